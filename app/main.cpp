@@ -32,9 +32,9 @@ int voice_worker_main(int argc, char** argv) { return speech::voice_worker_main(
 int tool_server_main(int, char**) { return app::run_mcp_server(); }
 
 struct RunMode {
-  std::string_view flag;
-  bool lower_priority;  // background work gives way to the editor
-  int (*entry)(int argc, char** argv);
+    std::string_view flag;
+    bool lower_priority;  // background work gives way to the editor
+    int (*entry)(int argc, char** argv);
 };
 
 constexpr RunMode kRunModes[] = {
@@ -46,35 +46,35 @@ constexpr RunMode kRunModes[] = {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1) {
-    for (const RunMode& mode : kRunModes) {
-      if (std::string_view(argv[1]) != mode.flag) continue;
-      if (mode.lower_priority) media::lower_thread_priority();
-      return mode.entry(argc, argv);
+    if (argc > 1) {
+        for (const RunMode& mode : kRunModes) {
+            if (std::string_view(argv[1]) != mode.flag) continue;
+            if (mode.lower_priority) media::lower_thread_priority();
+            return mode.entry(argc, argv);
+        }
     }
-  }
-  const std::vector<std::string> args(argv + 1, argv + argc);
-  app::EditorStart start = app::start_editor(args);
-  // Captions of long recordings run in a child copy of this program, or in the program the
-  // environment names (tests hear through a scripted stand-in).
-  if (const char* worker = std::getenv("VEXEL_CAPTIONS_WORKER_PROGRAM"); worker != nullptr && *worker != '\0')
-    captions::set_worker_command({worker, {"--captions-worker"}});
-  captions::register_captions_worker();
-  // A real display only: without one SDL would fall back to drawing nowhere.
-  setenv("SDL_VIDEODRIVER", "x11,wayland", 0);
-  // A request the window system refuses (a window already gone) is a line in app.log, never the end
-  // of the editor and of a recording in progress.
-  gui::set_window_system_error_log([](std::string_view sentence) { app::write_app_log(sentence); });
-  auto platform = gui::SdlPlatform::create();
-  if (!platform) {
-    std::fprintf(stderr, "Korvane: the window could not open: %s\n", platform.error().c_str());
-    return 1;
-  }
-  return gui::App::run(std::move(*platform), [open_files = std::move(start.open_files)](gui::App& a) mutable {
-    // Files the system hands over while the editor runs join the command line's queue.
-    a.on_open_urls([sender = open_files.sender](const std::vector<std::string>& urls, gui::App&) {
-      (void)app::queue_opened_urls(urls, sender);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    app::EditorStart start = app::start_editor(args);
+    // Captions of long recordings run in a child copy of this program, or in the program the
+    // environment names (tests hear through a scripted stand-in).
+    if (const char* worker = std::getenv("VEXEL_CAPTIONS_WORKER_PROGRAM"); worker != nullptr && *worker != '\0')
+        captions::set_worker_command({worker, {"--captions-worker"}});
+    captions::register_captions_worker();
+    // A real display only: without one SDL would fall back to drawing nowhere.
+    setenv("SDL_VIDEODRIVER", "x11,wayland", 0);
+    // A request the window system refuses (a window already gone) is a line in app.log, never the end
+    // of the editor and of a recording in progress.
+    gui::set_window_system_error_log([](std::string_view sentence) { app::write_app_log(sentence); });
+    auto platform = gui::SdlPlatform::create();
+    if (!platform) {
+        std::fprintf(stderr, "Korvane: the window could not open: %s\n", platform.error().c_str());
+        return 1;
+    }
+    return gui::App::run(std::move(*platform), [open_files = std::move(start.open_files)](gui::App& a) mutable {
+        // Files the system hands over while the editor runs join the command line's queue.
+        a.on_open_urls([sender = open_files.sender](const std::vector<std::string>& urls, gui::App&) {
+            (void)app::queue_opened_urls(urls, sender);
+        });
+        app::start_gui(a, std::move(open_files.receiver));
     });
-    app::start_gui(a, std::move(open_files.receiver));
-  });
 }

@@ -9,13 +9,13 @@ namespace base {
 // Call only inside a catch block: what() of a std::exception, else a plain note that the thrown
 // value was of another kind.
 [[nodiscard]] inline std::string current_exception_text() {
-  try {
-    std::rethrow_exception(std::current_exception());
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "a failure that was not a standard exception";
-  }
+    try {
+        std::rethrow_exception(std::current_exception());
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "a failure that was not a standard exception";
+    }
 }
 
 }  // namespace base

@@ -18,13 +18,13 @@ namespace base {
 // double exactly, so both widths give the same answer.
 template <std::integral I>
 [[nodiscard]] constexpr I saturating_cast(double v) noexcept {
-  if (v != v) return 0;
-  constexpr int digits = std::numeric_limits<I>::digits;  // value bits: 2^digits is one past max
-  constexpr double past_max = static_cast<double>(std::uint64_t{1} << (digits - 1)) * 2.0;
-  constexpr double min = static_cast<double>(std::numeric_limits<I>::min());  // 0 or -2^digits
-  if (v <= min) return std::numeric_limits<I>::min();
-  if (v >= past_max) return std::numeric_limits<I>::max();
-  return static_cast<I>(v);
+    if (v != v) return 0;
+    constexpr int digits = std::numeric_limits<I>::digits;  // value bits: 2^digits is one past max
+    constexpr double past_max = static_cast<double>(std::uint64_t{1} << (digits - 1)) * 2.0;
+    constexpr double min = static_cast<double>(std::numeric_limits<I>::min());  // 0 or -2^digits
+    if (v <= min) return std::numeric_limits<I>::min();
+    if (v >= past_max) return std::numeric_limits<I>::max();
+    return static_cast<I>(v);
 }
 
 // Rounds to the nearest integer, halves away from zero (2.5 → 3, -2.5 → -3); NaN and infinities
@@ -35,31 +35,31 @@ template <std::integral I>
 // round_half_away, then saturating_cast.
 template <std::integral I>
 [[nodiscard]] I round_to(double v) noexcept {
-  return saturating_cast<I>(round_half_away(v));
+    return saturating_cast<I>(round_half_away(v));
 }
 
 // IEEE 754 totalOrder as an unsigned key: -NaN < -inf < … < -0 < +0 < … < +inf < +NaN, and NaNs
 // ordered by their payload. Sorting by the key sorts by total order.
 [[nodiscard]] constexpr std::uint64_t total_order_key(double v) noexcept {
-  const auto bits = std::bit_cast<std::uint64_t>(v);
-  return (bits >> 63) != 0 ? ~bits : bits | (std::uint64_t{1} << 63);
+    const auto bits = std::bit_cast<std::uint64_t>(v);
+    return (bits >> 63) != 0 ? ~bits : bits | (std::uint64_t{1} << 63);
 }
 [[nodiscard]] constexpr std::uint32_t total_order_key(float v) noexcept {
-  const auto bits = std::bit_cast<std::uint32_t>(v);
-  return (bits >> 31) != 0 ? ~bits : bits | (std::uint32_t{1} << 31);
+    const auto bits = std::bit_cast<std::uint32_t>(v);
+    return (bits >> 31) != 0 ? ~bits : bits | (std::uint32_t{1} << 31);
 }
 
 [[nodiscard]] constexpr bool ieee_total_less(double a, double b) noexcept {
-  return total_order_key(a) < total_order_key(b);
+    return total_order_key(a) < total_order_key(b);
 }
 [[nodiscard]] constexpr bool ieee_total_less(float a, float b) noexcept {
-  return total_order_key(a) < total_order_key(b);
+    return total_order_key(a) < total_order_key(b);
 }
 [[nodiscard]] constexpr std::strong_ordering total_cmp(double a, double b) noexcept {
-  return total_order_key(a) <=> total_order_key(b);
+    return total_order_key(a) <=> total_order_key(b);
 }
 [[nodiscard]] constexpr std::strong_ordering total_cmp(float a, float b) noexcept {
-  return total_order_key(a) <=> total_order_key(b);
+    return total_order_key(a) <=> total_order_key(b);
 }
 
 }  // namespace base

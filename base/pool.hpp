@@ -29,20 +29,18 @@ void parallel_chunks(std::size_t count, std::size_t chunk_size, ChunkBody body);
 
 // The same for image rows: `rows_per_chunk` rows per call (the last chunk may be shorter).
 inline void parallel_rows(std::size_t rows, std::size_t rows_per_chunk, ChunkBody body) {
-  parallel_chunks(rows, rows_per_chunk, body);
+    parallel_chunks(rows, rows_per_chunk, body);
 }
 
 // Runs `per_chunk(begin, end)` for every chunk and returns the results in chunk order, so that a
 // reduction folded over them in order does not depend on the thread count.
 template <typename R, typename F>
-[[nodiscard]] std::vector<R> parallel_chunk_results(std::size_t count, std::size_t chunk_size,
-                                                    F&& per_chunk) {
-  const std::size_t chunk = chunk_size == 0 ? 1 : chunk_size;
-  std::vector<R> results((count + chunk - 1) / chunk);
-  parallel_chunks(count, chunk, [&](std::size_t begin, std::size_t end) {
-    results[begin / chunk] = per_chunk(begin, end);
-  });
-  return results;
+[[nodiscard]] std::vector<R> parallel_chunk_results(std::size_t count, std::size_t chunk_size, F&& per_chunk) {
+    const std::size_t chunk = chunk_size == 0 ? 1 : chunk_size;
+    std::vector<R> results((count + chunk - 1) / chunk);
+    parallel_chunks(count, chunk,
+                    [&](std::size_t begin, std::size_t end) { results[begin / chunk] = per_chunk(begin, end); });
+    return results;
 }
 
 // Runs `a` and `b`, possibly at the same time, and returns when both are done.
@@ -65,30 +63,30 @@ void run_with_threads(std::size_t threads, FunctionRef<void()> body);
 // another `run` of the same pool. The hooks run on the pool's threads; every thread that entered
 // has left (and run on_thread_leave) by the time the destructor returns.
 class Pool {
- public:
-  struct Options {
-    std::size_t threads = 1;  // the thread calling run() counts as one of them
-    std::string name_prefix;  // threads are named prefix + slot number while they work here
-    std::function<void()> on_thread_enter;  // each time a thread starts working for this pool
-    std::function<void()> on_thread_leave;  // each time it stops (restore what enter changed)
-  };
+public:
+    struct Options {
+        std::size_t threads = 1;                // the thread calling run() counts as one of them
+        std::string name_prefix;                // threads are named prefix + slot number while they work here
+        std::function<void()> on_thread_enter;  // each time a thread starts working for this pool
+        std::function<void()> on_thread_leave;  // each time it stops (restore what enter changed)
+    };
 
-  [[nodiscard]] static std::expected<Pool, std::string> create(Options options);
+    [[nodiscard]] static std::expected<Pool, std::string> create(Options options);
 
-  Pool(Pool&&) noexcept;
-  Pool& operator=(Pool&&) noexcept;
-  ~Pool();
+    Pool(Pool&&) noexcept;
+    Pool& operator=(Pool&&) noexcept;
+    ~Pool();
 
-  // Runs `body` on the calling thread inside this pool: every parallel call made by `body` uses
-  // this pool's threads. Returns when `body` and all the work it started are done.
-  void run(FunctionRef<void()> body);
+    // Runs `body` on the calling thread inside this pool: every parallel call made by `body` uses
+    // this pool's threads. Returns when `body` and all the work it started are done.
+    void run(FunctionRef<void()> body);
 
-  [[nodiscard]] std::size_t threads() const noexcept;
+    [[nodiscard]] std::size_t threads() const noexcept;
 
- private:
-  struct Impl;
-  explicit Pool(std::unique_ptr<Impl> impl);
-  std::unique_ptr<Impl> impl_;
+private:
+    struct Impl;
+    explicit Pool(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace base

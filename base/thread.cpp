@@ -21,54 +21,54 @@ std::mutex refused_lock;
 std::string refused_name;  // the name of the next start that fails (tests)
 
 bool refuse_start(const std::string& name) {
-  std::lock_guard hold(refused_lock);
-  if (refused_name.empty() || refused_name != name) return false;
-  refused_name.clear();
-  return true;
+    std::lock_guard hold(refused_lock);
+    if (refused_name.empty() || refused_name != name) return false;
+    refused_name.clear();
+    return true;
 }
 
 struct StartBlock {
-  std::string name;
-  ThreadBody body;
-  std::stop_token token;
+    std::string name;
+    ThreadBody body;
+    std::stop_token token;
 };
 
 void* run_thread(void* arg) {
-  std::unique_ptr<StartBlock> start(static_cast<StartBlock*>(arg));
-  set_current_thread_name(start->name);
-  start->body(start->token);
-  return nullptr;
+    std::unique_ptr<StartBlock> start(static_cast<StartBlock*>(arg));
+    set_current_thread_name(start->name);
+    start->body(start->token);
+    return nullptr;
 }
 
 }  // namespace thread_detail
 
 void set_current_thread_name(std::string_view name) {
-  thread_detail::registered_name.assign(name);
-  const std::string short_name = os_thread_name(name);
-  // Only cosmetic for debuggers and `top`; a failure here changes nothing we rely on.
-  (void)pthread_setname_np(pthread_self(), short_name.c_str());
+    thread_detail::registered_name.assign(name);
+    const std::string short_name = os_thread_name(name);
+    // Only cosmetic for debuggers and `top`; a failure here changes nothing we rely on.
+    (void)pthread_setname_np(pthread_self(), short_name.c_str());
 }
 
 std::string current_thread_name() { return thread_detail::registered_name; }
 
 std::string os_thread_name(std::string_view name) {
-  constexpr std::size_t os_limit = 15;
-  std::string out;
-  for (CodePoint cp : CodePoints(name)) {
-    if (cp.value == 0) break;  // the OS name is a C string
-    std::string bytes;
-    append_utf8(bytes, cp.value);
-    if (out.size() + bytes.size() > os_limit) break;
-    out += bytes;
-  }
-  return out;
+    constexpr std::size_t os_limit = 15;
+    std::string out;
+    for (CodePoint cp : CodePoints(name)) {
+        if (cp.value == 0) break;  // the OS name is a C string
+        std::string bytes;
+        append_utf8(bytes, cp.value);
+        if (out.size() + bytes.size() > os_limit) break;
+        out += bytes;
+    }
+    return out;
 }
 
 struct Thread::Impl {
-  pthread_t handle{};
-  std::stop_source stop;
-  std::string name;
-  bool joinable = true;
+    pthread_t handle{};
+    std::stop_source stop;
+    std::string name;
+    bool joinable = true;
 };
 
 Thread::Thread() noexcept = default;
@@ -76,123 +76,123 @@ Thread::Thread(std::unique_ptr<Impl> impl) noexcept : impl_(std::move(impl)) {}
 Thread::Thread(Thread&&) noexcept = default;
 
 Thread& Thread::operator=(Thread&& other) noexcept {
-  if (this != &other) {
-    if (joinable()) {
-      request_stop();
-      join();
+    if (this != &other) {
+        if (joinable()) {
+            request_stop();
+            join();
+        }
+        impl_ = std::move(other.impl_);
     }
-    impl_ = std::move(other.impl_);
-  }
-  return *this;
+    return *this;
 }
 
 Thread::~Thread() {
-  if (joinable()) {
-    request_stop();
-    join();
-  }
+    if (joinable()) {
+        request_stop();
+        join();
+    }
 }
 
 bool Thread::joinable() const noexcept { return impl_ && impl_->joinable; }
 
 void Thread::join() {
-  if (!joinable()) return;
-  pthread_join(impl_->handle, nullptr);
-  impl_->joinable = false;
+    if (!joinable()) return;
+    pthread_join(impl_->handle, nullptr);
+    impl_->joinable = false;
 }
 
 void Thread::detach() {
-  if (!joinable()) return;
-  pthread_detach(impl_->handle);
-  impl_->joinable = false;
+    if (!joinable()) return;
+    pthread_detach(impl_->handle);
+    impl_->joinable = false;
 }
 
 bool Thread::request_stop() noexcept { return impl_ && impl_->stop.request_stop(); }
 
 const std::string& Thread::name() const noexcept {
-  static const std::string none;
-  return impl_ ? impl_->name : none;
+    static const std::string none;
+    return impl_ ? impl_->name : none;
 }
 
 void fail_next_thread_start_for_tests(std::string name) {
-  std::lock_guard hold(thread_detail::refused_lock);
-  thread_detail::refused_name = std::move(name);
+    std::lock_guard hold(thread_detail::refused_lock);
+    thread_detail::refused_name = std::move(name);
 }
 
-std::expected<Thread, std::string> ThreadStarter::start(std::string name, ThreadOptions options,
-                                                        ThreadBody body, std::string failure) {
-  if (failure.empty()) failure = "start " + name + " thread";
-  auto impl = std::make_unique<Thread::Impl>();
-  impl->name = name;
-  auto block = std::make_unique<thread_detail::StartBlock>(
-      thread_detail::StartBlock{std::move(name), std::move(body), impl->stop.get_token()});
+std::expected<Thread, std::string> ThreadStarter::start(std::string name, ThreadOptions options, ThreadBody body,
+                                                        std::string failure) {
+    if (failure.empty()) failure = "start " + name + " thread";
+    auto impl = std::make_unique<Thread::Impl>();
+    impl->name = name;
+    auto block = std::make_unique<thread_detail::StartBlock>(
+        thread_detail::StartBlock{std::move(name), std::move(body), impl->stop.get_token()});
 
-  pthread_attr_t attr;
-  int rc = pthread_attr_init(&attr);
-  if (rc != 0) {
-    if (options.append_system_error) failure += std::system_category().message(rc);
-    return std::unexpected(failure);
-  }
-  if (options.stack_size != 0) rc = pthread_attr_setstacksize(&attr, options.stack_size);
-  if (rc == 0 && thread_detail::refuse_start(impl->name)) rc = EAGAIN;
-  if (rc == 0) rc = pthread_create(&impl->handle, &attr, thread_detail::run_thread, block.get());
-  pthread_attr_destroy(&attr);
-  if (rc != 0) {
-    if (options.append_system_error) failure += std::system_category().message(rc);
-    return std::unexpected(failure);
-  }
-  (void)block.release();  // the new thread owns it now
-  return Thread(std::move(impl));
+    pthread_attr_t attr;
+    int rc = pthread_attr_init(&attr);
+    if (rc != 0) {
+        if (options.append_system_error) failure += std::system_category().message(rc);
+        return std::unexpected(failure);
+    }
+    if (options.stack_size != 0) rc = pthread_attr_setstacksize(&attr, options.stack_size);
+    if (rc == 0 && thread_detail::refuse_start(impl->name)) rc = EAGAIN;
+    if (rc == 0) rc = pthread_create(&impl->handle, &attr, thread_detail::run_thread, block.get());
+    pthread_attr_destroy(&attr);
+    if (rc != 0) {
+        if (options.append_system_error) failure += std::system_category().message(rc);
+        return std::unexpected(failure);
+    }
+    (void)block.release();  // the new thread owns it now
+    return Thread(std::move(impl));
 }
 
 struct ThreadGroup::Running {
-  Thread thread;
-  std::atomic<bool> ended{false};
+    Thread thread;
+    std::atomic<bool> ended{false};
 };
 
 ThreadGroup::ThreadGroup() = default;
 
 ThreadGroup::~ThreadGroup() {
-  std::vector<std::unique_ptr<Running>> threads;
-  {
-    std::lock_guard hold(lock_);
-    threads.swap(threads_);
-  }
-  for (auto& r : threads) r->thread.request_stop();
-  for (auto& r : threads) r->thread.join();
+    std::vector<std::unique_ptr<Running>> threads;
+    {
+        std::lock_guard hold(lock_);
+        threads.swap(threads_);
+    }
+    for (auto& r : threads) r->thread.request_stop();
+    for (auto& r : threads) r->thread.join();
 }
 
 void ThreadGroup::reap_locked() {
-  std::erase_if(threads_, [](const std::unique_ptr<Running>& r) {
-    if (!r->ended.load()) return false;
-    r->thread.join();  // its body has returned: this is quick
-    return true;
-  });
+    std::erase_if(threads_, [](const std::unique_ptr<Running>& r) {
+        if (!r->ended.load()) return false;
+        r->thread.join();  // its body has returned: this is quick
+        return true;
+    });
 }
 
 std::expected<void, std::string> ThreadGroup::start(std::string name, ThreadBody body, std::string failure,
                                                     ThreadOptions options) {
-  std::lock_guard hold(lock_);
-  reap_locked();
-  auto running = std::make_unique<Running>();
-  Running* slot = running.get();
-  auto thread = ThreadStarter::start(
-      std::move(name), options,
-      [body = std::move(body), slot](std::stop_token stop) mutable {
-        body(std::move(stop));
-        slot->ended.store(true);
-      },
-      std::move(failure));
-  if (!thread) return std::unexpected(std::move(thread.error()));
-  running->thread = std::move(*thread);
-  threads_.push_back(std::move(running));
-  return {};
+    std::lock_guard hold(lock_);
+    reap_locked();
+    auto running = std::make_unique<Running>();
+    Running* slot = running.get();
+    auto thread = ThreadStarter::start(
+        std::move(name), options,
+        [body = std::move(body), slot](std::stop_token stop) mutable {
+            body(std::move(stop));
+            slot->ended.store(true);
+        },
+        std::move(failure));
+    if (!thread) return std::unexpected(std::move(thread.error()));
+    running->thread = std::move(*thread);
+    threads_.push_back(std::move(running));
+    return {};
 }
 
 std::size_t ThreadGroup::running() const {
-  std::lock_guard hold(lock_);
-  return static_cast<std::size_t>(
-      std::ranges::count_if(threads_, [](const std::unique_ptr<Running>& r) { return !r->ended.load(); }));
+    std::lock_guard hold(lock_);
+    return static_cast<std::size_t>(
+        std::ranges::count_if(threads_, [](const std::unique_ptr<Running>& r) { return !r->ended.load(); }));
 }
 
 }  // namespace base

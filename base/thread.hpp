@@ -28,39 +28,37 @@ void set_current_thread_name(std::string_view name);
 // stop (its stop_token) and then joins it. Contract: one owner; join/detach/request_stop from the
 // owning thread only, never from the thread itself.
 class Thread {
- public:
-  Thread() noexcept;
-  Thread(Thread&&) noexcept;
-  Thread& operator=(Thread&&) noexcept;
-  ~Thread();
+public:
+    Thread() noexcept;
+    Thread(Thread&&) noexcept;
+    Thread& operator=(Thread&&) noexcept;
+    ~Thread();
 
-  [[nodiscard]] bool joinable() const noexcept;
-  void join();
-  void detach();
-  // Signals the thread's stop_token; the thread decides when to look at it.
-  bool request_stop() noexcept;
-  [[nodiscard]] const std::string& name() const noexcept;
+    [[nodiscard]] bool joinable() const noexcept;
+    void join();
+    void detach();
+    // Signals the thread's stop_token; the thread decides when to look at it.
+    bool request_stop() noexcept;
+    [[nodiscard]] const std::string& name() const noexcept;
 
- private:
-  struct Impl;
-  friend struct ThreadStarter;
-  explicit Thread(std::unique_ptr<Impl> impl) noexcept;
-  std::unique_ptr<Impl> impl_;
+private:
+    struct Impl;
+    friend struct ThreadStarter;
+    explicit Thread(std::unique_ptr<Impl> impl) noexcept;
+    std::unique_ptr<Impl> impl_;
 };
 
 struct ThreadOptions {
-  std::size_t stack_size = 0;  // bytes; 0 keeps the system default
-  // When set, a start failure's text is the failure text followed by the system's own words.
-  bool append_system_error = false;
+    std::size_t stack_size = 0;  // bytes; 0 keeps the system default
+    // When set, a start failure's text is the failure text followed by the system's own words.
+    bool append_system_error = false;
 };
 
 using ThreadBody = std::move_only_function<void(std::stop_token)>;
 
 struct ThreadStarter {
-  [[nodiscard]] static std::expected<Thread, std::string> start(std::string name,
-                                                                ThreadOptions options,
-                                                                ThreadBody body,
-                                                                std::string failure);
+    [[nodiscard]] static std::expected<Thread, std::string> start(std::string name, ThreadOptions options,
+                                                                  ThreadBody body, std::string failure);
 };
 
 // Starts `body` on a new thread named `name`. `body` may take a std::stop_token. On failure the
@@ -68,16 +66,15 @@ struct ThreadStarter {
 // that stops the program. `body` must not let an exception escape (that terminates the program, as
 // for std::thread): a worker catches what its job throws and reports it as a value.
 template <typename F>
-[[nodiscard]] std::expected<Thread, std::string> spawn_named(std::string name, F&& body,
-                                                             std::string failure = {},
+[[nodiscard]] std::expected<Thread, std::string> spawn_named(std::string name, F&& body, std::string failure = {},
                                                              ThreadOptions options = {}) {
-  ThreadBody wrapped;
-  if constexpr (std::is_invocable_v<std::decay_t<F>&, std::stop_token>) {
-    wrapped = std::forward<F>(body);
-  } else {
-    wrapped = [f = std::forward<F>(body)](std::stop_token) mutable { f(); };
-  }
-  return ThreadStarter::start(std::move(name), options, std::move(wrapped), std::move(failure));
+    ThreadBody wrapped;
+    if constexpr (std::is_invocable_v<std::decay_t<F>&, std::stop_token>) {
+        wrapped = std::forward<F>(body);
+    } else {
+        wrapped = [f = std::forward<F>(body)](std::stop_token) mutable { f(); };
+    }
+    return ThreadStarter::start(std::move(name), options, std::move(wrapped), std::move(failure));
 }
 
 // Threads that end by themselves, each held until it has: a start first joins those whose body has
@@ -86,24 +83,23 @@ template <typename F>
 // a process-wide job). Any thread may start one; none may start one from inside a thread it owns
 // while it is being destroyed.
 class ThreadGroup {
- public:
-  ThreadGroup();
-  ThreadGroup(const ThreadGroup&) = delete;
-  ThreadGroup& operator=(const ThreadGroup&) = delete;
-  ~ThreadGroup();
+public:
+    ThreadGroup();
+    ThreadGroup(const ThreadGroup&) = delete;
+    ThreadGroup& operator=(const ThreadGroup&) = delete;
+    ~ThreadGroup();
 
-  // Starts `body` as spawn_named does; the failure text when the system refuses the thread.
-  [[nodiscard]] std::expected<void, std::string> start(std::string name, ThreadBody body,
-                                                       std::string failure = {},
-                                                       ThreadOptions options = {});
-  // How many threads have not yet returned from their body.
-  [[nodiscard]] std::size_t running() const;
+    // Starts `body` as spawn_named does; the failure text when the system refuses the thread.
+    [[nodiscard]] std::expected<void, std::string> start(std::string name, ThreadBody body, std::string failure = {},
+                                                         ThreadOptions options = {});
+    // How many threads have not yet returned from their body.
+    [[nodiscard]] std::size_t running() const;
 
- private:
-  struct Running;
-  void reap_locked();
-  mutable std::mutex lock_;
-  std::vector<std::unique_ptr<Running>> threads_;
+private:
+    struct Running;
+    void reap_locked();
+    mutable std::mutex lock_;
+    std::vector<std::unique_ptr<Running>> threads_;
 };
 
 }  // namespace base

@@ -18,9 +18,9 @@ inline constexpr char32_t replacement_character = U'\uFFFD';
 
 // One decoded code point and the bytes it came from.
 struct CodePoint {
-  char32_t value = 0;       // U+FFFD for an ill-formed sequence
-  std::size_t offset = 0;   // byte offset of its first byte in the text
-  std::size_t size = 0;     // number of bytes it spans (1 to 4)
+    char32_t value = 0;      // U+FFFD for an ill-formed sequence
+    std::size_t offset = 0;  // byte offset of its first byte in the text
+    std::size_t size = 0;    // number of bytes it spans (1 to 4)
 };
 
 // Decodes the code point that starts at `offset` (which must be < text.size()).
@@ -29,44 +29,42 @@ struct CodePoint {
 // Forward range over the code points of a UTF-8 text: `for (CodePoint c : CodePoints(text))`.
 // The text must outlive the range.
 class CodePoints {
- public:
-  class iterator {
-   public:
-    using value_type = CodePoint;
-    using difference_type = std::ptrdiff_t;
-    iterator() = default;
-    iterator(std::string_view text, std::size_t offset) noexcept : text_(text), offset_(offset) {
-      load();
-    }
-    CodePoint operator*() const noexcept { return current_; }
-    iterator& operator++() noexcept {
-      offset_ += current_.size;
-      load();
-      return *this;
-    }
-    iterator operator++(int) noexcept {
-      iterator old = *this;
-      ++*this;
-      return old;
-    }
-    bool operator==(const iterator& other) const noexcept { return offset_ == other.offset_; }
+public:
+    class iterator {
+    public:
+        using value_type = CodePoint;
+        using difference_type = std::ptrdiff_t;
+        iterator() = default;
+        iterator(std::string_view text, std::size_t offset) noexcept : text_(text), offset_(offset) { load(); }
+        CodePoint operator*() const noexcept { return current_; }
+        iterator& operator++() noexcept {
+            offset_ += current_.size;
+            load();
+            return *this;
+        }
+        iterator operator++(int) noexcept {
+            iterator old = *this;
+            ++*this;
+            return old;
+        }
+        bool operator==(const iterator& other) const noexcept { return offset_ == other.offset_; }
 
-   private:
-    void load() noexcept {
-      if (offset_ < text_.size()) current_ = decode_utf8_at(text_, offset_);
-      else current_ = CodePoint{0, text_.size(), 0};
-    }
+    private:
+        void load() noexcept {
+            if (offset_ < text_.size()) current_ = decode_utf8_at(text_, offset_);
+            else current_ = CodePoint{0, text_.size(), 0};
+        }
+        std::string_view text_;
+        std::size_t offset_ = 0;
+        CodePoint current_;
+    };
+
+    explicit CodePoints(std::string_view text) noexcept : text_(text) {}
+    iterator begin() const noexcept { return iterator(text_, 0); }
+    iterator end() const noexcept { return iterator(text_, text_.size()); }
+
+private:
     std::string_view text_;
-    std::size_t offset_ = 0;
-    CodePoint current_;
-  };
-
-  explicit CodePoints(std::string_view text) noexcept : text_(text) {}
-  iterator begin() const noexcept { return iterator(text_, 0); }
-  iterator end() const noexcept { return iterator(text_, text_.size()); }
-
- private:
-  std::string_view text_;
 };
 
 // True when the whole text is well-formed UTF-8 (no surrogates, no overlongs, nothing above U+10FFFF).
@@ -93,14 +91,14 @@ void append_utf8(std::string& out, char32_t c);
 [[nodiscard]] std::string to_upper(char32_t c);
 
 // Character properties. Values that are not code points answer false.
-[[nodiscard]] bool is_alphabetic(char32_t c) noexcept;   // property Alphabetic
-[[nodiscard]] bool is_numeric(char32_t c) noexcept;      // general category Nd, Nl or No
-[[nodiscard]] bool is_alphanumeric(char32_t c) noexcept; // is_alphabetic || is_numeric
-[[nodiscard]] bool is_white_space(char32_t c) noexcept;  // property White_Space
-[[nodiscard]] bool is_uppercase(char32_t c) noexcept;    // property Uppercase
-[[nodiscard]] bool is_lowercase(char32_t c) noexcept;    // property Lowercase
-[[nodiscard]] bool is_mark(char32_t c) noexcept;         // general category Mn, Mc or Me
-[[nodiscard]] bool is_control(char32_t c) noexcept;      // general category Cc
+[[nodiscard]] bool is_alphabetic(char32_t c) noexcept;    // property Alphabetic
+[[nodiscard]] bool is_numeric(char32_t c) noexcept;       // general category Nd, Nl or No
+[[nodiscard]] bool is_alphanumeric(char32_t c) noexcept;  // is_alphabetic || is_numeric
+[[nodiscard]] bool is_white_space(char32_t c) noexcept;   // property White_Space
+[[nodiscard]] bool is_uppercase(char32_t c) noexcept;     // property Uppercase
+[[nodiscard]] bool is_lowercase(char32_t c) noexcept;     // property Lowercase
+[[nodiscard]] bool is_mark(char32_t c) noexcept;          // general category Mn, Mc or Me
+[[nodiscard]] bool is_control(char32_t c) noexcept;       // general category Cc
 
 // The text without Unicode white space at both ends (a view into `text`).
 [[nodiscard]] std::string_view trim_white_space(std::string_view text) noexcept;

@@ -24,8 +24,9 @@ double median(std::vector<double> v) {
 
 int main() {
     if (!std::filesystem::exists(WRITER_TEST_MODEL)) {
-        auto gen = platform::ChildProcess::spawn("/usr/bin/env", {"env", "PYTHONPATH=" WRITER_GGUF_PY, "/usr/bin/python3",
-                                                                  WRITER_MODEL_SCRIPT, WRITER_TEST_MODEL});
+        auto gen = platform::ChildProcess::spawn(
+            "/usr/bin/env",
+            {"env", "PYTHONPATH=" WRITER_GGUF_PY, "/usr/bin/python3", WRITER_MODEL_SCRIPT, WRITER_TEST_MODEL});
         if (!gen || gen->wait().exit_status != 0) {
             std::fprintf(stderr, "couldn't make the test model\n");
             return 1;
@@ -55,6 +56,7 @@ int main() {
         warm.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
     }
     const double c = median(cold), w = median(warm);
-    std::printf("cold start to first answer: %.1f ms\nwarm client answer: %.1f ms\nratio cold / warm: %.2fx\n", c, w, c / w);
+    std::printf("cold start to first answer: %.1f ms\nwarm client answer: %.1f ms\nratio cold / warm: %.2fx\n", c, w,
+                c / w);
     return 0;
 }

@@ -65,8 +65,8 @@ int main() {
         if (i == 1) s.reversed = true;
         if (i == 2) s.speed = 1.25;  // keeps its pitch: time-stretched
         if (i == 3)
-            s.denoise = std::make_shared<media::DenoiseSettings>(
-                media::DenoiseSettings{std::vector<float>(48, 1e-4f), 0.7f});
+            s.denoise =
+                std::make_shared<media::DenoiseSettings>(media::DenoiseSettings{std::vector<float>(48, 1e-4f), 0.7f});
         if (i == 4)
             s.volume_keys = std::make_shared<std::vector<core::KeyPoint>>(
                 std::vector<core::KeyPoint>{{0, 0.1, false}, {10, 1.0, true}, {30, 0.5, false}});

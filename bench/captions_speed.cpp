@@ -45,7 +45,8 @@ int main() {
     const std::filesystem::path model = std::filesystem::path(KORVANE_BENCH_WORK_DIR) / "standin-whisper.bin";
     if (!std::filesystem::exists(model)) {
         std::filesystem::create_directories(model.parent_path());
-        auto child = platform::ChildProcess::spawn("/usr/bin/python3", {"/usr/bin/python3", KORVANE_BENCH_MODEL_SCRIPT, model.string()});
+        auto child = platform::ChildProcess::spawn("/usr/bin/python3",
+                                                   {"/usr/bin/python3", KORVANE_BENCH_MODEL_SCRIPT, model.string()});
         if (!child || child->wait().exit_status != 0) return 1;
     }
     setenv("VEXEL_CAPTION_NO_VAD", "1", 1);
@@ -58,9 +59,11 @@ int main() {
     const double many = run(model.string(), sound, std::to_string(plan.workers) + "x" + std::to_string(plan.threads));
     const double two = run(model.string(), sound, "2x" + std::to_string(std::max(1, plan.threads / 2)));
     std::printf("captions_speed: %.0f s of sound in %zu parts, plan %ux%d on %u processors\n", sound_s,
-                captions::split_into_parts(sound, 30).size(), plan.workers, plan.threads, captions::available_processors());
+                captions::split_into_parts(sound, 30).size(), plan.workers, plan.threads,
+                captions::available_processors());
     std::printf("  1 part at a time:        %.2f s of work, %.1f s of sound per second\n", one, sound_s / one);
-    std::printf("  %u parts at once (plan):  %.2f s of work, %.1f s of sound per second\n", plan.workers, many, sound_s / many);
+    std::printf("  %u parts at once (plan):  %.2f s of work, %.1f s of sound per second\n", plan.workers, many,
+                sound_s / many);
     std::printf("  2 parts at once, %d threads each: %.2f s of work, %.1f s of sound per second\n",
                 std::max(1, plan.threads / 2), two, sound_s / two);
     std::printf("  ratio plan/one-at-a-time speed: %.2f\n", one / many);

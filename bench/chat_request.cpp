@@ -66,9 +66,9 @@ int main() {
     const double request = seconds_per_run(runs, [&](int i) {
         app::clear_selection(v);
         const std::vector<core::ChatStep> steps{
-            {A::Speed, 1.5 + (i % 2) * 0.5, {}},   {A::Volume, 50.0 + i, {}},
-            {A::FadeIn, 0.2 + (i % 3) * 0.1, {}},  {A::Look, std::nullopt, i % 2 ? "warm" : "vintage"},
-            {A::Transition, std::nullopt, {}},     {A::Marker, 10.0 + i, {}},
+            {A::Speed, 1.5 + (i % 2) * 0.5, {}},  {A::Volume, 50.0 + i, {}},
+            {A::FadeIn, 0.2 + (i % 3) * 0.1, {}}, {A::Look, std::nullopt, i % 2 ? "warm" : "vintage"},
+            {A::Transition, std::nullopt, {}},    {A::Marker, 10.0 + i, {}},
         };
         for (const app::StepOutcome& o : app::run_chat_steps(v, steps)) done += o.kind == app::StepOutcomeKind::Done;
     });

@@ -22,9 +22,10 @@ std::vector<std::string> requests() {
         if (const auto tab = line.find('\t'); tab != std::string_view::npos) phrases.emplace_back(line.substr(tab + 1));
         start = end + 1;
     }
-    for (const char* extra : {"cut here and add captions then export", "make a comparison diagram: speed, price and size",
-                              "tidy up my video", "please cut the first 10 seconds", "add a title that says Hello, world",
-                              "speed up the first 10 seconds 2x", "make it vertical, add music and fade out"})
+    for (const char* extra :
+         {"cut here and add captions then export", "make a comparison diagram: speed, price and size",
+          "tidy up my video", "please cut the first 10 seconds", "add a title that says Hello, world",
+          "speed up the first 10 seconds 2x", "make it vertical, add music and fade out"})
         phrases.emplace_back(extra);
     std::vector<std::string> out;
     for (std::size_t i = 0; out.size() < 1000; ++i) out.push_back(phrases[i % phrases.size()]);

@@ -121,16 +121,15 @@ int main() {
 
     // The reference: the same bytes from a bare handler.
     httplib::Server bare;
-    bare.Get("/v1/state", [&](const httplib::Request&, httplib::Response& res) {
-        res.set_content(reply_body, "application/json");
-    });
-    bare.Post("/v1/do", [&](const httplib::Request&, httplib::Response& res) {
-        res.set_content(do_body, "application/json");
-    });
+    bare.Get("/v1/state",
+             [&](const httplib::Request&, httplib::Response& res) { res.set_content(reply_body, "application/json"); });
+    bare.Post("/v1/do",
+              [&](const httplib::Request&, httplib::Response& res) { res.set_content(do_body, "application/json"); });
     const int bare_port = bare.bind_to_any_port("127.0.0.1");
     std::thread serving([&] { (void)bare.listen_after_bind(); });
     while (!bare.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    const std::string bare_request = app_test::request_text("GET", "/v1/state", static_cast<std::uint16_t>(bare_port), "x");
+    const std::string bare_request =
+        app_test::request_text("GET", "/v1/state", static_cast<std::uint16_t>(bare_port), "x");
     int bare_ok = 0;
     const auto bare_start = Clock::now();
     for (int i = 0; i < calls; ++i)
@@ -163,12 +162,14 @@ int main() {
     const double editor_rate = editor_ok / editor_seconds, bare_rate = bare_ok / bare_seconds;
     std::printf("the editor's HTTP layer alone: %.0f calls/s, ratio to bare %.2f\n", door_ok / door_seconds,
                 door_ok / door_seconds / bare_rate);
-    std::printf("GET /v1/state, 200 clips (%zu bytes): editor %.0f calls/s (%d of %d answered), bare handler %.0f calls/s\n",
-                reply_body.size(), editor_rate, editor_ok, calls, bare_rate);
+    std::printf(
+        "GET /v1/state, 200 clips (%zu bytes): editor %.0f calls/s (%d of %d answered), bare handler %.0f calls/s\n",
+        reply_body.size(), editor_rate, editor_ok, calls, bare_rate);
     std::printf("ratio editor / bare: %.2f\n", editor_rate / bare_rate);
     const double do_rate = do_ok / do_seconds, bare_do_rate = bare_do_ok / bare_do_seconds;
-    std::printf("POST /v1/do, one effect a call on 200 clips: editor %.0f calls/s (%d of %d done), bare handler %.0f calls/s\n",
-                do_rate, do_ok, edits, bare_do_rate);
+    std::printf(
+        "POST /v1/do, one effect a call on 200 clips: editor %.0f calls/s (%d of %d done), bare handler %.0f calls/s\n",
+        do_rate, do_ok, edits, bare_do_rate);
     std::printf("ratio editor / bare (POST /v1/do): %.2f\n", do_rate / bare_do_rate);
     return editor_ok == calls && do_ok == edits ? 0 : 1;
 }

@@ -40,7 +40,8 @@ int main() {
     auto t0 = clock::now();
     for (std::size_t done = 0; done < total; done += chunk.size()) {
         for (std::size_t i = 0; i < chunk.size(); ++i)
-            chunk[i] = 0.2f * std::sin(0.0573f * static_cast<float>(done + i)) * std::sin(1e-4f * static_cast<float>(done + i)) +
+            chunk[i] = 0.2f * std::sin(0.0573f * static_cast<float>(done + i)) *
+                           std::sin(1e-4f * static_cast<float>(done + i)) +
                        noise(rng);
         out.clear();
         if (!dfnet::clean_voice(*cleaner, chunk, out)) return 1;

@@ -220,8 +220,9 @@ int main() {
             std::printf("  build   %6.2f   caches emptied %6.2f   ratio %.2f\n", wb, cb, wb / cb);
             std::printf("  layout  %6.2f   caches emptied %6.2f   ratio %.2f\n", wl, cl, wl / cl);
             std::printf("  paint   %6.2f   caches emptied %6.2f   ratio %.2f\n", wp, cp, wp / cp);
-            std::printf("  paint with damage %6.2f   painted whole %6.2f   ratio %.3f   repainted %.1f %% of the window\n",
-                        wp, whole, wp / whole, 100.0 * median(warm.repainted));
+            std::printf(
+                "  paint with damage %6.2f   painted whole %6.2f   ratio %.3f   repainted %.1f %% of the window\n", wp,
+                whole, wp / whole, 100.0 * median(warm.repainted));
             std::printf("  whole   %6.2f   caches emptied %6.2f   ratio %.2f\n", wb + wl + wp, cb + cl + cp,
                         (wb + wl + wp) / (cb + cl + cp));
         }

@@ -88,7 +88,8 @@ int main() {
         for (;;) {
             t.run_ui_until_idle();
             const app::Vexel& v = view.read(t.app());
-            const auto* running = v.exporting.panel ? std::get_if<app::ExportRunning>(&v.exporting.panel->screen) : nullptr;
+            const auto* running =
+                v.exporting.panel ? std::get_if<app::ExportRunning>(&v.exporting.panel->screen) : nullptr;
             if (running && running->progress > 0) break;
             std::unique_lock lock(fg.mutex);
             fg.changed.wait_for(lock, std::chrono::milliseconds(20), [&] { return !fg.queue.empty(); });

@@ -98,12 +98,14 @@ int twenty_files(const fs::path& folder) {
     const double wall_ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     const std::size_t made = view.read(test_app.app()).project.assets.size();
 
-    std::printf("20 files: %zu imported, pictures and peaks in after %.0f ms, %d busy UI turns (%.1f ms, %.1f ms "
-                "of UI thread time in all)\n",
-                made, wall_ms, during.count, during.total_ms, during.total_cpu_ms);
-    std::printf("longest UI turn during the 20-file import: %.1f ms wall, %.1f ms UI thread time  (goal: under 50 ms; "
-                "ratio to goal %.2f wall, %.2f thread time)\n",
-                during.longest_ms, during.longest_cpu_ms, during.longest_ms / 50.0, during.longest_cpu_ms / 50.0);
+    std::printf(
+        "20 files: %zu imported, pictures and peaks in after %.0f ms, %d busy UI turns (%.1f ms, %.1f ms "
+        "of UI thread time in all)\n",
+        made, wall_ms, during.count, during.total_ms, during.total_cpu_ms);
+    std::printf(
+        "longest UI turn during the 20-file import: %.1f ms wall, %.1f ms UI thread time  (goal: under 50 ms; "
+        "ratio to goal %.2f wall, %.2f thread time)\n",
+        during.longest_ms, during.longest_cpu_ms, during.longest_ms / 50.0, during.longest_cpu_ms / 50.0);
     // The reference: the same UI work done in one turn, as when every result was taken the moment it came.
     std::printf("all of it in one turn (reference): %.1f ms UI thread time; longest turn / reference %.2f\n",
                 during.total_cpu_ms, during.longest_cpu_ms / std::max(during.total_cpu_ms, 0.001));
@@ -131,8 +133,8 @@ int main(int argc, char** argv) {
 
     auto t0 = Clock::now();
     for (const fs::path& f : files) {
-        if (testsupport::run_program({"ffprobe", "-v", "error", "-show_streams", "-show_format", "-of", "json",
-                                      f.string()}) != 0) {
+        if (testsupport::run_program(
+                {"ffprobe", "-v", "error", "-show_streams", "-show_format", "-of", "json", f.string()}) != 0) {
             std::fprintf(stderr, "ffprobe failed on %s\n", f.c_str());
             return 1;
         }
@@ -147,9 +149,10 @@ int main(int argc, char** argv) {
         for (const fs::path& f : files) out << f.string() << '\0';
     }
     t0 = Clock::now();
-    if (testsupport::run_program({"sh", "-c", "xargs -0 -n 1 -P " + std::to_string(threads) +
-                                                  " ffprobe -v error -show_streams -show_format -of json < '" +
-                                                  list.string() + "' > /dev/null"}) != 0) {
+    if (testsupport::run_program({"sh", "-c",
+                                  "xargs -0 -n 1 -P " + std::to_string(threads) +
+                                      " ffprobe -v error -show_streams -show_format -of json < '" + list.string() +
+                                      "' > /dev/null"}) != 0) {
         std::fprintf(stderr, "xargs -P ffprobe failed\n");
         return 1;
     }
@@ -188,9 +191,10 @@ int main(int argc, char** argv) {
     std::printf("ratio (import files/s over ffprobe files/s): %.2f\n", ffprobe_s / import_s);
     std::printf("xargs -P %zu ffprobe: %zu files in %.2f s (%.1f files/s); ratio (import over it): %.2f\n", threads,
                 files.size(), xargs_s, files.size() / xargs_s, xargs_s / import_s);
-    std::printf("same probe in-process, 1 thread (the import's one probing job): %zu files in %.2f s (%.1f files/s); "
-                "ratio (import over it): %.2f\n",
-                files.size(), probe_s, files.size() / probe_s, probe_s / import_s);
+    std::printf(
+        "same probe in-process, 1 thread (the import's one probing job): %zu files in %.2f s (%.1f files/s); "
+        "ratio (import over it): %.2f\n",
+        files.size(), probe_s, files.size() / probe_s, probe_s / import_s);
     std::printf("longest UI turn during the import: %.1f ms (one frame at 60 Hz: 16.7 ms)\n", longest_turn * 1000);
     const int rc20 = twenty_files(folder);
     std::error_code ec;

@@ -12,8 +12,9 @@
 namespace {
 
 std::vector<core::TimelineWord> two_hour_talk() {
-    static const char* vocabulary[] = {"so", "the", "reason", "money", "we", "never", "actually", "you", "know",
-                                       "story", "how", "it", "changed", "because", "people", "think", "about", "this"};
+    static const char* vocabulary[] = {"so",       "the",     "reason", "money", "we",    "never",
+                                       "actually", "you",     "know",   "story", "how",   "it",
+                                       "changed",  "because", "people", "think", "about", "this"};
     std::vector<core::TimelineWord> words;
     unsigned seed = 12345;
     double t = 0.0;

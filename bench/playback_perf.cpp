@@ -68,7 +68,9 @@ double cpu_seconds(pid_t pid, bool thread = false) {
 double own_cpu_seconds() {
     rusage u{};
     ::getrusage(RUSAGE_SELF, &u);
-    const auto sec = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    const auto sec = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
     return sec(u.ru_utime) + sec(u.ru_stime);
 }
 
@@ -142,19 +144,20 @@ int main(int argc, char** argv) {
     const auto path = folder / "playback.korvane";
     std::ofstream(path) << core::project_to_json(p);
 
-    testsupport::EditorWindow editor(
-        {.program = argv[1], .args = {path.string()}, .env = env});
+    testsupport::EditorWindow editor({.program = argv[1], .args = {path.string()}, .env = env});
     if (!editor.ready()) {
         std::fprintf(stderr, "the editor did not start: %s\n", editor.failure().c_str());
         return 1;
     }
-    if (!editor.wait_for("perf", [](const core::JsonValue& v) { return number_of(v, "pictures") >= 1; }, 60s)) {
+    if (!editor.wait_for(
+            "perf", [](const core::JsonValue& v) { return number_of(v, "pictures") >= 1; }, 60s)) {
         std::fprintf(stderr, "no picture on the stage\n");
         return 1;
     }
     // Space plays from the start (an opened project stands at its end).
     (void)editor.xdotool({"key", "space"});
-    if (!editor.wait_for("state", [](const core::JsonValue& s) { return flag_of(s, "playing"); }, 20s)) {
+    if (!editor.wait_for(
+            "state", [](const core::JsonValue& s) { return flag_of(s, "playing"); }, 20s)) {
         std::fprintf(stderr, "playback did not start\n");
         return 1;
     }
@@ -173,7 +176,9 @@ int main(int argc, char** argv) {
     if (!perf) return 1;
     const double rate = number_of(*perf, "pictures") / took;
     std::printf("playback of a 1080 x 1920, 30 fps clip in a 1440 x 900 window, %.1f s%s:\n", took,
-                !sound ? "" : streams.empty() ? ", its sound NOT playing" : ", with its sound playing");
+                !sound            ? ""
+                : streams.empty() ? ", its sound NOT playing"
+                                  : ", with its sound playing");
     std::printf("pictures per second: %.1f  ratio %.2f (reference: the source's 30)\n", rate, rate / 30.0);
     std::printf("frames %.0f, median frame %.1f ms, average %.1f ms, worst %.1f ms (drawing and presenting)\n",
                 number_of(*perf, "frames"), number_of(*perf, "frameMedianMs"), number_of(*perf, "frameAverageMs"),
@@ -196,9 +201,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the clip did not decode\n");
         return 1;
     }
-    std::printf("decode-only floor (the preview's reader, %u px box, %d frames in %.2f s): %.2f s of processor time "
-                "per second of video\n",
-                side, floor.frames, floor.wall, floor.cpu_per_second);
+    std::printf(
+        "decode-only floor (the preview's reader, %u px box, %d frames in %.2f s): %.2f s of processor time "
+        "per second of video\n",
+        side, floor.frames, floor.wall, floor.cpu_per_second);
     std::printf("editor's processor time over the decode-only floor: ratio %.2f (goal: at most 1.5)\n",
                 (cpu / took) / floor.cpu_per_second);
     return 0;

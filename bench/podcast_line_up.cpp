@@ -20,8 +20,8 @@ namespace fs = std::filesystem;
 bool make(const fs::path& out, const std::string& audio_filter) {
     const std::string cmd =
         "ffmpeg -y -loglevel error -f lavfi -i testsrc2=s=32x24:r=1:d=1800 -f lavfi -i "
-        "anoisesrc=d=1805:c=pink:r=48000:a=0.4:seed=5 -af '" + audio_filter +
-        "' -c:v mpeg4 -c:a aac -b:a 64k -shortest '" + out.string() + "'";
+        "anoisesrc=d=1805:c=pink:r=48000:a=0.4:seed=5 -af '" +
+        audio_filter + "' -c:v mpeg4 -c:a aac -b:a 64k -shortest '" + out.string() + "'";
     return std::system(cmd.c_str()) == 0;
 }
 

@@ -24,7 +24,9 @@ using Clock = std::chrono::steady_clock;
 
 double seconds_since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
-fs::path scratch(const std::string& name) { return fs::temp_directory_path() / ("korvane-bench-" + std::to_string(::getpid()) + "-" + name); }
+fs::path scratch(const std::string& name) {
+    return fs::temp_directory_path() / ("korvane-bench-" + std::to_string(::getpid()) + "-" + name);
+}
 
 }  // namespace
 
@@ -58,7 +60,8 @@ int main(int argc, char** argv) {
     const fs::path writer = scratch("writer.sh");
     {
         std::FILE* f = std::fopen(writer.c_str(), "w");
-        std::fputs("#!/bin/sh\ncat >/dev/null\nhead -c 50000000 /dev/zero | tr '\\000' a\nprintf '\\n<<<END>>>\\n'\n", f);
+        std::fputs("#!/bin/sh\ncat >/dev/null\nhead -c 50000000 /dev/zero | tr '\\000' a\nprintf '\\n<<<END>>>\\n'\n",
+                   f);
         std::fclose(f);
         fs::permissions(writer, fs::perms::owner_all);
     }
@@ -77,7 +80,8 @@ int main(int argc, char** argv) {
     std::size_t total = 0;
     if (plain) {
         std::string buffer(65536, '\0');
-        for (ssize_t n; (n = ::read(plain->stdout_fd(), buffer.data(), buffer.size())) > 0;) total += static_cast<std::size_t>(n);
+        for (ssize_t n; (n = ::read(plain->stdout_fd(), buffer.data(), buffer.size())) > 0;)
+            total += static_cast<std::size_t>(n);
         (void)plain->wait();
     }
     const double pipe = seconds_since(t0);

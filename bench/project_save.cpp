@@ -52,7 +52,8 @@ core::Project twenty_minutes() {
         c.preset = "highlight";
         c.highlight_color = "#ffd400";
         for (int w = 0; w < 6; ++w)
-            c.words.push_back(core::CaptionWord{.text = "word" + std::to_string(w), .start = w * 0.5, .end = w * 0.5 + 0.5});
+            c.words.push_back(
+                core::CaptionWord{.text = "word" + std::to_string(w), .start = w * 0.5, .end = w * 0.5 + 0.5});
         p.clips[c.id] = core::Clip(c);
     }
     core::JsonArray words;

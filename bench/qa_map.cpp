@@ -44,10 +44,8 @@ core::Project busy_project() {
         p.tracks.push_back(track(track_id, text_track ? core::TrackKind::Text : core::TrackKind::Video));
         for (int c = 0; c < 10; ++c) {
             const std::string id = fmt::format("c{}-{}", t, c);
-            if (text_track)
-                put(p, opstest::text(id, track_id, c * 3.0, 2.5));
-            else
-                put(p, opstest::media(id, track_id, c * 3.0, 2.5, "v"));
+            if (text_track) put(p, opstest::text(id, track_id, c * 3.0, 2.5));
+            else put(p, opstest::media(id, track_id, c * 3.0, 2.5, "v"));
         }
     }
     return p;
@@ -99,10 +97,12 @@ int main() {
             200, [] {}, [&] { reply = app::answer_qa_command("map", facts, &project); });
         bytes = reply.size();
         // The same window's whole frame (built, laid out, painted), for scale.
-        frame_ms = benchsupport::median_ms(15, [] {}, [&] {
-            t.main_window().refresh();
-            t.run_until_parked();
-        });
+        frame_ms = benchsupport::median_ms(
+            15, [] {},
+            [&] {
+                t.main_window().refresh();
+                t.run_until_parked();
+            });
     }
     std::printf("QA \"map\" on the editor with every panel open, median of 200\n");
     std::printf("  probes in the answer: %zu (%zu bytes)\n", probes, bytes);

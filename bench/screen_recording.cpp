@@ -36,225 +36,241 @@ namespace {
 namespace fs = std::filesystem;
 
 double cpu_seconds(const rusage& r) {
-  return double(r.ru_utime.tv_sec) + double(r.ru_utime.tv_usec) / 1e6 + double(r.ru_stime.tv_sec) +
-         double(r.ru_stime.tv_usec) / 1e6;
+    return double(r.ru_utime.tv_sec) + double(r.ru_utime.tv_usec) / 1e6 + double(r.ru_stime.tv_sec) +
+           double(r.ru_stime.tv_usec) / 1e6;
 }
 
 double self_cpu() {
-  rusage r{};
-  getrusage(RUSAGE_SELF, &r);
-  return cpu_seconds(r);
+    rusage r{};
+    getrusage(RUSAGE_SELF, &r);
+    return cpu_seconds(r);
 }
 
 // Runs a program (no shell) and gives its exit status and CPU seconds.
 std::pair<int, double> run(const std::vector<std::string>& argv, const fs::path& out_file = {}) {
-  std::fflush(stdout);  // the child's freopen would write what is buffered a second time
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (!out_file.empty()) {
-      if (std::FILE* f = std::freopen(out_file.c_str(), "w", stdout)) (void)f;
+    std::fflush(stdout);  // the child's freopen would write what is buffered a second time
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (!out_file.empty()) {
+            if (std::FILE* f = std::freopen(out_file.c_str(), "w", stdout)) (void)f;
+        }
+        if (std::FILE* f = std::freopen("/dev/null", "w", stderr)) (void)f;
+        std::vector<char*> args;
+        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
     }
-    if (std::FILE* f = std::freopen("/dev/null", "w", stderr)) (void)f;
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  int status = 0;
-  rusage r{};
-  wait4(pid, &status, 0, &r);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, cpu_seconds(r)};
+    int status = 0;
+    rusage r{};
+    wait4(pid, &status, 0, &r);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, cpu_seconds(r)};
 }
 
 // One busy loop per core this process may use, each a child process so that its CPU time is not
 // counted as the capture engine's.
 struct BusyLoops {
-  std::vector<pid_t> pids;
+    std::vector<pid_t> pids;
 
-  static BusyLoops start() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    int cores = 1;
-    if (sched_getaffinity(0, sizeof(set), &set) == 0) cores = std::max(1, CPU_COUNT(&set));
-    BusyLoops loops;
-    std::fflush(stdout);
-    for (int i = 0; i < cores; ++i) {
-      const pid_t pid = fork();
-      if (pid == 0) {
-        volatile unsigned long spin = 0;
-        for (;;) spin = spin + 1;  // ended by SIGKILL
-      }
-      if (pid > 0) loops.pids.push_back(pid);
+    static BusyLoops start() {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        int cores = 1;
+        if (sched_getaffinity(0, sizeof(set), &set) == 0) cores = std::max(1, CPU_COUNT(&set));
+        BusyLoops loops;
+        std::fflush(stdout);
+        for (int i = 0; i < cores; ++i) {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                volatile unsigned long spin = 0;
+                for (;;) spin = spin + 1;  // ended by SIGKILL
+            }
+            if (pid > 0) loops.pids.push_back(pid);
+        }
+        return loops;
     }
-    return loops;
-  }
-  BusyLoops() = default;
-  BusyLoops(BusyLoops&&) = default;
-  BusyLoops& operator=(BusyLoops&&) = default;
-  ~BusyLoops() {
-    for (pid_t pid : pids) kill(pid, SIGKILL);
-    for (pid_t pid : pids) waitpid(pid, nullptr, 0);
-  }
+    BusyLoops() = default;
+    BusyLoops(BusyLoops&&) = default;
+    BusyLoops& operator=(BusyLoops&&) = default;
+    ~BusyLoops() {
+        for (pid_t pid : pids) kill(pid, SIGKILL);
+        for (pid_t pid : pids) waitpid(pid, nullptr, 0);
+    }
 };
 
 struct Timing {
-  long frames = 0;
-  double fps = 0.0;
-  long gaps = 0;         // neighbours more than 40 ms apart
-  double worst_ms = 0.0;
-  double cpu = 0.0;
+    long frames = 0;
+    double fps = 0.0;
+    long gaps = 0;  // neighbours more than 40 ms apart
+    double worst_ms = 0.0;
+    double cpu = 0.0;
 };
 
 // The picture times in the file, as ffprobe reads them, rounded to thirtieths and sorted.
 Timing timing_of(const fs::path& video, const fs::path& scratch, double cpu) {
-  const fs::path out = scratch / "times.txt";
-  const auto [code, probe_cpu] = run({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
-                                      "packet=pts_time", "-of", "csv=p=0", video.string()},
-                                     out);
-  (void)probe_cpu;
-  Timing t;
-  t.cpu = cpu;
-  if (code != 0) return t;
-  std::vector<long> ticks;
-  if (std::FILE* f = std::fopen(out.c_str(), "r")) {
-    double s = 0.0;
-    while (std::fscanf(f, "%lf", &s) == 1) ticks.push_back(std::lround(s * 30.0));
-    std::fclose(f);
-  }
-  std::sort(ticks.begin(), ticks.end());
-  ticks.erase(std::unique(ticks.begin(), ticks.end()), ticks.end());
-  t.frames = long(ticks.size());
-  if (ticks.size() < 2) return t;
-  t.fps = double(ticks.size() - 1) * 30.0 / double(ticks.back() - ticks.front());
-  for (std::size_t i = 1; i < ticks.size(); ++i) {
-    const double gap_ms = double(ticks[i] - ticks[i - 1]) * 1000.0 / 30.0;
-    if (gap_ms > 40.0) ++t.gaps;
-    t.worst_ms = std::max(t.worst_ms, gap_ms);
-  }
-  return t;
+    const fs::path out = scratch / "times.txt";
+    const auto [code, probe_cpu] = run({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
+                                        "packet=pts_time", "-of", "csv=p=0", video.string()},
+                                       out);
+    (void)probe_cpu;
+    Timing t;
+    t.cpu = cpu;
+    if (code != 0) return t;
+    std::vector<long> ticks;
+    if (std::FILE* f = std::fopen(out.c_str(), "r")) {
+        double s = 0.0;
+        while (std::fscanf(f, "%lf", &s) == 1) ticks.push_back(std::lround(s * 30.0));
+        std::fclose(f);
+    }
+    std::sort(ticks.begin(), ticks.end());
+    ticks.erase(std::unique(ticks.begin(), ticks.end()), ticks.end());
+    t.frames = long(ticks.size());
+    if (ticks.size() < 2) return t;
+    t.fps = double(ticks.size() - 1) * 30.0 / double(ticks.back() - ticks.front());
+    for (std::size_t i = 1; i < ticks.size(); ++i) {
+        const double gap_ms = double(ticks[i] - ticks[i - 1]) * 1000.0 / 30.0;
+        if (gap_ms > 40.0) ++t.gaps;
+        t.worst_ms = std::max(t.worst_ms, gap_ms);
+    }
+    return t;
 }
 
 bool with_sound() { return std::getenv("PULSE_SERVER") != nullptr; }
 
 // The capture engine: the screen (and the sounds), as a recording starts them.
 std::optional<Timing> record_ours(const fs::path& dir, const std::string& tag, int seconds) {
-  const double cpu_before = self_cpu();
-  const fs::path video = dir / (tag + " ours.mp4");
-  auto screen = media::ScreenRecording::start(video, true);
-  if (!screen) {
-    std::fprintf(stderr, "%s\n", screen.error().c_str());
-    return std::nullopt;
-  }
-  std::optional<media::AudioRecorder> mic;
-  std::optional<media::SystemSoundRecorder> sound;
-  if (with_sound()) {
-    if (auto m = media::start_microphone_capture(dir / (tag + " voice.wav"))) mic.emplace(std::move(*m));
-    if (auto s = media::start_computer_sound_capture(dir / (tag + " sound.wav"))) sound.emplace(std::move(*s));
-  }
-  std::this_thread::sleep_for(std::chrono::seconds(seconds));
-  if (mic) (void)std::move(*mic).finish();
-  if (sound) (void)std::move(*sound).finish();
-  auto file = (*screen)->stop();
-  const double cpu = self_cpu() - cpu_before;
-  if (!file) {
-    std::fprintf(stderr, "%s\n", file.error().c_str());
-    return std::nullopt;
-  }
-  if (file->dropped_frames > 0) std::printf("    (capture engine: %llu pictures dropped by the queue)\n",
-                                            static_cast<unsigned long long>(file->dropped_frames));
-  return timing_of(video, dir, cpu);
+    const double cpu_before = self_cpu();
+    const fs::path video = dir / (tag + " ours.mp4");
+    auto screen = media::ScreenRecording::start(video, true);
+    if (!screen) {
+        std::fprintf(stderr, "%s\n", screen.error().c_str());
+        return std::nullopt;
+    }
+    std::optional<media::AudioRecorder> mic;
+    std::optional<media::SystemSoundRecorder> sound;
+    if (with_sound()) {
+        if (auto m = media::start_microphone_capture(dir / (tag + " voice.wav"))) mic.emplace(std::move(*m));
+        if (auto s = media::start_computer_sound_capture(dir / (tag + " sound.wav"))) sound.emplace(std::move(*s));
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    if (mic) (void)std::move(*mic).finish();
+    if (sound) (void)std::move(*sound).finish();
+    auto file = (*screen)->stop();
+    const double cpu = self_cpu() - cpu_before;
+    if (!file) {
+        std::fprintf(stderr, "%s\n", file.error().c_str());
+        return std::nullopt;
+    }
+    if (file->dropped_frames > 0)
+        std::printf("    (capture engine: %llu pictures dropped by the queue)\n",
+                    static_cast<unsigned long long>(file->dropped_frames));
+    return timing_of(video, dir, cpu);
 }
 
 // The ffmpeg command line on the same display: the capture engine's x264 settings (preset fast,
 // the same bit rate, a key frame every 60, BT.709 limited range), the grab's own times kept.
 std::optional<Timing> record_ffmpeg(const fs::path& dir, const std::string& tag, int seconds, const char* display,
                                     int width, int height) {
-  const fs::path video = dir / (tag + " ffmpeg.mkv");
-  const double bits = std::clamp(30.0 * double(width) * double(height) * 12'000'000.0 / 62'208'000.0, 2e6, 60e6);
-  std::vector<std::string> argv{"ffmpeg", "-y", "-f", "x11grab", "-framerate", "30", "-draw_mouse", "1", "-i",
-                                display};
-  if (with_sound()) {
-    for (const char* in : {"default", "@DEFAULT_MONITOR@"}) {
-      argv.insert(argv.end(), {"-f", "pulse", "-i", in});
+    const fs::path video = dir / (tag + " ffmpeg.mkv");
+    const double bits = std::clamp(30.0 * double(width) * double(height) * 12'000'000.0 / 62'208'000.0, 2e6, 60e6);
+    std::vector<std::string> argv{"ffmpeg", "-y",          "-f", "x11grab", "-framerate",
+                                  "30",     "-draw_mouse", "1",  "-i",      display};
+    if (with_sound()) {
+        for (const char* in : {"default", "@DEFAULT_MONITOR@"}) {
+            argv.insert(argv.end(), {"-f", "pulse", "-i", in});
+        }
+        argv.insert(argv.end(), {"-map", "0:v", "-map", "1:a", "-map", "2:a", "-c:a", "pcm_s16le"});
     }
-    argv.insert(argv.end(), {"-map", "0:v", "-map", "1:a", "-map", "2:a", "-c:a", "pcm_s16le"});
-  }
-  argv.insert(argv.end(),
-              {"-t", std::to_string(seconds), "-vf",
-               "scale=" + std::to_string(width) + ":" + std::to_string(height) +
-                   ":flags=bilinear:out_color_matrix=bt709:out_range=tv,format=yuv420p",
-               "-c:v", "libx264", "-preset", "fast", "-b:v", std::to_string(long(bits)), "-g", "60",
-               "-color_primaries", "bt709", "-color_trc", "bt709", "-colorspace", "bt709", "-fps_mode",
-               "passthrough", video.string()});
-  const auto [code, cpu] = run(argv);
-  if (code != 0) {
-    std::fprintf(stderr, "ffmpeg failed (status %d)\n", code);
-    return std::nullopt;
-  }
-  return timing_of(video, dir, cpu);
+    argv.insert(argv.end(), {"-t",
+                             std::to_string(seconds),
+                             "-vf",
+                             "scale=" + std::to_string(width) + ":" + std::to_string(height) +
+                                 ":flags=bilinear:out_color_matrix=bt709:out_range=tv,format=yuv420p",
+                             "-c:v",
+                             "libx264",
+                             "-preset",
+                             "fast",
+                             "-b:v",
+                             std::to_string(long(bits)),
+                             "-g",
+                             "60",
+                             "-color_primaries",
+                             "bt709",
+                             "-color_trc",
+                             "bt709",
+                             "-colorspace",
+                             "bt709",
+                             "-fps_mode",
+                             "passthrough",
+                             video.string()});
+    const auto [code, cpu] = run(argv);
+    if (code != 0) {
+        std::fprintf(stderr, "ffmpeg failed (status %d)\n", code);
+        return std::nullopt;
+    }
+    return timing_of(video, dir, cpu);
 }
 
 // The size of the capture engine's file, which the ffmpeg run is given too.
 std::pair<int, int> size_of(const fs::path& video, const fs::path& scratch) {
-  const fs::path out = scratch / "size.txt";
-  (void)run({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries", "stream=width,height", "-of",
-             "csv=p=0", video.string()},
-            out);
-  int w = 0, h = 0;
-  if (std::FILE* f = std::fopen(out.c_str(), "r")) {
-    if (std::fscanf(f, "%d,%d", &w, &h) != 2) w = h = 0;
-    std::fclose(f);
-  }
-  return {w, h};
+    const fs::path out = scratch / "size.txt";
+    (void)run({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries", "stream=width,height", "-of",
+               "csv=p=0", video.string()},
+              out);
+    int w = 0, h = 0;
+    if (std::FILE* f = std::fopen(out.c_str(), "r")) {
+        if (std::fscanf(f, "%d,%d", &w, &h) != 2) w = h = 0;
+        std::fclose(f);
+    }
+    return {w, h};
 }
 
 double ratio(double a, double b) { return b > 0 ? a / b : 0.0; }
 
 void print(const char* who, const Timing& t) {
-  std::printf("  %-15s %5ld pictures, %6.2f fps, %4ld gaps over 40 ms, worst gap %6.1f ms, %6.2f s CPU\n", who,
-              t.frames, t.fps, t.gaps, t.worst_ms, t.cpu);
+    std::printf("  %-15s %5ld pictures, %6.2f fps, %4ld gaps over 40 ms, worst gap %6.1f ms, %6.2f s CPU\n", who,
+                t.frames, t.fps, t.gaps, t.worst_ms, t.cpu);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
-  const char* display = std::getenv("DISPLAY");
-  if (!display) {
-    std::fprintf(stderr, "Set DISPLAY to the X display to record (and PULSE_SERVER for the sound).\n");
-    return 1;
-  }
-  const fs::path dir = fs::temp_directory_path() / ("korvane-bench-screen-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  std::printf("screen recording, %d s a run at 30 fps%s\n", seconds, with_sound() ? ", with sound" : "");
+    const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    const char* display = std::getenv("DISPLAY");
+    if (!display) {
+        std::fprintf(stderr, "Set DISPLAY to the X display to record (and PULSE_SERVER for the sound).\n");
+        return 1;
+    }
+    const fs::path dir = fs::temp_directory_path() / ("korvane-bench-screen-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::printf("screen recording, %d s a run at 30 fps%s\n", seconds, with_sound() ? ", with sound" : "");
 
-  int status = 0;
-  int width = 0, height = 0;
-  for (const bool loaded : {false, true}) {
-    const std::string tag = loaded ? "loaded" : "idle";
-    BusyLoops loops;
-    if (loaded) loops = BusyLoops::start();
-    auto ours = record_ours(dir, tag, seconds);
-    if (!ours) {
-      status = 1;
-      break;
+    int status = 0;
+    int width = 0, height = 0;
+    for (const bool loaded : {false, true}) {
+        const std::string tag = loaded ? "loaded" : "idle";
+        BusyLoops loops;
+        if (loaded) loops = BusyLoops::start();
+        auto ours = record_ours(dir, tag, seconds);
+        if (!ours) {
+            status = 1;
+            break;
+        }
+        if (width == 0) std::tie(width, height) = size_of(dir / (tag + " ours.mp4"), dir);
+        auto theirs = record_ffmpeg(dir, tag, seconds, display, width, height);
+        if (!theirs) {
+            status = 1;
+            break;
+        }
+        std::printf("%s (%dx%d%s)\n", loaded ? "under load" : "at rest", width, height,
+                    loaded ? (", " + std::to_string(loops.pids.size()) + " busy loops").c_str() : "");
+        print("capture engine:", *ours);
+        print("ffmpeg CLI:", *theirs);
+        std::printf("  ratio engine / ffmpeg: fps %.2f, gaps %.2f, worst gap %.2f, CPU %.2f\n",
+                    ratio(ours->fps, theirs->fps), ratio(double(ours->gaps), double(theirs->gaps)),
+                    ratio(ours->worst_ms, theirs->worst_ms), ratio(ours->cpu, theirs->cpu));
     }
-    if (width == 0) std::tie(width, height) = size_of(dir / (tag + " ours.mp4"), dir);
-    auto theirs = record_ffmpeg(dir, tag, seconds, display, width, height);
-    if (!theirs) {
-      status = 1;
-      break;
-    }
-    std::printf("%s (%dx%d%s)\n", loaded ? "under load" : "at rest", width, height,
-                loaded ? (", " + std::to_string(loops.pids.size()) + " busy loops").c_str() : "");
-    print("capture engine:", *ours);
-    print("ffmpeg CLI:", *theirs);
-    std::printf("  ratio engine / ffmpeg: fps %.2f, gaps %.2f, worst gap %.2f, CPU %.2f\n", ratio(ours->fps, theirs->fps),
-                ratio(double(ours->gaps), double(theirs->gaps)), ratio(ours->worst_ms, theirs->worst_ms),
-                ratio(ours->cpu, theirs->cpu));
-  }
-  std::error_code ec;
-  fs::remove_all(dir, ec);
-  return status;
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    return status;
 }

@@ -47,7 +47,8 @@ int main() {
             for (int f = 0; f < 30; ++f) stack += "  " + std::to_string(f) + ": /opt/korvane/bin/korvane(+0x1f00)\n";
             const std::string entry = app::crash_entry_text(
                 "2026-01-0" + std::to_string(i % 9 + 1),
-                app::Failure{"/build/app/vexel/export/export.cpp", 41, 7, "could not open " + home + "/a b.mp4"}, stack);
+                app::Failure{"/build/app/vexel/export/export.cpp", 41, 7, "could not open " + home + "/a b.mp4"},
+                stack);
             crash << entry;
             n += entry.size();
         }

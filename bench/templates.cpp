@@ -25,9 +25,11 @@ double micros_per_call(int rounds, F&& f) {
 
 int main() {
     (void)core::builtin_templates();  // read once, outside the timing
-    const double copy = micros_per_call(2000, [] { return std::vector<core::Template>(core::builtin_templates()).size(); });
+    const double copy =
+        micros_per_call(2000, [] { return std::vector<core::Template>(core::builtin_templates()).size(); });
     const double all = micros_per_call(2000, [] { return app::all_templates().size(); });
-    const double by_key = micros_per_call(2000, [] { return app::template_by_key("year-in-review").has_value() ? 1u : 0u; });
+    const double by_key =
+        micros_per_call(2000, [] { return app::template_by_key("year-in-review").has_value() ? 1u : 0u; });
     std::printf("copy of the built-in list: %.1f us\n", copy);
     std::printf("all_templates:             %.1f us (%.2fx the copy)\n", all, all / copy);
     std::printf("template_by_key:           %.1f us (%.2fx the copy)\n", by_key, by_key / copy);

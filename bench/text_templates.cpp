@@ -36,7 +36,13 @@ int main() {
             gui::Window* w = gui::Window::current();
             w->note_rendered_entity(view.id());
             return w->app().update(view, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
-                auto grid = gui::div().id("text-templates").size_full().flex_row().flex_wrap().gap(gui::px(6)).bg(app::kit::PANEL);
+                auto grid = gui::div()
+                                .id("text-templates")
+                                .size_full()
+                                .flex_row()
+                                .flex_wrap()
+                                .gap(gui::px(6))
+                                .bg(app::kit::PANEL);
                 if (tiles) {
                     const auto templates = app::text_templates(v.brand.kit);
                     for (std::size_t i = 0; i < templates.size(); ++i)

@@ -94,8 +94,8 @@ Figures measure(int cuts, int step_runs) {
     core::Project replaced = whole.snapshot;
     f.snapshot_step = seconds_per_run(std::min(runs, step_runs), [&](int i) {
         const app::TimelineGeometry g_now = app::timeline_geometry(v);
-        auto r = app::clip_drag_step(whole, app::drag_context(v, g_now),
-                                     {x + static_cast<float>((i % 20) * 7 - 70), y});
+        auto r =
+            app::clip_drag_step(whole, app::drag_context(v, g_now), {x + static_cast<float>((i % 20) * 7 - 70), y});
         if (r) replaced = std::move(r->project);
     });
     f.finish = seconds_per_run(1, [&](int) { (void)app::finish_clip_drag(v); });
@@ -119,8 +119,8 @@ Figures measure(int cuts, int step_runs) {
     std::printf("finish:      %.3f ms  ratio %.2f\n", f.finish * 1e3, f.finish / copy);
     std::printf("whole-snapshot step (as before): %.3f ms; live step / whole-snapshot step %.2f\n",
                 f.snapshot_step * 1e3, f.step / f.snapshot_step);
-    std::printf("edit on %zu clips, changing nothing: %.3f ms  ratio %.2f  (goal: under 4 ms)\n", f.clips,
-                f.noop * 1e3, f.noop / copy);
+    std::printf("edit on %zu clips, changing nothing: %.3f ms  ratio %.2f  (goal: under 4 ms)\n", f.clips, f.noop * 1e3,
+                f.noop / copy);
     std::printf("edit on %zu clips, one clip's volume: %.3f ms  ratio %.2f  (goal: under 4 ms)\n", f.clips,
                 f.real * 1e3, f.real / copy);
     return f;

@@ -74,8 +74,11 @@ std::filesystem::path two_hundred_clips(const std::filesystem::path& folder) {
     const double source_seconds = cuts / sources * cut_length;
     for (int s = 0; s < sources; ++s) {
         // Different lengths make different files, so the four are decoded apart.
-        const auto file = testsupport::video_file({.width = 1920, .height = 1080, .fps = 30,
-                                                   .seconds = source_seconds + s, .audio = true,
+        const auto file = testsupport::video_file({.width = 1920,
+                                                   .height = 1080,
+                                                   .fps = 30,
+                                                   .seconds = source_seconds + s,
+                                                   .audio = true,
                                                    .extra = {"-preset", "ultrafast"}});
         core::Asset a = asset("rec" + std::to_string(s), core::AssetKind::Video, source_seconds + s, true,
                               file.filename().string());
@@ -103,8 +106,9 @@ std::filesystem::path two_hundred_clips(const std::filesystem::path& folder) {
 // One xdotool run on the editor's window: press at `from`, `steps` moves to `to` a screen frame apart,
 // then release.
 std::vector<std::string> gesture(int x0, int y0, int x1, int y1, int steps) {
-    std::vector<std::string> args{"search", "--sync", "--name", "^Korvane$", "mousemove", "--window", "%1",
-                                  std::to_string(x0), std::to_string(y0), "sleep", "0.1", "mousedown", "1"};
+    std::vector<std::string> args{
+        "search",           "--sync",           "--name", "^Korvane$", "mousemove", "--window", "%1",
+        std::to_string(x0), std::to_string(y0), "sleep",  "0.1",       "mousedown", "1"};
     for (int i = 1; i <= steps; ++i) {
         const int x = x0 + (x1 - x0) * i / steps, y = y0 + (y1 - y0) * i / steps;
         for (std::string a : {std::string("sleep"), std::string("0.016"), std::string("mousemove"),
@@ -142,8 +146,7 @@ struct Figures {
     double exact_after_ms = -1;  // from the release to the exact resting picture; below 0 never seen
 };
 
-bool report(const char* what, const std::optional<core::JsonValue>& perf, double took, double sweep,
-            Figures& out) {
+bool report(const char* what, const std::optional<core::JsonValue>& perf, double took, double sweep, Figures& out) {
     if (!perf) {
         std::fprintf(stderr, "%s: no perf reply\n", what);
         return false;
@@ -164,8 +167,8 @@ bool report(const char* what, const std::optional<core::JsonValue>& perf, double
         // Over the whole span read (the sweep and the rest after it), so the resting picture adds little.
         const double rate = number_of(*perf, "pictures") / took;
         out.pictures_per_second = rate;
-        std::printf("  pictures per second (%.1f s sweep and its rest): %.1f  ratio %.2f (goal: at least 10)\n",
-                    sweep, rate, rate / 10.0);
+        std::printf("  pictures per second (%.1f s sweep and its rest): %.1f  ratio %.2f (goal: at least 10)\n", sweep,
+                    rate, rate / 10.0);
     }
     return true;
 }
@@ -192,10 +195,13 @@ bool measure(testsupport::EditorWindow& editor, const std::string& what, const s
     if (!report(what.c_str(), perf, took, pictures_per_second ? sweep : 0.0, out)) return false;
     if (pictures_per_second) {
         // The stage at rest shows the answer to the last list it asked for, at the playhead.
-        const auto exact = editor.wait_for("state", [](const core::JsonValue& s) {
-            const core::JsonValue* m = member(s, "stageExact");
-            return m && m->is_bool() && m->as_bool();
-        }, 10s);
+        const auto exact = editor.wait_for(
+            "state",
+            [](const core::JsonValue& s) {
+                const core::JsonValue* m = member(s, "stageExact");
+                return m && m->is_bool() && m->as_bool();
+            },
+            10s);
         if (!exact) {
             std::printf("  the exact resting picture did not come within 10 s\n");
         } else {
@@ -233,9 +239,8 @@ int main(int argc, char** argv) {
     }
     // The bars once the timeline has fitted the project; the drag takes a bar in the middle.
     const std::string bar_name = "clip-c" + std::to_string(cuts / 2);
-    const auto map = editor.wait_for("map", [&](const core::JsonValue& m) {
-        return probe(m, bar_name) && probe(m, "timeline");
-    }, 60s);
+    const auto map = editor.wait_for(
+        "map", [&](const core::JsonValue& m) { return probe(m, bar_name) && probe(m, "timeline"); }, 60s);
     if (!map) {
         std::fprintf(stderr, "the timeline did not show its bars\n");
         if (const auto last = editor.qa("map")) std::fprintf(stderr, "%.3000s\n", last->c_str());
@@ -244,8 +249,10 @@ int main(int argc, char** argv) {
     // Filmstrips, waveforms and the first picture settle.
     std::this_thread::sleep_for(std::chrono::duration<double>(settle));
     const Box timeline = *probe(*map, "timeline");
-    std::printf("200 clips (%d cuts with their sound), 1440 x 900 window, %d pointer steps a 60 Hz frame apart, "
-                "after %.0f s at rest\n", cuts, steps, settle);
+    std::printf(
+        "200 clips (%d cuts with their sound), 1440 x 900 window, %d pointer steps a 60 Hz frame apart, "
+        "after %.0f s at rest\n",
+        cuts, steps, settle);
 
     // The drag takes the bar where it now stands, to the right at rest and back under load.
     const auto run_phase = [&](const char* phase, int direction, Figures& drag, Figures& scrub) {
@@ -262,9 +269,15 @@ int main(int argc, char** argv) {
         if (!measure(editor, std::string("clip drag, ") + phase, gesture(bx, by, bx + reach, by, steps), drag))
             return false;
         // The drag must have been one: it leaves one more undo entry.
-        const bool dragged = editor.wait_for("state", [&](const core::JsonValue& s) {
-            return undo_before && number_of(s, "undo") == number_of(*undo_before, "undo") + 1;
-        }, 10s).has_value();
+        const bool dragged =
+            editor
+                .wait_for(
+                    "state",
+                    [&](const core::JsonValue& s) {
+                        return undo_before && number_of(s, "undo") == number_of(*undo_before, "undo") + 1;
+                    },
+                    10s)
+                .has_value();
         if (!dragged) {
             std::fprintf(stderr, "%s: the drag did not move the clip\n", phase);
             return false;
@@ -291,9 +304,10 @@ int main(int argc, char** argv) {
     }
     if (!ok) return 1;
     std::printf("scrub, idle against %u busy loops:\n", cores);
-    std::printf("  pictures per second %.1f / %.1f  (loaded / idle %.2f; goal: at least 10 loaded)\n",
-                idle_scrub.pictures_per_second, busy_scrub.pictures_per_second,
-                idle_scrub.pictures_per_second > 0 ? busy_scrub.pictures_per_second / idle_scrub.pictures_per_second : 0.0);
+    std::printf(
+        "  pictures per second %.1f / %.1f  (loaded / idle %.2f; goal: at least 10 loaded)\n",
+        idle_scrub.pictures_per_second, busy_scrub.pictures_per_second,
+        idle_scrub.pictures_per_second > 0 ? busy_scrub.pictures_per_second / idle_scrub.pictures_per_second : 0.0);
     std::printf("  longest UI-thread stretch %.1f / %.1f ms  (loaded against the 33 ms goal: ratio %.2f)\n",
                 idle_scrub.stall_worst_ms, busy_scrub.stall_worst_ms, busy_scrub.stall_worst_ms / 33.0);
     std::printf("  longest gap between pictures %.1f / %.1f ms\n", idle_scrub.gap_worst_ms, busy_scrub.gap_worst_ms);

@@ -129,10 +129,10 @@ int main(int argc, char** argv) {
     const Figures small = frames_of(benchsupport::two_hour_cuts, dir / "Projects");
     const Figures large = frames_of(large_clips / 2, dir / "Projects");
     std::printf("editor frame, median ms (build, layout, paint):\n");
-    std::printf("  still: %6.2f at %d clips, %6.2f at %d clips  ratio %.2f\n", small.still, 2 * benchsupport::two_hour_cuts,
-                large.still, large_clips / 2 * 2, large.still / small.still);
-    std::printf("  scrub: %6.2f at %d clips, %6.2f at %d clips  ratio %.2f\n", small.scrub, 2 * benchsupport::two_hour_cuts,
-                large.scrub, large_clips / 2 * 2, large.scrub / small.scrub);
+    std::printf("  still: %6.2f at %d clips, %6.2f at %d clips  ratio %.2f\n", small.still,
+                2 * benchsupport::two_hour_cuts, large.still, large_clips / 2 * 2, large.still / small.still);
+    std::printf("  scrub: %6.2f at %d clips, %6.2f at %d clips  ratio %.2f\n", small.scrub,
+                2 * benchsupport::two_hour_cuts, large.scrub, large_clips / 2 * 2, large.scrub / small.scrub);
     std::error_code ec;
     fs::remove_all(dir, ec);
     return 0;

@@ -64,12 +64,21 @@ int main() {
     t.run_until_parked();
 
     const int runs = 200;
-    constexpr std::array<std::pair<app::Tool, std::string_view>, 15> tools{{
-        {app::Tool::Speed, "Speed"},       {app::Tool::Rewind, "Rewind"},         {app::Tool::Volume, "Volume"},
-        {app::Tool::FitFill, "Fit & Fill"}, {app::Tool::Filters, "Filters"},       {app::Tool::Transition, "Transition"},
-        {app::Tool::Beats, "Cut to the beat"}, {app::Tool::Animate, "Animate"},   {app::Tool::Zoom, "Zoom"},
-        {app::Tool::Mask, "Mask & blur"},  {app::Tool::Cinematic, "Cinematic"},   {app::Tool::Bubble, "Camera bubble"},
-        {app::Tool::Cursor, "Cursor"},     {app::Tool::Crop, "Crop"},             {app::Tool::Effects, "Effects"}}};
+    constexpr std::array<std::pair<app::Tool, std::string_view>, 15> tools{{{app::Tool::Speed, "Speed"},
+                                                                            {app::Tool::Rewind, "Rewind"},
+                                                                            {app::Tool::Volume, "Volume"},
+                                                                            {app::Tool::FitFill, "Fit & Fill"},
+                                                                            {app::Tool::Filters, "Filters"},
+                                                                            {app::Tool::Transition, "Transition"},
+                                                                            {app::Tool::Beats, "Cut to the beat"},
+                                                                            {app::Tool::Animate, "Animate"},
+                                                                            {app::Tool::Zoom, "Zoom"},
+                                                                            {app::Tool::Mask, "Mask & blur"},
+                                                                            {app::Tool::Cinematic, "Cinematic"},
+                                                                            {app::Tool::Bubble, "Camera bubble"},
+                                                                            {app::Tool::Cursor, "Cursor"},
+                                                                            {app::Tool::Crop, "Crop"},
+                                                                            {app::Tool::Effects, "Effects"}}};
     const auto time_of = [&](auto build) {
         std::vector<double> times;
         view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
@@ -91,7 +100,8 @@ int main() {
         const double took = time_of([&, tool = tool](app::Vexel& v) {
             (void)app::render_tools_panel(v, static_cast<std::uint8_t>(tool), window);
         });
-        std::printf("  %-16s %8.1f us  ratio %.1f\n", std::string(name).c_str(), took * 1e6, empty > 0 ? took / empty : 0.0);
+        std::printf("  %-16s %8.1f us  ratio %.1f\n", std::string(name).c_str(), took * 1e6,
+                    empty > 0 ? took / empty : 0.0);
     }
     return 0;
 }

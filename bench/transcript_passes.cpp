@@ -30,7 +30,8 @@ core::Project talk_project() {
         p.assets[asset.id] = asset;
         std::vector<core::TranscriptWord> words;
         for (int w = 0; w < 50; ++w) {
-            words.push_back({"word" + std::to_string(w) + (w % 9 == 8 ? "." : ""), 1.0 + w * 0.36, 1.0 + w * 0.36 + 0.3});
+            words.push_back(
+                {"word" + std::to_string(w) + (w % 9 == 8 ? "." : ""), 1.0 + w * 0.36, 1.0 + w * 0.36 + 0.3});
         }
         core::words_to_json(p, asset.id, words, "en");
         core::MediaClip m;

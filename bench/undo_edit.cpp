@@ -147,7 +147,8 @@ int main() {
     const long before_kb = resident_kb();
     const std::size_t before_bytes = allocated_bytes();
     for (int i = 0; i < 250; ++i) {
-        app::edit_with_undo(v, [&](core::Project& p) { p.clips.at(first).get_if<core::MediaClip>()->volume = 1.0 + i; });
+        app::edit_with_undo(v,
+                            [&](core::Project& p) { p.clips.at(first).get_if<core::MediaClip>()->volume = 1.0 + i; });
     }
     const long after_kb = resident_kb();
     const std::size_t after_bytes = allocated_bytes();

@@ -69,7 +69,8 @@ int main(int argc, char** argv) {
     const std::string script = thousand_words();
     auto ids = speech::script_to_ids(script, speech::Dialect::us, {});
     if (!ids) return 1;
-    const auto folder = std::filesystem::temp_directory_path() / ("voice-narration-bench-" + std::to_string(::getpid()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("voice-narration-bench-" + std::to_string(::getpid()));
     (void)worker_alone(ids->chunks);  // warm-up: the program's pages and the dictionaries
     double alone = 1e300, editor = 1e300;
     for (int i = 0; i < 3; ++i) {
@@ -82,8 +83,9 @@ int main(int argc, char** argv) {
         std::printf("voice_narration: a run failed\n");
         return 1;
     }
-    std::printf("voice_narration: 1,011 words in %zu chunks: worker alone %.1f ms, through the editor %.1f ms; "
-                "editor/worker %.2f\n",
-                ids->chunks.size(), alone, editor, editor / alone);
+    std::printf(
+        "voice_narration: 1,011 words in %zu chunks: worker alone %.1f ms, through the editor %.1f ms; "
+        "editor/worker %.2f\n",
+        ids->chunks.size(), alone, editor, editor / alone);
     return 0;
 }

@@ -33,8 +33,9 @@ std::string read_until(int fd, std::string& buffer, const std::string& mark) {
 
 int main() {
     if (!std::filesystem::exists(WRITER_TEST_MODEL)) {
-        auto gen = platform::ChildProcess::spawn("/usr/bin/env", {"env", "PYTHONPATH=" WRITER_GGUF_PY, "/usr/bin/python3",
-                                                                  WRITER_MODEL_SCRIPT, WRITER_TEST_MODEL});
+        auto gen = platform::ChildProcess::spawn(
+            "/usr/bin/env",
+            {"env", "PYTHONPATH=" WRITER_GGUF_PY, "/usr/bin/python3", WRITER_MODEL_SCRIPT, WRITER_TEST_MODEL});
         if (!gen || gen->wait().exit_status != 0) {
             std::fprintf(stderr, "couldn't make the test model\n");
             return 1;
@@ -51,7 +52,8 @@ int main() {
     ::setenv("WRITER_TIMING", "", 1);
     ::setenv("WRITER_PROMPT_COUNT", "", 1);
     auto child = platform::ChildProcess::spawn(
-        SCRIBBON_PATH, {"scribbon", "--serve", "--ctx", "4096", "--threads", "1", WRITER_TEST_MODEL}, {true, true, true});
+        SCRIBBON_PATH, {"scribbon", "--serve", "--ctx", "4096", "--threads", "1", WRITER_TEST_MODEL},
+        {true, true, true});
     if (!child) {
         std::fprintf(stderr, "%s\n", child.error().c_str());
         return 1;

@@ -128,7 +128,7 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
     if (line == "\r\n" || line == "\n") {
         long code = 0;
         curl_easy_getinfo(a.curl, CURLINFO_RESPONSE_CODE, &code);
-        if (code < 200) return n;  // an interim answer; the real one follows
+        if (code < 200) return n;                               // an interim answer; the real one follows
         if (code >= 300 && code < 400 && a.location) return n;  // a redirect: the client follows or refuses it
         a.status = code;
         a.head_done = true;
@@ -148,12 +148,14 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
     const auto colon = line.find(':');
     if (colon == std::string_view::npos) return n;
     std::string name(line.substr(0, colon));
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (name == "location") a.location = true;
     if (name == "content-length") {
         std::string_view value = line.substr(colon + 1);
         while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
-        while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' ' || value.back() == '\t'))
+        while (!value.empty() &&
+               (value.back() == '\r' || value.back() == '\n' || value.back() == ' ' || value.back() == '\t'))
             value.remove_suffix(1);
         a.content_length = parse_decimal_u64(value);
     }
@@ -237,7 +239,8 @@ bool name_stays_inside(std::string_view name) {
     std::size_t from = 0;
     while (from <= name.size()) {
         const std::size_t slash = name.find_first_of("/\\", from);
-        const std::string_view piece = name.substr(from, slash == std::string_view::npos ? std::string_view::npos : slash - from);
+        const std::string_view piece =
+            name.substr(from, slash == std::string_view::npos ? std::string_view::npos : slash - from);
         if (piece == "..") return false;
         if (slash == std::string_view::npos) break;
         from = slash + 1;
@@ -281,8 +284,8 @@ std::optional<std::string> not_enough_space(const FreeSpaceFn& free_space, const
 
 std::expected<fs::path, std::string> download_resumable(const std::string& address, const fs::path& target,
                                                         std::uint64_t expected_size, const std::atomic<bool>& stop,
-                                                        const DownloadProgress& progress, const DownloadTimeouts& timeouts,
-                                                        const DownloadCheck& check) {
+                                                        const DownloadProgress& progress,
+                                                        const DownloadTimeouts& timeouts, const DownloadCheck& check) {
     using namespace download_detail;
     global_init();
     std::error_code ec;
@@ -291,7 +294,8 @@ std::expected<fs::path, std::string> download_resumable(const std::string& addre
         if (ec) return std::unexpected(ec.message());
     }
     const auto protocols = allowed_protocols(address);
-    if (!protocols) return std::unexpected(std::string("Couldn't download: only secure (https) addresses are allowed."));
+    if (!protocols)
+        return std::unexpected(std::string("Couldn't download: only secure (https) addresses are allowed."));
 
     fs::path part = target;
     part += ".part";
@@ -398,8 +402,10 @@ std::expected<fs::path, std::string> download_resumable(const std::string& addre
 }
 
 std::expected<fs::path, std::string> download_speech_model(const fs::path& models_dir, const SpeechModel& model,
-                                                           const std::atomic<bool>& stop, const DownloadProgress& progress,
-                                                           const DownloadTimeouts& timeouts, const FreeSpaceFn& free_space) {
+                                                           const std::atomic<bool>& stop,
+                                                           const DownloadProgress& progress,
+                                                           const DownloadTimeouts& timeouts,
+                                                           const FreeSpaceFn& free_space) {
     const std::uint64_t expected = model.size != 0 ? model.size : std::uint64_t{model.size_mb} * 1000000;
     const fs::path target = models_dir_join(models_dir, model);
     fs::path part = target;
@@ -407,7 +413,8 @@ std::expected<fs::path, std::string> download_speech_model(const fs::path& model
     const std::uint64_t have = download_detail::length_of(part);
     std::error_code ec;
     fs::create_directories(models_dir, ec);
-    if (auto short_of = not_enough_space(free_space, models_dir, expected > have ? expected - have : 0, "the speech model"))
+    if (auto short_of =
+            not_enough_space(free_space, models_dir, expected > have ? expected - have : 0, "the speech model"))
         return std::unexpected(*short_of);
     return download_resumable(speech_model_url(model), target, expected, stop, progress, timeouts,
                               [&model](const fs::path& file) { return speech_model_check(file, model); });
@@ -504,14 +511,15 @@ std::optional<std::string> voice_pack_unchecked(std::span<const VoicePackFile> f
     for (const VoicePackFile& f : files)
         if (f.sha256.size() != 64)
             return std::string(
-                "The voices can't be downloaded with this version: it has no way to check them, so nothing was fetched.");
+                "The voices can't be downloaded with this version: it has no way to check them, so nothing was "
+                "fetched.");
     return std::nullopt;
 }
 
 std::expected<void, std::string> download_voice_pack(const std::string& base_address, const fs::path& folder,
-                                                     std::span<const VoicePackFile> files, const std::atomic<bool>& stop,
-                                                     SharedProgress& progress, const FreeSpaceFn& free_space,
-                                                     const DownloadTimeouts& timeouts) {
+                                                     std::span<const VoicePackFile> files,
+                                                     const std::atomic<bool>& stop, SharedProgress& progress,
+                                                     const FreeSpaceFn& free_space, const DownloadTimeouts& timeouts) {
     for (const VoicePackFile& f : files)
         if (!download_detail::name_stays_inside(f.name))
             return std::unexpected("The voice pack names a file outside its folder (" + f.name + ").");
@@ -550,7 +558,8 @@ std::expected<void, std::string> download_voice_pack(const std::string& base_add
     constexpr std::uint64_t mib = 1048576;
     if (const auto free = free_space ? free_space(folder) : std::nullopt; free && *free < total + 200 * mib)
         return std::unexpected("There is not enough free space on the disk for the voices (they need " +
-                               std::to_string(total / mib + 200) + " MB, " + std::to_string(*free / mib) + " MB is free).");
+                               std::to_string(total / mib + 200) + " MB, " + std::to_string(*free / mib) +
+                               " MB is free).");
 
     const std::string base = !base_address.empty() && base_address.back() == '/' ? base_address : base_address + "/";
     std::uint64_t done = 0;
@@ -566,9 +575,13 @@ std::expected<void, std::string> download_voice_pack(const std::string& base_add
         };
         auto got = download_resumable(
             base + f.name, target, f.size, stop,
-            [&](double fraction) { progress.set((fraction * size + static_cast<double>(done)) / static_cast<double>(total)); },
+            [&](double fraction) {
+                progress.set((fraction * size + static_cast<double>(done)) / static_cast<double>(total));
+            },
             timeouts, checked);
-        if (!got) return std::unexpected(download_detail::replace_all(got.error(), "Couldn't download.", "Couldn't download the voices."));
+        if (!got)
+            return std::unexpected(
+                download_detail::replace_all(got.error(), "Couldn't download.", "Couldn't download the voices."));
         mark_voice_file_verified(folder, f);
         done += f.size;
         progress.set(static_cast<double>(done) / static_cast<double>(total));

@@ -27,7 +27,7 @@ namespace captions {
 struct DownloadTimeouts {
     std::chrono::milliseconds connect{15000};
     std::chrono::milliseconds head{15000};
-    std::chrono::milliseconds body{15000};    // the longest silence once the head arrived
+    std::chrono::milliseconds body{15000};        // the longest silence once the head arrived
     std::chrono::milliseconds retry_pause{2000};  // after an attempt that got no answer
 };
 
@@ -53,8 +53,9 @@ using FreeSpaceFn = std::function<std::optional<std::uint64_t>(const std::filesy
 
 // None when the disk holding `folder` has room for `needed` more bytes and a margin (or its free
 // space cannot be told); else the sentence "There is not enough free space on the disk for <what>…".
-[[nodiscard]] std::optional<std::string> not_enough_space(const FreeSpaceFn& free_space, const std::filesystem::path& folder,
-                                                          std::uint64_t needed, std::string_view what);
+[[nodiscard]] std::optional<std::string> not_enough_space(const FreeSpaceFn& free_space,
+                                                          const std::filesystem::path& folder, std::uint64_t needed,
+                                                          std::string_view what);
 
 // A speech model into the models folder: refused before it starts when the disk lacks room, and
 // checked (`speech_model_check`) before it takes its name.

@@ -65,8 +65,7 @@ Opened open_library() {
               bind(h, "whisper_full_get_segment_t1_from_state", a.segment_t1) &&
               bind(h, "whisper_full_get_segment_no_speech_prob_from_state", a.segment_no_speech_prob) &&
               bind(h, "whisper_full_lang_id_from_state", a.lang_id) && bind(h, "whisper_lang_str", a.lang_str) &&
-              bind(h, "whisper_lang_max_id", a.lang_max_id) &&
-              bind(h, "whisper_pcm_to_mel_with_state", a.pcm_to_mel) &&
+              bind(h, "whisper_lang_max_id", a.lang_max_id) && bind(h, "whisper_pcm_to_mel_with_state", a.pcm_to_mel) &&
               bind(h, "whisper_lang_auto_detect_with_state", a.lang_auto_detect) &&
               bind(h, "whisper_vad_default_context_params", a.vad_default_context_params) &&
               bind(h, "whisper_vad_default_params", a.vad_default_params) &&

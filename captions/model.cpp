@@ -29,8 +29,8 @@ namespace model_detail {
 // The maker's own model host, where the single-language models and the voice pack are kept.
 constexpr std::string_view builtin_model_host = "https://huggingface.co/korvane/models/resolve/main/";
 
-SpeechModel indic(std::string_view code, std::string id, std::string label, std::string file,
-                  std::uint64_t size, double part_seconds, std::uint32_t size_mb) {
+SpeechModel indic(std::string_view code, std::string id, std::string label, std::string file, std::uint64_t size,
+                  double part_seconds, std::uint32_t size_mb) {
     SpeechModel m;
     m.id = std::move(id);
     m.label = std::move(label);
@@ -124,7 +124,8 @@ std::string digest_hex(std::span<const std::uint8_t> bytes) {
 
 std::expected<std::string, std::string> file_sha256_hex(const fs::path& path) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return std::unexpected(std::string("couldn't read ") + path.filename().string() + ": " + std::strerror(errno));
+    if (!f)
+        return std::unexpected(std::string("couldn't read ") + path.filename().string() + ": " + std::strerror(errno));
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
     EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr);
     std::vector<unsigned char> buf(1 << 20);
@@ -136,7 +137,8 @@ std::expected<std::string, std::string> file_sha256_hex(const fs::path& path) {
     const bool failed = std::ferror(f) != 0;
     const int err = errno;
     std::fclose(f);
-    if (failed) return std::unexpected(std::string("couldn't read ") + path.filename().string() + ": " + std::strerror(err));
+    if (failed)
+        return std::unexpected(std::string("couldn't read ") + path.filename().string() + ": " + std::strerror(err));
     std::array<std::uint8_t, EVP_MAX_MD_SIZE> digest{};
     unsigned int len = 0;
     EVP_DigestFinal_ex(ctx.get(), digest.data(), &len);
@@ -157,12 +159,14 @@ bool model_file_plausible(const fs::path& path, ModelFormat format, std::uint64_
     ::close(fd);
     if (!read_all) return false;
     // ggml files begin with the number 0x67676d6c written little-endian.
-    const std::string_view mark = format == ModelFormat::Ggml ? std::string_view("lmgg", 4) : std::string_view("GGUF", 4);
+    const std::string_view mark =
+        format == ModelFormat::Ggml ? std::string_view("lmgg", 4) : std::string_view("GGUF", 4);
     return std::string_view(head, 4) == mark;
 }
 
-std::expected<void, std::string> model_download_check(const fs::path& path, ModelFormat format, std::uint64_t exact_size,
-                                                      std::uint64_t approx_bytes, std::string_view sha256) {
+std::expected<void, std::string> model_download_check(const fs::path& path, ModelFormat format,
+                                                      std::uint64_t exact_size, std::uint64_t approx_bytes,
+                                                      std::string_view sha256) {
     const std::string damaged = "The downloaded model was damaged. Try the download again.";
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) return std::unexpected(damaged);
@@ -174,14 +178,16 @@ std::expected<void, std::string> model_download_check(const fs::path& path, Mode
         return {};
     }
     // No digest: the size the record gives (exact, or roughly in MB) and the format's mark.
-    if (exact_size == 0 && approx_bytes != 0 && (len < approx_bytes - approx_bytes / 10 || len > approx_bytes + approx_bytes / 10))
+    if (exact_size == 0 && approx_bytes != 0 &&
+        (len < approx_bytes - approx_bytes / 10 || len > approx_bytes + approx_bytes / 10))
         return std::unexpected(damaged);
     if (!model_file_plausible(path, format)) return std::unexpected(damaged);
     return {};
 }
 
 std::expected<void, std::string> speech_model_check(const fs::path& path, const SpeechModel& model) {
-    return model_download_check(path, ModelFormat::Ggml, model.size, std::uint64_t{model.size_mb} * 1000000, model.sha256);
+    return model_download_check(path, ModelFormat::Ggml, model.size, std::uint64_t{model.size_mb} * 1000000,
+                                model.sha256);
 }
 
 bool speech_model_ok(const fs::path& path, const SpeechModel& model) {
@@ -293,8 +299,9 @@ std::expected<LoadedSpeechModel, std::string> load_speech_model(const std::strin
     if (!api) return std::unexpected("couldn't load the speech model: " + api.error());
     const engine::WhisperApi* w = *api;
     if (const auto zero = path.find('\0'); zero != std::string::npos)
-        return std::unexpected("couldn't load the speech model: A null byte was detected in a user-provided string. Index: " +
-                               std::to_string(zero));
+        return std::unexpected(
+            "couldn't load the speech model: A null byte was detected in a user-provided string. Index: " +
+            std::to_string(zero));
     // whisper.cpp reads a cut-off file on past its end for many seconds before it gives up: a file
     // shorter than its own mel filter table (80 × 201 floats) cannot be a model at all.
     if (std::error_code ec; fs::is_regular_file(path, ec) && fs::file_size(path, ec) < 80u * 201u * 4u && !ec)

@@ -33,7 +33,8 @@ struct SpeechModel {
 };
 
 // The public whisper.cpp model files.
-inline constexpr std::string_view default_model_repository = "https://huggingface.co/ggerganov/whisper.cpp/resolve/main/";
+inline constexpr std::string_view default_model_repository =
+    "https://huggingface.co/ggerganov/whisper.cpp/resolve/main/";
 
 [[nodiscard]] std::optional<SpeechModel> indic_model_for_language(std::string_view code);
 [[nodiscard]] bool is_indic_model_language(std::string_view code);
@@ -55,15 +56,18 @@ inline constexpr std::string_view default_model_repository = "https://huggingfac
 enum class ModelFormat { Ggml, Gguf };
 // A regular file (never opened when it is not one), not empty, of `exact_size` bytes when that is
 // not 0, starting with its format's mark. Cheap: reads four bytes.
-[[nodiscard]] bool model_file_plausible(const std::filesystem::path& path, ModelFormat format, std::uint64_t exact_size = 0);
+[[nodiscard]] bool model_file_plausible(const std::filesystem::path& path, ModelFormat format,
+                                        std::uint64_t exact_size = 0);
 // Whether a finished download of a model may take its name: its exact size when known; its SHA-256
 // when known, else its size within a tenth of `approx_bytes` (when given) and its format's mark. A
 // sentence when not.
-[[nodiscard]] std::expected<void, std::string> model_download_check(const std::filesystem::path& path, ModelFormat format,
-                                                                    std::uint64_t exact_size, std::uint64_t approx_bytes,
+[[nodiscard]] std::expected<void, std::string> model_download_check(const std::filesystem::path& path,
+                                                                    ModelFormat format, std::uint64_t exact_size,
+                                                                    std::uint64_t approx_bytes,
                                                                     std::string_view sha256);
 // The check of a speech model's download (sizes in MB are millions of bytes).
-[[nodiscard]] std::expected<void, std::string> speech_model_check(const std::filesystem::path& path, const SpeechModel& model);
+[[nodiscard]] std::expected<void, std::string> speech_model_check(const std::filesystem::path& path,
+                                                                  const SpeechModel& model);
 // Exact size when the record has one, then SHA-256 when it has one, else the ggml mark; every
 // problem is false (an empty or missing file always is).
 [[nodiscard]] bool speech_model_ok(const std::filesystem::path& path, const SpeechModel& model);

@@ -63,7 +63,7 @@ ParallelOutcome run_parts_in_parallel(std::span<const SoundPart> parts, std::siz
         PartHeard& heard = *message->outcome;
         tally.done += 1;
         tally.seconds_done += message->part.seconds();
-        CaptionsProgress report{message->part, heard.words,         tally.done,    tally.total,
+        CaptionsProgress report{message->part,      heard.words,         tally.done,    tally.total,
                                 tally.seconds_done, tally.seconds_total, tally.language};
         if (!progress(report)) {
             stop.store(true);

@@ -45,7 +45,8 @@ template <typename T>
                 result.emplace(std::unexpected(std::string(fault_text)));
             }
         },
-        std::string(thread_start_failure), base::ThreadOptions{.stack_size = engine_thread_stack, .append_system_error = true});
+        std::string(thread_start_failure),
+        base::ThreadOptions{.stack_size = engine_thread_stack, .append_system_error = true});
     if (!thread) return std::unexpected(thread.error());
     thread->join();
     if (!result) return std::unexpected(std::string(fault_text));

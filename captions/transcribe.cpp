@@ -52,7 +52,8 @@ PartDecoding part_decoding(std::string_view language, std::uint64_t padded_sampl
     PartDecoding d;
     d.greedy = language == "en";
     if (d.greedy && !full_window) {
-        const auto ctx = static_cast<long long>(std::floor(static_cast<double>(padded_samples) / sample_rate / 30.0 * 1500.0)) + 96;
+        const auto ctx =
+            static_cast<long long>(std::floor(static_cast<double>(padded_samples) / sample_rate / 30.0 * 1500.0)) + 96;
         d.audio_ctx = static_cast<int>(std::clamp<long long>(ctx, 384, 1500));
     }
     return d;
@@ -73,7 +74,8 @@ std::vector<SegmentText> collect_segment_words(std::span<const RawSegment> segme
     return out;
 }
 
-std::vector<SpeechWord> segment_words_in_part(std::span<const SegmentText> segments, double offset, double part_seconds) {
+std::vector<SpeechWord> segment_words_in_part(std::span<const SegmentText> segments, double offset,
+                                              double part_seconds) {
     std::vector<SpeechWord> words;
     for (const SegmentText& s : segments) {
         if (s.text.empty() || s.text.front() == '(' || s.text.front() == '[') continue;
@@ -117,7 +119,9 @@ void silence_outside_speech(std::span<float> buffer, std::uint64_t part_start, s
         const std::uint64_t lo = a > part_start ? std::min(a - part_start, len) : 0;
         const std::uint64_t hi = b > part_start ? std::min(b - part_start, len) : 0;
         if (hi <= lo) continue;
-        if (lo > cursor) std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(cursor), buffer.begin() + static_cast<std::ptrdiff_t>(lo), 0.0f);
+        if (lo > cursor)
+            std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(cursor),
+                      buffer.begin() + static_cast<std::ptrdiff_t>(lo), 0.0f);
         cursor = std::max(cursor, hi);
     }
     if (cursor < len) std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(cursor), buffer.end(), 0.0f);
@@ -125,7 +129,8 @@ void silence_outside_speech(std::span<float> buffer, std::uint64_t part_start, s
 
 std::expected<PartHeard, std::string> run_part(const LoadedSpeechModel& model, std::span<const float> samples,
                                                SoundPart part, const std::string& language, int threads,
-                                               bool own_language, const std::optional<std::vector<SoundRange>>& speech) {
+                                               bool own_language,
+                                               const std::optional<std::vector<SoundRange>>& speech) {
     auto api = engine::whisper();
     if (!api) return std::unexpected(api.error());
     const engine::WhisperApi* w = *api;
@@ -144,7 +149,8 @@ std::expected<PartHeard, std::string> run_part(const LoadedSpeechModel& model, s
 
     const PartDecoding decoding =
         part_decoding(language, buffer.size(), std::getenv("VEXEL_CAPTION_FULL_WINDOW") != nullptr);
-    whisper_full_params p = w->full_default_params(decoding.greedy ? WHISPER_SAMPLING_GREEDY : WHISPER_SAMPLING_BEAM_SEARCH);
+    whisper_full_params p =
+        w->full_default_params(decoding.greedy ? WHISPER_SAMPLING_GREEDY : WHISPER_SAMPLING_BEAM_SEARCH);
     if (decoding.greedy) {
         p.greedy.best_of = 1;
     } else {
@@ -175,8 +181,9 @@ std::expected<PartHeard, std::string> run_part(const LoadedSpeechModel& model, s
 
     const int rc = w->full_with_state(model.context.get(), state, p, buffer.data(), static_cast<int>(buffer.size()));
     if (rc != 0)
-        return std::unexpected("speech recognition failed: Generic whisper error. Varies depending on the function. Error code: " +
-                               std::to_string(rc));
+        return std::unexpected(
+            "speech recognition failed: Generic whisper error. Varies depending on the function. Error code: " +
+            std::to_string(rc));
 
     PartHeard heard;
     const int n = w->n_segments(state);
@@ -192,7 +199,8 @@ std::expected<PartHeard, std::string> run_part(const LoadedSpeechModel& model, s
         }
         heard.words = segment_words_in_part(collect_segment_words(raw), offset, length);
         if (own_language) {
-            auto intervals = speech ? part_speech_ranges(*speech, start, end) : std::vector<std::pair<double, double>>{};
+            auto intervals =
+                speech ? part_speech_ranges(*speech, start, end) : std::vector<std::pair<double, double>>{};
             if (intervals.empty()) intervals.emplace_back(offset, offset + length);
             spread_words_over_speech(heard.words, intervals);
         }
@@ -235,28 +243,29 @@ std::expected<std::vector<SpeechWord>, std::string> transcribe_parts(
     };
 
     if (tally.done > 0 && !remaining.empty()) {
-        CaptionsProgress report{std::nullopt, {}, tally.done, tally.total, tally.seconds_done, tally.seconds_total, std::nullopt};
+        CaptionsProgress report{std::nullopt,        {},          tally.done, tally.total, tally.seconds_done,
+                                tally.seconds_total, std::nullopt};
         if (!progress(report)) return finish();
     }
 
     tally.language = language.value_or("auto");
     const auto hear = [&](const SoundPart& part, const std::string& lang, int threads) {
-        return run_on_named_thread<PartHeard>("captions-part", [&] {
-            return run_part(model, samples, part, lang, threads, own_language, speech);
-        });
+        return run_on_named_thread<PartHeard>(
+            "captions-part", [&] { return run_part(model, samples, part, lang, threads, own_language, speech); });
     };
     if (*tally.language == "auto") {
         if (remaining.empty()) return finish();
         const SoundPart first = remaining.front();
         remaining.erase(remaining.begin());
-        const int threads = static_cast<int>(std::min<long long>(static_cast<long long>(plan.workers) * plan.threads, 8));
+        const int threads =
+            static_cast<int>(std::min<long long>(static_cast<long long>(plan.workers) * plan.threads, 8));
         auto heard = hear(first, "auto", threads);
         if (!heard) return std::unexpected(heard.error());
         if (heard->language) tally.language = heard->language;
         tally.done += 1;
         tally.seconds_done += first.seconds();
-        CaptionsProgress report{first, heard->words, tally.done, tally.total, tally.seconds_done, tally.seconds_total,
-                                tally.language};
+        CaptionsProgress report{
+            first, heard->words, tally.done, tally.total, tally.seconds_done, tally.seconds_total, tally.language};
         const bool go_on = progress(report);
         tally.words.insert(tally.words.end(), heard->words.begin(), heard->words.end());
         if (!go_on) return finish();
@@ -264,7 +273,9 @@ std::expected<std::vector<SpeechWord>, std::string> transcribe_parts(
 
     if (!remaining.empty()) {
         const std::string lang = *tally.language;
-        const PartJob job = [&](const SoundPart& part, const std::atomic<bool>&) { return run_part(model, samples, part, lang, plan.threads, own_language, speech); };
+        const PartJob job = [&](const SoundPart& part, const std::atomic<bool>&) {
+            return run_part(model, samples, part, lang, plan.threads, own_language, speech);
+        };
         ParallelOutcome outcome = run_parts_in_parallel(remaining, plan.workers, job, tally, progress);
         if (outcome.error && tally.words.empty()) return std::unexpected(*outcome.error);
     }
@@ -303,7 +314,8 @@ std::optional<std::vector<SoundRange>> find_speech(std::span<const float> sample
     if (model.bytes.empty()) return std::nullopt;
     // A private folder of this process, so that no other user can swap the model under us.
     static const std::optional<fs::path> folder = []() -> std::optional<fs::path> {
-        std::string tmpl = (fs::temp_directory_path() / ("korvane-voice-" + std::to_string(::getpid()) + "-XXXXXX")).string();
+        std::string tmpl =
+            (fs::temp_directory_path() / ("korvane-voice-" + std::to_string(::getpid()) + "-XXXXXX")).string();
         if (::mkdtemp(tmpl.data()) == nullptr) return std::nullopt;
         return fs::path(tmpl);
     }();
@@ -380,12 +392,15 @@ std::expected<std::vector<LanguageCandidate>, std::string> detect_language(const
             if (buffer.size() < transcribe_detail::min_buffer) buffer.resize(transcribe_detail::min_buffer, 0.0f);
             const int threads = transcribe_detail::engine_threads(8);
             const auto generic = [](int rc) {
-                return "couldn't hear which language it is: Generic whisper error. Varies depending on the function. Error code: " +
+                return "couldn't hear which language it is: Generic whisper error. Varies depending on the function. "
+                       "Error code: " +
                        std::to_string(rc);
             };
-            const int mel = w->pcm_to_mel(loaded->context.get(), state, buffer.data(), static_cast<int>(buffer.size()), threads);
+            const int mel =
+                w->pcm_to_mel(loaded->context.get(), state, buffer.data(), static_cast<int>(buffer.size()), threads);
             if (mel == -1)
-                return std::unexpected(std::string("couldn't hear which language it is: Failed to calculate the spectrogram for some reason."));
+                return std::unexpected(std::string(
+                    "couldn't hear which language it is: Failed to calculate the spectrogram for some reason."));
             if (mel != 0) return std::unexpected(generic(mel));
             std::vector<float> probs(static_cast<std::size_t>(w->lang_max_id()) + 1, 0.0f);
             const int rc = w->lang_auto_detect(loaded->context.get(), state, 0, threads, probs.data());

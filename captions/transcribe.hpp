@@ -53,8 +53,9 @@ void spread_words_over_speech(std::vector<SpeechWord>& words, std::span<const st
 void silence_outside_speech(std::span<float> buffer, std::uint64_t part_start, std::span<const SoundRange> ranges);
 
 // Hears one part on the calling thread.
-[[nodiscard]] std::expected<PartHeard, std::string> run_part(const LoadedSpeechModel& model, std::span<const float> samples,
-                                                             SoundPart part, const std::string& language, int threads,
+[[nodiscard]] std::expected<PartHeard, std::string> run_part(const LoadedSpeechModel& model,
+                                                             std::span<const float> samples, SoundPart part,
+                                                             const std::string& language, int threads,
                                                              bool own_language,
                                                              const std::optional<std::vector<SoundRange>>& speech);
 
@@ -98,7 +99,7 @@ struct LanguageCandidate {
 // Stable, most probable first, under the total order of floats.
 void sort_language_candidates(std::vector<LanguageCandidate>& candidates);
 // Up to five languages of the sound's first part, most likely first.
-[[nodiscard]] std::expected<std::vector<LanguageCandidate>, std::string> detect_language(const std::string& model_path,
-                                                                                         std::span<const float> samples);
+[[nodiscard]] std::expected<std::vector<LanguageCandidate>, std::string> detect_language(
+    const std::string& model_path, std::span<const float> samples);
 
 }  // namespace captions

@@ -26,13 +26,26 @@ std::string word_key(std::string_view text) { return std::string(trim_non_alphan
 
 bool is_line_end_mark(char32_t c) {
     switch (c) {
-        case U'.': case U'!': case U'?': case U',': case U':': case U';':
-        case U'\u0964': case U'\u0965': case U'\u3002': case U'\uFF01': case U'\uFF1F': case U'\uFF0C':
-        case U'\uFF1A': case U'\uFF1B': case U'\u3001': case U'\u060C': case U'\u061B': case U'\u061F':
-        case U'\u2026':
-            return true;
-        default:
-            return false;
+    case U'.':
+    case U'!':
+    case U'?':
+    case U',':
+    case U':':
+    case U';':
+    case U'\u0964':
+    case U'\u0965':
+    case U'\u3002':
+    case U'\uFF01':
+    case U'\uFF1F':
+    case U'\uFF0C':
+    case U'\uFF1A':
+    case U'\uFF1B':
+    case U'\u3001':
+    case U'\u060C':
+    case U'\u061B':
+    case U'\u061F':
+    case U'\u2026': return true;
+    default: return false;
     }
 }
 
@@ -45,9 +58,8 @@ char32_t last_char(std::string_view text) {
 }  // namespace words_detail
 
 void sort_speech_words(std::vector<SpeechWord>& words) {
-    std::stable_sort(words.begin(), words.end(), [](const SpeechWord& a, const SpeechWord& b) {
-        return base::ieee_total_less(a.start, b.start);
-    });
+    std::stable_sort(words.begin(), words.end(),
+                     [](const SpeechWord& a, const SpeechWord& b) { return base::ieee_total_less(a.start, b.start); });
 }
 
 core::JsonValue speech_words_to_json(std::span<const SpeechWord> words) {
@@ -230,9 +242,8 @@ std::vector<CaptionLine> group_caption_lines(std::span<const SpeechWord> words, 
         current = CaptionLine{};
     };
     for (const SpeechWord& w : words) {
-        if (!current.words.empty() &&
-            (current.words.size() >= most_words || w.start - current.words.back().end > 0.6 ||
-             w.end - current.words.front().start > longest_seconds))
+        if (!current.words.empty() && (current.words.size() >= most_words || w.start - current.words.back().end > 0.6 ||
+                                       w.end - current.words.front().start > longest_seconds))
             close();
         current.words.push_back(w);
         if (!w.text.empty() && words_detail::is_line_end_mark(words_detail::last_char(w.text))) close();
@@ -257,8 +268,8 @@ std::vector<std::string> srt_cue_texts(std::span<const SubtitleCue> cues) {
     std::vector<std::string> out;
     out.reserve(cues.size());
     for (std::size_t i = 0; i < cues.size(); ++i)
-        out.push_back(fmt::format("{}\n{} --> {}\n{}\n", i + 1, srt_time(cues[i].start), srt_time(cues[i].end),
-                                  cues[i].text));
+        out.push_back(
+            fmt::format("{}\n{} --> {}\n{}\n", i + 1, srt_time(cues[i].start), srt_time(cues[i].end), cues[i].text));
     return out;
 }
 

@@ -85,8 +85,8 @@ struct CaptionLine {
 // Words shown together: a line closes before a word when it is full, after a pause over 0.6 s or
 // when it would last longer than `longest_seconds`, and after a word that ends in a line-ending
 // mark; gaps under 0.3 s between lines are closed by extending the earlier line.
-[[nodiscard]] std::vector<CaptionLine> group_caption_lines(std::span<const SpeechWord> words,
-                                                           std::size_t most_words, double longest_seconds);
+[[nodiscard]] std::vector<CaptionLine> group_caption_lines(std::span<const SpeechWord> words, std::size_t most_words,
+                                                           double longest_seconds);
 
 struct SubtitleCue {
     double start = 0;

@@ -167,8 +167,8 @@ int captions_worker_main() {
     if (!text) {
         // A missing request is the editor's fault and stays silent; a file no request can be is said.
         if (text.error() == std::strerror(ENOENT)) return 2;
-        worker_detail::write_json_line(core::JsonObject{
-            {"error", core::JsonValue("couldn't read the listening request: " + text.error())}});
+        worker_detail::write_json_line(
+            core::JsonObject{{"error", core::JsonValue("couldn't read the listening request: " + text.error())}});
         return 2;
     }
     if (!base::is_valid_utf8(*text)) return 2;
@@ -181,8 +181,8 @@ int captions_worker_main() {
             {"error", core::JsonValue("couldn't read the sound for listening: " + sound_bytes.error())}});
         return 0;
     }
-    const std::vector<float> samples = samples_from_bytes(
-        std::span(reinterpret_cast<const std::uint8_t*>(sound_bytes->data()), sound_bytes->size()));
+    const std::vector<float> samples =
+        samples_from_bytes(std::span(reinterpret_cast<const std::uint8_t*>(sound_bytes->data()), sound_bytes->size()));
     *sound_bytes = std::string();
 
     const std::optional<std::uint64_t> crash_after = parse_crash_after(std::getenv("VEXEL_CAPTIONS_TEST_CRASH"));
@@ -248,8 +248,8 @@ void append_worker_log(const fs::path& folder, std::string_view message) {
 }
 
 CaptionsOutcome run_captions_worker(const std::string& model_path, std::span<const float> samples,
-                                    const std::optional<std::string>& language, double part_seconds,
-                                    bool own_language, const ProgressCallback& progress) {
+                                    const std::optional<std::string>& language, double part_seconds, bool own_language,
+                                    const ProgressCallback& progress) {
     using worker_detail::finish_captions_run;
     using worker_detail::not_handled;
     const std::optional<WorkerCommand> command = worker_command();
@@ -258,8 +258,7 @@ CaptionsOutcome run_captions_worker(const std::string& model_path, std::span<con
     std::lock_guard speech(speech_lock());
     // A private folder, never one someone else prepared under the same name.
     const std::uint64_t n = worker_detail::process().folder_counter.fetch_add(1);
-    std::string tmpl =
-        (fs::temp_directory_path() / fmt::format("korvane-listen-{}-{}-XXXXXX", ::getpid(), n)).string();
+    std::string tmpl = (fs::temp_directory_path() / fmt::format("korvane-listen-{}-{}-XXXXXX", ::getpid(), n)).string();
     if (::mkdtemp(tmpl.data()) == nullptr) return not_handled();
     const fs::path folder(tmpl);
     struct RemoveFolder {
@@ -276,7 +275,8 @@ CaptionsOutcome run_captions_worker(const std::string& model_path, std::span<con
         char buffer[8192];
         out.rdbuf()->pubsetbuf(buffer, sizeof buffer);
         for (std::size_t from = 0; from < samples.size() && out; from += 65536) {
-            const auto bytes = samples_to_bytes(samples.subspan(from, std::min<std::size_t>(65536, samples.size() - from)));
+            const auto bytes =
+                samples_to_bytes(samples.subspan(from, std::min<std::size_t>(65536, samples.size() - from)));
             out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         }
         out.flush();
@@ -289,7 +289,8 @@ CaptionsOutcome run_captions_worker(const std::string& model_path, std::span<con
     const fs::path request_path = folder / "request.json";
 
     for (;;) {
-        CaptionsRequest request{model_path, sound_path.string(), run.language, part_seconds, own_language, run.finished};
+        CaptionsRequest request{model_path,   sound_path.string(), run.language,
+                                part_seconds, own_language,        run.finished};
         if (!core::write_file_safely(request_path, captions_request_json(request))) return not_handled();
 
         platform::ChildOptions options;
@@ -372,8 +373,9 @@ CaptionsOutcome run_captions_worker(const std::string& model_path, std::span<con
                         run.finished.push_back(*parsed->part);
                         part = SoundPart{parsed->part->first, parsed->part->second};
                     }
-                    const CaptionsProgress report{part, parsed->words, parsed->done, parsed->total,
-                                                  parsed->seconds_done, parsed->seconds_total, run.language};
+                    const CaptionsProgress report{part,          parsed->words,        parsed->done,
+                                                  parsed->total, parsed->seconds_done, parsed->seconds_total,
+                                                  run.language};
                     const bool go_on = progress(report);
                     run.words.insert(run.words.end(), parsed->words.begin(), parsed->words.end());
                     if (!go_on) {
@@ -393,7 +395,8 @@ CaptionsOutcome run_captions_worker(const std::string& model_path, std::span<con
                             message = "The program is closing.";
                         } else {
                             went_down = true;
-                            message = "The listening helper ended (" + worker_detail::exit_status_text(exit) + ") before it finished.";
+                            message = "The listening helper ended (" + worker_detail::exit_status_text(exit) +
+                                      ") before it finished.";
                         }
                     }
                 }
@@ -409,16 +412,13 @@ CaptionsOutcome run_captions_worker(const std::string& model_path, std::span<con
         }
 
         switch (ending) {
-            case Ending::done:
-            case Ending::stopped:
-                return finish_captions_run(std::move(run.words), std::nullopt);
-            case Ending::error:
-                return finish_captions_run(std::move(run.words), message);
-            case Ending::not_started:
-                if (run.first) return not_handled();
-                return finish_captions_run(std::move(run.words), message);
-            case Ending::ended:
-                break;
+        case Ending::done:
+        case Ending::stopped: return finish_captions_run(std::move(run.words), std::nullopt);
+        case Ending::error: return finish_captions_run(std::move(run.words), message);
+        case Ending::not_started:
+            if (run.first) return not_handled();
+            return finish_captions_run(std::move(run.words), message);
+        case Ending::ended: break;
         }
         // Went down.
         if (run.first) {

@@ -18,7 +18,8 @@
 namespace captions {
 
 inline constexpr std::string_view worker_switch = "--captions-worker";
-inline constexpr std::string_view test_crash_text = "ggml_vulkan: Device memory allocation of size 123456789 failed. (test)\n";
+inline constexpr std::string_view test_crash_text =
+    "ggml_vulkan: Device memory allocation of size 123456789 failed. (test)\n";
 
 // request.json
 struct CaptionsRequest {

@@ -5,8 +5,8 @@
 namespace core {
 
 namespace asset_detail {
-constexpr std::array<std::string_view, 10> names = {"id",       "kind", "name", "duration", "width",
-                                                    "height",   "hasAudio", "src", "proxySrc", "size"};
+constexpr std::array<std::string_view, 10> names = {"id",     "kind",     "name", "duration", "width",
+                                                    "height", "hasAudio", "src",  "proxySrc", "size"};
 // id, kind, name, duration, hasAudio, src
 constexpr std::uint64_t required = 0b0011001111;
 constexpr std::array<std::string_view, 3> kinds = {"video", "audio", "image"};
@@ -46,33 +46,34 @@ JsonResult<Asset> asset_from_json(JsonReader& r) {
     using asset_detail::read_into;
     Asset a;
     BufferedEntries extra;
-    auto read = json_read_fields(r, "struct Asset", asset_detail::names, &extra, [&](std::size_t i) -> JsonResult<void> {
-        switch (i) {
-        case 0: return read_into(a.id, [&] { return r.read_string(); });
-        case 1: {
-            auto k = r.read_enum(asset_detail::kinds);
-            if (!k) return std::unexpected(std::move(k.error()));
-            a.kind = static_cast<AssetKind>(*k);
-            return {};
-        }
-        case 2: return read_into(a.name, [&] { return r.read_string(); });
-        case 3: return read_into(a.duration, [&] { return r.read_double_or_null(0.0); });
-        case 4:
-            if (r.take_null()) return {};
-            return read_into(a.width, [&] { return r.read_u32(); });
-        case 5:
-            if (r.take_null()) return {};
-            return read_into(a.height, [&] { return r.read_u32(); });
-        case 6: return read_into(a.has_audio, [&] { return r.read_bool(); });
-        case 7: return read_into(a.src, [&] { return r.read_string(); });
-        case 8:
-            if (r.take_null()) return {};
-            return read_into(a.proxy_src, [&] { return r.read_string(); });
-        default:
-            if (r.take_null()) return {};
-            return read_into(a.size, [&] { return r.read_u64(); });
-        }
-    });
+    auto read =
+        json_read_fields(r, "struct Asset", asset_detail::names, &extra, [&](std::size_t i) -> JsonResult<void> {
+            switch (i) {
+            case 0: return read_into(a.id, [&] { return r.read_string(); });
+            case 1: {
+                auto k = r.read_enum(asset_detail::kinds);
+                if (!k) return std::unexpected(std::move(k.error()));
+                a.kind = static_cast<AssetKind>(*k);
+                return {};
+            }
+            case 2: return read_into(a.name, [&] { return r.read_string(); });
+            case 3: return read_into(a.duration, [&] { return r.read_double_or_null(0.0); });
+            case 4:
+                if (r.take_null()) return {};
+                return read_into(a.width, [&] { return r.read_u32(); });
+            case 5:
+                if (r.take_null()) return {};
+                return read_into(a.height, [&] { return r.read_u32(); });
+            case 6: return read_into(a.has_audio, [&] { return r.read_bool(); });
+            case 7: return read_into(a.src, [&] { return r.read_string(); });
+            case 8:
+                if (r.take_null()) return {};
+                return read_into(a.proxy_src, [&] { return r.read_string(); });
+            default:
+                if (r.take_null()) return {};
+                return read_into(a.size, [&] { return r.read_u64(); });
+            }
+        });
     if (!read) return std::unexpected(std::move(read.error()));
     if (auto c = json_check_required(*read, asset_detail::names, asset_detail::required); !c)
         return std::unexpected(std::move(c.error()));

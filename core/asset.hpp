@@ -18,8 +18,8 @@ struct Asset {
     std::string id;
     AssetKind kind = AssetKind::Video;
     std::string name;
-    double duration = 0.0;  // seconds
-    std::optional<std::uint32_t> width;   // pixels; absent for files without pictures
+    double duration = 0.0;               // seconds
+    std::optional<std::uint32_t> width;  // pixels; absent for files without pictures
     std::optional<std::uint32_t> height;
     bool has_audio = false;
     std::string src;

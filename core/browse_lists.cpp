@@ -151,7 +151,12 @@ std::string_view browse_item_name(BrowseItem item) {
 
 bool browse_item_matches(std::string_view query, std::string_view name, const BrowseTexts& texts) {
     std::string hay;
-    hay.append(name).append(" ").append(texts.category).append(" ").append(texts.description).append(" ")
+    hay.append(name)
+        .append(" ")
+        .append(texts.category)
+        .append(" ")
+        .append(texts.description)
+        .append(" ")
         .append(texts.search_words);
     hay = base::to_lower(hay);
     const std::string q = base::to_lower(query);

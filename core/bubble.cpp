@@ -67,9 +67,7 @@ double hold_inside(double v, double lo) {
 
 std::string_view Bubble::shape_name(Shape s) { return bubble_detail::shape_names[static_cast<std::size_t>(s) % 3]; }
 std::string_view Bubble::size_name(Size s) { return bubble_detail::size_names[static_cast<std::size_t>(s) % 3]; }
-std::string_view Bubble::corner_name(Corner c) {
-    return bubble_detail::corner_names[static_cast<std::size_t>(c) % 4];
-}
+std::string_view Bubble::corner_name(Corner c) { return bubble_detail::corner_names[static_cast<std::size_t>(c) % 4]; }
 
 double Bubble::size_factor(Size s) {
     switch (s) {

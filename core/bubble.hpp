@@ -37,8 +37,7 @@ struct Bubble {
     // visible. A frame side of zero keeps `at` finite (the point is then only held within 0..1).
     [[nodiscard]] Bubble moved_to(const FrameFormat& format, double x, double y) const;
     // The same for a frame of frame_width x frame_height pixels.
-    [[nodiscard]] Bubble moved_to(std::uint32_t frame_width, std::uint32_t frame_height, double x,
-                                  double y) const;
+    [[nodiscard]] Bubble moved_to(std::uint32_t frame_width, std::uint32_t frame_height, double x, double y) const;
 
     // Puts to_value() under the clip's open key "bubble" (in place when present, else appended).
     static void store_in_clip(MediaClip& clip, const Bubble& bubble);

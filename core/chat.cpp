@@ -15,44 +15,75 @@ namespace chat_detail {
 
 constexpr std::string_view ramps[] = {"hero", "slow-fast", "fast-slow", "bullet", "montage", "flash-in", "flash-out"};
 constexpr std::string_view transitions[] = {
-    "fade",   "dissolve", "slide",    "wipe",       "zoom",       "blur",      "flash",    "whip",
-    "spin",   "cross zoom", "spin blur", "glitch",  "rgb split",  "cover",     "slide over", "squeeze",
-    "circle", "clock wipe", "blinds",  "doors",     "diagonal",   "pixelate",  "shake",    "light leak",
-    "film burn", "heartbeat", "tv off", "rewind",   "film roll",  "heart",     "star",     "flashback",
-    "slices", "iris",     "roll",     "offset",     "spyglass"};
-constexpr std::string_view effects[] = {
-    "glitch",    "vhs",        "camera-shake", "light-leak", "old-film",  "rgb-split", "zoom-blur",
-    "sparkle",   "film-burn",  "old-tv",       "chromatic-aberration", "ghost", "heartbeat", "blur-pulse",
-    "bw-flash",  "strobe",     "rain",         "snow",       "neon-glow", "duotone",   "posterize",
-    "pixelate",  "mirror",     "mirror-four",  "lightning",  "electric-sparks", "embers", "smoke",
-    "energy-ring", "magic-particles", "rewind", "fisheye",   "squish",    "speed-lines", "lens-streak",
-    "dream-glow", "cinema-bars", "vertigo"};
-constexpr std::string_view movements[] = {"zoom-in",  "zoom-out", "pan-left", "pan-right", "pop-in",  "slide-in-left",
-                                          "slide-in-right", "slide-in-up", "drop-in", "spin-in", "punch-in",
-                                          "bounce",   "pulse",    "spin",     "wiggle",    "float"};
+    "fade",      "dissolve",   "slide",     "wipe",   "zoom",      "blur",     "flash",      "whip",
+    "spin",      "cross zoom", "spin blur", "glitch", "rgb split", "cover",    "slide over", "squeeze",
+    "circle",    "clock wipe", "blinds",    "doors",  "diagonal",  "pixelate", "shake",      "light leak",
+    "film burn", "heartbeat",  "tv off",    "rewind", "film roll", "heart",    "star",       "flashback",
+    "slices",    "iris",       "roll",      "offset", "spyglass"};
+constexpr std::string_view effects[] = {"glitch",
+                                        "vhs",
+                                        "camera-shake",
+                                        "light-leak",
+                                        "old-film",
+                                        "rgb-split",
+                                        "zoom-blur",
+                                        "sparkle",
+                                        "film-burn",
+                                        "old-tv",
+                                        "chromatic-aberration",
+                                        "ghost",
+                                        "heartbeat",
+                                        "blur-pulse",
+                                        "bw-flash",
+                                        "strobe",
+                                        "rain",
+                                        "snow",
+                                        "neon-glow",
+                                        "duotone",
+                                        "posterize",
+                                        "pixelate",
+                                        "mirror",
+                                        "mirror-four",
+                                        "lightning",
+                                        "electric-sparks",
+                                        "embers",
+                                        "smoke",
+                                        "energy-ring",
+                                        "magic-particles",
+                                        "rewind",
+                                        "fisheye",
+                                        "squish",
+                                        "speed-lines",
+                                        "lens-streak",
+                                        "dream-glow",
+                                        "cinema-bars",
+                                        "vertigo"};
+constexpr std::string_view movements[] = {
+    "zoom-in", "zoom-out", "pan-left", "pan-right", "pop-in", "slide-in-left", "slide-in-right", "slide-in-up",
+    "drop-in", "spin-in",  "punch-in", "bounce",    "pulse",  "spin",          "wiggle",         "float"};
 constexpr std::string_view removable[] = {"effect", "transition", "look", "movement",
                                           "mask",   "speed-ramp", "crop", "cinematic"};
 constexpr std::string_view selectors[] = {"clip", "first", "last", "next", "previous", "all", "none", "playhead"};
-constexpr std::string_view zoom_areas[] = {"center", "left", "right", "top", "bottom", "top-left", "top-right",
-                                           "bottom-left", "bottom-right"};
-constexpr std::string_view shapes[] = {"box",   "rbox",  "circle", "pill",   "triangle", "diamond", "star",
-                                       "badge", "line",  "arrow",  "double", "curve",    "dashed",  "hcircle",
-                                       "hbox",  "underline", "number", "money", "percent"};
+constexpr std::string_view zoom_areas[] = {"center",   "left",      "right",       "top",         "bottom",
+                                           "top-left", "top-right", "bottom-left", "bottom-right"};
+constexpr std::string_view shapes[] = {"box",   "rbox",      "circle", "pill",   "triangle", "diamond", "star",
+                                       "badge", "line",      "arrow",  "double", "curve",    "dashed",  "hcircle",
+                                       "hbox",  "underline", "number", "money",  "percent"};
 constexpr std::string_view track_actions[] = {"mute", "unmute", "lock", "unlock", "hide", "show"};
 constexpr std::string_view track_kinds[] = {"video", "audio", "text"};
 constexpr std::string_view text_styles[] = {"uppercase", "normal-case", "outline", "no-outline",
                                             "shadow",    "no-shadow",   "box",     "no-box"};
-constexpr std::string_view text_animations[] = {"none",  "fade",   "pop",          "words pop",    "letters pop",
-                                                "slide", "from left", "from right", "typewriter",   "word by word",
-                                                "letters rise", "bounce", "drop",   "zoom",         "blur in",
-                                                "wipe",  "draws on", "glitch",      "rolls up"};
+constexpr std::string_view text_animations[] = {"none",         "fade",      "pop",        "words pop",  "letters pop",
+                                                "slide",        "from left", "from right", "typewriter", "word by word",
+                                                "letters rise", "bounce",    "drop",       "zoom",       "blur in",
+                                                "wipe",         "draws on",  "glitch",     "rolls up"};
 constexpr std::string_view fits[] = {"fill", "fit", "blur"};
 
-constexpr TextColour colours[] = {{"white", "#ffffff"}, {"black", "#000000"},  {"red", "#ef4444"},
+constexpr TextColour colours[] = {{"white", "#ffffff"},  {"black", "#000000"},  {"red", "#ef4444"},
                                   {"orange", "#f97316"}, {"yellow", "#facc15"}, {"green", "#22c55e"},
-                                  {"blue", "#3b82f6"},  {"purple", "#a855f7"}, {"pink", "#ec4899"},
-                                  {"grey", "#9ca3af"},  {"gold", "#f2c933"},   {"teal", "#14b8a6"}};
-constexpr std::string_view colour_names[] = {"white", "black", "red",  "orange", "yellow", "green",
+                                  {"blue", "#3b82f6"},   {"purple", "#a855f7"}, {"pink", "#ec4899"},
+                                  {"grey", "#9ca3af"},   {"gold", "#f2c933"},   {"teal", "#14b8a6"}};
+constexpr std::string_view colour_names[] = {"white", "black",  "red",  "orange", "yellow", "green",
                                              "blue",  "purple", "pink", "grey",   "gold",   "teal"};
 
 constexpr SetSettingSpec settings[] = {
@@ -162,8 +193,7 @@ std::optional<SettingRange> set_setting_range(std::string_view name) noexcept {
 std::vector<std::string> chat_action_names() {
     std::vector<std::string> out;
     out.reserve(chat_action_count);
-    for (std::size_t i = 0; i < chat_action_count; ++i)
-        out.emplace_back(chat_action_name(static_cast<ChatAction>(i)));
+    for (std::size_t i = 0; i < chat_action_count; ++i) out.emplace_back(chat_action_name(static_cast<ChatAction>(i)));
     return out;
 }
 
@@ -240,7 +270,8 @@ bool chat_step_valid(const ChatStep& step) {
         return s != "clip" || (v && chat_detail::whole(*v) && *v >= 1 && *v < 1000);
     case ChatAction::ZoomHere: return is_one_of(ChatList::ZoomAreas, s);
     case ChatAction::Shape: return is_one_of(ChatList::Shapes, s);
-    case ChatAction::Track: return is_one_of(ChatList::TrackActions, s) && v && chat_detail::whole(*v) && *v >= 1 && *v < 100;
+    case ChatAction::Track:
+        return is_one_of(ChatList::TrackActions, s) && v && chat_detail::whole(*v) && *v >= 1 && *v < 100;
     case ChatAction::AddTrack: return is_one_of(ChatList::TrackKinds, s);
     case ChatAction::Transition:
     case ChatAction::TransitionAll: return s.empty() || is_one_of(ChatList::Transitions, s);

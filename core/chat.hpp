@@ -27,8 +27,20 @@ namespace core {
 
 // The fixed name lists, each in the order the grammar, the server request and the control API use.
 enum class ChatList : std::uint8_t {
-    Ramps, Transitions, Effects, Movements, Removable, Selectors, ZoomAreas, Shapes, TrackActions, TrackKinds,
-    TextStyles, TextAnimations, Fits, TextColours
+    Ramps,
+    Transitions,
+    Effects,
+    Movements,
+    Removable,
+    Selectors,
+    ZoomAreas,
+    Shapes,
+    TrackActions,
+    TrackKinds,
+    TextStyles,
+    TextAnimations,
+    Fits,
+    TextColours
 };
 [[nodiscard]] std::span<const std::string_view> chat_list(ChatList list) noexcept;
 // Whether the text is one of the list's names, byte for byte.

@@ -12,8 +12,9 @@ namespace chat_dispatch_detail {
 
 using namespace chat_rule_words;
 
-constexpr std::string_view adjusting[] = {"shorter", "longer", "weaker", "stronger", "softer", "less",    "more",   "too",    "duration",
-                             "length",  "thinner", "thicker", "faster", "slower", "smaller", "bigger", "lighter"};
+constexpr std::string_view adjusting[] = {"shorter", "longer", "weaker",   "stronger", "softer",  "less",
+                                          "more",    "too",    "duration", "length",   "thinner", "thicker",
+                                          "faster",  "slower", "smaller",  "bigger",   "lighter"};
 
 constexpr std::string_view replacing[] = {"replace", "swap", "instead", "switch", "change", "from"};
 
@@ -49,7 +50,8 @@ std::optional<std::string> aspect_ratio(std::string_view c) {
     if (!any(c, {"make", "change", "set", "switch", "convert", "turn", "resize", "format", "want", "need", "for", "to",
                  "into", "crop", "go"}))
         return std::nullopt;
-    if (any(c, {"9:16", "vertical", "portrait", "reels", "reel", "tiktok", "shorts", "instagram reels"}) && !has(c, "post"))
+    if (any(c, {"9:16", "vertical", "portrait", "reels", "reel", "tiktok", "shorts", "instagram reels"}) &&
+        !has(c, "post"))
         return "9:16";
     if (any(c, {"1:1", "square"})) return "1:1";
     if (has(c, "4:5")) return "4:5";
@@ -58,9 +60,12 @@ std::optional<std::string> aspect_ratio(std::string_view c) {
 }
 
 std::optional<std::string> look_name(std::string_view c) {
-    static constexpr std::pair<std::string_view, std::string_view> looks[] = {
-        {"blackandwhite", "black and white"}, {"monochrome", "black and white"}, {"cinematic", "cinematic"},
-        {"vintage", "vintage"},               {"warm", "warm"},                   {"cool", "cool"}};
+    static constexpr std::pair<std::string_view, std::string_view> looks[] = {{"blackandwhite", "black and white"},
+                                                                              {"monochrome", "black and white"},
+                                                                              {"cinematic", "cinematic"},
+                                                                              {"vintage", "vintage"},
+                                                                              {"warm", "warm"},
+                                                                              {"cool", "cool"}};
     for (auto [word, name] : looks)
         if (has(c, word)) {
             if (any(c, {"look", "filter", "make", "apply", "give", "turn", "it", "this"})) return std::string(name);
@@ -70,7 +75,9 @@ std::optional<std::string> look_name(std::string_view c) {
 }
 
 std::optional<ChatStep> transition_step(std::string_view c, bool removing) {
-    if (removing || any(c, std::span<const std::string_view>(replacing)) || any(c, std::span<const std::string_view>(adjusting)) || mentions_time_span(c)) return std::nullopt;
+    if (removing || any(c, std::span<const std::string_view>(replacing)) ||
+        any(c, std::span<const std::string_view>(adjusting)) || mentions_time_span(c))
+        return std::nullopt;
     auto name = best_phrase_match(c, chat_list(ChatList::Transitions), transition_synonyms());
     return make(mentions_every_cut(c) ? ChatAction::TransitionAll : ChatAction::Transition, std::nullopt,
                 name.value_or(std::string{}));
@@ -83,10 +90,9 @@ using namespace chat_dispatch_detail;
 std::optional<ChatStep> dispatch_clause(std::string_view clause, std::string_view request) {
     const std::string c = cleaned(clause);
     if (any(c, std::span<const std::string_view>(negation_words))) return std::nullopt;
-    const bool has_target =
-        any(c, {"this", "that", "thats", "it", "its", "clip", "selected", "selection", "video"});
-    const bool media = any(c, {"music", "audio", "sound", "song", "caption", "captions", "subtitle", "subtitles", "text",
-                               "title", "sticker", "track", "logo", "voiceover"});
+    const bool has_target = any(c, {"this", "that", "thats", "it", "its", "clip", "selected", "selection", "video"});
+    const bool media = any(c, {"music", "audio", "sound", "song", "caption", "captions", "subtitle", "subtitles",
+                               "text", "title", "sticker", "track", "logo", "voiceover"});
     const std::size_t word_count = base::split_white_space(c).size();
 
     const std::string_view whole = base::trim_white_space(c);
@@ -95,11 +101,13 @@ std::optional<ChatStep> dispatch_clause(std::string_view clause, std::string_vie
         if (whole == w) return make(ChatAction::Undo);
     for (std::string_view w : {"redo", "redo it", "redo that", "redo this", "redo the last change"})
         if (whole == w) return make(ChatAction::Redo);
-    if (any(c, {"how", "hows", "where", "wheres", "what", "whats", "why", "whys", "explain", "difference", "undo", "redo"}))
+    if (any(c, {"how", "hows", "where", "wheres", "what", "whats", "why", "whys", "explain", "difference", "undo",
+                "redo"}))
         return std::nullopt;
-    if (any(c, {"bigger", "smaller", "bold", "font", "colour", "color", "yellow", "outline", "style", "look", "looks",
-                "design", "theme", "animation", "animate", "highlight", "position", "move", "shadow", "glow", "neon",
-                "emoji", "lines", "line", "words", "size", "white", "red", "blue", "green", "pink", "background"}) &&
+    if (any(c, {"bigger",   "smaller", "bold",   "font",   "colour", "color",     "yellow",  "outline",
+                "style",    "look",    "looks",  "design", "theme",  "animation", "animate", "highlight",
+                "position", "move",    "shadow", "glow",   "neon",   "emoji",     "lines",   "line",
+                "words",    "size",    "white",  "red",    "blue",   "green",     "pink",    "background"}) &&
         stem(c, {"caption", "subtitle"}))
         return std::nullopt;
     if (stem(c, {"ramp", "rewind", "gradual"}) && !stem(c, {"transition", "effect"})) return std::nullopt;
@@ -108,9 +116,9 @@ std::optional<ChatStep> dispatch_clause(std::string_view clause, std::string_vie
 
     if (any(c, {"shorten", "make it", "make this", "cut it down", "trim it down", "bring it down", "reduce it",
                 "get it down", "squeeze it", "condense"}) &&
-        !any(c, {"first", "last", "final", "from", "between", "each", "every", "clip", "clips", "speed", "faster",
-                 "slower", "slow", "fast", "caption", "captions", "title", "text", "music", "audio", "volume", "fade",
-                 "freeze", "zoom", "x", "times", "frames", "not", "dont", "without"}))
+        !any(c, {"first",  "last",   "final",  "from", "between", "each",     "every",  "clip", "clips", "speed",
+                 "faster", "slower", "slow",   "fast", "caption", "captions", "title",  "text", "music", "audio",
+                 "volume", "fade",   "freeze", "zoom", "x",       "times",    "frames", "not",  "dont",  "without"}))
         if (const auto length = shorten_length(c)) return make(ChatAction::Shorten, *length);
 
     if (auto step = recognise_clause(c, removing)) return step;
@@ -120,8 +128,8 @@ std::optional<ChatStep> dispatch_clause(std::string_view clause, std::string_vie
         any(c, {"normalise the volume", "normalize the volume", "even out the volume", "even out the sound",
                 "make the volume even", "make the volume the same", "same volume"}))
         return make(ChatAction::Loudness);
-    if (stem(c, {"chapter"}) && any(c, {"add", "make", "create", "generate", "put", "auto", "need", "want"}) && !removing &&
-        !has_says_word(c) && !any(c, {"title", "text", "caption", "captions", "says"}))
+    if (stem(c, {"chapter"}) && any(c, {"add", "make", "create", "generate", "put", "auto", "need", "want"}) &&
+        !removing && !has_says_word(c) && !any(c, {"title", "text", "caption", "captions", "says"}))
         return make(ChatAction::Chapters);
     if (any(c, {"ums", "um", "uhs", "uh", "filler", "fillers", "filler words"}) &&
         any(c, {"remove", "cut", "delete", "get rid of", "take out", "clear", "clean"}))
@@ -136,8 +144,8 @@ std::optional<ChatStep> dispatch_clause(std::string_view clause, std::string_vie
         const char* language = any(c, {"hindi", "hinglish"}) ? "hi" : has(c, "english") ? "en" : "";
         return make(ChatAction::Captions, std::nullopt, language);
     }
-    if (stem(c, {"reframe"}) ||
-        (any(c, {"face", "speaker", "person"}) && any(c, {"follow", "centered", "centred", "center", "centre", "keep"})))
+    if (stem(c, {"reframe"}) || (any(c, {"face", "speaker", "person"}) &&
+                                 any(c, {"follow", "centered", "centred", "center", "centre", "keep"})))
         return make(ChatAction::Reframe);
     if (auto ratio = aspect_ratio(c)) return make(ChatAction::Format, std::nullopt, std::move(*ratio));
     if (word_count <= 8 && !any(c, {"sync", "at", "in", "after", "before", "from", "start", "end", "beginning"}) &&
@@ -166,8 +174,8 @@ std::optional<ChatStep> dispatch_clause(std::string_view clause, std::string_vie
         !any(c, {"mute", "quieter", "louder", "fade", "volume"}))
         return make(ChatAction::Music);
     if (any(c, {"read", "say", "narrate", "voiceover", "voice over"}) && has_says_word(c)) {
-        static constexpr std::string_view triggers[] = {"out loud:", "out loud", "saying", "says", "read out:",
-                                                        "read out",  "say",      "read",   "narrate", ":"};
+        static constexpr std::string_view triggers[] = {
+            "out loud:", "out loud", "saying", "says", "read out:", "read out", "say", "read", "narrate", ":"};
         std::string text = text_after_phrase(request, triggers);
         if (!is_usable_text(text)) return std::nullopt;
         return make(ChatAction::Narrate, std::nullopt, std::move(text));
@@ -183,7 +191,8 @@ std::optional<ChatStep> dispatch_clause(std::string_view clause, std::string_vie
     if (media) return std::nullopt;
     if (stem(c, {"transition"})) return transition_step(c, removing);
     if (stem(c, {"effect"}) && !any(c, {"sound", "audio", "voice"})) {
-        if (removing || any(c, std::span<const std::string_view>(replacing)) || any(c, std::span<const std::string_view>(adjusting)) || mentions_time_span(c) || mentions_every_cut(c))
+        if (removing || any(c, std::span<const std::string_view>(replacing)) ||
+            any(c, std::span<const std::string_view>(adjusting)) || mentions_time_span(c) || mentions_every_cut(c))
             return std::nullopt;
         if (auto name = best_phrase_match(c, chat_list(ChatList::Effects), effect_synonyms()))
             return make(ChatAction::Effect, std::nullopt, std::move(*name));

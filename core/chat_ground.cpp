@@ -26,18 +26,39 @@ bool has_ascii_digit(std::string_view p) {
     return std::ranges::any_of(p, [](char c) { return c >= '0' && c <= '9'; });
 }
 
-constexpr std::string_view refusal_words[] = {"dont",    "do not", "never",  "wont",  "shouldnt",   "doesnt",    "didnt",
-                                 "isnt",    "arent",  "cant",   "cannot", "wouldnt",   "havent",    "hasnt",
-                                 "never mind", "nevermind", "stop"};
-constexpr std::string_view hindi_negation_words[] = {"\u0928\u0939\u0940\u0902", "mat", "\u092E\u0924", "nahi", "nahin", "nhi", "nai"};
+constexpr std::string_view refusal_words[] = {"dont",   "do not", "never",      "wont",      "shouldnt", "doesnt",
+                                              "didnt",  "isnt",   "arent",      "cant",      "cannot",   "wouldnt",
+                                              "havent", "hasnt",  "never mind", "nevermind", "stop"};
+constexpr std::string_view hindi_negation_words[] = {
+    "\u0928\u0939\u0940\u0902", "mat", "\u092E\u0924", "nahi", "nahin", "nhi", "nai"};
 
-constexpr std::string_view cut_words[] = {"cut", "remove", "delete", "trim", "chop", "drop", "skip", "take out", "get rid of",
-                             "cut out", "cut off", "erase", "hata", "hatao", "kaat", "kaato", "nikal", "nikalo",
-                             "\u0939\u091F\u093E", "\u0939\u091F\u093E\u0913", "\u0915\u093E\u091F",
-                             "\u0915\u093E\u091F\u094B", "\u0928\u093F\u0915\u093E\u0932",
-                             "\u0928\u093F\u0915\u093E\u0932\u094B", "mita"};
-constexpr std::string_view keep_phrases[] = {"keep only", "only keep", "just keep", "keep just", "keep the first", "keep the last",
-                                "keep from", "keep between"};
+constexpr std::string_view cut_words[] = {"cut",
+                                          "remove",
+                                          "delete",
+                                          "trim",
+                                          "chop",
+                                          "drop",
+                                          "skip",
+                                          "take out",
+                                          "get rid of",
+                                          "cut out",
+                                          "cut off",
+                                          "erase",
+                                          "hata",
+                                          "hatao",
+                                          "kaat",
+                                          "kaato",
+                                          "nikal",
+                                          "nikalo",
+                                          "\u0939\u091F\u093E",
+                                          "\u0939\u091F\u093E\u0913",
+                                          "\u0915\u093E\u091F",
+                                          "\u0915\u093E\u091F\u094B",
+                                          "\u0928\u093F\u0915\u093E\u0932",
+                                          "\u0928\u093F\u0915\u093E\u0932\u094B",
+                                          "mita"};
+constexpr std::string_view keep_phrases[] = {"keep only",      "only keep",     "just keep", "keep just",
+                                             "keep the first", "keep the last", "keep from", "keep between"};
 
 bool range_verb_matches(std::string_view p, ChatAction action) {
     const bool cut = holds(p, cut_words);
@@ -68,101 +89,153 @@ bool range_fits(const ChatStep& step, std::string_view p, double limit) {
 // Whether the request holds a word for the step's action; actions without words pass.
 bool action_words_hold(ChatAction a, std::string_view p) {
     switch (a) {
-        case ChatAction::Delete:
-            return holds(p, {"delete", "remove", "erase", "discard", "get rid of", "throw away", "throw it away",
-                             "take out", "cut out", "cut off", "scrap", "drop", "trash", "hata", "hatao",
-                             "\u0939\u091F\u093E", "\u0939\u091F\u093E\u0913", "\u0939\u091F\u093E\u0928\u093E",
-                             "\u092E\u093F\u091F\u093E", "\u092E\u093F\u091F\u093E\u0913", "nikal", "nikalo",
-                             "\u0928\u093F\u0915\u093E\u0932", "\u0928\u093F\u0915\u093E\u0932\u094B", "kaat", "kaato",
-                             "\u0915\u093E\u091F", "\u0915\u093E\u091F\u094B", "khatam",
-                             "\u0916\u093C\u0924\u094D\u092E", "\u0916\u0924\u094D\u092E", "delete kar"});
-        case ChatAction::Fillers:
-            return holds(p, {"um", "ums", "umm", "uh", "uhs", "filler", "fillers", "clean", "tidy", "polish", "tighten",
-                             "tighter", "tight", "edit"});
-        case ChatAction::Shorten:
-            return has_ascii_digit(p) &&
-                   holds(p, {"second", "seconds", "sec", "secs", "s", "minute", "minutes", "min", "mins"}) &&
-                   holds(p, {"shorten", "make it", "make this", "cut it down", "trim it down", "bring it down",
-                             "reduce it", "get it down", "squeeze it", "condense"});
-        case ChatAction::Flip: return holds(p, {"flip", "flipped", "mirror", "mirrored", "mirror image", "palat"});
-        case ChatAction::Duplicate: return holds(p, {"duplicate", "copy", "clone", "twice", "another one"});
-        case ChatAction::Marker: return holds(p, {"marker", "markers", "mark", "flag", "bookmark"});
-        case ChatAction::Steady:
-            return holds(p, {"steady", "stabilise", "stabilize", "stabilisation", "stabilization", "shaky", "shake",
-                             "shaking", "smooth", "jitter"});
-        case ChatAction::AutoColour:
-            return holds(p, {"colour", "color", "colours", "colors", "correct", "grade", "auto", "fix"});
-        case ChatAction::CaptionStyle: return holds(p, {"caption", "captions", "subtitle", "subtitles", "style"});
-        case ChatAction::GreenScreen: return holds(p, {"green", "greenscreen", "chroma", "blue screen", "key out"});
-        case ChatAction::Brand: return holds(p, {"brand", "branding", "brand kit"});
-        case ChatAction::FaceBlur: return holds(p, {"face", "faces"});
-        case ChatAction::BeatCut: return holds(p, {"beat", "beats", "rhythm"});
-        case ChatAction::MakeShort: return holds(p, {"short", "shorts", "reel", "reels"});
-        case ChatAction::BestMoments:
-            return holds(p, {"best", "highlight", "highlights", "moments", "viral", "parts", "bits"});
-        case ChatAction::Podcast: return has_word(p, "podcast");
-        case ChatAction::Animate: return has_word(p, "from") && has_word(p, "to");
-        case ChatAction::Select:
-            return holds(p, {"select", "pick", "choose", "click", "the first", "the last", "the next", "the previous",
-                             "clip", "all", "everything", "nothing", "deselect"});
-        case ChatAction::GoTo:
-            return holds(p, {"go to", "jump", "move the playhead", "playhead", "seek", "skip to", "at", "start", "end"}) &&
-                   (has_ascii_digit(p) || holds(p, {"start", "beginning", "end"}));
-        case ChatAction::SplitAt: return has_ascii_digit(p);
-        case ChatAction::ZoomHere: return holds(p, {"zoom", "closer", "magnify"});
-        case ChatAction::Shape:
-            return holds(p, {"add", "put", "draw", "make", "insert", "place", "shape", "arrow", "circle", "box", "star",
-                             "line"});
-        case ChatAction::Track:
-        case ChatAction::AddTrack: return holds(p, {"track", "layer"});
-        case ChatAction::Bleep: return has_word(p, "bleep");
-        case ChatAction::Templates: return holds(p, {"template", "templates", "ready made", "preset"});
-        case ChatAction::Narrate:
-            return holds(p, {"narrate", "narration", "voiceover", "voice over", "speak", "read", "say", "says", "saying",
-                             "bolo", "bol", "\u092C\u094B\u0932\u094B", "\u092C\u094B\u0932",
-                             "\u092A\u0922\u093C\u094B", "\u092A\u0922\u093C", "\u0938\u0941\u0928\u093E\u0913",
-                             "padho", "suna"});
-        case ChatAction::Music:
-            return holds(p, {"music", "song", "songs", "soundtrack", "gaana", "gana", "\u0938\u0902\u0917\u0940\u0924",
-                             "\u092E\u094D\u092F\u0942\u091C\u093C\u093F\u0915", "\u092E\u094D\u092F\u0942\u091C\u093F\u0915",
-                             "\u0917\u093E\u0928\u093E", "\u0917\u093E\u0928\u0947"});
-        case ChatAction::Export:
-            return holds(p, {"export", "render", "save", "output", "\u090F\u0915\u094D\u0938\u092A\u094B\u0930\u094D\u091F",
-                             "\u0930\u0947\u0902\u0921\u0930", "\u0938\u0947\u0935"});
-        case ChatAction::Undo:
-            return holds(p, {"undo", "go back", "revert", "scrap", "oops", "take back", "\u0935\u093E\u092A\u0938",
-                             "\u092A\u093F\u091B\u0932\u093E", "\u092A\u093F\u091B\u0932\u0947", "wapas", "pichla",
-                             "pichhla", "wapas jao", "back karo"});
-        case ChatAction::Redo:
-            return holds(p, {"redo", "put it back", "bring it back", "restore", "\u092B\u093F\u0930 \u0938\u0947",
-                             "\u0926\u094B\u092C\u093E\u0930\u093E", "dobara", "phir se"});
-        case ChatAction::CutRange:
-        case ChatAction::KeepRange: return says_seconds_amount(p) && range_verb_matches(p, a);
-        default: return true;
+    case ChatAction::Delete:
+        return holds(p, {"delete",
+                         "remove",
+                         "erase",
+                         "discard",
+                         "get rid of",
+                         "throw away",
+                         "throw it away",
+                         "take out",
+                         "cut out",
+                         "cut off",
+                         "scrap",
+                         "drop",
+                         "trash",
+                         "hata",
+                         "hatao",
+                         "\u0939\u091F\u093E",
+                         "\u0939\u091F\u093E\u0913",
+                         "\u0939\u091F\u093E\u0928\u093E",
+                         "\u092E\u093F\u091F\u093E",
+                         "\u092E\u093F\u091F\u093E\u0913",
+                         "nikal",
+                         "nikalo",
+                         "\u0928\u093F\u0915\u093E\u0932",
+                         "\u0928\u093F\u0915\u093E\u0932\u094B",
+                         "kaat",
+                         "kaato",
+                         "\u0915\u093E\u091F",
+                         "\u0915\u093E\u091F\u094B",
+                         "khatam",
+                         "\u0916\u093C\u0924\u094D\u092E",
+                         "\u0916\u0924\u094D\u092E",
+                         "delete kar"});
+    case ChatAction::Fillers:
+        return holds(p, {"um", "ums", "umm", "uh", "uhs", "filler", "fillers", "clean", "tidy", "polish", "tighten",
+                         "tighter", "tight", "edit"});
+    case ChatAction::Shorten:
+        return has_ascii_digit(p) &&
+               holds(p, {"second", "seconds", "sec", "secs", "s", "minute", "minutes", "min", "mins"}) &&
+               holds(p, {"shorten", "make it", "make this", "cut it down", "trim it down", "bring it down", "reduce it",
+                         "get it down", "squeeze it", "condense"});
+    case ChatAction::Flip: return holds(p, {"flip", "flipped", "mirror", "mirrored", "mirror image", "palat"});
+    case ChatAction::Duplicate: return holds(p, {"duplicate", "copy", "clone", "twice", "another one"});
+    case ChatAction::Marker: return holds(p, {"marker", "markers", "mark", "flag", "bookmark"});
+    case ChatAction::Steady:
+        return holds(p, {"steady", "stabilise", "stabilize", "stabilisation", "stabilization", "shaky", "shake",
+                         "shaking", "smooth", "jitter"});
+    case ChatAction::AutoColour:
+        return holds(p, {"colour", "color", "colours", "colors", "correct", "grade", "auto", "fix"});
+    case ChatAction::CaptionStyle: return holds(p, {"caption", "captions", "subtitle", "subtitles", "style"});
+    case ChatAction::GreenScreen: return holds(p, {"green", "greenscreen", "chroma", "blue screen", "key out"});
+    case ChatAction::Brand: return holds(p, {"brand", "branding", "brand kit"});
+    case ChatAction::FaceBlur: return holds(p, {"face", "faces"});
+    case ChatAction::BeatCut: return holds(p, {"beat", "beats", "rhythm"});
+    case ChatAction::MakeShort: return holds(p, {"short", "shorts", "reel", "reels"});
+    case ChatAction::BestMoments:
+        return holds(p, {"best", "highlight", "highlights", "moments", "viral", "parts", "bits"});
+    case ChatAction::Podcast: return has_word(p, "podcast");
+    case ChatAction::Animate: return has_word(p, "from") && has_word(p, "to");
+    case ChatAction::Select:
+        return holds(p, {"select", "pick", "choose", "click", "the first", "the last", "the next", "the previous",
+                         "clip", "all", "everything", "nothing", "deselect"});
+    case ChatAction::GoTo:
+        return holds(p, {"go to", "jump", "move the playhead", "playhead", "seek", "skip to", "at", "start", "end"}) &&
+               (has_ascii_digit(p) || holds(p, {"start", "beginning", "end"}));
+    case ChatAction::SplitAt: return has_ascii_digit(p);
+    case ChatAction::ZoomHere: return holds(p, {"zoom", "closer", "magnify"});
+    case ChatAction::Shape:
+        return holds(
+            p, {"add", "put", "draw", "make", "insert", "place", "shape", "arrow", "circle", "box", "star", "line"});
+    case ChatAction::Track:
+    case ChatAction::AddTrack: return holds(p, {"track", "layer"});
+    case ChatAction::Bleep: return has_word(p, "bleep");
+    case ChatAction::Templates: return holds(p, {"template", "templates", "ready made", "preset"});
+    case ChatAction::Narrate:
+        return holds(p, {"narrate", "narration", "voiceover", "voice over", "speak", "read", "say", "says", "saying",
+                         "bolo", "bol", "\u092C\u094B\u0932\u094B", "\u092C\u094B\u0932", "\u092A\u0922\u093C\u094B",
+                         "\u092A\u0922\u093C", "\u0938\u0941\u0928\u093E\u0913", "padho", "suna"});
+    case ChatAction::Music:
+        return holds(p,
+                     {"music", "song", "songs", "soundtrack", "gaana", "gana", "\u0938\u0902\u0917\u0940\u0924",
+                      "\u092E\u094D\u092F\u0942\u091C\u093C\u093F\u0915", "\u092E\u094D\u092F\u0942\u091C\u093F\u0915",
+                      "\u0917\u093E\u0928\u093E", "\u0917\u093E\u0928\u0947"});
+    case ChatAction::Export:
+        return holds(p, {"export", "render", "save", "output", "\u090F\u0915\u094D\u0938\u092A\u094B\u0930\u094D\u091F",
+                         "\u0930\u0947\u0902\u0921\u0930", "\u0938\u0947\u0935"});
+    case ChatAction::Undo:
+        return holds(p, {"undo", "go back", "revert", "scrap", "oops", "take back", "\u0935\u093E\u092A\u0938",
+                         "\u092A\u093F\u091B\u0932\u093E", "\u092A\u093F\u091B\u0932\u0947", "wapas", "pichla",
+                         "pichhla", "wapas jao", "back karo"});
+    case ChatAction::Redo:
+        return holds(p, {"redo", "put it back", "bring it back", "restore", "\u092B\u093F\u0930 \u0938\u0947",
+                         "\u0926\u094B\u092C\u093E\u0930\u093E", "dobara", "phir se"});
+    case ChatAction::CutRange:
+    case ChatAction::KeepRange: return says_seconds_amount(p) && range_verb_matches(p, a);
+    default: return true;
     }
 }
 
 bool negation_guarded(ChatAction a) {
     switch (a) {
-        case ChatAction::Delete: case ChatAction::Fillers: case ChatAction::Shorten: case ChatAction::CutRange:
-        case ChatAction::KeepRange: case ChatAction::Narrate: case ChatAction::Music: case ChatAction::Export:
-        case ChatAction::Undo: case ChatAction::Redo: return true;
-        default: return false;
+    case ChatAction::Delete:
+    case ChatAction::Fillers:
+    case ChatAction::Shorten:
+    case ChatAction::CutRange:
+    case ChatAction::KeepRange:
+    case ChatAction::Narrate:
+    case ChatAction::Music:
+    case ChatAction::Export:
+    case ChatAction::Undo:
+    case ChatAction::Redo: return true;
+    default: return false;
     }
 }
 
 bool refusal_guarded(ChatAction a) {
     switch (a) {
-        case ChatAction::Ramp: case ChatAction::Set: case ChatAction::Flip: case ChatAction::Duplicate:
-        case ChatAction::Steady: case ChatAction::AutoColour: case ChatAction::Remove: case ChatAction::Fit:
-        case ChatAction::SplitAt: case ChatAction::TextStyle: case ChatAction::TextColour:
-        case ChatAction::TextAnimation: case ChatAction::TextAnimationOut: case ChatAction::CaptionAnimation:
-        case ChatAction::GreenScreen: case ChatAction::Brand: case ChatAction::FaceBlur: case ChatAction::BeatCut:
-        case ChatAction::Animate: case ChatAction::ZoomHere: case ChatAction::Shape: case ChatAction::Track:
-        case ChatAction::AddTrack: case ChatAction::Transition: case ChatAction::TransitionAll:
-        case ChatAction::Effect: case ChatAction::Movement: case ChatAction::Cinematic:
-        case ChatAction::BlurBackground: return true;
-        default: return false;
+    case ChatAction::Ramp:
+    case ChatAction::Set:
+    case ChatAction::Flip:
+    case ChatAction::Duplicate:
+    case ChatAction::Steady:
+    case ChatAction::AutoColour:
+    case ChatAction::Remove:
+    case ChatAction::Fit:
+    case ChatAction::SplitAt:
+    case ChatAction::TextStyle:
+    case ChatAction::TextColour:
+    case ChatAction::TextAnimation:
+    case ChatAction::TextAnimationOut:
+    case ChatAction::CaptionAnimation:
+    case ChatAction::GreenScreen:
+    case ChatAction::Brand:
+    case ChatAction::FaceBlur:
+    case ChatAction::BeatCut:
+    case ChatAction::Animate:
+    case ChatAction::ZoomHere:
+    case ChatAction::Shape:
+    case ChatAction::Track:
+    case ChatAction::AddTrack:
+    case ChatAction::Transition:
+    case ChatAction::TransitionAll:
+    case ChatAction::Effect:
+    case ChatAction::Movement:
+    case ChatAction::Cinematic:
+    case ChatAction::BlurBackground: return true;
+    default: return false;
     }
 }
 
@@ -170,7 +243,8 @@ bool mentions_name(std::string_view p, std::string_view name, std::span<const Ph
     std::string spaced(name);
     std::ranges::replace(spaced, '-', ' ');
     if (has_word(p, spaced)) return true;
-    return std::ranges::any_of(table, [&](const PhraseSynonym& row) { return row.name == name && has_word(p, row.phrase); });
+    return std::ranges::any_of(table,
+                               [&](const PhraseSynonym& row) { return row.name == name && has_word(p, row.phrase); });
 }
 
 bool mentions_removable(std::string_view p, std::string_view thing) {
@@ -199,16 +273,17 @@ bool selector_named(std::string_view p, std::string_view s) {
     if (s == "previous") return holds(p, {"previous", "prior", "before", "back"});
     if (s == "none") return holds(p, {"nothing", "none", "deselect", "unselect", "clear"});
     if (s == "playhead") return holds(p, {"playhead", "here", "cursor", "under", "at"});
-    return has_ascii_digit(p) || holds(p, {"second", "third", "fourth", "fifth", "sixth", "seventh", "eighth", "ninth",
-                                           "tenth", "one", "two", "three", "four", "five", "six", "seven", "eight",
-                                           "nine", "ten"});
+    return has_ascii_digit(p) ||
+           holds(p, {"second", "third", "fourth", "fifth", "sixth", "seventh", "eighth", "ninth", "tenth", "one", "two",
+                     "three", "four", "five", "six", "seven", "eight", "nine", "ten"});
 }
 
 bool animate_values_named(std::string_view p, std::string_view s) {
     const auto spec = check_animate_spec(s);
     if (!spec) return false;
     const auto numbers = numbers_in(p);
-    if (std::ranges::find(numbers, spec->from) == numbers.end() || std::ranges::find(numbers, spec->to) == numbers.end())
+    if (std::ranges::find(numbers, spec->from) == numbers.end() ||
+        std::ranges::find(numbers, spec->to) == numbers.end())
         return false;
     if (mentions_setting(p, spec->property)) return true;
     if (spec->property == "rotation") return has_stem(p, std::array<std::string_view, 3>{"rotat", "spin", "turn"});
@@ -220,10 +295,10 @@ bool animate_values_named(std::string_view p, std::string_view s) {
 // "add a wipe transition" names a transition that an unnamed step does not carry.
 bool unnamed_transition_fits(std::string_view p) {
     static constexpr std::string_view lead_words[] = {
-        "a",    "an",   "my",   "to",   "of",   "on",    "the",   "any",   "new",   "all",    "one",    "add",
-        "put",  "use",  "and",  "some", "nice", "cool",  "good",  "each",  "same",  "this",   "that",   "make",
-        "give", "with", "quick", "basic", "every", "apply", "simple", "smooth", "insert", "another", "default",
-        "between"};
+        "a",     "an",    "my",    "to",     "of",     "on",     "the",     "any",     "new",
+        "all",   "one",   "add",   "put",    "use",    "and",    "some",    "nice",    "cool",
+        "good",  "each",  "same",  "this",   "that",   "make",   "give",    "with",    "quick",
+        "basic", "every", "apply", "simple", "smooth", "insert", "another", "default", "between"};
     const auto words = base::split_white_space(p);
     for (std::size_t i = 1; i < words.size(); ++i)
         if (words[i].starts_with("transition") && std::ranges::find(lead_words, words[i - 1]) == std::end(lead_words))
@@ -239,31 +314,31 @@ bool contains_trimmed_lower(std::string_view p, std::string_view s) {
 bool item_named(const ChatStep& step, std::string_view p) {
     const std::string_view s = step.s;
     switch (step.a) {
-        case ChatAction::Ramp: return s.empty() || mentions_name(p, s, ramp_synonyms());
-        case ChatAction::CaptionStyle:
-        case ChatAction::Templates: return contains_trimmed_lower(p, s);
-        case ChatAction::Set: return mentions_setting(p, s);
-        case ChatAction::Remove: return mentions_removable(p, s);
-        case ChatAction::Fit: return mentions_fit(p, s);
-        case ChatAction::TextStyle: return mentions_text_style(p, s);
-        case ChatAction::TextColour: return has_colour_word(p, s);
-        case ChatAction::TextAnimation:
-        case ChatAction::TextAnimationOut:
-        case ChatAction::CaptionAnimation: return mentions_animation(p, s);
-        case ChatAction::Animate: return animate_values_named(p, s);
-        case ChatAction::Select: return selector_named(p, s);
-        case ChatAction::Shape: return best_phrase_match(p, chat_list(ChatList::Shapes), shape_synonyms()) == s;
-        case ChatAction::Bleep: {
-            const std::string word = prepare_text(s);
-            const std::string_view trimmed = base::trim_white_space(word);
-            return !trimmed.empty() && has_word(p, trimmed);
-        }
-        case ChatAction::Transition:
-        case ChatAction::TransitionAll:
-            return s.empty() ? unnamed_transition_fits(p) : mentions_name(p, s, transition_synonyms());
-        case ChatAction::Effect: return s.empty() || mentions_name(p, s, effect_synonyms());
-        case ChatAction::Movement: return s.empty() || mentions_name(p, s, movement_synonyms());
-        default: return true;
+    case ChatAction::Ramp: return s.empty() || mentions_name(p, s, ramp_synonyms());
+    case ChatAction::CaptionStyle:
+    case ChatAction::Templates: return contains_trimmed_lower(p, s);
+    case ChatAction::Set: return mentions_setting(p, s);
+    case ChatAction::Remove: return mentions_removable(p, s);
+    case ChatAction::Fit: return mentions_fit(p, s);
+    case ChatAction::TextStyle: return mentions_text_style(p, s);
+    case ChatAction::TextColour: return has_colour_word(p, s);
+    case ChatAction::TextAnimation:
+    case ChatAction::TextAnimationOut:
+    case ChatAction::CaptionAnimation: return mentions_animation(p, s);
+    case ChatAction::Animate: return animate_values_named(p, s);
+    case ChatAction::Select: return selector_named(p, s);
+    case ChatAction::Shape: return best_phrase_match(p, chat_list(ChatList::Shapes), shape_synonyms()) == s;
+    case ChatAction::Bleep: {
+        const std::string word = prepare_text(s);
+        const std::string_view trimmed = base::trim_white_space(word);
+        return !trimmed.empty() && has_word(p, trimmed);
+    }
+    case ChatAction::Transition:
+    case ChatAction::TransitionAll:
+        return s.empty() ? unnamed_transition_fits(p) : mentions_name(p, s, transition_synonyms());
+    case ChatAction::Effect: return s.empty() || mentions_name(p, s, effect_synonyms());
+    case ChatAction::Movement: return s.empty() || mentions_name(p, s, movement_synonyms());
+    default: return true;
     }
 }
 
@@ -279,7 +354,9 @@ using namespace chat_ground_detail;
 std::vector<ChatStep> ground_steps(std::string_view request, std::vector<ChatStep> steps, std::optional<double> limit) {
     const std::string p = prepare_text(request);
     const bool hindi_no = holds(p, hindi_negation_words);
-    const bool negated = std::ranges::any_of(chat_rule_words::negation_words, [&](std::string_view w) { return has_word(p, w); }) || hindi_no;
+    const bool negated =
+        std::ranges::any_of(chat_rule_words::negation_words, [&](std::string_view w) { return has_word(p, w); }) ||
+        hindi_no;
     const bool refused = holds(p, refusal_words) || hindi_no;
     std::vector<ChatStep> kept;
     for (ChatStep& step : steps) {
@@ -301,7 +378,8 @@ std::vector<ChatStep> ground_steps(std::string_view request, std::vector<ChatSte
     const auto is = [](ChatAction a) { return [a](const ChatStep& s) { return s.a == a; }; };
     if (std::ranges::any_of(kept, is(ChatAction::Undo)) && std::ranges::any_of(kept, is(ChatAction::Redo)))
         std::erase_if(kept, [](const ChatStep& s) { return s.a == ChatAction::Undo || s.a == ChatAction::Redo; });
-    if (std::ranges::any_of(kept, [](const ChatStep& s) { return s.a != ChatAction::Help && s.a != ChatAction::Unknown; }))
+    if (std::ranges::any_of(kept,
+                            [](const ChatStep& s) { return s.a != ChatAction::Help && s.a != ChatAction::Unknown; }))
         std::erase_if(kept, [](const ChatStep& s) { return s.a == ChatAction::Help || s.a == ChatAction::Unknown; });
     return kept;
 }

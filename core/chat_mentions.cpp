@@ -10,10 +10,10 @@ namespace chat_mentions_detail {
 using namespace chat_rule_words;
 
 constexpr PhraseSynonym shape_synonym_rows[] = {
-    {"rectangle", "box"},        {"square", "box"},           {"rounded box", "rbox"},
+    {"rectangle", "box"},          {"square", "box"},          {"rounded box", "rbox"},
     {"rounded rectangle", "rbox"}, {"double arrow", "double"}, {"two way arrow", "double"},
-    {"curved arrow", "curve"},   {"dashed line", "dashed"},   {"highlight circle", "hcircle"},
-    {"highlight box", "hbox"},   {"underline", "underline"},  {"price", "money"}};
+    {"curved arrow", "curve"},     {"dashed line", "dashed"},  {"highlight circle", "hcircle"},
+    {"highlight box", "hbox"},     {"underline", "underline"}, {"price", "money"}};
 
 struct NamedWords {
     std::string_view name;

@@ -105,11 +105,14 @@ std::string chat_step_plan_text(const ChatStep& step) {
     case ChatAction::Rewind: return "Rewind a part of the clip";
     case ChatAction::Reverse: return "Play the clip backwards";
     case ChatAction::Freeze:
-        return "Freeze the picture for " + format_step_number(v.value_or(2.0)) + std::string(seconds_after(v.value_or(2.0)));
+        return "Freeze the picture for " + format_step_number(v.value_or(2.0)) +
+               std::string(seconds_after(v.value_or(2.0)));
     case ChatAction::Volume: return v ? "Set the volume to " + format_step_number(*v) + "%" : "Change the volume";
     case ChatAction::Mute: return "Mute the clip's sound";
-    case ChatAction::FadeIn: return v ? "Fade in over " + format_step_number(*v) + std::string(seconds_after(*v)) : "Fade in";
-    case ChatAction::FadeOut: return v ? "Fade out over " + format_step_number(*v) + std::string(seconds_after(*v)) : "Fade out";
+    case ChatAction::FadeIn:
+        return v ? "Fade in over " + format_step_number(*v) + std::string(seconds_after(*v)) : "Fade in";
+    case ChatAction::FadeOut:
+        return v ? "Fade out over " + format_step_number(*v) + std::string(seconds_after(*v)) : "Fade out";
     case ChatAction::Captions:
         if (s == "hi") return "Make captions in Hindi";
         if (s == "en") return "Make captions in English";
@@ -128,7 +131,8 @@ std::string chat_step_plan_text(const ChatStep& step) {
     }
     case ChatAction::Shorten:
         if (!v) return "Shorten the video";
-        if (*v >= 60) return fmt::format("Shorten the video to about {:.1f} minutes, keeping the strongest parts", *v / 60);
+        if (*v >= 60)
+            return fmt::format("Shorten the video to about {:.1f} minutes, keeping the strongest parts", *v / 60);
         return "Shorten the video to about " + whole_number(std::round(*v)) + " seconds, keeping the strongest parts";
     case ChatAction::Set: {
         const SetSettingSpec* row = find_set_setting(s);
@@ -146,7 +150,8 @@ std::string chat_step_plan_text(const ChatStep& step) {
         if (s == "blur") return "Fit the picture, with a blurred copy behind it";
         return "Fit the whole picture in the frame";
     case ChatAction::SplitAt:
-        return v ? "Cut the clip in two at " + plain_number(*v) + std::string(seconds_after(*v)) : "Cut the clip in two";
+        return v ? "Cut the clip in two at " + plain_number(*v) + std::string(seconds_after(*v))
+                 : "Cut the clip in two";
     case ChatAction::TextStyle: return "Title look: " + dashes_to_spaces(s);
     case ChatAction::TextColour: return "Make the text " + s;
     case ChatAction::TextAnimation: return "Title comes in: " + s;
@@ -171,7 +176,8 @@ std::string chat_step_plan_text(const ChatStep& step) {
     case ChatAction::Select:
         if (s == "clip" && v) return "Pick clip " + plain_number(*v);
         return "Pick " + (s == "playhead" ? std::string("the") : s) + " clip" + (s == "all" ? "s" : "");
-    case ChatAction::GoTo: return v ? "Go to " + plain_number(*v) + std::string(seconds_after(*v)) : "Move the playhead";
+    case ChatAction::GoTo:
+        return v ? "Go to " + plain_number(*v) + std::string(seconds_after(*v)) : "Move the playhead";
     case ChatAction::ZoomHere: return "Zoom in on the " + dashes_to_spaces(s) + " of the picture";
     case ChatAction::Shape: return "Add a " + shape_words(s);
     case ChatAction::Track: return v ? s + " track " + plain_number(*v) : s + " a track";
@@ -198,7 +204,8 @@ std::string chat_step_plan_text(const ChatStep& step) {
     case ChatAction::Format: return has_s ? "Change the shape to " + s : "Change the shape of the video";
     case ChatAction::Reframe: return "Keep the speaker's face in the picture";
     case ChatAction::VoiceClean: return "Clean up the voice";
-    case ChatAction::Narrate: return blank_s ? "Speak some words as a voice-over" : "Speak \u201C" + s + "\u201D as a voice-over";
+    case ChatAction::Narrate:
+        return blank_s ? "Speak some words as a voice-over" : "Speak \u201C" + s + "\u201D as a voice-over";
     case ChatAction::Music: return "Add background music";
     case ChatAction::Export: return has_s ? "Export the video at " + s : "Export the video";
     case ChatAction::Undo: return "Undo the last change";

@@ -20,7 +20,8 @@ constexpr PromptLine prompt_lines[] = {
     {ChatAction::Split, "cut the clip into two pieces at the playhead (both pieces stay)"},
     {ChatAction::Delete, "delete the selected clip"},
     {ChatAction::TrimStart, "shorten the clip so it STARTS at the playhead (the earlier part is thrown away)"},
-    {ChatAction::TrimEnd, "shorten the clip so it ENDS at the playhead (the later part is thrown away); also 'end this clip here'"},
+    {ChatAction::TrimEnd,
+     "shorten the clip so it ENDS at the playhead (the later part is thrown away); also 'end this clip here'"},
     {ChatAction::Speed, "change speed; v = multiplier (2 = twice as fast, 0.5 = half speed)"},
     {ChatAction::Ramp, "speed ramp; s = its name (hero, slow-fast, fast-slow, bullet, montage, flash-in, flash-out)"},
     {ChatAction::Rewind, "a part of the clip plays backwards and then forwards again"},
@@ -30,7 +31,8 @@ constexpr PromptLine prompt_lines[] = {
     {ChatAction::Mute, "mute the audio"},
     {ChatAction::FadeIn, "fade in; v = seconds"},
     {ChatAction::FadeOut, "fade out; v = seconds"},
-    {ChatAction::Captions, "turn the speech into subtitles / on-screen words by listening (transcribe); s = language code (en, hi)"},
+    {ChatAction::Captions,
+     "turn the speech into subtitles / on-screen words by listening (transcribe); s = language code (en, hi)"},
     {ChatAction::CaptionStyle, "change how captions look"},
     {ChatAction::Silences, "remove silent pauses"},
     {ChatAction::Fillers, "remove the ums and uhs"},
@@ -39,21 +41,28 @@ constexpr PromptLine prompt_lines[] = {
     {ChatAction::Shorten, "make the whole video about v seconds long"},
     {ChatAction::Infographic, "a diagram of boxes and arrows (s: layout|a;b;c)"},
     {ChatAction::Text, "add a title with the exact words given; s = the text"},
-    {ChatAction::Transition, "add a transition to the picked clip; s = its name (fade, dissolve, glitch, zoom, whip, light leak…)"},
+    {ChatAction::Transition,
+     "add a transition to the picked clip; s = its name (fade, dissolve, glitch, zoom, whip, light leak…)"},
     {ChatAction::TransitionAll, "the same transition on every cut; s = its name"},
-    {ChatAction::Effect, "add a video effect; s = its name (glitch, vhs, camera-shake, light-leak, old-film, sparkle, neon-glow…)"},
-    {ChatAction::Movement, "a ready-made movement of the picture; s = its name (zoom-in, zoom-out, pan-left, pop-in, bounce…)"},
+    {ChatAction::Effect,
+     "add a video effect; s = its name (glitch, vhs, camera-shake, light-leak, old-film, sparkle, neon-glow…)"},
+    {ChatAction::Movement,
+     "a ready-made movement of the picture; s = its name (zoom-in, zoom-out, pan-left, pop-in, bounce…)"},
     {ChatAction::Cinematic, "the cinematic film look with bars"},
-    {ChatAction::Set, "set one setting to v (s = contrast, saturation, exposure, warmth, opacity, rotation, size, position-x, volume, crop-left…)"},
+    {ChatAction::Set,
+     "set one setting to v (s = contrast, saturation, exposure, warmth, opacity, rotation, size, position-x, volume, "
+     "crop-left…)"},
     {ChatAction::Flip, "mirror the picture left to right (also: palat do, ulta karo)"},
     {ChatAction::Duplicate, "copy the clip"},
     {ChatAction::Marker, "a marker on the timeline (v = seconds)"},
     {ChatAction::Steady, "smooth out a shaky video"},
     {ChatAction::AutoColour, "fix the colours automatically"},
-    {ChatAction::Remove, "take something off the clip (s = effect, transition, look, movement, mask, speed-ramp, crop, cinematic)"},
+    {ChatAction::Remove,
+     "take something off the clip (s = effect, transition, look, movement, mask, speed-ramp, crop, cinematic)"},
     {ChatAction::Fit, "how the picture sits in the frame (s = fill, fit, blur)"},
     {ChatAction::SplitAt, "cut the clip in two at v seconds"},
-    {ChatAction::TextStyle, "a title's look; s = uppercase, normal-case, outline, no-outline, shadow, no-shadow, box, no-box"},
+    {ChatAction::TextStyle,
+     "a title's look; s = uppercase, normal-case, outline, no-outline, shadow, no-shadow, box, no-box"},
     {ChatAction::TextColour, "a title's colour; s = white, black, red, yellow, blue, green, pink, gold…"},
     {ChatAction::TextAnimation, "how the title comes in; s = fade, pop, slide, typewriter, bounce, zoom, blur in…"},
     {ChatAction::TextAnimationOut, "how the title goes out; same names"},
@@ -63,14 +72,20 @@ constexpr PromptLine prompt_lines[] = {
     {ChatAction::MakeShort, "open Make a Short (the person picks a video)"},
     {ChatAction::BestMoments, "find the best moments of the video"},
     {ChatAction::Podcast, "open the podcast maker (several cameras, one sound)"},
-    {ChatAction::Animate, "keyframes over the clip; s = \"size|100|150\" or \"opacity|0|100\" or \"rotation|0|90\" (setting|from|to, in the units of set)"},
+    {ChatAction::Animate,
+     "keyframes over the clip; s = \"size|100|150\" or \"opacity|0|100\" or \"rotation|0|90\" (setting|from|to, in the "
+     "units of set)"},
     {ChatAction::FaceBlur, "blur the person's face and follow it through the clip"},
     {ChatAction::BeatCut, "cut the video on the beat of the music; v = 2 or 4 for every 2nd or 4th beat"},
-    {ChatAction::Select, "pick the clip the next steps are about; s = clip (v = its number), first, last, next, previous, all, none, playhead"},
+    {ChatAction::Select,
+     "pick the clip the next steps are about; s = clip (v = its number), first, last, next, previous, all, none, "
+     "playhead"},
     {ChatAction::GoTo, "move the playhead to v seconds"},
     {ChatAction::ZoomHere, "zoom in on part of the picture; s = center, left, right, top, bottom, top-left…"},
-    {ChatAction::Shape, "add a shape, arrow or number card; s = box, circle, star, arrow, line, number, money, percent…"},
-    {ChatAction::Track, "mute/lock/hide a track; s = mute, unmute, lock, unlock, hide, show; v = track number from the top"},
+    {ChatAction::Shape,
+     "add a shape, arrow or number card; s = box, circle, star, arrow, line, number, money, percent…"},
+    {ChatAction::Track,
+     "mute/lock/hide a track; s = mute, unmute, lock, unlock, hide, show; v = track number from the top"},
     {ChatAction::AddTrack, "add a track; s = video, audio, text"},
     {ChatAction::Bleep, "bleep out a word wherever it is said; s = the word"},
     {ChatAction::Templates, "open the ready-made templates; s = what to look for"},
@@ -114,15 +129,24 @@ struct OwnRule {
     std::string_view names;  // the rule of the allowed texts
 };
 constexpr OwnRule own_rules[] = {
-    {"tr", ChatAction::Transition, false, "trname"},     {"tra", ChatAction::TransitionAll, false, "trname"},
-    {"fx", ChatAction::Effect, false, "fxname"},         {"mv", ChatAction::Movement, false, "mvname"},
-    {"rp", ChatAction::Ramp, false, "rpname"},           {"st", ChatAction::Set, true, "stname"},
-    {"rm", ChatAction::Remove, false, "rmname"},         {"ft", ChatAction::Fit, false, "ftname"},
-    {"ts", ChatAction::TextStyle, false, "tsname"},      {"tcl", ChatAction::TextColour, false, "tclname"},
-    {"ta", ChatAction::TextAnimation, false, "taname"},  {"tao", ChatAction::TextAnimationOut, false, "taname"},
-    {"ca", ChatAction::CaptionAnimation, false, "taname"}, {"sel", ChatAction::Select, true, "selname"},
-    {"zm", ChatAction::ZoomHere, false, "zmname"},       {"sh", ChatAction::Shape, false, "shname"},
-    {"trk", ChatAction::Track, true, "tkname"},          {"atk", ChatAction::AddTrack, false, "tknd"},
+    {"tr", ChatAction::Transition, false, "trname"},
+    {"tra", ChatAction::TransitionAll, false, "trname"},
+    {"fx", ChatAction::Effect, false, "fxname"},
+    {"mv", ChatAction::Movement, false, "mvname"},
+    {"rp", ChatAction::Ramp, false, "rpname"},
+    {"st", ChatAction::Set, true, "stname"},
+    {"rm", ChatAction::Remove, false, "rmname"},
+    {"ft", ChatAction::Fit, false, "ftname"},
+    {"ts", ChatAction::TextStyle, false, "tsname"},
+    {"tcl", ChatAction::TextColour, false, "tclname"},
+    {"ta", ChatAction::TextAnimation, false, "taname"},
+    {"tao", ChatAction::TextAnimationOut, false, "taname"},
+    {"ca", ChatAction::CaptionAnimation, false, "taname"},
+    {"sel", ChatAction::Select, true, "selname"},
+    {"zm", ChatAction::ZoomHere, false, "zmname"},
+    {"sh", ChatAction::Shape, false, "shname"},
+    {"trk", ChatAction::Track, true, "tkname"},
+    {"atk", ChatAction::AddTrack, false, "tknd"},
 };
 
 std::string alternatives(std::span<const std::string_view> names) {
@@ -140,9 +164,10 @@ std::string build_instructions() {
     std::string out;
     out += R"(Turn a video-editing request into JSON steps: {"steps":[{"a":ACTION,"v":NUMBER_OR_null,"s":"TEXT"}]})"
            "\n";
-    out += "One step per thing asked, in order, nothing extra. v only if a number was said, else null. s empty "
-           "unless the action needs text. How/where/what questions are help. Anything not about editing is "
-           "unknown. English, Hindi or Hinglish.\n";
+    out +=
+        "One step per thing asked, in order, nothing extra. v only if a number was said, else null. s empty "
+        "unless the action needs text. How/where/what questions are help. Anything not about editing is "
+        "unknown. English, Hindi or Hinglish.\n";
     out += "Actions:\n";
     for (const std::string& line : chat_prompt_action_lines()) out += line + "\n";
     out += "Examples:\n";
@@ -150,21 +175,24 @@ std::string build_instructions() {
         out += e;
         out += '\n';
     }
-    out += "If a VIDEO MAP follows the request, cut_range and keep_range may use its times (s: start-end in "
-           "seconds).\n";
+    out +=
+        "If a VIDEO MAP follows the request, cut_range and keep_range may use its times (s: start-end in "
+        "seconds).\n";
     return out;
 }
 
 std::string build_grammar() {
     std::string out;
-    out += R"x(root ::= "{\"steps\":[" step ("," step){0,5} "]}")x" "\n";
+    out += R"x(root ::= "{\"steps\":[" step ("," step){0,5} "]}")x"
+           "\n";
     out += "step ::= plain";
     for (const OwnRule& r : own_rules) {
         out += " | ";
         out += r.rule;
     }
     out += '\n';
-    out += R"(plain ::= "{\"a\":\"" act "\",\"v\":" num ",\"s\":\"" str "\"}")" "\n";
+    out += R"(plain ::= "{\"a\":\"" act "\",\"v\":" num ",\"s\":\"" str "\"}")"
+           "\n";
     for (const OwnRule& r : own_rules) {
         out += std::string(r.rule) + R"( ::= "{\"a\":\")" + std::string(chat_action_name(r.action)) +
                (r.number ? R"(\",\"v\":" num ",\"s\":\"" )" : R"(\",\"v\":null,\"s\":\"" )") + std::string(r.names) +
@@ -181,8 +209,10 @@ std::string build_grammar() {
         out += '"' + std::string(chat_action_name(a)) + '"';
     }
     out += '\n';
-    out += R"(num ::= "null" | "-"? [0-9]+ ("." [0-9]+)?)" "\n";
-    out += R"(str ::= [^"\\\x00-\x1F]{0,40})" "\n";
+    out += R"(num ::= "null" | "-"? [0-9]+ ("." [0-9]+)?)"
+           "\n";
+    out += R"(str ::= [^"\\\x00-\x1F]{0,40})"
+           "\n";
     std::vector<std::string_view> setting_names;
     for (const SetSettingSpec& s : set_settings()) setting_names.push_back(s.name);
     const std::pair<std::string_view, std::string> name_rules[] = {

@@ -26,8 +26,8 @@ struct Clause {
 };
 
 std::optional<double> ordinal(std::string_view c) {
-    static constexpr std::pair<std::string_view, double> ordinals[] = {
-        {"first", 1}, {"second", 2}, {"third", 3}, {"fourth", 4}, {"fifth", 5}, {"sixth", 6}};
+    static constexpr std::pair<std::string_view, double> ordinals[] = {{"first", 1},  {"second", 2}, {"third", 3},
+                                                                       {"fourth", 4}, {"fifth", 5},  {"sixth", 6}};
     for (auto [w, v] : ordinals)
         if (has(c, w)) return v;
     return std::nullopt;
@@ -58,7 +58,8 @@ std::optional<ChatStep> animate_from_to(const Clause& c) {
     else if (any(c.text, {"opacity", "transparency", "visible", "fade"})) property = "opacity";
     else if (stem(c.text, {"rotat", "spin", "turn"})) property = "rotation";
     else return std::nullopt;
-    std::string text = std::string(property) + "|" + format_step_number(c.numbers[0]) + "|" + format_step_number(c.numbers[1]);
+    std::string text =
+        std::string(property) + "|" + format_step_number(c.numbers[0]) + "|" + format_step_number(c.numbers[1]);
     if (!check_animate_spec(text)) return std::nullopt;
     return make(ChatAction::Animate, std::nullopt, std::move(text));
 }
@@ -75,7 +76,8 @@ std::optional<ChatStep> select_go_to_zoom(const Clause& c) {
         if (any(t, {"clip", "video", "shot"}) && !c.numbers.empty() && whole_in(c.numbers.front(), 1, 1000))
             return make(ChatAction::Select, c.numbers.front(), "clip");
     }
-    if (any(t, {"select all", "select everything", "pick everything"})) return make(ChatAction::Select, std::nullopt, "all");
+    if (any(t, {"select all", "select everything", "pick everything"}))
+        return make(ChatAction::Select, std::nullopt, "all");
     if (any(t, {"deselect", "unselect", "select nothing", "clear the selection"}))
         return make(ChatAction::Select, std::nullopt, "none");
     if (any(t, {"go to", "jump to", "move to", "skip to", "seek to", "move the playhead to"}) &&
@@ -87,18 +89,18 @@ std::optional<ChatStep> select_go_to_zoom(const Clause& c) {
         !any(t, {"every", "each", "all", "slowly", "slow"})) {
         const bool top = any(t, {"top", "upper"}), bottom = any(t, {"bottom", "lower"});
         const bool left = has(t, "left"), right = has(t, "right");
-        const char* place = top && left          ? "top-left"
-                            : top && right       ? "top-right"
-                            : top                ? "top"
-                            : bottom && left     ? "bottom-left"
-                            : bottom && right    ? "bottom-right"
-                            : bottom             ? "bottom"
-                            : left               ? "left"
-                            : right              ? "right"
-                            : has(t, "center")   ? "center"
-                            : has(t, "centre")   ? "centre"
-                            : has(t, "middle")   ? "middle"
-                                                 : nullptr;
+        const char* place = top && left        ? "top-left"
+                            : top && right     ? "top-right"
+                            : top              ? "top"
+                            : bottom && left   ? "bottom-left"
+                            : bottom && right  ? "bottom-right"
+                            : bottom           ? "bottom"
+                            : left             ? "left"
+                            : right            ? "right"
+                            : has(t, "center") ? "center"
+                            : has(t, "centre") ? "centre"
+                            : has(t, "middle") ? "middle"
+                                               : nullptr;
         if (place) return make(ChatAction::ZoomHere, std::nullopt, place);
     }
     return std::nullopt;
@@ -147,7 +149,8 @@ std::optional<ChatStep> shape_track_bleep_templates(const Clause& c) {
             const auto words = base::split_white_space(*after);
             if (!words.empty()) return make(ChatAction::Bleep, std::nullopt, std::string(words.front()));
         }
-    if (any(t, {"template", "templates"}) && any(t, {"open", "show", "browse", "find", "use", "start from", "look for"})) {
+    if (any(t, {"template", "templates"}) &&
+        any(t, {"open", "show", "browse", "find", "use", "start from", "look for"})) {
         std::string name;
         if (auto after = piece_after(t, " template ")) name = base::trim_white_space(*after);
         else if (auto all = piece_after(t, " templates ")) name = base::trim_white_space(*all);
@@ -155,8 +158,8 @@ std::optional<ChatStep> shape_track_bleep_templates(const Clause& c) {
             const std::string_view before = t.substr(0, t.find(" template"));
             for (std::string_view w : template_name_words(before)) name += (name.empty() ? "" : " ") + std::string(w);
         }
-        const bool apply = any(t, {"use", "apply", "put", "start from"}) &&
-                           !any(t, {"open", "show", "browse", "find", "look for"});
+        const bool apply =
+            any(t, {"use", "apply", "put", "start from"}) && !any(t, {"open", "show", "browse", "find", "look for"});
         return make(ChatAction::Templates, std::nullopt, apply ? std::move(name) : std::string{});
     }
     return std::nullopt;
@@ -198,7 +201,8 @@ std::optional<ChatStep> app_features(const Clause& c, bool& stop) {
     const std::string_view t = c.text;
     if (any(t, {"green screen", "greenscreen", "chroma key", "key out the green", "remove the green", "remove green",
                 "remove the green background"}) &&
-        !any(t, {"how", "what", "whats", "dont", "not", "without", "add a green", "caption", "captions", "text", "title"}))
+        !any(t,
+             {"how", "what", "whats", "dont", "not", "without", "add a green", "caption", "captions", "text", "title"}))
         return make(ChatAction::GreenScreen);
     if (has(t, "blur") && any(t, {"face", "faces", "his face", "her face", "their face", "persons face"}) &&
         !any(t, {"how", "what", "whats", "dont", "not", "without", "background", "behind", "except", "but",
@@ -217,9 +221,9 @@ std::optional<ChatStep> app_features(const Clause& c, bool& stop) {
     }
     std::optional<ChatStep> beat;
     switch (beat_cut(c, beat)) {
-        case Beat::Step: return beat;
-        case Beat::Stop: stop = true; return std::nullopt;
-        case Beat::None: break;
+    case Beat::Step: return beat;
+    case Beat::Stop: stop = true; return std::nullopt;
+    case Beat::None: break;
     }
     if (any(t, {"brand kit", "my brand", "our brand", "the brand", "brand colours", "brand colors", "branding"}) &&
         any(t, {"apply", "use", "put", "add", "set"}) &&
@@ -260,7 +264,8 @@ std::optional<ChatStep> text_phrases(const Clause& c) {
         !any(t, {"out", "remove", "stop"})) {
         for (std::string_view label : chat_list(ChatList::TextAnimations)) {
             if (label == "none" || !mentions_animation(t, label)) continue;
-            const bool captions = any(t, {"caption", "captions", "subtitle", "subtitles"}) && !any(t, {"title", "text"});
+            const bool captions =
+                any(t, {"caption", "captions", "subtitle", "subtitles"}) && !any(t, {"title", "text"});
             return make(captions ? ChatAction::CaptionAnimation : ChatAction::TextAnimation, std::nullopt,
                         std::string(label));
         }
@@ -270,7 +275,8 @@ std::optional<ChatStep> text_phrases(const Clause& c) {
 
 std::optional<ChatStep> clip_phrases(const Clause& c) {
     const std::string_view t = c.text;
-    if ((has(t, "flip") || has(t, "mirror")) && !c.no_object && !c.scope && !any(t, {"vertically", "vertical", "upside"}))
+    if ((has(t, "flip") || has(t, "mirror")) && !c.no_object && !c.scope &&
+        !any(t, {"vertically", "vertical", "upside"}))
         return make(ChatAction::Flip);
     if ((stem(t, {"duplicat"}) || any(t, {"clone", "copy this clip", "copy the clip", "copy this", "copy it"})) &&
         !any(t, {"project", "text", "title", "caption", "captions", "how", "what", "dont", "not"}))
@@ -295,18 +301,18 @@ std::optional<ChatStep> clip_phrases(const Clause& c) {
 
 std::optional<ChatStep> removal_framing_split(const Clause& c) {
     const std::string_view t = c.text;
-    if (c.removing &&
-        !any(t, {"every", "each", "all", "audio", "sound", "voice", "text", "title", "caption", "captions", "music",
-                 "silence", "silences", "pauses", "background", "noise", "how", "what", "dont", "not", "without"})) {
-        const char* s = stem(t, {"effect"})                                             ? "effect"
-                        : stem(t, {"transition"})                                       ? "transition"
-                        : any(t, {"filter", "look", "looks"})                           ? "look"
-                        : any(t, {"movement", "animation", "motion", "zoom", "pan"})    ? "movement"
-                        : has(t, "mask")                                                ? "mask"
-                        : has(t, "ramp")                                                ? "speed-ramp"
-                        : has(t, "crop")                                                ? "crop"
-                        : has(t, "cinematic")                                           ? "cinematic"
-                                                                                        : nullptr;
+    if (c.removing && !any(t, {"every",      "each",    "all",      "audio", "sound",   "voice",    "text",
+                               "title",      "caption", "captions", "music", "silence", "silences", "pauses",
+                               "background", "noise",   "how",      "what",  "dont",    "not",      "without"})) {
+        const char* s = stem(t, {"effect"})                                          ? "effect"
+                        : stem(t, {"transition"})                                    ? "transition"
+                        : any(t, {"filter", "look", "looks"})                        ? "look"
+                        : any(t, {"movement", "animation", "motion", "zoom", "pan"}) ? "movement"
+                        : has(t, "mask")                                             ? "mask"
+                        : has(t, "ramp")                                             ? "speed-ramp"
+                        : has(t, "crop")                                             ? "crop"
+                        : has(t, "cinematic")                                        ? "cinematic"
+                                                                                     : nullptr;
         if (s) return make(ChatAction::Remove, std::nullopt, s);
     }
     if (!c.scope || any(t, {"screen", "frame"})) {
@@ -333,9 +339,9 @@ std::optional<ChatStep> removal_framing_split(const Clause& c) {
 std::optional<ChatStep> one_number(const Clause& c) {
     const std::string_view t = c.text;
     if (c.numbers.size() != 1 ||
-        any(t, {"every", "each", "all", "caption", "captions", "text", "title", "music", "audio", "sound", "voice",
-                "how", "what", "whats", "dont", "not", "without", "second", "seconds", "minute", "minutes", "times",
-                "x", "frames"}))
+        any(t, {"every",   "each",   "all",     "caption", "captions", "text",  "title", "music",
+                "audio",   "sound",  "voice",   "how",     "what",     "whats", "dont",  "not",
+                "without", "second", "seconds", "minute",  "minutes",  "times", "x",     "frames"}))
         return std::nullopt;
     const double n = c.numbers.front();
     if (any(t, {"transparent", "see through"}) && any(t, {"make", "set", "it", "this"}))
@@ -344,10 +350,12 @@ std::optional<ChatStep> one_number(const Clause& c) {
         return make(ChatAction::Set, std::min(n, 180.0), "rotation");
     if (any(t, {"to", "set"})) {
         static constexpr std::pair<std::string_view, std::string_view> settings_words[] = {
-            {"exposure", "exposure"}, {"brightness", "exposure"}, {"contrast", "contrast"},
-            {"saturation", "saturation"}, {"warmth", "warmth"}, {"temperature", "warmth"},
-            {"tint", "tint"},         {"vignette", "vignette"},   {"grain", "grain"},
-            {"glow", "glow"},         {"opacity", "opacity"},     {"highlights", "highlights"},
+            {"exposure", "exposure"}, {"brightness", "exposure"},
+            {"contrast", "contrast"}, {"saturation", "saturation"},
+            {"warmth", "warmth"},     {"temperature", "warmth"},
+            {"tint", "tint"},         {"vignette", "vignette"},
+            {"grain", "grain"},       {"glow", "glow"},
+            {"opacity", "opacity"},   {"highlights", "highlights"},
             {"shadows", "shadows"},   {"rotation", "rotation"}};
         for (auto [word, setting] : settings_words)
             if (has(t, word)) {

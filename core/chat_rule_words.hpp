@@ -43,8 +43,8 @@ inline ChatStep make(ChatAction a, std::optional<double> v = std::nullopt, std::
 
 // The 24 words that make a clause or a request say what not to do.
 inline constexpr std::string_view negation_words[] = {
-    "dont",  "do not", "never",  "not",     "without", "instead of", "except", "unless",     "no",
-    "stop",  "cancel", "wont",   "shouldnt", "doesnt", "didnt",      "isnt",   "arent",      "cant",
-    "cannot", "wouldnt", "havent", "hasnt",  "never mind", "nevermind"};
+    "dont",  "do not", "never",  "not",     "without",  "instead of", "except",     "unless",
+    "no",    "stop",   "cancel", "wont",    "shouldnt", "doesnt",     "didnt",      "isnt",
+    "arent", "cant",   "cannot", "wouldnt", "havent",   "hasnt",      "never mind", "nevermind"};
 
 }  // namespace core::chat_rule_words

@@ -31,8 +31,8 @@ void replace_all(std::string& text, std::string_view from, std::string_view to) 
 bool is_number_word(std::string_view w) { return number_word_value(w).has_value(); }
 
 constexpr std::string_view hindi_words[] = {
-    "kar", "karo", "kardo", "lagao", "laga", "aur", "bhi", "fir", "phir", "hatao", "hata", "chahiye",
-    "ko",  "ka",   "ki",    "ke",    "me",   "se",  "pe",  "ye",  "yeh",  "isko",  "ise",  "ulta",
+    "kar", "karo",   "kardo", "lagao", "laga", "aur",   "bhi",  "fir",  "phir", "hatao", "hata", "chahiye",
+    "ko",  "ka",     "ki",    "ke",    "me",   "se",    "pe",   "ye",   "yeh",  "isko",  "ise",  "ulta",
     "tez", "dheere", "awaaz", "daalo", "dalo", "banao", "kaat", "likh", "bolo", "kaise", "kahan"};
 
 // Letters beyond Latin-1's ordinals mean a request in another script: left to the model.
@@ -65,7 +65,8 @@ std::string ascii_lower(std::string_view text) {
 std::optional<ChatStep> infographic_request(std::string_view p, std::string_view raw) {
     if (!stem(p, {"infograph", "diagram", "flowchart"})) return std::nullopt;
     if (!any(p, {"make", "add", "create", "build", "put", "draw", "show", "need", "want"})) return std::nullopt;
-    if (any(p, {"how", "hows", "what", "whats", "why", "explain", "not", "dont", "without", "remove", "delete", "stop"}))
+    if (any(p,
+            {"how", "hows", "what", "whats", "why", "explain", "not", "dont", "without", "remove", "delete", "stop"}))
         return std::nullopt;
     struct Kind {
         std::string_view name;
@@ -126,11 +127,12 @@ std::optional<ChatStep> infographic_request(std::string_view p, std::string_view
 }
 
 bool tidy_up_request(std::string_view p) {
-    if (any(p, {"how", "hows", "where", "wheres", "what", "whats", "why", "explain", "difference", "not", "dont",
-                "without", "stop", "never", "music", "audio", "sound", "song", "caption", "captions", "subtitle",
-                "subtitles", "text", "title", "sticker", "track", "logo", "voiceover", "color", "colour", "look",
-                "speed", "clip", "clips", "second", "seconds", "minute", "minutes", "transition", "effect", "format",
-                "shorts", "short", "reel", "tiktok", "vertical"}))
+    if (any(p, {"how",        "hows",   "where",   "wheres",    "what",     "whats",     "why",        "explain",
+                "difference", "not",    "dont",    "without",   "stop",     "never",     "music",      "audio",
+                "sound",      "song",   "caption", "captions",  "subtitle", "subtitles", "text",       "title",
+                "sticker",    "track",  "logo",    "voiceover", "color",    "colour",    "look",       "speed",
+                "clip",       "clips",  "second",  "seconds",   "minute",   "minutes",   "transition", "effect",
+                "format",     "shorts", "short",   "reel",      "tiktok",   "vertical"}))
         return false;
     if (!any(p, {"video", "it", "this", "everything", "footage", "recording", "my video", "the video"})) return false;
     if (!any(p, {"edit", "auto edit", "autoedit", "polish", "tidy", "tidy up", "clean up", "cleanup", "tighten",
@@ -165,20 +167,23 @@ std::vector<std::string> split_clauses(std::string_view piece) {
     for (std::string_view w : words_of(text)) words.emplace_back(w);
     // "between 10 and 20 seconds" is one span, not two clauses.
     for (std::size_t i = 0; i + 3 < words.size(); ++i)
-        if (words[i] == "between" && words[i + 2] == "and" && is_number_word(words[i + 1]) && is_number_word(words[i + 3]))
+        if (words[i] == "between" && words[i + 2] == "and" && is_number_word(words[i + 1]) &&
+            is_number_word(words[i + 3]))
             words[i + 2] = "to";
     std::string joined = " ";
     for (const std::string& w : words) joined += w + " ";
     if (joined.size() == 1) joined += ' ';
     std::vector<std::string> pieces{joined};
-    for (std::string_view joiner : {" and then ", " then ", " and also ", " and ", " also ", " after that ",
-                                    " afterwards ", " aur ", " fir ", " phir ", " \u0914\u0930 ", " \u092B\u093F\u0930 "}) {
+    for (std::string_view joiner :
+         {" and then ", " then ", " and also ", " and ", " also ", " after that ", " afterwards ", " aur ", " fir ",
+          " phir ", " \u0914\u0930 ", " \u092B\u093F\u0930 "}) {
         std::vector<std::string> next;
         for (const std::string& part : pieces) {
             std::size_t start = 0;
             while (true) {
                 const auto at = part.find(joiner, start);
-                next.push_back(framed(std::string_view(part).substr(start, at == std::string::npos ? std::string::npos : at - start)));
+                next.push_back(framed(
+                    std::string_view(part).substr(start, at == std::string::npos ? std::string::npos : at - start)));
                 if (at == std::string::npos) break;
                 start = at + joiner.size();
             }
@@ -192,18 +197,49 @@ std::vector<std::string> split_clauses(std::string_view piece) {
 namespace chat_rules_detail {
 
 // What a clause names by its kind, and the words that stand for the clip the grounding picks.
-constexpr std::string_view named_clip_phrases[] = {
-    "the background music", "background music", "the music", "music", "the song", "song", "the title", "title",
-    "the heading", "heading", "the text", "the captions", "captions", "the subtitles", "subtitles", "the voiceover",
-    "voiceover", "the voice over", "voice over", "the narration", "narration"};
+constexpr std::string_view named_clip_phrases[] = {"the background music",
+                                                   "background music",
+                                                   "the music",
+                                                   "music",
+                                                   "the song",
+                                                   "song",
+                                                   "the title",
+                                                   "title",
+                                                   "the heading",
+                                                   "heading",
+                                                   "the text",
+                                                   "the captions",
+                                                   "captions",
+                                                   "the subtitles",
+                                                   "subtitles",
+                                                   "the voiceover",
+                                                   "voiceover",
+                                                   "the voice over",
+                                                   "voice over",
+                                                   "the narration",
+                                                   "narration"};
 
 bool works_on_a_clip(ChatAction a) {
     switch (a) {
-    case ChatAction::Delete: case ChatAction::Mute: case ChatAction::Volume: case ChatAction::FadeIn:
-    case ChatAction::FadeOut: case ChatAction::Speed: case ChatAction::Reverse: case ChatAction::Look:
-    case ChatAction::Effect: case ChatAction::Set: case ChatAction::Flip: case ChatAction::Duplicate:
-    case ChatAction::Movement: case ChatAction::Split: case ChatAction::TrimStart: case ChatAction::TrimEnd:
-    case ChatAction::Animate: case ChatAction::TextColour: case ChatAction::TextStyle:
+    case ChatAction::Delete:
+    case ChatAction::Mute:
+    case ChatAction::Volume:
+    case ChatAction::FadeIn:
+    case ChatAction::FadeOut:
+    case ChatAction::Speed:
+    case ChatAction::Reverse:
+    case ChatAction::Look:
+    case ChatAction::Effect:
+    case ChatAction::Set:
+    case ChatAction::Flip:
+    case ChatAction::Duplicate:
+    case ChatAction::Movement:
+    case ChatAction::Split:
+    case ChatAction::TrimStart:
+    case ChatAction::TrimEnd:
+    case ChatAction::Animate:
+    case ChatAction::TextColour:
+    case ChatAction::TextStyle:
     case ChatAction::TextAnimation: return true;
     default: return false;
     }
@@ -213,7 +249,8 @@ bool works_on_a_clip(ChatAction a) {
 // clip's words read as "this clip", and the grounding of the request picks the clip itself. A
 // title made bigger or smaller is its text size.
 std::optional<ChatStep> clause_on_named_clip(std::string_view clause, std::string_view request) {
-    const auto phrase = std::ranges::find_if(named_clip_phrases, [&](std::string_view w) { return has_word(clause, w); });
+    const auto phrase =
+        std::ranges::find_if(named_clip_phrases, [&](std::string_view w) { return has_word(clause, w); });
     if (phrase == std::end(named_clip_phrases)) return std::nullopt;
     if (any(clause, std::span<const std::string_view>(negation_words))) return std::nullopt;
     if (any(clause, {"title", "heading", "the text"}) && !any(clause, {"how", "what", "why", "where"})) {
@@ -222,7 +259,8 @@ std::optional<ChatStep> clause_on_named_clip(std::string_view clause, std::strin
     }
     std::string c(clause);
     const std::string from = " " + std::string(*phrase) + " ";
-    for (auto at = c.find(from); at != std::string::npos; at = c.find(from, at + 1)) c.replace(at, from.size(), " this clip ");
+    for (auto at = c.find(from); at != std::string::npos; at = c.find(from, at + 1))
+        c.replace(at, from.size(), " this clip ");
     std::optional<ChatStep> step = dispatch_clause(c, request);
     if (!step || !works_on_a_clip(step->a)) return std::nullopt;
     return step;
@@ -232,8 +270,9 @@ std::optional<std::vector<ChatStep>> parse_english(std::string_view request) {
     const std::string p = prepare_text(request);
     if (auto step = infographic_request(p, request)) return std::vector<ChatStep>{std::move(*step)};
     if (any(p, {"upload", "post", "share", "publish", "send", "email", "tweet"})) return std::nullopt;
-    if (tidy_up_request(p)) return std::vector<ChatStep>{make(ChatAction::Fillers), make(ChatAction::Silences),
-                                                        make(ChatAction::VoiceClean)};
+    if (tidy_up_request(p))
+        return std::vector<ChatStep>{make(ChatAction::Fillers), make(ChatAction::Silences),
+                                     make(ChatAction::VoiceClean)};
     std::vector<std::string> clauses;
     if (has_says_word(p)) {
         // A quoted text may hold commas and joiners: never split it.
@@ -261,8 +300,9 @@ std::optional<std::vector<ChatStep>> parse_english(std::string_view request) {
         }
     }
     if (steps.empty() || steps.size() > 6) return std::nullopt;
-    if (steps.size() >= 2 &&
-        std::ranges::any_of(steps, [](const ChatStep& s) { return s.a == ChatAction::Undo || s.a == ChatAction::Redo; }))
+    if (steps.size() >= 2 && std::ranges::any_of(steps, [](const ChatStep& s) {
+            return s.a == ChatAction::Undo || s.a == ChatAction::Redo;
+        }))
         return std::nullopt;
     return steps;
 }
@@ -282,7 +322,7 @@ std::optional<std::vector<ChatStep>> chat_rule_parse(std::string_view request) {
 }
 
 std::optional<double> spelled_number_value(std::string_view clause) {
-    static constexpr std::pair<std::string_view, double> spelled[] = {{"one", 1}, {"two", 2},  {"three", 3},
+    static constexpr std::pair<std::string_view, double> spelled[] = {{"one", 1},  {"two", 2},  {"three", 3},
                                                                       {"four", 4}, {"five", 5}, {"ten", 10}};
     for (auto [w, v] : spelled)
         if (has(clause, w)) return v;
@@ -311,9 +351,9 @@ std::optional<double> speed_factor(std::string_view clause) {
         }
     }
     static constexpr std::pair<std::string_view, double> phrases[] = {
-        {"twice as fast", 2},      {"double the speed", 2},     {"double speed", 2},        {"2 times faster", 2},
-        {"twice the speed", 2},    {"triple speed", 3},         {"triple the speed", 3},    {"three times as fast", 3},
-        {"three times faster", 3}, {"half speed", 0.5},         {"half the speed", 0.5},    {"slow motion", 0.5},
+        {"twice as fast", 2},      {"double the speed", 2}, {"double speed", 2},     {"2 times faster", 2},
+        {"twice the speed", 2},    {"triple speed", 3},     {"triple the speed", 3}, {"three times as fast", 3},
+        {"three times faster", 3}, {"half speed", 0.5},     {"half the speed", 0.5}, {"slow motion", 0.5},
         {"slow mo", 0.5},          {"slowmo", 0.5}};
     for (auto [phrase, v] : phrases)
         if (has(clause, phrase)) return v;
@@ -333,8 +373,8 @@ bool mentions_time_span(std::string_view clause) {
 }
 
 std::optional<ChatStep> read_range_clause(std::string_view clause) {
-    const bool cut = any(clause, {"cut", "remove", "delete", "trim", "chop", "drop", "skip", "take out", "get rid of",
-                                  "cut out"});
+    const bool cut =
+        any(clause, {"cut", "remove", "delete", "trim", "chop", "drop", "skip", "take out", "get rid of", "cut out"});
     const bool keep = any(clause, {"keep only", "only keep", "just keep", "keep just", "keep the first",
                                    "keep the last", "keep from", "keep between"});
     if (!cut && !keep) return std::nullopt;
@@ -343,11 +383,12 @@ std::optional<ChatStep> read_range_clause(std::string_view clause) {
                      "track", "all", "minute", "minutes", "min"}) ||
         targets_clip(clause))
         return std::nullopt;
-    if (any(clause, {"blackandwhite", "monochrome", "vintage", "warm", "cool", "cinematic", "sepia", "volume", "mute",
-                     "speed", "zoom", "louder", "quieter", "fade", "black", "white", "look", "filter", "slow",
-                     "slower", "fast", "faster", "caption", "captions", "text", "title", "effect", "transition",
-                     "blur", "colour", "color", "freeze", "reverse", "loop", "play", "pan", "pop", "bounce", "ramp",
-                     "grade", "bright", "brighter", "darker"}))
+    if (any(clause,
+            {"blackandwhite", "monochrome", "vintage", "warm",    "cool",    "cinematic", "sepia", "volume", "mute",
+             "speed",         "zoom",       "louder",  "quieter", "fade",    "black",     "white", "look",   "filter",
+             "slow",          "slower",     "fast",    "faster",  "caption", "captions",  "text",  "title",  "effect",
+             "transition",    "blur",       "colour",  "color",   "freeze",  "reverse",   "loop",  "play",   "pan",
+             "pop",           "bounce",     "ramp",    "grade",   "bright",  "brighter",  "darker"}))
         return std::nullopt;
     const auto words = words_of(clause);
     const Words seconds_units = {"s", "sec", "secs", "second", "seconds"};
@@ -375,26 +416,43 @@ std::optional<ChatStep> read_range_clause(std::string_view clause) {
 
 namespace {
 
-constexpr PhraseSynonym effect_synonym_rows[] = {
-    {"cinematic bars", "cinema-bars"}, {"shake", "camera-shake"},  {"camera shake", "camera-shake"},
-    {"neon", "neon-glow"},             {"old tv", "old-tv"},       {"retro tv", "old-tv"},
-    {"old movie", "old-film"},         {"film grain", "old-film"}, {"vintage film", "old-film"},
-    {"black and white flash", "bw-flash"}, {"bw flash", "bw-flash"}, {"sparks", "electric-sparks"},
-    {"fire", "embers"},                {"dolly zoom", "vertigo"},  {"colour fringe", "chromatic-aberration"},
-    {"color fringe", "chromatic-aberration"}, {"fish eye", "fisheye"}, {"black bars", "cinema-bars"},
-    {"letterbox", "cinema-bars"}};
-constexpr PhraseSynonym movement_synonym_rows[] = {
-    {"zoom in slowly", "zoom-in"}, {"slow zoom", "zoom-in"},   {"push in", "zoom-in"},
-    {"zoom out slowly", "zoom-out"}, {"pan left", "pan-left"}, {"pan right", "pan-right"},
-    {"pop in", "pop-in"},          {"slide in from the left", "slide-in-left"},
-    {"slide in from the right", "slide-in-right"}, {"slide in from below", "slide-in-up"},
-    {"fall in", "drop-in"},        {"hovering", "float"}};
-constexpr PhraseSynonym transition_synonym_rows[] = {
-    {"cross dissolve", "dissolve"}, {"crossfade", "dissolve"},   {"cross fade", "dissolve"},
-    {"fade to black", "fade"},      {"tv switch off", "tv off"}, {"old tv", "tv off"}};
-constexpr PhraseSynonym ramp_synonym_rows[] = {
-    {"hero moment", "hero"},        {"bullet time", "bullet"},      {"slow to fast", "slow-fast"},
-    {"fast to slow", "fast-slow"},  {"slow then fast", "slow-fast"}, {"fast then slow", "fast-slow"}};
+constexpr PhraseSynonym effect_synonym_rows[] = {{"cinematic bars", "cinema-bars"},
+                                                 {"shake", "camera-shake"},
+                                                 {"camera shake", "camera-shake"},
+                                                 {"neon", "neon-glow"},
+                                                 {"old tv", "old-tv"},
+                                                 {"retro tv", "old-tv"},
+                                                 {"old movie", "old-film"},
+                                                 {"film grain", "old-film"},
+                                                 {"vintage film", "old-film"},
+                                                 {"black and white flash", "bw-flash"},
+                                                 {"bw flash", "bw-flash"},
+                                                 {"sparks", "electric-sparks"},
+                                                 {"fire", "embers"},
+                                                 {"dolly zoom", "vertigo"},
+                                                 {"colour fringe", "chromatic-aberration"},
+                                                 {"color fringe", "chromatic-aberration"},
+                                                 {"fish eye", "fisheye"},
+                                                 {"black bars", "cinema-bars"},
+                                                 {"letterbox", "cinema-bars"}};
+constexpr PhraseSynonym movement_synonym_rows[] = {{"zoom in slowly", "zoom-in"},
+                                                   {"slow zoom", "zoom-in"},
+                                                   {"push in", "zoom-in"},
+                                                   {"zoom out slowly", "zoom-out"},
+                                                   {"pan left", "pan-left"},
+                                                   {"pan right", "pan-right"},
+                                                   {"pop in", "pop-in"},
+                                                   {"slide in from the left", "slide-in-left"},
+                                                   {"slide in from the right", "slide-in-right"},
+                                                   {"slide in from below", "slide-in-up"},
+                                                   {"fall in", "drop-in"},
+                                                   {"hovering", "float"}};
+constexpr PhraseSynonym transition_synonym_rows[] = {{"cross dissolve", "dissolve"}, {"crossfade", "dissolve"},
+                                                     {"cross fade", "dissolve"},     {"fade to black", "fade"},
+                                                     {"tv switch off", "tv off"},    {"old tv", "tv off"}};
+constexpr PhraseSynonym ramp_synonym_rows[] = {{"hero moment", "hero"},         {"bullet time", "bullet"},
+                                               {"slow to fast", "slow-fast"},   {"fast to slow", "fast-slow"},
+                                               {"slow then fast", "slow-fast"}, {"fast then slow", "fast-slow"}};
 
 }  // namespace
 
@@ -426,9 +484,8 @@ std::optional<std::string> best_phrase_match(std::string_view prepared, std::spa
 
 bool mentions_every_cut(std::string_view text) {
     const std::string p = prepare_text(text);
-    return any(p, {"every cut", "every clip", "all cuts", "all clips", "all the clips", "all the cuts",
-                   "between clips", "between every", "between all", "between the clips", "each cut", "each clip",
-                   "everywhere"});
+    return any(p, {"every cut", "every clip", "all cuts", "all clips", "all the clips", "all the cuts", "between clips",
+                   "between every", "between all", "between the clips", "each cut", "each clip", "everywhere"});
 }
 
 }  // namespace core

@@ -6,7 +6,8 @@ namespace core {
 namespace chat_words_detail {
 
 bool kept(char32_t c) {
-    if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '%' || c == '.';
+    if (c < 0x80)
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '%' || c == '.';
     if ((c >= 0x900 && c <= 0x903) || (c >= 0x93A && c <= 0x94F) || c == 0x962 || c == 0x963) return true;
     return (c >= 0xAA && base::is_alphabetic(c)) || (c >= 0xB2 && base::is_numeric(c));
 }
@@ -24,7 +25,8 @@ std::string prepare_text(std::string_view text) {
     for (std::size_t i = 0; i < chars.size(); ++i) {
         const char32_t c = chars[i];
         if (c == U'\'' || c == U'\u2019') continue;
-        const bool time_colon = c == U':' && i > 0 && i + 1 < chars.size() && chat_words_detail::ascii_digit(chars[i - 1]) &&
+        const bool time_colon = c == U':' && i > 0 && i + 1 < chars.size() &&
+                                chat_words_detail::ascii_digit(chars[i - 1]) &&
                                 chat_words_detail::ascii_digit(chars[i + 1]);
         if (time_colon || chat_words_detail::kept(c)) {
             base::append_utf8(out, c);

@@ -12,19 +12,19 @@ constexpr std::string_view clip_expecting = "internally tagged enum Clip";
 // The shared keys come first in every kind's key list, in this order.
 constexpr std::size_t common_key_count = 7;
 
-constexpr std::array<std::string_view, 20> media_keys{
-    "id",      "trackId", "start",  "duration",   "linkId",    "origin",    "keyframes",
-    "assetId", "sourceIn", "speed", "volume",     "fadeIn",    "fadeOut",   "audioMuted",
-    "transform", "crop",  "reversed", "speedRamp", "transitionIn", "focusZooms"};
+constexpr std::array<std::string_view, 20> media_keys{"id",     "trackId",   "start",     "duration",     "linkId",
+                                                      "origin", "keyframes", "assetId",   "sourceIn",     "speed",
+                                                      "volume", "fadeIn",    "fadeOut",   "audioMuted",   "transform",
+                                                      "crop",   "reversed",  "speedRamp", "transitionIn", "focusZooms"};
 constexpr std::array<std::size_t, 13> media_required{0, 1, 2, 3, 7, 8, 9, 10, 11, 12, 13, 14, 15};
 
-constexpr std::array<std::string_view, 10> text_keys{"id",     "trackId", "start", "duration", "linkId",
-                                                     "origin", "keyframes", "text", "style", "transform"};
+constexpr std::array<std::string_view, 10> text_keys{"id",     "trackId",   "start", "duration", "linkId",
+                                                     "origin", "keyframes", "text",  "style",    "transform"};
 constexpr std::array<std::size_t, 7> text_required{0, 1, 2, 3, 7, 8, 9};
 
-constexpr std::array<std::string_view, 12> caption_keys{"id",        "trackId", "start",  "duration",
-                                                        "linkId",    "origin",  "keyframes", "words",
-                                                        "preset",    "style",   "highlightColor", "transform"};
+constexpr std::array<std::string_view, 12> caption_keys{"id",     "trackId", "start",          "duration",
+                                                        "linkId", "origin",  "keyframes",      "words",
+                                                        "preset", "style",   "highlightColor", "transform"};
 constexpr std::array<std::size_t, 9> caption_required{0, 1, 2, 3, 7, 8, 9, 10, 11};
 
 constexpr std::array<std::string_view, 3> word_keys{"text", "start", "end"};
@@ -33,8 +33,9 @@ constexpr std::array<std::string_view, 9> shape_keys{"id",     "trackId",   "sta
                                                      "origin", "keyframes", "shape", "transform"};
 constexpr std::array<std::size_t, 6> shape_required{0, 1, 2, 3, 7, 8};
 
-constexpr std::array<std::string_view, 12> bleep_keys{"id",     "trackId",   "start", "duration", "linkId", "origin",
-                                                      "keyframes", "sound", "mute", "asset",   "srcStart", "srcEnd"};
+constexpr std::array<std::string_view, 12> bleep_keys{"id",     "trackId", "start",     "duration",
+                                                      "linkId", "origin",  "keyframes", "sound",
+                                                      "mute",   "asset",   "srcStart",  "srcEnd"};
 constexpr std::array<std::size_t, 4> bleep_required{0, 1, 2, 3};
 
 JsonResult<void> read_common_field(ClipCommon& c, std::size_t field, BufferedValue& v) {
@@ -499,34 +500,28 @@ std::expected<Clip, JsonError> clip_from_json(JsonReader& r) {
 
 std::expected<MediaClip, std::string> media_clip_from_buffered(BufferedValue value) {
     using namespace clip_union_detail;
-    return read_clip_kind<MediaClip>(
-        std::move(value), "struct MediaClip", media_keys, media_required,
-        read_media_own);
+    return read_clip_kind<MediaClip>(std::move(value), "struct MediaClip", media_keys, media_required, read_media_own);
 }
 
 std::expected<TextClip, std::string> text_clip_from_buffered(BufferedValue value) {
     using namespace clip_union_detail;
-    return read_clip_kind<TextClip>(std::move(value), "struct TextClip", text_keys, text_required,
-                                    read_text_own);
+    return read_clip_kind<TextClip>(std::move(value), "struct TextClip", text_keys, text_required, read_text_own);
 }
 
 std::expected<CaptionClip, std::string> caption_clip_from_buffered(BufferedValue value) {
     using namespace clip_union_detail;
-    return read_clip_kind<CaptionClip>(
-        std::move(value), "struct CaptionClip", caption_keys, caption_required,
-        read_caption_own);
+    return read_clip_kind<CaptionClip>(std::move(value), "struct CaptionClip", caption_keys, caption_required,
+                                       read_caption_own);
 }
 
 std::expected<ShapeClip, std::string> shape_clip_from_buffered(BufferedValue value) {
     using namespace clip_union_detail;
-    return read_clip_kind<ShapeClip>(std::move(value), "struct ShapeClip", shape_keys, shape_required,
-                                     read_shape_own);
+    return read_clip_kind<ShapeClip>(std::move(value), "struct ShapeClip", shape_keys, shape_required, read_shape_own);
 }
 
 std::expected<BleepClip, std::string> bleep_clip_from_buffered(BufferedValue value) {
     using namespace clip_union_detail;
-    return read_clip_kind<BleepClip>(std::move(value), "struct BleepClip", bleep_keys, bleep_required,
-                                     read_bleep_own);
+    return read_clip_kind<BleepClip>(std::move(value), "struct BleepClip", bleep_keys, bleep_required, read_bleep_own);
 }
 
 std::expected<std::vector<double>, std::string> speed_ramp_from_buffered(BufferedValue value) {
@@ -577,7 +572,9 @@ std::expected<CaptionWord, std::string> caption_word_from_buffered(BufferedValue
         }
         CORE_CLIP_CHECK(seen.mark(*field, entry.first, entry.second.pos()));
         if (*field == 0) CORE_CLIP_CHECK(assign(content_string(entry.second), word.text));
-        else CORE_CLIP_CHECK(assign(clip_detail::document_number(entry.second, 0.0), *field == 1 ? word.start : word.end));
+        else
+            CORE_CLIP_CHECK(
+                assign(clip_detail::document_number(entry.second, 0.0), *field == 1 ? word.start : word.end));
     }
     CORE_CLIP_CHECK(seen.require(word_keys, std::array<std::size_t, 3>{0, 1, 2}, value.pos()));
     CORE_CLIP_TRY(extra, collect_extra_fields(std::move(extras)));

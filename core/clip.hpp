@@ -45,9 +45,9 @@ struct ClipCommon {
     double start = 0.0;     // timeline seconds
     double duration = 0.0;  // timeline seconds
     std::optional<std::string> link_id;
-    std::optional<std::string> origin;  // "user", "auto", "lyrics", ...
+    std::optional<std::string> origin;      // "user", "auto", "lyrics", ...
     std::optional<KeyframesMap> keyframes;  // written whenever present, also when empty
-    JsonObject extra;  // open keys of the clip, written after the kind's own keys
+    JsonObject extra;                       // open keys of the clip, written after the kind's own keys
 
     friend bool operator==(const ClipCommon&, const ClipCommon&) = default;
 };
@@ -68,8 +68,26 @@ struct MediaClip : ClipCommon {
     std::optional<std::vector<FocusZoom>> focus_zooms;
 
     enum class Field : std::uint8_t {
-        Id, TrackId, Start, Duration, LinkId, Origin, Keyframes, AssetId, SourceIn, Speed, Volume, FadeIn,
-        FadeOut, AudioMuted, Transform, Crop, Reversed, SpeedRamp, TransitionIn, FocusZooms
+        Id,
+        TrackId,
+        Start,
+        Duration,
+        LinkId,
+        Origin,
+        Keyframes,
+        AssetId,
+        SourceIn,
+        Speed,
+        Volume,
+        FadeIn,
+        FadeOut,
+        AudioMuted,
+        Transform,
+        Crop,
+        Reversed,
+        SpeedRamp,
+        TransitionIn,
+        FocusZooms
     };
     [[nodiscard]] static std::optional<Field> field_index(std::string_view key);
 
@@ -107,7 +125,18 @@ struct CaptionClip : ClipCommon {
     Transform transform;
 
     enum class Field : std::uint8_t {
-        Id, TrackId, Start, Duration, LinkId, Origin, Keyframes, Words, Preset, Style, HighlightColor, Transform
+        Id,
+        TrackId,
+        Start,
+        Duration,
+        LinkId,
+        Origin,
+        Keyframes,
+        Words,
+        Preset,
+        Style,
+        HighlightColor,
+        Transform
     };
     [[nodiscard]] static std::optional<Field> field_index(std::string_view key);
 
@@ -122,8 +151,8 @@ struct ShapeClip : ClipCommon {
 };
 
 struct BleepClip : ClipCommon {
-    std::string sound = "tone";  // "tone", "silence", "boing", "quack", "scratch", or any text
-    std::string mute = "main";   // "main" or "all"
+    std::string sound = "tone";        // "tone", "silence", "boing", "quack", "scratch", or any text
+    std::string mute = "main";         // "main" or "all"
     std::optional<std::string> asset;  // the asset whose spoken word the bleep covers
     std::optional<double> src_start;   // covered span in that asset's time
     std::optional<double> src_end;
@@ -171,9 +200,18 @@ public:
     void set_link_id(std::optional<std::string> link_id) { common().link_id = std::move(link_id); }
 
     // The kind's record, or nullptr when the clip is of another kind (then nothing is copied).
-    template <class T> [[nodiscard]] T* get_if() { return is<T>() ? std::get_if<T>(&value_.edit()) : nullptr; }
-    template <class T> [[nodiscard]] const T* get_if() const { return std::get_if<T>(&*value_); }
-    template <class T> [[nodiscard]] bool is() const { return std::holds_alternative<T>(*value_); }
+    template <class T>
+    [[nodiscard]] T* get_if() {
+        return is<T>() ? std::get_if<T>(&value_.edit()) : nullptr;
+    }
+    template <class T>
+    [[nodiscard]] const T* get_if() const {
+        return std::get_if<T>(&*value_);
+    }
+    template <class T>
+    [[nodiscard]] bool is() const {
+        return std::holds_alternative<T>(*value_);
+    }
 
     [[nodiscard]] Variant& variant() { return value_.edit(); }
     [[nodiscard]] const Variant& variant() const { return *value_; }

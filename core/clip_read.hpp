@@ -12,9 +12,9 @@
 #include "core/json.hpp"
 
 // Propagates the error of an expected, else binds its value to `name`.
-#define CORE_CLIP_TRY(name, expr)                                                     \
-    auto name##_result = (expr);                                                      \
-    if (!name##_result) return std::unexpected(std::move(name##_result.error()));     \
+#define CORE_CLIP_TRY(name, expr)                                                 \
+    auto name##_result = (expr);                                                  \
+    if (!name##_result) return std::unexpected(std::move(name##_result.error())); \
     auto name = std::move(*name##_result)
 
 #define CORE_CLIP_CHECK(expr)                                                         \
@@ -77,7 +77,8 @@ namespace core::clip_detail {
 // An enumeration kept in a JsonValue: its name as a string, or an object with one member whose value is
 // null. Gives the index of the name in `names`.
 template <std::size_t N>
-[[nodiscard]] inline JsonResult<std::size_t> value_enum(const JsonValue& v, const std::array<std::string_view, N>& names) {
+[[nodiscard]] inline JsonResult<std::size_t> value_enum(const JsonValue& v,
+                                                        const std::array<std::string_view, N>& names) {
     return content_enum(content_from_value(v), names, false);
 }
 

@@ -13,7 +13,8 @@ std::size_t space_len_at(std::string_view s, std::size_t i) {
     auto at = [&](std::size_t k) { return i + k < s.size() ? static_cast<unsigned char>(s[i + k]) : 0u; };
     if (c == 0xc2 && (at(1) == 0x85 || at(1) == 0xa0)) return 2;
     if (c == 0xe1 && at(1) == 0x9a && at(2) == 0x80) return 3;
-    if (c == 0xe2 && at(1) == 0x80 && ((at(2) >= 0x80 && at(2) <= 0x8a) || at(2) == 0xa8 || at(2) == 0xa9 || at(2) == 0xaf))
+    if (c == 0xe2 && at(1) == 0x80 &&
+        ((at(2) >= 0x80 && at(2) <= 0x8a) || at(2) == 0xa8 || at(2) == 0xa9 || at(2) == 0xaf))
         return 3;
     if (c == 0xe2 && at(1) == 0x81 && at(2) == 0x9f) return 3;
     if (c == 0xe3 && at(1) == 0x80 && at(2) == 0x80) return 3;

@@ -126,9 +126,7 @@ JsonResult<void> read_track_field(CursorTrack& track, std::size_t field, JsonRea
 
 }  // namespace cursor_detail
 
-std::string_view cursor_size_name(CursorSize s) {
-    return cursor_detail::size_names[static_cast<std::size_t>(s) % 3];
-}
+std::string_view cursor_size_name(CursorSize s) { return cursor_detail::size_names[static_cast<std::size_t>(s) % 3]; }
 
 std::string_view click_fx_name(ClickFx c) { return cursor_detail::click_names[static_cast<std::size_t>(c) % 3]; }
 

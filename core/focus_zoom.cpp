@@ -7,7 +7,7 @@ namespace core {
 namespace focus_zoom_detail {
 
 constexpr std::array<std::string_view, 3> ease_names{"gentle", "normal", "snappy"};
-constexpr std::array<std::string_view, 13> zoom_keys{"id", "start", "end",    "x",      "y",    "w",   "h",
+constexpr std::array<std::string_view, 13> zoom_keys{"id",     "start",   "end",  "x",      "y",    "w",   "h",
                                                      "zoomIn", "zoomOut", "ease", "follow", "auto", "path"};
 constexpr std::array<std::size_t, 9> zoom_required{0, 1, 2, 3, 4, 5, 6, 7, 8};
 // Neutral values for a null (non-finite when written) number: the whole frame, no moves.
@@ -34,9 +34,7 @@ JsonResult<std::vector<PathPoint>> read_path(BufferedValue& value) {
 
 }  // namespace focus_zoom_detail
 
-std::string_view zoom_ease_name(ZoomEase e) {
-    return focus_zoom_detail::ease_names[static_cast<std::size_t>(e) % 3];
-}
+std::string_view zoom_ease_name(ZoomEase e) { return focus_zoom_detail::ease_names[static_cast<std::size_t>(e) % 3]; }
 
 JsonResult<ZoomEase> read_focus_zoom_ease(const BufferedValue& value) {
     if (value.kind() == BufferedValue::Kind::unsigned_int) {

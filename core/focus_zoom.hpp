@@ -29,17 +29,17 @@ struct PathPoint {
 
 struct FocusZoom {
     std::string id;
-    double start = 0.0;     // clip seconds at which the zoom is fully in
-    double end = 0.0;       // clip seconds at which it starts moving back out
-    double x = 0.0;         // zoom box, fractions of the frame
+    double start = 0.0;  // clip seconds at which the zoom is fully in
+    double end = 0.0;    // clip seconds at which it starts moving back out
+    double x = 0.0;      // zoom box, fractions of the frame
     double y = 0.0;
     double w = 0.0;
     double h = 0.0;
     double zoom_in = 0.0;   // "zoomIn": seconds of the move in, ending at start
     double zoom_out = 0.0;  // "zoomOut": seconds of the move out, starting at end
     ZoomEase ease = ZoomEase::Normal;
-    bool follow = false;     // written only when true
-    bool automatic = false;  // key "auto"; written only when true
+    bool follow = false;          // written only when true
+    bool automatic = false;       // key "auto"; written only when true
     std::vector<PathPoint> path;  // written only when not empty
     JsonObject extra;
 

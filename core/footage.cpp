@@ -133,7 +133,8 @@ std::string footage_video_map(const FootageFacts& facts, double a, double b, std
     out += '\n';
     for (const ClipSummary& c : facts.clips) {
         if (c.start < b && c.end > a)
-            out += c.kind + " [" + minutes_seconds_text(c.start) + "-" + minutes_seconds_text(c.end) + "] " + c.name + "\n";
+            out += c.kind + " [" + minutes_seconds_text(c.start) + "-" + minutes_seconds_text(c.end) + "] " + c.name +
+                   "\n";
     }
     if (facts.has_speech) {
         out += "SPEECH\n";
@@ -150,7 +151,8 @@ std::string footage_video_map(const FootageFacts& facts, double a, double b, std
             out += line;
         }
         if (left_out > 0) out += fmt::format("(and {} more lines not shown)\n", left_out);
-        if (facts.pace_known) out += fmt::format("Pace: about {} words a minute\n", std::llround(facts.words_per_minute));
+        if (facts.pace_known)
+            out += fmt::format("Pace: about {} words a minute\n", std::llround(facts.words_per_minute));
     } else {
         out += "SPEECH: none heard yet (captions have not been made, or there is no talking)\n";
     }

@@ -46,7 +46,8 @@ struct FootageFacts {
 // The facts of the project, given its timeline speech words (without muted or silent clips, or with
 // them when that gives none) and the filler finds among those words.
 [[nodiscard]] FootageFacts footage_facts_from_words(const Project& project, std::span<const TimelineWord> words,
-                                                   std::span<const FillerHit> fillers, std::span<const TimeSpan> pauses);
+                                                    std::span<const FillerHit> fillers,
+                                                    std::span<const TimeSpan> pauses);
 
 // The map of the range [a, b] within `limit` bytes (speech lines stop at limit - 300 bytes; the
 // whole text is cut below `limit` without splitting a character).

@@ -31,8 +31,7 @@ std::string new_id() {
     return id;
 }
 
-ScopedIdSeed::ScopedIdSeed(std::uint64_t seed)
-    : previous_(ids_detail::test_source), state_(new std::mt19937_64(seed)) {
+ScopedIdSeed::ScopedIdSeed(std::uint64_t seed) : previous_(ids_detail::test_source), state_(new std::mt19937_64(seed)) {
     ids_detail::test_source = static_cast<std::mt19937_64*>(state_);
 }
 

@@ -162,7 +162,8 @@ std::string describe(const BufferedValue& v) {
     case BufferedValue::Kind::boolean: return std::get<bool>(st) ? "boolean `true`" : "boolean `false`";
     case BufferedValue::Kind::unsigned_int: return fmt::format("integer `{}`", std::get<std::uint64_t>(st));
     case BufferedValue::Kind::negative_int: return fmt::format("integer `{}`", std::get<std::int64_t>(st));
-    case BufferedValue::Kind::floating: return fmt::format("floating point `{}`", describe_double(std::get<double>(st)));
+    case BufferedValue::Kind::floating:
+        return fmt::format("floating point `{}`", describe_double(std::get<double>(st)));
     case BufferedValue::Kind::string: return "string " + quote_for_message(std::get<std::string>(st));
     case BufferedValue::Kind::list: return "sequence";
     case BufferedValue::Kind::entries: return "map";
@@ -1381,7 +1382,9 @@ void JsonValueBuilder::begin_list() {
     pending_key_.reset();
 }
 
-void JsonValueBuilder::member(std::string_view k, JsonValue v) { stack_.back().as_object().set(std::string(k), std::move(v)); }
+void JsonValueBuilder::member(std::string_view k, JsonValue v) {
+    stack_.back().as_object().set(std::string(k), std::move(v));
+}
 
 void JsonValueBuilder::element(JsonValue v) { stack_.back().as_array().push_back(std::move(v)); }
 

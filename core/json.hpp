@@ -104,8 +104,8 @@ public:
     JsonValue(bool b) noexcept : v_(b) {}
     // Integers take the unsigned class when not negative, else the negative class.
     template <class I>
-        requires(std::is_integral_v<I> && !std::is_same_v<I, bool> && !std::is_same_v<I, char>)
-    JsonValue(I i) noexcept {
+    requires(std::is_integral_v<I> && !std::is_same_v<I, bool> && !std::is_same_v<I, char>) JsonValue(I i)
+    noexcept {
         if constexpr (std::is_signed_v<I>) {
             if (i < 0) v_ = static_cast<std::int64_t>(i);
             else v_ = static_cast<std::uint64_t>(i);

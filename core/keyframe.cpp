@@ -23,8 +23,8 @@ JsonResult<Keyframe> read_keyframe(BufferedValue& value, bool null_reads_zero) {
             continue;
         }
         CORE_CLIP_CHECK(seen.mark(*field, entry.first, entry.second.pos()));
-        CORE_CLIP_TRY(number, null_reads_zero ? content_double_or_null(entry.second, 0.0)
-                                              : content_double(entry.second));
+        CORE_CLIP_TRY(number,
+                      null_reads_zero ? content_double_or_null(entry.second, 0.0) : content_double(entry.second));
         (*field == 0 ? k.t : k.v) = number;
     }
     CORE_CLIP_CHECK(seen.require(keyframe_keys, std::array<std::size_t, 2>{0, 1}, value.pos()));

@@ -14,8 +14,8 @@
 namespace core {
 
 struct Keyframe {
-    double t = 0.0;  // seconds from the clip's start
-    double v = 0.0;  // the property's value, in the property's own unit
+    double t = 0.0;    // seconds from the clip's start
+    double v = 0.0;    // the property's value, in the property's own unit
     JsonObject extra;  // keys this record does not name (e.g. "linear"), written after t and v
 
     enum class Field { T, V };

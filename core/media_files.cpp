@@ -76,9 +76,9 @@ void clear_format_marks(Project& project) {
 FrameFormat nearest_standard_format(std::uint32_t width, std::uint32_t height) {
     const double r = static_cast<double>(width) / static_cast<double>(std::max<std::uint32_t>(height, 1));
     const std::array<std::pair<FrameFormat, double>, 4> candidates{{{FrameFormat::Landscape, 16.0 / 9.0},
-                                                                     {FrameFormat::Portrait, 9.0 / 16.0},
-                                                                     {FrameFormat::Square, 1.0},
-                                                                     {FrameFormat::Feed, 0.8}}};
+                                                                    {FrameFormat::Portrait, 9.0 / 16.0},
+                                                                    {FrameFormat::Square, 1.0},
+                                                                    {FrameFormat::Feed, 0.8}}};
     FrameFormat best = candidates[0].first;
     double best_distance = std::abs(std::log(r / candidates[0].second));
     for (std::size_t i = 1; i < candidates.size(); ++i) {
@@ -95,10 +95,9 @@ bool is_music_file(const std::filesystem::path& path) {
     std::string ext = path.extension().string();
     if (ext.size() < 2) return false;
     ext.erase(0, 1);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) {
-        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    });
-    static constexpr std::array<std::string_view, 9> known{"mp3", "wav", "m4a", "aac", "ogg",
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
+    static constexpr std::array<std::string_view, 9> known{"mp3", "wav",  "m4a",  "aac", "ogg",
                                                            "aif", "flac", "opus", "aiff"};
     return std::find(known.begin(), known.end(), ext) != known.end();
 }

@@ -41,8 +41,8 @@ inline constexpr std::size_t music_scan_depth = 8;  // levels of sub-folders bel
 
 struct MusicScanResult {
     std::vector<std::filesystem::path> files;  // path order, no repeats, at most music_import_limit
-    std::size_t beyond_limit = 0;               // files found after the first music_import_limit
-    std::size_t not_music = 0;                  // chosen paths that are not music (file picks only)
+    std::size_t beyond_limit = 0;              // files found after the first music_import_limit
+    std::size_t not_music = 0;                 // chosen paths that are not music (file picks only)
 };
 
 // Searches chosen folders (hidden entries skipped, music_scan_depth levels deep, at most

@@ -48,10 +48,8 @@ bool catalog_item_installed(const CatalogItem& item, const std::optional<std::fi
     if (!content_folder) return false;
     static constexpr std::array<std::string_view, 4> folders{"templates", "caption styles", "stickers", "music"};
     std::filesystem::path p = *content_folder / folders[static_cast<std::size_t>(item.kind) % folders.size()];
-    if (item.kind == CatalogKind::Template || item.kind == CatalogKind::CaptionStyle)
-        p /= item.id + ".json";
-    else
-        p = p / item.id / "pack.json";
+    if (item.kind == CatalogKind::Template || item.kind == CatalogKind::CaptionStyle) p /= item.id + ".json";
+    else p = p / item.id / "pack.json";
     std::error_code ec;
     return std::filesystem::symlink_status(p, ec).type() != std::filesystem::file_type::not_found && !ec;
 }

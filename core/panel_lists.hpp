@@ -33,10 +33,10 @@ namespace core {
 [[nodiscard]] std::vector<std::string> missing_brand_file_names(const BrandKit& kit);
 
 inline constexpr std::array<std::string_view, 44> question_stop_words{
-    "how", "do",   "does",  "did",   "i",    "the",   "a",     "an",    "to",    "where", "is",
-    "are", "what", "can",   "my",    "you",  "it",    "of",    "in",    "on",    "and",   "me",
-    "show", "tell", "about", "kaise", "kahan", "add",  "make",  "use",   "using", "change", "get",
-    "set", "put",  "find",  "turn",  "want", "need",  "work",  "works", "this",  "that",  "with"};
+    "how",  "do",   "does",  "did",   "i",     "the",  "a",    "an",    "to",    "where",  "is",
+    "are",  "what", "can",   "my",    "you",   "it",   "of",   "in",    "on",    "and",    "me",
+    "show", "tell", "about", "kaise", "kahan", "add",  "make", "use",   "using", "change", "get",
+    "set",  "put",  "find",  "turn",  "want",  "need", "work", "works", "this",  "that",   "with"};
 
 // The runs of letters, marks and numbers of any script, in order.
 [[nodiscard]] std::vector<std::string> question_words(std::string_view text);

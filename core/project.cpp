@@ -6,9 +6,9 @@ namespace core {
 
 namespace project_detail {
 
-constexpr std::array<std::string_view, 12> names = {"schemaVersion", "id",     "name",   "createdAt",
-                                                    "updatedAt",     "settings", "assets", "tracks",
-                                                    "clips",         "markers", "transcripts", "coverTime"};
+constexpr std::array<std::string_view, 12> names = {"schemaVersion", "id",       "name",        "createdAt",
+                                                    "updatedAt",     "settings", "assets",      "tracks",
+                                                    "clips",         "markers",  "transcripts", "coverTime"};
 // The first nine keys are required, reported in this order.
 constexpr std::uint64_t required = 0b000111111111;
 constexpr std::string_view expect_map = "a map";
@@ -132,34 +132,35 @@ std::expected<Project, std::string> project_from_json(std::string_view text) {
     Project p;
     p.settings = Settings{};
     BufferedEntries extra;
-    auto read = json_read_fields(r, "struct Project", project_detail::names, &extra, [&](std::size_t i) -> JsonResult<void> {
-        switch (i) {
-        case 0: return assign(p.schema_version, r.read_u32());
-        case 1: return assign(p.id, r.read_string());
-        case 2: return assign(p.name, r.read_string());
-        case 3: return assign(p.created_at, r.read_string());
-        case 4: return assign(p.updated_at, r.read_string());
-        case 5: return assign(p.settings, settings_from_json(r));
-        case 6: return read_map(r, p.assets, [&] { return asset_from_json(r); });
-        case 7: {
-            if (auto b = r.begin_array(json_expect_list); !b) return b;
-            while (true) {
-                auto more = r.next_element();
-                if (!more) return std::unexpected(std::move(more.error()));
-                if (!*more) return {};
-                auto t = track_from_json(r);
-                if (!t) return std::unexpected(std::move(t.error()));
-                p.tracks.push_back(std::move(*t));
+    auto read =
+        json_read_fields(r, "struct Project", project_detail::names, &extra, [&](std::size_t i) -> JsonResult<void> {
+            switch (i) {
+            case 0: return assign(p.schema_version, r.read_u32());
+            case 1: return assign(p.id, r.read_string());
+            case 2: return assign(p.name, r.read_string());
+            case 3: return assign(p.created_at, r.read_string());
+            case 4: return assign(p.updated_at, r.read_string());
+            case 5: return assign(p.settings, settings_from_json(r));
+            case 6: return read_map(r, p.assets, [&] { return asset_from_json(r); });
+            case 7: {
+                if (auto b = r.begin_array(json_expect_list); !b) return b;
+                while (true) {
+                    auto more = r.next_element();
+                    if (!more) return std::unexpected(std::move(more.error()));
+                    if (!*more) return {};
+                    auto t = track_from_json(r);
+                    if (!t) return std::unexpected(std::move(t.error()));
+                    p.tracks.push_back(std::move(*t));
+                }
             }
-        }
-        case 8: return read_map(r, p.clips, [&] { return clip_from_json(r); });
-        case 9: return assign(p.markers, markers_from_json(r));
-        case 10: return read_map(r, p.transcripts, [&] { return r.read_value(); });
-        default:
-            // A non-finite cover time was written as null; it reads as the default 0.
-            return assign(p.cover_time, r.read_double_or_null(0.0));
-        }
-    });
+            case 8: return read_map(r, p.clips, [&] { return clip_from_json(r); });
+            case 9: return assign(p.markers, markers_from_json(r));
+            case 10: return read_map(r, p.transcripts, [&] { return r.read_value(); });
+            default:
+                // A non-finite cover time was written as null; it reads as the default 0.
+                return assign(p.cover_time, r.read_double_or_null(0.0));
+            }
+        });
     if (!read) return std::unexpected(std::move(read.error()));
     if (auto c = json_check_required(*read, project_detail::names, project_detail::required); !c)
         return std::unexpected(std::move(c.error()));
@@ -168,7 +169,8 @@ std::expected<Project, std::string> project_from_json(std::string_view text) {
     p.extra = std::move(*ex);
     if (auto f = r.finish(); !f) return std::unexpected(std::move(f.error()));
     // The version is looked at last, so a faulty document reports its fault first.
-    if (p.schema_version != 1) return std::unexpected("Unsupported project version " + std::to_string(p.schema_version));
+    if (p.schema_version != 1)
+        return std::unexpected("Unsupported project version " + std::to_string(p.schema_version));
     return p;
 }
 

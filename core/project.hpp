@@ -38,8 +38,8 @@ struct Project {
     std::map<std::string, Clip> clips;  // byte order of keys
     std::vector<Marker> markers;
     std::map<std::string, SharedValue<JsonValue>> transcripts;  // by asset id, held whole
-    double cover_time = 0.0;                       // timeline seconds of the cover frame
-    JsonObject extra;                              // root open keys ("view", "markIn", ...)
+    double cover_time = 0.0;                                    // timeline seconds of the cover frame
+    JsonObject extra;                                           // root open keys ("view", "markIn", ...)
 
     // The first track with this id, or nullptr.
     [[nodiscard]] const Track* track_by_id(std::string_view track_id) const noexcept;

@@ -28,8 +28,9 @@ public:
     SharedValue() = default;  // T{}, without allocating
     // Anything a T is made from, as a T is.
     template <class U>
-        requires(!std::is_same_v<std::remove_cvref_t<U>, SharedValue> && std::is_constructible_v<T, U &&>)
-    SharedValue(U&& value) : p_(std::make_shared<T>(std::forward<U>(value))) {}
+    requires(!std::is_same_v<std::remove_cvref_t<U>, SharedValue> && std::is_constructible_v<T, U&&>)
+        SharedValue(U&& value)
+        : p_(std::make_shared<T>(std::forward<U>(value))) {}
     SharedValue(const SharedValue& other) : p_(other.lent_ ? std::make_shared<T>(*other.p_) : other.p_) {}
     SharedValue(SharedValue&& other) noexcept : p_(std::move(other.p_)), lent_(std::exchange(other.lent_, false)) {}
     ~SharedValue() = default;

@@ -38,25 +38,26 @@ void track_to_json(JsonWriter& w, const Track& t) {
 JsonResult<Track> track_from_json(JsonReader& r) {
     Track t;
     BufferedEntries extra;
-    auto read = json_read_fields(r, "struct Track", track_detail::names, &extra, [&](std::size_t i) -> JsonResult<void> {
-        if (i == 0 || i == 2) {
-            auto s = r.read_string();
-            if (!s) return std::unexpected(std::move(s.error()));
-            (i == 0 ? t.id : t.name) = std::move(*s);
+    auto read =
+        json_read_fields(r, "struct Track", track_detail::names, &extra, [&](std::size_t i) -> JsonResult<void> {
+            if (i == 0 || i == 2) {
+                auto s = r.read_string();
+                if (!s) return std::unexpected(std::move(s.error()));
+                (i == 0 ? t.id : t.name) = std::move(*s);
+                return {};
+            }
+            if (i == 1) {
+                auto k = r.read_enum(track_detail::kinds);
+                if (!k) return std::unexpected(std::move(k.error()));
+                t.kind = static_cast<TrackKind>(*k);
+                return {};
+            }
+            auto b = r.read_bool();
+            if (!b) return std::unexpected(std::move(b.error()));
+            bool* flags[] = {&t.muted, &t.solo, &t.locked, &t.hidden};
+            *flags[i - 3] = *b;
             return {};
-        }
-        if (i == 1) {
-            auto k = r.read_enum(track_detail::kinds);
-            if (!k) return std::unexpected(std::move(k.error()));
-            t.kind = static_cast<TrackKind>(*k);
-            return {};
-        }
-        auto b = r.read_bool();
-        if (!b) return std::unexpected(std::move(b.error()));
-        bool* flags[] = {&t.muted, &t.solo, &t.locked, &t.hidden};
-        *flags[i - 3] = *b;
-        return {};
-    });
+        });
     if (!read) return std::unexpected(std::move(read.error()));
     if (auto c = json_check_required(*read, track_detail::names, track_detail::required); !c)
         return std::unexpected(std::move(c.error()));

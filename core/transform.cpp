@@ -140,8 +140,7 @@ bool clip_detail::stream_transform(JsonReader& r, Transform& out) {
 
 bool clip_detail::stream_crop(JsonReader& r, Crop& out) {
     std::array<double, 4> n{};
-    if (!transform_detail::stream_numbers(r, transform_detail::crop_keys, transform_detail::crop_neutral, n,
-                                         nullptr))
+    if (!transform_detail::stream_numbers(r, transform_detail::crop_keys, transform_detail::crop_neutral, n, nullptr))
         return false;
     out = Crop{n[0], n[1], n[2], n[3]};
     return true;

@@ -48,7 +48,7 @@ struct VoiceCleanOutcome {
 
 // Which channel carries the voice: 0 the average, 1 left, 2 right.
 [[nodiscard]] std::expected<int, int> analyse_voice_channels(VoiceCleanIo& io, const std::filesystem::path& source,
-                                                            double duration, const std::atomic<bool>& cancel);
+                                                             double duration, const std::atomic<bool>& cancel);
 void mix_voice_to_mono(std::span<const float> stereo, int mode, std::vector<float>& out);
 
 [[nodiscard]] VoiceCleanOutcome run_voice_clean_job(const std::filesystem::path& source,

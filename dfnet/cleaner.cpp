@@ -101,7 +101,8 @@ std::expected<void, CleanError> clean_hop(VoiceCleaner& c, std::span<const float
     for (float v : result)
         if (!std::isfinite(v)) failed = true;
     if (failed) {
-        if (++c.failed_in_a_row >= kMaxFailedHopsInARow) return std::unexpected(CleanError{0, kNetworkKeepsFailingText});
+        if (++c.failed_in_a_row >= kMaxFailedHopsInARow)
+            return std::unexpected(CleanError{0, kNetworkKeepsFailingText});
         for (std::size_t k = 0; k < c.hop; ++k) {
             const std::int64_t idx = base + static_cast<std::int64_t>(k);
             const auto start = static_cast<std::int64_t>(c.history_start);
@@ -122,8 +123,8 @@ std::expected<void, CleanError> clean_hop(VoiceCleaner& c, std::span<const float
             ++c.samples_out;
         }
     ++c.hops_done;
-    const std::int64_t keep_from = std::max<std::int64_t>(
-        0, static_cast<std::int64_t>(c.hops_done * c.hop) - static_cast<std::int64_t>(c.delay));
+    const std::int64_t keep_from =
+        std::max<std::int64_t>(0, static_cast<std::int64_t>(c.hops_done * c.hop) - static_cast<std::int64_t>(c.delay));
     while (static_cast<std::int64_t>(c.history_start) < keep_from && !c.history.empty()) {
         c.history.pop_front();
         ++c.history_start;
@@ -183,7 +184,9 @@ std::expected<CleanWavWriter, CleanError> create_clean_wav(const std::filesystem
     // The output is always a file of its own, made here: whatever has its name already (a FIFO, a
     // link to a device or to someone's file, a part left by an earlier run) is taken away by name,
     // never opened, followed or emptied.
-    const auto create = [&] { return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0644); };
+    const auto create = [&] {
+        return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0644);
+    };
     w.fd = create();
     if (w.fd < 0 && errno == EEXIST && ::unlink(path.c_str()) == 0) w.fd = create();
     if (w.fd < 0) return std::unexpected(cleaner_os_error(errno));

@@ -54,7 +54,7 @@ struct VoiceCleaner {
 // Builds the cleaner from an already loaded model record.
 [[nodiscard]] std::expected<VoiceCleaner, CleanError> load_voice_clean_from(DfnetParams params);
 [[nodiscard]] std::expected<DfnetModel, CleanError> build_voice_clean_model(const DfnetParams& params,
-                                                                           const DfnetOptions& options);
+                                                                            const DfnetOptions& options);
 [[nodiscard]] std::expected<void, CleanError> clean_voice(VoiceCleaner& cleaner, std::span<const float> samples,
                                                           std::vector<float>& out);
 [[nodiscard]] std::expected<void, CleanError> finish_voice_clean(VoiceCleaner& cleaner, std::vector<float>& out);

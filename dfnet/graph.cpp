@@ -160,10 +160,8 @@ std::expected<void, std::string> Graph::declare_inputs(const std::vector<InputSp
         auto* sh = tt->mutable_shape();
         sh->clear_dim();
         for (const auto& d : specs[k].dims) {
-            if (std::holds_alternative<FrameAxis>(d))
-                sh->add_dim()->set_dim_param("S");
-            else
-                sh->add_dim()->set_dim_value(std::get<std::int64_t>(d));
+            if (std::holds_alternative<FrameAxis>(d)) sh->add_dim()->set_dim_param("S");
+            else sh->add_dim()->set_dim_value(std::get<std::int64_t>(d));
         }
     }
     return {};
@@ -211,7 +209,8 @@ struct Graph::Impl::Streaming {
         auto note = [&](const onnx::ValueInfoProto& v) {
             if (!v.type().has_tensor_type() || !v.type().tensor_type().has_shape()) return;
             std::vector<std::int64_t> dims;
-            for (const auto& d : v.type().tensor_type().shape().dim()) dims.push_back(d.has_dim_value() ? d.dim_value() : -1);
+            for (const auto& d : v.type().tensor_type().shape().dim())
+                dims.push_back(d.has_dim_value() ? d.dim_value() : -1);
             shapes[v.name()] = dims;
         };
         for (const auto& v : inferred.graph().value_info()) note(v);
@@ -373,8 +372,8 @@ struct Graph::Impl::Streaming {
                 return std::unexpected(fmt::format("node {} has a computed start state", node.name()));
             initial = graph_tensor_floats(*c->second);
         }
-        StateSpec s = add_state(node.name().empty() ? "gru" : node.name(), {1, (*xs)[1], hidden->i()}, 0.0f,
-                                std::move(initial));
+        StateSpec s =
+            add_state(node.name().empty() ? "gru" : node.name(), {1, (*xs)[1], hidden->i()}, 0.0f, std::move(initial));
         onnx::NodeProto gru = node;
         while (gru.input_size() < 6) gru.add_input("");
         gru.set_input(5, s.input);
@@ -415,14 +414,10 @@ std::expected<void, std::string> Graph::to_streaming() {
     for (const auto& node : impl_->g().node()) {
         const std::string& op = node.op_type();
         std::expected<void, std::string> done;
-        if (op == "Conv" || op == "ConvTranspose")
-            done = s.conv_node(node);
-        else if (op == "Pad")
-            done = s.pad_node(node);
-        else if (op == "GRU" || op == "RNN" || op == "LSTM")
-            done = s.recurrent_node(node);
-        else
-            s.rewritten.push_back(node);
+        if (op == "Conv" || op == "ConvTranspose") done = s.conv_node(node);
+        else if (op == "Pad") done = s.pad_node(node);
+        else if (op == "GRU" || op == "RNN" || op == "LSTM") done = s.recurrent_node(node);
+        else s.rewritten.push_back(node);
         if (!done) return done;
     }
     s.write_back();

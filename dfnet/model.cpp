@@ -10,16 +10,14 @@ namespace dfnet {
 namespace {
 
 // Unwraps a configuration value or passes its failure on.
-#define DFNET_TRY(var, expr)                                   \
-    auto var##_r = (expr);                                     \
-    if (!var##_r) return std::unexpected(var##_r.error());     \
+#define DFNET_TRY(var, expr)                               \
+    auto var##_r = (expr);                                 \
+    if (!var##_r) return std::unexpected(var##_r.error()); \
     auto var = *var##_r
 
 Failure model_error(const std::string& s) { return Failure{s}; }
 
-std::span<Complex> model_complex(Tensor& t) {
-    return {reinterpret_cast<Complex*>(t.data.data()), t.data.size() / 2};
-}
+std::span<Complex> model_complex(Tensor& t) { return {reinterpret_cast<Complex*>(t.data.data()), t.data.size() / 2}; }
 
 void model_log_shapes(const char* head, const std::vector<InputSpec>& specs) {
     if (!log_enabled(LogLevel::Debug)) return;
@@ -75,14 +73,17 @@ std::expected<std::vector<Tensor>, std::string> StreamingPlan::run(const std::ve
     return result;
 }
 
-std::vector<float> DfnetModel::spectrum_shape_zeros() const { return std::vector<float>(channels * freq_bins * 2, 0.0f); }
+std::vector<float> DfnetModel::spectrum_shape_zeros() const {
+    return std::vector<float>(channels * freq_bins * 2, 0.0f);
+}
 
 std::expected<DfnetModel, Failure> DfnetModel::create(DfnetParams params, const DfnetOptions& options) {
     try {
         const IniDocument& cfg = params.config;
         for (const char* section : {"deepfilternet", "df"})
             if (!cfg.has_section(section))
-                return std::unexpected(Failure{fmt::format("The model configuration lacks section {}.", section), true});
+                return std::unexpected(
+                    Failure{fmt::format("The model configuration lacks section {}.", section), true});
         const auto ch = static_cast<std::int64_t>(options.channels);
         const FrameAxis S;
         DfnetModel m;
@@ -121,8 +122,7 @@ std::expected<DfnetModel, Failure> DfnetModel::create(DfnetParams params, const 
         if (erb_dec->output_count() == 0) return std::unexpected(Failure{"The ERB decoder has no outputs.", true});
         std::string mask_out = erb_dec->output_name(0);
         switch (options.reduce_mask) {
-        case MaskReduction::None:
-            break;
+        case MaskReduction::None: break;
         case MaskReduction::Max:
             if (auto r = erb_dec->add_reduce("reduce_mask_max", "max", mask_out); !r)
                 return std::unexpected(model_error(r.error()));
@@ -277,8 +277,9 @@ std::expected<NetworkOutput, Failure> DfnetModel::run_networks() {
     const bool stage1 = !(lsnr < min_lsnr_db || lsnr > max_lsnr_erb_db);
     const bool stage2 = stage1 && !(lsnr > max_lsnr_df_db);
     if (log_enabled(LogLevel::Trace))
-        log_record(LogLevel::Trace, fmt::format("Enhancing frame with lsnr {:5.1f} dB. Applying stage 1: {} and stage 2: {}.",
-                                                lsnr, stage1, stage2));
+        log_record(LogLevel::Trace,
+                   fmt::format("Enhancing frame with lsnr {:5.1f} dB. Applying stage 1: {} and stage 2: {}.", lsnr,
+                               stage1, stage2));
     if (stage1) {
         auto g = erb_decoder.run({&(*enc)[4], &(*enc)[3], &(*enc)[2], &(*enc)[1], &(*enc)[0]});
         if (!g) return std::unexpected(Failure{g.error()});

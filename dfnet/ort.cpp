@@ -172,9 +172,7 @@ std::expected<void, std::string> open_inference_library(const std::filesystem::p
     return {};
 }
 
-void set_inference_library_report(void (*report)(const std::string& line)) {
-    ort_report.store(report);
-}
+void set_inference_library_report(void (*report)(const std::string& line)) { ort_report.store(report); }
 
 struct Session::Impl {
     const OrtApi* api = nullptr;
@@ -191,10 +189,11 @@ namespace {
 
 // Runs the session on input values already made and copies the outputs, which must hold 32-bit
 // floats; `not_float` words the error for the output of that name. Every input value is released.
-std::expected<std::vector<Tensor>, std::string> run_float_outputs(
-    const OrtApi* api, OrtSession* session, const std::vector<const char*>& in_names,
-    std::vector<OrtValue*>& in_values, const std::vector<std::string>& outputs,
-    std::string (*not_float)(const std::string& output)) {
+std::expected<std::vector<Tensor>, std::string> run_float_outputs(const OrtApi* api, OrtSession* session,
+                                                                  const std::vector<const char*>& in_names,
+                                                                  std::vector<OrtValue*>& in_values,
+                                                                  const std::vector<std::string>& outputs,
+                                                                  std::string (*not_float)(const std::string& output)) {
     std::vector<OrtValue*> out_values(outputs.size(), nullptr);
     auto release_all = [&] {
         for (auto* v : in_values)
@@ -205,8 +204,8 @@ std::expected<std::vector<Tensor>, std::string> run_float_outputs(
     std::vector<const char*> out_names;
     for (const auto& n : outputs) out_names.push_back(n.c_str());
     std::vector<const OrtValue*> in_const(in_values.begin(), in_values.end());
-    if (OrtStatus* st = api->Run(session, nullptr, in_names.data(), in_const.data(), in_const.size(),
-                                 out_names.data(), out_names.size(), out_values.data())) {
+    if (OrtStatus* st = api->Run(session, nullptr, in_names.data(), in_const.data(), in_const.size(), out_names.data(),
+                                 out_names.size(), out_values.data())) {
         release_all();
         return std::unexpected(ort_take_error(api, st));
     }
@@ -320,7 +319,7 @@ std::expected<Session, std::string> Session::create(const std::string& model_byt
 }
 
 std::expected<std::vector<Tensor>, std::string> Session::run_named(const std::vector<NamedInput>& inputs,
-                                                                  const std::vector<std::string>& outputs) {
+                                                                   const std::vector<std::string>& outputs) {
     const OrtApi* api = impl_->api;
     std::vector<OrtValue*> in_values(inputs.size(), nullptr);
     auto release = [&] {
@@ -364,7 +363,7 @@ std::expected<std::vector<Tensor>, std::string> Session::run_named(const std::ve
 }
 
 std::expected<std::vector<Tensor>, std::string> Session::run(const std::vector<const Tensor*>& inputs,
-                                                            const std::vector<std::string>& outputs) {
+                                                             const std::vector<std::string>& outputs) {
     const OrtApi* api = impl_->api;
     if (inputs.size() != impl_->inputs.size()) return std::unexpected("wrong number of network inputs");
     std::vector<OrtValue*> in_values(inputs.size(), nullptr);
@@ -387,8 +386,9 @@ std::expected<std::vector<Tensor>, std::string> Session::run(const std::vector<c
     }
     std::vector<const char*> in_names;
     for (const auto& n : impl_->inputs) in_names.push_back(n.c_str());
-    return run_float_outputs(api, impl_->session, in_names, in_values, outputs,
-                             [](const std::string&) { return std::string("a network output is not a 32-bit float tensor"); });
+    return run_float_outputs(api, impl_->session, in_names, in_values, outputs, [](const std::string&) {
+        return std::string("a network output is not a 32-bit float tensor");
+    });
 }
 
 }  // namespace dfnet

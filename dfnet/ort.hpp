@@ -73,10 +73,10 @@ public:
     [[nodiscard]] const std::vector<std::string>& output_names() const;
     // Runs with the inputs in the session's input order; gives the named outputs.
     [[nodiscard]] std::expected<std::vector<Tensor>, std::string> run(const std::vector<const Tensor*>& inputs,
-                                                                     const std::vector<std::string>& outputs);
+                                                                      const std::vector<std::string>& outputs);
     // Runs with inputs given by name; gives the named outputs, which must hold 32-bit floats.
     [[nodiscard]] std::expected<std::vector<Tensor>, std::string> run_named(const std::vector<NamedInput>& inputs,
-                                                                           const std::vector<std::string>& outputs);
+                                                                            const std::vector<std::string>& outputs);
 
 private:
     [[nodiscard]] std::expected<void, std::string> describe();

@@ -136,7 +136,7 @@ std::expected<DfnetParams, Failure> DfnetParams::from_archive(std::span<const st
             }
         };
         if (name == "enc.onnx" || name == "erb_dec.onnx" || name == "df_dec.onnx") {
-            auto& target = name == "enc.onnx" ? params.enc_onnx
+            auto& target = name == "enc.onnx"       ? params.enc_onnx
                            : name == "erb_dec.onnx" ? params.erb_dec_onnx
                                                     : params.df_dec_onnx;
             if (auto r = read_all(target); !r) return std::unexpected(r.error());
@@ -255,8 +255,7 @@ std::expected<float, Failure> config_float(const IniDocument& doc, const std::st
 
 std::expected<std::uint64_t, Failure> config_unsigned_df_fallback(const IniDocument& doc, const std::string& key) {
     if (doc.find("df", key)) return config_unsigned(doc, "df", key);
-    if (!doc.has_section("df"))
-        return std::unexpected(Failure{"The model configuration lacks section df.", true});
+    if (!doc.has_section("df")) return std::unexpected(Failure{"The model configuration lacks section df.", true});
     return config_unsigned(doc, "deepfilternet", key);
 }
 

@@ -91,8 +91,9 @@ void analyse_frame(std::span<const float> input, std::span<Complex> output, Spec
     std::vector<float> frame(n);
     for (std::size_t i = 0; i < m; ++i) frame[i] = st.analysis_memory[i] * st.window[i];
     for (std::size_t i = 0; i < hop; ++i) frame[m + i] = input[i] * st.window[m + i];
-    if (m > hop) std::copy(st.analysis_memory.begin() + static_cast<std::ptrdiff_t>(hop), st.analysis_memory.end(),
-                           st.analysis_memory.begin());
+    if (m > hop)
+        std::copy(st.analysis_memory.begin() + static_cast<std::ptrdiff_t>(hop), st.analysis_memory.end(),
+                  st.analysis_memory.begin());
     std::copy(input.begin(), input.begin() + static_cast<std::ptrdiff_t>(hop),
               st.analysis_memory.end() - static_cast<std::ptrdiff_t>(hop));
     fftwf_execute_dft_r2c(st.plans->forward, frame.data(), reinterpret_cast<fftwf_complex*>(output.data()));
@@ -109,8 +110,9 @@ void synthesise_frame(std::span<Complex> spectrum, std::span<float> output, Spec
     fftwf_execute_dft_c2r(st.plans->inverse, reinterpret_cast<fftwf_complex*>(spectrum.data()), x.data());
     for (std::size_t i = 0; i < n; ++i) x[i] *= st.window[i];
     for (std::size_t i = 0; i < hop; ++i) output[i] = x[i] + st.synthesis_memory[i];
-    if (m > hop) std::copy(st.synthesis_memory.begin() + static_cast<std::ptrdiff_t>(hop), st.synthesis_memory.end(),
-                           st.synthesis_memory.begin());
+    if (m > hop)
+        std::copy(st.synthesis_memory.begin() + static_cast<std::ptrdiff_t>(hop), st.synthesis_memory.end(),
+                  st.synthesis_memory.begin());
     for (std::size_t i = 0; i < s; ++i) st.synthesis_memory[i] += x[hop + i];
     for (std::size_t i = 0; i < hop; ++i) st.synthesis_memory[s + i] = x[m + i];
 }

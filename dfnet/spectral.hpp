@@ -43,8 +43,8 @@ struct SpectralState {
 
 void analyse_frame(std::span<const float> input, std::span<Complex> output, SpectralState& state);
 void synthesise_frame(std::span<Complex> spectrum, std::span<float> output, SpectralState& state);
-[[nodiscard]] std::vector<std::uint64_t> erb_band_widths(std::uint64_t sr, std::uint64_t fft_size,
-                                                         std::uint64_t nb_erb, std::uint64_t min_nb_erb_freqs);
+[[nodiscard]] std::vector<std::uint64_t> erb_band_widths(std::uint64_t sr, std::uint64_t fft_size, std::uint64_t nb_erb,
+                                                         std::uint64_t min_nb_erb_freqs);
 void erb_features(SpectralState& state, std::span<const Complex> spectrum, float alpha, std::span<float> output);
 void complex_features(SpectralState& state, std::span<const Complex> spectrum, std::uint64_t nb_df, float alpha,
                       std::span<Complex> output);

@@ -8,20 +8,20 @@
 namespace gui {
 
 class Clipboard {
- public:
-  virtual ~Clipboard() = default;
-  virtual void write_text(std::string text) = 0;
-  // None when the clipboard holds no text.
-  virtual std::optional<std::string> read_text() = 0;
+public:
+    virtual ~Clipboard() = default;
+    virtual void write_text(std::string text) = 0;
+    // None when the clipboard holds no text.
+    virtual std::optional<std::string> read_text() = 0;
 };
 
 class MemoryClipboard final : public Clipboard {
- public:
-  void write_text(std::string text) override { text_ = std::move(text); }
-  std::optional<std::string> read_text() override { return text_; }
+public:
+    void write_text(std::string text) override { text_ = std::move(text); }
+    std::optional<std::string> read_text() override { return text_; }
 
- private:
-  std::optional<std::string> text_;
+private:
+    std::optional<std::string> text_;
 };
 
 }  // namespace gui

@@ -9,11 +9,11 @@
 namespace gui {
 
 struct PixelRect {
-  uint32_t x = 0;
-  uint32_t y = 0;
-  uint32_t width = 0;
-  uint32_t height = 0;
-  friend bool operator==(const PixelRect&, const PixelRect&) = default;
+    uint32_t x = 0;
+    uint32_t y = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    friend bool operator==(const PixelRect&, const PixelRect&) = default;
 };
 
 // Compares two pictures of width x height 32-bit pixels (each with its own row stride in bytes)

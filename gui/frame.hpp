@@ -19,64 +19,64 @@ namespace gui {
 // a hash of everything that decides its pixels (`look`: its kind, bounds, style, text, picture,
 // and the clips and opacity groups around it) and the device pixels it can reach (`area`).
 struct PaintedPart {
-  uint64_t key = 0;
-  uint64_t look = 0;
-  PixelBox area;
-  bool every_frame = false;  // a canvas that cannot say what it paints
-  // Painted whole or not at all: a resampled picture takes other code paths in pixman when only
-  // part of it is drawn, and they round differently.
-  bool whole_only = false;
-  uint32_t order = 0;  // painting order within the frame
-  // Inside a box whose content moves as one (`MovedContent`), that box's key, and `look` holds the
-  // part's place relative to the content; `area` stays in window pixels.
-  uint64_t moving = 0;
-  PixelBox flat;  // the device pixels it paints in one colour throughout (empty: none)
-  // The device pixels it paints opaquely whatever lies under them (empty: none): what is painted
-  // before it there is hidden.
-  PixelBox cover;
+    uint64_t key = 0;
+    uint64_t look = 0;
+    PixelBox area;
+    bool every_frame = false;  // a canvas that cannot say what it paints
+    // Painted whole or not at all: a resampled picture takes other code paths in pixman when only
+    // part of it is drawn, and they round differently.
+    bool whole_only = false;
+    uint32_t order = 0;  // painting order within the frame
+    // Inside a box whose content moves as one (`MovedContent`), that box's key, and `look` holds the
+    // part's place relative to the content; `area` stays in window pixels.
+    uint64_t moving = 0;
+    PixelBox flat;  // the device pixels it paints in one colour throughout (empty: none)
+    // The device pixels it paints opaquely whatever lies under them (empty: none): what is painted
+    // before it there is hidden.
+    PixelBox cover;
 };
 
 // A box whose children move as one, as it stood in a frame.
 struct MovingBox {
-  uint64_t key = 0;
-  uint64_t look = 0;   // its own place, clip and the clips and groups around it
-  PixelBox clip;       // the device pixels its children can reach
-  double dx = 0, dy = 0;  // how far its content stands moved, device pixels
-  uint32_t first = 0;  // painting order of its own part
+    uint64_t key = 0;
+    uint64_t look = 0;      // its own place, clip and the clips and groups around it
+    PixelBox clip;          // the device pixels its children can reach
+    double dx = 0, dy = 0;  // how far its content stands moved, device pixels
+    uint32_t first = 0;     // painting order of its own part
 };
 
 // Everything a frame painted, to compare with the next one.
 struct PaintRecord {
-  uint64_t setup = 0;  // window size, scale, clear colour, text and icon engines
-  std::vector<PaintedPart> parts;  // sorted by key
-  std::vector<MovingBox> moving;   // sorted by key
+    uint64_t setup = 0;              // window size, scale, clear colour, text and icon engines
+    std::vector<PaintedPart> parts;  // sorted by key
+    std::vector<MovingBox> moving;   // sorted by key
 };
 
 // Pixels already painted that the next frame shows again elsewhere: inside `clip`, each pixel
 // takes the one (dx, dy) device pixels away from it (from x - dx, y - dy).
 struct PixelMove {
-  PixelBox clip;
-  int32_t dx = 0;
-  int32_t dy = 0;
+    PixelBox clip;
+    int32_t dx = 0;
+    int32_t dy = 0;
 };
 
 // Hung on a box that clips its children: everything inside it stands moved by `by` logical pixels
 // as one (a strip its own code scrolls). When the move changes by whole device pixels between two
 // frames, the pixels already painted are moved and only what came into view or changed is painted.
 struct MovedContent : ElementExtension {
-  Point by;
+    Point by;
 };
 // Hung on a box: its children's damage keys count from `first`, so a list that leaves out the
 // items before the visible ones keeps each item's key while it scrolls.
 struct FirstChildKey : ElementExtension {
-  size_t first = 0;
+    size_t first = 0;
 };
 // Builder steps for the two: div().with(gui::content_moved_by({-scroll, 0})).
 inline auto content_moved_by(Point by) {
-  return [by](auto& e) { e.node().template extension<MovedContent>().by = by; };
+    return [by](auto& e) { e.node().template extension<MovedContent>().by = by; };
 }
 inline auto first_child_key(size_t first) {
-  return [first](auto& e) { e.node().template extension<FirstChildKey>().first = first; };
+    return [first](auto& e) { e.node().template extension<FirstChildKey>().first = first; };
 }
 
 // The device pixels where the frame recorded in `now` can differ from the one in `before`: the old
@@ -88,45 +88,45 @@ inline auto first_child_key(size_t first) {
                                                  std::vector<PixelMove>* moves = nullptr);
 
 class Frame {
- public:
-  // Prepares `root` (views rendered, custom layout requests, text styles) and lays it out for a
-  // window of `viewport` logical pixels.
-  static Frame lay_out(AnyElement root, Size viewport, const LayoutOptions& options = {});
+public:
+    // Prepares `root` (views rendered, custom layout requests, text styles) and lays it out for a
+    // window of `viewport` logical pixels.
+    static Frame lay_out(AnyElement root, Size viewport, const LayoutOptions& options = {});
 
-  Frame(Frame&&) noexcept = default;
-  Frame& operator=(Frame&&) noexcept = default;
+    Frame(Frame&&) noexcept = default;
+    Frame& operator=(Frame&&) noexcept = default;
 
-  const ElementNode& root() const { return *root_; }
-  Size viewport() const { return viewport_; }
-  // The first element in tree order whose id has this text form.
-  const ElementNode* find(std::string_view id) const;
-  // Its laid-out border box in window coordinates.
-  std::optional<Bounds> bounds_of(std::string_view id) const;
+    const ElementNode& root() const { return *root_; }
+    Size viewport() const { return viewport_; }
+    // The first element in tree order whose id has this text form.
+    const ElementNode* find(std::string_view id) const;
+    // Its laid-out border box in window coordinates.
+    std::optional<Bounds> bounds_of(std::string_view id) const;
 
-  // Runs the prepaint step of every canvas and custom element, in tree order. Once per frame.
-  void prepaint();
-  // Paints the whole tree (running prepaint() first if it has not run).
-  void paint(Painter& painter);
-  // Paints only the subtrees that reach the box `damage[box]`, into a painter that covers that box
-  // alone. Painting every box of the damage in turn, then run_reports(), makes the partial frame;
-  // the paint steps of the subtrees that reach no box (they may do more than paint) run once over
-  // all the boxes. No damage: runs every paint step that does more than paint, drawing nothing.
-  // With `from`, the nodes before that place in painting order are left unpainted where the box
-  // lies (a node there hides them, see PaintedPart::cover); their paint steps that do more than
-  // paint still run.
-  void paint(Painter& painter, std::span<const PixelBox> damage, size_t box, uint32_t from = 0);
-  // Runs the canvases that paint nothing (they report), in painting order, after the boxes.
-  void run_reports(Painter& painter);
-  // What each element paints at `scale_factor` (device pixels per logical pixel) in a surface of
-  // `window` pixels; also sets every node's layout.painted. `setup` is kept in the record as it is.
-  PaintRecord record(float scale_factor, PixelBox window, uint64_t setup);
+    // Runs the prepaint step of every canvas and custom element, in tree order. Once per frame.
+    void prepaint();
+    // Paints the whole tree (running prepaint() first if it has not run).
+    void paint(Painter& painter);
+    // Paints only the subtrees that reach the box `damage[box]`, into a painter that covers that box
+    // alone. Painting every box of the damage in turn, then run_reports(), makes the partial frame;
+    // the paint steps of the subtrees that reach no box (they may do more than paint) run once over
+    // all the boxes. No damage: runs every paint step that does more than paint, drawing nothing.
+    // With `from`, the nodes before that place in painting order are left unpainted where the box
+    // lies (a node there hides them, see PaintedPart::cover); their paint steps that do more than
+    // paint still run.
+    void paint(Painter& painter, std::span<const PixelBox> damage, size_t box, uint32_t from = 0);
+    // Runs the canvases that paint nothing (they report), in painting order, after the boxes.
+    void run_reports(Painter& painter);
+    // What each element paints at `scale_factor` (device pixels per logical pixel) in a surface of
+    // `window` pixels; also sets every node's layout.painted. `setup` is kept in the record as it is.
+    PaintRecord record(float scale_factor, PixelBox window, uint64_t setup);
 
- private:
-  Frame() = default;
-  std::unique_ptr<ElementNode> root_;
-  Size viewport_;
-  LayoutOptions options_;
-  bool prepainted_ = false;
+private:
+    Frame() = default;
+    std::unique_ptr<ElementNode> root_;
+    Size viewport_;
+    LayoutOptions options_;
+    bool prepainted_ = false;
 };
 
 }  // namespace gui

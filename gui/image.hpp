@@ -12,47 +12,47 @@ namespace gui {
 
 // A view of width x height x 4 bytes in B,G,R,A order with straight alpha.
 struct BgraView {
-  uint32_t width = 0;
-  uint32_t height = 0;
-  std::span<const uint8_t> bytes;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::span<const uint8_t> bytes;
 };
 
 // An owned picture in the same layout.
 struct BgraImage {
-  uint32_t width = 0;
-  uint32_t height = 0;
-  std::vector<uint8_t> bytes;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint8_t> bytes;
 
-  BgraView view() const { return {width, height, bytes}; }
-  // Pixel (x, y) as its four bytes B,G,R,A packed little-endian into one value (0xAARRGGBB).
-  uint32_t pixel(uint32_t x, uint32_t y) const;
+    BgraView view() const { return {width, height, bytes}; }
+    // Pixel (x, y) as its four bytes B,G,R,A packed little-endian into one value (0xAARRGGBB).
+    uint32_t pixel(uint32_t x, uint32_t y) const;
 };
 
 // An immutable picture ready for painting: pixels kept premultiplied in the painter's native
 // 32-bit format. Cheap to copy (shared); may be made on any thread. Each image made gets a fresh id.
 class Image {
- public:
-  // Converts the bytes. When there are fewer than width x height x 4 bytes the image is blank: it
-  // keeps the asked size but has no pixels and paints nothing. A side over max_image_side gives 0 x 0.
-  static Image from_bgra(BgraView picture);
+public:
+    // Converts the bytes. When there are fewer than width x height x 4 bytes the image is blank: it
+    // keeps the asked size but has no pixels and paints nothing. A side over max_image_side gives 0 x 0.
+    static Image from_bgra(BgraView picture);
 
-  uint64_t id() const;
-  uint32_t width() const;
-  uint32_t height() const;
-  // Premultiplied 0xAARRGGBB values, width() per row; empty for a blank image.
-  std::span<const uint32_t> premultiplied() const;
-  // Every pixel fully opaque (a video picture): painted, it hides whatever lies under it.
-  bool opaque() const;
+    uint64_t id() const;
+    uint32_t width() const;
+    uint32_t height() const;
+    // Premultiplied 0xAARRGGBB values, width() per row; empty for a blank image.
+    std::span<const uint32_t> premultiplied() const;
+    // Every pixel fully opaque (a video picture): painted, it hides whatever lies under it.
+    bool opaque() const;
 
- private:
-  struct Data {
-    uint64_t id = 0;
-    uint32_t width = 0;
-    uint32_t height = 0;
-    std::vector<uint32_t> pixels;
-    bool opaque = false;
-  };
-  std::shared_ptr<const Data> data_;
+private:
+    struct Data {
+        uint64_t id = 0;
+        uint32_t width = 0;
+        uint32_t height = 0;
+        std::vector<uint32_t> pixels;
+        bool opaque = false;
+    };
+    std::shared_ptr<const Data> data_;
 };
 
 // Largest side accepted for a picture, in pixels.

@@ -20,16 +20,16 @@ namespace gui {
 
 // Where a picture lands: its box in whole device pixels and how it fits that box.
 struct DeviceBox {
-  uint32_t width = 0;
-  uint32_t height = 0;
-  ObjectFit fit = ObjectFit::Fill;
-  friend bool operator==(const DeviceBox&, const DeviceBox&) = default;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    ObjectFit fit = ObjectFit::Fill;
+    friend bool operator==(const DeviceBox&, const DeviceBox&) = default;
 };
 
 // A picture resampled for one box: premultiplied 0xAARRGGBB values, width per row.
 struct ScaledCopy {
-  DeviceBox box;
-  std::vector<uint32_t> pixels;
+    DeviceBox box;
+    std::vector<uint32_t> pixels;
 };
 
 // The box the picture was last painted into, if a recent frame painted it.
@@ -42,8 +42,8 @@ bool prepare_image(const Image& image, DeviceBox box);
 [[nodiscard]] std::shared_ptr<const ScaledCopy> scaled_copy(const Image& image, DeviceBox box);
 
 struct Resampled {
-  Image image;
-  DeviceBox box;
+    Image image;
+    DeviceBox box;
 };
 // What frames resampled as they painted a second time since the last call, each (picture, box)
 // once. UI thread.

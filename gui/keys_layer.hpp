@@ -29,56 +29,56 @@ namespace gui {
 
 // A platform that has a system clipboard offers it through this (the SDL back end does).
 class ClipboardSource {
- public:
-  virtual ~ClipboardSource() = default;
-  virtual std::shared_ptr<Clipboard> system_clipboard() = 0;
+public:
+    virtual ~ClipboardSource() = default;
+    virtual std::shared_ptr<Clipboard> system_clipboard() = 0;
 };
 
 // A platform window that can show the input method's candidate window at the text being typed.
 class TextInputClient {
- public:
-  virtual ~TextInputClient() = default;
-  // Some(area): a text field has the focus at `area` (window coordinates); none: no field has it.
-  virtual void set_text_input_area(std::optional<Bounds> area) = 0;
+public:
+    virtual ~TextInputClient() = default;
+    // Some(area): a text field has the focus at `area` (window coordinates); none: no field has it.
+    virtual void set_text_input_area(std::optional<Bounds> area) = 0;
 };
 
 class Keyboard final : public KeyboardLayer {
- public:
-  // The application's keyboard layer, installed on first use. The clipboard is the platform's
-  // when it has one, else an in-memory one.
-  static Keyboard& of(App& app);
+public:
+    // The application's keyboard layer, installed on first use. The clipboard is the platform's
+    // when it has one, else an in-memory one.
+    static Keyboard& of(App& app);
 
-  // ---- key bindings (the application's; every window resolves against them)
-  void bind_keys(std::vector<KeyBinding> bindings) { keymap_.add(std::move(bindings)); }
-  void clear_key_bindings() { keymap_.clear(); }
-  const Keymap& keymap() const { return keymap_; }
+    // ---- key bindings (the application's; every window resolves against them)
+    void bind_keys(std::vector<KeyBinding> bindings) { keymap_.add(std::move(bindings)); }
+    void clear_key_bindings() { keymap_.clear(); }
+    const Keymap& keymap() const { return keymap_; }
 
-  // ---- application-wide action handlers (they run after every element of the path)
-  template <class A, class F>
-  void on_action(F&& f) {
-    app_handlers_.on_action<A>(std::forward<F>(f));
-  }
-  AppActionHandlers& app_action_handlers() { return app_handlers_; }
+    // ---- application-wide action handlers (they run after every element of the path)
+    template <class A, class F>
+    void on_action(F&& f) {
+        app_handlers_.on_action<A>(std::forward<F>(f));
+    }
+    AppActionHandlers& app_action_handlers() { return app_handlers_; }
 
-  // ---- menus and clipboard
-  void set_menus(std::vector<Menu> menus) { menus_.set(std::move(menus)); }
-  const std::vector<Menu>& menus() const { return menus_.menus(); }
-  Clipboard& clipboard() { return *clipboard_; }
-  void set_clipboard(std::shared_ptr<Clipboard> c) { clipboard_ = std::move(c); }
+    // ---- menus and clipboard
+    void set_menus(std::vector<Menu> menus) { menus_.set(std::move(menus)); }
+    const std::vector<Menu>& menus() const { return menus_.menus(); }
+    Clipboard& clipboard() { return *clipboard_; }
+    void set_clipboard(std::shared_ptr<Clipboard> c) { clipboard_ = std::move(c); }
 
-  // ---- KeyboardLayer
-  bool key(Window& window, const KeyInput& key) override;
-  void text(Window& window, const TextInput& text) override;
-  void ime(Window& window, const ImeComposition& composition) override;
-  void frame_drawn(Window& window) override;
+    // ---- KeyboardLayer
+    bool key(Window& window, const KeyInput& key) override;
+    void text(Window& window, const TextInput& text) override;
+    void ime(Window& window, const ImeComposition& composition) override;
+    void frame_drawn(Window& window) override;
 
- private:
-  explicit Keyboard(App& app);
-  App* app_;
-  Keymap keymap_;
-  AppActionHandlers app_handlers_;
-  MenuStore menus_;
-  std::shared_ptr<Clipboard> clipboard_;
+private:
+    explicit Keyboard(App& app);
+    App* app_;
+    Keymap keymap_;
+    AppActionHandlers app_handlers_;
+    MenuStore menus_;
+    std::shared_ptr<Clipboard> clipboard_;
 };
 
 // ---- per window
@@ -111,24 +111,26 @@ void handle_input(Window& window, const FocusHandle& handle, std::shared_ptr<Inp
 
 // The key context the element declares: one or more identifiers separated by blanks.
 inline auto key_context(std::string_view context) {
-  return [c = KeyContext::parse(context)](auto& builder) { builder.node().template extension<ElementKeys>().context = c; };
+    return [c = KeyContext::parse(context)](auto& builder) {
+        builder.node().template extension<ElementKeys>().context = c;
+    };
 }
 // The element holds the keyboard focus while `handle` does; the key path runs through it.
 inline auto track_focus(FocusHandle handle) {
-  return [h = std::move(handle)](auto& builder) { builder.node().template extension<ElementKeys>().focus = h; };
+    return [h = std::move(handle)](auto& builder) { builder.node().template extension<ElementKeys>().focus = h; };
 }
 // Every key press that reaches the element (from the focused element up), before key bindings.
 inline auto on_key_down(KeyDownListener f) {
-  return [f = std::move(f)](auto& builder) mutable {
-    builder.node().template extension<ElementKeys>().key_down.push_back(std::move(f));
-  };
+    return [f = std::move(f)](auto& builder) mutable {
+        builder.node().template extension<ElementKeys>().key_down.push_back(std::move(f));
+    };
 }
 // A handler of action A on the element: f(const A&, KeyDispatchContext&).
 template <class A, class F>
 auto on_action(F f) {
-  return [f = std::move(f)](auto& builder) mutable {
-    builder.node().template extension<ElementKeys>().template on_action<A>(std::move(f));
-  };
+    return [f = std::move(f)](auto& builder) mutable {
+        builder.node().template extension<ElementKeys>().template on_action<A>(std::move(f));
+    };
 }
 
 }  // namespace gui

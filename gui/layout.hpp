@@ -12,10 +12,10 @@
 namespace gui {
 
 struct LayoutOptions {
-  float rem_px = 16;
-  const TextEngine* text = nullptr;  // none: text measures 0 x 0
-  const IconEngine* icons = nullptr;  // none: icons draw nothing
-  TextStyle base_text;               // the text style at the root
+    float rem_px = 16;
+    const TextEngine* text = nullptr;   // none: text measures 0 x 0
+    const IconEngine* icons = nullptr;  // none: icons draw nothing
+    TextStyle base_text;                // the text style at the root
 };
 
 // Replaces an embedded view in `slot` by what it renders, again while that is a view. `depth` counts

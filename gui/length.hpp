@@ -7,28 +7,28 @@
 namespace gui {
 
 struct Length {
-  enum class Kind : unsigned char { Auto, Px, Rem, Percent };
-  Kind kind = Kind::Auto;
-  float value = 0;
+    enum class Kind : unsigned char { Auto, Px, Rem, Percent };
+    Kind kind = Kind::Auto;
+    float value = 0;
 
-  bool is_auto() const { return kind == Kind::Auto; }
-  // Pixels, or nothing when automatic or a percentage of an unknown base.
-  std::optional<float> resolve(float rem_px, std::optional<float> base) const {
-    switch (kind) {
-      case Kind::Px: return value;
-      case Kind::Rem: return value * rem_px;
-      case Kind::Percent:
-        if (base) return *base * value / 100.f;
+    bool is_auto() const { return kind == Kind::Auto; }
+    // Pixels, or nothing when automatic or a percentage of an unknown base.
+    std::optional<float> resolve(float rem_px, std::optional<float> base) const {
+        switch (kind) {
+        case Kind::Px: return value;
+        case Kind::Rem: return value * rem_px;
+        case Kind::Percent:
+            if (base) return *base * value / 100.f;
+            return std::nullopt;
+        case Kind::Auto: break;
+        }
         return std::nullopt;
-      case Kind::Auto: break;
     }
-    return std::nullopt;
-  }
-  // Like resolve(), with automatic and unresolvable lengths counting as `fallback`.
-  float resolve_or(float rem_px, std::optional<float> base, float fallback) const {
-    return resolve(rem_px, base).value_or(fallback);
-  }
-  friend bool operator==(const Length&, const Length&) = default;
+    // Like resolve(), with automatic and unresolvable lengths counting as `fallback`.
+    float resolve_or(float rem_px, std::optional<float> base, float fallback) const {
+        return resolve(rem_px, base).value_or(fallback);
+    }
+    friend bool operator==(const Length&, const Length&) = default;
 };
 
 constexpr Length px(float v) { return {Length::Kind::Px, v}; }

@@ -18,11 +18,11 @@ namespace gui {
 [[nodiscard]] std::expected<void, std::string> write_png(const BgraImage& image, const std::filesystem::path& path);
 
 struct ImageDiff {
-  bool same_size = false;
-  int max_channel_delta = 0;  // largest difference of any byte, 0..255
-  uint64_t pixels_over = 0;   // pixels with some channel differing by more than the tolerance
-  uint64_t pixels = 0;
-  double fraction_over() const { return pixels ? static_cast<double>(pixels_over) / static_cast<double>(pixels) : 0; }
+    bool same_size = false;
+    int max_channel_delta = 0;  // largest difference of any byte, 0..255
+    uint64_t pixels_over = 0;   // pixels with some channel differing by more than the tolerance
+    uint64_t pixels = 0;
+    double fraction_over() const { return pixels ? static_cast<double>(pixels_over) / static_cast<double>(pixels) : 0; }
 };
 
 ImageDiff compare_images(const BgraImage& actual, const BgraImage& expected, int channel_tolerance);

@@ -10,48 +10,48 @@
 namespace gui {
 
 class ScrollHandle {
- public:
-  ScrollHandle() : state_(std::make_shared<State>()) {}
+public:
+    ScrollHandle() : state_(std::make_shared<State>()) {}
 
-  // The content's offset: zero or negative as the content moves up / left.
-  Point offset() const { return state_->offset; }
-  // The largest distance the content can move (positive), as of the last layout.
-  Point max_offset() const { return state_->max_offset; }
-  // The scrolling element's padding box in window coordinates, as of the last layout.
-  Bounds viewport() const { return state_->viewport; }
-  Size content_size() const { return state_->content_size; }
-  // Sets the offset, kept within [-max_offset, 0] as known from the last layout.
-  void set_offset(Point p) {
-    state_->offset = p;
-    state_->clamp();
-  }
-
-  // Moves the content the least distance that brings `target` (window coordinates, as of the
-  // last layout) inside the viewport; a target larger than the viewport shows its top left.
-  void scroll_into_view(const Bounds& target) {
-    const Bounds& v = state_->viewport;
-    Point o = state_->offset;
-    if (target.bottom() > v.bottom()) o.y -= target.bottom() - v.bottom();
-    if (target.top() - (state_->offset.y - o.y) < v.top()) o.y = state_->offset.y + (v.top() - target.top());
-    if (target.right() > v.right()) o.x -= target.right() - v.right();
-    if (target.left() - (state_->offset.x - o.x) < v.left()) o.x = state_->offset.x + (v.left() - target.left());
-    set_offset(o);
-  }
-
-  struct State {
-    Point offset;
-    Point max_offset;
-    Bounds viewport;
-    Size content_size;
-    void clamp() {
-      offset.x = std::clamp(offset.x, -max_offset.x, 0.f);
-      offset.y = std::clamp(offset.y, -max_offset.y, 0.f);
+    // The content's offset: zero or negative as the content moves up / left.
+    Point offset() const { return state_->offset; }
+    // The largest distance the content can move (positive), as of the last layout.
+    Point max_offset() const { return state_->max_offset; }
+    // The scrolling element's padding box in window coordinates, as of the last layout.
+    Bounds viewport() const { return state_->viewport; }
+    Size content_size() const { return state_->content_size; }
+    // Sets the offset, kept within [-max_offset, 0] as known from the last layout.
+    void set_offset(Point p) {
+        state_->offset = p;
+        state_->clamp();
     }
-  };
-  State& state() const { return *state_; }
 
- private:
-  std::shared_ptr<State> state_;
+    // Moves the content the least distance that brings `target` (window coordinates, as of the
+    // last layout) inside the viewport; a target larger than the viewport shows its top left.
+    void scroll_into_view(const Bounds& target) {
+        const Bounds& v = state_->viewport;
+        Point o = state_->offset;
+        if (target.bottom() > v.bottom()) o.y -= target.bottom() - v.bottom();
+        if (target.top() - (state_->offset.y - o.y) < v.top()) o.y = state_->offset.y + (v.top() - target.top());
+        if (target.right() > v.right()) o.x -= target.right() - v.right();
+        if (target.left() - (state_->offset.x - o.x) < v.left()) o.x = state_->offset.x + (v.left() - target.left());
+        set_offset(o);
+    }
+
+    struct State {
+        Point offset;
+        Point max_offset;
+        Bounds viewport;
+        Size content_size;
+        void clamp() {
+            offset.x = std::clamp(offset.x, -max_offset.x, 0.f);
+            offset.y = std::clamp(offset.y, -max_offset.y, 0.f);
+        }
+    };
+    State& state() const { return *state_; }
+
+private:
+    std::shared_ptr<State> state_;
 };
 
 }  // namespace gui

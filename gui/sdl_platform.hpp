@@ -35,104 +35,104 @@ namespace gui {
 class SdlWindow;
 
 class SdlPlatform final : public Platform, public ClipboardSource {
- public:
-  // Starts SDL's video. An error sentence when no display can be opened.
-  [[nodiscard]] static std::expected<std::unique_ptr<SdlPlatform>, std::string> create();
-  ~SdlPlatform() override;
-  SdlPlatform(const SdlPlatform&) = delete;
-  SdlPlatform& operator=(const SdlPlatform&) = delete;
+public:
+    // Starts SDL's video. An error sentence when no display can be opened.
+    [[nodiscard]] static std::expected<std::unique_ptr<SdlPlatform>, std::string> create();
+    ~SdlPlatform() override;
+    SdlPlatform(const SdlPlatform&) = delete;
+    SdlPlatform& operator=(const SdlPlatform&) = delete;
 
-  std::string_view name() const override { return "sdl2"; }
-  [[nodiscard]] std::expected<std::unique_ptr<PlatformWindow>, std::string> open_window(const WindowOptions& options,
-                                                                                       InputSink sink) override;
-  void wait_for_events(std::optional<Instant> deadline) override;
-  void wake() override;
-  std::vector<DisplayInfo> displays() const override;
-  std::shared_ptr<Clipboard> system_clipboard() override;
+    std::string_view name() const override { return "sdl2"; }
+    [[nodiscard]] std::expected<std::unique_ptr<PlatformWindow>, std::string> open_window(const WindowOptions& options,
+                                                                                          InputSink sink) override;
+    void wait_for_events(std::optional<Instant> deadline) override;
+    void wake() override;
+    std::vector<DisplayInfo> displays() const override;
+    std::shared_ptr<Clipboard> system_clipboard() override;
 
-  // Handles every event already queued, without waiting. True when there was any.
-  bool pump();
-  // Hands the windows, now, every input the window system had sent before this call (a round trip
-  // to it, then the queue): what is read next has seen that input.
-  void take_sent_input();
-  // How windows are presented: "software" (the window system's framebuffer, no graphics adapter).
-  std::string renderer_name() const;
+    // Handles every event already queued, without waiting. True when there was any.
+    bool pump();
+    // Hands the windows, now, every input the window system had sent before this call (a round trip
+    // to it, then the queue): what is read next has seen that input.
+    void take_sent_input();
+    // How windows are presented: "software" (the window system's framebuffer, no graphics adapter).
+    std::string renderer_name() const;
 
- private:
-  friend class SdlWindow;
-  SdlPlatform() = default;
-  void handle(const SDL_Event& e);
-  SdlWindow* window_for(uint32_t sdl_window_id) const;
-  SDL_Cursor* cursor(Cursor c);
+private:
+    friend class SdlWindow;
+    SdlPlatform() = default;
+    void handle(const SDL_Event& e);
+    SdlWindow* window_for(uint32_t sdl_window_id) const;
+    SDL_Cursor* cursor(Cursor c);
 
-  uint32_t wake_event_ = 0;
-  std::unordered_map<uint32_t, SdlWindow*> windows_;
-  std::unordered_map<int, SDL_Cursor*> cursors_;
-  std::shared_ptr<Clipboard> clipboard_;
-  // Files of a drop in progress (SDL hands them one by one between a begin and a complete event).
-  std::vector<std::filesystem::path> dropping_;
-  uint32_t dropping_window_ = 0;
+    uint32_t wake_event_ = 0;
+    std::unordered_map<uint32_t, SdlWindow*> windows_;
+    std::unordered_map<int, SDL_Cursor*> cursors_;
+    std::shared_ptr<Clipboard> clipboard_;
+    // Files of a drop in progress (SDL hands them one by one between a begin and a complete event).
+    std::vector<std::filesystem::path> dropping_;
+    uint32_t dropping_window_ = 0;
 };
 
 class SdlWindow final : public PlatformWindow, public TextInputClient {
- public:
-  ~SdlWindow() override;
-  SdlWindow(const SdlWindow&) = delete;
-  SdlWindow& operator=(const SdlWindow&) = delete;
+public:
+    ~SdlWindow() override;
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
 
-  Size content_size() const override;
-  float scale_factor() const override;
-  void present(const WindowSurface& surface) override;
-  void set_cursor(Cursor cursor) override;
-  void set_title(std::string_view title) override;
-  void set_text_input_area(std::optional<Bounds> area) override;
+    Size content_size() const override;
+    float scale_factor() const override;
+    void present(const WindowSurface& surface) override;
+    void set_cursor(Cursor cursor) override;
+    void set_title(std::string_view title) override;
+    void set_text_input_area(std::optional<Bounds> area) override;
 
-  // Where the window's content sits on the desktop, logical pixels.
-  Bounds bounds() const;
-  void move_to(Point origin);
-  void minimize();
-  // Restores a minimised window and brings it to the front with the keyboard focus.
-  void restore_and_raise();
-  // The pointer on the desktop, in desktop pixels; none when it cannot be read.
-  using GlobalPointer = std::function<std::optional<Point>()>;
-  // From a left-button press: the window follows the pointer until the button is released (a
-  // drag on a frameless pop-up). Returns at once; the move runs with the pointer's events.
-  // `pointer` reads the desktop pointer where SDL's own reading lags (X11); none uses SDL's.
-  void start_window_move(GlobalPointer pointer = {});
-  bool moving() const { return moving_.has_value(); }
-  // The index of the display the window is on.
-  std::optional<uint32_t> display() const;
-  uint32_t sdl_id() const { return id_; }
-  SDL_Window* sdl_window() const { return window_; }
+    // Where the window's content sits on the desktop, logical pixels.
+    Bounds bounds() const;
+    void move_to(Point origin);
+    void minimize();
+    // Restores a minimised window and brings it to the front with the keyboard focus.
+    void restore_and_raise();
+    // The pointer on the desktop, in desktop pixels; none when it cannot be read.
+    using GlobalPointer = std::function<std::optional<Point>()>;
+    // From a left-button press: the window follows the pointer until the button is released (a
+    // drag on a frameless pop-up). Returns at once; the move runs with the pointer's events.
+    // `pointer` reads the desktop pointer where SDL's own reading lags (X11); none uses SDL's.
+    void start_window_move(GlobalPointer pointer = {});
+    bool moving() const { return moving_.has_value(); }
+    // The index of the display the window is on.
+    std::optional<uint32_t> display() const;
+    uint32_t sdl_id() const { return id_; }
+    SDL_Window* sdl_window() const { return window_; }
 
-  // The pixels the window shows now, read back from its framebuffer (B,G,R,A, opaque).
-  [[nodiscard]] std::expected<BgraImage, std::string> read_pixels();
-  // Pixels uploaded to the window system by the last present (its changed rectangles).
-  uint64_t last_upload_pixels() const { return last_upload_pixels_; }
+    // The pixels the window shows now, read back from its framebuffer (B,G,R,A, opaque).
+    [[nodiscard]] std::expected<BgraImage, std::string> read_pixels();
+    // Pixels uploaded to the window system by the last present (its changed rectangles).
+    uint64_t last_upload_pixels() const { return last_upload_pixels_; }
 
- private:
-  friend class SdlPlatform;
-  SdlWindow(SdlPlatform& platform, SDL_Window* window, InputSink sink);
-  void deliver(const PlatformInput& input) {
-    if (sink_) sink_(input);
-  }
-  void repaint();  // shows the last presented picture again (after an expose)
+private:
+    friend class SdlPlatform;
+    SdlWindow(SdlPlatform& platform, SDL_Window* window, InputSink sink);
+    void deliver(const PlatformInput& input) {
+        if (sink_) sink_(input);
+    }
+    void repaint();  // shows the last presented picture again (after an expose)
 
-  SdlPlatform* platform_;
-  SDL_Window* window_ = nullptr;
-  // The framebuffer the last frame went into; another one (after a resize) gets the whole frame.
-  SDL_Surface* shown_framebuffer_ = nullptr;
-  int shown_w_ = 0, shown_h_ = 0;
-  bool whole_next_ = true;
-  uint64_t last_upload_pixels_ = 0;
-  uint32_t id_ = 0;
-  void follow_pointer(uint32_t buttons);
-  void end_window_move();
-  InputSink sink_;
-  bool text_input_on_ = false;
-  std::optional<Point> moving_;  // the pointer's offset from the window's origin during a move
-  std::optional<Point> left_press_;  // where the left button went down, while it is held
-  GlobalPointer move_pointer_;
+    SdlPlatform* platform_;
+    SDL_Window* window_ = nullptr;
+    // The framebuffer the last frame went into; another one (after a resize) gets the whole frame.
+    SDL_Surface* shown_framebuffer_ = nullptr;
+    int shown_w_ = 0, shown_h_ = 0;
+    bool whole_next_ = true;
+    uint64_t last_upload_pixels_ = 0;
+    uint32_t id_ = 0;
+    void follow_pointer(uint32_t buttons);
+    void end_window_move();
+    InputSink sink_;
+    bool text_input_on_ = false;
+    std::optional<Point> moving_;      // the pointer's offset from the window's origin during a move
+    std::optional<Point> left_press_;  // where the left button went down, while it is held
+    GlobalPointer move_pointer_;
 };
 
 // The SDL window behind a framework window; null when it runs on another back end.

@@ -7,15 +7,15 @@ namespace gui::sdl_detail {
 
 bool window_system_round_trip(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-  // The server answers after every event it queued for this connection: XSync reads them all in.
-  XSync(info.info.x11.display, False);
-  return true;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    // The server answers after every event it queued for this connection: XSync reads them all in.
+    XSync(info.info.x11.display, False);
+    return true;
 #else
-  (void)window;
-  return false;
+    (void)window;
+    return false;
 #endif
 }
 

@@ -21,57 +21,57 @@ typedef struct _cairo_surface cairo_surface_t;
 namespace gui {
 
 struct DrawOptions {
-  Rgba clear_color = transparent_black;  // what the frame starts from
-  LayoutOptions layout;
-  // Paints the whole window even where nothing changed (the reference a partial paint must equal).
-  bool whole = false;
+    Rgba clear_color = transparent_black;  // what the frame starts from
+    LayoutOptions layout;
+    // Paints the whole window even where nothing changed (the reference a partial paint must equal).
+    bool whole = false;
 };
 
 class WindowSurface {
- public:
-  // A surface for a window of `logical_size` at `scale_factor` device pixels per logical pixel.
-  [[nodiscard]] static std::expected<WindowSurface, std::string> create(Size logical_size, float scale_factor = 1);
+public:
+    // A surface for a window of `logical_size` at `scale_factor` device pixels per logical pixel.
+    [[nodiscard]] static std::expected<WindowSurface, std::string> create(Size logical_size, float scale_factor = 1);
 
-  WindowSurface(WindowSurface&& other) noexcept;
-  WindowSurface& operator=(WindowSurface&& other) noexcept;
-  WindowSurface(const WindowSurface&) = delete;
-  WindowSurface& operator=(const WindowSurface&) = delete;
-  ~WindowSurface();
+    WindowSurface(WindowSurface&& other) noexcept;
+    WindowSurface& operator=(WindowSurface&& other) noexcept;
+    WindowSurface(const WindowSurface&) = delete;
+    WindowSurface& operator=(const WindowSurface&) = delete;
+    ~WindowSurface();
 
-  [[nodiscard]] std::expected<void, std::string> resize(Size logical_size, float scale_factor);
+    [[nodiscard]] std::expected<void, std::string> resize(Size logical_size, float scale_factor);
 
-  Size logical_size() const { return size_; }
-  float scale_factor() const { return scale_; }
-  uint32_t pixel_width() const;
-  uint32_t pixel_height() const;
-  size_t stride() const;
-  // The painted frame: premultiplied alpha, bytes B,G,R,A per pixel (native 0xAARRGGBB on a
-  // little-endian machine), stride() bytes per row.
-  std::span<const uint8_t> pixels() const;
+    Size logical_size() const { return size_; }
+    float scale_factor() const { return scale_; }
+    uint32_t pixel_width() const;
+    uint32_t pixel_height() const;
+    size_t stride() const;
+    // The painted frame: premultiplied alpha, bytes B,G,R,A per pixel (native 0xAARRGGBB on a
+    // little-endian machine), stride() bytes per row.
+    std::span<const uint8_t> pixels() const;
 
-  // Lays out `root` for this window, runs every prepaint, then paints over the cleared surface.
-  // Only what can differ from the frame drawn before is cleared and painted again; the first
-  // frame, and the first after a resize or a change of options, are painted whole.
-  // The returned frame answers layout questions (bounds by element id) until the next draw.
-  Frame draw(AnyElement root, const DrawOptions& options = {});
-  // Paints a laid-out frame as draw() does (for a frame painted into more than one surface).
-  void paint(Frame& frame, const DrawOptions& options = {});
-  // The device pixels the last draw changed (repainted, or moved there from elsewhere in a box
-  // whose content scrolls as one): the whole surface, a few boxes, or none.
-  const std::vector<PixelBox>& last_damage() const { return damage_; }
+    // Lays out `root` for this window, runs every prepaint, then paints over the cleared surface.
+    // Only what can differ from the frame drawn before is cleared and painted again; the first
+    // frame, and the first after a resize or a change of options, are painted whole.
+    // The returned frame answers layout questions (bounds by element id) until the next draw.
+    Frame draw(AnyElement root, const DrawOptions& options = {});
+    // Paints a laid-out frame as draw() does (for a frame painted into more than one surface).
+    void paint(Frame& frame, const DrawOptions& options = {});
+    // The device pixels the last draw changed (repainted, or moved there from elsewhere in a box
+    // whose content scrolls as one): the whole surface, a few boxes, or none.
+    const std::vector<PixelBox>& last_damage() const { return damage_; }
 
-  // The current pixels as packed B,G,R,A bytes with straight alpha.
-  BgraImage snapshot() const;
-  [[nodiscard]] std::expected<void, std::string> write_png(const std::filesystem::path& path) const;
+    // The current pixels as packed B,G,R,A bytes with straight alpha.
+    BgraImage snapshot() const;
+    [[nodiscard]] std::expected<void, std::string> write_png(const std::filesystem::path& path) const;
 
- private:
-  WindowSurface(cairo_surface_t* surface, Size size, float scale);
-  cairo_surface_t* surface_ = nullptr;
-  Size size_;
-  float scale_ = 1;
-  std::unique_ptr<PaintCache> cache_;
-  std::optional<PaintRecord> painted_;  // what the pixels now show; none: unknown
-  std::vector<PixelBox> damage_;
+private:
+    WindowSurface(cairo_surface_t* surface, Size size, float scale);
+    cairo_surface_t* surface_ = nullptr;
+    Size size_;
+    float scale_ = 1;
+    std::unique_ptr<PaintCache> cache_;
+    std::optional<PaintRecord> painted_;  // what the pixels now show; none: unknown
+    std::vector<PixelBox> damage_;
 };
 
 }  // namespace gui

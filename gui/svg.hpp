@@ -15,27 +15,27 @@ typedef struct _cairo_surface cairo_surface_t;
 namespace gui {
 
 class SvgIcons final : public IconEngine {
- public:
-  explicit SvgIcons(std::shared_ptr<const AssetSource> assets);
-  ~SvgIcons() override;
-  SvgIcons(const SvgIcons&) = delete;
-  SvgIcons& operator=(const SvgIcons&) = delete;
+public:
+    explicit SvgIcons(std::shared_ptr<const AssetSource> assets);
+    ~SvgIcons() override;
+    SvgIcons(const SvgIcons&) = delete;
+    SvgIcons& operator=(const SvgIcons&) = delete;
 
-  void paint(Painter& painter, const Bounds& bounds, std::string_view path, Rgba color) const override;
+    void paint(Painter& painter, const Bounds& bounds, std::string_view path, Rgba color) const override;
 
-  // The coverage of the icon at `path` rendered at `width` x `height` device pixels: one byte per
-  // pixel (0 = nothing, 255 = covered), rows top to bottom; empty when the icon is unknown or broken.
-  std::vector<uint8_t> coverage(std::string_view path, int width, int height) const;
-  // How many (path, size) renderings are kept.
-  size_t cached() const;
+    // The coverage of the icon at `path` rendered at `width` x `height` device pixels: one byte per
+    // pixel (0 = nothing, 255 = covered), rows top to bottom; empty when the icon is unknown or broken.
+    std::vector<uint8_t> coverage(std::string_view path, int width, int height) const;
+    // How many (path, size) renderings are kept.
+    size_t cached() const;
 
- private:
-  struct Entry;
-  const Entry& render(std::string_view path, int width, int height) const;
+private:
+    struct Entry;
+    const Entry& render(std::string_view path, int width, int height) const;
 
-  std::shared_ptr<const AssetSource> assets_;
-  mutable std::mutex mutex_;
-  mutable std::map<std::pair<std::string, std::pair<int, int>>, std::unique_ptr<Entry>> cache_;
+    std::shared_ptr<const AssetSource> assets_;
+    mutable std::mutex mutex_;
+    mutable std::map<std::pair<std::string, std::pair<int, int>>, std::unique_ptr<Entry>> cache_;
 };
 
 }  // namespace gui

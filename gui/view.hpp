@@ -15,36 +15,36 @@ namespace gui {
 
 template <class V>
 concept Render = requires(V& v, Window& w, Context<V>& cx) {
-  { v.render(w, cx) } -> std::convertible_to<AnyElement>;
+    { v.render(w, cx) } -> std::convertible_to<AnyElement>;
 };
 
 namespace view_detail {
 template <Render V>
 class EntityView final : public View {
- public:
-  explicit EntityView(Entity<V> e) : entity_(std::move(e)) {}
-  AnyElement render() override {
-    Window* w = Window::current();
-    if (!w) entity_detail::fatal("gui: an entity view rendered outside a window's frame");
-    w->note_rendered_entity(entity_.id());
-    return w->app().update(entity_, [w](V& v, Context<V>& cx) { return AnyElement(v.render(*w, cx)); });
-  }
+public:
+    explicit EntityView(Entity<V> e) : entity_(std::move(e)) {}
+    AnyElement render() override {
+        Window* w = Window::current();
+        if (!w) entity_detail::fatal("gui: an entity view rendered outside a window's frame");
+        w->note_rendered_entity(entity_.id());
+        return w->app().update(entity_, [w](V& v, Context<V>& cx) { return AnyElement(v.render(*w, cx)); });
+    }
 
- private:
-  Entity<V> entity_;
+private:
+    Entity<V> entity_;
 };
 }  // namespace view_detail
 
 // Holds the entity strongly for as long as the AnyView lives.
 template <Render V>
 AnyView any_view(const Entity<V>& entity) {
-  return AnyView(std::make_shared<view_detail::EntityView<V>>(entity));
+    return AnyView(std::make_shared<view_detail::EntityView<V>>(entity));
 }
 
 // The entity's view as an element of a tree.
 template <Render V>
 AnyElement view(const Entity<V>& entity) {
-  return view(any_view(entity));
+    return view(any_view(entity));
 }
 
 }  // namespace gui

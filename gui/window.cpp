@@ -15,11 +15,11 @@ namespace window_detail {
 thread_local Window* current_window = nullptr;
 
 struct CurrentWindow {
-  Window* previous;
-  explicit CurrentWindow(Window* w) : previous(current_window) { current_window = w; }
-  ~CurrentWindow() { current_window = previous; }
-  CurrentWindow(const CurrentWindow&) = delete;
-  CurrentWindow& operator=(const CurrentWindow&) = delete;
+    Window* previous;
+    explicit CurrentWindow(Window* w) : previous(current_window) { current_window = w; }
+    ~CurrentWindow() { current_window = previous; }
+    CurrentWindow(const CurrentWindow&) = delete;
+    CurrentWindow& operator=(const CurrentWindow&) = delete;
 };
 
 float distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
@@ -29,17 +29,17 @@ bool scrolls(const Style& s) { return s.overflow_x == Overflow::Scroll || s.over
 // Pictures the frame scaled as it painted them are scaled once more on a worker and kept, so the
 // frames after paint them by a plain copy. Nothing redraws for it: the picture looks the same.
 void prepare_resampled_images(App& app) {
-  end_image_frame();
-  for (Resampled& r : take_resampled_images()) {
-    auto job = app.background().spawn([r = std::move(r)] {
-      try {
-        (void)prepare_image(r.image, r.box);
-      } catch (...) {
-        // Out of memory: the picture keeps being scaled as it is painted.
-      }
-    });
-    app.foreground().spawn(std::move(job)).detach();
-  }
+    end_image_frame();
+    for (Resampled& r : take_resampled_images()) {
+        auto job = app.background().spawn([r = std::move(r)] {
+            try {
+                (void)prepare_image(r.image, r.box);
+            } catch (...) {
+                // Out of memory: the picture keeps being scaled as it is painted.
+            }
+        });
+        app.foreground().spawn(std::move(job)).detach();
+    }
 }
 
 }  // namespace window_detail
@@ -55,494 +55,495 @@ Window::Window(App& app, WindowHandle handle, std::unique_ptr<PlatformWindow> pl
       build_root_(std::move(build_root)) {}
 
 Window::~Window() {
-  close_tooltip();
-  // The frame's callbacks and the views may hold entities; they go before the window's state.
-  frame_.reset();
-  hitboxes_.clear();
-  drag_.reset();
-  root_ = AnyView();
+    close_tooltip();
+    // The frame's callbacks and the views may hold entities; they go before the window's state.
+    frame_.reset();
+    hitboxes_.clear();
+    drag_.reset();
+    root_ = AnyView();
 }
 
 std::optional<Bounds> Window::bounds_of(std::string_view id) const {
-  return frame_ ? frame_->bounds_of(id) : std::nullopt;
+    return frame_ ? frame_->bounds_of(id) : std::nullopt;
 }
 
 bool Window::press_reaches(Point p, std::string_view id) const {
-  const std::string segment = "/#" + std::string(id);
-  for (const Hitbox* h : hits(p)) {
-    for (size_t at = h->path.find(segment); at != std::string::npos; at = h->path.find(segment, at + 1)) {
-      const size_t end = at + segment.size();
-      if (end == h->path.size() || h->path[end] == '/') return true;
+    const std::string segment = "/#" + std::string(id);
+    for (const Hitbox* h : hits(p)) {
+        for (size_t at = h->path.find(segment); at != std::string::npos; at = h->path.find(segment, at + 1)) {
+            const size_t end = at + segment.size();
+            if (end == h->path.size() || h->path[end] == '/') return true;
+        }
     }
-  }
-  return false;
+    return false;
 }
 
 // ---- drawing
 
 void Window::prepare_elements(std::unique_ptr<ElementNode>& slot, const std::string& parent_key, size_t index,
                               int depth) {
-  // Views become what they render here (rather than in layout) so state styles can reach into them.
-  render_views_in_place(slot, depth);
-  ElementNode& n = *slot;
-  std::string key = parent_key;
-  key += '/';
-  if (n.id) {
-    key += '#';
-    key += n.id->text();
-  } else {
-    key += std::to_string(index);
-  }
-  if (window_detail::scrolls(n.style) && !n.scroll) {
-    auto [it, added] = scroll_handles_.try_emplace(key);
-    n.scroll = it->second;
-    used_scroll_keys_.insert(key);
-  }
-  if (Interactivity* in = n.interactivity.get()) {
-    in->key = key;
-    if (hovered_.contains(key)) {
-      if (in->hover_style) in->hover_style->apply_to(n.style);
-      if (dragging())
-        for (const auto& d : in->drag_over_styles)
-          if (d.type == drag_->source.type) {
-            StyleRefinement r;
-            d.fn(r, drag_->source.value.get());
-            r.apply_to(n.style);
-          }
+    // Views become what they render here (rather than in layout) so state styles can reach into them.
+    render_views_in_place(slot, depth);
+    ElementNode& n = *slot;
+    std::string key = parent_key;
+    key += '/';
+    if (n.id) {
+        key += '#';
+        key += n.id->text();
+    } else {
+        key += std::to_string(index);
     }
-  }
-  for (size_t i = 0; i < n.children.size(); ++i) prepare_elements(n.children[i], key, i, depth);
+    if (window_detail::scrolls(n.style) && !n.scroll) {
+        auto [it, added] = scroll_handles_.try_emplace(key);
+        n.scroll = it->second;
+        used_scroll_keys_.insert(key);
+    }
+    if (Interactivity* in = n.interactivity.get()) {
+        in->key = key;
+        if (hovered_.contains(key)) {
+            if (in->hover_style) in->hover_style->apply_to(n.style);
+            if (dragging())
+                for (const auto& d : in->drag_over_styles)
+                    if (d.type == drag_->source.type) {
+                        StyleRefinement r;
+                        d.fn(r, drag_->source.value.get());
+                        r.apply_to(n.style);
+                    }
+        }
+    }
+    for (size_t i = 0; i < n.children.size(); ++i) prepare_elements(n.children[i], key, i, depth);
 }
 
 void Window::collect_hitboxes(const ElementNode& n, const std::string& parent_key, size_t index) {
-  if (n.style.display == Display::None) return;
-  // The same keys as prepare_elements gave (the tree has the same shape now).
-  std::string key = n.interactivity ? n.interactivity->key
-                                    : parent_key + "/" + (n.id ? "#" + n.id->text() : std::to_string(index));
-  const bool scroll = n.scroll && window_detail::scrolls(n.style);
-  if (n.interactivity || scroll || n.style.cursor) {
-    const Bounds clipped = n.layout.bounds.intersect(n.layout.content_mask);
-    if (!clipped.empty()) hitboxes_.push_back({&n, n.interactivity.get(), clipped, n.layout.bounds, key});
-  }
-  // In painting order: absolutely placed children are in front of their in-flow siblings.
-  for (size_t i = 0; i < n.children.size(); ++i)
-    if (n.children[i]->style.position != Position::Absolute) collect_hitboxes(*n.children[i], key, i);
-  for (size_t i = 0; i < n.children.size(); ++i)
-    if (n.children[i]->style.position == Position::Absolute) collect_hitboxes(*n.children[i], key, i);
+    if (n.style.display == Display::None) return;
+    // The same keys as prepare_elements gave (the tree has the same shape now).
+    std::string key =
+        n.interactivity ? n.interactivity->key : parent_key + "/" + (n.id ? "#" + n.id->text() : std::to_string(index));
+    const bool scroll = n.scroll && window_detail::scrolls(n.style);
+    if (n.interactivity || scroll || n.style.cursor) {
+        const Bounds clipped = n.layout.bounds.intersect(n.layout.content_mask);
+        if (!clipped.empty()) hitboxes_.push_back({&n, n.interactivity.get(), clipped, n.layout.bounds, key});
+    }
+    // In painting order: absolutely placed children are in front of their in-flow siblings.
+    for (size_t i = 0; i < n.children.size(); ++i)
+        if (n.children[i]->style.position != Position::Absolute) collect_hitboxes(*n.children[i], key, i);
+    for (size_t i = 0; i < n.children.size(); ++i)
+        if (n.children[i]->style.position == Position::Absolute) collect_hitboxes(*n.children[i], key, i);
 }
 
 void Window::draw() {
-  dirty_ = false;
-  window_detail::CurrentWindow current(this);
-  if (!root_ && build_root_) root_ = build_root_(*this, *app_);
-  rendered_entities_.clear();
-  used_scroll_keys_.clear();
+    dirty_ = false;
+    window_detail::CurrentWindow current(this);
+    if (!root_ && build_root_) root_ = build_root_(*this, *app_);
+    rendered_entities_.clear();
+    used_scroll_keys_.clear();
 
-  std::unique_ptr<ElementNode> tree = view(root_).release();
-  prepare_elements(tree, "", 0, 0);
+    std::unique_ptr<ElementNode> tree = view(root_).release();
+    prepare_elements(tree, "", 0, 0);
 
-  // The page and, above it, what the window itself shows: the tooltip and the drag preview.
-  auto layer = std::make_unique<ElementNode>();
-  layer->style.width = full();
-  layer->style.height = full();
-  layer->children.push_back(std::move(tree));
-  auto add_overlay = [&](const AnyView& v, Point at, const char* name) {
-    auto holder = std::make_unique<ElementNode>();
-    holder->style.position = Position::Absolute;
-    holder->style.inset.left = px(at.x);
-    holder->style.inset.top = px(at.y);
-    holder->children.push_back(view(v).release());
-    prepare_elements(holder, name, 0, 0);
-    layer->children.push_back(std::move(holder));
-  };
-  if (tooltip_ && tooltip_->view) add_overlay(tooltip_->view, tooltip_->position, "~tooltip");
-  if (dragging() && drag_->preview) add_overlay(drag_->preview, mouse_ - drag_->offset, "~drag");
+    // The page and, above it, what the window itself shows: the tooltip and the drag preview.
+    auto layer = std::make_unique<ElementNode>();
+    layer->style.width = full();
+    layer->style.height = full();
+    layer->children.push_back(std::move(tree));
+    auto add_overlay = [&](const AnyView& v, Point at, const char* name) {
+        auto holder = std::make_unique<ElementNode>();
+        holder->style.position = Position::Absolute;
+        holder->style.inset.left = px(at.x);
+        holder->style.inset.top = px(at.y);
+        holder->children.push_back(view(v).release());
+        prepare_elements(holder, name, 0, 0);
+        layer->children.push_back(std::move(holder));
+    };
+    if (tooltip_ && tooltip_->view) add_overlay(tooltip_->view, tooltip_->position, "~tooltip");
+    if (dragging() && drag_->preview) add_overlay(drag_->preview, mouse_ - drag_->offset, "~drag");
 
-  std::erase_if(scroll_handles_, [&](const auto& e) { return !used_scroll_keys_.contains(e.first); });
+    std::erase_if(scroll_handles_, [&](const auto& e) { return !used_scroll_keys_.contains(e.first); });
 
-  DrawOptions options;
-  options.layout = app_->layout_options(rem_size());
-  frame_.reset();
-  hitboxes_.clear();
-  frame_.emplace(surface_.draw(AnyElement(std::move(layer)), options));
+    DrawOptions options;
+    options.layout = app_->layout_options(rem_size());
+    frame_.reset();
+    hitboxes_.clear();
+    frame_.emplace(surface_.draw(AnyElement(std::move(layer)), options));
 
-  // Overlays are not hit: the pointer acts on the page under them.
-  const ElementNode& page_layer = frame_->root();
-  if (!page_layer.children.empty()) collect_hitboxes(*page_layer.children.front(), "", 0);
+    // Overlays are not hit: the pointer acts on the page under them.
+    const ElementNode& page_layer = frame_->root();
+    if (!page_layer.children.empty()) collect_hitboxes(*page_layer.children.front(), "", 0);
 
-  platform_->present(surface_);
-  app_->frame_presented(handle_);
-  window_detail::prepare_resampled_images(*app_);
-  // Layout may have moved things under a resting pointer.
-  update_hover();
-  update_cursor();
-  if (KeyboardLayer* k = app_->keyboard_layer()) k->frame_drawn(*this);
+    platform_->present(surface_);
+    app_->frame_presented(handle_);
+    window_detail::prepare_resampled_images(*app_);
+    // Layout may have moved things under a resting pointer.
+    update_hover();
+    update_cursor();
+    if (KeyboardLayer* k = app_->keyboard_layer()) k->frame_drawn(*this);
 }
 
 BgraImage Window::snapshot_painted_whole() {
-  if (!frame_) return snapshot();
-  auto fresh = WindowSurface::create(surface_.logical_size(), surface_.scale_factor());
-  if (!fresh) return {};
-  window_detail::CurrentWindow current(this);
-  DrawOptions options;
-  options.layout = app_->layout_options(rem_size());
-  options.whole = true;
-  fresh->paint(*frame_, options);
-  return fresh->snapshot();
+    if (!frame_) return snapshot();
+    auto fresh = WindowSurface::create(surface_.logical_size(), surface_.scale_factor());
+    if (!fresh) return {};
+    window_detail::CurrentWindow current(this);
+    DrawOptions options;
+    options.layout = app_->layout_options(rem_size());
+    options.whole = true;
+    fresh->paint(*frame_, options);
+    return fresh->snapshot();
 }
 
 // ---- hit testing
 
 std::vector<const Window::Hitbox*> Window::hits(Point p) const {
-  std::vector<const Hitbox*> out;
-  const std::string* occluder = nullptr;  // behind it, only its ancestors still count
-  for (auto it = hitboxes_.rbegin(); it != hitboxes_.rend(); ++it) {
-    if (!it->bounds.contains(p)) continue;
-    if (occluder && !(occluder->size() > it->path.size() && occluder->starts_with(it->path) &&
-                      (*occluder)[it->path.size()] == '/'))
-      continue;
-    out.push_back(&*it);
-    if (!occluder && it->interactivity && it->interactivity->occludes) occluder = &it->path;
-  }
-  return out;
+    std::vector<const Hitbox*> out;
+    const std::string* occluder = nullptr;  // behind it, only its ancestors still count
+    for (auto it = hitboxes_.rbegin(); it != hitboxes_.rend(); ++it) {
+        if (!it->bounds.contains(p)) continue;
+        if (occluder && !(occluder->size() > it->path.size() && occluder->starts_with(it->path) &&
+                          (*occluder)[it->path.size()] == '/'))
+            continue;
+        out.push_back(&*it);
+        if (!occluder && it->interactivity && it->interactivity->occludes) occluder = &it->path;
+    }
+    return out;
 }
 
 const Window::Hitbox* Window::find_hitbox(const std::string& key) const {
-  for (const Hitbox& h : hitboxes_)
-    if (h.interactivity && h.interactivity->key == key) return &h;
-  return nullptr;
+    for (const Hitbox& h : hitboxes_)
+        if (h.interactivity && h.interactivity->key == key) return &h;
+    return nullptr;
 }
 
 // ---- input
 
 void Window::handle_input(const PlatformInput& input) {
-  std::visit(
-      [&](const auto& e) {
-        using E = std::decay_t<decltype(e)>;
-        if constexpr (std::is_same_v<E, MouseDownEvent>) {
-          on_mouse_down(e);
-        } else if constexpr (std::is_same_v<E, MouseUpEvent>) {
-          on_mouse_up(e);
-        } else if constexpr (std::is_same_v<E, MouseMoveEvent>) {
-          on_mouse_move(e);
-        } else if constexpr (std::is_same_v<E, MouseExitEvent>) {
-          modifiers_ = e.modifiers;
-          on_mouse_exit();
-        } else if constexpr (std::is_same_v<E, ScrollWheelEvent>) {
-          on_scroll(e);
-        } else if constexpr (std::is_same_v<E, FileDropEvent>) {
-          on_file_drop(e);
-        } else if constexpr (std::is_same_v<E, KeyInput>) {
-          modifiers_ = e.modifiers;
-          if (KeyboardLayer* k = app_->keyboard_layer()) k->key(*this, e);
-        } else if constexpr (std::is_same_v<E, TextInput>) {
-          if (KeyboardLayer* k = app_->keyboard_layer()) k->text(*this, e);
-        } else if constexpr (std::is_same_v<E, ImeComposition>) {
-          if (KeyboardLayer* k = app_->keyboard_layer()) k->ime(*this, e);
-        } else if constexpr (std::is_same_v<E, WindowResized>) {
-          on_resize(e);
-        } else if constexpr (std::is_same_v<E, WindowCloseRequested>) {
-          (void)app_->close_window(handle_);
-        } else if constexpr (std::is_same_v<E, WindowActivation>) {
-          active_ = e.active;
-          if (KeyboardLayer* k = app_->keyboard_layer()) k->activation_changed(*this, e.active);
-          app_->window_activation_changed(handle_, e.active);
-        }
-      },
-      input);
+    std::visit(
+        [&](const auto& e) {
+            using E = std::decay_t<decltype(e)>;
+            if constexpr (std::is_same_v<E, MouseDownEvent>) {
+                on_mouse_down(e);
+            } else if constexpr (std::is_same_v<E, MouseUpEvent>) {
+                on_mouse_up(e);
+            } else if constexpr (std::is_same_v<E, MouseMoveEvent>) {
+                on_mouse_move(e);
+            } else if constexpr (std::is_same_v<E, MouseExitEvent>) {
+                modifiers_ = e.modifiers;
+                on_mouse_exit();
+            } else if constexpr (std::is_same_v<E, ScrollWheelEvent>) {
+                on_scroll(e);
+            } else if constexpr (std::is_same_v<E, FileDropEvent>) {
+                on_file_drop(e);
+            } else if constexpr (std::is_same_v<E, KeyInput>) {
+                modifiers_ = e.modifiers;
+                if (KeyboardLayer* k = app_->keyboard_layer()) k->key(*this, e);
+            } else if constexpr (std::is_same_v<E, TextInput>) {
+                if (KeyboardLayer* k = app_->keyboard_layer()) k->text(*this, e);
+            } else if constexpr (std::is_same_v<E, ImeComposition>) {
+                if (KeyboardLayer* k = app_->keyboard_layer()) k->ime(*this, e);
+            } else if constexpr (std::is_same_v<E, WindowResized>) {
+                on_resize(e);
+            } else if constexpr (std::is_same_v<E, WindowCloseRequested>) {
+                (void)app_->close_window(handle_);
+            } else if constexpr (std::is_same_v<E, WindowActivation>) {
+                active_ = e.active;
+                if (KeyboardLayer* k = app_->keyboard_layer()) k->activation_changed(*this, e.active);
+                app_->window_activation_changed(handle_, e.active);
+            }
+        },
+        input);
 }
 
 void Window::on_mouse_down(const MouseDownEvent& event) {
-  MouseDownEvent e = event;
-  mouse_ = e.position;
-  mouse_inside_ = true;
-  modifiers_ = e.modifiers;
-  pressed_button_ = e.button;
-  const Instant now = app_->now();
-  if (e.click_count <= 0) {
-    const bool again = last_press_button_ == e.button && now - last_press_time_ <= double_click_time &&
-                       window_detail::distance(last_press_position_, e.position) <= double_click_distance_px;
-    e.click_count = again ? last_click_count_ + 1 : 1;
-  }
-  last_press_time_ = now;
-  last_press_position_ = e.position;
-  last_press_button_ = e.button;
-  last_click_count_ = e.click_count;
-  close_tooltip();
-
-  const auto under = hits(e.position);
-  Press press{e, {}, std::nullopt, {}};
-  for (const Hitbox* h : under) {
-    if (!h->interactivity) continue;
-    if (e.button == MouseButton::Left && !h->interactivity->click.empty())
-      press.keys.push_back(h->interactivity->key);
-    if (e.button == MouseButton::Left && h->interactivity->drag && !press.drag_source) {
-      press.drag_source = h->interactivity->drag;
-      press.drag_offset = e.position - h->element_bounds.origin;
+    MouseDownEvent e = event;
+    mouse_ = e.position;
+    mouse_inside_ = true;
+    modifiers_ = e.modifiers;
+    pressed_button_ = e.button;
+    const Instant now = app_->now();
+    if (e.click_count <= 0) {
+        const bool again = last_press_button_ == e.button && now - last_press_time_ <= double_click_time &&
+                           window_detail::distance(last_press_position_, e.position) <= double_click_distance_px;
+        e.click_count = again ? last_click_count_ + 1 : 1;
     }
-  }
-  press_ = std::move(press);
-  propagation_stopped_ = false;
-  for (const Hitbox* h : under) {
-    if (!h->interactivity) continue;
-    for (const auto& [button, fn] : h->interactivity->mouse_down)
-      if (button == e.button && !propagation_stopped_) fn(e, *this, *app_);
-    if (propagation_stopped_) break;
-  }
-  propagation_stopped_ = false;
-  update_cursor();
+    last_press_time_ = now;
+    last_press_position_ = e.position;
+    last_press_button_ = e.button;
+    last_click_count_ = e.click_count;
+    close_tooltip();
+
+    const auto under = hits(e.position);
+    Press press{e, {}, std::nullopt, {}};
+    for (const Hitbox* h : under) {
+        if (!h->interactivity) continue;
+        if (e.button == MouseButton::Left && !h->interactivity->click.empty())
+            press.keys.push_back(h->interactivity->key);
+        if (e.button == MouseButton::Left && h->interactivity->drag && !press.drag_source) {
+            press.drag_source = h->interactivity->drag;
+            press.drag_offset = e.position - h->element_bounds.origin;
+        }
+    }
+    press_ = std::move(press);
+    propagation_stopped_ = false;
+    for (const Hitbox* h : under) {
+        if (!h->interactivity) continue;
+        for (const auto& [button, fn] : h->interactivity->mouse_down)
+            if (button == e.button && !propagation_stopped_) fn(e, *this, *app_);
+        if (propagation_stopped_) break;
+    }
+    propagation_stopped_ = false;
+    update_cursor();
 }
 
 void Window::on_mouse_up(const MouseUpEvent& event) {
-  MouseUpEvent e = event;
-  mouse_ = e.position;
-  modifiers_ = e.modifiers;
-  pressed_button_.reset();
-  std::optional<Press> press = std::move(press_);
-  press_.reset();
-  if (press && press->event.button == e.button && e.click_count <= 0) e.click_count = press->event.click_count;
-  const auto under = hits(e.position);
+    MouseUpEvent e = event;
+    mouse_ = e.position;
+    modifiers_ = e.modifiers;
+    pressed_button_.reset();
+    std::optional<Press> press = std::move(press_);
+    press_.reset();
+    if (press && press->event.button == e.button && e.click_count <= 0) e.click_count = press->event.click_count;
+    const auto under = hits(e.position);
 
-  // An in-app drag ends: the front-most element taking its type gets the payload.
-  bool dropped_drag = false;
-  if (dragging() && e.button == MouseButton::Left) {
-    Drag drag = std::move(*drag_);
-    drag_.reset();
-    dropped_drag = true;
-    bool taken = false;
-    for (const Hitbox* h : under) {
-      if (!h->interactivity) continue;
-      for (const auto& d : h->interactivity->drop)
-        if (d.type == drag.source.type) {
-          d.fn(drag.source.value.get(), *this, *app_);
-          taken = true;
+    // An in-app drag ends: the front-most element taking its type gets the payload.
+    bool dropped_drag = false;
+    if (dragging() && e.button == MouseButton::Left) {
+        Drag drag = std::move(*drag_);
+        drag_.reset();
+        dropped_drag = true;
+        bool taken = false;
+        for (const Hitbox* h : under) {
+            if (!h->interactivity) continue;
+            for (const auto& d : h->interactivity->drop)
+                if (d.type == drag.source.type) {
+                    d.fn(drag.source.value.get(), *this, *app_);
+                    taken = true;
+                }
+            if (taken) break;
         }
-      if (taken) break;
+        refresh();
+    } else if (drag_ && e.button == MouseButton::Left) {
+        drag_.reset();
     }
-    refresh();
-  } else if (drag_ && e.button == MouseButton::Left) {
-    drag_.reset();
-  }
 
-  propagation_stopped_ = false;
-  for (const Hitbox* h : under) {
-    if (!h->interactivity) continue;
-    for (const auto& [button, fn] : h->interactivity->mouse_up)
-      if (button == e.button && !propagation_stopped_) fn(e, *this, *app_);
-    if (propagation_stopped_) break;
-  }
-  propagation_stopped_ = false;
-  // Released outside: every element not under the pointer that asked.
-  for (auto it = hitboxes_.rbegin(); it != hitboxes_.rend(); ++it) {
-    if (!it->interactivity || std::find(under.begin(), under.end(), &*it) != under.end()) continue;
-    for (const auto& [button, fn] : it->interactivity->mouse_up_out)
-      if (button == e.button) fn(e, *this, *app_);
-  }
-  // A click: pressed and released on the same element.
-  if (press && !dropped_drag && e.button == MouseButton::Left && press->event.button == MouseButton::Left) {
-    const ClickEvent click{press->event, e, false};
     propagation_stopped_ = false;
     for (const Hitbox* h : under) {
-      if (!h->interactivity || h->interactivity->click.empty()) continue;
-      if (std::find(press->keys.begin(), press->keys.end(), h->interactivity->key) == press->keys.end()) continue;
-      for (const auto& fn : h->interactivity->click)
-        if (!propagation_stopped_) fn(click, *this, *app_);
-      if (propagation_stopped_) break;
+        if (!h->interactivity) continue;
+        for (const auto& [button, fn] : h->interactivity->mouse_up)
+            if (button == e.button && !propagation_stopped_) fn(e, *this, *app_);
+        if (propagation_stopped_) break;
     }
     propagation_stopped_ = false;
-  }
-  update_hover();
-  update_cursor();
+    // Released outside: every element not under the pointer that asked.
+    for (auto it = hitboxes_.rbegin(); it != hitboxes_.rend(); ++it) {
+        if (!it->interactivity || std::find(under.begin(), under.end(), &*it) != under.end()) continue;
+        for (const auto& [button, fn] : it->interactivity->mouse_up_out)
+            if (button == e.button) fn(e, *this, *app_);
+    }
+    // A click: pressed and released on the same element.
+    if (press && !dropped_drag && e.button == MouseButton::Left && press->event.button == MouseButton::Left) {
+        const ClickEvent click{press->event, e, false};
+        propagation_stopped_ = false;
+        for (const Hitbox* h : under) {
+            if (!h->interactivity || h->interactivity->click.empty()) continue;
+            if (std::find(press->keys.begin(), press->keys.end(), h->interactivity->key) == press->keys.end()) continue;
+            for (const auto& fn : h->interactivity->click)
+                if (!propagation_stopped_) fn(click, *this, *app_);
+            if (propagation_stopped_) break;
+        }
+        propagation_stopped_ = false;
+    }
+    update_hover();
+    update_cursor();
 }
 
 void Window::on_mouse_move(const MouseMoveEvent& e) {
-  mouse_ = e.position;
-  mouse_inside_ = true;
-  modifiers_ = e.modifiers;
-  if (!e.pressed_button && press_) {
-    // The button went up where we could not see it (outside the window).
-    press_.reset();
-    pressed_button_.reset();
-    if (drag_) {
-      drag_.reset();
-      refresh();
+    mouse_ = e.position;
+    mouse_inside_ = true;
+    modifiers_ = e.modifiers;
+    if (!e.pressed_button && press_) {
+        // The button went up where we could not see it (outside the window).
+        press_.reset();
+        pressed_button_.reset();
+        if (drag_) {
+            drag_.reset();
+            refresh();
+        }
     }
-  }
-  if (press_ && press_->drag_source && !drag_ && e.pressed_button == MouseButton::Left &&
-      window_detail::distance(press_->event.position, e.position) > drag_threshold_px) {
-    drag_ = Drag{*press_->drag_source, press_->drag_offset, true, {}};
-    if (drag_->source.preview)
-      drag_->preview = drag_->source.preview(drag_->source.value.get(), drag_->offset, *this, *app_);
-    press_->keys.clear();  // a drag is no click
-    close_tooltip();
-  }
-  if (dragging()) {
-    const Interactivity::DragSource source = drag_->source;
-    for (const Hitbox& h : hitboxes_) {
-      if (!h.interactivity) continue;
-      for (const auto& m : h.interactivity->drag_move)
-        if (m.type == source.type) m.fn(source.value.get(), e.position, h.element_bounds, e.modifiers, *this, *app_);
+    if (press_ && press_->drag_source && !drag_ && e.pressed_button == MouseButton::Left &&
+        window_detail::distance(press_->event.position, e.position) > drag_threshold_px) {
+        drag_ = Drag{*press_->drag_source, press_->drag_offset, true, {}};
+        if (drag_->source.preview)
+            drag_->preview = drag_->source.preview(drag_->source.value.get(), drag_->offset, *this, *app_);
+        press_->keys.clear();  // a drag is no click
+        close_tooltip();
     }
-    refresh();  // the preview follows the pointer
-  }
-  propagation_stopped_ = false;
-  for (const Hitbox* h : hits(e.position)) {
-    if (!h->interactivity) continue;
-    for (const auto& fn : h->interactivity->mouse_move)
-      if (!propagation_stopped_) fn(e, *this, *app_);
-    if (propagation_stopped_) break;
-  }
-  propagation_stopped_ = false;
-  update_hover();
-  update_tooltip();
-  update_cursor();
+    if (dragging()) {
+        const Interactivity::DragSource source = drag_->source;
+        for (const Hitbox& h : hitboxes_) {
+            if (!h.interactivity) continue;
+            for (const auto& m : h.interactivity->drag_move)
+                if (m.type == source.type)
+                    m.fn(source.value.get(), e.position, h.element_bounds, e.modifiers, *this, *app_);
+        }
+        refresh();  // the preview follows the pointer
+    }
+    propagation_stopped_ = false;
+    for (const Hitbox* h : hits(e.position)) {
+        if (!h->interactivity) continue;
+        for (const auto& fn : h->interactivity->mouse_move)
+            if (!propagation_stopped_) fn(e, *this, *app_);
+        if (propagation_stopped_) break;
+    }
+    propagation_stopped_ = false;
+    update_hover();
+    update_tooltip();
+    update_cursor();
 }
 
 void Window::on_mouse_exit() {
-  mouse_inside_ = false;
-  update_hover();
-  close_tooltip();
-  update_cursor();
+    mouse_inside_ = false;
+    update_hover();
+    close_tooltip();
+    update_cursor();
 }
 
 void Window::on_scroll(const ScrollWheelEvent& e) {
-  mouse_ = e.position;
-  modifiers_ = e.modifiers;
-  close_tooltip();
-  const auto under = hits(e.position);
-  propagation_stopped_ = false;
-  for (const Hitbox* h : under) {
-    if (!h->interactivity) continue;
-    for (const auto& fn : h->interactivity->scroll_wheel)
-      if (!propagation_stopped_) fn(e, *this, *app_);
-    if (propagation_stopped_) break;
-  }
-  if (propagation_stopped_) {
+    mouse_ = e.position;
+    modifiers_ = e.modifiers;
+    close_tooltip();
+    const auto under = hits(e.position);
     propagation_stopped_ = false;
-    return;
-  }
-  // The front-most scroll container under the pointer that can still move that way scrolls.
-  const Point delta = e.pixel_delta();
-  for (const Hitbox* h : under) {
-    if (!h->node->scroll || !window_detail::scrolls(h->node->style)) continue;
-    ScrollHandle handle = *h->node->scroll;
-    const Point before = handle.offset();
-    Point next = before;
-    if (h->node->style.overflow_x == Overflow::Scroll) next.x += delta.x;
-    if (h->node->style.overflow_y == Overflow::Scroll) next.y += delta.y;
-    handle.set_offset(next);
-    if (handle.offset() != before) {
-      refresh();
-      break;
+    for (const Hitbox* h : under) {
+        if (!h->interactivity) continue;
+        for (const auto& fn : h->interactivity->scroll_wheel)
+            if (!propagation_stopped_) fn(e, *this, *app_);
+        if (propagation_stopped_) break;
     }
-  }
+    if (propagation_stopped_) {
+        propagation_stopped_ = false;
+        return;
+    }
+    // The front-most scroll container under the pointer that can still move that way scrolls.
+    const Point delta = e.pixel_delta();
+    for (const Hitbox* h : under) {
+        if (!h->node->scroll || !window_detail::scrolls(h->node->style)) continue;
+        ScrollHandle handle = *h->node->scroll;
+        const Point before = handle.offset();
+        Point next = before;
+        if (h->node->style.overflow_x == Overflow::Scroll) next.x += delta.x;
+        if (h->node->style.overflow_y == Overflow::Scroll) next.y += delta.y;
+        handle.set_offset(next);
+        if (handle.offset() != before) {
+            refresh();
+            break;
+        }
+    }
 }
 
 void Window::on_file_drop(const FileDropEvent& e) {
-  mouse_ = e.position;
-  propagation_stopped_ = false;
-  for (const Hitbox* h : hits(e.position)) {
-    if (!h->interactivity) continue;
-    for (const auto& fn : h->interactivity->drop_paths)
-      if (!propagation_stopped_) fn(e.paths, *this, *app_);
-    if (propagation_stopped_) break;
-  }
-  propagation_stopped_ = false;
+    mouse_ = e.position;
+    propagation_stopped_ = false;
+    for (const Hitbox* h : hits(e.position)) {
+        if (!h->interactivity) continue;
+        for (const auto& fn : h->interactivity->drop_paths)
+            if (!propagation_stopped_) fn(e.paths, *this, *app_);
+        if (propagation_stopped_) break;
+    }
+    propagation_stopped_ = false;
 }
 
 void Window::on_resize(const WindowResized& e) {
-  if (e.size == surface_.logical_size() && e.scale_factor == surface_.scale_factor()) return;
-  if (surface_.resize(e.size, e.scale_factor)) refresh();
+    if (e.size == surface_.logical_size() && e.scale_factor == surface_.scale_factor()) return;
+    if (surface_.resize(e.size, e.scale_factor)) refresh();
 }
 
 // ---- pointer state
 
 void Window::update_hover() {
-  std::unordered_set<std::string> now;
-  if (mouse_inside_)
-    for (const Hitbox* h : hits(mouse_))
-      if (h->interactivity) now.insert(h->interactivity->key);
-  if (now == hovered_) return;
-  std::vector<std::string> left, entered;
-  for (const auto& k : hovered_)
-    if (!now.contains(k)) left.push_back(k);
-  for (const auto& k : now)
-    if (!hovered_.contains(k)) entered.push_back(k);
-  hovered_ = std::move(now);
-  bool restyle = false;
-  auto styled = [&](const Interactivity& in) {
-    return in.hover_style || (dragging() && !in.drag_over_styles.empty());
-  };
-  for (const auto& k : left)
-    if (const Hitbox* h = find_hitbox(k)) {
-      restyle |= styled(*h->interactivity);
-      for (const auto& fn : h->interactivity->hover) fn(false, *this, *app_);
-    } else {
-      restyle = true;  // gone from the frame; its style may still be showing
-    }
-  for (const auto& k : entered)
-    if (const Hitbox* h = find_hitbox(k)) {
-      restyle |= styled(*h->interactivity);
-      for (const auto& fn : h->interactivity->hover) fn(true, *this, *app_);
-    }
-  if (restyle) refresh();
+    std::unordered_set<std::string> now;
+    if (mouse_inside_)
+        for (const Hitbox* h : hits(mouse_))
+            if (h->interactivity) now.insert(h->interactivity->key);
+    if (now == hovered_) return;
+    std::vector<std::string> left, entered;
+    for (const auto& k : hovered_)
+        if (!now.contains(k)) left.push_back(k);
+    for (const auto& k : now)
+        if (!hovered_.contains(k)) entered.push_back(k);
+    hovered_ = std::move(now);
+    bool restyle = false;
+    auto styled = [&](const Interactivity& in) {
+        return in.hover_style || (dragging() && !in.drag_over_styles.empty());
+    };
+    for (const auto& k : left)
+        if (const Hitbox* h = find_hitbox(k)) {
+            restyle |= styled(*h->interactivity);
+            for (const auto& fn : h->interactivity->hover) fn(false, *this, *app_);
+        } else {
+            restyle = true;  // gone from the frame; its style may still be showing
+        }
+    for (const auto& k : entered)
+        if (const Hitbox* h = find_hitbox(k)) {
+            restyle |= styled(*h->interactivity);
+            for (const auto& fn : h->interactivity->hover) fn(true, *this, *app_);
+        }
+    if (restyle) refresh();
 }
 
 void Window::update_cursor() {
-  Cursor c = Cursor::Arrow;
-  if (mouse_inside_)
-    for (const Hitbox* h : hits(mouse_))
-      if (h->node->style.cursor) {
-        c = *h->node->style.cursor;
-        break;
-      }
-  if (c == cursor_) return;
-  cursor_ = c;
-  platform_->set_cursor(c);
+    Cursor c = Cursor::Arrow;
+    if (mouse_inside_)
+        for (const Hitbox* h : hits(mouse_))
+            if (h->node->style.cursor) {
+                c = *h->node->style.cursor;
+                break;
+            }
+    if (c == cursor_) return;
+    cursor_ = c;
+    platform_->set_cursor(c);
 }
 
 void Window::update_tooltip() {
-  if (!mouse_inside_ || press_ || dragging()) {
-    close_tooltip();
-    return;
-  }
-  const Hitbox* target = nullptr;
-  for (const Hitbox* h : hits(mouse_))
-    if (h->interactivity && h->interactivity->tooltip) {
-      target = h;
-      break;
+    if (!mouse_inside_ || press_ || dragging()) {
+        close_tooltip();
+        return;
     }
-  if (!target) {
-    close_tooltip();
-    return;
-  }
-  if (tooltip_ && tooltip_->key == target->interactivity->key && tooltip_->view) return;  // showing: stays
-  close_tooltip();
-  // The pointer must rest: every move starts the wait again.
-  tooltip_ = Tooltip{target->interactivity->key, 0, {}, {}};
-  auto& fg = *app_->foreground().state();
-  tooltip_->timer = fg.add_timer(app_->now() + tooltip_delay, [this] {
-    if (!tooltip_) return;
-    tooltip_->timer = 0;
-    const Hitbox* h = find_hitbox(tooltip_->key);
-    if (!h || !h->interactivity->tooltip || !h->bounds.contains(mouse_)) {
-      tooltip_.reset();
-      return;
+    const Hitbox* target = nullptr;
+    for (const Hitbox* h : hits(mouse_))
+        if (h->interactivity && h->interactivity->tooltip) {
+            target = h;
+            break;
+        }
+    if (!target) {
+        close_tooltip();
+        return;
     }
-    tooltip_->position = {mouse_.x, mouse_.y + tooltip_offset_y};
-    AnyView v = h->interactivity->tooltip(*this, *app_);
-    if (!tooltip_) return;  // the builder moved the pointer on
-    tooltip_->view = std::move(v);
-    refresh();
-  });
+    if (tooltip_ && tooltip_->key == target->interactivity->key && tooltip_->view) return;  // showing: stays
+    close_tooltip();
+    // The pointer must rest: every move starts the wait again.
+    tooltip_ = Tooltip{target->interactivity->key, 0, {}, {}};
+    auto& fg = *app_->foreground().state();
+    tooltip_->timer = fg.add_timer(app_->now() + tooltip_delay, [this] {
+        if (!tooltip_) return;
+        tooltip_->timer = 0;
+        const Hitbox* h = find_hitbox(tooltip_->key);
+        if (!h || !h->interactivity->tooltip || !h->bounds.contains(mouse_)) {
+            tooltip_.reset();
+            return;
+        }
+        tooltip_->position = {mouse_.x, mouse_.y + tooltip_offset_y};
+        AnyView v = h->interactivity->tooltip(*this, *app_);
+        if (!tooltip_) return;  // the builder moved the pointer on
+        tooltip_->view = std::move(v);
+        refresh();
+    });
 }
 
 void Window::close_tooltip() {
-  if (!tooltip_) return;
-  if (tooltip_->timer) app_->foreground().state()->cancel_timer(tooltip_->timer);
-  const bool shown = static_cast<bool>(tooltip_->view);
-  tooltip_.reset();  // drops the tooltip's view
-  if (shown) refresh();
+    if (!tooltip_) return;
+    if (tooltip_->timer) app_->foreground().state()->cancel_timer(tooltip_->timer);
+    const bool shown = static_cast<bool>(tooltip_->view);
+    tooltip_.reset();  // drops the tooltip's view
+    if (shown) refresh();
 }
 
 }  // namespace gui

@@ -37,246 +37,245 @@ class App;
 class Window;
 
 struct WindowHandle {
-  uint64_t id = 0;
-  explicit operator bool() const { return id != 0; }
-  friend bool operator==(const WindowHandle&, const WindowHandle&) = default;
+    uint64_t id = 0;
+    explicit operator bool() const { return id != 0; }
+    friend bool operator==(const WindowHandle&, const WindowHandle&) = default;
 };
 
 struct DisplayInfo {
-  uint32_t id = 0;
-  Bounds bounds;         // the whole display in desktop coordinates
-  Bounds usable_bounds;  // without panels and task bars
-  float dpi = 96;
+    uint32_t id = 0;
+    Bounds bounds;         // the whole display in desktop coordinates
+    Bounds usable_bounds;  // without panels and task bars
+    float dpi = 96;
 };
 
 enum class WindowKind : unsigned char {
-  Normal,
-  PopUp,  // a tool window: no frame, no title bar, not in the task bar
+    Normal,
+    PopUp,  // a tool window: no frame, no title bar, not in the task bar
 };
 
 struct WindowOptions {
-  std::string title;
-  std::string app_id;
-  std::optional<Point> origin;  // desktop coordinates; none: the back end places it
-  Size size{800, 600};          // the content area, logical pixels
-  std::optional<Size> min_size;
-  std::optional<uint32_t> display_id;
-  WindowKind kind = WindowKind::Normal;
-  bool titlebar = true;
-  bool focus = true;  // take the keyboard focus when opened
-  bool show = true;
-  bool movable = true;
-  bool resizable = true;
-  bool minimizable = true;
-  bool always_on_top = false;
-  bool exclude_from_capture = false;
-  float scale_factor = 1;  // the headless back end's device pixels per logical pixel
+    std::string title;
+    std::string app_id;
+    std::optional<Point> origin;  // desktop coordinates; none: the back end places it
+    Size size{800, 600};          // the content area, logical pixels
+    std::optional<Size> min_size;
+    std::optional<uint32_t> display_id;
+    WindowKind kind = WindowKind::Normal;
+    bool titlebar = true;
+    bool focus = true;  // take the keyboard focus when opened
+    bool show = true;
+    bool movable = true;
+    bool resizable = true;
+    bool minimizable = true;
+    bool always_on_top = false;
+    bool exclude_from_capture = false;
+    float scale_factor = 1;  // the headless back end's device pixels per logical pixel
 };
 
 // Where a back end delivers a window's input.
 using InputSink = std::function<void(const PlatformInput&)>;
 
 class PlatformWindow {
- public:
-  virtual ~PlatformWindow() = default;
-  virtual Size content_size() const = 0;
-  virtual float scale_factor() const = 0;
-  // Shows the pixels just painted.
-  virtual void present(const WindowSurface& surface) = 0;
-  virtual void set_cursor(Cursor cursor) = 0;
-  virtual void set_title(std::string_view title) = 0;
+public:
+    virtual ~PlatformWindow() = default;
+    virtual Size content_size() const = 0;
+    virtual float scale_factor() const = 0;
+    // Shows the pixels just painted.
+    virtual void present(const WindowSurface& surface) = 0;
+    virtual void set_cursor(Cursor cursor) = 0;
+    virtual void set_title(std::string_view title) = 0;
 };
 
 class Platform {
- public:
-  virtual ~Platform() = default;
-  virtual std::string_view name() const = 0;
-  [[nodiscard]] virtual std::expected<std::unique_ptr<PlatformWindow>, std::string> open_window(
-      const WindowOptions& options, InputSink sink) = 0;
-  // The clock timers run on.
-  virtual Instant now() const { return Clock::now(); }
-  // Blocks until input arrives (handed to the windows' sinks during the call), wake() is called or
-  // `deadline` passes (none: no deadline).
-  virtual void wait_for_events(std::optional<Instant> deadline) = 0;
-  // Any thread: makes a wait_for_events in progress (or the next one) return.
-  virtual void wake() = 0;
-  virtual std::vector<DisplayInfo> displays() const { return {}; }
+public:
+    virtual ~Platform() = default;
+    virtual std::string_view name() const = 0;
+    [[nodiscard]] virtual std::expected<std::unique_ptr<PlatformWindow>, std::string> open_window(
+        const WindowOptions& options, InputSink sink) = 0;
+    // The clock timers run on.
+    virtual Instant now() const { return Clock::now(); }
+    // Blocks until input arrives (handed to the windows' sinks during the call), wake() is called or
+    // `deadline` passes (none: no deadline).
+    virtual void wait_for_events(std::optional<Instant> deadline) = 0;
+    // Any thread: makes a wait_for_events in progress (or the next one) return.
+    virtual void wake() = 0;
+    virtual std::vector<DisplayInfo> displays() const { return {}; }
 };
 
 // What the keyboard side of the framework (focus, key bindings, actions, text input) plugs into.
 // The application has at most one; without it keys and text are ignored.
 class KeyboardLayer {
- public:
-  virtual ~KeyboardLayer() = default;
-  // A key went down (or up); true when consumed.
-  virtual bool key(Window& window, const KeyInput& key) = 0;
-  virtual void text(Window& window, const TextInput& text) = 0;
-  virtual void ime(Window& window, const ImeComposition& composition) = 0;
-  // After each frame of `window` is laid out and painted: window.frame() holds it.
-  virtual void frame_drawn(Window&) {}
-  virtual void activation_changed(Window&, bool /*active*/) {}
+public:
+    virtual ~KeyboardLayer() = default;
+    // A key went down (or up); true when consumed.
+    virtual bool key(Window& window, const KeyInput& key) = 0;
+    virtual void text(Window& window, const TextInput& text) = 0;
+    virtual void ime(Window& window, const ImeComposition& composition) = 0;
+    // After each frame of `window` is laid out and painted: window.frame() holds it.
+    virtual void frame_drawn(Window&) {}
+    virtual void activation_changed(Window&, bool /*active*/) {}
 };
 
 // Per-window state another module keeps (focus), one object per type.
 struct WindowExtension {
-  virtual ~WindowExtension() = default;
+    virtual ~WindowExtension() = default;
 };
 
 class Window {
- public:
-  Window(App& app, WindowHandle handle, std::unique_ptr<PlatformWindow> platform, WindowSurface surface,
-         std::function<AnyView(Window&, App&)> build_root);
-  Window(const Window&) = delete;
-  Window& operator=(const Window&) = delete;
-  ~Window();
+public:
+    Window(App& app, WindowHandle handle, std::unique_ptr<PlatformWindow> platform, WindowSurface surface,
+           std::function<AnyView(Window&, App&)> build_root);
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+    ~Window();
 
-  App& app() const { return *app_; }
-  WindowHandle handle() const { return handle_; }
-  PlatformWindow& platform_window() const { return *platform_; }
-  Size size() const { return surface_.logical_size(); }
-  float scale_factor() const { return surface_.scale_factor(); }
-  float rem_size() const { return 16; }
-  bool active() const { return active_; }
+    App& app() const { return *app_; }
+    WindowHandle handle() const { return handle_; }
+    PlatformWindow& platform_window() const { return *platform_; }
+    Size size() const { return surface_.logical_size(); }
+    float scale_factor() const { return surface_.scale_factor(); }
+    float rem_size() const { return 16; }
+    bool active() const { return active_; }
 
-  // Asks for a redraw at the next turn of the event loop.
-  void refresh() { dirty_ = true; }
-  bool needs_draw() const { return dirty_; }
-  // The last frame drawn (none before the first draw).
-  const Frame* frame() const { return frame_ ? &*frame_ : nullptr; }
-  std::optional<Bounds> bounds_of(std::string_view id) const;
-  // Whether a press at `p` reaches the element with id `id` or one inside it (in the last frame): an
-  // element under a dialog, a menu or anything else that occludes it is not reached.
-  bool press_reaches(Point p, std::string_view id) const;
-  const WindowSurface& surface() const { return surface_; }
-  BgraImage snapshot() const { return surface_.snapshot(); }
-  // The last frame painted again, whole, into a fresh surface: what the window's own pixels, painted
-  // only where something changed, must equal.
-  BgraImage snapshot_painted_whole();
+    // Asks for a redraw at the next turn of the event loop.
+    void refresh() { dirty_ = true; }
+    bool needs_draw() const { return dirty_; }
+    // The last frame drawn (none before the first draw).
+    const Frame* frame() const { return frame_ ? &*frame_ : nullptr; }
+    std::optional<Bounds> bounds_of(std::string_view id) const;
+    // Whether a press at `p` reaches the element with id `id` or one inside it (in the last frame): an
+    // element under a dialog, a menu or anything else that occludes it is not reached.
+    bool press_reaches(Point p, std::string_view id) const;
+    const WindowSurface& surface() const { return surface_; }
+    BgraImage snapshot() const { return surface_.snapshot(); }
+    // The last frame painted again, whole, into a fresh surface: what the window's own pixels, painted
+    // only where something changed, must equal.
+    BgraImage snapshot_painted_whole();
 
-  // Pointer state.
-  Point mouse_position() const { return mouse_; }
-  std::optional<MouseButton> pressed_button() const { return pressed_button_; }
-  Modifiers modifiers() const { return modifiers_; }
-  Cursor cursor() const { return cursor_; }
-  // From inside a listener: elements behind this one do not get the event.
-  void stop_propagation() { propagation_stopped_ = true; }
-  // The payload of the in-app drag in progress, if it carries a T.
-  template <class T>
-  const T* active_drag() const {
-    return drag_ && drag_->active && drag_->source.type == typeid(T)
-               ? static_cast<const T*>(drag_->source.value.get())
-               : nullptr;
-  }
-  bool dragging() const { return drag_ && drag_->active; }
-  // Ends the in-app drag in progress without a drop (Escape); false when none runs. The press that
-  // started it makes no click either.
-  bool cancel_drag() {
-    if (!dragging()) return false;
-    drag_.reset();
-    press_.reset();
-    refresh();
-    return true;
-  }
-  // Whether a tooltip is on screen now.
-  bool tooltip_visible() const { return tooltip_ && tooltip_->view; }
+    // Pointer state.
+    Point mouse_position() const { return mouse_; }
+    std::optional<MouseButton> pressed_button() const { return pressed_button_; }
+    Modifiers modifiers() const { return modifiers_; }
+    Cursor cursor() const { return cursor_; }
+    // From inside a listener: elements behind this one do not get the event.
+    void stop_propagation() { propagation_stopped_ = true; }
+    // The payload of the in-app drag in progress, if it carries a T.
+    template <class T>
+    const T* active_drag() const {
+        return drag_ && drag_->active && drag_->source.type == typeid(T)
+                   ? static_cast<const T*>(drag_->source.value.get())
+                   : nullptr;
+    }
+    bool dragging() const { return drag_ && drag_->active; }
+    // Ends the in-app drag in progress without a drop (Escape); false when none runs. The press that
+    // started it makes no click either.
+    bool cancel_drag() {
+        if (!dragging()) return false;
+        drag_.reset();
+        press_.reset();
+        refresh();
+        return true;
+    }
+    // Whether a tooltip is on screen now.
+    bool tooltip_visible() const { return tooltip_ && tooltip_->view; }
 
-  // Handles one input event from the back end (or a test).
-  void handle_input(const PlatformInput& input);
-  // Lays out and paints the root view (and the tooltip and drag preview above it), presents it.
-  void draw();
-  void set_title(std::string_view title) { platform_->set_title(title); }
+    // Handles one input event from the back end (or a test).
+    void handle_input(const PlatformInput& input);
+    // Lays out and paints the root view (and the tooltip and drag preview above it), presents it.
+    void draw();
+    void set_title(std::string_view title) { platform_->set_title(title); }
 
-  // The entities whose views the last frame rendered; notify() of one of them redraws this window.
-  bool shows_entity(uint64_t entity_id) const { return rendered_entities_.contains(entity_id); }
-  // Called by entity views while the window renders.
-  void note_rendered_entity(uint64_t entity_id) { rendered_entities_.insert(entity_id); }
-  // The window being drawn on this thread, if any.
-  static Window* current();
+    // The entities whose views the last frame rendered; notify() of one of them redraws this window.
+    bool shows_entity(uint64_t entity_id) const { return rendered_entities_.contains(entity_id); }
+    // Called by entity views while the window renders.
+    void note_rendered_entity(uint64_t entity_id) { rendered_entities_.insert(entity_id); }
+    // The window being drawn on this thread, if any.
+    static Window* current();
 
-  template <class T>
-  T& extension() {
-    auto& slot = extensions_[typeid(T)];
-    if (!slot) slot = std::make_unique<T>();
-    return static_cast<T&>(*slot);
-  }
+    template <class T>
+    T& extension() {
+        auto& slot = extensions_[typeid(T)];
+        if (!slot) slot = std::make_unique<T>();
+        return static_cast<T&>(*slot);
+    }
 
- private:
-  struct Hitbox {
-    const ElementNode* node;
-    Interactivity* interactivity;  // none: only a scroll container or a cursor
-    Bounds bounds;                 // border box ∩ content mask
-    Bounds element_bounds;         // border box
-    std::string path;              // the element's key, also for boxes without listeners
-  };
-  struct Press {
-    MouseDownEvent event;
-    std::vector<std::string> keys;  // elements under the press that listen for clicks
-    std::optional<Interactivity::DragSource> drag_source;
-    Point drag_offset;
-  };
-  struct Drag {
-    Interactivity::DragSource source;
-    Point offset;
-    bool active = false;
-    AnyView preview;
-  };
-  struct Tooltip {
-    std::string key;  // the element it belongs to
-    uint64_t timer = 0;
-    AnyView view;
-    Point position;
-  };
+private:
+    struct Hitbox {
+        const ElementNode* node;
+        Interactivity* interactivity;  // none: only a scroll container or a cursor
+        Bounds bounds;                 // border box ∩ content mask
+        Bounds element_bounds;         // border box
+        std::string path;              // the element's key, also for boxes without listeners
+    };
+    struct Press {
+        MouseDownEvent event;
+        std::vector<std::string> keys;  // elements under the press that listen for clicks
+        std::optional<Interactivity::DragSource> drag_source;
+        Point drag_offset;
+    };
+    struct Drag {
+        Interactivity::DragSource source;
+        Point offset;
+        bool active = false;
+        AnyView preview;
+    };
+    struct Tooltip {
+        std::string key;  // the element it belongs to
+        uint64_t timer = 0;
+        AnyView view;
+        Point position;
+    };
 
-  void on_mouse_down(const MouseDownEvent& e);
-  void on_mouse_up(const MouseUpEvent& e);
-  void on_mouse_move(const MouseMoveEvent& e);
-  void on_mouse_exit();
-  void on_scroll(const ScrollWheelEvent& e);
-  void on_file_drop(const FileDropEvent& e);
-  void on_resize(const WindowResized& e);
+    void on_mouse_down(const MouseDownEvent& e);
+    void on_mouse_up(const MouseUpEvent& e);
+    void on_mouse_move(const MouseMoveEvent& e);
+    void on_mouse_exit();
+    void on_scroll(const ScrollWheelEvent& e);
+    void on_file_drop(const FileDropEvent& e);
+    void on_resize(const WindowResized& e);
 
-  // Hitboxes under `p`, front-most first.
-  std::vector<const Hitbox*> hits(Point p) const;
-  const Hitbox* find_hitbox(const std::string& key) const;
-  void update_hover();
-  void update_tooltip();
-  void close_tooltip();
-  void update_cursor();
-  void prepare_elements(std::unique_ptr<ElementNode>& node, const std::string& parent_key, size_t index,
-                        int depth);
-  void collect_hitboxes(const ElementNode& node, const std::string& parent_key, size_t index);
+    // Hitboxes under `p`, front-most first.
+    std::vector<const Hitbox*> hits(Point p) const;
+    const Hitbox* find_hitbox(const std::string& key) const;
+    void update_hover();
+    void update_tooltip();
+    void close_tooltip();
+    void update_cursor();
+    void prepare_elements(std::unique_ptr<ElementNode>& node, const std::string& parent_key, size_t index, int depth);
+    void collect_hitboxes(const ElementNode& node, const std::string& parent_key, size_t index);
 
-  App* app_;
-  WindowHandle handle_;
-  std::unique_ptr<PlatformWindow> platform_;
-  WindowSurface surface_;
-  std::function<AnyView(Window&, App&)> build_root_;
-  AnyView root_;
-  bool dirty_ = true;
-  bool active_ = true;
-  std::optional<Frame> frame_;
-  std::vector<Hitbox> hitboxes_;  // paint order
-  std::unordered_set<uint64_t> rendered_entities_;
-  std::unordered_map<std::string, ScrollHandle> scroll_handles_;  // containers without a handle of their own
-  std::unordered_set<std::string> used_scroll_keys_;
+    App* app_;
+    WindowHandle handle_;
+    std::unique_ptr<PlatformWindow> platform_;
+    WindowSurface surface_;
+    std::function<AnyView(Window&, App&)> build_root_;
+    AnyView root_;
+    bool dirty_ = true;
+    bool active_ = true;
+    std::optional<Frame> frame_;
+    std::vector<Hitbox> hitboxes_;  // paint order
+    std::unordered_set<uint64_t> rendered_entities_;
+    std::unordered_map<std::string, ScrollHandle> scroll_handles_;  // containers without a handle of their own
+    std::unordered_set<std::string> used_scroll_keys_;
 
-  Point mouse_;
-  bool mouse_inside_ = false;
-  Modifiers modifiers_;
-  std::optional<MouseButton> pressed_button_;
-  bool propagation_stopped_ = false;
-  std::unordered_set<std::string> hovered_;  // element keys under the pointer
-  std::optional<Press> press_;
-  std::optional<Drag> drag_;
-  std::optional<Tooltip> tooltip_;
-  Cursor cursor_ = Cursor::Arrow;
-  // Double-press detection.
-  Instant last_press_time_{};
-  Point last_press_position_;
-  std::optional<MouseButton> last_press_button_;
-  int last_click_count_ = 0;
+    Point mouse_;
+    bool mouse_inside_ = false;
+    Modifiers modifiers_;
+    std::optional<MouseButton> pressed_button_;
+    bool propagation_stopped_ = false;
+    std::unordered_set<std::string> hovered_;  // element keys under the pointer
+    std::optional<Press> press_;
+    std::optional<Drag> drag_;
+    std::optional<Tooltip> tooltip_;
+    Cursor cursor_ = Cursor::Arrow;
+    // Double-press detection.
+    Instant last_press_time_{};
+    Point last_press_position_;
+    std::optional<MouseButton> last_press_button_;
+    int last_click_count_ = 0;
 
-  std::unordered_map<std::type_index, std::unique_ptr<WindowExtension>> extensions_;
+    std::unordered_map<std::type_index, std::unique_ptr<WindowExtension>> extensions_;
 };
 
 // The resting time before a tooltip shows, and the pointer travel that starts a drag.

@@ -12,7 +12,7 @@ namespace media {
 
 // Stabilising.
 struct GridPoint {
-  uint32_t x = 0, y = 0;
+    uint32_t x = 0, y = 0;
 };
 // 48 block corners (8 across, 6 down, row by row); none when the frames differ in size or a
 // side is 49 pixels or less.
@@ -25,18 +25,18 @@ using PointMatch = std::array<float, 4>;
 [[nodiscard]] std::vector<float> grey_block(std::span<const float> grey, size_t stride, size_t x0, size_t y0);
 
 struct PathSample {
-  double x = 0, y = 0, angle = 0;  // pixels and radians
+    double x = 0, y = 0, angle = 0;  // pixels and radians
 };
 [[nodiscard]] std::vector<size_t> path_outliers(std::span<const PathSample> raw, std::span<const PathSample> smooth,
                                                 double lx, double ly, double la, size_t first, size_t last);
 struct StabilizeCorrection {
-  double time = 0;
-  double dx = 0, dy = 0;  // fractions of width and height
-  double angle = 0;       // degrees
+    double time = 0;
+    double dx = 0, dy = 0;  // fractions of width and height
+    double angle = 0;       // degrees
 };
 struct StabilizeCorrections {
-  std::vector<StabilizeCorrection> frames;
-  double largest_zoom = 1.0;
+    std::vector<StabilizeCorrection> frames;
+    double largest_zoom = 1.0;
 };
 // Corrections that move each frame from its raw path onto the smoothed one (smoothed − raw).
 [[nodiscard]] StabilizeCorrections stabilize_corrections(std::span<const PathSample> raw,
@@ -68,14 +68,14 @@ struct StabilizeCorrections {
 [[nodiscard]] double splitmix_unit(uint64_t z);
 
 struct Speck {
-  double x = 0, y = 0, size = 0;
+    double x = 0, y = 0, size = 0;
 };
 // Frame key g = floor(time × 24).
 [[nodiscard]] std::vector<Speck> speck_positions(uint64_t frame_key, double width, double height);
 [[nodiscard]] std::vector<double> line_positions(uint64_t frame_key, double width);
 struct RayDraw {
-  bool on = false;
-  double first = 0, second = 0;
+    bool on = false;
+    double first = 0, second = 0;
 };
 [[nodiscard]] std::vector<RayDraw> ray_draws(size_t count, uint64_t effect_key, uint64_t step);
 

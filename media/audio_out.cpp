@@ -73,8 +73,7 @@ struct Shared {
 void audio_out_raise(std::atomic<std::uint32_t>& meter, float v) {
     const std::uint32_t bits = std::bit_cast<std::uint32_t>(v);
     std::uint32_t cur = meter.load();
-    while (std::bit_cast<float>(cur) < v && !meter.compare_exchange_weak(cur, bits)) {
-    }
+    while (std::bit_cast<float>(cur) < v && !meter.compare_exchange_weak(cur, bits)) {}
 }
 
 void SDLCALL audio_out_callback(void* user, Uint8* stream, int len) {
@@ -104,9 +103,9 @@ void SDLCALL audio_out_callback(void* user, Uint8* stream, int len) {
     c.stamp_sequence.fetch_add(1);
     c.stamp_frames.store(played);
     c.stamp_taken.store(played - played_before);
-    c.stamp_ns.store(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                         std::chrono::steady_clock::now().time_since_epoch())
-                         .count());
+    c.stamp_ns.store(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
     c.stamp_sequence.fetch_add(1);
 }
 
@@ -263,11 +262,11 @@ std::optional<double> Mixer::clock() const {
     }
     const std::uint64_t base = c.base_frames.load();
     if (stamp.played <= base) return std::nullopt;
-    double t = play_clock_reading(stamp, base, std::bit_cast<double>(c.start_time.load()),
-                                  static_cast<double>(c.latency_us.load()) / 1e6, impl_->rate,
-                                  std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                      std::chrono::steady_clock::now().time_since_epoch())
-                                      .count());
+    double t = play_clock_reading(
+        stamp, base, std::bit_cast<double>(c.start_time.load()), static_cast<double>(c.latency_us.load()) / 1e6,
+        impl_->rate,
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
     // Within one play the time only moves on (a callback that came late or short must not step it back).
     if (c.answered_generation.load() == playing) t = std::max(t, std::bit_cast<double>(c.answered_time.load()));
     c.answered_time.store(std::bit_cast<std::uint64_t>(t));

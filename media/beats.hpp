@@ -9,8 +9,8 @@
 namespace media {
 
 struct BeatAnalysis {
-  std::vector<double> beats;  // seconds from the start, ascending
-  double tempo = 0;           // beats a minute; 0 when no beat was found
+    std::vector<double> beats;  // seconds from the start, ascending
+    double tempo = 0;           // beats a minute; 0 when no beat was found
 };
 
 // Onset novelty from log-energy flux over 512-sample windows (hop 256), tempo by weighted

@@ -96,7 +96,8 @@ std::vector<float> bleep_sound(std::uint8_t kind, std::uint32_t rate, double sec
     case 4: s = record_scratch_samples(fs, n); break;
     default:
         s.resize(n);
-        for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<float>(std::sin(static_cast<double>(i) * 6283.185307179586 / fs));
+        for (std::size_t i = 0; i < n; ++i)
+            s[i] = static_cast<float>(std::sin(static_cast<double>(i) * 6283.185307179586 / fs));
     }
     float peak = 0;
     for (float v : s)
@@ -105,9 +106,11 @@ std::vector<float> bleep_sound(std::uint8_t kind, std::uint32_t rate, double sec
         const float k = 0.2512f / peak;
         for (float& v : s) v *= k;
     }
-    const std::size_t fade = std::max<std::size_t>(std::min<std::size_t>(n / 2, static_cast<std::size_t>(std::floor(fs * 0.006))), 1);
+    const std::size_t fade =
+        std::max<std::size_t>(std::min<std::size_t>(n / 2, static_cast<std::size_t>(std::floor(fs * 0.006))), 1);
     for (std::size_t i = 0; i < std::min(n, fade); ++i) {
-        const auto g = static_cast<float>(0.5 - 0.5 * std::cos(std::numbers::pi * static_cast<double>(i) / static_cast<double>(fade)));
+        const auto g = static_cast<float>(
+            0.5 - 0.5 * std::cos(std::numbers::pi * static_cast<double>(i) / static_cast<double>(fade)));
         s[i] *= g;
         s[n - 1 - i] *= g;
     }

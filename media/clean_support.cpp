@@ -14,7 +14,7 @@ MediaResult<ChannelChoice> voice_channel_choice(const std::filesystem::path& pat
     if (!reader) return std::unexpected(reader.error());
     if (auto s = reader->seek(0); !s) return std::unexpected(s.error());
     const double wanted = std::ceil(length * 48000.0);
-    const std::uint64_t needed = !(wanted > 0) ? 0
+    const std::uint64_t needed = !(wanted > 0)                      ? 0
                                  : wanted >= 18446744073709551615.0 ? UINT64_MAX
                                                                     : static_cast<std::uint64_t>(wanted);
     constexpr std::size_t kBlockFrames = 48000;
@@ -53,7 +53,7 @@ bool is_clean_part_name(std::string_view name) {
 }
 
 MediaError io_error_kind_code(const std::error_code& error) {
-    const int number = error && error.category() == std::system_category() ? error.value()
+    const int number = error && error.category() == std::system_category()    ? error.value()
                        : error && error.category() == std::generic_category() ? error.value()
                                                                               : EIO;
     return media_error(AVERROR(number));

@@ -14,8 +14,7 @@ using RgbF = std::array<float, 3>;
 
 // Renormalising factor of a symmetric blur kernel w[0..r] cut by the ends of n samples, for
 // each index of [first, last).
-[[nodiscard]] std::vector<float> blur_edge_weights(std::span<const float> w, int radius, int n,
-                                                   int first, int last);
+[[nodiscard]] std::vector<float> blur_edge_weights(std::span<const float> w, int radius, int n, int first, int last);
 
 // Each component: trunc(clamp(c × s, 0, 255) + 0.5); NaN gives 0.
 [[nodiscard]] std::vector<std::array<uint32_t, 3>> scale_rgb_levels(std::span<const RgbF> levels, float scale);
@@ -25,11 +24,10 @@ inline constexpr std::array<float, 3> kBalanceFractions{0.005f, 0.5f, 0.995f};
 // Per channel the percentiles at kBalanceFractions (index 0 low, 1 middle, 2 high).
 [[nodiscard]] std::array<RgbF, 3> channel_percentiles(const ChannelHistograms& histograms, uint64_t pixel_count);
 struct BalanceRange {
-  float low = 0, high = 1;
+    float low = 0, high = 1;
 };
 [[nodiscard]] std::array<BalanceRange, 3> balance_ranges(const std::array<RgbF, 3>& percentiles);
-[[nodiscard]] RgbF balance_midpoints(const std::array<RgbF, 3>& percentiles,
-                                     const std::array<BalanceRange, 3>& ranges);
+[[nodiscard]] RgbF balance_midpoints(const std::array<RgbF, 3>& percentiles, const std::array<BalanceRange, 3>& ranges);
 
 [[nodiscard]] std::vector<float> curve_secant_slopes(std::span<const std::pair<float, float>> points);
 
@@ -37,8 +35,8 @@ struct BalanceRange {
 [[nodiscard]] std::vector<float> lut_line_numbers(std::string_view line);
 
 struct LutAxisEntry {
-  uint64_t index = 0;
-  float fraction = 0;
+    uint64_t index = 0;
+    float fraction = 0;
 };
 using LutAxisTable = std::array<LutAxisEntry, 256>;
 [[nodiscard]] std::array<LutAxisTable, 3> lut_axis_tables(uint32_t size, const RgbF& domain_min,
@@ -48,8 +46,7 @@ using LutAxisTable = std::array<LutAxisEntry, 256>;
 // half up; NaN gives 0.
 [[nodiscard]] std::array<uint8_t, 3> colour_to_rgb8(float v, const RgbF& colour);
 // One byte triple per level start..=end (level / 255 × scale through colour_to_rgb8).
-[[nodiscard]] std::vector<std::array<uint8_t, 3>> build_rgb_ramp(int start, int end, float scale,
-                                                                 const RgbF& colour);
+[[nodiscard]] std::vector<std::array<uint8_t, 3>> build_rgb_ramp(int start, int end, float scale, const RgbF& colour);
 
 // Blend of backdrop byte b and layer byte s in a blend mode (0 normal, 1 screen, 2 multiply,
 // 3 overlay, 4 add, 5 darken, 6 soft light; other modes blend as screen).
@@ -69,8 +66,8 @@ enum class HdrTransfer { pq, hlg };
 [[nodiscard]] std::vector<uint8_t> build_srgb_table();
 
 struct HdrTables {
-  std::vector<float> linear;  // 65,536 entries
-  std::vector<uint8_t> encode;  // 4,096 entries
+    std::vector<float> linear;    // 65,536 entries
+    std::vector<uint8_t> encode;  // 4,096 entries
 };
 [[nodiscard]] HdrTables build_hdr_tables(HdrTransfer kind);
 // The process-wide tables of a kind, built once on first use.

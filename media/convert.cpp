@@ -17,8 +17,8 @@ namespace media {
 namespace {
 
 uint16_t cv_sample(const Plane16& p, uint32_t x, uint32_t y) {
-  const uint8_t* s = p.data + size_t(y) * size_t(p.stride) + size_t(x) * 2;
-  return uint16_t(s[0] | (s[1] << 8));
+    const uint8_t* s = p.data + size_t(y) * size_t(p.stride) + size_t(x) * 2;
+    return uint16_t(s[0] | (s[1] << 8));
 }
 
 uint8_t cv_deep_byte(uint16_t v) { return uint8_t((uint32_t(v) + 128) / 257); }
@@ -30,193 +30,193 @@ bool cv_is_rect_whole(const CropRect& c) { return c.x0 == 0 && c.y0 == 0 && c.x1
 }  // namespace
 
 Bytes deep_planes_to_frame(Plane16 g, Plane16 b, Plane16 r, Plane16 a, uint32_t width, uint32_t height) {
-  Bytes out(size_t(width) * height * 4);
-  // Rows are independent; each is written by exactly one chunk.
-  base::parallel_rows(height, 16, [&](size_t first, size_t last) {
-    for (size_t yy = first; yy < last; ++yy) {
-      const uint32_t y = uint32_t(yy);
-      uint8_t* row = out.data() + size_t(y) * width * 4;
-      for (uint32_t x = 0; x < width; ++x) {
-        row[x * 4 + 0] = cv_deep_byte(cv_sample(b, x, y));
-        row[x * 4 + 1] = cv_deep_byte(cv_sample(g, x, y));
-        row[x * 4 + 2] = cv_deep_byte(cv_sample(r, x, y));
-        row[x * 4 + 3] = a.data ? cv_deep_byte(cv_sample(a, x, y)) : 255;
-      }
-    }
-  });
-  return out;
+    Bytes out(size_t(width) * height * 4);
+    // Rows are independent; each is written by exactly one chunk.
+    base::parallel_rows(height, 16, [&](size_t first, size_t last) {
+        for (size_t yy = first; yy < last; ++yy) {
+            const uint32_t y = uint32_t(yy);
+            uint8_t* row = out.data() + size_t(y) * width * 4;
+            for (uint32_t x = 0; x < width; ++x) {
+                row[x * 4 + 0] = cv_deep_byte(cv_sample(b, x, y));
+                row[x * 4 + 1] = cv_deep_byte(cv_sample(g, x, y));
+                row[x * 4 + 2] = cv_deep_byte(cv_sample(r, x, y));
+                row[x * 4 + 3] = a.data ? cv_deep_byte(cv_sample(a, x, y)) : 255;
+            }
+        }
+    });
+    return out;
 }
 
 Bytes hdr_planes_to_frame(Plane16 g, Plane16 b, Plane16 r, Plane16 a, uint32_t width, uint32_t height, bool pq) {
-  const HdrTables& t = hdr_tables(pq ? HdrTransfer::pq : HdrTransfer::hlg);
-  const float* lin = t.linear.data();
-  const uint8_t* enc = t.encode.data();
-  Bytes out(size_t(width) * height * 4);
-  auto encode = [enc](float c) {
-    c = std::isnan(c) ? 0.0f : std::min(std::max(c, 0.0f), 1.0f);
-    return enc[size_t(c * 4095.0f + 0.5f)];
-  };
-  base::parallel_rows(height, 16, [&](size_t first, size_t last) {
-  for (size_t yy = first; yy < last; ++yy) {
-    const uint32_t y = uint32_t(yy);
-    uint8_t* row = out.data() + size_t(y) * width * 4;
-    for (uint32_t x = 0; x < width; ++x) {
-      float R = lin[cv_sample(r, x, y)], G = lin[cv_sample(g, x, y)], B = lin[cv_sample(b, x, y)];
-      if (!pq) {
-        float Y = 0.2627f * R + 0.678f * G + 0.0593f * B;
-        float k = std::pow(std::max(Y, 0.000001f), 0.2f) * 1000.0f / 203.0f;
-        R *= k;
-        G *= k;
-        B *= k;
-      }
-      float R2 = 1.6605f * R - 0.5876f * G - 0.0728f * B;
-      float G2 = -0.1246f * R + 1.1329f * G - 0.0083f * B;
-      float B2 = -0.0182f * R - 0.1006f * G + 1.1187f * B;
-      float L = 0.2126f * R2 + 0.7152f * G2 + 0.0722f * B2;
-      if (L > 0.8f) {
-        float w = std::exp(-(L - 0.8f) / 0.2f);
-        float f = (0.8f + 0.2f * (1.0f - w)) / L;
-        R2 *= f;
-        G2 *= f;
-        B2 *= f;
-      }
-      row[x * 4 + 0] = encode(B2);
-      row[x * 4 + 1] = encode(G2);
-      row[x * 4 + 2] = encode(R2);
-      row[x * 4 + 3] = a.data ? cv_deep_byte(cv_sample(a, x, y)) : 255;
-    }
-  }
-  });
-  return out;
+    const HdrTables& t = hdr_tables(pq ? HdrTransfer::pq : HdrTransfer::hlg);
+    const float* lin = t.linear.data();
+    const uint8_t* enc = t.encode.data();
+    Bytes out(size_t(width) * height * 4);
+    auto encode = [enc](float c) {
+        c = std::isnan(c) ? 0.0f : std::min(std::max(c, 0.0f), 1.0f);
+        return enc[size_t(c * 4095.0f + 0.5f)];
+    };
+    base::parallel_rows(height, 16, [&](size_t first, size_t last) {
+        for (size_t yy = first; yy < last; ++yy) {
+            const uint32_t y = uint32_t(yy);
+            uint8_t* row = out.data() + size_t(y) * width * 4;
+            for (uint32_t x = 0; x < width; ++x) {
+                float R = lin[cv_sample(r, x, y)], G = lin[cv_sample(g, x, y)], B = lin[cv_sample(b, x, y)];
+                if (!pq) {
+                    float Y = 0.2627f * R + 0.678f * G + 0.0593f * B;
+                    float k = std::pow(std::max(Y, 0.000001f), 0.2f) * 1000.0f / 203.0f;
+                    R *= k;
+                    G *= k;
+                    B *= k;
+                }
+                float R2 = 1.6605f * R - 0.5876f * G - 0.0728f * B;
+                float G2 = -0.1246f * R + 1.1329f * G - 0.0083f * B;
+                float B2 = -0.0182f * R - 0.1006f * G + 1.1187f * B;
+                float L = 0.2126f * R2 + 0.7152f * G2 + 0.0722f * B2;
+                if (L > 0.8f) {
+                    float w = std::exp(-(L - 0.8f) / 0.2f);
+                    float f = (0.8f + 0.2f * (1.0f - w)) / L;
+                    R2 *= f;
+                    G2 *= f;
+                    B2 *= f;
+                }
+                row[x * 4 + 0] = encode(B2);
+                row[x * 4 + 1] = encode(G2);
+                row[x * 4 + 2] = encode(R2);
+                row[x * 4 + 3] = a.data ? cv_deep_byte(cv_sample(a, x, y)) : 255;
+            }
+        }
+    });
+    return out;
 }
 
-MediaResult<BgraFrame> convert_frame(const AVFrame* source, double time, int rotation, CropRect crop,
-                                     uint32_t width, uint32_t height, FrameScaler& scaler, bool two_step) {
-  if (width > kMaxPictureSide || height > kMaxPictureSide) return std::unexpected(picture_too_large_error());
-  if (width == 0 || height == 0) return fail(AVERROR(EINVAL));
-  double x0 = cv_clamp01(crop.x0), y0 = cv_clamp01(crop.y0), x1 = cv_clamp01(crop.x1), y1 = cv_clamp01(crop.y1);
-  CropRect c{x0, y0, x1, y1};
-  switch (rotation) {
+MediaResult<BgraFrame> convert_frame(const AVFrame* source, double time, int rotation, CropRect crop, uint32_t width,
+                                     uint32_t height, FrameScaler& scaler, bool two_step) {
+    if (width > kMaxPictureSide || height > kMaxPictureSide) return std::unexpected(picture_too_large_error());
+    if (width == 0 || height == 0) return fail(AVERROR(EINVAL));
+    double x0 = cv_clamp01(crop.x0), y0 = cv_clamp01(crop.y0), x1 = cv_clamp01(crop.x1), y1 = cv_clamp01(crop.y1);
+    CropRect c{x0, y0, x1, y1};
+    switch (rotation) {
     case 90: c = {y0, 1 - x1, y1, 1 - x0}; break;
     case 180: c = {1 - x1, 1 - y1, 1 - x0, 1 - y0}; break;
     case 270: c = {1 - y1, x0, 1 - y0, x1}; break;
     default: break;
-  }
-  const bool quarter = rotation % 180 == 90;
-  const uint32_t sw = quarter ? height : width, sh = quarter ? width : height;
-
-  FramePtr cropped;
-  const AVFrame* src = source;
-  if (!cv_is_rect_whole(c)) {
-    cropped = make_frame();
-    if (!cropped || av_frame_ref(cropped.get(), source) < 0) return fail(AVERROR_INVALIDDATA);
-    const int fw = source->width, fh = source->height;
-    int left = std::min(fw - 1, int(c.x0 * fw));
-    int top = std::min(fh - 1, int(c.y0 * fh));
-    int right = std::clamp(int(std::round(c.x1 * fw)), left + 1, fw);
-    int bottom = std::clamp(int(std::round(c.y1 * fh)), top + 1, fh);
-    cropped->crop_left = size_t(std::max(left, 0));
-    cropped->crop_top = size_t(std::max(top, 0));
-    cropped->crop_right = size_t(std::max(fw - right, 0));
-    cropped->crop_bottom = size_t(std::max(fh - bottom, 0));
-    if (av_frame_apply_cropping(cropped.get(), AV_FRAME_CROP_UNALIGNED) < 0) return fail(AVERROR_INVALIDDATA);
-    src = cropped.get();
-  }
-
-  const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(AVPixelFormat(src->format));
-  const bool hdr = src->color_trc == AVCOL_TRC_SMPTE2084 || src->color_trc == AVCOL_TRC_ARIB_STD_B67;
-  const bool deep = desc && desc->comp[0].depth > 8;
-  const bool has_alpha = desc && (desc->flags & AV_PIX_FMT_FLAG_ALPHA);
-
-  BgraFrame out;
-  out.time = time;
-  out.width = sw;
-  out.height = sh;
-  if (hdr || deep) {
-    // A source with alpha goes through the alpha-carrying twin so transparency survives.
-    const int fmt = has_alpha ? AV_PIX_FMT_GBRAP16LE : AV_PIX_FMT_GBRP16LE;
-    AVFrame* planes = scaler.planes.get();
-    if (!planes || planes->width != int(sw) || planes->height != int(sh) || planes->format != fmt) {
-      scaler.planes = make_frame();
-      planes = scaler.planes.get();
-      if (!planes) return fail(AVERROR(ENOMEM));
-      planes->format = fmt;
-      planes->width = int(sw);
-      planes->height = int(sh);
-      int rc = av_frame_get_buffer(planes, 32);
-      if (rc < 0) {
-        scaler.planes.reset();
-        return fail(rc);
-      }
     }
-    planes->color_range = AVCOL_RANGE_JPEG;
-    planes->colorspace = hdr ? AVCOL_SPC_RGB : AVCOL_SPC_UNSPECIFIED;
-    planes->color_primaries = hdr ? AVCOL_PRI_BT2020 : AVCOL_PRI_UNSPECIFIED;
-    planes->color_trc = hdr ? src->color_trc : AVCOL_TRC_UNSPECIFIED;
-    auto done = scaler.main.scale(planes, src);
-    if (!done) return std::unexpected(done.error());
-    Plane16 g{planes->data[0], planes->linesize[0]}, b{planes->data[1], planes->linesize[1]},
-        r{planes->data[2], planes->linesize[2]};
-    Plane16 a = has_alpha ? Plane16{planes->data[3], planes->linesize[3]} : Plane16{};
-    out.data = hdr ? hdr_planes_to_frame(g, b, r, a, sw, sh, src->color_trc == AVCOL_TRC_SMPTE2084)
-                   : deep_planes_to_frame(g, b, r, a, sw, sh);
-  } else {
-    // libswscale needs padded rows; it writes into the kept packed frame, then the rows are
-    // copied out without padding. The rows hold whole 16-pixel groups: its vector YUV-to-RGB code
-    // writes up to 8 pixels past a row's end, and with a scaler of several threads a tight row's
-    // overflow lands on the next row after another thread has drawn it.
-    AVFrame* packed = scaler.packed.get();
-    if (!packed || packed->width != int(sw) || packed->height != int(sh)) {
-      scaler.packed = make_frame();
-      packed = scaler.packed.get();
-      if (!packed) return fail(AVERROR(ENOMEM));
-      packed->format = AV_PIX_FMT_BGRA;
-      packed->width = int((sw + 15) & ~15u);
-      packed->height = int(sh);
-      packed->color_range = AVCOL_RANGE_JPEG;
-      int rc = av_frame_get_buffer(packed, 32);
-      packed->width = int(sw);
-      if (rc < 0) {
-        scaler.packed.reset();
-        return fail(rc);
-      }
+    const bool quarter = rotation % 180 == 90;
+    const uint32_t sw = quarter ? height : width, sh = quarter ? width : height;
+
+    FramePtr cropped;
+    const AVFrame* src = source;
+    if (!cv_is_rect_whole(c)) {
+        cropped = make_frame();
+        if (!cropped || av_frame_ref(cropped.get(), source) < 0) return fail(AVERROR_INVALIDDATA);
+        const int fw = source->width, fh = source->height;
+        int left = std::min(fw - 1, int(c.x0 * fw));
+        int top = std::min(fh - 1, int(c.y0 * fh));
+        int right = std::clamp(int(std::round(c.x1 * fw)), left + 1, fw);
+        int bottom = std::clamp(int(std::round(c.y1 * fh)), top + 1, fh);
+        cropped->crop_left = size_t(std::max(left, 0));
+        cropped->crop_top = size_t(std::max(top, 0));
+        cropped->crop_right = size_t(std::max(fw - right, 0));
+        cropped->crop_bottom = size_t(std::max(fh - bottom, 0));
+        if (av_frame_apply_cropping(cropped.get(), AV_FRAME_CROP_UNALIGNED) < 0) return fail(AVERROR_INVALIDDATA);
+        src = cropped.get();
     }
-    AVFrame* bgra = packed;
-    const bool small_yuv = src->format == AV_PIX_FMT_YUV420P || src->format == AV_PIX_FMT_YUVJ420P ||
-                           src->format == AV_PIX_FMT_NV12;
-    if (two_step && small_yuv && (src->width != int(sw) || src->height != int(sh))) {
-      AVFrame* mid = scaler.intermediate.get();
-      if (!mid || mid->width != int(sw) || mid->height != int(sh) || mid->format != src->format) {
-        scaler.intermediate = make_frame();
-        mid = scaler.intermediate.get();
-        if (!mid) return fail(AVERROR(ENOMEM));
-        mid->format = src->format;
-        mid->width = int(sw);
-        mid->height = int(sh);
-        int rc = av_frame_get_buffer(mid, 32);
-        if (rc < 0) {
-          scaler.intermediate.reset();
-          return fail(rc);
+
+    const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(AVPixelFormat(src->format));
+    const bool hdr = src->color_trc == AVCOL_TRC_SMPTE2084 || src->color_trc == AVCOL_TRC_ARIB_STD_B67;
+    const bool deep = desc && desc->comp[0].depth > 8;
+    const bool has_alpha = desc && (desc->flags & AV_PIX_FMT_FLAG_ALPHA);
+
+    BgraFrame out;
+    out.time = time;
+    out.width = sw;
+    out.height = sh;
+    if (hdr || deep) {
+        // A source with alpha goes through the alpha-carrying twin so transparency survives.
+        const int fmt = has_alpha ? AV_PIX_FMT_GBRAP16LE : AV_PIX_FMT_GBRP16LE;
+        AVFrame* planes = scaler.planes.get();
+        if (!planes || planes->width != int(sw) || planes->height != int(sh) || planes->format != fmt) {
+            scaler.planes = make_frame();
+            planes = scaler.planes.get();
+            if (!planes) return fail(AVERROR(ENOMEM));
+            planes->format = fmt;
+            planes->width = int(sw);
+            planes->height = int(sh);
+            int rc = av_frame_get_buffer(planes, 32);
+            if (rc < 0) {
+                scaler.planes.reset();
+                return fail(rc);
+            }
         }
-      }
-      mid->color_range = src->color_range;
-      mid->colorspace = src->colorspace;
-      mid->color_primaries = src->color_primaries;
-      mid->color_trc = src->color_trc;
-      auto s1 = scaler.main.scale(mid, src);
-      if (!s1) return std::unexpected(s1.error());
-      auto s2 = scaler.second.scale(bgra, mid);
-      if (!s2) return std::unexpected(s2.error());
+        planes->color_range = AVCOL_RANGE_JPEG;
+        planes->colorspace = hdr ? AVCOL_SPC_RGB : AVCOL_SPC_UNSPECIFIED;
+        planes->color_primaries = hdr ? AVCOL_PRI_BT2020 : AVCOL_PRI_UNSPECIFIED;
+        planes->color_trc = hdr ? src->color_trc : AVCOL_TRC_UNSPECIFIED;
+        auto done = scaler.main.scale(planes, src);
+        if (!done) return std::unexpected(done.error());
+        Plane16 g{planes->data[0], planes->linesize[0]}, b{planes->data[1], planes->linesize[1]},
+            r{planes->data[2], planes->linesize[2]};
+        Plane16 a = has_alpha ? Plane16{planes->data[3], planes->linesize[3]} : Plane16{};
+        out.data = hdr ? hdr_planes_to_frame(g, b, r, a, sw, sh, src->color_trc == AVCOL_TRC_SMPTE2084)
+                       : deep_planes_to_frame(g, b, r, a, sw, sh);
     } else {
-      auto s1 = scaler.main.scale(bgra, src);
-      if (!s1) return std::unexpected(s1.error());
+        // libswscale needs padded rows; it writes into the kept packed frame, then the rows are
+        // copied out without padding. The rows hold whole 16-pixel groups: its vector YUV-to-RGB code
+        // writes up to 8 pixels past a row's end, and with a scaler of several threads a tight row's
+        // overflow lands on the next row after another thread has drawn it.
+        AVFrame* packed = scaler.packed.get();
+        if (!packed || packed->width != int(sw) || packed->height != int(sh)) {
+            scaler.packed = make_frame();
+            packed = scaler.packed.get();
+            if (!packed) return fail(AVERROR(ENOMEM));
+            packed->format = AV_PIX_FMT_BGRA;
+            packed->width = int((sw + 15) & ~15u);
+            packed->height = int(sh);
+            packed->color_range = AVCOL_RANGE_JPEG;
+            int rc = av_frame_get_buffer(packed, 32);
+            packed->width = int(sw);
+            if (rc < 0) {
+                scaler.packed.reset();
+                return fail(rc);
+            }
+        }
+        AVFrame* bgra = packed;
+        const bool small_yuv =
+            src->format == AV_PIX_FMT_YUV420P || src->format == AV_PIX_FMT_YUVJ420P || src->format == AV_PIX_FMT_NV12;
+        if (two_step && small_yuv && (src->width != int(sw) || src->height != int(sh))) {
+            AVFrame* mid = scaler.intermediate.get();
+            if (!mid || mid->width != int(sw) || mid->height != int(sh) || mid->format != src->format) {
+                scaler.intermediate = make_frame();
+                mid = scaler.intermediate.get();
+                if (!mid) return fail(AVERROR(ENOMEM));
+                mid->format = src->format;
+                mid->width = int(sw);
+                mid->height = int(sh);
+                int rc = av_frame_get_buffer(mid, 32);
+                if (rc < 0) {
+                    scaler.intermediate.reset();
+                    return fail(rc);
+                }
+            }
+            mid->color_range = src->color_range;
+            mid->colorspace = src->colorspace;
+            mid->color_primaries = src->color_primaries;
+            mid->color_trc = src->color_trc;
+            auto s1 = scaler.main.scale(mid, src);
+            if (!s1) return std::unexpected(s1.error());
+            auto s2 = scaler.second.scale(bgra, mid);
+            if (!s2) return std::unexpected(s2.error());
+        } else {
+            auto s1 = scaler.main.scale(bgra, src);
+            if (!s1) return std::unexpected(s1.error());
+        }
+        out.data.resize(size_t(sw) * sh * 4);
+        const size_t row = size_t(sw) * 4;
+        for (uint32_t y = 0; y < sh; ++y)
+            std::memcpy(out.data.data() + y * row, bgra->data[0] + size_t(y) * size_t(bgra->linesize[0]), row);
     }
-    out.data.resize(size_t(sw) * sh * 4);
-    const size_t row = size_t(sw) * 4;
-    for (uint32_t y = 0; y < sh; ++y)
-      std::memcpy(out.data.data() + y * row, bgra->data[0] + size_t(y) * size_t(bgra->linesize[0]), row);
-  }
-  return rotate_picture(std::move(out), rotation);
+    return rotate_picture(std::move(out), rotation);
 }
 
 }  // namespace media
@@ -224,56 +224,56 @@ MediaResult<BgraFrame> convert_frame(const AVFrame* source, double time, int rot
 namespace media {
 
 MediaResult<BgraFrame> resize_bgra_frame(const BgraFrame& frame, uint32_t width, uint32_t height) {
-  width = std::max(width, 1u);
-  height = std::max(height, 1u);
-  if (width > kMaxPictureSide || height > kMaxPictureSide) return std::unexpected(picture_too_large_error());
-  if (!frame.is_valid() || frame.width == 0 || frame.height == 0) return fail(AVERROR(EINVAL));
-  if (frame.width == width && frame.height == height) return frame;
-  FramePtr src = make_frame(), dst = make_frame();
-  if (!src || !dst) return fail(AVERROR(ENOMEM));
-  src->format = AV_PIX_FMT_BGRA;
-  src->width = int(frame.width);
-  src->height = int(frame.height);
-  int rc = av_frame_get_buffer(src.get(), 32);
-  if (rc < 0) return fail(rc);
-  for (uint32_t y = 0; y < frame.height; ++y)
-    std::memcpy(src->data[0] + size_t(y) * size_t(src->linesize[0]), frame.data.data() + size_t(y) * frame.width * 4,
-                size_t(frame.width) * 4);
-  dst->format = AV_PIX_FMT_BGRA;
-  dst->width = int(width);
-  dst->height = int(height);
-  rc = av_frame_get_buffer(dst.get(), 32);
-  if (rc < 0) return fail(rc);
-  SwsSlot slot(SWS_BILINEAR, 1);
-  auto s = slot.scale(dst.get(), src.get());
-  if (!s) return std::unexpected(s.error());
-  BgraFrame out;
-  out.width = width;
-  out.height = height;
-  out.time = frame.time;
-  out.data.resize(out.expected_size());
-  for (uint32_t y = 0; y < height; ++y)
-    std::memcpy(out.data.data() + size_t(y) * width * 4, dst->data[0] + size_t(y) * size_t(dst->linesize[0]),
-                size_t(width) * 4);
-  return out;
+    width = std::max(width, 1u);
+    height = std::max(height, 1u);
+    if (width > kMaxPictureSide || height > kMaxPictureSide) return std::unexpected(picture_too_large_error());
+    if (!frame.is_valid() || frame.width == 0 || frame.height == 0) return fail(AVERROR(EINVAL));
+    if (frame.width == width && frame.height == height) return frame;
+    FramePtr src = make_frame(), dst = make_frame();
+    if (!src || !dst) return fail(AVERROR(ENOMEM));
+    src->format = AV_PIX_FMT_BGRA;
+    src->width = int(frame.width);
+    src->height = int(frame.height);
+    int rc = av_frame_get_buffer(src.get(), 32);
+    if (rc < 0) return fail(rc);
+    for (uint32_t y = 0; y < frame.height; ++y)
+        std::memcpy(src->data[0] + size_t(y) * size_t(src->linesize[0]),
+                    frame.data.data() + size_t(y) * frame.width * 4, size_t(frame.width) * 4);
+    dst->format = AV_PIX_FMT_BGRA;
+    dst->width = int(width);
+    dst->height = int(height);
+    rc = av_frame_get_buffer(dst.get(), 32);
+    if (rc < 0) return fail(rc);
+    SwsSlot slot(SWS_BILINEAR, 1);
+    auto s = slot.scale(dst.get(), src.get());
+    if (!s) return std::unexpected(s.error());
+    BgraFrame out;
+    out.width = width;
+    out.height = height;
+    out.time = frame.time;
+    out.data.resize(out.expected_size());
+    for (uint32_t y = 0; y < height; ++y)
+        std::memcpy(out.data.data() + size_t(y) * width * 4, dst->data[0] + size_t(y) * size_t(dst->linesize[0]),
+                    size_t(width) * 4);
+    return out;
 }
 
 BgraFrame crop_bgra_frame(const BgraFrame& frame, CropRect crop) {
-  if (!frame.is_valid() || frame.width == 0 || frame.height == 0) return frame;
-  const int fw = int(frame.width), fh = int(frame.height);
-  int left = std::min(fw - 1, int(cv_clamp01(crop.x0) * fw));
-  int top = std::min(fh - 1, int(cv_clamp01(crop.y0) * fh));
-  int right = std::clamp(int(std::round(cv_clamp01(crop.x1) * fw)), left + 1, fw);
-  int bottom = std::clamp(int(std::round(cv_clamp01(crop.y1) * fh)), top + 1, fh);
-  BgraFrame out;
-  out.time = frame.time;
-  out.width = uint32_t(right - left);
-  out.height = uint32_t(bottom - top);
-  out.data.resize(out.expected_size());
-  for (uint32_t y = 0; y < out.height; ++y)
-    std::memcpy(out.data.data() + size_t(y) * out.width * 4,
-                frame.data.data() + (size_t(top + int(y)) * frame.width + size_t(left)) * 4, size_t(out.width) * 4);
-  return out;
+    if (!frame.is_valid() || frame.width == 0 || frame.height == 0) return frame;
+    const int fw = int(frame.width), fh = int(frame.height);
+    int left = std::min(fw - 1, int(cv_clamp01(crop.x0) * fw));
+    int top = std::min(fh - 1, int(cv_clamp01(crop.y0) * fh));
+    int right = std::clamp(int(std::round(cv_clamp01(crop.x1) * fw)), left + 1, fw);
+    int bottom = std::clamp(int(std::round(cv_clamp01(crop.y1) * fh)), top + 1, fh);
+    BgraFrame out;
+    out.time = frame.time;
+    out.width = uint32_t(right - left);
+    out.height = uint32_t(bottom - top);
+    out.data.resize(out.expected_size());
+    for (uint32_t y = 0; y < out.height; ++y)
+        std::memcpy(out.data.data() + size_t(y) * out.width * 4,
+                    frame.data.data() + (size_t(top + int(y)) * frame.width + size_t(left)) * 4, size_t(out.width) * 4);
+    return out;
 }
 
 }  // namespace media

@@ -72,9 +72,8 @@ MediaResult<std::vector<float>> learn_noise_profile(const std::filesystem::path&
         }
         frames.push_back(std::move(f));
     }
-    std::ranges::stable_sort(frames, [](const Frame& a, const Frame& b) {
-        return std::strong_order(a.energy, b.energy) < 0;
-    });
+    std::ranges::stable_sort(frames,
+                             [](const Frame& a, const Frame& b) { return std::strong_order(a.energy, b.energy) < 0; });
     const std::size_t q = std::max<std::size_t>(frames.size() / 10, 1);
     for (std::size_t i = 0; i < q; ++i)
         for (std::size_t k = 0; k < kNoiseBands; ++k) profile[k] += frames[i].level[k] / static_cast<float>(q);
@@ -140,10 +139,8 @@ void Denoiser::run_hop() {
         const float after = power[j == 512 ? 512 : j + 1];
         smoothed_[j] = 0.5f * smoothed_[j] + 0.5f * (before + power[j] + after) / 3.0f;
         const float target = std::clamp(1.0f - noise_[j] * over / std::max(smoothed_[j], 1e-12f), floor, 1.0f);
-        if (target > gains_[j])
-            gains_[j] = 0.6f * target + 0.4f * gains_[j];
-        else
-            gains_[j] = 0.25f * target + 0.75f * gains_[j];
+        if (target > gains_[j]) gains_[j] = 0.6f * target + 0.4f * gains_[j];
+        else gains_[j] = 0.25f * target + 0.75f * gains_[j];
         spectrum_[j] *= gains_[j];
         if (j >= 1 && j <= 511) spectrum_[1024 - j] *= gains_[j];
     }

@@ -148,7 +148,8 @@ std::expected<std::vector<FacePoint>, std::string> follow_faces(const std::files
             }
         }
         if (progress != nullptr) {
-            const double value = (progress->base + static_cast<double>(i) / static_cast<double>(steps)) / progress->total;
+            const double value =
+                (progress->base + static_cast<double>(i) / static_cast<double>(steps)) / progress->total;
             if (!progress->channel.send(value)) break;
         }
     }
@@ -288,8 +289,8 @@ std::expected<std::vector<FacePoint>, std::string> follow_face_path(const std::f
     return follow_faces(path, start, end, interval, nullptr, nullptr, tools);
 }
 
-std::expected<std::vector<FacePoint>, std::string> follow_face_path_job(const std::filesystem::path& path,
-                                                                        double start, double end, double interval,
+std::expected<std::vector<FacePoint>, std::string> follow_face_path_job(const std::filesystem::path& path, double start,
+                                                                        double end, double interval,
                                                                         const FaceJobProgress& progress,
                                                                         const std::atomic<bool>& cancel,
                                                                         const FaceSearchTools& tools) {

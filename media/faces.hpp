@@ -76,20 +76,20 @@ struct FaceTracks {
 
 // Whether a track whose last point is `last` may take `face` (within 4 intervals, distance under
 // 0.3), and with what distance.
-[[nodiscard]] std::optional<double> face_track_match(const FacePoint& last, const FacePoint& face,
-                                                     double interval);
+[[nodiscard]] std::optional<double> face_track_match(const FacePoint& last, const FacePoint& face, double interval);
 // The index of the eligible track with the smallest distance (the earliest on a tie), or none.
 [[nodiscard]] std::optional<std::size_t> face_track_best(const std::vector<std::vector<FacePoint>>& tracks,
                                                          const std::vector<bool>& used, const FacePoint& face,
                                                          double interval);
 
-[[nodiscard]] std::expected<FaceTracks, std::string> find_face_tracks(const std::filesystem::path& path,
-                                                                      double start, double end, double interval,
+[[nodiscard]] std::expected<FaceTracks, std::string> find_face_tracks(const std::filesystem::path& path, double start,
+                                                                      double end, double interval,
                                                                       const FaceSearchTools& tools = {});
 
-[[nodiscard]] std::expected<std::vector<FacePoint>, std::string> follow_face_path(
-    const std::filesystem::path& path, double start, double end, double interval,
-    const FaceSearchTools& tools = {});
+[[nodiscard]] std::expected<std::vector<FacePoint>, std::string> follow_face_path(const std::filesystem::path& path,
+                                                                                  double start, double end,
+                                                                                  double interval,
+                                                                                  const FaceSearchTools& tools = {});
 
 // Progress of a long job: `base` + i / steps, over `total`.
 struct FaceJobProgress {

@@ -23,57 +23,66 @@ extern "C" {
 namespace media {
 
 std::string MediaError::message() const {
-  if (!text.empty()) return text;
-  char buf[AV_ERROR_MAX_STRING_SIZE] = {};
-  if (av_strerror(code, buf, sizeof buf) < 0) return "Unknown media error " + std::to_string(code) + ".";
-  return buf;
+    if (!text.empty()) return text;
+    char buf[AV_ERROR_MAX_STRING_SIZE] = {};
+    if (av_strerror(code, buf, sizeof buf) < 0) return "Unknown media error " + std::to_string(code) + ".";
+    return buf;
 }
 
 MediaError picture_too_large_error() {
-  return MediaError{AVERROR(EINVAL),
-                    "The picture is too large: sizes above 16384 × 16384 pixels can't be decoded."};
+    return MediaError{AVERROR(EINVAL), "The picture is too large: sizes above 16384 × 16384 pixels can't be decoded."};
 }
 
 void ffmpeg_init_once() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    avdevice_register_all();
-    av_log_set_level(AV_LOG_ERROR);
-  });
+    static std::once_flag once;
+    std::call_once(once, [] {
+        avdevice_register_all();
+        av_log_set_level(AV_LOG_ERROR);
+    });
 }
 
 FramePtr make_frame() { return FramePtr(av_frame_alloc()); }
 PacketPtr make_packet() { return PacketPtr(av_packet_alloc()); }
 
 MediaResult<std::string> user_file_url(const std::filesystem::path& path) {
-  if (path.empty()) return fail(AVERROR(ENOENT));
-  std::error_code ec;
-  const std::filesystem::path whole = std::filesystem::absolute(path, ec);
-  if (ec) return fail(AVERROR(ENOENT));
-  struct stat st {};
-  if (::stat(whole.c_str(), &st) != 0) return fail(AVERROR(errno != 0 ? errno : ENOENT));
-  if (!S_ISREG(st.st_mode)) {
-    return std::unexpected(MediaError{AVERROR(EINVAL), S_ISDIR(st.st_mode)
-                                                           ? "This is a folder, not a media file."
-                                                           : "This is not an ordinary file, so it can't be opened."});
-  }
-  return "file:" + whole.string();
+    if (path.empty()) return fail(AVERROR(ENOENT));
+    std::error_code ec;
+    const std::filesystem::path whole = std::filesystem::absolute(path, ec);
+    if (ec) return fail(AVERROR(ENOENT));
+    struct stat st {};
+    if (::stat(whole.c_str(), &st) != 0) return fail(AVERROR(errno != 0 ? errno : ENOENT));
+    if (!S_ISREG(st.st_mode)) {
+        return std::unexpected(
+            MediaError{AVERROR(EINVAL), S_ISDIR(st.st_mode) ? "This is a folder, not a media file."
+                                                            : "This is not an ordinary file, so it can't be opened."});
+    }
+    return "file:" + whole.string();
 }
 
 bool is_list_format(std::string_view name) {
-  // Each of these reads a list of further files, segments or network addresses.
-  static constexpr std::string_view refused[] = {"hls",  "applehttp", "dash", "concat", "imf",        "sdp",
-                                                 "rtp",  "rtsp",      "mpd",  "ffconcat", "avisynth", "vapoursynth",
-                                                 "webm_dash_manifest"};
-  while (!name.empty()) {
-    const size_t comma = name.find(',');
-    const std::string_view one = name.substr(0, comma);
-    for (std::string_view r : refused)
-      if (one == r) return true;
-    if (comma == std::string_view::npos) break;
-    name.remove_prefix(comma + 1);
-  }
-  return false;
+    // Each of these reads a list of further files, segments or network addresses.
+    static constexpr std::string_view refused[] = {"hls",
+                                                   "applehttp",
+                                                   "dash",
+                                                   "concat",
+                                                   "imf",
+                                                   "sdp",
+                                                   "rtp",
+                                                   "rtsp",
+                                                   "mpd",
+                                                   "ffconcat",
+                                                   "avisynth",
+                                                   "vapoursynth",
+                                                   "webm_dash_manifest"};
+    while (!name.empty()) {
+        const size_t comma = name.find(',');
+        const std::string_view one = name.substr(0, comma);
+        for (std::string_view r : refused)
+            if (one == r) return true;
+        if (comma == std::string_view::npos) break;
+        name.remove_prefix(comma + 1);
+    }
+    return false;
 }
 
 namespace ffmpeg_detail {
@@ -84,12 +93,12 @@ namespace ffmpeg_detail {
 // that changed in any way is tried afresh; a failure the system gave (no memory, a read error) is
 // never remembered.
 struct Refused {
-  std::filesystem::path path;
-  dev_t dev = 0;
-  ino_t ino = 0;
-  off_t size = 0;
-  struct timespec mtime {};
-  MediaError error;
+    std::filesystem::path path;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    struct timespec mtime {};
+    MediaError error;
 };
 
 std::mutex refused_lock;
@@ -100,169 +109,167 @@ std::vector<std::filesystem::path> trying;
 std::condition_variable trying_done;
 
 bool same_version(const Refused& r, const std::filesystem::path& path, const struct stat& st) {
-  return r.dev == st.st_dev && r.ino == st.st_ino && r.size == st.st_size && r.mtime.tv_sec == st.st_mtim.tv_sec &&
-         r.mtime.tv_nsec == st.st_mtim.tv_nsec && r.path == path;
+    return r.dev == st.st_dev && r.ino == st.st_ino && r.size == st.st_size && r.mtime.tv_sec == st.st_mtim.tv_sec &&
+           r.mtime.tv_nsec == st.st_mtim.tv_nsec && r.path == path;
 }
 
 std::optional<MediaError> refused_before_locked(const std::filesystem::path& path, const struct stat& st) {
-  for (const Refused& r : refused)
-    if (same_version(r, path, st)) return r.error;
-  return std::nullopt;
+    for (const Refused& r : refused)
+        if (same_version(r, path, st)) return r.error;
+    return std::nullopt;
 }
 
 // Holds the path in `trying` for one open; made by take_turn once no other open of the path is going.
 class OpenTurn {
- public:
-  explicit OpenTurn(std::filesystem::path path) : path_(std::move(path)) {}
-  OpenTurn(const OpenTurn&) = delete;
-  OpenTurn& operator=(const OpenTurn&) = delete;
-  ~OpenTurn() {
-    {
-      std::lock_guard hold(refused_lock);
-      if (auto it = std::find(trying.begin(), trying.end(), path_); it != trying.end()) trying.erase(it);
+public:
+    explicit OpenTurn(std::filesystem::path path) : path_(std::move(path)) {}
+    OpenTurn(const OpenTurn&) = delete;
+    OpenTurn& operator=(const OpenTurn&) = delete;
+    ~OpenTurn() {
+        {
+            std::lock_guard hold(refused_lock);
+            if (auto it = std::find(trying.begin(), trying.end(), path_); it != trying.end()) trying.erase(it);
+        }
+        trying_done.notify_all();
     }
-    trying_done.notify_all();
-  }
 
- private:
-  std::filesystem::path path_;
+private:
+    std::filesystem::path path_;
 };
 
 // Waits while another thread opens `path`, then gives what it refused, or a turn to open it.
 std::variant<MediaError, std::unique_ptr<OpenTurn>> take_turn(const std::filesystem::path& path,
-                                                               const struct stat& st) {
-  std::unique_lock hold(refused_lock);
-  trying_done.wait(hold, [&] { return std::find(trying.begin(), trying.end(), path) == trying.end(); });
-  if (auto before = refused_before_locked(path, st)) return std::move(*before);
-  trying.push_back(path);
-  return std::make_unique<OpenTurn>(path);
+                                                              const struct stat& st) {
+    std::unique_lock hold(refused_lock);
+    trying_done.wait(hold, [&] { return std::find(trying.begin(), trying.end(), path) == trying.end(); });
+    if (auto before = refused_before_locked(path, st)) return std::move(*before);
+    trying.push_back(path);
+    return std::make_unique<OpenTurn>(path);
 }
 
 MediaResult<FormatPtr> remember_refusal(const std::filesystem::path& path, const struct stat& st, MediaError error) {
-  if (error.code == AVERROR_INVALIDDATA) {
-    std::lock_guard hold(refused_lock);
-    if (refused.size() >= 256) refused.pop_front();
-    refused.push_back(Refused{path, st.st_dev, st.st_ino, st.st_size, st.st_mtim, error});
-  }
-  return std::unexpected(std::move(error));
+    if (error.code == AVERROR_INVALIDDATA) {
+        std::lock_guard hold(refused_lock);
+        if (refused.size() >= 256) refused.pop_front();
+        refused.push_back(Refused{path, st.st_dev, st.st_ino, st.st_size, st.st_mtim, error});
+    }
+    return std::unexpected(std::move(error));
 }
 
 }  // namespace ffmpeg_detail
 
 MediaResult<FormatPtr> open_input(const std::filesystem::path& path) {
-  auto url = user_file_url(path);
-  if (!url) return std::unexpected(url.error());
-  struct stat st {};
-  const bool known = ::stat(url->c_str() + 5, &st) == 0;  // past "file:"
-  std::unique_ptr<ffmpeg_detail::OpenTurn> turn;
-  if (known) {
-    auto taken = ffmpeg_detail::take_turn(path, st);
-    if (auto* before = std::get_if<MediaError>(&taken)) return std::unexpected(std::move(*before));
-    turn = std::move(std::get<std::unique_ptr<ffmpeg_detail::OpenTurn>>(taken));
-  }
-  const auto refuse = [&](MediaError error) -> MediaResult<FormatPtr> {
-    if (!known) return std::unexpected(std::move(error));
-    return ffmpeg_detail::remember_refusal(path, st, std::move(error));
-  };
-  // The format is found first on a reader of our own, so a list format is refused before its header
-  // reader opens anything it names.
-  const AVInputFormat* format = nullptr;
-  {
+    auto url = user_file_url(path);
+    if (!url) return std::unexpected(url.error());
+    struct stat st {};
+    const bool known = ::stat(url->c_str() + 5, &st) == 0;  // past "file:"
+    std::unique_ptr<ffmpeg_detail::OpenTurn> turn;
+    if (known) {
+        auto taken = ffmpeg_detail::take_turn(path, st);
+        if (auto* before = std::get_if<MediaError>(&taken)) return std::unexpected(std::move(*before));
+        turn = std::move(std::get<std::unique_ptr<ffmpeg_detail::OpenTurn>>(taken));
+    }
+    const auto refuse = [&](MediaError error) -> MediaResult<FormatPtr> {
+        if (!known) return std::unexpected(std::move(error));
+        return ffmpeg_detail::remember_refusal(path, st, std::move(error));
+    };
+    // The format is found first on a reader of our own, so a list format is refused before its header
+    // reader opens anything it names.
+    const AVInputFormat* format = nullptr;
+    {
+        AVDictionary* options = nullptr;
+        av_dict_set(&options, "protocol_whitelist", "file", 0);
+        AVIOContext* io = nullptr;
+        int rc = avio_open2(&io, url->c_str(), AVIO_FLAG_READ, nullptr, &options);
+        av_dict_free(&options);
+        if (rc < 0) return fail(rc);
+        rc = av_probe_input_buffer2(io, &format, url->c_str(), nullptr, 0, 0);
+        avio_closep(&io);
+        if (rc < 0) return refuse(MediaError{rc, {}});
+    }
+    if (format == nullptr) return refuse(MediaError{AVERROR_INVALIDDATA, {}});
+    if (is_list_format(format->name)) {
+        return refuse(MediaError{AVERROR_INVALIDDATA,
+                                 "This file is a playlist or a list of other files; open the media itself."});
+    }
+    AVFormatContext* raw = avformat_alloc_context();
+    if (raw == nullptr) return fail(AVERROR(ENOMEM));
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
-    AVIOContext* io = nullptr;
-    int rc = avio_open2(&io, url->c_str(), AVIO_FLAG_READ, nullptr, &options);
+    int rc = avformat_open_input(&raw, url->c_str(), format, &options);
     av_dict_free(&options);
-    if (rc < 0) return fail(rc);
-    rc = av_probe_input_buffer2(io, &format, url->c_str(), nullptr, 0, 0);
-    avio_closep(&io);
     if (rc < 0) return refuse(MediaError{rc, {}});
-  }
-  if (format == nullptr) return refuse(MediaError{AVERROR_INVALIDDATA, {}});
-  if (is_list_format(format->name)) {
-    return refuse(
-        MediaError{AVERROR_INVALIDDATA, "This file is a playlist or a list of other files; open the media itself."});
-  }
-  AVFormatContext* raw = avformat_alloc_context();
-  if (raw == nullptr) return fail(AVERROR(ENOMEM));
-  AVDictionary* options = nullptr;
-  av_dict_set(&options, "protocol_whitelist", "file", 0);
-  int rc = avformat_open_input(&raw, url->c_str(), format, &options);
-  av_dict_free(&options);
-  if (rc < 0) return refuse(MediaError{rc, {}});
-  FormatPtr input(raw);
-  rc = avformat_find_stream_info(input.get(), nullptr);
-  if (rc < 0) return refuse(MediaError{rc, {}});
-  return input;
+    FormatPtr input(raw);
+    rc = avformat_find_stream_info(input.get(), nullptr);
+    if (rc < 0) return refuse(MediaError{rc, {}});
+    return input;
 }
 
-MediaResult<FormatPtr> open_device_input(const std::string& name, const AVInputFormat* format,
-                                         AVDictionary** options) {
-  AVFormatContext* raw = nullptr;
-  int rc = avformat_open_input(&raw, name.c_str(), format, options);
-  if (options) av_dict_free(options);
-  if (rc < 0) return fail(rc);
-  FormatPtr input(raw);
-  rc = avformat_find_stream_info(input.get(), nullptr);
-  if (rc < 0) return fail(rc);
-  return input;
+MediaResult<FormatPtr> open_device_input(const std::string& name, const AVInputFormat* format, AVDictionary** options) {
+    AVFormatContext* raw = nullptr;
+    int rc = avformat_open_input(&raw, name.c_str(), format, options);
+    if (options) av_dict_free(options);
+    if (rc < 0) return fail(rc);
+    FormatPtr input(raw);
+    rc = avformat_find_stream_info(input.get(), nullptr);
+    if (rc < 0) return fail(rc);
+    return input;
 }
 
 MediaResult<CodecPtr> open_decoder(const AVStream* stream, int threads, int thread_type) {
-  const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
-  if (!codec) return fail(AVERROR_DECODER_NOT_FOUND);
-  CodecPtr ctx(avcodec_alloc_context3(codec));
-  if (!ctx) return fail(AVERROR(ENOMEM));
-  int rc = avcodec_parameters_to_context(ctx.get(), stream->codecpar);
-  if (rc < 0) return fail(rc);
-  ctx->pkt_timebase = stream->time_base;
-  if (threads > 0) ctx->thread_count = threads;
-  if (thread_type != 0) ctx->thread_type = thread_type;
-  rc = avcodec_open2(ctx.get(), codec, nullptr);
-  if (rc < 0) return fail(rc);
-  return ctx;
+    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+    if (!codec) return fail(AVERROR_DECODER_NOT_FOUND);
+    CodecPtr ctx(avcodec_alloc_context3(codec));
+    if (!ctx) return fail(AVERROR(ENOMEM));
+    int rc = avcodec_parameters_to_context(ctx.get(), stream->codecpar);
+    if (rc < 0) return fail(rc);
+    ctx->pkt_timebase = stream->time_base;
+    if (threads > 0) ctx->thread_count = threads;
+    if (thread_type != 0) ctx->thread_type = thread_type;
+    rc = avcodec_open2(ctx.get(), codec, nullptr);
+    if (rc < 0) return fail(rc);
+    return ctx;
 }
 
 int display_rotation(const uint8_t* matrix, size_t size) {
-  if (!matrix || size < 36) return 0;
-  double a = av_display_rotation_get(reinterpret_cast<const int32_t*>(matrix));
-  if (std::isnan(a)) return 0;
-  double r = -std::round(a);
-  int32_t ri;
-  if (r >= 2147483647.0) ri = std::numeric_limits<int32_t>::max();
-  else if (r <= -2147483648.0) ri = std::numeric_limits<int32_t>::min();
-  else ri = static_cast<int32_t>(r);
-  int m = ri % 360;
-  if (m < 0) m += 360;
-  return m;
+    if (!matrix || size < 36) return 0;
+    double a = av_display_rotation_get(reinterpret_cast<const int32_t*>(matrix));
+    if (std::isnan(a)) return 0;
+    double r = -std::round(a);
+    int32_t ri;
+    if (r >= 2147483647.0) ri = std::numeric_limits<int32_t>::max();
+    else if (r <= -2147483648.0) ri = std::numeric_limits<int32_t>::min();
+    else ri = static_cast<int32_t>(r);
+    int m = ri % 360;
+    if (m < 0) m += 360;
+    return m;
 }
 
 int stream_rotation(const AVStream* stream) {
 #if LIBAVFORMAT_VERSION_MAJOR >= 61
-  const AVPacketSideData* sd = av_packet_side_data_get(stream->codecpar->coded_side_data,
-                                                       stream->codecpar->nb_coded_side_data,
-                                                       AV_PKT_DATA_DISPLAYMATRIX);
-  if (!sd) return 0;
-  return display_rotation(sd->data, sd->size);
+    const AVPacketSideData* sd = av_packet_side_data_get(
+        stream->codecpar->coded_side_data, stream->codecpar->nb_coded_side_data, AV_PKT_DATA_DISPLAYMATRIX);
+    if (!sd) return 0;
+    return display_rotation(sd->data, sd->size);
 #else
-  size_t size = 0;
-  const uint8_t* data = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
-  return display_rotation(data, size);
+    size_t size = 0;
+    const uint8_t* data = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
+    return display_rotation(data, size);
 #endif
 }
 
 int64_t saturate_i64(double v) {
-  if (std::isnan(v)) return 0;
-  if (v >= 9223372036854775807.0) return std::numeric_limits<int64_t>::max();
-  if (v <= -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
-  return static_cast<int64_t>(v);
+    if (std::isnan(v)) return 0;
+    if (v >= 9223372036854775807.0) return std::numeric_limits<int64_t>::max();
+    if (v <= -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
+    return static_cast<int64_t>(v);
 }
 
 double round_half_away(double v) { return std::round(v); }
 
 double start_offset_of(const AVFormatContext* input) {
-  if (input->start_time == AV_NOPTS_VALUE || input->start_time <= 0) return 0.0;
-  return double(input->start_time) / 1000000.0;
+    if (input->start_time == AV_NOPTS_VALUE || input->start_time <= 0) return 0.0;
+    return double(input->start_time) / 1000000.0;
 }
 
 }  // namespace media

@@ -22,10 +22,10 @@ namespace media {
 // The error value of every media operation: an FFmpeg error code kept as FFmpeg returns it.
 // `text` carries our own sentence for refusals that have no FFmpeg wording (oversized pictures).
 struct MediaError {
-  int code = 0;
-  std::string text;
-  [[nodiscard]] std::string message() const;
-  bool operator==(const MediaError& o) const { return code == o.code; }
+    int code = 0;
+    std::string text;
+    [[nodiscard]] std::string message() const;
+    bool operator==(const MediaError& o) const { return code == o.code; }
 };
 
 template <class T>
@@ -43,19 +43,19 @@ inline constexpr uint32_t kMaxPictureSide = 16384;
 void ffmpeg_init_once();
 
 struct FormatCloser {
-  void operator()(AVFormatContext* p) const { avformat_close_input(&p); }
+    void operator()(AVFormatContext* p) const { avformat_close_input(&p); }
 };
 struct CodecFreer {
-  void operator()(AVCodecContext* p) const { avcodec_free_context(&p); }
+    void operator()(AVCodecContext* p) const { avcodec_free_context(&p); }
 };
 struct FrameFreer {
-  void operator()(AVFrame* p) const { av_frame_free(&p); }
+    void operator()(AVFrame* p) const { av_frame_free(&p); }
 };
 struct PacketFreer {
-  void operator()(AVPacket* p) const { av_packet_free(&p); }
+    void operator()(AVPacket* p) const { av_packet_free(&p); }
 };
 struct SwrFreer {
-  void operator()(SwrContext* p) const { swr_free(&p); }
+    void operator()(SwrContext* p) const { swr_free(&p); }
 };
 using FormatPtr = std::unique_ptr<AVFormatContext, FormatCloser>;
 using CodecPtr = std::unique_ptr<AVCodecContext, CodecFreer>;
@@ -87,8 +87,7 @@ using SwrPtr = std::unique_ptr<SwrContext, SwrFreer>;
                                                        AVDictionary** options);
 
 // A decoder for the stream's codec parameters, opened. threads 0 keeps FFmpeg's default.
-[[nodiscard]] MediaResult<CodecPtr> open_decoder(const AVStream* stream, int threads = 0,
-                                                 int thread_type = 0);
+[[nodiscard]] MediaResult<CodecPtr> open_decoder(const AVStream* stream, int threads = 0, int thread_type = 0);
 
 // Clockwise display rotation 0..359 from a display matrix (nine 32-bit entries); 0 when the
 // data is shorter than 36 bytes, missing or its angle is not a number.

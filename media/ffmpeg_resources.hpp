@@ -13,7 +13,7 @@
 namespace media {
 
 struct ExportTimingCounters {
-  std::array<std::atomic<uint64_t>, 8> counters{};
+    std::array<std::atomic<uint64_t>, 8> counters{};
 };
 
 // Counters when the environment variable VEXEL_EXPORT_TIMING is present (any value), else null.

@@ -13,21 +13,21 @@ namespace media {
 // producer, so zero-filling megabytes per frame would be wasted work.
 template <class T>
 struct DefaultInitAllocator : std::allocator<T> {
-  template <class U>
-  struct rebind {
-    using other = DefaultInitAllocator<U>;
-  };
-  DefaultInitAllocator() = default;
-  template <class U>
-  DefaultInitAllocator(const DefaultInitAllocator<U>&) noexcept {}
-  template <class U>
-  void construct(U* p) noexcept {
-    ::new (static_cast<void*>(p)) U;
-  }
-  template <class U, class... Args>
-  void construct(U* p, Args&&... args) {
-    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-  }
+    template <class U>
+    struct rebind {
+        using other = DefaultInitAllocator<U>;
+    };
+    DefaultInitAllocator() = default;
+    template <class U>
+    DefaultInitAllocator(const DefaultInitAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
 };
 
 using Bytes = std::vector<uint8_t, DefaultInitAllocator<uint8_t>>;
@@ -35,26 +35,26 @@ using Bytes = std::vector<uint8_t, DefaultInitAllocator<uint8_t>>;
 // One picture: width × height pixels, rows top to bottom without padding, bytes blue, green,
 // red, alpha (straight alpha). `time` is seconds on the source's own timeline.
 struct BgraFrame {
-  Bytes data;
-  uint32_t width = 0;
-  uint32_t height = 0;
-  double time = 0.0;
+    Bytes data;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    double time = 0.0;
 
-  [[nodiscard]] size_t expected_size() const { return size_t(width) * height * 4; }
-  [[nodiscard]] bool is_valid() const { return data.size() == expected_size(); }
+    [[nodiscard]] size_t expected_size() const { return size_t(width) * height * 4; }
+    [[nodiscard]] bool is_valid() const { return data.size() == expected_size(); }
 };
 using RgbaFrame = BgraFrame;
 
 struct FrameSize {
-  uint32_t width = 0;
-  uint32_t height = 0;
-  bool operator==(const FrameSize&) const = default;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    bool operator==(const FrameSize&) const = default;
 };
 
 // Fits width × height into the box keeping its shape, even sides of at least 2; never enlarges
 // unless `upscale` is set.
-[[nodiscard]] FrameSize fit_even_size(uint32_t width, uint32_t height, uint32_t box_width,
-                                      uint32_t box_height, bool upscale);
+[[nodiscard]] FrameSize fit_even_size(uint32_t width, uint32_t height, uint32_t box_width, uint32_t box_height,
+                                      bool upscale);
 
 // Whether an FFmpeg input format name is a still-picture demuxer ("image2…" or "…_pipe").
 [[nodiscard]] bool is_still_image_format(std::string_view name);

@@ -17,146 +17,146 @@ namespace media {
 namespace {
 
 struct HeifContextFree {
-  void operator()(heif_context* c) const { heif_context_free(c); }
+    void operator()(heif_context* c) const { heif_context_free(c); }
 };
 struct HeifHandleFree {
-  void operator()(heif_image_handle* h) const { heif_image_handle_release(h); }
+    void operator()(heif_image_handle* h) const { heif_image_handle_release(h); }
 };
 struct HeifImageFree {
-  void operator()(const heif_image* i) const { heif_image_release(i); }
+    void operator()(const heif_image* i) const { heif_image_release(i); }
 };
 
 MediaError heif_failure(const heif_error& e) {
-  std::string what = e.message ? e.message : "unknown error";
-  return MediaError{AVERROR_INVALIDDATA, "The HEIF picture can't be read (" + what + ")."};
+    std::string what = e.message ? e.message : "unknown error";
+    return MediaError{AVERROR_INVALIDDATA, "The HEIF picture can't be read (" + what + ")."};
 }
 
 struct HeifOpened {
-  std::string bytes;  // the file, read through the guarded reader; the context reads from it
-  std::unique_ptr<heif_context, HeifContextFree> ctx;
-  std::unique_ptr<heif_image_handle, HeifHandleFree> handle;
+    std::string bytes;  // the file, read through the guarded reader; the context reads from it
+    std::unique_ptr<heif_context, HeifContextFree> ctx;
+    std::unique_ptr<heif_image_handle, HeifHandleFree> handle;
 };
 
 MediaResult<HeifOpened> heif_open(const std::filesystem::path& path) {
-  HeifOpened o;
-  o.ctx.reset(heif_context_alloc());
-  if (!o.ctx) return fail(AVERROR(ENOMEM));
-  // Read through the guarded reader (a plain file, a size cap), never opened by the library itself:
-  // a FIFO or a link to a device swapped in after the sniff must not hold the caller or fill memory.
-  core::FormResult<std::string> bytes = core::read_file_bytes(path);
-  if (!bytes) return std::unexpected(MediaError{AVERROR(EINVAL), std::move(bytes.error())});
-  o.bytes = std::move(*bytes);
-  heif_error e = heif_context_read_from_memory_without_copy(o.ctx.get(), o.bytes.data(), o.bytes.size(), nullptr);
-  if (e.code != heif_error_Ok) return std::unexpected(heif_failure(e));
-  heif_image_handle* h = nullptr;
-  e = heif_context_get_primary_image_handle(o.ctx.get(), &h);
-  if (e.code != heif_error_Ok) return std::unexpected(heif_failure(e));
-  o.handle.reset(h);
-  return o;
+    HeifOpened o;
+    o.ctx.reset(heif_context_alloc());
+    if (!o.ctx) return fail(AVERROR(ENOMEM));
+    // Read through the guarded reader (a plain file, a size cap), never opened by the library itself:
+    // a FIFO or a link to a device swapped in after the sniff must not hold the caller or fill memory.
+    core::FormResult<std::string> bytes = core::read_file_bytes(path);
+    if (!bytes) return std::unexpected(MediaError{AVERROR(EINVAL), std::move(bytes.error())});
+    o.bytes = std::move(*bytes);
+    heif_error e = heif_context_read_from_memory_without_copy(o.ctx.get(), o.bytes.data(), o.bytes.size(), nullptr);
+    if (e.code != heif_error_Ok) return std::unexpected(heif_failure(e));
+    heif_image_handle* h = nullptr;
+    e = heif_context_get_primary_image_handle(o.ctx.get(), &h);
+    if (e.code != heif_error_Ok) return std::unexpected(heif_failure(e));
+    o.handle.reset(h);
+    return o;
 }
 
 }  // namespace
 
 MediaResult<BgraFrame> assemble_tiles(const TileGrid& grid, int stream_count, std::span<const DecodedTile> decoded) {
-  if (grid.coded_width > kMaxPictureSide || grid.coded_height > kMaxPictureSide)
-    return std::unexpected(picture_too_large_error());
-  for (const TilePlacement& t : grid.tiles)
-    if (t.stream < 0 || t.stream >= stream_count) return fail(AVERROR_STREAM_NOT_FOUND);
-  const uint32_t cw = grid.coded_width, ch = grid.coded_height;
-  Bytes canvas(size_t(cw) * ch * 4, 0);
-  for (const DecodedTile& d : decoded) {
-    if (!d.picture.is_valid()) continue;
-    for (const TilePlacement& t : grid.tiles) {
-      if (t.stream != d.stream || t.x >= cw) continue;
-      const uint32_t n = std::min(cw - t.x, d.picture.width);
-      for (uint32_t i = 0; i < d.picture.height; ++i) {
-        uint64_t row = uint64_t(t.y) + i;
-        if (row >= ch) break;
-        std::memcpy(canvas.data() + (row * cw + t.x) * 4, d.picture.data.data() + size_t(i) * d.picture.width * 4,
-                    size_t(n) * 4);
-      }
+    if (grid.coded_width > kMaxPictureSide || grid.coded_height > kMaxPictureSide)
+        return std::unexpected(picture_too_large_error());
+    for (const TilePlacement& t : grid.tiles)
+        if (t.stream < 0 || t.stream >= stream_count) return fail(AVERROR_STREAM_NOT_FOUND);
+    const uint32_t cw = grid.coded_width, ch = grid.coded_height;
+    Bytes canvas(size_t(cw) * ch * 4, 0);
+    for (const DecodedTile& d : decoded) {
+        if (!d.picture.is_valid()) continue;
+        for (const TilePlacement& t : grid.tiles) {
+            if (t.stream != d.stream || t.x >= cw) continue;
+            const uint32_t n = std::min(cw - t.x, d.picture.width);
+            for (uint32_t i = 0; i < d.picture.height; ++i) {
+                uint64_t row = uint64_t(t.y) + i;
+                if (row >= ch) break;
+                std::memcpy(canvas.data() + (row * cw + t.x) * 4,
+                            d.picture.data.data() + size_t(i) * d.picture.width * 4, size_t(n) * 4);
+            }
+        }
     }
-  }
-  const uint32_t w = std::min(grid.width, grid.x < cw ? cw - grid.x : 0u);
-  const uint32_t h = std::min(grid.height, grid.y < ch ? ch - grid.y : 0u);
-  BgraFrame out;
-  out.width = w;
-  out.height = h;
-  out.data.resize(size_t(w) * h * 4);
-  for (uint32_t r = 0; r < h; ++r)
-    std::memcpy(out.data.data() + size_t(r) * w * 4, canvas.data() + ((size_t(grid.y) + r) * cw + grid.x) * 4,
-                size_t(w) * 4);
-  return rotate_picture(std::move(out), grid.rotation);
+    const uint32_t w = std::min(grid.width, grid.x < cw ? cw - grid.x : 0u);
+    const uint32_t h = std::min(grid.height, grid.y < ch ? ch - grid.y : 0u);
+    BgraFrame out;
+    out.width = w;
+    out.height = h;
+    out.data.resize(size_t(w) * h * 4);
+    for (uint32_t r = 0; r < h; ++r)
+        std::memcpy(out.data.data() + size_t(r) * w * 4, canvas.data() + ((size_t(grid.y) + r) * cw + grid.x) * 4,
+                    size_t(w) * 4);
+    return rotate_picture(std::move(out), grid.rotation);
 }
 
 FrameSize tile_grid_size(const TileGrid& grid) {
-  if (grid.rotation % 180 == 90) return {grid.height, grid.width};
-  return {grid.width, grid.height};
+    if (grid.rotation % 180 == 90) return {grid.height, grid.width};
+    return {grid.width, grid.height};
 }
 
 bool is_heif_file(const std::filesystem::path& path) {
-  // Opening a FIFO for reading would wait for a writer: only regular files are looked at.
-  // The check is made on the opened file itself, so nothing put in its place after a look at the name
-  // is ever waited on either.
-  if (!user_file_url(path)) return false;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return false;
-  struct stat st {};
-  uint8_t head[64] = {};
-  ssize_t got = -1;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    do got = ::pread(fd, head, sizeof head, 0);
-    while (got < 0 && errno == EINTR);
-  }
-  ::close(fd);
-  if (got < 12) return false;
-  heif_filetype_result r = heif_check_filetype(head, int(got));
-  return r == heif_filetype_yes_supported || r == heif_filetype_yes_unsupported;
+    // Opening a FIFO for reading would wait for a writer: only regular files are looked at.
+    // The check is made on the opened file itself, so nothing put in its place after a look at the name
+    // is ever waited on either.
+    if (!user_file_url(path)) return false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return false;
+    struct stat st {};
+    uint8_t head[64] = {};
+    ssize_t got = -1;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        do got = ::pread(fd, head, sizeof head, 0);
+        while (got < 0 && errno == EINTR);
+    }
+    ::close(fd);
+    if (got < 12) return false;
+    heif_filetype_result r = heif_check_filetype(head, int(got));
+    return r == heif_filetype_yes_supported || r == heif_filetype_yes_unsupported;
 }
 
 MediaResult<std::optional<BgraFrame>> decode_tiled_still(const std::filesystem::path& path) {
-  if (!is_heif_file(path)) return std::optional<BgraFrame>{};
-  auto opened = heif_open(path);
-  if (!opened) return std::unexpected(opened.error());
-  const int w = heif_image_handle_get_width(opened->handle.get());
-  const int h = heif_image_handle_get_height(opened->handle.get());
-  if (w > int(kMaxPictureSide) || h > int(kMaxPictureSide)) return std::unexpected(picture_too_large_error());
-  heif_image* raw = nullptr;
-  heif_error e = heif_decode_image(opened->handle.get(), &raw, heif_colorspace_RGB, heif_chroma_interleaved_RGBA,
-                                   nullptr);
-  if (e.code != heif_error_Ok) return std::unexpected(heif_failure(e));
-  std::unique_ptr<const heif_image, HeifImageFree> img(raw);
-  int stride = 0;
-  const uint8_t* px = heif_image_get_plane_readonly(img.get(), heif_channel_interleaved, &stride);
-  const int iw = heif_image_get_width(img.get(), heif_channel_interleaved);
-  const int ih = heif_image_get_height(img.get(), heif_channel_interleaved);
-  if (!px || iw <= 0 || ih <= 0) return fail(AVERROR_INVALIDDATA);
-  if (iw > int(kMaxPictureSide) || ih > int(kMaxPictureSide)) return std::unexpected(picture_too_large_error());
-  BgraFrame out;
-  out.width = uint32_t(iw);
-  out.height = uint32_t(ih);
-  out.data.resize(out.expected_size());
-  for (int y = 0; y < ih; ++y) {
-    const uint8_t* s = px + size_t(y) * size_t(stride);
-    uint8_t* d = out.data.data() + size_t(y) * size_t(iw) * 4;
-    for (int x = 0; x < iw; ++x) {
-      d[x * 4 + 0] = s[x * 4 + 2];
-      d[x * 4 + 1] = s[x * 4 + 1];
-      d[x * 4 + 2] = s[x * 4 + 0];
-      d[x * 4 + 3] = s[x * 4 + 3];
+    if (!is_heif_file(path)) return std::optional<BgraFrame>{};
+    auto opened = heif_open(path);
+    if (!opened) return std::unexpected(opened.error());
+    const int w = heif_image_handle_get_width(opened->handle.get());
+    const int h = heif_image_handle_get_height(opened->handle.get());
+    if (w > int(kMaxPictureSide) || h > int(kMaxPictureSide)) return std::unexpected(picture_too_large_error());
+    heif_image* raw = nullptr;
+    heif_error e =
+        heif_decode_image(opened->handle.get(), &raw, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr);
+    if (e.code != heif_error_Ok) return std::unexpected(heif_failure(e));
+    std::unique_ptr<const heif_image, HeifImageFree> img(raw);
+    int stride = 0;
+    const uint8_t* px = heif_image_get_plane_readonly(img.get(), heif_channel_interleaved, &stride);
+    const int iw = heif_image_get_width(img.get(), heif_channel_interleaved);
+    const int ih = heif_image_get_height(img.get(), heif_channel_interleaved);
+    if (!px || iw <= 0 || ih <= 0) return fail(AVERROR_INVALIDDATA);
+    if (iw > int(kMaxPictureSide) || ih > int(kMaxPictureSide)) return std::unexpected(picture_too_large_error());
+    BgraFrame out;
+    out.width = uint32_t(iw);
+    out.height = uint32_t(ih);
+    out.data.resize(out.expected_size());
+    for (int y = 0; y < ih; ++y) {
+        const uint8_t* s = px + size_t(y) * size_t(stride);
+        uint8_t* d = out.data.data() + size_t(y) * size_t(iw) * 4;
+        for (int x = 0; x < iw; ++x) {
+            d[x * 4 + 0] = s[x * 4 + 2];
+            d[x * 4 + 1] = s[x * 4 + 1];
+            d[x * 4 + 2] = s[x * 4 + 0];
+            d[x * 4 + 3] = s[x * 4 + 3];
+        }
     }
-  }
-  return std::optional<BgraFrame>(std::move(out));
+    return std::optional<BgraFrame>(std::move(out));
 }
 
 std::optional<FrameSize> tile_grid_display_size(const std::filesystem::path& path) {
-  if (!is_heif_file(path)) return std::nullopt;
-  auto opened = heif_open(path);
-  if (!opened) return std::nullopt;
-  int w = heif_image_handle_get_width(opened->handle.get());
-  int h = heif_image_handle_get_height(opened->handle.get());
-  if (w <= 0 || h <= 0) return std::nullopt;
-  return FrameSize{uint32_t(w), uint32_t(h)};
+    if (!is_heif_file(path)) return std::nullopt;
+    auto opened = heif_open(path);
+    if (!opened) return std::nullopt;
+    int w = heif_image_handle_get_width(opened->handle.get());
+    int h = heif_image_handle_get_height(opened->handle.get());
+    if (w <= 0 || h <= 0) return std::nullopt;
+    return FrameSize{uint32_t(w), uint32_t(h)};
 }
 
 }  // namespace media

@@ -12,21 +12,21 @@
 namespace media {
 
 struct TilePlacement {
-  int stream = 0;  // which decoded picture fills this tile
-  uint32_t x = 0;  // top-left corner on the canvas
-  uint32_t y = 0;
+    int stream = 0;  // which decoded picture fills this tile
+    uint32_t x = 0;  // top-left corner on the canvas
+    uint32_t y = 0;
 };
 
 struct TileGrid {
-  std::vector<TilePlacement> tiles;
-  uint32_t coded_width = 0, coded_height = 0;  // the canvas
-  uint32_t x = 0, y = 0, width = 0, height = 0;  // the picture rectangle on the canvas
-  int rotation = 0;  // clockwise display rotation
+    std::vector<TilePlacement> tiles;
+    uint32_t coded_width = 0, coded_height = 0;    // the canvas
+    uint32_t x = 0, y = 0, width = 0, height = 0;  // the picture rectangle on the canvas
+    int rotation = 0;                              // clockwise display rotation
 };
 
 struct DecodedTile {
-  int stream = 0;
-  BgraFrame picture;
+    int stream = 0;
+    BgraFrame picture;
 };
 
 // Lays the decoded pictures on a transparent canvas (later pictures overwrite earlier ones),

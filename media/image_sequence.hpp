@@ -19,20 +19,21 @@ inline constexpr const char* kTooFewPictures =
     "A video needs at least 3 numbered pictures (like frame_0001.png, frame_0002.png, frame_0003.png).";
 
 struct ImageSequence {
-  std::vector<std::filesystem::path> pictures;
-  std::string name;
+    std::vector<std::filesystem::path> pictures;
+    std::string name;
 };
 
 struct TrailingNumber {
-  std::string prefix;
-  uint64_t number = 0;
-  bool operator==(const TrailingNumber&) const = default;
+    std::string prefix;
+    uint64_t number = 0;
+    bool operator==(const TrailingNumber&) const = default;
 };
 
 [[nodiscard]] bool is_sequence_picture(const std::filesystem::path& path);
 // The last 1 to 12 ASCII digits of a stem; none when it ends in no digit or in more than 12.
 [[nodiscard]] std::optional<TrailingNumber> split_trailing_number(std::string_view stem);
-[[nodiscard]] std::vector<std::filesystem::path> collect_sequence_pictures(const std::vector<std::filesystem::path>& paths);
+[[nodiscard]] std::vector<std::filesystem::path> collect_sequence_pictures(
+    const std::vector<std::filesystem::path>& paths);
 [[nodiscard]] std::vector<std::filesystem::path> list_sequence_siblings(const std::filesystem::path& folder,
                                                                         std::string_view prefix,
                                                                         std::string_view extension);

@@ -79,7 +79,8 @@ private:
 
 class BufferSource : public SoundSource {
 public:
-    BufferSource(std::vector<float> samples, std::size_t position) : samples_(std::move(samples)), position_(position) {}
+    BufferSource(std::vector<float> samples, std::size_t position)
+        : samples_(std::move(samples)), position_(position) {}
     void read(std::span<float> out) override {
         const std::size_t n = std::min(samples_.size() - position_, out.size());
         std::copy_n(samples_.begin() + static_cast<std::ptrdiff_t>(position_), n, out.begin());
@@ -168,9 +169,10 @@ void Mix::open_slot(MixSlot& slot, double t0) {
         auto mono = bleep_sound(src.bleep, rate_, src.duration);
         std::vector<float> stereo(2 * mono.size());
         for (std::size_t i = 0; i < mono.size(); ++i) stereo[2 * i] = stereo[2 * i + 1] = mono[i];
-        const std::size_t pos = static_cast<std::size_t>(
-            std::min<std::uint64_t>(2 * mix_round_count(static_cast<double>(rate_) * std::max(before, 0.0)), stereo.size()));
-        slot.chain = std::make_unique<DenoiseStage>(std::make_unique<BufferSource>(std::move(stereo), pos), std::nullopt);
+        const std::size_t pos = static_cast<std::size_t>(std::min<std::uint64_t>(
+            2 * mix_round_count(static_cast<double>(rate_) * std::max(before, 0.0)), stereo.size()));
+        slot.chain =
+            std::make_unique<DenoiseStage>(std::make_unique<BufferSource>(std::move(stereo), pos), std::nullopt);
         return;
     }
     const bool stretch = src.keep_pitch && src.speed >= 0.5 && src.speed <= 2.0 && std::fabs(src.speed - 1.0) > 0.001;
@@ -310,7 +312,8 @@ void render_mix(Mix& mix, std::span<float> out) {
     const std::size_t frames = out.size() / 2;
     const double t0 = mix.time_;
     const double t1 = t0 + static_cast<double>(frames) / mix.rate_;
-    const bool ducking = std::ranges::any_of(mix.sources_, [](const MixSlot& s) { return s.source.duck == kDuckDucked; });
+    const bool ducking =
+        std::ranges::any_of(mix.sources_, [](const MixSlot& s) { return s.source.duck == kDuckDucked; });
     if (ducking) {
         mix.voice_bus_.assign(out.size(), 0.0f);
         mix.music_bus_.assign(out.size(), 0.0f);
@@ -355,10 +358,8 @@ void render_mix(Mix& mix, std::span<float> out) {
     const float step = 1.0f / (0.15f * rate);
     for (std::size_t k = 0; k < frames; ++k) {
         const float peak = std::max(std::fabs(out[2 * k]), std::fabs(out[2 * k + 1]));
-        if (mix.limiter_gain_ * peak > 0.89f)
-            mix.limiter_gain_ = 0.89f / peak;
-        else
-            mix.limiter_gain_ = std::min(mix.limiter_gain_ + step, 1.0f);
+        if (mix.limiter_gain_ * peak > 0.89f) mix.limiter_gain_ = 0.89f / peak;
+        else mix.limiter_gain_ = std::min(mix.limiter_gain_ + step, 1.0f);
         out[2 * k] = std::clamp(out[2 * k] * mix.limiter_gain_, -1.0f, 1.0f);
         out[2 * k + 1] = std::clamp(out[2 * k + 1] * mix.limiter_gain_, -1.0f, 1.0f);
     }

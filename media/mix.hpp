@@ -44,7 +44,7 @@ struct MixSource {
     double fade_in = 0;
     double fade_out = 0;
     std::shared_ptr<const DenoiseSettings> denoise;
-    std::shared_ptr<const std::vector<core::KeyPoint>> volume_keys;  // time order, from `start`
+    std::shared_ptr<const std::vector<core::KeyPoint>> volume_keys;             // time order, from `start`
     std::shared_ptr<const std::vector<std::pair<double, double>>> mute_ranges;  // sorted, merged
     float volume = 1;
     bool reversed = false;

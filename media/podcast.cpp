@@ -52,8 +52,8 @@ SignalMatch podcast_signal_match(std::span<const float> a, std::span<const float
     for (std::int64_t lag = -(lb - 1); lag <= la - 1; ++lag) {
         const std::int64_t overlap = std::min(lag + lb, la) - std::max<std::int64_t>(lag, 0);
         if (overlap < min_overlap) continue;
-        const auto idx = static_cast<std::size_t>(((lag % static_cast<std::int64_t>(n)) + static_cast<std::int64_t>(n)) %
-                                                  static_cast<std::int64_t>(n));
+        const auto idx = static_cast<std::size_t>(
+            ((lag % static_cast<std::int64_t>(n)) + static_cast<std::int64_t>(n)) % static_cast<std::int64_t>(n));
         const float r = fa[idx].real();
         if (std::isfinite(r)) {
             sum_abs += std::abs(static_cast<double>(r));

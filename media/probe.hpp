@@ -10,18 +10,18 @@
 namespace media {
 
 struct MediaInfo {
-  std::string codec;   // video decoder name; empty for sound-only files
-  double duration = 0;  // seconds; 0 for stills or when unknown
-  double fps = 0;       // 30 when the stream gives none; 0 for sound only and tiled stills
-  int32_t width = 0;    // upright size
-  int32_t height = 0;
-  bool has_audio = false;
-  int kind = 0;  // 0 video, 1 sound only (cover pictures included), 2 still picture
+    std::string codec;    // video decoder name; empty for sound-only files
+    double duration = 0;  // seconds; 0 for stills or when unknown
+    double fps = 0;       // 30 when the stream gives none; 0 for sound only and tiled stills
+    int32_t width = 0;    // upright size
+    int32_t height = 0;
+    bool has_audio = false;
+    int kind = 0;  // 0 video, 1 sound only (cover pictures included), 2 still picture
 };
 
 [[nodiscard]] MediaResult<MediaInfo> probe_media(const std::filesystem::path& path);
 [[nodiscard]] inline MediaResult<MediaInfo> probe_media_info(const std::string& path) {
-  return probe_media(std::filesystem::path(path));
+    return probe_media(std::filesystem::path(path));
 }
 
 enum class LogProfile { apple_log, sony_s_log3, canon_c_log3 };

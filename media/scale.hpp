@@ -12,10 +12,10 @@ namespace media {
 inline constexpr int kDefaultChromaPosition = -513;
 
 struct SwsSetup {
-  int src_w = 0, src_h = 0, src_fmt = -1, src_range = 0, src_space = 0;
-  int dst_w = 0, dst_h = 0, dst_fmt = -1, dst_range = 0, dst_space = 0;
-  int dst_h_chr_pos = kDefaultChromaPosition, dst_v_chr_pos = kDefaultChromaPosition;
-  bool operator==(const SwsSetup&) const = default;
+    int src_w = 0, src_h = 0, src_fmt = -1, src_range = 0, src_space = 0;
+    int dst_w = 0, dst_h = 0, dst_fmt = -1, dst_range = 0, dst_space = 0;
+    int dst_h_chr_pos = kDefaultChromaPosition, dst_v_chr_pos = kDefaultChromaPosition;
+    bool operator==(const SwsSetup&) const = default;
 };
 
 // The colour matrix a frame's YUV numbers are read with: its own tag; for an untagged
@@ -25,38 +25,38 @@ struct SwsSetup {
 
 // One libswscale context with its flags and thread count.
 class SwsSlot {
- public:
-  SwsSlot(int flags, int threads) : flags_(flags), threads_(threads) {}
-  SwsSlot(SwsSlot&& o) noexcept;
-  SwsSlot& operator=(SwsSlot&& o) noexcept;
-  SwsSlot(const SwsSlot&) = delete;
-  SwsSlot& operator=(const SwsSlot&) = delete;
-  ~SwsSlot();
+public:
+    SwsSlot(int flags, int threads) : flags_(flags), threads_(threads) {}
+    SwsSlot(SwsSlot&& o) noexcept;
+    SwsSlot& operator=(SwsSlot&& o) noexcept;
+    SwsSlot(const SwsSlot&) = delete;
+    SwsSlot& operator=(const SwsSlot&) = delete;
+    ~SwsSlot();
 
-  // Converts src into dst's size and pixel format (dst's buffers must exist). A chroma position
-  // (in 1/256 of a luma pixel, libswscale's dst_h_chr_pos and dst_v_chr_pos) says where dst's
-  // chroma samples sit against its luma samples.
-  [[nodiscard]] MediaResult<void> scale(AVFrame* dst, const AVFrame* src, int dst_h_chr_pos = kDefaultChromaPosition,
-                                        int dst_v_chr_pos = kDefaultChromaPosition);
+    // Converts src into dst's size and pixel format (dst's buffers must exist). A chroma position
+    // (in 1/256 of a luma pixel, libswscale's dst_h_chr_pos and dst_v_chr_pos) says where dst's
+    // chroma samples sit against its luma samples.
+    [[nodiscard]] MediaResult<void> scale(AVFrame* dst, const AVFrame* src, int dst_h_chr_pos = kDefaultChromaPosition,
+                                          int dst_v_chr_pos = kDefaultChromaPosition);
 
- private:
-  SwsContext* ctx_ = nullptr;
-  std::optional<SwsSetup> setup_;
-  int flags_;
-  int threads_;
+private:
+    SwsContext* ctx_ = nullptr;
+    std::optional<SwsSetup> setup_;
+    int flags_;
+    int threads_;
 };
 
 // The scaler of one conversion path: a main context, a second context for two-step
 // conversions, and the kept intermediate frame.
 struct FrameScaler {
-  SwsSlot main;
-  SwsSlot second;
-  FramePtr intermediate;
-  // 16-bit planes of the deep path, reused while the size and format stay the same: fresh
-  // multi-megabyte buffers per frame cost more in page faults than the conversion itself.
-  FramePtr planes;
-  // The packed picture libswscale writes into (with its padding), reused the same way.
-  FramePtr packed;
+    SwsSlot main;
+    SwsSlot second;
+    FramePtr intermediate;
+    // 16-bit planes of the deep path, reused while the size and format stay the same: fresh
+    // multi-megabyte buffers per frame cost more in page faults than the conversion itself.
+    FramePtr planes;
+    // The packed picture libswscale writes into (with its padding), reused the same way.
+    FramePtr packed;
 };
 using ScalerPair = FrameScaler;
 
@@ -68,7 +68,7 @@ using ScalerPair = FrameScaler;
 
 // Converts src into dst with one context (the `Scaler::scale_frame` step).
 [[nodiscard]] inline MediaResult<void> scale_frame(SwsSlot& slot, AVFrame* dst, const AVFrame* src) {
-  return slot.scale(dst, src);
+    return slot.scale(dst, src);
 }
 
 // Full range for JPEG-range YUV and for every RGB/grey format; limited otherwise.

@@ -23,7 +23,7 @@ TimeStretcher::TimeStretcher(std::unique_ptr<SoundSource> inner, double ratio, s
     window_.resize(2 * hop_);
     for (std::size_t i = 0; i < 2 * hop_; ++i)
         window_[i] = 0.5f - 0.5f * std::cos(2.0f * std::numbers::pi_v<float> * static_cast<float>(i) /
-                                             static_cast<float>(2 * hop_));
+                                            static_cast<float>(2 * hop_));
     accumulator_.assign(4 * hop_, 0.0f);
 }
 

@@ -55,7 +55,8 @@ std::optional<SyncMatch> align_audio_by_correlation(std::span<const float> first
     double abs_sum = 0;
     std::uint64_t searched = 0;
     for (std::size_t k = 0; k < n; ++k) {
-        const std::int64_t lag = k <= n / 2 ? static_cast<std::int64_t>(k) : static_cast<std::int64_t>(k) - static_cast<std::int64_t>(n);
+        const std::int64_t lag =
+            k <= n / 2 ? static_cast<std::int64_t>(k) : static_cast<std::int64_t>(k) - static_cast<std::int64_t>(n);
         if (lag > len_a - overlap || -lag > len_b - overlap) continue;
         if (!have || r[k] > r[best]) {
             best = k;
@@ -69,7 +70,8 @@ std::optional<SyncMatch> align_audio_by_correlation(std::span<const float> first
     const float d = y0 - 2.0f * y1 + y2;
     float delta = 0.0f;
     if (std::fabs(d) > 1e-12f) delta = std::clamp(0.5f * (y0 - y2) / d, -0.5f, 0.5f);
-    const std::int64_t lag = best <= n / 2 ? static_cast<std::int64_t>(best) : static_cast<std::int64_t>(best) - static_cast<std::int64_t>(n);
+    const std::int64_t lag = best <= n / 2 ? static_cast<std::int64_t>(best)
+                                           : static_cast<std::int64_t>(best) - static_cast<std::int64_t>(n);
     SyncMatch m;
     m.offset_seconds = (static_cast<double>(lag) + static_cast<double>(delta)) / static_cast<double>(rate);
     const double mean = abs_sum / static_cast<double>(searched);

@@ -20,115 +20,115 @@ namespace media {
 
 // The part of the source a caller wants and the size to make of it.
 struct SourceCrop {
-  CropRect rect;
-  uint32_t width = 0;
-  uint32_t height = 0;
-  bool operator==(const SourceCrop&) const = default;
+    CropRect rect;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    bool operator==(const SourceCrop&) const = default;
 };
 
 class VideoReader {
- public:
-  [[nodiscard]] static MediaResult<VideoReader> open(const std::filesystem::path& path, uint32_t box_width,
-                                                     uint32_t box_height);
-  [[nodiscard]] static MediaResult<VideoReader> open_str(const std::string& path, uint32_t box_width,
-                                                         uint32_t box_height) {
-    return open(std::filesystem::path(path), box_width, box_height);
-  }
-  [[nodiscard]] static MediaResult<VideoReader> open_at_size(const std::filesystem::path& path, uint32_t box_width,
-                                                             uint32_t box_height) {
-    return open(path, box_width, box_height);
-  }
+public:
+    [[nodiscard]] static MediaResult<VideoReader> open(const std::filesystem::path& path, uint32_t box_width,
+                                                       uint32_t box_height);
+    [[nodiscard]] static MediaResult<VideoReader> open_str(const std::string& path, uint32_t box_width,
+                                                           uint32_t box_height) {
+        return open(std::filesystem::path(path), box_width, box_height);
+    }
+    [[nodiscard]] static MediaResult<VideoReader> open_at_size(const std::filesystem::path& path, uint32_t box_width,
+                                                               uint32_t box_height) {
+        return open(path, box_width, box_height);
+    }
 
-  VideoReader(VideoReader&&) noexcept = default;
-  VideoReader& operator=(VideoReader&&) noexcept = default;
-  ~VideoReader();
+    VideoReader(VideoReader&&) noexcept = default;
+    VideoReader& operator=(VideoReader&&) noexcept = default;
+    ~VideoReader();
 
-  // Frames may be enlarged to fill the box; empties the frame queue.
-  void allow_upscale(bool flag);
-  // The size frame_at produces (the crop's size when a crop is set).
-  [[nodiscard]] FrameSize output_size() const;
+    // Frames may be enlarged to fill the box; empties the frame queue.
+    void allow_upscale(bool flag);
+    // The size frame_at produces (the crop's size when a crop is set).
+    [[nodiscard]] FrameSize output_size() const;
 
-  // The frame shown at time t, upright, at the output size; past the end the last frame.
-  [[nodiscard]] MediaResult<BgraFrame> frame_at(double t);
-  // As frame_at, fitted into a smaller box when that is cheaper.
-  [[nodiscard]] MediaResult<BgraFrame> frame_at_fitted(double t, uint32_t box_width, uint32_t box_height);
-  // The next frame in decoding order; none at the end of the file.
-  [[nodiscard]] MediaResult<std::optional<BgraFrame>> take_frame();
-  // Brings the reader to time t without converting: (a frame is held, its time).
-  [[nodiscard]] std::pair<bool, double> decode_to(double t);
+    // The frame shown at time t, upright, at the output size; past the end the last frame.
+    [[nodiscard]] MediaResult<BgraFrame> frame_at(double t);
+    // As frame_at, fitted into a smaller box when that is cheaper.
+    [[nodiscard]] MediaResult<BgraFrame> frame_at_fitted(double t, uint32_t box_width, uint32_t box_height);
+    // The next frame in decoding order; none at the end of the file.
+    [[nodiscard]] MediaResult<std::optional<BgraFrame>> take_frame();
+    // Brings the reader to time t without converting: (a frame is held, its time).
+    [[nodiscard]] std::pair<bool, double> decode_to(double t);
 
-  // A part of the source to cut out and the size to make of it (none: whole picture at the
-  // output size). A different crop empties the frame queue.
-  void set_crop(std::optional<SourceCrop> crop);
-  [[nodiscard]] const std::optional<SourceCrop>& crop() const { return crop_; }
+    // A part of the source to cut out and the size to make of it (none: whole picture at the
+    // output size). A different crop empties the frame queue.
+    void set_crop(std::optional<SourceCrop> crop);
+    [[nodiscard]] const std::optional<SourceCrop>& crop() const { return crop_; }
 
-  // The decoded frame held after decode_to / frame_at (null when none), and its time.
-  [[nodiscard]] const AVFrame* held_frame() const { return current_ ? current_->frame.get() : nullptr; }
-  [[nodiscard]] double held_time() const { return current_ ? current_->time : 0.0; }
-  // The time of the frame after the held one, already decoded (none at the end of the file or
-  // before anything was decoded): the held frame is shown until then.
-  [[nodiscard]] std::optional<double> next_time() const {
-    if (next_) return next_->time;
-    return std::nullopt;
-  }
-  [[nodiscard]] int rotation() const { return rotation_; }
-  [[nodiscard]] bool is_still() const { return still_; }
-  [[nodiscard]] bool is_tiled() const { return tiled_.has_value(); }
-  [[nodiscard]] double frame_duration() const { return frame_duration_; }
-  // The decoder's picture size, upright (sides swapped for 90/270).
-  [[nodiscard]] FrameSize decoded_size() const;
+    // The decoded frame held after decode_to / frame_at (null when none), and its time.
+    [[nodiscard]] const AVFrame* held_frame() const { return current_ ? current_->frame.get() : nullptr; }
+    [[nodiscard]] double held_time() const { return current_ ? current_->time : 0.0; }
+    // The time of the frame after the held one, already decoded (none at the end of the file or
+    // before anything was decoded): the held frame is shown until then.
+    [[nodiscard]] std::optional<double> next_time() const {
+        if (next_) return next_->time;
+        return std::nullopt;
+    }
+    [[nodiscard]] int rotation() const { return rotation_; }
+    [[nodiscard]] bool is_still() const { return still_; }
+    [[nodiscard]] bool is_tiled() const { return tiled_.has_value(); }
+    [[nodiscard]] double frame_duration() const { return frame_duration_; }
+    // The decoder's picture size, upright (sides swapped for 90/270).
+    [[nodiscard]] FrameSize decoded_size() const;
 
-  // Diagnostics: how many repositionings ran, how many converted frames are queued.
-  [[nodiscard]] uint64_t seek_count() const { return seeks_; }
-  [[nodiscard]] size_t queued_frames() const { return queue_.size(); }
+    // Diagnostics: how many repositionings ran, how many converted frames are queued.
+    [[nodiscard]] uint64_t seek_count() const { return seeks_; }
+    [[nodiscard]] size_t queued_frames() const { return queue_.size(); }
 
- private:
-  struct Held {
-    double time = 0;
-    FramePtr frame;
-  };
-  enum class Fallback { stream, byte, reopen };
+private:
+    struct Held {
+        double time = 0;
+        FramePtr frame;
+    };
+    enum class Fallback { stream, byte, reopen };
 
-  VideoReader() = default;
+    VideoReader() = default;
 
-  [[nodiscard]] MediaResult<std::optional<Held>> decode_next();
-  [[nodiscard]] MediaResult<void> decode_until(double t);
-  [[nodiscard]] MediaResult<void> seek(double t);
-  [[nodiscard]] MediaResult<void> seek_fallback(Fallback mode, double t);
-  [[nodiscard]] MediaResult<void> position_at(double t);
-  [[nodiscard]] MediaResult<BgraFrame> convert_held();
-  [[nodiscard]] std::optional<BgraFrame> queued_frame_at(double t) const;
-  [[nodiscard]] MediaResult<BgraFrame> tiled_frame() const;
-  void after_reposition(bool first_pending);
-  [[nodiscard]] bool held_is_first() const;
+    [[nodiscard]] MediaResult<std::optional<Held>> decode_next();
+    [[nodiscard]] MediaResult<void> decode_until(double t);
+    [[nodiscard]] MediaResult<void> seek(double t);
+    [[nodiscard]] MediaResult<void> seek_fallback(Fallback mode, double t);
+    [[nodiscard]] MediaResult<void> position_at(double t);
+    [[nodiscard]] MediaResult<BgraFrame> convert_held();
+    [[nodiscard]] std::optional<BgraFrame> queued_frame_at(double t) const;
+    [[nodiscard]] MediaResult<BgraFrame> tiled_frame() const;
+    void after_reposition(bool first_pending);
+    [[nodiscard]] bool held_is_first() const;
 
-  std::filesystem::path path_;
-  FormatPtr input_;
-  int stream_ = -1;
-  CodecPtr decoder_;
-  PacketPtr packet_;
-  double time_base_ = 0;
-  double start_offset_ = 0;
-  double frame_duration_ = 1.0 / 30.0;
-  int rotation_ = 0;
-  uint32_t box_width_ = 2, box_height_ = 2;
-  bool upscale_ = false;
-  std::optional<BgraFrame> tiled_;
-  bool still_ = false;
-  std::optional<Held> current_;
-  std::optional<Held> next_;
-  bool end_ = false;
-  bool nothing_read_ = true;
-  bool first_pending_ = true;
-  std::optional<double> first_time_;
-  std::optional<double> last_asked_;
-  uint32_t backward_steps_ = 0;
-  std::deque<BgraFrame> queue_;
-  double queue_end_ = 0;
-  std::optional<FrameScaler> main_scaler_;
-  std::optional<FrameScaler> fitted_scaler_;
-  std::optional<SourceCrop> crop_;
-  uint64_t seeks_ = 0;
+    std::filesystem::path path_;
+    FormatPtr input_;
+    int stream_ = -1;
+    CodecPtr decoder_;
+    PacketPtr packet_;
+    double time_base_ = 0;
+    double start_offset_ = 0;
+    double frame_duration_ = 1.0 / 30.0;
+    int rotation_ = 0;
+    uint32_t box_width_ = 2, box_height_ = 2;
+    bool upscale_ = false;
+    std::optional<BgraFrame> tiled_;
+    bool still_ = false;
+    std::optional<Held> current_;
+    std::optional<Held> next_;
+    bool end_ = false;
+    bool nothing_read_ = true;
+    bool first_pending_ = true;
+    std::optional<double> first_time_;
+    std::optional<double> last_asked_;
+    uint32_t backward_steps_ = 0;
+    std::deque<BgraFrame> queue_;
+    double queue_end_ = 0;
+    std::optional<FrameScaler> main_scaler_;
+    std::optional<FrameScaler> fitted_scaler_;
+    std::optional<SourceCrop> crop_;
+    uint64_t seeks_ = 0;
 };
 
 }  // namespace media

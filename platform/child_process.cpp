@@ -85,8 +85,7 @@ private:
     static bool reap(pid_t pid, int flags) {
         int status = 0;
         pid_t got = -1;
-        while ((got = ::waitpid(pid, &status, flags)) < 0 && errno == EINTR) {
-        }
+        while ((got = ::waitpid(pid, &status, flags)) < 0 && errno == EINTR) {}
         return got != 0;  // ended and reaped, or no longer ours to wait for
     }
 
@@ -114,8 +113,7 @@ private:
             if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) break;
             if (fds[0].revents != 0) {
                 char bytes[64];
-                while (::read(wake_[0], bytes, sizeof bytes) > 0) {
-                }
+                while (::read(wake_[0], bytes, sizeof bytes) > 0) {}
             }
             for (std::size_t i = waited.size(); i-- > 0;) {
                 if (fds[i + 1].revents == 0 || !reap(waited[i].pid, WNOHANG)) continue;
@@ -199,18 +197,12 @@ std::expected<ChildProcess, std::string> ChildProcess::spawn(const std::filesyst
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    if (options.pipe_stdin)
-        posix_spawn_file_actions_adddup2(&actions, in_pipe[0], 0);
-    else
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    if (options.pipe_stdout)
-        posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
-    else
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    if (options.pipe_stderr)
-        posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
-    else
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (options.pipe_stdin) posix_spawn_file_actions_adddup2(&actions, in_pipe[0], 0);
+    else posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (options.pipe_stdout) posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
+    else posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (options.pipe_stderr) posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
+    else posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
 
     std::vector<char*> argv;
     argv.reserve(args.size() + 1);
@@ -264,8 +256,7 @@ ChildExit ChildProcess::wait() {
     if (pid_ <= 0 || waited_) return exit_;
     int status = 0;
     pid_t got = -1;
-    while ((got = ::waitpid(pid_, &status, 0)) < 0 && errno == EINTR) {
-    }
+    while ((got = ::waitpid(pid_, &status, 0)) < 0 && errno == EINTR) {}
     waited_ = true;
     if (got == pid_) {
         if (WIFEXITED(status)) exit_.exit_status = WEXITSTATUS(status);

@@ -113,8 +113,8 @@ std::optional<T> within_time_limit(std::function<T(GCancellable*)> call) {
 
 std::string no_answer_text() {
     const auto ms = time_limit_ms.load();
-    const std::string span = ms % 1000 == 0 ? std::to_string(ms / 1000) + (ms == 1000 ? " second" : " seconds")
-                                            : std::to_string(ms) + " ms";
+    const std::string span =
+        ms % 1000 == 0 ? std::to_string(ms / 1000) + (ms == 1000 ? " second" : " seconds") : std::to_string(ms) + " ms";
     return std::string(not_kept) + "it didn't answer within " + span + "; is a keychain service running?).";
 }
 
@@ -137,16 +137,17 @@ std::optional<std::string> read_credential(std::string_view account) {
         return it->second;
     }
     const std::string name(account);
-    auto found = within_time_limit<std::optional<std::string>>([name](GCancellable* cancel) -> std::optional<std::string> {
-        GError* error = nullptr;
-        gchar* secret = secret_password_lookup_sync(schema(), cancel, &error, "service", credential_service.data(),
-                                                    "account", name.c_str(), nullptr);
-        if (error) g_error_free(error);
-        if (secret == nullptr) return std::nullopt;
-        std::string out(secret);
-        secret_password_free(secret);
-        return out;
-    });
+    auto found =
+        within_time_limit<std::optional<std::string>>([name](GCancellable* cancel) -> std::optional<std::string> {
+            GError* error = nullptr;
+            gchar* secret = secret_password_lookup_sync(schema(), cancel, &error, "service", credential_service.data(),
+                                                        "account", name.c_str(), nullptr);
+            if (error) g_error_free(error);
+            if (secret == nullptr) return std::nullopt;
+            std::string out(secret);
+            secret_password_free(secret);
+            return out;
+        });
     if (!found || !*found || (*found)->empty()) return std::nullopt;
     return std::move(**found);
 }
@@ -174,11 +175,12 @@ std::expected<void, std::string> store_credential(std::string_view account, std:
         return {};
     }
     const std::string value(secret);
-    auto stored = within_time_limit<std::optional<Refusal>>([name, value](GCancellable* cancel) -> std::optional<Refusal> {
+    auto stored = within_time_limit<std::optional<Refusal>>([name,
+                                                             value](GCancellable* cancel) -> std::optional<Refusal> {
         GError* error = nullptr;
         const std::string label = "Korvane: " + name;
-        if (!secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), value.c_str(), cancel, &error,
-                                        "service", credential_service.data(), "account", name.c_str(), nullptr))
+        if (!secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), value.c_str(), cancel,
+                                        &error, "service", credential_service.data(), "account", name.c_str(), nullptr))
             return refusal_of(error);
         if (error) g_error_free(error);
         return std::nullopt;

@@ -15,8 +15,7 @@ namespace platform {
 // The first executable regular file named `program` in the colon-separated `search_path` (empty
 // entries and relative entries are skipped, so the current folder is never searched). `program`
 // must be a plain name.
-[[nodiscard]] std::optional<std::filesystem::path> find_program(std::string_view program,
-                                                                std::string_view search_path);
+[[nodiscard]] std::optional<std::filesystem::path> find_program(std::string_view program, std::string_view search_path);
 
 // The PATH of this process (empty when unset).
 [[nodiscard]] std::string process_search_path();

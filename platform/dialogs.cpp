@@ -55,8 +55,7 @@ std::expected<std::optional<std::vector<std::string>>, std::string> run_chooser(
     auto result = run_program(chooser->program, args(chooser->kind));
     if (!result) return std::unexpected(result.error());
     const std::string name = program_name(chooser->kind);
-    if (result->signal != 0)
-        return std::unexpected(name + " was stopped by signal " + std::to_string(result->signal));
+    if (result->signal != 0) return std::unexpected(name + " was stopped by signal " + std::to_string(result->signal));
     if (result->exit_status == 1) return std::optional<std::vector<std::string>>();
     if (result->exit_status != 0) {
         std::string why = name + " stopped with exit status " + std::to_string(result->exit_status);
@@ -136,7 +135,8 @@ std::vector<std::string> new_path_arguments(ChooserKind kind, const NewPathOptio
     std::filesystem::path name = std::filesystem::path(o.suggested_name).filename();
     if (name == "." || name == "..") name.clear();
     const std::string start = absolute_text(o.folder.empty() ? std::filesystem::path(".") : o.folder);
-    const std::string suggested = name.empty() ? folder_text(start) : absolute_text(std::filesystem::path(start) / name);
+    const std::string suggested =
+        name.empty() ? folder_text(start) : absolute_text(std::filesystem::path(start) / name);
     if (kind == ChooserKind::Zenity) {
         std::vector<std::string> a = {"zenity", "--file-selection", "--save", "--confirm-overwrite"};
         if (!o.prompt.empty()) a.push_back("--title=" + o.prompt);
@@ -165,8 +165,8 @@ std::vector<std::string> new_path_arguments(ChooserKind kind, const NewPathOptio
 }
 
 PathsAnswer choose_paths(const OpenPathsOptions& options, const std::optional<std::string>& search_path) {
-    auto lines = dialogs_detail::run_chooser(search_path,
-                                             [&](ChooserKind k) { return open_paths_arguments(k, options); });
+    auto lines =
+        dialogs_detail::run_chooser(search_path, [&](ChooserKind k) { return open_paths_arguments(k, options); });
     if (!lines) return std::unexpected(lines.error());
     if (!*lines) return std::optional<std::vector<std::filesystem::path>>();
     std::vector<std::filesystem::path> paths;
@@ -178,8 +178,8 @@ PathsAnswer choose_paths(const OpenPathsOptions& options, const std::optional<st
 }
 
 PathAnswer choose_new_path(const NewPathOptions& options, const std::optional<std::string>& search_path) {
-    auto lines = dialogs_detail::run_chooser(search_path,
-                                             [&](ChooserKind k) { return new_path_arguments(k, options); });
+    auto lines =
+        dialogs_detail::run_chooser(search_path, [&](ChooserKind k) { return new_path_arguments(k, options); });
     if (!lines) return std::unexpected(lines.error());
     if (!*lines) return std::optional<std::filesystem::path>();
     return std::optional<std::filesystem::path>(std::filesystem::path((**lines).front()));

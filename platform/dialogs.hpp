@@ -27,10 +27,10 @@ inline constexpr const char* kNoChooserSentence =
     "no file chooser program is installed (Korvane uses zenity or kdialog)";
 
 struct OpenPathsOptions {
-    bool files = true;        // files may be chosen
-    bool directories = false; // folders may be chosen (folders only when files is false)
-    bool multiple = false;    // several items may be chosen
-    std::string prompt;       // the action the window is for ("Open", "Add"); shown as its title
+    bool files = true;         // files may be chosen
+    bool directories = false;  // folders may be chosen (folders only when files is false)
+    bool multiple = false;     // several items may be chosen
+    std::string prompt;        // the action the window is for ("Open", "Add"); shown as its title
     std::optional<std::filesystem::path> start_folder;
 };
 
@@ -41,9 +41,9 @@ struct FileType {
 };
 
 struct NewPathOptions {
-    std::filesystem::path folder;   // where the window starts
-    std::string suggested_name;     // the file name it proposes
-    std::string prompt;             // the window's title
+    std::filesystem::path folder;  // where the window starts
+    std::string suggested_name;    // the file name it proposes
+    std::string prompt;            // the window's title
     // The types offered and the one the window starts on. zenity and kdialog both start on their
     // first filter and neither reports the one picked, so the selected type is handed over first and
     // the rest follow in their order; the chosen name's ending is all that comes back.

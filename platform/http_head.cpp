@@ -22,7 +22,8 @@ std::string_view trim(std::string_view s) {
 
 // A character a method name may hold.
 bool token_char(unsigned char c) {
-    return std::isalnum(c) != 0 || std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
+    return std::isalnum(c) != 0 ||
+           std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
 }  // namespace
@@ -77,9 +78,11 @@ HttpChunks scan_http_chunks(std::string_view b, std::size_t cap) {
     std::uint64_t total = 0;
     for (;;) {
         const std::size_t eol = b.find("\r\n", pos);
-        if (eol == std::string_view::npos) return b.size() - pos > 1024 ? HttpChunks::malformed : HttpChunks::incomplete;
+        if (eol == std::string_view::npos)
+            return b.size() - pos > 1024 ? HttpChunks::malformed : HttpChunks::incomplete;
         std::string_view size_text = b.substr(pos, eol - pos);
-        if (const auto semi = size_text.find(';'); semi != std::string_view::npos) size_text = size_text.substr(0, semi);
+        if (const auto semi = size_text.find(';'); semi != std::string_view::npos)
+            size_text = size_text.substr(0, semi);
         size_text = trim(size_text);
         std::uint64_t size = 0;
         const auto [stop, ec] = std::from_chars(size_text.data(), size_text.data() + size_text.size(), size, 16);

@@ -40,16 +40,16 @@ constexpr auto make_room_after = std::chrono::seconds(1);
 
 std::string_view reason(int status) {
     switch (status) {
-        case 200: return "OK";
-        case 400: return "Bad Request";
-        case 401: return "Unauthorized";
-        case 403: return "Forbidden";
-        case 404: return "Not Found";
-        case 413: return "Payload Too Large";
-        case 429: return "Too Many Requests";
-        case 503: return "Service Unavailable";
-        case 504: return "Gateway Timeout";
-        default: return status < 400 ? "OK" : "Error";
+    case 200: return "OK";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 413: return "Payload Too Large";
+    case 429: return "Too Many Requests";
+    case 503: return "Service Unavailable";
+    case 504: return "Gateway Timeout";
+    default: return status < 400 ? "OK" : "Error";
     }
 }
 
@@ -205,7 +205,8 @@ void answer_calls(const std::shared_ptr<Running>& running) {
 class ConnectionLoop {
 public:
     explicit ConnectionLoop(const std::shared_ptr<Running>& running)
-        : running_(running), opts_(*running->options),
+        : running_(running),
+          opts_(*running->options),
           limit_(std::chrono::duration_cast<Clock::duration>(opts_.read_timeout)) {}
 
     void run() {
@@ -300,7 +301,8 @@ private:
         }
         int timeout = -1;
         if (wait != Clock::duration::max())
-            timeout = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(std::max(wait, Clock::duration::zero())).count());
+            timeout = static_cast<int>(
+                std::chrono::ceil<std::chrono::milliseconds>(std::max(wait, Clock::duration::zero())).count());
         return timeout;
     }
 
@@ -309,8 +311,7 @@ private:
     void serve_polled(bool poll_listen) {
         if (fds_[0].revents != 0) {
             char sink[256];
-            while (::read(running_->wake[0], sink, sizeof sink) > 0) {
-            }
+            while (::read(running_->wake[0], sink, sizeof sink) > 0) {}
         }
         const std::size_t first_conn = poll_listen ? 2 : 1;
         for (std::size_t i = first_conn; i < fds_.size(); ++i) {
@@ -360,19 +361,19 @@ private:
         const std::string_view body = std::string_view(c.in).substr(c.head_end);
         bool whole = false;
         switch (c.head.body) {
-            case HttpHead::Body::none: whole = true; break;
-            case HttpHead::Body::length: whole = body.size() >= c.head.length; break;
-            case HttpHead::Body::chunked:
-                switch (scan_http_chunks(body, opts_.body_cap)) {
-                    case HttpChunks::incomplete:
-                        // Chunk lines on tiny chunks may cost more than the body itself, but not this much.
-                        if (body.size() > 8 * opts_.body_cap + 4096) return start_reply(c, reply_bytes(opts_.too_big));
-                        break;
-                    case HttpChunks::complete: whole = true; break;
-                    case HttpChunks::too_big: return start_reply(c, reply_bytes(opts_.too_big));
-                    case HttpChunks::malformed: return start_reply(c, reply_bytes(malformed_));
-                }
+        case HttpHead::Body::none: whole = true; break;
+        case HttpHead::Body::length: whole = body.size() >= c.head.length; break;
+        case HttpHead::Body::chunked:
+            switch (scan_http_chunks(body, opts_.body_cap)) {
+            case HttpChunks::incomplete:
+                // Chunk lines on tiny chunks may cost more than the body itself, but not this much.
+                if (body.size() > 8 * opts_.body_cap + 4096) return start_reply(c, reply_bytes(opts_.too_big));
                 break;
+            case HttpChunks::complete: whole = true; break;
+            case HttpChunks::too_big: return start_reply(c, reply_bytes(opts_.too_big));
+            case HttpChunks::malformed: return start_reply(c, reply_bytes(malformed_));
+            }
+            break;
         }
         if (!whole) return;
         if (c.head.body == HttpHead::Body::length) c.in.resize(c.head_end + c.head.length);
@@ -443,14 +444,15 @@ std::expected<LocalHttpServer, std::string> LocalHttpServer::start(LocalHttpOpti
     auto server = std::make_shared<local_http_detail::MemoryServer>();
     server->set_payload_max_length(opts->body_cap);
     // The library's own refusals (a chunked body over the cap among them) come without a body.
-    server->set_error_handler(httplib::Server::HandlerWithResponse([opts](const httplib::Request&, httplib::Response& res) {
-        if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-        if (res.status == 413) {
-            send(res, opts->too_big);
-            return httplib::Server::HandlerResponse::Handled;
-        }
-        return httplib::Server::HandlerResponse::Unhandled;
-    }));
+    server->set_error_handler(
+        httplib::Server::HandlerWithResponse([opts](const httplib::Request&, httplib::Response& res) {
+            if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+            if (res.status == 413) {
+                send(res, opts->too_big);
+                return httplib::Server::HandlerResponse::Handled;
+            }
+            return httplib::Server::HandlerResponse::Unhandled;
+        }));
     auto answer = [opts](const httplib::Request& req, httplib::Response& res) {
         HttpCall call;
         call.method = req.method;
@@ -481,7 +483,8 @@ std::expected<LocalHttpServer, std::string> LocalHttpServer::start(LocalHttpOpti
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t len = sizeof addr;
-    if (running->listen_fd < 0 || ::bind(running->listen_fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 ||
+    if (running->listen_fd < 0 ||
+        ::bind(running->listen_fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 ||
         ::listen(running->listen_fd, 128) != 0 ||
         ::getsockname(running->listen_fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
         return std::unexpected(std::string("127.0.0.1 could not be bound (") + std::strerror(errno) + ")");

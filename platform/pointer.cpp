@@ -32,8 +32,7 @@ struct PressWatch {
             XGenericEventCookie* cookie = &e.xcookie;
             if (cookie->type != GenericEvent || cookie->extension != opcode || !XGetEventData(display, cookie))
                 continue;
-            if (cookie->evtype == XI_RawButtonPress && static_cast<const XIRawEvent*>(cookie->data)->detail == 1)
-                ++n;
+            if (cookie->evtype == XI_RawButtonPress && static_cast<const XIRawEvent*>(cookie->data)->detail == 1) ++n;
             XFreeEventData(display, cookie);
         }
         return n;
@@ -72,8 +71,8 @@ std::optional<PointerSample> PointerSource::sample() const {
     if (!connection_ || !connection_->ok()) return std::nullopt;
     xcb_connection_t* c = connection_->get();
     if (xcb_connection_has_error(c) != 0) return std::nullopt;
-    xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(c, xcb_query_pointer(c, connection_->screen()->root),
-                                                               nullptr);
+    xcb_query_pointer_reply_t* reply =
+        xcb_query_pointer_reply(c, xcb_query_pointer(c, connection_->screen()->root), nullptr);
     if (reply == nullptr) return std::nullopt;
     // Off our screen the root coordinates belong to another screen and mean nothing here.
     if (reply->same_screen == 0) {

@@ -162,15 +162,15 @@ void recording_tray_icon(base::Sender<std::uint32_t> reply, int wake_fd, std::sh
     if (host == XCB_WINDOW_NONE) return;  // no tray on this desktop: no icon
 
     const xcb_window_t window = xcb_generate_id(c.get());
-    const std::uint32_t values[] = {c.screen()->black_pixel,
-                                    XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS |
-                                        XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+    const std::uint32_t values[] = {c.screen()->black_pixel, XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS |
+                                                                 XCB_EVENT_MASK_BUTTON_RELEASE |
+                                                                 XCB_EVENT_MASK_STRUCTURE_NOTIFY};
     xcb_create_window(c.get(), XCB_COPY_FROM_PARENT, window, c.screen()->root, 0, 0, 16, 16, 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, c.screen()->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK,
                       values);
     const char wm_class[] = "korvane\0KorvaneRecordingIcon";
-    xcb_change_property(c.get(), XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
-                        sizeof wm_class, wm_class);
+    xcb_change_property(c.get(), XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, sizeof wm_class,
+                        wm_class);
     const std::uint32_t xembed_info[] = {0, 1};  // protocol version 0, mapped
     const xcb_atom_t xembed_atom = c.atom("_XEMBED_INFO");
     xcb_change_property(c.get(), XCB_PROP_MODE_REPLACE, window, xembed_atom, xembed_atom, 32, 2, xembed_info);
@@ -194,19 +194,16 @@ void recording_tray_icon(base::Sender<std::uint32_t> reply, int wake_fd, std::sh
     while (running) {
         while (xcb_generic_event_t* ev = xcb_poll_for_event(c.get())) {
             switch (ev->response_type & 0x7f) {
-                case XCB_EXPOSE:
-                    draw_tray_icon(c, window, gc);
-                    break;
-                case XCB_BUTTON_RELEASE: {
-                    const auto* b = reinterpret_cast<const xcb_button_release_event_t*>(ev);
-                    if (tray_click_stops(b->detail, true)) recording_stop_requested.exchange(true);
-                    break;
-                }
-                case XCB_DESTROY_NOTIFY:
-                    running = false;  // the host took the window down
-                    break;
-                default:
-                    break;
+            case XCB_EXPOSE: draw_tray_icon(c, window, gc); break;
+            case XCB_BUTTON_RELEASE: {
+                const auto* b = reinterpret_cast<const xcb_button_release_event_t*>(ev);
+                if (tray_click_stops(b->detail, true)) recording_stop_requested.exchange(true);
+                break;
+            }
+            case XCB_DESTROY_NOTIFY:
+                running = false;  // the host took the window down
+                break;
+            default: break;
             }
             std::free(ev);
         }

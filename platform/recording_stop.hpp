@@ -54,8 +54,7 @@ public:
 
 private:
     friend std::optional<RecordingTrayIcon> start_recording_tray_icon();
-    RecordingTrayIcon(base::Thread thread, int wake_fd, std::uint32_t window,
-                      std::shared_ptr<TrayMailbox> mailbox);
+    RecordingTrayIcon(base::Thread thread, int wake_fd, std::uint32_t window, std::shared_ptr<TrayMailbox> mailbox);
     base::Thread thread_;
     int wake_fd_ = -1;
     std::uint32_t window_ = 0;
@@ -70,9 +69,7 @@ private:
 [[nodiscard]] std::string recording_tray_tooltip(std::uint64_t seconds);
 
 // Whether a mouse button event on the icon stops the recording: only a left-button release does.
-[[nodiscard]] constexpr bool tray_click_stops(std::uint8_t button, bool released) {
-    return released && button == 1;
-}
+[[nodiscard]] constexpr bool tray_click_stops(std::uint8_t button, bool released) { return released && button == 1; }
 
 // The 16 × 16 icon, row by row, 0xAARRGGBB: opaque red (224, 48, 48) inside the dot, 0 outside.
 [[nodiscard]] std::array<std::uint32_t, 256> draw_recording_dot_icon();

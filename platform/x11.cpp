@@ -32,8 +32,7 @@ Connection::~Connection() {
 }
 
 xcb_atom_t Connection::atom(std::string_view name, bool only_if_exists) const {
-    auto cookie = xcb_intern_atom(conn_, only_if_exists ? 1 : 0, static_cast<std::uint16_t>(name.size()),
-                                  name.data());
+    auto cookie = xcb_intern_atom(conn_, only_if_exists ? 1 : 0, static_cast<std::uint16_t>(name.size()), name.data());
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(conn_, cookie, nullptr);
     if (reply == nullptr) return XCB_ATOM_NONE;
     const xcb_atom_t a = reply->atom;

@@ -18,7 +18,7 @@ enum class Dialect : bool { us = false, gb = true };
 using PhonemeVocabulary = std::unordered_map<char32_t, std::int64_t>;
 
 struct DictionaryEntry {
-    std::string phonemes;                                      // default pronunciation, may be empty
+    std::string phonemes;                                       // default pronunciation, may be empty
     std::vector<std::pair<std::string, std::string>> variants;  // (tag, phonemes) in line order
 };
 

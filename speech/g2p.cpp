@@ -11,31 +11,29 @@ namespace speech {
 namespace {
 
 constexpr std::pair<std::string_view, std::string_view> special_word_table[] = {
-    {"tiktok", "tˈɪktˌɑk"},       {"youtube", "jˈutˌub"},      {"youtuber", "jˈutˌubəɹ"},
-    {"instagram", "ˈɪnstəɡɹˌæm"}, {"capcut", "kˈæpkˌʌt"},      {"iphone", "ˈIfˌOn"},
-    {"ipad", "ˈIpˌæd"},           {"android", "ˈændɹˌɔɪd"},    {"wifi", "wˈIfˌI"},
-    {"facebook", "fˈAsbˌʊk"},     {"whatsapp", "wˈɑtsˌæp"},    {"snapchat", "snˈæpʧˌæt"},
-    {"linkedin", "lˈɪŋktˌɪn"},    {"twitch", "twˈɪʧ"},         {"reddit", "ɹˈɛdɪt"},
-    {"spotify", "spˈɑtəfˌI"},     {"netflix", "nˈɛtflˌɪks"},   {"chatgpt", "ʧˈætʤˌipitˌi"},
-    {"openai", "ˈOpənˌAˈI"},      {"vlog", "vlˈɑɡ"},           {"vlogger", "vlˈɑɡəɹ"},
-    {"vlogging", "vlˈɑɡɪŋ"},      {"podcast", "pˈɑdkˌæst"},    {"emoji", "əmˈOʤi"},
-    {"hashtag", "hˈæʃtˌæɡ"},      {"reels", "ɹˈilz"},          {"offline", "ˌɔflˈIn"},
-    {"online", "ˌɑnlˈIn"},        {"korvane", "kˈɔɹvˌAn"},     {"tessivar", "tˈɛsɪvˌɑɹ"}};
+    {"tiktok", "tˈɪktˌɑk"},    {"youtube", "jˈutˌub"},      {"youtuber", "jˈutˌubəɹ"}, {"instagram", "ˈɪnstəɡɹˌæm"},
+    {"capcut", "kˈæpkˌʌt"},    {"iphone", "ˈIfˌOn"},        {"ipad", "ˈIpˌæd"},        {"android", "ˈændɹˌɔɪd"},
+    {"wifi", "wˈIfˌI"},        {"facebook", "fˈAsbˌʊk"},    {"whatsapp", "wˈɑtsˌæp"},  {"snapchat", "snˈæpʧˌæt"},
+    {"linkedin", "lˈɪŋktˌɪn"}, {"twitch", "twˈɪʧ"},         {"reddit", "ɹˈɛdɪt"},      {"spotify", "spˈɑtəfˌI"},
+    {"netflix", "nˈɛtflˌɪks"}, {"chatgpt", "ʧˈætʤˌipitˌi"}, {"openai", "ˈOpənˌAˈI"},   {"vlog", "vlˈɑɡ"},
+    {"vlogger", "vlˈɑɡəɹ"},    {"vlogging", "vlˈɑɡɪŋ"},     {"podcast", "pˈɑdkˌæst"},  {"emoji", "əmˈOʤi"},
+    {"hashtag", "hˈæʃtˌæɡ"},   {"reels", "ɹˈilz"},          {"offline", "ˌɔflˈIn"},    {"online", "ˌɑnlˈIn"},
+    {"korvane", "kˈɔɹvˌAn"},   {"tessivar", "tˈɛsɪvˌɑɹ"}};
 
 constexpr std::array<std::string_view, 26> letter_names = {
-    "ˈA", "bˈi", "sˈi", "dˈi", "ˈi",  "ˈɛf", "ʤˈi", "ˈAʧ", "ˈI",  "ʤˈA", "kˈA", "ˈɛl",      "ˈɛm",
-    "ˈɛn", "ˈO", "pˈi", "kjˈu", "ˈɑɹ", "ˈɛs", "tˈi", "jˈu", "vˈi", "dˈʌbəljˌu", "ˈɛks", "wˈI", "zˈi"};
+    "ˈA",  "bˈi", "sˈi", "dˈi",  "ˈi",  "ˈɛf", "ʤˈi", "ˈAʧ", "ˈI",  "ʤˈA",       "kˈA",  "ˈɛl", "ˈɛm",
+    "ˈɛn", "ˈO",  "pˈi", "kjˈu", "ˈɑɹ", "ˈɛs", "tˈi", "jˈu", "vˈi", "dˈʌbəljˌu", "ˈɛks", "wˈI", "zˈi"};
 
 constexpr std::pair<std::string_view, std::string_view> sound_rules[] = {
-    {"tch", "ʧ"},  {"sch", "sk"}, {"ough", "ˈO"}, {"igh", "ˈI"}, {"eigh", "ˈA"}, {"augh", "ˈɔ"}, {"sh", "ʃ"},
-    {"ch", "ʧ"},   {"th", "θ"},   {"ph", "f"},    {"wh", "w"},   {"ck", "k"},    {"ng", "ŋ"},    {"qu", "kw"},
-    {"gh", ""},    {"kn", "n"},   {"wr", "ɹ"},    {"mb", "m"},   {"ee", "ˈi"},   {"ea", "ˈi"},   {"oo", "ˈu"},
-    {"ou", "ˈW"},  {"ow", "ˈW"},  {"oi", "ˈY"},   {"oy", "ˈY"},  {"ai", "ˈA"},   {"ay", "ˈA"},   {"au", "ˈɔ"},
-    {"aw", "ˈɔ"},  {"oa", "ˈO"},  {"ie", "ˈi"},   {"ue", "ˈu"},  {"er", "əɹ"},   {"ir", "ɜɹ"},   {"ur", "ɜɹ"},
-    {"or", "ɔɹ"},  {"ar", "ɑɹ"},  {"a", "ˈæ"},    {"e", "ˈɛ"},   {"i", "ˈɪ"},    {"o", "ˈɑ"},    {"u", "ˈʌ"},
-    {"y", "i"},    {"b", "b"},    {"c", "k"},     {"d", "d"},    {"f", "f"},     {"g", "ɡ"},     {"h", "h"},
-    {"j", "ʤ"},    {"k", "k"},    {"l", "l"},     {"m", "m"},    {"n", "n"},     {"p", "p"},     {"q", "k"},
-    {"r", "ɹ"},    {"s", "s"},    {"t", "t"},     {"v", "v"},    {"w", "w"},     {"x", "ks"},    {"z", "z"}};
+    {"tch", "ʧ"}, {"sch", "sk"}, {"ough", "ˈO"}, {"igh", "ˈI"}, {"eigh", "ˈA"}, {"augh", "ˈɔ"}, {"sh", "ʃ"},
+    {"ch", "ʧ"},  {"th", "θ"},   {"ph", "f"},    {"wh", "w"},   {"ck", "k"},    {"ng", "ŋ"},    {"qu", "kw"},
+    {"gh", ""},   {"kn", "n"},   {"wr", "ɹ"},    {"mb", "m"},   {"ee", "ˈi"},   {"ea", "ˈi"},   {"oo", "ˈu"},
+    {"ou", "ˈW"}, {"ow", "ˈW"},  {"oi", "ˈY"},   {"oy", "ˈY"},  {"ai", "ˈA"},   {"ay", "ˈA"},   {"au", "ˈɔ"},
+    {"aw", "ˈɔ"}, {"oa", "ˈO"},  {"ie", "ˈi"},   {"ue", "ˈu"},  {"er", "əɹ"},   {"ir", "ɜɹ"},   {"ur", "ɜɹ"},
+    {"or", "ɔɹ"}, {"ar", "ɑɹ"},  {"a", "ˈæ"},    {"e", "ˈɛ"},   {"i", "ˈɪ"},    {"o", "ˈɑ"},    {"u", "ˈʌ"},
+    {"y", "i"},   {"b", "b"},    {"c", "k"},     {"d", "d"},    {"f", "f"},     {"g", "ɡ"},     {"h", "h"},
+    {"j", "ʤ"},   {"k", "k"},    {"l", "l"},     {"m", "m"},    {"n", "n"},     {"p", "p"},     {"q", "k"},
+    {"r", "ɹ"},   {"s", "s"},    {"t", "t"},     {"v", "v"},    {"w", "w"},     {"x", "ks"},    {"z", "z"}};
 
 constexpr std::string_view primary_stress = "ˈ";
 constexpr std::string_view secondary_stress = "ˌ";
@@ -92,18 +90,18 @@ std::string choose_pos_variant(const DictionaryEntry& entry, std::optional<std::
     static constexpr std::string_view participle_tags[] = {"VBN", "VBD", "VERB"};
     static constexpr std::string_view noun_tags[] = {"NOUN", "ADJ"};
     std::span<const std::string_view> tags;
-    if (contains({"to", "will", "would", "could", "should", "must", "might", "may", "shall", "can", "won't",
-                  "can't", "don't", "doesn't", "didn't", "not", "let", "let's", "please", "just", "i", "you",
-                  "we", "they"},
+    if (contains({"to",    "will",  "would",  "could", "should", "must",    "might",  "may",
+                  "shall", "can",   "won't",  "can't", "don't",  "doesn't", "didn't", "not",
+                  "let",   "let's", "please", "just",  "i",      "you",     "we",     "they"},
                  prev)) {
         tags = verb_tags;
     } else if (contains({"is", "are", "be", "being", "been", "was", "were", "have", "has", "had", "ever", "never",
                          "already"},
                         prev)) {
         tags = participle_tags;
-    } else if (contains({"the", "a", "an", "my", "your", "his", "her", "our", "their", "this", "that", "these",
-                         "those", "some", "any", "no", "every", "each", "its", "new", "old", "great", "good", "big",
-                         "first", "last", "next"},
+    } else if (contains({"the",  "a",    "an",    "my",    "your", "his", "her",   "our",   "their",
+                         "this", "that", "these", "those", "some", "any", "no",    "every", "each",
+                         "its",  "new",  "old",   "great", "good", "big", "first", "last",  "next"},
                         prev)) {
         tags = noun_tags;
     } else {
@@ -138,13 +136,31 @@ std::string fold_accents(std::string_view text) {
     for (auto cp : base::CodePoints(text)) {
         char32_t c = cp.value;
         switch (c) {
-        case U'à': case U'á': case U'â': case U'ã': case U'ä': case U'å': c = U'a'; break;
+        case U'à':
+        case U'á':
+        case U'â':
+        case U'ã':
+        case U'ä':
+        case U'å': c = U'a'; break;
         case U'ç': c = U'c'; break;
-        case U'è': case U'é': case U'ê': case U'ë': c = U'e'; break;
-        case U'ì': case U'í': case U'î': case U'ï': c = U'i'; break;
+        case U'è':
+        case U'é':
+        case U'ê':
+        case U'ë': c = U'e'; break;
+        case U'ì':
+        case U'í':
+        case U'î':
+        case U'ï': c = U'i'; break;
         case U'ñ': c = U'n'; break;
-        case U'ò': case U'ó': case U'ô': case U'õ': case U'ö': c = U'o'; break;
-        case U'ù': case U'ú': case U'û': case U'ü': c = U'u'; break;
+        case U'ò':
+        case U'ó':
+        case U'ô':
+        case U'õ':
+        case U'ö': c = U'o'; break;
+        case U'ù':
+        case U'ú':
+        case U'û':
+        case U'ü': c = U'u'; break;
         default: out.append(text.substr(cp.offset, cp.size)); continue;
         }
         base::append_utf8(out, c);

@@ -38,18 +38,57 @@ constexpr std::string_view text_pattern =
     R"(|(?P<sym>[&+=%/#@*]))";
 
 enum Group : std::size_t {
-    g_url, g_email, g_handle, g_hash, g_money, g_cur, g_mamt, g_msuf, g_time, g_th, g_tm, g_tap, g_th2, g_tap2,
-    g_date, g_d1, g_d2, g_d3, g_e1, g_e2, g_range, g_r1, g_r2, g_ord, g_on, g_decade, g_dec, g_num, g_ver,
-    g_int, g_frac, g_nsuf, g_para, g_dash, g_ell, g_abbr, g_eg, g_word, g_punct, g_sym, g_count
+    g_url,
+    g_email,
+    g_handle,
+    g_hash,
+    g_money,
+    g_cur,
+    g_mamt,
+    g_msuf,
+    g_time,
+    g_th,
+    g_tm,
+    g_tap,
+    g_th2,
+    g_tap2,
+    g_date,
+    g_d1,
+    g_d2,
+    g_d3,
+    g_e1,
+    g_e2,
+    g_range,
+    g_r1,
+    g_r2,
+    g_ord,
+    g_on,
+    g_decade,
+    g_dec,
+    g_num,
+    g_ver,
+    g_int,
+    g_frac,
+    g_nsuf,
+    g_para,
+    g_dash,
+    g_ell,
+    g_abbr,
+    g_eg,
+    g_word,
+    g_punct,
+    g_sym,
+    g_count
 };
 constexpr std::array<const char*, g_count> group_names = {
-    "url", "email", "handle", "hash", "money", "cur", "mamt", "msuf", "time", "th", "tm", "tap", "th2", "tap2",
-    "date", "d1", "d2", "d3", "e1", "e2", "range", "r1", "r2", "ord", "on", "decade", "dec", "num", "ver",
-    "int", "frac", "nsuf", "para", "dash", "ell", "abbr", "eg", "word", "punct", "sym"};
+    "url",   "email", "handle", "hash", "money", "cur",    "mamt", "msuf", "time",  "th",
+    "tm",    "tap",   "th2",    "tap2", "date",  "d1",     "d2",   "d3",   "e1",    "e2",
+    "range", "r1",    "r2",     "ord",  "on",    "decade", "dec",  "num",  "ver",   "int",
+    "frac",  "nsuf",  "para",   "dash", "ell",   "abbr",   "eg",   "word", "punct", "sym"};
 // The alternatives, in the order they are tried.
-constexpr std::array<Group, 19> alternatives = {g_url,  g_email,  g_handle, g_hash, g_money, g_time, g_date,
-                                                g_range, g_ord,   g_decade, g_num,  g_para,  g_dash, g_ell,
-                                                g_abbr, g_eg,     g_word,   g_punct, g_sym};
+constexpr std::array<Group, 19> alternatives = {g_url,   g_email, g_handle, g_hash,  g_money, g_time, g_date,
+                                                g_range, g_ord,   g_decade, g_num,   g_para,  g_dash, g_ell,
+                                                g_abbr,  g_eg,    g_word,   g_punct, g_sym};
 
 struct Patterns {
     pcre2_code* code = nullptr;
@@ -101,9 +140,7 @@ void append_words(std::vector<std::string>& out, std::vector<std::string> more) 
     for (auto& w : more) out.push_back(std::move(w));
 }
 
-void append_spoken(std::vector<std::string>& out, std::string_view spaced) {
-    append_words(out, split_on(spaced, " "));
-}
+void append_spoken(std::vector<std::string>& out, std::string_view spaced) { append_words(out, split_on(spaced, " ")); }
 
 // Domain labels with "dot" between them.
 void append_dotted(std::vector<std::string>& out, std::string_view host) {
@@ -115,13 +152,13 @@ void append_dotted(std::vector<std::string>& out, std::string_view host) {
     }
 }
 
-constexpr std::array<std::string_view, 12> month_names = {"January", "February", "March",     "April",
-                                                          "May",     "June",     "July",      "August",
-                                                          "September", "October", "November", "December"};
+constexpr std::array<std::string_view, 12> month_names = {"January",   "February", "March",    "April",
+                                                          "May",       "June",     "July",     "August",
+                                                          "September", "October",  "November", "December"};
 
 bool year_context(std::string_view prev) {
-    static constexpr std::string_view words[] = {"c",     "in",    "by",     "of",     "to",     "from",
-                                                 "till",  "year",  "since",  "until",  "after",  "circa",
+    static constexpr std::string_view words[] = {"c",      "in",     "by",      "of",       "to",    "from",
+                                                 "till",   "year",   "since",   "until",    "after", "circa",
                                                  "before", "during", "through", "copyright"};
     for (auto w : words)
         if (prev == w) return true;
@@ -302,8 +339,8 @@ void Normalizer::handle(Group g) {
     case g_ell: return punct(U'…');
     case g_abbr: return handle_abbr();
     case g_eg:
-        return word(m.substr(0, m.size() - 1), m[0] == 'e' ? std::vector<std::string>{"for", "example"}
-                                                            : std::vector<std::string>{"that", "is"});
+        return word(m.substr(0, m.size() - 1),
+                    m[0] == 'e' ? std::vector<std::string>{"for", "example"} : std::vector<std::string>{"that", "is"});
     case g_word: {
         std::string spoken;
         for (std::size_t i = 0; i < m.size();) {
@@ -318,8 +355,12 @@ void Normalizer::handle(Group g) {
     case g_sym: {
         const char c = m[0];
         if (c == '/' || c == '*') return;
-        const char* spoken = c == '#' ? "number" : c == '%' ? "percent" : c == '&' ? "and" : c == '+' ? "plus"
-                                                                                    : c == '=' ? "equals" : "at";
+        const char* spoken = c == '#'   ? "number"
+                             : c == '%' ? "percent"
+                             : c == '&' ? "and"
+                             : c == '+' ? "plus"
+                             : c == '=' ? "equals"
+                                        : "at";
         return word(m, {spoken});
     }
     default: return;
@@ -406,8 +447,7 @@ void Normalizer::handle_num() {
     std::vector<std::string> w;
     if (group(g_ver)) {
         w.emplace_back("version");
-    } else if (base::code_point_count(whole) == 4 && !frac && !suffix &&
-               whole.find(',') == std::string_view::npos) {
+    } else if (base::code_point_count(whole) == 4 && !frac && !suffix && whole.find(',') == std::string_view::npos) {
         const auto v = parse_count(whole);
         if (v && *v >= 1100 && *v <= 2099) {
             const auto next = next_char(false);
@@ -434,9 +474,9 @@ void Normalizer::handle_num() {
 void Normalizer::handle_abbr() {
     const std::string written(match().substr(0, match().size() - 1));
     static constexpr std::pair<std::string_view, std::string_view> table[] = {
-        {"Dr", "doctor"},       {"Mr", "mister"},     {"Mrs", "missus"},      {"Ms", "miss"},
-        {"Prof", "professor"},  {"vs", "versus"},     {"etc", "et cetera"},   {"Inc", "incorporated"},
-        {"Ltd", "limited"},     {"Jr", "junior"},     {"Sr", "senior"},       {"approx", "approximately"},
+        {"Dr", "doctor"},      {"Mr", "mister"}, {"Mrs", "missus"},    {"Ms", "miss"},
+        {"Prof", "professor"}, {"vs", "versus"}, {"etc", "et cetera"}, {"Inc", "incorporated"},
+        {"Ltd", "limited"},    {"Jr", "junior"}, {"Sr", "senior"},     {"approx", "approximately"},
         {"Fig", "figure"}};
     std::vector<std::string> w;
     if (written == "St") {

@@ -8,9 +8,8 @@ namespace speech {
 namespace {
 
 constexpr std::array<std::string_view, 20> small_words = {
-    "zero",    "one",     "two",       "three",    "four",     "five",    "six",
-    "seven",   "eight",   "nine",      "ten",      "eleven",   "twelve",  "thirteen",
-    "fourteen", "fifteen", "sixteen",  "seventeen", "eighteen", "nineteen"};
+    "zero", "one",    "two",    "three",    "four",     "five",    "six",     "seven",     "eight",    "nine",
+    "ten",  "eleven", "twelve", "thirteen", "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
 constexpr std::array<std::string_view, 10> tens_words = {"",      "",      "twenty",  "thirty", "forty",
                                                          "fifty", "sixty", "seventy", "eighty", "ninety"};
 // Group 6 (10^18 and up) has no word of its own in the short scale table; "quintillion" is the
@@ -80,7 +79,7 @@ std::string ordinal_to_words(std::uint64_t n, Dialect dialect) {
     auto words = split_spaces(number_to_words(n, dialect));
     std::string& last = words.back();
     static constexpr std::pair<std::string_view, std::string_view> replace[] = {
-        {"one", "first"}, {"two", "second"}, {"three", "third"}, {"five", "fifth"},
+        {"one", "first"},    {"two", "second"}, {"three", "third"},   {"five", "fifth"},
         {"eight", "eighth"}, {"nine", "ninth"}, {"twelve", "twelfth"}};
     bool done = false;
     for (auto [from, to] : replace)

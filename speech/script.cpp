@@ -93,9 +93,8 @@ std::expected<ScriptIds, ScriptError> script_to_ids(
             std::string spoken;
             for (std::size_t k = 0; k < t.words.size(); ++k, ++cursor) {
                 const WordPhonemes& wp = phonemes[cursor];
-                if (!wp.known &&
-                    std::find(result.guessed_words.begin(), result.guessed_words.end(), t.source_text) ==
-                        result.guessed_words.end())
+                if (!wp.known && std::find(result.guessed_words.begin(), result.guessed_words.end(), t.source_text) ==
+                                     result.guessed_words.end())
                     result.guessed_words.push_back(t.source_text);
                 if (k > 0) spoken += ' ';
                 spoken += wp.phonemes;

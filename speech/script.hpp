@@ -44,6 +44,7 @@ inline constexpr std::size_t max_script_chars = 30'000;
 inline constexpr std::size_t chunk_symbol_budget = 400;
 
 [[nodiscard]] std::expected<ScriptIds, ScriptError> script_to_ids(
-    std::string_view script, Dialect dialect, const std::unordered_map<std::string, std::string>& custom_pronunciations);
+    std::string_view script, Dialect dialect,
+    const std::unordered_map<std::string, std::string>& custom_pronunciations);
 
 }  // namespace speech

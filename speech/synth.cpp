@@ -23,8 +23,7 @@ SpeechResult FakeVoiceEngine::run(const std::vector<std::int64_t>& ids, const st
     const double count = static_cast<double>(sum) * 600.0;
     const std::size_t n = count > 0 ? static_cast<std::size_t>(count) : 0;
     r.samples.resize(n);
-    for (std::size_t j = 4800; j < n; ++j)
-        r.samples[j] = 0.3f * std::sin(0.07f * static_cast<float>(j));
+    for (std::size_t j = 4800; j < n; ++j) r.samples[j] = 0.3f * std::sin(0.07f * static_cast<float>(j));
     return r;
 }
 
@@ -50,9 +49,9 @@ std::vector<float> upsample_2x(const std::vector<float>& in) {
         const float pi = std::numbers::pi_v<float>;
         for (int k = 0; k < 32; ++k) {
             const float x = static_cast<float>(k) - 15.5f;
-            h[static_cast<std::size_t>(k)] = std::sin(pi * x) / (pi * x) *
-                                             (0.42f + 0.5f * std::cos(pi * x / 16.0f) +
-                                              0.08f * std::cos(2.0f * pi * x / 16.0f));
+            h[static_cast<std::size_t>(k)] =
+                std::sin(pi * x) / (pi * x) *
+                (0.42f + 0.5f * std::cos(pi * x / 16.0f) + 0.08f * std::cos(2.0f * pi * x / 16.0f));
         }
         return h;
     }();

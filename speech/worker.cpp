@@ -162,7 +162,8 @@ int voice_worker_main(const std::vector<std::string>& args, int in_fd, int out_f
         if (crash_after && answered >= *crash_after) std::_Exit(9);
         std::string reply;
         if (auto* fake = std::get_if<FakeVoiceEngine>(&engine)) {
-            if (fake_delay) std::this_thread::sleep_for(std::chrono::milliseconds(std::min<std::uint64_t>(*fake_delay, 60'000)));
+            if (fake_delay)
+                std::this_thread::sleep_for(std::chrono::milliseconds(std::min<std::uint64_t>(*fake_delay, 60'000)));
             auto audio = fake->run(request->ids, request->voice, request->speed);
             reply = voice_success_line(audio.samples.size(), audio.durations);
             reply.reserve(reply.size() + audio.samples.size() * 4);
@@ -260,8 +261,7 @@ bool VoiceWorker::write_all(std::string_view bytes) {
     const bool ok = worker_write_all(input_, bytes);
     if (!ok && errno == EPIPE && !was_pending) {
         const timespec zero{0, 0};
-        while (sigtimedwait(&pipe_set, nullptr, &zero) < 0 && errno == EINTR) {
-        }
+        while (sigtimedwait(&pipe_set, nullptr, &zero) < 0 && errno == EINTR) {}
     }
     pthread_sigmask(SIG_SETMASK, &old_set, nullptr);
     return ok;

@@ -54,8 +54,7 @@ std::optional<VoiceRequest> parse_voice_request(std::string_view line) {
         for (const auto& v : ids->as_array()) {
             if (v.is_unsigned() && v.as_unsigned() <= static_cast<std::uint64_t>(INT64_MAX))
                 r.ids.push_back(static_cast<std::int64_t>(v.as_unsigned()));
-            else if (v.is_negative())
-                r.ids.push_back(v.as_negative());
+            else if (v.is_negative()) r.ids.push_back(v.as_negative());
         }
     }
     if (const auto* voice = obj->find("voice"); voice && voice->is_string()) r.voice = voice->as_string();
@@ -75,7 +74,8 @@ std::expected<VoiceReplyHead, std::string> parse_voice_reply(std::string_view li
         return std::unexpected(std::string("The voice could not be made."));
     }
     VoiceReplyHead head;
-    if (const auto* samples = obj->find("samples"); samples && samples->is_unsigned()) head.samples = samples->as_unsigned();
+    if (const auto* samples = obj->find("samples"); samples && samples->is_unsigned())
+        head.samples = samples->as_unsigned();
     if (head.samples > max_reply_samples) return std::unexpected(std::string(worker_unexpected_sentence));
     if (const auto* durations = obj->find("durations"); durations && durations->is_array())
         for (const auto& d : durations->as_array())

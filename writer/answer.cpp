@@ -101,7 +101,8 @@ void keep_llama_log(ggml_log_level level, const char* text, void*) {
         std::string_view t(text);
         while (!t.empty() && (t.back() == '\n' || t.back() == ' ')) t.remove_suffix(1);
         // Without the name of the function that complained.
-        if (const auto colon = t.find(": "); colon != std::string_view::npos &&
+        if (const auto colon = t.find(": ");
+            colon != std::string_view::npos &&
             t.substr(0, colon).find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") == std::string_view::npos)
             t.remove_prefix(colon + 2);
         // The first complaint names the cause; later ones only say that the step failed.
@@ -174,8 +175,7 @@ std::expected<void, std::string> answer_request(const Request& request, std::uin
                                                    prompt.data(), static_cast<std::int32_t>(prompt.size()));
     if (len > static_cast<std::int32_t>(prompt.size())) {
         prompt.resize(static_cast<std::size_t>(len));
-        len = L.llama_chat_apply_template(model.chat_template.c_str(), messages, n_messages, true, prompt.data(),
-                                          len);
+        len = L.llama_chat_apply_template(model.chat_template.c_str(), messages, n_messages, true, prompt.data(), len);
     }
     if (len < 0) return fail(with_reason("llama.cpp cannot apply this model's chat template"));
     prompt.resize(static_cast<std::size_t>(len));
@@ -209,7 +209,8 @@ std::expected<void, std::string> answer_request(const Request& request, std::uin
         params.n_threads = threads;
         params.n_threads_batch = threads;
         llama_context* fresh = L.llama_init_from_model(model.model, params);
-        if (!fresh) return fail(with_reason(fmt::format("llama.cpp couldn't make a context of {} tokens", context_size)));
+        if (!fresh)
+            return fail(with_reason(fmt::format("llama.cpp couldn't make a context of {} tokens", context_size)));
         cache.clear(L);
         cache.context = fresh;
     }
@@ -269,7 +270,8 @@ std::expected<void, std::string> answer_request(const Request& request, std::uin
     if (request.greedy) {
         L.llama_sampler_chain_add(sampler.chain, L.llama_sampler_init_greedy());
     } else {
-        L.llama_sampler_chain_add(sampler.chain, L.llama_sampler_init_penalties(L.llama_vocab_n_tokens(vocab), 64, 1.1f, 0.0f, 0.0f));
+        L.llama_sampler_chain_add(sampler.chain,
+                                  L.llama_sampler_init_penalties(L.llama_vocab_n_tokens(vocab), 64, 1.1f, 0.0f, 0.0f));
         L.llama_sampler_chain_add(sampler.chain, L.llama_sampler_init_top_k(40));
         L.llama_sampler_chain_add(sampler.chain, L.llama_sampler_init_top_p(0.9f, 1));
         L.llama_sampler_chain_add(sampler.chain, L.llama_sampler_init_temp(0.7f));
@@ -303,9 +305,8 @@ std::expected<void, std::string> answer_request(const Request& request, std::uin
     // An unfinished character at the end is dropped rather than written broken.
 
     if (request.timing || std::getenv("WRITER_TIMING")) {
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                              started)
-                            .count();
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
         (void)std::fprintf(io.err, "took %lld ms\n", static_cast<long long>(ms));
         (void)std::fflush(io.err);
     }

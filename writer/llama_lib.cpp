@@ -43,8 +43,8 @@ std::expected<LlamaLib, std::string> open_llama_lib(const std::filesystem::path&
     if (!ggml) return std::unexpected("couldn't open the ggml library: " + std::string(dlerror()));
     LlamaLib lib;
     const char* missing = nullptr;
-#define WRITER_LLAMA_LOOKUP(name)                                                     \
-    lib.name = reinterpret_cast<decltype(&::name)>(dlsym(llama, #name));              \
+#define WRITER_LLAMA_LOOKUP(name)                                        \
+    lib.name = reinterpret_cast<decltype(&::name)>(dlsym(llama, #name)); \
     if (!lib.name && !missing) missing = #name;
     WRITER_LLAMA_FUNCTIONS(WRITER_LLAMA_LOOKUP)
 #undef WRITER_LLAMA_LOOKUP

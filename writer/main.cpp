@@ -36,8 +36,8 @@ std::filesystem::path program_dir(const char* argv0) {
 void write_error_block(std::string text) {
     for (char& c : text)
         if (c == '\n') c = ' ';
-    const std::string block = "\n" + std::string(writer::error_marker) + " " + text + "\n" +
-                              std::string(writer::end_marker) + "\n";
+    const std::string block =
+        "\n" + std::string(writer::error_marker) + " " + text + "\n" + std::string(writer::end_marker) + "\n";
     (void)std::fwrite(block.data(), 1, block.size(), stdout);
     (void)std::fflush(stdout);
 }

@@ -12,7 +12,7 @@ namespace {
 
 constexpr std::string_view request_expecting = "struct Request";
 constexpr std::string_view request_length_expecting = "struct Request with 7 elements";
-constexpr std::array<std::string_view, 7> request_keys = {"system", "user",   "max_tokens", "seed",
+constexpr std::array<std::string_view, 7> request_keys = {"system",  "user",   "max_tokens", "seed",
                                                           "grammar", "greedy", "timing"};
 
 using Field = std::expected<void, std::string>;

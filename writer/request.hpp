@@ -37,7 +37,8 @@ enum class LineRead { line, end, too_long };
 // have been read without a line end.
 [[nodiscard]] LineRead read_request_line(std::istream& in, std::string& line, std::size_t max = max_request_line_bytes);
 // All of `in`, or none when it holds more than `max` bytes.
-[[nodiscard]] std::optional<std::string> read_request_batch(std::istream& in, std::size_t max = max_request_batch_bytes);
+[[nodiscard]] std::optional<std::string> read_request_batch(std::istream& in,
+                                                            std::size_t max = max_request_batch_bytes);
 
 // One request on one line; only white space may surround it.
 [[nodiscard]] std::expected<Request, std::string> parse_request_line(std::string_view line);

@@ -11,180 +11,180 @@
 namespace app {
 
 std::optional<uint16_t> parse_qa_port(std::string_view text) {
-  if (text.starts_with('+')) text.remove_prefix(1);
-  if (text.empty()) return std::nullopt;
-  uint32_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + static_cast<uint32_t>(c - '0');
-    if (value > 65535) return std::nullopt;
-  }
-  return static_cast<uint16_t>(value);
+    if (text.starts_with('+')) text.remove_prefix(1);
+    if (text.empty()) return std::nullopt;
+    uint32_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + static_cast<uint32_t>(c - '0');
+        if (value > 65535) return std::nullopt;
+    }
+    return static_cast<uint16_t>(value);
 }
 
 std::optional<uint16_t> qa_port_setting() {
-  static const std::optional<uint16_t> setting = [] {
-    const char* v = std::getenv("VEXEL_QA_PORT");
-    return v ? parse_qa_port(v) : std::nullopt;
-  }();
-  return setting;
+    static const std::optional<uint16_t> setting = [] {
+        const char* v = std::getenv("VEXEL_QA_PORT");
+        return v ? parse_qa_port(v) : std::nullopt;
+    }();
+    return setting;
 }
 
 namespace {
 
 struct QaState {
-  std::mutex mutex;
-  ProbeRegistry building;
-  ProbeRegistry completed;
-  QaPerfCounters perf;
-  std::vector<float> frame_times_ms;  // each counted frame's time since the last take (for the median)
-  std::optional<QaClock::time_point> frame_start;
+    std::mutex mutex;
+    ProbeRegistry building;
+    ProbeRegistry completed;
+    QaPerfCounters perf;
+    std::vector<float> frame_times_ms;  // each counted frame's time since the last take (for the median)
+    std::optional<QaClock::time_point> frame_start;
 };
 
 // Frame times kept between two takes: over nine minutes at 60 frames a second.
 constexpr size_t kFrameTimesKept = 1 << 15;
 
 QaState& qa_state() {
-  // Kept until the process ends: probes may paint from windows that outlive static destruction.
-  static QaState* state = new QaState();
-  return *state;
+    // Kept until the process ends: probes may paint from windows that outlive static destruction.
+    static QaState* state = new QaState();
+    return *state;
 }
 
 }  // namespace
 
 double qa_span_ms(QaClock::time_point from, QaClock::time_point to) {
-  if (to <= from) return 0.0;
-  const auto span = to - from;
-  const auto secs = std::chrono::duration_cast<std::chrono::seconds>(span);
-  const auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(span - secs);
-  return (static_cast<double>(secs.count()) + static_cast<double>(nanos.count()) / 1e9) * 1000.0;
+    if (to <= from) return 0.0;
+    const auto span = to - from;
+    const auto secs = std::chrono::duration_cast<std::chrono::seconds>(span);
+    const auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(span - secs);
+    return (static_cast<double>(secs.count()) + static_cast<double>(nanos.count()) / 1e9) * 1000.0;
 }
 
 ProbeBounds probe_bounds(gui::Bounds painted, gui::Bounds content_mask) {
-  // The overlap; NaN sizes fall to 0 because std::max keeps its first argument against NaN.
-  return ProbeBounds{painted.intersect(content_mask), painted};
+    // The overlap; NaN sizes fall to 0 because std::max keeps its first argument against NaN.
+    return ProbeBounds{painted.intersect(content_mask), painted};
 }
 
 void record_probe(std::string name, gui::Bounds painted, gui::Bounds content_mask) {
-  const ProbeBounds b = probe_bounds(painted, content_mask);
-  QaState& st = qa_state();
-  std::lock_guard lock(st.mutex);
-  st.building.insert_or_assign(std::move(name), b);
+    const ProbeBounds b = probe_bounds(painted, content_mask);
+    QaState& st = qa_state();
+    std::lock_guard lock(st.mutex);
+    st.building.insert_or_assign(std::move(name), b);
 }
 
 ProbeRegistry qa_probe_snapshot() {
-  QaState& st = qa_state();
-  std::lock_guard lock(st.mutex);
-  return st.completed;
+    QaState& st = qa_state();
+    std::lock_guard lock(st.mutex);
+    return st.completed;
 }
 
 void qa_clear_probes() {
-  QaState& st = qa_state();
-  std::lock_guard lock(st.mutex);
-  st.building.clear();
-  st.completed.clear();
+    QaState& st = qa_state();
+    std::lock_guard lock(st.mutex);
+    st.building.clear();
+    st.completed.clear();
 }
 
 void qa_frame_begin_at(QaClock::time_point now) {
-  QaState& st = qa_state();
-  std::lock_guard lock(st.mutex);
-  st.building.clear();
-  st.frame_start = now;
+    QaState& st = qa_state();
+    std::lock_guard lock(st.mutex);
+    st.building.clear();
+    st.frame_start = now;
 }
 
 void qa_frame_begin() {
-  if (!qa_enabled()) return;
-  qa_frame_begin_at(QaClock::now());
+    if (!qa_enabled()) return;
+    qa_frame_begin_at(QaClock::now());
 }
 
 void qa_probes_painted() {
-  ProbeRegistry dropped;  // freed after the lock is let go
-  QaState& st = qa_state();
-  std::lock_guard lock(st.mutex);
-  dropped = std::exchange(st.completed, std::exchange(st.building, {}));
+    ProbeRegistry dropped;  // freed after the lock is let go
+    QaState& st = qa_state();
+    std::lock_guard lock(st.mutex);
+    dropped = std::exchange(st.completed, std::exchange(st.building, {}));
 }
 
 void qa_frame_end_at(QaClock::time_point now) {
-  qa_probes_painted();
-  qa_frame_presented_at(now);
+    qa_probes_painted();
+    qa_frame_presented_at(now);
 }
 
 void qa_frame_presented() { qa_frame_presented_at(QaClock::now()); }
 
 void qa_frame_presented_at(QaClock::time_point now) {
-  QaState& st = qa_state();
-  std::lock_guard lock(st.mutex);
-  if (const auto start = std::exchange(st.frame_start, std::nullopt)) {
-    const double ms = qa_span_ms(*start, now);
-    st.perf.frames += 1;
-    st.perf.frame_time_total_ms += ms;
-    st.perf.frame_time_worst_ms = std::max(st.perf.frame_time_worst_ms, ms);
-    if (st.frame_times_ms.size() < kFrameTimesKept) st.frame_times_ms.push_back(static_cast<float>(ms));
-  }
+    QaState& st = qa_state();
+    std::lock_guard lock(st.mutex);
+    if (const auto start = std::exchange(st.frame_start, std::nullopt)) {
+        const double ms = qa_span_ms(*start, now);
+        st.perf.frames += 1;
+        st.perf.frame_time_total_ms += ms;
+        st.perf.frame_time_worst_ms = std::max(st.perf.frame_time_worst_ms, ms);
+        if (st.frame_times_ms.size() < kFrameTimesKept) st.frame_times_ms.push_back(static_cast<float>(ms));
+    }
 }
 
 void qa_frame_end() { qa_frame_end_at(QaClock::now()); }
 
 void qa_picture_shown_at(QaClock::time_point now, uint64_t source_frames) {
-  QaState& st = qa_state();
-  std::lock_guard lock(st.mutex);
-  if (st.perf.last_source_frames == source_frames) return;
-  st.perf.last_source_frames = source_frames;
-  if (st.perf.last_picture) {
-    st.perf.picture_gap_worst_ms = std::max(st.perf.picture_gap_worst_ms, qa_span_ms(*st.perf.last_picture, now));
-  }
-  st.perf.pictures += 1;
-  st.perf.last_picture = now;
+    QaState& st = qa_state();
+    std::lock_guard lock(st.mutex);
+    if (st.perf.last_source_frames == source_frames) return;
+    st.perf.last_source_frames = source_frames;
+    if (st.perf.last_picture) {
+        st.perf.picture_gap_worst_ms = std::max(st.perf.picture_gap_worst_ms, qa_span_ms(*st.perf.last_picture, now));
+    }
+    st.perf.pictures += 1;
+    st.perf.last_picture = now;
 }
 
 void qa_picture_shown(uint64_t source_frames) {
-  if (!qa_enabled()) return;
-  qa_picture_shown_at(QaClock::now(), source_frames);
+    if (!qa_enabled()) return;
+    qa_picture_shown_at(QaClock::now(), source_frames);
 }
 
 void qa_record_stall(double gap_ms) {
-  QaState& st = qa_state();
-  std::lock_guard lock(st.mutex);
-  // A gap that is not a number compares false and leaves the worst as it was.
-  if (gap_ms > st.perf.stall_worst_ms) st.perf.stall_worst_ms = gap_ms;
-  if (gap_ms > qa_stall_threshold_ms) st.perf.stalls += 1;
+    QaState& st = qa_state();
+    std::lock_guard lock(st.mutex);
+    // A gap that is not a number compares false and leaves the worst as it was.
+    if (gap_ms > st.perf.stall_worst_ms) st.perf.stall_worst_ms = gap_ms;
+    if (gap_ms > qa_stall_threshold_ms) st.perf.stalls += 1;
 }
 
 QaPerfCounters qa_take_perf() { return qa_take_perf_with_times().counters; }
 
 QaPerfTake qa_take_perf_with_times() {
-  QaState& st = qa_state();
-  std::lock_guard lock(st.mutex);
-  return {std::exchange(st.perf, QaPerfCounters{}), std::exchange(st.frame_times_ms, {})};
+    QaState& st = qa_state();
+    std::lock_guard lock(st.mutex);
+    return {std::exchange(st.perf, QaPerfCounters{}), std::exchange(st.frame_times_ms, {})};
 }
 
 double qa_median_ms(std::vector<float> times) {
-  if (times.empty()) return 0.0;
-  const auto mid = times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2);
-  std::nth_element(times.begin(), mid, times.end());
-  const double upper = *mid;
-  if (times.size() % 2 == 1) return upper;
-  return (*std::max_element(times.begin(), mid) + upper) / 2.0;
+    if (times.empty()) return 0.0;
+    const auto mid = times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2);
+    std::nth_element(times.begin(), mid, times.end());
+    const double upper = *mid;
+    if (times.size() % 2 == 1) return upper;
+    return (*std::max_element(times.begin(), mid) + upper) / 2.0;
 }
 
 gui::AnyElement probe_canvas(std::string name) {
-  return gui::canvas([](const gui::PrepaintInfo&) { return std::any(); },
-                     [name = std::move(name)](const gui::PaintInfo& info, std::any&, gui::Painter&) {
-                       record_probe(name, info.bounds, info.content_mask);
-                     })
-      .paints_nothing();
+    return gui::canvas([](const gui::PrepaintInfo&) { return std::any(); },
+                       [name = std::move(name)](const gui::PaintInfo& info, std::any&, gui::Painter&) {
+                           record_probe(name, info.bounds, info.content_mask);
+                       })
+        .paints_nothing();
 }
 
 gui::AnyElement qa_frame_end_element() {
-  gui::AnyElement e = gui::canvas([](const gui::PrepaintInfo&) { return std::any(); },
-                                  [](const gui::PaintInfo&, std::any&, gui::Painter&) { qa_probes_painted(); })
-                          .paints_nothing();
-  e.node()->style.width = gui::px(0);
-  e.node()->style.height = gui::px(0);
-  // Absolutely placed children paint after the in-flow ones: as the last absolute child it paints
-  // after every probe of its parent, overlays included.
-  e.node()->style.position = gui::Position::Absolute;
-  return e;
+    gui::AnyElement e = gui::canvas([](const gui::PrepaintInfo&) { return std::any(); },
+                                    [](const gui::PaintInfo&, std::any&, gui::Painter&) { qa_probes_painted(); })
+                            .paints_nothing();
+    e.node()->style.width = gui::px(0);
+    e.node()->style.height = gui::px(0);
+    // Absolutely placed children paint after the in-flow ones: as the last absolute child it paints
+    // after every probe of its parent, overlays included.
+    e.node()->style.position = gui::Position::Absolute;
+    return e;
 }
 
 }  // namespace app

@@ -29,9 +29,9 @@ inline bool qa_enabled() { return qa_port_setting().has_value(); }
 
 // Where a probe was painted: `visible` is `full` cut to the content mask in force.
 struct ProbeBounds {
-  gui::Bounds visible;
-  gui::Bounds full;
-  friend bool operator==(const ProbeBounds&, const ProbeBounds&) = default;
+    gui::Bounds visible;
+    gui::Bounds full;
+    friend bool operator==(const ProbeBounds&, const ProbeBounds&) = default;
 };
 
 // The invisible element that reports `name` when painted.
@@ -52,15 +52,15 @@ using QaClock = std::chrono::steady_clock;
 
 // The frame statistics since the last take. Times are milliseconds.
 struct QaPerfCounters {
-  std::optional<QaClock::time_point> last_picture;
-  std::optional<uint64_t> last_source_frames;  // the key of the source frames last counted
-  double frame_time_total_ms = 0;
-  double frame_time_worst_ms = 0;
-  double stall_worst_ms = 0;
-  double picture_gap_worst_ms = 0;
-  uint32_t frames = 0;
-  uint32_t stalls = 0;
-  uint32_t pictures = 0;
+    std::optional<QaClock::time_point> last_picture;
+    std::optional<uint64_t> last_source_frames;  // the key of the source frames last counted
+    double frame_time_total_ms = 0;
+    double frame_time_worst_ms = 0;
+    double stall_worst_ms = 0;
+    double picture_gap_worst_ms = 0;
+    uint32_t frames = 0;
+    uint32_t stalls = 0;
+    uint32_t pictures = 0;
 };
 
 // A tick gap above this is a stall of the UI thread.
@@ -106,12 +106,12 @@ inline std::string probe_name(const char* s) { return s; }
 inline std::string probe_name(const gui::ElementId& id) { return id.text(); }
 // A probe lies over its whole box, placed absolutely so it takes no room of its own.
 inline gui::AnyElement over_whole_box(gui::AnyElement probe) {
-  probe.node()->style.position = gui::Position::Absolute;
-  probe.node()->style.inset.top = gui::px(0);
-  probe.node()->style.inset.left = gui::px(0);
-  probe.node()->style.width = gui::relative(1);
-  probe.node()->style.height = gui::relative(1);
-  return probe;
+    probe.node()->style.position = gui::Position::Absolute;
+    probe.node()->style.inset.top = gui::px(0);
+    probe.node()->style.inset.left = gui::px(0);
+    probe.node()->style.width = gui::relative(1);
+    probe.node()->style.height = gui::relative(1);
+    return probe;
 }
 }  // namespace qa_detail
 
@@ -119,9 +119,9 @@ inline gui::AnyElement over_whole_box(gui::AnyElement probe) {
 // The name is formatted only while the switch is on.
 template <class E, class N>
 E&& qa_probe(E&& element, N&& name) {
-  if (!qa_enabled()) return std::forward<E>(element);
-  return std::forward<E>(element).child(
-      qa_detail::over_whole_box(probe_canvas(qa_detail::probe_name(std::forward<N>(name)))));
+    if (!qa_enabled()) return std::forward<E>(element);
+    return std::forward<E>(element).child(
+        qa_detail::over_whole_box(probe_canvas(qa_detail::probe_name(std::forward<N>(name)))));
 }
 
 }  // namespace app

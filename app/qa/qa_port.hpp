@@ -41,51 +41,50 @@ struct QaPortShared;
 // Where one command's answer goes: back to its connection through the serving thread. Dropped
 // without an answer, its connection ends.
 class QaReply {
- public:
-  QaReply() = default;
-  QaReply(std::shared_ptr<QaPortShared> shared, uint64_t connection)
-      : shared_(std::move(shared)), connection_(connection) {}
-  QaReply(QaReply&& other) noexcept
-      : shared_(std::move(other.shared_)), connection_(other.connection_) {}
-  QaReply& operator=(QaReply&& other) noexcept;
-  QaReply(const QaReply&) = delete;
-  QaReply& operator=(const QaReply&) = delete;
-  ~QaReply();
+public:
+    QaReply() = default;
+    QaReply(std::shared_ptr<QaPortShared> shared, uint64_t connection)
+        : shared_(std::move(shared)), connection_(connection) {}
+    QaReply(QaReply&& other) noexcept : shared_(std::move(other.shared_)), connection_(other.connection_) {}
+    QaReply& operator=(QaReply&& other) noexcept;
+    QaReply(const QaReply&) = delete;
+    QaReply& operator=(const QaReply&) = delete;
+    ~QaReply();
 
-  // Hands the answer over; false when the port is gone. Only the first answer counts.
-  bool send(std::string answer);
+    // Hands the answer over; false when the port is gone. Only the first answer counts.
+    bool send(std::string answer);
 
- private:
-  bool deliver(std::optional<std::string> answer);
-  std::shared_ptr<QaPortShared> shared_;
-  uint64_t connection_ = 0;
+private:
+    bool deliver(std::optional<std::string> answer);
+    std::shared_ptr<QaPortShared> shared_;
+    uint64_t connection_ = 0;
 };
 
 // One command line and where its one answer goes.
 struct QaRequest {
-  std::string command;
-  QaReply reply;
+    std::string command;
+    QaReply reply;
 };
 
 // The listening socket and its serving thread. Dropping it closes the socket and every connection.
 class QaPortListener {
- public:
-  // Binds 127.0.0.1 at `port` (0: the system chooses) and starts accepting. Fails with a sentence
-  // when the port cannot be bound; the caller keeps quiet about it.
-  static std::expected<std::unique_ptr<QaPortListener>, std::string> start(
-      uint16_t port, base::Sender<QaRequest> requests, std::size_t max_connections = qa_max_connections);
-  ~QaPortListener();
-  QaPortListener(const QaPortListener&) = delete;
-  QaPortListener& operator=(const QaPortListener&) = delete;
+public:
+    // Binds 127.0.0.1 at `port` (0: the system chooses) and starts accepting. Fails with a sentence
+    // when the port cannot be bound; the caller keeps quiet about it.
+    static std::expected<std::unique_ptr<QaPortListener>, std::string> start(
+        uint16_t port, base::Sender<QaRequest> requests, std::size_t max_connections = qa_max_connections);
+    ~QaPortListener();
+    QaPortListener(const QaPortListener&) = delete;
+    QaPortListener& operator=(const QaPortListener&) = delete;
 
-  // The port bound, also when the system chose it.
-  uint16_t port() const { return port_; }
+    // The port bound, also when the system chose it.
+    uint16_t port() const { return port_; }
 
- private:
-  explicit QaPortListener(std::shared_ptr<QaPortShared> shared, uint16_t port)
-      : shared_(std::move(shared)), port_(port) {}
-  std::shared_ptr<QaPortShared> shared_;
-  uint16_t port_;
+private:
+    explicit QaPortListener(std::shared_ptr<QaPortShared> shared, uint16_t port)
+        : shared_(std::move(shared)), port_(port) {}
+    std::shared_ptr<QaPortShared> shared_;
+    uint16_t port_;
 };
 
 // Answers one command on the UI thread; none when the view it asks is gone.
@@ -114,10 +113,10 @@ gui::Task<void> qa_take_input_and_draw(gui::App& app, gui::WindowHandle window);
 // What the root view keeps while the QA port runs: dropping it stops the listener, the pump and
 // the watches.
 struct QaPortTasks {
-  std::unique_ptr<QaPortListener> listener;  // none when the port could not be bound
-  gui::Task<void> pump;
-  gui::Subscription stall_watch;
-  gui::Subscription frame_watch;
+    std::unique_ptr<QaPortListener> listener;  // none when the port could not be bound
+    gui::Task<void> pump;
+    gui::Subscription stall_watch;
+    gui::Subscription frame_watch;
 };
 
 // Starts the QA port on the switch's port with `answer` on the UI thread, watching `window`'s frames;
@@ -127,9 +126,9 @@ std::optional<QaPortTasks> start_qa_port(gui::App& app, gui::WindowHandle window
 
 // What "map" reads of the window.
 struct QaWindowFacts {
-  float scale = 1;
-  gui::Size viewport;
-  gui::Point mouse;
+    float scale = 1;
+    gui::Size viewport;
+    gui::Point mouse;
 };
 QaWindowFacts qa_window_facts(const gui::Window& window);
 
@@ -138,8 +137,8 @@ std::string qa_map_reply(const QaWindowFacts& window);
 std::string qa_perf_reply();
 // The frame counters and the time of each frame counted since the last take, taken together.
 struct QaPerfTake {
-  QaPerfCounters counters;
-  std::vector<float> frame_times_ms;
+    QaPerfCounters counters;
+    std::vector<float> frame_times_ms;
 };
 QaPerfTake qa_take_perf_with_times();
 // The median of the times (the mean of the two middle ones for an even count); 0 for none.

@@ -29,256 +29,265 @@ namespace app {
 namespace {
 
 std::string aspect_text(const core::FrameFormat& f) {
-  switch (f.kind()) {
+    switch (f.kind()) {
     case core::FrameFormat::Kind::Portrait: return "Portrait";
     case core::FrameFormat::Kind::Square: return "Square";
     case core::FrameFormat::Kind::Feed: return "Feed";
     case core::FrameFormat::Kind::Landscape: return "Landscape";
     case core::FrameFormat::Kind::Custom: break;
-  }
-  return "Custom(" + std::to_string(f.custom_width()) + ", " + std::to_string(f.custom_height()) + ")";
+    }
+    return "Custom(" + std::to_string(f.custom_width()) + ", " + std::to_string(f.custom_height()) + ")";
 }
 
 std::string panel_text(std::string_view panel) {
-  if (panel == "captions") return "Captions";
-  if (panel == "text") return "Text";
-  if (panel == "words") return "Transcript";
-  if (panel == "audio") return "Audio";
-  if (panel == "stickers") return "Stickers";
-  if (panel == "infographic") return "Infographic";
-  if (panel == "voice") return "Voice";
-  return "Media";
+    if (panel == "captions") return "Captions";
+    if (panel == "text") return "Text";
+    if (panel == "words") return "Transcript";
+    if (panel == "audio") return "Audio";
+    if (panel == "stickers") return "Stickers";
+    if (panel == "infographic") return "Infographic";
+    if (panel == "voice") return "Voice";
+    return "Media";
 }
 
 double project_duration(const core::Project& p) {
-  double end = 0.0;
-  for (const auto& [id, clip] : p.clips) end = std::max(end, clip.start() + clip.duration());
-  return end;
+    double end = 0.0;
+    for (const auto& [id, clip] : p.clips) end = std::max(end, clip.start() + clip.duration());
+    return end;
 }
 
 // The clips of the bottom-most video track, by start time.
 std::vector<std::string> main_clips(const core::Project& p) {
-  const core::Track* main = nullptr;
-  for (const core::Track& t : p.tracks)
-    if (t.kind == core::TrackKind::Video) main = &t;
-  std::vector<std::pair<double, std::string>> found;
-  if (main)
-    for (const auto& [id, clip] : p.clips)
-      if (clip.track_id() == main->id) found.emplace_back(clip.start(), id);
-  std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<std::string> ids;
-  for (auto& [start, id] : found) ids.push_back(std::move(id));
-  return ids;
+    const core::Track* main = nullptr;
+    for (const core::Track& t : p.tracks)
+        if (t.kind == core::TrackKind::Video) main = &t;
+    std::vector<std::pair<double, std::string>> found;
+    if (main)
+        for (const auto& [id, clip] : p.clips)
+            if (clip.track_id() == main->id) found.emplace_back(clip.start(), id);
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> ids;
+    for (auto& [start, id] : found) ids.push_back(std::move(id));
+    return ids;
 }
 
 // The open tool by its QA name, by tool number.
 std::optional<std::string> tool_text(const Vexel& v) {
-  static constexpr std::array<std::string_view, 15> names{"Speed",   "Rewind", "Volume",    "Framing", "Look",
-                                                          "Transition", "Beats", "Animate", "Zoom",    "Mask",
-                                                          "Cinematic", "Bubble", "Cursor",  "Crop",    "Effect"};
-  const auto tool = v.frame.active_tool;
-  if (!tool || *tool >= names.size()) return std::nullopt;
-  return std::string(names[*tool]);
+    static constexpr std::array<std::string_view, 15> names{"Speed",      "Rewind", "Volume",  "Framing", "Look",
+                                                            "Transition", "Beats",  "Animate", "Zoom",    "Mask",
+                                                            "Cinematic",  "Bubble", "Cursor",  "Crop",    "Effect"};
+    const auto tool = v.frame.active_tool;
+    if (!tool || *tool >= names.size()) return std::nullopt;
+    return std::string(names[*tool]);
 }
 
 // Where time 0 of the timeline lies: its area's left edge, the margin and the track headers, less
 // the scroll.
 double time_x0(const Vexel& v) {
-  const ProbeRegistry probes = qa_probe_snapshot();
-  const auto it = probes.find("timeline");
-  const double left = it == probes.end() ? 0.0 : it->second.full.origin.x;
-  const double headers = v.panels.mode == EditorMode::Advanced ? 194.0 : 100.0;
-  return left + 12.0 + headers - v.timeline.timeline_scroll_x;
+    const ProbeRegistry probes = qa_probe_snapshot();
+    const auto it = probes.find("timeline");
+    const double left = it == probes.end() ? 0.0 : it->second.full.origin.x;
+    const double headers = v.panels.mode == EditorMode::Advanced ? 194.0 : 100.0;
+    return left + 12.0 + headers - v.timeline.timeline_scroll_x;
 }
 
 // Recordings lie beside the project store folder.
 std::filesystem::path recordings_dir(const std::filesystem::path& store) {
-  if (auto parent = parent_folder(store)) return *parent / "Recordings";
-  return temp_dir() / "Korvane Recordings";
+    if (auto parent = parent_folder(store)) return *parent / "Recordings";
+    return temp_dir() / "Korvane Recordings";
 }
 
 // The open export panel's phase: what is chosen, the running file and its progress, the finished file or
 // the failure. Null while the panel is closed.
 void write_export_object(core::JsonWriter& w, const Vexel& v) {
-  if (!v.exporting.panel) {
-    w.write_null();
-    return;
-  }
-  w.begin_object();
-  std::visit(
-      [&](const auto& screen) {
-        using S = std::decay_t<decltype(screen)>;
-        if constexpr (std::is_same_v<S, ExportChoices>) {
-          w.member_string("phase", "choose");
-        } else if constexpr (std::is_same_v<S, ExportRunning>) {
-          w.member_string("phase", "rendering");
-          w.member_double("progress", screen.progress);
-          w.member_string("path", screen.output.string());
-        } else if constexpr (std::is_same_v<S, ExportDone>) {
-          w.member_string("phase", "done");
-          w.member_string("path", screen.output.string());
-        } else {
-          w.member_string("phase", "failed");
-          w.member_string("why", screen.message);
-        }
-      },
-      v.exporting.panel->screen);
-  w.end_object();
+    if (!v.exporting.panel) {
+        w.write_null();
+        return;
+    }
+    w.begin_object();
+    std::visit(
+        [&](const auto& screen) {
+            using S = std::decay_t<decltype(screen)>;
+            if constexpr (std::is_same_v<S, ExportChoices>) {
+                w.member_string("phase", "choose");
+            } else if constexpr (std::is_same_v<S, ExportRunning>) {
+                w.member_string("phase", "rendering");
+                w.member_double("progress", screen.progress);
+                w.member_string("path", screen.output.string());
+            } else if constexpr (std::is_same_v<S, ExportDone>) {
+                w.member_string("phase", "done");
+                w.member_string("path", screen.output.string());
+            } else {
+                w.member_string("phase", "failed");
+                w.member_string("why", screen.message);
+            }
+        },
+        v.exporting.panel->screen);
+    w.end_object();
 }
 
 }  // namespace
 
 std::string qa_state_reply(const Vexel& v, const gui::Window&) {
-  const core::Project& p = v.project;
-  core::JsonWriter w(core::JsonStyle::compact);
-  w.begin_object();
-  w.member_string("screen", v.home.editor_open ? "Editor" : "Home");
-  w.member_string("mode", v.panels.mode == EditorMode::Advanced ? "Advanced" : "Simple");
-  w.member_opt_string("tool", tool_text(v));
-  w.member_bool("toolMore", v.inspector.show_all_filters);
-  w.member_string("panel", panel_text(v.panels.panel));
-  w.member_bool("playing", v.playback.playing);
-  w.member_double("playhead", v.playback.playhead);
-  const auto index = current_clip_index(v);
-  w.member_double("duration", index ? index->duration() : project_duration(p));
-  w.member_opt_string("selection", v.selection.selected_clip);
-  w.member_uint("alsoSelected", v.selection.also_selected.size());
-  w.member_opt_string("notice", v.status.text.empty() ? std::nullopt : std::optional<std::string>(v.status.text));
-  w.member_bool("bigPreview", v.frame.big_preview);
-  w.member_uint("undo", v.history.undo.size());
-  w.member_uint("redo", v.history.redo.size());
-  w.member_uint("importing", v.imports.pending_imports);
-  w.member_bool("chatThinking", v.assistant.chat.busy);
-  w.member_bool("chatModel", captions::model_file_plausible(app::assistant_model_path(), captions::ModelFormat::Gguf));
-  w.member_string("chatTab", v.frame.right_panel_tab == 1 ? "Ask" : "Properties");
-  w.member_opt_double("copying", v.stage.preview_copy_progress.empty()
-                                     ? std::nullopt
-                                     : std::optional<double>(v.stage.preview_copy_progress.front().progress));
-  w.member_uint("pictures", v.stage.laid_out_boxes);
-  // The stage shows the answer to the last list it asked for (the pictures of where the playhead
-  // stands), not a late answer shown on the way there.
-  const auto& asked = v.stage.engine ? v.stage.engine->last_layers() : std::vector<media::PreviewLayer>{};
-  w.member_bool("stageExact", !asked.empty() && !v.stage.shown.images.empty() &&
-                                  v.stage.shown.layers.size() == asked.size() &&
-                                  media::clips_render_equal(v.stage.shown.layers, asked, asked.size()));
-  w.member_uint("recents", v.home.home_projects.size());
-  w.member_double("zoom", v.timeline.timeline_zoom);
-  // The timeline fits the project at its next frame: until then its bars are not where they will be.
-  w.member_bool("timelineFitting", v.timeline.pending_fit);
-  w.member_double("timeX0", time_x0(v));
-  w.member_double("scrollX", v.timeline.timeline_scroll_x);
-  w.member_double("laneWidth", timeline_geometry(v).view_width);
-  // The monotonic clock's seconds when the running playback put the playhead where "playhead" says.
-  w.member_opt_double("playheadAt", v.playback.playhead_at
-                                        ? std::optional<double>(std::chrono::duration<double>(
-                                              v.playback.playhead_at->time_since_epoch()).count())
-                                        : std::nullopt);
-  w.key("mainClips");
-  w.begin_array();
-  for (const std::string& id : main_clips(p)) w.write_string(id);
-  w.end_array();
-  const ListeningState& listening = v.captions.listening;
-  w.member_bool("captionsPending", listening.captions_wanted && listening.phase.has_value());
-  w.member_opt_string("captionsError", v.captions.caption_error);
-  w.member_opt_string("transcriptError", listening.message);
-  w.key("posts");
-  w.begin_array();
-  for (const std::string& post : v.posts.posts) w.write_string(post);
-  w.end_array();
-  w.member_opt_string("postsError", v.posts.message);
-  w.member_uint("moments", v.moments.moments.size());
-  w.member_opt_string("momentsError", v.moments.message);
-  w.member_uint("momentsJudged", static_cast<std::uint64_t>(std::ranges::count_if(
-                                   v.moments.moments, [](const core::Moment& m) { return m.judged; })));
-  w.key("export");
-  write_export_object(w, v);
-  w.member_bool("saved", v.project_revision == v.save.saved_revision);
-  const std::optional<core::Quality> quality =
-      v.exporting.panel ? std::optional<core::Quality>(v.exporting.panel->quality) : std::nullopt;
-  w.member_opt_uint("exportSide", quality ? std::optional<std::uint64_t>(quality->short_side) : std::nullopt);
-  w.member_opt_uint("exportFps", quality ? std::optional<std::uint64_t>(quality->fps) : std::nullopt);
-  w.member_opt_string("exportFormat", quality ? std::optional<std::string>(core::export_format_name(quality->format))
-                                              : std::nullopt);
-  w.member_opt_string("exportLevel", quality ? std::optional<std::string>(core::quality_level_name(quality->level))
-                                             : std::nullopt);
-  w.member_bool("templatePreview", v.template_preview.has_value());
-  w.member_bool("templatePicker", v.templates.gallery_open);
-  w.member_opt_string("templateCategory", v.templates.category);
-  w.member_opt_uint("templatePlace", v.templates.place ? std::optional<std::uint64_t>(static_cast<std::uint64_t>(*v.templates.place))
-                                                        : std::nullopt);
-  w.member_bool("templateSamples", v.templates.sample_apply.has_value());
-  w.member_opt_string("previewSound", v.drawers.preview_sound ? std::optional<std::string>(v.drawers.preview_sound->file)
-                                                              : std::nullopt);
-  w.member_string("name", p.name);
-  w.member_string("aspect", aspect_text(p.settings.aspect));
-  w.member_bool("transcribing", listening.phase.has_value());
-  const std::optional<BusyJob> busy = busy_label(v);
-  w.member_opt_string("busy", busy ? std::optional<std::string>(busy->text) : std::nullopt);
-  w.member_bool("framingOffer", v.edit.framing_offer && v.edit.framing_offer->undo_depth == v.history.undo.size() &&
-                                    v.history.redo.empty());
-  w.member_bool("formatUndecided", core::format_undecided(p));
-  w.member_opt_uint("tourStep", v.tour.tour_step);
-  // The samples bar counts while it shows and nothing was done or undone since.
-  w.member_bool("sampleBar", v.templates.sample_apply && !v.template_preview &&
-                                 v.templates.sample_apply->after == v.history.undo.size() && v.history.redo.empty());
-  w.member_bool("podcastWindow", v.podcast.setup.has_value());
-  w.member_bool("captionsOptions", v.captions.options_open);
-  const ScreenRecordingState& rec = v.screen_rec;
-  const auto choice = [&](bool core::RecordWith::*flag) {
-    return rec.pending ? std::optional<bool>((*rec.pending).*flag) : std::nullopt;
-  };
-  w.member_opt_bool("recordSystem", choice(&core::RecordWith::system));
-  w.member_opt_bool("recordMic", choice(&core::RecordWith::mic));
-  w.member_opt_bool("recordCursorFx", choice(&core::RecordWith::cursor_fx));
-  w.key("cameraNames");
-  w.begin_array();
-  for (const media::CameraDevice& c : rec.camera.cameras) w.write_string(c.label);
-  w.end_array();
-  w.member_bool("cameraLooking", rec.camera.looking);
-  w.member_opt_uint("cameraPick", rec.camera.chosen ? std::optional<std::uint64_t>(*rec.camera.chosen) : std::nullopt);
-  w.member_opt_string("cameraProblem", rec.camera.camera_message ? rec.camera.camera_message : rec.camera.list_message);
-  w.member_string("recordingsDir", recordings_dir(v.store.dir).string());
-  w.member_opt_string("reportDetails", v.help.report ? std::optional<std::string>(v.help.report->details) : std::nullopt);
-  w.member_string("chaptersText", v.edit.chapter_text);
-  w.member_opt_string("chaptersNote", v.edit.chapter_note);
-  w.member_opt_string("chaptersError", v.edit.chapter_error);
-  w.member_bool("cameraLook", rec.camera_look.has_value());
-  w.member_bool("recording", rec.active != nullptr);
-  // When the first picture came, in seconds of the monotonic clock that every process here
-  // shares, so that a test can time what it plays against the recording.
-  w.member_opt_double("recordingStart", rec.active && rec.active->screen
-                                            ? std::optional<double>(std::chrono::duration<double>(
-                                                  rec.active->screen->started_at().time_since_epoch()).count())
-                                            : std::nullopt);
-  w.member_opt_uint("countdown", rec.countdown ? std::optional<std::uint64_t>(rec.countdown->number) : std::nullopt);
-  w.key("bar");
-  if (rec.hooks && rec.hooks->bar_window && rec.bar_bounds) {
+    const core::Project& p = v.project;
+    core::JsonWriter w(core::JsonStyle::compact);
+    w.begin_object();
+    w.member_string("screen", v.home.editor_open ? "Editor" : "Home");
+    w.member_string("mode", v.panels.mode == EditorMode::Advanced ? "Advanced" : "Simple");
+    w.member_opt_string("tool", tool_text(v));
+    w.member_bool("toolMore", v.inspector.show_all_filters);
+    w.member_string("panel", panel_text(v.panels.panel));
+    w.member_bool("playing", v.playback.playing);
+    w.member_double("playhead", v.playback.playhead);
+    const auto index = current_clip_index(v);
+    w.member_double("duration", index ? index->duration() : project_duration(p));
+    w.member_opt_string("selection", v.selection.selected_clip);
+    w.member_uint("alsoSelected", v.selection.also_selected.size());
+    w.member_opt_string("notice", v.status.text.empty() ? std::nullopt : std::optional<std::string>(v.status.text));
+    w.member_bool("bigPreview", v.frame.big_preview);
+    w.member_uint("undo", v.history.undo.size());
+    w.member_uint("redo", v.history.redo.size());
+    w.member_uint("importing", v.imports.pending_imports);
+    w.member_bool("chatThinking", v.assistant.chat.busy);
+    w.member_bool("chatModel",
+                  captions::model_file_plausible(app::assistant_model_path(), captions::ModelFormat::Gguf));
+    w.member_string("chatTab", v.frame.right_panel_tab == 1 ? "Ask" : "Properties");
+    w.member_opt_double("copying", v.stage.preview_copy_progress.empty()
+                                       ? std::nullopt
+                                       : std::optional<double>(v.stage.preview_copy_progress.front().progress));
+    w.member_uint("pictures", v.stage.laid_out_boxes);
+    // The stage shows the answer to the last list it asked for (the pictures of where the playhead
+    // stands), not a late answer shown on the way there.
+    const auto& asked = v.stage.engine ? v.stage.engine->last_layers() : std::vector<media::PreviewLayer>{};
+    w.member_bool("stageExact", !asked.empty() && !v.stage.shown.images.empty() &&
+                                    v.stage.shown.layers.size() == asked.size() &&
+                                    media::clips_render_equal(v.stage.shown.layers, asked, asked.size()));
+    w.member_uint("recents", v.home.home_projects.size());
+    w.member_double("zoom", v.timeline.timeline_zoom);
+    // The timeline fits the project at its next frame: until then its bars are not where they will be.
+    w.member_bool("timelineFitting", v.timeline.pending_fit);
+    w.member_double("timeX0", time_x0(v));
+    w.member_double("scrollX", v.timeline.timeline_scroll_x);
+    w.member_double("laneWidth", timeline_geometry(v).view_width);
+    // The monotonic clock's seconds when the running playback put the playhead where "playhead" says.
+    w.member_opt_double(
+        "playheadAt",
+        v.playback.playhead_at
+            ? std::optional<double>(std::chrono::duration<double>(v.playback.playhead_at->time_since_epoch()).count())
+            : std::nullopt);
+    w.key("mainClips");
     w.begin_array();
-    for (const float f : {rec.bar_bounds->origin.x, rec.bar_bounds->origin.y, rec.bar_bounds->size.width,
-                          rec.bar_bounds->size.height})
-      w.write_double(f);
+    for (const std::string& id : main_clips(p)) w.write_string(id);
     w.end_array();
-  } else {
-    w.write_null();
-  }
-  w.member_bool("zoomBoxArmed", v.timeline.focus.zoom_box.mode != ZoomBoxState::Mode::Idle);
-  w.member_string("feedbackStage", feedback_stage_text(v.help));
-  w.member_bool("helpOpen", v.shortcuts.help_open);
-  w.member_uint("helpTab", v.help.help_tab);
-  w.member_uint("postPlatform", v.posts.site);
-  w.member_bool("postsWriting", v.posts.job.has_value());
-  w.member_bool("voiceover", v.voiceover.recorder != nullptr);
-  w.member_string("saveStatus", save_state_label(v));
-  w.member_opt_string("exportSize", v.exporting.panel ? export_size_text(v) : std::nullopt);
-  // The posts panel's busy line and its copy button, for drivers that cannot read labels.
-  w.member_opt_string("postsStatus", posts_status_text(v));
-  w.member_bool("postsCopied", v.posts.copied);
-  w.end_object();
-  return w.take();
+    const ListeningState& listening = v.captions.listening;
+    w.member_bool("captionsPending", listening.captions_wanted && listening.phase.has_value());
+    w.member_opt_string("captionsError", v.captions.caption_error);
+    w.member_opt_string("transcriptError", listening.message);
+    w.key("posts");
+    w.begin_array();
+    for (const std::string& post : v.posts.posts) w.write_string(post);
+    w.end_array();
+    w.member_opt_string("postsError", v.posts.message);
+    w.member_uint("moments", v.moments.moments.size());
+    w.member_opt_string("momentsError", v.moments.message);
+    w.member_uint("momentsJudged", static_cast<std::uint64_t>(std::ranges::count_if(
+                                       v.moments.moments, [](const core::Moment& m) { return m.judged; })));
+    w.key("export");
+    write_export_object(w, v);
+    w.member_bool("saved", v.project_revision == v.save.saved_revision);
+    const std::optional<core::Quality> quality =
+        v.exporting.panel ? std::optional<core::Quality>(v.exporting.panel->quality) : std::nullopt;
+    w.member_opt_uint("exportSide", quality ? std::optional<std::uint64_t>(quality->short_side) : std::nullopt);
+    w.member_opt_uint("exportFps", quality ? std::optional<std::uint64_t>(quality->fps) : std::nullopt);
+    w.member_opt_string("exportFormat",
+                        quality ? std::optional<std::string>(core::export_format_name(quality->format)) : std::nullopt);
+    w.member_opt_string("exportLevel",
+                        quality ? std::optional<std::string>(core::quality_level_name(quality->level)) : std::nullopt);
+    w.member_bool("templatePreview", v.template_preview.has_value());
+    w.member_bool("templatePicker", v.templates.gallery_open);
+    w.member_opt_string("templateCategory", v.templates.category);
+    w.member_opt_uint("templatePlace",
+                      v.templates.place ? std::optional<std::uint64_t>(static_cast<std::uint64_t>(*v.templates.place))
+                                        : std::nullopt);
+    w.member_bool("templateSamples", v.templates.sample_apply.has_value());
+    w.member_opt_string("previewSound", v.drawers.preview_sound
+                                            ? std::optional<std::string>(v.drawers.preview_sound->file)
+                                            : std::nullopt);
+    w.member_string("name", p.name);
+    w.member_string("aspect", aspect_text(p.settings.aspect));
+    w.member_bool("transcribing", listening.phase.has_value());
+    const std::optional<BusyJob> busy = busy_label(v);
+    w.member_opt_string("busy", busy ? std::optional<std::string>(busy->text) : std::nullopt);
+    w.member_bool("framingOffer", v.edit.framing_offer && v.edit.framing_offer->undo_depth == v.history.undo.size() &&
+                                      v.history.redo.empty());
+    w.member_bool("formatUndecided", core::format_undecided(p));
+    w.member_opt_uint("tourStep", v.tour.tour_step);
+    // The samples bar counts while it shows and nothing was done or undone since.
+    w.member_bool("sampleBar", v.templates.sample_apply && !v.template_preview &&
+                                   v.templates.sample_apply->after == v.history.undo.size() && v.history.redo.empty());
+    w.member_bool("podcastWindow", v.podcast.setup.has_value());
+    w.member_bool("captionsOptions", v.captions.options_open);
+    const ScreenRecordingState& rec = v.screen_rec;
+    const auto choice = [&](bool core::RecordWith::*flag) {
+        return rec.pending ? std::optional<bool>((*rec.pending).*flag) : std::nullopt;
+    };
+    w.member_opt_bool("recordSystem", choice(&core::RecordWith::system));
+    w.member_opt_bool("recordMic", choice(&core::RecordWith::mic));
+    w.member_opt_bool("recordCursorFx", choice(&core::RecordWith::cursor_fx));
+    w.key("cameraNames");
+    w.begin_array();
+    for (const media::CameraDevice& c : rec.camera.cameras) w.write_string(c.label);
+    w.end_array();
+    w.member_bool("cameraLooking", rec.camera.looking);
+    w.member_opt_uint("cameraPick",
+                      rec.camera.chosen ? std::optional<std::uint64_t>(*rec.camera.chosen) : std::nullopt);
+    w.member_opt_string("cameraProblem",
+                        rec.camera.camera_message ? rec.camera.camera_message : rec.camera.list_message);
+    w.member_string("recordingsDir", recordings_dir(v.store.dir).string());
+    w.member_opt_string("reportDetails",
+                        v.help.report ? std::optional<std::string>(v.help.report->details) : std::nullopt);
+    w.member_string("chaptersText", v.edit.chapter_text);
+    w.member_opt_string("chaptersNote", v.edit.chapter_note);
+    w.member_opt_string("chaptersError", v.edit.chapter_error);
+    w.member_bool("cameraLook", rec.camera_look.has_value());
+    w.member_bool("recording", rec.active != nullptr);
+    // When the first picture came, in seconds of the monotonic clock that every process here
+    // shares, so that a test can time what it plays against the recording.
+    w.member_opt_double(
+        "recordingStart",
+        rec.active && rec.active->screen
+            ? std::optional<double>(
+                  std::chrono::duration<double>(rec.active->screen->started_at().time_since_epoch()).count())
+            : std::nullopt);
+    w.member_opt_uint("countdown", rec.countdown ? std::optional<std::uint64_t>(rec.countdown->number) : std::nullopt);
+    w.key("bar");
+    if (rec.hooks && rec.hooks->bar_window && rec.bar_bounds) {
+        w.begin_array();
+        for (const float f : {rec.bar_bounds->origin.x, rec.bar_bounds->origin.y, rec.bar_bounds->size.width,
+                              rec.bar_bounds->size.height})
+            w.write_double(f);
+        w.end_array();
+    } else {
+        w.write_null();
+    }
+    w.member_bool("zoomBoxArmed", v.timeline.focus.zoom_box.mode != ZoomBoxState::Mode::Idle);
+    w.member_string("feedbackStage", feedback_stage_text(v.help));
+    w.member_bool("helpOpen", v.shortcuts.help_open);
+    w.member_uint("helpTab", v.help.help_tab);
+    w.member_uint("postPlatform", v.posts.site);
+    w.member_bool("postsWriting", v.posts.job.has_value());
+    w.member_bool("voiceover", v.voiceover.recorder != nullptr);
+    w.member_string("saveStatus", save_state_label(v));
+    w.member_opt_string("exportSize", v.exporting.panel ? export_size_text(v) : std::nullopt);
+    // The posts panel's busy line and its copy button, for drivers that cannot read labels.
+    w.member_opt_string("postsStatus", posts_status_text(v));
+    w.member_bool("postsCopied", v.posts.copied);
+    w.end_object();
+    return w.take();
 }
 
 std::string handle_qa_command(const Vexel& v, const gui::Window& window, std::string_view command) {
-  return answer_qa_command(command, qa_window_facts(window), &v.project, [&] { return qa_state_reply(v, window); });
+    return answer_qa_command(command, qa_window_facts(window), &v.project, [&] { return qa_state_reply(v, window); });
 }
 
 }  // namespace app

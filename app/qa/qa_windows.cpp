@@ -8,15 +8,15 @@ namespace app {
 namespace qa_windows_detail {
 
 struct WindowProbes {
-  std::mutex mutex;
-  WindowProbeMaps building;
-  WindowProbeMaps completed;
+    std::mutex mutex;
+    WindowProbeMaps building;
+    WindowProbeMaps completed;
 };
 
 // Kept until the process ends, as the main window's probes are: a window may paint late.
 WindowProbes& window_probes() {
-  static WindowProbes* state = new WindowProbes();
-  return *state;
+    static WindowProbes* state = new WindowProbes();
+    return *state;
 }
 
 }  // namespace qa_windows_detail
@@ -24,50 +24,50 @@ WindowProbes& window_probes() {
 using namespace qa_windows_detail;
 
 void record_window_probe(const std::string& window, std::string name, gui::Bounds painted, gui::Bounds content_mask) {
-  const ProbeBounds b = probe_bounds(painted, content_mask);
-  WindowProbes& st = window_probes();
-  std::lock_guard lock(st.mutex);
-  st.building[window].insert_or_assign(std::move(name), b);
+    const ProbeBounds b = probe_bounds(painted, content_mask);
+    WindowProbes& st = window_probes();
+    std::lock_guard lock(st.mutex);
+    st.building[window].insert_or_assign(std::move(name), b);
 }
 
 gui::AnyElement window_probe_canvas(std::string window, std::string name) {
-  return gui::canvas([](const gui::PrepaintInfo&) { return std::any(); },
-                     [window = std::move(window), name = std::move(name)](const gui::PaintInfo& info, std::any&,
-                                                                          gui::Painter&) {
-                       record_window_probe(window, name, info.bounds, info.content_mask);
-                     })
-      .paints_nothing();
+    return gui::canvas([](const gui::PrepaintInfo&) { return std::any(); },
+                       [window = std::move(window), name = std::move(name)](const gui::PaintInfo& info, std::any&,
+                                                                            gui::Painter&) {
+                           record_window_probe(window, name, info.bounds, info.content_mask);
+                       })
+        .paints_nothing();
 }
 
 gui::AnyElement qa_window_frame_end_element(std::string window) {
-  if (!qa_enabled()) return gui::AnyElement(gui::div().absolute().size(gui::px(0)));
-  gui::AnyElement e = gui::canvas([](const gui::PrepaintInfo&) { return std::any(); },
-                                  [window = std::move(window)](const gui::PaintInfo&, std::any&, gui::Painter&) {
-                                    ProbeRegistry dropped;  // freed after the lock is let go
-                                    WindowProbes& st = window_probes();
-                                    std::lock_guard lock(st.mutex);
-                                    ProbeRegistry& building = st.building[window];
-                                    dropped = std::exchange(st.completed[window], std::exchange(building, {}));
-                                  })
-                          .paints_nothing();
-  e.node()->style.width = gui::px(0);
-  e.node()->style.height = gui::px(0);
-  // As the last absolute child it paints after every probe of the window.
-  e.node()->style.position = gui::Position::Absolute;
-  return e;
+    if (!qa_enabled()) return gui::AnyElement(gui::div().absolute().size(gui::px(0)));
+    gui::AnyElement e = gui::canvas([](const gui::PrepaintInfo&) { return std::any(); },
+                                    [window = std::move(window)](const gui::PaintInfo&, std::any&, gui::Painter&) {
+                                        ProbeRegistry dropped;  // freed after the lock is let go
+                                        WindowProbes& st = window_probes();
+                                        std::lock_guard lock(st.mutex);
+                                        ProbeRegistry& building = st.building[window];
+                                        dropped = std::exchange(st.completed[window], std::exchange(building, {}));
+                                    })
+                            .paints_nothing();
+    e.node()->style.width = gui::px(0);
+    e.node()->style.height = gui::px(0);
+    // As the last absolute child it paints after every probe of the window.
+    e.node()->style.position = gui::Position::Absolute;
+    return e;
 }
 
 void qa_window_closed(std::string_view window) {
-  WindowProbes& st = window_probes();
-  std::lock_guard lock(st.mutex);
-  if (auto it = st.building.find(window); it != st.building.end()) st.building.erase(it);
-  if (auto it = st.completed.find(window); it != st.completed.end()) st.completed.erase(it);
+    WindowProbes& st = window_probes();
+    std::lock_guard lock(st.mutex);
+    if (auto it = st.building.find(window); it != st.building.end()) st.building.erase(it);
+    if (auto it = st.completed.find(window); it != st.completed.end()) st.completed.erase(it);
 }
 
 WindowProbeMaps qa_window_probe_snapshot() {
-  WindowProbes& st = window_probes();
-  std::lock_guard lock(st.mutex);
-  return st.completed;
+    WindowProbes& st = window_probes();
+    std::lock_guard lock(st.mutex);
+    return st.completed;
 }
 
 }  // namespace app

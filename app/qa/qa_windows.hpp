@@ -30,9 +30,9 @@ WindowProbeMaps qa_window_probe_snapshot();
 // window's, and returns it.
 template <class E>
 E&& qa_window_probe(E&& element, std::string_view window, std::string_view name) {
-  if (!qa_enabled()) return std::forward<E>(element);
-  return std::forward<E>(element).child(
-      qa_detail::over_whole_box(window_probe_canvas(std::string(window), std::string(name))));
+    if (!qa_enabled()) return std::forward<E>(element);
+    return std::forward<E>(element).child(
+        qa_detail::over_whole_box(window_probe_canvas(std::string(window), std::string(name))));
 }
 
 }  // namespace app

@@ -193,10 +193,10 @@ std::optional<std::string> copy_in(const fs::path& from, const fs::path& to) {
 
 std::string_view kind_folder_name(core::CatalogKind kind) {
     switch (kind) {
-        case core::CatalogKind::Template: return "templates";
-        case core::CatalogKind::CaptionStyle: return "caption styles";
-        case core::CatalogKind::Stickers: return "stickers";
-        case core::CatalogKind::Music: return "music";
+    case core::CatalogKind::Template: return "templates";
+    case core::CatalogKind::CaptionStyle: return "caption styles";
+    case core::CatalogKind::Stickers: return "stickers";
+    case core::CatalogKind::Music: return "music";
     }
     return "templates";
 }
@@ -275,22 +275,22 @@ std::vector<ContentPack> music_packs() {
 
 std::string_view addon_kind_label(AddonKind kind) {
     switch (kind) {
-        case AddonKind::StickerPack: return "sticker pack";
-        case AddonKind::Lut: return "LUT";
-        case AddonKind::Template: return "template";
-        case AddonKind::CaptionStyle: return "caption style";
-        case AddonKind::Look: return "look";
+    case AddonKind::StickerPack: return "sticker pack";
+    case AddonKind::Lut: return "LUT";
+    case AddonKind::Template: return "template";
+    case AddonKind::CaptionStyle: return "caption style";
+    case AddonKind::Look: return "look";
     }
     return "look";
 }
 
 std::string_view addon_kind_folder(AddonKind kind) {
     switch (kind) {
-        case AddonKind::StickerPack: return "stickers";
-        case AddonKind::Lut: return "luts";
-        case AddonKind::Template: return "templates";
-        case AddonKind::CaptionStyle: return "caption styles";
-        case AddonKind::Look: return "looks";
+    case AddonKind::StickerPack: return "stickers";
+    case AddonKind::Lut: return "luts";
+    case AddonKind::Template: return "templates";
+    case AddonKind::CaptionStyle: return "caption styles";
+    case AddonKind::Look: return "looks";
     }
     return "looks";
 }
@@ -338,7 +338,8 @@ std::expected<AddonKind, std::string> install_addon_file(const fs::path& path) {
     for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code kind_error;
         if (!it->is_regular_file(kind_error) || it->is_symlink(kind_error)) continue;
-        if (auto failed = addons_detail::copy_in(it->path(), pack / it->path().filename())) return std::unexpected(*failed);
+        if (auto failed = addons_detail::copy_in(it->path(), pack / it->path().filename()))
+            return std::unexpected(*failed);
     }
     if (ec) return std::unexpected(ec.message());
     return *kind;

@@ -69,7 +69,7 @@ struct ContentPack {
 };
 // title = the name before its last ".", file = the name, group = the pack; none without a ".".
 [[nodiscard]] std::optional<core::LibraryItem> sticker_item_from_file(std::string_view file_name,
-                                                                     std::string_view pack_name);
+                                                                      std::string_view pack_name);
 // pack.json's "stickers" (at least one), else the folder's .png pictures in byte order.
 [[nodiscard]] std::optional<ContentPack> read_sticker_pack(const std::filesystem::path& folder);
 // pack.json's "music" list (it may be empty); none without one.

@@ -46,20 +46,20 @@ void write_app_log(std::string_view message);
 void log_caught_failure(std::string_view what);
 
 struct Failure {
-  std::string file;
-  std::uint32_t line = 0;
-  std::uint32_t column = 0;
-  std::optional<std::string> message;
+    std::string file;
+    std::uint32_t line = 0;
+    std::uint32_t column = 0;
+    std::optional<std::string> message;
 };
 
 // What panic() throws after the handler ran: the job that catches it ends, the thread goes on.
 class FailureError : public std::runtime_error {
- public:
-  explicit FailureError(Failure f);
-  [[nodiscard]] const Failure& failure() const { return failure_; }
+public:
+    explicit FailureError(Failure f);
+    [[nodiscard]] const Failure& failure() const { return failure_; }
 
- private:
-  Failure failure_;
+private:
+    Failure failure_;
 };
 
 using FailureHandler = std::function<void(const Failure&)>;

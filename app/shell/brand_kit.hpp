@@ -20,9 +20,9 @@ void set_brand_slot(core::BrandKit& kit, std::uint32_t slot, std::string path);
 void set_brand_file(core::BrandKit& kit, std::uint32_t slot, std::string path, const std::filesystem::path& file);
 
 struct BrandThumbnailRequest {
-  std::string key;  // "brand:logo", "brand:intro", "brand:outro"
-  std::filesystem::path path;
-  double time = 0.5;
+    std::string key;  // "brand:logo", "brand:intro", "brand:outro"
+    std::filesystem::path path;
+    double time = 0.5;
 };
 // One request per slot whose file still exists, logo first.
 [[nodiscard]] std::vector<BrandThumbnailRequest> brand_thumbnail_requests(const core::BrandKit& kit);

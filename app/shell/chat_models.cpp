@@ -14,8 +14,8 @@ bool holds_any(std::string_view name, std::initializer_list<std::string_view> wo
 }  // namespace chat_models_detail
 
 bool is_openai_chat_model(std::string_view name) {
-    return name.starts_with("gpt-") &&
-           !chat_models_detail::holds_any(name, {"audio", "realtime", "transcribe", "tts", "search", "image", "instruct"});
+    return name.starts_with("gpt-") && !chat_models_detail::holds_any(name, {"audio", "realtime", "transcribe", "tts",
+                                                                             "search", "image", "instruct"});
 }
 
 bool is_gemini_chat_model(std::string_view name) {

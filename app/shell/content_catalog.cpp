@@ -49,36 +49,30 @@ std::size_t collect(char* data, std::size_t size, std::size_t count, void* user)
 // What the person reads for each way a transfer can fail; curl's own words go to app.log only.
 std::string transfer_failure_text(CURLcode rc) {
     switch (rc) {
-        case CURLE_PARTIAL_FILE:
-        case CURLE_RECV_ERROR:
-        case CURLE_SEND_ERROR:
-        case CURLE_GOT_NOTHING:
-        case CURLE_BAD_CONTENT_ENCODING:
-        case CURLE_HTTP2:
-        case CURLE_HTTP2_STREAM:
-            return "the download stopped before the end. Try again.";
-        case CURLE_OPERATION_TIMEDOUT:
-            return "the library took too long to answer. Try again later.";
-        case CURLE_COULDNT_RESOLVE_HOST:
-        case CURLE_COULDNT_RESOLVE_PROXY:
-        case CURLE_COULDNT_CONNECT:
-            return "the library can't be reached. Check the internet connection and try again.";
-        case CURLE_UNSUPPORTED_PROTOCOL:
-        case CURLE_TOO_MANY_REDIRECTS:
-        case CURLE_URL_MALFORMAT:
-            return "the library sent it to an address this editor doesn't use.";
-        case CURLE_PEER_FAILED_VERIFICATION:
-        case CURLE_SSL_CONNECT_ERROR:
-        case CURLE_SSL_CERTPROBLEM:
-        case CURLE_SSL_CIPHER:
-        case CURLE_SSL_CACERT_BADFILE:
-        case CURLE_SSL_ISSUER_ERROR:
-            return "the library's secure connection couldn't be trusted, so nothing was downloaded.";
-        case CURLE_WRITE_ERROR:
-        case CURLE_OUT_OF_MEMORY:
-            return "this computer couldn't keep the download. Try again.";
-        default:
-            return "something went wrong on the way. Try again.";
+    case CURLE_PARTIAL_FILE:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_BAD_CONTENT_ENCODING:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM: return "the download stopped before the end. Try again.";
+    case CURLE_OPERATION_TIMEDOUT: return "the library took too long to answer. Try again later.";
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT: return "the library can't be reached. Check the internet connection and try again.";
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_TOO_MANY_REDIRECTS:
+    case CURLE_URL_MALFORMAT: return "the library sent it to an address this editor doesn't use.";
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+        return "the library's secure connection couldn't be trusted, so nothing was downloaded.";
+    case CURLE_WRITE_ERROR:
+    case CURLE_OUT_OF_MEMORY: return "this computer couldn't keep the download. Try again.";
+    default: return "something went wrong on the way. Try again.";
     }
 }
 
@@ -129,8 +123,8 @@ bool entry_allowed(std::string_view entry) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t slash = entry.find('/', start);
-        if (!catalog_name_allowed(entry.substr(start, slash == std::string_view::npos ? std::string_view::npos
-                                                                                     : slash - start)))
+        if (!catalog_name_allowed(
+                entry.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start)))
             return false;
         if (slash == std::string_view::npos) return true;
         start = slash + 1;
@@ -297,18 +291,18 @@ std::expected<void, std::string> install_catalog_item_job(const core::CatalogIte
     fs::create_directories(folder, ec);
     if (ec) return std::unexpected(ec.message());
     switch (item.kind) {
-        case core::CatalogKind::Template:
-            if (!core::Template::from_value(item.data))
-                return std::unexpected(fmt::format("\u201C{}\u201D isn't a template this version understands.", item.name));
-            return write_json(folder / (item.id + ".json"), item.data);
-        case core::CatalogKind::CaptionStyle: {
-            core::JsonObject doc;
-            doc.set("name", core::JsonValue(item.name));
-            doc.set("style", item.data);
-            return write_json(folder / (item.id + ".json"), core::JsonValue(std::move(doc)));
-        }
-        case core::CatalogKind::Stickers:
-        case core::CatalogKind::Music: break;
+    case core::CatalogKind::Template:
+        if (!core::Template::from_value(item.data))
+            return std::unexpected(fmt::format("\u201C{}\u201D isn't a template this version understands.", item.name));
+        return write_json(folder / (item.id + ".json"), item.data);
+    case core::CatalogKind::CaptionStyle: {
+        core::JsonObject doc;
+        doc.set("name", core::JsonValue(item.name));
+        doc.set("style", item.data);
+        return write_json(folder / (item.id + ".json"), core::JsonValue(std::move(doc)));
+    }
+    case core::CatalogKind::Stickers:
+    case core::CatalogKind::Music: break;
     }
     const bool music = item.kind == core::CatalogKind::Music;
     if (music && item.data.is_array()) {
@@ -326,8 +320,8 @@ std::expected<void, std::string> install_catalog_item_job(const core::CatalogIte
     for (std::size_t k = 0; k < item.files.size(); ++k) {
         const std::string& entry = item.files[k];
         const std::optional<std::string> sha = k < item.sha256.size() ? std::optional(item.sha256[k]) : std::nullopt;
-        if (auto got = fetch_pack_file(catalog, entry, sha, music ? music_file_timeout_seconds : catalog_timeout_seconds,
-                                       pack);
+        if (auto got = fetch_pack_file(catalog, entry, sha,
+                                       music ? music_file_timeout_seconds : catalog_timeout_seconds, pack);
             !got)
             return got;
         const std::string name = file_name_of(entry);

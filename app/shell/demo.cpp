@@ -56,8 +56,8 @@ core::Project demo_project() {
     if (const auto music = core::add_asset_clip(p, "music", audio_track, 0.0))
         p.clips.at(*music).common().duration = length;
 
-    constexpr std::array<const char*, 7> phrases{"So the real",     "thing is",   "this is insane", "honestly nobody",
-                                                 "talks about it",  "until it's", "too late"};
+    constexpr std::array<const char*, 7> phrases{"So the real",    "thing is",   "this is insane", "honestly nobody",
+                                                 "talks about it", "until it's", "too late"};
     double start = 0.0;
     for (std::size_t i = 0; i < phrases.size(); ++i) {
         const double span = 3.0 + 0.6 * static_cast<double>(i % 3);

@@ -123,7 +123,8 @@ FeedbackResult post_feedback(const Outgoing& record, const std::optional<std::st
     if (status == 429) return std::unexpected(FeedbackError{Kind::AskedToWait, {}});
     if (status >= 500 && status <= 599) return std::unexpected(FeedbackError{Kind::Offline, {}});
     return std::unexpected(FeedbackError{
-        Kind::Refused, feedback_detail::string_at(doc, "error", "message").value_or(std::string(feedback_detail::refused_text))});
+        Kind::Refused,
+        feedback_detail::string_at(doc, "error", "message").value_or(std::string(feedback_detail::refused_text))});
 }
 
 std::string feedback_service_address() {

@@ -93,7 +93,8 @@ struct FeedbackSenderState {
 // slash; window tests point it at 127.0.0.1), else the makers' service.
 [[nodiscard]] std::string feedback_service_address();
 
-// The start state: the system's sender (to feedback_service_address()), nothing being sent, no result, the flag off, zero counters.
+// The start state: the system's sender (to feedback_service_address()), nothing being sent, no result, the flag off,
+// zero counters.
 [[nodiscard]] FeedbackSenderState feedback_sender_new();
 
 }  // namespace app

@@ -20,7 +20,9 @@ namespace app {
 namespace diagnostics_detail {
 
 // Stands in for the data folder during one scrub, so paths inside it can be told from others.
-constexpr std::string_view kDataMarker = "\x01" "APP";
+constexpr std::string_view kDataMarker =
+    "\x01"
+    "APP";
 // Where the compiler's own library headers live; their locations in a call stack stay readable.
 constexpr std::string_view kToolchainPrefix = "/usr/include/c++/";
 constexpr std::string_view kSourceExtensions[] = {".cpp", ".hpp"};
@@ -28,11 +30,19 @@ constexpr std::string_view kSourceExtensions[] = {".cpp", ".hpp"};
 bool is_scrub_separator(char32_t c) {
     if (base::is_white_space(c)) return true;
     switch (c) {
-    case '"': case '\'': case '(': case ')': case ',': case ';': case '<': case '=': case '>': case '[': case ']':
-    case '`':
-        return true;
-    default:
-        return false;
+    case '"':
+    case '\'':
+    case '(':
+    case ')':
+    case ',':
+    case ';':
+    case '<':
+    case '=':
+    case '>':
+    case '[':
+    case ']':
+    case '`': return true;
+    default: return false;
     }
 }
 
@@ -75,7 +85,8 @@ std::string with_char_swapped(std::string_view text, char from, char to) {
 }
 
 std::string hide_folder_text(std::string text, std::string_view folder, std::string_view with) {
-    for (const std::string& form : {std::string(folder), with_char_swapped(folder, '\\', '/'), with_char_swapped(folder, '/', '\\')})
+    for (const std::string& form :
+         {std::string(folder), with_char_swapped(folder, '\\', '/'), with_char_swapped(folder, '/', '\\')})
         text = replace_every(text, form, with);
     return text;
 }
@@ -182,8 +193,8 @@ std::string scrub_line(std::string_view line) {
         }
         // A path may hold blanks ("My clips/intro.mov"): it runs on over words until one has an extension.
         std::size_t current = i;
-        while (!file_name_has_extension(scrub_path_word(pieces[current].text).file_name) && current + 2 < pieces.size() &&
-               is_blank_run(pieces[current + 1].text) && !pieces[current + 2].separator)
+        while (!file_name_has_extension(scrub_path_word(pieces[current].text).file_name) &&
+               current + 2 < pieces.size() && is_blank_run(pieces[current + 1].text) && !pieces[current + 2].separator)
             current += 2;
         out += "<path>";
         out += scrub_path_word(pieces[current].text).punctuation;
@@ -205,8 +216,7 @@ std::string scrub_diagnostics(std::string_view text, const std::optional<std::st
         const std::string home_slashes = home ? with_char_swapped(*home, '\\', '/') : std::string();
         if (data_known && home_known && data_slashes.starts_with(home_slashes))
             display = "~" + data_slashes.substr(home_slashes.size());
-        else
-            display = *data_folder;
+        else display = *data_folder;
     }
     std::string scrubbed = core::scrub_split_pieces(work, [](std::string_view l) { return scrub_line(l); });
     return replace_every(scrubbed, kDataMarker, display);

@@ -85,7 +85,8 @@ std::size_t flush_feedback_outbox(const FeedbackOutbox& outbox, FeedbackSender& 
     if (finished.empty()) return accepted;
     const auto held = hold(outbox);
     std::vector<Outgoing> entries = read_feedback_outbox(outbox);
-    std::erase_if(entries, [&](const Outgoing& e) { return std::ranges::find(finished, e.local_id) != finished.end(); });
+    std::erase_if(entries,
+                  [&](const Outgoing& e) { return std::ranges::find(finished, e.local_id) != finished.end(); });
     write_feedback_outbox(outbox.path, entries);
     return accepted;
 }

@@ -17,8 +17,8 @@ using OpenFilesSender = base::Sender<std::filesystem::path>;
 using OpenFilesReceiver = base::Receiver<std::filesystem::path>;
 
 struct OpenFilesQueue {
-  OpenFilesSender sender;
-  OpenFilesReceiver receiver;
+    OpenFilesSender sender;
+    OpenFilesReceiver receiver;
 };
 // An unbounded queue.
 [[nodiscard]] OpenFilesQueue make_open_files_queue();

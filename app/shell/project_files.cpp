@@ -15,8 +15,8 @@ StoreResult<void> replace(const std::filesystem::path& file, const std::filesyst
                           std::string_view bytes) {
     if (const auto ec = core::replace_file_through(file, temp, bytes)) {
         const StoreErrorKind kind = ec.value() == ENOENT ? StoreErrorKind::NotFound : StoreErrorKind::Io;
-        return std::unexpected(StoreError{kind, fmt::format("Couldn't write {}: {}", file.string(),
-                                                            std::strerror(ec.value()))});
+        return std::unexpected(
+            StoreError{kind, fmt::format("Couldn't write {}: {}", file.string(), std::strerror(ec.value()))});
     }
     return {};
 }

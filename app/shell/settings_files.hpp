@@ -19,22 +19,33 @@ namespace app {
 // ----- captions.json -----
 
 struct CaptionLanguage {
-  std::string_view label;
-  std::string_view code;  // empty for automatic detection
+    std::string_view label;
+    std::string_view code;  // empty for automatic detection
 };
 inline constexpr std::array<CaptionLanguage, 14> caption_languages{{
-    {"Detect automatically", ""}, {"English", "en"}, {"Hindi", "hi"},     {"Marathi", "mr"},   {"Tamil", "ta"},
-    {"Telugu", "te"},             {"Bengali", "bn"}, {"Gujarati", "gu"},  {"Punjabi", "pa"},   {"Kannada", "kn"},
-    {"Malayalam", "ml"},          {"Spanish", "es"}, {"French", "fr"},    {"Portuguese", "pt"},
+    {"Detect automatically", ""},
+    {"English", "en"},
+    {"Hindi", "hi"},
+    {"Marathi", "mr"},
+    {"Tamil", "ta"},
+    {"Telugu", "te"},
+    {"Bengali", "bn"},
+    {"Gujarati", "gu"},
+    {"Punjabi", "pa"},
+    {"Kannada", "kn"},
+    {"Malayalam", "ml"},
+    {"Spanish", "es"},
+    {"French", "fr"},
+    {"Portuguese", "pt"},
 }};
 
 enum class SpeechModel : std::uint8_t { Base, Tiny, Turbo };
 
 struct CaptionsSettings {
-  std::size_t language = 0;  // index into caption_languages; 0 detects the language
-  SpeechModel model = SpeechModel::Base;
-  bool trained = false;  // the trained model (with the base model)
-  friend bool operator==(const CaptionsSettings&, const CaptionsSettings&) = default;
+    std::size_t language = 0;  // index into caption_languages; 0 detects the language
+    SpeechModel model = SpeechModel::Base;
+    bool trained = false;  // the trained model (with the base model)
+    friend bool operator==(const CaptionsSettings&, const CaptionsSettings&) = default;
 };
 
 // <data folder>/captions.json (the store folder itself when it has no parent).
@@ -46,7 +57,7 @@ struct CaptionsSettings {
 [[nodiscard]] std::string captions_settings_json(const CaptionsSettings& settings);
 // Makes the folder and replaces the file safely; the error sentence is the caller's to ignore.
 [[nodiscard]] std::expected<void, std::string> write_captions_settings(const std::filesystem::path& file,
-                                                                      const CaptionsSettings& settings);
+                                                                       const CaptionsSettings& settings);
 
 // ----- brand.json -----
 
@@ -74,9 +85,9 @@ void write_marker(const std::filesystem::path& marker);
 
 // The welcome screen and the guided tour as the root view keeps them.
 struct WelcomeTour {
-  std::optional<std::uint32_t> welcome_step;  // on screen while set
-  std::optional<std::uint32_t> tour_step;     // running while set
-  bool tour_waiting = true;                   // the first adopted project may start the tour
+    std::optional<std::uint32_t> welcome_step;  // on screen while set
+    std::optional<std::uint32_t> tour_step;     // running while set
+    bool tour_waiting = true;                   // the first adopted project may start the tour
 };
 // Run once after the root view is built: shows the welcome (step 0) when it is due.
 void check_welcome(WelcomeTour& w, const std::filesystem::path& projects_folder);

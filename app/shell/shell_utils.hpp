@@ -31,10 +31,10 @@ void to_hex(std::string_view bytes, std::string& out);
 [[nodiscard]] core::JsonValue step_results_json(std::span<const std::pair<bool, std::string>> results);
 
 struct AlignBox {
-  float left = 0;
-  float top = 0;
-  float right = 0;
-  float bottom = 0;
+    float left = 0;
+    float top = 0;
+    float right = 0;
+    float bottom = 0;
 };
 // The offset (dx, dy) that lines each box up with `reference`: 0 left edges, 1 centres across, 2 right
 // edges, 3 top edges, 5 bottom edges, 4 and any other mode centres up and down.
@@ -43,10 +43,10 @@ struct AlignBox {
 
 // A phrase of the transcript: its words first..last, and whether it is to be skipped.
 struct SpanPhrase {
-  std::string text;
-  std::size_t first = 0;
-  std::size_t last = 0;
-  bool skip = false;
+    std::string text;
+    std::size_t first = 0;
+    std::size_t last = 0;
+    bool skip = false;
 };
 // The cut range (word_cut_span) of every phrase that is not skipped, in order.
 [[nodiscard]] std::vector<std::pair<double, double>> kept_span_times(std::span<const core::TimelineWord> words,
@@ -63,8 +63,8 @@ void set_content_root(std::filesystem::path folder);
 [[nodiscard]] std::optional<std::filesystem::path> content_root();
 
 struct TotalMemory {
-  bool known = false;
-  double gib = 0.0;  // total physical memory / 2^30
+    bool known = false;
+    double gib = 0.0;  // total physical memory / 2^30
 };
 // Asked of the system once; the same value for the whole run.
 [[nodiscard]] TotalMemory total_memory_gib();

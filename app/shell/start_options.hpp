@@ -15,21 +15,21 @@
 namespace app {
 
 struct StartOptions {
-  std::optional<core::FrameFormat> aspect;  // VEXEL_ASPECT: the demo project's frame format
-  std::vector<std::filesystem::path> short_paths;  // VEXEL_SHORT: make a short from these
-  std::vector<std::filesystem::path> open_paths;   // VEXEL_OPEN: a new project with these
-  std::string panel;  // VEXEL_PANEL, read only with open paths ("stickers", "audio", "words")
-  std::string tool;   // VEXEL_TOOL, read only with open paths: opened 2 seconds after the start
-  bool editor_screen = false;  // VEXEL_SCREEN "editor"
-  bool advanced_mode = false;  // VEXEL_MODE "advanced"
-  // VEXEL_MENU words.
-  bool format_menu = false;    // "format"
-  bool export_panel = false;   // "export"
-  bool templates_page = false; // "templates"
-  bool brand_page = false;     // "brand"
-  bool help_overlay = false;   // "shortcuts"
-  bool add_title = false;      // "title"
-  bool all_advanced_open = false;  // VEXEL_ADV_ALL_OPEN, any text that is not empty
+    std::optional<core::FrameFormat> aspect;         // VEXEL_ASPECT: the demo project's frame format
+    std::vector<std::filesystem::path> short_paths;  // VEXEL_SHORT: make a short from these
+    std::vector<std::filesystem::path> open_paths;   // VEXEL_OPEN: a new project with these
+    std::string panel;           // VEXEL_PANEL, read only with open paths ("stickers", "audio", "words")
+    std::string tool;            // VEXEL_TOOL, read only with open paths: opened 2 seconds after the start
+    bool editor_screen = false;  // VEXEL_SCREEN "editor"
+    bool advanced_mode = false;  // VEXEL_MODE "advanced"
+    // VEXEL_MENU words.
+    bool format_menu = false;        // "format"
+    bool export_panel = false;       // "export"
+    bool templates_page = false;     // "templates"
+    bool brand_page = false;         // "brand"
+    bool help_overlay = false;       // "shortcuts"
+    bool add_title = false;          // "title"
+    bool all_advanced_open = false;  // VEXEL_ADV_ALL_OPEN, any text that is not empty
 };
 
 using EnvLookup = std::function<std::optional<std::string>(const char*)>;

@@ -12,18 +12,18 @@ namespace app {
 std::string start_line() { return fmt::format("{} started on {}", kProductLine, kSystemName); }
 
 EditorStart start_editor(std::span<const std::string> args) {
-  install_panic_hook();
-  app_log_enabled.store(true);
-  write_app_log(start_line());
-  move_old_data_folders();
-  // Exports note their part files here; one left by an export that was killed goes now.
-  if (const auto dir = data_dir()) {
-    media::set_part_file_notes(*dir / "export-parts");
-    media::remove_stale_part_files();
-  }
-  EditorStart start{make_open_files_queue(), 0};
-  start.queued = queue_existing_files(args, start.open_files.sender);
-  return start;
+    install_panic_hook();
+    app_log_enabled.store(true);
+    write_app_log(start_line());
+    move_old_data_folders();
+    // Exports note their part files here; one left by an export that was killed goes now.
+    if (const auto dir = data_dir()) {
+        media::set_part_file_notes(*dir / "export-parts");
+        media::remove_stale_part_files();
+    }
+    EditorStart start{make_open_files_queue(), 0};
+    start.queued = queue_existing_files(args, start.open_files.sender);
+    return start;
 }
 
 }  // namespace app

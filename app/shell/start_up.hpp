@@ -10,9 +10,9 @@
 namespace app {
 
 struct EditorStart {
-  // The receiving end goes to the window start-up; the sender to the system's open-URLs handler.
-  OpenFilesQueue open_files;
-  std::size_t queued = 0;
+    // The receiving end goes to the window start-up; the sender to the system's open-URLs handler.
+    OpenFilesQueue open_files;
+    std::size_t queued = 0;
 };
 
 // `args` are the arguments after the program path (the first one included).

@@ -33,18 +33,18 @@ inline constexpr std::string_view kWriteTestName = ".korvane-write-test";
 
 // The result of reading storage.json, kept by the root view for the run.
 struct StorageSettings {
-  // Folder in use and limit in bytes, shared with the preview-copy workers.
-  media::SharedStorageSettings shared;
-  // The folder the person chose (without the "Korvane preview copies" part), only while in use.
-  std::optional<std::filesystem::path> custom_folder;
-  // Set when the chosen folder could not be used at start.
-  std::optional<std::string> notice;
-  // The message of the last storage action ("Clearing…" while copies are cleared).
-  std::optional<std::string> status;
-  std::uint64_t used = 0;  // bytes in the folder in use, as last measured
-  std::uint32_t limit_gb = kDefaultPreviewLimitGb;
-  bool shown = false;      // the storage page is open
-  bool measuring = false;  // the measuring task runs
+    // Folder in use and limit in bytes, shared with the preview-copy workers.
+    media::SharedStorageSettings shared;
+    // The folder the person chose (without the "Korvane preview copies" part), only while in use.
+    std::optional<std::filesystem::path> custom_folder;
+    // Set when the chosen folder could not be used at start.
+    std::optional<std::string> notice;
+    // The message of the last storage action ("Clearing…" while copies are cleared).
+    std::optional<std::string> status;
+    std::uint64_t used = 0;  // bytes in the folder in use, as last measured
+    std::uint32_t limit_gb = kDefaultPreviewLimitGb;
+    bool shown = false;      // the storage page is open
+    bool measuring = false;  // the measuring task runs
 };
 
 // Reads storage.json from `data_folder`. The chosen folder is tried (created and written to) only when
@@ -69,29 +69,29 @@ void write_storage_settings(const std::filesystem::path& data_folder, std::uint3
 // preview decoder; tests use a fake. measure() and release_preview_files() run on background
 // threads, everything else on the UI thread.
 class PreviewCopyEngine {
- public:
-  virtual ~PreviewCopyEngine() = default;
-  [[nodiscard]] virtual std::filesystem::path folder() const = 0;
-  // Moves the finished copies to `folder` after a write test; an error sentence when it cannot be used.
-  [[nodiscard]] virtual std::expected<void, std::string> set_folder(const std::filesystem::path& folder) = 0;
-  // A new limit in bytes; the folder is trimmed to it (oldest copies first).
-  virtual void set_limit(std::uint64_t bytes) = 0;
-  // Drops the copies waiting to be made.
-  virtual void stop_queue() = 0;
-  // Asks the preview to let go of the copies it has open and waits at most `timeout` for its answer.
-  virtual bool release_preview_files(std::chrono::milliseconds timeout) = 0;
-  // Deletes every finished copy: (bytes freed, copies that could not be deleted yet).
-  virtual std::pair<std::uint64_t, std::uint64_t> clear_all() = 0;
-  // Retries the deletions that had to wait.
-  virtual void prune_queue() = 0;
-  // Copies still waiting to be deleted (held by the preview).
-  [[nodiscard]] virtual std::uint64_t jobs_in_progress() const = 0;
-  // Bytes taken by the folder's copies.
-  [[nodiscard]] virtual std::uint64_t measure(const std::filesystem::path& folder) const = 0;
-  // Asks for a copy of one source; with `force` even when the source would not need one.
-  virtual void request(const std::filesystem::path& source, bool force) = 0;
-  // Forgets a source's copy (and its request), so a new choice starts afresh.
-  virtual void forget_source(const std::filesystem::path& source) = 0;
+public:
+    virtual ~PreviewCopyEngine() = default;
+    [[nodiscard]] virtual std::filesystem::path folder() const = 0;
+    // Moves the finished copies to `folder` after a write test; an error sentence when it cannot be used.
+    [[nodiscard]] virtual std::expected<void, std::string> set_folder(const std::filesystem::path& folder) = 0;
+    // A new limit in bytes; the folder is trimmed to it (oldest copies first).
+    virtual void set_limit(std::uint64_t bytes) = 0;
+    // Drops the copies waiting to be made.
+    virtual void stop_queue() = 0;
+    // Asks the preview to let go of the copies it has open and waits at most `timeout` for its answer.
+    virtual bool release_preview_files(std::chrono::milliseconds timeout) = 0;
+    // Deletes every finished copy: (bytes freed, copies that could not be deleted yet).
+    virtual std::pair<std::uint64_t, std::uint64_t> clear_all() = 0;
+    // Retries the deletions that had to wait.
+    virtual void prune_queue() = 0;
+    // Copies still waiting to be deleted (held by the preview).
+    [[nodiscard]] virtual std::uint64_t jobs_in_progress() const = 0;
+    // Bytes taken by the folder's copies.
+    [[nodiscard]] virtual std::uint64_t measure(const std::filesystem::path& folder) const = 0;
+    // Asks for a copy of one source; with `force` even when the source would not need one.
+    virtual void request(const std::filesystem::path& source, bool force) = 0;
+    // Forgets a source's copy (and its request), so a new choice starts afresh.
+    virtual void forget_source(const std::filesystem::path& source) = 0;
 };
 
 // The smooth-preview choice of a video asset, kept in its extra key "smoothPreview": "on", "off",
@@ -104,11 +104,11 @@ bool set_asset_smooth_preview(core::Asset& asset, SmoothPreview choice);
 
 // The storage page as the root view holds it.
 struct StoragePage {
-  StorageSettings settings;
-  std::shared_ptr<PreviewCopyEngine> engine;
-  // Where storage.json is written; none when the project store folder has no parent.
-  std::optional<std::filesystem::path> data_folder;
-  std::filesystem::path usual_folder;
+    StorageSettings settings;
+    std::shared_ptr<PreviewCopyEngine> engine;
+    // Where storage.json is written; none when the project store folder has no parent.
+    std::optional<std::filesystem::path> data_folder;
+    std::filesystem::path usual_folder;
 };
 
 // The operations of the page, each on the UI thread. The ones that return a flag tell the caller to

@@ -197,14 +197,14 @@ StoreResult<core::Project> project_store_load(const ProjectStore& store, std::st
             fmt::format("This project wasn't opened: its file is {} MB, and a project file can be at most {} MB.",
                         ec ? std::uintmax_t{0} : (size + 999'999) / 1'000'000, core::max_read_file_bytes / 1'000'000)});
     }
-    if (!text) return std::unexpected(store_detail::io_error(text.error(), fmt::format("Couldn't read {}", path.string())));
+    if (!text)
+        return std::unexpected(store_detail::io_error(text.error(), fmt::format("Couldn't read {}", path.string())));
     auto project = core::project_from_json(*text);
     if (!project) return std::unexpected(StoreError{StoreErrorKind::InvalidData, std::move(project.error())});
     return std::move(*project);
 }
 
-StoreResult<void> project_store_save_locked(const ProjectStore& store, std::string_view id,
-                                           std::string_view document) {
+StoreResult<void> project_store_save_locked(const ProjectStore& store, std::string_view id, std::string_view document) {
     if (!is_plain_project_id(id)) return std::unexpected(store_detail::invalid_id(id));
     if (auto made = store_detail::make_folder(store.dir); !made) return made;
     // Each process writes its own temp file (its writers take turns under the folder lock), made new

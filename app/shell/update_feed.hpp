@@ -13,22 +13,22 @@ inline constexpr std::size_t kUpdateFeedMaxBytes = 65536;
 inline constexpr std::chrono::milliseconds kUpdateFeedTimeout{12000};
 
 struct UpdateFeed {
-  std::string version;
-  std::string notes;
-  std::string date;
-  std::string mac;
-  std::string windows;
-  std::string linux_link;  // the member "linux"
-  std::string page;
-  friend bool operator==(const UpdateFeed&, const UpdateFeed&) = default;
+    std::string version;
+    std::string notes;
+    std::string date;
+    std::string mac;
+    std::string windows;
+    std::string linux_link;  // the member "linux"
+    std::string page;
+    friend bool operator==(const UpdateFeed&, const UpdateFeed&) = default;
 };
 
 struct VersionNumber {
-  std::uint64_t major = 0;
-  std::uint64_t minor = 0;
-  std::uint64_t patch = 0;
-  bool pre_release = false;
-  friend bool operator==(const VersionNumber&, const VersionNumber&) = default;
+    std::uint64_t major = 0;
+    std::uint64_t minor = 0;
+    std::uint64_t patch = 0;
+    bool pre_release = false;
+    friend bool operator==(const VersionNumber&, const VersionNumber&) = default;
 };
 
 // "v1.4.0-beta.2" and the like: leading "v"s dropped, one to three numeric pieces, "-" marks a

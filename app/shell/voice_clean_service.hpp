@@ -25,21 +25,21 @@ namespace app {
 
 // What the UI thread and the worker share; the map and the set each have their own lock.
 struct VoiceCleanShared {
-  std::filesystem::path folder;
-  std::shared_mutex cleaned_lock;
-  std::map<std::filesystem::path, std::filesystem::path> cleaned;  // source file -> cleaned copy
-  std::mutex waiting_lock;
-  std::set<std::filesystem::path> waiting;  // sources queued for clean-up
-  // Under `cancel_lock`: a job queued before the last cancel_all is answered Cancelled unworked, and
-  // the cancel flag of the job being cleaned (none between jobs) is raised.
-  std::mutex cancel_lock;
-  std::uint64_t generation = 0;
-  std::shared_ptr<std::atomic<bool>> current_cancel;
+    std::filesystem::path folder;
+    std::shared_mutex cleaned_lock;
+    std::map<std::filesystem::path, std::filesystem::path> cleaned;  // source file -> cleaned copy
+    std::mutex waiting_lock;
+    std::set<std::filesystem::path> waiting;  // sources queued for clean-up
+    // Under `cancel_lock`: a job queued before the last cancel_all is answered Cancelled unworked, and
+    // the cancel flag of the job being cleaned (none between jobs) is raised.
+    std::mutex cancel_lock;
+    std::uint64_t generation = 0;
+    std::shared_ptr<std::atomic<bool>> current_cancel;
 
-  // Records source -> copy, replacing an older entry.
-  void remember(const std::filesystem::path& source, const std::filesystem::path& copy);
-  // Lets go of the source: no longer waiting, no copy recorded. Takes one lock at a time.
-  void forget(const std::filesystem::path& source);
+    // Records source -> copy, replacing an older entry.
+    void remember(const std::filesystem::path& source, const std::filesystem::path& copy);
+    // Lets go of the source: no longer waiting, no copy recorded. Takes one lock at a time.
+    void forget(const std::filesystem::path& source);
 };
 
 // The cleaned copy of `source` as it is now (the copy is named after the source's size and time), or
@@ -50,15 +50,15 @@ struct VoiceCleanShared {
                                                                       const std::filesystem::path& source);
 
 struct VoiceCleanJob {
-  std::filesystem::path source;
-  std::uint64_t generation = 0;
+    std::filesystem::path source;
+    std::uint64_t generation = 0;
 };
 
 // Progress of a job (`progress` set, the outcome unused), then its one outcome.
 struct VoiceCleanReply {
-  std::filesystem::path source;
-  dfnet::VoiceCleanOutcome outcome;
-  std::optional<double> progress;  // 0 to 0.99, each at least a hundredth above the last sent
+    std::filesystem::path source;
+    dfnet::VoiceCleanOutcome outcome;
+    std::optional<double> progress;  // 0 to 0.99, each at least a hundredth above the last sent
 };
 
 // The decoder and model the worker cleans with; made on the worker thread.
@@ -71,38 +71,38 @@ using VoiceCleanIoFactory = std::function<std::unique_ptr<dfnet::VoiceCleanIo>()
 // uses are torn down.
 class VoiceCleanService {
 public:
-  VoiceCleanService(std::shared_ptr<VoiceCleanShared> shared, base::Sender<VoiceCleanJob> jobs,
-            base::Receiver<VoiceCleanReply> replies, base::Thread thread);
-  VoiceCleanService(VoiceCleanService&&) noexcept = default;
-  VoiceCleanService& operator=(VoiceCleanService&&) noexcept = delete;
-  ~VoiceCleanService();
+    VoiceCleanService(std::shared_ptr<VoiceCleanShared> shared, base::Sender<VoiceCleanJob> jobs,
+                      base::Receiver<VoiceCleanReply> replies, base::Thread thread);
+    VoiceCleanService(VoiceCleanService&&) noexcept = default;
+    VoiceCleanService& operator=(VoiceCleanService&&) noexcept = delete;
+    ~VoiceCleanService();
 
-  // Queues a source for clean-up (once while it waits). False when the worker is gone.
-  bool queue(const std::filesystem::path& source);
-  // Stops the job being cleaned; every job queued so far is answered Cancelled without work.
-  void cancel_all();
-  [[nodiscard]] const std::shared_ptr<VoiceCleanShared>& shared() const { return shared_; }
-  [[nodiscard]] const base::Receiver<VoiceCleanReply>& replies() const { return replies_; }
-  [[nodiscard]] bool running() const { return thread_.joinable(); }
+    // Queues a source for clean-up (once while it waits). False when the worker is gone.
+    bool queue(const std::filesystem::path& source);
+    // Stops the job being cleaned; every job queued so far is answered Cancelled without work.
+    void cancel_all();
+    [[nodiscard]] const std::shared_ptr<VoiceCleanShared>& shared() const { return shared_; }
+    [[nodiscard]] const base::Receiver<VoiceCleanReply>& replies() const { return replies_; }
+    [[nodiscard]] bool running() const { return thread_.joinable(); }
 
 private:
-  std::shared_ptr<VoiceCleanShared> shared_;
-  base::Sender<VoiceCleanJob> jobs_;
-  base::Receiver<VoiceCleanReply> replies_;
-  base::Thread thread_;
+    std::shared_ptr<VoiceCleanShared> shared_;
+    base::Sender<VoiceCleanJob> jobs_;
+    base::Receiver<VoiceCleanReply> replies_;
+    base::Thread thread_;
 };
 
 // Unfinished copies older than a day and finished ones older than 30 days (modification time; a time
 // in the future counts as age 0) are deleted first; then the worker starts. A folder that cannot be
 // listed prunes nothing. A thread that cannot start leaves a handle whose queue() fails.
 [[nodiscard]] VoiceCleanService start_voice_clean_service(const std::filesystem::path& folder,
-                              VoiceCleanIoFactory make_io);
+                                                          VoiceCleanIoFactory make_io);
 
 // The loop of the "voice-clean" thread, run below normal priority: each received source is cleaned
 // into the shared folder and recorded, with a cancel flag of its own; progress replies, then one
 // outcome per job. Ends when the job channel closes.
 void voice_clean_worker(const base::Receiver<VoiceCleanJob>& jobs, const base::Sender<VoiceCleanReply>& replies,
-            const std::shared_ptr<VoiceCleanShared>& shared, const VoiceCleanIoFactory& make_io);
+                        const std::shared_ptr<VoiceCleanShared>& shared, const VoiceCleanIoFactory& make_io);
 
 // The editor's decoder for the clean-up: FFmpeg through the media layer.
 [[nodiscard]] std::unique_ptr<dfnet::VoiceCleanIo> media_voice_clean_io();

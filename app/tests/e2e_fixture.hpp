@@ -62,8 +62,8 @@ inline std::filesystem::path fixture_project(const std::filesystem::path& folder
 }
 
 // A project with one 2 s ffmpeg-made video clip "c1" on track "v1", written as `folder`/`file`.
-inline std::filesystem::path one_clip_project(const std::filesystem::path& folder, const std::string& file,
-                                              int width, int height) {
+inline std::filesystem::path one_clip_project(const std::filesystem::path& folder, const std::string& file, int width,
+                                              int height) {
     using namespace opstest;
     std::filesystem::create_directories(folder);
     core::Project p = empty_project();
@@ -181,7 +181,8 @@ inline std::optional<core::JsonValue> click_until(testsupport::EditorWindow& edi
         if (!editor.running()) return std::nullopt;
         const auto state = editor.qa("state");
         std::fprintf(stderr, "the click on %.*s at (%d, %d) changed nothing in 12 s; state then: %.600s\n",
-                     static_cast<int>(name.size()), name.data(), b.cx(), b.cy(), state ? state->c_str() : "(no answer)");
+                     static_cast<int>(name.size()), name.data(), b.cx(), b.cy(),
+                     state ? state->c_str() : "(no answer)");
     }
     return std::nullopt;
 }
@@ -197,10 +198,10 @@ inline std::optional<gui::BgraImage> probe_picture(testsupport::EditorWindow& ed
     crop.width = static_cast<std::uint32_t>(box->w);
     crop.height = static_cast<std::uint32_t>(box->h);
     for (std::uint32_t y = 0; y < crop.height; ++y) {
-        const auto row = static_cast<std::size_t>((origin->second + static_cast<int>(box->y) + static_cast<int>(y)) *
-                                                      shot->width +
-                                                  origin->first + static_cast<int>(box->x)) *
-                         4;
+        const auto row =
+            static_cast<std::size_t>((origin->second + static_cast<int>(box->y) + static_cast<int>(y)) * shot->width +
+                                     origin->first + static_cast<int>(box->x)) *
+            4;
         crop.bytes.insert(crop.bytes.end(), shot->bgra.begin() + static_cast<std::ptrdiff_t>(row),
                           shot->bgra.begin() + static_cast<std::ptrdiff_t>(row + crop.width * 4));
     }
@@ -219,15 +220,17 @@ inline std::string probe_against_reference(testsupport::EditorWindow& editor, st
         if (!crop || !gui::write_png(*crop, reference)) return "the reference could not be written";
     }
     std::string last = "no picture";
-    const bool matched = editor.wait_until([&] {
-        const auto crop = probe_picture(editor, probe_name);
-        if (!crop) return false;
-        const auto verdict = gui::images_match(*crop, reference, 12, 0.01);
-        if (verdict) return true;
-        last = verdict.error();
-        (void)gui::write_png(*crop, std::filesystem::path(testing::TempDir()) / (name + "_actual.png"));
-        return false;
-    }, std::chrono::seconds(20));
+    const bool matched = editor.wait_until(
+        [&] {
+            const auto crop = probe_picture(editor, probe_name);
+            if (!crop) return false;
+            const auto verdict = gui::images_match(*crop, reference, 12, 0.01);
+            if (verdict) return true;
+            last = verdict.error();
+            (void)gui::write_png(*crop, std::filesystem::path(testing::TempDir()) / (name + "_actual.png"));
+            return false;
+        },
+        std::chrono::seconds(20));
     return matched ? std::string() : last;
 }
 

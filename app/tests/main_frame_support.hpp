@@ -27,116 +27,116 @@ inline constexpr const char* frame_now = "2026-03-06T12:00:00.000Z";
 
 // A project with one medium, so it counts as worth saving.
 inline core::Project project_with_media(std::string name = "Trip") {
-  core::Project p = core::new_project(std::move(name));
-  core::Asset a;
-  a.id = "clipA";
-  a.name = "a.mp4";
-  a.src = "local:a.mp4";
-  p.assets.emplace(a.id, a);
-  return p;
+    core::Project p = core::new_project(std::move(name));
+    core::Asset a;
+    a.id = "clipA";
+    a.name = "a.mp4";
+    a.src = "local:a.mp4";
+    p.assets.emplace(a.id, a);
+    return p;
 }
 
 // A 7.6 s video ("c1") on the main track and a song of the person's own ("m1") on "Audio 1".
 inline core::Project project_with_song() {
-  core::Project p = core::new_project("Trip");
-  core::Asset video;
-  video.id = "vid";
-  video.name = "a.mp4";
-  video.src = "local:a.mp4";
-  video.kind = core::AssetKind::Video;
-  video.duration = 20.0;
-  core::Asset song = video;
-  song.id = "song";
-  song.name = "song.mp3";
-  song.src = "local:song.mp3";
-  song.kind = core::AssetKind::Audio;
-  song.duration = 7.6;
-  p.assets.emplace(video.id, video);
-  p.assets.emplace(song.id, song);
-  const auto on_track = [&](std::string id, std::string_view track, std::string asset) {
-    core::MediaClip c;
-    c.id = std::move(id);
-    for (const core::Track& t : p.tracks)
-      if (t.name == track) c.track_id = t.id;
-    c.start = 0.0;
-    c.duration = 7.6;
-    c.asset_id = std::move(asset);
-    p.clips.insert_or_assign(c.id, core::Clip(c));
-  };
-  on_track("c1", "Video 1", "vid");
-  on_track("m1", "Audio 1", "song");
-  return p;
+    core::Project p = core::new_project("Trip");
+    core::Asset video;
+    video.id = "vid";
+    video.name = "a.mp4";
+    video.src = "local:a.mp4";
+    video.kind = core::AssetKind::Video;
+    video.duration = 20.0;
+    core::Asset song = video;
+    song.id = "song";
+    song.name = "song.mp3";
+    song.src = "local:song.mp3";
+    song.kind = core::AssetKind::Audio;
+    song.duration = 7.6;
+    p.assets.emplace(video.id, video);
+    p.assets.emplace(song.id, song);
+    const auto on_track = [&](std::string id, std::string_view track, std::string asset) {
+        core::MediaClip c;
+        c.id = std::move(id);
+        for (const core::Track& t : p.tracks)
+            if (t.name == track) c.track_id = t.id;
+        c.start = 0.0;
+        c.duration = 7.6;
+        c.asset_id = std::move(asset);
+        p.clips.insert_or_assign(c.id, core::Clip(c));
+    };
+    on_track("c1", "Video 1", "vid");
+    on_track("m1", "Audio 1", "song");
+    return p;
 }
 
 struct MainFrame {
-  kittest::KitApp kit;
-  shell_test::TempDir dir;
-  fs::path store_dir = dir.path / "Projects";
-  gui::Entity<app::Vexel> view;
+    kittest::KitApp kit;
+    shell_test::TempDir dir;
+    fs::path store_dir = dir.path / "Projects";
+    gui::Entity<app::Vexel> view;
 
-  // Home (`editor` false) or the editor with `project` open.
-  explicit MainFrame(gui::Size size, bool editor = false, core::Project project = project_with_media(),
-                     std::shared_ptr<app::FileWindows> windows = nullptr, bool menu_bar = false) {
-    fs::create_directories(store_dir);
-    app::VexelFakes f;
-    f.store_dir = store_dir;
-    f.app = &kit.t.app();
-    f.file_windows = std::move(windows);
-    f.now_iso8601 = [] { return std::string(frame_now); };
-    f.local_hour_minute = [] { return std::pair<std::uint16_t, std::uint16_t>{9, 5}; };
-    view = app::new_test_vexel(kit.t.app(), std::move(project), f);
-    view.update(kit.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
-      v.home.editor_open = editor;
-      v.menus.menu_bar_on = menu_bar;
-    });
-    kit.t.open_window({.size = size}, [this](gui::Window&, gui::App&) { return gui::any_view(view); });
-    kit.t.run_until_parked();
-  }
+    // Home (`editor` false) or the editor with `project` open.
+    explicit MainFrame(gui::Size size, bool editor = false, core::Project project = project_with_media(),
+                       std::shared_ptr<app::FileWindows> windows = nullptr, bool menu_bar = false) {
+        fs::create_directories(store_dir);
+        app::VexelFakes f;
+        f.store_dir = store_dir;
+        f.app = &kit.t.app();
+        f.file_windows = std::move(windows);
+        f.now_iso8601 = [] { return std::string(frame_now); };
+        f.local_hour_minute = [] { return std::pair<std::uint16_t, std::uint16_t>{9, 5}; };
+        view = app::new_test_vexel(kit.t.app(), std::move(project), f);
+        view.update(kit.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+            v.home.editor_open = editor;
+            v.menus.menu_bar_on = menu_bar;
+        });
+        kit.t.open_window({.size = size}, [this](gui::Window&, gui::App&) { return gui::any_view(view); });
+        kit.t.run_until_parked();
+    }
 
-  template <class F>
-  void update(F&& f) {
-    view.update(kit.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>& cx) {
-      f(v);
-      cx.notify();
-    });
-    kit.t.run_until_parked();
-  }
-  const app::Vexel& vexel() { return view.read(kit.t.app()); }
-  gui::Window& window() { return kit.t.main_window(); }
+    template <class F>
+    void update(F&& f) {
+        view.update(kit.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>& cx) {
+            f(v);
+            cx.notify();
+        });
+        kit.t.run_until_parked();
+    }
+    const app::Vexel& vexel() { return view.read(kit.t.app()); }
+    gui::Window& window() { return kit.t.main_window(); }
 
-  std::optional<gui::Bounds> bounds(const std::string& id) { return window().bounds_of(id); }
-  gui::Point centre(const std::string& id) {
-    auto b = bounds(id);
-    EXPECT_TRUE(b) << "no element " << id;
-    return b ? gui::Point{b->origin.x + b->size.width / 2, b->origin.y + b->size.height / 2} : gui::Point{};
-  }
-  void click(const std::string& id) { kit.t.click(centre(id)); }
-  bool probe(const std::string& name) { return app::qa_probe_snapshot().contains(name); }
-  void wait(gui::Duration d) {
-    kit.t.advance_clock(d);
-    kit.t.run_until_parked();
-  }
-  bool dispatch(const gui::Action& a) {
-    const bool ran = gui::dispatch_action(window(), a);
-    kit.t.run_until_parked();
-    return ran;
-  }
+    std::optional<gui::Bounds> bounds(const std::string& id) { return window().bounds_of(id); }
+    gui::Point centre(const std::string& id) {
+        auto b = bounds(id);
+        EXPECT_TRUE(b) << "no element " << id;
+        return b ? gui::Point{b->origin.x + b->size.width / 2, b->origin.y + b->size.height / 2} : gui::Point{};
+    }
+    void click(const std::string& id) { kit.t.click(centre(id)); }
+    bool probe(const std::string& name) { return app::qa_probe_snapshot().contains(name); }
+    void wait(gui::Duration d) {
+        kit.t.advance_clock(d);
+        kit.t.run_until_parked();
+    }
+    bool dispatch(const gui::Action& a) {
+        const bool ran = gui::dispatch_action(window(), a);
+        kit.t.run_until_parked();
+        return ran;
+    }
 
-  std::vector<std::string> texts() {
-    std::vector<std::string> out;
-    collect(window().frame()->root(), out);
-    return out;
-  }
-  bool shows(const std::string& s) {
-    const auto all = texts();
-    return std::find(all.begin(), all.end(), s) != all.end();
-  }
+    std::vector<std::string> texts() {
+        std::vector<std::string> out;
+        collect(window().frame()->root(), out);
+        return out;
+    }
+    bool shows(const std::string& s) {
+        const auto all = texts();
+        return std::find(all.begin(), all.end(), s) != all.end();
+    }
 
- private:
-  static void collect(const gui::ElementNode& n, std::vector<std::string>& out) {
-    if (n.kind == gui::NodeKind::Text) out.push_back(n.text);
-    for (const auto& c : n.children) collect(*c, out);
-  }
+private:
+    static void collect(const gui::ElementNode& n, std::vector<std::string>& out) {
+        if (n.kind == gui::NodeKind::Text) out.push_back(n.text);
+        for (const auto& c : n.children) collect(*c, out);
+    }
 };
 
 }  // namespace frame_test

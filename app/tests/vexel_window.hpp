@@ -32,16 +32,17 @@ public:
             app::sync_effect_scope(v);
             auto root = gui::div().relative().size_full().flex_row().justify_end().child(app::render_inspector(v, *w));
             const gui::WeakEntity<app::Vexel> weak = v.services.self;
-            root = std::move(root)
-                       .on_mouse_move([weak](const gui::MouseMoveEvent& e, gui::Window&, gui::App& a) {
-                           (void)app::with_vexel(a, weak, [&](app::Vexel& x) {
-                               (void)app::route_pointer_move(x, e.position.x, e.position.y,
-                                                             e.pressed_button == gui::MouseButton::Left);
-                           });
-                       })
-                       .on_mouse_up(gui::MouseButton::Left, [weak](const gui::MouseUpEvent&, gui::Window&, gui::App& a) {
-                           (void)app::with_vexel(a, weak, [](app::Vexel& x) { (void)app::finish_drags(x); });
-                       });
+            root =
+                std::move(root)
+                    .on_mouse_move([weak](const gui::MouseMoveEvent& e, gui::Window&, gui::App& a) {
+                        (void)app::with_vexel(a, weak, [&](app::Vexel& x) {
+                            (void)app::route_pointer_move(x, e.position.x, e.position.y,
+                                                          e.pressed_button == gui::MouseButton::Left);
+                        });
+                    })
+                    .on_mouse_up(gui::MouseButton::Left, [weak](const gui::MouseUpEvent&, gui::Window&, gui::App& a) {
+                        (void)app::with_vexel(a, weak, [](app::Vexel& x) { (void)app::finish_drags(x); });
+                    });
             return gui::AnyElement(std::move(root).child(app::qa_frame_end_element()));
         });
     }
@@ -63,8 +64,9 @@ struct VexelWindow {
         fakes.store_dir = dir.path / "Projects";
         entity = app::new_test_vexel(kit.t.app(), std::move(project), std::move(fakes));
         act(setup);
-        kit.t.open_window({.size = size},
-                          [e = entity](gui::Window&, gui::App&) { return gui::AnyView(std::make_shared<HostView>(e)); });
+        kit.t.open_window({.size = size}, [e = entity](gui::Window&, gui::App&) {
+            return gui::AnyView(std::make_shared<HostView>(e));
+        });
         kit.t.run_until_parked();
     }
     void act(const std::function<void(app::Vexel&)>& f) {

@@ -54,7 +54,8 @@ void ClipCommandActions::operator()(gui::ElementNode& node) const {
     attach<vexel::SelectForward>(keys, *this, false, select_forward);
     attach<vexel::TrimStartToPlayhead>(keys, *this, false,
                                        [](Vexel& v) { (void)trim_to_playhead(v, core::TrimEdge::Start); });
-    attach<vexel::TrimEndToPlayhead>(keys, *this, false, [](Vexel& v) { (void)trim_to_playhead(v, core::TrimEdge::End); });
+    attach<vexel::TrimEndToPlayhead>(keys, *this, false,
+                                     [](Vexel& v) { (void)trim_to_playhead(v, core::TrimEdge::End); });
     attach<vexel::SlipLeft>(keys, *this, false, [](Vexel& v) { slip_selected_clip(v, -1); });
     attach<vexel::SlipRight>(keys, *this, false, [](Vexel& v) { slip_selected_clip(v, 1); });
     attach<vexel::NudgeLeft>(keys, *this, false, [](Vexel& v) { nudge_selected_clips(v, -1); });

@@ -75,9 +75,10 @@ D drag_listeners(D d, const Weak& weak) {
             if (e.pressed_button != gui::MouseButton::Left) return;
             on_vexel(app, weak, [&](Vexel& v) { (void)grading_pointer_move(v, e.position); });
         })
-        .on_mouse_up(gui::MouseButton::Left, [weak](const gui::MouseUpEvent&, gui::Window&, gui::App& app) {
-            on_vexel(app, weak, [](Vexel& v) { (void)finish_grading_drags(v); });
-        })
+        .on_mouse_up(gui::MouseButton::Left,
+                     [weak](const gui::MouseUpEvent&, gui::Window&, gui::App& app) {
+                         on_vexel(app, weak, [](Vexel& v) { (void)finish_grading_drags(v); });
+                     })
         .on_mouse_up_out(gui::MouseButton::Left, [weak](const gui::MouseUpEvent&, gui::Window&, gui::App& app) {
             on_vexel(app, weak, [](Vexel& v) { (void)finish_grading_drags(v); });
         });
@@ -88,9 +89,7 @@ gui::AnyElement with_tip_if(gui::Div d, std::string_view tip) {
     return kit::with_tip(std::move(d), kit::tip_text(tip));
 }
 
-gui::AnyElement tool_separator() {
-    return gui::div().w(px(1)).h(px(24)).bg(kit::HAIRLINE).m_x(rems(0.25f));
-}
+gui::AnyElement tool_separator() { return gui::div().w(px(1)).h(px(24)).bg(kit::HAIRLINE).m_x(rems(0.25f)); }
 
 }  // namespace clip_tools_ui
 
@@ -111,8 +110,8 @@ std::vector<gui::Quad> wheel_quads(const gui::Bounds& b, float x, float y) {
         const double u = 0.45 * std::cos(a), w = 0.45 * std::sin(a);
         // The BT.601 colour differences at mid grey: the hues lie on the axes the grade moves along.
         auto byte = [](double value) { return static_cast<std::uint32_t>(std::clamp(value, 0.0, 1.0) * 255.0); };
-        const std::uint32_t rgb = byte(0.5 + 1.402 * w) << 16 | byte(0.5 - 0.344 * u - 0.714 * w) << 8 |
-                                  byte(0.5 + 1.772 * u);
+        const std::uint32_t rgb =
+            byte(0.5 + 1.402 * w) << 16 | byte(0.5 - 0.344 * u - 0.714 * w) << 8 | byte(0.5 + 1.772 * u);
         const float cx = c.x + static_cast<float>(std::cos(a)) * (r - 5.0f);
         const float cy = c.y - static_cast<float>(std::sin(a)) * (r - 5.0f);
         out.push_back(box_quad({{cx - 2.5f, cy - 2.5f}, {5.0f, 5.0f}}, gui::rgb(rgb), 2.5f));
@@ -149,9 +148,8 @@ gui::AnyElement grade_wheel_cell(const Vexel& v, std::uint8_t wheel, float x, fl
     box = drag_listeners(std::move(box).w(px(78)).h(px(78)).cursor(gui::Cursor::Crosshair), weak)
               .on_mouse_down(gui::MouseButton::Left,
                              [weak, wheel](const gui::MouseDownEvent& e, gui::Window& window, gui::App& app) {
-                                 on_vexel(app, weak, [&](Vexel& view) {
-                                     wheel_press(view, wheel, e.position, e.click_count);
-                                 });
+                                 on_vexel(app, weak,
+                                          [&](Vexel& view) { wheel_press(view, wheel, e.position, e.click_count); });
                                  window.stop_propagation();
                              })
               .child(wheel_canvas(v, wheel, x, y));
@@ -160,7 +158,8 @@ gui::AnyElement grade_wheel_cell(const Vexel& v, std::uint8_t wheel, float x, fl
         .items_center()
         .gap(rems(0.25f))
         .child(std::move(box))
-        .child(gui::div().text_size(px(11)).text_color(kit::MUTED).child(gui::text(std::string(wheel_labels[wheel % 3]))));
+        .child(
+            gui::div().text_size(px(11)).text_color(kit::MUTED).child(gui::text(std::string(wheel_labels[wheel % 3]))));
 }
 
 gui::AnyElement grade_wheels(const Vexel& v) {
@@ -196,11 +195,13 @@ gui::AnyElement grading_canvas(const Vexel& v, std::vector<std::array<float, 2>>
                    record_bounds(weak, [&](Vexel& view) { store_curve_bounds(view, info.bounds); });
                    return {};
                },
-               [samples = std::move(samples), points = std::move(points), colour](const gui::PaintInfo& info,
-                                                                                  std::any&, gui::Painter& painter) {
+               [samples = std::move(samples), points = std::move(points), colour](const gui::PaintInfo& info, std::any&,
+                                                                                  gui::Painter& painter) {
                    const gui::Bounds b = info.bounds;
                    const float w = b.size.width, h = b.size.height;
-                   auto at = [&](float x, float y) { return gui::Point{b.origin.x + x * w, b.origin.y + (1.0f - y) * h}; };
+                   auto at = [&](float x, float y) {
+                       return gui::Point{b.origin.x + x * w, b.origin.y + (1.0f - y) * h};
+                   };
                    const gui::Rgba grid = gui::with_alpha(kit::WHITE, 0x12);
                    for (int k = 1; k <= 3; ++k) {
                        painter.quad(box_quad({{b.origin.x + w * k / 4.0f, b.origin.y}, {1.0f, h}}, grid));
@@ -251,17 +252,17 @@ gui::AnyElement curve_channel_row(const Vexel& v) {
     return row;
 }
 
-std::string auto_colour_label(const Vexel& v) {
-    return v.clip_tools.colour_fix ? "Working\u2026" : "Auto colour";
-}
+std::string auto_colour_label(const Vexel& v) { return v.clip_tools.colour_fix ? "Working\u2026" : "Auto colour"; }
 
 gui::AnyElement curve_box(const Vexel& v) {
     core::Curves curves;
     if (const core::Clip* c = selected_for_tools(v); c != nullptr && c->is<core::MediaClip>())
         curves = core::clip_curves(*c).value_or(core::Curves{});
     const std::uint8_t ch = v.clip_tools.curve_channel <= 3 ? v.clip_tools.curve_channel : 0;
-    const std::vector<core::CurvePoint>& list =
-        ch == 1 ? curves.red : ch == 2 ? curves.green : ch == 3 ? curves.blue : curves.master;
+    const std::vector<core::CurvePoint>& list = ch == 1   ? curves.red
+                                                : ch == 2 ? curves.green
+                                                : ch == 3 ? curves.blue
+                                                          : curves.master;
     const Weak weak = v.services.self;
     gui::Div box = qa_probe(gui::div().id("curve-box"), "curve-box");
     return drag_listeners(std::move(box)
@@ -357,11 +358,12 @@ gui::AnyElement scope_canvas(std::shared_ptr<const media::Scopes> scopes, std::u
         for (const std::vector<float>* list : {&scopes->waveform, &scopes->vectorscope, &scopes->hist_red,
                                                &scopes->hist_green, &scopes->hist_blue, &scopes->hist_luma})
             key.floats(*list);
-    return gui::canvas([](const gui::PrepaintInfo&) { return std::any(); },
-                       [scopes = std::move(scopes), mode](const gui::PaintInfo& info, std::any&, gui::Painter& painter) {
-                           if (!scopes) return;  // empty until a preview frame brings a record
-                           for (const gui::Quad& q : scope_quads(info.bounds, *scopes, mode)) painter.quad(q);
-                       })
+    return gui::canvas(
+               [](const gui::PrepaintInfo&) { return std::any(); },
+               [scopes = std::move(scopes), mode](const gui::PaintInfo& info, std::any&, gui::Painter& painter) {
+                   if (!scopes) return;  // empty until a preview frame brings a record
+                   for (const gui::Quad& q : scope_quads(info.bounds, *scopes, mode)) painter.quad(q);
+               })
         .paint_key(key.value())
         .size_full();
 }
@@ -384,8 +386,8 @@ gui::AnyElement scope_box(std::uint8_t mode, std::shared_ptr<const media::Scopes
 std::vector<ToolChip> mask_section_chips(const Vexel& v, bool compact) {
     const std::optional<core::Mask> m = current_mask(v);
     const bool person = m && m->shape == core::MaskShape::Person;
-    const ToolChip person_blur{"mask-person-blur", "Blur background",
-                               person && m->effect == core::MaskEffect::Blur, blur_background_tip};
+    const ToolChip person_blur{"mask-person-blur", "Blur background", person && m->effect == core::MaskEffect::Blur,
+                               blur_background_tip};
     const ToolChip person_remove{"mask-person-remove", "Remove background",
                                  person && m->effect == core::MaskEffect::Hide, remove_background_tip};
     const ToolChip circle{"mask-ellipse", "Circle", m && m->shape == core::MaskShape::Ellipse, {}};
@@ -470,8 +472,11 @@ gui::AnyElement mask_section_block(const Vexel& v, bool compact) {
         hint.emplace(std::move(items.back()));
         items.pop_back();
     }
-    gui::Div block = gui::div().flex_col().gap(rems(0.5f)).child(
-        gui::div().flex_row().flex_wrap().items_center().gap(rems(0.375f)).children(std::move(items)));
+    gui::Div block =
+        gui::div()
+            .flex_col()
+            .gap(rems(0.5f))
+            .child(gui::div().flex_row().flex_wrap().items_center().gap(rems(0.375f)).children(std::move(items)));
     if (hint) block = std::move(block).child(std::move(*hint));
     return block;
 }
@@ -484,8 +489,8 @@ std::vector<ToolChip> key_chips(const Vexel& v) {
         c != nullptr && c->is<core::MediaClip>() ? core::clip_chroma_key(*c) : std::nullopt;
     const std::string_view chosen = key_chip_chosen(key);
     std::vector<ToolChip> out;
-    for (auto [id, label] : {std::pair{"key-off", "Off"}, {"key-auto", "Auto"}, {"key-green", "Green"},
-                             {"key-blue", "Blue"}})
+    for (auto [id, label] :
+         {std::pair{"key-off", "Off"}, {"key-auto", "Auto"}, {"key-green", "Green"}, {"key-blue", "Blue"}})
         out.push_back({id, label, chosen == id, {}});
     return out;
 }

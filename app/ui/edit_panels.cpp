@@ -77,7 +77,8 @@ bool panel_is_graphic(const core::Clip& c) {
 
 // The primary title's or caption's style, read over the base style of its kind.
 core::TextStyle primary_style(const core::Clip& c) {
-    if (const auto* t = c.get_if<core::TextClip>()) return core::TextStyle::merge_json(core::TextStyle::default_style(), t->style);
+    if (const auto* t = c.get_if<core::TextClip>())
+        return core::TextStyle::merge_json(core::TextStyle::default_style(), t->style);
     if (const auto* k = c.get_if<core::CaptionClip>())
         return core::TextStyle::merge_json(core::TextStyle::uppercase_default(), k->style);
     return core::TextStyle::default_style();
@@ -105,7 +106,10 @@ gui::AnyElement tool_row_element(const Vexel& v, const ToolRow& row) {
         .text_color(color)
         .cursor(gui::Cursor::PointingHand)
         .child(kit::glyph(row.icon, 18, color))
-        .child(gui::div().flex_1().text_size(px(13)).when(open, [](gui::Div& d) { d.font_weight(500); })
+        .child(gui::div()
+                   .flex_1()
+                   .text_size(px(13))
+                   .when(open, [](gui::Div& d) { d.font_weight(500); })
                    .child(gui::text(std::string(row.label))))
         .child(gui::div().text_size(px(11)).child(gui::text(open ? "▴" : "▾")));
     if (open) r.bg(kit::RAISED);
@@ -142,9 +146,14 @@ gui::AnyElement render_bleep_section(Vexel& v, const core::BleepClip& bleep) {
     }
     const bool is_default = bleep.sound == core::bleep_sound(v.project);
     const std::string sound = bleep.sound;
-    group.child(option_chip("bleep-default", is_default ? "Used for new bleeps" : "Use for new bleeps", is_default)
-                    .on_click(vexel_click(v, [sound](Vexel& view) { edit_with_undo_default_bleep_sound(view, sound); })));
-    return qa_probe(gui::div().id("bleep-row"), "bleep-row").flex_col().gap(px(8)).child(heading("Bleep")).child(std::move(group));
+    group.child(
+        option_chip("bleep-default", is_default ? "Used for new bleeps" : "Use for new bleeps", is_default)
+            .on_click(vexel_click(v, [sound](Vexel& view) { edit_with_undo_default_bleep_sound(view, sound); })));
+    return qa_probe(gui::div().id("bleep-row"), "bleep-row")
+        .flex_col()
+        .gap(px(8))
+        .child(heading("Bleep"))
+        .child(std::move(group));
 }
 
 namespace edit_panels_detail {
@@ -200,17 +209,18 @@ std::optional<gui::AnyElement> render_title_section(Vexel& v) {
         // press never moves the chip under the pointer.
         const auto motion = std::min<std::size_t>(static_cast<std::size_t>(style.motion), motion_labels.size() - 1);
         const auto accent = std::min<std::size_t>(static_cast<std::size_t>(style.accent), accent_labels.size() - 1);
-        card.child(gui::div()
-                       .flex_row()
-                       .flex_wrap()
-                       .gap(px(6))
-                       .child(popup_chip(v, PopupList::Motion, "text-motion",
-                                         fmt::format("Motion: {}", motion_labels[motion]), style.motion != core::Loop::None,
-                                         "Movement that carries on while the title shows: pulse, float, wiggle, shake or "
-                                         "flicker."))
-                       .child(popup_chip(v, PopupList::Accent, "text-accent",
-                                         fmt::format("Accent: {}", accent_labels[accent]), style.accent != core::Accent::None,
-                                         "A line, side bar or frame that draws itself on as the title comes in.")));
+        card.child(
+            gui::div()
+                .flex_row()
+                .flex_wrap()
+                .gap(px(6))
+                .child(popup_chip(v, PopupList::Motion, "text-motion", fmt::format("Motion: {}", motion_labels[motion]),
+                                  style.motion != core::Loop::None,
+                                  "Movement that carries on while the title shows: pulse, float, wiggle, shake or "
+                                  "flicker."))
+                .child(popup_chip(v, PopupList::Accent, "text-accent", fmt::format("Accent: {}", accent_labels[accent]),
+                                  style.accent != core::Accent::None,
+                                  "A line, side bar or frame that draws itself on as the title comes in.")));
         if (v.workspace.motion_popup_open) {
             gui::Div list = choice_list();
             for (std::size_t i = 0; i < motion_labels.size(); ++i)
@@ -228,9 +238,8 @@ std::optional<gui::AnyElement> render_title_section(Vexel& v) {
     if (!advanced) {
         const bool open = v.workspace.title_more_open;
         card.child(qa_probe(kit::quiet_button("text-more", std::nullopt, open ? "Fewer" : "More…"), "text-more")
-                       .on_click(vexel_click(v, [](Vexel& view) {
-                           view.workspace.title_more_open = !view.workspace.title_more_open;
-                       })));
+                       .on_click(vexel_click(
+                           v, [](Vexel& view) { view.workspace.title_more_open = !view.workspace.title_more_open; })));
     }
     // The warning stands just before the text tool's controls, which close the section: compact in
     // Simple mode until "More…" opens it.
@@ -266,7 +275,8 @@ std::vector<gui::AnyElement> render_edit_panel(Vexel& v, gui::Window& window, st
         }
     }
     if (mixed) return out;
-    if (primary != nullptr && primary->is<core::TextClip>() && core::diagram_holder(*primary->get_if<core::TextClip>()) != nullptr) {
+    if (primary != nullptr && primary->is<core::TextClip>() &&
+        core::diagram_holder(*primary->get_if<core::TextClip>()) != nullptr) {
         auto column = gui::div().flex_col().gap(px(8));
         column.child(note(infographic_note, 12.5f, kit::MUTED));
         column.child(kit::primary_button("infographic-edit", std::nullopt, "Edit its words and layout")
@@ -306,8 +316,9 @@ std::vector<gui::AnyElement> render_tool_list(Vexel& v, gui::Window& window) {
         out.push_back(std::move(*panel));
         if (tool_has_reset(row.number())) {
             const Tool tool = row.tool;
-            out.push_back(kit::hover_raised_bright(kit::button("tool-reset", std::nullopt, "Reset").text_color(kit::MUTED))
-                              .on_click(vexel_click(v, [tool](Vexel& view) { reset_tool(view, tool); })));
+            out.push_back(
+                kit::hover_raised_bright(kit::button("tool-reset", std::nullopt, "Reset").text_color(kit::MUTED))
+                    .on_click(vexel_click(v, [tool](Vexel& view) { reset_tool(view, tool); })));
         }
     }
     return out;

@@ -195,8 +195,11 @@ gui::Div quality_pill(std::string id, std::string text, bool selected, core::Qua
 gui::Div advanced_details(const Vexel& v, const core::Quality& q, bool hevc_unavailable, const ViewHandle& view) {
     gui::Div details = gui::div().flex_col().gap(px(10));
     gui::Div res = option_row("Resolution");
-    for (auto [side, text] : {std::pair<std::uint32_t, const char*>{480, "480p"}, {720, "720p"}, {1080, "1080p"},
-                              {1440, "1440p"}, {2160, "4K"}}) {
+    for (auto [side, text] : {std::pair<std::uint32_t, const char*>{480, "480p"},
+                              {720, "720p"},
+                              {1080, "1080p"},
+                              {1440, "1440p"},
+                              {2160, "4K"}}) {
         core::Quality value = q;
         value.short_side = side;
         res = std::move(res).child(quality_pill(fmt::format("res-{}", side), text, q.short_side == side, value, view));
@@ -222,13 +225,8 @@ gui::Div advanced_details(const Vexel& v, const core::Quality& q, bool hevc_unav
                                 std::tuple{core::ExportFormat::ProRes, "ProRes 422 (.mov)", "prores"},
                                 std::tuple{core::ExportFormat::Audio, "Sound only (M4A)", "audio"}}) {
         if (f == core::ExportFormat::Hevc && hevc_unavailable) {
-            gui::Div off = gui::div()
-                               .rounded(7)
-                               .p_x(px(10))
-                               .p_y(px(5))
-                               .border(1)
-                               .border_color(HAIRLINE)
-                               .child(label(text, 12, DIM));
+            gui::Div off = gui::div().rounded(7).p_x(px(10)).p_y(px(5)).border(1).border_color(HAIRLINE).child(
+                label(text, 12, DIM));
             off = with_tip(std::move(off),
                            tip_text("This computer can't make HEVC files. MP4 (H.264) plays everywhere."));
             file = std::move(file).child(qa_probe(std::move(off), "format-hevc"));
@@ -238,15 +236,17 @@ gui::Div advanced_details(const Vexel& v, const core::Quality& q, bool hevc_unav
         value.format = f;
         file = std::move(file).child(quality_pill(fmt::format("format-{}", key), text, q.format == f, value, view));
     }
-    details = std::move(details).child(std::move(res)).child(std::move(rate)).child(std::move(level)).child(
-        std::move(file));
+    details =
+        std::move(details).child(std::move(res)).child(std::move(rate)).child(std::move(level)).child(std::move(file));
     if (q.format != core::ExportFormat::Audio) {
         const double mbps =
             double(core::video_bitrate(v.project.settings.aspect, v.project.settings.fps, q)) / 1'000'000.0;
-        const std::string codec =
-            q.format == core::ExportFormat::ProRes ? "ProRes 422" : q.format == core::ExportFormat::Hevc ? "HEVC" : "H.264";
+        const std::string codec = q.format == core::ExportFormat::ProRes ? "ProRes 422"
+                                  : q.format == core::ExportFormat::Hevc ? "HEVC"
+                                                                         : "H.264";
         const std::string rate_text = q.fps == 0 ? std::to_string(v.project.settings.fps) : fps_text(q.fps);
-        details = std::move(details).child(label(fmt::format("{:.1f} Mbps · {} fps · {}", mbps, rate_text, codec), 11, DIM));
+        details =
+            std::move(details).child(label(fmt::format("{:.1f} Mbps · {} fps · {}", mbps, rate_text, codec), 11, DIM));
     }
     return details;
 }
@@ -266,8 +266,8 @@ gui::Div simple_details(const Vexel& v, const core::Quality& q, bool hevc_unavai
                             .child(gui::div().w(px(84)).flex_none().child(label("Save as", 12, MUTED)))
                             .child(save_type_card(q.format, hevc_unavailable, core::ExportFormat::Mp4, "mp4", "MP4",
                                                   "plays everywhere", view))
-                            .child(save_type_card(q.format, hevc_unavailable, core::ExportFormat::Hevc, "hevc",
-                                                  "HEVC", "smaller file", view))
+                            .child(save_type_card(q.format, hevc_unavailable, core::ExportFormat::Hevc, "hevc", "HEVC",
+                                                  "smaller file", view))
                             .child(save_type_card(q.format, hevc_unavailable, core::ExportFormat::ProRes, "prores",
                                                   "ProRes", "for other editors", view)),
                         "export-save-as"));
@@ -327,11 +327,10 @@ ChoicesParts choices_screen(const Vexel& v, const ViewHandle& view) {
 
     const auto [w1080, h1080] = core::export_frame_size(v.project.settings.aspect, 1080);
     if (preset != nullptr && preset->tall && w1080 > h1080) {
-        gui::Div make_tall = hover_raised_bright(button("export-make-tall", {}, "Make it 9:16")
-                                                     .text_color(MUTED)
-                                                     .border(1)
-                                                     .border_color(HAIRLINE))
-                                 .on_click(on_view(view, [](Vexel& vx) { on_make_tall_click(vx); }));
+        gui::Div make_tall =
+            hover_raised_bright(
+                button("export-make-tall", {}, "Make it 9:16").text_color(MUTED).border(1).border_color(HAIRLINE))
+                .on_click(on_view(view, [](Vexel& vx) { on_make_tall_click(vx); }));
         make_tall = with_tip(std::move(make_tall),
                              tip_text("Changes the project to tall (9:16) and fits the pictures to it, like the "
                                       "Format button. Undo puts it back."));
@@ -343,21 +342,22 @@ ChoicesParts choices_screen(const Vexel& v, const ViewHandle& view) {
         content = std::move(content).child(note_box("export-too-long").child(label(std::move(*note), 12.5f, TEXT)));
 
     const bool audio = q.format == core::ExportFormat::Audio;
-    content = std::move(content).child(qa_probe(gui::div()
-                                                    .id("quality-audio")
-                                                    .flex_col()
-                                                    .gap(px(2))
-                                                    .rounded(8)
-                                                    .border(1)
-                                                    .border_color(choice_border(audio))
-                                                    .bg(choice_fill(audio))
-                                                    .p_x(px(12))
-                                                    .p_y(px(8))
-                                                    .cursor(gui::Cursor::PointingHand)
-                                                    .child(label("Just the sound (.m4a)", 12.5f, TEXT).font_weight(500))
-                                                    .child(label("No picture", 11, DIM))
-                                                    .on_click(on_view(view, [](Vexel& vx) { on_sound_only_click(vx); })),
-                                                "quality-audio"));
+    content =
+        std::move(content).child(qa_probe(gui::div()
+                                              .id("quality-audio")
+                                              .flex_col()
+                                              .gap(px(2))
+                                              .rounded(8)
+                                              .border(1)
+                                              .border_color(choice_border(audio))
+                                              .bg(choice_fill(audio))
+                                              .p_x(px(12))
+                                              .p_y(px(8))
+                                              .cursor(gui::Cursor::PointingHand)
+                                              .child(label("Just the sound (.m4a)", 12.5f, TEXT).font_weight(500))
+                                              .child(label("No picture", 11, DIM))
+                                              .on_click(on_view(view, [](Vexel& vx) { on_sound_only_click(vx); })),
+                                          "quality-audio"));
     content = std::move(content).child(qa_probe(gui::div()
                                                     .id("export-more")
                                                     .flex_row()
@@ -380,41 +380,43 @@ ChoicesParts choices_screen(const Vexel& v, const ViewHandle& view) {
     } else if (auto message = missing_files_message(panel.missing_files)) {
         gui::Div box = note_box("export-problem").child(label(std::move(*message), 12.5f, TEXT));
         for (std::size_t n = 0; n < panel.missing_files.size() && n < 5; ++n) {
-            box = std::move(box).child(gui::div()
-                                           .flex_row()
-                                           .justify_between()
-                                           .items_center()
-                                           .gap(rems(0.5f))
-                                           .child(gui::text(panel.missing_files[n].name))
-                                           .child(plain_button(fmt::format("export-find-{}", n), {}, "Find it…")
-                                                      .on_click(on_view(view, [id = panel.missing_files[n].id](Vexel& vx) {
-                                                          find_missing_file(vx, id);
-                                                      }))));
+            box = std::move(box).child(
+                gui::div()
+                    .flex_row()
+                    .justify_between()
+                    .items_center()
+                    .gap(rems(0.5f))
+                    .child(gui::text(panel.missing_files[n].name))
+                    .child(plain_button(fmt::format("export-find-{}", n), {}, "Find it…")
+                               .on_click(on_view(
+                                   view, [id = panel.missing_files[n].id](Vexel& vx) { find_missing_file(vx, id); }))));
         }
         content = std::move(content).child(std::move(box));
     }
 
-    gui::Div footer = gui::div()
-                          .flex_col()
-                          .border_t(1)
-                          .border_color(HAIRLINE)
-                          .p_t(px(12))
-                          .p_x(px(20))
-                          .p_b(px(20))
-                          .gap(px(12))
-                          .child(label(default_export_file_name(v.project.name, q.format), 13, MUTED))
-                          .child(qa_probe(gui::div().id("export-size").child(label(export_size_text(v).value_or(""), 13, TEXT)),
-                                          "export-size"));
+    gui::Div footer =
+        gui::div()
+            .flex_col()
+            .border_t(1)
+            .border_color(HAIRLINE)
+            .p_t(px(12))
+            .p_x(px(20))
+            .p_b(px(20))
+            .gap(px(12))
+            .child(label(default_export_file_name(v.project.name, q.format), 13, MUTED))
+            .child(qa_probe(gui::div().id("export-size").child(label(export_size_text(v).value_or(""), 13, TEXT)),
+                            "export-size"));
     const auto [known, bytes] = cached_export_size(v, q, start, end);
     if (auto note = long_export_note(v.project, q, length, known, bytes))
-        footer = std::move(footer).child(
-            qa_probe(gui::div().child(label(std::move(*note), 12, MUTED)), "export-long-note"));
+        footer =
+            std::move(footer).child(qa_probe(gui::div().child(label(std::move(*note), 12, MUTED)), "export-long-note"));
     footer = std::move(footer).child(
         right_row()
             .child(hover_raised_bright(button("export-cancel", {}, "Cancel").text_color(MUTED))
                        .on_click(on_view(view, [](Vexel& vx) { on_export_close_click(vx); })))
-            .child(primary_button("export-go", "export", "Export")
-                       .on_click(on_view(view, [](Vexel& vx) { open_save_window(vx); }))));
+            .child(primary_button("export-go", "export", "Export").on_click(on_view(view, [](Vexel& vx) {
+                open_save_window(vx);
+            }))));
     return {std::move(content), std::move(footer)};
 }
 
@@ -422,13 +424,8 @@ ChoicesParts choices_screen(const Vexel& v, const ViewHandle& view) {
 
 gui::Div progress_bar(double fraction) {
     const double held = std::isnan(fraction) ? 0.0 : std::clamp(fraction, 0.0, 1.0);
-    return qa_probe(gui::div()
-                        .w_full()
-                        .h(px(8))
-                        .rounded_full()
-                        .bg(RAISED)
-                        .overflow_hidden()
-                        .child(gui::div().h_full().w(gui::relative(float(held))).rounded_full().bg(ACCENT)),
+    return qa_probe(gui::div().w_full().h(px(8)).rounded_full().bg(RAISED).overflow_hidden().child(
+                        gui::div().h_full().w(gui::relative(float(held))).rounded_full().bg(ACCENT)),
                     "export-progress");
 }
 
@@ -454,21 +451,21 @@ gui::Div running_screen(const ExportPanel& panel, const ExportRunning& running, 
     col = std::move(col).child(right_row().child(
         plain_button("export-stop", {}, "Stop").on_click(on_view(view, [](Vexel& v) { on_export_stop_click(v); }))));
     if (panel.confirm_stop) {
-        col = std::move(col).child(
-            qa_probe(gui::div()
-                         .flex_col()
-                         .gap(px(10))
-                         .p(px(12))
-                         .rounded(8)
-                         .border(1)
-                         .border_color(LINE)
-                         .child(label("Stop the export? The video won't be saved.", 13, TEXT))
-                         .child(right_row()
-                                    .child(plain_button("export-keep", {}, "Keep exporting")
-                                               .on_click(on_view(view, [](Vexel& v) { on_export_keep_click(v); })))
-                                    .child(primary_button("export-stop-close", {}, "Stop and close")
-                                               .on_click(on_view(view, [](Vexel& v) { on_export_stop_close_click(v); })))),
-                     "export-confirm"));
+        col = std::move(col).child(qa_probe(
+            gui::div()
+                .flex_col()
+                .gap(px(10))
+                .p(px(12))
+                .rounded(8)
+                .border(1)
+                .border_color(LINE)
+                .child(label("Stop the export? The video won't be saved.", 13, TEXT))
+                .child(right_row()
+                           .child(plain_button("export-keep", {}, "Keep exporting")
+                                      .on_click(on_view(view, [](Vexel& v) { on_export_keep_click(v); })))
+                           .child(primary_button("export-stop-close", {}, "Stop and close")
+                                      .on_click(on_view(view, [](Vexel& v) { on_export_stop_close_click(v); })))),
+            "export-confirm"));
     }
     return col;
 }
@@ -476,10 +473,11 @@ gui::Div running_screen(const ExportPanel& panel, const ExportRunning& running, 
 gui::Div done_screen(const Vexel& v, const ExportPanel& panel, const ExportDone& done, const ViewHandle& view) {
     const fs::path output = done.output;
     const std::string file_name = base::to_valid_utf8(output.filename().string());
-    const std::string folder = output.has_parent_path()
-                                   ? short_folder_text(output.parent_path(), env_text("HOME").transform(
-                                                                                 [](std::string h) { return fs::path(h); }))
-                                   : std::string();
+    const std::string folder =
+        output.has_parent_path()
+            ? short_folder_text(output.parent_path(),
+                                env_text("HOME").transform([](std::string h) { return fs::path(h); }))
+            : std::string();
     gui::Div col = gui::div()
                        .flex_col()
                        .items_center()
@@ -499,15 +497,15 @@ gui::Div done_screen(const Vexel& v, const ExportPanel& panel, const ExportDone&
     if (panel.notice)
         col = std::move(col).child(qa_probe(gui::div().child(label(*panel.notice, 12, MUTED)), "export-note"));
     if (v.exporting.rate_prompt) {
-        col = std::move(col).child(qa_probe(
-            gui::div()
-                .flex_row()
-                .items_center()
-                .gap(px(10))
-                .child(label("Enjoying Korvane?", 12.5f, MUTED))
-                .child(plain_button("export-rate-link", {}, "Rate us")
-                           .on_click(on_view(view, [](Vexel& vx) { rate_from_export_panel(vx); }))),
-            "export-rate"));
+        col = std::move(col).child(
+            qa_probe(gui::div()
+                         .flex_row()
+                         .items_center()
+                         .gap(px(10))
+                         .child(label("Enjoying Korvane?", 12.5f, MUTED))
+                         .child(plain_button("export-rate-link", {}, "Rate us")
+                                    .on_click(on_view(view, [](Vexel& vx) { rate_from_export_panel(vx); }))),
+                     "export-rate"));
     }
     col = std::move(col).child(
         right_row()
@@ -516,8 +514,9 @@ gui::Div done_screen(const Vexel& v, const ExportPanel& panel, const ExportDone&
                        .on_click(on_view(view, [output](Vexel& vx) { on_export_reveal_click(vx, output); })))
             .child(plain_button("export-another", {}, "Make another")
                        .on_click(on_view(view, [](Vexel& vx) { open_export_panel(vx); })))
-            .child(primary_button("export-done", {}, "Done")
-                       .on_click(on_view(view, [](Vexel& vx) { on_export_close_click(vx); }))));
+            .child(primary_button("export-done", {}, "Done").on_click(on_view(view, [](Vexel& vx) {
+                on_export_close_click(vx);
+            }))));
     return col;
 }
 
@@ -532,13 +531,15 @@ gui::Div failed_screen(const ExportPanel& panel, const ExportFailed& failed, con
                            plain_button("export-details", {}, panel.show_error_details ? "Hide details" : "Details")
                                .on_click(on_view(view, [](Vexel& v) { on_export_details_click(v); }))));
     if (panel.show_error_details)
-        col = std::move(col).child(qa_probe(gui::div().child(label(failed.message, 11.5f, DIM)), "export-error-details"));
+        col =
+            std::move(col).child(qa_probe(gui::div().child(label(failed.message, 11.5f, DIM)), "export-error-details"));
     return std::move(col).child(
         right_row()
             .child(plain_button("export-close", {}, "Close")
                        .on_click(on_view(view, [](Vexel& v) { on_export_close_click(v); })))
-            .child(primary_button("export-retry", {}, "Try again")
-                       .on_click(on_view(view, [](Vexel& v) { on_export_retry_click(v); }))));
+            .child(primary_button("export-retry", {}, "Try again").on_click(on_view(view, [](Vexel& v) {
+                on_export_retry_click(v);
+            }))));
 }
 
 }  // namespace export_panel_detail
@@ -602,25 +603,21 @@ std::optional<gui::AnyElement> render_export_panel(Vexel& v, gui::Window& window
     }
 
     const bool is_done = std::holds_alternative<ExportDone>(panel.screen);
-    gui::Div header = gui::div()
-                          .flex_row()
-                          .justify_between()
-                          .items_center()
-                          .p_x(px(20))
-                          .p_y(px(12))
-                          .border_b(1)
-                          .border_color(HAIRLINE)
-                          .child(label(is_done ? "Exported" : "Export your video", 15, TEXT).font_weight(600))
-                          .child(icon_button("export-x", "x", true)
-                                     .on_click(on_view(view, [](Vexel& vx) { on_export_x_click(vx); })));
-    gui::Div scroll = qa_probe(gui::div()
-                                   .id("export-scroll")
-                                   .flex_col()
-                                   .shrink(1)
-                                   .min_h(px(0))
-                                   .overflow_y_scroll()
-                                   .child(std::move(content)),
-                               "export-scroll");
+    gui::Div header =
+        gui::div()
+            .flex_row()
+            .justify_between()
+            .items_center()
+            .p_x(px(20))
+            .p_y(px(12))
+            .border_b(1)
+            .border_color(HAIRLINE)
+            .child(label(is_done ? "Exported" : "Export your video", 15, TEXT).font_weight(600))
+            .child(
+                icon_button("export-x", "x", true).on_click(on_view(view, [](Vexel& vx) { on_export_x_click(vx); })));
+    gui::Div scroll = qa_probe(
+        gui::div().id("export-scroll").flex_col().shrink(1).min_h(px(0)).overflow_y_scroll().child(std::move(content)),
+        "export-scroll");
     gui::Div panel_window = gui::div()
                                 .flex_col()
                                 .w(px(width))
@@ -631,10 +628,8 @@ std::optional<gui::AnyElement> render_export_panel(Vexel& v, gui::Window& window
                                 .rounded(14)
                                 .overflow_hidden()
                                 .text_color(TEXT)
-                                .on_mouse_down(gui::MouseButton::Left,
-                                               [](const gui::MouseDownEvent&, gui::Window& w, gui::App&) {
-                                                   w.stop_propagation();
-                                               })
+                                .on_mouse_down(gui::MouseButton::Left, [](const gui::MouseDownEvent&, gui::Window& w,
+                                                                          gui::App&) { w.stop_propagation(); })
                                 .child(std::move(header))
                                 .child(std::move(scroll));
     if (footer) panel_window = std::move(panel_window).child(std::move(*footer));

@@ -102,52 +102,43 @@ std::optional<gui::AnyElement> render_format_menu(const Vexel& v, const gui::Win
     menu.on_mouse_down(gui::MouseButton::Left,
                        [](const gui::MouseDownEvent&, gui::Window& win, gui::App&) { win.stop_propagation(); });
     for (const FormatChoice& choice : format_choices) menu.child(format_menu_row(v, choice, compact));
-    menu.child(kit::with_tip(kit::hover_raised(menu_row("format-same").m_t(px(4)).border_t(1).border_color(kit::HAIRLINE)),
-                             kit::tip_text("The frame takes the exact shape and frame rate of the selected video (or "
-                                           "the first one)."))
-                   .child(icon_slot(gui::div()
-                                        .w(px(18))
-                                        .h(px(12))
-                                        .rounded(2)
-                                        .border(1)
-                                        .border_dashed()
-                                        .border_color(kit::MUTED)))
-                   .child(row_text("Same as my video", "Its shape and frame rate"))
-                   .on_click(vexel_click(v, [](Vexel& view) {
-                       // With a video on the timeline the frame takes its shape now; before the first
-                       // one it waits for it.
-                       const bool has_video = std::ranges::any_of(view.project.clips, [&](const auto& c) {
-                           const core::MediaClip* m = c.second.template get_if<core::MediaClip>();
-                           const auto a = m ? view.project.assets.find(m->asset_id) : view.project.assets.end();
-                           return a != view.project.assets.end() && a->second.kind == core::AssetKind::Video;
-                       });
-                       if (has_video) match_frame_to_video(view);
-                       else set_format_same_as_video(view);
-                       view.frame.format_menu_open = false;
-                   })));
+    menu.child(
+        kit::with_tip(kit::hover_raised(menu_row("format-same").m_t(px(4)).border_t(1).border_color(kit::HAIRLINE)),
+                      kit::tip_text("The frame takes the exact shape and frame rate of the selected video (or "
+                                    "the first one)."))
+            .child(
+                icon_slot(gui::div().w(px(18)).h(px(12)).rounded(2).border(1).border_dashed().border_color(kit::MUTED)))
+            .child(row_text("Same as my video", "Its shape and frame rate"))
+            .on_click(vexel_click(v, [](Vexel& view) {
+                // With a video on the timeline the frame takes its shape now; before the first
+                // one it waits for it.
+                const bool has_video = std::ranges::any_of(view.project.clips, [&](const auto& c) {
+                    const core::MediaClip* m = c.second.template get_if<core::MediaClip>();
+                    const auto a = m ? view.project.assets.find(m->asset_id) : view.project.assets.end();
+                    return a != view.project.assets.end() && a->second.kind == core::AssetKind::Video;
+                });
+                if (has_video) match_frame_to_video(view);
+                else set_format_same_as_video(view);
+                view.frame.format_menu_open = false;
+            })));
     // Above the stage and the panels: a press anywhere else closes the menu and goes nowhere.
-    gui::Div catcher = gui::div()
-                           .id("format-menu-scrim")
-                           .absolute()
-                           .inset(px(0))
-                           .occlude()
-                           .on_mouse_down(gui::MouseButton::Left,
-                                          [weak = v.services.self](const gui::MouseDownEvent&, gui::Window&, gui::App& app) {
-                                              (void)with_vexel(app, weak, [](Vexel& view) { view.frame.format_menu_open = false; });
-                                          });
+    gui::Div catcher =
+        gui::div()
+            .id("format-menu-scrim")
+            .absolute()
+            .inset(px(0))
+            .occlude()
+            .on_mouse_down(gui::MouseButton::Left,
+                           [weak = v.services.self](const gui::MouseDownEvent&, gui::Window&, gui::App& app) {
+                               (void)with_vexel(app, weak, [](Vexel& view) { view.frame.format_menu_open = false; });
+                           });
     return gui::AnyElement(std::move(catcher).child(std::move(menu)));
 }
 
 gui::Div render_voiceover_bar(const Vexel& v, bool compact) {
     gui::Div record = qa_probe(gui::div().id("record"), "record");
-    record.flex_row()
-        .items_center()
-        .gap(px(6))
-        .h(px(34))
-        .p_x(px(10))
-        .rounded_full()
-        .text_size(px(12))
-        .cursor(gui::Cursor::PointingHand);
+    record.flex_row().items_center().gap(px(6)).h(px(34)).p_x(px(10)).rounded_full().text_size(px(12)).cursor(
+        gui::Cursor::PointingHand);
     const AudioRecorder* take = v.voiceover.recorder.get();
     if (take) {
         // The dot grows with the microphone's level; the time is what has been saved so far.
@@ -185,9 +176,8 @@ gui::Div render_voiceover_bar(const Vexel& v, bool compact) {
         .cursor(gui::Cursor::PointingHand)
         .child(kit::glyph(on ? "volume" : "volume-x", 13, on ? kit::TEXT : kit::MUTED))
         .child(gui::text(on ? "Video sound: on" : "Video sound: off"))
-        .on_click(vexel_click(v, [](Vexel& view) {
-            view.frame.hear_video_while_recording = !view.frame.hear_video_while_recording;
-        }));
+        .on_click(vexel_click(
+            v, [](Vexel& view) { view.frame.hear_video_while_recording = !view.frame.hear_video_while_recording; }));
     if (on) hear.bg(gui::with_alpha(kit::ACCENT, 0x24));
     return bar.child(kit::with_tip(std::move(hear), kit::tip_text("Hear the video while recording. Use headphones so "
                                                                   "the microphone doesn't pick it up.")));

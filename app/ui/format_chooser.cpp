@@ -119,7 +119,8 @@ std::string_view format_card_id(core::FrameFormat format) {
 gui::Div format_choice_card(const FormatChoice& choice, const Vexel& v) {
     using namespace format_chooser_detail;
     const std::uint64_t kind = start_kind_with_format(start_kind::format, choice.format);
-    return kit::with_tip(card_frame(format_card_id(choice.format), kit::HAIRLINE), kit::tip_text(format_tip(choice.format)))
+    return kit::with_tip(card_frame(format_card_id(choice.format), kit::HAIRLINE),
+                         kit::tip_text(format_tip(choice.format)))
         .child(icon_area(format_card_icon(choice.format, 80)))
         .child(card_title(choice.title))
         .child(card_description(choice.description))
@@ -141,10 +142,12 @@ gui::AnyElement render_format_chooser(const Vexel& v) {
                     .child(card_description("Your video's own shape and frame rate"))
                     .on_click(vexel_click(v, [](Vexel& view) { start_new_project(view, start_kind::same_as_video); })));
 
-    gui::Div later = kit::with_tip(kit::button("fmt-later", std::nullopt, "Decide later").border(1).border_color(kit::HAIRLINE),
-                                   kit::tip_text("The first video you add sets the shape to match it."));
-    later = kit::hover_raised_bright(std::move(later).text_color(kit::MUTED))
-                .on_click(vexel_click(v, [](Vexel& view) { start_new_project(view, start_kind::undecided); }));
+    gui::Div later =
+        kit::with_tip(kit::button("fmt-later", std::nullopt, "Decide later").border(1).border_color(kit::HAIRLINE),
+                      kit::tip_text("The first video you add sets the shape to match it."));
+    later = kit::hover_raised_bright(std::move(later).text_color(kit::MUTED)).on_click(vexel_click(v, [](Vexel& view) {
+        start_new_project(view, start_kind::undecided);
+    }));
     gui::Div cancel = kit::hover_raised_bright(kit::button("fmt-cancel", std::nullopt, "Cancel").text_color(kit::MUTED))
                           .on_click(vexel_click(v, close));
 
@@ -152,10 +155,11 @@ gui::AnyElement render_format_chooser(const Vexel& v) {
     card.max_w(gui::relative(0.96f))
         .gap(px(16))
         .child(gui::div().text_size(px(20)).font_weight(600).child(gui::text("What are you making?")))
-        .child(gui::div()
-                   .text_size(px(13))
-                   .text_color(kit::MUTED)
-                   .child(gui::text("Pick the shape of your video. You can change it any time with the format button.")))
+        .child(
+            gui::div()
+                .text_size(px(13))
+                .text_color(kit::MUTED)
+                .child(gui::text("Pick the shape of your video. You can change it any time with the format button.")))
         .child(std::move(cards))
         .child(gui::div()
                    .flex_row()

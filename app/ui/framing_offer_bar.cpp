@@ -31,20 +31,20 @@ gui::AnyElement sketch(const Vexel& v, FramingChoice choice) {
     const float E = wide ? std::min(9.0f * B / 16.0f, C) : C;
     gui::Div frame = gui::div().relative().flex_none().w(px(B)).h(px(C)).rounded(3).overflow_hidden().bg(kit::DEEP);
     switch (choice) {
-        case FramingChoice::FollowFace:
-            frame.child(block(0, 0, B, C, kit::MUTED)).child(block(0.2f * B, 0.25f * C, 0.6f * B, 0.5f * C, kit::TEXT));
-            break;
-        case FramingChoice::BlurredBackground:
-            frame.child(block(0, 0, B, C, gui::with_alpha(kit::MUTED, 0x5A)))
-                .child(block((B - D) / 2.0f, (C - E) / 2.0f, D, E, kit::MUTED));
-            break;
-        case FramingChoice::FillFrame: frame.child(block(0, 0, B, C, kit::MUTED)); break;
-        case FramingChoice::HeadlineLayout:
-            frame.child(block(3, 2, B - 6, 2, kit::MUTED))
-                .child(block(0, 0.25f * C, B, 0.5f * C, kit::MUTED))
-                .child(block(3, C - 4, B - 6, 2, kit::MUTED));
-            break;
-        case FramingChoice::LeaveAsIs: break;
+    case FramingChoice::FollowFace:
+        frame.child(block(0, 0, B, C, kit::MUTED)).child(block(0.2f * B, 0.25f * C, 0.6f * B, 0.5f * C, kit::TEXT));
+        break;
+    case FramingChoice::BlurredBackground:
+        frame.child(block(0, 0, B, C, gui::with_alpha(kit::MUTED, 0x5A)))
+            .child(block((B - D) / 2.0f, (C - E) / 2.0f, D, E, kit::MUTED));
+        break;
+    case FramingChoice::FillFrame: frame.child(block(0, 0, B, C, kit::MUTED)); break;
+    case FramingChoice::HeadlineLayout:
+        frame.child(block(3, 2, B - 6, 2, kit::MUTED))
+            .child(block(0, 0.25f * C, B, 0.5f * C, kit::MUTED))
+            .child(block(3, C - 4, B - 6, 2, kit::MUTED));
+        break;
+    case FramingChoice::LeaveAsIs: break;
     }
     return frame;
 }
@@ -78,7 +78,8 @@ std::optional<gui::AnyElement> render_framing_offer(Vexel& v, bool upper) {
     if (!framing_offer_shows(v) || framing_offer_upper_slot(v) != upper) return std::nullopt;
     const bool narrow = framing_offer_narrow(v);
     // The card and its scrolling list are one box: it carries both names.
-    gui::Div box = qa_probe(qa_probe(gui::div().id(std::string("framing-offer-scroll")), "framing-offer-scroll"), "framing-offer");
+    gui::Div box =
+        qa_probe(qa_probe(gui::div().id(std::string("framing-offer-scroll")), "framing-offer-scroll"), "framing-offer");
     box.flex_row()
         .items_center()
         .gap_x(px(narrow ? 5 : 8))

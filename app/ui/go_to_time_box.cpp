@@ -59,10 +59,10 @@ std::optional<gui::AnyElement> render_go_to_time_box(Vexel& v, gui::Window& wind
         .child(gui::div().text_size(px(11.5f)).text_color(kit::MUTED).child(gui::text("Go to time")))
         .child(gui::view(*box->input))
         // No scrim: a click anywhere else in the window closes the box as losing the focus does.
-        .on_mouse_up_out(gui::MouseButton::Left, [view = v.services.self](const gui::MouseUpEvent&, gui::Window&,
-                                                                          gui::App& a) {
-            (void)with_vexel(a, view, [](Vexel& vx) { on_go_to_time_event(vx, GoToTimeEvent::Blurred, {}); });
-        });
+        .on_mouse_up_out(
+            gui::MouseButton::Left, [view = v.services.self](const gui::MouseUpEvent&, gui::Window&, gui::App& a) {
+                (void)with_vexel(a, view, [](Vexel& vx) { on_go_to_time_event(vx, GoToTimeEvent::Blurred, {}); });
+            });
     return gui::AnyElement(std::move(card));
 }
 

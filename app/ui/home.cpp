@@ -188,11 +188,9 @@ gui::Div recent_header(const Vexel& v) {
                    .flex_col()
                    .gap(px(2))
                    .child(gui::div().font_weight(600).child(gui::text("Recent projects")))
-                   .child(gui::div()
-                              .text_size(px(12))
-                              .text_color(kit::DIM)
-                              .child(gui::text("Saved automatically as you work. Click one to carry on where you "
-                                               "left off."))))
+                   .child(gui::div().text_size(px(12)).text_color(kit::DIM).child(
+                       gui::text("Saved automatically as you work. Click one to carry on where you "
+                                 "left off."))))
         .child(gui::div().flex_1())
         .child(open_file_button(v));
 }
@@ -201,21 +199,18 @@ gui::AnyElement recently_deleted(const Vexel& v) {
     const auto& deleted = v.home.deleted_projects;
     if (deleted.empty()) return {};
     gui::Div section = gui::div().m_t(px(24)).flex_col().gap(px(8));
-    section.child(kit::hover_bright_text(marked("recently-deleted")
-                                             .text_size(px(12.5f))
-                                             .text_color(kit::MUTED)
-                                             .cursor(gui::Cursor::PointingHand))
-                      .child(gui::text(fmt::format("{} Recently deleted ({})", v.home.deleted_open ? "▾" : "▸",
-                                                   deleted.size())))
-                      .on_click(vexel_click(v, [](Vexel& view) { view.home.deleted_open = !view.home.deleted_open; })));
+    section.child(
+        kit::hover_bright_text(
+            marked("recently-deleted").text_size(px(12.5f)).text_color(kit::MUTED).cursor(gui::Cursor::PointingHand))
+            .child(gui::text(fmt::format("{} Recently deleted ({})", v.home.deleted_open ? "▾" : "▸", deleted.size())))
+            .on_click(vexel_click(v, [](Vexel& view) { view.home.deleted_open = !view.home.deleted_open; })));
     if (v.home.deleted_open) {
         const gui::WeakEntity<Vexel> weak = v.services.self;
         for (std::size_t i = 0; i < deleted.size(); ++i)
-            section.child(kit::recently_deleted_row(i, deleted[i].id, deleted[i].name,
-                                                    [weak](const std::string& id, gui::Window&, gui::App& app) {
-                                                        (void)with_vexel(app, weak,
-                                                                         [&](Vexel& view) { restore_project(view, id); });
-                                                    }));
+            section.child(kit::recently_deleted_row(
+                i, deleted[i].id, deleted[i].name, [weak](const std::string& id, gui::Window&, gui::App& app) {
+                    (void)with_vexel(app, weak, [&](Vexel& view) { restore_project(view, id); });
+                }));
     }
     return section;
 }
@@ -245,7 +240,8 @@ gui::Div recent_project_card(const core::ProjectSummary& entry, std::size_t inde
                          .border_color(kit::HAIRLINE)
                          .bg(kit::placeholder_gradient(index));
     thumb = kit::hover_border_line(std::move(thumb));
-    if (auto it = v.home.thumbnail_cache.find(std::string(home_picture_prefix) + entry.id); it != v.home.thumbnail_cache.end())
+    if (auto it = v.home.thumbnail_cache.find(std::string(home_picture_prefix) + entry.id);
+        it != v.home.thumbnail_cache.end())
         thumb.child(gui::img(it->second).absolute().top(px(0)).left(px(0)).size_full().object_cover());
     const std::string id = entry.id;
     thumb.child(kit::with_tip(kit::with_hover(home_detail::marked(gui::ElementId("recent-menu", i))
@@ -305,10 +301,8 @@ gui::Div recent_project_card(const core::ProjectSummary& entry, std::size_t inde
                    .overflow_hidden()
                    .text_ellipsis()
                    .child(gui::text(kit::shown_name(entry.name))))
-        .child(gui::div()
-                   .text_size(px(11))
-                   .text_color(kit::DIM)
-                   .child(gui::text(core::relative_time_text(entry.updated, now))));
+        .child(gui::div().text_size(px(11)).text_color(kit::DIM).child(
+            gui::text(core::relative_time_text(entry.updated, now))));
 }
 
 gui::Div new_format_tile(const NewFormatTile& tile, std::size_t index, const Vexel& v) {
@@ -342,10 +336,8 @@ gui::AnyElement render_home(const Vexel& v, gui::AnyElement menu_button) {
         .child(recent_header(v));
     const auto& projects = v.home.home_projects;
     if (projects.empty()) {
-        main.child(gui::div()
-                       .text_size(px(13))
-                       .text_color(kit::DIM)
-                       .child(gui::text("Projects you make will show up here. They save as you go.")));
+        main.child(gui::div().text_size(px(13)).text_color(kit::DIM).child(
+            gui::text("Projects you make will show up here. They save as you go.")));
     } else {
         const std::int64_t now = now_seconds(v);
         gui::Div cards = gui::div().flex_row().flex_wrap().gap(px(16));

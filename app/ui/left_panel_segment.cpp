@@ -14,7 +14,7 @@ using gui::px;
 
 namespace {
 
-constexpr std::array<std::string_view, 8> side_tab_names = {"media", "captions",  "text",        "words",
+constexpr std::array<std::string_view, 8> side_tab_names = {"media", "captions", "text",        "words",
                                                             "audio", "stickers", "infographic", "voice"};
 
 }  // namespace
@@ -50,11 +50,11 @@ gui::Div render_segment_header(std::uint8_t selected, gui::AnyElement body, cons
         std::string_view label;
     };
     const bool graphics = selected == 5 || selected == 6;
-    const std::array<Segment, 2> pair =
-        graphics ? std::array<Segment, 2>{Segment{"seg-stickers", 5, "Stickers"},
-                                          Segment{"seg-diagrams", 6, "Shapes & diagrams"}}
-                 : std::array<Segment, 2>{Segment{"seg-captions", 1, "Captions"},
-                                          Segment{"seg-transcript", 3, "Transcript"}};
+    const std::array<Segment, 2> pair = graphics
+                                            ? std::array<Segment, 2>{Segment{"seg-stickers", 5, "Stickers"},
+                                                                     Segment{"seg-diagrams", 6, "Shapes & diagrams"}}
+                                            : std::array<Segment, 2>{Segment{"seg-captions", 1, "Captions"},
+                                                                     Segment{"seg-transcript", 3, "Transcript"}};
     gui::Div switch_row = gui::div();
     switch_row.flex_row().gap(px(2)).m(px(8)).p(px(3)).rounded(8).bg(kit::PANEL);
     for (const Segment& s : pair) switch_row.child(left_panel_segment(s.id, s.tab, s.label, selected, v));

@@ -29,7 +29,10 @@ gui::Div level_bar(float peak) {
         .rounded(2)
         .bg(kit::RAISED)
         .overflow_hidden()
-        .child(gui::div().h(gui::relative(1)).w(px(level_fill_fraction(peak) * 64.0f)).bg(gui::rgb(level_fill_color(peak))));
+        .child(gui::div()
+                   .h(gui::relative(1))
+                   .w(px(level_fill_fraction(peak) * 64.0f))
+                   .bg(gui::rgb(level_fill_color(peak))));
 }
 
 gui::Div render_level_meter(const Vexel& v) {

@@ -8,7 +8,8 @@
 
 namespace app {
 
-inline constexpr std::string_view level_meter_tip = "Sound level (left and right). Keep the loudest moments out of the red.";
+inline constexpr std::string_view level_meter_tip =
+    "Sound level (left and right). Keep the loudest moments out of the red.";
 inline constexpr std::string_view level_meter_clipped_tip =
     "Sound level. It went into the red: too loud, it may sound distorted. Turn the loudest clip down, or use "
     "Volume \u2192 Even out loudness.";

@@ -21,16 +21,16 @@ gui::AnyElement render_media_sheet(const Vexel& v) {
     const std::vector<const core::Asset*> assets = media_sheet_assets(v);
     const MediaSheetPlace place = media_sheet_place(v);
 
-    gui::Div header = gui::div()
-                          .flex_row()
-                          .items_center()
-                          .gap(px(8))
-                          .child(gui::div().text_size(px(16)).font_weight(600).child(gui::text("Your files")))
-                          .child(gui::div().text_size(px(12)).text_color(kit::DIM).child(
-                              gui::text(fmt::format("{}", assets.size()))))
-                          .child(gui::div().flex_1())
-                          .child(kit::primary_button("media-close", std::nullopt, "Done")
-                                     .on_click(vexel_click(v, close_media_sheet)));
+    gui::Div header =
+        gui::div()
+            .flex_row()
+            .items_center()
+            .gap(px(8))
+            .child(gui::div().text_size(px(16)).font_weight(600).child(gui::text("Your files")))
+            .child(gui::div().text_size(px(12)).text_color(kit::DIM).child(gui::text(fmt::format("{}", assets.size()))))
+            .child(gui::div().flex_1())
+            .child(
+                kit::primary_button("media-close", std::nullopt, "Done").on_click(vexel_click(v, close_media_sheet)));
 
     gui::Div tiles = gui::div().w_full().flex_row().flex_wrap().gap(px(12));
     for (std::size_t i = 0; i < assets.size(); ++i) tiles.child(render_asset_row(v, *assets[i], i, TileSize::Large));
@@ -57,8 +57,10 @@ gui::AnyElement render_media_sheet(const Vexel& v) {
         .on_mouse_down(gui::MouseButton::Left,
                        [](const gui::MouseDownEvent&, gui::Window& w, gui::App&) { w.stop_propagation(); })
         .child(std::move(header))
-        .child(gui::div().text_size(px(12)).text_color(kit::MUTED).child(
-            gui::text("Click + to add one at the playhead, or drag it onto the timeline.")))
+        .child(gui::div()
+                   .text_size(px(12))
+                   .text_color(kit::MUTED)
+                   .child(gui::text("Click + to add one at the playhead, or drag it onto the timeline.")))
         .child(gui::div()
                    .id("media-sheet-list")
                    .flex_1()

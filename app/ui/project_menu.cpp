@@ -71,28 +71,34 @@ std::string menu_project(const Vexel& v) {
 
 // Asked at Exit or Ctrl+Q when the last save failed, so the edits are never lost with the process.
 gui::AnyElement quit_prompt(const Vexel& v) {
-    return centred_box("quit-prompt-scrim", centred_box_panel("quit-prompt", 440)
-                   .child(gui::div().text_size(px(17)).font_weight(600).child(gui::text("Your latest changes aren't saved")))
-                   .child(gui::div().text_size(px(13)).text_color(kit::MUTED).child(gui::text(
-                       "The last save didn't work, so quitting now would lose them. Save them somewhere else, or "
-                       "keep editing and try again.")))
-                   .child(gui::div()
-                              .flex_row()
-                              .justify_end()
-                              .gap(px(8))
-                              .child(kit::danger_button("quit-without-saving", std::nullopt, "Quit without saving")
-                                         .on_click([weak = v.services.self](const gui::ClickEvent&, gui::Window&,
-                                                                            gui::App& app) {
-                                             (void)with_vexel(app, weak, let_go_of_unsaved_work);
-                                             app.defer([](gui::App& later) { later.quit(); });
-                                         }))
-                              .child(kit::quiet_button("quit-save-elsewhere", std::nullopt, "Save elsewhere…")
-                                         .on_click(vexel_click(v, [](Vexel& view) {
-                                             view.save.quit_prompt = false;
-                                             save_project_as(view);
-                                         })))
-                              .child(kit::primary_button("quit-keep-editing", std::nullopt, "Keep editing")
-                                         .on_click(vexel_click(v, [](Vexel& view) { view.save.quit_prompt = false; })))));
+    return centred_box(
+        "quit-prompt-scrim",
+        centred_box_panel("quit-prompt", 440)
+            .child(gui::div().text_size(px(17)).font_weight(600).child(gui::text("Your latest changes aren't saved")))
+            .child(gui::div()
+                       .text_size(px(13))
+                       .text_color(kit::MUTED)
+                       .child(gui::text(
+                           "The last save didn't work, so quitting now would lose them. Save them somewhere else, or "
+                           "keep editing and try again.")))
+            .child(
+                gui::div()
+                    .flex_row()
+                    .justify_end()
+                    .gap(px(8))
+                    .child(kit::danger_button("quit-without-saving", std::nullopt, "Quit without saving")
+                               .on_click([weak = v.services.self](const gui::ClickEvent&, gui::Window&, gui::App& app) {
+                                   (void)with_vexel(app, weak, let_go_of_unsaved_work);
+                                   app.defer([](gui::App& later) { later.quit(); });
+                               }))
+                    .child(kit::quiet_button("quit-save-elsewhere", std::nullopt, "Save elsewhere…")
+                               .on_click(vexel_click(v,
+                                                     [](Vexel& view) {
+                                                         view.save.quit_prompt = false;
+                                                         save_project_as(view);
+                                                     })))
+                    .child(kit::primary_button("quit-keep-editing", std::nullopt, "Keep editing")
+                               .on_click(vexel_click(v, [](Vexel& view) { view.save.quit_prompt = false; })))));
 }
 
 }  // namespace project_menu_detail
@@ -137,20 +143,26 @@ gui::AnyElement render_project_overlays(const Vexel& v) {
     if (v.save.quit_prompt) return quit_prompt(v);
     if (!v.home.pending_delete) return {};
     const std::string id = *v.home.pending_delete;
-    return centred_box("delete-project-scrim", centred_box_panel("delete-project", 380)
-                   .child(gui::div().text_size(px(17)).font_weight(600).child(
-                       gui::text(fmt::format("Delete “{}”?", home_name(v, id)))))
-                   .child(gui::div().text_size(px(13)).text_color(kit::MUTED).child(gui::text(
-                       "It moves to Recently deleted at the bottom of Home, where you can bring it back. Your video "
-                       "files aren't touched.")))
-                   .child(gui::div()
-                              .flex_row()
-                              .justify_end()
-                              .gap(px(8))
-                              .child(kit::quiet_button("delete-cancel", std::nullopt, "Keep it")
-                                         .on_click(vexel_click(v, [](Vexel& view) { view.home.pending_delete.reset(); })))
-                              .child(kit::danger_button("delete-confirm", std::nullopt, "Delete")
-                                         .on_click(vexel_click(v, [id](Vexel& view) { delete_project(view, id); })))));
+    return centred_box(
+        "delete-project-scrim",
+        centred_box_panel("delete-project", 380)
+            .child(gui::div().text_size(px(17)).font_weight(600).child(
+                gui::text(fmt::format("Delete “{}”?", home_name(v, id)))))
+            .child(
+                gui::div()
+                    .text_size(px(13))
+                    .text_color(kit::MUTED)
+                    .child(gui::text(
+                        "It moves to Recently deleted at the bottom of Home, where you can bring it back. Your video "
+                        "files aren't touched.")))
+            .child(gui::div()
+                       .flex_row()
+                       .justify_end()
+                       .gap(px(8))
+                       .child(kit::quiet_button("delete-cancel", std::nullopt, "Keep it")
+                                  .on_click(vexel_click(v, [](Vexel& view) { view.home.pending_delete.reset(); })))
+                       .child(kit::danger_button("delete-confirm", std::nullopt, "Delete")
+                                  .on_click(vexel_click(v, [id](Vexel& view) { delete_project(view, id); })))));
 }
 
 }  // namespace app

@@ -54,8 +54,8 @@ std::optional<gui::AnyElement> render_rename_box(Vexel& v, gui::Window& window) 
         input.update(app, [](kit::TextInput& t, kit::TextInput::Cx& cx) { t.select_all(cx); });
         RenameField made{*target, std::nullopt, std::nullopt};
         made.subscription = app.subscribe<kit::TextInputEvent>(
-            input.id(), [view = v.services.self, box = input.downgrade(), wanted = *target](const kit::TextInputEvent& e,
-                                                                                             gui::App& a) {
+            input.id(), [view = v.services.self, box = input.downgrade(), wanted = *target](
+                            const kit::TextInputEvent& e, gui::App& a) {
                 auto held_input = box.upgrade();
                 if (!held_input) return;
                 const std::string typed = held_input->read(a).str();
@@ -89,14 +89,15 @@ std::optional<gui::AnyElement> render_rename_box(Vexel& v, gui::Window& window) 
         .shadow(kit::large_shadow())
         .flex_col()
         .child(gui::view(*field->input))
-        .on_mouse_up_out(gui::MouseButton::Left, [view = v.services.self](const gui::MouseUpEvent&, gui::Window&,
-                                                                          gui::App& a) {
-            (void)with_vexel(a, view, [](Vexel& vx) {
-                if (!vx.timeline.rename_field || !vx.timeline.rename_field->input || vx.services.app == nullptr) return;
-                const std::string typed = vx.timeline.rename_field->input->read(*vx.services.app).str();
-                on_rename_event(vx, RenameEvent::Blurred, typed);
+        .on_mouse_up_out(
+            gui::MouseButton::Left, [view = v.services.self](const gui::MouseUpEvent&, gui::Window&, gui::App& a) {
+                (void)with_vexel(a, view, [](Vexel& vx) {
+                    if (!vx.timeline.rename_field || !vx.timeline.rename_field->input || vx.services.app == nullptr)
+                        return;
+                    const std::string typed = vx.timeline.rename_field->input->read(*vx.services.app).str();
+                    on_rename_event(vx, RenameEvent::Blurred, typed);
+                });
             });
-        });
     return gui::AnyElement(std::move(card));
 }
 

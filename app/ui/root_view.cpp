@@ -58,132 +58,132 @@
 namespace app {
 
 bool close_top_overlay(Vexel& v) {
-  // The menu is forgotten on every call, also when none was open.
-  const bool menu_open = std::exchange(v.menus.open_menu, std::nullopt).has_value();
-  if (menu_open) return true;
-  if (dismiss_feedback_dialogs(v)) return true;
-  if (v.tour.welcome_step) {
-    dismiss_welcome(v);
-    return true;
-  }
-  if (tour_showing(v)) {
-    end_tour(v);
-    return true;
-  }
-  // The podcast window comes first; while it lines the cameras up Escape is taken and changes nothing.
-  if (v.podcast.setup) {
-    if (!podcast_busy(v)) close_podcast_setup(v);
-    return true;
-  }
-  if (v.storage.page.settings.shown) {
-    close_storage_settings(v.storage.page);
-    return true;
-  }
-  if (v.templates.gallery_open) {
-    close_template_gallery(v);
-    return true;
-  }
-  // The recording setup closes with its camera list; the chosen camera stays saved.
-  if (v.screen_rec.pending) {
-    close_record_setup(v);
-    return true;
-  }
-  if (v.templates.catalog_panel_open) {
-    close_catalog_panel(v);
-    return true;
-  }
-  if (v.save.quit_prompt) {
-    v.save.quit_prompt = false;
-    return true;
-  }
-  if (v.edit.pending_rename || v.edit.pending_track_rename) {
-    on_rename_event(v, RenameEvent::Cancelled, {});
-    return true;
-  }
-  if (v.home.pending_delete) {
-    v.home.pending_delete.reset();
-    return true;
-  }
-  if (v.home.project_menu) {
-    v.home.project_menu.reset();
-    return true;
-  }
-  if (v.frame.format_chooser_open && !v.home.editor_open) {
-    v.frame.format_chooser_open = false;
-    return true;
-  }
-  // The help overlay stands over the export panel.
-  if (v.shortcuts.help_open) {
-    close_help(v);
-    return true;
-  }
-  if (dismiss_export_panel(v)) return true;
-  if (v.frame.brand_kit_open) {
-    close_brand_panel(v);
-    return true;
-  }
-  // Closing the moments window leaves its job running.
-  if (v.moments.window_open) {
-    close_moments_window(v);
-    return true;
-  }
-  return false;
+    // The menu is forgotten on every call, also when none was open.
+    const bool menu_open = std::exchange(v.menus.open_menu, std::nullopt).has_value();
+    if (menu_open) return true;
+    if (dismiss_feedback_dialogs(v)) return true;
+    if (v.tour.welcome_step) {
+        dismiss_welcome(v);
+        return true;
+    }
+    if (tour_showing(v)) {
+        end_tour(v);
+        return true;
+    }
+    // The podcast window comes first; while it lines the cameras up Escape is taken and changes nothing.
+    if (v.podcast.setup) {
+        if (!podcast_busy(v)) close_podcast_setup(v);
+        return true;
+    }
+    if (v.storage.page.settings.shown) {
+        close_storage_settings(v.storage.page);
+        return true;
+    }
+    if (v.templates.gallery_open) {
+        close_template_gallery(v);
+        return true;
+    }
+    // The recording setup closes with its camera list; the chosen camera stays saved.
+    if (v.screen_rec.pending) {
+        close_record_setup(v);
+        return true;
+    }
+    if (v.templates.catalog_panel_open) {
+        close_catalog_panel(v);
+        return true;
+    }
+    if (v.save.quit_prompt) {
+        v.save.quit_prompt = false;
+        return true;
+    }
+    if (v.edit.pending_rename || v.edit.pending_track_rename) {
+        on_rename_event(v, RenameEvent::Cancelled, {});
+        return true;
+    }
+    if (v.home.pending_delete) {
+        v.home.pending_delete.reset();
+        return true;
+    }
+    if (v.home.project_menu) {
+        v.home.project_menu.reset();
+        return true;
+    }
+    if (v.frame.format_chooser_open && !v.home.editor_open) {
+        v.frame.format_chooser_open = false;
+        return true;
+    }
+    // The help overlay stands over the export panel.
+    if (v.shortcuts.help_open) {
+        close_help(v);
+        return true;
+    }
+    if (dismiss_export_panel(v)) return true;
+    if (v.frame.brand_kit_open) {
+        close_brand_panel(v);
+        return true;
+    }
+    // Closing the moments window leaves its job running.
+    if (v.moments.window_open) {
+        close_moments_window(v);
+        return true;
+    }
+    return false;
 }
 
 void dismiss_in_editor(Vexel& v) {
-  // The first thing open in this order is closed, and only that.
-  if (v.frame.active_tool && v.inspector.show_all_filters) {
-    // The open tool's "More…" choices fold; the selection stays for the next Escape.
-    v.inspector.show_all_filters = false;
-    v.previews.hovered_transition = {};
-  } else if (dismiss_media_sheet(v)) {
-    // Closed the files sheet; big preview and the selection wait for the next Escape.
-  } else if (v.frame.big_preview) {
-    v.frame.big_preview = false;
-  } else if (v.timeline.focus.zoom_box.mode != ZoomBoxState::Mode::Idle) {
-    // The zoom-box mode ends without making a zoom.
-    (void)dismiss_canvas(v);
-  } else if (cancel_clip_drag(v)) {
-    // A clip dragged on the timeline went back.
-  } else if (cancel_canvas_drag(v)) {
-    // A clip dragged on the preview went back.
-  } else if (dismiss_timeline_pointer(v)) {
-    // A press on the timeline's background was dropped.
-  } else if (v.shortcuts.help_open) {
-    close_help(v);
-  } else if (v.clip_commands.paste_look_open) {
-    close_paste_look(v);
-  } else if (v.timeline.context_menu) {
-    v.timeline.context_menu.reset();
-  } else if (v.edit.selected_gap) {
-    v.edit.selected_gap.reset();
-  } else if (v.frame.format_menu_open) {
-    v.frame.format_menu_open = false;
-  } else if (v.workspace.motion_popup_open || v.workspace.accent_popup_open) {
-    v.workspace.motion_popup_open = false;
-    v.workspace.accent_popup_open = false;
-  } else {
-    clear_selection(v);
-  }
+    // The first thing open in this order is closed, and only that.
+    if (v.frame.active_tool && v.inspector.show_all_filters) {
+        // The open tool's "More…" choices fold; the selection stays for the next Escape.
+        v.inspector.show_all_filters = false;
+        v.previews.hovered_transition = {};
+    } else if (dismiss_media_sheet(v)) {
+        // Closed the files sheet; big preview and the selection wait for the next Escape.
+    } else if (v.frame.big_preview) {
+        v.frame.big_preview = false;
+    } else if (v.timeline.focus.zoom_box.mode != ZoomBoxState::Mode::Idle) {
+        // The zoom-box mode ends without making a zoom.
+        (void)dismiss_canvas(v);
+    } else if (cancel_clip_drag(v)) {
+        // A clip dragged on the timeline went back.
+    } else if (cancel_canvas_drag(v)) {
+        // A clip dragged on the preview went back.
+    } else if (dismiss_timeline_pointer(v)) {
+        // A press on the timeline's background was dropped.
+    } else if (v.shortcuts.help_open) {
+        close_help(v);
+    } else if (v.clip_commands.paste_look_open) {
+        close_paste_look(v);
+    } else if (v.timeline.context_menu) {
+        v.timeline.context_menu.reset();
+    } else if (v.edit.selected_gap) {
+        v.edit.selected_gap.reset();
+    } else if (v.frame.format_menu_open) {
+        v.frame.format_menu_open = false;
+    } else if (v.workspace.motion_popup_open || v.workspace.accent_popup_open) {
+        v.workspace.motion_popup_open = false;
+        v.workspace.accent_popup_open = false;
+    } else {
+        clear_selection(v);
+    }
 }
 
 void dismiss(Vexel& v, gui::Window* window) {
-  // A file dragged within the window is dropped nowhere first; then the top overlay closes, then the
-  // editor's own order runs (its drags are taken back there).
-  if (window && window->cancel_drag()) return;
-  if (close_top_overlay(v)) return;
-  if (dismiss_effects_browser(v)) return;
-  if (v.home.editor_open) {
-    dismiss_in_editor(v);
-    return;
-  }
-  if (cancel_clip_drag(v) || dismiss_canvas(v)) return;
-  v.timeline.context_menu.reset();
+    // A file dragged within the window is dropped nowhere first; then the top overlay closes, then the
+    // editor's own order runs (its drags are taken back there).
+    if (window && window->cancel_drag()) return;
+    if (close_top_overlay(v)) return;
+    if (dismiss_effects_browser(v)) return;
+    if (v.home.editor_open) {
+        dismiss_in_editor(v);
+        return;
+    }
+    if (cancel_clip_drag(v) || dismiss_canvas(v)) return;
+    v.timeline.context_menu.reset();
 }
 
 bool view_has_key_focus(const Vexel& v, gui::Window& window) {
-  const std::optional<gui::FocusHandle> focused = gui::focused(window);
-  return !focused || *focused == v.links.focus_handle || !gui::focus_shown(window);
+    const std::optional<gui::FocusHandle> focused = gui::focused(window);
+    return !focused || *focused == v.links.focus_handle || !gui::focus_shown(window);
 }
 
 void zoom_timeline_by(Vexel& v, float factor) { zoom_timeline_step(v, factor); }
@@ -195,160 +195,160 @@ using Op = void (*)(Vexel&);
 // A handler that runs `f(view, dispatch)` with the view borrowed for writing, then redraws.
 template <class A, class F>
 void handle(gui::Div& root, const gui::WeakEntity<Vexel>& view, F f) {
-  root.with(gui::on_action<A>([view, f = std::move(f)](const A&, gui::KeyDispatchContext& kc) {
-    if (!kc.app()) return;
-    (void)view.update(*kc.app(), [&](Vexel& v, gui::Context<Vexel>& cx) {
-      f(v, kc);
-      cx.notify();
-    });
-  }));
+    root.with(gui::on_action<A>([view, f = std::move(f)](const A&, gui::KeyDispatchContext& kc) {
+        if (!kc.app()) return;
+        (void)view.update(*kc.app(), [&](Vexel& v, gui::Context<Vexel>& cx) {
+            f(v, kc);
+            cx.notify();
+        });
+    }));
 }
 
 template <class A>
 void handle_op(gui::Div& root, const gui::WeakEntity<Vexel>& view, Op op) {
-  handle<A>(root, view, [op](Vexel& v, gui::KeyDispatchContext&) { op(v); });
+    handle<A>(root, view, [op](Vexel& v, gui::KeyDispatchContext&) { op(v); });
 }
 
 // The clipboard and selection actions leave a focused text field alone.
 template <class A>
 void handle_focused_op(gui::Div& root, const gui::WeakEntity<Vexel>& view, Op op) {
-  handle<A>(root, view, [op](Vexel& v, gui::KeyDispatchContext& kc) {
-    if (kc.window() && !view_has_key_focus(v, *kc.window())) return;
-    op(v);
-  });
+    handle<A>(root, view, [op](Vexel& v, gui::KeyDispatchContext& kc) {
+        if (kc.window() && !view_has_key_focus(v, *kc.window())) return;
+        op(v);
+    });
 }
 
 void seek_by(Vexel& v, double seconds) { seek_to(v, v.playback.playhead + seconds); }
 double frame_length(const Vexel& v) {
-  return 1.0 / static_cast<double>(std::max<std::uint32_t>(1, v.project.settings.fps));
+    return 1.0 / static_cast<double>(std::max<std::uint32_t>(1, v.project.settings.fps));
 }
 
 void attach_window_handlers(gui::Div& root, const gui::WeakEntity<Vexel>& view) {
-  handle_op<vexel::ShowSettings>(root, view, open_storage_settings);
-  handle_op<vexel::NewProject>(root, view, [](Vexel& x) { start_new_project(x, 2); });
-  handle_op<vexel::OpenProject>(root, view, open_project_window);
-  handle_op<vexel::SaveProject>(root, view, save_project_action);
-  handle_op<vexel::SaveProjectAs>(root, view, [](Vexel& x) {
-    if (x.home.editor_open) save_project_as(x);
-  });
-  handle_op<vexel::ShowProjectsFolder>(root, view, show_projects_folder);
-  handle_op<vexel::GoHome>(root, view, [](Vexel& x) {
-    if (x.home.editor_open) go_home(x);
-  });
-  handle_op<vexel::ImportMedia>(root, view, [](Vexel& x) {
-    if (!x.home.editor_open) start_new_project(x, start_kind::undecided);
-    ask_files_to_add(x);
-  });
-  handle_op<vexel::ExportVideo>(root, view, [](Vexel& x) { (void)on_export_video_action(x); });
-  handle_op<vexel::ShowShortcuts>(root, view, open_help);
-  handle_op<vexel::ShowTour>(root, view, show_tour);
-  attach_help_actions(root, view);
+    handle_op<vexel::ShowSettings>(root, view, open_storage_settings);
+    handle_op<vexel::NewProject>(root, view, [](Vexel& x) { start_new_project(x, 2); });
+    handle_op<vexel::OpenProject>(root, view, open_project_window);
+    handle_op<vexel::SaveProject>(root, view, save_project_action);
+    handle_op<vexel::SaveProjectAs>(root, view, [](Vexel& x) {
+        if (x.home.editor_open) save_project_as(x);
+    });
+    handle_op<vexel::ShowProjectsFolder>(root, view, show_projects_folder);
+    handle_op<vexel::GoHome>(root, view, [](Vexel& x) {
+        if (x.home.editor_open) go_home(x);
+    });
+    handle_op<vexel::ImportMedia>(root, view, [](Vexel& x) {
+        if (!x.home.editor_open) start_new_project(x, start_kind::undecided);
+        ask_files_to_add(x);
+    });
+    handle_op<vexel::ExportVideo>(root, view, [](Vexel& x) { (void)on_export_video_action(x); });
+    handle_op<vexel::ShowShortcuts>(root, view, open_help);
+    handle_op<vexel::ShowTour>(root, view, show_tour);
+    attach_help_actions(root, view);
 }
 
 // Escape and Quit work whatever is open.
 bool key_passes_overlay(gui::Window& window, gui::App& app, const gui::Keystroke& key) {
-  const std::vector<gui::KeyContext> path = gui::context_path(window);
-  const gui::KeyMatch match = gui::Keyboard::of(app).keymap().match(std::span(&key, 1), path);
-  if (match.kind != gui::KeyMatch::Kind::Fire || !match.binding || !match.binding->action) return false;
-  const gui::ActionTypeId type = match.binding->action->type_id();
-  return type == gui::action_type_id<vexel::Dismiss>() || type == gui::action_type_id<Quit>();
+    const std::vector<gui::KeyContext> path = gui::context_path(window);
+    const gui::KeyMatch match = gui::Keyboard::of(app).keymap().match(std::span(&key, 1), path);
+    if (match.kind != gui::KeyMatch::Kind::Fire || !match.binding || !match.binding->action) return false;
+    const gui::ActionTypeId type = match.binding->action->type_id();
+    return type == gui::action_type_id<vexel::Dismiss>() || type == gui::action_type_id<Quit>();
 }
 
 void attach_dismiss_and_capture(gui::Div& root, const gui::WeakEntity<Vexel>& view) {
-  // The shortcut editor's capture takes every press while it runs (no binding is registered then).
-  root.with(gui::on_key_down([view](const gui::KeyDownEvent& e, gui::KeyDispatchContext& kc) {
-    if (!kc.app()) return;
-    (void)view.update(*kc.app(), [&](Vexel& x, gui::Context<Vexel>& cx) {
-      if (capture_shortcut_key(x, e.keystroke)) {
-        kc.stop_propagation();
-        cx.notify();
-        return;
-      }
-      // An open overlay takes the keys: only Escape (which closes it) and Quit go past it. A text
-      // field inside the overlay has the focus and gets its typing before this runs; a field that
-      // kept the focus but is no longer drawn gets nothing, and the keys start here.
-      if (kc.window() && overlay_holds_keys(x) && view_has_key_focus(x, *kc.window()) &&
-          !key_passes_overlay(*kc.window(), *kc.app(), e.keystroke))
-        kc.stop_propagation();
+    // The shortcut editor's capture takes every press while it runs (no binding is registered then).
+    root.with(gui::on_key_down([view](const gui::KeyDownEvent& e, gui::KeyDispatchContext& kc) {
+        if (!kc.app()) return;
+        (void)view.update(*kc.app(), [&](Vexel& x, gui::Context<Vexel>& cx) {
+            if (capture_shortcut_key(x, e.keystroke)) {
+                kc.stop_propagation();
+                cx.notify();
+                return;
+            }
+            // An open overlay takes the keys: only Escape (which closes it) and Quit go past it. A text
+            // field inside the overlay has the focus and gets its typing before this runs; a field that
+            // kept the focus but is no longer drawn gets nothing, and the keys start here.
+            if (kc.window() && overlay_holds_keys(x) && view_has_key_focus(x, *kc.window()) &&
+                !key_passes_overlay(*kc.window(), *kc.app(), e.keystroke))
+                kc.stop_propagation();
+        });
+    }));
+    // Exit and Ctrl+Q save first; a failed save asks before the edits go.
+    handle<Quit>(root, view, [](Vexel& x, gui::KeyDispatchContext& kc) {
+        if (ready_to_quit(x) && kc.app()) kc.app()->defer([](gui::App& later) { later.quit(); });
     });
-  }));
-  // Exit and Ctrl+Q save first; a failed save asks before the edits go.
-  handle<Quit>(root, view, [](Vexel& x, gui::KeyDispatchContext& kc) {
-    if (ready_to_quit(x) && kc.app()) kc.app()->defer([](gui::App& later) { later.quit(); });
-  });
-  // One handler for Escape on Home and in the editor alike.
-  handle<vexel::Dismiss>(root, view, [](Vexel& x, gui::KeyDispatchContext& kc) { dismiss(x, kc.window()); });
+    // One handler for Escape on Home and in the editor alike.
+    handle<vexel::Dismiss>(root, view, [](Vexel& x, gui::KeyDispatchContext& kc) { dismiss(x, kc.window()); });
 }
 
 }  // namespace
 
 bool overlay_holds_keys(const Vexel& v) {
-  return keys_held_by_overlay(v) || v.menus.open_menu.has_value() || v.exporting.panel.has_value() ||
-         v.moments.window_open || v.imports.media_big_view || v.help.rating.has_value() || v.help.report.has_value() ||
-         v.tour.welcome_step.has_value() || tour_showing(v);
+    return keys_held_by_overlay(v) || v.menus.open_menu.has_value() || v.exporting.panel.has_value() ||
+           v.moments.window_open || v.imports.media_big_view || v.help.rating.has_value() ||
+           v.help.report.has_value() || v.tour.welcome_step.has_value() || tour_showing(v);
 }
 
 bool keys_held_by_overlay(const Vexel& v) {
-  // The menu bar's own list is left out: its entries run through these same handlers.
-  return v.storage.page.settings.shown || v.home.pending_delete || v.home.project_menu ||
-         v.timeline.context_menu || v.timeline.go_to_time || v.frame.format_chooser_open || v.frame.format_menu_open ||
-         v.shortcuts.help_open || v.clip_commands.paste_look_open || v.save.quit_prompt || v.edit.pending_rename ||
-         v.edit.pending_track_rename || v.screen_rec.pending || v.podcast.setup.has_value() ||
-         v.templates.gallery_open || v.templates.catalog_panel_open || v.frame.brand_kit_open ||
-         v.posts.pending_download || v.captions.listening.language_question;
+    // The menu bar's own list is left out: its entries run through these same handlers.
+    return v.storage.page.settings.shown || v.home.pending_delete || v.home.project_menu || v.timeline.context_menu ||
+           v.timeline.go_to_time || v.frame.format_chooser_open || v.frame.format_menu_open || v.shortcuts.help_open ||
+           v.clip_commands.paste_look_open || v.save.quit_prompt || v.edit.pending_rename ||
+           v.edit.pending_track_rename || v.screen_rec.pending || v.podcast.setup.has_value() ||
+           v.templates.gallery_open || v.templates.catalog_panel_open || v.frame.brand_kit_open ||
+           v.posts.pending_download || v.captions.listening.language_question;
 }
 
 // The window keeps what this builds for each value of handler_state (below): a new choice made
 // here from the view's state must join it.
 void attach_action_handlers(gui::Div& root, const Vexel& v, const gui::WeakEntity<Vexel>& view) {
-  // An open menu, dialog or overlay takes every key but Escape until it closes: a key meant for it
-  // must never edit the project hidden behind it.
-  const bool held = keys_held_by_overlay(v);
-  // Window-wide: on Home and in the editor.
-  if (!held) attach_window_handlers(root, view);
-  attach_dismiss_and_capture(root, view);
-  if (held) return;
-  // The editor's keys wait while no project is open or the export panel holds the window.
-  if (!v.home.editor_open || v.exporting.panel) return;
-  root.with(gui::key_context("Editor"));
-  // Big preview is a player: it passes only the keys that play and move the playhead.
-  handle_op<vexel::StepBack>(root, view, [](Vexel& x) { seek_by(x, -frame_length(x)); });
-  handle_op<vexel::StepForward>(root, view, [](Vexel& x) { seek_by(x, frame_length(x)); });
-  handle_op<vexel::JumpBack>(root, view, [](Vexel& x) { seek_by(x, -1.0); });
-  handle_op<vexel::JumpForward>(root, view, [](Vexel& x) { seek_by(x, 1.0); });
-  handle_op<vexel::GoToStart>(root, view, [](Vexel& x) { seek_to(x, 0.0); });
-  handle_op<vexel::GoToEnd>(root, view, [](Vexel& x) { seek_to(x, std::numeric_limits<double>::max()); });
-  handle_op<vexel::PlayPause>(root, view, toggle_play_pause);
-  handle_op<vexel::ShuttleBack>(root, view, shuttle_back);
-  handle_op<vexel::ShuttleForward>(root, view, shuttle_forward);
-  handle_op<vexel::ShuttleStop>(root, view, shuttle_stop);
-  handle_op<vexel::ToggleLoop>(root, view, toggle_loop);
-  handle_op<vexel::ToggleBigPreview>(root, view, toggle_big_preview);
-  if (v.frame.big_preview) return;
-  root.with(clip_command_actions(view));
-  handle_op<vexel::Split>(root, view, split_at_playhead);
-  handle_op<vexel::Undo>(root, view, undo);
-  handle_op<vexel::Redo>(root, view, redo);
-  handle_op<vexel::GoToTime>(root, view, open_go_to_time);
-  handle_op<vexel::AskKorvane>(root, view, [](Vexel& x) { open_ask_tab(x, true); });
-  handle_op<vexel::PrevEdit>(root, view, [](Vexel& x) { jump_to_edit_point(x, false); });
-  handle_op<vexel::NextEdit>(root, view, [](Vexel& x) { jump_to_edit_point(x, true); });
-  handle_op<vexel::AddMarker>(root, view, edit_with_undo_add_marker);
-  handle_focused_op<vexel::Camera1>(root, view, [](Vexel& x) { cut_to_camera(x, 0); });
-  handle_focused_op<vexel::Camera2>(root, view, [](Vexel& x) { cut_to_camera(x, 1); });
-  handle_focused_op<vexel::Camera3>(root, view, [](Vexel& x) { cut_to_camera(x, 2); });
-  handle_focused_op<vexel::Camera4>(root, view, [](Vexel& x) { cut_to_camera(x, 3); });
-  handle_op<vexel::ZoomIn>(root, view, [](Vexel& x) { zoom_timeline_by(x, 1.5f); });
-  handle_op<vexel::ZoomOut>(root, view, [](Vexel& x) { zoom_timeline_by(x, 0.6666667f); });
-  handle_op<vexel::MarkIn>(root, view, edit_with_undo_mark_in);
-  handle_op<vexel::MarkOut>(root, view, edit_with_undo_mark_out);
-  handle_op<vexel::ClearInOut>(root, view, [](Vexel& x) {
-    if (!mark_in(x) && !mark_out(x)) return;
-    edit_with_undo_clear_in_out(x);
-    set_status_str(x, "In and out points cleared");
-  });
-  handle_op<vexel::ToggleSnapping>(root, view, toggle_snapping);
-  handle_op<vexel::ZoomToFit>(root, view, fit_timeline_or_restore);
+    // An open menu, dialog or overlay takes every key but Escape until it closes: a key meant for it
+    // must never edit the project hidden behind it.
+    const bool held = keys_held_by_overlay(v);
+    // Window-wide: on Home and in the editor.
+    if (!held) attach_window_handlers(root, view);
+    attach_dismiss_and_capture(root, view);
+    if (held) return;
+    // The editor's keys wait while no project is open or the export panel holds the window.
+    if (!v.home.editor_open || v.exporting.panel) return;
+    root.with(gui::key_context("Editor"));
+    // Big preview is a player: it passes only the keys that play and move the playhead.
+    handle_op<vexel::StepBack>(root, view, [](Vexel& x) { seek_by(x, -frame_length(x)); });
+    handle_op<vexel::StepForward>(root, view, [](Vexel& x) { seek_by(x, frame_length(x)); });
+    handle_op<vexel::JumpBack>(root, view, [](Vexel& x) { seek_by(x, -1.0); });
+    handle_op<vexel::JumpForward>(root, view, [](Vexel& x) { seek_by(x, 1.0); });
+    handle_op<vexel::GoToStart>(root, view, [](Vexel& x) { seek_to(x, 0.0); });
+    handle_op<vexel::GoToEnd>(root, view, [](Vexel& x) { seek_to(x, std::numeric_limits<double>::max()); });
+    handle_op<vexel::PlayPause>(root, view, toggle_play_pause);
+    handle_op<vexel::ShuttleBack>(root, view, shuttle_back);
+    handle_op<vexel::ShuttleForward>(root, view, shuttle_forward);
+    handle_op<vexel::ShuttleStop>(root, view, shuttle_stop);
+    handle_op<vexel::ToggleLoop>(root, view, toggle_loop);
+    handle_op<vexel::ToggleBigPreview>(root, view, toggle_big_preview);
+    if (v.frame.big_preview) return;
+    root.with(clip_command_actions(view));
+    handle_op<vexel::Split>(root, view, split_at_playhead);
+    handle_op<vexel::Undo>(root, view, undo);
+    handle_op<vexel::Redo>(root, view, redo);
+    handle_op<vexel::GoToTime>(root, view, open_go_to_time);
+    handle_op<vexel::AskKorvane>(root, view, [](Vexel& x) { open_ask_tab(x, true); });
+    handle_op<vexel::PrevEdit>(root, view, [](Vexel& x) { jump_to_edit_point(x, false); });
+    handle_op<vexel::NextEdit>(root, view, [](Vexel& x) { jump_to_edit_point(x, true); });
+    handle_op<vexel::AddMarker>(root, view, edit_with_undo_add_marker);
+    handle_focused_op<vexel::Camera1>(root, view, [](Vexel& x) { cut_to_camera(x, 0); });
+    handle_focused_op<vexel::Camera2>(root, view, [](Vexel& x) { cut_to_camera(x, 1); });
+    handle_focused_op<vexel::Camera3>(root, view, [](Vexel& x) { cut_to_camera(x, 2); });
+    handle_focused_op<vexel::Camera4>(root, view, [](Vexel& x) { cut_to_camera(x, 3); });
+    handle_op<vexel::ZoomIn>(root, view, [](Vexel& x) { zoom_timeline_by(x, 1.5f); });
+    handle_op<vexel::ZoomOut>(root, view, [](Vexel& x) { zoom_timeline_by(x, 0.6666667f); });
+    handle_op<vexel::MarkIn>(root, view, edit_with_undo_mark_in);
+    handle_op<vexel::MarkOut>(root, view, edit_with_undo_mark_out);
+    handle_op<vexel::ClearInOut>(root, view, [](Vexel& x) {
+        if (!mark_in(x) && !mark_out(x)) return;
+        edit_with_undo_clear_in_out(x);
+        set_status_str(x, "In and out points cleared");
+    });
+    handle_op<vexel::ToggleSnapping>(root, view, toggle_snapping);
+    handle_op<vexel::ZoomToFit>(root, view, fit_timeline_or_restore);
 }
 
 namespace {
@@ -401,52 +401,52 @@ void attach_kept_action_handlers(gui::Div& root, const Vexel& v, const gui::Weak
 void forget_kept_action_handlers(gui::Window& window) { window.extension<KeptRootHandlers>().by_state.clear(); }
 
 gui::AnyElement Vexel::render(gui::Window& window, gui::Context<Vexel>& cx) {
-  qa_frame_begin();
-  begin_frame(*this, window.size().width, window.size().height, window.scale_factor());
-  // A job the chat started that has ended gets its sentence, whichever tab shows.
-  report_ended_chat_jobs(*this);
-  sync_infographic_inputs(*this);
+    qa_frame_begin();
+    begin_frame(*this, window.size().width, window.size().height, window.scale_factor());
+    // A job the chat started that has ended gets its sentence, whichever tab shows.
+    report_ended_chat_jobs(*this);
+    sync_infographic_inputs(*this);
 
-  gui::Div root = gui::div()
-                      .id("root")
-                      .relative()
-                      .size_full()
-                      .flex_col()
-                      .bg(gui::rgb(0x0E0F12))
-                      .text_color(kit::TEXT)
-                      .font_family("Segoe UI")
-                      .text_size(gui::px(14))
-                      .with(gui::track_focus(links.focus_handle));
-  // Files dropped on the window: on Home they start a new project first.
-  root.on_drop_paths([view = cx.weak_entity()](const std::vector<std::filesystem::path>& paths, gui::Window&,
-                                               gui::App& app) {
-    (void)with_vexel(app, view, [&](Vexel& x) {
-      if (!x.home.editor_open) start_new_project(x, start_kind::undecided);
-      import_files(x, paths);
+    gui::Div root = gui::div()
+                        .id("root")
+                        .relative()
+                        .size_full()
+                        .flex_col()
+                        .bg(gui::rgb(0x0E0F12))
+                        .text_color(kit::TEXT)
+                        .font_family("Segoe UI")
+                        .text_size(gui::px(14))
+                        .with(gui::track_focus(links.focus_handle));
+    // Files dropped on the window: on Home they start a new project first.
+    root.on_drop_paths(
+        [view = cx.weak_entity()](const std::vector<std::filesystem::path>& paths, gui::Window&, gui::App& app) {
+            (void)with_vexel(app, view, [&](Vexel& x) {
+                if (!x.home.editor_open) start_new_project(x, start_kind::undecided);
+                import_files(x, paths);
+            });
+        });
+    attach_kept_action_handlers(root, *this, cx.weak_entity(), window);
+    // Drags begun on a panel (the inspector's sliders) follow the pointer over the whole window and
+    // end at the release, wherever it happens; a move without the button ends one released outside.
+    sync_effect_scope(*this);
+    root.on_mouse_move([view = cx.weak_entity()](const gui::MouseMoveEvent& e, gui::Window&, gui::App& app) {
+        (void)view.update(app, [&](Vexel& x, gui::Context<Vexel>& vcx) {
+            const bool held = e.pressed_button == gui::MouseButton::Left;
+            const bool canvas = canvas_route_move(x, e.position.x, e.position.y, held, e.modifiers.shift);
+            if (route_pointer_move(x, e.position.x, e.position.y, held) || canvas) vcx.notify();
+        });
     });
-  });
-  attach_kept_action_handlers(root, *this, cx.weak_entity(), window);
-  // Drags begun on a panel (the inspector's sliders) follow the pointer over the whole window and
-  // end at the release, wherever it happens; a move without the button ends one released outside.
-  sync_effect_scope(*this);
-  root.on_mouse_move([view = cx.weak_entity()](const gui::MouseMoveEvent& e, gui::Window&, gui::App& app) {
-    (void)view.update(app, [&](Vexel& x, gui::Context<Vexel>& vcx) {
-      const bool held = e.pressed_button == gui::MouseButton::Left;
-      const bool canvas = canvas_route_move(x, e.position.x, e.position.y, held, e.modifiers.shift);
-      if (route_pointer_move(x, e.position.x, e.position.y, held) || canvas) vcx.notify();
-    });
-  });
-  root.on_mouse_up(gui::MouseButton::Left, [view = cx.weak_entity()](const gui::MouseUpEvent&, gui::Window&,
-                                                                     gui::App& app) {
-    (void)view.update(app, [&](Vexel& x, gui::Context<Vexel>& vcx) {
-      if (finish_drags(x)) vcx.notify();
-    });
-  });
-  root.child(render_main_window(*this, window, cx));
-  // The probes are complete here; the frame is counted once the window presented it (the QA port's
-  // frame watch).
-  if (qa_enabled()) root.child(qa_frame_end_element());
-  return root;
+    root.on_mouse_up(gui::MouseButton::Left,
+                     [view = cx.weak_entity()](const gui::MouseUpEvent&, gui::Window&, gui::App& app) {
+                         (void)view.update(app, [&](Vexel& x, gui::Context<Vexel>& vcx) {
+                             if (finish_drags(x)) vcx.notify();
+                         });
+                     });
+    root.child(render_main_window(*this, window, cx));
+    // The probes are complete here; the frame is counted once the window presented it (the QA port's
+    // frame watch).
+    if (qa_enabled()) root.child(qa_frame_end_element());
+    return root;
 }
 
 }  // namespace app

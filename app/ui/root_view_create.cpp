@@ -96,13 +96,13 @@ Vexel Vexel::create(gui::Window& window, gui::Context<Vexel>& cx) {
 
     // The QA port answers from the view as the window last showed it.
     const gui::WindowHandle handle = window.handle();
-    auto qa = start_qa_port(app, handle, [weak = cx.weak_entity(), &app, handle](const std::string& command)
-                                                  -> std::optional<std::string> {
-        auto strong = weak.upgrade();
-        gui::Window* w = app.window(handle);
-        if (!strong || !w) return std::nullopt;
-        return handle_qa_command(strong->read(app), *w, command);
-    });
+    auto qa = start_qa_port(
+        app, handle, [weak = cx.weak_entity(), &app, handle](const std::string& command) -> std::optional<std::string> {
+            auto strong = weak.upgrade();
+            gui::Window* w = app.window(handle);
+            if (!strong || !w) return std::nullopt;
+            return handle_qa_command(strong->read(app), *w, command);
+        });
     if (qa) {
         v.links.qa = std::make_shared<QaPortTasks>(std::move(*qa));
         v.services.picture_shown = [](std::uint64_t source_frames) { qa_picture_shown(source_frames); };
@@ -136,7 +136,8 @@ Vexel Vexel::create(gui::Window& window, gui::Context<Vexel>& cx) {
                // end, so none runs on into the end of the program.
                (void)x.captions.requests.finish();
            });
-       }).detach();
+       })
+        .detach();
 
     apply_start_menu(v, options);
     if (!options.open_paths.empty() || !options.tool.empty()) {

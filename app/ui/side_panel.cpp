@@ -48,8 +48,8 @@ gui::AnyElement tab_button(const Vexel& v, std::string_view id, std::string_view
             return e.kind == ChatEntryKind::Plan && e.plan_state == PlanState::Waiting;
         });
         const char* badge = chat.busy || chat.download.stage == ModelDownload::Stage::Downloading ? "\u2026"
-                            : waiting_plan                                                         ? "\u25cf"
-                                                                                                   : nullptr;
+                            : waiting_plan                                                        ? "\u25cf"
+                                                                                                  : nullptr;
         if (badge)
             tab.child(qa_probe(gui::div().id(std::string(id) + "-badge"), std::string(id) + "-badge")
                           .text_color(kit::ACCENT_LIGHT)
@@ -69,8 +69,9 @@ gui::AnyElement slot(std::string_view name) {
 gui::AnyElement quick_tile(const Vexel& v, QuickTool tool, std::string_view id, std::string_view icon,
                            std::string_view label) {
     const bool available = !tool_unavailable_reason(v, tool);
-    return kit::rail_tool(id, icon, label, available)
-        .on_click(vexel_click(v, [tool](Vexel& view) { run_quick_tool(view, tool); }));
+    return kit::rail_tool(id, icon, label, available).on_click(vexel_click(v, [tool](Vexel& view) {
+        run_quick_tool(view, tool);
+    }));
 }
 
 gui::AnyElement open_tool_block(Vexel& v, gui::Window& window, const ToolRow& row) {
@@ -80,10 +81,13 @@ gui::AnyElement open_tool_block(Vexel& v, gui::Window& window, const ToolRow& ro
     header.child(gui::div().flex_1().text_size(px(15)).font_weight(600).text_color(kit::TEXT).child(
         gui::text(std::string(row.label))));
     if (tool_has_reset(number))
-        header.child(kit::quiet_button("tool-reset", std::nullopt, "Reset")
-                         .on_click(vexel_click(v, [number](Vexel& view) { reset_tool(view, static_cast<Tool>(number)); })));
-    header.child(kit::quiet_button("tools-done", std::nullopt, "Done")
-                     .on_click(vexel_click(v, [number](Vexel& view) { open_tool(view, number); })));
+        header.child(
+            kit::quiet_button("tool-reset", std::nullopt, "Reset").on_click(vexel_click(v, [number](Vexel& view) {
+                reset_tool(view, static_cast<Tool>(number));
+            })));
+    header.child(kit::quiet_button("tools-done", std::nullopt, "Done").on_click(vexel_click(v, [number](Vexel& view) {
+        open_tool(view, number);
+    })));
     auto block = gui::div().flex_col().gap(px(10)).child(std::move(header));
     if (auto panel = render_tools_panel(v, number, window))
         block.child(gui::div().w(px(274)).flex_none().child(std::move(*panel)));
@@ -96,26 +100,24 @@ using namespace side_panel_detail;
 
 gui::AnyElement render_simple_edit_panel(Vexel& v, gui::Window& window) {
     gui::Div column = qa_probe(gui::div().id(std::string("edit-panel")), "edit-panel");
-    column.flex_col()
-        .gap(px(12))
-        .p(px(12))
-        .flex_1()
-        .min_h(px(0))
-        .w_full()
-        .overflow_y_scroll()
-        .track_scroll(v.workspace.edit_scroll);
+    column.flex_col().gap(px(12)).p(px(12)).flex_1().min_h(px(0)).w_full().overflow_y_scroll().track_scroll(
+        v.workspace.edit_scroll);
     column = tour_target(std::move(column), v, "tools");
     std::size_t placed = 0;
-    column.child(qa_probe(gui::div().text_size(px(12)).font_weight(600).text_color(kit::MUTED).child(
-                              gui::text("Edit · " + selection_label(v))),
+    column.child(qa_probe(gui::div()
+                              .text_size(px(12))
+                              .font_weight(600)
+                              .text_color(kit::MUTED)
+                              .child(gui::text("Edit · " + selection_label(v))),
                           "edit-title"));
     ++placed;
     auto basics = gui::div().flex_row().flex_wrap().gap(px(6));
     basics.child(quick_tile(v, 0, "ctx-split", "scissors", "Split"));
     basics.child(kit::rail_tool("ctx-delete", "trash", "Delete", v.selection.selected_clip.has_value())
                      .on_click(vexel_click(v, [](Vexel& view) { delete_selection(view); })));
-    basics.child(kit::rail_tool("ctx-bleep", "volume", "Bleep", true)
-                     .on_click(vexel_click(v, [](Vexel& view) { add_bleep_from_panel(view); })));
+    basics.child(kit::rail_tool("ctx-bleep", "volume", "Bleep", true).on_click(vexel_click(v, [](Vexel& view) {
+        add_bleep_from_panel(view);
+    })));
     column.child(std::move(basics));
     ++placed;
     const bool tools_clip = selection_takes_tools(v);
@@ -147,8 +149,7 @@ gui::AnyElement render_side_panel(Vexel& v, gui::Window& window) {
     panel.flex_col().flex_none().w(px(side_panel_width)).h_full().min_h(px(0)).bg(kit::PANEL).child(std::move(tabs));
     if (v.frame.right_panel_tab == 1) {
         panel.child(render_chat(v, window));
-    }
-    else if (v.panels.mode == EditorMode::Advanced) panel.child(render_inspector(v, window));
+    } else if (v.panels.mode == EditorMode::Advanced) panel.child(render_inspector(v, window));
     else panel.child(render_simple_edit_panel(v, window));
     return panel;
 }

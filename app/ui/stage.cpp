@@ -52,22 +52,21 @@ gui::Interactivity::ClickFn on_view(gui::WeakEntity<Vexel> self, F f) {
 
 gui::Div full_screen_button(const Vexel& v) {
     gui::WeakEntity<Vexel> self = v.services.self;
-    gui::Div b = v.frame.big_preview
-                     ? kit::with_hover(kit::button("big-preview", "shrink", exit_big_preview_label)
-                                           .bg(kit::PANEL)
-                                           .border(1)
-                                           .border_color(kit::LINE)
-                                           .text_color(kit::TEXT),
-                                       kit::hover_styles::raised())
-                     : kit::icon_button_bare("big-preview", "expand", true);
+    gui::Div b = v.frame.big_preview ? kit::with_hover(kit::button("big-preview", "shrink", exit_big_preview_label)
+                                                           .bg(kit::PANEL)
+                                                           .border(1)
+                                                           .border_color(kit::LINE)
+                                                           .text_color(kit::TEXT),
+                                                       kit::hover_styles::raised())
+                                     : kit::icon_button_bare("big-preview", "expand", true);
     b = kit::with_tip(std::move(b), kit::tip_text(v.frame.big_preview ? exit_big_preview_tip : big_preview_tip));
     return std::move(b).absolute().top(px(6)).right(px(10)).on_click(
         on_view(self, [](Vexel& vx) { toggle_big_preview(vx); }));
 }
 
 gui::Div large_shadow(gui::Div d) {
-    return std::move(d).shadow({gui::BoxShadow{gui::rgba(0x0000001A), {0, 10}, 15, -3},
-                                gui::BoxShadow{gui::rgba(0x0000001A), {0, 4}, 6, -4}});
+    return std::move(d).shadow(
+        {gui::BoxShadow{gui::rgba(0x0000001A), {0, 10}, 15, -3}, gui::BoxShadow{gui::rgba(0x0000001A), {0, 4}, 6, -4}});
 }
 
 gui::Div busy_box(const Vexel& v, const BusyJob& job) {
@@ -102,7 +101,8 @@ gui::Div busy_box(const Vexel& v, const BusyJob& job) {
                               const bool said = !stop_clip_tools_job(vx, kind) && stop_busy_job(vx, kind);
                               if (!said) set_status_str(vx, cancelled_text);
                           })));
-    return gui::div().absolute().top(px(90)).left(px(0)).right(px(0)).flex_row().justify_center().child(std::move(pill));
+    return gui::div().absolute().top(px(90)).left(px(0)).right(px(0)).flex_row().justify_center().child(
+        std::move(pill));
 }
 
 gui::Div preview_copy_notice(const std::string& text, float top) {
@@ -216,8 +216,8 @@ std::vector<PieceRect> visible_piece_rects(const std::vector<PicturePiece>& piec
         const float R = std::clamp(n[2], L, w);
         const float B = std::clamp(n[3], T, h);
         std::vector<PieceRect> out;
-        for (const PieceRect& r : {PieceRect{0, 0, w, T}, PieceRect{0, B, w, h}, PieceRect{0, T, L, B},
-                                   PieceRect{R, T, w, B}})
+        for (const PieceRect& r :
+             {PieceRect{0, 0, w, T}, PieceRect{0, B, w, h}, PieceRect{0, T, L, B}, PieceRect{R, T, w, B}})
             if (r[0] < r[2] && r[1] < r[3]) out.push_back(r);
         return out;
     }
@@ -281,8 +281,7 @@ std::vector<gui::AnyElement> picture_piece_elements(const std::vector<PicturePie
         if (bars.bottom)
             out.emplace_back(bar().bottom(px(0)).left(px(0)).w(px(w)).h(px(static_cast<float>(bars.bottom))));
         if (bars.left) out.emplace_back(bar().top(px(0)).left(px(0)).w(px(static_cast<float>(bars.left))).h(px(h)));
-        if (bars.right)
-            out.emplace_back(bar().top(px(0)).right(px(0)).w(px(static_cast<float>(bars.right))).h(px(h)));
+        if (bars.right) out.emplace_back(bar().top(px(0)).right(px(0)).w(px(static_cast<float>(bars.right))).h(px(h)));
     }
     return out;
 }
@@ -307,7 +306,9 @@ std::string joined_lines(const std::vector<std::string>& lines) {
 
 }  // namespace stage_ui
 
-float live_text_size(const media::TextLayer& layer, float w, float h) { return stage_ui::live_text_block(layer, w, h).em; }
+float live_text_size(const media::TextLayer& layer, float w, float h) {
+    return stage_ui::live_text_block(layer, w, h).em;
+}
 
 gui::Div title_text_element(const std::string& family, std::uint16_t weight, float em, float line_height,
                             gui::Rgba color) {
@@ -384,11 +385,8 @@ gui::AnyElement render_live_text(const media::TextLayer& layer, float w, float h
         return title_text_element(face.family, face.weight, em, lh, c).absolute().w(gui::relative(1));
     };
     if (layer.style.shadow)
-        group = std::move(group).child(copy(gui::rgb(0x000000))
-                                           .top(px(0.06f * s))
-                                           .left(px(0.06f * s))
-                                           .opacity(0.55f)
-                                           .child(gui::text(text)));
+        group = std::move(group).child(
+            copy(gui::rgb(0x000000)).top(px(0.06f * s)).left(px(0.06f * s)).opacity(0.55f).child(gui::text(text)));
     if (layer.style.outline)
         for (auto& c : text_outline_copies(0, 16, 0.09f * s, face.family, face.weight, em, lh, text))
             group = std::move(group).child(std::move(c));
@@ -397,12 +395,12 @@ gui::AnyElement render_live_text(const media::TextLayer& layer, float w, float h
         // The spoken word drawn again in its colour where the renderer puts it.
         const std::u32string line = base::decode_utf8(b.lines[b.word->line]);
         const std::string word = base::encode_utf8(line.substr(b.word->first, b.word->last - b.word->first));
-        group = std::move(group).child(title_text_element(face.family, face.weight, em, lh,
-                                                          stage_ui::style_color(*layer.style.highlight))
-                                           .absolute()
-                                           .left(px(b.word->left - left))
-                                           .top(px(b.line_top(b.word->line) - top))
-                                           .child(gui::text(word)));
+        group = std::move(group).child(
+            title_text_element(face.family, face.weight, em, lh, stage_ui::style_color(*layer.style.highlight))
+                .absolute()
+                .left(px(b.word->left - left))
+                .top(px(b.line_top(b.word->line) - top))
+                .child(gui::text(word)));
     }
     return group;
 }
@@ -513,7 +511,8 @@ gui::AnyElement render_stage(Vexel& v, gui::Window& window) {
                          .left(px(0))
                          .w(gui::relative(1))
                          .h(gui::relative(1)));
-    for (auto& e : picture_piece_elements(pieces, rects, w, h, window.scale_factor())) box = std::move(box).child(std::move(e));
+    for (auto& e : picture_piece_elements(pieces, rects, w, h, window.scale_factor()))
+        box = std::move(box).child(std::move(e));
     if (v.project.clips.empty()) box = std::move(box).child(stage_ui::empty_hint(v));
     for (const media::TextLayer& layer : text.plain) box = std::move(box).child(render_live_text(layer, w, h));
     if (text_image)
@@ -531,12 +530,13 @@ gui::AnyElement render_stage(Vexel& v, gui::Window& window) {
                       cx.notify();
                   });
               })
-              .on_mouse_down(gui::MouseButton::Left, [self](const gui::MouseDownEvent& e, gui::Window& win, gui::App& app) {
-                  (void)with_vexel(app, self, [&](Vexel& vx) {
-                      vx.stage.pointer_over_stage = true;
-                      stage_ui::press_on_canvas(vx, e, win);
-                  });
-              });
+              .on_mouse_down(gui::MouseButton::Left,
+                             [self](const gui::MouseDownEvent& e, gui::Window& win, gui::App& app) {
+                                 (void)with_vexel(app, self, [&](Vexel& vx) {
+                                     vx.stage.pointer_over_stage = true;
+                                     stage_ui::press_on_canvas(vx, e, win);
+                                 });
+                             });
     if (auto offer = render_framing_offer(v, true)) root = std::move(root).child(std::move(*offer));
     root = std::move(root).child(std::move(box));
     if (auto offer = render_framing_offer(v, false)) root = std::move(root).child(std::move(*offer));
@@ -547,7 +547,8 @@ gui::AnyElement render_stage(Vexel& v, gui::Window& window) {
 
     // 11. The transport row, unless the window is short and the top bar holds its controls.
     const float wh = v.frame.work_height;
-    if (!(wh > 0.0f && wh < 1080.0f && !v.frame.big_preview)) root = std::move(root).child(stage_ui::transport_row(v, w));
+    if (!(wh > 0.0f && wh < 1080.0f && !v.frame.big_preview))
+        root = std::move(root).child(stage_ui::transport_row(v, w));
     // 13. The filler that keeps the preview at the top.
     root = std::move(root).child(gui::div().grow(1).shrink(1).basis(px(0)));
     // The boxes placed over the stage come last: a later child paints over the preview box, and being
@@ -563,7 +564,8 @@ gui::AnyElement render_stage(Vexel& v, gui::Window& window) {
                          : 8.0f));
     if (auto picker = render_anim_picker(v))
         root = std::move(root).child(
-            gui::div().absolute().top(px(24)).left(px(0)).w_full().flex_row().justify_center().child(std::move(*picker)));
+            gui::div().absolute().top(px(24)).left(px(0)).w_full().flex_row().justify_center().child(
+                std::move(*picker)));
     if (own_pass) end_render_pass(v);
     return root;
 }

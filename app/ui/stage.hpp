@@ -57,8 +57,8 @@ using PieceRect = std::array<float, 4>;  // x0, y0, x1, y1 in preview px
 // The interface font size (the em) of the title's text on a w × h preview.
 [[nodiscard]] float live_text_size(const media::TextLayer& layer, float w, float h);
 // Lines of a title, never wrapped again, centred, each in a line box `line_height` high.
-[[nodiscard]] gui::Div title_text_element(const std::string& family, std::uint16_t weight, float em,
-                                          float line_height, gui::Rgba color);
+[[nodiscard]] gui::Div title_text_element(const std::string& family, std::uint16_t weight, float em, float line_height,
+                                          gui::Rgba color);
 // Black copies around the text, r px away in sixteen directions (copies first..end), for its outline.
 [[nodiscard]] std::vector<gui::AnyElement> text_outline_copies(int first, int end, float r, const std::string& family,
                                                                std::uint16_t weight, float em, float line_height,

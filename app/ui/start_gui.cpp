@@ -24,70 +24,71 @@
 namespace app {
 
 void setup_app(gui::App& app) {
-  // Missing faces leave the fonts the system has; the editor goes on.
-  auto text = std::make_shared<gui::TextSystem>();
-  (void)gui::add_ui_fonts(*text);
-  (void)text->add_fonts(gui::embedded_font_sources(fonts::Role::Title));
-  (void)text->add_fonts(gui::embedded_font_sources(fonts::Role::Extra));
-  app.set_text_engine(std::move(text));
-  app.set_icon_engine(std::make_shared<gui::SvgIcons>(std::make_shared<gui::BuiltinIcons>()));
-  gui::TextStyle base;
-  base.font_size_px = 14;
-  base.color = kit::TEXT;
-  app.set_base_text_style(base);
+    // Missing faces leave the fonts the system has; the editor goes on.
+    auto text = std::make_shared<gui::TextSystem>();
+    (void)gui::add_ui_fonts(*text);
+    (void)text->add_fonts(gui::embedded_font_sources(fonts::Role::Title));
+    (void)text->add_fonts(gui::embedded_font_sources(fonts::Role::Extra));
+    app.set_text_engine(std::move(text));
+    app.set_icon_engine(std::make_shared<gui::SvgIcons>(std::make_shared<gui::BuiltinIcons>()));
+    gui::TextStyle base;
+    base.font_size_px = 14;
+    base.color = kit::TEXT;
+    app.set_base_text_style(base);
 
-  register_key_bindings(app, keymap());
-  keymap().on_bindings_changed = [&app] { register_key_bindings(app, keymap()); };
+    register_key_bindings(app, keymap());
+    keymap().on_bindings_changed = [&app] { register_key_bindings(app, keymap()); };
 
-  gui::Keyboard& keyboard = gui::Keyboard::of(app);
-  keyboard.on_action<::app::Quit>([](const ::app::Quit&, gui::KeyDispatchContext& kc) {
-    if (kc.app()) kc.app()->quit();
-  });
-  app.on_window_closed([](gui::WindowHandle, gui::App& a) {
-       if (a.windows().empty()) a.defer([](gui::App& later) { later.quit(); });
-     }).detach();
-  keyboard.set_menus(build_app_menus());
+    gui::Keyboard& keyboard = gui::Keyboard::of(app);
+    keyboard.on_action<::app::Quit>([](const ::app::Quit&, gui::KeyDispatchContext& kc) {
+        if (kc.app()) kc.app()->quit();
+    });
+    app.on_window_closed([](gui::WindowHandle, gui::App& a) {
+           if (a.windows().empty()) a.defer([](gui::App& later) { later.quit(); });
+       })
+        .detach();
+    keyboard.set_menus(build_app_menus());
 }
 
 gui::Bounds main_window_start_bounds(const gui::App& app) {
-  const std::vector<gui::DisplayInfo> displays = app.platform().displays();
-  std::optional<gui::Bounds> display;
-  std::optional<WorkAreaFacts> work_area;
-  if (!displays.empty()) {
-    const gui::DisplayInfo& d = displays.front();
-    display = d.bounds;
-    work_area = WorkAreaFacts{d.bounds.size.height, d.usable_bounds.size.height, d.dpi};
-  }
-  const std::optional<std::string> setting = env_text("VEXEL_WINDOW");
-  std::optional<std::string_view> setting_view;
-  if (setting) setting_view = *setting;
-  return main_window_bounds(display, setting_view, task_bar_reserve(work_area));
+    const std::vector<gui::DisplayInfo> displays = app.platform().displays();
+    std::optional<gui::Bounds> display;
+    std::optional<WorkAreaFacts> work_area;
+    if (!displays.empty()) {
+        const gui::DisplayInfo& d = displays.front();
+        display = d.bounds;
+        work_area = WorkAreaFacts{d.bounds.size.height, d.usable_bounds.size.height, d.dpi};
+    }
+    const std::optional<std::string> setting = env_text("VEXEL_WINDOW");
+    std::optional<std::string_view> setting_view;
+    if (setting) setting_view = *setting;
+    return main_window_bounds(display, setting_view, task_bar_reserve(work_area));
 }
 
 void start_gui(gui::App& app, OpenFilesReceiver open_files) {
-  setup_app(app);
-  install_launch_hooks(app);
-  if (const auto folder = parent_folder(project_store_dir())) keymap().load_shortcuts(*folder / "shortcuts.json");
+    setup_app(app);
+    install_launch_hooks(app);
+    if (const auto folder = parent_folder(project_store_dir())) keymap().load_shortcuts(*folder / "shortcuts.json");
 
-  const gui::Bounds bounds = main_window_start_bounds(app);
-  gui::WindowOptions options;
-  options.title = "Korvane";
-  options.app_id = "korvane";
-  options.origin = bounds.origin;
-  options.size = bounds.size;
-  options.min_size = min_window_size;
+    const gui::Bounds bounds = main_window_start_bounds(app);
+    gui::WindowOptions options;
+    options.title = "Korvane";
+    options.app_id = "korvane";
+    options.origin = bounds.origin;
+    options.size = bounds.size;
+    options.min_size = min_window_size;
 
-  auto opened = app.open_window(options, [open_files = std::move(open_files)](gui::Window& window, gui::App& a) {
-    gui::Entity<Vexel> view =
-        a.new_entity<Vexel>([&](gui::Context<Vexel>& cx) { return Vexel::create(window, cx); });
-    view.update(a, [&](Vexel& v, gui::Context<Vexel>& cx) {
-      v.links.tasks.push_back(a.foreground().spawn(open_files_task(open_files, cx.weak_entity(), a)));
+    auto opened = app.open_window(options, [open_files = std::move(open_files)](gui::Window& window, gui::App& a) {
+        gui::Entity<Vexel> view =
+            a.new_entity<Vexel>([&](gui::Context<Vexel>& cx) { return Vexel::create(window, cx); });
+        view.update(a, [&](Vexel& v, gui::Context<Vexel>& cx) {
+            v.links.tasks.push_back(a.foreground().spawn(open_files_task(open_files, cx.weak_entity(), a)));
+        });
+        return gui::any_view(view);
     });
-    return gui::any_view(view);
-  });
-  if (!opened) panic("open window: " + opened.error());
-  bring_to_front(app, *opened);
-  log_engine_libraries(app);
+    if (!opened) panic("open window: " + opened.error());
+    bring_to_front(app, *opened);
+    log_engine_libraries(app);
 }
 
 }  // namespace app

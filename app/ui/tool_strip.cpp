@@ -67,10 +67,11 @@ gui::AnyElement render_tool_strip(Vexel& v) {
         .border_color(kit::HAIRLINE)
         .overflow_x_scroll();
     if (v.selection.selected_clip && !selection_takes_tools(v)) {
-        const std::string sentence = "These tools are for videos and photos. Change this " + strip_lower(selection_label(v)) +
+        const std::string sentence = "These tools are for videos and photos. Change this " +
+                                     strip_lower(selection_label(v)) +
                                      " in the panel on the right, or click a video or photo.";
-        return std::move(strip).child(
-            qa_probe(gui::div().text_size(px(13)).text_color(kit::MUTED).child(gui::text(sentence)), "tool-strip-hint"));
+        return std::move(strip).child(qa_probe(
+            gui::div().text_size(px(13)).text_color(kit::MUTED).child(gui::text(sentence)), "tool-strip-hint"));
     }
     const bool wide = v.menus.window_width >= 1200.0f;
     for (const ToolRow& row : tool_table) {

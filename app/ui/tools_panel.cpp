@@ -65,7 +65,6 @@ namespace tools_panel_detail {
 using gui::px;
 using gui::rems;
 
-
 // A full-width line of text.
 gui::AnyElement note_line(std::string text, float size, gui::Rgba colour, bool centred = false) {
     auto line = gui::div().w_full().text_size(px(size)).text_color(colour);
@@ -113,8 +112,9 @@ gui::AnyElement more_button(const Vexel& v) {
         .text_color(kit::MUTED)
         .cursor(gui::Cursor::PointingHand)
         .child(gui::text(open ? "Fewer" : "More…"));
-    return kit::hover_border_muted_bright_text(std::move(b))
-        .on_click(vexel_click(v, [](Vexel& view) { view.inspector.show_all_filters = !view.inspector.show_all_filters; }));
+    return kit::hover_border_muted_bright_text(std::move(b)).on_click(vexel_click(v, [](Vexel& view) {
+        view.inspector.show_all_filters = !view.inspector.show_all_filters;
+    }));
 }
 
 bool advanced(const Vexel& v) { return v.panels.mode == EditorMode::Advanced; }
@@ -129,13 +129,13 @@ struct ToolSpeedChoice {
     bool common;
 };
 constexpr std::array<ToolSpeedChoice, 8> tool_speed_choices{{{0.25, "0.25×", false},
-                                                    {0.5, "0.5×", true},
-                                                    {0.75, "0.75×", false},
-                                                    {1.0, "Normal", true},
-                                                    {1.25, "1.25×", false},
-                                                    {1.5, "1.5×", true},
-                                                    {2.0, "2×", true},
-                                                    {3.0, "3×", false}}};
+                                                             {0.5, "0.5×", true},
+                                                             {0.75, "0.75×", false},
+                                                             {1.0, "Normal", true},
+                                                             {1.25, "1.25×", false},
+                                                             {1.5, "1.5×", true},
+                                                             {2.0, "2×", true},
+                                                             {3.0, "3×", false}}};
 
 // A group's heading: a thin line and the label in capitals, with the probe "group-" + the label.
 gui::AnyElement tool_group_label(std::string_view label) {
@@ -199,9 +199,10 @@ void volume_section(Body& body, Vexel& v, const core::MediaClip& frame_clip) {
                         [value](Vexel& view) { edit_with_undo_mute(view, true, value); }));
     }
     body.child(divider());
-    body.child(chip(v, "fade-in", "Fade in", clip.fade_in > 0.0, [](Vexel& view) { edit_with_undo_sound_fade(view, true); }));
     body.child(
-        chip(v, "fade-out", "Fade out", clip.fade_out > 0.0, [](Vexel& view) { edit_with_undo_sound_fade(view, false); }));
+        chip(v, "fade-in", "Fade in", clip.fade_in > 0.0, [](Vexel& view) { edit_with_undo_sound_fade(view, true); }));
+    body.child(chip(v, "fade-out", "Fade out", clip.fade_out > 0.0,
+                    [](Vexel& view) { edit_with_undo_sound_fade(view, false); }));
     body.child(divider());
     body.child(render_volume_keyframe_button(v, clip));
     body.child(tipped_chip(v, "even-loudness", "Even out loudness", false,
@@ -234,8 +235,9 @@ struct BlurStrength {
     std::string_view id;
     float amount;
 };
-constexpr std::array<BlurStrength, 3> blur_strengths{
-    {{"Light", "blur-amount-light", 0.012f}, {"Medium", "blur-amount-medium", 0.022f}, {"Strong", "blur-amount-strong", 0.04f}}};
+constexpr std::array<BlurStrength, 3> blur_strengths{{{"Light", "blur-amount-light", 0.012f},
+                                                      {"Medium", "blur-amount-medium", 0.022f},
+                                                      {"Strong", "blur-amount-strong", 0.04f}}};
 
 void fit_fill_section(Body& body, Vexel& v, const core::MediaClip& clip) {
     const auto asset = v.project.assets.find(clip.asset_id);
@@ -333,8 +335,11 @@ void animate_section(Body& body, Vexel& v, const core::MediaClip& clip) {
 // the cut steps and clearing them.
 void beats_section(Body& body, Vexel& v) {
     if (beat_job_running(v)) {
-        body.child(qa_probe(gui::div().w_full().text_size(px(12.5f)).text_color(kit::MUTED).child(
-                                gui::text(std::string(beats_listening_text))),
+        body.child(qa_probe(gui::div()
+                                .w_full()
+                                .text_size(px(12.5f))
+                                .text_color(kit::MUTED)
+                                .child(gui::text(std::string(beats_listening_text))),
                             "beats-working"));
         return;
     }
@@ -343,8 +348,8 @@ void beats_section(Body& body, Vexel& v) {
     if (!marked) return;
     body.child(divider());
     body.child(section_label("Cut clips to:"));
-    for (const auto& [every, label] : {std::pair<std::size_t, const char*>{1, "Every beat"}, {2, "Every 2 beats"},
-                                       {4, "Every 4 beats"}}) {
+    for (const auto& [every, label] :
+         {std::pair<std::size_t, const char*>{1, "Every beat"}, {2, "Every 2 beats"}, {4, "Every 4 beats"}}) {
         body.child(chip(v, "beats-every-" + std::to_string(every), label, false, [every](Vexel& x) {
             set_status(x, cut_to_beats_status(edit_with_undo_cut_to_beats(x, every)));
         }));
@@ -369,36 +374,40 @@ void cursor_section(Body& body, Vexel& v, const core::MediaClip& clip) {
         asset != v.project.assets.end() ? asset->second.extra.find("pointerHidden") : nullptr;
     const bool pointer_hidden = hidden_flag && hidden_flag->is_bool() && hidden_flag->as_bool();
     body.child(kit_chip(v, "cursor-smooth", "Smooth cursor", fx.smooth,
-                    [](Vexel& view) { edit_with_undo_toggle_cursor_smooth(view); }));
+                        [](Vexel& view) { edit_with_undo_toggle_cursor_smooth(view); }));
     body.child(divider());
     body.child(section_label("Size"));
     constexpr std::array<std::pair<core::CursorSize, std::string_view>, 3> sizes{
-        {{core::CursorSize::Normal, "Normal"}, {core::CursorSize::Large, "Large"}, {core::CursorSize::Huge, "Extra large"}}};
+        {{core::CursorSize::Normal, "Normal"},
+         {core::CursorSize::Large, "Large"},
+         {core::CursorSize::Huge, "Extra large"}}};
     for (const auto& [size, label] : sizes)
-        body.child(kit_chip(v, "cursor-size-" + std::string(core::cursor_size_name(size)), std::string(label), fx.size == size,
-                        [size](Vexel& view) { edit_with_undo_cursor_size(view, size); }));
+        body.child(kit_chip(v, "cursor-size-" + std::string(core::cursor_size_name(size)), std::string(label),
+                            fx.size == size, [size](Vexel& view) { edit_with_undo_cursor_size(view, size); }));
     body.child(divider());
     body.child(section_label("Click"));
     constexpr std::array<std::pair<core::ClickFx, std::string_view>, 3> clicks{
         {{core::ClickFx::None, "None"}, {core::ClickFx::Ripple, "Ripple"}, {core::ClickFx::Spotlight, "Spotlight"}}};
     for (const auto& [click, label] : clicks)
         body.child(kit_chip(v, "cursor-click-" + std::string(core::click_fx_name(click)), std::string(label),
-                        fx.click == click, [click](Vexel& view) { edit_with_undo_cursor_click(view, click); }));
+                            fx.click == click, [click](Vexel& view) { edit_with_undo_cursor_click(view, click); }));
     body.child(divider());
     body.child(kit_chip(v, "cursor-highlight", "Highlight", fx.highlight,
-                    [](Vexel& view) { edit_with_undo_toggle_cursor_highlight(view); }));
+                        [](Vexel& view) { edit_with_undo_toggle_cursor_highlight(view); }));
     body.child(kit_chip(v, "cursor-hide-still", "Hide when still", fx.hide_still,
-                    [](Vexel& view) { edit_with_undo_toggle_cursor_hide_still(view); }));
+                        [](Vexel& view) { edit_with_undo_toggle_cursor_hide_still(view); }));
     body.child(divider());
     const bool all_off = !fx.smooth && !fx.highlight && fx.click == core::ClickFx::None;
-    body.child(kit_chip(v, all_off ? "cursor-on" : "cursor-off", all_off ? "Smooth cursor + Ripple" : "Turn all off", false,
-                    [](Vexel& view) { edit_with_undo_toggle_cursor_effects(view); }));
+    body.child(kit_chip(v, all_off ? "cursor-on" : "cursor-off", all_off ? "Smooth cursor + Ripple" : "Turn all off",
+                        false, [](Vexel& view) { edit_with_undo_toggle_cursor_effects(view); }));
     if (pointer_hidden)
-        body.child(note_line("This recording was made without the pointer, so the cursor only shows while Smooth "
-                             "cursor is on.",
-                             11.5f, kit::DIM));
+        body.child(
+            note_line("This recording was made without the pointer, so the cursor only shows while Smooth "
+                      "cursor is on.",
+                      11.5f, kit::DIM));
     else if (fx.smooth)
-        body.child(note_line("This recording has its own pointer too; the smooth one is drawn over it.", 11.5f, kit::DIM));
+        body.child(
+            note_line("This recording has its own pointer too; the smooth one is drawn over it.", 11.5f, kit::DIM));
 }
 
 // ----- Camera bubble -----
@@ -412,17 +421,19 @@ void bubble_section(Body& body, Vexel& v) {
     using Corner = core::Bubble::Corner;
     body.child(section_label("Shape"));
     constexpr std::array<std::tuple<Shape, std::string_view, std::string_view>, 3> shapes{
-        {{Shape::Circle, "circle", "Circle"}, {Shape::Rounded, "rounded", "Rounded square"}, {Shape::Off, "off", "Off (full frame)"}}};
+        {{Shape::Circle, "circle", "Circle"},
+         {Shape::Rounded, "rounded", "Rounded square"},
+         {Shape::Off, "off", "Off (full frame)"}}};
     for (const auto& [shape, name, label] : shapes)
         body.child(kit_chip(v, "bubble-shape-" + std::string(name), std::string(label), b.shape == shape,
-                        [shape](Vexel& view) { edit_with_undo_bubble_shape(view, shape); }));
+                            [shape](Vexel& view) { edit_with_undo_bubble_shape(view, shape); }));
     if (b.shape == Shape::Off) return;
     body.child(divider());
     body.child(section_label("Size"));
     constexpr std::array<std::pair<Size, std::string_view>, 3> sizes{{{Size::S, "S"}, {Size::M, "M"}, {Size::L, "L"}}};
     for (const auto& [size, label] : sizes)
         body.child(kit_chip(v, "bubble-size-" + std::string(label), std::string(label), b.size == size,
-                        [size](Vexel& view) { edit_with_undo_bubble_size(view, size); }));
+                            [size](Vexel& view) { edit_with_undo_bubble_size(view, size); }));
     body.child(divider());
     body.child(section_label("Corner"));
     constexpr std::array<std::tuple<Corner, std::string_view, std::string_view>, 4> corners{
@@ -432,7 +443,7 @@ void bubble_section(Body& body, Vexel& v) {
          {Corner::BottomRight, "bottomright", "Bottom right"}}};
     for (const auto& [corner, name, label] : corners)
         body.child(kit_chip(v, "bubble-corner-" + std::string(name), std::string(label), b.corner == corner && !b.at,
-                        [corner](Vexel& view) { edit_with_undo_bubble_corner(view, corner); }));
+                            [corner](Vexel& view) { edit_with_undo_bubble_corner(view, corner); }));
     body.child(divider());
     body.child(section_label("Picture"));
     body.child(kit_chip(v, "bubble-zoom-out", "−", false, [](Vexel& view) { edit_with_undo_bubble_zoom(view, -0.1); }));
@@ -444,19 +455,20 @@ void bubble_section(Body& body, Vexel& v) {
         const double x = dx * 0.25;
         const double y = dy * 0.25;
         body.child(kit_chip(v, "bubble-pan-" + std::string(name), std::string(arrow), false,
-                        [x, y](Vexel& view) { edit_with_undo_bubble_pan(view, x, y); }));
+                            [x, y](Vexel& view) { edit_with_undo_bubble_pan(view, x, y); }));
     }
     body.child(kit_chip(v, "bubble-frame-reset", "Reset", false,
-                    [](Vexel& view) { edit_with_undo_bubble_reset_framing(view); }));
+                        [](Vexel& view) { edit_with_undo_bubble_reset_framing(view); }));
     body.child(gui::div().text_size(px(11.5f)).text_color(kit::DIM).child(gui::text("or drag it on the preview")));
 }
 
 // ----- Rewind -----
 
 void rewind_section(Body& body, Vexel& v, const core::MediaClip& clip) {
-    body.child(note_line("Cut the clip and pick the piece, or mark a part: put the playhead where it starts and press "
-                         "Start here, then where it ends and press End here.",
-                         12.5f, kit::MUTED));
+    body.child(
+        note_line("Cut the clip and pick the piece, or mark a part: put the playhead where it starts and press "
+                  "Start here, then where it ends and press End here.",
+                  12.5f, kit::MUTED));
     body.child(qa_probe(gui::div().w_full().text_size(px(13)).text_color(kit::TEXT), "rewind-range")
                    .child(gui::text(rewind_range_text(v, clip))));
     body.child(chip(v, "rewind-start", "Start here", false, [](Vexel& view) { rewind_mark_start(view); }));
@@ -464,7 +476,8 @@ void rewind_section(Body& body, Vexel& v, const core::MediaClip& clip) {
     if (v.edit.rewind_start || v.edit.rewind_end)
         body.child(chip(v, "rewind-whole", "Whole clip", false, [](Vexel& view) { rewind_clear_marks(view); }));
     body.child(line_rule());
-    body.child(chip(v, "rewind-reverse", "Play it backwards", false, [](Vexel& view) { edit_with_undo_reverse(view); }));
+    body.child(
+        chip(v, "rewind-reverse", "Play it backwards", false, [](Vexel& view) { edit_with_undo_reverse(view); }));
     body.child(chip(v, "rewind-rewind", "Rewind it (play, then back)", false,
                     [](Vexel& view) { edit_with_undo_rewind(view); }));
     body.child(chip(v, "rewind-tape", "Tape look", v.edit.tape_look,
@@ -487,14 +500,17 @@ void filters_section(Body& body, Vexel& v, const core::MediaClip& clip) {
     const core::ClipLook look = media::read_clip_look(c);
     request_filter_thumbnails(v, clip);
     const auto picture = [&](std::string_view id) { return filter_thumbnail(v, id); };
-    body.child(thumb_tile("filter-none", "None", !look.filter, picture("none"))
-                   .on_click(vexel_click(v, [](Vexel& view) { edit_with_undo_clear_filter(view); })));
+    body.child(
+        thumb_tile("filter-none", "None", !look.filter, picture("none")).on_click(vexel_click(v, [](Vexel& view) {
+            edit_with_undo_clear_filter(view);
+        })));
     const bool all = advanced(v) || v.inspector.show_all_filters;
     for (const media::LookPreset& preset : media::look_presets()) {
         const bool chosen = look.filter == preset.id;
         if (!all && !chosen && !featured_look(preset.id)) continue;
-        body.child(thumb_tile("filter-" + preset.id, preset.label, chosen, picture(preset.id))
-                       .on_click(vexel_click(v, [id = preset.id](Vexel& view) { edit_with_undo_look_filter(view, id); })));
+        body.child(
+            thumb_tile("filter-" + preset.id, preset.label, chosen, picture(preset.id))
+                .on_click(vexel_click(v, [id = preset.id](Vexel& view) { edit_with_undo_look_filter(view, id); })));
     }
     if (!advanced(v)) body.child(more_button(v));
     const auto& made = v.clip_tools.filter_thumbnails;
@@ -523,7 +539,8 @@ void filters_section(Body& body, Vexel& v, const core::MediaClip& clip) {
         const std::string name = std::filesystem::path(*lut).filename().string();
         if (!name.empty()) lut_label = "LUT: " + name;
     }
-    body.child(tipped_chip(v, "lut", std::move(lut_label), has_lut, lut_tip, [](Vexel& view) { choose_lut_file(view); }));
+    body.child(
+        tipped_chip(v, "lut", std::move(lut_label), has_lut, lut_tip, [](Vexel& view) { choose_lut_file(view); }));
     if (has_lut)
         body.child(chip(v, "lut-remove", "✕ Remove LUT", false, [](Vexel& view) { set_clip_lut(view, std::nullopt); }));
     for (const AddonLut& a : list_addon_luts()) {
@@ -534,7 +551,8 @@ void filters_section(Body& body, Vexel& v, const core::MediaClip& clip) {
     body.child(divider());
     for (const AddonLook& saved : list_addon_looks()) {
         std::string id = "saved-look-";
-        for (char ch : saved.name) id += ch == ' ' ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        for (char ch : saved.name)
+            id += ch == ' ' ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
         body.child(chip(v, std::move(id), saved.name, false,
                         [name = saved.name](Vexel& view) { edit_with_undo_apply_saved_look(view, name); }));
     }
@@ -550,9 +568,10 @@ void pick_kind(Vexel& v, bool effect, std::uint8_t kind) {
 }
 
 constexpr std::array<core::TransitionKind, 12> common_transitions{
-    core::TransitionKind::None, core::TransitionKind::Fade,  core::TransitionKind::Dissolve, core::TransitionKind::Slide,
-    core::TransitionKind::Wipe, core::TransitionKind::Zoom,  core::TransitionKind::Blur,     core::TransitionKind::Flash,
-    core::TransitionKind::Whip, core::TransitionKind::Spin,  core::TransitionKind::Glitch,   core::TransitionKind::Rewind};
+    core::TransitionKind::None,  core::TransitionKind::Fade,   core::TransitionKind::Dissolve,
+    core::TransitionKind::Slide, core::TransitionKind::Wipe,   core::TransitionKind::Zoom,
+    core::TransitionKind::Blur,  core::TransitionKind::Flash,  core::TransitionKind::Whip,
+    core::TransitionKind::Spin,  core::TransitionKind::Glitch, core::TransitionKind::Rewind};
 
 // The "More…" of the Transition and Effects tools: the browser of every kind, with its search.
 gui::AnyElement browse_all_button(const Vexel& v) {
@@ -581,8 +600,8 @@ void transition_section(Body& body, Vexel& v, const core::MediaClip& clip) {
         if (i != k && std::ranges::find(common_transitions, kind) == common_transitions.end()) continue;
         // Resting on a kind plays its sample in the hover card beside the panel.
         const auto number = static_cast<std::uint8_t>(kind);
-        body.child(option_chip("transition-" + transition_slug(transition_rows[i].label), std::string(transition_rows[i].label),
-                               i == k)
+        body.child(option_chip("transition-" + transition_slug(transition_rows[i].label),
+                               std::string(transition_rows[i].label), i == k)
                        .on_hover([weak = v.services.self, number](bool entered, gui::Window&, gui::App& app) {
                            (void)with_vexel(app, weak, [&](Vexel& view) {
                                // Leaving a kind after the pointer entered the next keeps the newer one.
@@ -619,10 +638,10 @@ void transition_section(Body& body, Vexel& v, const core::MediaClip& clip) {
             const S chosen = t.strength.value_or(S::Normal);
             for (const auto& [letter, strength, label] : strengths) {
                 if (row.strengths.find(letter) == std::string_view::npos) continue;
-                body.child(tipped_chip(v, "transition-strength-" + std::string(core::transition_strength_name(strength)),
-                                       std::string(label), strength == chosen,
-                                       "How strong its look is: the blur, colour split or wobble.",
-                                       [strength](Vexel& view) { edit_with_undo_transition_strength(view, strength); }));
+                body.child(tipped_chip(
+                    v, "transition-strength-" + std::string(core::transition_strength_name(strength)),
+                    std::string(label), strength == chosen, "How strong its look is: the blur, colour split or wobble.",
+                    [strength](Vexel& view) { edit_with_undo_transition_strength(view, strength); }));
             }
         }
         body.child(divider());
@@ -677,7 +696,8 @@ void cinematic_section(Body& body, Vexel& v, const core::MediaClip& clip) {
 
     body.child(divider());
     static constexpr std::tuple<CinematicPart, std::string_view, std::string_view, std::string_view> parts[] = {
-        {CinematicPart::Colour, "colour", "Film colour", "Teal shadows, warm highlights, softer contrast and darker corners."},
+        {CinematicPart::Colour, "colour", "Film colour",
+         "Teal shadows, warm highlights, softer contrast and darker corners."},
         {CinematicPart::Glow, "glow", "Glow", "Bright parts bloom softly."},
         {CinematicPart::Grain, "grain", "Grain", "Moving film texture."},
         {CinematicPart::Bars, "bars", "Film bars", "Black bars along the top and bottom, like a widescreen film."}};
@@ -688,16 +708,19 @@ void cinematic_section(Body& body, Vexel& v, const core::MediaClip& clip) {
     body.child(divider());
     body.child(small_label("Look"));
     using F = core::FilmLookPreset;
-    static constexpr std::pair<F, std::string_view> films[] = {
-        {F::WarmPrint, "Warm Print"}, {F::SoftFilm, "Soft Film"}, {F::TealOrange, "Teal & Orange"}, {F::ClassicBw, "Classic B&W"}};
+    static constexpr std::pair<F, std::string_view> films[] = {{F::WarmPrint, "Warm Print"},
+                                                               {F::SoftFilm, "Soft Film"},
+                                                               {F::TealOrange, "Teal & Orange"},
+                                                               {F::ClassicBw, "Classic B&W"}};
     const std::optional<F> film = primary_film_look(v);
     for (const auto& [preset, label] : films) {
         const bool chosen = film == preset;
-        body.child(tipped_chip(v, "cinematic-look-" + std::string(core::film_look_name(preset)), std::string(label), chosen,
-                               "Apply " + std::string(label) + " tone curve with highlight roll-off and skin tone protection.",
-                               [preset, chosen](Vexel& view) {
-                                   edit_with_undo_film_look(view, chosen ? std::nullopt : std::optional(preset));
-                               }));
+        body.child(
+            tipped_chip(v, "cinematic-look-" + std::string(core::film_look_name(preset)), std::string(label), chosen,
+                        "Apply " + std::string(label) + " tone curve with highlight roll-off and skin tone protection.",
+                        [preset, chosen](Vexel& view) {
+                            edit_with_undo_film_look(view, chosen ? std::nullopt : std::optional(preset));
+                        }));
     }
     if (!advanced(v)) {
         body.child(more_button(v));
@@ -716,9 +739,10 @@ void cinematic_section(Body& body, Vexel& v, const core::MediaClip& clip) {
     body.child(divider());
     body.child(small_label("Grain size"));
     using G = core::GrainGauge;
-    static constexpr std::tuple<G, std::string_view, std::string_view> gauges[] = {
-        {G::Classic, "classic", "Classic"}, {G::Gauge35mm, "35mm", "35mm Fine"}, {G::Gauge16mm, "16mm", "16mm Indie"},
-        {G::Gauge8mm, "8mm", "8mm Vintage"}};
+    static constexpr std::tuple<G, std::string_view, std::string_view> gauges[] = {{G::Classic, "classic", "Classic"},
+                                                                                   {G::Gauge35mm, "35mm", "35mm Fine"},
+                                                                                   {G::Gauge16mm, "16mm", "16mm Indie"},
+                                                                                   {G::Gauge8mm, "8mm", "8mm Vintage"}};
     const G gauge = grade ? grade->grain_gauge : G::Classic;
     for (const auto& [g, name, label] : gauges)
         body.child(chip(v, "cinematic-grain-" + std::string(name), std::string(label), gauge == g,
@@ -730,8 +754,10 @@ void cinematic_section(Body& body, Vexel& v, const core::MediaClip& clip) {
     body.child(divider());
     body.child(small_label("Bars"));
     using R = core::FilmBarRatio;
-    static constexpr std::tuple<R, std::string_view, std::string_view> ratios[] = {
-        {R::Scope239, "239", "2.39:1"}, {R::Univisium200, "200", "2.00:1"}, {R::Flat185, "185", "1.85:1"}, {R::Academy43, "43", "4:3"}};
+    static constexpr std::tuple<R, std::string_view, std::string_view> ratios[] = {{R::Scope239, "239", "2.39:1"},
+                                                                                   {R::Univisium200, "200", "2.00:1"},
+                                                                                   {R::Flat185, "185", "1.85:1"},
+                                                                                   {R::Academy43, "43", "4:3"}};
     for (const auto& [r, name, label] : ratios)
         body.child(chip(v, "cinematic-ratio-" + std::string(name), std::string(label), look.adjust.bars_ratio == r,
                         [r](Vexel& view) { edit_with_undo_bars_ratio(view, r); }));
@@ -762,12 +788,15 @@ void cinematic_section(Body& body, Vexel& v, const core::MediaClip& clip) {
                            [](Vexel& view) { edit_with_undo_auto_log(view); }));
     using L = core::LogProfile;
     static constexpr std::tuple<L, std::string_view, std::string_view> logs[] = {
-        {L::AppleLog, "apple-log", "Apple Log"}, {L::SonySLog3, "sony-slog3", "Sony S-Log3"}, {L::CanonCLog3, "canon-clog3", "Canon C-Log3"}};
+        {L::AppleLog, "apple-log", "Apple Log"},
+        {L::SonySLog3, "sony-slog3", "Sony S-Log3"},
+        {L::CanonCLog3, "canon-clog3", "Canon C-Log3"}};
     for (const auto& [profile, name, label] : logs) {
         const bool chosen = look.adjust.log_profile == profile;
-        body.child(chip(v, "cinematic-log-" + std::string(name), std::string(label), chosen, [profile, chosen](Vexel& view) {
-            edit_with_undo_log_profile(view, chosen ? std::nullopt : std::optional(profile));
-        }));
+        body.child(
+            chip(v, "cinematic-log-" + std::string(name), std::string(label), chosen, [profile, chosen](Vexel& view) {
+                edit_with_undo_log_profile(view, chosen ? std::nullopt : std::optional(profile));
+            }));
     }
 }
 
@@ -783,13 +812,15 @@ void effects_section(Body& body, Vexel& v, const core::MediaClip& clip) {
     for (EK kind : effect_display_order) {
         const bool chosen = effect && effect->kind == kind;
         if (!chosen && std::ranges::find(common_effects, kind) == common_effects.end()) continue;
-        body.child(chip(v, "effect-" + std::string(core::clip_effect_kind_name(kind)), std::string(core::effect_kind_label(kind)),
-                        chosen, [kind](Vexel& view) { pick_kind(view, true, static_cast<std::uint8_t>(kind)); }));
+        body.child(chip(v, "effect-" + std::string(core::clip_effect_kind_name(kind)),
+                        std::string(core::effect_kind_label(kind)), chosen,
+                        [kind](Vexel& view) { pick_kind(view, true, static_cast<std::uint8_t>(kind)); }));
     }
     body.child(browse_all_button(v));
 
     const auto kind_has = [&](media::EffectSlot slot) {
-        return effect && media::effect_kind_has_param(static_cast<std::uint8_t>(effect->kind), static_cast<std::uint8_t>(slot));
+        return effect &&
+               media::effect_kind_has_param(static_cast<std::uint8_t>(effect->kind), static_cast<std::uint8_t>(slot));
     };
     body.child(divider());
     body.child(small_label("Strength"));
@@ -799,14 +830,16 @@ void effects_section(Body& body, Vexel& v, const core::MediaClip& clip) {
         const std::string label = fmt::format("{}%", std::lround(s * 100.0f));
         gui::Div c = option_chip("effect-str-" + label, label, live && std::abs(strength - s) < 0.125f);
         if (!live) c.opacity(0.4f);
-        body.child(std::move(c).on_click(vexel_click(v, [s](Vexel& view) { edit_with_undo_effect_strength(view, s); })));
+        body.child(
+            std::move(c).on_click(vexel_click(v, [s](Vexel& view) { edit_with_undo_effect_strength(view, s); })));
     }
     body.child(divider());
     body.child(small_label("Speed"));
     const bool has_speed = kind_has(media::EffectSlot::Speed);
     const float top = effect ? media::effect_speed_cap(effect->kind) : 2.0f;
     const float speed = effect ? effect->speed : 1.0f;
-    static constexpr std::pair<std::string_view, float> speeds[] = {{"Slow", 0.5f}, {"Normal", 1.0f}, {"Fast", 1.5f}, {"Faster", 2.0f}};
+    static constexpr std::pair<std::string_view, float> speeds[] = {
+        {"Slow", 0.5f}, {"Normal", 1.0f}, {"Fast", 1.5f}, {"Faster", 2.0f}};
     for (const auto& [label, value] : speeds) {
         const bool usable = has_speed && value <= top + 0.000001f;
         std::string id = "effectctl-speed-" + transition_slug(label);
@@ -842,7 +875,10 @@ gui::Div thumb_tile(std::string id, std::string label, bool chosen, std::optiona
         .gap(rems(0.25f))
         .cursor(gui::Cursor::PointingHand)
         .child(kit::hover_border_line(std::move(face)))
-        .child(gui::div().text_size(px(11)).text_color(chosen ? kit::TEXT : kit::MUTED).child(gui::text(std::move(label))));
+        .child(gui::div()
+                   .text_size(px(11))
+                   .text_color(chosen ? kit::TEXT : kit::MUTED)
+                   .child(gui::text(std::move(label))));
     return tile;
 }
 
@@ -869,23 +905,23 @@ std::optional<gui::AnyElement> render_tools_panel(Vexel& v, std::uint8_t tool, g
     Body body = gui::div();
     body.w_full().flex_row().flex_wrap().items_center().gap(rems(0.5f));
     switch (static_cast<Tool>(tool)) {
-        case Tool::Speed: speed_section(body, v, clip); break;
-        case Tool::Volume: volume_section(body, v, clip); break;
-        case Tool::FitFill: fit_fill_section(body, v, clip); break;
-        case Tool::Crop: crop_section(body, v, window, clip); break;
-        case Tool::Zoom: zoom_section(body, v, clip); break;
-        case Tool::Mask: mask_section(body, v); break;
-        case Tool::Beats: beats_section(body, v); break;
-        case Tool::Cursor: cursor_section(body, v, clip); break;
-        case Tool::Bubble: bubble_section(body, v); break;
-        case Tool::Rewind: rewind_section(body, v, clip); break;
-        case Tool::Filters: filters_section(body, v, clip); break;
-        case Tool::Transition: transition_section(body, v, clip); break;
-        case Tool::Cinematic: cinematic_section(body, v, clip); break;
-        case Tool::Effects: effects_section(body, v, clip); break;
-        case Tool::Animate: animate_section(body, v, clip); break;
-        // The other tools' choices are not part of this editor yet.
-        default: return std::nullopt;
+    case Tool::Speed: speed_section(body, v, clip); break;
+    case Tool::Volume: volume_section(body, v, clip); break;
+    case Tool::FitFill: fit_fill_section(body, v, clip); break;
+    case Tool::Crop: crop_section(body, v, window, clip); break;
+    case Tool::Zoom: zoom_section(body, v, clip); break;
+    case Tool::Mask: mask_section(body, v); break;
+    case Tool::Beats: beats_section(body, v); break;
+    case Tool::Cursor: cursor_section(body, v, clip); break;
+    case Tool::Bubble: bubble_section(body, v); break;
+    case Tool::Rewind: rewind_section(body, v, clip); break;
+    case Tool::Filters: filters_section(body, v, clip); break;
+    case Tool::Transition: transition_section(body, v, clip); break;
+    case Tool::Cinematic: cinematic_section(body, v, clip); break;
+    case Tool::Effects: effects_section(body, v, clip); break;
+    case Tool::Animate: animate_section(body, v, clip); break;
+    // The other tools' choices are not part of this editor yet.
+    default: return std::nullopt;
     }
     gui::Div panel = qa_probe(gui::div().id(std::string("tool-panel")), "tool-panel");
     return gui::AnyElement(std::move(panel).w_full().flex_none().child(qa_probe(std::move(body), "edit-body")));

@@ -50,9 +50,10 @@ std::string save_tip(const Vexel& v) {
     if (v.save.save_failed)
         return "The last save didn't work (is the disk full, or the folder missing?). Click to try again.";
     if (auto file = project_file_of(v.project))
-        return fmt::format("Save as a draft to finish later. (It's also saved automatically after every change, to {} "
-                           "and to Home → Recent projects.)",
-                           file->string());
+        return fmt::format(
+            "Save as a draft to finish later. (It's also saved automatically after every change, to {} "
+            "and to Home → Recent projects.)",
+            file->string());
     return "Save as a draft to finish later. It's also saved automatically after every change: find it on Home → "
            "Recent projects, just as you left it. File → Save As… also keeps it as a .korvane file you can "
            "double-click, move or back up.";
@@ -142,10 +143,9 @@ gui::AnyElement render_top_bar(Vexel& v, gui::AnyElement menu_button) {
     }
 
     gui::Div ask = (w > 0.0f && w < 1180.0f) ? kit::icon_button("topbar-ask", "sparkle", true)
-                                              : quiet(kit::button("topbar-ask", "sparkle", "Ask"));
-    gui::Div ask_wrapper = gui::div().relative().flex_none().child(std::move(ask).on_click(vexel_click(v, [](Vexel& view) {
-        open_ask_tab(view, true);
-    })));
+                                             : quiet(kit::button("topbar-ask", "sparkle", "Ask"));
+    gui::Div ask_wrapper = gui::div().relative().flex_none().child(
+        std::move(ask).on_click(vexel_click(v, [](Vexel& view) { open_ask_tab(view, true); })));
     if (!ask_seen(v))
         ask_wrapper.child(
             qa_probe(gui::div().absolute().top(px(5)).right(px(5)).size(px(7)).rounded_full().bg(kit::ACCENT),
@@ -154,9 +154,9 @@ gui::AnyElement render_top_bar(Vexel& v, gui::AnyElement menu_button) {
 
     bar.child(kit::with_tip(kit::icon_button("undo", "undo", !v.history.undo.empty()), kit::tip_text("Undo (Ctrl+Z)"))
                   .on_click(vexel_click(v, [](Vexel& view) { undo(view); })));
-    bar.child(kit::with_tip(kit::icon_button("redo", "redo", !v.history.redo.empty()),
-                            kit::tip_text("Redo (Ctrl+Shift+Z)"))
-                  .on_click(vexel_click(v, [](Vexel& view) { redo(view); })));
+    bar.child(
+        kit::with_tip(kit::icon_button("redo", "redo", !v.history.redo.empty()), kit::tip_text("Redo (Ctrl+Shift+Z)"))
+            .on_click(vexel_click(v, [](Vexel& view) { redo(view); })));
     bar.child(kit::with_tip(quiet(kit::button("posts-open", std::nullopt, compact ? "Post" : "Write post")),
                             kit::tip_text("Writes the caption for Instagram, TikTok, YouTube, X or LinkedIn from "
                                           "what's said in the video, on this computer."))

@@ -14,7 +14,7 @@ namespace app {
 struct TransitionRow {
     std::string_view label;
     std::optional<core::TransitionDirection> direction;  // the direction shown when none is stored
-    std::string_view strengths;                           // "snb": soft, normal, bold offered
+    std::string_view strengths;                          // "snb": soft, normal, bold offered
 };
 
 namespace transition_kinds_detail {

@@ -22,9 +22,9 @@ std::optional<gui::Size> parse_window_size(std::string_view text);
 
 // What the system says about the primary screen and its work area, in device pixels.
 struct WorkAreaFacts {
-  float screen_height_px = 0;
-  float work_area_height_px = 0;
-  float dpi = 96;
+    float screen_height_px = 0;
+    float work_area_height_px = 0;
+    float dpi = 96;
 };
 
 // The height kept free below the window for the task bar; 64 when the work area is unknown.

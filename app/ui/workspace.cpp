@@ -51,17 +51,22 @@ gui::AnyElement render_workspace(Vexel& v, gui::Window& window, gui::AnyElement 
     // The title card's words box is the field that follows the primary selected title or caption.
     start_canvas_text_edit(v, window);
     const gui::WeakEntity<Vexel> self = v.services.self;
-    auto editor = qa_probe(gui::div().id("editor"), "editor").relative().size_full().flex_col().on_mouse_down(
-        gui::MouseButton::Left, [self](const gui::MouseDownEvent& e, gui::Window&, gui::App& app) {
-            (void)self.update(app, [&](Vexel& vx, gui::Context<Vexel>& cx) {
-                if (!vx.workspace.motion_popup_open && !vx.workspace.accent_popup_open) return;
-                press_outside_lists(vx, e.position);
-                cx.notify();
+    auto editor =
+        qa_probe(gui::div().id("editor"), "editor")
+            .relative()
+            .size_full()
+            .flex_col()
+            .on_mouse_down(gui::MouseButton::Left, [self](const gui::MouseDownEvent& e, gui::Window&, gui::App& app) {
+                (void)self.update(app, [&](Vexel& vx, gui::Context<Vexel>& cx) {
+                    if (!vx.workspace.motion_popup_open && !vx.workspace.accent_popup_open) return;
+                    press_outside_lists(vx, e.position);
+                    cx.notify();
+                });
             });
-        });
     editor.child(render_top_bar(v, std::move(menu_button)));
-    auto stage = qa_probe(gui::div().id("stage-area").flex_1().min_h(px(0)).min_w(px(0)).flex().child(render_stage(v, window)),
-                          "stage-area");
+    auto stage =
+        qa_probe(gui::div().id("stage-area").flex_1().min_h(px(0)).min_w(px(0)).flex().child(render_stage(v, window)),
+                 "stage-area");
     if (v.frame.big_preview) return std::move(editor).child(std::move(stage));
 
     auto body = gui::div().flex_row().flex_1().min_h(px(0)).w_full();
@@ -71,8 +76,7 @@ gui::AnyElement render_workspace(Vexel& v, gui::Window& window, gui::AnyElement 
         gui::AnyElement drawer = render_media_drawer(v);
         if (tour_showing(v))
             body.child(tour_target(gui::div().flex_none().h_full().flex().child(std::move(drawer)), v, "drawer"));
-        else
-            body.child(std::move(drawer));
+        else body.child(std::move(drawer));
     }
     body.child(std::move(stage));
     if (side_panel_shown(v)) body.child(render_side_panel(v, window));

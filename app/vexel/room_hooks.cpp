@@ -17,12 +17,13 @@ namespace app {
 void install_room_hooks(Vexel& v) {
     StageHooks& stage = v.stage.hooks;
     // Listening reports its progress as face following does, so it comes right after it.
-    stage.busy = {reframe_busy_source(),     listening_busy_source(),   clip_tools_busy_source(),
-                  beat_busy_source(),        noise_listen_busy_source(), voice_clean_busy_source(),
-                  narration_busy_source()};
+    stage.busy = {reframe_busy_source(),      listening_busy_source(),   clip_tools_busy_source(), beat_busy_source(),
+                  noise_listen_busy_source(), voice_clean_busy_source(), narration_busy_source()};
     stage.framing_offer_shows = framing_offer_shows;
     stage.edit_infographic_words = open_infographic_editor;
-    stage.add_focus_zoom = [](Vexel& view, const core::FocusBox& box) { (void)edit_with_undo_add_focus_zoom(view, box); };
+    stage.add_focus_zoom = [](Vexel& view, const core::FocusBox& box) {
+        (void)edit_with_undo_add_focus_zoom(view, box);
+    };
     stage.camera_strip_hidden = [](const Vexel& view) { return view.podcast.strip_hidden; };
     stage.scopes_shown = [](const Vexel& view) { return view.clip_tools.scope_mode != scope_none; };
     // A sticker goes in from the drawer, which closes to show where it went.

@@ -1,6 +1,5 @@
 #include "app/vexel/vexel.hpp"
 
-
 #include "app/shell/data_dir.hpp"
 #include "app/vexel/assistant/chat.hpp"
 #include "app/vexel/shorts/child_slot.hpp"
@@ -108,9 +107,7 @@ std::expected<void, std::string> start_job_thread(Vexel& v, std::string name, ba
     return v.job_threads->start(std::move(name), std::move(body), std::move(failure), options);
 }
 
-std::string Vexel::now_iso8601() const {
-    return services.now_iso8601 ? services.now_iso8601() : core::now_iso8601();
-}
+std::string Vexel::now_iso8601() const { return services.now_iso8601 ? services.now_iso8601() : core::now_iso8601(); }
 
 std::pair<std::uint16_t, std::uint16_t> Vexel::local_hour_minute() const {
     return services.local_hour_minute ? services.local_hour_minute() : core::local_hour_minute();

@@ -75,8 +75,8 @@ public:
 [[nodiscard]] std::shared_ptr<FileWindows> system_file_windows();
 
 struct VexelServices {
-    gui::App* app = nullptr;        // executors and timers; none: nothing is scheduled
-    gui::WeakEntity<Vexel> self;    // the entity holding this view, for its tasks
+    gui::App* app = nullptr;                    // executors and timers; none: nothing is scheduled
+    gui::WeakEntity<Vexel> self;                // the entity holding this view, for its tasks
     std::shared_ptr<FileWindows> file_windows;  // none: no window can show dialogs
     std::function<std::string()> now_iso8601;
     std::function<std::pair<std::uint16_t, std::uint16_t>()> local_hour_minute;
@@ -114,8 +114,8 @@ struct SaveState {
     std::uint64_t saved_revision = 0;  // project_revision at the last save or the last point needing none
     bool save_failed = false;
     std::optional<std::pair<std::uint16_t, std::uint16_t>> last_saved_at;  // local hour and minute
-    std::optional<gui::Task<void>> pending_autosave;  // dropping it cancels the autosave
-    bool quit_prompt = false;  // quitting waits for the person: the last save failed
+    std::optional<gui::Task<void>> pending_autosave;                       // dropping it cancels the autosave
+    bool quit_prompt = false;            // quitting waits for the person: the last save failed
     std::shared_ptr<void> project_lock;  // the store's lock on the open project, while held
     // The folder of the last project file or export the person chose; Save As and Export start there.
     std::optional<std::filesystem::path> last_chosen_folder;
@@ -164,9 +164,9 @@ struct PlaybackState {
     double playhead = 0.0;  // seconds
     double playback_rate = 1.0;
     bool playing = false;
-    bool loop_playback = false;    // repeat the In-Out part, or the whole project
-    bool silent_playback = false;  // play without any sound (a voice-over is being recorded)
-    bool with_sound = false;       // the running playback plays its sound
+    bool loop_playback = false;                    // repeat the In-Out part, or the whole project
+    bool silent_playback = false;                  // play without any sound (a voice-over is being recorded)
+    bool with_sound = false;                       // the running playback plays its sound
     std::optional<gui::Instant> playhead_at;       // when the running playback last put the playhead
     std::optional<gui::Task<void>> playback_task;  // dropping it stops the ticks
     std::shared_ptr<PlaybackSound> sound;          // none: playback is silent
@@ -180,8 +180,8 @@ enum class BandPhase : std::uint8_t { Idle, Pressed, Dragging };
 
 // The rubber band dragged over the timeline to select the clips it touches.
 struct SelectionBand {
-    gui::Point anchor;   // where the press began (window pixels)
-    gui::Point pointer;  // the latest pointer position
+    gui::Point anchor;              // where the press began (window pixels)
+    gui::Point pointer;             // the latest pointer position
     std::vector<std::string> base;  // selected whatever the band covers (Ctrl or Shift at the press), ascending
     BandPhase phase = BandPhase::Idle;
 };
@@ -247,7 +247,7 @@ struct ImportWaiter {
     // import's frame step and "Added" message stay out of it. The waiter goes once this is false.
     std::function<bool(const Vexel&)> holds;
     std::function<void(Vexel&, const std::vector<core::Asset>&)> added;  // the new assets, in order
-    std::function<void(Vexel&)> none;  // not one of the files could be brought in
+    std::function<void(Vexel&)> none;                                    // not one of the files could be brought in
     std::function<void(Vexel&)> gone;  // the project they were for was closed first (may be empty)
 };
 
@@ -259,11 +259,11 @@ struct ImportState {
     // (install_room_hooks) so the media room knows none of them; an empty hook does nothing.
     std::function<void(Vexel&)> sticker_added;   // a sticker from the library went in
     std::function<void(Vexel&)> files_relinked;  // missing files were found again at other places
-    std::uint32_t pending_imports = 0;  // imports that overlap add up
-    bool sequence_job_running = false;  // at most one picture-sequence video is made at a time
-    bool media_big_view = false;        // the project's files as big pictures over the preview
-    bool titles_expanded = false;       // the title-style grid shows every style
-    std::uint8_t sticker_movement = 0;  // the entrance motion given to stickers added from the drawer
+    std::uint32_t pending_imports = 0;           // imports that overlap add up
+    bool sequence_job_running = false;           // at most one picture-sequence video is made at a time
+    bool media_big_view = false;                 // the project's files as big pictures over the preview
+    bool titles_expanded = false;                // the title-style grid shows every style
+    std::uint8_t sticker_movement = 0;           // the entrance motion given to stickers added from the drawer
 };
 
 // What the main window's layout works out each frame (the window size itself is kept with the menu
@@ -337,9 +337,9 @@ struct Vexel {
     StatusState status;
     EditState edit;
     AppearanceState appearance;
-    TextToolState text_tool;  // the stage's animation list and its preview
-    BrandState brand;         // the brand kit and its panel
-    GraphicsState graphics;   // the infographic inputs and the one-after-another preview
+    TextToolState text_tool;    // the stage's animation list and its preview
+    BrandState brand;           // the brand kit and its panel
+    GraphicsState graphics;     // the infographic inputs and the one-after-another preview
     ClipToolsState clip_tools;  // the clip tools' job slots and grading widgets
     InspectorState inspector;
     ImportState imports;
@@ -362,7 +362,7 @@ struct Vexel {
     LineUpState line_up;
     VoiceOverState voiceover;
     ScreenRecordingState screen_rec;  // the screen recording's setup, countdown, capture and bar
-    VoiceState voice;  // text to voice: the drawer's choices, the narration job, the voice pack
+    VoiceState voice;                 // text to voice: the drawer's choices, the narration job, the voice pack
     CaptionsState captions;
     AssistantState assistant;  // the control API and the AI account
     PostsState posts;          // the posts panel, its job and the download question

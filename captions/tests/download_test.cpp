@@ -23,8 +23,8 @@ namespace captions {
 namespace {
 
 namespace fs = std::filesystem;
-using captions_test::TempDir;
 using captions_test::read_all;
+using captions_test::TempDir;
 using captions_test::write_all;
 using namespace std::chrono_literals;
 
@@ -33,8 +33,6 @@ std::string body_of(std::size_t n, int seed = 7) {
     for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>((i * static_cast<std::size_t>(seed) + i / 251) % 256);
     return s;
 }
-
-
 
 std::string sha_of(std::string_view bytes, const fs::path& scratch) {
     write_all(scratch, bytes);
@@ -76,7 +74,7 @@ public:
             const bool cut = cuts.fetch_sub(1) > 0;
             res.set_content_provider(body->size(), "application/octet-stream",
                                      [this, body, cut, sent = std::size_t{0}](std::size_t offset, std::size_t length,
-                                                                             httplib::DataSink& sink) mutable {
+                                                                              httplib::DataSink& sink) mutable {
                                          if (pace.count() > 0) std::this_thread::sleep_for(pace);
                                          std::size_t n = std::min<std::size_t>(length, 16384);
                                          if (cut && sent + n > cut_after) n = cut_after - sent;
@@ -92,7 +90,9 @@ public:
         server_.stop();
         thread_.join();
     }
-    std::string url(std::string_view path) const { return "http://127.0.0.1:" + std::to_string(port_) + std::string(path); }
+    std::string url(std::string_view path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + std::string(path);
+    }
     std::vector<std::string> ranges() {
         std::lock_guard lock(mutex_);
         return ranges_;
@@ -134,7 +134,8 @@ public:
                 request.append(buf, static_cast<std::size_t>(n));
             }
             request_ = request;
-            const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body_.size()) + "\r\nConnection: close\r\n\r\n";
+            const std::string head =
+                "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body_.size()) + "\r\nConnection: close\r\n\r\n";
             (void)!::write(c, head.data(), head.size());
             (void)!::write(c, body_.data(), body_.size());
             ::close(c);
@@ -283,8 +284,7 @@ TEST(CaptionsDownload, ASlowHostThatIgnoresTheRangeStartsOverAndFinishes) {
             if (!testsupport::RawHttpServer::send_all(fd, std::string_view(body).substr(0, body.size() / 2))) return;
             // Silent until the client gives up on this answer and hangs up.
             char c;
-            while (!self.stopping() && ::recv(fd, &c, 1, 0) > 0) {
-            }
+            while (!self.stopping() && ::recv(fd, &c, 1, 0) > 0) {}
             return;
         }
         for (std::size_t at = 0; at < body.size() && !self.stopping(); at += 1000) {
@@ -304,8 +304,8 @@ TEST(CaptionsDownload, ASlowHostThatIgnoresTheRangeStartsOverAndFinishes) {
         if (file_sha256_hex(part).value_or("") != digest) return std::unexpected(std::string("wrong digest"));
         return {};
     };
-    auto got = download_resumable(server.url("/model.bin"), dir.path / "model.bin", body.size(), stop, f.callback(), t,
-                                  check);
+    auto got =
+        download_resumable(server.url("/model.bin"), dir.path / "model.bin", body.size(), stop, f.callback(), t, check);
     ASSERT_TRUE(got) << got.error();
     EXPECT_TRUE(read_all(dir.path / "model.bin") == body);
     const auto heads = server.heads();
@@ -336,7 +336,8 @@ TEST(CaptionsDownload, FailuresAndStops) {
     }
     const auto unreachable = download_resumable("http://127.0.0.1:" + std::to_string(port) + "/f.bin",
                                                 dir.path / "sub" / "f.bin", 0, stop, {}, quick());
-    EXPECT_EQ(unreachable.error(), "Couldn't download. Check the internet connection and try again: it carries on where it stopped.");
+    EXPECT_EQ(unreachable.error(),
+              "Couldn't download. Check the internet connection and try again: it carries on where it stopped.");
     EXPECT_TRUE(fs::exists(dir.path / "sub"));
     EXPECT_FALSE(fs::exists(dir.path / "sub" / "f.bin.part"));
 
@@ -357,7 +358,8 @@ TEST(CaptionsDownload, FailuresAndStops) {
     EXPECT_FALSE(fs::exists(dir.path / "h.bin.part"));
 
     // A stop during the body keeps what arrived; the next call carries on from there.
-    const auto stopped = download_resumable(server.url("/f.bin"), dir.path / "f.bin", 0, stop, [&](double) { stop = true; }, quick());
+    const auto stopped = download_resumable(
+        server.url("/f.bin"), dir.path / "f.bin", 0, stop, [&](double) { stop = true; }, quick());
     EXPECT_EQ(stopped.error(), "Download stopped.");
     const auto kept = fs::file_size(dir.path / "f.bin.part");
     EXPECT_GT(kept, 0u);
@@ -468,7 +470,8 @@ TEST(CaptionsDownload, TheCheckSeesThePartialFileAndARefusalKeepsNothing) {
         return std::unexpected(std::string("Not this one."));
     };
     write_all(target, "an older, good file");
-    EXPECT_EQ(download_resumable(server.url("/f.bin"), target, 50000, stop, {}, quick(), refuse).error(), "Not this one.");
+    EXPECT_EQ(download_resumable(server.url("/f.bin"), target, 50000, stop, {}, quick(), refuse).error(),
+              "Not this one.");
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].filename(), "f.bin.part");
     EXPECT_TRUE(target_there);
@@ -490,7 +493,8 @@ TEST(CaptionsDownload, AnEndlessBodyOrAHugeLengthStopsAtTheLimit) {
             self.body_bytes += chunk.size();
     });
     testsupport::RawHttpServer huge([&](int fd, const std::string&, testsupport::RawHttpServer& self) {
-        if (!testsupport::RawHttpServer::send_all(fd, "HTTP/1.1 200 OK\r\nContent-Length: 10737418240\r\nConnection: close\r\n\r\n"))
+        if (!testsupport::RawHttpServer::send_all(
+                fd, "HTTP/1.1 200 OK\r\nContent-Length: 10737418240\r\nConnection: close\r\n\r\n"))
             return;
         while (!self.stopping() && self.body_bytes < safety && testsupport::RawHttpServer::send_all(fd, chunk))
             self.body_bytes += chunk.size();
@@ -503,7 +507,9 @@ TEST(CaptionsDownload, AnEndlessBodyOrAHugeLengthStopsAtTheLimit) {
         const fs::path target = dir.path / "m.bin";
         const auto got = download_resumable(server->url("/m.bin"), target, expected, stop, {}, quick());
         ASSERT_FALSE(got) << server->url("/m.bin");
-        EXPECT_EQ(got.error(), "Couldn't download: the server sent far more than the file should hold, so the download was stopped.");
+        EXPECT_EQ(
+            got.error(),
+            "Couldn't download: the server sent far more than the file should hold, so the download was stopped.");
         EXPECT_FALSE(fs::exists(target));
         EXPECT_FALSE(fs::exists(dir.path / "m.bin.part"));
         EXPECT_EQ(server->heads().size(), 1u);
@@ -577,7 +583,8 @@ TEST(CaptionsModels, GraphicsMarkersAndTheUseCount) {
             TempDir models;
             write_all(models.path / "graphics-in-use", "");
             check_gpu_markers(models.path);
-            bool ok = fs::exists(models.path / "graphics-off") && !fs::exists(models.path / "graphics-in-use") && !gpu_in_use();
+            bool ok = fs::exists(models.path / "graphics-off") && !fs::exists(models.path / "graphics-in-use") &&
+                      !gpu_in_use();
             set_gpu_allowed(true);
             ok = ok && !fs::exists(models.path / "graphics-off") && gpu_in_use();
             setenv("VEXEL_NO_GPU", "", 1);
@@ -644,7 +651,8 @@ TEST(CaptionsVoices, DownloadsVerifiesAndRecords) {
     EXPECT_DOUBLE_EQ(progress.get(), 1.0);
     EXPECT_TRUE(read_all(pack.folder() / "voices" / "af_heart.bin") == pack.bodies["voices/af_heart.bin"]);
     const std::string list = read_all(pack.folder() / "verified.txt");
-    EXPECT_EQ(list, "model.onnx " + pack.files[0].sha256 + " 300\nvoices/af_heart.bin " + pack.files[1].sha256 + " 100\n");
+    EXPECT_EQ(list,
+              "model.onnx " + pack.files[0].sha256 + " 300\nvoices/af_heart.bin " + pack.files[1].sha256 + " 100\n");
 
     // All listed with the right lengths: nothing is asked for.
     const auto requests = server.ranges().size();
@@ -672,7 +680,8 @@ TEST(CaptionsVoices, AListThatCannotBeCheckedIsRefusedBeforeAnyRequest) {
     const auto done = download_voice_pack(server.url("/voice/"), dir.path / "kokoro", builtin_voice_pack_files(), stop,
                                           progress, plenty(), quick());
     ASSERT_FALSE(done);
-    EXPECT_EQ(done.error(), "The voices can't be downloaded with this version: it has no way to check them, so nothing was fetched.");
+    EXPECT_EQ(done.error(),
+              "The voices can't be downloaded with this version: it has no way to check them, so nothing was fetched.");
     EXPECT_EQ(voice_pack_unchecked(builtin_voice_pack_files()), done.error());
     EXPECT_TRUE(server.heads().empty());
 }
@@ -700,8 +709,10 @@ TEST(CaptionsVoices, RefusalsAndDamage) {
     {
         const auto claim = claim_voice_pack_folder(pack.folder() / "");
         ASSERT_TRUE(claim);
-        EXPECT_EQ(download_voice_pack(server.url("/voice"), pack.folder(), pack.files, stop, progress, plenty(), quick()).error(),
-                  "The voices are already being downloaded in another window.");
+        EXPECT_EQ(
+            download_voice_pack(server.url("/voice"), pack.folder(), pack.files, stop, progress, plenty(), quick())
+                .error(),
+            "The voices are already being downloaded in another window.");
         EXPECT_FALSE(fs::exists(pack.folder()));
     }
 
@@ -709,31 +720,38 @@ TEST(CaptionsVoices, RefusalsAndDamage) {
     const auto exactly = [&](std::uint64_t free) {
         return [free](const fs::path&) { return std::optional<std::uint64_t>(free); };
     };
-    EXPECT_EQ(download_voice_pack(server.url("/voice"), pack.folder(), pack.files, stop, progress, exactly(need - 1), quick()).error(),
-              "There is not enough free space on the disk for the voices (they need 200 MB, 200 MB is free).");
+    EXPECT_EQ(
+        download_voice_pack(server.url("/voice"), pack.folder(), pack.files, stop, progress, exactly(need - 1), quick())
+            .error(),
+        "There is not enough free space on the disk for the voices (they need 200 MB, 200 MB is free).");
     EXPECT_TRUE(server.ranges().empty());
 
     std::vector<VoicePackFile> sneaky = pack.files;
     sneaky[1].name = "../outside.bin";
-    EXPECT_EQ(download_voice_pack(server.url("/voice"), pack.folder(), sneaky, stop, progress, plenty(), quick()).error(),
-              "The voice pack names a file outside its folder (../outside.bin).");
+    EXPECT_EQ(
+        download_voice_pack(server.url("/voice"), pack.folder(), sneaky, stop, progress, plenty(), quick()).error(),
+        "The voice pack names a file outside its folder (../outside.bin).");
     sneaky[1].name = "/etc/passwd";
     EXPECT_FALSE(download_voice_pack(server.url("/voice"), pack.folder(), sneaky, stop, progress, plenty(), quick()));
 
     // A wrong digest: the fetched file is deleted and not listed.
     std::vector<VoicePackFile> wrong = pack.files;
     wrong[1].sha256[0] = wrong[1].sha256[0] == 'a' ? 'b' : 'a';
-    EXPECT_EQ(download_voice_pack(server.url("/voice"), pack.folder(), wrong, stop, progress, exactly(need), quick()).error(),
-              "The voices were damaged on the way. Please try again.");
+    EXPECT_EQ(
+        download_voice_pack(server.url("/voice"), pack.folder(), wrong, stop, progress, exactly(need), quick()).error(),
+        "The voices were damaged on the way. Please try again.");
     EXPECT_FALSE(fs::exists(pack.folder() / "voices" / "af_heart.bin"));
     EXPECT_TRUE(fs::exists(pack.folder() / "model.onnx"));
     EXPECT_FALSE(verified_list_has(read_all(pack.folder() / "verified.txt"), wrong[1]));
 
     std::vector<VoicePackFile> absent{{"voices/none.bin", std::string(64, '0'), 5}};
-    EXPECT_EQ(download_voice_pack(server.url("/voice"), pack.folder(), absent, stop, progress, plenty(), quick()).error(),
-              "Couldn't download (the server said 404). Try again later.");
-    EXPECT_EQ(download_voice_pack("http://127.0.0.1:1/voice", pack.folder(), absent, stop, progress, plenty(), quick()).error(),
-              "Couldn't download the voices. Check the internet connection and try again: it carries on where it stopped.");
+    EXPECT_EQ(
+        download_voice_pack(server.url("/voice"), pack.folder(), absent, stop, progress, plenty(), quick()).error(),
+        "Couldn't download (the server said 404). Try again later.");
+    EXPECT_EQ(
+        download_voice_pack("http://127.0.0.1:1/voice", pack.folder(), absent, stop, progress, plenty(), quick())
+            .error(),
+        "Couldn't download the voices. Check the internet connection and try again: it carries on where it stopped.");
 }
 
 }  // namespace

@@ -92,7 +92,7 @@ TEST(CaptionsSound, PlanOfWorkersAndThreads) {
     struct Row {
         unsigned processors;
         TranscriptionPlan plan;
-    } rows[] = {{1, {1, 2}}, {4, {1, 2}}, {5, {1, 3}},  {6, {1, 4}},  {8, {1, 6}},
+    } rows[] = {{1, {1, 2}},  {4, {1, 2}},  {5, {1, 3}},  {6, {1, 4}},  {8, {1, 6}},
                 {10, {2, 4}}, {12, {2, 5}}, {14, {3, 4}}, {16, {3, 4}}, {32, {3, 8}}};
     for (const Row& r : rows) EXPECT_EQ(plan_for_processors(r.processors), r.plan) << r.processors;
 

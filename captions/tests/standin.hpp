@@ -27,8 +27,8 @@ inline const std::filesystem::path& standin_model() {
         std::filesystem::create_directories(path.parent_path());
         // Test processes run side by side: each writes its own file and renames it into place.
         const auto tmp = path.string() + "." + std::to_string(::getpid());
-        auto child = platform::ChildProcess::spawn(KORVANE_TEST_PYTHON,
-                                                   {KORVANE_TEST_PYTHON, KORVANE_TEST_MODEL_SCRIPT, tmp});
+        auto child =
+            platform::ChildProcess::spawn(KORVANE_TEST_PYTHON, {KORVANE_TEST_PYTHON, KORVANE_TEST_MODEL_SCRIPT, tmp});
         if (!child || child->wait().exit_status != 0) {
             ADD_FAILURE() << "could not generate the stand-in whisper model";
             return;

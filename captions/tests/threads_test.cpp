@@ -58,18 +58,19 @@ PartHeard words_for(const SoundPart& p) {
 }
 
 TEST(CaptionsThreads, NamedThreadHasItsNameAndABigStack) {
-    auto facts = run_on_named_thread<ThreadFacts>("captions-language", [] { return std::expected<ThreadFacts, std::string>(this_thread_facts()); });
+    auto facts = run_on_named_thread<ThreadFacts>(
+        "captions-language", [] { return std::expected<ThreadFacts, std::string>(this_thread_facts()); });
     ASSERT_TRUE(facts);
     EXPECT_EQ(facts->registered, "captions-language");
     EXPECT_EQ(facts->os_name, "captions-langua");  // the system keeps 15 bytes
     EXPECT_EQ(facts->stack, engine_thread_stack);
 
-    auto thrown = run_on_named_thread<int>("captions-load", []() -> std::expected<int, std::string> {
-        throw std::runtime_error("engine fault");
-    });
+    auto thrown = run_on_named_thread<int>(
+        "captions-load", []() -> std::expected<int, std::string> { throw std::runtime_error("engine fault"); });
     ASSERT_FALSE(thrown);
     EXPECT_EQ(thrown.error(), fault_text);
-    auto failed = run_on_named_thread<int>("captions-load", [] { return std::expected<int, std::string>(std::unexpected("own error")); });
+    auto failed = run_on_named_thread<int>(
+        "captions-load", [] { return std::expected<int, std::string>(std::unexpected("own error")); });
     EXPECT_EQ(failed.error(), "own error");
 }
 
@@ -110,7 +111,9 @@ TEST(CaptionsThreads, ThreePartsOnEightWorkersRunAtOnce) {
     EXPECT_EQ(tally.words.size(), 3u);
 
     RunTally none;
-    EXPECT_EQ(run_parts_in_parallel(parts_of(3), 0, job, none, [](const CaptionsProgress&) { return true; }).workers_started, 0u);
+    EXPECT_EQ(
+        run_parts_in_parallel(parts_of(3), 0, job, none, [](const CaptionsProgress&) { return true; }).workers_started,
+        0u);
 }
 
 TEST(CaptionsThreads, AStopAnswerLetsRunningPartsFinish) {
@@ -118,7 +121,8 @@ TEST(CaptionsThreads, AStopAnswerLetsRunningPartsFinish) {
     // end only once they see it, so they are reported, and no part starts after it.
     std::mutex m;
     std::set<std::uint64_t> started;
-    const PartJob job = [&](const SoundPart& p, const std::atomic<bool>& stop) -> std::expected<PartHeard, std::string> {
+    const PartJob job = [&](const SoundPart& p,
+                            const std::atomic<bool>& stop) -> std::expected<PartHeard, std::string> {
         {
             std::lock_guard lock(m);
             started.insert(p.start / 16000);

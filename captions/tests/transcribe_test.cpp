@@ -63,8 +63,13 @@ TEST(CaptionsPartRun, DecodingSettingsByLanguageAndLength) {
 }
 
 TEST(CaptionsPartRun, SegmentTextsCarrySplitCharactersAndTimesStayInThePart) {
-    const std::vector<RawSegment> raw{{" caf\xc3", 0, 10},    {"\xa9", 10, 20},  {"  ", 20, 30},
-                                      {"a\xff" "b", 30, 40}, {"\xe2\x82", 40, 50}};
+    const std::vector<RawSegment> raw{{" caf\xc3", 0, 10},
+                                      {"\xa9", 10, 20},
+                                      {"  ", 20, 30},
+                                      {"a\xff"
+                                       "b",
+                                       30, 40},
+                                      {"\xe2\x82", 40, 50}};
     const auto texts = collect_segment_words(raw);
     ASSERT_EQ(texts.size(), 3u);
     EXPECT_EQ(texts[0].text, "caf");
@@ -72,7 +77,8 @@ TEST(CaptionsPartRun, SegmentTextsCarrySplitCharactersAndTimesStayInThePart) {
     EXPECT_EQ(texts[1].t0, 10);
     EXPECT_EQ(texts[2].text, "a\ufffdb");  // the unfinished tail of the last segment is dropped
 
-    const std::vector<SegmentText> segs{{"one", 20, 630}, {"[noise]", 0, 5}, {"(x)", 0, 5}, {"same", 10, 10}, {"late", 80, 90}};
+    const std::vector<SegmentText> segs{
+        {"one", 20, 630}, {"[noise]", 0, 5}, {"(x)", 0, 5}, {"same", 10, 10}, {"late", 80, 90}};
     const auto words = segment_words_in_part(segs, 10.0, 0.5);
     ASSERT_EQ(words.size(), 3u);
     EXPECT_DOUBLE_EQ(words[0].start, 10.2);
@@ -159,7 +165,8 @@ TEST(CaptionsEngine, LoadFailuresSayWhy) {
     EXPECT_EQ(cut.error(), "couldn't load the speech model: the file is too short to be one.");
     const auto nul = load_speech_model(std::string("/tmp/a\0b", 8));
     ASSERT_FALSE(nul);
-    EXPECT_EQ(nul.error(), "couldn't load the speech model: A null byte was detected in a user-provided string. Index: 6");
+    EXPECT_EQ(nul.error(),
+              "couldn't load the speech model: A null byte was detected in a user-provided string. Index: 6");
     EXPECT_EXIT(
         {
             set_app_closing();
@@ -197,11 +204,13 @@ TEST(CaptionsEngine, ClosingTheProgramAbortsARunningPart) {
             const auto model = load_speech_model(standin_model().string());
             if (!model) std::exit(2);
             set_app_closing();
-            const auto heard = run_part(*model, captions_test::loud_sound(2), SoundPart{0, 32000}, "en", 2, false, std::nullopt);
+            const auto heard =
+                run_part(*model, captions_test::loud_sound(2), SoundPart{0, 32000}, "en", 2, false, std::nullopt);
             std::fprintf(stderr, "%s\n", heard ? "heard" : heard.error().c_str());
             std::exit(0);
         },
-        testing::ExitedWithCode(0), "speech recognition failed: Generic whisper error. Varies depending on the function. Error code: -");
+        testing::ExitedWithCode(0),
+        "speech recognition failed: Generic whisper error. Varies depending on the function. Error code: -");
 }
 
 TEST(CaptionsEngine, TranscribesEveryPartWithProgressWhenNoVoiceModelExists) {
@@ -241,7 +250,8 @@ TEST(CaptionsEngine, TranscribesEveryPartWithProgressWhenNoVoiceModelExists) {
     std::vector<SoundRange> all;
     for (const SoundPart& p : parts) all.emplace_back(p.start, p.end);
     Recorder finished;
-    const auto none = transcribe_parts(standin_model().string(), s, std::string("en"), 30, false, all, finished.callback());
+    const auto none =
+        transcribe_parts(standin_model().string(), s, std::string("en"), 30, false, all, finished.callback());
     ASSERT_TRUE(none);
     EXPECT_TRUE(none->empty());
     EXPECT_TRUE(finished.reports.empty());
@@ -249,8 +259,8 @@ TEST(CaptionsEngine, TranscribesEveryPartWithProgressWhenNoVoiceModelExists) {
 
 TEST(CaptionsEngine, SilenceHearsNothingAndAStopEndsAfterTheFirstPart) {
     Recorder quiet;
-    const auto none = transcribe_parts(standin_model().string(), std::vector<float>(48000, 0.0f), std::nullopt, 30, false,
-                                       {}, quiet.callback());
+    const auto none = transcribe_parts(standin_model().string(), std::vector<float>(48000, 0.0f), std::nullopt, 30,
+                                       false, {}, quiet.callback());
     ASSERT_TRUE(none);
     EXPECT_TRUE(none->empty());
     EXPECT_TRUE(quiet.reports.empty());

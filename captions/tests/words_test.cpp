@@ -42,8 +42,10 @@ TEST(CaptionsWords, SortIsStableUnderTheTotalOrder) {
 
 TEST(CaptionsWords, WordsRoundTripAndBadElementsAreSkipped) {
     const std::vector<SpeechWord> words{{"hé", 1.25, 2.5}, {"x", std::numeric_limits<double>::infinity(), 3}};
-    EXPECT_EQ(core::json_to_string(speech_words_to_json(words), core::JsonStyle::compact), R"([["hé",1.25,2.5],["x",null,3.0]])");
-    const auto read = words_from_json(elements(R"([["a",1,2],["b",1.0],[3,1,2],{"t":1},["c",0.5,0.75,"extra"],["d",null,1]])"));
+    EXPECT_EQ(core::json_to_string(speech_words_to_json(words), core::JsonStyle::compact),
+              R"([["hé",1.25,2.5],["x",null,3.0]])");
+    const auto read =
+        words_from_json(elements(R"([["a",1,2],["b",1.0],[3,1,2],{"t":1},["c",0.5,0.75,"extra"],["d",null,1]])"));
     ASSERT_EQ(read.size(), 2u);
     EXPECT_EQ(read[0], (SpeechWord{"a", 1.0, 2.0}));
     EXPECT_EQ(read[1], (SpeechWord{"c", 0.5, 0.75}));
@@ -53,8 +55,8 @@ TEST(CaptionsWords, SkipListReadsOnlyNonNegativeWholePairs) {
     EXPECT_EQ(core::json_to_string(skip_to_json({}), core::JsonStyle::compact), "[]");
     const std::vector<SoundRange> pairs{{0, 480000}, {480000, 960000}};
     EXPECT_EQ(skip_from_json(skip_to_json(pairs).as_array()), pairs);
-    const auto read = skip_from_json(elements(
-        R"([[16000,32000,5],[16000.0,32000],[-1,5],["1","2"],[7],[0,480000],[480000,"x"],5,null,[1e3,2]])"));
+    const auto read = skip_from_json(
+        elements(R"([[16000,32000,5],[16000.0,32000],[-1,5],["1","2"],[7],[0,480000],[480000,"x"],5,null,[1e3,2]])"));
     EXPECT_EQ(read, (std::vector<SoundRange>{{16000, 32000}, {0, 480000}}));
 }
 
@@ -93,9 +95,9 @@ TEST(CaptionsWords, RealWordsAndTrimming) {
     struct Case {
         const char* text;
         bool real;
-    } cases[] = {{"hello", true}, {"  [music]", false}, {"(laughs)", false}, {"*sigh*", false}, {"\u266a", false},
-                 {"{x}", false},  {"...", false},       {"", false},         {"\u00e9t\u00e9", true}, {"\u0939\u093f", true},
-                 {"\u00a9", false}, {"42", true}};
+    } cases[] = {{"hello", true},         {"  [music]", false},   {"(laughs)", false}, {"*sigh*", false},
+                 {"\u266a", false},       {"{x}", false},         {"...", false},      {"", false},
+                 {"\u00e9t\u00e9", true}, {"\u0939\u093f", true}, {"\u00a9", false},   {"42", true}};
     for (const Case& c : cases) EXPECT_EQ(has_real_word(c.text), c.real) << c.text;
     EXPECT_EQ(trim_non_alphanumeric("\"Hello,\u201d"), "Hello");
     EXPECT_EQ(trim_non_alphanumeric("..."), "");
@@ -161,7 +163,7 @@ TEST(CaptionsSubtitles, SrtTextByteForByte) {
     struct Case {
         double t;
         const char* text;
-    } times[] = {{3661.25, "01:01:01,250"}, {1.2344, "00:00:01,234"}, {1.2346, "00:00:01,235"},
+    } times[] = {{3661.25, "01:01:01,250"}, {1.2344, "00:00:01,234"},       {1.2346, "00:00:01,235"},
                  {0.0005, "00:00:00,001"},  {std::nan(""), "00:00:00,000"}, {-0.0, "00:00:00,000"}};
     for (const Case& c : times) EXPECT_EQ(srt_time(c.t), c.text) << c.t;
 }

@@ -30,7 +30,8 @@ int main(int argc, char** argv) {
             } else {
                 (void)!::write(2, "bad \xff\xfe", 6);
             }
-            std::fputs("{\"progress\":{\"done\":1,\"total\":2,\"part\":[0,16000],\"words\":[[\"hi\",0.5,0.75]]}}\n", stdout);
+            std::fputs("{\"progress\":{\"done\":1,\"total\":2,\"part\":[0,16000],\"words\":[[\"hi\",0.5,0.75]]}}\n",
+                       stdout);
             std::fflush(stdout);
             std::abort();
         }

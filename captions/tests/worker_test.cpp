@@ -28,11 +28,9 @@ using captions_test::standin_model;
 struct FreshProcess {
     FreshProcess() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
-using captions_test::TempDir;
 using captions_test::read_all;
+using captions_test::TempDir;
 using captions_test::write_all;
-
-
 
 struct WorkerRun {
     std::string out;
@@ -44,7 +42,8 @@ WorkerRun run_worker(std::vector<std::pair<std::string, std::string>> env) {
     platform::ChildOptions options;
     options.pipe_stdout = true;
     options.set_env = std::move(env);
-    auto child = platform::ChildProcess::spawn(KORVANE_TEST_WORKER, {KORVANE_TEST_WORKER, "--captions-worker"}, options);
+    auto child =
+        platform::ChildProcess::spawn(KORVANE_TEST_WORKER, {KORVANE_TEST_WORKER, "--captions-worker"}, options);
     EXPECT_TRUE(child) << child.error();
     WorkerRun run;
     if (!child) return run;
@@ -58,22 +57,28 @@ WorkerRun run_worker(std::vector<std::pair<std::string, std::string>> env) {
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> out;
     std::size_t from = 0;
-    for (std::size_t nl; (nl = text.find('\n', from)) != std::string::npos; from = nl + 1) out.push_back(text.substr(from, nl - from));
+    for (std::size_t nl; (nl = text.find('\n', from)) != std::string::npos; from = nl + 1)
+        out.push_back(text.substr(from, nl - from));
     EXPECT_EQ(from, text.size()) << "output does not end with a line end";
     return out;
 }
 
 std::vector<float> three_bursts() {
-    return captions_test::sound(12, [](double t) { return (t > 0.5 && t < 1.3) || (t > 4.5 && t < 5.3) || (t > 8.5 && t < 9.3); });
+    return captions_test::sound(
+        12, [](double t) { return (t > 0.5 && t < 1.3) || (t > 4.5 && t < 5.3) || (t > 8.5 && t < 9.3); });
 }
 
 TEST(CaptionsProtocol, RequestReadingTable) {
     CaptionsRequest r{"/m/ggml.bin", "/w/sound.f32", std::nullopt, 20, true, {{0, 480000}}};
-    EXPECT_EQ(captions_request_json(r),
-              R"({"model":"/m/ggml.bin","sound":"/w/sound.f32","language":null,"partSeconds":20.0,"ownLanguage":true,"skip":[[0,480000]]})");
+    EXPECT_EQ(
+        captions_request_json(r),
+        R"({"model":"/m/ggml.bin","sound":"/w/sound.f32","language":null,"partSeconds":20.0,"ownLanguage":true,"skip":[[0,480000]]})");
     r.part_seconds = std::nan("");
     r.model = "/m/\xff.bin";
-    EXPECT_NE(captions_request_json(r).find(R"("model":"/m/)" "\xef\xbf\xbd" R"(.bin")"), std::string::npos);
+    EXPECT_NE(captions_request_json(r).find(R"("model":"/m/)"
+                                            "\xef\xbf\xbd"
+                                            R"(.bin")"),
+              std::string::npos);
     EXPECT_NE(captions_request_json(r).find(R"("partSeconds":null)"), std::string::npos);
 
     struct Case {
@@ -86,8 +91,18 @@ TEST(CaptionsProtocol, RequestReadingTable) {
     } cases[] = {
         {R"({"model":"m","sound":"s","partSeconds":20})", true, 20.0, {}, std::nullopt, false},
         {R"({"model":"m","sound":"s","partSeconds":"20"})", true, 30.0, {}, std::nullopt, false},
-        {R"({"model":"m","sound":"s","partSeconds":null,"language":"hi","ownLanguage":1})", true, 30.0, {}, "hi", false},
-        {R"({"model":"m","sound":"s","skip":[[0,480000],[480000,"x"],5],"ownLanguage":true,"language":7})", true, 30.0, {{0, 480000}}, std::nullopt, true},
+        {R"({"model":"m","sound":"s","partSeconds":null,"language":"hi","ownLanguage":1})",
+         true,
+         30.0,
+         {},
+         "hi",
+         false},
+        {R"({"model":"m","sound":"s","skip":[[0,480000],[480000,"x"],5],"ownLanguage":true,"language":7})",
+         true,
+         30.0,
+         {{0, 480000}},
+         std::nullopt,
+         true},
         {R"({"model":"m","sound":"s","skip":{"a":1}})", true, 30.0, {}, std::nullopt, false},
         {R"({"model":1,"sound":"s"})", false, 0, {}, std::nullopt, false},
         {R"({"model":"m"})", false, 0, {}, std::nullopt, false},
@@ -146,18 +161,27 @@ TEST(CaptionsProtocol, LineReadingTable) {
 
     const std::vector<SpeechWord> words{{"a", 0.5, 1.0}};
     const CaptionsProgress progress{SoundPart{0, 16000}, words, 1, 2, 1.0, 2.0, std::string("en")};
-    EXPECT_EQ(captions_progress_json(progress),
-              R"({"progress":{"done":1,"total":2,"secondsDone":1.0,"secondsTotal":2.0,"part":[0,16000],"language":"en","words":[["a",0.5,1.0]]}})");
-    EXPECT_EQ(captions_progress_json(CaptionsProgress{}),
-              R"({"progress":{"done":0,"total":0,"secondsDone":0.0,"secondsTotal":0.0,"part":null,"language":null,"words":[]}})");
+    EXPECT_EQ(
+        captions_progress_json(progress),
+        R"({"progress":{"done":1,"total":2,"secondsDone":1.0,"secondsTotal":2.0,"part":[0,16000],"language":"en","words":[["a",0.5,1.0]]}})");
+    EXPECT_EQ(
+        captions_progress_json(CaptionsProgress{}),
+        R"({"progress":{"done":0,"total":0,"secondsDone":0.0,"secondsTotal":0.0,"part":null,"language":null,"words":[]}})");
 }
 
 TEST(CaptionsProtocol, CrashCountTable) {
     struct Case {
         const char* value;
         std::optional<std::uint64_t> count;
-    } cases[] = {{"+2", 2}, {"0", 0}, {"1", 1}, {"-1", std::nullopt}, {"2a", std::nullopt}, {"", std::nullopt},
-                 {"+", std::nullopt}, {"18446744073709551615", UINT64_MAX}, {"18446744073709551616", std::nullopt}};
+    } cases[] = {{"+2", 2},
+                 {"0", 0},
+                 {"1", 1},
+                 {"-1", std::nullopt},
+                 {"2a", std::nullopt},
+                 {"", std::nullopt},
+                 {"+", std::nullopt},
+                 {"18446744073709551615", UINT64_MAX},
+                 {"18446744073709551616", std::nullopt}};
     for (const Case& c : cases) EXPECT_EQ(parse_crash_after(c.value), c.count) << c.value;
     EXPECT_EQ(parse_crash_after(nullptr), std::nullopt);
 }
@@ -167,10 +191,11 @@ TEST(CaptionsWorkerProcess, HearsARequestLineByLine) {
     const auto s = three_bursts();
     const auto bytes = samples_to_bytes(s);
     write_all(dir.path / "sound.f32", std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    write_all(dir.path / "request.json",
-              captions_request_json({standin_model().string(), (dir.path / "sound.f32").string(), "en", 30, false, {}}));
-    const WorkerRun run = run_worker({{"VEXEL_CAPTIONS_REQUEST", (dir.path / "request.json").string()},
-                                      {"VEXEL_CAPTION_WORKERS", "2x2"}});
+    write_all(
+        dir.path / "request.json",
+        captions_request_json({standin_model().string(), (dir.path / "sound.f32").string(), "en", 30, false, {}}));
+    const WorkerRun run = run_worker(
+        {{"VEXEL_CAPTIONS_REQUEST", (dir.path / "request.json").string()}, {"VEXEL_CAPTION_WORKERS", "2x2"}});
     EXPECT_EQ(run.exit_status, 0);
     const auto lines = lines_of(run.out);
     ASSERT_EQ(lines.size(), 4u) << run.out;
@@ -193,7 +218,9 @@ TEST(CaptionsWorkerProcess, BadRequestsAndAMissingSound) {
     struct Case {
         const char* name;
         std::string content;
-    } bad[] = {{"model is a number", R"({"model":5,"sound":"s"})"}, {"not JSON", "{nope"}, {"not UTF-8", "{\"model\":\"\xff\",\"sound\":\"s\"}"}};
+    } bad[] = {{"model is a number", R"({"model":5,"sound":"s"})"},
+               {"not JSON", "{nope"},
+               {"not UTF-8", "{\"model\":\"\xff\",\"sound\":\"s\"}"}};
     for (const Case& c : bad) {
         write_all(request, c.content);
         const WorkerRun run = run_worker({{"VEXEL_CAPTIONS_REQUEST", request.string()}});
@@ -203,7 +230,8 @@ TEST(CaptionsWorkerProcess, BadRequestsAndAMissingSound) {
     const WorkerRun unset = run_worker({{"VEXEL_CAPTIONS_REQUEST", (dir.path / "absent.json").string()}});
     EXPECT_EQ(unset.exit_status, 2);
 
-    write_all(request, captions_request_json({standin_model().string(), (dir.path / "none.f32").string(), std::nullopt, 30, false, {}}));
+    write_all(request, captions_request_json(
+                           {standin_model().string(), (dir.path / "none.f32").string(), std::nullopt, 30, false, {}}));
     const WorkerRun missing = run_worker({{"VEXEL_CAPTIONS_REQUEST", request.string()}});
     EXPECT_EQ(missing.exit_status, 0);
     EXPECT_EQ(missing.out, "{\"error\":\"couldn't read the sound for listening: No such file or directory\"}\n");
@@ -258,7 +286,8 @@ TEST(CaptionsWorkerParent, RoundTripThroughTheWorker) {
     setenv("VEXEL_CAPTION_WORKERS", "1x2", 1);
     Collected c;
     const auto s = three_bursts();
-    const CaptionsOutcome out = run_captions_worker(standin_model().string(), s, std::string("en"), 30, false, c.callback());
+    const CaptionsOutcome out =
+        run_captions_worker(standin_model().string(), s, std::string("en"), 30, false, c.callback());
     ASSERT_EQ(out.kind, CaptionsOutcome::Kind::words) << out.message;
     ASSERT_EQ(c.reports.size(), 3u);
     std::size_t heard = 0;
@@ -275,7 +304,8 @@ TEST(CaptionsWorkerParent, RoundTripThroughTheWorker) {
 
     // A stop at the first line ends the worker; the words of that line are kept.
     Collected stopper;
-    const CaptionsOutcome stopped = run_captions_worker(standin_model().string(), s, std::string("en"), 30, false, stopper.callback(false));
+    const CaptionsOutcome stopped =
+        run_captions_worker(standin_model().string(), s, std::string("en"), 30, false, stopper.callback(false));
     EXPECT_EQ(stopped.kind, CaptionsOutcome::Kind::words);
     EXPECT_EQ(stopper.reports.size(), 1u);
     EXPECT_LE(stopped.words.size(), stopper.words[0].size());
@@ -292,15 +322,16 @@ TEST(CaptionsWorkerParent, ACrashIsLoggedAndRetriedOnTheProcessorSkippingFinishe
             setenv("VEXEL_CAPTION_WORKERS", "1x2", 1);
             unsetenv("VEXEL_CAPTIONS_WORKER");
             Collected c;
-            const CaptionsOutcome out =
-                run_captions_worker(standin_model().string(), three_bursts(), std::string("en"), 30, false, c.callback());
+            const CaptionsOutcome out = run_captions_worker(standin_model().string(), three_bursts(), std::string("en"),
+                                                            30, false, c.callback());
             const std::string log = read_all(models.path / "captions-worker.log");
             bool ok = out.kind == CaptionsOutcome::Kind::words;
             // The first attempt's part, the report of the skipped part, then the two other parts.
             ok = ok && c.reports.size() == 4 && c.reports[0].part && !c.reports[1].part && c.reports[1].done == 1 &&
                  c.reports[2].part && c.reports[3].done == 3 && c.reports[0].part != c.reports[2].part &&
                  c.reports[0].part != c.reports[3].part;
-            ok = ok && log.starts_with("--- the listening helper went down ---\nThe listening helper ended (signal: 6") &&
+            ok = ok &&
+                 log.starts_with("--- the listening helper went down ---\nThe listening helper ended (signal: 6") &&
                  log.find(std::string(test_crash_text)) != std::string::npos;
             ok = ok && fs::exists(models.path / "graphics-off") && !gpu_in_use();
             std::exit(ok ? 0 : 1);
@@ -315,9 +346,11 @@ TEST(CaptionsWorkerParent, TwoSilentCrashesDisableTheWorker) {
             use_test_worker();
             setenv("KORVANE_TEST_CHILD", "silent-crash", 1);
             Collected c;
-            const auto first = run_captions_worker(standin_model().string(), three_bursts(), std::nullopt, 30, false, c.callback());
+            const auto first =
+                run_captions_worker(standin_model().string(), three_bursts(), std::nullopt, 30, false, c.callback());
             const bool disabled = captions_worker_disabled() && !use_captions_worker();
-            const auto again = run_captions_worker(standin_model().string(), three_bursts(), std::nullopt, 30, false, c.callback());
+            const auto again =
+                run_captions_worker(standin_model().string(), three_bursts(), std::nullopt, 30, false, c.callback());
             std::exit(first.kind == CaptionsOutcome::Kind::not_handled && disabled &&
                               again.kind == CaptionsOutcome::Kind::not_handled && c.reports.empty()
                           ? 0
@@ -333,8 +366,11 @@ TEST(CaptionsWorkerParent, CrashesAfterLinesFailWithTheRepeatedCrashText) {
             use_test_worker();
             setenv("KORVANE_TEST_CHILD", "line-then-crash", 1);
             Collected c;
-            const auto out = run_captions_worker(standin_model().string(), three_bursts(), std::nullopt, 30, false, c.callback());
-            std::exit(out.kind == CaptionsOutcome::Kind::failed && out.message == fault_text && c.reports.size() == 2 ? 0 : 1);
+            const auto out =
+                run_captions_worker(standin_model().string(), three_bursts(), std::nullopt, 30, false, c.callback());
+            std::exit(out.kind == CaptionsOutcome::Kind::failed && out.message == fault_text && c.reports.size() == 2
+                          ? 0
+                          : 1);
         },
         testing::ExitedWithCode(0), "");
 }
@@ -348,7 +384,8 @@ TEST(CaptionsWorkerParent, ErrorOutputTailsGoToTheLog) {
             use_test_worker();
             setenv("KORVANE_TEST_CHILD", "noisy-crash", 1);
             Collected c;
-            const auto out = run_captions_worker(standin_model().string(), three_bursts(), std::nullopt, 30, false, c.callback());
+            const auto out =
+                run_captions_worker(standin_model().string(), three_bursts(), std::nullopt, 30, false, c.callback());
             const std::string log = read_all(models.path / "captions-worker.log");
             const std::string entry_end = " before it finished.\n" + std::string(4000, 'e') + "\n\n";
             const auto second = log.find("--- the listening helper went down ---", 1);
@@ -356,7 +393,9 @@ TEST(CaptionsWorkerParent, ErrorOutputTailsGoToTheLog) {
             bool ok = out.kind == CaptionsOutcome::Kind::words && out.words.size() == 2 && out.words[1].text == "hi";
             ok = ok && log.find(entry_end) != std::string::npos && second != std::string::npos &&
                  log.ends_with(" before it finished.\n\n\n");
-            if (!ok) std::fprintf(stderr, "outcome %d, %zu words, log:\n%s\n", static_cast<int>(out.kind), out.words.size(), log.c_str());
+            if (!ok)
+                std::fprintf(stderr, "outcome %d, %zu words, log:\n%s\n", static_cast<int>(out.kind), out.words.size(),
+                             log.c_str());
             std::exit(ok ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
@@ -372,7 +411,10 @@ TEST(CaptionsWorkerParent, ClosingTheProgramEndsTheWorkerAtOnce) {
             setenv("KORVANE_TEST_CHILD", "hang", 1);
             Collected c;
             CaptionsOutcome out;
-            std::thread job([&] { out = run_captions_worker(standin_model().string(), three_bursts(), std::nullopt, 30, false, c.callback()); });
+            std::thread job([&] {
+                out = run_captions_worker(standin_model().string(), three_bursts(), std::nullopt, 30, false,
+                                          c.callback());
+            });
             // Give the worker time to start, then close; the watchdog looks every 25 ms.
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             const auto closed_at = std::chrono::steady_clock::now();

@@ -19,28 +19,74 @@ using Words = std::span<const std::string_view>;
 
 // The words for a clip, and those that join a place word to it ("pehli wali clip").
 constexpr std::string_view clip_nouns[] = {"clip", "shot", "\u0915\u094D\u0932\u093F\u092A"};
-constexpr std::string_view joiners[] = {"",     "wali", "wala", "wale", "vali", "vala", "vale", "\u0935\u093E\u0932\u0940",
-                                        "\u0935\u093E\u0932\u093E", "\u0935\u093E\u0932\u0947"};
+constexpr std::string_view joiners[] = {"",
+                                        "wali",
+                                        "wala",
+                                        "wale",
+                                        "vali",
+                                        "vala",
+                                        "vale",
+                                        "\u0935\u093E\u0932\u0940",
+                                        "\u0935\u093E\u0932\u093E",
+                                        "\u0935\u093E\u0932\u0947"};
 
-constexpr std::string_view seconds_words[] = {"s",      "sec",    "secs",   "second", "seconds",
-                                              "\u0938\u0947\u0915\u0902\u0921", "\u0938\u0947\u0915\u0947\u0902\u0921",
-                                              "\u0938\u0947\u0915\u0923\u094D\u0921", "\u0938\u0948\u0915\u0902\u0921",
-                                              "sekand", "sekund"};
+constexpr std::string_view seconds_words[] = {"s",
+                                              "sec",
+                                              "secs",
+                                              "second",
+                                              "seconds",
+                                              "\u0938\u0947\u0915\u0902\u0921",
+                                              "\u0938\u0947\u0915\u0947\u0902\u0921",
+                                              "\u0938\u0947\u0915\u0923\u094D\u0921",
+                                              "\u0938\u0948\u0915\u0902\u0921",
+                                              "sekand",
+                                              "sekund"};
 // What ties a time to the clip: "at 10 seconds", "10 second pe", "10 सेकंड वाली".
 constexpr std::string_view time_before[] = {"at"};
-constexpr std::string_view time_after[] = {"pe",   "par",  "wali", "wala", "vali", "vala",
-                                           "\u092A\u0930", "\u092A\u0947", "\u0935\u093E\u0932\u0940",
-                                           "\u0935\u093E\u0932\u093E", "\u0935\u093E\u0932\u0947"};
+constexpr std::string_view time_after[] = {"pe",
+                                           "par",
+                                           "wali",
+                                           "wala",
+                                           "vali",
+                                           "vala",
+                                           "\u092A\u0930",
+                                           "\u092A\u0947",
+                                           "\u0935\u093E\u0932\u0940",
+                                           "\u0935\u093E\u0932\u093E",
+                                           "\u0935\u093E\u0932\u0947"};
 
-constexpr std::string_view last_words[] = {"last", "final", "aakhri", "akhri", "aakhiri", "akhiri", "antim", "aakhir",
-                                           "\u0906\u0916\u093F\u0930\u0940", "\u0906\u0916\u093C\u093F\u0930\u0940",
+constexpr std::string_view last_words[] = {"last",
+                                           "final",
+                                           "aakhri",
+                                           "akhri",
+                                           "aakhiri",
+                                           "akhiri",
+                                           "antim",
+                                           "aakhir",
+                                           "\u0906\u0916\u093F\u0930\u0940",
+                                           "\u0906\u0916\u093C\u093F\u0930\u0940",
                                            "\u0905\u0902\u0924\u093F\u092E"};
-constexpr std::string_view first_words[] = {"first", "1st", "pehli", "pehla", "pehle", "pahli", "pahla", "pahle",
-                                            "\u092A\u0939\u0932\u0940", "\u092A\u0939\u0932\u093E", "\u092A\u0939\u0932\u0947"};
-constexpr std::string_view next_words[] = {"next", "agli", "agla", "agle", "\u0905\u0917\u0932\u0940", "\u0905\u0917\u0932\u093E",
-                                           "\u0905\u0917\u0932\u0947"};
-constexpr std::string_view previous_words[] = {"previous", "prior", "pichli", "pichla", "pichle",
-                                               "\u092A\u093F\u091B\u0932\u0940", "\u092A\u093F\u091B\u0932\u093E", "\u092A\u093F\u091B\u0932\u0947"};
+constexpr std::string_view first_words[] = {"first",
+                                            "1st",
+                                            "pehli",
+                                            "pehla",
+                                            "pehle",
+                                            "pahli",
+                                            "pahla",
+                                            "pahle",
+                                            "\u092A\u0939\u0932\u0940",
+                                            "\u092A\u0939\u0932\u093E",
+                                            "\u092A\u0939\u0932\u0947"};
+constexpr std::string_view next_words[] = {
+    "next", "agli", "agla", "agle", "\u0905\u0917\u0932\u0940", "\u0905\u0917\u0932\u093E", "\u0905\u0917\u0932\u0947"};
+constexpr std::string_view previous_words[] = {"previous",
+                                               "prior",
+                                               "pichli",
+                                               "pichla",
+                                               "pichle",
+                                               "\u092A\u093F\u091B\u0932\u0940",
+                                               "\u092A\u093F\u091B\u0932\u093E",
+                                               "\u092A\u093F\u091B\u0932\u0947"};
 // Each ordinal in its three Hinglish endings (-i, -a, and -e before "ko", "ka", "wale") and in
 // Devanagari.
 struct Ordinal {
@@ -57,25 +103,56 @@ constexpr Ordinal ordinals[] = {
     {{"fourth", "4th", "chauthi", "chautha", "chauthe", "\u091A\u094C\u0925\u0940", "\u091A\u094C\u0925\u093E",
       "\u091A\u094C\u0925\u0947", "", "", "", ""},
      4},
-    {{"fifth", "5th", "paanchvi", "panchvi", "\u092A\u093E\u0902\u091A\u0935\u0940\u0902", "\u092A\u093E\u0901\u091A\u0935\u0940\u0902",
-      "\u092A\u093E\u0902\u091A\u0935\u0940", ""},
+    {{"fifth", "5th", "paanchvi", "panchvi", "\u092A\u093E\u0902\u091A\u0935\u0940\u0902",
+      "\u092A\u093E\u0901\u091A\u0935\u0940\u0902", "\u092A\u093E\u0902\u091A\u0935\u0940", ""},
      5},
     {{"sixth", "6th", "chhathi", "chhati", "\u091B\u0920\u0940", "\u091B\u0920\u093E", "", ""}, 6},
 };
 
 // A clip named in ways the step language has no selector for: a place past the sixth, counted from
 // the end, in the middle, by its length or by what it shows.
-constexpr std::string_view unread_phrases[] = {
-    "second last", "second to last", "last but one", "one before last", "before the last", "penultimate",
-    "seventh", "eighth", "ninth", "tenth", "7th", "8th", "9th", "10th", "middle", "beech", "\u092C\u0940\u091A",
-    "longest", "shortest", "biggest", "smallest", "lambi", "chhoti", "\u0932\u0902\u092C\u0940", "\u091B\u094B\u091F\u0940",
-    "clip with", "clip where", "clip that has", "clip which", "clip of", "shot with", "shot of", "jisme", "jismein",
-    "\u091C\u093F\u0938\u092E\u0947\u0902", "\u0938\u093E\u0924\u0935\u0940\u0902"};
+constexpr std::string_view unread_phrases[] = {"second last",
+                                               "second to last",
+                                               "last but one",
+                                               "one before last",
+                                               "before the last",
+                                               "penultimate",
+                                               "seventh",
+                                               "eighth",
+                                               "ninth",
+                                               "tenth",
+                                               "7th",
+                                               "8th",
+                                               "9th",
+                                               "10th",
+                                               "middle",
+                                               "beech",
+                                               "\u092C\u0940\u091A",
+                                               "longest",
+                                               "shortest",
+                                               "biggest",
+                                               "smallest",
+                                               "lambi",
+                                               "chhoti",
+                                               "\u0932\u0902\u092C\u0940",
+                                               "\u091B\u094B\u091F\u0940",
+                                               "clip with",
+                                               "clip where",
+                                               "clip that has",
+                                               "clip which",
+                                               "clip of",
+                                               "shot with",
+                                               "shot of",
+                                               "jisme",
+                                               "jismein",
+                                               "\u091C\u093F\u0938\u092E\u0947\u0902",
+                                               "\u0938\u093E\u0924\u0935\u0940\u0902"};
 
 // The clip at the video's edge, named as a clip ("the clip at the end").
-constexpr std::string_view end_clip_phrases[] = {"clip at the end", "clip in the end", "end wali clip", "end wala clip"};
-constexpr std::string_view start_clip_phrases[] = {"clip at the start", "clip at the beginning", "clip in the beginning",
-                                                   "start wali clip", "shuru wali clip"};
+constexpr std::string_view end_clip_phrases[] = {"clip at the end", "clip in the end", "end wali clip",
+                                                 "end wala clip"};
+constexpr std::string_view start_clip_phrases[] = {"clip at the start", "clip at the beginning",
+                                                   "clip in the beginning", "start wali clip", "shuru wali clip"};
 
 // What a clip is, by the words people use for it.
 struct RoleWords {
@@ -83,23 +160,44 @@ struct RoleWords {
     std::array<std::string_view, 10> words;
 };
 constexpr RoleWords role_words[] = {
-    {ClipRole::Title, {"title", "titles", "heading", "the text", "\u091F\u093E\u0907\u091F\u0932", "\u0936\u0940\u0930\u094D\u0937\u0915"}},
-    {ClipRole::Music, {"music", "song", "gaana", "gana", "\u0917\u093E\u0928\u093E", "\u0938\u0902\u0917\u0940\u0924",
-                       "\u092E\u094D\u092F\u0942\u091C\u093F\u0915", "\u092E\u094D\u092F\u0942\u095B\u093F\u0915"}},
-    {ClipRole::Captions, {"caption", "captions", "subtitle", "subtitles", "\u0915\u0948\u092A\u094D\u0936\u0928",
-                          "\u0938\u092C\u091F\u093E\u0907\u091F\u0932"}},
-    {ClipRole::VoiceOver, {"voiceover", "voice over", "narration", "\u0935\u0949\u0907\u0938\u0913\u0935\u0930",
-                           "\u0935\u0949\u0907\u0938 \u0913\u0935\u0930"}},
+    {ClipRole::Title,
+     {"title", "titles", "heading", "the text", "\u091F\u093E\u0907\u091F\u0932",
+      "\u0936\u0940\u0930\u094D\u0937\u0915"}},
+    {ClipRole::Music,
+     {"music", "song", "gaana", "gana", "\u0917\u093E\u0928\u093E", "\u0938\u0902\u0917\u0940\u0924",
+      "\u092E\u094D\u092F\u0942\u091C\u093F\u0915", "\u092E\u094D\u092F\u0942\u095B\u093F\u0915"}},
+    {ClipRole::Captions,
+     {"caption", "captions", "subtitle", "subtitles", "\u0915\u0948\u092A\u094D\u0936\u0928",
+      "\u0938\u092C\u091F\u093E\u0907\u091F\u0932"}},
+    {ClipRole::VoiceOver,
+     {"voiceover", "voice over", "narration", "\u0935\u0949\u0907\u0938\u0913\u0935\u0930",
+      "\u0935\u0949\u0907\u0938 \u0913\u0935\u0930"}},
 };
 
 // The video's own end and start ("fade out at the end", "shuru me fade in").
-constexpr std::string_view video_end_phrases[] = {
-    "at the end", "in the end", "end of the video", "end me", "end mein", "ant me", "ant mein", "aakhir me",
-    "aakhir mein", "\u0905\u0902\u0924 \u092E\u0947\u0902", "\u0906\u0916\u093F\u0930 \u092E\u0947\u0902"};
-constexpr std::string_view video_start_phrases[] = {
-    "at the start", "at the beginning", "in the beginning", "start of the video", "beginning of the video",
-    "shuru me", "shuru mein", "shuruat me", "shuruat mein", "start me",
-    "\u0936\u0941\u0930\u0942 \u092E\u0947\u0902", "\u0936\u0941\u0930\u0941\u0906\u0924 \u092E\u0947\u0902"};
+constexpr std::string_view video_end_phrases[] = {"at the end",
+                                                  "in the end",
+                                                  "end of the video",
+                                                  "end me",
+                                                  "end mein",
+                                                  "ant me",
+                                                  "ant mein",
+                                                  "aakhir me",
+                                                  "aakhir mein",
+                                                  "\u0905\u0902\u0924 \u092E\u0947\u0902",
+                                                  "\u0906\u0916\u093F\u0930 \u092E\u0947\u0902"};
+constexpr std::string_view video_start_phrases[] = {"at the start",
+                                                    "at the beginning",
+                                                    "in the beginning",
+                                                    "start of the video",
+                                                    "beginning of the video",
+                                                    "shuru me",
+                                                    "shuru mein",
+                                                    "shuruat me",
+                                                    "shuruat mein",
+                                                    "start me",
+                                                    "\u0936\u0941\u0930\u0942 \u092E\u0947\u0902",
+                                                    "\u0936\u0941\u0930\u0941\u0906\u0924 \u092E\u0947\u0902"};
 
 bool says(std::string_view p, std::string_view phrase) { return !phrase.empty() && has_word(p, phrase); }
 
@@ -205,7 +303,8 @@ ClipReference read_clip_reference(std::string_view request) {
     if (crd::says_any(p, crd::video_start_phrases)) return {ClipReference::Kind::VideoStart, {}, 0.0};
     // "wali clip" after a word none of the above knows ("dog wali clip").
     for (std::size_t i = 1; i + 1 < words.size(); ++i)
-        if (crd::is_folded(words[i + 1], crd::clip_nouns) && crd::is_folded(words[i], crd::joiners)) return {ClipReference::Kind::Unread, {}, 0.0};
+        if (crd::is_folded(words[i + 1], crd::clip_nouns) && crd::is_folded(words[i], crd::joiners))
+            return {ClipReference::Kind::Unread, {}, 0.0};
     return {};
 }
 
@@ -307,7 +406,8 @@ std::string clip_reference_words(const ClipReference& reference) {
     if (s == "last" || s == "first" || s == "next" || s == "previous") return "the " + s + " clip";
     static constexpr std::string_view ordinal_names[] = {"first", "second", "third", "fourth", "fifth", "sixth"};
     const double n = reference.select.v.value_or(0);
-    if (n >= 1 && n <= 6 && n == std::floor(n)) return "the " + std::string(ordinal_names[static_cast<int>(n) - 1]) + " clip";
+    if (n >= 1 && n <= 6 && n == std::floor(n))
+        return "the " + std::string(ordinal_names[static_cast<int>(n) - 1]) + " clip";
     return "clip " + format_step_number(n);
 }
 

@@ -33,11 +33,11 @@ enum class ClipRole : std::uint8_t { Video, Photo, Music, VoiceOver, Title, Capt
 
 struct ClipReference {
     enum class Kind : std::uint8_t {
-        None,    // no clip named: the steps work on the selection, as always
-        Select,  // `select` is the step that picks the named clip (first, last, next, previous, clip n)
-        AtTime,  // the main-track clip under `seconds`
-        Unread,  // a clip is named, but not in words this reader knows ("the clip with the dog")
-        Role,    // every clip of `role` ("the title", "the music", "captions", "the voice-over")
+        None,        // no clip named: the steps work on the selection, as always
+        Select,      // `select` is the step that picks the named clip (first, last, next, previous, clip n)
+        AtTime,      // the main-track clip under `seconds`
+        Unread,      // a clip is named, but not in words this reader knows ("the clip with the dog")
+        Role,        // every clip of `role` ("the title", "the music", "captions", "the voice-over")
         VideoEnd,    // the main-track clip the video ends with ("at the end")
         VideoStart,  // the main-track clip the video starts with ("at the start")
     };

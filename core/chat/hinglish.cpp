@@ -26,21 +26,26 @@ struct Row {
 constexpr Row words[] = {
     // Verbs: "karo" is the do-verb of "split karo", "vertical karo", so it reads as "make".
     {"make", {"karo", "kar", "kardo", "krdo", "kro", "kr", "karna", "karen", "karein", "kijiye", "kijie", "kariye"}},
-    {"make", {"\u0915\u0930\u094B", "\u0915\u0930", "\u0915\u0930\u0947\u0902", "\u0915\u0940\u091C\u093F\u090F",
-              "\u0915\u0930\u0928\u093E", "banao", "bana", "banado", "\u092C\u0928\u093E\u0913", "\u092C\u0928\u093E"}},
-    {"remove", {"hatao", "hata", "hatado", "hatana", "nikalo", "nikal", "nikaalo", "mitao", "\u0939\u091F\u093E\u0913",
-                "\u0939\u091F\u093E", "\u0928\u093F\u0915\u093E\u0932\u094B", "\u092E\u093F\u091F\u093E\u0913"}},
-    {"cut", {"kaato", "kaat", "kato", "kaatna", "kaat do", "\u0915\u093E\u091F\u094B", "\u0915\u093E\u091F",
-             "\u0915\u091F"}},
-    {"add", {"lagao", "laga", "lagado", "daalo", "dalo", "daal", "jodo", "\u0932\u0917\u093E\u0913",
-             "\u0921\u093E\u0932\u094B", "\u091C\u094B\u0921\u093C\u094B"}},
+    {"make",
+     {"\u0915\u0930\u094B", "\u0915\u0930", "\u0915\u0930\u0947\u0902", "\u0915\u0940\u091C\u093F\u090F",
+      "\u0915\u0930\u0928\u093E", "banao", "bana", "banado", "\u092C\u0928\u093E\u0913", "\u092C\u0928\u093E"}},
+    {"remove",
+     {"hatao", "hata", "hatado", "hatana", "nikalo", "nikal", "nikaalo", "mitao", "\u0939\u091F\u093E\u0913",
+      "\u0939\u091F\u093E", "\u0928\u093F\u0915\u093E\u0932\u094B", "\u092E\u093F\u091F\u093E\u0913"}},
+    {"cut",
+     {"kaato", "kaat", "kato", "kaatna", "kaat do", "\u0915\u093E\u091F\u094B", "\u0915\u093E\u091F", "\u0915\u091F"}},
+    {"add",
+     {"lagao", "laga", "lagado", "daalo", "dalo", "daal", "jodo", "\u0932\u0917\u093E\u0913",
+      "\u0921\u093E\u0932\u094B", "\u091C\u094B\u0921\u093C\u094B"}},
     {"mute", {"band", "chup", "\u092C\u0902\u0926", "\u092E\u094D\u092F\u0942\u091F"}},
     {"reverse", {"ulta", "ulti", "\u0909\u0932\u094D\u091F\u093E", "\u0930\u093F\u0935\u0930\u094D\u0938"}},
     {"faster", {"tez", "tej", "\u0924\u0947\u091C\u093C", "\u0924\u0947\u091C"}},
     {"slower", {"dheere", "dheema", "dheemi", "\u0927\u0940\u0930\u0947", "\u0927\u0940\u092E\u093E"}},
-    {"bigger", {"bada", "badi", "bade", "bara", "bari", "\u092C\u0921\u093C\u093E", "\u092C\u0921\u093C\u0940",
-                "\u092C\u0921\u093C\u0947"}},
-    {"smaller", {"chhota", "chota", "chhoti", "choti", "chhote", "\u091B\u094B\u091F\u093E", "\u091B\u094B\u091F\u0940"}},
+    {"bigger",
+     {"bada", "badi", "bade", "bara", "bari", "\u092C\u0921\u093C\u093E", "\u092C\u0921\u093C\u0940",
+      "\u092C\u0921\u093C\u0947"}},
+    {"smaller",
+     {"chhota", "chota", "chhoti", "choti", "chhote", "\u091B\u094B\u091F\u093E", "\u091B\u094B\u091F\u0940"}},
     {"volume", {"awaaz", "aawaz", "awaz", "aawaaz", "\u0906\u0935\u093E\u091C\u093C", "\u0906\u0935\u093E\u091C"}},
     {"lower", {"kam", "\u0915\u092E"}},
     // The English words people write in Devanagari.
@@ -53,8 +58,9 @@ constexpr Row words[] = {
     {"video", {"\u0935\u0940\u0921\u093F\u092F\u094B"}},
     {"speed", {"\u0938\u094D\u092A\u0940\u0921"}},
     {"title", {"\u091F\u093E\u0907\u091F\u0932", "\u0936\u0940\u0930\u094D\u0937\u0915"}},
-    {"music", {"gaana", "gana", "\u0917\u093E\u0928\u093E", "\u0938\u0902\u0917\u0940\u0924",
-               "\u092E\u094D\u092F\u0942\u091C\u093F\u0915", "\u092E\u094D\u092F\u0942\u095B\u093F\u0915"}},
+    {"music",
+     {"gaana", "gana", "\u0917\u093E\u0928\u093E", "\u0938\u0902\u0917\u0940\u0924",
+      "\u092E\u094D\u092F\u0942\u091C\u093F\u0915", "\u092E\u094D\u092F\u0942\u095B\u093F\u0915"}},
     {"captions", {"\u0915\u0948\u092A\u094D\u0936\u0928", "\u0938\u092C\u091F\u093E\u0907\u091F\u0932"}},
     {"voiceover", {"\u0935\u0949\u0907\u0938\u0913\u0935\u0930"}},
     {"black", {"\u092C\u094D\u0932\u0948\u0915", "kaala", "kala"}},
@@ -62,34 +68,47 @@ constexpr Row words[] = {
     {"and", {"aur", "\u0914\u0930", "\u090F\u0902\u0921"}},
     {"then", {"fir", "phir", "\u092B\u093F\u0930"}},
     // Ordinals, in their -a, -i and -e endings.
-    {"first", {"pehla", "pehli", "pehle", "pahla", "pahli", "pahle", "\u092A\u0939\u0932\u093E", "\u092A\u0939\u0932\u0940",
-               "\u092A\u0939\u0932\u0947"}},
-    {"second", {"dusra", "dusri", "dusre", "doosra", "doosri", "doosre", "\u0926\u0942\u0938\u0930\u093E",
-                "\u0926\u0942\u0938\u0930\u0940", "\u0926\u0942\u0938\u0930\u0947"}},
-    {"third", {"teesra", "teesri", "teesre", "tisra", "tisri", "tisre", "\u0924\u0940\u0938\u0930\u093E",
-               "\u0924\u0940\u0938\u0930\u0940", "\u0924\u0940\u0938\u0930\u0947"}},
-    {"fourth", {"chautha", "chauthi", "chauthe", "\u091A\u094C\u0925\u093E", "\u091A\u094C\u0925\u0940", "\u091A\u094C\u0925\u0947"}},
-    {"last", {"aakhri", "akhri", "aakhiri", "akhiri", "antim", "\u0906\u0916\u093F\u0930\u0940",
-              "\u0906\u0916\u093C\u093F\u0930\u0940", "\u0905\u0902\u0924\u093F\u092E"}},
-    {"next", {"agla", "agli", "agle", "\u0905\u0917\u0932\u093E", "\u0905\u0917\u0932\u0940", "\u0905\u0917\u0932\u0947"}},
-    {"previous", {"pichla", "pichli", "pichle", "\u092A\u093F\u091B\u0932\u093E", "\u092A\u093F\u091B\u0932\u0940",
-                  "\u092A\u093F\u091B\u0932\u0947"}},
+    {"first",
+     {"pehla", "pehli", "pehle", "pahla", "pahli", "pahle", "\u092A\u0939\u0932\u093E", "\u092A\u0939\u0932\u0940",
+      "\u092A\u0939\u0932\u0947"}},
+    {"second",
+     {"dusra", "dusri", "dusre", "doosra", "doosri", "doosre", "\u0926\u0942\u0938\u0930\u093E",
+      "\u0926\u0942\u0938\u0930\u0940", "\u0926\u0942\u0938\u0930\u0947"}},
+    {"third",
+     {"teesra", "teesri", "teesre", "tisra", "tisri", "tisre", "\u0924\u0940\u0938\u0930\u093E",
+      "\u0924\u0940\u0938\u0930\u0940", "\u0924\u0940\u0938\u0930\u0947"}},
+    {"fourth",
+     {"chautha", "chauthi", "chauthe", "\u091A\u094C\u0925\u093E", "\u091A\u094C\u0925\u0940",
+      "\u091A\u094C\u0925\u0947"}},
+    {"last",
+     {"aakhri", "akhri", "aakhiri", "akhiri", "antim", "\u0906\u0916\u093F\u0930\u0940",
+      "\u0906\u0916\u093C\u093F\u0930\u0940", "\u0905\u0902\u0924\u093F\u092E"}},
+    {"next",
+     {"agla", "agli", "agle", "\u0905\u0917\u0932\u093E", "\u0905\u0917\u0932\u0940", "\u0905\u0917\u0932\u0947"}},
+    {"previous",
+     {"pichla", "pichli", "pichle", "\u092A\u093F\u091B\u0932\u093E", "\u092A\u093F\u091B\u0932\u0940",
+      "\u092A\u093F\u091B\u0932\u0947"}},
     {"start", {"shuru", "shuruat", "\u0936\u0941\u0930\u0942", "\u0936\u0941\u0930\u0941\u0906\u0924"}},
     {"end", {"ant", "aakhir", "\u0905\u0902\u0924", "\u0906\u0916\u093F\u0930"}},
     // Pronouns and the words that point at the picked clip.
     {"it", {"ye", "yeh", "is", "isko", "ise", "isey", "isse", "woh", "usko"}},
-    {"it", {"\u0907\u0938\u0947", "\u0907\u0938\u0915\u094B", "\u092F\u0939", "\u092F\u0947", "\u0907\u0938",
-            "\u0909\u0938\u0947"}},
+    {"it",
+     {"\u0907\u0938\u0947", "\u0907\u0938\u0915\u094B", "\u092F\u0939", "\u092F\u0947", "\u0907\u0938",
+      "\u0909\u0938\u0947"}},
     {"its", {"iska", "iski", "iske", "\u0907\u0938\u0915\u093E", "\u0907\u0938\u0915\u0940"}},
-    {"all", {"sab", "sabhi", "saare", "saari", "sare", "\u0938\u092C", "\u0938\u092D\u0940", "\u0938\u093E\u0930\u0947"}},
+    {"all",
+     {"sab", "sabhi", "saare", "saari", "sare", "\u0938\u092C", "\u0938\u092D\u0940", "\u0938\u093E\u0930\u0947"}},
     // Refusals.
     {"dont", {"mat", "nahi", "nahin", "nhi", "nai", "\u092E\u0924", "\u0928\u0939\u0940\u0902"}},
     // Object and possessive markers, courtesy and filler words: nothing in English.
-    {"", {"ko", "ka", "ki", "ke", "\u0915\u094B", "\u0915\u093E", "\u0915\u0940", "\u0915\u0947", "zara", "jara", "thoda",
-          "thodi"}},
+    {"",
+     {"ko", "ka", "ki", "ke", "\u0915\u094B", "\u0915\u093E", "\u0915\u0940", "\u0915\u0947", "zara", "jara", "thoda",
+      "thodi"}},
     {"", {"na", "ji", "bhai", "yaar", "bhi", "wala", "wali", "wale", "vala", "vali", "vale", "\u092D\u0940"}},
-    {"", {"\u0935\u093E\u0932\u093E", "\u0935\u093E\u0932\u0940", "\u0935\u093E\u0932\u0947", "\u091C\u093C\u0930\u093E",
-          "\u0925\u094B\u0921\u093C\u093E", "chahiye", "\u091A\u093E\u0939\u093F\u090F", "dena", "\u0926\u0947\u0928\u093E"}},
+    {"",
+     {"\u0935\u093E\u0932\u093E", "\u0935\u093E\u0932\u0940", "\u0935\u093E\u0932\u0947", "\u091C\u093C\u0930\u093E",
+      "\u0925\u094B\u0921\u093C\u093E", "chahiye", "\u091A\u093E\u0939\u093F\u090F", "dena",
+      "\u0926\u0947\u0928\u093E"}},
 };
 
 // Postpositions: after a time they go in front of it as the preposition; elsewhere they read as
@@ -101,16 +120,26 @@ struct Postposition {
 };
 constexpr Postposition postpositions[] = {
     {"at", "on", {"pe", "par", "pr", "\u092A\u0930", "\u092A\u0947", ""}},
-    {"at", "", {"wali", "wala", "wale", "\u0935\u093E\u0932\u0940", "\u0935\u093E\u0932\u093E", "\u0935\u093E\u0932\u0947"}},
+    {"at",
+     "",
+     {"wali", "wala", "wale", "\u0935\u093E\u0932\u0940", "\u0935\u093E\u0932\u093E", "\u0935\u093E\u0932\u0947"}},
     {"from", "from", {"se", "\u0938\u0947", "", "", "", ""}},
     {"to", "until", {"tak", "\u0924\u0915", "", "", "", ""}},
     {"in", "in", {"me", "mein", "mai", "\u092E\u0947\u0902", "\u092E\u0947", ""}},
 };
 
 // Time units, read as the rule parser's English ones.
-constexpr std::string_view seconds_units[] = {"s", "sec", "secs", "second", "seconds", "sekand", "sekund",
-                                              "\u0938\u0947\u0915\u0902\u0921", "\u0938\u0947\u0915\u0947\u0902\u0921",
-                                              "\u0938\u0947\u0915\u0923\u094D\u0921", "\u0938\u0948\u0915\u0902\u0921",
+constexpr std::string_view seconds_units[] = {"s",
+                                              "sec",
+                                              "secs",
+                                              "second",
+                                              "seconds",
+                                              "sekand",
+                                              "sekund",
+                                              "\u0938\u0947\u0915\u0902\u0921",
+                                              "\u0938\u0947\u0915\u0947\u0902\u0921",
+                                              "\u0938\u0947\u0915\u0923\u094D\u0921",
+                                              "\u0938\u0948\u0915\u0902\u0921",
                                               "\u0938\u0947\u0915\u0947\u0923\u094D\u0921"};
 constexpr std::string_view minutes_units[] = {"min", "mins", "minute", "minutes", "minat", "\u092E\u093F\u0928\u091F"};
 
@@ -121,14 +150,22 @@ struct NumberWord {
     std::array<std::string_view, 4> words;
 };
 constexpr NumberWord number_words[] = {
-    {1, {"ek", "\u090F\u0915", "one", ""}},           {2, {"do", "\u0926\u094B", "two", ""}},
-    {3, {"teen", "tin", "\u0924\u0940\u0928", "three"}}, {4, {"char", "chaar", "\u091A\u093E\u0930", "four"}},
-    {5, {"paanch", "panch", "\u092A\u093E\u0902\u091A", "\u092A\u093E\u0901\u091A"}}, {5, {"five", "", "", ""}},
-    {6, {"chhe", "chhah", "\u091B\u0939", "six"}},     {7, {"saat", "\u0938\u093E\u0924", "seven", ""}},
-    {8, {"aath", "\u0906\u0920", "eight", ""}},        {9, {"nau", "\u0928\u094C", "nine", ""}},
-    {10, {"das", "\u0926\u0938", "ten", ""}},          {15, {"pandrah", "\u092A\u0902\u0926\u094D\u0930\u0939", "fifteen", ""}},
-    {20, {"bees", "\u092C\u0940\u0938", "twenty", ""}}, {30, {"tees", "\u0924\u0940\u0938", "thirty", ""}},
-    {1.5, {"dedh", "\u0921\u0947\u0922\u093C", "", ""}}, {2.5, {"dhai", "dhaai", "\u0922\u093E\u0908", ""}},
+    {1, {"ek", "\u090F\u0915", "one", ""}},
+    {2, {"do", "\u0926\u094B", "two", ""}},
+    {3, {"teen", "tin", "\u0924\u0940\u0928", "three"}},
+    {4, {"char", "chaar", "\u091A\u093E\u0930", "four"}},
+    {5, {"paanch", "panch", "\u092A\u093E\u0902\u091A", "\u092A\u093E\u0901\u091A"}},
+    {5, {"five", "", "", ""}},
+    {6, {"chhe", "chhah", "\u091B\u0939", "six"}},
+    {7, {"saat", "\u0938\u093E\u0924", "seven", ""}},
+    {8, {"aath", "\u0906\u0920", "eight", ""}},
+    {9, {"nau", "\u0928\u094C", "nine", ""}},
+    {10, {"das", "\u0926\u0938", "ten", ""}},
+    {15, {"pandrah", "\u092A\u0902\u0926\u094D\u0930\u0939", "fifteen", ""}},
+    {20, {"bees", "\u092C\u0940\u0938", "twenty", ""}},
+    {30, {"tees", "\u0924\u0940\u0938", "thirty", ""}},
+    {1.5, {"dedh", "\u0921\u0947\u0922\u093C", "", ""}},
+    {2.5, {"dhai", "dhaai", "\u0922\u093E\u0908", ""}},
 };
 // "saadhe teen" is three and a half.
 constexpr std::string_view and_a_half[] = {"saadhe", "sadhe", "\u0938\u093E\u0922\u093C\u0947"};
@@ -139,36 +176,46 @@ struct Phrase {
     std::array<std::string_view, 8> hindi;
 };
 constexpr Phrase phrases[] = {
-    {"at the end", {"end me", "end mein", "ant me", "ant mein", "aakhir me", "aakhir mein", "last me",
-                    "\u0905\u0902\u0924 \u092E\u0947\u0902"}},
+    {"at the end",
+     {"end me", "end mein", "ant me", "ant mein", "aakhir me", "aakhir mein", "last me",
+      "\u0905\u0902\u0924 \u092E\u0947\u0902"}},
     {"at the end", {"\u0906\u0916\u093F\u0930 \u092E\u0947\u0902", "", "", "", "", "", "", ""}},
-    {"at the start", {"shuru me", "shuru mein", "shuruat me", "shuruat mein", "start me", "start mein",
-                      "\u0936\u0941\u0930\u0942 \u092E\u0947\u0902", "\u0936\u0941\u0930\u0941\u0906\u0924 \u092E\u0947\u0902"}},
-    {"black and white", {"\u092C\u094D\u0932\u0948\u0915 \u090F\u0902\u0921 \u0935\u094D\u0939\u093E\u0907\u091F",
-                         "\u0936\u094D\u0935\u0947\u0924 \u0936\u094D\u092F\u093E\u092E", "kala safed", "kaala safed",
-                         "\u0915\u093E\u0932\u093E \u0938\u092B\u0947\u0926", "", "", ""}},
-    {"mute it", {"awaaz band", "aawaz band", "awaz band", "\u0906\u0935\u093E\u091C\u093C \u092C\u0902\u0926",
-                 "\u0906\u0935\u093E\u091C \u092C\u0902\u0926", "", "", ""}},
+    {"at the start",
+     {"shuru me", "shuru mein", "shuruat me", "shuruat mein", "start me", "start mein",
+      "\u0936\u0941\u0930\u0942 \u092E\u0947\u0902", "\u0936\u0941\u0930\u0941\u0906\u0924 \u092E\u0947\u0902"}},
+    {"black and white",
+     {"\u092C\u094D\u0932\u0948\u0915 \u090F\u0902\u0921 \u0935\u094D\u0939\u093E\u0907\u091F",
+      "\u0936\u094D\u0935\u0947\u0924 \u0936\u094D\u092F\u093E\u092E", "kala safed", "kaala safed",
+      "\u0915\u093E\u0932\u093E \u0938\u092B\u0947\u0926", "", "", ""}},
+    {"mute it",
+     {"awaaz band", "aawaz band", "awaz band", "\u0906\u0935\u093E\u091C\u093C \u092C\u0902\u0926",
+      "\u0906\u0935\u093E\u091C \u092C\u0902\u0926", "", "", ""}},
     {"voiceover", {"\u0935\u0949\u0907\u0938 \u0913\u0935\u0930", "", "", "", "", "", "", ""}},
     {"fade in", {"\u092B\u0947\u0921 \u0907\u0928", "", "", "", "", "", "", ""}},
     {"fade out", {"\u092B\u0947\u0921 \u0906\u0909\u091F", "", "", "", "", "", "", ""}},
     // The verb with its helper: "kar do", "hata do" (the helper "do" is no number here).
-    {"make", {"kar do", "kar dijiye", "kar dena", "\u0915\u0930 \u0926\u094B", "\u0915\u0930 \u0926\u0940\u091C\u093F\u090F",
-              "bana do", "\u092C\u0928\u093E \u0926\u094B", ""}},
-    {"remove", {"hata do", "hata dijiye", "nikal do", "mita do", "\u0939\u091F\u093E \u0926\u094B", "\u0928\u093F\u0915\u093E\u0932 \u0926\u094B", "", ""}},
+    {"make",
+     {"kar do", "kar dijiye", "kar dena", "\u0915\u0930 \u0926\u094B", "\u0915\u0930 \u0926\u0940\u091C\u093F\u090F",
+      "bana do", "\u092C\u0928\u093E \u0926\u094B", ""}},
+    {"remove",
+     {"hata do", "hata dijiye", "nikal do", "mita do", "\u0939\u091F\u093E \u0926\u094B",
+      "\u0928\u093F\u0915\u093E\u0932 \u0926\u094B", "", ""}},
     {"cut", {"kaat do", "kat do", "\u0915\u093E\u091F \u0926\u094B", "", "", "", "", ""}},
-    {"add", {"laga do", "daal do", "jod do", "\u0932\u0917\u093E \u0926\u094B", "\u0921\u093E\u0932 \u0926\u094B", "", "", ""}},
+    {"add",
+     {"laga do", "daal do", "jod do", "\u0932\u0917\u093E \u0926\u094B", "\u0921\u093E\u0932 \u0926\u094B", "", "",
+      ""}},
     {"after", {"ke baad", "\u0915\u0947 \u092C\u093E\u0926", "", "", "", "", "", ""}},
 };
 
 // Words that only a Hindi or Hinglish request holds: one of them (or a Devanagari letter) makes the
 // request one to read here. "me" is left out: "give me a look" is English.
 constexpr std::string_view hinglish_markers[] = {
-    "kar", "karo", "kardo", "krdo", "kro", "lagao", "laga", "aur", "bhi", "fir", "phir", "hatao", "hata", "chahiye",
-    "ko", "ka", "ki", "ke", "se", "pe", "par", "pr", "ye", "yeh", "isko", "ise", "ulta", "tez", "dheere", "awaaz",
-    "daalo", "dalo", "banao", "kaat", "kaato", "likh", "bolo", "tak", "wali", "wala", "wale", "pehli", "pehla",
-    "pehle", "dusri", "dusra", "dusre", "doosri", "doosra", "doosre", "teesri", "teesra", "teesre", "aakhri", "akhri",
-    "bada", "badi", "chhota", "mein", "nahi", "mat", "dhai", "dedh", "saadhe"};
+    "kar",   "karo",  "kardo",   "krdo",   "kro",    "lagao",  "laga",   "aur",    "bhi",    "fir",    "phir",
+    "hatao", "hata",  "chahiye", "ko",     "ka",     "ki",     "ke",     "se",     "pe",     "par",    "pr",
+    "ye",    "yeh",   "isko",    "ise",    "ulta",   "tez",    "dheere", "awaaz",  "daalo",  "dalo",   "banao",
+    "kaat",  "kaato", "likh",    "bolo",   "tak",    "wali",   "wala",   "wale",   "pehli",  "pehla",  "pehle",
+    "dusri", "dusra", "dusre",   "doosri", "doosra", "doosre", "teesri", "teesra", "teesre", "aakhri", "akhri",
+    "bada",  "badi",  "chhota",  "mein",   "nahi",   "mat",    "dhai",   "dedh",   "saadhe"};
 
 std::string folded(std::string_view w) { return fold_text(w); }
 
@@ -210,7 +257,8 @@ Tokens join_phrases(Tokens t) {
                 bool all = true;
                 for (std::size_t k = 0; k < hp.size() && all; ++k) all = t[i + k] == hp[k];
                 if (!all) continue;
-                t.erase(t.begin() + static_cast<std::ptrdiff_t>(i + 1), t.begin() + static_cast<std::ptrdiff_t>(i + hp.size()));
+                t.erase(t.begin() + static_cast<std::ptrdiff_t>(i + 1),
+                        t.begin() + static_cast<std::ptrdiff_t>(i + hp.size()));
                 t[i] = std::string(ph.english);
                 matched = true;
                 break;

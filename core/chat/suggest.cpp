@@ -31,11 +31,11 @@ ChatChoiceQuestion choice_question(std::string_view question) {
 }
 
 std::string_view speed_question(std::string_view p) {
-    const bool faster = says_any(p, {"faster", "fast", "quicker", "speed up", "tez", "teez", "badha", "badhao",
-                                  "\u0924\u0947\u095B", "\u092C\u0922\u093C\u093E", "\u092C\u0922\u093C\u093E\u0913",
-                                  "\u0924\u0947\u095B\u0940"});
+    const bool faster =
+        says_any(p, {"faster", "fast", "quicker", "speed up", "tez", "teez", "badha", "badhao", "\u0924\u0947\u095B",
+                     "\u092C\u0922\u093C\u093E", "\u092C\u0922\u093C\u093E\u0913", "\u0924\u0947\u095B\u0940"});
     const bool slower = says_any(p, {"slower", "slow", "dheere", "dhire", "\u0927\u0940\u092E\u093E",
-                                  "\u0927\u0940\u0930\u0947", "half", "slowmo", "slow motion"});
+                                     "\u0927\u0940\u0930\u0947", "half", "slowmo", "slow motion"});
     if (faster && !slower) return "How much faster?";
     if (slower && !faster) return "How much slower?";
     return "What speed?";
@@ -43,8 +43,9 @@ std::string_view speed_question(std::string_view p) {
 
 std::string_view volume_question(std::string_view p) {
     const bool louder = says_any(p, {"louder", "loud", "increase", "boost", "raise", "badhao", "badha",
-                                  "\u092C\u0922\u093C\u093E", "\u092C\u0922\u093C\u093E\u0913", "up"});
-    const bool quieter = says_any(p, {"quieter", "lower", "decrease", "softer", "kam", "\u0915\u092E", "down", "low", "quiet"});
+                                     "\u092C\u0922\u093C\u093E", "\u092C\u0922\u093C\u093E\u0913", "up"});
+    const bool quieter =
+        says_any(p, {"quieter", "lower", "decrease", "softer", "kam", "\u0915\u092E", "down", "low", "quiet"});
     if (louder && !quieter) return "How loud?";
     if (quieter && !louder) return "How quiet?";
     return "What volume?";
@@ -62,46 +63,47 @@ std::string_view question_text(const ChatQuestion& question) {
 
 std::optional<ChatQuestion> follow_up_question(const ChatStep& step, std::string_view request) {
     switch (step.a) {
-        case ChatAction::Speed:
-            if (!step.v) return choice_question(speed_question(prepare_text(request)));
-            break;
-        case ChatAction::Volume:
-            if (!step.v) return choice_question(volume_question(prepare_text(request)));
-            break;
-        case ChatAction::Ramp:
-            if (step.s.empty()) return choice_question("Which speed ramp?");
-            break;
-        case ChatAction::Effect:
-            if (step.s.empty()) return choice_question("Which effect?");
-            break;
-        case ChatAction::Movement:
-            if (step.s.empty()) return choice_question("Which movement?");
-            break;
-        case ChatAction::Look:
-            if (step.s.empty()) return choice_question("Which look?");
-            break;
-        case ChatAction::Format:
-            if (step.s.empty()) return choice_question("Which shape?");
-            break;
-        case ChatAction::Text:
-            if (blank(step.s)) return ChatFreeTextQuestion{"What should it say?", ChatAction::Text};
-            break;
-        case ChatAction::Narrate:
-            if (blank(step.s)) return ChatFreeTextQuestion{"What should the voice say?", ChatAction::Narrate};
-            break;
-        default: break;
+    case ChatAction::Speed:
+        if (!step.v) return choice_question(speed_question(prepare_text(request)));
+        break;
+    case ChatAction::Volume:
+        if (!step.v) return choice_question(volume_question(prepare_text(request)));
+        break;
+    case ChatAction::Ramp:
+        if (step.s.empty()) return choice_question("Which speed ramp?");
+        break;
+    case ChatAction::Effect:
+        if (step.s.empty()) return choice_question("Which effect?");
+        break;
+    case ChatAction::Movement:
+        if (step.s.empty()) return choice_question("Which movement?");
+        break;
+    case ChatAction::Look:
+        if (step.s.empty()) return choice_question("Which look?");
+        break;
+    case ChatAction::Format:
+        if (step.s.empty()) return choice_question("Which shape?");
+        break;
+    case ChatAction::Text:
+        if (blank(step.s)) return ChatFreeTextQuestion{"What should it say?", ChatAction::Text};
+        break;
+    case ChatAction::Narrate:
+        if (blank(step.s)) return ChatFreeTextQuestion{"What should the voice say?", ChatAction::Narrate};
+        break;
+    default: break;
     }
     return std::nullopt;
 }
 
 std::optional<std::pair<std::size_t, ChatQuestion>> first_follow_up_question(std::span<const ChatStep> steps,
-                                                                            std::string_view request) {
+                                                                             std::string_view request) {
     for (std::size_t i = 0; i < steps.size(); ++i)
         if (auto q = follow_up_question(steps[i], request)) return std::pair{i, std::move(*q)};
     return std::nullopt;
 }
 
-std::optional<std::string> spoken_text_from_request(std::string_view request, std::span<const std::string_view> markers) {
+std::optional<std::string> spoken_text_from_request(std::string_view request,
+                                                    std::span<const std::string_view> markers) {
     std::string t = text_after_phrase(request, markers);
     if (!is_usable_text(t)) return std::nullopt;
     const std::string prepared = prepare_text(t);
@@ -118,96 +120,96 @@ std::variant<ChatStep, ChatQuestion> step_from_request(ChatAction action, std::s
         p.replace(at, 16, " blackandwhite ");
     ChatStep step{action, std::nullopt, {}};
     switch (action) {
-        case ChatAction::Speed: step.v = speed_factor(p); break;
-        case ChatAction::Freeze: {
-            const auto numbers = numbers_in(p);
-            step.v = !numbers.empty() ? numbers.front() : spelled_number_value(p).value_or(2.0);
-            break;
-        }
-        case ChatAction::Volume: {
-            const auto numbers = numbers_in(p);
-            if (!numbers.empty() && (p.find('%') != std::string::npos || has_word(p, "percent") || numbers.front() >= 2))
-                step.v = numbers.front();
-            break;
-        }
-        case ChatAction::FadeIn:
-        case ChatAction::FadeOut: step = fade_step(action, p); break;
-        // The time with its unit, in any language of the phrases ("3 second pe", "3 सेकंड पर").
-        case ChatAction::SplitAt:
-        case ChatAction::GoTo: step.v = request_seconds(request); break;
-        case ChatAction::Captions:
-            step.s = says_any(p, {"hindi", "hinglish", "\u0939\u093F\u0902\u0926\u0940"}) ? "hi"
-                     : says_any(p, {"english", "\u0905\u0902\u0917\u094D\u0930\u0947\u091C\u0940"}) ? "en"
-                                                                                                    : "";
-            break;
-        case ChatAction::Text: {
-            static constexpr std::string_view markers[] = {"that says", "saying", "says", "reads", ":"};
-            step.s = spoken_text_from_request(request, markers).value_or(std::string{});
-            break;
-        }
-        case ChatAction::Narrate: {
-            static constexpr std::string_view markers[] = {"out loud:", "saying", "says", "that says", "read out:", ":"};
-            step.s = spoken_text_from_request(request, markers).value_or(std::string{});
-            break;
-        }
-        case ChatAction::Transition:
-        case ChatAction::TransitionAll:
-            step.s = best_phrase_match(p, chat_list(ChatList::Transitions), transition_synonyms()).value_or("");
-            break;
-        case ChatAction::Effect:
-            step.s = best_phrase_match(p, chat_list(ChatList::Effects), effect_synonyms()).value_or("");
-            break;
-        case ChatAction::Movement:
-            step.s = best_phrase_match(p, chat_list(ChatList::Movements), movement_synonyms()).value_or("");
-            break;
-        case ChatAction::Look: {
-            struct LookRow {
-                Words words;
-                std::string_view look;
-            };
-            static const LookRow looks[] = {
-                {{"blackandwhite", "black and white", "monochrome",
-                  "\u092C\u094D\u0932\u0948\u0915 \u090F\u0902\u0921 \u0935\u094D\u0939\u093E\u0907\u091F"},
-                 "black and white"},
-                {{"cinematic", "\u0938\u093F\u0928\u0947\u092E\u0948\u091F\u093F\u0915"}, "cinematic"},
-                {{"vintage", "\u0935\u093F\u0902\u091F\u0947\u091C",
-                  "\u092A\u0941\u0930\u093E\u0928\u0940 \u092B\u093C\u093F\u0932\u094D\u092E"},
-                 "vintage"},
-                {{"warm", "\u0935\u093E\u0930\u094D\u092E"}, "warm"},
-                {{"cool"}, "cool"}};
-            for (const LookRow& row : looks)
-                if (says_any(p, row.words)) {
-                    step.s = row.look;
+    case ChatAction::Speed: step.v = speed_factor(p); break;
+    case ChatAction::Freeze: {
+        const auto numbers = numbers_in(p);
+        step.v = !numbers.empty() ? numbers.front() : spelled_number_value(p).value_or(2.0);
+        break;
+    }
+    case ChatAction::Volume: {
+        const auto numbers = numbers_in(p);
+        if (!numbers.empty() && (p.find('%') != std::string::npos || has_word(p, "percent") || numbers.front() >= 2))
+            step.v = numbers.front();
+        break;
+    }
+    case ChatAction::FadeIn:
+    case ChatAction::FadeOut: step = fade_step(action, p); break;
+    // The time with its unit, in any language of the phrases ("3 second pe", "3 सेकंड पर").
+    case ChatAction::SplitAt:
+    case ChatAction::GoTo: step.v = request_seconds(request); break;
+    case ChatAction::Captions:
+        step.s = says_any(p, {"hindi", "hinglish", "\u0939\u093F\u0902\u0926\u0940"})           ? "hi"
+                 : says_any(p, {"english", "\u0905\u0902\u0917\u094D\u0930\u0947\u091C\u0940"}) ? "en"
+                                                                                                : "";
+        break;
+    case ChatAction::Text: {
+        static constexpr std::string_view markers[] = {"that says", "saying", "says", "reads", ":"};
+        step.s = spoken_text_from_request(request, markers).value_or(std::string{});
+        break;
+    }
+    case ChatAction::Narrate: {
+        static constexpr std::string_view markers[] = {"out loud:", "saying", "says", "that says", "read out:", ":"};
+        step.s = spoken_text_from_request(request, markers).value_or(std::string{});
+        break;
+    }
+    case ChatAction::Transition:
+    case ChatAction::TransitionAll:
+        step.s = best_phrase_match(p, chat_list(ChatList::Transitions), transition_synonyms()).value_or("");
+        break;
+    case ChatAction::Effect:
+        step.s = best_phrase_match(p, chat_list(ChatList::Effects), effect_synonyms()).value_or("");
+        break;
+    case ChatAction::Movement:
+        step.s = best_phrase_match(p, chat_list(ChatList::Movements), movement_synonyms()).value_or("");
+        break;
+    case ChatAction::Look: {
+        struct LookRow {
+            Words words;
+            std::string_view look;
+        };
+        static const LookRow looks[] = {
+            {{"blackandwhite", "black and white", "monochrome",
+              "\u092C\u094D\u0932\u0948\u0915 \u090F\u0902\u0921 \u0935\u094D\u0939\u093E\u0907\u091F"},
+             "black and white"},
+            {{"cinematic", "\u0938\u093F\u0928\u0947\u092E\u0948\u091F\u093F\u0915"}, "cinematic"},
+            {{"vintage", "\u0935\u093F\u0902\u091F\u0947\u091C",
+              "\u092A\u0941\u0930\u093E\u0928\u0940 \u092B\u093C\u093F\u0932\u094D\u092E"},
+             "vintage"},
+            {{"warm", "\u0935\u093E\u0930\u094D\u092E"}, "warm"},
+            {{"cool"}, "cool"}};
+        for (const LookRow& row : looks)
+            if (says_any(p, row.words)) {
+                step.s = row.look;
+                break;
+            }
+        break;
+    }
+    case ChatAction::Format:
+        if (says_any(p, {"9:16", "vertical", "portrait", "reels", "reel", "tiktok", "shorts",
+                         "\u0935\u0930\u094D\u091F\u093F\u0915\u0932", "\u0930\u0940\u0932\u094D\u0938",
+                         "\u0930\u0940\u0932", "\u092A\u094B\u0930\u094D\u091F\u094D\u0930\u0947\u091F", "tall"}))
+            step.s = "9:16";
+        else if (says_any(p, {"1:1", "square", "\u091A\u094C\u0915\u094B\u0930",
+                              "\u0938\u094D\u0915\u094D\u0935\u093E\u092F\u0930"}))
+            step.s = "1:1";
+        else if (has_word(p, "4:5")) step.s = "4:5";
+        else if (says_any(p, {"16:9", "widescreen", "landscape", "youtube",
+                              "\u0935\u093E\u0907\u0921\u0938\u094D\u0915\u094D\u0930\u0940\u0928",
+                              "\u0932\u0948\u0902\u0921\u0938\u094D\u0915\u0947\u092A", "wide"}))
+            step.s = "16:9";
+        break;
+    case ChatAction::Export:
+        if (has_word(p, "4k")) {
+            step.s = "4k";
+        } else {
+            for (double n : numbers_in(p))
+                if (n >= 360) {
+                    step.s = format_step_number(std::trunc(n));
                     break;
                 }
-            break;
         }
-        case ChatAction::Format:
-            if (says_any(p, {"9:16", "vertical", "portrait", "reels", "reel", "tiktok", "shorts",
-                          "\u0935\u0930\u094D\u091F\u093F\u0915\u0932", "\u0930\u0940\u0932\u094D\u0938",
-                          "\u0930\u0940\u0932", "\u092A\u094B\u0930\u094D\u091F\u094D\u0930\u0947\u091F", "tall"}))
-                step.s = "9:16";
-            else if (says_any(p, {"1:1", "square", "\u091A\u094C\u0915\u094B\u0930", "\u0938\u094D\u0915\u094D\u0935\u093E\u092F\u0930"}))
-                step.s = "1:1";
-            else if (has_word(p, "4:5"))
-                step.s = "4:5";
-            else if (says_any(p, {"16:9", "widescreen", "landscape", "youtube",
-                               "\u0935\u093E\u0907\u0921\u0938\u094D\u0915\u094D\u0930\u0940\u0928",
-                               "\u0932\u0948\u0902\u0921\u0938\u094D\u0915\u0947\u092A", "wide"}))
-                step.s = "16:9";
-            break;
-        case ChatAction::Export:
-            if (has_word(p, "4k")) {
-                step.s = "4k";
-            } else {
-                for (double n : numbers_in(p))
-                    if (n >= 360) {
-                        step.s = format_step_number(std::trunc(n));
-                        break;
-                    }
-            }
-            break;
-        default: break;
+        break;
+    default: break;
     }
     if (auto q = follow_up_question(step, request)) return std::move(*q);
     return step;
@@ -224,15 +226,44 @@ ChatStep step_for_suggestion(ChatAction action, std::string_view request) {
 
 namespace chat_suggest_detail {
 
-constexpr std::string_view suggest_negations[] = {
-    "dont",   "do not", "never",   "not",    "without", "instead of", "except", "unless",  "no",
-    "stop",   "cancel", "wont",    "shouldnt", "doesnt", "didnt",     "isnt",   "arent",   "cant",
-    "cannot", "wouldnt", "havent", "hasnt",  "never mind", "nevermind", "mat",  "nahi",    "nahin",
-    "nhi",    "nai",    "bina",    "\u0928\u0939\u0940\u0902", "\u092E\u0924", "\u092C\u093F\u0928\u093E", "\u0928"};
+constexpr std::string_view suggest_negations[] = {"dont",
+                                                  "do not",
+                                                  "never",
+                                                  "not",
+                                                  "without",
+                                                  "instead of",
+                                                  "except",
+                                                  "unless",
+                                                  "no",
+                                                  "stop",
+                                                  "cancel",
+                                                  "wont",
+                                                  "shouldnt",
+                                                  "doesnt",
+                                                  "didnt",
+                                                  "isnt",
+                                                  "arent",
+                                                  "cant",
+                                                  "cannot",
+                                                  "wouldnt",
+                                                  "havent",
+                                                  "hasnt",
+                                                  "never mind",
+                                                  "nevermind",
+                                                  "mat",
+                                                  "nahi",
+                                                  "nahin",
+                                                  "nhi",
+                                                  "nai",
+                                                  "bina",
+                                                  "\u0928\u0939\u0940\u0902",
+                                                  "\u092E\u0924",
+                                                  "\u092C\u093F\u0928\u093E",
+                                                  "\u0928"};
 
-constexpr std::u32string_view sequence_separators[] = {U" and then ", U" then ",   U" and also ", U" and ",
-                                                       U" also ",     U" after that ", U" afterwards ", U" aur ",
-                                                       U" fir ",      U" phir ",   U" \u0914\u0930 ", U" \u092B\u093F\u0930 "};
+constexpr std::u32string_view sequence_separators[] = {
+    U" and then ",   U" then ", U" and also ", U" and ",  U" also ",         U" after that ",
+    U" afterwards ", U" aur ",  U" fir ",      U" phir ", U" \u0914\u0930 ", U" \u092B\u093F\u0930 "};
 
 // The request cut at the sequence words, compared without case, each part in the person's own letters.
 std::vector<std::string> sequence_parts(std::string_view request) {
@@ -284,11 +315,13 @@ std::vector<ChatSuggestion> chat_suggest(std::string_view request) {
             if (best == ranked.end()) return {};
             ChatStep step = step_for_suggestion(best->action, parts[i]);
             const bool repeat = !steps.empty() && steps.back().a == step.a && steps.back().s == step.s &&
-                                steps.back().v.has_value() == step.v.has_value() && (!step.v || *steps.back().v == *step.v);
+                                steps.back().v.has_value() == step.v.has_value() &&
+                                (!step.v || *steps.back().v == *step.v);
             if (!repeat) steps.push_back(std::move(step));
         }
         std::string label;
-        for (const std::string& text : plan_texts_for_sequence(steps, plan)) label += (label.empty() ? "" : ", then ") + text;
+        for (const std::string& text : plan_texts_for_sequence(steps, plan))
+            label += (label.empty() ? "" : ", then ") + text;
         return {ChatSuggestion{std::move(label), std::move(steps)}};
     }
     const auto ranked = rank_actions(parts.empty() ? std::string(request) : parts.front());

@@ -37,8 +37,8 @@ using ChatQuestion = std::variant<ChatChoiceQuestion, ChatFreeTextQuestion>;
 // The question to ask before carrying out a step that lacks what it needs; none when it is complete.
 [[nodiscard]] std::optional<ChatQuestion> follow_up_question(const ChatStep& step, std::string_view request);
 // The first step of the list that needs a question, with its position.
-[[nodiscard]] std::optional<std::pair<std::size_t, ChatQuestion>> first_follow_up_question(std::span<const ChatStep> steps,
-                                                                                        std::string_view request);
+[[nodiscard]] std::optional<std::pair<std::size_t, ChatQuestion>> first_follow_up_question(
+    std::span<const ChatStep> steps, std::string_view request);
 // The step of the action read from the request's words, or the question it still needs.
 [[nodiscard]] std::variant<ChatStep, ChatQuestion> step_from_request(ChatAction action, std::string_view request);
 // The words a text or narration step should carry, as the person wrote them.

@@ -60,7 +60,8 @@ std::optional<std::pair<std::string, double>> timestamp_line(std::string_view li
     std::size_t pieces = 0, start = 0;
     while (true) {
         const auto colon = time.find(':', start);
-        const auto value = chat_words_ops_detail::plain_number(time.substr(start, colon == std::string_view::npos ? colon : colon - start));
+        const auto value = chat_words_ops_detail::plain_number(
+            time.substr(start, colon == std::string_view::npos ? colon : colon - start));
         if (!value || ++pieces > 3) return std::nullopt;
         seconds = seconds * 60 + *value;
         if (colon == std::string_view::npos) break;

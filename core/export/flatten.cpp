@@ -34,15 +34,14 @@ std::optional<Project> flattened_copy(const Project& project) {
     for (int round = 0; round < compound_flatten_rounds; ++round) {
         const std::vector<std::string> ids = flatten_detail::compound_ids(copy);
         if (ids.empty()) break;
-        for (const std::string& id : ids) (void)expand_compound_clip(copy, id, CompoundExpansion{.unlock_tracks = true});
+        for (const std::string& id : ids)
+            (void)expand_compound_clip(copy, id, CompoundExpansion{.unlock_tracks = true});
     }
     for (const std::string& id : flatten_detail::compound_ids(copy)) copy.clips.erase(id);
     return copy;
 }
 
-std::uint64_t flattened_copies_made() noexcept {
-    return flatten_detail::copies_made.load(std::memory_order_relaxed);
-}
+std::uint64_t flattened_copies_made() noexcept { return flatten_detail::copies_made.load(std::memory_order_relaxed); }
 
 FlatProject flatten_compounds(const Project& project) {
     FlatProject flat;

@@ -33,19 +33,19 @@ std::string settings_file_stem(const std::filesystem::path& path) {
 
 std::string_view export_format_name(ExportFormat f) {
     switch (f) {
-        case ExportFormat::Mp4: return "Mp4";
-        case ExportFormat::Hevc: return "Hevc";
-        case ExportFormat::Audio: return "Audio";
-        case ExportFormat::ProRes: return "ProRes";
+    case ExportFormat::Mp4: return "Mp4";
+    case ExportFormat::Hevc: return "Hevc";
+    case ExportFormat::Audio: return "Audio";
+    case ExportFormat::ProRes: return "ProRes";
     }
     return "Mp4";
 }
 
 std::string_view quality_level_name(QualityLevel l) {
     switch (l) {
-        case QualityLevel::Smaller: return "Smaller";
-        case QualityLevel::Standard: return "Standard";
-        case QualityLevel::High: return "High";
+    case QualityLevel::Smaller: return "Smaller";
+    case QualityLevel::Standard: return "Standard";
+    case QualityLevel::High: return "High";
     }
     return "Standard";
 }
@@ -57,10 +57,10 @@ std::string quality_debug_text(const Quality& q) {
 
 std::string_view format_ending(ExportFormat f) {
     switch (f) {
-        case ExportFormat::Mp4:
-        case ExportFormat::Hevc: return "mp4";
-        case ExportFormat::Audio: return "m4a";
-        case ExportFormat::ProRes: return "mov";
+    case ExportFormat::Mp4:
+    case ExportFormat::Hevc: return "mp4";
+    case ExportFormat::Audio: return "m4a";
+    case ExportFormat::ProRes: return "mov";
     }
     return "mp4";
 }
@@ -98,8 +98,7 @@ std::pair<ExportFormat, std::optional<std::string>> format_for_file_ending(const
     const auto ending = settings_file_ending(path);
     if (!ending) return {format, std::nullopt};
     if (*ending == "mp4" || *ending == "m4v") {
-        return {format == ExportFormat::Mp4 || format == ExportFormat::Hevc ? format : ExportFormat::Mp4,
-                std::nullopt};
+        return {format == ExportFormat::Mp4 || format == ExportFormat::Hevc ? format : ExportFormat::Mp4, std::nullopt};
     }
     if (*ending == "mov") return {ExportFormat::ProRes, std::nullopt};
     if (*ending == "m4a") return {ExportFormat::Audio, std::nullopt};
@@ -157,11 +156,11 @@ std::pair<std::uint32_t, std::uint32_t> export_frame_size(const FrameFormat& asp
 
 std::pair<std::uint32_t, std::uint32_t> export_frame_rate(std::uint32_t fps_code, std::uint32_t project_fps) {
     switch (fps_code) {
-        case 0: return {project_fps, 1};
-        case 23976: return {24000, 1001};
-        case 29970: return {30000, 1001};
-        case 59940: return {60000, 1001};
-        default: return {fps_code, 1};
+    case 0: return {project_fps, 1};
+    case 23976: return {24000, 1001};
+    case 29970: return {30000, 1001};
+    case 59940: return {60000, 1001};
+    default: return {fps_code, 1};
     }
 }
 

@@ -72,11 +72,12 @@ std::vector<Template> builtin_template_list() {
     moment.anim_out = Anim::Fade;
 
     std::vector<Template> list;
-    list.push_back(make("youtube-intro", "YouTube Intro", "Three quick shots and your channel name.",
-                        FrameFormat::Landscape, {2, 2, 2.5}, TransitionKind::Dissolve, "cinematic",
-                        {{"YOUR CHANNEL", 0.4, 3.0, 0.45, channel}, {"New videos every week", 3.6, 2.6, 0.62, caption_box()}}));
-    list.push_back(make("study", "Study Presentation", "Four steady sections with clear headings.", FrameFormat::Landscape,
-                        {6, 6, 6, 6}, TransitionKind::Fade, std::nullopt,
+    list.push_back(
+        make("youtube-intro", "YouTube Intro", "Three quick shots and your channel name.", FrameFormat::Landscape,
+             {2, 2, 2.5}, TransitionKind::Dissolve, "cinematic",
+             {{"YOUR CHANNEL", 0.4, 3.0, 0.45, channel}, {"New videos every week", 3.6, 2.6, 0.62, caption_box()}}));
+    list.push_back(make("study", "Study Presentation", "Four steady sections with clear headings.",
+                        FrameFormat::Landscape, {6, 6, 6, 6}, TransitionKind::Fade, std::nullopt,
                         {{"Topic", 0.3, 5.4, 0.15, topic},
                          {"Point 1", 6.3, 5.4, 0.85, caption_box()},
                          {"Point 2", 12.3, 5.4, 0.85, caption_box()},
@@ -97,7 +98,9 @@ std::vector<Template> builtin_template_list() {
     return list;
 }
 
-FormResult<std::vector<Template>> read_builtin_templates() { return Template::list_from_json(builtin_templates_text()); }
+FormResult<std::vector<Template>> read_builtin_templates() {
+    return Template::list_from_json(builtin_templates_text());
+}
 
 const std::vector<Template>& builtin_templates() {
     // A function-local static is initialised once, under the language's own guard.

@@ -27,7 +27,9 @@ double held_fade(double value, double duration) {
 
 }  // namespace extras_detail
 
-std::optional<ClipEffect> clip_effect(const Clip& clip) { return extras_detail::read_extra<ClipEffect>(clip, "effect"); }
+std::optional<ClipEffect> clip_effect(const Clip& clip) {
+    return extras_detail::read_extra<ClipEffect>(clip, "effect");
+}
 std::optional<ClipEffect> clip_range_effect(const Clip& clip) {
     return extras_detail::read_extra<ClipEffect>(clip, "rangeEffect");
 }

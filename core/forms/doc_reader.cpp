@@ -66,7 +66,8 @@ FormResult<std::optional<std::uint8_t>> doc_opt_u8(JsonReader& r) {
     const JsonPos at = r.pos();
     auto u = r.read_u64();
     if (!u) return std::unexpected(std::move(u.error()));
-    if (*u > 255) return std::unexpected(json_error_at(fmt::format("invalid value: integer `{}`, expected u8", *u), at));
+    if (*u > 255)
+        return std::unexpected(json_error_at(fmt::format("invalid value: integer `{}`, expected u8", *u), at));
     return std::optional<std::uint8_t>(static_cast<std::uint8_t>(*u));
 }
 

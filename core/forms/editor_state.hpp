@@ -30,7 +30,7 @@ enum class Mode : std::uint8_t { Simple, Advanced };
 struct ChatEntryStatus {
     enum class Kind : std::uint8_t { Other, PlanCard, ChoiceQuestion };
     Kind kind = Kind::Other;
-    bool applied = false;    // plan cards
+    bool applied = false;  // plan cards
     bool cancelled = false;
     bool outdated = false;
     std::optional<std::size_t> chosen;  // choice questions: the option picked

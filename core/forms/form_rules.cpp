@@ -147,7 +147,8 @@ FormResult<std::array<double, 2>> form_f64_pair(const JsonValue& v) {
         if (!d) return std::unexpected(std::move(d.error()));
         out[i] = *d;
     }
-    if (list->size() < 2) return std::unexpected(json_invalid_length(list->size(), form_detail::expect_pair, JsonPos{}));
+    if (list->size() < 2)
+        return std::unexpected(json_invalid_length(list->size(), form_detail::expect_pair, JsonPos{}));
     return out;
 }
 
@@ -161,7 +162,8 @@ FormResult<std::array<float, 2>> form_f32_pair(const JsonValue& v, bool null_is_
         if (!f) return std::unexpected(std::move(f.error()));
         out[i] = *f;
     }
-    if (list->size() < 2) return std::unexpected(json_invalid_length(list->size(), form_detail::expect_pair, JsonPos{}));
+    if (list->size() < 2)
+        return std::unexpected(json_invalid_length(list->size(), form_detail::expect_pair, JsonPos{}));
     return out;
 }
 
@@ -175,8 +177,8 @@ FormResult<std::string> form_enum_name(const JsonValue& v) {
     if (const std::string* s = v.if_string()) return *s;
     if (const JsonObject* o = v.if_object()) {
         if (o->size() != 1)
-            return std::unexpected(fmt::format("invalid value: map of {} entries, expected map with a single key",
-                                               o->size()));
+            return std::unexpected(
+                fmt::format("invalid value: map of {} entries, expected map with a single key", o->size()));
         const auto& [name, payload] = o->at_index(0);
         if (!payload.is_null()) return std::unexpected(json_invalid_type(payload, "unit variant"));
         return name;
@@ -217,7 +219,9 @@ void json_value_field_bool(JsonObject& o, std::string_view key, bool b) { o.set(
 void json_value_field_u8(JsonObject& o, std::string_view key, std::uint8_t u) {
     o.set(std::string(key), JsonValue(static_cast<std::uint64_t>(u)));
 }
-void json_value_field_u64(JsonObject& o, std::string_view key, std::uint64_t u) { o.set(std::string(key), JsonValue(u)); }
+void json_value_field_u64(JsonObject& o, std::string_view key, std::uint64_t u) {
+    o.set(std::string(key), JsonValue(u));
+}
 void json_value_field_opt_str(JsonObject& o, std::string_view key, const std::optional<std::string>& s) {
     json_value_entry_opt_string(o, key, s);
 }
@@ -237,7 +241,8 @@ void json_value_field_effect_opt(JsonObject& o, std::string_view key, std::optio
 JsonValue json_array_of_pairs(std::span<const std::array<float, 2>> points) {
     JsonArray out;
     out.reserve(points.size());
-    for (const auto& p : points) out.push_back(form_number_tuple({static_cast<double>(p[0]), static_cast<double>(p[1])}));
+    for (const auto& p : points)
+        out.push_back(form_number_tuple({static_cast<double>(p[0]), static_cast<double>(p[1])}));
     return JsonValue(std::move(out));
 }
 

@@ -142,7 +142,7 @@ void json_value_entry_string(JsonObject& o, std::string_view key, std::string_vi
 void json_value_entry_bool(JsonObject& o, std::string_view key, bool b);
 void json_value_entry_f64(JsonObject& o, std::string_view key, double d);  // non-finite: null
 void json_value_entry_opt_string(JsonObject& o, std::string_view key, const std::optional<std::string>& s);
-void json_value_field_f32(JsonObject& o, std::string_view key, float f);   // exact widening; non-finite: null
+void json_value_field_f32(JsonObject& o, std::string_view key, float f);  // exact widening; non-finite: null
 void json_value_field_bool(JsonObject& o, std::string_view key, bool b);
 void json_value_field_u8(JsonObject& o, std::string_view key, std::uint8_t u);
 void json_value_field_u64(JsonObject& o, std::string_view key, std::uint64_t u);

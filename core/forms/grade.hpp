@@ -41,8 +41,9 @@ struct Grade {
     float halation = 0.0f;
     float halation_threshold = 0.8f;
 
-    static constexpr std::array<std::string_view, 9> keys{"shadows", "mids", "highlights", "grain", "grain_gauge",
-                                                          "grain_size", "glow", "halation", "halation_threshold"};
+    static constexpr std::array<std::string_view, 9> keys{"shadows", "mids",        "highlights",
+                                                          "grain",   "grain_gauge", "grain_size",
+                                                          "glow",    "halation",    "halation_threshold"};
     [[nodiscard]] JsonValue to_value() const;
     [[nodiscard]] static FormResult<Grade> from_value(JsonValue value);
     // Every wheel value below 0.001 in size and grain, glow and halation below 0.001: the setter

@@ -53,8 +53,8 @@ struct Graphic {
     bool count = false;
     float rotation = 0.0f;  // degrees; not part of the form (read as 0, never written)
 
-    static constexpr std::array<std::string_view, 14> keys{"kind",  "w",     "h",      "dx",        "dy",
-                                                           "bend",  "fill",  "stroke", "thick",     "round",
+    static constexpr std::array<std::string_view, 14> keys{"kind",   "w",         "h",       "dx",    "dy",
+                                                           "bend",   "fill",      "stroke",  "thick", "round",
                                                            "dashed", "headStart", "headEnd", "count"};
     [[nodiscard]] JsonValue to_value() const;
     [[nodiscard]] static FormResult<Graphic> from_value(JsonValue value);
@@ -67,7 +67,9 @@ struct Graphic {
 enum class DiagramKind : std::uint8_t { Flow, Branch, OneToFour, Compare, Steps, Timeline, Cycle };
 inline constexpr std::array<std::string_view, 7> diagram_kind_names{"flow",  "branch",   "oneToFour", "compare",
                                                                     "steps", "timeline", "cycle"};
-[[nodiscard]] constexpr std::string_view diagram_kind_name(DiagramKind k) { return form_enum_text(k, diagram_kind_names); }
+[[nodiscard]] constexpr std::string_view diagram_kind_name(DiagramKind k) {
+    return form_enum_text(k, diagram_kind_names);
+}
 [[nodiscard]] FormResult<DiagramKind> diagram_kind_from_name(std::string_view name);
 [[nodiscard]] FormResult<DiagramKind> diagram_kind_from_value(const JsonValue& v);
 

@@ -74,8 +74,7 @@ double fill_frame_scale(const Project& project, const MediaClip& clip) {
     const auto f = layer_detail::fitted(project, clip);
     if (!f) return 1.0;
     // Turned, the fitted picture stands fh across and fw down.
-    if (is_quarter_turned(clip.transform.rotation))
-        return layer_detail::larger(f->frame_w / f->fh, f->frame_h / f->fw);
+    if (is_quarter_turned(clip.transform.rotation)) return layer_detail::larger(f->frame_w / f->fh, f->frame_h / f->fw);
     return layer_detail::larger(f->frame_w / f->fw, f->frame_h / f->fh);
 }
 
@@ -203,10 +202,9 @@ std::shared_ptr<const BubbleDodge> bubble_focus_entry(const Project& project, co
     if (!plan) return nullptr;
     const double sx = std::max(fw * m->transform.scale, 1e-9);
     const double sy = std::max(fh * m->transform.scale, 1e-9);
-    const std::array<double, 4> box{(bubble_box[0] - m->transform.x) / sx + 0.5,
-                                    (bubble_box[1] - m->transform.y) / sy + 0.5,
-                                    (bubble_box[2] - m->transform.x) / sx + 0.5,
-                                    (bubble_box[3] - m->transform.y) / sy + 0.5};
+    const std::array<double, 4> box{
+        (bubble_box[0] - m->transform.x) / sx + 0.5, (bubble_box[1] - m->transform.y) / sy + 0.5,
+        (bubble_box[2] - m->transform.x) / sx + 0.5, (bubble_box[3] - m->transform.y) / sy + 0.5};
     auto shared_plan = std::make_shared<const FocusPlan>(std::move(*plan));
     return std::make_shared<const BubbleDodge>(
         BubbleDodge::make(m->start, m->start + m->duration, std::move(shared_plan), box));

@@ -46,8 +46,7 @@ namespace core {
 // The scale of a picture shown over a blurred copy of itself in a frame of `frame_aspect` (width over
 // height): 60 % of the frame's height, at most its fitted size. None for a sound, a missing asset or an
 // unknown picture size.
-[[nodiscard]] std::optional<double> blur_fill_scale(const Project& project, const MediaClip& clip,
-                                                    double frame_aspect);
+[[nodiscard]] std::optional<double> blur_fill_scale(const Project& project, const MediaClip& clip, double frame_aspect);
 // After a change of crop (`after`, from `before`): a clip that filled the frame keeps its zoom over the
 // new fill scale and is marked "fillsFrame"; one that sat fitted fits again and loses the mark; any
 // other is left alone. Keys and the motion rest scale are not touched.
@@ -113,8 +112,7 @@ struct ShadeRect {
 [[nodiscard]] bool same_source_path(const std::filesystem::path& a, const std::filesystem::path& b);
 // The source a clip's voice clean-up works on: the asset's file when the clip's extra "denoise" is an
 // object (the clip asks for clean-up); none otherwise.
-[[nodiscard]] std::optional<std::filesystem::path> clip_cleaning_source(const Project& project,
-                                                                        const MediaClip& clip);
+[[nodiscard]] std::optional<std::filesystem::path> clip_cleaning_source(const Project& project, const MediaClip& clip);
 // True when the clip asks for clean-up and its source is among `sources`.
 [[nodiscard]] bool clip_cleans_source_in(const Project& project, const MediaClip& clip,
                                          const std::vector<std::filesystem::path>& sources);

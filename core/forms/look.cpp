@@ -17,7 +17,9 @@ FormResult<FilmLookPreset> film_look_from_value(const JsonValue& v) {
 FormResult<FilmBarRatio> film_bar_ratio_from_value(const JsonValue& v) {
     return form_enum_as<FilmBarRatio>(v, film_bar_ratio_names);
 }
-FormResult<LogProfile> log_profile_from_value(const JsonValue& v) { return form_enum_as<LogProfile>(v, log_profile_names); }
+FormResult<LogProfile> log_profile_from_value(const JsonValue& v) {
+    return form_enum_as<LogProfile>(v, log_profile_names);
+}
 
 void json_value_field_film_look(JsonObject& o, std::string_view key, std::optional<FilmLookPreset> p) {
     o.set(std::string(key), p ? JsonValue(film_look_name(*p)) : JsonValue());

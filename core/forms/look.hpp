@@ -18,8 +18,8 @@ enum class LogProfile : std::uint8_t { AppleLog, SonySLog3, CanonCLog3 };
 
 inline constexpr std::array<std::string_view, 4> film_look_names{"warm-print", "soft-film", "teal-orange",
                                                                  "classic-bw"};
-inline constexpr std::array<std::string_view, 5> film_bar_ratio_names{"classic", "scope239", "univisium200",
-                                                                      "flat185", "academy43"};
+inline constexpr std::array<std::string_view, 5> film_bar_ratio_names{"classic", "scope239", "univisium200", "flat185",
+                                                                      "academy43"};
 inline constexpr std::array<std::string_view, 3> log_profile_names{"apple-log", "sony-s-log3", "canon-c-log3"};
 
 [[nodiscard]] constexpr std::string_view film_look_name(FilmLookPreset p) { return form_enum_text(p, film_look_names); }
@@ -54,8 +54,9 @@ struct Look {
     std::optional<LogProfile> log_profile;
 
     static constexpr std::array<std::string_view, 17> keys{
-        "exposure", "brightness", "contrast", "highlights", "shadows",  "saturation",  "temperature", "tint", "fade",
-        "vignette", "bars",       "split",    "filmLook",   "filmStrength", "barsRatio", "barsYOffset", "logProfile"};
+        "exposure",    "brightness",   "contrast",  "highlights",  "shadows",   "saturation",
+        "temperature", "tint",         "fade",      "vignette",    "bars",      "split",
+        "filmLook",    "filmStrength", "barsRatio", "barsYOffset", "logProfile"};
     [[nodiscard]] static std::optional<std::size_t> field_index(std::string_view key);
 
     [[nodiscard]] JsonValue to_value() const;

@@ -43,9 +43,9 @@ template <class Row, class NameOf>
 
 // Motion preset names by index.
 inline constexpr std::array<std::string_view, 17> motion_in_preset_names{
-    "none",           "zoom-in",     "zoom-out", "pan-left",  "pan-right", "pop-in", "slide-in-left",
-    "slide-in-right", "slide-in-up", "drop-in",  "spin-in",   "punch-in",  "bounce", "pulse",
-    "spin",           "wiggle",      "float"};
+    "none",          "zoom-in",        "zoom-out",    "pan-left", "pan-right", "pop-in",
+    "slide-in-left", "slide-in-right", "slide-in-up", "drop-in",  "spin-in",   "punch-in",
+    "bounce",        "pulse",          "spin",        "wiggle",   "float"};
 // Infographic command names in the order of DiagramKind ("one-to-four" stands for oneToFour).
 inline constexpr std::array<std::string_view, 7> diagram_command_names{"flow",  "branch",   "one-to-four", "compare",
                                                                        "steps", "timeline", "cycle"};

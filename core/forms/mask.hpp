@@ -38,8 +38,8 @@ struct Mask {
     bool invert = false;
     float amount = 0.5f;
 
-    static constexpr std::array<std::string_view, 9> keys{"shape", "effect", "x", "y", "w", "h", "feather",
-                                                          "invert", "amount"};
+    static constexpr std::array<std::string_view, 9> keys{"shape", "effect",  "x",      "y",     "w",
+                                                          "h",     "feather", "invert", "amount"};
     // Field number of a key, or none for a key to skip.
     [[nodiscard]] static std::optional<std::size_t> field_index(std::string_view key);
 

@@ -33,8 +33,8 @@ struct Outgoing {
     std::string local_id;  // stays on this computer: removed before posting
 
     static constexpr std::array<std::string_view, 13> keys{
-        "kind",       "rating", "title",      "message",   "display_name", "allow_public", "contact_email",
-        "app_version", "os",    "os_version", "device_id", "diagnostics",  "local_id"};
+        "kind",        "rating", "title",      "message",   "display_name", "allow_public", "contact_email",
+        "app_version", "os",     "os_version", "device_id", "diagnostics",  "local_id"};
 
     // With the reader inside the outbox's list: the next record, or none after the closing bracket.
     [[nodiscard]] static FormResult<std::optional<Outgoing>> read_next(JsonReader& r);

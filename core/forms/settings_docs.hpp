@@ -39,9 +39,9 @@ struct Memory {
     std::uint64_t first_seen = 0;
     bool rate_link_shown = false;
 
-    static constexpr std::array<std::string_view, 8> keys{"last_check",  "skip_version", "crash_handled",
-                                                          "exports",     "review_done",  "review_asked",
-                                                          "first_seen",  "rate_link_shown"};
+    static constexpr std::array<std::string_view, 8> keys{"last_check", "skip_version",   "crash_handled",
+                                                          "exports",    "review_done",    "review_asked",
+                                                          "first_seen", "rate_link_shown"};
     // 0 to 7, or 8 for a key to skip.
     [[nodiscard]] static std::size_t field_index(std::string_view key);
     // One record at the reader.

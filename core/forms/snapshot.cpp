@@ -124,8 +124,8 @@ bool settings_eq(const Settings& a, const Settings& b) noexcept {
 }
 
 bool track_eq(const Track& a, const Track& b) noexcept {
-    return a.muted == b.muted && a.solo == b.solo && a.locked == b.locked && a.hidden == b.hidden &&
-           a.kind == b.kind && a.id == b.id && a.name == b.name && json_object_eq(a.extra, b.extra);
+    return a.muted == b.muted && a.solo == b.solo && a.locked == b.locked && a.hidden == b.hidden && a.kind == b.kind &&
+           a.id == b.id && a.name == b.name && json_object_eq(a.extra, b.extra);
 }
 
 bool clip_eq(const Clip& a, const Clip& b) noexcept {
@@ -142,9 +142,9 @@ bool project_eq(const Project& a, const Project& b) noexcept {
     using namespace snapshot_detail;
     // Scalars and sizes first, so that most differences are found before any text or tree is walked.
     if (a.schema_version != b.schema_version || a.cover_time != b.cover_time) return false;
-    if (a.assets.size() != b.assets.size() || a.tracks.size() != b.tracks.size() ||
-        a.clips.size() != b.clips.size() || a.markers.size() != b.markers.size() ||
-        a.transcripts.size() != b.transcripts.size() || a.extra.size() != b.extra.size())
+    if (a.assets.size() != b.assets.size() || a.tracks.size() != b.tracks.size() || a.clips.size() != b.clips.size() ||
+        a.markers.size() != b.markers.size() || a.transcripts.size() != b.transcripts.size() ||
+        a.extra.size() != b.extra.size())
         return false;
     return a.id == b.id && a.name == b.name && a.created_at == b.created_at && a.updated_at == b.updated_at &&
            settings_eq(a.settings, b.settings) && map_eq(a.assets, b.assets, asset_eq) &&

@@ -30,30 +30,29 @@ FormResult<std::vector<double>> number_list_from_values(JsonArray elements) {
 std::size_t Template::field_index(std::string_view key) { return template_detail::index_of(keys, key); }
 
 FormResult<Template> Template::from_value(JsonValue value) {
-    return form_read_record(
-        std::move(value), Template{}, keys, 0b11111, "struct Template",
-        [](Template& t, std::size_t i, JsonValue&& v) -> FormResult<void> {
-            switch (i) {
-            case 0: return form_set(t.key, form_text(std::move(v)));
-            case 1: return form_set(t.name, form_text(std::move(v)));
-            case 2: return form_set(t.about, form_text(std::move(v)));
-            case 3: return form_set(t.aspect, template_detail::aspect_from_value(std::move(v)));
-            case 4: {
-                auto list = form_array(std::move(v), json_expect_list);
-                if (!list) return std::unexpected(std::move(list.error()));
-                return form_set(t.slots, number_list_from_values(std::move(*list)));
-            }
-            case 5: return form_set(t.transition, transition_kind_from_value(v));
-            case 6: return form_set(t.filter, form_opt_text(std::move(v)));
-            case 7: {
-                auto list = form_array(std::move(v), "a sequence of titles");
-                if (!list) return std::unexpected(std::move(list.error()));
-                return form_set(t.titles, Title::list_from_values(std::move(*list)));
-            }
-            case 8: return form_set(t.motion, form_opt_text(std::move(v)));
-            default: return form_set(t.category, form_opt_text(std::move(v)));
-            }
-        });
+    return form_read_record(std::move(value), Template{}, keys, 0b11111, "struct Template",
+                            [](Template& t, std::size_t i, JsonValue&& v) -> FormResult<void> {
+                                switch (i) {
+                                case 0: return form_set(t.key, form_text(std::move(v)));
+                                case 1: return form_set(t.name, form_text(std::move(v)));
+                                case 2: return form_set(t.about, form_text(std::move(v)));
+                                case 3: return form_set(t.aspect, template_detail::aspect_from_value(std::move(v)));
+                                case 4: {
+                                    auto list = form_array(std::move(v), json_expect_list);
+                                    if (!list) return std::unexpected(std::move(list.error()));
+                                    return form_set(t.slots, number_list_from_values(std::move(*list)));
+                                }
+                                case 5: return form_set(t.transition, transition_kind_from_value(v));
+                                case 6: return form_set(t.filter, form_opt_text(std::move(v)));
+                                case 7: {
+                                    auto list = form_array(std::move(v), "a sequence of titles");
+                                    if (!list) return std::unexpected(std::move(list.error()));
+                                    return form_set(t.titles, Title::list_from_values(std::move(*list)));
+                                }
+                                case 8: return form_set(t.motion, form_opt_text(std::move(v)));
+                                default: return form_set(t.category, form_opt_text(std::move(v)));
+                                }
+                            });
 }
 
 FormResult<FrameFormat> frame_format_from_json(JsonReader& r) {
@@ -241,10 +240,9 @@ FormResult<std::vector<CatalogItem>> CatalogItem::list_from_json(std::string_vie
 
 FormResult<Catalog> Catalog::read(JsonReader& r) {
     Catalog c;
-    auto read = doc_read_record(r, "struct Catalog", keys, 0, "struct Catalog with 1 element",
-                                [&](std::size_t) -> JsonResult<void> {
-                                    return doc_set(c.items, template_detail::catalog_items_from_json(r));
-                                });
+    auto read = doc_read_record(
+        r, "struct Catalog", keys, 0, "struct Catalog with 1 element",
+        [&](std::size_t) -> JsonResult<void> { return doc_set(c.items, template_detail::catalog_items_from_json(r)); });
     if (!read) return std::unexpected(std::move(read.error()));
     return c;
 }

@@ -52,9 +52,10 @@ std::string keep_alnum_apostrophe(std::string_view text) {
     out.reserve(text.size());
     for (base::CodePoint c : base::CodePoints(text)) {
         const char32_t v = c.value;
-        const bool keep = v == U'\'' || (v < 0x80 && ((v >= U'a' && v <= U'z') || (v >= U'A' && v <= U'Z') ||
-                                                      (v >= U'0' && v <= U'9'))) ||
-                          (v >= 0x80 && base::is_alphanumeric(v));
+        const bool keep =
+            v == U'\'' ||
+            (v < 0x80 && ((v >= U'a' && v <= U'z') || (v >= U'A' && v <= U'Z') || (v >= U'0' && v <= U'9'))) ||
+            (v >= 0x80 && base::is_alphanumeric(v));
         if (keep) out.append(text.substr(c.offset, c.size));
     }
     return out;

@@ -35,12 +35,9 @@ std::size_t TextStyle::field_index(std::string_view key) {
 }
 
 void TextStyle::set_colour_by_role(std::string_view role, std::string colour) {
-    if (role == "hl")
-        highlight = std::move(colour);
-    else if (role == "hlbox")
-        highlight_box = std::move(colour);
-    else
-        background = std::move(colour);
+    if (role == "hl") highlight = std::move(colour);
+    else if (role == "hlbox") highlight_box = std::move(colour);
+    else background = std::move(colour);
 }
 
 TextStyle TextStyle::uppercase_default() {

@@ -19,8 +19,25 @@
 namespace core {
 
 enum class Anim : std::uint8_t {
-    None, Fade, Pop, Slide, Typewriter, Words, Rise, Bounce, Drop, Zoom, Wipe, Draw, PopLetters, PopWords, Blur,
-    SlideLeft, SlideRight, Glitch, RollUp
+    None,
+    Fade,
+    Pop,
+    Slide,
+    Typewriter,
+    Words,
+    Rise,
+    Bounce,
+    Drop,
+    Zoom,
+    Wipe,
+    Draw,
+    PopLetters,
+    PopWords,
+    Blur,
+    SlideLeft,
+    SlideRight,
+    Glitch,
+    RollUp
 };
 enum class Loop : std::uint8_t { None, Pulse, Float, Wiggle, Shake, Flicker, Drift };
 enum class Accent : std::uint8_t { None, Underline, Bar, Frame };
@@ -32,11 +49,11 @@ inline constexpr std::array<std::string_view, 19> anim_names{
     "wipe", "draw", "popletters", "popwords", "blur",       "slideleft", "slideright", "glitch", "rollup"};
 // What the person sees and the assistant matches.
 inline constexpr std::array<std::string_view, 19> anim_labels{
-    "none", "fade",     "pop",         "slide",     "typewriter", "word by word", "letters rise",
-    "bounce", "drop",   "zoom",        "wipe",      "draws on",   "letters pop",  "words pop",
+    "none",    "fade",      "pop",        "slide",  "typewriter", "word by word", "letters rise",
+    "bounce",  "drop",      "zoom",       "wipe",   "draws on",   "letters pop",  "words pop",
     "blur in", "from left", "from right", "glitch", "rolls up"};
-inline constexpr std::array<std::string_view, 7> loop_names{"none", "pulse", "float", "wiggle", "shake", "flicker",
-                                                            "drift"};
+inline constexpr std::array<std::string_view, 7> loop_names{"none",  "pulse",   "float", "wiggle",
+                                                            "shake", "flicker", "drift"};
 inline constexpr std::array<std::string_view, 4> accent_names{"none", "underline", "bar", "frame"};
 inline constexpr std::array<std::string_view, 3> style_shape_names{"rounded", "pill", "circle"};
 
@@ -85,9 +102,9 @@ struct TextStyle {
     float letter_spacing = 0.0f;
 
     static constexpr std::array<std::string_view, 20> keys{
-        "font",      "size",      "color",        "background", "outline", "shadow", "uppercase",
-        "animIn",    "animOut",   "highlight",    "highlightBox", "motion", "accent", "accentColor",
-        "shape",     "boxMin",    "line",         "paper",      "graphic", "letterSpacing"};
+        "font",   "size",    "color",     "background",   "outline", "shadow",       "uppercase",
+        "animIn", "animOut", "highlight", "highlightBox", "motion",  "accent",       "accentColor",
+        "shape",  "boxMin",  "line",      "paper",        "graphic", "letterSpacing"};
     // 0 to 19 for the keys above, 20 for any other text (a member to skip).
     [[nodiscard]] static std::size_t field_index(std::string_view key);
 

@@ -14,19 +14,54 @@ namespace core {
 struct MediaClip;
 
 enum class TransitionKind : std::uint8_t {
-    None, Fade, Dissolve, Slide, Wipe, Zoom, Blur, Flash, Whip, Spin, CrossZoom, SpinBlur, Glitch, RgbSplit, Cover,
-    PageSlide, Squeeze, Circle, ClockWipe, Blinds, Doors, Diagonal, Pixelate, Shake, LightLeak, FilmBurn, Heartbeat,
-    TvOff, Rewind, FilmRoll, Heart, Star, Flashback, Slices, Iris, Roll, Offset, Spyglass
+    None,
+    Fade,
+    Dissolve,
+    Slide,
+    Wipe,
+    Zoom,
+    Blur,
+    Flash,
+    Whip,
+    Spin,
+    CrossZoom,
+    SpinBlur,
+    Glitch,
+    RgbSplit,
+    Cover,
+    PageSlide,
+    Squeeze,
+    Circle,
+    ClockWipe,
+    Blinds,
+    Doors,
+    Diagonal,
+    Pixelate,
+    Shake,
+    LightLeak,
+    FilmBurn,
+    Heartbeat,
+    TvOff,
+    Rewind,
+    FilmRoll,
+    Heart,
+    Star,
+    Flashback,
+    Slices,
+    Iris,
+    Roll,
+    Offset,
+    Spyglass
 };
 enum class TransitionDirection : std::uint8_t { Left, Right, Up, Down };
 enum class TransitionStrength : std::uint8_t { Soft, Normal, Bold };
 
 inline constexpr std::array<std::string_view, 38> transition_kind_names{
-    "none",      "fade",      "dissolve", "slide",    "wipe",      "zoom",     "blur",     "flash",
-    "whip",      "spin",      "crosszoom", "spinblur", "glitch",   "rgbsplit", "cover",    "pageslide",
-    "squeeze",   "circle",    "clockwipe", "blinds",   "doors",    "diagonal", "pixelate", "shake",
-    "lightleak", "filmburn",  "heartbeat", "tvoff",    "rewind",   "filmroll", "heart",    "star",
-    "flashback", "slices",    "iris",      "roll",     "offset",   "spyglass"};
+    "none",      "fade",     "dissolve",  "slide",    "wipe",   "zoom",     "blur",     "flash",
+    "whip",      "spin",     "crosszoom", "spinblur", "glitch", "rgbsplit", "cover",    "pageslide",
+    "squeeze",   "circle",   "clockwipe", "blinds",   "doors",  "diagonal", "pixelate", "shake",
+    "lightleak", "filmburn", "heartbeat", "tvoff",    "rewind", "filmroll", "heart",    "star",
+    "flashback", "slices",   "iris",      "roll",     "offset", "spyglass"};
 inline constexpr std::array<std::string_view, 4> transition_direction_names{"left", "right", "up", "down"};
 inline constexpr std::array<std::string_view, 3> transition_strength_names{"soft", "normal", "bold"};
 

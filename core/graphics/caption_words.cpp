@@ -47,9 +47,8 @@ std::vector<std::string> masked_caption_words(const Project& project, const Capt
     std::vector<const BleepClip*> bleeps;
     for (const auto& [id, c] : project.clips)
         if (const BleepClip* b = c.get_if<BleepClip>()) bleeps.push_back(b);
-    std::stable_sort(bleeps.begin(), bleeps.end(), [](const BleepClip* a, const BleepClip* b) {
-        return base::ieee_total_less(a->start, b->start);
-    });
+    std::stable_sort(bleeps.begin(), bleeps.end(),
+                     [](const BleepClip* a, const BleepClip* b) { return base::ieee_total_less(a->start, b->start); });
     for (const CaptionWord& w : clip.words) {
         const double ws = clip.start + w.start;
         const double we = clip.start + w.end;

@@ -15,7 +15,7 @@ DiagramSizeClasses diagram_sizes(bool portrait) {
 }
 
 LayoutBox diagram_layout_box(BoxText text, std::uint32_t slot, float x, float y, float size, float box_min,
-                     StyleShape shape) {
+                             StyleShape shape) {
     LayoutBox b;
     b.text = text;
     b.color = slot;
@@ -28,7 +28,7 @@ LayoutBox diagram_layout_box(BoxText text, std::uint32_t slot, float x, float y,
 }
 
 Connector diagram_box_link(std::size_t from, std::size_t to, std::optional<std::size_t> label, float bend, bool dashed,
-                   bool head) {
+                           bool head) {
     Connector c;
     c.label = label;
     c.from = from;
@@ -60,12 +60,13 @@ DiagramLayout diagram_layout(DiagramKind kind, bool portrait) {
     case DiagramKind::Flow:
         l.boxes = {
             diagram_layout_box(BoxText::at(0), 0, P ? 0.5f : 0.17f, P ? 0.22f : 0.5f, sz.medium,
-                       P ? 0.7f * 0.42f : 0.7f * 0.17f, R),
+                               P ? 0.7f * 0.42f : 0.7f * 0.17f, R),
             diagram_layout_box(BoxText::at(1), 1, 0.5f, 0.5f, sz.large, P ? 0.42f : 0.17f, R),
             diagram_layout_box(BoxText::at(2), 2, P ? 0.5f : 0.83f, P ? 0.78f : 0.5f, sz.large, P ? 0.42f : 0.17f, R),
         };
         l.connectors = {diagram_box_link(0, 1, 0, 0.0f, true, true), diagram_box_link(1, 2, 1, 0.0f, true, true)};
-        l.order = {diagram_box_step(0), diagram_link_step(0), diagram_box_step(1), diagram_link_step(1), diagram_box_step(2)};
+        l.order = {diagram_box_step(0), diagram_link_step(0), diagram_box_step(1), diagram_link_step(1),
+                   diagram_box_step(2)};
         break;
     case DiagramKind::Branch:
         l.boxes = {
@@ -75,7 +76,8 @@ DiagramLayout diagram_layout(DiagramKind kind, bool portrait) {
         };
         l.connectors = {diagram_box_link(0, 1, std::nullopt, -0.25f, false, true),
                         diagram_box_link(0, 2, std::nullopt, 0.25f, false, true)};
-        l.order = {diagram_box_step(0), diagram_link_step(0), diagram_box_step(1), diagram_link_step(1), diagram_box_step(2)};
+        l.order = {diagram_box_step(0), diagram_link_step(0), diagram_box_step(1), diagram_link_step(1),
+                   diagram_box_step(2)};
         break;
     case DiagramKind::OneToFour: {
         l.boxes = {diagram_layout_box(BoxText::at(0), 1, 0.5f, P ? 0.2f : 0.25f, sz.large, P ? 0.42f : 0.18f, R)};
@@ -85,7 +87,7 @@ DiagramLayout diagram_layout(DiagramKind kind, bool portrait) {
         const std::uint32_t slots[4] = {3, 4, 5, 5};
         for (std::size_t k = 0; k < 4; ++k)
             l.boxes.push_back(diagram_layout_box(BoxText::at(k + 1), slots[k], P ? px[k] : lx[k], P ? py[k] : 0.68f,
-                                         sz.small, P ? 0.36f : 0.15f, C));
+                                                 sz.small, P ? 0.36f : 0.15f, C));
         if (P) {
             l.connectors = {diagram_box_link(0, 1, std::nullopt, -0.15f, false, true),
                             diagram_box_link(0, 2, std::nullopt, 0.15f, false, true),
@@ -95,7 +97,8 @@ DiagramLayout diagram_layout(DiagramKind kind, bool portrait) {
             const float bends[4] = {-0.2f, -0.1f, 0.1f, 0.2f};
             for (std::size_t k = 0; k < 4; ++k)
                 l.connectors.push_back(diagram_box_link(0, k + 1, std::nullopt, bends[k], false, true));
-            for (std::size_t k = 0; k < 3; ++k) l.connectors.push_back(diagram_box_link(k + 1, k + 2, k, 0.0f, true, false));
+            for (std::size_t k = 0; k < 3; ++k)
+                l.connectors.push_back(diagram_box_link(k + 1, k + 2, k, 0.0f, true, false));
         }
         l.order = {diagram_box_step(0)};
         for (std::size_t k = 1; k <= 4; ++k) {
@@ -120,24 +123,25 @@ DiagramLayout diagram_layout(DiagramKind kind, bool portrait) {
         const float ly[4] = {0.2f, 0.4f, 0.6f, 0.8f};
         for (std::size_t k = 0; k < 4; ++k) {
             const float y = P ? py[k] : ly[k];
-            l.boxes.push_back(diagram_layout_box(BoxText::literal(numbers[k]), 1, P ? 0.2f : 0.3f, y, P ? 0.036f : 0.05f,
-                                         P ? 0.13f : 0.07f, C));
+            l.boxes.push_back(diagram_layout_box(BoxText::literal(numbers[k]), 1, P ? 0.2f : 0.3f, y,
+                                                 P ? 0.036f : 0.05f, P ? 0.13f : 0.07f, C));
             l.boxes.push_back(diagram_layout_box(BoxText::at(k), 4, P ? 0.6f : 0.56f, y, sz.medium, P ? 0.5f : 0.3f,
-                                         StyleShape::Pill));
+                                                 StyleShape::Pill));
         }
         for (std::size_t k = 0; k < 3; ++k)
             l.connectors.push_back(diagram_box_link(2 * k, 2 * k + 2, std::nullopt, 0.0f, true, false));
-        l.order = {diagram_box_step(0), diagram_box_step(1), diagram_link_step(0), diagram_box_step(2), diagram_box_step(3), diagram_link_step(1),
-                   diagram_box_step(4), diagram_box_step(5), diagram_link_step(2), diagram_box_step(6), diagram_box_step(7)};
+        l.order = {diagram_box_step(0),  diagram_box_step(1),  diagram_link_step(0), diagram_box_step(2),
+                   diagram_box_step(3),  diagram_link_step(1), diagram_box_step(4),  diagram_box_step(5),
+                   diagram_link_step(2), diagram_box_step(6),  diagram_box_step(7)};
         break;
     }
     case DiagramKind::Timeline: {
         for (std::size_t k = 0; k < 4; ++k) {
             const float s = 0.2f * static_cast<float>(k) + 0.2f + 0.02f;
-            l.boxes.push_back(diagram_layout_box(BoxText::at(k), k % 2 == 0 ? 1 : 3, P ? 0.3f : s, P ? s : 0.5f, sz.small,
-                                         P ? 0.16f : 0.08f, C));
-            l.boxes.push_back(diagram_layout_box(BoxText::at(4 + k), 4, P ? 0.66f : s, P ? s : (k % 2 == 0 ? 0.3f : 0.7f),
-                                         sz.small, P ? 0.42f : 0.16f, R));
+            l.boxes.push_back(diagram_layout_box(BoxText::at(k), k % 2 == 0 ? 1 : 3, P ? 0.3f : s, P ? s : 0.5f,
+                                                 sz.small, P ? 0.16f : 0.08f, C));
+            l.boxes.push_back(diagram_layout_box(BoxText::at(4 + k), 4, P ? 0.66f : s,
+                                                 P ? s : (k % 2 == 0 ? 0.3f : 0.7f), sz.small, P ? 0.42f : 0.16f, R));
         }
         Connector axis;
         axis.from = P ? ConnectorPoint{0.3f, 0.12f} : ConnectorPoint{0.08f, 0.5f};

@@ -45,8 +45,7 @@ Diagram diagram_sample_texts(DiagramKind kind) {
 }
 
 const JsonObject* diagram_holder(const TextClip& clip) {
-    if (const JsonObject* style = clip.style.if_object(); style != nullptr && style->contains("diagram"))
-        return style;
+    if (const JsonObject* style = clip.style.if_object(); style != nullptr && style->contains("diagram")) return style;
     if (clip.extra.contains("diagram")) return &clip.extra;
     return nullptr;
 }

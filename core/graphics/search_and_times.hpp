@@ -35,7 +35,7 @@ struct HelpEntry {
 
 enum class GraphicGroup : std::uint8_t { Shapes = 0, Lines = 1, Callouts = 2, Numbers = 3, Templates = 4 };
 inline constexpr std::array<std::string_view, 5> graphic_group_labels{"Shapes", "Lines", "Callouts", "Numbers",
-                                                                     "Templates"};
+                                                                      "Templates"};
 [[nodiscard]] constexpr std::string_view graphic_group_label(GraphicGroup g) {
     return graphic_group_labels[static_cast<std::size_t>(g)];
 }
@@ -54,9 +54,13 @@ extern const std::array<GraphicCatalogEntry, 20> graphic_catalog;
 
 // The diagram layouts as search lists them, in diagram kind order; each is in the group
 // "Templates" with the search words "layout diagram".
-inline constexpr std::array<std::string_view, 7> diagram_layout_labels{
-    "Flow: A \u2192 B \u2192 C", "Branch out", "One idea, four parts", "Compare two", "Numbered steps", "Timeline",
-    "Cycle"};
+inline constexpr std::array<std::string_view, 7> diagram_layout_labels{"Flow: A \u2192 B \u2192 C",
+                                                                       "Branch out",
+                                                                       "One idea, four parts",
+                                                                       "Compare two",
+                                                                       "Numbered steps",
+                                                                       "Timeline",
+                                                                       "Cycle"};
 inline constexpr std::string_view diagram_layout_search_words = "layout diagram";
 
 // Every white-space separated part of the query occurs in "title group words", case ignored. A blank

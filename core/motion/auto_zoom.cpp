@@ -18,9 +18,9 @@ constexpr double group_radius = 0.22;
 constexpr double lead_in = 0.2;
 constexpr double lead_out = 1.2;
 constexpr double shortest = 0.3;
-constexpr double box_side = 0.5555555555555556;   // 5/9: zoom 1.8
-constexpr double box_half = 0.2777777777777778;   // 5/18
-constexpr double box_room = 0.4444444444444444;   // 4/9
+constexpr double box_side = 0.5555555555555556;  // 5/9: zoom 1.8
+constexpr double box_half = 0.2777777777777778;  // 5/18
+constexpr double box_room = 0.4444444444444444;  // 4/9
 constexpr double ease_time = 0.6;
 constexpr double path_sigma = 0.35;
 constexpr double path_margin = 0.3;
@@ -106,9 +106,8 @@ std::vector<FocusZoom> focus_zooms_from_clicks(const CursorTrack& track, const M
 
 std::vector<PathPoint> cursor_follow_path(const CursorTrack& track, const MediaClip& clip, double from, double to) {
     using namespace auto_zoom_detail;
-    const std::vector<CursorSample> samples = track.samples.size() > 2
-                                                  ? smooth_samples(track.samples, path_sigma, 3.0 * path_sigma)
-                                                  : track.samples;
+    const std::vector<CursorSample> samples =
+        track.samples.size() > 2 ? smooth_samples(track.samples, path_sigma, 3.0 * path_sigma) : track.samples;
     std::vector<PathPoint> points;
     for (const CursorSample& s : samples) {
         const std::optional<double> c = clip_time_if_used(clip, s.t);

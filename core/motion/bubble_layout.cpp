@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-
 namespace core {
 
 namespace bubble_layout_detail {
@@ -14,11 +13,11 @@ struct Margins {
 
 Margins margins_of(FrameFormat format) {
     switch (format.kind()) {
-        case FrameFormat::Kind::Portrait: return {0.05, 0.1, 0.14, 0.2};
-        case FrameFormat::Kind::Square: return {0.05, 0.05, 0.05, 0.05};
-        case FrameFormat::Kind::Feed: return {0.05, 0.04, 0.05, 0.1};
-        case FrameFormat::Kind::Landscape: return {0.0225, 0.04, 0.0225, 0.04};
-        case FrameFormat::Kind::Custom: break;
+    case FrameFormat::Kind::Portrait: return {0.05, 0.1, 0.14, 0.2};
+    case FrameFormat::Kind::Square: return {0.05, 0.05, 0.05, 0.05};
+    case FrameFormat::Kind::Feed: return {0.05, 0.04, 0.05, 0.1};
+    case FrameFormat::Kind::Landscape: return {0.0225, 0.04, 0.0225, 0.04};
+    case FrameFormat::Kind::Custom: break;
     }
     const auto [w, h] = format.frame_size();
     const double fw = w;
@@ -150,11 +149,11 @@ double BubbleDodge::hide_at(double t) const {
     const auto o = [this](std::size_t k) { return k < covers.size() && covers[k] ? 1.0 : 0.0; };
     const FocusPhase phase = focus_phase_at(*plan, t - start);
     switch (phase.kind) {
-        case FocusPhase::Kind::None: return 0.0;
-        case FocusPhase::Kind::In: return phase.a * o(phase.i);
-        case FocusPhase::Kind::Hold: return o(phase.i);
-        case FocusPhase::Kind::Out: return (1.0 - phase.a) * o(phase.i);
-        case FocusPhase::Kind::Between: return o(phase.i) + phase.a * (o(phase.j) - o(phase.i));
+    case FocusPhase::Kind::None: return 0.0;
+    case FocusPhase::Kind::In: return phase.a * o(phase.i);
+    case FocusPhase::Kind::Hold: return o(phase.i);
+    case FocusPhase::Kind::Out: return (1.0 - phase.a) * o(phase.i);
+    case FocusPhase::Kind::Between: return o(phase.i) + phase.a * (o(phase.j) - o(phase.i));
     }
     return 0.0;
 }

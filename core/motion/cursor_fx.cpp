@@ -6,7 +6,6 @@
 #include <compare>
 #include <cstring>
 
-
 namespace core {
 
 namespace cursor_fx_detail {
@@ -72,18 +71,18 @@ std::uint64_t fingerprint(const CursorTrack& track, const CursorFx& fx, std::str
 
 double cursor_scale(CursorSize size) {
     switch (size) {
-        case CursorSize::Large: return 1.6;
-        case CursorSize::Huge: return 2.4;
-        case CursorSize::Normal: break;
+    case CursorSize::Large: return 1.6;
+    case CursorSize::Huge: return 2.4;
+    case CursorSize::Normal: break;
     }
     return 1.0;
 }
 
 double ripple_radius(CursorSize size) {
     switch (size) {
-        case CursorSize::Large: return 0.05692099788303083;
-        case CursorSize::Huge: return 0.0697137002317335;
-        case CursorSize::Normal: break;
+    case CursorSize::Large: return 0.05692099788303083;
+    case CursorSize::Huge: return 0.0697137002317335;
+    case CursorSize::Normal: break;
     }
     return 0.045;
 }
@@ -114,9 +113,8 @@ PreparedSamples prepare_cursor_samples(std::span<const CursorSample> samples) {
     using namespace cursor_fx_detail;
     PreparedSamples out;
     std::vector<CursorSample> sorted(samples.begin(), samples.end());
-    std::stable_sort(sorted.begin(), sorted.end(), [](const CursorSample& a, const CursorSample& b) {
-        return std::strong_order(a.t, b.t) < 0;
-    });
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const CursorSample& a, const CursorSample& b) { return std::strong_order(a.t, b.t) < 0; });
     const std::size_t n = sorted.size();
     for (std::size_t i = 0; i < n;) {
         std::size_t j = i + 1;

@@ -17,8 +17,8 @@ double hold01(double v) { return std::min(1.0, std::max(0.0, v)); }
 // The aim point of a following zoom at time t: the path position there, interpolated between points.
 std::pair<double, double> path_at(const std::vector<PathPoint>& path, double t) {
     if (t <= path.front().t) return {path.front().x, path.front().y};
-    const auto it = std::lower_bound(path.begin(), path.end(), t,
-                                     [](const PathPoint& p, double value) { return p.t < value; });
+    const auto it =
+        std::lower_bound(path.begin(), path.end(), t, [](const PathPoint& p, double value) { return p.t < value; });
     if (it == path.end()) return {path.back().x, path.back().y};
     const PathPoint& b = *it;
     const PathPoint& a = *(it - 1);
@@ -61,9 +61,8 @@ std::optional<FocusPlan> focus_plan_of(std::span<const FocusZoom> zooms, const C
         z.h = std::max(fy - ny, 0.01);
         plan.zooms.push_back(std::move(z));
     }
-    std::stable_sort(plan.zooms.begin(), plan.zooms.end(), [](const FocusZoom& a, const FocusZoom& b) {
-        return std::strong_order(a.start, b.start) < 0;
-    });
+    std::stable_sort(plan.zooms.begin(), plan.zooms.end(),
+                     [](const FocusZoom& a, const FocusZoom& b) { return std::strong_order(a.start, b.start) < 0; });
     double previous_end = std::numeric_limits<double>::lowest();
     for (FocusZoom& z : plan.zooms) {
         z.start = std::max(z.start, previous_end);
@@ -89,15 +88,13 @@ std::pair<double, double> focus_extent(double source_w, double source_h, const C
 double focus_ease(ZoomEase ease, double p) {
     p = focus_detail::hold01(p);
     switch (ease) {
-        case ZoomEase::Gentle:
-            return 0.5 - 0.5 * std::cos(std::numbers::pi * p);
-        case ZoomEase::Snappy: {
-            if (p < 0.5) return 16.0 * p * p * p * p * p;
-            const double q = 2.0 - 2.0 * p;
-            return 1.0 - 0.5 * q * q * q * q * q;
-        }
-        case ZoomEase::Normal:
-            break;
+    case ZoomEase::Gentle: return 0.5 - 0.5 * std::cos(std::numbers::pi * p);
+    case ZoomEase::Snappy: {
+        if (p < 0.5) return 16.0 * p * p * p * p * p;
+        const double q = 2.0 - 2.0 * p;
+        return 1.0 - 0.5 * q * q * q * q * q;
+    }
+    case ZoomEase::Normal: break;
     }
     if (p < 0.5) return 4.0 * p * p * p;
     const double q = 2.0 - 2.0 * p;
@@ -108,8 +105,8 @@ FocusPhase focus_phase_at(const FocusPlan& plan, double t) {
     using Kind = FocusPhase::Kind;
     const std::vector<FocusZoom>& z = plan.zooms;
     if (z.empty()) return {};
-    const auto it = std::upper_bound(z.begin(), z.end(), t,
-                                     [](double value, const FocusZoom& zoom) { return value < zoom.start; });
+    const auto it =
+        std::upper_bound(z.begin(), z.end(), t, [](double value, const FocusZoom& zoom) { return value < zoom.start; });
     const std::size_t j = static_cast<std::size_t>(it - z.begin());
     if (j == z.size()) {
         const std::size_t last = z.size() - 1;
@@ -178,17 +175,13 @@ FocusView focus_view_at(const FocusPlan& plan, double t, const FocusView& base) 
     using Kind = FocusPhase::Kind;
     const FocusPhase phase = focus_phase_at(plan, t);
     switch (phase.kind) {
-        case Kind::None:
-            return base;
-        case Kind::In:
-            return focus_detail::blend(base, focus_zoom_rect(plan, phase.i, t, base), phase.a);
-        case Kind::Hold:
-            return focus_zoom_rect(plan, phase.i, t, base);
-        case Kind::Out:
-            return focus_detail::blend(focus_zoom_rect(plan, phase.i, t, base), base, phase.a);
-        case Kind::Between:
-            return focus_detail::blend(focus_zoom_rect(plan, phase.i, t, base),
-                                       focus_zoom_rect(plan, phase.j, t, base), phase.a);
+    case Kind::None: return base;
+    case Kind::In: return focus_detail::blend(base, focus_zoom_rect(plan, phase.i, t, base), phase.a);
+    case Kind::Hold: return focus_zoom_rect(plan, phase.i, t, base);
+    case Kind::Out: return focus_detail::blend(focus_zoom_rect(plan, phase.i, t, base), base, phase.a);
+    case Kind::Between:
+        return focus_detail::blend(focus_zoom_rect(plan, phase.i, t, base), focus_zoom_rect(plan, phase.j, t, base),
+                                   phase.a);
     }
     return base;
 }

@@ -52,8 +52,8 @@ struct FocusPhase {
 
 // The extent a caller passes to focus_plan: the visible part of a source_w x source_h picture under the
 // crop, fitted whole into a frame_w x frame_h frame, as fractions of the frame.
-[[nodiscard]] std::pair<double, double> focus_extent(double source_w, double source_h, const Crop& crop,
-                                                     double frame_w, double frame_h);
+[[nodiscard]] std::pair<double, double> focus_extent(double source_w, double source_h, const Crop& crop, double frame_w,
+                                                     double frame_h);
 
 [[nodiscard]] FocusPhase focus_phase_at(const FocusPlan& plan, double t);
 // Eased progress: p held to 0..1, then gentle (cosine), normal (cubic in-out) or snappy (quintic in-out).

@@ -126,8 +126,8 @@ void reverse_focus_zooms(MediaClip& clip) {
 }
 
 bool has_auto_focus_zooms(const MediaClip& clip) {
-    return clip.focus_zooms &&
-           std::any_of(clip.focus_zooms->begin(), clip.focus_zooms->end(), [](const FocusZoom& z) { return z.automatic; });
+    return clip.focus_zooms && std::any_of(clip.focus_zooms->begin(), clip.focus_zooms->end(),
+                                           [](const FocusZoom& z) { return z.automatic; });
 }
 
 std::optional<std::string> add_focus_zoom(Project& project, std::string_view clip_id, double t, const FocusBox& box) {
@@ -139,7 +139,8 @@ std::optional<std::string> add_focus_zoom(Project& project, std::string_view cli
     t = std::min(std::max(t, 0.0), clip->duration);
 
     double m = t;
-    const auto covering = std::find_if(list.begin(), list.end(), [t](const FocusZoom& z) { return z.start <= t && t < z.end; });
+    const auto covering =
+        std::find_if(list.begin(), list.end(), [t](const FocusZoom& z) { return z.start <= t && t < z.end; });
     if (covering != list.end()) m = covering->end;
     const Room room = free_room(list, m, clip->duration);
     double start = std::max(m, room.lo);

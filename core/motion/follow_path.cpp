@@ -67,8 +67,7 @@ std::vector<double> median_filter(std::span<const double> values) {
         const std::size_t r = std::min({std::size_t{2}, i, n - 1 - i});
         window.assign(values.begin() + static_cast<std::ptrdiff_t>(i - r),
                       values.begin() + static_cast<std::ptrdiff_t>(i + r + 1));
-        std::sort(window.begin(), window.end(),
-                  [](double a, double b) { return std::strong_order(a, b) < 0; });
+        std::sort(window.begin(), window.end(), [](double a, double b) { return std::strong_order(a, b) < 0; });
         out[i] = window[window.size() / 2];
     }
     return out;

@@ -22,9 +22,8 @@ std::optional<double> keyframes_value_at(std::span<const KeyPoint> keys, double 
 }
 
 void sort_key_points(std::vector<KeyPoint>& keys) {
-    std::stable_sort(keys.begin(), keys.end(), [](const KeyPoint& a, const KeyPoint& b) {
-        return std::strong_order(a.t, b.t) < 0;
-    });
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const KeyPoint& a, const KeyPoint& b) { return std::strong_order(a.t, b.t) < 0; });
 }
 
 }  // namespace core

@@ -13,7 +13,8 @@ constexpr double hold_step = 0.0001;
 bool total_less(double a, double b) { return std::strong_order(a, b) < 0; }
 
 void sort_keyframe_list(KeyframeList& list) {
-    std::stable_sort(list.begin(), list.end(), [](const Keyframe& a, const Keyframe& b) { return total_less(a.t, b.t); });
+    std::stable_sort(list.begin(), list.end(),
+                     [](const Keyframe& a, const Keyframe& b) { return total_less(a.t, b.t); });
 }
 
 bool is_linear(const Keyframe& k) {
@@ -107,13 +108,11 @@ std::vector<KeyPoint> keyframes_for(const ClipCommon& clip, std::string_view nam
     std::vector<KeyPoint> keys = keyframes_of(clip, name);
     if (!is_transform_property(name)) return keys;
     switch (between_mode(clip)) {
-        case BetweenMode::Smooth:
-            return keys;
-        case BetweenMode::Steady:
-            for (KeyPoint& k : keys) k.linear = true;
-            return keys;
-        case BetweenMode::Hold:
-            break;
+    case BetweenMode::Smooth: return keys;
+    case BetweenMode::Steady:
+        for (KeyPoint& k : keys) k.linear = true;
+        return keys;
+    case BetweenMode::Hold: break;
     }
     std::vector<KeyPoint> held;
     held.reserve(keys.size() * 2);
@@ -139,7 +138,8 @@ bool has_transform_keyframes(const ClipCommon& clip) {
 bool has_keyframe_at(const ClipCommon& clip, std::string_view name, double t) {
     const KeyframeList* list = keyframes_detail::list_of(clip, name);
     if (list == nullptr) return false;
-    return std::any_of(list->begin(), list->end(), [t](const Keyframe& k) { return std::fabs(k.t - t) < key_tolerance; });
+    return std::any_of(list->begin(), list->end(),
+                       [t](const Keyframe& k) { return std::fabs(k.t - t) < key_tolerance; });
 }
 
 std::optional<double> adjacent_keyframe_time(const ClipCommon& clip, std::string_view name, double t, bool forward) {
@@ -292,15 +292,9 @@ void set_volume_at(MediaClip& clip, double t, double v) {
 void set_between_mode(ClipCommon& clip, BetweenMode mode) {
     json_map_remove(clip.extra, "motionSteady");
     switch (mode) {
-        case BetweenMode::Steady:
-            json_map_insert(clip.extra, "motionBetween", JsonValue("steady"));
-            break;
-        case BetweenMode::Hold:
-            json_map_insert(clip.extra, "motionBetween", JsonValue("hold"));
-            break;
-        case BetweenMode::Smooth:
-            json_map_remove(clip.extra, "motionBetween");
-            break;
+    case BetweenMode::Steady: json_map_insert(clip.extra, "motionBetween", JsonValue("steady")); break;
+    case BetweenMode::Hold: json_map_insert(clip.extra, "motionBetween", JsonValue("hold")); break;
+    case BetweenMode::Smooth: json_map_remove(clip.extra, "motionBetween"); break;
     }
 }
 

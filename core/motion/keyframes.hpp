@@ -27,9 +27,7 @@ inline constexpr std::string_view transform_properties[5] = {"x", "y", "scale", 
 [[nodiscard]] bool is_transform_property(std::string_view name);
 
 // Swap-remove from a clip's open keys: the last key takes the removed key's place.
-inline std::optional<JsonValue> json_map_remove(JsonObject& extras, std::string_view key) {
-    return extras.remove(key);
-}
+inline std::optional<JsonValue> json_map_remove(JsonObject& extras, std::string_view key) { return extras.remove(key); }
 // Insert-or-replace in place; a new key goes last. Gives the replaced value.
 inline std::optional<JsonValue> json_map_insert(JsonObject& extras, std::string key, JsonValue value) {
     return extras.insert(std::move(key), std::move(value));

@@ -15,18 +15,43 @@ namespace core {
 namespace presets_detail {
 
 constexpr std::array<std::string_view, 16> in_names = {
-    "zoom-in",       "zoom-out", "pan-left", "pan-right", "pop-in", "slide-in-left", "slide-in-right", "slide-in-up",
-    "drop-in",       "spin-in",  "punch-in", "bounce",    "pulse",  "spin",          "wiggle",         "float"};
+    "zoom-in", "zoom-out", "pan-left", "pan-right", "pop-in", "slide-in-left", "slide-in-right", "slide-in-up",
+    "drop-in", "spin-in",  "punch-in", "bounce",    "pulse",  "spin",          "wiggle",         "float"};
 constexpr std::array<std::string_view, 10> out_names = {
-    "fade-out", "zoom-out", "slide-out-left", "slide-out-right", "slide-out-up", "slide-out-down",
-    "pop-out",  "spin-out", "drop-out",       "grow-out"};
+    "fade-out",       "zoom-out", "slide-out-left", "slide-out-right", "slide-out-up",
+    "slide-out-down", "pop-out",  "spin-out",       "drop-out",        "grow-out"};
 
 enum In : std::uint8_t {
-    kNone = 0, kZoomIn, kZoomOut, kPanLeft, kPanRight, kPopIn, kSlideInLeft, kSlideInRight, kSlideInUp, kDropIn,
-    kSpinIn, kPunchIn, kBounce, kPulse, kSpin, kWiggle, kFloat
+    kNone = 0,
+    kZoomIn,
+    kZoomOut,
+    kPanLeft,
+    kPanRight,
+    kPopIn,
+    kSlideInLeft,
+    kSlideInRight,
+    kSlideInUp,
+    kDropIn,
+    kSpinIn,
+    kPunchIn,
+    kBounce,
+    kPulse,
+    kSpin,
+    kWiggle,
+    kFloat
 };
 enum Out : std::uint8_t {
-    oNone = 0, oFade, oZoom, oSlideLeft, oSlideRight, oSlideUp, oSlideDown, oPop, oSpin, oDrop, oGrow
+    oNone = 0,
+    oFade,
+    oZoom,
+    oSlideLeft,
+    oSlideRight,
+    oSlideUp,
+    oSlideDown,
+    oPop,
+    oSpin,
+    oDrop,
+    oGrow
 };
 
 constexpr double default_zoom = 1.2;
@@ -58,24 +83,39 @@ std::uint8_t stored_out(const MediaClip& clip) {
 
 std::vector<std::string_view> in_properties(std::uint8_t in) {
     switch (in) {
-        case kZoomIn: case kZoomOut: case kPunchIn: case kPulse: return {"scale"};
-        case kPanLeft: case kPanRight: case kSlideInLeft: case kSlideInRight: return {"x"};
-        case kPopIn: return {"scale", "opacity"};
-        case kSlideInUp: case kDropIn: case kBounce: case kFloat: return {"y"};
-        case kSpinIn: return {"rotation", "scale", "opacity"};
-        case kSpin: case kWiggle: return {"rotation"};
-        default: return {};
+    case kZoomIn:
+    case kZoomOut:
+    case kPunchIn:
+    case kPulse: return {"scale"};
+    case kPanLeft:
+    case kPanRight:
+    case kSlideInLeft:
+    case kSlideInRight: return {"x"};
+    case kPopIn: return {"scale", "opacity"};
+    case kSlideInUp:
+    case kDropIn:
+    case kBounce:
+    case kFloat: return {"y"};
+    case kSpinIn: return {"rotation", "scale", "opacity"};
+    case kSpin:
+    case kWiggle: return {"rotation"};
+    default: return {};
     }
 }
 
 std::vector<std::string_view> out_properties(std::uint8_t out) {
     switch (out) {
-        case oFade: return {"opacity"};
-        case oZoom: case oPop: case oGrow: return {"scale", "opacity"};
-        case oSlideLeft: case oSlideRight: return {"x"};
-        case oSlideUp: case oSlideDown: case oDrop: return {"y"};
-        case oSpin: return {"rotation", "scale", "opacity"};
-        default: return {};
+    case oFade: return {"opacity"};
+    case oZoom:
+    case oPop:
+    case oGrow: return {"scale", "opacity"};
+    case oSlideLeft:
+    case oSlideRight: return {"x"};
+    case oSlideUp:
+    case oSlideDown:
+    case oDrop: return {"y"};
+    case oSpin: return {"rotation", "scale", "opacity"};
+    default: return {};
     }
 }
 
@@ -133,112 +173,103 @@ struct Rest {
 double write_in_keys(MediaClip& clip, std::uint8_t in, const Rest& r, double z, double d) {
     const double S = r.scale, X = r.x, Y = r.y, R = r.rotation, O = r.opacity;
     switch (in) {
-        case kZoomIn:
-            set_keyframe(clip, "scale", 0.0, S);
-            set_keyframe(clip, "scale", d, z * S);
-            return 0.0;
-        case kZoomOut:
-            set_keyframe(clip, "scale", 0.0, z * S);
-            set_keyframe(clip, "scale", d, S);
-            return 0.0;
-        case kPanLeft:
-        case kPanRight: {
-            clip.transform.scale = pan_scale_up * S;
-            const double sign = in == kPanLeft ? 1.0 : -1.0;
-            set_keyframe(clip, "x", 0.0, X + sign * pan_distance);
-            set_keyframe(clip, "x", d, X - sign * pan_distance);
-            return 0.0;
+    case kZoomIn:
+        set_keyframe(clip, "scale", 0.0, S);
+        set_keyframe(clip, "scale", d, z * S);
+        return 0.0;
+    case kZoomOut:
+        set_keyframe(clip, "scale", 0.0, z * S);
+        set_keyframe(clip, "scale", d, S);
+        return 0.0;
+    case kPanLeft:
+    case kPanRight: {
+        clip.transform.scale = pan_scale_up * S;
+        const double sign = in == kPanLeft ? 1.0 : -1.0;
+        set_keyframe(clip, "x", 0.0, X + sign * pan_distance);
+        set_keyframe(clip, "x", d, X - sign * pan_distance);
+        return 0.0;
+    }
+    case kPopIn: {
+        const double T = std::min(d / 2.0, 0.35);
+        set_keyframe(clip, "scale", 0.0, 0.5 * S);
+        set_keyframe(clip, "scale", 0.7 * T, 1.08 * S);
+        set_keyframe(clip, "scale", T, S);
+        set_keyframe(clip, "opacity", 0.0, 0.0);
+        set_keyframe(clip, "opacity", 0.6 * T, O);
+        return T;
+    }
+    case kSlideInLeft:
+    case kSlideInRight: {
+        const double T = std::min(d / 2.0, 0.45);
+        const double sign = in == kSlideInLeft ? -1.0 : 1.0;
+        set_keyframe(clip, "x", 0.0, X + sign);
+        set_keyframe(clip, "x", 0.72 * T, X - sign * 0.025);
+        set_keyframe(clip, "x", T, X);
+        return T;
+    }
+    case kSlideInUp: {
+        const double T = std::min(d / 2.0, 0.45);
+        set_keyframe(clip, "y", 0.0, Y + 1.0);
+        set_keyframe(clip, "y", 0.72 * T, Y - 0.02);
+        set_keyframe(clip, "y", T, Y);
+        return T;
+    }
+    case kDropIn: {
+        const double T = std::min(d / 2.0, 0.6);
+        const double a = 0.55 * T;
+        const double b = 0.75 * T;
+        const double H = Y - 0.035;
+        for (int k = 0; k <= 6; ++k) {  // fall
+            const double u = k / 6.0;
+            set_linear_key(clip, "y", a * u, (Y - 1.0) + u * u * (Y - (Y - 1.0)));
         }
-        case kPopIn: {
-            const double T = std::min(d / 2.0, 0.35);
-            set_keyframe(clip, "scale", 0.0, 0.5 * S);
-            set_keyframe(clip, "scale", 0.7 * T, 1.08 * S);
-            set_keyframe(clip, "scale", T, S);
-            set_keyframe(clip, "opacity", 0.0, 0.0);
-            set_keyframe(clip, "opacity", 0.6 * T, O);
-            return T;
+        for (int k = 0; k <= 6; ++k) {  // rebound
+            const double u = k / 6.0;
+            set_linear_key(clip, "y", a + (b - a) * u, Y + (1.0 - (1.0 - u) * (1.0 - u)) * (H - Y));
         }
-        case kSlideInLeft:
-        case kSlideInRight: {
-            const double T = std::min(d / 2.0, 0.45);
-            const double sign = in == kSlideInLeft ? -1.0 : 1.0;
-            set_keyframe(clip, "x", 0.0, X + sign);
-            set_keyframe(clip, "x", 0.72 * T, X - sign * 0.025);
-            set_keyframe(clip, "x", T, X);
-            return T;
+        for (int k = 0; k <= 6; ++k) {  // settle
+            const double u = k / 6.0;
+            set_linear_key(clip, "y", b + (T - b) * u, H + u * u * (Y - H));
         }
-        case kSlideInUp: {
-            const double T = std::min(d / 2.0, 0.45);
-            set_keyframe(clip, "y", 0.0, Y + 1.0);
-            set_keyframe(clip, "y", 0.72 * T, Y - 0.02);
-            set_keyframe(clip, "y", T, Y);
-            return T;
-        }
-        case kDropIn: {
-            const double T = std::min(d / 2.0, 0.6);
-            const double a = 0.55 * T;
-            const double b = 0.75 * T;
-            const double H = Y - 0.035;
-            for (int k = 0; k <= 6; ++k) {  // fall
-                const double u = k / 6.0;
-                set_linear_key(clip, "y", a * u, (Y - 1.0) + u * u * (Y - (Y - 1.0)));
-            }
-            for (int k = 0; k <= 6; ++k) {  // rebound
-                const double u = k / 6.0;
-                set_linear_key(clip, "y", a + (b - a) * u, Y + (1.0 - (1.0 - u) * (1.0 - u)) * (H - Y));
-            }
-            for (int k = 0; k <= 6; ++k) {  // settle
-                const double u = k / 6.0;
-                set_linear_key(clip, "y", b + (T - b) * u, H + u * u * (Y - H));
-            }
-            return T;
-        }
-        case kSpinIn: {
-            const double T = std::min(d / 2.0, 0.5);
-            set_keyframe(clip, "rotation", 0.0, R - 180.0);
-            set_keyframe(clip, "rotation", T, R);
-            set_keyframe(clip, "scale", 0.0, 0.2 * S);
-            set_keyframe(clip, "scale", 0.75 * T, 1.06 * S);
-            set_keyframe(clip, "scale", T, S);
-            set_keyframe(clip, "opacity", 0.0, 0.0);
-            set_keyframe(clip, "opacity", 0.4 * T, O);
-            return T;
-        }
-        case kPunchIn: {
-            const double T = std::min(d / 2.0, 0.25);
-            set_keyframe(clip, "scale", 0.0, S);
-            set_keyframe(clip, "scale", T, 1.25 * S);
-            return T;
-        }
-        case kBounce:
-            write_repeat(clip, "y", d, 0.3, Y, Y - 0.035);
-            return 0.0;
-        case kPulse:
-            write_repeat(clip, "scale", d, 0.4, S, 1.15 * S);
-            return 0.0;
-        case kWiggle:
-            write_repeat(clip, "rotation", d, 0.25, R - 9.0, R + 9.0);
-            return 0.0;
-        case kFloat:
-            write_repeat(clip, "y", d, 1.1, Y + 0.012, Y - 0.012);
-            return 0.0;
-        case kSpin: {
-            // One turn every 2 s at a constant speed: straight keys every 2 s.
-            const std::size_t n = repeat_count(d, 2.0);
-            for (std::size_t k = 0; k <= n; ++k) {
-                const double t = std::min(d, 2.0 * static_cast<double>(k));
-                set_keyframe(clip, "rotation", t, R + 180.0 * t);
-                if (clip.keyframes) {
-                    const auto it = clip.keyframes->find("rotation");
-                    if (it != clip.keyframes->end() && !it->second.empty()) {
-                        it->second.back().extra.set("linear", JsonValue(true));
-                    }
+        return T;
+    }
+    case kSpinIn: {
+        const double T = std::min(d / 2.0, 0.5);
+        set_keyframe(clip, "rotation", 0.0, R - 180.0);
+        set_keyframe(clip, "rotation", T, R);
+        set_keyframe(clip, "scale", 0.0, 0.2 * S);
+        set_keyframe(clip, "scale", 0.75 * T, 1.06 * S);
+        set_keyframe(clip, "scale", T, S);
+        set_keyframe(clip, "opacity", 0.0, 0.0);
+        set_keyframe(clip, "opacity", 0.4 * T, O);
+        return T;
+    }
+    case kPunchIn: {
+        const double T = std::min(d / 2.0, 0.25);
+        set_keyframe(clip, "scale", 0.0, S);
+        set_keyframe(clip, "scale", T, 1.25 * S);
+        return T;
+    }
+    case kBounce: write_repeat(clip, "y", d, 0.3, Y, Y - 0.035); return 0.0;
+    case kPulse: write_repeat(clip, "scale", d, 0.4, S, 1.15 * S); return 0.0;
+    case kWiggle: write_repeat(clip, "rotation", d, 0.25, R - 9.0, R + 9.0); return 0.0;
+    case kFloat: write_repeat(clip, "y", d, 1.1, Y + 0.012, Y - 0.012); return 0.0;
+    case kSpin: {
+        // One turn every 2 s at a constant speed: straight keys every 2 s.
+        const std::size_t n = repeat_count(d, 2.0);
+        for (std::size_t k = 0; k <= n; ++k) {
+            const double t = std::min(d, 2.0 * static_cast<double>(k));
+            set_keyframe(clip, "rotation", t, R + 180.0 * t);
+            if (clip.keyframes) {
+                const auto it = clip.keyframes->find("rotation");
+                if (it != clip.keyframes->end() && !it->second.empty()) {
+                    it->second.back().extra.set("linear", JsonValue(true));
                 }
             }
-            return 0.0;
         }
-        default:
-            return 0.0;
+        return 0.0;
+    }
+    default: return 0.0;
     }
 }
 
@@ -250,53 +281,50 @@ void write_out_keys(MediaClip& clip, std::uint8_t out, double a, double d) {
     const double e = 0.02 + sA / 2.0;
     const double m = a + 0.28 * (d - a);
     switch (out) {
-        case oFade:
-            set_keyframe(clip, "opacity", d, 0.0);
-            break;
-        case oZoom:
-            set_keyframe(clip, "scale", d, 0.1 * sA);
-            set_keyframe(clip, "opacity", d, 0.0);
-            break;
-        case oSlideLeft:
-            set_keyframe(clip, "x", m, xA + 0.025);
-            set_keyframe(clip, "x", d, std::fmin(xA - 1.0, -e));
-            break;
-        case oSlideRight:
-            set_keyframe(clip, "x", m, xA - 0.025);
-            set_keyframe(clip, "x", d, std::fmax(xA + 1.0, 1.0 + e));
-            break;
-        case oSlideUp:
-            set_keyframe(clip, "y", m, yA + 0.025);
-            set_keyframe(clip, "y", d, std::fmin(yA - 1.0, -e));
-            break;
-        case oSlideDown:
-            set_keyframe(clip, "y", m, yA - 0.025);
-            set_keyframe(clip, "y", d, std::fmax(yA + 1.0, 1.0 + e));
-            break;
-        case oPop:
-            set_keyframe(clip, "scale", a + 0.3 * (d - a), 1.08 * sA);
-            set_keyframe(clip, "scale", d, 0.5 * sA);
-            set_keyframe(clip, "opacity", d, 0.0);
-            break;
-        case oSpin:
-            set_keyframe(clip, "rotation", d, rA + 180.0);
-            set_keyframe(clip, "scale", d, 0.2 * sA);
-            set_keyframe(clip, "opacity", d, 0.0);
-            break;
-        case oDrop: {
-            const double h = std::fmax(yA + 1.2, 1.0 + e) - yA;
-            for (int k = 0; k <= 6; ++k) {
-                const double u = k / 6.0;
-                set_linear_key(clip, "y", a + (d - a) * u, yA + u * u * h);
-            }
-            break;
+    case oFade: set_keyframe(clip, "opacity", d, 0.0); break;
+    case oZoom:
+        set_keyframe(clip, "scale", d, 0.1 * sA);
+        set_keyframe(clip, "opacity", d, 0.0);
+        break;
+    case oSlideLeft:
+        set_keyframe(clip, "x", m, xA + 0.025);
+        set_keyframe(clip, "x", d, std::fmin(xA - 1.0, -e));
+        break;
+    case oSlideRight:
+        set_keyframe(clip, "x", m, xA - 0.025);
+        set_keyframe(clip, "x", d, std::fmax(xA + 1.0, 1.0 + e));
+        break;
+    case oSlideUp:
+        set_keyframe(clip, "y", m, yA + 0.025);
+        set_keyframe(clip, "y", d, std::fmin(yA - 1.0, -e));
+        break;
+    case oSlideDown:
+        set_keyframe(clip, "y", m, yA - 0.025);
+        set_keyframe(clip, "y", d, std::fmax(yA + 1.0, 1.0 + e));
+        break;
+    case oPop:
+        set_keyframe(clip, "scale", a + 0.3 * (d - a), 1.08 * sA);
+        set_keyframe(clip, "scale", d, 0.5 * sA);
+        set_keyframe(clip, "opacity", d, 0.0);
+        break;
+    case oSpin:
+        set_keyframe(clip, "rotation", d, rA + 180.0);
+        set_keyframe(clip, "scale", d, 0.2 * sA);
+        set_keyframe(clip, "opacity", d, 0.0);
+        break;
+    case oDrop: {
+        const double h = std::fmax(yA + 1.2, 1.0 + e) - yA;
+        for (int k = 0; k <= 6; ++k) {
+            const double u = k / 6.0;
+            set_linear_key(clip, "y", a + (d - a) * u, yA + u * u * h);
         }
-        case oGrow:
-            set_keyframe(clip, "scale", d, 1.15 * sA);
-            set_keyframe(clip, "opacity", d, 0.0);
-            break;
-        default:
-            break;
+        break;
+    }
+    case oGrow:
+        set_keyframe(clip, "scale", d, 1.15 * sA);
+        set_keyframe(clip, "opacity", d, 0.0);
+        break;
+    default: break;
     }
 }
 
@@ -404,8 +432,7 @@ void motion_to_keyframes(MediaClip& clip, std::uint8_t previous_in, std::uint8_t
 
     // 1. The clip's own keys that the previous presets rode on come back first.
     std::vector<std::string> restored;
-    if (std::optional<JsonValue> follow = json_map_remove(clip.extra, "motionFollow");
-        follow && follow->is_object()) {
+    if (std::optional<JsonValue> follow = json_map_remove(clip.extra, "motionFollow"); follow && follow->is_object()) {
         if (auto map = keyframes_from_value(std::move(*follow))) {
             if (!clip.keyframes) clip.keyframes.emplace();
             for (auto& [name, list] : *map) {
@@ -461,7 +488,8 @@ void motion_to_keyframes(MediaClip& clip, std::uint8_t previous_in, std::uint8_t
     }
 
     // 7. Base values back to the rest transform, on every run.
-    clip.transform = Transform{rest.x, rest.y, rest.scale, rest.rotation, rest.opacity, std::move(clip.transform.extra)};
+    clip.transform =
+        Transform{rest.x, rest.y, rest.scale, rest.rotation, rest.opacity, std::move(clip.transform.extra)};
 
     // 8. No preset left.
     if (new_in == 0 && new_out == 0) {
@@ -517,7 +545,8 @@ void motion_to_keyframes(MediaClip& clip, std::uint8_t previous_in, std::uint8_t
     }
 
     // 15. Remember the rest transform and the own keys for the next run.
-    json_map_insert(clip.extra, "motionRest", Transform{rest.x, rest.y, rest.scale, rest.rotation, rest.opacity}.to_value());
+    json_map_insert(clip.extra, "motionRest",
+                    Transform{rest.x, rest.y, rest.scale, rest.rotation, rest.opacity}.to_value());
     if (!follow_map.empty()) {
         JsonObject object;
         for (auto& [name, value] : follow_map) object.set(std::string(name), std::move(value));

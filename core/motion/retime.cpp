@@ -57,8 +57,8 @@ void retime_focus_zooms(MediaClip& clip, const MediaClip& before) {
     const double old_span = before.speed * before.duration;
     const double new_span = clip.speed * clip.duration;
     const auto map = [&](double t) {
-        const double s = old_ramp ? ramp_clip_to_source(*before.speed_ramp, old_span, before.duration, t)
-                                  : t * before.speed;
+        const double s =
+            old_ramp ? ramp_clip_to_source(*before.speed_ramp, old_span, before.duration, t) : t * before.speed;
         return new_ramp ? ramp_source_to_clip(*clip.speed_ramp, new_span, d, s) : s / std::max(clip.speed, 1e-9);
     };
     for (FocusZoom& z : *clip.focus_zooms) {

@@ -8,10 +8,14 @@ namespace text_helpers_detail {
 
 bool is_trimmed(char32_t c) {
     switch (c) {
-        case U'"': case U'\'': case U',': case U'.': case U':': case U'\u201C': case U'\u201D':
-            return true;
-        default:
-            return base::is_white_space(c);
+    case U'"':
+    case U'\'':
+    case U',':
+    case U'.':
+    case U':':
+    case U'\u201C':
+    case U'\u201D': return true;
+    default: return base::is_white_space(c);
     }
 }
 

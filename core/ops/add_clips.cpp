@@ -44,9 +44,9 @@ std::vector<TrackKind> allowed_track_kinds(const Project& project, const Clip& c
     const auto it = project.assets.find(m->asset_id);
     if (it == project.assets.end()) return {TrackKind::Video, TrackKind::Audio};
     switch (it->second.kind) {
-        case AssetKind::Image: return {TrackKind::Video};
-        case AssetKind::Audio: return {TrackKind::Audio};
-        case AssetKind::Video: break;
+    case AssetKind::Image: return {TrackKind::Video};
+    case AssetKind::Audio: return {TrackKind::Audio};
+    case AssetKind::Video: break;
     }
     return {TrackKind::Video, TrackKind::Audio};
 }

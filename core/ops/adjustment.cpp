@@ -38,7 +38,8 @@ std::optional<std::string> add_adjustment_layer_at(Project& project, double t) {
 std::optional<std::string> add_range_effect_layer(Project& project, std::string_view clip_id, double from, double to,
                                                   const ClipEffect& effect, bool always_new_lane) {
     const auto it = project.clips.find(std::string(clip_id));
-    if (it == project.clips.end() || !it->second.is<MediaClip>() || is_adjustment_layer(it->second)) return std::nullopt;
+    if (it == project.clips.end() || !it->second.is<MediaClip>() || is_adjustment_layer(it->second))
+        return std::nullopt;
     if (!std::isfinite(from) || !std::isfinite(to)) return std::nullopt;
     const std::string track = it->second.track_id();
     const double clip_start = it->second.start();
@@ -60,16 +61,17 @@ std::optional<std::string> add_range_effect_layer(Project& project, std::string_
 
 std::string clock_label(double seconds) {
     const double scaled = std::round(std::max(std::isnan(seconds) ? 0.0 : seconds, 0.0) * 10.0);
-    const std::uint64_t tenths =
-        scaled >= 1.8e19 ? UINT64_MAX : static_cast<std::uint64_t>(scaled);
+    const std::uint64_t tenths = scaled >= 1.8e19 ? UINT64_MAX : static_cast<std::uint64_t>(scaled);
     const std::uint64_t minutes = tenths / 600;
     const std::uint64_t secs = (tenths / 10) % 60;
     const std::uint64_t tenth = tenths % 10;
     char buf[48];
-    if (tenth == 0) std::snprintf(buf, sizeof buf, "%llu:%02llu", static_cast<unsigned long long>(minutes),
-                                  static_cast<unsigned long long>(secs));
-    else std::snprintf(buf, sizeof buf, "%llu:%02llu.%llu", static_cast<unsigned long long>(minutes),
-                       static_cast<unsigned long long>(secs), static_cast<unsigned long long>(tenth));
+    if (tenth == 0)
+        std::snprintf(buf, sizeof buf, "%llu:%02llu", static_cast<unsigned long long>(minutes),
+                      static_cast<unsigned long long>(secs));
+    else
+        std::snprintf(buf, sizeof buf, "%llu:%02llu.%llu", static_cast<unsigned long long>(minutes),
+                      static_cast<unsigned long long>(secs), static_cast<unsigned long long>(tenth));
     return buf;
 }
 

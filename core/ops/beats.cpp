@@ -66,8 +66,8 @@ std::size_t cut_to_beats(Project& project, std::size_t every) {
         }
         const double old_start = m->start;
         const double old_duration = m->duration;
-        const auto first = std::find_if(grid.begin(), grid.end(),
-                                        [&](double t) { return pos + 0.3 <= t && t <= pos + most + 1e-6; });
+        const auto first =
+            std::find_if(grid.begin(), grid.end(), [&](double t) { return pos + 0.3 <= t && t <= pos + most + 1e-6; });
         const double s = snap_to_frames(pos, fps);
         double d = old_duration;
         if (first != grid.end()) {
@@ -97,8 +97,8 @@ std::size_t cut_to_beats(Project& project, std::size_t every) {
     return changed;
 }
 
-std::vector<double> beat_times_on_timeline(std::span<const double> beats, double start, double source_in,
-                                           double speed, double duration) {
+std::vector<double> beat_times_on_timeline(std::span<const double> beats, double start, double source_in, double speed,
+                                           double duration) {
     std::vector<double> out;
     const double end = source_in + duration * speed;
     for (const double x : beats) {

@@ -25,13 +25,14 @@ void set_bleep_sound(Project& project, std::string_view sound) {
 }
 
 void set_bleep_mask(Project& project, std::string_view mask) {
-    if (mask == "first" || mask == "tag" || mask == "none") project.extra.set("bleepMask", JsonValue(std::string(mask)));
+    if (mask == "first" || mask == "tag" || mask == "none")
+        project.extra.set("bleepMask", JsonValue(std::string(mask)));
 }
 
 std::string bleeps_track(Project& project) { return named_text_track(project, "Bleeps"); }
 
-std::optional<std::string> add_bleep(Project& project, double start, double end,
-                                     std::optional<std::string_view> sound, std::optional<BleepAnchor> anchor) {
+std::optional<std::string> add_bleep(Project& project, double start, double end, std::optional<std::string_view> sound,
+                                     std::optional<BleepAnchor> anchor) {
     const double fps = effective_fps(project);
     const auto floor0 = [](double t) { return std::isnan(t) ? 0.0 : std::max(t, 0.0); };
     double s = snap_to_frames(floor0(start), fps);
@@ -103,8 +104,8 @@ std::vector<std::string> bleep_words(Project& project, std::span<const TimelineW
     return out;
 }
 
-std::optional<std::string> bleep_at(Project& project, std::optional<std::pair<double, double>> range,
-                                    double playhead, std::optional<std::string_view> sound) {
+std::optional<std::string> bleep_at(Project& project, std::optional<std::pair<double, double>> range, double playhead,
+                                    std::optional<std::string_view> sound) {
     if (range && range->second - range->first > 0.000001) {
         return add_bleep(project, range->first, range->second, sound, std::nullopt);
     }
@@ -147,9 +148,8 @@ std::vector<std::string> anchored_bleep_ids(const Project& project) {
     return out;
 }
 
-std::optional<std::pair<double, double>> bleep_anchor_span(std::span<const TimelineWord> words,
-                                                           std::string_view asset, double src_start,
-                                                           double src_end) {
+std::optional<std::pair<double, double>> bleep_anchor_span(std::span<const TimelineWord> words, std::string_view asset,
+                                                           double src_start, double src_end) {
     std::optional<std::pair<double, double>> span;
     for (const TimelineWord& w : words) {
         if (w.asset_id != asset || !(w.src_start >= src_start - 0.001) || !(w.src_end <= src_end + 0.001)) continue;

@@ -45,8 +45,8 @@ std::optional<std::string> add_bleep(Project& project, double start, double end,
 std::vector<std::string> bleep_words(Project& project, std::span<const TimelineWord> words, std::size_t first,
                                      std::size_t last, std::optional<std::string_view> sound);
 // Bleeps the range when it is not empty, else half a second from the playhead (within the project).
-std::optional<std::string> bleep_at(Project& project, std::optional<std::pair<double, double>> range,
-                                    double playhead, std::optional<std::string_view> sound = std::nullopt);
+std::optional<std::string> bleep_at(Project& project, std::optional<std::pair<double, double>> range, double playhead,
+                                    std::optional<std::string_view> sound = std::nullopt);
 
 // Every bleep clip, by start (total order, equal starts in id order).
 [[nodiscard]] std::vector<const BleepClip*> bleep_clips_by_start(const Project& project);

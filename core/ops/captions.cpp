@@ -53,12 +53,26 @@ bool ends_caption(std::string_view text) {
     std::size_t at = text.size() - 1;
     while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
     switch (base::decode_utf8_at(text, at).value) {
-        case U'.': case U'!': case U'?': case U',': case U':': case U';': case 0x0964: case 0x0965: case 0x3002:
-        case 0xFF01: case 0xFF1F: case 0xFF0C: case 0xFF1A: case 0xFF1B: case 0x3001: case 0x060C: case 0x061B:
-        case 0x061F: case 0x2026:
-            return true;
-        default:
-            return false;
+    case U'.':
+    case U'!':
+    case U'?':
+    case U',':
+    case U':':
+    case U';':
+    case 0x0964:
+    case 0x0965:
+    case 0x3002:
+    case 0xFF01:
+    case 0xFF1F:
+    case 0xFF0C:
+    case 0xFF1A:
+    case 0xFF1B:
+    case 0x3001:
+    case 0x060C:
+    case 0x061B:
+    case 0x061F:
+    case 0x2026: return true;
+    default: return false;
     }
 }
 
@@ -106,7 +120,7 @@ std::optional<std::pair<std::string, std::vector<CaptionWord>>> take_same_captio
 }
 
 class TrackSpans {
- public:
+public:
     TrackSpans(const Project& project, std::string_view track) {
         for (const auto& [id, clip] : project.clips)
             if (clip.track_id() == track) add(clip, id);
@@ -151,7 +165,7 @@ class TrackSpans {
         }
     }
 
- private:
+private:
     void forget(const Clip& clip, const std::string& id) {
         std::erase(odd_, id);
         auto [a, b] = by_start_.equal_range(clip.start());
@@ -166,7 +180,6 @@ class TrackSpans {
     std::vector<std::string> odd_;
     double longest_ = 0.0;
 };
-
 
 // The assets the spoken captions were heard from, by their words' anchors.
 std::set<std::string, std::less<>> heard_assets(const Project& project) {
@@ -251,7 +264,8 @@ void retime_anchored_captions(Project& project, bool keep_auto_times) {
             gone.push_back(id);
             continue;
         }
-        if (keep_auto_times && captions_detail::has_origin(clip, "auto")) continue;  // on an unlocked track: checked above
+        if (keep_auto_times && captions_detail::has_origin(clip, "auto"))
+            continue;  // on an unlocked track: checked above
         const auto f = static_cast<std::size_t>(first - at.begin());
         std::size_t l = n - 1;
         while (!at[l]) --l;
@@ -318,9 +332,8 @@ std::vector<CaptionGroup> group_caption_words(std::span<const SpeechWord> words,
         current = {};
     };
     for (const SpeechWord& w : words) {
-        if (!current.words.empty() &&
-            (current.words.size() >= most_words || w.start - current.words.back().end > 0.6 ||
-             w.end - current.words.front().start > longest)) {
+        if (!current.words.empty() && (current.words.size() >= most_words || w.start - current.words.back().end > 0.6 ||
+                                       w.end - current.words.front().start > longest)) {
             close();
         }
         current.words.push_back(w);
@@ -416,7 +429,8 @@ bool auto_captions_stale(const Project& before, const Project& after) {
     std::set<std::string, std::less<>> assets = captions_detail::heard_assets(before);
     assets.merge(captions_detail::heard_assets(after));
     if (assets.empty()) return !transcript_words_eq(timeline_words(before), timeline_words(after));
-    return !transcript_words_eq(captions_detail::heard_words(before, assets), captions_detail::heard_words(after, assets));
+    return !transcript_words_eq(captions_detail::heard_words(before, assets),
+                                captions_detail::heard_words(after, assets));
 }
 
 std::size_t words_at_a_time(std::size_t choice) {

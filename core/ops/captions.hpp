@@ -1,7 +1,8 @@
 #pragma once
 // Caption clips the program lays out itself: automatic captions from spoken words (grouped, re-timed
-// onto their words after edits and kept clear of the person's own captions) and lyrics captions from pasted lines, timed by taps or spread over a span; the
-// questions the captions panel asks about them; and rebuilding a caption's words when its text is typed over.
+// onto their words after edits and kept clear of the person's own captions) and lyrics captions from pasted lines,
+// timed by taps or spread over a span; the questions the captions panel asks about them; and rebuilding a caption's
+// words when its text is typed over.
 
 #include <cstddef>
 #include <optional>

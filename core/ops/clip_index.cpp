@@ -58,8 +58,8 @@ std::span<const std::pair<double, double>> ClipIndex::gaps(std::string_view trac
 void ClipIndex::add_meeting(const Lane& l, double from, double to, std::vector<const IndexedClip*>& out) const {
     // Clips from the first whose running latest end reaches `from` (none before it can) to the last
     // that starts by `to`; a clip with a NaN start is never over a span.
-    const auto first = std::lower_bound(l.reach.begin(), l.reach.end(), from,
-                                        [](double reach, double t) { return reach < t; });
+    const auto first =
+        std::lower_bound(l.reach.begin(), l.reach.end(), from, [](double reach, double t) { return reach < t; });
     for (std::size_t i = static_cast<std::size_t>(first - l.reach.begin()); i < l.clips.size(); ++i) {
         const IndexedClip& c = l.clips[i];
         if (std::isnan(c.start)) continue;

@@ -30,7 +30,8 @@ std::string sound_clip_for(const Project& project, std::string_view clip_id) {
     for (const auto& [id, c] : project.clips) {
         const auto* other = c.get_if<MediaClip>();
         if (other == nullptr || id == given || other->link_id != m->link_id || other->asset_id != m->asset_id) continue;
-        if (!(std::abs(other->start - m->start) < 0.05) || !(std::abs(other->source_in - m->source_in) < 0.05)) continue;
+        if (!(std::abs(other->start - m->start) < 0.05) || !(std::abs(other->source_in - m->source_in) < 0.05))
+            continue;
         const Track* t = find_track(project, other->track_id);
         if (t != nullptr && t->kind == TrackKind::Audio) return id;
     }

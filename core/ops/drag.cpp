@@ -116,7 +116,8 @@ std::vector<ClipSlot> order_after_move(std::span<const ClipSlot> order, const st
         if (!moved[i]) continue;
         const Clip& c = *order[i].clip;
         double key = c.start();
-        if (const auto o = old.find(*order[i].id); o != old.end() && !(o->second > c.start())) key = c.start() + c.duration();
+        if (const auto o = old.find(*order[i].id); o != old.end() && !(o->second > c.start()))
+            key = c.start() + c.duration();
         std::size_t index = 0;
         for (const ClipSlot& other : result) {
             if (other.clip->start() + 0.5 * other.clip->duration() < key) ++index;
@@ -194,7 +195,8 @@ void shift_clips(Project& project, std::span<const ShiftPlacement> placements) {
         if (is_moved[i]) moved.push_back(order[i].id);
     }
     bool gap_kept = false;
-    if (!moved.empty() && std::all_of(moved.begin(), moved.end(), [&](const std::string* id) { return old.contains(*id); })) {
+    if (!moved.empty() &&
+        std::all_of(moved.begin(), moved.end(), [&](const std::string* id) { return old.contains(*id); })) {
         const std::string* first = moved.front();
         for (const std::string* id : moved) {
             if (total_less(old.at(*id), old.at(*first))) first = id;

@@ -48,8 +48,8 @@ std::string add_adjustment_layer(Project& project, std::string_view target_track
             break;
         }
     }
-    const auto lanes = std::count_if(project.tracks.begin(), project.tracks.end(),
-                                     [](const Track& t) { return is_effects_lane(t); });
+    const auto lanes =
+        std::count_if(project.tracks.begin(), project.tracks.end(), [](const Track& t) { return is_effects_lane(t); });
     const std::string id = insert_track(project, TrackKind::Video, at);
     Track& lane = *find_track(project, id);
     lane.name = lanes > 0 ? fmt::format("Effects {}", lanes + 1) : std::string("Effects");

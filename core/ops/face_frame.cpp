@@ -74,8 +74,8 @@ std::vector<FaceMask> face_masks_from_tracks(const MediaClip& clip, std::span<co
             const double t = clip.reversed.value_or(false)
                                  ? (clip.duration * clip.speed + clip.source_in - s.source_time) / clip.speed
                                  : clip_time_of_source(clip, s.source_time);
-            records.push_back({t, (s.x - clip.crop.left) / cw, (s.y - clip.crop.top) / ch,
-                               std::clamp(s.height / r, 0.2, 5.0)});
+            records.push_back(
+                {t, (s.x - clip.crop.left) / cw, (s.y - clip.crop.top) / ch, std::clamp(s.height / r, 0.2, 5.0)});
         }
         std::stable_sort(records.begin(), records.end(),
                          [](const Record& a, const Record& b) { return total_less(a.t, b.t); });

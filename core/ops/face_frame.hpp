@@ -28,7 +28,7 @@ namespace core {
 // One face seen by the face tracker: where and how big, as fractions of the source picture.
 struct FaceSample {
     double source_time = 0.0;
-    double x = 0.0;       // centre
+    double x = 0.0;  // centre
     double y = 0.0;
     double height = 0.0;  // face height / picture height
 };

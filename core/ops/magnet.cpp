@@ -23,7 +23,8 @@ void pack_clips(Project& project, const std::vector<std::string>& ids, const Cli
     order.reserve(ids.size());
     for (const std::string& id : ids) {
         // A listed id with no clip has nothing to place.
-        if (const auto it = project.clips.find(id); it != project.clips.end()) order.push_back({&it->first, &it->second});
+        if (const auto it = project.clips.find(id); it != project.clips.end())
+            order.push_back({&it->first, &it->second});
     }
     pack_clip_slots(project, order, placed);
 }
@@ -103,7 +104,8 @@ bool step_main_clips(Project& project, const std::vector<std::string>& ids, bool
     ClipIdSet selected;
     for (const std::string& id : ids) {
         const auto it = project.clips.find(id);
-        if (it == project.clips.end() || it->second.track_id() != *main || on_locked_track(project, it->second)) continue;
+        if (it == project.clips.end() || it->second.track_id() != *main || on_locked_track(project, it->second))
+            continue;
         selected.insert(id);
     }
     std::vector<std::string> order = track_clip_ids(project, *main);

@@ -179,4 +179,3 @@ void close_gap(Project& project, std::string_view track_id, double from, double 
 }
 
 }  // namespace core
-

@@ -66,9 +66,7 @@ std::vector<double> overlap_starts(const Project& project) {
 
 }  // namespace
 
-double overlap_frame_step(const Project& project) {
-    return std::max(1.0 / effective_fps(project), 0.001) - 1e-9;
-}
+double overlap_frame_step(const Project& project) { return std::max(1.0 / effective_fps(project), 0.001) - 1e-9; }
 
 bool spans_overlap(double a_start, double a_end, double b_start, double b_end) {
     const bool a_first = a_start <= b_start;

@@ -21,7 +21,8 @@ std::vector<std::string> duplicate_clips(Project& project, std::span<const std::
 
 // Walks `it` up to `end` and gives the end of the first clip whose end is past `t`, leaving `it` just after
 // that clip; none when the walk runs out.
-[[nodiscard]] std::optional<double> first_end_after(const Project& project, std::vector<std::string>::const_iterator& it,
+[[nodiscard]] std::optional<double> first_end_after(const Project& project,
+                                                    std::vector<std::string>::const_iterator& it,
                                                     std::vector<std::string>::const_iterator end, double t);
 
 }  // namespace core

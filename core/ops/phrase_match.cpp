@@ -53,9 +53,9 @@ constexpr NumberChoice volumes[] = {{"50%", 50}, {"100%", 100}, {"150%", 150}};
 constexpr NumberChoice louder[] = {{"120%", 120}, {"150%", 150}, {"200%", 200}};
 constexpr NumberChoice quieter[] = {{"80%", 80}, {"50%", 50}, {"25%", 25}};
 constexpr NumberChoices numbers[] = {
-    {"What speed?", ChatAction::Speed, speeds},       {"How much faster?", ChatAction::Speed, faster},
-    {"How much slower?", ChatAction::Speed, slower},  {"What volume?", ChatAction::Volume, volumes},
-    {"How loud?", ChatAction::Volume, louder},        {"How quiet?", ChatAction::Volume, quieter}};
+    {"What speed?", ChatAction::Speed, speeds},      {"How much faster?", ChatAction::Speed, faster},
+    {"How much slower?", ChatAction::Speed, slower}, {"What volume?", ChatAction::Volume, volumes},
+    {"How loud?", ChatAction::Volume, louder},       {"How quiet?", ChatAction::Volume, quieter}};
 
 bool dropped(char32_t c) { return c == 0x0901 || c == 0x0902 || c == 0x093C || c == 0x200C || c == 0x200D; }
 

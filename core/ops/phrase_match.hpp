@@ -42,7 +42,6 @@ struct ChatChoice {
     friend bool operator==(const ChatChoice&, const ChatChoice&) = default;
 };
 
-
 // The rule parser's step for an action and a request, and the one-line plan text of a step; both belong to
 // the assistant command language, which hands them in.
 using StepForAction = std::function<ChatStep(ChatAction, std::string_view)>;

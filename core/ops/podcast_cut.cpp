@@ -52,7 +52,8 @@ void build_podcast(Project& project, std::span<const Asset> videos, const Podcas
         const CameraCut& cut = sync.cuts[i];
         if (cut.camera >= cameras) continue;
         const double from = grid(cut.time - sync.start);
-        const double to = i + 1 < sync.cuts.size() ? grid(sync.cuts[i + 1].time - sync.start) : grid(sync.end - sync.start);
+        const double to =
+            i + 1 < sync.cuts.size() ? grid(sync.cuts[i + 1].time - sync.start) : grid(sync.end - sync.start);
         const double length = std::isnan(total) ? to - from : std::min(to, total) - from;
         // Two switches within one frame: the first has no length and makes no shot.
         if (!(length > 0.0)) continue;
@@ -121,7 +122,7 @@ bool set_shot_camera(Project& project, std::string_view clip_id, std::size_t cam
     const double in = shot->source_in + current->offset - target.offset;
     const auto asset = project.assets.find(target.asset_id);
     const double limit = (asset != project.assets.end() ? asset->second.duration : 0.0) + 0.05;
-    if (!(in >= -0.000001)) return false;  // that camera started later
+    if (!(in >= -0.000001)) return false;                             // that camera started later
     if (!(shot->duration * shot->speed + in <= limit)) return false;  // that camera stopped before the shot ends
     shot->asset_id = target.asset_id;
     shot->source_in = std::max(in, 0.0);

@@ -30,8 +30,8 @@ struct PodcastSync {
 };
 
 // A podcast clip of the camera's asset: fresh id, origin "podcast", "motionBlur" on, centred at scale 1.
-[[nodiscard]] MediaClip new_podcast_clip(const Asset& camera, std::string_view track_id, double start,
-                                         double source_in, double length, bool muted);
+[[nodiscard]] MediaClip new_podcast_clip(const Asset& camera, std::string_view track_id, double start, double source_in,
+                                         double length, bool muted);
 // {"asset": id, "offset": seconds} per camera, as many as the shorter of the two lists.
 [[nodiscard]] std::vector<JsonValue> podcast_cameras_json(std::span<const Asset> videos,
                                                           std::span<const double> offsets);
@@ -49,8 +49,7 @@ struct PodcastCamera {
 
 // The first of `ids` whose clip lies on the main track; none without a main track or such a clip. Every
 // id must name an existing clip.
-[[nodiscard]] std::optional<std::string> first_on_main_track(const Project& project,
-                                                             std::span<const std::string> ids);
+[[nodiscard]] std::optional<std::string> first_on_main_track(const Project& project, std::span<const std::string> ids);
 // Shows camera `camera` in the shot `clip_id` from the same moment of the conversation: asset, in-point
 // and fill scale change, nothing else. False, and nothing changed, when the clip is no camera shot, the
 // camera is unknown, or that camera was not recording over the whole shot (0.05 s grace at its end).

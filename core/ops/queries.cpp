@@ -90,8 +90,8 @@ bool on_locked_track(const Project& project, const Clip& clip) {
 }
 
 std::string insert_track(Project& project, TrackKind kind, std::size_t index) {
-    const auto count = std::count_if(project.tracks.begin(), project.tracks.end(),
-                                     [&](const Track& t) { return t.kind == kind; });
+    const auto count =
+        std::count_if(project.tracks.begin(), project.tracks.end(), [&](const Track& t) { return t.kind == kind; });
     const char* stem = kind == TrackKind::Video ? "Layer" : kind == TrackKind::Audio ? "Audio" : "Text";
     Track track = Track::create(kind, fmt::format("{} {}", stem, count + 1));
     std::string id = track.id;
@@ -121,7 +121,8 @@ std::vector<std::string> track_clip_ids(const Project& project, std::string_view
     for (const auto& [id, clip] : project.clips) {
         if (clip.track_id() == track_id && !excluded.contains(id)) found.emplace_back(clip.start(), &id);
     }
-    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return total_less(a.first, b.first); });
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto& a, const auto& b) { return total_less(a.first, b.first); });
     std::vector<std::string> out;
     out.reserve(found.size());
     for (const auto& f : found) out.push_back(*f.second);

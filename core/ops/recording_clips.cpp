@@ -92,9 +92,9 @@ std::optional<std::string> place_camera_recording(Project& project, std::string_
                 xs.push_back(x);
                 ys.push_back(y);
             }
-            const auto [px, py] = bubble_pan_for_center(asset->second.width.value_or(1280),
-                                                        asset->second.height.value_or(720), 1.2, upper_median(xs),
-                                                        upper_median(ys));
+            const auto [px, py] =
+                bubble_pan_for_center(asset->second.width.value_or(1280), asset->second.height.value_or(720), 1.2,
+                                      upper_median(xs), upper_median(ys));
             bubble.pan = {px, py};
         }
     }

@@ -49,8 +49,7 @@ std::vector<std::string> reverse_range(Project& project, std::string_view clip_i
     return pieces;
 }
 
-std::vector<std::string> add_rewind(Project& project, std::string_view clip_id, double from, double to,
-                                    double factor) {
+std::vector<std::string> add_rewind(Project& project, std::string_view clip_id, double from, double to, double factor) {
     const double f = std::isfinite(factor) ? std::min(std::max(factor, 0.25), 8.0) : 1.0;
     const std::vector<std::string> pieces = isolate_range(project, clip_id, from, to);
     if (pieces.empty()) return {};
@@ -61,7 +60,8 @@ std::vector<std::string> add_rewind(Project& project, std::string_view clip_id, 
         const double e = it->second.start() + it->second.duration();
         if (e > marked_end) marked_end = e;
     }
-    const std::vector<Clip> copies = rewind_copies(project, pieces, f, static_cast<std::uint32_t>(effective_fps(project)));
+    const std::vector<Clip> copies =
+        rewind_copies(project, pieces, f, static_cast<std::uint32_t>(effective_fps(project)));
     double high = 0.0;
     double low = std::numeric_limits<double>::max();
     for (const Clip& c : copies) {

@@ -22,7 +22,6 @@ std::vector<std::string> isolate_range(Project& project, std::string_view clip_i
 std::vector<std::string> reverse_range(Project& project, std::string_view clip_id, double from, double to);
 // Puts a reversed copy of the marked part right after it, faster by `factor` (held to 0.25..8, 1 when not
 // finite). Returns the copies' ids; empty when nothing was done.
-std::vector<std::string> add_rewind(Project& project, std::string_view clip_id, double from, double to,
-                                    double factor);
+std::vector<std::string> add_rewind(Project& project, std::string_view clip_id, double from, double to, double factor);
 
 }  // namespace core

@@ -38,17 +38,24 @@ bool clip_is_silent(const Project& project, const MediaClip& clip) {
 
 // Matching forms of the filler phrases, in the order they are tried.
 constexpr std::array<std::array<std::string_view, 2>, 7> filler_phrases{{
-    {"you", "know"}, {"i", "mean"}, {"kind", "of"}, {"sort", "of"}, {"o", "sea"}, {"tu", "sais"}, {"quer", "dizer"},
+    {"you", "know"},
+    {"i", "mean"},
+    {"kind", "of"},
+    {"sort", "of"},
+    {"o", "sea"},
+    {"tu", "sais"},
+    {"quer", "dizer"},
 }};
 constexpr std::array<std::string_view, 24> hesitation_sounds{
-    "um",  "uh",  "er",  "ah",  "mm",   "umm",  "uhh", "uhm", "erm",    "hmm",     "euh",  "heu",
-    "ehh", "eeh", "emm", "ahn", "hum",  "euhh", "humm", "उम", "उम्म", "हम्म", "अम्म", "ம்ம்",
+    "um",  "uh",  "er",  "ah",  "mm",  "umm",  "uhh",  "uhm", "erm", "hmm", "euh", "heu",
+    "ehh", "eeh", "emm", "ahn", "hum", "euhh", "humm", "उम",  "उम्म", "हम्म", "अम्म", "ம்ம்",
 };
 constexpr std::array<std::string_view, 12> filler_words{
     "so", "bah", "né", "like", "okay", "pues", "tipo", "right", "genre", "actually", "basically", "literally",
 };
 
-template <std::size_t N> bool listed(const std::array<std::string_view, N>& list, std::string_view form) {
+template <std::size_t N>
+bool listed(const std::array<std::string_view, N>& list, std::string_view form) {
     for (std::string_view w : list) {
         if (w == form) return true;
     }
@@ -136,7 +143,7 @@ std::optional<std::pair<double, double>> transcript_covers(const Project& projec
 }
 
 std::optional<std::pair<std::string, std::string>> transcript_made_with(const Project& project,
-                                                                       std::string_view asset_id) {
+                                                                        std::string_view asset_id) {
     const JsonObject* record = transcript_ops_detail::record_of(project, asset_id);
     const JsonValue* made = record == nullptr ? nullptr : record->find("madeWith");
     const JsonObject* o = made == nullptr ? nullptr : made->if_object();

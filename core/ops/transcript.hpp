@@ -37,7 +37,7 @@ void set_transcript_covers(Project& project, std::string_view asset_id,
                                                                          std::string_view asset_id);
 // (language, model) when madeWith holds both as texts.
 [[nodiscard]] std::optional<std::pair<std::string, std::string>> transcript_made_with(const Project& project,
-                                                                                    std::string_view asset_id);
+                                                                                      std::string_view asset_id);
 // An unlinked media clip with sound whose asset does not count as speech (music, say).
 [[nodiscard]] bool clip_is_non_speech(const Project& project, const Clip& clip);
 
@@ -67,8 +67,8 @@ struct FillerHit {
 };
 
 struct SilenceParams {
-    double min_len = 0.0;      // shortest quiet run, seconds
-    double pad = 0.0;          // left in place at each inner edge
+    double min_len = 0.0;       // shortest quiet run, seconds
+    double pad = 0.0;           // left in place at each inner edge
     float threshold_db = 0.0f;  // levels below this are quiet
 };
 

@@ -32,8 +32,7 @@ std::string split_clip(Project& project, std::string_view clip_id, double t);
 // `ids` is not empty). Right-hand pieces of one link group share one fresh linkId. Returns the new ids.
 std::vector<std::string> split_at(Project& project, double t, std::span<const std::string> ids = {});
 // Empties [from, to) of the track: clips inside go, clips across an edge are cut back or split around it.
-void clear_track_range(Project& project, std::string_view track_id, double from, double to,
-                       const ClipIdSet& keep = {});
+void clear_track_range(Project& project, std::string_view track_id, double from, double to, const ClipIdSet& keep = {});
 // The same, keeping the clips `keep` answers true for.
 void clear_track_range_keeping(Project& project, std::string_view track_id, double from, double to,
                                const std::function<bool(const std::string&, const Clip&)>& keep);

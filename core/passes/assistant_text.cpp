@@ -12,9 +12,9 @@ namespace assistant_text_detail {
 
 inline constexpr std::string_view verbs[] = {"apply", "start", "use", "put"};
 inline constexpr std::string_view verb_fillers[] = {"a", "my", "on", "it", "the", "from", "this"};
-inline constexpr std::string_view sequence_list[] = {" and then ", " then ", " and also ", " and ",
+inline constexpr std::string_view sequence_list[] = {" and then ", " then ",       " and also ",   " and ",
                                                      " also ",     " after that ", " afterwards ", " aur ",
-                                                     " fir ",      " phir ",       " और ",       " फिर "};
+                                                     " fir ",      " phir ",       " और ",         " फिर "};
 
 bool listed(std::span<const std::string_view> list, std::string_view word) {
     return std::find(list.begin(), list.end(), word) != list.end();

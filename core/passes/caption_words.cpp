@@ -35,7 +35,8 @@ std::vector<TimeSpan> spoken_caption_spans(const Project& project) {
     std::vector<TimeSpan> out;
     for (const auto& [id, clip] : project.clips) {
         const auto* caption = clip.get_if<CaptionClip>();
-        if (caption != nullptr && caption->origin != "lyrics") out.emplace_back(caption->start, caption->start + caption->duration);
+        if (caption != nullptr && caption->origin != "lyrics")
+            out.emplace_back(caption->start, caption->start + caption->duration);
     }
     return out;
 }

@@ -43,10 +43,16 @@ bool ends_sentence(std::string_view text) {
     }
     if (text.empty()) return false;
     switch (last_code_point(text)) {
-        case U'.': case U'!': case U'?': case 0x061F: case 0x0964: case 0x2026: case 0x3002: case 0xFF01: case 0xFF1F:
-            return true;
-        default:
-            return false;
+    case U'.':
+    case U'!':
+    case U'?':
+    case 0x061F:
+    case 0x0964:
+    case 0x2026:
+    case 0x3002:
+    case 0xFF01:
+    case 0xFF1F: return true;
+    default: return false;
     }
 }
 
@@ -100,7 +106,8 @@ std::optional<std::string> phrase_title(std::span<const std::vector<ChapterToken
     const PhraseCandidate* best = nullptr;
     double best_score = 0.0;
     for (const auto& [key, c] : candidates) {
-        const bool telling = std::any_of(c.stems.begin(), c.stems.end(), [&](const std::string& s) { return among(top, s); });
+        const bool telling =
+            std::any_of(c.stems.begin(), c.stems.end(), [&](const std::string& s) { return among(top, s); });
         std::vector<std::string> distinct = c.stems;
         std::sort(distinct.begin(), distinct.end());
         if (!telling || std::adjacent_find(distinct.begin(), distinct.end()) != distinct.end()) continue;
@@ -264,9 +271,8 @@ std::string local_chapter_title(std::span<const TranscriptSection* const> sectio
                     }
                     met.push_back(*t.stem);
                     const KeywordCounts& counts = forms.at(*t.stem);
-                    const auto most = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
-                        return a.second < b.second;
-                    });
+                    const auto most = std::max_element(
+                        counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
                     said.push_back(most->first);
                 }
             }
@@ -283,12 +289,14 @@ std::string local_chapter_title(std::span<const TranscriptSection* const> sectio
 
 std::expected<ChapterResult, std::string> find_chapters(std::span<const ChapterWord> words, double duration) {
     if (!(duration >= 30.0)) {
-        return std::unexpected(std::string("This video is under 30 seconds. YouTube needs at least 3 chapters of at least "
-                                           "10 seconds each, so it can't have chapters."));
+        return std::unexpected(
+            std::string("This video is under 30 seconds. YouTube needs at least 3 chapters of at least "
+                        "10 seconds each, so it can't have chapters."));
     }
     if (words.empty()) {
-        return std::unexpected(std::string("There are no words to make chapters from yet. Make captions first (or listen "
-                                           "to the video in the Words panel)."));
+        return std::unexpected(
+            std::string("There are no words to make chapters from yet. Make captions first (or listen "
+                        "to the video in the Words panel)."));
     }
     const std::vector<TranscriptSection> sections = transcript_sections(words);
     const std::size_t n = sections.size();
@@ -346,11 +354,13 @@ std::expected<ChapterResult, std::string> find_chapters(std::span<const ChapterW
     while (picks.size() < 3) {
         const std::vector<double> even = evenly_spaced_starts(0, 3, duration, sections);
         note = changes_found == 0
-                   ? std::string("No clear change of subject was found, so the chapters are spaced evenly through "
-                                 "the video.")
-                   : fmt::format("Only {} clear change{} of subject {} found, so the other chapters are spaced "
-                                 "evenly through the video.",
-                                 changes_found, changes_found == 1 ? "" : "s", changes_found == 1 ? "was" : "were");
+                   ? std::string(
+                         "No clear change of subject was found, so the chapters are spaced evenly through "
+                         "the video.")
+                   : fmt::format(
+                         "Only {} clear change{} of subject {} found, so the other chapters are spaced "
+                         "evenly through the video.",
+                         changes_found, changes_found == 1 ? "" : "s", changes_found == 1 ? "was" : "were");
         if (picks.size() == 1) {
             picks = even;
             break;

@@ -16,38 +16,45 @@ namespace core {
 namespace chapters_detail {
 
 inline constexpr std::string_view english_stop_list[] = {
-    "a", "about", "above", "after", "again", "all", "also", "am", "an", "and", "any", "are", "as", "at", "be",
-    "because", "been", "before", "being", "below", "between", "both", "but", "by", "can", "could", "did", "do",
-    "does", "doing", "down", "during", "each", "few", "for", "from", "further", "get", "got", "had", "has", "have",
-    "having", "he", "her", "here", "hers", "him", "his", "how", "i", "if", "in", "into", "is", "it", "its", "just",
-    "like", "me", "more", "most", "my", "myself", "no", "nor", "not", "now", "of", "off", "on", "once", "one", "only",
-    "or", "other", "our", "ours", "out", "over", "own", "same", "she", "should", "so", "some", "such", "than", "that",
-    "the", "their", "theirs", "them", "then", "there", "these", "they", "this", "those", "through", "to", "too",
-    "under", "until", "up", "us", "very", "was", "we", "were", "what", "when", "where", "which", "while", "who",
-    "whom", "why", "will", "with", "would", "you", "your", "yours", "yourself", "gonna", "going", "go", "let", "lets",
-    "okay", "ok", "yeah", "well", "right", "really", "actually", "basically", "thing", "things", "something", "want",
-    "need", "see", "look", "make", "makes", "know", "think", "say", "come", "take", "way", "much", "many", "still",
-    "even", "back", "first", "next", "today", "gonna", "don't", "it's", "that's", "i'm", "we're", "you're", "let's",
-    "i'll", "we'll", "can't", "doesn't", "didn't", "isn't", "there's", "here's",
+    "a",         "about",  "above",   "after",  "again",    "all",     "also",     "am",        "an",    "and",
+    "any",       "are",    "as",      "at",     "be",       "because", "been",     "before",    "being", "below",
+    "between",   "both",   "but",     "by",     "can",      "could",   "did",      "do",        "does",  "doing",
+    "down",      "during", "each",    "few",    "for",      "from",    "further",  "get",       "got",   "had",
+    "has",       "have",   "having",  "he",     "her",      "here",    "hers",     "him",       "his",   "how",
+    "i",         "if",     "in",      "into",   "is",       "it",      "its",      "just",      "like",  "me",
+    "more",      "most",   "my",      "myself", "no",       "nor",     "not",      "now",       "of",    "off",
+    "on",        "once",   "one",     "only",   "or",       "other",   "our",      "ours",      "out",   "over",
+    "own",       "same",   "she",     "should", "so",       "some",    "such",     "than",      "that",  "the",
+    "their",     "theirs", "them",    "then",   "there",    "these",   "they",     "this",      "those", "through",
+    "to",        "too",    "under",   "until",  "up",       "us",      "very",     "was",       "we",    "were",
+    "what",      "when",   "where",   "which",  "while",    "who",     "whom",     "why",       "will",  "with",
+    "would",     "you",    "your",    "yours",  "yourself", "gonna",   "going",    "go",        "let",   "lets",
+    "okay",      "ok",     "yeah",    "well",   "right",    "really",  "actually", "basically", "thing", "things",
+    "something", "want",   "need",    "see",    "look",     "make",    "makes",    "know",      "think", "say",
+    "come",      "take",   "way",     "much",   "many",     "still",   "even",     "back",      "first", "next",
+    "today",     "gonna",  "don't",   "it's",   "that's",   "i'm",     "we're",    "you're",    "let's", "i'll",
+    "we'll",     "can't",  "doesn't", "didn't", "isn't",    "there's", "here's",
 };
 inline constexpr std::string_view hindi_stop_list[] = {
-    "है", "हैं", "था", "थे", "थी", "हो", "का", "की", "के", "में", "से", "को", "पर", "और", "या", "यह", "वह", "ये",
-    "वो", "इस", "उस", "एक", "तो", "भी", "ही", "कि", "जो", "कुछ", "नहीं", "हम", "आप", "मैं", "तुम", "अब", "फिर",
-    "बहुत", "लिए", "साथ", "कर", "करना", "करें", "करते", "करता", "रहा", "रहे", "रही", "गया", "गई", "गए",
-    "सकते", "सकता", "होता", "होती", "होते", "जब", "तब", "यहाँ", "वहाँ", "अच्छा", "ठीक", "चलिए", "देखिए", "तक",
-    "ना", "क्या", "कैसे", "क्यों", "जी", "हाँ",
+    "है",    "हैं",   "था",   "थे",   "थी",   "हो",   "का",  "की",  "के",    "में",    "से",    "को",   "पर", "और",
+    "या",   "यह",  "वह",   "ये",   "वो",   "इस",   "उस",  "एक",  "तो",   "भी",   "ही",   "कि",   "जो", "कुछ",
+    "नहीं",  "हम",  "आप",   "मैं",   "तुम",   "अब",   "फिर", "बहुत", "लिए",  "साथ",  "कर",   "करना", "करें", "करते",
+    "करता", "रहा", "रहे",   "रही", "गया",  "गई",   "गए",  "सकते", "सकता", "होता", "होती", "होते",  "जब", "तब",
+    "यहाँ",  "वहाँ", "अच्छा", "ठीक", "चलिए", "देखिए", "तक",  "ना",  "क्या",  "कैसे",   "क्यों",  "जी",   "हाँ",
 };
 inline constexpr std::string_view greeting_list[] = {
-    "hi", "hey", "guys", "hola", "hello", "today", "hallo", "आज", "welcome", "today's", "friends", "namaste",
-    "bonjour", "everyone", "everybody", "bienvenidos", "हैलो", "हेलो", "नमस्ते", "स्वागत", "नमस्कार", "दोस्तों",
+    "hi",      "hey",     "guys",    "hola",    "hello",   "today",    "hallo",     "आज",
+    "welcome", "today's", "friends", "namaste", "bonjour", "everyone", "everybody", "bienvenidos",
+    "हैलो",     "हेलो",     "नमस्ते",    "स्वागत",   "नमस्कार",  "दोस्तों",
 };
 // Openers besides the greetings and the Hindi stop words.
 inline constexpr std::string_view opener_list[] = {
-    "so", "ok", "um", "uh", "now", "and", "let", "okay", "well", "yeah", "then", "next", "lets", "also", "right",
-    "let's", "first", "alright", "finally", "बस", "सो", "चलो", "अरे", "सबसे", "पहले", "देखो", "वैसे",
+    "so",      "ok",   "um",   "uh",   "now",  "and",   "let",   "okay",  "well",
+    "yeah",    "then", "next", "lets", "also", "right", "let's", "first", "alright",
+    "finally", "बस",   "सो",   "चलो",  "अरे",   "सबसे",   "पहले",   "देखो",   "वैसे",
 };
 // Small joining words a title keeps in lower case after its first word.
-inline constexpr std::string_view small_title_words[] = {"a",  "an", "or",  "of",  "to",  "in",  "on",   "at",
+inline constexpr std::string_view small_title_words[] = {"a",  "an", "or",  "of",  "to",  "in",  "on",  "at",
                                                          "by", "vs", "the", "and", "but", "for", "with"};
 
 bool listed(std::span<const std::string_view> list, std::string_view key) {
@@ -76,7 +83,8 @@ std::optional<double> read_decimal(std::string_view text) {
     }
     // Only digits or a point may start the number itself (no "inf", "nan" or a second sign).
     const std::string_view digits_start = !plus && !body.empty() && body.front() == '-' ? body.substr(1) : body;
-    if (digits_start.empty() || !(std::isdigit(static_cast<unsigned char>(digits_start.front())) || digits_start.front() == '.')) {
+    if (digits_start.empty() ||
+        !(std::isdigit(static_cast<unsigned char>(digits_start.front())) || digits_start.front() == '.')) {
         return std::nullopt;
     }
     double value = 0.0;
@@ -87,7 +95,8 @@ std::optional<double> read_decimal(std::string_view text) {
 
 // Calls `line` for every line of the text: a line feed ends a line, one carriage return before it is
 // dropped, and a last line without a line break counts.
-template <class F> void for_each_line(std::string_view text, F&& line) {
+template <class F>
+void for_each_line(std::string_view text, F&& line) {
     while (true) {
         const std::size_t lf = text.find('\n');
         std::string_view one = text.substr(0, lf);
@@ -110,7 +119,8 @@ bool is_stop_word(std::string_view key) {
 }
 bool is_greeting_word(std::string_view word) { return chapters_detail::listed(greeting_words(), word_key(word)); }
 bool is_lead_in_word(std::string_view key) {
-    return chapters_detail::listed(greeting_words(), key) || chapters_detail::listed(chapters_detail::opener_list, key) ||
+    return chapters_detail::listed(greeting_words(), key) ||
+           chapters_detail::listed(chapters_detail::opener_list, key) ||
            chapters_detail::listed(hindi_stop_words(), key);
 }
 
@@ -176,7 +186,8 @@ std::string_view display_word(std::string_view text) {
 
 std::string light_stem(std::string_view key) {
     std::string w(key);
-    if (w.size() <= 3 || std::any_of(w.begin(), w.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+    if (w.size() <= 3 ||
+        std::any_of(w.begin(), w.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
         return w;
     }
     const auto ends = [&](std::string_view tail) { return w.ends_with(tail); };
@@ -203,7 +214,8 @@ std::span<const std::string> skip_lead_in_words(std::span<const std::string> wor
 }
 
 double chapter_word_weight(std::size_t section_count, std::size_t holding_sections) {
-    const double w = std::log((static_cast<double>(section_count) + 1.0) / (static_cast<double>(holding_sections) + 0.5));
+    const double w =
+        std::log((static_cast<double>(section_count) + 1.0) / (static_cast<double>(holding_sections) + 0.5));
     return w > 0.05 ? w : 0.05;
 }
 
@@ -411,7 +423,8 @@ std::vector<ChapterMark> parse_chapter_list(std::string_view text) {
 std::vector<std::string> check_chapters(std::span<const ChapterMark> marks, double duration) {
     std::vector<std::string> problems;
     if (marks.size() < 3) problems.emplace_back("YouTube needs at least 3 chapters.");
-    if (marks.empty() || std::abs(marks.front().start) > 1e-6) problems.emplace_back("The first chapter must start at 0:00.");
+    if (marks.empty() || std::abs(marks.front().start) > 1e-6)
+        problems.emplace_back("The first chapter must start at 0:00.");
     for (std::size_t k = 0; k + 1 < marks.size(); ++k) {
         const double a = marks[k].start;
         const double b = marks[k + 1].start;
@@ -466,7 +479,8 @@ std::optional<std::vector<std::string>> parse_titles_answer(std::string_view ans
     std::map<std::uint64_t, std::string> titles;
     chapters_detail::for_each_line(answer, [&](std::string_view line) {
         std::string_view rest = base::trim_white_space(line);
-        while (!rest.empty() && (rest.front() == '#' || rest.front() == '*' || rest.front() == '-')) rest.remove_prefix(1);
+        while (!rest.empty() && (rest.front() == '#' || rest.front() == '*' || rest.front() == '-'))
+            rest.remove_prefix(1);
         rest = base::trim_white_space(rest);
         std::size_t digits = 0;
         while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
@@ -475,7 +489,8 @@ std::optional<std::vector<std::string>> parse_titles_answer(std::string_view ans
         const auto [end, ec] = std::from_chars(rest.data(), rest.data() + digits, number);
         if (ec != std::errc()) return;
         rest.remove_prefix(digits);
-        while (!rest.empty() && std::string_view(" )-.:").find(rest.front()) != std::string_view::npos) rest.remove_prefix(1);
+        while (!rest.empty() && std::string_view(" )-.:").find(rest.front()) != std::string_view::npos)
+            rest.remove_prefix(1);
         rest = base::trim_white_space(rest);
         const auto decoration = [](char c) { return c == '"' || c == '*' || c == '`'; };
         while (!rest.empty() && decoration(rest.front())) rest.remove_prefix(1);

@@ -39,7 +39,7 @@ struct ChapterMark {
 };
 
 struct ChapterResult {
-    std::vector<ChapterMark> marks;  // at least three, the first at 0
+    std::vector<ChapterMark> marks;   // at least three, the first at 0
     std::optional<std::string> note;  // when some chapters were spaced evenly
     std::size_t changes_found = 0;    // starts after 0:00 the scoring chose
     friend bool operator==(const ChapterResult&, const ChapterResult&) = default;

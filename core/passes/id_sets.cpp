@@ -91,7 +91,8 @@ TimeMap clip_starts_on_track(const Project& project, std::span<const ClipMove> m
     if (!track_id) return out;
     for (const ClipMove& m : moves) {
         const auto it = project.clips.find(m.clip_id);
-        if (it != project.clips.end() && it->second.track_id() == *track_id) out.insert_or_assign(m.clip_id, it->second.start());
+        if (it != project.clips.end() && it->second.track_id() == *track_id)
+            out.insert_or_assign(m.clip_id, it->second.start());
     }
     return out;
 }

@@ -50,7 +50,8 @@ struct ClipMove {
 [[nodiscard]] TextSet moved_clip_ids(std::span<const ClipMove> moves);
 [[nodiscard]] TextSet track_id_set_of_clips(std::span<const Clip> clips);
 // The clips whose linkId is in `link_ids`, together with every member of `ids`.
-[[nodiscard]] TextSet ids_with_linked_clips(const Project& project, const TextSet& ids, const BorrowedTextSet& link_ids);
+[[nodiscard]] TextSet ids_with_linked_clips(const Project& project, const TextSet& ids,
+                                            const BorrowedTextSet& link_ids);
 // The ids that name a clip on the main track, when the magnet is on; empty otherwise.
 [[nodiscard]] TextSet main_track_clip_ids(const Project& project, const TextSet& ids);
 // The linkIds of the clips on the track (borrowed from the project).
@@ -63,11 +64,12 @@ struct ClipMove {
                                            std::optional<std::string_view> track_id);
 // Id -> requested start for the requests that differ from the clip's start by more than 1e-6 s.
 // Every id must name a clip (others are skipped).
-[[nodiscard]] TimeMap moved_clip_starts(const Project& project, std::span<const std::pair<std::string, double>> requests);
+[[nodiscard]] TimeMap moved_clip_starts(const Project& project,
+                                        std::span<const std::pair<std::string, double>> requests);
 // The distinct words of the given word lists (borrowed).
 [[nodiscard]] BorrowedTextSet distinct_texts(std::span<const std::vector<std::string>> word_lists);
 // Word -> chapter_word_weight(segment_count, count) for every entry of the document-frequency map.
-[[nodiscard]] std::map<std::string_view, double> word_weights(const std::map<std::string, std::size_t, std::less<>>& doc_freq,
-                                                              std::size_t segment_count);
+[[nodiscard]] std::map<std::string_view, double> word_weights(
+    const std::map<std::string, std::size_t, std::less<>>& doc_freq, std::size_t segment_count);
 
 }  // namespace core

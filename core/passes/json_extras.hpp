@@ -22,8 +22,8 @@ namespace core {
 using JsonMap = JsonObject;
 
 struct JsonMapPut {
-    std::size_t position = 0;            // where the key now stands
-    std::optional<JsonValue> replaced;   // the value it held before, when it was present
+    std::size_t position = 0;           // where the key now stands
+    std::optional<JsonValue> replaced;  // the value it held before, when it was present
 };
 
 // As json_map_insert, also giving the key's position.

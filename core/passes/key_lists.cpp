@@ -70,9 +70,11 @@ std::optional<std::pair<std::string, std::vector<KeyPoint>>> rest_keys_step(
     return std::nullopt;
 }
 
-std::vector<std::pair<std::string, std::vector<KeyPoint>>> rest_keys_of(
-    const ClipCommon& clip, std::span<const std::string_view> names, std::span<const std::string_view> p,
-    std::span<const std::string_view> q, std::span<const std::string_view> r) {
+std::vector<std::pair<std::string, std::vector<KeyPoint>>> rest_keys_of(const ClipCommon& clip,
+                                                                        std::span<const std::string_view> names,
+                                                                        std::span<const std::string_view> p,
+                                                                        std::span<const std::string_view> q,
+                                                                        std::span<const std::string_view> r) {
     std::vector<std::pair<std::string, std::vector<KeyPoint>>> out;
     std::size_t from = 0;
     while (auto entry = rest_keys_step(clip, names, from, p, q, r)) out.push_back(std::move(*entry));

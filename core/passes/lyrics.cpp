@@ -42,7 +42,8 @@ std::vector<CaptionWord> lyric_line_words(std::span<const std::string_view> word
     std::vector<CaptionWord> out;
     out.reserve(words.size());
     double offset = 0.0;
-    for (std::string_view w : words) out.push_back(lyric_word_of(w, offset, length, lyric_word_weight(w), total_weight));
+    for (std::string_view w : words)
+        out.push_back(lyric_word_of(w, offset, length, lyric_word_weight(w), total_weight));
     return out;
 }
 

@@ -85,33 +85,36 @@ std::string take_chars(std::string_view text, std::size_t count) {
 }
 
 constexpr std::array<std::string_view, 30> hook_phrases{
-    "how",        "why",         "what",      "when",       "never",      "always",     "secret",   "mistake",
-    "truth",      "best",        "worst",     "biggest",    "nobody",     "everyone",   "most",     "stop",
-    "imagine",    "here's",      "the reason", "the problem", "the thing", "i learned", "i realized", "i realised",
-    "the first",  "number one",  "one thing", "you need",   "you should", "if you"};
+    "how",       "why",        "what",       "when",        "never",      "always",    "secret",     "mistake",
+    "truth",     "best",       "worst",      "biggest",     "nobody",     "everyone",  "most",       "stop",
+    "imagine",   "here's",     "the reason", "the problem", "the thing",  "i learned", "i realized", "i realised",
+    "the first", "number one", "one thing",  "you need",    "you should", "if you"};
 constexpr std::array<std::string_view, 22> feeling_words{
-    "because", "money",   "love",    "hate",    "crazy",  "insane", "amazing", "terrible", "afraid",   "fear",     "failed",
-    "failure", "success", "changed", "million", "percent", "free",  "story",   "remember", "believe", "important", "actually"};
-constexpr std::array<std::string_view, 10> filler_phrases{"you know", "kind of", "sort of", "i guess", "i mean",
+    "because", "money", "love",     "hate",    "crazy",     "insane",  "amazing", "terrible",
+    "afraid",  "fear",  "failed",   "failure", "success",   "changed", "million", "percent",
+    "free",    "story", "remember", "believe", "important", "actually"};
+constexpr std::array<std::string_view, 10> filler_phrases{"you know", "kind of", "sort of", "i guess",     "i mean",
                                                           "yeah",     "um",      "uh",      "or whatever", "and stuff"};
-constexpr std::array<std::string_view, 10> connectives{"so",   "or",    "and",   "but",   "then",
-                                                       "also", "yeah",  "which", "right", "because"};
+constexpr std::array<std::string_view, 10> connectives{"so",   "or",   "and",   "but",   "then",
+                                                       "also", "yeah", "which", "right", "because"};
 
 }  // namespace moments_detail
-
 
 double score_moment_text(std::string_view text, double seconds) {
     const std::string lower = base::to_lower(text);
     const std::vector<std::string_view> words = base::split_white_space(lower);
     if (words.empty()) return 1.0;
     const std::string opening = moments_detail::join(words, 12);
-    const bool hook = std::ranges::any_of(moments_detail::hook_phrases, [&](std::string_view h) { return opening.find(h) != std::string::npos; });
+    const bool hook = std::ranges::any_of(moments_detail::hook_phrases,
+                                          [&](std::string_view h) { return opening.find(h) != std::string::npos; });
     double score = hook ? 5.5 : 4.0;
     if (opening.find('?') != std::string::npos) score += 0.8;
-    const auto feeling = std::ranges::count_if(moments_detail::feeling_words, [&](std::string_view w) { return lower.find(w) != std::string::npos; });
+    const auto feeling = std::ranges::count_if(moments_detail::feeling_words,
+                                               [&](std::string_view w) { return lower.find(w) != std::string::npos; });
     score += std::min(static_cast<double>(feeling) * 0.35, 1.4);
     std::size_t fillers = 0;
-    for (std::string_view f : moments_detail::filler_phrases) fillers += moments_detail::count_non_overlapping(lower, f);
+    for (std::string_view f : moments_detail::filler_phrases)
+        fillers += moments_detail::count_non_overlapping(lower, f);
     score -= std::min(static_cast<double>(fillers) * 0.3, 1.8);
     if (std::ranges::any_of(lower, [](char c) { return c >= '0' && c <= '9'; })) score += 0.4;
     const std::string_view first = moments_detail::strip_non_alphanumeric(words.front());
@@ -171,15 +174,15 @@ std::vector<Moment> moment_candidates(std::span<const TimelineWord> words) {
 
 std::vector<Moment> pick_moments(std::vector<Moment> moments, std::size_t limit) {
     std::ranges::stable_sort(moments, [](const Moment& a, const Moment& b) {
-        if (std::strong_order(a.score, b.score) != std::strong_ordering::equal) return moments_detail::higher_first(a.score, b.score);
+        if (std::strong_order(a.score, b.score) != std::strong_ordering::equal)
+            return moments_detail::higher_first(a.score, b.score);
         return moments_detail::earlier_first(a.start, b.start);
     });
     std::vector<Moment> kept;
     for (Moment& m : moments) {
         if (kept.size() >= limit) break;
-        const bool free = std::ranges::all_of(kept, [&](const Moment& k) {
-            return m.end <= k.start + 1e-6 || m.start >= k.end - 1e-6;
-        });
+        const bool free = std::ranges::all_of(
+            kept, [&](const Moment& k) { return m.end <= k.start + 1e-6 || m.start >= k.end - 1e-6; });
         if (free) kept.push_back(std::move(m));
     }
     return kept;
@@ -191,7 +194,8 @@ std::optional<std::size_t> moment_position(std::span<const Moment> moments, cons
     return std::nullopt;
 }
 
-std::vector<Moment> unlistened_moments(std::vector<Moment> moments, std::span<const std::pair<double, double>> listened) {
+std::vector<Moment> unlistened_moments(std::vector<Moment> moments,
+                                       std::span<const std::pair<double, double>> listened) {
     std::erase_if(moments, [&](const Moment& m) {
         return std::ranges::any_of(listened, [&](const auto& r) { return r.first == m.start && r.second == m.end; });
     });
@@ -212,7 +216,6 @@ bool starts_with_capital(std::string_view text) {
 
 }  // namespace moments_detail
 
-
 std::vector<std::pair<double, double>> best_parts_for_length(std::span<const TimelineWord> words, double target) {
     const std::size_t n = words.size();
     if (n == 0) return {};
@@ -222,7 +225,8 @@ std::vector<std::pair<double, double>> best_parts_for_length(std::span<const Tim
     for (std::size_t i = 0; i < n; ++i) {
         bool end = i + 1 == n || moments_detail::ends_with_any(words[i].text, {".", "!", "?", "।"});
         if (!end && words[i + 1].start - words[i].end >= 1.5) end = true;
-        if (!end && moments_detail::starts_with_capital(words[i + 1].text) && words[i].end - words[begin].start > 10.0) end = true;
+        if (!end && moments_detail::starts_with_capital(words[i + 1].text) && words[i].end - words[begin].start > 10.0)
+            end = true;
         if (end) {
             units.emplace_back(begin, i);
             begin = i + 1;
@@ -274,10 +278,13 @@ std::vector<std::pair<double, double>> best_parts_for_length(std::span<const Tim
     std::vector<std::pair<double, double>> ranges;
     for (std::size_t p : kept) {
         const auto [first, last] = merged[p];
-        const double lead = first == 0 ? 0.05 : std::min(std::max(words[first].start - words[first - 1].end, 0.0) / 2.0, 0.1);
-        const double tail = last + 1 == n ? 0.075 : std::min(std::max(words[last + 1].start - words[last].end, 0.0) / 2.0, 0.15);
+        const double lead =
+            first == 0 ? 0.05 : std::min(std::max(words[first].start - words[first - 1].end, 0.0) / 2.0, 0.1);
+        const double tail =
+            last + 1 == n ? 0.075 : std::min(std::max(words[last + 1].start - words[last].end, 0.0) / 2.0, 0.15);
         const std::pair<double, double> range{std::max(scored[p].start - lead, 0.0), scored[p].end + tail};
-        if (!ranges.empty() && ranges.back().second + 0.3 >= range.first) ranges.back().second = std::max(ranges.back().second, range.second);
+        if (!ranges.empty() && ranges.back().second + 0.3 >= range.first)
+            ranges.back().second = std::max(ranges.back().second, range.second);
         else ranges.push_back(range);
     }
     return ranges;
@@ -297,7 +304,8 @@ MomentAnswer parse_moment_answer(std::string_view answer) {
     }
     for (std::string_view line : lines) {
         std::string_view rest = base::trim_white_space(line);
-        while (!rest.empty() && (rest.front() == '-' || rest.front() == '*' || rest.front() == ' ' || rest.front() == '\t'))
+        while (!rest.empty() &&
+               (rest.front() == '-' || rest.front() == '*' || rest.front() == ' ' || rest.front() == '\t'))
             rest.remove_prefix(1);
         const std::string lower = base::to_lower(rest);
         if (lower.size() < 5) continue;
@@ -317,7 +325,8 @@ MomentAnswer parse_moment_answer(std::string_view answer) {
             }
         } else if (lower.starts_with("title")) {
             std::string_view title = rest.substr(5);
-            while (!title.empty() && (title.front() == ' ' || title.front() == '\t' || title.front() == '*' || title.front() == ':'))
+            while (!title.empty() &&
+                   (title.front() == ' ' || title.front() == '\t' || title.front() == '*' || title.front() == ':'))
                 title.remove_prefix(1);
             title = base::trim_white_space(title);
             for (bool stripped = true; stripped;) {
@@ -357,12 +366,12 @@ namespace moments_detail {
 std::uint64_t whole_seconds(double seconds) {
     if (!(seconds > 0.0)) return 0;
     const double r = std::round(seconds);
-    if (r >= static_cast<double>(std::numeric_limits<std::uint64_t>::max())) return std::numeric_limits<std::uint64_t>::max();
+    if (r >= static_cast<double>(std::numeric_limits<std::uint64_t>::max()))
+        return std::numeric_limits<std::uint64_t>::max();
     return static_cast<std::uint64_t>(r);
 }
 
 }  // namespace moments_detail
-
 
 std::string moment_clock_text(double seconds) {
     const std::uint64_t s = moments_detail::whole_seconds(seconds);
@@ -372,7 +381,8 @@ std::string moment_clock_text(double seconds) {
 
 std::string moment_meta_line(const Moment& m) {
     const char* grade = m.score >= 7.5 ? "Great" : "Good";
-    return fmt::format("{} – {} · {:.0f} s · {}", moment_clock_text(m.start), moment_clock_text(m.end), m.end - m.start, grade);
+    return fmt::format("{} – {} · {:.0f} s · {}", moment_clock_text(m.start), moment_clock_text(m.end), m.end - m.start,
+                       grade);
 }
 
 std::string moment_quote(std::string_view text) {
@@ -391,7 +401,8 @@ std::string short_summary_text(const PolishSummary& s) {
         for (std::size_t i = 1; i < cuts.size(); ++i) joined += " and " + cuts[i];
         clauses.push_back(fmt::format("cut {} ({:.1f} s)", joined, s.removed));
     }
-    if (s.captions > 0) clauses.push_back("added " + fmt::format("{} {}", s.captions, s.captions == 1 ? "caption" : "captions"));
+    if (s.captions > 0)
+        clauses.push_back("added " + fmt::format("{} {}", s.captions, s.captions == 1 ? "caption" : "captions"));
     if (s.music_lowered) clauses.emplace_back("turned the music down under your voice");
     std::string sentence = "Your Short is ready";
     if (!clauses.empty()) {
@@ -414,14 +425,16 @@ std::optional<std::string> too_long_note(const FrameFormat& format, double secon
     if (!tall) return std::nullopt;
     std::vector<std::string> over;
     for (const Row& row : vertical)
-        if (seconds > row.limit + 0.5) over.push_back(fmt::format("{} ({} min)", row.name, std::llround(row.limit / 60.0)));
+        if (seconds > row.limit + 0.5)
+            over.push_back(fmt::format("{} ({} min)", row.name, std::llround(row.limit / 60.0)));
     if (over.empty()) return std::nullopt;
     std::string joined = over[0];
     for (std::size_t i = 1; i < over.size(); ++i) joined += " and " + over[i];
     const std::uint64_t s = moments_detail::whole_seconds(seconds);
     const std::string length = fmt::format("{:02}:{:02}", s / 60, s % 60);
-    return fmt::format("It's {} long, which is too long for {}. Trim it, or use Best moments to cut it into several Shorts.",
-                       length, joined);
+    return fmt::format(
+        "It's {} long, which is too long for {}. Trim it, or use Best moments to cut it into several Shorts.", length,
+        joined);
 }
 
 }  // namespace core

@@ -21,11 +21,11 @@ namespace core {
 
 // One candidate Short and later one listed moment.
 struct Moment {
-    std::string text;   // the word texts joined with one blank
-    std::string title;  // first words, or the writer's title
-    double start = 0.0;  // timeline seconds: start of the first word
-    double end = 0.0;    // end of the last word
-    double score = 0.0;  // 1 to 10
+    std::string text;     // the word texts joined with one blank
+    std::string title;    // first words, or the writer's title
+    double start = 0.0;   // timeline seconds: start of the first word
+    double end = 0.0;     // end of the last word
+    double score = 0.0;   // 1 to 10
     bool judged = false;  // the writer's score is folded in
     friend bool operator==(const Moment&, const Moment&) = default;
 };
@@ -50,7 +50,7 @@ inline constexpr double moment_max_seconds = 58.0;
 // The time ranges (timeline seconds, in order, padded and merged) that keep the best spoken parts
 // for about `target` seconds; empty when no part fits.
 [[nodiscard]] std::vector<std::pair<double, double>> best_parts_for_length(std::span<const TimelineWord> words,
-                                                                          double target);
+                                                                           double target);
 
 // The writer's verdict on one candidate, read from its "Score:" and "Title:" lines.
 struct MomentAnswer {

@@ -5,7 +5,8 @@
 namespace core {
 
 std::vector<ClipSpan> sort_clip_spans(std::vector<ClipSpan> spans) {
-    std::stable_sort(spans.begin(), spans.end(), [](const ClipSpan& a, const ClipSpan& b) { return a.start < b.start; });
+    std::stable_sort(spans.begin(), spans.end(),
+                     [](const ClipSpan& a, const ClipSpan& b) { return a.start < b.start; });
     return spans;
 }
 

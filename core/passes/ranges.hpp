@@ -11,8 +11,7 @@ namespace core {
 
 // Each (s, e) becomes (round(s x fps) / fps, round(e x fps) / fps), halves away from zero, and is
 // kept when its snapped length is at least min_length - 1e-6 (a NaN bound keeps nothing).
-[[nodiscard]] std::vector<TimeSpan> snap_ranges(std::uint32_t fps, std::span<const TimeSpan> ranges,
-                                                double min_length);
+[[nodiscard]] std::vector<TimeSpan> snap_ranges(std::uint32_t fps, std::span<const TimeSpan> ranges, double min_length);
 // Stable sort by start (IEEE 754 total order); ends are not compared.
 [[nodiscard]] std::vector<TimeSpan> sort_stable_ranges(std::vector<TimeSpan> ranges);
 // Merges sorted ranges: a range starting at most `touch` after the last merged end extends it to the

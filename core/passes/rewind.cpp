@@ -49,8 +49,8 @@ void retime_keyframes(const MediaClip& before, MediaClip& clip) {
     const double new_span = clip.speed * clip.duration;
     for (auto& [name, keys] : *clip.keyframes) {
         for (Keyframe& k : keys) {
-            const double s = old_ramp ? ramp_clip_to_source(*before.speed_ramp, old_span, before.duration, k.t)
-                                      : k.t * before.speed;
+            const double s =
+                old_ramp ? ramp_clip_to_source(*before.speed_ramp, old_span, before.duration, k.t) : k.t * before.speed;
             k.t = new_ramp ? ramp_source_to_clip(*clip.speed_ramp, new_span, clip.duration, s)
                            : s / std::max(clip.speed, 1e-9);
         }
@@ -88,8 +88,7 @@ Clip rewind_copy(Clip copy, double f, std::uint32_t fps) {
     return copy;
 }
 
-std::vector<Clip> rewind_copies(const Project& project, std::span<const std::string> ids, double f,
-                                std::uint32_t fps) {
+std::vector<Clip> rewind_copies(const Project& project, std::span<const std::string> ids, double f, std::uint32_t fps) {
     std::vector<Clip> out = copy_clips_of_list(project, ids);
     for (Clip& c : out) c = rewind_copy(std::move(c), f, fps);
     return out;

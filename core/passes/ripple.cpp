@@ -108,8 +108,8 @@ bool is_off_track_or_chosen(const Project& project, std::string_view id, std::st
     return clip->track_id() != track_id || chosen.contains(id);
 }
 
-std::vector<TimedId> push_targets(const Project& project, TextSet ids, std::string_view track_id,
-                                  const TextSet& chosen, double shift) {
+std::vector<TimedId> push_targets(const Project& project, TextSet ids, std::string_view track_id, const TextSet& chosen,
+                                  double shift) {
     std::vector<TimedId> out;
     while (!ids.empty()) {
         auto node = ids.extract(ids.begin());

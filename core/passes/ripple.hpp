@@ -38,7 +38,8 @@ struct ClipPlacement {
 [[nodiscard]] std::vector<std::string> sort_ids_by_planned_start(const Project& project, const TimeMap& planned,
                                                                  std::vector<std::string> ids);
 // The step: not in `moving`, and the clip starts at or after t - 1e-6.
-[[nodiscard]] bool is_unmoved_and_from_time(const Project& project, std::string_view id, const TextSet& moving, double t);
+[[nodiscard]] bool is_unmoved_and_from_time(const Project& project, std::string_view id, const TextSet& moving,
+                                            double t);
 [[nodiscard]] std::vector<std::string> ids_starting_from(const Project& project, std::span<const std::string> ids,
                                                          const TextSet& moving, double t);
 // (id, start + shift) for each id that names a clip, ascending; no clamping.

@@ -32,9 +32,8 @@ bool inside_any_range(std::string_view clip_id, const Project& project, std::spa
     if (clip == nullptr) return false;
     const double start = clip->start();
     const double end = start + clip->duration();
-    return std::any_of(ranges.begin(), ranges.end(), [&](const TimeSpan& r) {
-        return start >= r.first - 1e-6 && end <= r.second + 1e-6;
-    });
+    return std::any_of(ranges.begin(), ranges.end(),
+                       [&](const TimeSpan& r) { return start >= r.first - 1e-6 && end <= r.second + 1e-6; });
 }
 
 std::vector<std::string> clips_to_split(const Project& project, double t, double margin, const TextSet* selection,

@@ -18,8 +18,9 @@ void stable_insertion_sort(std::vector<T>& items, Less less) {
     for (std::size_t i = 1; i < items.size(); ++i) {
         std::size_t j = i;
         while (j > 0 && less(items[i], items[j - 1])) --j;
-        if (j != i) std::rotate(items.begin() + static_cast<std::ptrdiff_t>(j), items.begin() + static_cast<std::ptrdiff_t>(i),
-                                items.begin() + static_cast<std::ptrdiff_t>(i + 1));
+        if (j != i)
+            std::rotate(items.begin() + static_cast<std::ptrdiff_t>(j), items.begin() + static_cast<std::ptrdiff_t>(i),
+                        items.begin() + static_cast<std::ptrdiff_t>(i + 1));
     }
 }
 

@@ -11,8 +11,8 @@ namespace timing_detail {
 
 const Clip* clip_by_id(const Project& project, std::string_view id) { return clip_with_id(project, id); }
 
-std::vector<ClipStart> shifted(const TimeMap& shifts, const Project& project, std::optional<std::string_view> main_track,
-                               double sign) {
+std::vector<ClipStart> shifted(const TimeMap& shifts, const Project& project,
+                               std::optional<std::string_view> main_track, double sign) {
     // The editor's frame rate rule: a damaged rate of 0 snaps as 30 instead of making every start NaN.
     const double fps = effective_fps(project);
     std::vector<ClipStart> out;
@@ -63,7 +63,8 @@ double ramp_point_at(std::size_t i, std::span<const double> old_points, double l
     const double f = std::clamp((lo + static_cast<double>(i) * (hi - lo) * 0.25) / total, 0.0, 1.0);
     const double p = f * static_cast<double>(m - 1);
     // f is held to 0..1, so j is a valid index (a NaN f gives index 0 and a NaN value).
-    const std::size_t j = std::min(static_cast<std::size_t>(base::saturating_cast<std::uint64_t>(std::floor(p))), m - 2);
+    const std::size_t j =
+        std::min(static_cast<std::size_t>(base::saturating_cast<std::uint64_t>(std::floor(p))), m - 2);
     const double v = old_points[j] + (p - static_cast<double>(j)) * (old_points[j + 1] - old_points[j]);
     return std::clamp(v, 0.2, 5.0);
 }

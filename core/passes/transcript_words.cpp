@@ -48,8 +48,9 @@ bool asset_has_speech(const Project& project, std::string_view asset_id) {
 }
 
 void sort_timeline_words(std::vector<TimelineWord>& words) {
-    std::stable_sort(words.begin(), words.end(),
-                     [](const TimelineWord& a, const TimelineWord& b) { return base::ieee_total_less(a.start, b.start); });
+    std::stable_sort(words.begin(), words.end(), [](const TimelineWord& a, const TimelineWord& b) {
+        return base::ieee_total_less(a.start, b.start);
+    });
 }
 
 void dedup_timeline_words(std::vector<TimelineWord>& words) {
@@ -134,12 +135,14 @@ WordSpanMatch caption_word_matcher(const CaptionWord& word, std::span<const Time
     const auto anchor = source_anchor(word);
     if (!anchor) return {};
     for (const TimelineWord& t : timeline) {
-        if (t.asset_id == anchor->first && std::abs(t.src_start - anchor->second) < 0.001) return {true, t.start, t.end};
+        if (t.asset_id == anchor->first && std::abs(t.src_start - anchor->second) < 0.001)
+            return {true, t.start, t.end};
     }
     return {};
 }
 
-std::vector<WordSpanMatch> caption_word_spans(std::span<const CaptionWord> words, std::span<const TimelineWord> timeline) {
+std::vector<WordSpanMatch> caption_word_spans(std::span<const CaptionWord> words,
+                                              std::span<const TimelineWord> timeline) {
     std::vector<WordSpanMatch> out;
     out.reserve(words.size());
     for (const CaptionWord& w : words) out.push_back(caption_word_matcher(w, timeline));

@@ -81,11 +81,11 @@ void sort_bleeps_by_start(std::vector<const BleepClip*>& bleeps);
 // caption_word_matcher over one timeline for many words: the timeline's words sorted by asset and
 // source start once, so each look-up is a search instead of a walk over every word.
 class CaptionWordIndex {
- public:
+public:
     explicit CaptionWordIndex(std::span<const TimelineWord> timeline);
     [[nodiscard]] WordSpanMatch match(const CaptionWord& word) const;
 
- private:
+private:
     std::span<const TimelineWord> timeline_;
     std::vector<std::size_t> order_;  // finite source starts only: no other start is ever near an anchor
 };

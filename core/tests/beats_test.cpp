@@ -82,7 +82,8 @@ TEST(CutToBeats, GridStepsStillsLinksAndReversedClips) {
         std::vector<double> beats;
         std::size_t every;
         std::vector<double> starts;
-    } cases[] = {{{1, 2, 3, 4, 5}, 2, {0, 1, 3, 5}}, {{1, 2, 3, 4, 5}, 4, {0, 1, 5, 10}}, {{0.2, 1, 2, 3}, 0, {0, 1, 2, 3}}};
+    } cases[] = {
+        {{1, 2, 3, 4, 5}, 2, {0, 1, 3, 5}}, {{1, 2, 3, 4, 5}, 4, {0, 1, 5, 10}}, {{0.2, 1, 2, 3}, 0, {0, 1, 2, 3}}};
     for (const auto& c : cases) {
         Project p = beat_project(c.beats);
         put(p, media("p1", "main", 0, 5, "pic"));

@@ -84,9 +84,7 @@ TEST(Bleeps, WordsGroupedByPausesAndAnchored) {
 }
 
 TEST(Bleeps, AtThePlayheadOrOverARange) {
-    const struct {
-        double length, playhead, start;
-    } cases[] = {{10, 9.8, 9.5}, {0.4, 0.2, 0.2}, {10, -1, 0}};
+    const struct { double length, playhead, start; } cases[] = {{10, 9.8, 9.5}, {0.4, 0.2, 0.2}, {10, -1, 0}};
     for (const auto& c : cases) {
         Project p = empty_project();
         p.tracks = {track("v")};
@@ -159,7 +157,7 @@ TEST(BleepResync, FollowsDropsOrFreesAnchoredBleeps) {
     EXPECT_DOUBLE_EQ(bleep_of(after, on).start, 1.0);
     EXPECT_DOUBLE_EQ(bleep_of(after, on).duration, 0.5);
     EXPECT_DOUBLE_EQ(bleep_of(after, nudged).start, 3.0);  // within 0.07 s: back on its word
-    EXPECT_FALSE(bleep_of(after, dragged).asset);           // was off its word: freed, left in place
+    EXPECT_FALSE(bleep_of(after, dragged).asset);          // was off its word: freed, left in place
     EXPECT_DOUBLE_EQ(bleep_of(after, dragged).start, 8.2);
     EXPECT_FALSE(after.clips.contains(gone));
     EXPECT_DOUBLE_EQ(bleep_of(after, "free").start, 7.0);

@@ -45,7 +45,12 @@ TEST(BubbleValue, ClipBubbleReadsTheOpenKey) {
         {R"(["rounded","L"])", rounded_large},
         {R"({"shape":{"off":null},"size":"S","corner":"top-left","at":[-1,2],"zoom":-2,"pan":[0,0.1]})", full},
         {R"(["off","S","top-left",[-1,2],-2,[0,0.1]])", full},
-        {R"({"at":null,"zoom":2})", [] { Bubble b; b.zoom = 2.0; return b; }()},
+        {R"({"at":null,"zoom":2})",
+         [] {
+             Bubble b;
+             b.zoom = 2.0;
+             return b;
+         }()},
         {R"(["circle","M","bottom-right",null,1,[0,0],7])", std::nullopt},
         {R"({"shape":{"off":{}}})", std::nullopt},
         {R"({"shape":{"off":null,"circle":null}})", std::nullopt},
@@ -59,8 +64,7 @@ TEST(BubbleValue, ClipBubbleReadsTheOpenKey) {
         {"\"circle\"", std::nullopt},
         {"3", std::nullopt},
     };
-    for (const auto& [text, expected] : cases)
-        EXPECT_EQ(media_with_extra("bubble", text).bubble(), expected) << text;
+    for (const auto& [text, expected] : cases) EXPECT_EQ(media_with_extra("bubble", text).bubble(), expected) << text;
 
     EXPECT_EQ(core::Clip(core::MediaClip{}).bubble(), std::nullopt);
     core::TextClip text;
@@ -143,8 +147,9 @@ TEST(CursorFxValue, StoreInClipRemovesEffectsThatAreOff) {
     m.extra.set("b", core::JsonValue(2));
     fx.smooth = true;
     core::CursorFx::store_in_clip(m, fx);
-    EXPECT_EQ(compact(core::JsonValue(m.extra)),
-              R"({"a":1,"cursorFx":{"smooth":true,"size":"normal","click":"ripple","highlight":false,"hideStill":false},"b":2})");
+    EXPECT_EQ(
+        compact(core::JsonValue(m.extra)),
+        R"({"a":1,"cursorFx":{"smooth":true,"size":"normal","click":"ripple","highlight":false,"hideStill":false},"b":2})");
 
     fx = core::CursorFx{};
     fx.size = core::CursorSize::Huge;  // size and hideStill alone do not count as effects

@@ -51,8 +51,10 @@ TEST(CaptionRetime, WordsFollowAndGapsAreShared) {
     // The spoken words now lie at 5.0-5.4 (src 1) and 7.0-7.5 (src 3): the clip plays from 4 s.
     Project p = talk({{"one", 1.0, 1.4}, {"three", 3.0, 3.5}});
     p.clips.at("c").common().start = 4.0;
-    put(p, caption("mid", 1.0, 3.0, {anchored("one", 0, 0.4, 1.0), anchored("lost", 1, 1.5, 2.0), anchored("three", 2, 2.5, 3.0)}));
-    put(p, caption("lead", 2.5, 1.0, {CaptionWord{"a", 0, 0.3, {}}, CaptionWord{"b", 0.3, 0.6, {}}, anchored("three", 0.6, 1.0, 3.0)}));
+    put(p, caption("mid", 1.0, 3.0,
+                   {anchored("one", 0, 0.4, 1.0), anchored("lost", 1, 1.5, 2.0), anchored("three", 2, 2.5, 3.0)}));
+    put(p, caption("lead", 2.5, 1.0,
+                   {CaptionWord{"a", 0, 0.3, {}}, CaptionWord{"b", 0.3, 0.6, {}}, anchored("three", 0.6, 1.0, 3.0)}));
     put(p, caption("typed", 7, 1, {CaptionWord{"hand", 0, 1, {}}}, std::nullopt));
     put(p, caption("gone", 0, 1, {anchored("x", 0, 1, 9.0)}));
     retime_anchored_captions(p);
@@ -104,8 +106,13 @@ TEST(CaptionGrouping, ClosesAtLimitsPausesAndPunctuation) {
     } cases[] = {
         {"comma closes", heard({{"hello,", 0, 0.5}, {"world", 0.6, 1.0}}), 6, {{0, 0.6}, {0.6, 1.0}}},
         {"pause closes", heard({{"a", 0, 0.5}, {"b", 1.2, 1.5}, {"c", 1.6, 2.0}}), 6, {{0, 0.5}, {1.2, 2.0}}},
-        {"one word each", heard({{"a", 0, 0.2}, {"b", 0.3, 0.5}, {"c", 0.6, 0.8}}), 1, {{0, 0.3}, {0.3, 0.6}, {0.6, 0.8}}},
-        {"danda and ellipsis", heard({{"नमस्ते।", 0, 0.5}, {"so…", 1.0, 1.2}, {"x", 1.6, 1.7}}), 6,
+        {"one word each",
+         heard({{"a", 0, 0.2}, {"b", 0.3, 0.5}, {"c", 0.6, 0.8}}),
+         1,
+         {{0, 0.3}, {0.3, 0.6}, {0.6, 0.8}}},
+        {"danda and ellipsis",
+         heard({{"नमस्ते।", 0, 0.5}, {"so…", 1.0, 1.2}, {"x", 1.6, 1.7}}),
+         6,
          {{0, 0.5}, {1.0, 1.2}, {1.6, 1.7}}},
         {"too long", heard({{"a", 0, 1}, {"b", 1, 2}, {"c", 2, 2.3}}), 6, {{0, 2}, {2, 2.3}}},
         {"gap of 0.5 kept", heard({{"a.", 0, 1}, {"b", 1.5, 2}}), 6, {{0, 1}, {1.5, 2}}},
@@ -124,16 +131,17 @@ TEST(CaptionGrouping, ClosesAtLimitsPausesAndPunctuation) {
 }
 
 TEST(CaptionBuild, EditedCaptionsHiddenWordsStyleAndPlace) {
-    Project p = talk({{"early", 3.8, 4.1}, {"inside", 5.0, 5.4}, {"after", 6.2, 6.5}, {"hidden", 8.0, 8.3},
-                      {"later", 8.4, 8.7}});
+    Project p = talk(
+        {{"early", 3.8, 4.1}, {"inside", 5.0, 5.4}, {"after", 6.2, 6.5}, {"hidden", 8.0, 8.3}, {"later", 8.4, 8.7}});
     put(p, caption("z-edited", 4.0, 2.0, {CaptionWord{"mine", 0, 2, {}}}, "edited"));
     CaptionClip old = caption("old-auto", 10, 1, {CaptionWord{"x", 0, 1, {}}});
     old.style = JsonValue(JsonObject{{"size", JsonValue(0.1)}});
     old.transform.y = 0.3;
     put(p, old);
     put(p, caption("lyric", 0, 20, {CaptionWord{"la", 0, 1, {}}}, "lyrics"));
-    p.extra.set("hiddenCaptionWords", JsonValue(JsonArray{JsonValue(JsonArray{JsonValue("v"), JsonValue(8.0), JsonValue(8.3)}),
-                                                       JsonValue("junk")}));
+    p.extra.set(
+        "hiddenCaptionWords",
+        JsonValue(JsonArray{JsonValue(JsonArray{JsonValue("v"), JsonValue(8.0), JsonValue(8.3)}), JsonValue("junk")}));
     EXPECT_EQ(build_caption_clips(p, 6, false), 1u);
     std::vector<std::pair<double, double>> autos;
     for (const auto& [id, clip] : p.clips) {

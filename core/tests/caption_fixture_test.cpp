@@ -25,7 +25,8 @@ std::vector<std::string> caption_clips_of(const std::string& document) {
     EXPECT_TRUE(value.has_value());
     std::vector<std::string> out;
     for (const auto& [id, clip] : value->as_object().find("clips")->as_object()) {
-        if (clip.as_object().find("type")->as_string() == "caption") out.push_back(json_to_string(clip, JsonStyle::pretty));
+        if (clip.as_object().find("type")->as_string() == "caption")
+            out.push_back(json_to_string(clip, JsonStyle::pretty));
     }
     return out;
 }

@@ -44,12 +44,13 @@ TEST(FindChapters, RefusalsAndEvenSplit) {
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->marks, (std::vector<ChapterMark>{{"Intro", 0}, {"Part 2", 20}, {"Part 3", 40}}));
     EXPECT_EQ(result->changes_found, 0u);
-    EXPECT_EQ(result->note, "No clear change of subject was found, so the chapters are spaced evenly through the video.");
+    EXPECT_EQ(result->note,
+              "No clear change of subject was found, so the chapters are spaced evenly through the video.");
 }
 
 TEST(FindChapters, SectionsCloseAtSentencesAndPauses) {
-    std::vector<ChapterWord> words{{"done.\u201d", 0, 0.4}, {"e.g", 0.5, 0.9}, {"next", 1.0, 1.4}, {"ends. ", 1.5, 1.9},
-                                   {"after", 2.0, 2.4},     {"long", 3.7, 4.0}};
+    std::vector<ChapterWord> words{{"done.\u201d", 0, 0.4}, {"e.g", 0.5, 0.9},   {"next", 1.0, 1.4},
+                                   {"ends. ", 1.5, 1.9},    {"after", 2.0, 2.4}, {"long", 3.7, 4.0}};
     auto sections = transcript_sections(words);
     ASSERT_EQ(sections.size(), 3u);  // a quote after the stop still ends; a blank after it does not
     EXPECT_EQ(sections[0].words, (std::vector<std::string>{"done"}));
@@ -159,7 +160,7 @@ TEST(ChapterList, TextReadingAndChecks) {
     for (const auto& t : times) EXPECT_EQ(parse_time_text(t.text), t.seconds) << t.text;
 
     EXPECT_EQ(check_chapters({}, 60), (std::vector<std::string>{"YouTube needs at least 3 chapters.",
-                                                                 "The first chapter must start at 0:00."}));
+                                                                "The first chapter must start at 0:00."}));
     EXPECT_EQ(check_chapters(std::vector<ChapterMark>{{"a", 0}, {"b", 5}, {"c", 5}, {"d", 40}}, 45),
               (std::vector<std::string>{"Chapter 1 is shorter than 10 seconds.", "Chapter 3 must come after chapter 2.",
                                         "The last chapter is shorter than 10 seconds."}));

@@ -10,7 +10,9 @@ namespace {
 
 using Kind = ClipReference::Kind;
 
-ClipReference pick(std::optional<double> v, std::string s) { return {Kind::Select, {ChatAction::Select, v, std::move(s)}, 0.0}; }
+ClipReference pick(std::optional<double> v, std::string s) {
+    return {Kind::Select, {ChatAction::Select, v, std::move(s)}, 0.0};
+}
 ClipReference at(double t) { return {Kind::AtTime, {}, t}; }
 const ClipReference unread{Kind::Unread, {}, 0.0};
 const ClipReference none{};
@@ -43,11 +45,16 @@ TEST(ClipReference, ReadsPlacesTimesAndWhatItCannotRead) {
         {"agli clip hatao", pick(std::nullopt, "next")},
         {"10 second wali clip hatao", at(10)},
         {"10 second pe jo clip hai usko hatao", at(10)},
-        {"\u0906\u0916\u093F\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0939\u091F\u093E\u0913", pick(std::nullopt, "last")},
-        {"\u0905\u0902\u0924\u093F\u092E \u0915\u094D\u0932\u093F\u092A \u0939\u091F\u093E\u0913", pick(std::nullopt, "last")},
-        {"\u092A\u0939\u0932\u0940 \u0915\u094D\u0932\u093F\u092A \u092E\u094D\u092F\u0942\u091F \u0915\u0930\u094B", pick(std::nullopt, "first")},
+        {"\u0906\u0916\u093F\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0939\u091F\u093E\u0913",
+         pick(std::nullopt, "last")},
+        {"\u0905\u0902\u0924\u093F\u092E \u0915\u094D\u0932\u093F\u092A \u0939\u091F\u093E\u0913",
+         pick(std::nullopt, "last")},
+        {"\u092A\u0939\u0932\u0940 \u0915\u094D\u0932\u093F\u092A \u092E\u094D\u092F\u0942\u091F \u0915\u0930\u094B",
+         pick(std::nullopt, "first")},
         {"\u0924\u0940\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0939\u091F\u093E\u0913", pick(3, "clip")},
-        {"10 \u0938\u0947\u0915\u0902\u0921 \u0935\u093E\u0932\u0940 \u0915\u094D\u0932\u093F\u092A \u0939\u091F\u093E\u0913", at(10)},
+        {"10 \u0938\u0947\u0915\u0902\u0921 \u0935\u093E\u0932\u0940 \u0915\u094D\u0932\u093F\u092A "
+         "\u0939\u091F\u093E\u0913",
+         at(10)},
         {"delete the second to last clip", unread},
         {"delete the second last clip", unread},
         {"delete the seventh clip", unread},
@@ -148,10 +155,9 @@ TEST(ClipReference, GroundsEachReferenceInTheProject) {
     caption.duration = 2;
     p.clips.insert_or_assign("k", Clip(caption));
 
-    const std::pair<std::string, ClipRole> roles[] = {{"a", ClipRole::Video},  {"b", ClipRole::Photo},
-                                                      {"m", ClipRole::Music},  {"v", ClipRole::VoiceOver},
-                                                      {"t", ClipRole::Title},  {"k", ClipRole::Captions},
-                                                      {"x", ClipRole::Clip}};
+    const std::pair<std::string, ClipRole> roles[] = {
+        {"a", ClipRole::Video}, {"b", ClipRole::Photo},    {"m", ClipRole::Music}, {"v", ClipRole::VoiceOver},
+        {"t", ClipRole::Title}, {"k", ClipRole::Captions}, {"x", ClipRole::Clip}};
     for (const auto& [id, r] : roles) EXPECT_EQ(clip_role(p, p.clips.at(id)), r) << id;
     EXPECT_EQ(clip_role_word(ClipRole::VoiceOver), "voice-over");
 
@@ -187,7 +193,8 @@ TEST(ClipReference, SecondsInAnyLanguageOfThePhrasesAndTheChoiceThatUsesThem) {
     };
     for (const Row& row : rows) {
         EXPECT_EQ(request_seconds(row.request), row.seconds) << row.request;
-        EXPECT_EQ(step_for_suggestion(ChatAction::SplitAt, row.request), (ChatStep{ChatAction::SplitAt, row.seconds, ""}))
+        EXPECT_EQ(step_for_suggestion(ChatAction::SplitAt, row.request),
+                  (ChatStep{ChatAction::SplitAt, row.seconds, ""}))
             << row.request;
         EXPECT_EQ(step_for_suggestion(ChatAction::GoTo, row.request), (ChatStep{ChatAction::GoTo, row.seconds, ""}))
             << row.request;

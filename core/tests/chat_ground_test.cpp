@@ -99,11 +99,12 @@ TEST(ChatGround, StepsNeedTheTypedWordsAndNoNegation) {
         {"make it brighter", gs(A::Set, 20, "saturation"), false},
     };
     for (const KeepCase& c : cases)
-        EXPECT_EQ(kept(c.request, c.step), c.keep) << c.request << " / " << chat_action_name(c.step.a) << " " << c.step.s;
+        EXPECT_EQ(kept(c.request, c.step), c.keep)
+            << c.request << " / " << chat_action_name(c.step.a) << " " << c.step.s;
 }
 
 TEST(ChatGround, RangesAreCheckedAgainstTheProjectLength) {
-    const std::pair<const char*, bool> ranges[] = {{"10-15.6", true}, {"10-15.8", false}, {"12-12", false},
+    const std::pair<const char*, bool> ranges[] = {{"10-15.6", true}, {"10-15.8", false},   {"12-12", false},
                                                    {"last 15", true}, {"last 15.2", false}, {"last 0", false},
                                                    {"soon", false}};
     for (auto [text, ok] : ranges)
@@ -115,9 +116,9 @@ TEST(ChatGround, RangesAreCheckedAgainstTheProjectLength) {
 
 TEST(ChatGround, ModelAnswerWithTheMapIsHeldToTheProjectLength) {
     // What a model may write once it has seen the map: times the person never typed.
-    const auto steps = chat_parse_steps(
-        R"({"steps":[{"a":"cut_range","v":null,"s":"3-12"},{"a":"music","v":null,"s":""},)"
-        R"({"a":"keep_range","v":null,"s":"last 20"}]})");
+    const auto steps =
+        chat_parse_steps(R"({"steps":[{"a":"cut_range","v":null,"s":"3-12"},{"a":"music","v":null,"s":""},)"
+                         R"({"a":"keep_range","v":null,"s":"last 20"}]})");
     ASSERT_TRUE(steps);
     const char* request = "cut the part where i cough";
     EXPECT_EQ(ground_model_steps(request, *steps, 30.0), std::vector<ChatStep>{gs(A::CutRange, std::nullopt, "3-12")});

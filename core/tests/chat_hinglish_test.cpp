@@ -19,7 +19,8 @@ TEST(Hinglish, EnglishFormOfTimesOrdinalsAndVerbs) {
         {"dusre clip ko black and white karo", " second clip black and white make "},
         {"pehle wale ko mute karo", " first clip mute make "},
         {"end me fade out karo", " at the end fade out make "},
-        {"\u0926\u094B \u0938\u0947\u0915\u0902\u0921 \u092A\u0930 \u0938\u094D\u092A\u094D\u0932\u093F\u091F \u0915\u0930\u094B",
+        {"\u0926\u094B \u0938\u0947\u0915\u0902\u0921 \u092A\u0930 \u0938\u094D\u092A\u094D\u0932\u093F\u091F "
+         "\u0915\u0930\u094B",
          " at 2 seconds split make "},
         {"\u0969 \u0938\u0947\u0915\u0902\u0921 \u092A\u0947 \u0915\u093E\u091F\u094B", " at 3 seconds cut "},
         // English is read as typed; "me" alone is English ("give me a look").
@@ -41,9 +42,11 @@ TEST(Hinglish, TheRulesReadTheEnglishForm) {
         {"title ko bada karo", Steps{{ChatAction::Set, 125.0, "text-size"}}},
         {"music band karo", Steps{{ChatAction::Mute, std::nullopt, ""}}},
         {"video ko vertical karo", Steps{{ChatAction::Format, std::nullopt, "9:16"}}},
-        {"\u092A\u0939\u0932\u0940 \u0915\u094D\u0932\u093F\u092A \u0915\u094B \u092C\u094D\u0932\u0948\u0915 \u090F\u0902\u0921 \u0935\u094D\u0939\u093E\u0907\u091F \u0915\u0930\u094B",
+        {"\u092A\u0939\u0932\u0940 \u0915\u094D\u0932\u093F\u092A \u0915\u094B \u092C\u094D\u0932\u0948\u0915 "
+         "\u090F\u0902\u0921 \u0935\u094D\u0939\u093E\u0907\u091F \u0915\u0930\u094B",
          Steps{{ChatAction::Look, std::nullopt, "black and white"}}},
-        {"\u092E\u094D\u092F\u0942\u091C\u093F\u0915 \u092C\u0902\u0926 \u0915\u0930\u094B", Steps{{ChatAction::Mute, std::nullopt, ""}}},
+        {"\u092E\u094D\u092F\u0942\u091C\u093F\u0915 \u092C\u0902\u0926 \u0915\u0930\u094B",
+         Steps{{ChatAction::Mute, std::nullopt, ""}}},
         // A refusal stays one, and words the tables don't know leave the request to the model.
         {"title mat hatao", std::nullopt},
         {"isko thoda sundar bana do", std::nullopt},

@@ -235,9 +235,11 @@ TEST(ChatRuleParse, PhraseRecognisers) {
 
 TEST(ChatRuleParse, RandomTextNeverBreaksTheReaders) {
     // Words the rules look for, joined by random glue and random code points, so deep rules are reached.
-    const char* words[] = {"cut", "between", "10", "and", "20", "seconds", "first", "last", "add", "says", ":", ",",
-                           "infographic", "with", "\u2192", "->", "transition", "effect", "every", "beat", "template",
-                           "word", "from", "to", "x", "%", "track", "zoom in on", "undo", "\u0915\u093E\u091F"};
+    const char* words[] = {"cut",         "between", "10",       "and",        "20",         "seconds",
+                           "first",       "last",    "add",      "says",       ":",          ",",
+                           "infographic", "with",    "\u2192",   "->",         "transition", "effect",
+                           "every",       "beat",    "template", "word",       "from",       "to",
+                           "x",           "%",       "track",    "zoom in on", "undo",       "\u0915\u093E\u091F"};
     std::mt19937 rng(51);
     for (int i = 0; i < 3000; ++i) {
         std::string request;
@@ -264,7 +266,8 @@ TEST(ChatRuleParse, RandomTextNeverBreaksTheReaders) {
 
 TEST(ChatRuleParse, ClausesSplitAtJoinersButNotInsideSpansOrNames) {
     using V = std::vector<std::string>;
-    EXPECT_EQ(split_clauses(" cut here and add captions then export "), (V{" cut here ", " add captions ", " export "}));
+    EXPECT_EQ(split_clauses(" cut here and add captions then export "),
+              (V{" cut here ", " add captions ", " export "}));
     EXPECT_EQ(split_clauses(" between 10 and 20 seconds cut "), (V{" between 10 to 20 seconds cut "}));
     EXPECT_EQ(split_clauses(" between now and later "), (V{" between now ", " later "}));
     EXPECT_EQ(split_clauses(" make it black and white and then mute it "), (V{" make it blackandwhite ", " mute it "}));

@@ -33,8 +33,9 @@ TEST(ChatFollowUp, QuestionsCarryTheirChoices) {
     EXPECT_EQ(question_text(*follow_up_question(ss(A::Speed), "not faster, slower")), "What speed?");
     EXPECT_FALSE(follow_up_question(ss(A::Speed, 2), "make it faster"));
     // Devanagari words with a nukta match whether typed composed or decomposed.
-    EXPECT_EQ(question_text(*follow_up_question(ss(A::Speed), "\u0907\u0938\u0947 \u0924\u0947\u095B \u0915\u0930\u094B")),
-              "How much faster?");
+    EXPECT_EQ(
+        question_text(*follow_up_question(ss(A::Speed), "\u0907\u0938\u0947 \u0924\u0947\u095B \u0915\u0930\u094B")),
+        "How much faster?");
     EXPECT_EQ(question_text(*follow_up_question(ss(A::Speed), "\u0924\u0947\u091C\u093C")), "How much faster?");
     EXPECT_EQ(question_text(*follow_up_question(ss(A::Volume), "turn it up")), "How loud?");
     EXPECT_EQ(question_text(*follow_up_question(ss(A::Volume), "turn it down a bit")), "How quiet?");
@@ -64,7 +65,8 @@ TEST(ChatFollowUp, StepsFromTheRequestsWords) {
     EXPECT_EQ(step(A::Export, "export at 30"), R(ss(A::Export)));
     EXPECT_EQ(step(A::Export, "export 4K"), R(ss(A::Export, std::nullopt, "4k")));
     EXPECT_EQ(step(A::Freeze, "freeze the frame"), R(ss(A::Freeze, 2)));
-    EXPECT_EQ(question_text(std::get<ChatQuestion>(step(A::Narrate, "read this out loud"))), "What should the voice say?");
+    EXPECT_EQ(question_text(std::get<ChatQuestion>(step(A::Narrate, "read this out loud"))),
+              "What should the voice say?");
     EXPECT_EQ(step(A::Text, "add a title that says Welcome home"), R(ss(A::Text, std::nullopt, "Welcome home")));
     EXPECT_EQ(step(A::Format, "make it tall"), R(ss(A::Format, std::nullopt, "9:16")));
     EXPECT_EQ(step(A::Captions, "add hindi captions"), R(ss(A::Captions, std::nullopt, "hi")));

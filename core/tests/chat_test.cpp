@@ -25,9 +25,10 @@ TEST(ChatTables, NamesListsColoursAndSettings) {
     EXPECT_EQ(names[69], "help");
 
     const std::pair<ChatList, std::size_t> counts[] = {
-        {ChatList::Ramps, 7},      {ChatList::Transitions, 37}, {ChatList::Effects, 38},      {ChatList::Movements, 16},
-        {ChatList::Removable, 8},  {ChatList::Selectors, 8},    {ChatList::ZoomAreas, 9},     {ChatList::Shapes, 19},
-        {ChatList::TrackActions, 6}, {ChatList::TrackKinds, 3}, {ChatList::TextStyles, 8},    {ChatList::TextAnimations, 19},
+        {ChatList::Ramps, 7},      {ChatList::Transitions, 37}, {ChatList::Effects, 38},
+        {ChatList::Movements, 16}, {ChatList::Removable, 8},    {ChatList::Selectors, 8},
+        {ChatList::ZoomAreas, 9},  {ChatList::Shapes, 19},      {ChatList::TrackActions, 6},
+        {ChatList::TrackKinds, 3}, {ChatList::TextStyles, 8},   {ChatList::TextAnimations, 19},
         {ChatList::Fits, 3},       {ChatList::TextColours, 12}};
     for (auto [list, n] : counts) EXPECT_EQ(chat_list(list).size(), n) << static_cast<int>(list);
     EXPECT_EQ(chat_list(ChatList::Transitions).back(), "spyglass");
@@ -87,34 +88,57 @@ TEST(ChatSteps, PerActionChecks) {
         bool valid;
     };
     const Case cases[] = {
-        {step(ChatAction::Ramp, {}, "hero"), true},           {step(ChatAction::Ramp, {}, "Hero"), false},
-        {step(ChatAction::Set, 20.0, "contrast"), true},       {step(ChatAction::Set, {}, "contrast"), false},
-        {step(ChatAction::Set, -181.0, "rotation"), false},    {step(ChatAction::Set, 1.0, "bogus"), false},
-        {step(ChatAction::Remove, {}, "speed-ramp"), true},    {step(ChatAction::Remove, {}, "speed ramp"), false},
-        {step(ChatAction::Fit, {}, "blur"), true},             {step(ChatAction::Fit, {}, "stretch"), false},
-        {step(ChatAction::SplitAt, 0.0, ""), true},            {step(ChatAction::SplitAt, 86400.0), false},
-        {step(ChatAction::GoTo, -0.5), false},                 {step(ChatAction::GoTo), false},
-        {step(ChatAction::TextStyle, {}, "no-box"), true},     {step(ChatAction::TextStyle, {}, "bold"), false},
-        {step(ChatAction::TextColour, {}, "teal"), true},      {step(ChatAction::TextColour, {}, "#fff"), false},
-        {step(ChatAction::TextAnimation, {}, "words pop"), true}, {step(ChatAction::TextAnimationOut, {}, "words-pop"), false},
+        {step(ChatAction::Ramp, {}, "hero"), true},
+        {step(ChatAction::Ramp, {}, "Hero"), false},
+        {step(ChatAction::Set, 20.0, "contrast"), true},
+        {step(ChatAction::Set, {}, "contrast"), false},
+        {step(ChatAction::Set, -181.0, "rotation"), false},
+        {step(ChatAction::Set, 1.0, "bogus"), false},
+        {step(ChatAction::Remove, {}, "speed-ramp"), true},
+        {step(ChatAction::Remove, {}, "speed ramp"), false},
+        {step(ChatAction::Fit, {}, "blur"), true},
+        {step(ChatAction::Fit, {}, "stretch"), false},
+        {step(ChatAction::SplitAt, 0.0, ""), true},
+        {step(ChatAction::SplitAt, 86400.0), false},
+        {step(ChatAction::GoTo, -0.5), false},
+        {step(ChatAction::GoTo), false},
+        {step(ChatAction::TextStyle, {}, "no-box"), true},
+        {step(ChatAction::TextStyle, {}, "bold"), false},
+        {step(ChatAction::TextColour, {}, "teal"), true},
+        {step(ChatAction::TextColour, {}, "#fff"), false},
+        {step(ChatAction::TextAnimation, {}, "words pop"), true},
+        {step(ChatAction::TextAnimationOut, {}, "words-pop"), false},
         {step(ChatAction::CaptionAnimation, {}, "rolls up"), true},
-        {step(ChatAction::Animate, {}, "opacity|0|100"), true}, {step(ChatAction::Animate, {}, "opacity|0"), false},
-        {step(ChatAction::Select, 2.5, "clip"), false},        {step(ChatAction::Select, 1000.0, "clip"), false},
-        {step(ChatAction::Select, 999.0, "clip"), true},       {step(ChatAction::Select, {}, "clip"), false},
-        {step(ChatAction::Select, {}, "last"), true},          {step(ChatAction::Select, {}, "middle"), false},
-        {step(ChatAction::ZoomHere, {}, "top-left"), true},    {step(ChatAction::ZoomHere, {}, "middle"), false},
-        {step(ChatAction::Shape, {}, "hcircle"), true},        {step(ChatAction::Shape, {}, "hexagon"), false},
-        {step(ChatAction::Track, 99.0, "mute"), true},         {step(ChatAction::Track, 100.0, "mute"), false},
-        {step(ChatAction::Track, 1.5, "lock"), false},         {step(ChatAction::Track, {}, "hide"), false},
-        {step(ChatAction::AddTrack, {}, "audio"), true},       {step(ChatAction::AddTrack, {}, "music"), false},
-        {step(ChatAction::Transition, {}, ""), true},          {step(ChatAction::TransitionAll, {}, "tv off"), true},
-        {step(ChatAction::Transition, {}, "vhs"), false},      {step(ChatAction::Effect, {}, ""), false},
-        {step(ChatAction::Effect, {}, "vhs"), true},           {step(ChatAction::Movement, {}, "float"), true},
-        {step(ChatAction::Movement, {}, "zoom in"), false},    {step(ChatAction::CutRange, {}, "0-10"), true},
-        {step(ChatAction::KeepRange, {}, "10-5"), false},      {step(ChatAction::Text, 3.0, "anything"), true},
+        {step(ChatAction::Animate, {}, "opacity|0|100"), true},
+        {step(ChatAction::Animate, {}, "opacity|0"), false},
+        {step(ChatAction::Select, 2.5, "clip"), false},
+        {step(ChatAction::Select, 1000.0, "clip"), false},
+        {step(ChatAction::Select, 999.0, "clip"), true},
+        {step(ChatAction::Select, {}, "clip"), false},
+        {step(ChatAction::Select, {}, "last"), true},
+        {step(ChatAction::Select, {}, "middle"), false},
+        {step(ChatAction::ZoomHere, {}, "top-left"), true},
+        {step(ChatAction::ZoomHere, {}, "middle"), false},
+        {step(ChatAction::Shape, {}, "hcircle"), true},
+        {step(ChatAction::Shape, {}, "hexagon"), false},
+        {step(ChatAction::Track, 99.0, "mute"), true},
+        {step(ChatAction::Track, 100.0, "mute"), false},
+        {step(ChatAction::Track, 1.5, "lock"), false},
+        {step(ChatAction::Track, {}, "hide"), false},
+        {step(ChatAction::AddTrack, {}, "audio"), true},
+        {step(ChatAction::AddTrack, {}, "music"), false},
+        {step(ChatAction::Transition, {}, ""), true},
+        {step(ChatAction::TransitionAll, {}, "tv off"), true},
+        {step(ChatAction::Transition, {}, "vhs"), false},
+        {step(ChatAction::Effect, {}, ""), false},
+        {step(ChatAction::Effect, {}, "vhs"), true},
+        {step(ChatAction::Movement, {}, "float"), true},
+        {step(ChatAction::Movement, {}, "zoom in"), false},
+        {step(ChatAction::CutRange, {}, "0-10"), true},
+        {step(ChatAction::KeepRange, {}, "10-5"), false},
+        {step(ChatAction::Text, 3.0, "anything"), true},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(chat_step_valid(c.s), c.valid) << chat_action_name(c.s.a) << " " << c.s.s;
+    for (const Case& c : cases) EXPECT_EQ(chat_step_valid(c.s), c.valid) << chat_action_name(c.s.a) << " " << c.s.s;
 }
 
 TEST(ChatSteps, TimeRangeAndAnimateTexts) {
@@ -127,11 +151,21 @@ TEST(ChatSteps, TimeRangeAndAnimateTexts) {
         ChatRange range;
     };
     const RangeCase ranges[] = {
-        {"0-10", RangeSpan{0, 10}},    {"0:20-0:45", RangeSpan{20, 45}}, {"5 - 10", RangeSpan{5, 10}},
-        {"10-5", RangeInvalid{}},      {"-5-10", RangeInvalid{}},        {"Last 5", RangeLast{5}},
-        {"last 0", RangeInvalid{}},    {"last 36001", RangeInvalid{}},   {"last 36000", RangeLast{36000}},
-        {"0-360000", RangeSpan{0, 360000}}, {"0-360001", RangeInvalid{}}, {"last5", RangeInvalid{}},
-        {"5", RangeInvalid{}},         {"nan-5", RangeInvalid{}},        {"0-inf", RangeInvalid{}},
+        {"0-10", RangeSpan{0, 10}},
+        {"0:20-0:45", RangeSpan{20, 45}},
+        {"5 - 10", RangeSpan{5, 10}},
+        {"10-5", RangeInvalid{}},
+        {"-5-10", RangeInvalid{}},
+        {"Last 5", RangeLast{5}},
+        {"last 0", RangeInvalid{}},
+        {"last 36001", RangeInvalid{}},
+        {"last 36000", RangeLast{36000}},
+        {"0-360000", RangeSpan{0, 360000}},
+        {"0-360001", RangeInvalid{}},
+        {"last5", RangeInvalid{}},
+        {"5", RangeInvalid{}},
+        {"nan-5", RangeInvalid{}},
+        {"0-inf", RangeInvalid{}},
     };
     for (const RangeCase& c : ranges) EXPECT_EQ(parse_range_text(c.text), c.range) << c.text;
 
@@ -149,7 +183,8 @@ TEST(ChatSteps, AgentChecksNumbersAndTriggerPhrases) {
     EXPECT_EQ(check_agent_steps({}), AgentStepsCheck(AgentRefused{"No steps were given."}));
     const std::vector<ChatStep> redo{step(ChatAction::Effect, {}, "vhs"), step(ChatAction::Redo)};
     EXPECT_EQ(check_agent_steps(redo),
-              AgentStepsCheck(AgentRefused{"Undo and Redo can only be done by the person (or by /undo for your own last edit)."}));
+              AgentStepsCheck(
+                  AgentRefused{"Undo and Redo can only be done by the person (or by /undo for your own last edit)."}));
     std::vector<ChatStep> looks{step(ChatAction::Effect, {}, "vhs"), step(ChatAction::Transition),
                                 step(ChatAction::TextColour, {}, "red")};
     EXPECT_EQ(check_agent_steps(looks), AgentStepsCheck(AgentNoApproval{}));
@@ -243,7 +278,8 @@ TEST(ChatPlanTexts, EverySentenceAndTheNumberRules) {
         {step(ChatAction::MakeShort), "Make a Short from a video you pick"},
         {step(ChatAction::BestMoments), "Find the best moments of the video"},
         {step(ChatAction::Podcast), "Open the podcast maker (several cameras, one sound)"},
-        {step(ChatAction::Animate, {}, "rotation|0|90"), "Animate the rotation from 0 degrees to 90 degrees over the clip"},
+        {step(ChatAction::Animate, {}, "rotation|0|90"),
+         "Animate the rotation from 0 degrees to 90 degrees over the clip"},
         {step(ChatAction::Animate, {}, "size|100|150"), "Animate the size from 100% to 150% over the clip"},
         {step(ChatAction::Animate, {}, "size|1|2"), "Animate a setting over the clip"},
         {step(ChatAction::Select, {}, "all"), "Pick all clips"},
@@ -310,8 +346,10 @@ TEST(ChatPlanTexts, EverySentenceAndTheNumberRules) {
     EXPECT_EQ(format_step_number(1e300), "9223372036854775807");
     EXPECT_EQ(format_step_number(-1e300), "-9223372036854775808");
     EXPECT_EQ(chat_step_plan_text(step(ChatAction::GoTo, 1e21)), "Go to 1000000000000000000000 seconds");
-    EXPECT_EQ(chat_step_plan_text(step(ChatAction::SplitAt, 2.0000000001)), "Cut the clip in two at 2.0000000001 seconds");
-    EXPECT_EQ(chat_step_plan_text(step(ChatAction::BeatCut, 1e12)), "Cut the video to every 4294967295 beats of the music");
+    EXPECT_EQ(chat_step_plan_text(step(ChatAction::SplitAt, 2.0000000001)),
+              "Cut the clip in two at 2.0000000001 seconds");
+    EXPECT_EQ(chat_step_plan_text(step(ChatAction::BeatCut, 1e12)),
+              "Cut the video to every 4294967295 beats of the music");
 }
 
 TEST(ChatModelPrompt, InstructionsGrammarAndCuts) {
@@ -343,7 +381,8 @@ TEST(ChatModelPrompt, InstructionsGrammarAndCuts) {
     auto user_of = [&](std::string_view request, const std::string& map) {
         return chat_model_prompt_with_map(request, map).find("user")->as_string();
     };
-    EXPECT_EQ(user_of(std::string(350, 'r'), std::string(2000, 'a')), std::string(300, 'r') + header + std::string(1400, 'a'));
+    EXPECT_EQ(user_of(std::string(350, 'r'), std::string(2000, 'a')),
+              std::string(300, 'r') + header + std::string(1400, 'a'));
     const std::string deva = "\u0915";  // one Devanagari letter, three bytes
     std::string heavy;
     for (int i = 0; i < 500; ++i) heavy += deva;
@@ -359,9 +398,10 @@ TEST(ChatModelPrompt, InstructionsGrammarAndCuts) {
 
 TEST(ChatServerRequest, KeysListsAndCuts) {
     const JsonObject r = chat_server_request("  speed it up  ");
-    const char* keys[] = {"version", "request", "actions", "transitions", "effects", "movements", "ramps",
-                          "settings", "removable", "selectors", "zoom_areas", "shapes", "track_actions",
-                          "track_kinds", "text_styles", "text_colours", "text_animations", "fits", "answer"};
+    const char* keys[] = {"version",      "request",         "actions",       "transitions", "effects",
+                          "movements",    "ramps",           "settings",      "removable",   "selectors",
+                          "zoom_areas",   "shapes",          "track_actions", "track_kinds", "text_styles",
+                          "text_colours", "text_animations", "fits",          "answer"};
     ASSERT_EQ(r.size(), std::size(keys));
     for (std::size_t i = 0; i < std::size(keys); ++i) EXPECT_EQ(r.at_index(i).first, keys[i]);
     EXPECT_EQ(r.find("request")->as_string(), "speed it up");
@@ -388,9 +428,16 @@ TEST(ChatServerRequest, KeysListsAndCuts) {
 
 TEST(ChatWords, PreparationAndWordTests) {
     const std::pair<const char*, const char*> prepared[] = {
-        {"", " "},           {"!!!", " "},          {"Cut, please!", " cut please "}, {"1-2", " 1 2 "},
-        {"1:30", " 1:30 "},  {"a:b", " a b "},      {"don't", " dont "},              {"captions.", " captions. "},
-        {"Über 50%", " u ber 50% "}  /* the decomposed diaeresis is not a letter */, {"क़ा", " \u0915\u093C\u093E "},
+        {"", " "},
+        {"!!!", " "},
+        {"Cut, please!", " cut please "},
+        {"1-2", " 1 2 "},
+        {"1:30", " 1:30 "},
+        {"a:b", " a b "},
+        {"don't", " dont "},
+        {"captions.", " captions. "},
+        {"Über 50%", " u ber 50% "} /* the decomposed diaeresis is not a letter */,
+        {"क़ा", " \u0915\u093C\u093E "},
     };
     for (auto [in, out] : prepared) EXPECT_EQ(prepare_text(in), out) << in;
     EXPECT_FALSE(has_word(prepare_text("captions."), "captions"));
@@ -402,7 +449,8 @@ TEST(ChatWords, PreparationAndWordTests) {
     EXPECT_FALSE(has_stem(prepare_text("a resilient clip"), silen));
     EXPECT_TRUE(has_says_word(prepare_text("a title that says hi")));
     EXPECT_FALSE(has_says_word(prepare_text("a title")));
-    for (const char* t : {"it", "this", "text", "x", "hello then bye", "\u0915", "  "}) EXPECT_FALSE(is_usable_text(t)) << t;
+    for (const char* t : {"it", "this", "text", "x", "hello then bye", "\u0915", "  "})
+        EXPECT_FALSE(is_usable_text(t)) << t;
     EXPECT_TRUE(is_usable_text("Hello"));
     EXPECT_FALSE(targets_clip(prepare_text("make the video brighter")));
     EXPECT_TRUE(targets_clip(prepare_text("make this clip brighter")));

@@ -260,7 +260,7 @@ TEST(ClipDocument, ReadsIntoTheRecordsFields) {
     ASSERT_EQ(c.words.size(), 2u);
     EXPECT_EQ(c.words[0].end, 0.5);
     EXPECT_TRUE(c.words[0].extra.find("srcStart")->is_unsigned());  // integers stay integers in open keys
-    EXPECT_TRUE(c.extra.contains("text"));  // another kind's key is an open key
+    EXPECT_TRUE(c.extra.contains("text"));                          // another kind's key is an open key
 }
 
 struct FormCase {
@@ -347,7 +347,8 @@ TEST(ClipDocument, RefusesWhatTheRecordsDoNotTake) {
         {R"("media")", "expected internally tagged enum Clip"},
         {"null", "expected internally tagged enum Clip"},
         {"", "EOF"},
-        {R"({"type":"Media"})", "unknown variant `Media`, expected one of `media`, `text`, `caption`, `shape`, `bleep`"},
+        {R"({"type":"Media"})",
+         "unknown variant `Media`, expected one of `media`, `text`, `caption`, `shape`, `bleep`"},
         {R"({"type":1})", "expected variant identifier"},
         {R"({"type":"text","type":"text"})", "duplicate field `type`"},
         {R"(["text","x","t",0,1])", "invalid type: sequence, expected struct TextClip"},
@@ -384,13 +385,15 @@ TEST(ClipDocument, RefusesWhatTheRecordsDoNotTake) {
         {media_with(R"(,"reversed":"yes")"), "expected a boolean"},
         {media_with(R"(,"speedRamp":[1,"2"])"), "expected f64"},
         {media_with(R"(,"speedRamp":1)"), "expected a sequence"},
-        {media_with(R"(,"focusZooms":[{"id":"a","start":0,"end":1,"x":0,"y":0,"w":1,"h":1,"zoomIn":0,"zoomOut":0},{"start":0}])"),
+        {media_with(
+             R"(,"focusZooms":[{"id":"a","start":0,"end":1,"x":0,"y":0,"w":1,"h":1,"zoomIn":0,"zoomOut":0},{"start":0}])"),
          "missing field `id`"},
         {media_with(R"(,"focusZooms":[["z"]])"), "expected struct FocusZoom"},
         // Transforms and crops.
         {R"({"type":"shape","id":"s","trackId":"t","start":0,"duration":1,"shape":"a","transform":[0.5,0.5,1,0]})",
          "invalid length 4, expected struct Transform with 5 elements"},
-        {shape_head + R"("transform":[0.5,0.5,1,0,1,7]})", "invalid length 6, expected struct Transform with 5 elements"},
+        {shape_head + R"("transform":[0.5,0.5,1,0,1,7]})",
+         "invalid length 6, expected struct Transform with 5 elements"},
         {shape_head + R"("transform":[0.5,null,1,0,1]})", "expected f64"},
         {shape_head + R"("transform":null})", "expected struct Transform"},
         {shape_head + R"("transform":"0"})", "expected struct Transform"},
@@ -407,7 +410,8 @@ TEST(ClipDocument, RefusesWhatTheRecordsDoNotTake) {
          "missing field `style`"},
         {R"({"type":"text","id":"x","trackId":"t","start":0,"duration":1,"text":null,"style":1,"transform":[0,0,1,0,1]})",
          "expected a string"},
-        {R"({"type":"text","id":"x","trackId":"t","start":0,"duration":1,"text":"a","text":"b"})", "duplicate field `text`"},
+        {R"({"type":"text","id":"x","trackId":"t","start":0,"duration":1,"text":"a","text":"b"})",
+         "duplicate field `text`"},
         {R"({"type":"caption","id":"k","trackId":"t","start":0,"duration":1,"preset":"p"})", "missing field `words`"},
         {R"({"type":"caption","id":"k","start":0,"duration":1})", "missing field `trackId`"},
         {caption_head + R"("words":[]})", "missing field `highlightColor`"},
@@ -424,34 +428,49 @@ TEST(ClipDocument, RefusesWhatTheRecordsDoNotTake) {
         {R"({"type":"bleep","id":"b","trackId":"t","start":0,"start":0,"duration":1})", "duplicate field `start`"},
         // Focus zooms.
         {media_with(R"(,"focusZooms":[{"id":"z","start":0,"end":1,"x":0,"x":0}])"), "duplicate field `x`"},
-        {media_with(R"(,"focusZooms":[{"start":0,"x":0,"y":0,"w":1,"h":1,"zoomIn":0,"zoomOut":0}])"), "missing field `id`"},
-        {media_with(R"(,"focusZooms":[{"id":"z","start":0,"end":1,"x":0,"y":0,"w":1,"h":1,"zoomIn":0,"zoomOut":0,"ease":"Normal"}])"),
+        {media_with(R"(,"focusZooms":[{"start":0,"x":0,"y":0,"w":1,"h":1,"zoomIn":0,"zoomOut":0}])"),
+         "missing field `id`"},
+        {media_with(
+             R"(,"focusZooms":[{"id":"z","start":0,"end":1,"x":0,"y":0,"w":1,"h":1,"zoomIn":0,"zoomOut":0,"ease":"Normal"}])"),
          "unknown variant `Normal`, expected one of `gentle`, `normal`, `snappy`"},
-        {media_with(R"(,"focusZooms":[{"id":"z","start":0,"end":1,"x":0,"y":0,"w":1,"h":1,"zoomIn":0,"zoomOut":0,"ease":{"snappy":1}}])"),
+        {media_with(
+             R"(,"focusZooms":[{"id":"z","start":0,"end":1,"x":0,"y":0,"w":1,"h":1,"zoomIn":0,"zoomOut":0,"ease":{"snappy":1}}])"),
          "unit variant"},
-        {media_with(R"(,"focusZooms":[{"id":"z","start":0,"end":1,"x":0,"y":0,"w":1,"h":1,"zoomIn":0,"zoomOut":0,"ease":{}}])"),
+        {media_with(
+             R"(,"focusZooms":[{"id":"z","start":0,"end":1,"x":0,"y":0,"w":1,"h":1,"zoomIn":0,"zoomOut":0,"ease":{}}])"),
          "invalid length 0"},
-        {media_with(R"(,"focusZooms":[{"id":"z","start":0,"end":1,"x":0,"y":0,"w":1,"h":1,"zoomIn":0,"zoomOut":0,"ease":{"gentle":null,"snappy":null}}])"),
+        {media_with(
+             R"(,"focusZooms":[{"id":"z","start":0,"end":1,"x":0,"y":0,"w":1,"h":1,"zoomIn":0,"zoomOut":0,"ease":{"gentle":null,"snappy":null}}])"),
          "invalid length 2"},
-        {media_with(R"(,"focusZooms":[{"id":"z","start":0,"end":1,"x":0,"y":0,"w":1,"h":1,"zoomIn":0,"zoomOut":0,"ease":null}])"),
+        {media_with(
+             R"(,"focusZooms":[{"id":"z","start":0,"end":1,"x":0,"y":0,"w":1,"h":1,"zoomIn":0,"zoomOut":0,"ease":null}])"),
          "variant identifier"},
-        {media_with(R"(,"focusZooms":[{"id":"z","start":0,"end":1,"x":0,"y":0,"w":1,"h":1,"zoomIn":0,"zoomOut":0,"ease":3}])"),
+        {media_with(
+             R"(,"focusZooms":[{"id":"z","start":0,"end":1,"x":0,"y":0,"w":1,"h":1,"zoomIn":0,"zoomOut":0,"ease":3}])"),
          "invalid value: integer `3`, expected variant index 0 <= i < 3"},
-        {media_with(R"(,"focusZooms":[{"id":"z","start":0,"end":1,"x":0,"y":0,"w":1,"h":1,"zoomIn":0,"zoomOut":0,"ease":-1}])"),
+        {media_with(
+             R"(,"focusZooms":[{"id":"z","start":0,"end":1,"x":0,"y":0,"w":1,"h":1,"zoomIn":0,"zoomOut":0,"ease":-1}])"),
          "invalid type"},
-        {media_with(R"(,"focusZooms":[{"id":"z","start":0,"end":1,"x":0,"y":0,"w":1,"h":1,"zoomIn":0,"zoomOut":0,"ease":1.5}])"),
+        {media_with(
+             R"(,"focusZooms":[{"id":"z","start":0,"end":1,"x":0,"y":0,"w":1,"h":1,"zoomIn":0,"zoomOut":0,"ease":1.5}])"),
          "invalid type"},
-        {media_with(R"(,"focusZooms":[{"id":"z","start":0,"end":1,"x":0,"y":0,"w":1,"h":1,"zoomIn":0,"zoomOut":0,"ease":true}])"),
+        {media_with(
+             R"(,"focusZooms":[{"id":"z","start":0,"end":1,"x":0,"y":0,"w":1,"h":1,"zoomIn":0,"zoomOut":0,"ease":true}])"),
          "invalid type"},
-        {media_with(R"(,"focusZooms":[{"id":"z","start":0,"end":1,"x":0,"y":0,"w":1,"h":1,"zoomIn":0,"zoomOut":0,"ease":"Snappy"}])"),
+        {media_with(
+             R"(,"focusZooms":[{"id":"z","start":0,"end":1,"x":0,"y":0,"w":1,"h":1,"zoomIn":0,"zoomOut":0,"ease":"Snappy"}])"),
          "unknown variant `Snappy`"},
-        {media_with(R"(,"focusZooms":[{"id":"z","start":0,"end":1,"x":0,"y":0,"w":1,"h":1,"zoomIn":0,"zoomOut":0,"follow":null}])"),
+        {media_with(
+             R"(,"focusZooms":[{"id":"z","start":0,"end":1,"x":0,"y":0,"w":1,"h":1,"zoomIn":0,"zoomOut":0,"follow":null}])"),
          "expected a boolean"},
-        {media_with(R"(,"focusZooms":[{"id":"z","start":0,"end":1,"x":0,"y":0,"w":1,"h":1,"zoomIn":0,"zoomOut":0,"path":[[0,1]]}])"),
+        {media_with(
+             R"(,"focusZooms":[{"id":"z","start":0,"end":1,"x":0,"y":0,"w":1,"h":1,"zoomIn":0,"zoomOut":0,"path":[[0,1]]}])"),
          "invalid length 2"},
-        {media_with(R"(,"focusZooms":[{"id":"z","start":0,"end":1,"x":0,"y":0,"w":1,"h":1,"zoomIn":0,"zoomOut":0,"path":[[0,1,2,3]]}])"),
+        {media_with(
+             R"(,"focusZooms":[{"id":"z","start":0,"end":1,"x":0,"y":0,"w":1,"h":1,"zoomIn":0,"zoomOut":0,"path":[[0,1,2,3]]}])"),
          "invalid length 4"},
-        {media_with(R"(,"focusZooms":[{"id":"z","start":0,"end":1,"x":0,"y":0,"w":1,"h":1,"zoomIn":0,"zoomOut":0,"path":null}])"),
+        {media_with(
+             R"(,"focusZooms":[{"id":"z","start":0,"end":1,"x":0,"y":0,"w":1,"h":1,"zoomIn":0,"zoomOut":0,"path":null}])"),
          "expected a sequence"},
     };
     for (const auto& c : cases) {
@@ -463,9 +482,12 @@ TEST(ClipDocument, RefusesWhatTheRecordsDoNotTake) {
 
 TEST(ClipDocument, FocusZoomEaseReadsItsNamesAndIndexes) {
     const std::pair<std::string_view, core::ZoomEase> cases[] = {
-        {R"("gentle")", core::ZoomEase::Gentle}, {R"("normal")", core::ZoomEase::Normal},
-        {R"("snappy")", core::ZoomEase::Snappy}, {"0", core::ZoomEase::Gentle},
-        {"1", core::ZoomEase::Normal},           {"2", core::ZoomEase::Snappy},
+        {R"("gentle")", core::ZoomEase::Gentle},
+        {R"("normal")", core::ZoomEase::Normal},
+        {R"("snappy")", core::ZoomEase::Snappy},
+        {"0", core::ZoomEase::Gentle},
+        {"1", core::ZoomEase::Normal},
+        {"2", core::ZoomEase::Snappy},
         {R"({"snappy":null})", core::ZoomEase::Snappy},
     };
     for (const auto& [ease, want] : cases) {
@@ -478,8 +500,9 @@ TEST(ClipDocument, FocusZoomEaseReadsItsNamesAndIndexes) {
 }
 
 TEST(ClipDocument, ErrorsNameTheirPlaceInTheText) {
-    auto clip = read_clip("{\"type\": \"shape\",\n \"id\": \"s\", \"trackId\": \"t\", \"start\": 0, \"duration\": 1,\n"
-                          " \"shape\": \"a\", \"transform\": [1, 2]}");
+    auto clip = read_clip(
+        "{\"type\": \"shape\",\n \"id\": \"s\", \"trackId\": \"t\", \"start\": 0, \"duration\": 1,\n"
+        " \"shape\": \"a\", \"transform\": [1, 2]}");
     ASSERT_FALSE(clip.has_value());
     EXPECT_NE(clip.error().find("at line 3 column 29"), std::string::npos) << clip.error();
 }

@@ -32,7 +32,9 @@ TEST(ColourCode, AcceptedAndRejectedForms) {
         {"   ", std::nullopt},
         {"# 1e6bff", std::nullopt},  // only the two ends are trimmed
         {"#fff", std::nullopt},
-        {"\xc3\xa9" "1e6b", std::nullopt},  // six bytes, not six digits
+        {"\xc3\xa9"
+         "1e6b",
+         std::nullopt},  // six bytes, not six digits
         {"0x1e6bff", std::nullopt},
     };
     for (const Row& row : rows) EXPECT_EQ(core::parse_colour_code(row.typed), row.stored) << '"' << row.typed << '"';

@@ -67,9 +67,7 @@ TEST(CursorTrackText, RefusesMalformedTracks) {
 }
 
 TEST(CursorTrackText, NestingLimitCountsValuesReadOver) {
-    auto nested = [](int depth) {
-        return R"({"skip":)" + std::string(depth, '[') + std::string(depth, ']') + "}";
-    };
+    auto nested = [](int depth) { return R"({"skip":)" + std::string(depth, '[') + std::string(depth, ']') + "}"; };
     EXPECT_TRUE(core::cursor_track_json_from_str(nested(126)).has_value());
     auto deep = core::cursor_track_json_from_str(nested(127));
     ASSERT_FALSE(deep.has_value());

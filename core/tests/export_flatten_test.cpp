@@ -69,7 +69,8 @@ TEST(FlattenCompounds, TheWindowTheClipShowsIsCutAndPlacedWhereTheClipSits) {
     MediaClip keyed = media("keyed", "a", 1.5, 1, "s");
     keyed.speed = 2;
     keyed.source_in = 7;
-    keyed.keyframes = KeyframesMap{{"volume", {Keyframe{.t = 0.25, .v = 0.1, .extra = {}}, Keyframe{.t = 1, .v = 1, .extra = {}}}}};
+    keyed.keyframes =
+        KeyframesMap{{"volume", {Keyframe{.t = 0.25, .v = 0.1, .extra = {}}, Keyframe{.t = 1, .v = 1, .extra = {}}}}};
     inner.clips.emplace_back(keyed);
     const Project p = outer(inner, compound_clip());
     const FlatProject flat = flatten_compounds(p);
@@ -145,7 +146,9 @@ TEST(FlattenCompounds, CompoundsThatCannotBeShownVanishWithTheirContent) {
         {"disabled", [](Project&, MediaClip& c) { c.extra.set("disabled", JsonValue(true)); }},
         {"missing key", [](Project&, MediaClip& c) { c.asset_id = "compound:nowhere"; }},
         {"record without clips",
-         [](Project& p, MediaClip&) { p.extra.find("compounds")->as_object().find("k1")->as_object().remove("clips"); }},
+         [](Project& p, MediaClip&) {
+             p.extra.find("compounds")->as_object().find("k1")->as_object().remove("clips");
+         }},
         {"unreadable track",
          [](Project& p, MediaClip&) {
              auto& rec = p.extra.find("compounds")->as_object().find("k1")->as_object();
@@ -228,8 +231,8 @@ TEST(FlattenCompounds, PlacementSoundAndMutesAreFoldedIn) {
     linked_a.link_id = "L";
     MediaClip linked_b = media("lb", "a", 3, 1, "s");
     linked_b.link_id = "L";
-    inner.clips = {Clip(centre), Clip(edge), Clip(words), Clip(bleep), Clip(muted_voice), Clip(hidden_pic),
-                   Clip(first), Clip(linked_a), Clip(linked_b)};
+    inner.clips = {Clip(centre),     Clip(edge),  Clip(words),    Clip(bleep),   Clip(muted_voice),
+                   Clip(hidden_pic), Clip(first), Clip(linked_a), Clip(linked_b)};
 
     MediaClip c = compound_clip();
     c.transform = Transform{.x = 0.25, .y = 0.5, .scale = 0.5, .rotation = 30, .opacity = 0.8};
@@ -295,7 +298,8 @@ TEST(FlattenCompounds, TwoInstancesOfOneCompoundGiveDisjointClips) {
     const FlatProject flat = flatten_compounds(p);
     EXPECT_DOUBLE_EQ(flat->clips.at("C/early").start(), 10.0);
     EXPECT_DOUBLE_EQ(flat->clips.at("D/early").start(), 20.0);
-    EXPECT_EQ(track_ids(flat.get()), (std::vector<std::string>{"text", "C/over", "D/over", "main", "music", "C/a", "D/a"}));
+    EXPECT_EQ(track_ids(flat.get()),
+              (std::vector<std::string>{"text", "C/over", "D/over", "main", "music", "C/a", "D/a"}));
 }
 
 TEST(FlattenCompounds, ColourGoesToAnAdjustmentLayerOverTheCompoundsOwnTracks) {

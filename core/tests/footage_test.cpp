@@ -20,10 +20,10 @@ TimelineWord word(std::string text, double start, double end) {
 
 TEST(FootageMap, SpeechLinesBreakAtStopsGapsAndLength) {
     const std::vector<TimelineWord> words = {
-        word("hello", 0.0, 0.4), word(" there.", 0.5, 0.9),    // closes at the full stop
-        word("next", 1.0, 1.2),  word("one", 2.2, 2.4),          // 1.0 s after the previous end: new line
-        word("long", 3.0, 10.0), word("talk", 10.1, 15.5),       // would end 13.3 s after the line's start
-        word("endless", 16.0, 30.0),                              // one word longer than 12 s is one line
+        word("hello", 0.0, 0.4),     word(" there.", 0.5, 0.9),  // closes at the full stop
+        word("next", 1.0, 1.2),      word("one", 2.2, 2.4),      // 1.0 s after the previous end: new line
+        word("long", 3.0, 10.0),     word("talk", 10.1, 15.5),   // would end 13.3 s after the line's start
+        word("endless", 16.0, 30.0),                             // one word longer than 12 s is one line
     };
     const std::vector<SpeechLine> lines = speech_lines_of(words);
     EXPECT_EQ(lines, (std::vector<SpeechLine>{{"hello there.", 0.0, 0.9},
@@ -57,22 +57,25 @@ TEST(FootageMap, MapOfAGeneratedProject) {
     EXPECT_EQ(facts.duration, 90.0);
 
     const std::string line = "[00:00-00:05] word word word word word word word word word word.\n";
-    std::string expected = "VIDEO 01:30 long\nvideo [00:00-00:40] talk.mp4\nvideo [00:05-00:08] talk.mp4 (track: b-roll)\n"
-                           "photo [00:40-01:30] logo.png\nSPEECH\n";
+    std::string expected =
+        "VIDEO 01:30 long\nvideo [00:00-00:40] talk.mp4\nvideo [00:05-00:08] talk.mp4 (track: b-roll)\n"
+        "photo [00:40-01:30] logo.png\nSPEECH\n";
     for (int i = 0; i < 6; ++i) {
         std::string l = line;
         l.replace(1, 11, minutes_seconds_text(i * 5.0) + "-" + minutes_seconds_text(i * 5.0 + 5.0));
         expected += l;
     }
-    expected += "Pace: about 120 words a minute\nPAUSES: 00:30-00:33\nFILLERS: 00:01 um\n"
-                "MARKERS: 00:12 intro, 01:30 end\n";
+    expected +=
+        "Pace: about 120 words a minute\nPAUSES: 00:30-00:33\nFILLERS: 00:01 um\n"
+        "MARKERS: 00:12 intro, 01:30 end\n";
     EXPECT_EQ(footage_video_map(facts, 0.0, 90.0, 1400), expected);
 
     // A part of the timeline: the header names it; a pause ending at its start and a marker past it
     // are left out, a marker at its end is kept.
     const std::string part = footage_video_map(facts, 0.0, 12.0, 1400);
-    EXPECT_TRUE(part.starts_with("VIDEO 01:30 long, showing 00:00-00:12\nvideo [00:00-00:40] talk.mp4\n"
-                                 "video [00:05-00:08] talk.mp4 (track: b-roll)\nSPEECH\n"))
+    EXPECT_TRUE(
+        part.starts_with("VIDEO 01:30 long, showing 00:00-00:12\nvideo [00:00-00:40] talk.mp4\n"
+                         "video [00:05-00:08] talk.mp4 (track: b-roll)\nSPEECH\n"))
         << part;
     EXPECT_TRUE(part.ends_with("FILLERS: 00:01 um\nMARKERS: 00:12 intro\n")) << part;
     EXPECT_EQ(footage_video_map(facts, 33.0, 90.0, 1400).find("PAUSES"), std::string::npos);
@@ -83,10 +86,11 @@ TEST(FootageMap, MapOfAGeneratedProject) {
     EXPECT_LT(small.size(), 500u);
 
     const FootageFacts silent = footage_facts_from_words(p, {}, {}, {});
-    EXPECT_EQ(footage_video_map(silent, 0.0, 90.0, 1400),
-              "VIDEO 01:30 long\nvideo [00:00-00:40] talk.mp4\nvideo [00:05-00:08] talk.mp4 (track: b-roll)\n"
-              "photo [00:40-01:30] logo.png\nSPEECH: none heard yet (captions have not been made, or there is no talking)\n"
-              "MARKERS: 00:12 intro, 01:30 end\n");
+    EXPECT_EQ(
+        footage_video_map(silent, 0.0, 90.0, 1400),
+        "VIDEO 01:30 long\nvideo [00:00-00:40] talk.mp4\nvideo [00:05-00:08] talk.mp4 (track: b-roll)\n"
+        "photo [00:40-01:30] logo.png\nSPEECH: none heard yet (captions have not been made, or there is no talking)\n"
+        "MARKERS: 00:12 intro, 01:30 end\n");
 }
 
 TEST(FootageMap, FactsOfATranscribedProject) {
@@ -104,7 +108,8 @@ TEST(FootageMap, FactsOfATranscribedProject) {
     EXPECT_FALSE(before.has_speech);
     EXPECT_EQ(before.duration, 10.0);
     // Every track's clips, each by what it is: the music is on the map too.
-    EXPECT_EQ(before.clips, (std::vector<ClipSummary>{{"talk.mp4", "video", 0.0, 10.0}, {"song.mp3 (track: a)", "music", 0.0, 10.0}}));
+    EXPECT_EQ(before.clips, (std::vector<ClipSummary>{{"talk.mp4", "video", 0.0, 10.0},
+                                                      {"song.mp3 (track: a)", "music", 0.0, 10.0}}));
 
     const std::vector<TranscriptWord> said = {
         {"Hello", 0.0, 0.4}, {"everyone.", 0.5, 1.0}, {"um", 1.2, 1.4}, {"this", 1.5, 1.8},
@@ -113,8 +118,8 @@ TEST(FootageMap, FactsOfATranscribedProject) {
     words_to_json(p, "cam", said, "en");
     const FootageFacts facts = footage_facts(p, pauses);
     EXPECT_TRUE(facts.has_speech);
-    EXPECT_EQ(facts.speech_lines, (std::vector<SpeechLine>{{"Hello everyone.", 0.0, 1.0},
-                                                           {"um this is like my kitchen.", 1.2, 3.5}}));
+    EXPECT_EQ(facts.speech_lines,
+              (std::vector<SpeechLine>{{"Hello everyone.", 0.0, 1.0}, {"um this is like my kitchen.", 1.2, 3.5}}));
     EXPECT_TRUE(facts.pace_known);
     EXPECT_NEAR(facts.words_per_minute, 8 / 3.3 * 60.0, 1e-9);
     // "like" is a filler only in some uses: the map names only the hesitation.

@@ -90,14 +90,15 @@ TEST(FormsTemplates, LibraryAndCatalogItems) {
 }
 
 TEST(FormsTemplates, LogoCornerSpellings) {
-    for (auto [text, corner] : {std::pair{"\"topLeft\"", LogoCorner::TopLeft}, {"\"top-left\"", LogoCorner::TopLeft},
+    for (auto [text, corner] : {std::pair{"\"topLeft\"", LogoCorner::TopLeft},
+                                {"\"top-left\"", LogoCorner::TopLeft},
                                 {" {\"bottomRight\" : null} ", LogoCorner::BottomRight},
                                 {"\"bottom-left\"", LogoCorner::BottomLeft}}) {
         JsonReader r(text);
         EXPECT_EQ(logo_corner_from_json(r), corner) << text;
     }
-    for (std::string_view text : {"\"Top-Left\"", "\"top_left\"", "{\"topLeft\":1}", "{\"topLeft\":null,\"x\":null}", "",
-                                  "3"}) {
+    for (std::string_view text :
+         {"\"Top-Left\"", "\"top_left\"", "{\"topLeft\":1}", "{\"topLeft\":null,\"x\":null}", "", "3"}) {
         JsonReader r(text);
         EXPECT_FALSE(logo_corner_from_json(r)) << text;
     }

@@ -169,8 +169,8 @@ TEST(FormsDocumentsRead, NameTaggedEnums) {
     ASSERT_FALSE(pop);
     EXPECT_TRUE(contains(pop.error(), "unknown variant `pop`")) << pop.error();
 
-    for (std::string_view text : {R"("Fade")", R"("fade ")", R"({"fade": 0})", R"({"fade": null, "wipe": null})",
-                                  "{}", R"({"fade" null})", "1", "[]", "true", "null", "{", R"({"fade")", ""})
+    for (std::string_view text : {R"("Fade")", R"("fade ")", R"({"fade": 0})", R"({"fade": null, "wipe": null})", "{}",
+                                  R"({"fade" null})", "1", "[]", "true", "null", "{", R"({"fade")", ""})
         EXPECT_FALSE(transition(text)) << text;
 }
 
@@ -260,12 +260,12 @@ TEST(FormsDocumentsRead, BuiltInTemplateDocument) {
 
     const std::set<std::string_view> transitions{"slide", "dissolve", "blur", "zoom", "flash",
                                                  "wipe",  "fade",     "spin", "whip"};
-    const std::set<std::string> filters{"bright", "vibrant", "dramatic", "warm",      "fade", "vintage",
-                                        "cool",   "sunset",  "cinematic", "moody",    "bw"};
+    const std::set<std::string> filters{"bright", "vibrant", "dramatic",  "warm",  "fade", "vintage",
+                                        "cool",   "sunset",  "cinematic", "moody", "bw"};
     const std::set<std::string> motions{"zoom-in", "zoom-out", "pan-left", "pan-right", "pop-in"};
     const std::set<std::string> fonts{"inter-black", "inter", "bangers", "pacifico", "anton", "bebas"};
-    const std::vector<std::string> categories{"Social",    "Fun",    "Business", "Lifestyle", "Education",
-                                              "Travel",    "Food",   "Fitness",  "Gaming",    "Events"};
+    const std::vector<std::string> categories{"Social", "Fun",  "Business", "Lifestyle", "Education",
+                                              "Travel", "Food", "Fitness",  "Gaming",    "Events"};
     std::set<std::string> keys;
     std::vector<std::string> seen_categories;
     std::size_t titles = 0, portrait = 0, landscape = 0, feed = 0, square = 0, with_filter = 0, with_motion = 0,
@@ -415,7 +415,8 @@ TEST(FormsDocumentsRead, EveryBuiltInTemplateBuildsAProject) {
     const std::vector<std::string> one_file{"v"};
     fill_template_timeline(p, two, one_file);
     std::vector<double> source_ins;
-    for (const auto& id : track_clip_ids(p, *main_track_id(p))) source_ins.push_back(p.clips.at(id).get_if<MediaClip>()->source_in);
+    for (const auto& id : track_clip_ids(p, *main_track_id(p)))
+        source_ins.push_back(p.clips.at(id).get_if<MediaClip>()->source_in);
     EXPECT_EQ(source_ins, (std::vector<double>{0, 3, 6, 9, 0}));
     Project untouched = base;
     fill_template_timeline(untouched, two, std::vector<std::string>{"missing"});

@@ -156,8 +156,7 @@ TEST(FormsLayerSteps, CursorOverlayIsPreparedOncePerFileVersion) {
     // From several threads at once: every answer is a prepared overlay.
     std::vector<std::thread> threads;
     std::vector<bool> ok(4, false);
-    for (int i = 0; i < 4; ++i)
-        threads.emplace_back([&, i] { ok[i] = project_cursor_overlay(p, m) != nullptr; });
+    for (int i = 0; i < 4; ++i) threads.emplace_back([&, i] { ok[i] = project_cursor_overlay(p, m) != nullptr; });
     for (auto& t : threads) t.join();
     EXPECT_EQ(ok, std::vector<bool>(4, true));
 
@@ -184,8 +183,7 @@ TEST(FormsLayerSteps, CursorOverlayIsPreparedOncePerFileVersion) {
 }
 
 TEST(FormsLayerSteps, ShadeBands) {
-    EXPECT_EQ(shade_bands(100, 50, -10, 10, 50, 60),
-              (std::vector<ShadeRect>{{0, 0, 100, 10}, {50, 10, 100, 50}}));
+    EXPECT_EQ(shade_bands(100, 50, -10, 10, 50, 60), (std::vector<ShadeRect>{{0, 0, 100, 10}, {50, 10, 100, 50}}));
     EXPECT_EQ(shade_bands(100, 50, 10, 10, 90, 40),
               (std::vector<ShadeRect>{{0, 0, 100, 10}, {0, 40, 100, 50}, {0, 10, 10, 40}, {90, 10, 100, 40}}));
     EXPECT_TRUE(shade_bands(100, 50, 0, 0, 100, 50).empty());
@@ -216,12 +214,14 @@ TEST(FormsLayerSteps, ClipMovesAndListSteps) {
 
     std::set<std::string> given;
     auto model = [](std::string_view text) { return forms_support::json(text); };
-    EXPECT_EQ(gemini_model_name(model(R"({"name": "models/models/gemini-pro", "supportedGenerationMethods": ["generateContent"]})"),
-                                given),
-              std::optional<std::string>("gemini-pro"));
-    EXPECT_FALSE(gemini_model_name(model(R"({"name": "gemini-pro", "supportedGenerationMethods": ["generateContent"]})"),
-                                   given));
-    EXPECT_FALSE(gemini_model_name(model(R"({"name": "models/embed", "supportedGenerationMethods": ["embedContent"]})"), given));
+    EXPECT_EQ(
+        gemini_model_name(
+            model(R"({"name": "models/models/gemini-pro", "supportedGenerationMethods": ["generateContent"]})"), given),
+        std::optional<std::string>("gemini-pro"));
+    EXPECT_FALSE(gemini_model_name(
+        model(R"({"name": "gemini-pro", "supportedGenerationMethods": ["generateContent"]})"), given));
+    EXPECT_FALSE(
+        gemini_model_name(model(R"({"name": "models/embed", "supportedGenerationMethods": ["embedContent"]})"), given));
     EXPECT_FALSE(gemini_model_name(model(R"({"name": 3, "supportedGenerationMethods": ["generateContent"]})"), given));
     EXPECT_FALSE(gemini_model_name(model(R"({"name": "models/x"})"), given));
 }

@@ -133,7 +133,9 @@ TEST(FormsCompound, TracksAndClipsRoundTripThroughValues) {
     EXPECT_EQ(text.find("reversed"), std::string::npos);
     EXPECT_EQ(text.find("transitionIn"), std::string::npos);
     EXPECT_NE(text.find(R"("ease":"normal","follow":true})"), std::string::npos) << text;
-    EXPECT_TRUE(text.ends_with(R"("crop":{"top":0.0,"right":0.0,"bottom":0.0,"left":0.0},"focusZooms":[{"id":"z1","start":0.0,"end":0.0,"x":0.0,"y":0.0,"w":0.0,"h":0.0,"zoomIn":0.0,"zoomOut":0.0,"ease":"normal","follow":true}],"mask":{"shape":"rect","x":0.25}})")) << text;
+    EXPECT_TRUE(text.ends_with(
+        R"("crop":{"top":0.0,"right":0.0,"bottom":0.0,"left":0.0},"focusZooms":[{"id":"z1","start":0.0,"end":0.0,"x":0.0,"y":0.0,"w":0.0,"h":0.0,"zoomIn":0.0,"zoomOut":0.0,"ease":"normal","follow":true}],"mask":{"shape":"rect","x":0.25}})"))
+        << text;
 
     // "type" may stand anywhere in the object.
     JsonObject moved = media.as_object();
@@ -157,7 +159,8 @@ TEST(FormsCompound, UnreadableClipsAndTracks) {
     };
     for (std::string_view text : bad_clips) EXPECT_FALSE(clip_from_value(json(text))) << text;
 
-    auto bleep = clip_from_value(json(R"({"id":"x","trackId":"t","start":3,"duration":1,"type":"bleep","linkId":null})"));
+    auto bleep =
+        clip_from_value(json(R"({"id":"x","trackId":"t","start":3,"duration":1,"type":"bleep","linkId":null})"));
     ASSERT_TRUE(bleep);
     EXPECT_EQ(bleep->get_if<BleepClip>()->sound, "tone");
     EXPECT_EQ(bleep->get_if<BleepClip>()->mute, "main");
@@ -170,10 +173,13 @@ TEST(FormsCompound, UnreadableClipsAndTracks) {
     EXPECT_TRUE(caption->get_if<CaptionClip>()->style.is_null());
     EXPECT_EQ(compact(JsonValue(caption->extra())), R"({"assetId":"a","mask":{}})");
 
-    EXPECT_FALSE(track_from_value(json(R"({"id":"t","kind":"video","name":"V","muted":false,"locked":false,"hidden":false})")));
+    EXPECT_FALSE(
+        track_from_value(json(R"({"id":"t","kind":"video","name":"V","muted":false,"locked":false,"hidden":false})")));
     EXPECT_FALSE(track_from_value(json(R"(["t","video","V",false,false,false,false])")));
-    EXPECT_FALSE(track_from_value(json(R"({"id":"t","kind":"Video","name":"V","muted":false,"solo":false,"locked":false,"hidden":false})")));
-    auto audio = track_from_value(json(R"({"id":"t","kind":{"audio":null},"name":"A","muted":true,"solo":false,"locked":false,"hidden":false})"));
+    EXPECT_FALSE(track_from_value(
+        json(R"({"id":"t","kind":"Video","name":"V","muted":false,"solo":false,"locked":false,"hidden":false})")));
+    auto audio = track_from_value(
+        json(R"({"id":"t","kind":{"audio":null},"name":"A","muted":true,"solo":false,"locked":false,"hidden":false})"));
     ASSERT_TRUE(audio);
     EXPECT_EQ(audio->kind, TrackKind::Audio);
 
@@ -260,8 +266,8 @@ TEST(FormsSnapshot, CopiesCompareEqualAndEveryEditIsAChange) {
 }
 
 TEST(FormsSnapshot, JsonObjectsCompareRegardlessOfOrder) {
-    EXPECT_TRUE(json_value_eq(json(R"({"a":1,"b":[1,{"x":null,"y":true}]})"),
-                              json(R"({"b":[1,{"y":true,"x":null}],"a":1})")));
+    EXPECT_TRUE(
+        json_value_eq(json(R"({"a":1,"b":[1,{"x":null,"y":true}]})"), json(R"({"b":[1,{"y":true,"x":null}],"a":1})")));
     EXPECT_FALSE(json_value_eq(json(R"({"a":1})"), json(R"({"a":1.0})")));
     EXPECT_FALSE(json_value_eq(json("[1,2]"), json("[2,1]")));
     EXPECT_FALSE(json_value_eq(json(R"({"a":1})"), json(R"({"a":1,"b":1})")));

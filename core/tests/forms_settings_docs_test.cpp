@@ -37,9 +37,7 @@ protected:
         fs::create_directories(dir_);
     }
     void TearDown() override { fs::remove_all(dir_); }
-    void write(std::string_view name, std::string_view bytes) {
-        std::ofstream(dir_ / name, std::ios::binary) << bytes;
-    }
+    void write(std::string_view name, std::string_view bytes) { std::ofstream(dir_ / name, std::ios::binary) << bytes; }
     fs::path dir_;
 };
 
@@ -61,10 +59,11 @@ TEST(FormsSettingsDocs, SupportBookkeeping) {
     EXPECT_TRUE(memory_from_json(R"([1, "", "", 2, true, false, 3, true])"));
     EXPECT_EQ(memory_from_json(forms_support::compact(full->to_value())), full);
 
-    for (std::string_view text : {"", "  \n", "\xEF\xBB\xBF{}", R"({"last_check": 1.7e9})",
-                                  R"({"last_check": 1700000000.0})", R"({"exports": -1})", R"({"exports": 4294967296})",
-                                  R"({"exports": 1, "exports": 2})", R"({"review_done": 1})", R"({"skip_version": null})",
-                                  "{} {}", "{} x", R"([1, "", "", 2, true, false, 3, true, 9])", "null", "\"{}\""})
+    for (std::string_view text :
+         {"", "  \n", "\xEF\xBB\xBF{}", R"({"last_check": 1.7e9})", R"({"last_check": 1700000000.0})",
+          R"({"exports": -1})", R"({"exports": 4294967296})", R"({"exports": 1, "exports": 2})",
+          R"({"review_done": 1})", R"({"skip_version": null})", "{} {}", "{} x",
+          R"([1, "", "", 2, true, false, 3, true, 9])", "null", "\"{}\""})
         EXPECT_FALSE(memory_from_json(text)) << text;
     auto typed = memory_from_json("{\n\"exports\": \"3\"}");
     ASSERT_FALSE(typed);
@@ -106,9 +105,10 @@ TEST_F(FormsDataFolder, BrandKitReadLoadAndSafeSave) {
     EXPECT_EQ(brand_kit_from_json(R"({"logoCorner": "top-left"})")->logo_corner, LogoCorner::TopLeft);
     EXPECT_EQ(brand_kit_from_json(R"([null, "N", "F", ["#fff"]])")->colors, std::vector<std::string>{"#fff"});
 
-    for (std::string_view text : {R"({"logoCorner": "Top-Left"})", R"({"logoCorner": "top_left"})",
-                                  R"({"colors": null})", R"({"colors": "#fff"})", R"({"colors": ["#fff", 1]})",
-                                  R"({"logoOpacity": "1"})", R"({"name": null})", "{} ,", "[null,\"\",\"\",[],null,null,\"top-left\",\"small\",1,2]"})
+    for (std::string_view text :
+         {R"({"logoCorner": "Top-Left"})", R"({"logoCorner": "top_left"})", R"({"colors": null})",
+          R"({"colors": "#fff"})", R"({"colors": ["#fff", 1]})", R"({"logoOpacity": "1"})", R"({"name": null})", "{} ,",
+          "[null,\"\",\"\",[],null,null,\"top-left\",\"small\",1,2]"})
         EXPECT_FALSE(brand_kit_from_json(text)) << text;
 
     // The loader: missing, empty, malformed and wrong files all give the start-up kit; the file stays.
@@ -150,9 +150,10 @@ TEST_F(FormsDataFolder, AiSettingsAndRecordingOptions) {
     ASSERT_TRUE(rec);
     EXPECT_EQ(*rec, (RecordWith{false, true, true, true}));
     EXPECT_EQ(record_with_from_json("[true, false, false]"), (RecordWith{true, false, false, true}));
-    for (std::string_view text : {R"({"mic": 0, "system": true})", R"({"mic": null, "system": true})",
-                                  R"({"system": true})", R"({"mic": true})", R"({"mic": true, "mic": true, "system": true})",
-                                  "[true]", "[true, true, true, true, true]"})
+    for (std::string_view text :
+         {R"({"mic": 0, "system": true})", R"({"mic": null, "system": true})", R"({"system": true})",
+          R"({"mic": true})", R"({"mic": true, "mic": true, "system": true})", "[true]",
+          "[true, true, true, true, true]"})
         EXPECT_FALSE(record_with_from_json(text)) << text;
 
     // Loaders: defaults for missing or rejected files.
@@ -225,9 +226,9 @@ TEST(FormsSettingsDocs, FreeLibraryItems) {
     EXPECT_EQ(lib->music[1].seconds, 3.0);
     EXPECT_TRUE(lib->sounds.empty());
     EXPECT_EQ(lib->stickers[0].file, "s.png");
-    for (std::string_view list : {R"([{"title": "T", "file": "f", "seconds": "3"}])", R"([["T"]])",
-                                  R"([["T", "f", "", "", 1, 2]])", R"([{"title": "T", "File": "f"}])",
-                                  R"([{"title": "T", "file": "f", "mood": null}])"}) {
+    for (std::string_view list :
+         {R"([{"title": "T", "file": "f", "seconds": "3"}])", R"([["T"]])", R"([["T", "f", "", "", 1, 2]])",
+          R"([{"title": "T", "File": "f"}])", R"([{"title": "T", "file": "f", "mood": null}])"}) {
         EXPECT_FALSE(LibraryItem::list_from_json(list)) << list;
         EXPECT_FALSE(free_library_from_json(std::string(R"({"sounds": )") + std::string(list) + "}")) << list;
     }
@@ -250,7 +251,8 @@ TEST(FormsSettingsDocs, FeedbackOutboxRecords) {
     EXPECT_FALSE(feedback_request_body(full).as_object().contains("local_id"));
 
     // Values read back give equal records.
-    const std::string outbox = "[" + forms_support::compact(v) + ",\n" + forms_support::compact(review.to_value()) + "]";
+    const std::string outbox =
+        "[" + forms_support::compact(v) + ",\n" + forms_support::compact(review.to_value()) + "]";
     auto list = feedback_outbox_from_json(outbox);
     ASSERT_TRUE(list) << list.error();
     EXPECT_EQ(*list, (std::vector<Outgoing>{full, review}));

@@ -32,7 +32,8 @@ TEST(StylePresets, TablesMatchTheirCommittedStyles) {
         std::size_t count;
         const char* first;
         const char* last;
-    } tables[] = {{captions, 30, "Classic", "Cyber wave"}, {titles, 47, "Lower third", "Compact Tall"},
+    } tables[] = {{captions, 30, "Classic", "Cyber wave"},
+                  {titles, 47, "Lower third", "Compact Tall"},
                   {looks, 6, "Big bold", "Script"}};
     for (const auto& t : tables) {
         ASSERT_EQ(t.rows.size(), t.count);
@@ -59,7 +60,8 @@ TEST(StylePresets, RowsAreFreshAndDistinct) {
     auto titles = title_style_presets();
     const auto looks = text_look_presets();
     for (std::size_t i = 0; i < titles.size(); ++i) {
-        for (std::size_t j = i + 1; j < titles.size(); ++j) EXPECT_NE(titles[i].style, titles[j].style) << i << " " << j;
+        for (std::size_t j = i + 1; j < titles.size(); ++j)
+            EXPECT_NE(titles[i].style, titles[j].style) << i << " " << j;
         for (const auto& look : looks) EXPECT_NE(titles[i].style, look.style) << titles[i].label;
         EXPECT_TRUE(!titles[i].style.background || !titles[i].style.outline) << titles[i].label;
     }

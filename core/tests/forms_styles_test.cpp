@@ -106,40 +106,44 @@ TEST(FormsStyles, AlternativeFormsAndPartialInput) {
     EXPECT_FLOAT_EQ(look->film_strength, 0.8f);
     EXPECT_EQ(look->bars_ratio, FilmBarRatio::Classic);
     EXPECT_FALSE(look->log_profile);
-    EXPECT_EQ(Look::from_value(json(R"({"barsRatio":{"scope239":null}})")) ->bars_ratio, FilmBarRatio::Scope239);
+    EXPECT_EQ(Look::from_value(json(R"({"barsRatio":{"scope239":null}})"))->bars_ratio, FilmBarRatio::Scope239);
 }
 
 TEST(FormsStyles, UnreadableInputFailsTheWholeRecord) {
     const std::pair<const char*, std::string_view> mask_cases[] = {
-        {"invert 1", R"({"invert":1})"},          {"invert null", R"({"invert":null})"},
-        {"shape null", R"({"shape":null})"},      {"color spelling", R"({"effect":"color"})"},
+        {"invert 1", R"({"invert":1})"},
+        {"invert null", R"({"invert":null})"},
+        {"shape null", R"({"shape":null})"},
+        {"color spelling", R"({"effect":"color"})"},
         {"ten elements", "[\"rect\",\"hide\",0,0,0,0,0,false,0,0]"},
         {"enum object with value", R"({"shape":{"rect":1}})"},
         {"enum object of two", R"({"shape":{"rect":null,"ellipse":null}})"},
-        {"number as text", R"({"x":"0.5"})"},     {"not a record", "\"mask\""},
+        {"number as text", R"({"x":"0.5"})"},
+        {"not a record", "\"mask\""},
     };
     for (const auto& [what, text] : mask_cases) EXPECT_FALSE(Mask::from_value(json(text))) << what;
 
-    for (std::string_view text : {R"({"grain_gauge":"35mm"})", R"({"grain_gauge":"Classic"})",
-                                  R"({"mids":[0.2,0.1,0.05,0]})", R"({"mids":null})", R"({"grain_size":"1"})",
-                                  "[{},{},{},0,\"classic\",1,0,0,0.8,0]"})
+    for (std::string_view text :
+         {R"({"grain_gauge":"35mm"})", R"({"grain_gauge":"Classic"})", R"({"mids":[0.2,0.1,0.05,0]})",
+          R"({"mids":null})", R"({"grain_size":"1"})", "[{},{},{},0,\"classic\",1,0,0,0.8,0]"})
         EXPECT_FALSE(Grade::from_value(json(text))) << text;
     for (std::string_view text : {R"({"g":200.0})", R"({"g":256})", R"({"g":-1})", "[0,200,60,0.5,0.4,1]"})
         EXPECT_FALSE(ChromaKey::from_value(json(text))) << text;
     for (std::string_view text : {R"({"master":null})", R"({"master":[{"x":0,"y":1}]})", R"({"master":[[0.5]]})",
                                   R"({"master":[[0.2,0.3,0.4]]})"})
         EXPECT_FALSE(Curves::from_value(json(text))) << text;
-    for (std::string_view text : {R"({"barsRatio":null})", R"({"adjust":null})", R"({"filter":3})",
-                                  R"({"barsRatio":"Scope239"})", "[0,0,0,0,0,0,0,0,0,0,0,0,null,0,\"classic\",0,null,1]"})
+    for (std::string_view text :
+         {R"({"barsRatio":null})", R"({"adjust":null})", R"({"filter":3})", R"({"barsRatio":"Scope239"})",
+          "[0,0,0,0,0,0,0,0,0,0,0,0,null,0,\"classic\",0,null,1]"})
         EXPECT_FALSE(ClipLook::from_value(json(text)) && Look::from_value(json(text))) << text;
-    for (std::string_view text : {R"({"kind":"VHS"})", R"({"colour":[255,128]})", R"({"colour":[256,0,0]})",
-                                  R"({"colour":[1.5,0,0]})", R"({"colour":"#ff0000"})", R"({"centre":[1]})",
-                                  R"({"seed":4294967296})", R"({"seed":-1})", R"({"seed":3.0})",
-                                  "[\"glitch\",1,false,1,1,1,1,null,null,0,0,null,1]"})
+    for (std::string_view text :
+         {R"({"kind":"VHS"})", R"({"colour":[255,128]})", R"({"colour":[256,0,0]})", R"({"colour":[1.5,0,0]})",
+          R"({"colour":"#ff0000"})", R"({"centre":[1]})", R"({"seed":4294967296})", R"({"seed":-1})", R"({"seed":3.0})",
+          "[\"glitch\",1,false,1,1,1,1,null,null,0,0,null,1]"})
         EXPECT_FALSE(ClipEffect::from_value(json(text))) << text;
-    for (std::string_view text : {R"({"kind":"light-leak"})", R"({"strength":"Normal"})", R"({"duration":"1"})",
-                                  R"({"duration":null})", R"({"duration":true})", R"({"duration":[0.5]})",
-                                  "[\"fade\",null]", "[\"fade\",1,null,null,1]"})
+    for (std::string_view text :
+         {R"({"kind":"light-leak"})", R"({"strength":"Normal"})", R"({"duration":"1"})", R"({"duration":null})",
+          R"({"duration":true})", R"({"duration":[0.5]})", "[\"fade\",null]", "[\"fade\",1,null,null,1]"})
         EXPECT_FALSE(TransitionIn::from_value(json(text))) << text;
     EXPECT_TRUE(ClipEffect::from_value(json(R"({"seed":4294967295})")));
 }

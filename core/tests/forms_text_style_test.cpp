@@ -57,16 +57,23 @@ TEST(FormsTextStyle, ArrayAndEnumForms) {
     EXPECT_EQ(three->color, "#ff0000");
     EXPECT_TRUE(three->outline);
 
-    EXPECT_EQ(TextStyle::from_value(json(R"({"animIn":"pop"})")) ->anim_in, Anim::Pop);
-    EXPECT_EQ(TextStyle::from_value(json(R"({"animOut":{"rise":null}})")) ->anim_out, Anim::Rise);
+    EXPECT_EQ(TextStyle::from_value(json(R"({"animIn":"pop"})"))->anim_in, Anim::Pop);
+    EXPECT_EQ(TextStyle::from_value(json(R"({"animOut":{"rise":null}})"))->anim_out, Anim::Rise);
     EXPECT_EQ(TextStyle::from_value(json(R"({"background":null,"line":null})")), TextStyle{});
 
     const std::string_view failing[] = {
-        R"({"animIn":"Pop"})", R"({"animOut":{"rise":1}})", R"({"animOut":{"rise":null,"pop":null}})",
-        R"({"shape":"square"})", R"({"font":null})", R"({"size":null})", R"({"outline":0})",
-        R"({"line":{"dx":0,"dy":0,"bend":0,"dashed":false}})", R"({"graphic":{"kind":"Star"}})",
-        R"([null])", "[\"a\",1,\"b\",null,true,false,false,\"none\",\"none\",null,null,\"none\",\"none\",null,"
-                     "\"rounded\",0,null,false,null,0,1]",
+        R"({"animIn":"Pop"})",
+        R"({"animOut":{"rise":1}})",
+        R"({"animOut":{"rise":null,"pop":null}})",
+        R"({"shape":"square"})",
+        R"({"font":null})",
+        R"({"size":null})",
+        R"({"outline":0})",
+        R"({"line":{"dx":0,"dy":0,"bend":0,"dashed":false}})",
+        R"({"graphic":{"kind":"Star"}})",
+        R"([null])",
+        "[\"a\",1,\"b\",null,true,false,false,\"none\",\"none\",null,null,\"none\",\"none\",null,"
+        "\"rounded\",0,null,false,null,0,1]",
         "\"style\""};
     for (std::string_view text : failing) EXPECT_FALSE(TextStyle::from_value(json(text))) << text;
     auto err = TextStyle::from_value(json(R"({"shape":"square"})"));
@@ -103,7 +110,8 @@ TEST(FormsTextStyle, MergeOverBaseStyle) {
 
     TextStyle with_line;
     with_line.line = LineShape{1, 2, 3, false, true};
-    auto replaced = TextStyle::merge_json(with_line, json(R"({"line":{"dx":5,"dy":6,"bend":7,"dashed":true,"head":false,"x":0}})"));
+    auto replaced =
+        TextStyle::merge_json(with_line, json(R"({"line":{"dx":5,"dy":6,"bend":7,"dashed":true,"head":false,"x":0}})"));
     EXPECT_EQ(replaced.line, (LineShape{5, 6, 7, true, false}));
     EXPECT_EQ(TextStyle::merge_json(with_line, json(R"({"line":{"dx":5}})")), TextStyle{});
 
@@ -127,7 +135,7 @@ TEST(FormsTextStyle, LineGraphicAndDiagramForms) {
     EXPECT_EQ(star->kind, GKind::Star);
     EXPECT_EQ(star->h, 1.0f);
     EXPECT_EQ(star->dx, 0.25f);
-    EXPECT_EQ(Graphic::from_value(json(R"({"kind":{"star":null}})")) ->kind, GKind::Star);
+    EXPECT_EQ(Graphic::from_value(json(R"({"kind":{"star":null}})"))->kind, GKind::Star);
     for (std::string_view text : {R"({"kind":"star "})", R"({"kind":{"star":1}})", R"({"fill":1})"})
         EXPECT_FALSE(Graphic::from_value(json(text))) << text;
 
@@ -141,18 +149,19 @@ TEST(FormsTextStyle, LineGraphicAndDiagramForms) {
     EXPECT_EQ(compact(d.to_value()), R"({"kind":"oneToFour","texts":["a","b"],"labels":[],"palette":7,"paper":true})");
     EXPECT_EQ(Diagram::from_value(d.to_value()), d);
     EXPECT_EQ(Diagram::from_value(json(R"(["timeline"])")), (Diagram{DiagramKind::Timeline, {}, {}, 0, false}));
-    for (std::string_view text : {R"({"palette":-1})", R"({"palette":1.5})", R"({"texts":[1]})", R"({"texts":null})",
-                                  R"({"kind":"Flow"})"})
+    for (std::string_view text :
+         {R"({"palette":-1})", R"({"palette":1.5})", R"({"texts":[1]})", R"({"texts":null})", R"({"kind":"Flow"})"})
         EXPECT_FALSE(Diagram::from_value(json(text))) << text;
 }
 
 TEST(FormsTextStyle, TitlesAndTextReaders) {
-    auto t = Title::from_value(json(R"({"text":"Hi","start":1,"duration":2.5,"y":0.8,"style":{"font":"x","size":0.1}})"));
+    auto t =
+        Title::from_value(json(R"({"text":"Hi","start":1,"duration":2.5,"y":0.8,"style":{"font":"x","size":0.1}})"));
     ASSERT_TRUE(t);
     EXPECT_EQ(t->start, 1.0);
     EXPECT_EQ(t->style.font, "x");
     EXPECT_TRUE(t->style.outline);
-    EXPECT_EQ(Title::from_value(json(R"(["Hi",0,1,0.5])")) ->style, TextStyle{});
+    EXPECT_EQ(Title::from_value(json(R"(["Hi",0,1,0.5])"))->style, TextStyle{});
 
     struct Row {
         std::string_view text;

@@ -29,8 +29,10 @@ TEST(FrameFormatTest, ParseAndStoredText) {
             EXPECT_EQ(f->stored_text(), c.stored);
         }
     }
-    for (const char* bad : {"1920X1080", "1920 x 1080", "1920\xc3\x97" "1080", "4:3", "9:16 ", "1x5", "0x0",
-                            "65536x100", "-5x5", "x", "2x3x4", "", "+x5", "5x+", "1.5x4"})
+    for (const char* bad : {"1920X1080", "1920 x 1080",
+                            "1920\xc3\x97"
+                            "1080",
+                            "4:3", "9:16 ", "1x5", "0x0", "65536x100", "-5x5", "x", "2x3x4", "", "+x5", "5x+", "1.5x4"})
         EXPECT_FALSE(FrameFormat::parse(bad).has_value()) << bad;
     EXPECT_EQ(unknown_frame_shape("4:3"), "unknown frame shape 4:3");
 }
@@ -41,11 +43,16 @@ TEST(FrameFormatTest, Labels) {
         const char* label;
     };
     const Case cases[] = {
-        {FrameFormat::Portrait, "9:16"},        {FrameFormat::Landscape, "16:9"},
-        {FrameFormat::Custom(2592, 1080), "12:5"}, {FrameFormat::Custom(1080, 1080), "1:1"},
-        {FrameFormat::Custom(9, 16), "9:16"},    {FrameFormat::Custom(1080, 2560), "1:2.37"},
-        {FrameFormat::Custom(1000, 999), "1.00:1"}, {FrameFormat::Custom(2, 64), "1:32"},
-        {FrameFormat::Custom(2, 66), "1:33.00"}, {FrameFormat::Custom(1080, 4320), "1:4"},
+        {FrameFormat::Portrait, "9:16"},
+        {FrameFormat::Landscape, "16:9"},
+        {FrameFormat::Custom(2592, 1080), "12:5"},
+        {FrameFormat::Custom(1080, 1080), "1:1"},
+        {FrameFormat::Custom(9, 16), "9:16"},
+        {FrameFormat::Custom(1080, 2560), "1:2.37"},
+        {FrameFormat::Custom(1000, 999), "1.00:1"},
+        {FrameFormat::Custom(2, 64), "1:32"},
+        {FrameFormat::Custom(2, 66), "1:33.00"},
+        {FrameFormat::Custom(1080, 4320), "1:4"},
         {FrameFormat::Custom(0, 0), "0:0"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.format.label(), c.label) << c.label;
@@ -57,11 +64,16 @@ TEST(FrameFormatTest, FromSizeAndFrameSize) {
         FrameFormat format;
     };
     const Case cases[] = {
-        {1920, 1080, FrameFormat::Landscape}, {1366, 768, FrameFormat::Landscape},
-        {3840, 2160, FrameFormat::Landscape}, {1080, 1920, FrameFormat::Portrait},
-        {500, 500, FrameFormat::Square},      {0, 0, FrameFormat::Square},
-        {1080, 1350, FrameFormat::Feed},      {1920, 800, FrameFormat::Custom(2592, 1080)},
-        {1, 1000, FrameFormat::Custom(1080, 4320)}, {1010, 1000, FrameFormat::Custom(1090, 1080)},
+        {1920, 1080, FrameFormat::Landscape},
+        {1366, 768, FrameFormat::Landscape},
+        {3840, 2160, FrameFormat::Landscape},
+        {1080, 1920, FrameFormat::Portrait},
+        {500, 500, FrameFormat::Square},
+        {0, 0, FrameFormat::Square},
+        {1080, 1350, FrameFormat::Feed},
+        {1920, 800, FrameFormat::Custom(2592, 1080)},
+        {1, 1000, FrameFormat::Custom(1080, 4320)},
+        {1010, 1000, FrameFormat::Custom(1090, 1080)},
         {100000, 1, FrameFormat::Custom(4320, 1080)},
     };
     for (const auto& c : cases) EXPECT_EQ(FrameFormat::from_size(c.w, c.h), c.format) << c.w << "x" << c.h;

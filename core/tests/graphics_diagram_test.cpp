@@ -27,10 +27,10 @@ TEST(GraphicsDiagramRecord, ReadingFromExtras) {
     ASSERT_TRUE(seven);
     EXPECT_EQ(seven->palette, 7u);
 
-    for (const char* bad : {R"({"diagram": {"kind": "Flow"}})", R"({"diagram": {"kind": "grid"}})",
-                            R"({"diagram": {"palette": -1}})", R"({"diagram": {"palette": 1.5}})",
-                            R"({"diagram": {"palette": 2e0}})", R"({"diagram": {"texts": ["A", 2]}})",
-                            R"({"diagram": {"paper": null}})", R"({"diagram": ["flow"]})", R"({"diagram": null})"})
+    for (const char* bad :
+         {R"({"diagram": {"kind": "Flow"}})", R"({"diagram": {"kind": "grid"}})", R"({"diagram": {"palette": -1}})",
+          R"({"diagram": {"palette": 1.5}})", R"({"diagram": {"palette": 2e0}})", R"({"diagram": {"texts": ["A", 2]}})",
+          R"({"diagram": {"paper": null}})", R"({"diagram": ["flow"]})", R"({"diagram": null})"})
         EXPECT_FALSE(core::diagram_from_extras(extras_of(bad))) << bad;
 }
 
@@ -97,10 +97,10 @@ TEST(GraphicsDiagramLayout, PartCountsAndOrders) {
         std::size_t boxes, connectors, steps;
     };
     const Counts table[] = {
-        {core::DiagramKind::Flow, true, 3, 2, 5},       {core::DiagramKind::Branch, false, 3, 2, 5},
-        {core::DiagramKind::OneToFour, true, 5, 4, 9},  {core::DiagramKind::OneToFour, false, 5, 7, 12},
-        {core::DiagramKind::Compare, true, 3, 0, 3},    {core::DiagramKind::Steps, false, 8, 3, 11},
-        {core::DiagramKind::Timeline, true, 8, 1, 9},   {core::DiagramKind::Cycle, false, 4, 4, 8},
+        {core::DiagramKind::Flow, true, 3, 2, 5},      {core::DiagramKind::Branch, false, 3, 2, 5},
+        {core::DiagramKind::OneToFour, true, 5, 4, 9}, {core::DiagramKind::OneToFour, false, 5, 7, 12},
+        {core::DiagramKind::Compare, true, 3, 0, 3},   {core::DiagramKind::Steps, false, 8, 3, 11},
+        {core::DiagramKind::Timeline, true, 8, 1, 9},  {core::DiagramKind::Cycle, false, 4, 4, 8},
     };
     for (const Counts& c : table) {
         const core::DiagramLayout l = core::diagram_layout(c.kind, c.portrait);
@@ -118,7 +118,7 @@ TEST(GraphicsDiagramLayout, PartCountsAndOrders) {
     EXPECT_EQ(compare.order[1], (core::LayoutStep{core::LayoutStep::Part::Box, 2}));  // the badge comes second
     const core::DiagramLayout timeline = core::diagram_layout(core::DiagramKind::Timeline, false);
     EXPECT_EQ(timeline.order[0].part, core::LayoutStep::Part::Connector);  // the axis first
-    EXPECT_EQ(timeline.boxes[3].y, 0.7f);                                 // events alternate in landscape
+    EXPECT_EQ(timeline.boxes[3].y, 0.7f);                                  // events alternate in landscape
     const core::DiagramLayout steps = core::diagram_layout(core::DiagramKind::Steps, true);
     EXPECT_EQ(steps.boxes[6].text, core::BoxText::literal("4"));
     const core::DiagramLayout flow = core::diagram_layout(core::DiagramKind::Flow, false);

@@ -79,8 +79,8 @@ TEST(ProjectSummary, ThumbnailDateAndLength) {
 class ProjectSummaryFolder : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("korvane-summaries-" + std::to_string(static_cast<unsigned long>(::getpid())));
+        dir_ =
+            fs::temp_directory_path() / ("korvane-summaries-" + std::to_string(static_cast<unsigned long>(::getpid())));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }

@@ -27,20 +27,48 @@ TEST(SmallOpsText, TypedTimes) {
         std::optional<double> want;
     };
     const Case cases[] = {
-        {"83", 30, 83.0},          {"1:23", 30, 83.0},        {"1:23:12", 30, 83.4},
-        {"1:02:03:12", 30, 3723.4}, {"  1:23\t", 30, 83.0},   {"1 :23", 30, std::nullopt},
-        {"1: 23", 30, std::nullopt}, {"1;23", 30, 83.0},      {"1:23;12", 30, 83.4},
-        {"0:90", 30, 90.0},         {"1.5:0", 30, 90.0},       {"0:0:45", 30, 1.5},
-        {"", 30, std::nullopt},     {"   ", 30, std::nullopt}, {"1:23:", 30, std::nullopt},
-        {":23", 30, std::nullopt},  {"1::3", 30, std::nullopt}, {"1:2:3:4:5", 30, std::nullopt},
-        {"-5", 30, std::nullopt},   {"1:-5", 30, std::nullopt}, {"abc", 30, std::nullopt},
-        {"1,000", 30, std::nullopt}, {"5s", 30, std::nullopt}, {"-0", 30, 0.0},
-        {"-0:5", 30, 5.0},          {"+5", 30, 5.0},           {"1e2", 30, 100.0},
-        {".5", 30, 0.5},            {"5.", 30, 5.0},           {".", 30, std::nullopt},
-        {"1e", 30, std::nullopt},   {"0x10", 30, std::nullopt}, {"nan", 30, std::nullopt},
-        {"NaN", 30, std::nullopt},  {"inf", 30, kInf},         {"Infinity", 30, kInf},
-        {"-inf", 30, std::nullopt}, {"1e400", 30, kInf},       {"1e-400", 30, 0.0},
-        {"1:23:0", 30, 83.0},       {"0:1:0:0", 30, 60.0},     {"0:0:30", 0, std::nullopt},
+        {"83", 30, 83.0},
+        {"1:23", 30, 83.0},
+        {"1:23:12", 30, 83.4},
+        {"1:02:03:12", 30, 3723.4},
+        {"  1:23\t", 30, 83.0},
+        {"1 :23", 30, std::nullopt},
+        {"1: 23", 30, std::nullopt},
+        {"1;23", 30, 83.0},
+        {"1:23;12", 30, 83.4},
+        {"0:90", 30, 90.0},
+        {"1.5:0", 30, 90.0},
+        {"0:0:45", 30, 1.5},
+        {"", 30, std::nullopt},
+        {"   ", 30, std::nullopt},
+        {"1:23:", 30, std::nullopt},
+        {":23", 30, std::nullopt},
+        {"1::3", 30, std::nullopt},
+        {"1:2:3:4:5", 30, std::nullopt},
+        {"-5", 30, std::nullopt},
+        {"1:-5", 30, std::nullopt},
+        {"abc", 30, std::nullopt},
+        {"1,000", 30, std::nullopt},
+        {"5s", 30, std::nullopt},
+        {"-0", 30, 0.0},
+        {"-0:5", 30, 5.0},
+        {"+5", 30, 5.0},
+        {"1e2", 30, 100.0},
+        {".5", 30, 0.5},
+        {"5.", 30, 5.0},
+        {".", 30, std::nullopt},
+        {"1e", 30, std::nullopt},
+        {"0x10", 30, std::nullopt},
+        {"nan", 30, std::nullopt},
+        {"NaN", 30, std::nullopt},
+        {"inf", 30, kInf},
+        {"Infinity", 30, kInf},
+        {"-inf", 30, std::nullopt},
+        {"1e400", 30, kInf},
+        {"1e-400", 30, 0.0},
+        {"1:23:0", 30, 83.0},
+        {"0:1:0:0", 30, 60.0},
+        {"0:0:30", 0, std::nullopt},
         {"1:23", 0, 83.0},
     };
     for (const Case& c : cases) {
@@ -65,9 +93,15 @@ TEST(SmallOpsText, HelpSearchMatchesEveryWordAnywhere) {
         bool want;
     };
     const Case cases[] = {
-        {{}, true},                       {{"key", "frame"}, true},   {{"frame", "key"}, true},
-        {{"adjust"}, true},               {{"trim"}, true},           {{"graph", "missing"}, false},
-        {{"graphadjust"}, false},         {{"graph adjust"}, true},   {{"panel draws"}, true},
+        {{}, true},
+        {{"key", "frame"}, true},
+        {{"frame", "key"}, true},
+        {{"adjust"}, true},
+        {{"trim"}, true},
+        {{"graph", "missing"}, false},
+        {{"graphadjust"}, false},
+        {{"graph adjust"}, true},
+        {{"panel draws"}, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(core::help_entry_matches(c.words, entry), c.want) << (c.words.empty() ? "" : c.words[0]);
@@ -120,7 +154,8 @@ TEST(SmallOpsText, GraphicCatalogueSearch) {
     EXPECT_EQ(hits("").size(), 27u);
     EXPECT_EQ(hits("  \t ").size(), 27u);
     EXPECT_EQ(hits("ARROW"), (V{"Arrow", "Double arrow", "Curved arrow", "Dashed arrow"}));
-    EXPECT_EQ(hits("line"), (V{"Line", "Arrow", "Double arrow", "Curved arrow", "Dashed arrow", "Underline", "Timeline"}));
+    EXPECT_EQ(hits("line"),
+              (V{"Line", "Arrow", "Double arrow", "Curved arrow", "Dashed arrow", "Underline", "Timeline"}));
     EXPECT_EQ(hits("round"), (V{"Rounded box", "Circle", "Highlight circle"}));
     EXPECT_EQ(hits("highlighter"), (V{"Highlight box"}));
     EXPECT_TRUE(hits("highlighter pen").empty());
@@ -157,13 +192,20 @@ TEST(SmallOpsGeometry, HeadlineScales) {
         AssetKind kind = AssetKind::Video;
     };
     const Case cases[] = {
-        {F::Portrait, 1920, 1080, 0, 0, 1.0},         {F::Portrait, 1080, 1350, 0, 0, 0.8533333333},
-        {F::Portrait, 1080, 1920, 0, 0, 0.6},         {F::Portrait, 1080, 1080, 0, 0, 1.0},
-        {F::Landscape, 1920, 1080, 0, 0, 0.6},        {F::Landscape, 1080, 1920, 0, 0, 0.6},
-        {F::Square, 1440, 1080, 0, 0, 0.8},           {F::Feed, 1080, 1080, 0, 0, 0.75},
-        {F::Portrait, 1920, 1080, 0.25, 0.25, 0.9481481481}, {F::Portrait, 1920, 1080, 0.6, 0.6, 0.6},
-        {F::Portrait, 1920, 0, 0, 0, 1.0},            {F::Portrait, 0, 1080, 0, 0, 0.6},
-        {F::Portrait, 0, 0, 0, 0, 0.6},               {F::Portrait, std::nullopt, 1080, 0, 0, std::nullopt},
+        {F::Portrait, 1920, 1080, 0, 0, 1.0},
+        {F::Portrait, 1080, 1350, 0, 0, 0.8533333333},
+        {F::Portrait, 1080, 1920, 0, 0, 0.6},
+        {F::Portrait, 1080, 1080, 0, 0, 1.0},
+        {F::Landscape, 1920, 1080, 0, 0, 0.6},
+        {F::Landscape, 1080, 1920, 0, 0, 0.6},
+        {F::Square, 1440, 1080, 0, 0, 0.8},
+        {F::Feed, 1080, 1080, 0, 0, 0.75},
+        {F::Portrait, 1920, 1080, 0.25, 0.25, 0.9481481481},
+        {F::Portrait, 1920, 1080, 0.6, 0.6, 0.6},
+        {F::Portrait, 1920, 0, 0, 0, 1.0},
+        {F::Portrait, 0, 1080, 0, 0, 0.6},
+        {F::Portrait, 0, 0, 0, 0, 0.6},
+        {F::Portrait, std::nullopt, 1080, 0, 0, std::nullopt},
         {F::Portrait, 1920, std::nullopt, 0, 0, std::nullopt},
         {F::Portrait, 1920, 1080, 0, 0, std::nullopt, AssetKind::Audio},
         {F::Portrait, 1920, 1080, 0, 0, 1.0, AssetKind::Image},
@@ -177,8 +219,8 @@ TEST(SmallOpsGeometry, HeadlineScales) {
         ASSERT_EQ(got.has_value(), c.want.has_value()) << c.format.label() << " " << c.w.value_or(99);
         if (!got) continue;
         EXPECT_EQ(got->clip_id, "c1");
-        EXPECT_NEAR(got->scale, *c.want, 1e-9) << c.format.label() << " " << c.w.value_or(99) << "x"
-                                               << c.h.value_or(99);
+        EXPECT_NEAR(got->scale, *c.want, 1e-9)
+            << c.format.label() << " " << c.w.value_or(99) << "x" << c.h.value_or(99);
     }
     MediaClip orphan = media("c2", "v1", 0, 5, "gone");
     EXPECT_FALSE(core::headline_clip_scale(sized_project(F::Portrait, 1, 1), 0.5625, orphan));
@@ -270,7 +312,7 @@ TEST(SmallOpsCurves, LineCurveBoxAndHits) {
     ASSERT_EQ(hit_pts.size(), 25u);
     EXPECT_TRUE(core::curve_points_hit(hit_pts, {300.0f, 210.0f}));
     EXPECT_FALSE(core::curve_points_hit(hit_pts, {300.0f, 210.5f}));
-    EXPECT_TRUE(core::curve_points_hit(hit_pts, {90.0f, 200.0f}));   // past the start, along the line
+    EXPECT_TRUE(core::curve_points_hit(hit_pts, {90.0f, 200.0f}));  // past the start, along the line
     EXPECT_FALSE(core::curve_points_hit(hit_pts, {89.0f, 200.0f}));
 
     // A bent curve: its middle point lies half way to the control point.

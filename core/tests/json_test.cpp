@@ -63,7 +63,8 @@ TEST(JsonText, TextFormEscapesOnlyWhatItMust) {
 }
 
 TEST(JsonText, PrettyAndCompactLayout) {
-    JsonObject inner{{"b", JsonValue(JsonArray{1, -2, 2.5, JsonValue(), "s"})}, {"e", JsonObject()}, {"l", JsonArray()}};
+    JsonObject inner{
+        {"b", JsonValue(JsonArray{1, -2, 2.5, JsonValue(), "s"})}, {"e", JsonObject()}, {"l", JsonArray()}};
     JsonValue root(JsonObject{{"markers", JsonArray()}, {"o", inner}, {"coverTime", 0.0}, {"t", true}});
     EXPECT_EQ(json_to_string(root),
               "{\n"
@@ -120,10 +121,44 @@ TEST(JsonText, NumberClassesSurviveReadAndWrite) {
 
 TEST(JsonRead, MalformedTextFails) {
     const char* cases[] = {
-        "007", "-", ".5", "1.", "+1", "NaN", "Infinity", "-Infinity", "1e", "1e+", "1e999", "-1e999",
-        "[1,]", "[1 2]", "{\"a\":1,}", "{\"a\" 1}", "{a:1}", "{\"a\":1 \"b\":2}", "\"\x01\"", "\"\\x\"",
-        "\"\\u12\"", "\"\\ud800\"", "\"\\udc00\"", "\"\\ud800\\u0041\"", "\"abc", "[", "{", "{\"a\"", "",
-        "   ", "tru", "nul", "\"\xff\"", "\"\xc0\xaf\"", "\"\xed\xa0\x80\"", "\xef\xbb\xbf{}", "{} x", "{}{}",
+        "007",
+        "-",
+        ".5",
+        "1.",
+        "+1",
+        "NaN",
+        "Infinity",
+        "-Infinity",
+        "1e",
+        "1e+",
+        "1e999",
+        "-1e999",
+        "[1,]",
+        "[1 2]",
+        "{\"a\":1,}",
+        "{\"a\" 1}",
+        "{a:1}",
+        "{\"a\":1 \"b\":2}",
+        "\"\x01\"",
+        "\"\\x\"",
+        "\"\\u12\"",
+        "\"\\ud800\"",
+        "\"\\udc00\"",
+        "\"\\ud800\\u0041\"",
+        "\"abc",
+        "[",
+        "{",
+        "{\"a\"",
+        "",
+        "   ",
+        "tru",
+        "nul",
+        "\"\xff\"",
+        "\"\xc0\xaf\"",
+        "\"\xed\xa0\x80\"",
+        "\xef\xbb\xbf{}",
+        "{} x",
+        "{}{}",
         "{},",
     };
     for (const char* c : cases) EXPECT_FALSE(json_from_str(c).has_value()) << c;
@@ -241,14 +276,16 @@ TEST(JsonRead, ValuesByKeyType) {
     EXPECT_FALSE(content_opt_string(content_of("null"))->has_value());
     EXPECT_EQ(**content_opt_double(content_of("2")), 2.0);
     EXPECT_EQ(*content_double_or_null(content_of("null"), 1.0), 1.0);
-    EXPECT_EQ(content_bool(content_of("1")).error(), "invalid type: integer `1`, expected a boolean at line 1 column 1");
+    EXPECT_EQ(content_bool(content_of("1")).error(),
+              "invalid type: integer `1`, expected a boolean at line 1 column 1");
 
     JsonReader r("  {\"a\": \"5\"}");
     ASSERT_TRUE(r.begin_object("struct X").has_value());
     ASSERT_TRUE(r.next_key().has_value());
     EXPECT_EQ(r.read_double().error(), "invalid type: string \"5\", expected f64 at line 1 column 9");
     JsonReader root("[1]");
-    EXPECT_EQ(root.begin_object("struct Marker").error(), "invalid type: sequence, expected struct Marker at line 1 column 1");
+    EXPECT_EQ(root.begin_object("struct Marker").error(),
+              "invalid type: sequence, expected struct Marker at line 1 column 1");
 }
 
 TEST(JsonRead, EnumerationForms) {
@@ -259,9 +296,15 @@ TEST(JsonRead, EnumerationForms) {
         int index;       // -1: fails
     };
     const Case cases[] = {
-        {"\"gentle\"", false, 0},         {R"({"snappy": null})", false, 2}, {R"({"snappy": {}})", true, 2},
-        {R"({"snappy": {}})", false, -1}, {R"({"snappy": 1})", true, -1},    {R"({"a": null, "b": null})", true, -1},
-        {"{}", true, -1},                 {"\"Gentle\"", false, -1},         {"2", false, -1},
+        {"\"gentle\"", false, 0},
+        {R"({"snappy": null})", false, 2},
+        {R"({"snappy": {}})", true, 2},
+        {R"({"snappy": {}})", false, -1},
+        {R"({"snappy": 1})", true, -1},
+        {R"({"a": null, "b": null})", true, -1},
+        {"{}", true, -1},
+        {"\"Gentle\"", false, -1},
+        {"2", false, -1},
     };
     for (const auto& c : cases) {
         auto v = content_enum(content_of(c.text), names, c.from_clip);

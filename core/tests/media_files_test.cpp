@@ -55,11 +55,10 @@ TEST(MusicScan, FoldersAreSearchedByTheRulesAndTheListIsOrdered) {
     const MusicScanResult scan = scan_music_paths({root, root / "b.mp3"}, true);
     std::vector<std::string> names;
     for (const fs::path& p : scan.files) names.push_back(p.lexically_relative(root).string());
-    EXPECT_EQ(names, (std::vector<std::string>{"A.MP3", "Album/01.flac", "Album/notes.aif", "b.mp3",
-                                               "d1/d2/d3/d4/d5/d6/d7/d8/level8.ogg", "d1/d2/d3/d4/d5/d6/d7/level7.ogg",
-                                               "d1/d2/d3/d4/d5/d6/level6.ogg", "d1/d2/d3/d4/d5/level5.ogg",
-                                               "d1/d2/d3/d4/level4.ogg", "d1/d2/d3/level3.ogg", "d1/d2/level2.ogg",
-                                               "d1/level1.ogg"}));
+    EXPECT_EQ(names, (std::vector<std::string>{
+                         "A.MP3", "Album/01.flac", "Album/notes.aif", "b.mp3", "d1/d2/d3/d4/d5/d6/d7/d8/level8.ogg",
+                         "d1/d2/d3/d4/d5/d6/d7/level7.ogg", "d1/d2/d3/d4/d5/d6/level6.ogg", "d1/d2/d3/d4/d5/level5.ogg",
+                         "d1/d2/d3/d4/level4.ogg", "d1/d2/d3/level3.ogg", "d1/d2/level2.ogg", "d1/level1.ogg"}));
     EXPECT_EQ(scan.not_music, 0u);  // counted only for picked files
     EXPECT_EQ(scan.beyond_limit, 0u);
 }
@@ -69,8 +68,8 @@ TEST(MusicScan, PickedFilesKeepDotsAndCountWhatIsNotMusic) {
     touch(t.path / ".secret.opus");
     touch(t.path / "photo.png");
     touch(t.path / "song.m4a");
-    const MusicScanResult scan =
-        scan_music_paths({t.path / ".secret.opus", t.path / "photo.png", t.path / "song.m4a", t.path / "song.m4a"}, false);
+    const MusicScanResult scan = scan_music_paths(
+        {t.path / ".secret.opus", t.path / "photo.png", t.path / "song.m4a", t.path / "song.m4a"}, false);
     EXPECT_EQ(scan.files, (std::vector<fs::path>{t.path / ".secret.opus", t.path / "song.m4a"}));
     EXPECT_EQ(scan.not_music, 1u);
     EXPECT_EQ(music_added_text(scan),
@@ -86,17 +85,19 @@ TEST(MusicScan, ABigFolderGivesTheFirst500InPathOrder) {
     EXPECT_EQ(scan.files.front().filename(), "s000.wav");
     EXPECT_EQ(scan.files.back().filename(), "s499.wav");
     EXPECT_EQ(scan.beyond_limit, 250u);
-    EXPECT_EQ(music_added_text(scan),
-              "Added 500 songs to your project (only the first 500 were taken: add the rest in another go). They are in "
-              "“Your music” here and in “In this project” under Media: press + to put one on the timeline, or drag it "
-              "there.");
+    EXPECT_EQ(
+        music_added_text(scan),
+        "Added 500 songs to your project (only the first 500 were taken: add the rest in another go). They are in "
+        "“Your music” here and in “In this project” under Media: press + to put one on the timeline, or drag it "
+        "there.");
     // Picked again, the same 500 come back: the scan does not look at the project.
     EXPECT_EQ(scan_music_paths({t.path}, true).files, scan.files);
 
     const MusicScanResult one{{t.path / "a.wav"}, 0, 2};
-    EXPECT_EQ(music_added_text(one),
-              "Added 1 song to your project. 2 files that aren't music were left out. They are in “Your music” here and "
-              "in “In this project” under Media: press + to put one on the timeline, or drag it there.");
+    EXPECT_EQ(
+        music_added_text(one),
+        "Added 1 song to your project. 2 files that aren't music were left out. They are in “Your music” here and "
+        "in “In this project” under Media: press + to put one on the timeline, or drag it there.");
 }
 
 TEST(MusicScan, UnreadableAndMissingPathsAreSkipped) {

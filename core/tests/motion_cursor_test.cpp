@@ -72,7 +72,8 @@ TEST(MotionCursorTrack, InferredClicksFromPauses) {
         std::vector<Click> want;
     };
     std::vector<Case> cases;
-    cases.push_back({"exactly 0.7 s", {{0, 0.5, 0.5}, {0.35, 0.51, 0.5}, {0.7, 0.5, 0.5}}, {{0.2, 0.5033333333333333, 0.5}}});
+    cases.push_back(
+        {"exactly 0.7 s", {{0, 0.5, 0.5}, {0.35, 0.51, 0.5}, {0.7, 0.5, 0.5}}, {{0.2, 0.5033333333333333, 0.5}}});
     cases.push_back({"0.699 s", {{0, 0.5, 0.5}, {0.699, 0.5, 0.5}}, {}});
     cases.push_back({"single sample", {{0, 0.5, 0.5}}, {}});
     cases.push_back({"pause at the very end", {{0, 0.1, 0.1}, {1, 0.5, 0.5}, {1.8, 0.5, 0.5}}, {{1.2, 0.5, 0.5}}});
@@ -125,7 +126,8 @@ TEST(MotionCursorFx, PreparationSmoothingAndStillSpans) {
     CursorTrack moved = three;
     moved.samples[0].x = 0.001;
     EXPECT_NE(PreparedCursor::make(three, {}, "a").fingerprint, PreparedCursor::make(moved, {}, "a").fingerprint);
-    EXPECT_EQ(PreparedCursor::make(three, ripple, "a").fingerprint, PreparedCursor::make(three, ripple, "a").fingerprint);
+    EXPECT_EQ(PreparedCursor::make(three, ripple, "a").fingerprint,
+              PreparedCursor::make(three, ripple, "a").fingerprint);
 }
 
 TEST(MotionCursorFx, PointerPositionAndHidingWhileStill) {

@@ -91,7 +91,8 @@ TEST(MotionFocusPlan, EasesFactorsAndCropMapping) {
     EXPECT_EQ(focus_ease(ZoomEase::Snappy, 0.25), 0.015625);
     EXPECT_EQ(focus_ease(ZoomEase::Gentle, -0.5), 0.0);
     EXPECT_EQ(focus_ease(ZoomEase::Snappy, 1.5), 1.0);
-    for (ZoomEase e : {ZoomEase::Gentle, ZoomEase::Normal, ZoomEase::Snappy}) EXPECT_NEAR(focus_ease(e, 0.5), 0.5, 1e-15);
+    for (ZoomEase e : {ZoomEase::Gentle, ZoomEase::Normal, ZoomEase::Snappy})
+        EXPECT_NEAR(focus_ease(e, 0.5), 0.5, 1e-15);
 
     FocusZoom a = zoom("a", 0, 1);
     FocusZoom b = zoom("b", 0, 1);
@@ -294,7 +295,7 @@ TEST_F(MotionFocusEdit, BoxAndLevel) {
     EXPECT_EQ(clamp_focus_box({std::nan(""), 0.2, std::nan(""), 2}), (FocusBox{0.0, 0.0, 1.0 / 6.0, 1.0}));
 
     Project p = project_with_zooms(10, {zoom("a", 2, 4)});  // box 0.25..0.75, zoom 2
-    EXPECT_FALSE(set_focus_zoom_level(p, "c1", "a", 2));     // already level 2
+    EXPECT_FALSE(set_focus_zoom_level(p, "c1", "a", 2));    // already level 2
     EXPECT_TRUE(set_focus_zoom_level(p, "c1", "a", 4));
     EXPECT_NEAR(zooms(p)[0].w, 0.25, 1e-12);
     EXPECT_NEAR(zooms(p)[0].x, 0.375, 1e-12);

@@ -249,7 +249,7 @@ TEST(MotionKeyframes, TriplesAndZoomsInACrop) {
     crop.left = 0.2;
     const std::vector<core::FocusZoom> zooms{plain, left};
     const auto uncropped = core::focus_zooms_in_crop(zooms, core::Crop{}, 1.0, 1.0);
-    EXPECT_EQ(uncropped[0].x, 1.0);  // held to the picture
+    EXPECT_EQ(uncropped[0].x, 1.0);   // held to the picture
     EXPECT_EQ(uncropped[0].w, 0.01);  // never narrower than 0.01
     EXPECT_EQ(uncropped[0].h, 0.5);
     const auto cropped = core::focus_zooms_in_crop(zooms, crop, 0.8, 1.0);

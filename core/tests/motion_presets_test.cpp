@@ -191,7 +191,10 @@ TEST(MotionPresets, InAndOutTogether) {
     MediaClip one = clip_of(1);
     set_motion_in_preset(one, 12);
     expect_keys(keyframes_of(one, "y"),
-                {{0, 0.5, false}, {0.3, 0.465, false}, {0.6, 0.5, false}, {0.9, 0.465, false},
+                {{0, 0.5, false},
+                 {0.3, 0.465, false},
+                 {0.6, 0.5, false},
+                 {0.9, 0.465, false},
                  {1.0, 0.465 + 0.035 * (0.1 / 0.3), false}},
                 "bounce 1 s");
 
@@ -271,8 +274,7 @@ TEST(MotionPresets, ReapplyAfterDurationChange) {
     set_motion_out_preset(clip, 3);
     clip.duration = 2;
     EXPECT_TRUE(reapply_motion_presets(clip));
-    expect_keys(keyframes_of(clip, "x"), {{1.55, 0.5, false}, {1.676, 0.525, false}, {2, -0.52, false}},
-                "exit moved");
+    expect_keys(keyframes_of(clip, "x"), {{1.55, 0.5, false}, {1.676, 0.525, false}, {2, -0.52, false}}, "exit moved");
     const MediaClip once = clip;
     EXPECT_TRUE(reapply_motion_presets(clip));
     EXPECT_EQ(clip, once);  // rebuilding with the same presets and duration changes nothing

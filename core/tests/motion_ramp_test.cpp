@@ -60,8 +60,11 @@ TEST(MotionRamp, TrackedPointsAsClipSamples) {
     clip.speed = 2;
     clip.crop.left = 0.1;
     clip.crop.top = 0.2;
-    const std::vector<TrackedPoint> points = {{2.0, 0.1, 0.2, 0.1}, {4.0, 0.5, 0.6, 0.1}, {6.0, 0.9, 0.8, 1.0},
-                                              {8.0, 0.5, 0.5, 0.01}, {10.0, 0.5, 0.5, 0.12}};
+    const std::vector<TrackedPoint> points = {{2.0, 0.1, 0.2, 0.1},
+                                              {4.0, 0.5, 0.6, 0.1},
+                                              {6.0, 0.9, 0.8, 1.0},
+                                              {8.0, 0.5, 0.5, 0.01},
+                                              {10.0, 0.5, 0.5, 0.12}};
     // Sizes 0.01, 0.1, 0.1, 0.12, 1.0: the middle one is 0.1.
     const double typical = typical_tracked_size(points);
     EXPECT_EQ(typical, 0.1);

@@ -53,6 +53,8 @@ inline Project project_with(const MediaClip& clip, bool locked = false) {
     return p;
 }
 
-inline const MediaClip& media_in(const Project& p, const std::string& id) { return *p.clips.at(id).get_if<MediaClip>(); }
+inline const MediaClip& media_in(const Project& p, const std::string& id) {
+    return *p.clips.at(id).get_if<MediaClip>();
+}
 
 }  // namespace motiontest

@@ -172,7 +172,7 @@ TEST(OpsAdd, SpeechTestNeedsAudibleVideoOrVoiceover) {
         bool speech;
     };
     const Case cases[] = {
-        {"Voiceover 1", AssetKind::Audio, 1.0, true},  {"voiceover 1", AssetKind::Audio, 1.0, false},
+        {"Voiceover 1", AssetKind::Audio, 1.0, true},   {"voiceover 1", AssetKind::Audio, 1.0, false},
         {"My Voiceover", AssetKind::Audio, 1.0, false}, {"Voiceover 1", AssetKind::Audio, 0.0, false},
         {"Clip", AssetKind::Video, 1.0, true},
     };

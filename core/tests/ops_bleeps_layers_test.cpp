@@ -131,8 +131,9 @@ TEST(AdjustmentLayers, OverPartOfAClip) {
 }
 
 TEST(AdjustmentLayers, ClockLabels) {
-    const std::pair<double, const char*> cases[] = {{0.0, "0:00"},  {5.0, "0:05"},     {65.34, "1:05.3"}, {65.25, "1:05.3"},
-                                                    {59.96, "1:00"}, {3600.0, "60:00"}, {-2.0, "0:00"},   {std::nan(""), "0:00"}};
+    const std::pair<double, const char*> cases[] = {{0.0, "0:00"},     {5.0, "0:05"},         {65.34, "1:05.3"},
+                                                    {65.25, "1:05.3"}, {59.96, "1:00"},       {3600.0, "60:00"},
+                                                    {-2.0, "0:00"},    {std::nan(""), "0:00"}};
     for (const auto& [seconds, text] : cases) EXPECT_EQ(clock_label(seconds), text) << seconds;
 }
 

@@ -23,7 +23,7 @@ Project caption_project() {
 }
 
 CaptionClip captions_clip(std::string id, std::string track, double start, double duration,
-                    std::optional<std::string> origin, std::vector<std::string> words = {}) {
+                          std::optional<std::string> origin, std::vector<std::string> words = {}) {
     CaptionClip c;
     c.id = std::move(id);
     c.track_id = std::move(track);
@@ -219,8 +219,9 @@ TEST(OpsCaptions, HiddenWordsAndCues) {
     EXPECT_TRUE(hidden_caption_words(p).empty());
     clear_hidden_caption_words(p);
     EXPECT_TRUE(p.extra.empty());
-    p.extra.set("hiddenCaptionWords", JsonValue(JsonArray{JsonValue(JsonArray{JsonValue("a"), JsonValue(1.0), JsonValue(2.0)}),
-                                                          JsonValue("junk")}));
+    p.extra.set(
+        "hiddenCaptionWords",
+        JsonValue(JsonArray{JsonValue(JsonArray{JsonValue("a"), JsonValue(1.0), JsonValue(2.0)}), JsonValue("junk")}));
     p.extra.set("later", JsonValue(1));
     EXPECT_EQ(hidden_caption_words(p), (std::vector<HiddenCaptionWord>{{"a", 1.0, 2.0}}));
     clear_hidden_caption_words(p);

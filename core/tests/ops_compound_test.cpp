@@ -77,15 +77,21 @@ TEST(MakeCompound, TheClipTakesTheLaterVideoTrackOrANewOneWhenSomethingIsInTheWa
     struct Case {
         const char* what;
         std::vector<std::string> chosen;
-        bool blocker;  // an unchosen clip on "over" inside the span
+        bool blocker;                           // an unchosen clip on "over" inside the span
         std::vector<std::string> tracks_after;  // "*" marks the new track
-        std::size_t clip_track;                  // index into tracks_after
+        std::size_t clip_track;                 // index into tracks_after
     };
     const Case cases[] = {
-        {"two video tracks: the later one, v, is free over 0..3 and takes it", {"logo", "pic"}, true,
-         {"t", "over", "v", "a"}, 2},
-        {"only over, and a clip left on it inside 1..3: a new track at its place", {"logo"}, true,
-         {"t", "*", "over", "v", "a"}, 1},
+        {"two video tracks: the later one, v, is free over 0..3 and takes it",
+         {"logo", "pic"},
+         true,
+         {"t", "over", "v", "a"},
+         2},
+        {"only over, and a clip left on it inside 1..3: a new track at its place",
+         {"logo"},
+         true,
+         {"t", "*", "over", "v", "a"},
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

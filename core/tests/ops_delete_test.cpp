@@ -98,7 +98,8 @@ TEST(OpsDelete, LinkedLaterClipsArePulledOnce) {
     EXPECT_DOUBLE_EQ(start_of(p, "x2"), 3.0);
     EXPECT_DOUBLE_EQ(start_of(p, "y2"), 3.0);
 
-    const DeletedSpan spans[] = {{"b", 5, 6, TrackKind::Video, false}, {"a", 2, 3, TrackKind::Video, false},
+    const DeletedSpan spans[] = {{"b", 5, 6, TrackKind::Video, false},
+                                 {"a", 2, 3, TrackKind::Video, false},
                                  {"a", 5, 6, TrackKind::Video, false}};
     std::vector<DeletedSpan> sorted(std::begin(spans), std::end(spans));
     std::stable_sort(sorted.begin(), sorted.end(), deleted_span_order);
@@ -142,11 +143,12 @@ TEST(OpsDelete, TracksAndAssets) {
     EXPECT_EQ(remove_asset(r, "v"), std::unexpected(AssetRemovalError::OnLockedTrack));
     EXPECT_EQ(r, before);
     r.extra.set("compounds",
-                JsonValue(JsonObject{{"k", JsonValue(JsonObject{{"clips", JsonValue(JsonArray{JsonValue(
-                                                                             JsonObject{{"assetId", JsonValue("v")}})})}})}}));
+                JsonValue(JsonObject{{"k", JsonValue(JsonObject{{"clips", JsonValue(JsonArray{JsonValue(JsonObject{
+                                                                              {"assetId", JsonValue("v")}})})}})}}));
     EXPECT_EQ(remove_asset(r, "v"), std::unexpected(AssetRemovalError::InsideCompound));
     r.extra.set("compounds",
-                JsonValue(JsonObject{{"k", JsonValue(JsonObject{{"clips", JsonValue(JsonObject{{"assetId", JsonValue("v")}})}})}}));
+                JsonValue(JsonObject{
+                    {"k", JsonValue(JsonObject{{"clips", JsonValue(JsonObject{{"assetId", JsonValue("v")}})}})}}));
     EXPECT_FALSE(clips_using_asset(r, "v").second);
 }
 

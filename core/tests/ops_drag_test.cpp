@@ -144,8 +144,8 @@ TEST(OpsShift, PlacementsOffTheMagneticTrack) {
     put(p, media("d2", "a", 5, 1, "snd"));
     put(p, media("stay", "olock", 0, 1));
     put(p, text("title", "t", 0, 1));
-    const ShiftPlacement moves[] = {{"d1", "o", 2.51}, {"d2", "o", 3.0}, {"stay", "o", 7},
-                                    {"title", "a", -0.4}, {"ghost", "o", 1}};
+    const ShiftPlacement moves[] = {
+        {"d1", "o", 2.51}, {"d2", "o", 3.0}, {"stay", "o", 7}, {"title", "a", -0.4}, {"ghost", "o", 1}};
     shift_clips(p, moves);
     EXPECT_EQ(track_of(p, "d1"), "a");  // a sound clip may not sit on a video track
     EXPECT_DOUBLE_EQ(start_of(p, "d1"), 2.5);
@@ -265,11 +265,11 @@ TEST(OpsShift, LongLinkedMainTrackMoves) {
         return o;
     };
     const Case cases[] = {
-        {{30}, -1000.0, order_with(30, 0), true},        // to the very start, past 30 clips
-        {{2}, 45.0, order_with(2, 32), true},             // far later, past 30 clips
-        {{10}, -2.9, order_with(10, 8), true},            // back past two clips
-        {{20, 21}, 0.4, identity, false},                 // a little later: the gap stays
-        {{5}, 0.02, identity, true},                      // too little to keep a gap: packed again
+        {{30}, -1000.0, order_with(30, 0), true},  // to the very start, past 30 clips
+        {{2}, 45.0, order_with(2, 32), true},      // far later, past 30 clips
+        {{10}, -2.9, order_with(10, 8), true},     // back past two clips
+        {{20, 21}, 0.4, identity, false},          // a little later: the gap stays
+        {{5}, 0.02, identity, true},               // too little to keep a gap: packed again
     };
     for (const Case& c : cases) {
         Project p = make();

@@ -53,7 +53,8 @@ TEST(OpsFollow, FollowersMarkersCoverAndMarksMoveWithTheirMainClip) {
     cap.start = 12;
     cap.duration = 1;
     put(p, cap);
-    p.markers = {ops_marker("m12", 12), ops_marker("m15", 15), ops_marker("m_edge", 9.9999995), ops_marker("m_low", 9.5)};
+    p.markers = {ops_marker("m12", 12), ops_marker("m15", 15), ops_marker("m_edge", 9.9999995),
+                 ops_marker("m_low", 9.5)};
     p.cover_time = 10.5;
     p.extra.set("markIn", JsonValue(11));
     p.extra.set("markOut", JsonValue("x"));
@@ -156,8 +157,9 @@ TEST(OpsHiddenWords, RemembersSourcesOnceAndRewritesReadableEntries) {
     // Unreadable stored entries are dropped, integer ones rewritten as floats, the key keeps its place.
     Project q = empty_project();
     q.extra.set("first", JsonValue(1));
-    q.extra.set("hiddenCaptionWords", JsonValue(JsonArray{JsonValue(JsonArray{JsonValue("A"), JsonValue(1), JsonValue(2)}),
-                                                           JsonValue(5), JsonValue(JsonArray{JsonValue("B")})}));
+    q.extra.set("hiddenCaptionWords",
+                JsonValue(JsonArray{JsonValue(JsonArray{JsonValue("A"), JsonValue(1), JsonValue(2)}), JsonValue(5),
+                                    JsonValue(JsonArray{JsonValue("B")})}));
     q.extra.set("last", JsonValue(2));
     CaptionClip near;
     near.words = {ops_word("c", 1.002, 2.0)};

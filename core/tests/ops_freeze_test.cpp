@@ -33,8 +33,8 @@ TEST(OpsFreeze, PointRulesAndStillFields) {
         bool cut;
     };
     // Clip 2..12 s, source from 5 at speed 1.
-    const Case cases[] = {{2.01, 2.0, 5.0, false}, {7.0, 7.0, 10.0, true}, {12.5, 12.0, 15.0, false},
-                          {1.0, 2.0, 5.0, false}};
+    const Case cases[] = {
+        {2.01, 2.0, 5.0, false}, {7.0, 7.0, 10.0, true}, {12.5, 12.0, 15.0, false}, {1.0, 2.0, 5.0, false}};
     for (const Case& c : cases) {
         Project p = freeze_project();
         MediaClip m = media("c", "v", 2, 10);

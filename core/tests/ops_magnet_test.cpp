@@ -96,7 +96,7 @@ TEST(OpsMagnet, PackCarriesLinkedClipsDirectlyOrChecked) {
     Project placed = p;
     pack_clips(placed, {"a", "b"}, {"b"});
     EXPECT_DOUBLE_EQ(start_of(placed, "s"), 1.7);  // set directly, unchecked
-    EXPECT_EQ(start_of(placed, "pinned"), 4.0);     // locked: only through the checked move, which keeps it
+    EXPECT_EQ(start_of(placed, "pinned"), 4.0);    // locked: only through the checked move, which keeps it
 
     // Listed clips linked to each other are each packed on their own turn.
     Project both = magnetic_project();

@@ -105,7 +105,11 @@ TEST(OpsMoves, MakeRoomPushesFromHalfFrameBeforeWithLinks) {
     Project s = p;
     s.tracks[1].locked = true;
     make_room(s, "layer", 10.0, 2.0);
-    EXPECT_EQ(s, [&] { Project u = p; u.tracks[1].locked = true; return u; }());
+    EXPECT_EQ(s, [&] {
+        Project u = p;
+        u.tracks[1].locked = true;
+        return u;
+    }());
 }
 
 TEST(OpsMoves, CloseGapKeepingLimitsShift) {

@@ -32,9 +32,9 @@ TEST(OpsOverlaps, RemovesUnusableClipsAndResetsNegativeStarts) {
         double start_after;
     };
     const Case cases[] = {
-        {"zero", 0.0, 0.0, false, 0},         {"tiny", 10.0, 1e-7, false, 0},  {"nan", 20.0, std::nan(""), false, 0},
-        {"inf", inf, 1.0, false, 0},          {"edge", 30.0, 1e-6, false, 0},  {"two", 40.0, 2e-6, true, 40.0},
-        {"neg", -0.5, 1.0, true, 0.0},        {"nearly", -1e-7, 1.0, true, -1e-7},
+        {"zero", 0.0, 0.0, false, 0},  {"tiny", 10.0, 1e-7, false, 0},      {"nan", 20.0, std::nan(""), false, 0},
+        {"inf", inf, 1.0, false, 0},   {"edge", 30.0, 1e-6, false, 0},      {"two", 40.0, 2e-6, true, 40.0},
+        {"neg", -0.5, 1.0, true, 0.0}, {"nearly", -1e-7, 1.0, true, -1e-7},
     };
     std::size_t tracks_at = 0;
     for (const Case& c : cases) put(p, media(c.id, tracks_at++ % 2 ? "v1" : "a1", c.start, c.duration));

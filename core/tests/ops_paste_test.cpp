@@ -23,7 +23,8 @@ Project paste_project() {
     return p;
 }
 
-MediaClip paste_linked(std::string id, std::string track, double start, double duration, std::optional<std::string> link) {
+MediaClip paste_linked(std::string id, std::string track, double start, double duration,
+                       std::optional<std::string> link) {
     MediaClip m = media(std::move(id), std::move(track), start, duration);
     m.link_id = std::move(link);
     return m;

@@ -42,7 +42,10 @@ public:
         const auto steps = static_cast<std::size_t>((hi - lo) * 100.0);
         return lo + static_cast<double>(below(steps)) / 100.0;
     }
-    template <class T> const T& pick(const std::vector<T>& v) { return v[below(v.size())]; }
+    template <class T>
+    const T& pick(const std::vector<T>& v) {
+        return v[below(v.size())];
+    }
 
 private:
     std::mt19937_64 rng_;
@@ -158,276 +161,276 @@ std::string ops_random_edit(Project& p, OpsDice& dice) {
     const std::vector<std::string> assets{"cam", "screen", "song", "vo", "pic", "blip", "missing"};
     const double end = duration(p) + 2.0;
     switch (dice.below(34)) {
-        case 0: {
-            const std::string& a = dice.pick(assets);
-            std::optional<std::string> track;
-            if (dice.chance(50)) track = dice.pick(tracks);
-            std::optional<double> start;
-            if (dice.chance(50)) start = dice.time(-1, end);
-            (void)add_asset_clip(p, a, track, start);
-            return fmt::format("add {} on {} at {}", a, track.value_or("-"), start.value_or(-99));
+    case 0: {
+        const std::string& a = dice.pick(assets);
+        std::optional<std::string> track;
+        if (dice.chance(50)) track = dice.pick(tracks);
+        std::optional<double> start;
+        if (dice.chance(50)) start = dice.time(-1, end);
+        (void)add_asset_clip(p, a, track, start);
+        return fmt::format("add {} on {} at {}", a, track.value_or("-"), start.value_or(-99));
+    }
+    case 1: {
+        const std::string& a = dice.pick(assets);
+        const double t = dice.time(0, end);
+        (void)add_overlay_clip(p, a, t);
+        return fmt::format("overlay {} at {}", a, t);
+    }
+    case 2: {
+        const double t = dice.time(0, end);
+        if (dice.chance(50)) {
+            (void)add_music_clip(p, dice.pick(assets), t);
+        } else {
+            (void)add_sound_clip(p, dice.pick(assets), t);
         }
-        case 1: {
-            const std::string& a = dice.pick(assets);
-            const double t = dice.time(0, end);
-            (void)add_overlay_clip(p, a, t);
-            return fmt::format("overlay {} at {}", a, t);
+        return fmt::format("sound at {}", t);
+    }
+    case 3: {
+        const double t = dice.time(-1, end);
+        const double len = dice.time(-0.5, 5);
+        (void)add_text_clip(p, "Title", t, len);
+        return fmt::format("text at {} for {}", t, len);
+    }
+    case 4: {
+        const double t = dice.time(0, end);
+        std::vector<std::string> ids;
+        if (!clips.empty() && dice.chance(50)) ids.push_back(dice.pick(clips));
+        split_at(p, t, ids);
+        return fmt::format("split at {} of {}", t, ids.empty() ? "all" : ids[0]);
+    }
+    case 5:
+    case 6: {
+        if (clips.empty()) return "none";
+        const std::string& id = dice.pick(clips);
+        const TrimEdge edge = dice.chance(50) ? TrimEdge::Start : TrimEdge::End;
+        const double t = dice.time(-1, end);
+        trim_edge(p, id, edge, t);
+        return fmt::format("trim {} {} to {}", id, edge == TrimEdge::Start ? "start" : "end", t);
+    }
+    case 7: {
+        const std::string& track = dice.pick(tracks);
+        const double t = dice.time(0, end);
+        const double len = dice.time(0.1, 4);
+        make_room(p, track, t, len);
+        return fmt::format("room on {} at {} for {}", track, t, len);
+    }
+    case 8: {
+        const std::string& track = dice.pick(tracks);
+        const double from = dice.time(0, end);
+        const double to = from + dice.time(0, 3);
+        close_gap(p, track, from, to);
+        return fmt::format("close gap on {} {}..{}", track, from, to);
+    }
+    case 9: {
+        const std::string& track = dice.pick(tracks);
+        if (const Track* t = find_track(p, track); t == nullptr || t->locked) return "none";
+        const double from = dice.time(0, end);
+        const double to = from + dice.time(0, 3);
+        clear_track_range(p, track, from, to);
+        return fmt::format("clear {} {}..{}", track, from, to);
+    }
+    case 10: {
+        if (clips.empty()) return "none";
+        const bool later = dice.chance(50);
+        const std::vector<std::string> ids{dice.pick(clips)};
+        step_main_clips(p, ids, later);
+        return fmt::format("step {} {}", ids[0], later ? "later" : "earlier");
+    }
+    case 11: {
+        if (clips.empty()) return "none";
+        const std::string& id = dice.pick(clips);
+        ops_delete_and_ripple(p, id);
+        return fmt::format("delete {}", id);
+    }
+    case 12: {
+        const std::string& target = dice.pick(tracks);
+        const double t = dice.time(0, end);
+        const std::string lane = add_adjustment_layer(p, target, t, t + 2.0, dice.chance(20));
+        MediaClip adj = media(new_id(), lane, snap_to_frames(p, t), 2.0, std::string(adjustment_layer_asset));
+        adj.extra.set("onlyTracks", JsonValue(JsonArray{JsonValue(target)}));
+        put(p, adj);
+        return fmt::format("adjustment over {} at {}", target, t);
+    }
+    case 14: {
+        if (clips.empty()) return "none";
+        const std::string& id = dice.pick(clips);
+        const double t = dice.time(-1, end);
+        (void)insert_freeze_frame(p, id, t, dice.time(0, 3));
+        return fmt::format("freeze {} at {}", id, t);
+    }
+    case 15: {
+        if (clips.empty()) return "none";
+        const std::string& id = dice.pick(clips);
+        const std::string& a = dice.pick(assets);
+        (void)replace_clip_media(p, id, a);
+        return fmt::format("replace media of {} by {}", id, a);
+    }
+    case 16: {
+        if (clips.empty()) return "none";
+        const std::string& id = dice.pick(clips);
+        const double v = dice.time(-1, 12);
+        set_clip_speed(p, id, v);
+        return fmt::format("speed {} to {}", id, v);
+    }
+    case 17: {
+        if (clips.empty()) return "none";
+        const std::string& id = dice.pick(clips);
+        std::optional<std::vector<double>> points;
+        if (dice.chance(80)) {
+            points.emplace();
+            for (std::size_t i = 0, n = dice.below(6); i < n; ++i) points->push_back(dice.time(0, 6));
         }
-        case 2: {
-            const double t = dice.time(0, end);
-            if (dice.chance(50)) {
-                (void)add_music_clip(p, dice.pick(assets), t);
-            } else {
-                (void)add_sound_clip(p, dice.pick(assets), t);
-            }
-            return fmt::format("sound at {}", t);
-        }
-        case 3: {
-            const double t = dice.time(-1, end);
-            const double len = dice.time(-0.5, 5);
-            (void)add_text_clip(p, "Title", t, len);
-            return fmt::format("text at {} for {}", t, len);
-        }
-        case 4: {
-            const double t = dice.time(0, end);
-            std::vector<std::string> ids;
-            if (!clips.empty() && dice.chance(50)) ids.push_back(dice.pick(clips));
-            split_at(p, t, ids);
-            return fmt::format("split at {} of {}", t, ids.empty() ? "all" : ids[0]);
-        }
-        case 5:
-        case 6: {
-            if (clips.empty()) return "none";
-            const std::string& id = dice.pick(clips);
-            const TrimEdge edge = dice.chance(50) ? TrimEdge::Start : TrimEdge::End;
-            const double t = dice.time(-1, end);
-            trim_edge(p, id, edge, t);
-            return fmt::format("trim {} {} to {}", id, edge == TrimEdge::Start ? "start" : "end", t);
-        }
-        case 7: {
-            const std::string& track = dice.pick(tracks);
-            const double t = dice.time(0, end);
-            const double len = dice.time(0.1, 4);
-            make_room(p, track, t, len);
-            return fmt::format("room on {} at {} for {}", track, t, len);
-        }
-        case 8: {
-            const std::string& track = dice.pick(tracks);
-            const double from = dice.time(0, end);
-            const double to = from + dice.time(0, 3);
-            close_gap(p, track, from, to);
-            return fmt::format("close gap on {} {}..{}", track, from, to);
-        }
-        case 9: {
-            const std::string& track = dice.pick(tracks);
-            if (const Track* t = find_track(p, track); t == nullptr || t->locked) return "none";
-            const double from = dice.time(0, end);
-            const double to = from + dice.time(0, 3);
-            clear_track_range(p, track, from, to);
-            return fmt::format("clear {} {}..{}", track, from, to);
-        }
-        case 10: {
-            if (clips.empty()) return "none";
-            const bool later = dice.chance(50);
-            const std::vector<std::string> ids{dice.pick(clips)};
-            step_main_clips(p, ids, later);
-            return fmt::format("step {} {}", ids[0], later ? "later" : "earlier");
-        }
-        case 11: {
-            if (clips.empty()) return "none";
-            const std::string& id = dice.pick(clips);
-            ops_delete_and_ripple(p, id);
-            return fmt::format("delete {}", id);
-        }
-        case 12: {
-            const std::string& target = dice.pick(tracks);
-            const double t = dice.time(0, end);
-            const std::string lane = add_adjustment_layer(p, target, t, t + 2.0, dice.chance(20));
-            MediaClip adj = media(new_id(), lane, snap_to_frames(p, t), 2.0, std::string(adjustment_layer_asset));
-            adj.extra.set("onlyTracks", JsonValue(JsonArray{JsonValue(target)}));
-            put(p, adj);
-            return fmt::format("adjustment over {} at {}", target, t);
-        }
-        case 14: {
-            if (clips.empty()) return "none";
-            const std::string& id = dice.pick(clips);
-            const double t = dice.time(-1, end);
-            (void)insert_freeze_frame(p, id, t, dice.time(0, 3));
-            return fmt::format("freeze {} at {}", id, t);
-        }
-        case 15: {
-            if (clips.empty()) return "none";
-            const std::string& id = dice.pick(clips);
-            const std::string& a = dice.pick(assets);
-            (void)replace_clip_media(p, id, a);
-            return fmt::format("replace media of {} by {}", id, a);
-        }
-        case 16: {
-            if (clips.empty()) return "none";
-            const std::string& id = dice.pick(clips);
-            const double v = dice.time(-1, 12);
-            set_clip_speed(p, id, v);
-            return fmt::format("speed {} to {}", id, v);
-        }
-        case 17: {
-            if (clips.empty()) return "none";
-            const std::string& id = dice.pick(clips);
-            std::optional<std::vector<double>> points;
-            if (dice.chance(80)) {
-                points.emplace();
-                for (std::size_t i = 0, n = dice.below(6); i < n; ++i) points->push_back(dice.time(0, 6));
-            }
-            apply_ramp(p, id, points);
-            return fmt::format("ramp {} with {} points", id, points ? points->size() : 0);
-        }
-        case 18: {
-            std::vector<std::pair<double, double>> ranges;
-            for (std::size_t i = 0, n = 1 + dice.below(3); i < n; ++i) {
-                const double from = dice.time(-1, end);
-                ranges.emplace_back(from, from + dice.time(-0.5, 4));
-            }
-            const double total = cut_ranges(p, ranges);
-            return fmt::format("cut {} ranges, {} s", ranges.size(), total);
-        }
-        case 19: {
-            if (clips.empty()) return "none";
-            const std::vector<std::string> ids{dice.pick(clips)};
-            ripple_delete_clips(p, ids);
-            return fmt::format("ripple delete {}", ids[0]);
-        }
-        case 20: {
-            if (clips.empty()) return "none";
-            const std::vector<std::string> ids{dice.pick(clips)};
-            const bool text_too = dice.chance(50);
-            const std::vector<std::string> touched = delete_clips_closing_gaps(p, ids, text_too);
-            if (dice.chance(50)) (void)remove_empty_tracks(p, touched);
-            return fmt::format("delete closing gaps {}", ids[0]);
-        }
-        case 21: {
-            const std::string& a = dice.pick(assets);
-            (void)remove_asset(p, a);
-            return fmt::format("remove asset {}", a);
-        }
-        case 22: {
-            if (clips.size() < 2) return "none";
-            const std::string& left = dice.pick(clips);
-            const std::string& right = dice.pick(clips);
-            const double t = dice.time(-1, end);
-            (void)roll_cut(p, left, right, t);
-            return fmt::format("roll {}|{} to {}", left, right, t);
-        }
-        case 23: {
-            if (clips.empty()) return "none";
-            const std::string& id = dice.pick(clips);
-            const double shift = dice.time(-5, 5);
-            (void)slip_clip(p, id, shift);
-            return fmt::format("slip {} by {}", id, shift);
-        }
-        case 24: {
-            if (clips.empty()) return "none";
-            std::vector<ShiftPlacement> placements;
-            for (std::size_t i = 0, n = 1 + dice.below(2); i < n; ++i) {
-                placements.push_back({dice.pick(clips), dice.pick(tracks), dice.time(-1, end)});
-            }
-            shift_clips(p, placements);
-            return fmt::format("shift {} to {} at {}", placements[0].id, placements[0].track_id, placements[0].start);
-        }
-        case 25: {
-            if (clips.empty()) return "none";
-            std::vector<Clip> copied;
-            for (std::size_t i = 0, n = 1 + dice.below(3); i < n; ++i) copied.push_back(p.clips.at(dice.pick(clips)));
-            if (dice.chance(20)) copied.back().set_track_id("gone");
-            const double t = dice.time(-1, end);
-            (void)paste_clips(p, copied, t);
-            return fmt::format("paste {} clips at {}", copied.size(), t);
-        }
-        case 26: {
-            if (clips.empty()) return "none";
-            const std::vector<std::string> ids{dice.pick(clips)};
-            (void)duplicate_clips(p, ids);
-            return fmt::format("duplicate {}", ids[0]);
-        }
-        case 27: {
-            if (clips.empty()) return "none";
-            const std::string& id = dice.pick(clips);
-            (void)detach_audio(p, id);
-            return fmt::format("detach audio of {}", id);
-        }
-        case 28: {
-            if (clips.empty()) return "none";
-            const std::vector<std::string> ids{dice.pick(clips)};
-            if (dice.chance(50)) {
-                unlink_clips(p, ids);
-            } else {
-                toggle_flip(p, ids);
-            }
-            return fmt::format("unlink or flip {}", ids[0]);
-        }
-        case 29: {
-            if (clips.empty()) return "none";
-            const std::string& id = dice.pick(clips);
+        apply_ramp(p, id, points);
+        return fmt::format("ramp {} with {} points", id, points ? points->size() : 0);
+    }
+    case 18: {
+        std::vector<std::pair<double, double>> ranges;
+        for (std::size_t i = 0, n = 1 + dice.below(3); i < n; ++i) {
             const double from = dice.time(-1, end);
-            const double to = from + dice.time(0, 4);
-            if (dice.chance(50)) {
-                (void)reverse_range(p, id, from, to);
-            } else {
-                const std::vector<std::string> ids{id};
-                toggle_reversed(p, ids);
+            ranges.emplace_back(from, from + dice.time(-0.5, 4));
+        }
+        const double total = cut_ranges(p, ranges);
+        return fmt::format("cut {} ranges, {} s", ranges.size(), total);
+    }
+    case 19: {
+        if (clips.empty()) return "none";
+        const std::vector<std::string> ids{dice.pick(clips)};
+        ripple_delete_clips(p, ids);
+        return fmt::format("ripple delete {}", ids[0]);
+    }
+    case 20: {
+        if (clips.empty()) return "none";
+        const std::vector<std::string> ids{dice.pick(clips)};
+        const bool text_too = dice.chance(50);
+        const std::vector<std::string> touched = delete_clips_closing_gaps(p, ids, text_too);
+        if (dice.chance(50)) (void)remove_empty_tracks(p, touched);
+        return fmt::format("delete closing gaps {}", ids[0]);
+    }
+    case 21: {
+        const std::string& a = dice.pick(assets);
+        (void)remove_asset(p, a);
+        return fmt::format("remove asset {}", a);
+    }
+    case 22: {
+        if (clips.size() < 2) return "none";
+        const std::string& left = dice.pick(clips);
+        const std::string& right = dice.pick(clips);
+        const double t = dice.time(-1, end);
+        (void)roll_cut(p, left, right, t);
+        return fmt::format("roll {}|{} to {}", left, right, t);
+    }
+    case 23: {
+        if (clips.empty()) return "none";
+        const std::string& id = dice.pick(clips);
+        const double shift = dice.time(-5, 5);
+        (void)slip_clip(p, id, shift);
+        return fmt::format("slip {} by {}", id, shift);
+    }
+    case 24: {
+        if (clips.empty()) return "none";
+        std::vector<ShiftPlacement> placements;
+        for (std::size_t i = 0, n = 1 + dice.below(2); i < n; ++i) {
+            placements.push_back({dice.pick(clips), dice.pick(tracks), dice.time(-1, end)});
+        }
+        shift_clips(p, placements);
+        return fmt::format("shift {} to {} at {}", placements[0].id, placements[0].track_id, placements[0].start);
+    }
+    case 25: {
+        if (clips.empty()) return "none";
+        std::vector<Clip> copied;
+        for (std::size_t i = 0, n = 1 + dice.below(3); i < n; ++i) copied.push_back(p.clips.at(dice.pick(clips)));
+        if (dice.chance(20)) copied.back().set_track_id("gone");
+        const double t = dice.time(-1, end);
+        (void)paste_clips(p, copied, t);
+        return fmt::format("paste {} clips at {}", copied.size(), t);
+    }
+    case 26: {
+        if (clips.empty()) return "none";
+        const std::vector<std::string> ids{dice.pick(clips)};
+        (void)duplicate_clips(p, ids);
+        return fmt::format("duplicate {}", ids[0]);
+    }
+    case 27: {
+        if (clips.empty()) return "none";
+        const std::string& id = dice.pick(clips);
+        (void)detach_audio(p, id);
+        return fmt::format("detach audio of {}", id);
+    }
+    case 28: {
+        if (clips.empty()) return "none";
+        const std::vector<std::string> ids{dice.pick(clips)};
+        if (dice.chance(50)) {
+            unlink_clips(p, ids);
+        } else {
+            toggle_flip(p, ids);
+        }
+        return fmt::format("unlink or flip {}", ids[0]);
+    }
+    case 29: {
+        if (clips.empty()) return "none";
+        const std::string& id = dice.pick(clips);
+        const double from = dice.time(-1, end);
+        const double to = from + dice.time(0, 4);
+        if (dice.chance(50)) {
+            (void)reverse_range(p, id, from, to);
+        } else {
+            const std::vector<std::string> ids{id};
+            toggle_reversed(p, ids);
+        }
+        return fmt::format("reverse {} {}..{}", id, from, to);
+    }
+    case 30: {
+        if (clips.empty()) return "none";
+        const std::string& id = dice.pick(clips);
+        const double from = dice.time(-1, end);
+        const double to = from + dice.time(0, 4);
+        const double factor = dice.time(0, 10);
+        (void)add_rewind(p, id, from, to, factor);
+        return fmt::format("rewind {} {}..{} x{}", id, from, to, factor);
+    }
+    case 31: {
+        std::vector<PlannedCaption> chunks;
+        for (std::size_t i = 0, n = dice.below(4); i < n; ++i) {
+            PlannedCaption c;
+            c.start = dice.time(-1, end);
+            c.end = c.start + dice.time(-0.5, 3);
+            c.words.push_back({"word", c.start + dice.time(-1, 1), c.start + dice.time(0, 4)});
+            c.sources.push_back({"cam", dice.time(0, 10), dice.time(0, 10)});
+            chunks.push_back(std::move(c));
+        }
+        (void)place_auto_captions(p, chunks, JsonValue());
+        return fmt::format("auto captions, {} chunks", chunks.size());
+    }
+    case 32: {
+        std::vector<LyricLine> lines;
+        for (std::size_t i = 0, n = dice.below(4); i < n; ++i) {
+            const double s = dice.time(-1, end);
+            lines.push_back({dice.chance(80) ? "la la  land" : "  ", s, s + dice.time(-0.5, 3)});
+        }
+        (void)replace_lyrics(p, lines, JsonValue(), 0.8);
+        return fmt::format("lyrics, {} lines", lines.size());
+    }
+    case 33: {
+        for (auto& [id, c] : p.clips) {
+            if (auto* cap = c.get_if<CaptionClip>(); cap != nullptr && dice.chance(50)) {
+                set_text(*cap, dice.chance(50) ? "w0 new w2 more" : "");
             }
-            return fmt::format("reverse {} {}..{}", id, from, to);
         }
-        case 30: {
-            if (clips.empty()) return "none";
-            const std::string& id = dice.pick(clips);
-            const double from = dice.time(-1, end);
-            const double to = from + dice.time(0, 4);
-            const double factor = dice.time(0, 10);
-            (void)add_rewind(p, id, from, to, factor);
-            return fmt::format("rewind {} {}..{} x{}", id, from, to, factor);
+        return "caption text";
+    }
+    default: {
+        // Move the clips of one track later or earlier together, as moving commands plan it.
+        const std::string& track = dice.pick(tracks);
+        const double shift = dice.time(-3, 3);
+        std::vector<PlannedMove> moves;
+        for (const std::string& id : with_linked_clips(p, track_clip_ids(p, track))) {
+            moves.push_back({id, std::max(0.0, p.clips.at(id).start() + shift)});
         }
-        case 31: {
-            std::vector<PlannedCaption> chunks;
-            for (std::size_t i = 0, n = dice.below(4); i < n; ++i) {
-                PlannedCaption c;
-                c.start = dice.time(-1, end);
-                c.end = c.start + dice.time(-0.5, 3);
-                c.words.push_back({"word", c.start + dice.time(-1, 1), c.start + dice.time(0, 4)});
-                c.sources.push_back({"cam", dice.time(0, 10), dice.time(0, 10)});
-                chunks.push_back(std::move(c));
-            }
-            (void)place_auto_captions(p, chunks, JsonValue());
-            return fmt::format("auto captions, {} chunks", chunks.size());
-        }
-        case 32: {
-            std::vector<LyricLine> lines;
-            for (std::size_t i = 0, n = dice.below(4); i < n; ++i) {
-                const double s = dice.time(-1, end);
-                lines.push_back({dice.chance(80) ? "la la  land" : "  ", s, s + dice.time(-0.5, 3)});
-            }
-            (void)replace_lyrics(p, lines, JsonValue(), 0.8);
-            return fmt::format("lyrics, {} lines", lines.size());
-        }
-        case 33: {
-            for (auto& [id, c] : p.clips) {
-                if (auto* cap = c.get_if<CaptionClip>(); cap != nullptr && dice.chance(50)) {
-                    set_text(*cap, dice.chance(50) ? "w0 new w2 more" : "");
-                }
-            }
-            return "caption text";
-        }
-        default: {
-            // Move the clips of one track later or earlier together, as moving commands plan it.
-            const std::string& track = dice.pick(tracks);
-            const double shift = dice.time(-3, 3);
-            std::vector<PlannedMove> moves;
-            for (const std::string& id : with_linked_clips(p, track_clip_ids(p, track))) {
-                moves.push_back({id, std::max(0.0, p.clips.at(id).start() + shift)});
-            }
-            const TrackLayout before = main_track_layout(p);
-            apply_clip_moves(p, track, moves, true);
-            if (main_track_id(p) == track) follow_main_track(p, before);
-            return fmt::format("shift {} by {}", track, shift);
-        }
+        const TrackLayout before = main_track_layout(p);
+        apply_clip_moves(p, track, moves, true);
+        if (main_track_id(p) == track) follow_main_track(p, before);
+        return fmt::format("shift {} by {}", track, shift);
+    }
     }
 }
 

@@ -54,8 +54,11 @@ TEST(OpsProps, SoundClipFor) {
         std::string audio_track;
         std::string want;
     };
-    const Case cases[] = {{0.0, 0.0, "a", "s1"},  {0.049, 0.049, "a", "s1"}, {0.05, 0.0, "a", "v1"},
-                          {0.0, 0.05, "a", "v1"}, {0.0, 0.0, "o", "v1"}};
+    const Case cases[] = {{0.0, 0.0, "a", "s1"},
+                          {0.049, 0.049, "a", "s1"},
+                          {0.05, 0.0, "a", "v1"},
+                          {0.0, 0.05, "a", "v1"},
+                          {0.0, 0.0, "o", "v1"}};
     for (const Case& c : cases) {
         Project p = props_project();
         MediaClip v = media("v1", "v", 1, 2);
@@ -128,8 +131,9 @@ TEST(OpsProps, NeighboursAndGaps) {
 
 TEST(OpsProps, FrameRateChoice) {
     const std::pair<double, std::uint32_t> cases[] = {
-        {23.976, 24}, {29.97, 30}, {59.94, 60}, {24.5, 24}, {0.5, 30}, {0, 30}, {-5, 30},
-        {std::numeric_limits<double>::infinity(), 30}, {std::nan(""), 30}, {15, 15}, {10, 12}, {90, 60},
-        {100.4, 60}, {35.5, 36}};
+        {23.976, 24},       {29.97, 30}, {59.94, 60}, {24.5, 24},
+        {0.5, 30},          {0, 30},     {-5, 30},    {std::numeric_limits<double>::infinity(), 30},
+        {std::nan(""), 30}, {15, 15},    {10, 12},    {90, 60},
+        {100.4, 60},        {35.5, 36}};
     for (const auto& [rate, want] : cases) EXPECT_EQ(project_fps_for_rate(rate), want) << rate;
 }

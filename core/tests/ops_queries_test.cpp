@@ -126,7 +126,7 @@ TEST(OpsQueries, DisplayTextByClipKind) {
     };
     EXPECT_EQ(display_text(caption({"Hello", "there"})), "Hello there");
     EXPECT_EQ(display_text(caption({"Hi"})), "Hi");
-    EXPECT_EQ(display_text(caption({})), "");  // empty, not none
+    EXPECT_EQ(display_text(caption({})), "");           // empty, not none
     EXPECT_EQ(display_text(caption({"", "b"})), " b");  // an empty word keeps its blank
     TextClip t = text("t", "t1", 0, 1);
     t.text = "Title";

@@ -32,10 +32,10 @@ TEST(OpsRangeCut, NormalisesRangesAndReturnsTotal) {
     };
     const Case cases[] = {
         {{}, 0},
-        {{{1.0, 1.01}}, 0},                           // under a frame once snapped
-        {{{1.0, 1.02}}, 1.0 / 30.0},                  // snaps to a frame and is kept
-        {{{1, 2}, {2, 3}}, 2},                        // touching ranges merge
-        {{{3, 4}, {1, 2}}, 2},                        // cut latest first
+        {{{1.0, 1.01}}, 0},                              // under a frame once snapped
+        {{{1.0, 1.02}}, 1.0 / 30.0},                     // snaps to a frame and is kept
+        {{{1, 2}, {2, 3}}, 2},                           // touching ranges merge
+        {{{3, 4}, {1, 2}}, 2},                           // cut latest first
         {{{5, 4}, {std::nan(""), 3}, {0.5, 20}}, 19.5},  // reversed and NaN ranges dropped
     };
     for (const Case& c : cases) {

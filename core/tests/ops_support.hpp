@@ -71,7 +71,9 @@ inline void put(Project& p, Clip c) {
 inline double start_of(const Project& p, const std::string& id) { return p.clips.at(id).start(); }
 inline double duration_of(const Project& p, const std::string& id) { return p.clips.at(id).duration(); }
 inline const std::string& track_of(const Project& p, const std::string& id) { return p.clips.at(id).track_id(); }
-inline const MediaClip& media_of(const Project& p, const std::string& id) { return *p.clips.at(id).get_if<MediaClip>(); }
+inline const MediaClip& media_of(const Project& p, const std::string& id) {
+    return *p.clips.at(id).get_if<MediaClip>();
+}
 
 inline std::vector<std::string> track_names(const Project& p) {
     std::vector<std::string> out;

@@ -29,7 +29,9 @@ FocusZoom ops_zoom(double start, double end) {
 }
 
 // The source range [in, out] a media clip shows, in source order.
-std::pair<double, double> ops_source_range(const MediaClip& m) { return {m.source_in, m.source_in + m.speed * m.duration}; }
+std::pair<double, double> ops_source_range(const MediaClip& m) {
+    return {m.source_in, m.source_in + m.speed * m.duration};
+}
 
 }  // namespace
 
@@ -51,7 +53,7 @@ TEST(OpsSplit, SplitAtRemapsLinksAndRespectsFramesAndLocks) {
 
     Project q = p;
     const std::vector<std::string> made = split_at(q, 5.004);  // placed on frame 150
-    ASSERT_EQ(made.size(), 3u);  // s, solo, v in id order
+    ASSERT_EQ(made.size(), 3u);                                // s, solo, v in id order
     const auto& right_s = q.clips.at(made[0]);
     const auto& right_solo = q.clips.at(made[1]);
     const auto& right_v = q.clips.at(made[2]);

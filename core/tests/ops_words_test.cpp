@@ -25,7 +25,7 @@ TEST(OpsChapterWords, TokensKeysAndStems) {
     EXPECT_EQ(tokens[2].stem, std::optional<std::string>("camera"));
     EXPECT_EQ(tokens[3].stem, none);
     EXPECT_EQ(tokens[4].stem, std::optional<std::string>("2024"));  // the plural s goes
-    EXPECT_EQ(tokens[5].stem, none);  // two characters, but a Hindi stop word
+    EXPECT_EQ(tokens[5].stem, none);                                // two characters, but a Hindi stop word
     EXPECT_EQ(tokens[6].key, "don’t");
     EXPECT_TRUE(tokens[6].stem.has_value());  // the typographic apostrophe is not the table's
     EXPECT_EQ(tokens[7].stem, none);
@@ -38,12 +38,8 @@ TEST(OpsPhraseMatch, FoldingWeightsAndScores) {
         std::string in, out;
     };
     const Case cases[] = {
-        {"नहीं", "नही"},
-        {"\u095B", "\u091C"},
-        {"२०२४", "2024"},
-        {"\u00E9", "e\u0301"},
-        {"a\u200Db", "ab"},
-        {"plain ASCII", "plain ASCII"},
+        {"नहीं", "नही"},        {"\u095B", "\u091C"}, {"२०२४", "2024"},
+        {"\u00E9", "e\u0301"}, {"a\u200Db", "ab"},   {"plain ASCII", "plain ASCII"},
     };
     for (const Case& c : cases) {
         std::string out = "pre:";
@@ -66,10 +62,15 @@ TEST(OpsPhraseMatch, FoldingWeightsAndScores) {
 }
 
 TEST(OpsPhraseMatch, SuggestionsPlansAndPieces) {
-    const StepForAction step = [](ChatAction a, std::string_view text) { return ChatStep{a, std::nullopt, std::string(text)}; };
-    const StepPlanText plan = [](const ChatStep& s) { return std::string(s.s.empty() ? "" : "Ärger ") + std::string(chat_action_name(s.a)); };
+    const StepForAction step = [](ChatAction a, std::string_view text) {
+        return ChatStep{a, std::nullopt, std::string(text)};
+    };
+    const StepPlanText plan = [](const ChatStep& s) {
+        return std::string(s.s.empty() ? "" : "Ärger ") + std::string(chat_action_name(s.a));
+    };
     std::vector<ScoredAction> ranked;
-    for (ChatAction a : {ChatAction::Split, ChatAction::Delete, ChatAction::Speed, ChatAction::Mute, ChatAction::Look}) {
+    for (ChatAction a :
+         {ChatAction::Split, ChatAction::Delete, ChatAction::Speed, ChatAction::Mute, ChatAction::Look}) {
         ranked.push_back({a, 1.0f});
     }
     const auto suggestions = suggestions_from_actions(ranked, 3, "cut", step, plan);
@@ -78,7 +79,8 @@ TEST(OpsPhraseMatch, SuggestionsPlansAndPieces) {
     EXPECT_EQ(suggestions[2].steps, (std::vector<ChatStep>{{ChatAction::Speed, std::nullopt, "cut"}}));
     EXPECT_TRUE(suggestions_from_actions({}, 3, "cut", step, plan).empty());
 
-    const std::vector<ChatStep> steps{{ChatAction::Split, std::nullopt, "x"}, {ChatAction::Mute, std::nullopt, "y"},
+    const std::vector<ChatStep> steps{{ChatAction::Split, std::nullopt, "x"},
+                                      {ChatAction::Mute, std::nullopt, "y"},
                                       {ChatAction::Mute, std::nullopt, ""}};
     EXPECT_EQ(plan_texts_for_sequence(steps, plan), (std::vector<std::string>{"Ärger split", "ärger mute", "mute"}));
     EXPECT_EQ(plan_texts_for_sequence(std::span(steps).first(1), plan), (std::vector<std::string>{"Ärger split"}));
@@ -149,7 +151,8 @@ TEST(OpsMotionUtils, OutPresetNamesAndCurves) {
 
 TEST(OpsMotionUtils, FirstKeyedProperty) {
     MediaClip clip = media("c", "v", 0, 2);
-    clip.keyframes = KeyframesMap{{"x", {Keyframe{0.5, 0.2, {}}}}, {"y", {Keyframe{1.0, 0.4, {}}, Keyframe{0.2, 0.1, {}}}}};
+    clip.keyframes =
+        KeyframesMap{{"x", {Keyframe{0.5, 0.2, {}}}}, {"y", {Keyframe{1.0, 0.4, {}}, Keyframe{0.2, 0.1, {}}}}};
     const std::string_view candidates[] = {"x", "y"};
     const std::string_view p[] = {"x"};
     const std::string_view r[] = {"x", "y"};
@@ -157,7 +160,7 @@ TEST(OpsMotionUtils, FirstKeyedProperty) {
     const auto found = first_keyed_property(candidates, p, {}, r, clip, next);
     ASSERT_TRUE(found);
     EXPECT_EQ(found->first, "y");
-    EXPECT_EQ(found->second.front().t, 0.2);  // sorted by time
+    EXPECT_EQ(found->second.front().t, 0.2);                               // sorted by time
     EXPECT_FALSE(first_keyed_property(candidates, p, {}, r, clip, next));  // lazily goes on: nothing left
 
     std::size_t again = 0;

@@ -34,11 +34,11 @@ TEST(BrowseLists, OrdersOfBothBrowsers) {
     EXPECT_EQ(browse_item_name(transitions.back()), "Spyglass");
     const auto effects = names(browse_items(false));
     ASSERT_EQ(effects.size(), 38u);
-    const std::vector<std::string> lead{"Glitch",    "VHS",       "Shake",      "Light leak",    "Old film",
-                                        "RGB split", "Zoom blur", "Sparkle",    "Film burn",     "Old TV",
-                                        "Colour fringe", "Ghost", "Heartbeat",  "Blur pulse",    "B&W flash",
-                                        "Strobe",    "Rain",      "Snow",       "Neon edges",    "Duotone",
-                                        "Posterize", "Pixelate",  "Mirror",     "Four mirrors",  "Lightning"};
+    const std::vector<std::string> lead{"Glitch",        "VHS",       "Shake",     "Light leak",   "Old film",
+                                        "RGB split",     "Zoom blur", "Sparkle",   "Film burn",    "Old TV",
+                                        "Colour fringe", "Ghost",     "Heartbeat", "Blur pulse",   "B&W flash",
+                                        "Strobe",        "Rain",      "Snow",      "Neon edges",   "Duotone",
+                                        "Posterize",     "Pixelate",  "Mirror",    "Four mirrors", "Lightning"};
     EXPECT_EQ(std::vector<std::string>(effects.begin(), effects.begin() + 25), lead);
     EXPECT_EQ(effects.back(), "Vertigo zoom");
 }
@@ -107,7 +107,8 @@ TEST(LibraryLists, TemplateCategoriesAndMediaOrder) {
     };
     std::vector<Asset> list{with_order("1", "b", JsonValue(std::uint64_t{2})),
                             with_order("2", "a", JsonValue(std::uint64_t{1})), with_order("3", "c", std::nullopt),
-                            with_order("4", "apple", JsonValue(1.5)), with_order("5", "Zed", JsonValue(std::int64_t{-1}))};
+                            with_order("4", "apple", JsonValue(1.5)),
+                            with_order("5", "Zed", JsonValue(std::int64_t{-1}))};
     std::ranges::stable_sort(list, compare_assets_for_list);
     std::string order;
     for (const Asset& a : list) order += a.name + ",";
@@ -134,8 +135,8 @@ TEST(LibraryLists, CatalogItemsInstalledByTheirFileOnly) {
 
 TEST(LibraryLists, CatalogIdsMustBePlainNames) {
     for (const std::string id : {"", "../x", "a/b", "a\\b", "..", "."}) {
-        const std::string doc = R"({"id":")" + std::string(id == "a\\b" ? "a\\\\b" : id) +
-                                R"(","kind":"template","name":"n"})";
+        const std::string doc =
+            R"({"id":")" + std::string(id == "a\\b" ? "a\\\\b" : id) + R"(","kind":"template","name":"n"})";
         EXPECT_FALSE(CatalogItem::from_json(doc)) << id;
     }
     EXPECT_TRUE(CatalogItem::from_json(R"({"id":"summer-pack","kind":"template","name":"n"})"));

@@ -22,9 +22,15 @@ TEST(PassesAssistantText, NumbersAmongTheWords) {
         const char* text;
         std::vector<double> numbers;
     } cases[] = {
-        {"cut at 30s and 2x", {30, 2}},  {"1080p 4k 50%", {1080, 4, 50}}, {"at 5, then", {}},
-        {"x2 2X", {}},                    {"100%% loud", {100}},           {"a\t5", {}},
-        {"1.5 .5 1.2.3 .", {1.5, 0.5}},   {"  7  ", {7}},                  {"5xs%kp 3", {5, 3}},
+        {"cut at 30s and 2x", {30, 2}},
+        {"1080p 4k 50%", {1080, 4, 50}},
+        {"at 5, then", {}},
+        {"x2 2X", {}},
+        {"100%% loud", {100}},
+        {"a\t5", {}},
+        {"1.5 .5 1.2.3 .", {1.5, 0.5}},
+        {"  7  ", {7}},
+        {"5xs%kp 3", {5, 3}},
     };
     for (const auto& c : cases) EXPECT_EQ(numbers_in_text(c.text), c.numbers) << c.text;
     EXPECT_EQ(number_token_value("12.50s"), 12.5);
@@ -105,8 +111,8 @@ TEST(PassesSuggestions, CorpusGramsAndLowerCase) {
     EXPECT_TRUE(phrase_grams("a").empty());
     const auto sets = phrase_gram_sets(entries);
     ASSERT_EQ(sets.size(), 2u);
-    const auto sizes = corpus_vectors<std::size_t>(
-        entries, std::span(sets).first(1), [](const CorpusEntry&, const PhraseGrams& g) { return g.size(); });
+    const auto sizes = corpus_vectors<std::size_t>(entries, std::span(sets).first(1),
+                                                   [](const CorpusEntry&, const PhraseGrams& g) { return g.size(); });
     EXPECT_EQ(sizes, (std::vector<std::size_t>{sets[0].size()}));
     EXPECT_EQ(lower_first_chars(U"AÉ\u0130ß!"), U"aéiß!");
 }
@@ -119,8 +125,8 @@ TEST(PassesSuggestions, ScoreOrderAndFirstSuggestions) {
                                                {ChatAction::Speed, 0.5f},
                                                {ChatAction::Volume, 0.5f},
                                                {ChatAction::Mute, 0.1f}}));
-    std::vector<ScoredAction> with_nan = {{ChatAction::Volume, std::nanf("")}, {ChatAction::Split, 0.9f},
-                                          {ChatAction::Fillers, std::nanf("")}};
+    std::vector<ScoredAction> with_nan = {
+        {ChatAction::Volume, std::nanf("")}, {ChatAction::Split, 0.9f}, {ChatAction::Fillers, std::nanf("")}};
     sort_actions_by_score(with_nan);
     EXPECT_EQ(with_nan.size(), 3u);
     const auto two = std::span(list).first(2);
@@ -154,8 +160,8 @@ TEST(PassesSuggestions, VideoMapClipsAndTimeLines) {
     const struct {
         double t;
         const char* text;
-    } times[] = {{59.6, "01:00"}, {3725, "62:05"}, {-3, "00:00"}, {qnan, "00:00"}, {0.5, "00:01"},
-                 {1e30, "307445734561825860:15"}};
+    } times[] = {{59.6, "01:00"}, {3725, "62:05"}, {-3, "00:00"},
+                 {qnan, "00:00"}, {0.5, "00:01"},  {1e30, "307445734561825860:15"}};
     for (const auto& c : times) EXPECT_EQ(minutes_seconds_text(c.t), c.text) << c.t;
     const std::vector<TimeSpan> pauses = {{20, 25}, {5, 10.5}, {2, 10}, {19.5, 30}};
     EXPECT_EQ(pause_range_lines(pauses, 10, 20), (std::vector<std::string>{"00:05-00:11", "00:20-00:30"}));

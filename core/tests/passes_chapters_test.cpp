@@ -40,9 +40,9 @@ TEST(PassesChapters, WordListsHaveTheirEntries) {
 
 TEST(PassesChapters, GreetingWordsAreMatchedCleaned) {
     const std::pair<const char*, bool> cases[] = {
-        {"namaste", true},   {"नमस्ते", true},     {"नमस्ते\u0964", true}, {"hiya", false},
+        {"namaste", true},   {"नमस्ते", true},          {"नमस्ते\u0964", true}, {"hiya", false},
         {"today's", true},   {"Today\u2019s", false}, {"todays", false},    {"'Hello,'", true},
-        {"EVERYONE!", true}, {"\"welcome\"", true}, {"hi-hi", false},      {"", false},
+        {"EVERYONE!", true}, {"\"welcome\"", true},   {"hi-hi", false},     {"", false},
     };
     for (const auto& [word, greeting] : cases) EXPECT_EQ(is_greeting_word(word), greeting) << word;
 }
@@ -70,16 +70,17 @@ TEST(PassesChapters, WordCharactersAndKeys) {
     const struct {
         const char* key;
         bool content;
-    } content[] = {{"ok", false}, {"42", false}, {"", false}, {"abc", true}, {"2nd", true},
+    } content[] = {{"ok", false},  {"42", false}, {"", false},     {"abc", true}, {"2nd", true},
                    {"123a", true}, {"हम", true},  {"2024", false}, {"é", false}};
     for (const auto& c : content) EXPECT_EQ(is_content_word(c.key), c.content) << c.key;
     const struct {
         const char* key;
         const char* stem;
-    } stems[] = {{"makes", "mak"},  {"making", "mak"},  {"make", "mak"},    {"used", "used"},   {"thing", "thing"},
-                 {"things", "thing"}, {"studies", "study"}, {"ties", "tie"},  {"classes", "class"}, {"boxes", "box"},
-                 {"watches", "watch"}, {"dishes", "dish"}, {"running", "run"}, {"calling", "call"}, {"missing", "miss"},
-                 {"worked", "work"}, {"bus", "bus"},      {"café", "café"},  {"status", "status"}, {"timed", "tim"},
+    } stems[] = {{"makes", "mak"},     {"making", "mak"},   {"make", "mak"},      {"used", "used"},
+                 {"thing", "thing"},   {"things", "thing"}, {"studies", "study"}, {"ties", "tie"},
+                 {"classes", "class"}, {"boxes", "box"},    {"watches", "watch"}, {"dishes", "dish"},
+                 {"running", "run"},   {"calling", "call"}, {"missing", "miss"},  {"worked", "work"},
+                 {"bus", "bus"},       {"café", "café"},    {"status", "status"}, {"timed", "tim"},
                  {"string", "str"}};
     for (const auto& c : stems) EXPECT_EQ(light_stem(c.key), c.stem) << c.key;
     EXPECT_EQ(display_word("  \"Hello,\" "), "Hello");
@@ -88,7 +89,8 @@ TEST(PassesChapters, WordCharactersAndKeys) {
 }
 
 TEST(PassesChapters, LeadInWordsAreSkippedPerSegment) {
-    const TranscriptSection greeting = ch_segment(0, {"Hello,", "GUYS", "welcome", "to", "the", "kitchen", "so", "today"});
+    const TranscriptSection greeting =
+        ch_segment(0, {"Hello,", "GUYS", "welcome", "to", "the", "kitchen", "so", "today"});
     EXPECT_EQ(ch_texts(skip_lead_in_words(greeting.words)),
               (std::vector<std::string>{"to", "the", "kitchen", "so", "today"}));
     EXPECT_TRUE(skip_lead_in_words(ch_segment(0, {"um", "okay", "नमस्ते", "है"}).words).empty());
@@ -134,7 +136,7 @@ TEST(PassesChapters, KeywordWeightsScoresAndOrder) {
 
 TEST(PassesChapters, WindowsOfChapters) {
     const std::vector<TranscriptSection> segs = {ch_segment(0, {" hi ", "there"}), ch_segment(30 - 5e-10, {"near"}),
-                                              ch_segment(45, {"middle"}), ch_segment(90, {"last", "one"})};
+                                                 ch_segment(45, {"middle"}), ch_segment(90, {"last", "one"})};
     const std::vector<double> starts = {0, 30, 60};
     const auto per = segments_per_chapter(starts, segs, 0, 3);
     ASSERT_EQ(per.size(), 3u);
@@ -142,15 +144,15 @@ TEST(PassesChapters, WindowsOfChapters) {
     EXPECT_EQ(per[1].size(), 2u);
     EXPECT_EQ(per[2].size(), 1u);  // the last chapter is open-ended
     EXPECT_TRUE(segments_in_window(segs, 10, 10).empty());
-    const std::vector<ChapterWord> words{{" hi ", 0, 0.3}, {"there", 0.3, 0.6}, {"near", 30 - 1e-10, 30.2},
-                                         {"middle", 45, 45.3}, {"last", 90, 90.3}, {"one", 90.3, 90.6}};
+    const std::vector<ChapterWord> words{{" hi ", 0, 0.3},     {"there", 0.3, 0.6}, {"near", 30 - 1e-10, 30.2},
+                                         {"middle", 45, 45.3}, {"last", 90, 90.3},  {"one", 90.3, 90.6}};
     const std::vector<ChapterMark> marks{{"a", 0}, {"b", 30}, {"c", 60}};
     EXPECT_EQ(chapter_texts(words, marks), (std::vector<std::string>{"hi there", "near middle", "last one"}));
 }
 
 TEST(PassesChapters, EvenStarts) {
     const std::vector<TranscriptSection> segs = {ch_segment(0, {"a"}), ch_segment(38.5, {"b"}), ch_segment(41.5, {"c"}),
-                                              ch_segment(78, {"d"})};
+                                                 ch_segment(78, {"d"})};
     // 120 s: tolerance min(2.5, (40 - 10) / 2) = 2.5; 40 has 38.5 and 41.5 equally near: the earlier wins.
     EXPECT_EQ(evenly_spaced_starts(0, 3, 120.0, segs), (std::vector<double>{0.0, 38.5, 78.0}));
     // 40 s: tolerance 1.67, so 13 (round 13.33) stays.
@@ -184,13 +186,12 @@ TEST(PassesChapters, ChapterListText) {
     const struct {
         const char* text;
         std::optional<double> seconds;
-    } times[] = {{"75", 75},   {"1:15", 75},   {"1:02:03", 3723}, {"0:90", 90}, {"2:3:4.5", 7384.5}, {"+1:00", 60},
-                 {"-0", 0},    {"1:2:3:4", {}}, {"-1", {}},       {"inf", {}},  {"1e400", {}},      {"", {}},
-                 {"1:", {}},   {"a:10", {}}};
+    } times[] = {{"75", 75},    {"1:15", 75}, {"1:02:03", 3723}, {"0:90", 90}, {"2:3:4.5", 7384.5},
+                 {"+1:00", 60}, {"-0", 0},    {"1:2:3:4", {}},   {"-1", {}},   {"inf", {}},
+                 {"1e400", {}}, {"", {}},     {"1:", {}},        {"a:10", {}}};
     for (const auto& t : times) EXPECT_EQ(parse_time_text(t.text), t.seconds) << t.text;
     const char* text = "0:00 Intro\r\n\n1:30\tCooking  \nnot a line\n2:00\n 2:00   \n3:00 \u00a0Ends here";
-    EXPECT_EQ(parse_chapter_list(text),
-              (std::vector<ChapterMark>{{"Intro", 0}, {"Cooking", 90}, {"Ends here", 180}}));
+    EXPECT_EQ(parse_chapter_list(text), (std::vector<ChapterMark>{{"Intro", 0}, {"Cooking", 90}, {"Ends here", 180}}));
 }
 
 }  // namespace passtest

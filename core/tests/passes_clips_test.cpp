@@ -24,11 +24,10 @@ TEST(PassesRewind, SpeedLengthAndDirection) {
         double new_speed, new_duration;
         std::optional<bool> new_reversed;
     } cases[] = {
-        {1.0, 2.0, 2.0, std::nullopt, 2.0, 1.0, true},
-        {1.0, 2.0, 0.25, false, 0.25, 8.0, true},
-        {4.0, 2.0, 8.0, true, 10.0, 0.8, std::nullopt},   // speed held at 10
+        {1.0, 2.0, 2.0, std::nullopt, 2.0, 1.0, true},         {1.0, 2.0, 0.25, false, 0.25, 8.0, true},
+        {4.0, 2.0, 8.0, true, 10.0, 0.8, std::nullopt},         // speed held at 10
         {1.0, 0.01, 1.0, std::nullopt, 1.0, 1.0 / 30.0, true},  // never under one frame
-        {0.05, 3.0, 1.0, std::nullopt, 0.1, 1.5, true},   // speed raised to 0.1
+        {0.05, 3.0, 1.0, std::nullopt, 0.1, 1.5, true},         // speed raised to 0.1
     };
     for (const auto& c : cases) {
         MediaClip m = media("a", "v", 4.0, c.duration);
@@ -151,10 +150,8 @@ TEST(PassesLyrics, LyricLinesAndCues) {
     put(p, bleep("bl", 3.0, 0.4));
     const auto cues = sort_caption_cues(caption_cues(p));
     // Captions without shown text (e, z) give no cue; blanks around a word are kept.
-    EXPECT_EQ(cues, (std::vector<CaptionCue>{{0.0, 1.0, "not lyric"},
-                                             {3.0, 4.0, " o* "},
-                                             {3.0, 4.0, "d*** it"},
-                                             {5.0, 7.0, "la la"}}));
+    EXPECT_EQ(cues, (std::vector<CaptionCue>{
+                        {0.0, 1.0, "not lyric"}, {3.0, 4.0, " o* "}, {3.0, 4.0, "d*** it"}, {5.0, 7.0, "la la"}}));
 }
 
 TEST(PassesCaptionWords, SpreadAndCut) {
@@ -221,8 +218,8 @@ TEST(PassesCaptionWords, TappedAndPlacedWords) {
     ASSERT_EQ(placed.size(), 1u);
     EXPECT_EQ(placed[0].start, 1.0);
     EXPECT_EQ(placed[0].end, 1.5);
-    EXPECT_EQ(placed[0].extra, (JsonObject{{"asset", JsonValue("asset")}, {"srcStart", JsonValue(12.0)},
-                                          {"srcEnd", JsonValue(12.5)}}));
+    EXPECT_EQ(placed[0].extra,
+              (JsonObject{{"asset", JsonValue("asset")}, {"srcStart", JsonValue(12.0)}, {"srcEnd", JsonValue(12.5)}}));
 }
 
 }  // namespace passtest

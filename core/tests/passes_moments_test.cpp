@@ -27,8 +27,8 @@ TimelineWord word(std::string text, double start, double end) {
 }
 
 // `count` words one `step` apart, each `length` long, the last one ending with `last_mark`.
-void add_run(std::vector<TimelineWord>& words, double from, int count, double step, double length, const std::string& stem,
-             const std::string& last_mark = ".") {
+void add_run(std::vector<TimelineWord>& words, double from, int count, double step, double length,
+             const std::string& stem, const std::string& last_mark = ".") {
     for (int i = 0; i < count; ++i)
         words.push_back(word(stem + (i + 1 == count ? last_mark : ""), from + i * step, from + i * step + length));
 }
@@ -53,9 +53,9 @@ TEST(Moments, WordScoreFollowsTheListsAndTheSpeakingRate) {
         {"", 30.0, 1.0},
         {"   ", 30.0, 1.0},
         {"whatever", 35.0, 5.5 + 0.35 - 1.0},  // "what" is a hook and "hate" a feeling inside it
-        {"number", 35.0, 4.0 - 0.3 - 1.0},      // "um" inside "number" is a filler
-        {"the  reason", 35.0, 5.5 - 1.0},       // hooks are searched in the re-joined opening
-        {"you  know", 35.0, 4.0 - 1.0},         // fillers in the text as joined: two blanks hide it
+        {"number", 35.0, 4.0 - 0.3 - 1.0},     // "um" inside "number" is a filler
+        {"the  reason", 35.0, 5.5 - 1.0},      // hooks are searched in the re-joined opening
+        {"you  know", 35.0, 4.0 - 1.0},        // fillers in the text as joined: two blanks hide it
         {"you know", 35.0, 4.0 - 0.3 - 1.0},
         {"is it 3?", 35.0, 4.0 + 0.8 + 0.4 + 0.5 - 1.0},
         {"And then", 35.0, 4.0 - 1.2 - 1.0},  // a connective first word
@@ -107,8 +107,8 @@ TEST(Moments, CandidatesAreRunsOfWholeSentencesOfFifteenToFiftyEightSeconds) {
 
 TEST(Moments, CandidatesGetStartAndEndBonusesAndAreCappedAtTen) {
     std::vector<TimelineWord> words;
-    add_run(words, 0.0, 8, 2.0, 1.8, "one");    // 0 .. 15.8, then a 1.2 s pause
-    add_run(words, 17.0, 8, 2.0, 1.8, "two");   // 17 .. 32.8, the last word
+    add_run(words, 0.0, 8, 2.0, 1.8, "one");   // 0 .. 15.8, then a 1.2 s pause
+    add_run(words, 17.0, 8, 2.0, 1.8, "two");  // 17 .. 32.8, the last word
     const std::vector<Moment> found = core::moment_candidates(words);
     ASSERT_EQ(found.size(), 3u);
     const auto text_score = [](const Moment& m) { return core::score_moment_text(m.text, m.end - m.start); };
@@ -160,8 +160,8 @@ TEST(Moments, PickKeepsTheBestThatDoNotOverlap) {
 TEST(Moments, BestPartsFillTheLengthPadAndMerge) {
     std::vector<TimelineWord> three;
     add_run(three, 0.02, 4, 2.5, 2.48, "first");  // 0.02 .. 10.0
-    add_run(three, 10.2, 4, 2.5, 2.3, "second");   // a 0.2 s gap: merged; ends 20.0
-    add_run(three, 22.0, 4, 2.5, 2.5, "third");    // a 2 s gap: a range of its own; ends 32.0
+    add_run(three, 10.2, 4, 2.5, 2.3, "second");  // a 0.2 s gap: merged; ends 20.0
+    add_run(three, 22.0, 4, 2.5, 2.5, "third");   // a 2 s gap: a range of its own; ends 32.0
     const auto ranges = core::best_parts_for_length(three, 30.0);
     ASSERT_EQ(ranges.size(), 2u);
     EXPECT_NEAR(ranges[0].first, 0.0, 1e-9);  // 0.02 - 0.05 held at 0
@@ -255,7 +255,8 @@ TEST(Moments, CardLines) {
     const struct {
         double seconds;
         const char* text;
-    } clocks[] = {{7, "0:07"}, {750, "12:30"}, {3599.6, "1:00:00"}, {3723, "1:02:03"}, {-4, "0:00"}, {nan, "0:00"}, {59.5, "1:00"}};
+    } clocks[] = {{7, "0:07"},  {750, "12:30"}, {3599.6, "1:00:00"}, {3723, "1:02:03"},
+                  {-4, "0:00"}, {nan, "0:00"},  {59.5, "1:00"}};
     for (const auto& c : clocks) EXPECT_EQ(core::moment_clock_text(c.seconds), c.text) << c.seconds;
 
     EXPECT_EQ(core::moment_meta_line(moment(59.6, 95.2, 7.5)), "1:00 – 1:35 · 36 s · Great");
@@ -280,7 +281,8 @@ TEST(Moments, ShortMakerSummaryAndTooLongNote) {
         {{}, "Your Short is ready. Ctrl+Z undoes each step."},
         {{1, 0, 2.04, 0, false}, "Your Short is ready: cut 1 pause (2.0 s). Ctrl+Z undoes each step."},
         {{3, 2, 4.26, 12, true},
-         "Your Short is ready: cut 3 pauses and 2 “um”s (4.3 s), added 12 captions, turned the music down under your voice. "
+         "Your Short is ready: cut 3 pauses and 2 “um”s (4.3 s), added 12 captions, turned the music down under your "
+         "voice. "
          "Ctrl+Z undoes each step."},
         {{0, 1, 0.3, 1, false}, "Your Short is ready: cut 1 “um” (0.3 s), added 1 caption. Ctrl+Z undoes each step."},
     };
@@ -294,7 +296,8 @@ TEST(Moments, ShortMakerSummaryAndTooLongNote) {
         std::optional<std::string> note;
     } notes[] = {
         {FrameFormat::Portrait, 180.4, std::nullopt},
-        {FrameFormat::Portrait, 180.6, "It's 03:01 long, which is too long for Reels (3 min) and Shorts (3 min)." + tail},
+        {FrameFormat::Portrait, 180.6,
+         "It's 03:01 long, which is too long for Reels (3 min) and Shorts (3 min)." + tail},
         {FrameFormat::Portrait, 601.0,
          "It's 10:01 long, which is too long for TikTok (10 min) and Reels (3 min) and Shorts (3 min)." + tail},
         {FrameFormat::Custom(1080, 1920), 7500.0,

@@ -72,13 +72,15 @@ TEST(PassesKeys, ClipKeyTimesMergeWithinOneSixtieth) {
         EXPECT_EQ(keyframe_times(m), c.times);
     }
     MediaClip m = media("a", "v", 0, 5);
-    m.keyframes = KeyframesMap{{"volume", {mo_key(0.1, 0)}}, {"x", {mo_key(0.9, 0), mo_key(0.2, 0)}}, {"y", {mo_key(0.5, 0)}}};
+    m.keyframes =
+        KeyframesMap{{"volume", {mo_key(0.1, 0)}}, {"x", {mo_key(0.9, 0), mo_key(0.2, 0)}}, {"y", {mo_key(0.5, 0)}}};
     EXPECT_EQ(key_times_of_clip(m), (std::vector<double>{0.2, 0.9, 0.5, 0.1}));
 }
 
 TEST(PassesKeys, PresetPropertiesAndRestKeys) {
     const std::vector<std::string_view> none;
-    EXPECT_EQ(preset_properties(10, 1, none), (std::vector<std::string_view>{"rotation", "scale", "opacity", "opacity"}));
+    EXPECT_EQ(preset_properties(10, 1, none),
+              (std::vector<std::string_view>{"rotation", "scale", "opacity", "opacity"}));
     EXPECT_TRUE(preset_properties(0, 0, none).empty());
     EXPECT_EQ(preset_properties(5, 7, none), (std::vector<std::string_view>{"scale", "opacity", "scale", "opacity"}));
     const std::vector<std::string_view> further = {"volume"};
@@ -116,8 +118,8 @@ TEST(PassesKeys, CombinedKeysOverMergedTimes) {
 TEST(PassesKeys, PanOffsetsMedianAndLinearKeys) {
     const struct {
         double z, p, offset;
-    } cases[] = {{2, 0.5, 0.5}, {2, 0, 1.0}, {2, 1, 0.0}, {2, -1, 1.0}, {1, 0, 0.5},
-                 {1, 1, 0.5}, {qnan, 0.2, 0.5}, {3, 0.9, -0.5}, {3, 0.6, 0.2}};
+    } cases[] = {{2, 0.5, 0.5}, {2, 0, 1.0},      {2, 1, 0.0},    {2, -1, 1.0}, {1, 0, 0.5},
+                 {1, 1, 0.5},   {qnan, 0.2, 0.5}, {3, 0.9, -0.5}, {3, 0.6, 0.2}};
     for (const auto& c : cases) {
         const std::vector<PathSample> track = {{0.0, c.p}};
         EXPECT_NEAR(pan_offsets(track, c.z)[0], c.offset, 1e-12) << c.z << " " << c.p;

@@ -13,7 +13,8 @@
 namespace passtest {
 
 TEST(PassesRanges, SnapDropsShortRangesAndNaN) {
-    const std::vector<TimeSpan> ranges = {{1.01, 1.015}, {1.01, 1.02}, {1.01, 1.06}, {2.0, 1.0}, {qnan, 3.0}, {4.0, qnan}};
+    const std::vector<TimeSpan> ranges = {{1.01, 1.015}, {1.01, 1.02}, {1.01, 1.06},
+                                          {2.0, 1.0},    {qnan, 3.0},  {4.0, qnan}};
     const std::vector<TimeSpan> snapped = snap_ranges(30, ranges, 1.0 / 30.0);
     ASSERT_EQ(snapped.size(), 2u);
     EXPECT_EQ(snapped[0], TimeSpan(1.0, 31.0 / 30.0));
@@ -67,7 +68,8 @@ TEST(PassesSelection, SplitMarginsSelectionAndLocks) {
 
 TEST(PassesSelection, LinksAssetsTracksAndMovableClips) {
     Project p = project();
-    p.tracks = {track("v"), track("a", TrackKind::Audio), track("l", TrackKind::Video, true), track("t", TrackKind::Text)};
+    p.tracks = {track("v"), track("a", TrackKind::Audio), track("l", TrackKind::Video, true),
+                track("t", TrackKind::Text)};
     put(p, media("v1", "v", 0, 1, "L", "song"));
     put(p, media("a1", "a", 0, 1, "L", "song"));
     put(p, media("n1", "v", 2, 1));

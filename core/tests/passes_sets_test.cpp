@@ -84,10 +84,10 @@ TEST(PassesIdSets, MusicClipsAreUnlinkedAudioWithoutSpeech) {
     p.assets["cam"] = asset("cam", AssetKind::Video, "cam.mp4");
     p.assets["pic"] = asset("pic", AssetKind::Image, "pic.png", false);
     put(p, media("m1", "a", 0, 5, std::nullopt, "song"));
-    put(p, media("m2", "a", 0, 5, "L", "song"));      // linked
-    put(p, media("m3", "a", 0, 5, std::nullopt, "vo"));   // voice-over
-    put(p, media("m4", "v", 0, 5, std::nullopt, "cam"));  // video
-    put(p, media("m5", "v", 0, 5, std::nullopt, "pic"));  // image
+    put(p, media("m2", "a", 0, 5, "L", "song"));           // linked
+    put(p, media("m3", "a", 0, 5, std::nullopt, "vo"));    // voice-over
+    put(p, media("m4", "v", 0, 5, std::nullopt, "cam"));   // video
+    put(p, media("m5", "v", 0, 5, std::nullopt, "pic"));   // image
     put(p, media("m6", "a", 0, 5, std::nullopt, "gone"));  // asset missing
     EXPECT_EQ(set_list(music_clip_ids(p)), (std::vector<std::string>{"m1"}));
 }
@@ -124,8 +124,8 @@ TEST(PassesIdSets, LinkAndTrackGatherings) {
     const TimeMap starts = clip_starts_on_track(p, moves, "v");
     EXPECT_EQ(starts, (TimeMap{{"v2", 2.0}}));
     EXPECT_TRUE(clip_starts_on_track(p, moves, std::nullopt).empty());
-    EXPECT_EQ(set_list(track_id_set_of_clips(std::vector<Clip>{media("q", "z", 0, 1), media("r", "b", 0, 1),
-                                                              media("s", "z", 0, 1)})),
+    EXPECT_EQ(set_list(track_id_set_of_clips(
+                  std::vector<Clip>{media("q", "z", 0, 1), media("r", "b", 0, 1), media("s", "z", 0, 1)})),
               (std::vector<std::string>{"b", "z"}));
 }
 
@@ -153,8 +153,8 @@ TEST(PassesTrackFilters, TrackOrderTiesByIdAndNegativeZeroFirst) {
 
 TEST(PassesTrackFilters, LockTestTakesTheFirstTrackWithTheId) {
     Project p = project();
-    p.tracks = {track("L", TrackKind::Video, true), track("D", TrackKind::Video, false), track("D", TrackKind::Video, true),
-                track("U")};
+    p.tracks = {track("L", TrackKind::Video, true), track("D", TrackKind::Video, false),
+                track("D", TrackKind::Video, true), track("U")};
     put(p, media("on_locked", "L", 0, 1));
     put(p, media("on_dup", "D", 0, 1));
     put(p, media("no_track", "gone", 0, 1));
@@ -179,7 +179,8 @@ TEST(PassesRipple, PlannedStartsAndTheirOrder) {
     put(p, media("b", "T", 3.0, 1));
     put(p, media("c", "T", 3.0, 1));
     put(p, media("d", "O", 0.5, 1));
-    EXPECT_EQ(sort_ids_by_planned_start(p, TimeMap{{"a", 5.0}}, {"a", "c", "b"}), (std::vector<std::string>{"c", "b", "a"}));
+    EXPECT_EQ(sort_ids_by_planned_start(p, TimeMap{{"a", 5.0}}, {"a", "c", "b"}),
+              (std::vector<std::string>{"c", "b", "a"}));
 
     Project q = project();
     q.tracks = {track("T")};

@@ -67,14 +67,15 @@ TEST(PassesTranscript, SpeechTestOfAssets) {
 }
 
 TEST(PassesTranscript, TimelineWordOrderAndNearRepeats) {
-    std::vector<TimelineWord> words = {tr_word("so", 3.06), tr_word("so", 3.0), tr_word("So", 3.01), tr_word("b", qnan), tr_word("so", 3.04),
-                                       tr_word("a", 1.0),   tr_word("b", 1.01), tr_word("a", 1.02), tr_word("z", -0.0), tr_word("y", 0.0)};
+    std::vector<TimelineWord> words = {tr_word("so", 3.06), tr_word("so", 3.0), tr_word("So", 3.01), tr_word("b", qnan),
+                                       tr_word("so", 3.04), tr_word("a", 1.0),  tr_word("b", 1.01),  tr_word("a", 1.02),
+                                       tr_word("z", -0.0),  tr_word("y", 0.0)};
     sort_timeline_words(words);
     dedup_timeline_words(words);
-    EXPECT_EQ(tr_texts(words),
-              (std::vector<std::string>{"z@-0.0", "y@0.00", "a@1.00", "b@1.01", "a@1.02", "so@3.00", "So@3.01",
-                                        "so@3.04", "b@nan"}));
-    std::vector<TimelineWord> repeats = {tr_word("so", 3.0), tr_word("so", 3.04), tr_word("so", 3.06), tr_word("so", 3.12)};
+    EXPECT_EQ(tr_texts(words), (std::vector<std::string>{"z@-0.0", "y@0.00", "a@1.00", "b@1.01", "a@1.02", "so@3.00",
+                                                         "So@3.01", "so@3.04", "b@nan"}));
+    std::vector<TimelineWord> repeats = {tr_word("so", 3.0), tr_word("so", 3.04), tr_word("so", 3.06),
+                                         tr_word("so", 3.12)};
     dedup_timeline_words(repeats);
     EXPECT_EQ(tr_texts(repeats), (std::vector<std::string>{"so@3.00", "so@3.06", "so@3.12"}));
     std::vector<TimelineWord> empty;
@@ -87,9 +88,9 @@ TEST(PassesTranscript, FillerFormKeepsLettersApostropheAndIndicSigns) {
         const char* word;
         const char* form;
     } cases[] = {
-        {"um,", "um"},          {"uh...", "uh"},       {"like2.", "like"},  {"don't", "don't"},
-        {"don\u2019t", "dont"}, {"\u0964", ""},        {"हम्म\u0965", "हम्म"}, {"ठीक", "ठीक"},
-        {"क्या?", "क्या"},       {"é-é", "éé"},          {" ", ""},
+        {"um,", "um"},  {"uh...", "uh"},      {"like2.", "like"}, {"don't", "don't"}, {"don\u2019t", "dont"},
+        {"\u0964", ""}, {"हम्म\u0965", "हम्म"}, {"ठीक", "ठीक"},     {"क्या?", "क्या"},    {"é-é", "éé"},
+        {" ", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(filler_match_form(c.word), c.form) << c.word;
 }

@@ -47,7 +47,8 @@ TEST(PhraseRows, NormalForm) {
         {"  Don't  FADE!! ", "don t fade"},
         {"Speed 1.5x at 0:30 my_clip 50%", "speed 1.5x at 0:30 my_clip 50%"},
         {"Caf\xc3\xa9", "cafe"},  // the decomposed accent is not a letter
-        {"\xe0\xa4\x87\xe0\xa4\xb8\xe0\xa5\x87 \xe0\xa4\xa4\xe0\xa5\x87\xe0\xa4\x9c\xe0\xa4\xbc",  // Devanagari kept whole
+        {"\xe0\xa4\x87\xe0\xa4\xb8\xe0\xa5\x87 \xe0\xa4\xa4\xe0\xa5\x87\xe0\xa4\x9c\xe0\xa4\xbc",  // Devanagari kept
+                                                                                                   // whole
          "\xe0\xa4\x87\xe0\xa4\xb8\xe0\xa5\x87 \xe0\xa4\xa4\xe0\xa5\x87\xe0\xa4\x9c\xe0\xa4\xbc"},
         {"\xce\xa3\xce\x9f\xce\xa6\xce\x99\xce\x91", "\xcf\x83\xce\xbf\xcf\x86\xce\xb9\xce\xb1"},
         {"x\xc2\xb2 \xe2\x80\x94 y", "x\xc2\xb2 y"},
@@ -94,7 +95,7 @@ TEST(BeatWindow, EarliestAndNearest) {
         {{100.0}, 2.0, 0, inf, 100, 2.0, 100.0},           // no upper end
         {{2.25}, 1.75, 0, 4, 2, 1.75, 1.75},               // equally near: the first stays
         {{2.125}, 1.75, 0, 4, 2, 1.75, 2.125},
-        {{nan, 1.0}, 3.0, 0, 4, 0.5, 1.0, 1.0},            // NaN is never chosen
+        {{nan, 1.0}, 3.0, 0, 4, 0.5, 1.0, 1.0},  // NaN is never chosen
         {{-0.0, 0.0}, 0.0, -1, 2, 0, -0.0, 0.0},
     };
     for (const auto& c : cases) {

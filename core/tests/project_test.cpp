@@ -266,7 +266,8 @@ TEST(ProjectDocument, RecordsBelowTheRoot) {
         bool ok;
     };
     const std::string a = R"("assets": {"a": {"id": "a", "name": "n", "duration": 12, "hasAudio": true, "src": "s", )";
-    const std::string t = R"("tracks": [{"id": "t", "kind": "video", "name": "n", "muted": false, "solo": false, "locked": false)";
+    const std::string t =
+        R"("tracks": [{"id": "t", "kind": "video", "name": "n", "muted": false, "solo": false, "locked": false)";
     const std::string s = R"("settings": {"fps": 30, "background": "#000", )";
     const Case cases[] = {
         {a + R"("kind": "image"}})", true},

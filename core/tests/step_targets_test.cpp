@@ -33,7 +33,7 @@ TEST(StepTargets, MainTrackClipAtKeepsClearOfBothEnds) {
         double t;
         std::optional<std::string> want;
     } cases[] = {{0.01, std::nullopt}, {0.03, "a"}, {3.99, std::nullopt}, {4.0, std::nullopt},
-                 {4.05, "b"},         {9.97, "b"}, {9.99, std::nullopt}, {-1.0, std::nullopt}};
+                 {4.05, "b"},          {9.97, "b"}, {9.99, std::nullopt}, {-1.0, std::nullopt}};
     for (const auto& c : cases) EXPECT_EQ(main_track_clip_at(p, c.t), c.want) << c.t;
     EXPECT_EQ(main_track_end(p), 10.0);
 
@@ -59,10 +59,14 @@ TEST(StepTargets, PositionOfIdIsTheFirstEqualEntry) {
 
 TEST(StepTargets, TransitionsAreNamedInLowerCaseOnly) {
     const std::pair<std::string_view, std::optional<TransitionKind>> cases[] = {
-        {"dissolve", TransitionKind::Dissolve}, {"rgb split", TransitionKind::RgbSplit},
-        {"tv off", TransitionKind::TvOff},      {"spyglass", TransitionKind::Spyglass},
-        {"RGB split", std::nullopt},            {"TV off", std::nullopt},
-        {"Fade", std::nullopt},                 {"none", std::nullopt},
+        {"dissolve", TransitionKind::Dissolve},
+        {"rgb split", TransitionKind::RgbSplit},
+        {"tv off", TransitionKind::TvOff},
+        {"spyglass", TransitionKind::Spyglass},
+        {"RGB split", std::nullopt},
+        {"TV off", std::nullopt},
+        {"Fade", std::nullopt},
+        {"none", std::nullopt},
         {"", std::nullopt},
     };
     for (const auto& [text, want] : cases) EXPECT_EQ(transition_kind_from_display_name(text), want) << text;
@@ -99,14 +103,17 @@ TEST(PodcastCameras, KeepsWellFormedCamerasOfExistingAssetsInOrder) {
         {"a text", R"("camA")", {}},
         {"a number", "3", {}},
         {"one camera", R"([{"asset":"camA","offset":2}])", {{"camA", 2.0}}},
-        {"negative and float offsets, key order free", R"([{"offset":-0.25,"asset":"camB"},{"asset":"camA","offset":1.5}])",
+        {"negative and float offsets, key order free",
+         R"([{"offset":-0.25,"asset":"camB"},{"asset":"camA","offset":1.5}])",
          {{"camB", -0.25}, {"camA", 1.5}}},
-        {"a removed asset gives its place to the next", R"([{"asset":"gone","offset":0},{"asset":"camB","offset":3}])",
+        {"a removed asset gives its place to the next",
+         R"([{"asset":"gone","offset":0},{"asset":"camB","offset":3}])",
          {{"camB", 3.0}}},
         {"offset as text or missing", R"([{"asset":"camA","offset":"1.5"},{"asset":"camB"}])", {}},
         {"elements that are not objects", R"(["camA",4,null,{"asset":null,"offset":0},{"asset":5,"offset":0}])", {}},
         {"case matters", R"([{"asset":"CAMA","offset":0}])", {}},
-        {"the same asset twice", R"([{"asset":"camA","offset":0},{"asset":"camA","offset":1}])",
+        {"the same asset twice",
+         R"([{"asset":"camA","offset":0},{"asset":"camA","offset":1}])",
          {{"camA", 0.0}, {"camA", 1.0}}},
     };
     for (const auto& c : cases) {
@@ -121,7 +128,8 @@ TEST(PodcastCameras, KeepsWellFormedCamerasOfExistingAssetsInOrder) {
     }
 }
 
-CaptionClip caption(std::string id, double start, std::vector<std::string> words, std::optional<std::string> origin = {}) {
+CaptionClip caption(std::string id, double start, std::vector<std::string> words,
+                    std::optional<std::string> origin = {}) {
     CaptionClip c;
     c.id = std::move(id);
     c.track_id = "t1";
@@ -141,8 +149,8 @@ TEST(CaptionLines, WordsJoinWithOneBlankAsStored) {
         std::vector<std::string> words;
         std::string text;
     } cases[] = {
-        {{"Hello", "world"}, "Hello world"}, {{"one"}, "one"},     {{}, ""},
-        {{"a", "", "b"}, "a  b"},            {{"end ", "x"}, "end  x"}, {{"", "x"}, " x"},
+        {{"Hello", "world"}, "Hello world"}, {{"one"}, "one"},  {{}, ""}, {{"a", "", "b"}, "a  b"},
+        {{"end ", "x"}, "end  x"},           {{"", "x"}, " x"},
     };
     for (const auto& c : cases) {
         const CaptionTextLine line = caption_line(caption("k", 0.0, c.words));

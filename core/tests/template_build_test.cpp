@@ -46,7 +46,8 @@ Project fixture() {
 
 std::vector<const MediaClip*> main_clips(const Project& p) {
     std::vector<const MediaClip*> out;
-    for (const std::string& id : track_clip_ids(p, *main_track_id(p))) out.push_back(p.clips.at(id).get_if<MediaClip>());
+    for (const std::string& id : track_clip_ids(p, *main_track_id(p)))
+        out.push_back(p.clips.at(id).get_if<MediaClip>());
     return out;
 }
 

@@ -22,7 +22,8 @@ JsonValue parse(std::string_view text) { return forms_support::json(text); }
 // One transcript of words "w0", "w1", ... at the given source times.
 void transcribe(Project& p, const std::string& asset_id, std::vector<std::pair<double, double>> times) {
     std::vector<TranscriptWord> words;
-    for (std::size_t i = 0; i < times.size(); ++i) words.push_back({"w" + std::to_string(i), times[i].first, times[i].second});
+    for (std::size_t i = 0; i < times.size(); ++i)
+        words.push_back({"w" + std::to_string(i), times[i].first, times[i].second});
     words_to_json(p, asset_id, words, std::nullopt);
 }
 
@@ -31,8 +32,9 @@ TEST(TranscriptRecords, WritersKeepKeyOrderAndReadersSkipBadValues) {
     p.transcripts["v"] = parse(R"({"words":[],"madeWith":{"language":"en","model":"m"},"covers":[1,2]})");
     const std::vector<TranscriptWord> words{{"hi", 1, 1.5}, {"nan", qnan, 2}};
     words_to_json(p, "v", words, "en");
-    EXPECT_EQ(compact(p.transcripts.at("v")),
-              R"({"words":[{"text":"hi","start":1.0,"end":1.5},{"text":"nan","start":null,"end":2.0}],"language":"en"})");
+    EXPECT_EQ(
+        compact(p.transcripts.at("v")),
+        R"({"words":[{"text":"hi","start":1.0,"end":1.5},{"text":"nan","start":null,"end":2.0}],"language":"en"})");
     EXPECT_EQ(transcript_words(p, "v"), (std::vector<TranscriptWord>{{"hi", 1, 1.5}}));
     EXPECT_FALSE(transcript_made_with(p, "v"));
 
@@ -155,7 +157,7 @@ TEST(TimelineWords, SilentReversedFrozenAndLinkedClips) {
     EXPECT_TRUE(collect_timeline_words(p, false).empty());
     EXPECT_EQ(collect_timeline_words(p, true).size(), 2u);
     EXPECT_EQ(timeline_words(p).size(), 2u);  // nothing heard: every clip's words
-    pic.volume = qnan;                         // not silent
+    pic.volume = qnan;                        // not silent
     EXPECT_EQ(timeline_words(p).front().clip_id, "b-video");
 
     pic.reversed = true;
@@ -184,8 +186,10 @@ TEST(TimelineWords, EqualityAndParagraphs) {
     b[0].end = c[0].end = qnan;
     EXPECT_FALSE(transcript_words_eq(b, c));
 
-    const std::vector<TimelineWord> spoken{{"a", "", "", 0, 1, 0, 0},    {"b", "", "", 2, 3, 0, 0},
-                                           {"c", "", "", 4.5, 5, 0, 0},  {"d", "", "", qnan, 6, 0, 0},
+    const std::vector<TimelineWord> spoken{{"a", "", "", 0, 1, 0, 0},
+                                           {"b", "", "", 2, 3, 0, 0},
+                                           {"c", "", "", 4.5, 5, 0, 0},
+                                           {"d", "", "", qnan, 6, 0, 0},
                                            {"e", "", "", 9, 9.5, 0, 0}};
     EXPECT_EQ(word_paragraphs(spoken), (std::vector<std::vector<std::size_t>>{{0, 1}, {2, 3}, {4}}));
     EXPECT_TRUE(word_paragraphs({}).empty());
@@ -222,7 +226,7 @@ TEST(TranscriptCuts, SilencesOfALevelEnvelope) {
         {envelope(40, 0, 30), params, {{0.0, 1.38}}},
         {envelope(40, 30, 40), params, {{1.62, 2.0}}},
         {envelope(40, 20, 25), SilenceParams{0.2, 0.12, -38.0f}, {}},  // padding leaves 0.01 s
-        {envelope(40, 10, 17), params, {}},                             // shorter than min_len
+        {envelope(40, 10, 17), params, {}},                            // shorter than min_len
         {std::vector<float>(10, std::numeric_limits<float>::quiet_NaN()), params, {}},
     };
     for (const auto& c : cases) {
@@ -236,7 +240,8 @@ TEST(TranscriptCuts, SilencesOfALevelEnvelope) {
 }
 
 TEST(TranscriptCuts, WordCutSpans) {
-    std::vector<TimelineWord> words{{"a", "", "", 0.0, 0.4, 0, 0}, {"b", "", "", 1.0, 1.3, 0, 0}, {"c", "", "", 1.5, 2.0, 0, 0}};
+    std::vector<TimelineWord> words{
+        {"a", "", "", 0.0, 0.4, 0, 0}, {"b", "", "", 1.0, 1.3, 0, 0}, {"c", "", "", 1.5, 2.0, 0, 0}};
     const struct {
         std::size_t first, last;
         double start, end;

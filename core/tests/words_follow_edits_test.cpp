@@ -142,7 +142,8 @@ TEST(WordsFollowEdits, CaptionsAndBleepsStayOnTheirWords) {
     // The person types over one caption, hides another by deleting it, and adds lyrics of a song.
     fixed.edited_id = auto_caption_with(p, "cam1-1");
     set_text(*p.clips.at(fixed.edited_id).get_if<CaptionClip>(), "Cam one starts here");
-    for (const CaptionWord& w : p.clips.at(fixed.edited_id).get_if<CaptionClip>()->words) fixed.edited_words.push_back(w.text);
+    for (const CaptionWord& w : p.clips.at(fixed.edited_id).get_if<CaptionClip>()->words)
+        fixed.edited_words.push_back(w.text);
     const std::string hide = auto_caption_with(p, "cam2-12");
     remember_hidden_caption_words(p, p.clips.at(hide));
     fixed.hidden = hidden_caption_words(p);
@@ -161,8 +162,8 @@ TEST(WordsFollowEdits, CaptionsAndBleepsStayOnTheirWords) {
     // One bleep over two words of the second clip, one over a word of the first that is dragged away.
     const std::vector<TimelineWord> words = timeline_words(p);
     const auto index_of = [&](std::string_view text) {
-        return static_cast<std::size_t>(std::find_if(words.begin(), words.end(), [&](const auto& w) { return w.text == text; }) -
-                                        words.begin());
+        return static_cast<std::size_t>(
+            std::find_if(words.begin(), words.end(), [&](const auto& w) { return w.text == text; }) - words.begin());
     };
     const std::string bleep = bleep_words(p, words, index_of("cam2-22"), index_of("cam2-23"), std::nullopt).at(0);
     const std::string dragged = bleep_words(p, words, index_of("cam1-4"), index_of("cam1-4"), std::nullopt).at(0);
@@ -171,24 +172,31 @@ TEST(WordsFollowEdits, CaptionsAndBleepsStayOnTheirWords) {
     const auto clip_at = [](const Project& q, std::string_view asset, double src) {
         for (const auto& [id, c] : q.clips) {
             const auto* m = c.get_if<MediaClip>();
-            if (m && m->asset_id == asset && m->source_in <= src && src < m->source_in + m->duration * m->speed) return id;
+            if (m && m->asset_id == asset && m->source_in <= src && src < m->source_in + m->duration * m->speed)
+                return id;
         }
         return std::string();
     };
     const std::vector<std::pair<std::string, std::function<void(Project&)>>> steps{
-        {"cut inside the first clip", [](Project& q) { cut_ranges(q, std::vector<std::pair<double, double>>{{4.0, 5.2}}); }},
+        {"cut inside the first clip",
+         [](Project& q) {
+             cut_ranges(q, std::vector<std::pair<double, double>>{{4.0, 5.2}});
+         }},
         {"speed up the second clip", [&](Project& q) { set_clip_speed(q, clip_at(q, "cam2", 12), 1.5); }},
         {"drag a bleep off its word", [&](Project& q) { q.clips.at(dragged).common().start += 0.2; }},
-        {"split and delete a piece", [&](Project& q) {
+        {"split and delete a piece",
+         [&](Project& q) {
              const std::string id = clip_at(q, "cam1", 7.0);
              const std::string right = split_clip(q, id, q.clips.at(id).start() + 1.0);
              delete_clips(q, std::vector<std::string>{right});
          }},
-        {"move the second clip first", [&](Project& q) {
+        {"move the second clip first",
+         [&](Project& q) {
              const std::string id = clip_at(q, "cam2", 12);
              shift_clips(q, std::vector<ShiftPlacement>{{id, "main", 0.0}});
          }},
-        {"trim the end of the first clip", [&](Project& q) {
+        {"trim the end of the first clip",
+         [&](Project& q) {
              const std::string id = clip_at(q, "cam1", 1.0);
              trim_edge(q, id, TrimEdge::End, q.clips.at(id).start() + 2.0);
          }},

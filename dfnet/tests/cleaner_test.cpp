@@ -114,7 +114,9 @@ TEST(CleanWav, HeaderAndHalfLevelSamples) {
     ASSERT_TRUE(finish_clean_wav(*w));
     auto b = file_bytes(path);
     ASSERT_EQ(b.size(), 44u + 12u);
-    auto u32 = [&](std::size_t o) { return b[o] | b[o + 1] << 8 | b[o + 2] << 16 | static_cast<std::uint32_t>(b[o + 3]) << 24; };
+    auto u32 = [&](std::size_t o) {
+        return b[o] | b[o + 1] << 8 | b[o + 2] << 16 | static_cast<std::uint32_t>(b[o + 3]) << 24;
+    };
     auto i16 = [&](std::size_t o) { return static_cast<std::int16_t>(b[o] | b[o + 1] << 8); };
     EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "RIFF");
     EXPECT_EQ(u32(4), 36u + 12u);
@@ -127,7 +129,7 @@ TEST(CleanWav, HeaderAndHalfLevelSamples) {
     EXPECT_EQ(i16(48), -8192);   // cleaned -0.5: -8191.75
     EXPECT_EQ(i16(50), -16384);  // raw -1.0
     EXPECT_EQ(i16(52), 0);
-    EXPECT_EQ(i16(54), 32767);   // raw 3.0 held to full scale
+    EXPECT_EQ(i16(54), 32767);  // raw 3.0 held to full scale
 }
 
 TEST(CleanCache, NamesAndKeys) {
@@ -201,7 +203,9 @@ struct JobTest : ::testing::Test {
     std::size_t files_in_cache() {
         std::error_code ec;
         std::size_t n = 0;
-        for (auto it = std::filesystem::directory_iterator(cache, ec); !ec && it != std::filesystem::directory_iterator(); ++it) ++n;
+        for (auto it = std::filesystem::directory_iterator(cache, ec);
+             !ec && it != std::filesystem::directory_iterator(); ++it)
+            ++n;
         return n;
     }
     void tone(double seconds, float left, float right) {
@@ -209,7 +213,8 @@ struct JobTest : ::testing::Test {
         io.duration = seconds;
         io.stereo.resize(2 * n);
         for (std::size_t i = 0; i < n; ++i) {
-            const float s = static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * 440.0 * static_cast<double>(i) / 48000));
+            const float s =
+                static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * 440.0 * static_cast<double>(i) / 48000));
             io.stereo[2 * i] = left * s;
             io.stereo[2 * i + 1] = right * s;
         }
@@ -289,7 +294,8 @@ TEST_F(JobTest, RefusalsAndCancellingLeaveNoFiles) {
     EXPECT_EQ(run_voice_clean_job(source, cache, cancel, io, {}).message, "The recording has no sound to clean.");
     io.duration = 0.5;
     io.free_bytes = 1000;
-    EXPECT_EQ(run_voice_clean_job(source, cache, cancel, io, {}).message, "There is not enough free space on the disk.");
+    EXPECT_EQ(run_voice_clean_job(source, cache, cancel, io, {}).message,
+              "There is not enough free space on the disk.");
     io.free_bytes = std::uint64_t{1} << 40;
     cancel = true;
     EXPECT_EQ(run_voice_clean_job(source, cache, cancel, io, {}).kind, VoiceCleanOutcome::Kind::Cancelled);
@@ -313,8 +319,8 @@ TEST_F(JobTest, ChannelAnalysis) {
         float left, right;
         int mode;
     };
-    for (auto [l, r, mode] : {Case{1, 0, 1}, Case{0, 1, 2}, Case{1, -1, 1}, Case{0.6f, -1, 2}, Case{1, 1, 0},
-                              Case{0, 0, 0}}) {
+    for (auto [l, r, mode] :
+         {Case{1, 0, 1}, Case{0, 1, 2}, Case{1, -1, 1}, Case{0.6f, -1, 2}, Case{1, 1, 0}, Case{0, 0, 0}}) {
         tone(0.25, l, r);
         auto m = analyse_voice_channels(io, source, io.duration, cancel);
         ASSERT_TRUE(m);

@@ -46,10 +46,12 @@ TEST(StreamingPlan, FrameByFrameEqualsTheWholeSequence) {
 
     for (std::int64_t t = 0; t < T; ++t) {
         Tensor e = Tensor::zeros({1, 1, 1, 32}), s = Tensor::zeros({1, 2, 1, 96});
-        for (int f = 0; f < 32; ++f) e.data[static_cast<std::size_t>(f)] = erb.data[static_cast<std::size_t>(t * 32 + f)];
+        for (int f = 0; f < 32; ++f)
+            e.data[static_cast<std::size_t>(f)] = erb.data[static_cast<std::size_t>(t * 32 + f)];
         for (int c = 0; c < 2; ++c)
             for (int f = 0; f < 96; ++f)
-                s.data[static_cast<std::size_t>(c * 96 + f)] = spec.data[static_cast<std::size_t>((c * T + t) * 96 + f)];
+                s.data[static_cast<std::size_t>(c * 96 + f)] =
+                    spec.data[static_cast<std::size_t>((c * T + t) * 96 + f)];
         auto got = plan->run({&e, &s});
         ASSERT_TRUE(got) << got.error();
         for (std::size_t o = 0; o < kEncoderOutputs.size(); ++o) {
@@ -63,7 +65,8 @@ TEST(StreamingPlan, FrameByFrameEqualsTheWholeSequence) {
             ASSERT_EQ(one.data.size(), outer * inner) << kEncoderOutputs[o];
             for (std::size_t a = 0; a < outer; ++a)
                 for (std::size_t b = 0; b < inner; ++b) {
-                    const float want = full.data[(a * static_cast<std::size_t>(T) + static_cast<std::size_t>(t)) * inner + b];
+                    const float want =
+                        full.data[(a * static_cast<std::size_t>(T) + static_cast<std::size_t>(t)) * inner + b];
                     ASSERT_NEAR(one.data[a * inner + b], want, 1e-4f + 1e-4f * std::fabs(want))
                         << kEncoderOutputs[o] << " frame " << t;
                 }
@@ -192,7 +195,7 @@ TEST(DfnetModel, HalfGainLowersOnlyTheHighBands) {
     }
     auto out = run_hops(m, in);
     const std::size_t from = 4800, to = in.size();
-    EXPECT_NEAR(tone_level(out, 1000, from, to), 0.3, 0.003);  // bin 20: under the deep filter, untouched
+    EXPECT_NEAR(tone_level(out, 1000, from, to), 0.3, 0.003);   // bin 20: under the deep filter, untouched
     EXPECT_NEAR(tone_level(out, 8000, from, to), 0.15, 0.003);  // bin 160: in a halved band
 }
 

@@ -18,7 +18,7 @@ SpectralState make_state() {
 
 TEST(SpectralState, StoredConfigurationLayout) {
     auto s = make_state();
-    const std::vector<std::uint64_t> widths = {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 5, 5, 7,
+    const std::vector<std::uint64_t> widths = {2, 2, 2,  2,  2,  2,  2,  2,  2,  2,  2,  2,  2,  5,  5,  7,
                                                7, 8, 10, 12, 13, 15, 18, 20, 24, 28, 31, 37, 42, 50, 56, 67};
     EXPECT_EQ(s.erb_widths, widths);
     EXPECT_EQ(std::accumulate(widths.begin(), widths.end(), std::uint64_t{0}), 481u);
@@ -89,7 +89,7 @@ TEST(SpectralFeatures, PostFilter) {
 
     std::vector<Complex> low(481, Complex(0.1f, 0.1f));
     dfnet::apply_post_filter(noisy, low, 0.02f);
-    EXPECT_LT(low[0].real(), 0.1f);          // a quiet enhanced bin is lowered further
+    EXPECT_LT(low[0].real(), 0.1f);            // a quiet enhanced bin is lowered further
     EXPECT_EQ(low[480], Complex(0.1f, 0.1f));  // the trailing bin is never filtered
 
     std::vector<Complex> zero_beta(481, Complex(0.1f, 0.1f));

@@ -10,14 +10,14 @@
 namespace guitest {
 
 inline const gui::TextSystem& embedded_text() {
-  static const gui::TextSystem* text = [] {
-    auto* t = new gui::TextSystem();
-    EXPECT_TRUE(gui::add_ui_fonts(*t).has_value());
-    EXPECT_TRUE(t->add_fonts(gui::embedded_font_sources(fonts::Role::Title)).has_value());
-    EXPECT_TRUE(t->add_fonts(gui::embedded_font_sources(fonts::Role::Extra)).has_value());
-    return t;
-  }();
-  return *text;
+    static const gui::TextSystem* text = [] {
+        auto* t = new gui::TextSystem();
+        EXPECT_TRUE(gui::add_ui_fonts(*t).has_value());
+        EXPECT_TRUE(t->add_fonts(gui::embedded_font_sources(fonts::Role::Title)).has_value());
+        EXPECT_TRUE(t->add_fonts(gui::embedded_font_sources(fonts::Role::Extra)).has_value());
+        return t;
+    }();
+    return *text;
 }
 
 }  // namespace guitest

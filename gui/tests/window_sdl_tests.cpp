@@ -31,355 +31,371 @@ namespace {
 using namespace gui;
 
 class SdlWindows : public ::testing::Test {
- protected:
-  void SetUp() override {
-    display_ = std::make_unique<testsupport::PrivateDisplay>();
-    if (!display_->available()) GTEST_SKIP() << display_->failure();
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-    auto p = SdlPlatform::create();
-    ASSERT_TRUE(p.has_value()) << p.error();
-    platform_ = p->get();
-    app_ = std::make_unique<App>(std::move(*p));
-  }
-  void TearDown() override {
-    app_.reset();
-    SDL_Quit();
-    display_.reset();
-  }
-
-  WindowHandle open(WindowOptions o, std::function<AnyElement()> build) {
-    auto h = app_->open_window(o, [b = std::move(build)](Window&, App&) { return guitest::fn_view(b); });
-    EXPECT_TRUE(h.has_value()) << (h ? "" : h.error());
-    settle();
-    return h.value_or(WindowHandle{});
-  }
-  // Runs the loop until nothing is left: SDL's queued events, posted work, redraws.
-  void settle() {
-    for (int i = 0; i < 100; ++i) {
-      const bool events = platform_->pump();
-      const bool work = app_->turn();
-      if (!events && !work) return;
+protected:
+    void SetUp() override {
+        display_ = std::make_unique<testsupport::PrivateDisplay>();
+        if (!display_->available()) GTEST_SKIP() << display_->failure();
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        auto p = SdlPlatform::create();
+        ASSERT_TRUE(p.has_value()) << p.error();
+        platform_ = p->get();
+        app_ = std::make_unique<App>(std::move(*p));
     }
-  }
-  SdlWindow& sdl(WindowHandle h) { return dynamic_cast<SdlWindow&>(app_->window(h)->platform_window()); }
+    void TearDown() override {
+        app_.reset();
+        SDL_Quit();
+        display_.reset();
+    }
 
-  std::unique_ptr<testsupport::PrivateDisplay> display_;
-  SdlPlatform* platform_ = nullptr;
-  std::unique_ptr<App> app_;
+    WindowHandle open(WindowOptions o, std::function<AnyElement()> build) {
+        auto h = app_->open_window(o, [b = std::move(build)](Window&, App&) { return guitest::fn_view(b); });
+        EXPECT_TRUE(h.has_value()) << (h ? "" : h.error());
+        settle();
+        return h.value_or(WindowHandle{});
+    }
+    // Runs the loop until nothing is left: SDL's queued events, posted work, redraws.
+    void settle() {
+        for (int i = 0; i < 100; ++i) {
+            const bool events = platform_->pump();
+            const bool work = app_->turn();
+            if (!events && !work) return;
+        }
+    }
+    SdlWindow& sdl(WindowHandle h) { return dynamic_cast<SdlWindow&>(app_->window(h)->platform_window()); }
+
+    std::unique_ptr<testsupport::PrivateDisplay> display_;
+    SdlPlatform* platform_ = nullptr;
+    std::unique_ptr<App> app_;
 };
 
 TEST_F(SdlWindows, OpensAtTheAskedSizeAndShowsTheHeadlessPixels) {
-  auto icons = std::make_shared<SvgIcons>(std::make_shared<BuiltinIcons>());
-  app_->set_text_engine(std::shared_ptr<const TextEngine>(&guitest::embedded_text(), [](const TextEngine*) {}));
-  app_->set_icon_engine(icons);
+    auto icons = std::make_shared<SvgIcons>(std::make_shared<BuiltinIcons>());
+    app_->set_text_engine(std::shared_ptr<const TextEngine>(&guitest::embedded_text(), [](const TextEngine*) {}));
+    app_->set_icon_engine(icons);
 
-  struct Sample {
-    Size size;
-    std::function<AnyElement()> tree;
-    const char* reference;
-    int tolerance;
-    double fraction;
-  } samples[] = {
-      {{480, 320}, [] { return guitest::window_sample_box_tree(); }, "sample_render.png", 4, 0.0002},
-      {{440, 290}, [] { return text_render_tests::text_and_icon_tree(); }, "text_render.png", 8, 0.001},
-  };
-  for (const Sample& s : samples) {
-    const WindowHandle h = open({.title = "Korvane", .size = s.size}, s.tree);
-    ASSERT_TRUE(h);
-    SdlWindow& w = sdl(h);
-    EXPECT_EQ(w.content_size(), s.size);
-    int sw = 0, sh = 0;
-    SDL_GetWindowSize(w.sdl_window(), &sw, &sh);
-    EXPECT_EQ(sw, static_cast<int>(s.size.width));
-    EXPECT_EQ(sh, static_cast<int>(s.size.height));
+    struct Sample {
+        Size size;
+        std::function<AnyElement()> tree;
+        const char* reference;
+        int tolerance;
+        double fraction;
+    } samples[] = {
+        {{480, 320}, [] { return guitest::window_sample_box_tree(); }, "sample_render.png", 4, 0.0002},
+        {{440, 290}, [] { return text_render_tests::text_and_icon_tree(); }, "text_render.png", 8, 0.001},
+    };
+    for (const Sample& s : samples) {
+        const WindowHandle h = open({.title = "Korvane", .size = s.size}, s.tree);
+        ASSERT_TRUE(h);
+        SdlWindow& w = sdl(h);
+        EXPECT_EQ(w.content_size(), s.size);
+        int sw = 0, sh = 0;
+        SDL_GetWindowSize(w.sdl_window(), &sw, &sh);
+        EXPECT_EQ(sw, static_cast<int>(s.size.width));
+        EXPECT_EQ(sh, static_cast<int>(s.size.height));
 
-    auto shown = w.read_pixels();
-    ASSERT_TRUE(shown.has_value()) << shown.error();
-    ASSERT_EQ(shown->width, static_cast<uint32_t>(s.size.width));
-    // The same tree drawn headless, as the window's own frame was: the screen shows these bytes.
-    const BgraImage headless = app_->window(h)->snapshot();
-    const ImageDiff d = compare_images(*shown, headless, 0);
-    EXPECT_TRUE(d.same_size);
-    EXPECT_EQ(d.pixels_over, 0u) << s.reference << ": off by up to " << d.max_channel_delta;
-    const auto verdict =
-        images_match(*shown, std::filesystem::path(GUI_TEST_DATA_DIR) / s.reference, s.tolerance, s.fraction);
-    EXPECT_TRUE(verdict.has_value()) << s.reference << ": " << (verdict ? "" : verdict.error());
-    EXPECT_TRUE(app_->close_window(h));
-    settle();
-  }
+        auto shown = w.read_pixels();
+        ASSERT_TRUE(shown.has_value()) << shown.error();
+        ASSERT_EQ(shown->width, static_cast<uint32_t>(s.size.width));
+        // The same tree drawn headless, as the window's own frame was: the screen shows these bytes.
+        const BgraImage headless = app_->window(h)->snapshot();
+        const ImageDiff d = compare_images(*shown, headless, 0);
+        EXPECT_TRUE(d.same_size);
+        EXPECT_EQ(d.pixels_over, 0u) << s.reference << ": off by up to " << d.max_channel_delta;
+        const auto verdict =
+            images_match(*shown, std::filesystem::path(GUI_TEST_DATA_DIR) / s.reference, s.tolerance, s.fraction);
+        EXPECT_TRUE(verdict.has_value()) << s.reference << ": " << (verdict ? "" : verdict.error());
+        EXPECT_TRUE(app_->close_window(h));
+        settle();
+    }
 }
 
 SDL_Event button_event(uint32_t type, uint32_t window_id, int x, int y) {
-  SDL_Event e{};
-  e.type = type;
-  e.button.windowID = window_id;
-  e.button.button = SDL_BUTTON_LEFT;
-  e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-  e.button.clicks = 1;
-  e.button.x = x;
-  e.button.y = y;
-  return e;
+    SDL_Event e{};
+    e.type = type;
+    e.button.windowID = window_id;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
 }
 
 TEST_F(SdlWindows, OnlyWhatChangedIsUploadedAndTheScreenStillShowsTheFrame) {
-  int lit = 0;
-  const WindowHandle h = open({.size = {400, 300}}, [&] {
-    auto row = div().flex_row().gap(px(4));
-    for (int i = 0; i < 8; ++i) row = std::move(row).child(div().w(px(20)).h(px(12)).bg(rgb(i == lit ? 0xFFD400 : 0x3A3A3A)));
-    return AnyElement(div().size_full().bg(rgb(0x181818)).p(px(10)).child(std::move(row)));
-  });
-  ASSERT_TRUE(h);
-  SdlWindow& w = sdl(h);
-  EXPECT_EQ(w.last_upload_pixels(), 400u * 300u) << "the first frame goes whole";
-  const auto shows_frame = [&] {
-    auto shown = w.read_pixels();
-    EXPECT_TRUE(shown.has_value()) << (shown ? "" : shown.error());
-    if (!shown) return false;
-    const ImageDiff d = compare_images(*shown, app_->window(h)->snapshot(), 0);
-    return d.same_size && d.pixels_over == 0;
-  };
-  EXPECT_TRUE(shows_frame());
-  // Another lit box: two small boxes change, a sliver of the window is uploaded.
-  lit = 5;
-  app_->window(h)->refresh();
-  settle();
-  EXPECT_GT(w.last_upload_pixels(), 0u);
-  EXPECT_LT(w.last_upload_pixels(), 400u * 300u / 20);
-  EXPECT_TRUE(shows_frame());
-  // An unchanged frame uploads nothing.
-  app_->window(h)->refresh();
-  settle();
-  EXPECT_EQ(w.last_upload_pixels(), 0u);
-  // A resized window gets its whole new frame.
-  SDL_SetWindowSize(w.sdl_window(), 300, 200);
-  settle();
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  settle();
-  EXPECT_EQ(w.last_upload_pixels(), 300u * 200u);
-  EXPECT_TRUE(shows_frame());
+    int lit = 0;
+    const WindowHandle h = open({.size = {400, 300}}, [&] {
+        auto row = div().flex_row().gap(px(4));
+        for (int i = 0; i < 8; ++i)
+            row = std::move(row).child(div().w(px(20)).h(px(12)).bg(rgb(i == lit ? 0xFFD400 : 0x3A3A3A)));
+        return AnyElement(div().size_full().bg(rgb(0x181818)).p(px(10)).child(std::move(row)));
+    });
+    ASSERT_TRUE(h);
+    SdlWindow& w = sdl(h);
+    EXPECT_EQ(w.last_upload_pixels(), 400u * 300u) << "the first frame goes whole";
+    const auto shows_frame = [&] {
+        auto shown = w.read_pixels();
+        EXPECT_TRUE(shown.has_value()) << (shown ? "" : shown.error());
+        if (!shown) return false;
+        const ImageDiff d = compare_images(*shown, app_->window(h)->snapshot(), 0);
+        return d.same_size && d.pixels_over == 0;
+    };
+    EXPECT_TRUE(shows_frame());
+    // Another lit box: two small boxes change, a sliver of the window is uploaded.
+    lit = 5;
+    app_->window(h)->refresh();
+    settle();
+    EXPECT_GT(w.last_upload_pixels(), 0u);
+    EXPECT_LT(w.last_upload_pixels(), 400u * 300u / 20);
+    EXPECT_TRUE(shows_frame());
+    // An unchanged frame uploads nothing.
+    app_->window(h)->refresh();
+    settle();
+    EXPECT_EQ(w.last_upload_pixels(), 0u);
+    // A resized window gets its whole new frame.
+    SDL_SetWindowSize(w.sdl_window(), 300, 200);
+    settle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    settle();
+    EXPECT_EQ(w.last_upload_pixels(), 300u * 200u);
+    EXPECT_TRUE(shows_frame());
 }
 
 TEST_F(SdlWindows, AnInjectedClickReachesItsListener) {
-  int clicks = 0, behind = 0;
-  const WindowHandle h = open({.size = {200, 120}}, [&] {
-    return AnyElement(div().size_full().bg(rgb(0x202020)).on_click([&](const ClickEvent&, Window&, App&) { ++behind; })
-                          .child(div().id("button").w(px(80)).h(px(40)).bg(rgb(0x7C5CFF))
-                                     .on_click([&](const ClickEvent& e, Window& w, App&) {
-                                       ++clicks;
-                                       EXPECT_EQ(e.click_count(), 1);
-                                       w.stop_propagation();
-                                     })));
-  });
-  const uint32_t id = sdl(h).sdl_id();
-  SDL_Event down = button_event(SDL_MOUSEBUTTONDOWN, id, 30, 20);
-  SDL_Event up = button_event(SDL_MOUSEBUTTONUP, id, 30, 20);
-  ASSERT_EQ(SDL_PushEvent(&down), 1);
-  ASSERT_EQ(SDL_PushEvent(&up), 1);
-  settle();
-  EXPECT_EQ(clicks, 1);
-  EXPECT_EQ(behind, 0);
-  // Outside the button only the box behind it hears the click.
-  down = button_event(SDL_MOUSEBUTTONDOWN, id, 150, 100);
-  up = button_event(SDL_MOUSEBUTTONUP, id, 150, 100);
-  SDL_PushEvent(&down);
-  SDL_PushEvent(&up);
-  settle();
-  EXPECT_EQ(clicks, 1);
-  EXPECT_EQ(behind, 1);
+    int clicks = 0, behind = 0;
+    const WindowHandle h = open({.size = {200, 120}}, [&] {
+        return AnyElement(div()
+                              .size_full()
+                              .bg(rgb(0x202020))
+                              .on_click([&](const ClickEvent&, Window&, App&) { ++behind; })
+                              .child(div()
+                                         .id("button")
+                                         .w(px(80))
+                                         .h(px(40))
+                                         .bg(rgb(0x7C5CFF))
+                                         .on_click([&](const ClickEvent& e, Window& w, App&) {
+                                             ++clicks;
+                                             EXPECT_EQ(e.click_count(), 1);
+                                             w.stop_propagation();
+                                         })));
+    });
+    const uint32_t id = sdl(h).sdl_id();
+    SDL_Event down = button_event(SDL_MOUSEBUTTONDOWN, id, 30, 20);
+    SDL_Event up = button_event(SDL_MOUSEBUTTONUP, id, 30, 20);
+    ASSERT_EQ(SDL_PushEvent(&down), 1);
+    ASSERT_EQ(SDL_PushEvent(&up), 1);
+    settle();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(behind, 0);
+    // Outside the button only the box behind it hears the click.
+    down = button_event(SDL_MOUSEBUTTONDOWN, id, 150, 100);
+    up = button_event(SDL_MOUSEBUTTONUP, id, 150, 100);
+    SDL_PushEvent(&down);
+    SDL_PushEvent(&up);
+    settle();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(behind, 1);
 }
 
 TEST_F(SdlWindows, KeysAndTextFromSdlReachBindingsAndTheField) {
-  FocusHandle root_handle, field_handle;
-  auto field = std::make_shared<guitest::TestField>();
-  std::vector<std::string> fired;
-  Keyboard& keys = Keyboard::of(*app_);
-  keys.bind_keys({*KeyBinding::make("secondary-s", std::make_unique<sdl_test::Save>()),
-                  *KeyBinding::make("?", std::make_unique<sdl_test::ShowShortcuts>(), "Editor"),
-                  *KeyBinding::make("?", std::make_unique<NoAction>(), "TextInput")});
-  struct FieldPaint final : CustomElement {
-    FocusHandle h;
-    std::shared_ptr<guitest::TestField> f;
-    LayoutRequest request_layout(const LayoutScope&) override {
-      LayoutRequest r;
-      r.style.width = px(100);
-      r.style.height = px(20);
-      return r;
-    }
-    void paint(const PaintInfo& info, std::any&, Painter&) override { handle_input(*Window::current(), h, f, info.bounds); }
-  };
-  auto paint = std::make_shared<FieldPaint>();
-  paint->h = field_handle;
-  paint->f = field;
-  const WindowHandle h = open({.size = {200, 100}}, [&] {
-    return AnyElement(
-        div().size_full().with(key_context("Editor")).with(track_focus(root_handle))
-            .with(on_action<sdl_test::Save>([&](const sdl_test::Save&, KeyDispatchContext&) { fired.push_back("save"); }))
-            .with(on_action<sdl_test::ShowShortcuts>(
-                [&](const sdl_test::ShowShortcuts&, KeyDispatchContext&) { fired.push_back("shortcuts"); }))
-            .child(div().with(key_context("TextInput")).with(track_focus(field_handle)).child(custom(paint))));
-  });
-  const uint32_t id = sdl(h).sdl_id();
-  auto push_key = [&](int32_t sym, uint16_t mod, const char* typed) {
-    SDL_Event key{};
-    key.type = SDL_KEYDOWN;
-    key.key.windowID = id;
-    key.key.state = SDL_PRESSED;
-    key.key.keysym.sym = sym;
-    key.key.keysym.mod = mod;
-    SDL_PushEvent(&key);
-    if (typed) {
-      SDL_Event text{};
-      text.type = SDL_TEXTINPUT;
-      text.text.windowID = id;
-      std::strcpy(text.text.text, typed);
-      SDL_PushEvent(&text);
-    }
+    FocusHandle root_handle, field_handle;
+    auto field = std::make_shared<guitest::TestField>();
+    std::vector<std::string> fired;
+    Keyboard& keys = Keyboard::of(*app_);
+    keys.bind_keys({*KeyBinding::make("secondary-s", std::make_unique<sdl_test::Save>()),
+                    *KeyBinding::make("?", std::make_unique<sdl_test::ShowShortcuts>(), "Editor"),
+                    *KeyBinding::make("?", std::make_unique<NoAction>(), "TextInput")});
+    struct FieldPaint final : CustomElement {
+        FocusHandle h;
+        std::shared_ptr<guitest::TestField> f;
+        LayoutRequest request_layout(const LayoutScope&) override {
+            LayoutRequest r;
+            r.style.width = px(100);
+            r.style.height = px(20);
+            return r;
+        }
+        void paint(const PaintInfo& info, std::any&, Painter&) override {
+            handle_input(*Window::current(), h, f, info.bounds);
+        }
+    };
+    auto paint = std::make_shared<FieldPaint>();
+    paint->h = field_handle;
+    paint->f = field;
+    const WindowHandle h = open({.size = {200, 100}}, [&] {
+        return AnyElement(
+            div()
+                .size_full()
+                .with(key_context("Editor"))
+                .with(track_focus(root_handle))
+                .with(on_action<sdl_test::Save>(
+                    [&](const sdl_test::Save&, KeyDispatchContext&) { fired.push_back("save"); }))
+                .with(on_action<sdl_test::ShowShortcuts>(
+                    [&](const sdl_test::ShowShortcuts&, KeyDispatchContext&) { fired.push_back("shortcuts"); }))
+                .child(div().with(key_context("TextInput")).with(track_focus(field_handle)).child(custom(paint))));
+    });
+    const uint32_t id = sdl(h).sdl_id();
+    auto push_key = [&](int32_t sym, uint16_t mod, const char* typed) {
+        SDL_Event key{};
+        key.type = SDL_KEYDOWN;
+        key.key.windowID = id;
+        key.key.state = SDL_PRESSED;
+        key.key.keysym.sym = sym;
+        key.key.keysym.mod = mod;
+        SDL_PushEvent(&key);
+        if (typed) {
+            SDL_Event text{};
+            text.type = SDL_TEXTINPUT;
+            text.text.windowID = id;
+            std::strcpy(text.text.text, typed);
+            SDL_PushEvent(&text);
+        }
+        settle();
+    };
+    // Nothing focused: Ctrl+S and Shift+/ fire their bindings on the root.
+    push_key(SDLK_s, KMOD_LCTRL, nullptr);
+    push_key(SDLK_SLASH, KMOD_LSHIFT, "?");
+    EXPECT_EQ(fired, (std::vector<std::string>{"save", "shortcuts"}));
+    EXPECT_EQ(field->text, "");
+    focus(*app_->window(h), field_handle);
     settle();
-  };
-  // Nothing focused: Ctrl+S and Shift+/ fire their bindings on the root.
-  push_key(SDLK_s, KMOD_LCTRL, nullptr);
-  push_key(SDLK_SLASH, KMOD_LSHIFT, "?");
-  EXPECT_EQ(fired, (std::vector<std::string>{"save", "shortcuts"}));
-  EXPECT_EQ(field->text, "");
-  focus(*app_->window(h), field_handle);
-  settle();
-  // With the field focused the same press types "?" and fires nothing.
-  push_key(SDLK_SLASH, KMOD_LSHIFT, "?");
-  EXPECT_EQ(fired.size(), 2u);
-  // An input method's composition: SDL counts its caret in characters.
-  SDL_Event edit{};
-  edit.type = SDL_TEXTEDITING;
-  edit.edit.windowID = id;
-  std::strcpy(edit.edit.text, "\xC3\xA9t\xC3\xA9");  // "été"
-  edit.edit.start = 1;
-  edit.edit.length = 0;
-  SDL_PushEvent(&edit);
-  settle();
-  EXPECT_EQ(field->text, "?été");
-  ASSERT_TRUE(field->marked_text_range());
-  EXPECT_EQ(field->selected_text_range()->range, (Utf16Range{2, 2}));
-  // The platform was told where the text field is, for the candidate window.
-  EXPECT_TRUE(SDL_IsTextInputActive());
-  focus(*app_->window(h), root_handle);
-  settle();
-  EXPECT_FALSE(SDL_IsTextInputActive());
+    // With the field focused the same press types "?" and fires nothing.
+    push_key(SDLK_SLASH, KMOD_LSHIFT, "?");
+    EXPECT_EQ(fired.size(), 2u);
+    // An input method's composition: SDL counts its caret in characters.
+    SDL_Event edit{};
+    edit.type = SDL_TEXTEDITING;
+    edit.edit.windowID = id;
+    std::strcpy(edit.edit.text, "\xC3\xA9t\xC3\xA9");  // "été"
+    edit.edit.start = 1;
+    edit.edit.length = 0;
+    SDL_PushEvent(&edit);
+    settle();
+    EXPECT_EQ(field->text, "?été");
+    ASSERT_TRUE(field->marked_text_range());
+    EXPECT_EQ(field->selected_text_range()->range, (Utf16Range{2, 2}));
+    // The platform was told where the text field is, for the candidate window.
+    EXPECT_TRUE(SDL_IsTextInputActive());
+    focus(*app_->window(h), root_handle);
+    settle();
+    EXPECT_FALSE(SDL_IsTextInputActive());
 }
 
 TEST_F(SdlWindows, WakeFromAnotherThreadEndsTheWait) {
-  std::thread waker([this] { platform_->wake(); });
-  const auto start = std::chrono::steady_clock::now();
-  // Safety net only: the wake-up arrives long before this.
-  platform_->wait_for_events(platform_->now() + std::chrono::seconds(30));
-  waker.join();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(25));
+    std::thread waker([this] { platform_->wake(); });
+    const auto start = std::chrono::steady_clock::now();
+    // Safety net only: the wake-up arrives long before this.
+    platform_->wait_for_events(platform_->now() + std::chrono::seconds(30));
+    waker.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(25));
 }
 
 TEST(SdlKeys, KeyNamesAndTypedCharacters) {
-  EXPECT_EQ(sdl_key_name(SDLK_SPACE), "space");
-  EXPECT_EQ(sdl_key_name(SDLK_RETURN), "enter");
-  EXPECT_EQ(sdl_key_name(SDLK_ESCAPE), "escape");
-  EXPECT_EQ(sdl_key_name(SDLK_F5), "f5");
-  EXPECT_EQ(sdl_key_name(SDLK_F13), "f13");
-  EXPECT_EQ(sdl_key_name(SDLK_a), "a");
-  EXPECT_EQ(sdl_key_name(SDLK_BACKSLASH), "\\");
-  EXPECT_EQ(sdl_key_name(SDLK_KP_PLUS), "+");
-  EXPECT_EQ(sdl_key_name(SDLK_LSHIFT), "shift");
-  EXPECT_EQ(sdl_key_name(0xE9), "\xC3\xA9");  // é on a French layout
-  EXPECT_EQ(sdl_key_char(SDLK_SLASH, true), "?");
-  EXPECT_EQ(sdl_key_char(SDLK_SLASH, false), "/");
-  EXPECT_EQ(sdl_key_char(SDLK_a, true), "A");
-  EXPECT_EQ(sdl_key_char(SDLK_EQUALS, true), "+");
-  EXPECT_EQ(sdl_key_char(SDLK_SPACE, false), " ");
-  EXPECT_EQ(sdl_key_char(SDLK_LEFT, false), std::nullopt);
-  // Every name the back end produces for a key parses as a key string.
-  for (int32_t k : {SDLK_SPACE, SDLK_RETURN, SDLK_TAB, SDLK_F24, SDLK_PAGEDOWN, SDLK_MENU, SDLK_a, SDLK_9,
-                    SDLK_LEFTBRACKET, SDLK_QUOTE, SDLK_BACKQUOTE, SDLK_KP_5, SDLK_LGUI})
-    EXPECT_TRUE(Keystroke::parse(sdl_key_name(k)).has_value()) << sdl_key_name(k);
+    EXPECT_EQ(sdl_key_name(SDLK_SPACE), "space");
+    EXPECT_EQ(sdl_key_name(SDLK_RETURN), "enter");
+    EXPECT_EQ(sdl_key_name(SDLK_ESCAPE), "escape");
+    EXPECT_EQ(sdl_key_name(SDLK_F5), "f5");
+    EXPECT_EQ(sdl_key_name(SDLK_F13), "f13");
+    EXPECT_EQ(sdl_key_name(SDLK_a), "a");
+    EXPECT_EQ(sdl_key_name(SDLK_BACKSLASH), "\\");
+    EXPECT_EQ(sdl_key_name(SDLK_KP_PLUS), "+");
+    EXPECT_EQ(sdl_key_name(SDLK_LSHIFT), "shift");
+    EXPECT_EQ(sdl_key_name(0xE9), "\xC3\xA9");  // é on a French layout
+    EXPECT_EQ(sdl_key_char(SDLK_SLASH, true), "?");
+    EXPECT_EQ(sdl_key_char(SDLK_SLASH, false), "/");
+    EXPECT_EQ(sdl_key_char(SDLK_a, true), "A");
+    EXPECT_EQ(sdl_key_char(SDLK_EQUALS, true), "+");
+    EXPECT_EQ(sdl_key_char(SDLK_SPACE, false), " ");
+    EXPECT_EQ(sdl_key_char(SDLK_LEFT, false), std::nullopt);
+    // Every name the back end produces for a key parses as a key string.
+    for (int32_t k : {SDLK_SPACE, SDLK_RETURN, SDLK_TAB, SDLK_F24, SDLK_PAGEDOWN, SDLK_MENU, SDLK_a, SDLK_9,
+                      SDLK_LEFTBRACKET, SDLK_QUOTE, SDLK_BACKQUOTE, SDLK_KP_5, SDLK_LGUI})
+        EXPECT_TRUE(Keystroke::parse(sdl_key_name(k)).has_value()) << sdl_key_name(k);
 }
 
 TEST_F(SdlWindows, DroppedFilesAndWheelReachTheirListeners) {
-  std::vector<std::filesystem::path> dropped;
-  std::vector<ScrollWheelEvent> wheels;
-  const WindowHandle h = open({.size = {200, 120}}, [&] {
-    return AnyElement(div().size_full()
-                          .on_drop_paths([&](const std::vector<std::filesystem::path>& p, Window&, App&) { dropped = p; })
-                          .on_scroll_wheel([&](const ScrollWheelEvent& e, Window&, App&) { wheels.push_back(e); }));
-  });
-  SdlWindow& w = sdl(h);
-  // Put the pointer over the window: SDL gives drops no position of their own.
-  SDL_WarpMouseInWindow(w.sdl_window(), 50, 40);
-  settle();
-  SDL_Event e{};
-  e.type = SDL_DROPBEGIN;
-  e.drop.windowID = w.sdl_id();
-  SDL_PushEvent(&e);
-  for (const char* f : {"/videos/one clip.mp4", "/music/two.mp3"}) {
-    e.type = SDL_DROPFILE;
-    e.drop.file = SDL_strdup(f);
+    std::vector<std::filesystem::path> dropped;
+    std::vector<ScrollWheelEvent> wheels;
+    const WindowHandle h = open({.size = {200, 120}}, [&] {
+        return AnyElement(
+            div()
+                .size_full()
+                .on_drop_paths([&](const std::vector<std::filesystem::path>& p, Window&, App&) { dropped = p; })
+                .on_scroll_wheel([&](const ScrollWheelEvent& e, Window&, App&) { wheels.push_back(e); }));
+    });
+    SdlWindow& w = sdl(h);
+    // Put the pointer over the window: SDL gives drops no position of their own.
+    SDL_WarpMouseInWindow(w.sdl_window(), 50, 40);
+    settle();
+    SDL_Event e{};
+    e.type = SDL_DROPBEGIN;
+    e.drop.windowID = w.sdl_id();
     SDL_PushEvent(&e);
-  }
-  e.type = SDL_DROPCOMPLETE;
-  e.drop.file = nullptr;
-  SDL_PushEvent(&e);
-  SDL_Event wheel{};
-  wheel.type = SDL_MOUSEWHEEL;
-  wheel.wheel.windowID = w.sdl_id();
-  wheel.wheel.y = 2;
-  wheel.wheel.preciseY = 2;
-  wheel.wheel.mouseX = 60;
-  wheel.wheel.mouseY = 30;
-  SDL_PushEvent(&wheel);
-  settle();
-  EXPECT_EQ(dropped, (std::vector<std::filesystem::path>{"/videos/one clip.mp4", "/music/two.mp3"}));
-  ASSERT_EQ(wheels.size(), 1u);
-  EXPECT_TRUE(wheels[0].delta.in_lines);
-  EXPECT_EQ(wheels[0].delta.value.y, 2);
-  EXPECT_EQ(wheels[0].pixel_delta().y, 32);
-  EXPECT_EQ(wheels[0].position, (Point{60, 30}));
+    for (const char* f : {"/videos/one clip.mp4", "/music/two.mp3"}) {
+        e.type = SDL_DROPFILE;
+        e.drop.file = SDL_strdup(f);
+        SDL_PushEvent(&e);
+    }
+    e.type = SDL_DROPCOMPLETE;
+    e.drop.file = nullptr;
+    SDL_PushEvent(&e);
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.windowID = w.sdl_id();
+    wheel.wheel.y = 2;
+    wheel.wheel.preciseY = 2;
+    wheel.wheel.mouseX = 60;
+    wheel.wheel.mouseY = 30;
+    SDL_PushEvent(&wheel);
+    settle();
+    EXPECT_EQ(dropped, (std::vector<std::filesystem::path>{"/videos/one clip.mp4", "/music/two.mp3"}));
+    ASSERT_EQ(wheels.size(), 1u);
+    EXPECT_TRUE(wheels[0].delta.in_lines);
+    EXPECT_EQ(wheels[0].delta.value.y, 2);
+    EXPECT_EQ(wheels[0].pixel_delta().y, 32);
+    EXPECT_EQ(wheels[0].position, (Point{60, 30}));
 }
 
 TEST_F(SdlWindows, PopUpWindowOpensOnTopAndClosesByHandle) {
-  WindowOptions o;
-  o.title = "Korvane countdown";
-  o.kind = WindowKind::PopUp;
-  o.size = {230, 250};
-  o.always_on_top = true;
-  o.focus = false;
-  o.resizable = false;
-  o.minimizable = false;
-  const WindowHandle h = open(o, [] { return AnyElement(div().size_full().bg(rgb(0x101010))); });
-  ASSERT_TRUE(h);
-  SdlWindow& w = sdl(h);
-  const uint32_t id = w.sdl_id();
-  const uint32_t flags = SDL_GetWindowFlags(w.sdl_window());
-  EXPECT_TRUE(flags & SDL_WINDOW_ALWAYS_ON_TOP);
-  EXPECT_TRUE(flags & SDL_WINDOW_SKIP_TASKBAR);
-  EXPECT_TRUE(flags & SDL_WINDOW_BORDERLESS);
-  EXPECT_FALSE(flags & SDL_WINDOW_RESIZABLE);
-  EXPECT_EQ(w.content_size(), (Size{230, 250}));
-  w.move_to({40, 30});
-  settle();
-  EXPECT_EQ(w.bounds(), (Bounds{{40, 30}, {230, 250}}));
-  EXPECT_NE(SDL_GetWindowFromID(id), nullptr);
-  EXPECT_EQ(sdl_window_of(*app_->window(h)), &w);
+    WindowOptions o;
+    o.title = "Korvane countdown";
+    o.kind = WindowKind::PopUp;
+    o.size = {230, 250};
+    o.always_on_top = true;
+    o.focus = false;
+    o.resizable = false;
+    o.minimizable = false;
+    const WindowHandle h = open(o, [] { return AnyElement(div().size_full().bg(rgb(0x101010))); });
+    ASSERT_TRUE(h);
+    SdlWindow& w = sdl(h);
+    const uint32_t id = w.sdl_id();
+    const uint32_t flags = SDL_GetWindowFlags(w.sdl_window());
+    EXPECT_TRUE(flags & SDL_WINDOW_ALWAYS_ON_TOP);
+    EXPECT_TRUE(flags & SDL_WINDOW_SKIP_TASKBAR);
+    EXPECT_TRUE(flags & SDL_WINDOW_BORDERLESS);
+    EXPECT_FALSE(flags & SDL_WINDOW_RESIZABLE);
+    EXPECT_EQ(w.content_size(), (Size{230, 250}));
+    w.move_to({40, 30});
+    settle();
+    EXPECT_EQ(w.bounds(), (Bounds{{40, 30}, {230, 250}}));
+    EXPECT_NE(SDL_GetWindowFromID(id), nullptr);
+    EXPECT_EQ(sdl_window_of(*app_->window(h)), &w);
 
-  EXPECT_TRUE(app_->close_window(h));
-  EXPECT_FALSE(app_->close_window(h));
-  settle();
-  EXPECT_EQ(app_->window(h), nullptr);
-  EXPECT_EQ(SDL_GetWindowFromID(id), nullptr);
+    EXPECT_TRUE(app_->close_window(h));
+    EXPECT_FALSE(app_->close_window(h));
+    settle();
+    EXPECT_EQ(app_->window(h), nullptr);
+    EXPECT_EQ(SDL_GetWindowFromID(id), nullptr);
 }
 
 TEST_F(SdlWindows, ClipboardRoundTripsAndDisplaysAreKnown) {
-  const WindowHandle h = open({.size = {100, 100}}, [] { return AnyElement(div().size_full()); });
-  ASSERT_TRUE(h);
-  Clipboard& c = Keyboard::of(*app_).clipboard();
-  c.write_text("Korvane \xE2\x9C\x93 clip\nsecond line");
-  EXPECT_EQ(c.read_text(), "Korvane \xE2\x9C\x93 clip\nsecond line");
-  const auto displays = platform_->displays();
-  ASSERT_FALSE(displays.empty());
-  EXPECT_EQ(displays[0].bounds.size, (Size{1280, 800}));
-  EXPECT_EQ(platform_->renderer_name(), "software");
+    const WindowHandle h = open({.size = {100, 100}}, [] { return AnyElement(div().size_full()); });
+    ASSERT_TRUE(h);
+    Clipboard& c = Keyboard::of(*app_).clipboard();
+    c.write_text("Korvane \xE2\x9C\x93 clip\nsecond line");
+    EXPECT_EQ(c.read_text(), "Korvane \xE2\x9C\x93 clip\nsecond line");
+    const auto displays = platform_->displays();
+    ASSERT_FALSE(displays.empty());
+    EXPECT_EQ(displays[0].bounds.size, (Size{1280, 800}));
+    EXPECT_EQ(platform_->renderer_name(), "software");
 }
 
 }  // namespace

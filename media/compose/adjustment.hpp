@@ -20,22 +20,22 @@ namespace media {
 inline constexpr std::string_view kAdjustmentAssetId = "adjustment-layer";
 
 struct AdjustmentLayer {
-  double start = 0.0;  // timeline seconds
-  double end = 0.0;    // start + duration
-  std::optional<core::Curves> curves;
-  std::optional<std::string> lut_path;
-  std::optional<core::ClipEffect> effect;  // the clip's "rangeEffect"
-  core::Look look;
-  std::optional<core::Grade> grade;  // none when all its numbers are below 0.001
+    double start = 0.0;  // timeline seconds
+    double end = 0.0;    // start + duration
+    std::optional<core::Curves> curves;
+    std::optional<std::string> lut_path;
+    std::optional<core::ClipEffect> effect;  // the clip's "rangeEffect"
+    core::Look look;
+    std::optional<core::Grade> grade;  // none when all its numbers are below 0.001
 
-  // start ≤ t < end.
-  [[nodiscard]] bool active_at(double t) const { return start <= t && t < end; }
+    // start ≤ t < end.
+    [[nodiscard]] bool active_at(double t) const { return start <= t && t < end; }
 };
 
 struct AdjustmentEntry {
-  std::optional<std::vector<std::string>> only_tracks;  // absent: acts on every lower track
-  uint32_t visit = 0;                                   // number of the track visit it was collected in
-  std::shared_ptr<const AdjustmentLayer> layer;
+    std::optional<std::vector<std::string>> only_tracks;  // absent: acts on every lower track
+    uint32_t visit = 0;                                   // number of the track visit it was collected in
+    std::shared_ptr<const AdjustmentLayer> layer;
 };
 
 // The record of one adjustment clip (a media clip with the adjustment asset id), or none.
@@ -43,26 +43,24 @@ struct AdjustmentEntry {
 
 // Appends an entry for every adjustment clip on the track that is not disabled, in clip-list order.
 void track_adjustment_layers(const core::Project& project, const core::Track& track, uint32_t visit,
-                               std::vector<AdjustmentEntry>& entries);
+                             std::vector<AdjustmentEntry>& entries);
 
 // The adjustment layers acting on a drawn layer: on a higher track, overlapping it in time, and not
 // excluded by their track list; in list order.
 [[nodiscard]] std::vector<std::shared_ptr<const AdjustmentLayer>> assign_adjustments(
-    std::span<const AdjustmentEntry> entries, uint32_t visit, double start, double duration,
-    std::string_view track_id);
+    std::span<const AdjustmentEntry> entries, uint32_t visit, double start, double duration, std::string_view track_id);
 
 // The range effect eased at timeline `time`, with the time handed to the effect kernel.
 struct AdjustmentEffect {
-  core::ClipEffect effect;
-  double time = 0.0;
+    core::ClipEffect effect;
+    double time = 0.0;
 };
 [[nodiscard]] std::optional<AdjustmentEffect> adjustment_effect_at(const AdjustmentLayer& layer, double time);
 
 // Runs the record's steps on one layer's frame: basic adjustments, curves, LUT (skipped silently
 // when the file cannot be loaded), grade, effect. (ox, oy, full_w, full_h) place the frame inside the
 // whole source picture; the preview passes 0, 0 and the frame's own size.
-void apply_adjustment_layer(const AdjustmentLayer& layer, RgbaFrame& frame, uint32_t ox, uint32_t oy,
-                            uint32_t full_w, uint32_t full_h, double time,
-                            const std::optional<AdjustmentEffect>& effect);
+void apply_adjustment_layer(const AdjustmentLayer& layer, RgbaFrame& frame, uint32_t ox, uint32_t oy, uint32_t full_w,
+                            uint32_t full_h, double time, const std::optional<AdjustmentEffect>& effect);
 
 }  // namespace media

@@ -17,13 +17,13 @@ struct CanvasLayer {
     float bars = 0.0f;  // cinema bars amount of the clip's look
     core::FilmBarRatio bars_ratio = core::FilmBarRatio::Classic;
     std::shared_ptr<const BgraFrame> image;
-    std::array<float, 2> fit_size{0.0f, 0.0f};  // its fit into the canvas sets the pixel scale
-    std::array<float, 2> box_size{0.0f, 0.0f};  // the layer's size, in fit-size units
+    std::array<float, 2> fit_size{0.0f, 0.0f};            // its fit into the canvas sets the pixel scale
+    std::array<float, 2> box_size{0.0f, 0.0f};            // the layer's size, in fit-size units
     std::array<float, 4> region{0.0f, 0.0f, 1.0f, 1.0f};  // left, top, right, bottom; canvas fractions
-    std::array<double, 2> centre{0.5, 0.5};                // canvas fractions
+    std::array<double, 2> centre{0.5, 0.5};               // canvas fractions
     double scale = 1.0;
     float opacity = 1.0f;
-    std::uint8_t blend = 0;  // 0 is normal
+    std::uint8_t blend = 0;                              // 0 is normal
     std::vector<std::pair<double, double>> motion_blur;  // offsets in canvas fractions, drawn and averaged
 };
 

@@ -35,66 +35,66 @@ struct AdjustmentLayer;  // media/compose/adjustment.hpp
 
 // Keyframe lists of the five placement properties (between mode applied); an empty list has no keys.
 struct TransformKeys {
-  std::vector<core::KeyPoint> x, y, scale, rotation, opacity;
+    std::vector<core::KeyPoint> x, y, scale, rotation, opacity;
 };
 
 // Keyframe lists of the main mask: maskX, maskY, maskScale.
 struct MaskKeys {
-  std::vector<core::KeyPoint> x, y, scale;
+    std::vector<core::KeyPoint> x, y, scale;
 };
 
 // Stored stabilisation of a clip: the correction lists (every key linear) and the clip's zoom.
 struct StabilizationTrack {
-  std::vector<core::KeyPoint> x, y, turn;
-  double zoom = 1.0;
+    std::vector<core::KeyPoint> x, y, turn;
+    double zoom = 1.0;
 };
 
 // A further mask with its own keys (maskX1, maskY1, maskScale1 for the first, and so on).
 using ExtraMask = KeyedMask<core::Mask>;
 
 struct Layer {
-  std::optional<core::Bubble> bubble;
-  std::string source_path;  // the asset's src
-  std::vector<std::shared_ptr<const AdjustmentLayer>> adjustments;
-  std::vector<ExtraMask> more_masks;
-  std::vector<std::shared_ptr<const core::BubbleDodge>> bubble_hiders;
-  std::optional<std::string> lut_path;
-  std::optional<core::ChromaKey> chroma_key;
-  std::optional<core::ClipEffect> effect;
-  TransitionSlot transition;  // side None unless the list build sets one
-  double start = 0.0;
-  double duration = 0.0;
-  double source_in = 0.0;
-  double speed = 1.0;
-  std::shared_ptr<const std::vector<double>> ramp;  // speed-ramp points
-  double x = 0.5, y = 0.5, scale = 1.0, rotation = 0.0;
-  float opacity = 1.0f;
-  core::Crop crop;  // left and right traded when mirrored
-  double fade_out = 0.0;
-  std::shared_ptr<const TransformKeys> transform_keys;
-  std::shared_ptr<const core::Curves> curves;
-  std::shared_ptr<const MaskKeys> mask_keys;
-  std::shared_ptr<const StabilizationTrack> steady;
-  std::shared_ptr<const core::FocusPlan> focus;
-  std::shared_ptr<const core::PreparedCursor> cursor;  // the CursorFx is its `settings`
-  double shutter_angle = 180.0;
-  std::optional<core::Mask> mask;
-  core::Look look;
-  std::optional<core::Grade> grade;
-  float blur = 0.0f;  // radius as a fraction of the layer's own width
-  bool still = false;
-  bool reversed = false;
-  bool mirror = false;
-  bool motion_blur = false;
-  BlendMode blend = BlendMode::Normal;
+    std::optional<core::Bubble> bubble;
+    std::string source_path;  // the asset's src
+    std::vector<std::shared_ptr<const AdjustmentLayer>> adjustments;
+    std::vector<ExtraMask> more_masks;
+    std::vector<std::shared_ptr<const core::BubbleDodge>> bubble_hiders;
+    std::optional<std::string> lut_path;
+    std::optional<core::ChromaKey> chroma_key;
+    std::optional<core::ClipEffect> effect;
+    TransitionSlot transition;  // side None unless the list build sets one
+    double start = 0.0;
+    double duration = 0.0;
+    double source_in = 0.0;
+    double speed = 1.0;
+    std::shared_ptr<const std::vector<double>> ramp;  // speed-ramp points
+    double x = 0.5, y = 0.5, scale = 1.0, rotation = 0.0;
+    float opacity = 1.0f;
+    core::Crop crop;  // left and right traded when mirrored
+    double fade_out = 0.0;
+    std::shared_ptr<const TransformKeys> transform_keys;
+    std::shared_ptr<const core::Curves> curves;
+    std::shared_ptr<const MaskKeys> mask_keys;
+    std::shared_ptr<const StabilizationTrack> steady;
+    std::shared_ptr<const core::FocusPlan> focus;
+    std::shared_ptr<const core::PreparedCursor> cursor;  // the CursorFx is its `settings`
+    double shutter_angle = 180.0;
+    std::optional<core::Mask> mask;
+    core::Look look;
+    std::optional<core::Grade> grade;
+    float blur = 0.0f;  // radius as a fraction of the layer's own width
+    bool still = false;
+    bool reversed = false;
+    bool mirror = false;
+    bool motion_blur = false;
+    BlendMode blend = BlendMode::Normal;
 };
 
 struct LayerItem {
-  Layer layer;
-  std::string clip_id;
-  bool is_fill = false;      // a blurred background layer
-  bool is_outgoing = false;  // the outgoing copy of the previous clip during a transition
-  std::string track_id;      // the track the layer is drawn on
+    Layer layer;
+    std::string clip_id;
+    bool is_fill = false;      // a blurred background layer
+    bool is_outgoing = false;  // the outgoing copy of the previous clip during a transition
+    std::string track_id;      // the track the layer is drawn on
 };
 
 // The layer of one media clip, or none when it draws no picture (missing or audio asset, an

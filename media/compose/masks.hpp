@@ -19,10 +19,10 @@ namespace media {
 
 // The person coverage of one clip kept between preview frames (export never caches).
 struct PersonMaskCache {
-  std::optional<std::chrono::steady_clock::time_point> computed;  // when the plane was made
-  uint64_t width = 0;   // frame size the plane belongs to
-  uint64_t height = 0;
-  std::optional<std::vector<uint8_t>> plane;  // width × height bytes
+    std::optional<std::chrono::steady_clock::time_point> computed;  // when the plane was made
+    uint64_t width = 0;                                             // frame size the plane belongs to
+    uint64_t height = 0;
+    std::optional<std::vector<uint8_t>> plane;  // width × height bytes
 };
 
 // How long a cached person coverage is reused.
@@ -44,8 +44,8 @@ inline constexpr std::chrono::milliseconds kPersonCacheLife{130};
 void apply_mask(RgbaFrame& frame, const core::Mask& mask, uint32_t ox, uint32_t oy, uint32_t full_w, uint32_t full_h,
                 PersonMaskCache* cache);
 // The same at a given moment (the cache's clock), for callers that keep their own time.
-void apply_mask_at(RgbaFrame& frame, const core::Mask& mask, uint32_t ox, uint32_t oy, uint32_t full_w,
-                   uint32_t full_h, PersonMaskCache* cache, std::chrono::steady_clock::time_point now);
+void apply_mask_at(RgbaFrame& frame, const core::Mask& mask, uint32_t ox, uint32_t oy, uint32_t full_w, uint32_t full_h,
+                   PersonMaskCache* cache, std::chrono::steady_clock::time_point now);
 // `apply_mask` without a cache; the further masks of a layer.
 void apply_mask_plain(RgbaFrame& frame, const core::Mask& mask, uint32_t ox, uint32_t oy, uint32_t full_w,
                       uint32_t full_h);
@@ -53,8 +53,8 @@ void apply_mask_plain(RgbaFrame& frame, const core::Mask& mask, uint32_t ox, uin
 // The colour mask: where the mask does not cover, the colours go back to those of `unadjusted` (the
 // copy taken before the colour work). Alpha is never touched. Nothing happens for an empty frame or a
 // copy of another byte length.
-void apply_person_alpha(RgbaFrame& frame, const RgbaFrame& unadjusted, const core::Mask& mask, uint32_t ox,
-                        uint32_t oy, uint32_t full_w, uint32_t full_h);
+void apply_person_alpha(RgbaFrame& frame, const RgbaFrame& unadjusted, const core::Mask& mask, uint32_t ox, uint32_t oy,
+                        uint32_t full_w, uint32_t full_h);
 
 // A blurred copy: a plain box blur for small frames or radii under 6, otherwise a box blur on a
 // picture halved once (radius under 16) or twice, scaled back to the frame's size.

@@ -13,12 +13,12 @@ namespace media {
 // A layer's centre (fractions of the output frame), scale (1 = the fitted size), turn (degrees,
 // clockwise on the screen) and opacity at a time.
 struct Placement {
-  double x = 0.5;
-  double y = 0.5;
-  double scale = 1.0;
-  double rotation = 0.0;
-  float opacity = 1.0f;
-  bool operator==(const Placement&) const = default;
+    double x = 0.5;
+    double y = 0.5;
+    double scale = 1.0;
+    double rotation = 0.0;
+    float opacity = 1.0f;
+    bool operator==(const Placement&) const = default;
 };
 
 // The source second shown at timeline `time` (held to the clip's span; ramp and reversal applied).
@@ -37,9 +37,9 @@ struct Placement {
 
 // A pixel crop window as fractions of the picture, with its pixel size.
 struct CropFractions {
-  double left = 0.0, top = 0.0, right = 1.0, bottom = 1.0;
-  uint32_t width = 0, height = 0;
-  bool operator==(const CropFractions&) const = default;
+    double left = 0.0, top = 0.0, right = 1.0, bottom = 1.0;
+    uint32_t width = 0, height = 0;
+    bool operator==(const CropFractions&) const = default;
 };
 // None when the window is the whole picture and `always` is off.
 [[nodiscard]] std::optional<CropFractions> crop_fraction_rect(uint32_t x, uint32_t y, uint32_t width, uint32_t height,

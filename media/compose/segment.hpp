@@ -24,26 +24,26 @@ inline constexpr uint32_t kPersonMapSide = 256;
 
 // The cleaned-up 256 × 256 map, row by row.
 struct PersonMap {
-  std::vector<float> values;
+    std::vector<float> values;
 };
 
 // A loaded segmentation network, shared read-only by every thread that segments.
 class SegmentationModel {
- public:
-  // Parses and prepares the model; an error sentence when it cannot.
-  [[nodiscard]] static std::expected<std::shared_ptr<SegmentationModel>, std::string> load(
-      const std::string& model_bytes);
-  // The raw 65,536 outputs for one input tensor, or none when running fails or gives another count.
-  [[nodiscard]] std::optional<std::vector<float>> run(const std::vector<float>& pixel_values) const;
+public:
+    // Parses and prepares the model; an error sentence when it cannot.
+    [[nodiscard]] static std::expected<std::shared_ptr<SegmentationModel>, std::string> load(
+        const std::string& model_bytes);
+    // The raw 65,536 outputs for one input tensor, or none when running fails or gives another count.
+    [[nodiscard]] std::optional<std::vector<float>> run(const std::vector<float>& pixel_values) const;
 
-  ~SegmentationModel();
-  SegmentationModel(const SegmentationModel&) = delete;
-  SegmentationModel& operator=(const SegmentationModel&) = delete;
+    ~SegmentationModel();
+    SegmentationModel(const SegmentationModel&) = delete;
+    SegmentationModel& operator=(const SegmentationModel&) = delete;
 
- private:
-  SegmentationModel();
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
+private:
+    SegmentationModel();
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
 };
 
 // $KORVANE_SEGMENT_MODEL when set, else "person_segment.onnx" beside the running program.

@@ -49,15 +49,15 @@ enum class EffectSlot : uint8_t { Strength, Speed, Mix, Amount, Size, Colour, An
 // The kernels' parameter record, built from an effect with its values clamped. The colour lies in
 // blue, green, red order, the byte order of a pixel.
 struct EffectParams {
-  bool has_colour = false;
-  std::array<float, 3> colour{};  // blue, green, red fractions 0..1
-  bool has_angle = false;
-  float angle = 0.0f;  // degrees
-  uint64_t seed64 = 0;
-  bool has_centre = false;
-  float centre_x = 0.5f, centre_y = 0.5f;  // fractions of the frame, 0..1
-  float amount = 1.0f;
-  float size = 1.0f;
+    bool has_colour = false;
+    std::array<float, 3> colour{};  // blue, green, red fractions 0..1
+    bool has_angle = false;
+    float angle = 0.0f;  // degrees
+    uint64_t seed64 = 0;
+    bool has_centre = false;
+    float centre_x = 0.5f, centre_y = 0.5f;  // fractions of the frame, 0..1
+    float amount = 1.0f;
+    float size = 1.0f;
 };
 [[nodiscard]] EffectParams effect_params(const ClipEffect& effect);
 
@@ -78,7 +78,7 @@ inline constexpr std::array<std::string_view, 7> kBlendModeNames{"normal", "scre
 // One colour channel of a layer drawn in a blend mode with weight g = round(alpha / 255 × opacity × 256).
 [[nodiscard]] inline uint8_t blend_mix(std::span<const uint8_t, 65536> table, uint32_t g, uint8_t backdrop,
                                        uint8_t layer) {
-  return uint8_t((g * table[size_t(backdrop) * 256 + layer] + (256 - g) * backdrop + 128) >> 8);
+    return uint8_t((g * table[size_t(backdrop) * 256 + layer] + (256 - g) * backdrop + 128) >> 8);
 }
 
 }  // namespace media

@@ -46,13 +46,13 @@ using Bgr3 = std::array<float, 3>;  // blue, green, red fractions (the byte orde
 // Screen-blends one soft round dot centred at (x, y) (pixel indices).
 void add_soft_dot(RgbaFrame& frame, float x, float y, float radius, const Bgr3& colour, float intensity);
 struct EffectGridSize {
-  uint32_t width = 2, height = 2;
+    uint32_t width = 2, height = 2;
 };
 [[nodiscard]] EffectGridSize effect_grid_size(uint32_t width, uint32_t height);
 // Bilinear value of a row-major gw × gh grid at (u, v), fractions of the grid.
 [[nodiscard]] float sample_grid(std::span<const float> grid, uint32_t gw, uint32_t gh, float u, float v);
 struct PointF {
-  float x = 0.0f, y = 0.0f;
+    float x = 0.0f, y = 0.0f;
 };
 // A jagged path between two points by midpoint displacement: 2^rounds + 1 points.
 [[nodiscard]] std::vector<PointF> subdivide_bolt(PointF start, PointF end, uint32_t rounds, uint64_t seed);

@@ -21,13 +21,13 @@ enum class TransitionSide : uint8_t { Incoming = 0, Outgoing = 1, None = 2 };
 
 // The transition fields of one layer.
 struct TransitionSlot {
-  double start = 0.0;     // timeline seconds where the transition begins (the incoming clip's start)
-  double duration = 0.0;  // seconds
-  TransitionKind kind = TransitionKind::None;
-  TransitionDirection direction = TransitionDirection::Right;
-  TransitionStrength strength = TransitionStrength::Normal;
-  TransitionSide side = TransitionSide::None;
-  bool operator==(const TransitionSlot&) const = default;
+    double start = 0.0;     // timeline seconds where the transition begins (the incoming clip's start)
+    double duration = 0.0;  // seconds
+    TransitionKind kind = TransitionKind::None;
+    TransitionDirection direction = TransitionDirection::Right;
+    TransitionStrength strength = TransitionStrength::Normal;
+    TransitionSide side = TransitionSide::None;
+    bool operator==(const TransitionSlot&) const = default;
 };
 
 // How a reveal that is not a straight wipe cuts the layer's alpha.
@@ -35,27 +35,27 @@ enum class RevealShape : uint8_t { Wipe, Circle, Clock, Blinds, Doors, Diagonal,
 
 // The look of one layer at one time. Defaults are the neutral look.
 struct TransitionLook {
-  double offset_x = 0.0, offset_y = 0.0;  // in output-frame widths and heights, y downwards
-  double scale = 1.0;                     // multiplied with the clip's scale
-  double rotation = 0.0;                  // degrees clockwise, added to the clip's rotation
-  float squeeze_x = 1.0f, squeeze_y = 1.0f;  // picture size inside its own frame, 0..1
-  float opacity = 1.0f;                   // multiplied with the clip's opacity
-  float reveal = 1.0f;                    // 0..1
-  float blur = 0.0f;                      // fraction of the layer width, added to the clip's blur
-  float flash = 0.0f;                     // mix toward white
-  float darken = 0.0f;
-  float leak = 0.0f, leak_pos = 0.0f;
-  float burn = 0.0f;
-  float pixelate = 0.0f;                  // block size as a fraction of the width
-  float channel_shift = 0.0f;             // red/blue split as a fraction of the width
-  float glitch = 0.0f;
-  uint32_t seed = 0;                      // animation counter of the noisy looks
-  float vhs = 0.0f;
-  float film = 0.0f;
-  float wave = 0.0f;                      // fraction of the width
-  RevealShape shape = RevealShape::Wipe;
-  TransitionDirection direction = TransitionDirection::Right;
-  bool operator==(const TransitionLook&) const = default;
+    double offset_x = 0.0, offset_y = 0.0;     // in output-frame widths and heights, y downwards
+    double scale = 1.0;                        // multiplied with the clip's scale
+    double rotation = 0.0;                     // degrees clockwise, added to the clip's rotation
+    float squeeze_x = 1.0f, squeeze_y = 1.0f;  // picture size inside its own frame, 0..1
+    float opacity = 1.0f;                      // multiplied with the clip's opacity
+    float reveal = 1.0f;                       // 0..1
+    float blur = 0.0f;                         // fraction of the layer width, added to the clip's blur
+    float flash = 0.0f;                        // mix toward white
+    float darken = 0.0f;
+    float leak = 0.0f, leak_pos = 0.0f;
+    float burn = 0.0f;
+    float pixelate = 0.0f;       // block size as a fraction of the width
+    float channel_shift = 0.0f;  // red/blue split as a fraction of the width
+    float glitch = 0.0f;
+    uint32_t seed = 0;  // animation counter of the noisy looks
+    float vhs = 0.0f;
+    float film = 0.0f;
+    float wave = 0.0f;  // fraction of the width
+    RevealShape shape = RevealShape::Wipe;
+    TransitionDirection direction = TransitionDirection::Right;
+    bool operator==(const TransitionLook&) const = default;
 };
 
 // The look of the slot's layer at timeline time t (seconds). Side None gives the neutral look.
@@ -67,8 +67,8 @@ struct TransitionLook {
 // The visible part of the layer's picture (fractions of the picture) for the straight wipe; the
 // whole picture for any other shape.
 struct WipeWindow {
-  float left = 0.0f, top = 0.0f, right = 1.0f, bottom = 1.0f;
-  bool operator==(const WipeWindow&) const = default;
+    float left = 0.0f, top = 0.0f, right = 1.0f, bottom = 1.0f;
+    bool operator==(const WipeWindow&) const = default;
 };
 [[nodiscard]] WipeWindow wipe_window(const TransitionLook& look);
 

@@ -13,7 +13,7 @@ namespace media {
 
 // Left, top, right, bottom as fractions of the canvas; the layer is drawn only inside.
 struct RevealRect {
-  float left = 0, top = 0, right = 1, bottom = 1;
+    float left = 0, top = 0, right = 1, bottom = 1;
 };
 
 // A window given in fractions of a layer's own picture (a straight wipe's), as the part of the
@@ -38,7 +38,7 @@ void blit_layer_motion_blur(std::span<uint8_t> canvas, uint32_t W, uint32_t H, c
 // Positions of a keyframed layer while the shutter is open: `placement_at(t)` gives (x, y, scale,
 // rotation) of the layer's own transform. Empty when the layer moves less than half a pixel.
 struct ShutterPlacement {
-  double x = 0.5, y = 0.5, scale = 1, rotation = 0;
+    double x = 0.5, y = 0.5, scale = 1, rotation = 0;
 };
 template <class PlacementAt>
 [[nodiscard]] MotionOffsets motion_blur_offsets_for(double shutter_angle, double t, uint32_t W, uint32_t H,
@@ -58,27 +58,27 @@ namespace media {
 template <class PlacementAt>
 MotionOffsets motion_blur_offsets_for(double shutter_angle, double t, uint32_t W, uint32_t H,
                                       PlacementAt&& placement_at) {
-  MotionOffsets out;
-  const double angle = std::isnan(shutter_angle) ? 0.0 : std::clamp(shutter_angle, 0.0, 360.0);
-  const double shutter = angle / 360.0 * (1.0 / 30.0);
-  if (!(shutter > 0.0001)) return out;
-  const ShutterPlacement p0 = placement_at(t - shutter / 2);
-  const ShutterPlacement p1 = placement_at(t + shutter / 2);
-  const double a = std::abs(p1.x - p0.x) * W;
-  const double b = std::abs(p1.y - p0.y) * H;
-  const double c = std::abs(p1.scale - p0.scale) * std::max(W, H);
-  const double e = std::abs(p1.rotation - p0.rotation) * std::numbers::pi / 180.0 * std::min(W, H) / 2.0;
-  const double d = std::sqrt(a * a + b * b + c * c + e * e);
-  if (!(d >= 0.5)) return out;
-  const ShutterPlacement pt = placement_at(t);
-  const int64_t n = std::clamp<int64_t>(round_to_i64(d / 2.5), 4, 16);
-  out.reserve(size_t(n));
-  for (int64_t i = 0; i < n; ++i) {
-    const double ti = (t - shutter / 2) + (double(i) + 0.5) / double(n) * shutter;
-    const ShutterPlacement pi = placement_at(ti);
-    out.emplace_back(pi.x - pt.x, pi.y - pt.y);
-  }
-  return out;
+    MotionOffsets out;
+    const double angle = std::isnan(shutter_angle) ? 0.0 : std::clamp(shutter_angle, 0.0, 360.0);
+    const double shutter = angle / 360.0 * (1.0 / 30.0);
+    if (!(shutter > 0.0001)) return out;
+    const ShutterPlacement p0 = placement_at(t - shutter / 2);
+    const ShutterPlacement p1 = placement_at(t + shutter / 2);
+    const double a = std::abs(p1.x - p0.x) * W;
+    const double b = std::abs(p1.y - p0.y) * H;
+    const double c = std::abs(p1.scale - p0.scale) * std::max(W, H);
+    const double e = std::abs(p1.rotation - p0.rotation) * std::numbers::pi / 180.0 * std::min(W, H) / 2.0;
+    const double d = std::sqrt(a * a + b * b + c * c + e * e);
+    if (!(d >= 0.5)) return out;
+    const ShutterPlacement pt = placement_at(t);
+    const int64_t n = std::clamp<int64_t>(round_to_i64(d / 2.5), 4, 16);
+    out.reserve(size_t(n));
+    for (int64_t i = 0; i < n; ++i) {
+        const double ti = (t - shutter / 2) + (double(i) + 0.5) / double(n) * shutter;
+        const ShutterPlacement pi = placement_at(ti);
+        out.emplace_back(pi.x - pt.x, pi.y - pt.y);
+    }
+    return out;
 }
 
 }  // namespace media

@@ -13,14 +13,14 @@
 namespace media {
 
 struct DecodeLoopOutput {
-  uint32_t width = 0, height = 0;
-  double fps = 30;
+    uint32_t width = 0, height = 0;
+    double fps = 30;
 };
 
 // Success, or AVERROR_EXIT when the cancel flag stopped it. `progress` may be null.
-[[nodiscard]] MediaResult<void> export_decode_loop(const ExportJob& job, DecodeLoopOutput output,
-                                                   int64_t total_frames, const std::atomic<bool>& cancel,
-                                                   ExportProgress* progress, const base::Sender<FrameJob>& work,
+[[nodiscard]] MediaResult<void> export_decode_loop(const ExportJob& job, DecodeLoopOutput output, int64_t total_frames,
+                                                   const std::atomic<bool>& cancel, ExportProgress* progress,
+                                                   const base::Sender<FrameJob>& work,
                                                    const base::Receiver<ExportToken>& tokens, int64_t look_ahead);
 
 }  // namespace media

@@ -34,318 +34,315 @@ std::vector<std::pair<std::string, bool>> g_probe_cache;
 std::atomic<uint64_t> g_probe_runs{0};
 
 struct EncoderAttempt {
-  bool hw_encoding = false;
-  bool cbr = false;
+    bool hw_encoding = false;
+    bool cbr = false;
 };
 
 struct DictFreer {
-  void operator()(AVDictionary* d) const { av_dict_free(&d); }
+    void operator()(AVDictionary* d) const { av_dict_free(&d); }
 };
 
 void encoder_stderr_line(const std::string& line) {
-  std::fwrite(line.data(), 1, line.size(), stderr);
-  std::fflush(stderr);
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
 }
 
 AVPixelFormat encoder_pick_format(const AVCodec* codec, uint8_t kind) {
-  std::vector<AVPixelFormat> preferred;
-  if (kind == kCodecProRes) {
-    preferred = {AV_PIX_FMT_YUV422P10LE};
-  } else {
-    preferred = {AV_PIX_FMT_NV12, AV_PIX_FMT_YUV420P};
-  }
-  if (codec->pix_fmts == nullptr) return preferred.front();
-  for (AVPixelFormat want : preferred) {
-    for (const AVPixelFormat* p = codec->pix_fmts; *p != AV_PIX_FMT_NONE; ++p) {
-      if (*p == want) return want;
+    std::vector<AVPixelFormat> preferred;
+    if (kind == kCodecProRes) {
+        preferred = {AV_PIX_FMT_YUV422P10LE};
+    } else {
+        preferred = {AV_PIX_FMT_NV12, AV_PIX_FMT_YUV420P};
     }
-  }
-  return AV_PIX_FMT_YUV420P;
+    if (codec->pix_fmts == nullptr) return preferred.front();
+    for (AVPixelFormat want : preferred) {
+        for (const AVPixelFormat* p = codec->pix_fmts; *p != AV_PIX_FMT_NONE; ++p) {
+            if (*p == want) return want;
+        }
+    }
+    return AV_PIX_FMT_YUV420P;
 }
 
 FramePtr encoder_alloc_frame(AVPixelFormat fmt, uint32_t w, uint32_t h, bool full_range) {
-  FramePtr f = make_frame();
-  if (!f) return nullptr;
-  f->format = fmt;
-  f->width = int(w);
-  f->height = int(h);
-  if (av_frame_get_buffer(f.get(), 32) < 0) return nullptr;
-  if (full_range) {
-    f->color_range = AVCOL_RANGE_JPEG;
-  } else {
-    f->color_range = AVCOL_RANGE_MPEG;
-    f->color_primaries = AVCOL_PRI_BT709;
-    f->color_trc = AVCOL_TRC_BT709;
-    f->colorspace = AVCOL_SPC_BT709;
-  }
-  return f;
+    FramePtr f = make_frame();
+    if (!f) return nullptr;
+    f->format = fmt;
+    f->width = int(w);
+    f->height = int(h);
+    if (av_frame_get_buffer(f.get(), 32) < 0) return nullptr;
+    if (full_range) {
+        f->color_range = AVCOL_RANGE_JPEG;
+    } else {
+        f->color_range = AVCOL_RANGE_MPEG;
+        f->color_primaries = AVCOL_PRI_BT709;
+        f->color_trc = AVCOL_TRC_BT709;
+        f->colorspace = AVCOL_SPC_BT709;
+    }
+    return f;
 }
 
 }  // namespace
 
 std::vector<std::string_view> encoder_candidates(uint8_t codec) {
-  switch (codec) {
+    switch (codec) {
     case kCodecH264:
-      return {"h264_videotoolbox", "h264_mf", "h264_nvenc", "h264_qsv", "h264_amf", "h264_vaapi", "libopenh264",
-              "libx264"};
+        return {"h264_videotoolbox", "h264_mf",    "h264_nvenc",  "h264_qsv",
+                "h264_amf",          "h264_vaapi", "libopenh264", "libx264"};
     case kCodecHevc:
-      return {"hevc_videotoolbox", "hevc_mf", "hevc_nvenc", "hevc_qsv", "hevc_amf", "hevc_vaapi", "libx265"};
-    case kCodecProRes:
-      return {"prores_ks"};
-    default:
-      return {};
-  }
+        return {"hevc_videotoolbox", "hevc_mf", "hevc_nvenc", "hevc_qsv", "hevc_amf", "hevc_vaapi", "libx265"};
+    case kCodecProRes: return {"prores_ks"};
+    default: return {};
+    }
 }
 
 bool is_software_encoder(std::string_view name) {
-  return name == "libx264" || name == "libx265" || name == "libopenh264" || name == "prores_ks";
+    return name == "libx264" || name == "libx265" || name == "libopenh264" || name == "prores_ks";
 }
 
 bool is_media_foundation_encoder(std::string_view name) { return name.size() >= 3 && name.ends_with("_mf"); }
 
 bool gpu_encoding_enabled() {
-  const char* v = std::getenv("VEXEL_GPU");
-  if (v == nullptr) return true;
-  std::string s(v);
-  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return !(s == "0" || s == "no" || s == "off");
+    const char* v = std::getenv("VEXEL_GPU");
+    if (v == nullptr) return true;
+    std::string s(v);
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return !(s == "0" || s == "no" || s == "off");
 }
 
 uint64_t default_video_bitrate(uint32_t width, uint32_t height, uint32_t fps) {
-  double b = double(fps) * (double(width) * double(height)) * 12'000'000.0 / 62'208'000.0;
-  b = std::clamp(b, 2'000'000.0, 60'000'000.0);
-  return uint64_t(b);
+    double b = double(fps) * (double(width) * double(height)) * 12'000'000.0 / 62'208'000.0;
+    b = std::clamp(b, 2'000'000.0, 60'000'000.0);
+    return uint64_t(b);
 }
 
 std::optional<EncoderMemoryCaps> encoder_memory_caps(uint32_t width, uint32_t height) {
-  const double pixels = double(width) * double(height);
-  if (pixels <= 4'000'000.0) return std::nullopt;
-  return EncoderMemoryCaps{2, int(std::clamp(48'000'000.0 / pixels, 3.0, 10.0))};
+    const double pixels = double(width) * double(height);
+    if (pixels <= 4'000'000.0) return std::nullopt;
+    return EncoderMemoryCaps{2, int(std::clamp(48'000'000.0 / pixels, 3.0, 10.0))};
 }
 
-MediaResult<VideoOutput> open_video_encoder(AVFormatContext* output, uint32_t width, uint32_t height,
-                                            uint32_t fps_num, uint32_t fps_den, uint8_t codec,
-                                            std::optional<uint64_t> bitrate, uint32_t keyframe_interval,
-                                            std::optional<std::string> preferred) {
-  ffmpeg_init_once();
-  const uint32_t den = std::max<uint32_t>(fps_den, 1);
-  const uint32_t num = std::max<uint32_t>(fps_num, 1);
-  int last_error = AVERROR_ENCODER_NOT_FOUND;
-  CodecPtr opened;
-  std::string opened_name;
-  EncoderAttempt opened_attempt;
+MediaResult<VideoOutput> open_video_encoder(AVFormatContext* output, uint32_t width, uint32_t height, uint32_t fps_num,
+                                            uint32_t fps_den, uint8_t codec, std::optional<uint64_t> bitrate,
+                                            uint32_t keyframe_interval, std::optional<std::string> preferred) {
+    ffmpeg_init_once();
+    const uint32_t den = std::max<uint32_t>(fps_den, 1);
+    const uint32_t num = std::max<uint32_t>(fps_num, 1);
+    int last_error = AVERROR_ENCODER_NOT_FOUND;
+    CodecPtr opened;
+    std::string opened_name;
+    EncoderAttempt opened_attempt;
 
-  auto try_attempt = [&](std::string_view name, const AVCodec* found, EncoderAttempt attempt) -> bool {
-    CodecPtr ctx(avcodec_alloc_context3(found));
-    if (!ctx) {
-      last_error = AVERROR(ENOMEM);
-      return false;
-    }
-    ctx->width = int(width);
-    ctx->height = int(height);
-    ctx->pix_fmt = encoder_pick_format(found, codec);
-    ctx->time_base = AVRational{int(den), int(num)};
-    ctx->framerate = AVRational{int(num), int(den)};
-    ctx->gop_size = int(std::max<uint32_t>(keyframe_interval, 1));
-    ctx->color_primaries = AVCOL_PRI_BT709;
-    ctx->color_trc = AVCOL_TRC_BT709;
-    ctx->colorspace = AVCOL_SPC_BT709;
-    ctx->color_range = AVCOL_RANGE_MPEG;
-    if (output->oformat->flags & AVFMT_GLOBALHEADER) ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    // FFmpeg's library default is one thread; the export encoder uses every core.
-    ctx->thread_count = 0;
-    if (bitrate) {
-      ctx->bit_rate = int64_t(std::min<uint64_t>(*bitrate, uint64_t(INT64_MAX)));
-    } else {
-      const double whole_fps = std::ceil(double(num) / double(den));
-      double b = whole_fps * double(width) * double(height) * 12'000'000.0 / 62'208'000.0;
-      const uint64_t base = uint64_t(std::clamp(b, 2'000'000.0, 60'000'000.0));
-      ctx->bit_rate = int64_t(codec == kCodecHevc ? base * 6 / 10 : base);
-    }
-    AVDictionary* raw = nullptr;
-    if (name == "libx264") av_dict_set(&raw, "preset", "fast", 0);
-    // Very large pictures: the encoder's own frame queue is held short, so the export's memory
-    // stays bounded whatever the frame shape.
-    if (const auto caps = encoder_memory_caps(width, height); caps && (name == "libx264" || name == "libx265")) {
-      ctx->thread_count = caps->threads;
-      if (name == "libx264") {
-        av_dict_set_int(&raw, "rc-lookahead", caps->lookahead, 0);
-      } else {
-        const std::string params = fmt::format("rc-lookahead={}:frame-threads={}", caps->lookahead, caps->threads);
-        av_dict_set(&raw, "x265-params", params.c_str(), 0);
-      }
-    }
-    if (attempt.hw_encoding) av_dict_set(&raw, "hw_encoding", "1", 0);
-    if (attempt.cbr) av_dict_set(&raw, "rate_control", "cbr", 0);
-    if (codec == kCodecProRes) {
-      av_dict_set(&raw, "profile", "2", 0);
-      av_dict_set(&raw, "vendor", "apl0", 0);
-    }
-    std::unique_ptr<AVDictionary, DictFreer> opts(raw);
-    AVDictionary* pass = opts.release();
-    const int rc = avcodec_open2(ctx.get(), found, &pass);
-    av_dict_free(&pass);
-    if (rc < 0) {
-      last_error = rc;
-      return false;
-    }
-    opened = std::move(ctx);
-    opened_name = std::string(name);
-    opened_attempt = attempt;
-    return true;
-  };
+    auto try_attempt = [&](std::string_view name, const AVCodec* found, EncoderAttempt attempt) -> bool {
+        CodecPtr ctx(avcodec_alloc_context3(found));
+        if (!ctx) {
+            last_error = AVERROR(ENOMEM);
+            return false;
+        }
+        ctx->width = int(width);
+        ctx->height = int(height);
+        ctx->pix_fmt = encoder_pick_format(found, codec);
+        ctx->time_base = AVRational{int(den), int(num)};
+        ctx->framerate = AVRational{int(num), int(den)};
+        ctx->gop_size = int(std::max<uint32_t>(keyframe_interval, 1));
+        ctx->color_primaries = AVCOL_PRI_BT709;
+        ctx->color_trc = AVCOL_TRC_BT709;
+        ctx->colorspace = AVCOL_SPC_BT709;
+        ctx->color_range = AVCOL_RANGE_MPEG;
+        if (output->oformat->flags & AVFMT_GLOBALHEADER) ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        // FFmpeg's library default is one thread; the export encoder uses every core.
+        ctx->thread_count = 0;
+        if (bitrate) {
+            ctx->bit_rate = int64_t(std::min<uint64_t>(*bitrate, uint64_t(INT64_MAX)));
+        } else {
+            const double whole_fps = std::ceil(double(num) / double(den));
+            double b = whole_fps * double(width) * double(height) * 12'000'000.0 / 62'208'000.0;
+            const uint64_t base = uint64_t(std::clamp(b, 2'000'000.0, 60'000'000.0));
+            ctx->bit_rate = int64_t(codec == kCodecHevc ? base * 6 / 10 : base);
+        }
+        AVDictionary* raw = nullptr;
+        if (name == "libx264") av_dict_set(&raw, "preset", "fast", 0);
+        // Very large pictures: the encoder's own frame queue is held short, so the export's memory
+        // stays bounded whatever the frame shape.
+        if (const auto caps = encoder_memory_caps(width, height); caps && (name == "libx264" || name == "libx265")) {
+            ctx->thread_count = caps->threads;
+            if (name == "libx264") {
+                av_dict_set_int(&raw, "rc-lookahead", caps->lookahead, 0);
+            } else {
+                const std::string params =
+                    fmt::format("rc-lookahead={}:frame-threads={}", caps->lookahead, caps->threads);
+                av_dict_set(&raw, "x265-params", params.c_str(), 0);
+            }
+        }
+        if (attempt.hw_encoding) av_dict_set(&raw, "hw_encoding", "1", 0);
+        if (attempt.cbr) av_dict_set(&raw, "rate_control", "cbr", 0);
+        if (codec == kCodecProRes) {
+            av_dict_set(&raw, "profile", "2", 0);
+            av_dict_set(&raw, "vendor", "apl0", 0);
+        }
+        std::unique_ptr<AVDictionary, DictFreer> opts(raw);
+        AVDictionary* pass = opts.release();
+        const int rc = avcodec_open2(ctx.get(), found, &pass);
+        av_dict_free(&pass);
+        if (rc < 0) {
+            last_error = rc;
+            return false;
+        }
+        opened = std::move(ctx);
+        opened_name = std::string(name);
+        opened_attempt = attempt;
+        return true;
+    };
 
-  for (std::string_view name : encoder_candidates(codec)) {
-    const bool mf = is_media_foundation_encoder(name);
-    const bool software = is_software_encoder(name);
-    std::vector<EncoderAttempt> attempts;
-    const AVCodec* found = nullptr;
-    if (preferred) {
-      if (*preferred != name) continue;
-      found = avcodec_find_encoder_by_name(std::string(name).c_str());
-      if (!found) continue;
-      attempts.push_back({mf, mf});
-    } else {
-      found = avcodec_find_encoder_by_name(std::string(name).c_str());
-      if (!found) continue;
-      if (codec == kCodecH264 && mf) {
-        if (gpu_encoding_enabled() && probe_encoder(std::string(name))) attempts.push_back({true, true});
-        attempts.push_back({false, true});
-      } else if (codec == kCodecH264 && !software) {
-        if (!gpu_encoding_enabled() || !probe_encoder(std::string(name))) continue;
-        attempts.push_back({false, false});
-      } else {
-        attempts.push_back({false, mf});
-      }
+    for (std::string_view name : encoder_candidates(codec)) {
+        const bool mf = is_media_foundation_encoder(name);
+        const bool software = is_software_encoder(name);
+        std::vector<EncoderAttempt> attempts;
+        const AVCodec* found = nullptr;
+        if (preferred) {
+            if (*preferred != name) continue;
+            found = avcodec_find_encoder_by_name(std::string(name).c_str());
+            if (!found) continue;
+            attempts.push_back({mf, mf});
+        } else {
+            found = avcodec_find_encoder_by_name(std::string(name).c_str());
+            if (!found) continue;
+            if (codec == kCodecH264 && mf) {
+                if (gpu_encoding_enabled() && probe_encoder(std::string(name))) attempts.push_back({true, true});
+                attempts.push_back({false, true});
+            } else if (codec == kCodecH264 && !software) {
+                if (!gpu_encoding_enabled() || !probe_encoder(std::string(name))) continue;
+                attempts.push_back({false, false});
+            } else {
+                attempts.push_back({false, mf});
+            }
+        }
+        bool done = false;
+        for (EncoderAttempt a : attempts) {
+            if (try_attempt(name, found, a)) {
+                done = true;
+                break;
+            }
+        }
+        if (done) break;
     }
-    bool done = false;
-    for (EncoderAttempt a : attempts) {
-      if (try_attempt(name, found, a)) {
-        done = true;
-        break;
-      }
-    }
-    if (done) break;
-  }
-  if (!opened) return fail(last_error);
+    if (!opened) return fail(last_error);
 
-  AVStream* stream = avformat_new_stream(output, nullptr);
-  if (!stream) return fail(AVERROR_UNKNOWN);
-  const int prc = avcodec_parameters_from_context(stream->codecpar, opened.get());
-  if (prc < 0) return fail(prc);
-  stream->time_base = AVRational{int(den), int(num)};
-  if (codec == kCodecHevc) stream->codecpar->codec_tag = MKTAG('h', 'v', 'c', '1');
+    AVStream* stream = avformat_new_stream(output, nullptr);
+    if (!stream) return fail(AVERROR_UNKNOWN);
+    const int prc = avcodec_parameters_from_context(stream->codecpar, opened.get());
+    if (prc < 0) return fail(prc);
+    stream->time_base = AVRational{int(den), int(num)};
+    if (codec == kCodecHevc) stream->codecpar->codec_tag = MKTAG('h', 'v', 'c', '1');
 
-  VideoOutput out;
-  out.name = opened_name;
-  out.used_gpu = is_software_encoder(opened_name) ? false
-                 : is_media_foundation_encoder(opened_name) ? opened_attempt.hw_encoding
-                                                            : true;
-  if (!preferred) {
-    {
-      std::lock_guard lock(g_last_lock);
-      g_last_name = opened_name;
-      g_last_gpu.store(out.used_gpu);
+    VideoOutput out;
+    out.name = opened_name;
+    out.used_gpu = is_software_encoder(opened_name)           ? false
+                   : is_media_foundation_encoder(opened_name) ? opened_attempt.hw_encoding
+                                                              : true;
+    if (!preferred) {
+        {
+            std::lock_guard lock(g_last_lock);
+            g_last_name = opened_name;
+            g_last_gpu.store(out.used_gpu);
+        }
+        encoder_stderr_line(
+            fmt::format("export encoder: {}{}\n", opened_name, out.used_gpu ? " (graphics card)" : " (processor)"));
     }
-    encoder_stderr_line(
-        fmt::format("export encoder: {}{}\n", opened_name, out.used_gpu ? " (graphics card)" : " (processor)"));
-  }
-  auto scalers = new_scaler_pair(SWS_BILINEAR);
-  if (!scalers) return std::unexpected(scalers.error());
-  out.scalers.emplace(std::move(*scalers));
-  out.source_frame = encoder_alloc_frame(AV_PIX_FMT_BGRA, width, height, true);
-  out.encoder_frame = encoder_alloc_frame(opened->pix_fmt, width, height, false);
-  if (!out.source_frame || !out.encoder_frame) return fail(AVERROR(ENOMEM));
-  out.stream_index = stream->index;
-  out.encoder = std::move(opened);
-  return out;
+    auto scalers = new_scaler_pair(SWS_BILINEAR);
+    if (!scalers) return std::unexpected(scalers.error());
+    out.scalers.emplace(std::move(*scalers));
+    out.source_frame = encoder_alloc_frame(AV_PIX_FMT_BGRA, width, height, true);
+    out.encoder_frame = encoder_alloc_frame(opened->pix_fmt, width, height, false);
+    if (!out.source_frame || !out.encoder_frame) return fail(AVERROR(ENOMEM));
+    out.stream_index = stream->index;
+    out.encoder = std::move(opened);
+    return out;
 }
 
 bool probe_encoder(const std::string& name) {
-  std::lock_guard probe(g_probe_lock);
-  {
-    std::lock_guard cache(g_cache_lock);
-    for (const auto& [n, works] : g_probe_cache)
-      if (n == name) return works;
-  }
-  const auto started = std::chrono::steady_clock::now();
-  bool works = false;
-  g_probe_runs.fetch_add(1);
-  if (auto dir = PrivateTempDir::make("vexel-encoder-check-")) {
-    const std::filesystem::path test =
-        dir->path() / fmt::format("vexel-encoder-check-{}-{}.mp4", ::getpid(), name);
-    if (export_test_video(test, name, 640, 360, 0.5, kCodecH264)) {
-      auto info = probe_media(test);
-      works = info && info->width == 640 && info->height == 360 && info->duration > 0.3;
+    std::lock_guard probe(g_probe_lock);
+    {
+        std::lock_guard cache(g_cache_lock);
+        for (const auto& [n, works] : g_probe_cache)
+            if (n == name) return works;
     }
-    std::error_code ec;
-    std::filesystem::remove(test, ec);
-  }
-  const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  encoder_stderr_line(fmt::format("video encoder {}: {} ({:.2f}s to try)\n", name,
-                                  works ? "works" : "does not work here", secs));
-  std::lock_guard cache(g_cache_lock);
-  g_probe_cache.emplace_back(name, works);
-  return works;
+    const auto started = std::chrono::steady_clock::now();
+    bool works = false;
+    g_probe_runs.fetch_add(1);
+    if (auto dir = PrivateTempDir::make("vexel-encoder-check-")) {
+        const std::filesystem::path test = dir->path() / fmt::format("vexel-encoder-check-{}-{}.mp4", ::getpid(), name);
+        if (export_test_video(test, name, 640, 360, 0.5, kCodecH264)) {
+            auto info = probe_media(test);
+            works = info && info->width == 640 && info->height == 360 && info->duration > 0.3;
+        }
+        std::error_code ec;
+        std::filesystem::remove(test, ec);
+    }
+    const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    encoder_stderr_line(
+        fmt::format("video encoder {}: {} ({:.2f}s to try)\n", name, works ? "works" : "does not work here", secs));
+    std::lock_guard cache(g_cache_lock);
+    g_probe_cache.emplace_back(name, works);
+    return works;
 }
 
 uint64_t encoder_probe_runs() { return g_probe_runs.load(); }
 
 bool export_hevc_encoder_found() {
-  return hevc_encoder_found([](const std::filesystem::path&) {
-    // The cell hands over a reserved name in the shared temp folder; the export's own ".part"
-    // file beside it would have a guessable name, so the test export runs in a private folder.
-    auto dir = PrivateTempDir::make("vexel-hevc-check-");
-    if (!dir) return false;
-    const auto out = dir->path() / fmt::format("vexel-hevc-check-{}.mp4", ::getpid());
-    return export_test_video(out, std::nullopt, 320, 240, 0.3, kCodecHevc).has_value();
-  });
+    return hevc_encoder_found([](const std::filesystem::path&) {
+        // The cell hands over a reserved name in the shared temp folder; the export's own ".part"
+        // file beside it would have a guessable name, so the test export runs in a private folder.
+        auto dir = PrivateTempDir::make("vexel-hevc-check-");
+        if (!dir) return false;
+        const auto out = dir->path() / fmt::format("vexel-hevc-check-{}.mp4", ::getpid());
+        return export_test_video(out, std::nullopt, 320, 240, 0.3, kCodecHevc).has_value();
+    });
 }
 
 std::optional<std::string> last_export_encoder() {
-  std::lock_guard lock(g_last_lock);
-  return g_last_name;
+    std::lock_guard lock(g_last_lock);
+    return g_last_name;
 }
 
 bool last_export_used_gpu() { return g_last_gpu.load(); }
 
 MediaResult<std::vector<std::pair<double, int64_t>>> video_packet_times(const std::filesystem::path& path) {
-  ffmpeg_init_once();
-  auto input = open_input(path);
-  if (!input) return std::unexpected(input.error());
-  const int best = av_find_best_stream(input->get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-  if (best < 0) return fail(AVERROR_STREAM_NOT_FOUND);
-  const AVRational tb = (*input)->streams[best]->time_base;
-  std::vector<std::pair<double, int64_t>> out;
-  PacketPtr pkt = make_packet();
-  while (av_read_frame(input->get(), pkt.get()) >= 0) {
-    if (pkt->stream_index == best) {
-      int64_t ts = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
-      if (ts != AV_NOPTS_VALUE) out.emplace_back(double(ts) * tb.num / tb.den, int64_t(pkt->size));
+    ffmpeg_init_once();
+    auto input = open_input(path);
+    if (!input) return std::unexpected(input.error());
+    const int best = av_find_best_stream(input->get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (best < 0) return fail(AVERROR_STREAM_NOT_FOUND);
+    const AVRational tb = (*input)->streams[best]->time_base;
+    std::vector<std::pair<double, int64_t>> out;
+    PacketPtr pkt = make_packet();
+    while (av_read_frame(input->get(), pkt.get()) >= 0) {
+        if (pkt->stream_index == best) {
+            int64_t ts = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
+            if (ts != AV_NOPTS_VALUE) out.emplace_back(double(ts) * tb.num / tb.den, int64_t(pkt->size));
+        }
+        av_packet_unref(pkt.get());
     }
-    av_packet_unref(pkt.get());
-  }
-  if (!out.empty()) {
-    double lo = out.front().first;
-    for (const auto& p : out) lo = std::min(lo, p.first);
-    for (auto& p : out) p.first -= lo;
-  }
-  return out;
+    if (!out.empty()) {
+        double lo = out.front().first;
+        for (const auto& p : out) lo = std::min(lo, p.first);
+        for (auto& p : out) p.first -= lo;
+    }
+    return out;
 }
 
 std::optional<PrivateTempDir> PrivateTempDir::make(std::string_view prefix) {
-  std::error_code ec;
-  const auto base = std::filesystem::temp_directory_path(ec);
-  if (ec) return std::nullopt;
-  std::string pattern = (base / (std::string(prefix) + "XXXXXX")).string();
-  if (::mkdtemp(pattern.data()) == nullptr) return std::nullopt;
-  return PrivateTempDir(std::filesystem::path(pattern));
+    std::error_code ec;
+    const auto base = std::filesystem::temp_directory_path(ec);
+    if (ec) return std::nullopt;
+    std::string pattern = (base / (std::string(prefix) + "XXXXXX")).string();
+    if (::mkdtemp(pattern.data()) == nullptr) return std::nullopt;
+    return PrivateTempDir(std::filesystem::path(pattern));
 }
 
 PrivateTempDir::~PrivateTempDir() {
-  if (path_.empty()) return;
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
+    if (path_.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
 }
 
 }  // namespace media

@@ -25,13 +25,13 @@ inline constexpr uint8_t kCodecProRes = 2;
 
 // An opened encoder with its output stream and conversion frames.
 struct VideoOutput {
-  CodecPtr encoder;
-  int stream_index = -1;
-  std::optional<FrameScaler> scalers;
-  FramePtr source_frame;   // BGRA, full range
-  FramePtr encoder_frame;  // the encoder's pixel format, limited range, BT.709
-  std::string name;        // the encoder that opened
-  bool used_gpu = false;
+    CodecPtr encoder;
+    int stream_index = -1;
+    std::optional<FrameScaler> scalers;
+    FramePtr source_frame;   // BGRA, full range
+    FramePtr encoder_frame;  // the encoder's pixel format, limited range, BT.709
+    std::string name;        // the encoder that opened
+    bool used_gpu = false;
 };
 
 // VEXEL_GPU unset or anything but "0", "no", "off" (any case): true.
@@ -42,16 +42,15 @@ struct VideoOutput {
 // Encoder threads and look-ahead frames for pictures above 4 million pixels (each frame the
 // encoder holds costs several bytes per pixel); none below, where the encoder's defaults stand.
 struct EncoderMemoryCaps {
-  int threads = 2;
-  int lookahead = 10;
+    int threads = 2;
+    int lookahead = 10;
 };
 [[nodiscard]] std::optional<EncoderMemoryCaps> encoder_memory_caps(uint32_t width, uint32_t height);
 
 // Chooses and opens the encoder and adds its stream to `output` (before the header).
 [[nodiscard]] MediaResult<VideoOutput> open_video_encoder(AVFormatContext* output, uint32_t width, uint32_t height,
                                                           uint32_t fps_num, uint32_t fps_den, uint8_t codec,
-                                                          std::optional<uint64_t> bitrate,
-                                                          uint32_t keyframe_interval,
+                                                          std::optional<uint64_t> bitrate, uint32_t keyframe_interval,
                                                           std::optional<std::string> preferred);
 
 // Whether a named H.264 encoder really works here: a short test export, once per name and process.
@@ -73,16 +72,16 @@ struct EncoderMemoryCaps {
 // A private folder made with mkdtemp in the system temporary folder, removed with its contents
 // when the object goes away. Probe files live there, never under fixed names in the shared folder.
 class PrivateTempDir {
- public:
-  [[nodiscard]] static std::optional<PrivateTempDir> make(std::string_view prefix);
-  PrivateTempDir(PrivateTempDir&& o) noexcept : path_(std::exchange(o.path_, {})) {}
-  PrivateTempDir& operator=(PrivateTempDir&&) = delete;
-  ~PrivateTempDir();
-  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+public:
+    [[nodiscard]] static std::optional<PrivateTempDir> make(std::string_view prefix);
+    PrivateTempDir(PrivateTempDir&& o) noexcept : path_(std::exchange(o.path_, {})) {}
+    PrivateTempDir& operator=(PrivateTempDir&&) = delete;
+    ~PrivateTempDir();
+    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
 
- private:
-  explicit PrivateTempDir(std::filesystem::path p) : path_(std::move(p)) {}
-  std::filesystem::path path_;
+private:
+    explicit PrivateTempDir(std::filesystem::path p) : path_(std::move(p)) {}
+    std::filesystem::path path_;
 };
 
 }  // namespace media
@@ -90,7 +89,6 @@ class PrivateTempDir {
 namespace media {
 // A short export with no layers and no sound, `encoder` preferred, written to `out` through the
 // whole export run (temporary file, threads, final move). Used by the probes.
-[[nodiscard]] MediaResult<void> export_test_video(const std::filesystem::path& out,
-                                                  std::optional<std::string> encoder, uint32_t width,
-                                                  uint32_t height, double duration, uint8_t codec);
+[[nodiscard]] MediaResult<void> export_test_video(const std::filesystem::path& out, std::optional<std::string> encoder,
+                                                  uint32_t width, uint32_t height, double duration, uint8_t codec);
 }  // namespace media

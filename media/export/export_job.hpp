@@ -29,61 +29,61 @@ using DrawText = std::function<void(double t, std::span<uint8_t> canvas, uint32_
 using UnreadableSource = std::function<void(const std::filesystem::path& file, const std::string& reason)>;
 
 struct ExportJob {
-  std::optional<uint64_t> bitrate;  // none: the encoder's default rule
-  std::filesystem::path output;
-  std::vector<Layer> layers;  // bottom first
-  std::vector<MixSource> sounds;
-  double start = 0;     // below 0 counts as 0
-  double duration = 0;  // seconds
-  DrawText draw_text;   // may be empty
-  // Whether draw_text draws anything at a time; empty: it may at any time. Frames without titles
-  // can skip the canvas.
-  std::function<bool(double t)> text_at;
-  std::optional<std::string> encoder;
-  uint32_t width = 0, height = 0;  // the lowest bit is cleared
-  uint32_t fps_num = 30, fps_den = 1;  // 0 counts as 1
-  bool audio_only = false;
-  uint8_t codec = kCodecH264;
-  UnreadableSource unreadable;  // may be empty
+    std::optional<uint64_t> bitrate;  // none: the encoder's default rule
+    std::filesystem::path output;
+    std::vector<Layer> layers;  // bottom first
+    std::vector<MixSource> sounds;
+    double start = 0;     // below 0 counts as 0
+    double duration = 0;  // seconds
+    DrawText draw_text;   // may be empty
+    // Whether draw_text draws anything at a time; empty: it may at any time. Frames without titles
+    // can skip the canvas.
+    std::function<bool(double t)> text_at;
+    std::optional<std::string> encoder;
+    uint32_t width = 0, height = 0;      // the lowest bit is cleared
+    uint32_t fps_num = 30, fps_den = 1;  // 0 counts as 1
+    bool audio_only = false;
+    uint8_t codec = kCodecH264;
+    UnreadableSource unreadable;  // may be empty
 };
 
 // Where and how large a layer lands on the canvas at a time, which part of its converted source
 // is seen, and at what size the source is converted.
 struct LayerPlacement {
-  TransitionLook motion;
-  Placement transform;
-  uint32_t src_x = 0, src_y = 0, src_w = 0, src_h = 0;  // drawn part in the converted source
-  uint32_t vis_x = 0, vis_y = 0;                        // its start inside the cropped picture
-  uint32_t crop_w = 0, crop_h = 0;                      // the cropped picture
-  double cx = 0, cy = 0;                                // canvas pixels of the drawn part's centre
-  uint32_t decode_w = 0, decode_h = 0;
-  bool reduced = false;  // converted at the current scale instead of the largest one
+    TransitionLook motion;
+    Placement transform;
+    uint32_t src_x = 0, src_y = 0, src_w = 0, src_h = 0;  // drawn part in the converted source
+    uint32_t vis_x = 0, vis_y = 0;                        // its start inside the cropped picture
+    uint32_t crop_w = 0, crop_h = 0;                      // the cropped picture
+    double cx = 0, cy = 0;                                // canvas pixels of the drawn part's centre
+    uint32_t decode_w = 0, decode_h = 0;
+    bool reduced = false;  // converted at the current scale instead of the largest one
 };
 
 struct DecodedPicture {
-  BgraFrame picture;  // at the planned size, cut to the planned crop
+    BgraFrame picture;  // at the planned size, cut to the planned crop
 };
 struct RawPicture {
-  CropRect crop;
-  uint32_t width = 0, height = 0;
-  SharedRawFrame frame;
+    CropRect crop;
+    uint32_t width = 0, height = 0;
+    SharedRawFrame frame;
 };
 struct StillPicture {
-  std::shared_ptr<const BgraFrame> picture;
+    std::shared_ptr<const BgraFrame> picture;
 };
 using LayerPicture = std::variant<DecodedPicture, RawPicture, StillPicture>;
 
 struct LayerInput {
-  LayerPicture picture;
-  LayerPlacement placement;
-  uint64_t layer = 0;  // index into the job's layers
-  uint32_t reduction = 1;
+    LayerPicture picture;
+    LayerPlacement placement;
+    uint64_t layer = 0;  // index into the job's layers
+    uint32_t reduction = 1;
 };
 
 struct FrameJob {
-  std::vector<LayerInput> layers;  // bottom first
-  uint64_t index = 0;
-  double time = 0;  // project seconds
+    std::vector<LayerInput> layers;  // bottom first
+    uint64_t index = 0;
+    double time = 0;  // project seconds
 };
 
 }  // namespace media

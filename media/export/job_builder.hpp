@@ -36,8 +36,8 @@ namespace media {
 
 [[nodiscard]] uint64_t video_bitrate(const core::Project& project, const core::Quality& quality);
 
-// The job for a project (its compound clips opened up): layers, a titles-and-captions painter holding its own copy of the project
-// and fonts, the frame size and rate of the quality, the time range (none: the whole project).
+// The job for a project (its compound clips opened up): layers, a titles-and-captions painter holding its own copy of
+// the project and fonts, the frame size and rate of the quality, the time range (none: the whole project).
 [[nodiscard]] ExportJob build_export_job(const core::Project& project, std::filesystem::path output,
                                          const core::Quality& quality, std::vector<MixSource> sounds,
                                          std::optional<std::pair<double, double>> range);

@@ -22,7 +22,7 @@ namespace media {
 // `width` × `height`: the conversion size at the largest scale; `raw`: the draw thread converts
 // the source itself and can convert it at any size. None: not drawn at `t`.
 [[nodiscard]] std::optional<LayerPlacement> layer_placement(const Layer& layer, double t, uint32_t width,
-                                                            uint32_t height, uint32_t out_width,
-                                                            uint32_t out_height, bool raw);
+                                                            uint32_t height, uint32_t out_width, uint32_t out_height,
+                                                            bool raw);
 
 }  // namespace media

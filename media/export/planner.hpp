@@ -10,35 +10,35 @@
 namespace media {
 
 struct LayerSource {
-  bool has_decoder = false;
-  uint64_t decoder = 0;  // key in `decoders`: this layer or an earlier one sharing its decoder
-  uint32_t width = 0, height = 0;
-  uint32_t reduction = 1;
+    bool has_decoder = false;
+    uint64_t decoder = 0;  // key in `decoders`: this layer or an earlier one sharing its decoder
+    uint32_t width = 0, height = 0;
+    uint32_t reduction = 1;
 };
 
 struct QueuedLayer {
-  LayerPlacement placement;
-  uint64_t index = 0;
-  std::optional<SourceCrop> crop;
-  bool asked = true;  // a request was sent for it; else it shows the frame its decoder gives another layer
+    LayerPlacement placement;
+    uint64_t index = 0;
+    std::optional<SourceCrop> crop;
+    bool asked = true;  // a request was sent for it; else it shows the frame its decoder gives another layer
 };
 
 struct ExportPlanState {
-  std::unordered_map<uint64_t, PrefetchDecoder> decoders;
-  std::unordered_map<uint64_t, LayerSource> sources;
-  std::unordered_map<uint64_t, uint64_t> last_request;
-  std::unordered_map<uint64_t, double> last_time;  // source seconds of each decoder's latest request
-  std::unordered_map<uint64_t, std::deque<QueuedLayer>> queued;
-  uint64_t decoders_started = 0;  // diagnostics: spawn_prefetch_decoder calls that gave a handle
-  uint64_t requests_sent = 0;     // diagnostics
+    std::unordered_map<uint64_t, PrefetchDecoder> decoders;
+    std::unordered_map<uint64_t, LayerSource> sources;
+    std::unordered_map<uint64_t, uint64_t> last_request;
+    std::unordered_map<uint64_t, double> last_time;  // source seconds of each decoder's latest request
+    std::unordered_map<uint64_t, std::deque<QueuedLayer>> queued;
+    uint64_t decoders_started = 0;  // diagnostics: spawn_prefetch_decoder calls that gave a handle
+    uint64_t requests_sent = 0;     // diagnostics
 };
 
 struct PlanContext {
-  const std::vector<Layer>* layers = nullptr;
-  double start = 0;  // at least 0
-  double fps = 30;
-  uint32_t width = 0, height = 0;
-  const UnreadableSource* unreadable = nullptr;  // told about sources that cannot be opened
+    const std::vector<Layer>* layers = nullptr;
+    double start = 0;  // at least 0
+    double fps = 30;
+    uint32_t width = 0, height = 0;
+    const UnreadableSource* unreadable = nullptr;  // told about sources that cannot be opened
 };
 
 // (share of width, share of height) left by the crop, each held to 0.02..1.

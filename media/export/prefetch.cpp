@@ -10,84 +10,85 @@ namespace media {
 namespace {
 
 struct DecoderReady {
-  bool raw = false;
-  uint32_t width = 0, height = 0;
+    bool raw = false;
+    uint32_t width = 0, height = 0;
 };
 
-void prefetch_decoder_thread(const std::filesystem::path& path, uint32_t box_width, uint32_t box_height,
-                             bool allow_raw, base::Sender<MediaResult<DecoderReady>> ready,
-                             base::Receiver<DecodeRequest> requests, base::Sender<DecodedFrame> frames) {
-  lower_thread_priority();
-  auto opened = VideoReader::open_at_size(path, box_width, box_height);
-  if (!opened) {
-    (void)ready.send(std::unexpected(opened.error()));
-    return;
-  }
-  VideoReader reader = std::move(*opened);
-  reader.allow_upscale(true);
-  const bool raw = allow_raw && !reader.is_tiled() && !reader.is_still();
-  DecoderReady answer{raw, 0, 0};
-  if (raw) {
-    const FrameSize s = reader.decoded_size();
-    answer.width = s.width;
-    answer.height = s.height;
-  } else {
-    const FrameSize s = reader.output_size();
-    answer.width = s.width;
-    answer.height = s.height;
-  }
-  (void)ready.send(answer);
-  ready.reset();
-
-  while (auto request = requests.recv()) {
-    DecodedFrame reply = MissingFrame{};
-    if (raw) {
-      const auto [held, time] = reader.decode_to(std::max(request->time, 0.0));
-      const AVFrame* frame = reader.held_frame();
-      if (held && frame != nullptr) {
-        FramePtr ref = make_frame();
-        if (ref && av_frame_ref(ref.get(), frame) >= 0) {
-          reply = SharedRawFrame(std::make_shared<const RawFrame>(RawFrame{std::move(ref), time, reader.rotation()}));
-        }
-      }
-    } else {
-      if (reader.crop() != request->crop) reader.set_crop(request->crop);
-      if (auto picture = reader.frame_at(request->time)) reply = std::move(*picture);
+void prefetch_decoder_thread(const std::filesystem::path& path, uint32_t box_width, uint32_t box_height, bool allow_raw,
+                             base::Sender<MediaResult<DecoderReady>> ready, base::Receiver<DecodeRequest> requests,
+                             base::Sender<DecodedFrame> frames) {
+    lower_thread_priority();
+    auto opened = VideoReader::open_at_size(path, box_width, box_height);
+    if (!opened) {
+        (void)ready.send(std::unexpected(opened.error()));
+        return;
     }
-    if (!frames.send(std::move(reply))) return;
-  }
+    VideoReader reader = std::move(*opened);
+    reader.allow_upscale(true);
+    const bool raw = allow_raw && !reader.is_tiled() && !reader.is_still();
+    DecoderReady answer{raw, 0, 0};
+    if (raw) {
+        const FrameSize s = reader.decoded_size();
+        answer.width = s.width;
+        answer.height = s.height;
+    } else {
+        const FrameSize s = reader.output_size();
+        answer.width = s.width;
+        answer.height = s.height;
+    }
+    (void)ready.send(answer);
+    ready.reset();
+
+    while (auto request = requests.recv()) {
+        DecodedFrame reply = MissingFrame{};
+        if (raw) {
+            const auto [held, time] = reader.decode_to(std::max(request->time, 0.0));
+            const AVFrame* frame = reader.held_frame();
+            if (held && frame != nullptr) {
+                FramePtr ref = make_frame();
+                if (ref && av_frame_ref(ref.get(), frame) >= 0) {
+                    reply = SharedRawFrame(
+                        std::make_shared<const RawFrame>(RawFrame{std::move(ref), time, reader.rotation()}));
+                }
+            }
+        } else {
+            if (reader.crop() != request->crop) reader.set_crop(request->crop);
+            if (auto picture = reader.frame_at(request->time)) reply = std::move(*picture);
+        }
+        if (!frames.send(std::move(reply))) return;
+    }
 }
 
 }  // namespace
 
 MediaResult<PrefetchDecoder> spawn_prefetch_decoder(const std::filesystem::path& path, uint32_t box_width,
-                                                      uint32_t box_height, bool allow_raw) {
-  auto [req_tx, req_rx] = base::Channel<DecodeRequest>::unbounded();
-  auto [frame_tx, frame_rx] = base::Channel<DecodedFrame>::unbounded();
-  auto [ready_tx, ready_rx] = base::Channel<MediaResult<DecoderReady>>::bounded(1);
-  auto thread = base::spawn_named(
-      "export-decoder", [path, box_width, box_height, allow_raw, ready = std::move(ready_tx),
-                         requests = std::move(req_rx), frames = std::move(frame_tx)]() mutable {
-        try {
-          prefetch_decoder_thread(path, box_width, box_height, allow_raw, std::move(ready), std::move(requests),
-                                  std::move(frames));
-        } catch (...) {
-          // The handles die with the lambda: the waiting caller and the decode loop see closed channels.
-        }
-      });
-  if (!thread) return fail(AVERROR_BUG);
-  // A source that does not open ends the thread at once: it is joined when `thread` goes.
-  auto reply = ready_rx.recv();
-  if (!reply) return fail(AVERROR_BUG);
-  if (!*reply) return std::unexpected(reply->error());
-  PrefetchDecoder handle;
-  handle.thread = std::move(*thread);
-  handle.requests = std::move(req_tx);
-  handle.frames = std::move(frame_rx);
-  handle.width = (*reply)->width;
-  handle.height = (*reply)->height;
-  handle.raw = (*reply)->raw;
-  return handle;
+                                                    uint32_t box_height, bool allow_raw) {
+    auto [req_tx, req_rx] = base::Channel<DecodeRequest>::unbounded();
+    auto [frame_tx, frame_rx] = base::Channel<DecodedFrame>::unbounded();
+    auto [ready_tx, ready_rx] = base::Channel<MediaResult<DecoderReady>>::bounded(1);
+    auto thread =
+        base::spawn_named("export-decoder", [path, box_width, box_height, allow_raw, ready = std::move(ready_tx),
+                                             requests = std::move(req_rx), frames = std::move(frame_tx)]() mutable {
+            try {
+                prefetch_decoder_thread(path, box_width, box_height, allow_raw, std::move(ready), std::move(requests),
+                                        std::move(frames));
+            } catch (...) {
+                // The handles die with the lambda: the waiting caller and the decode loop see closed channels.
+            }
+        });
+    if (!thread) return fail(AVERROR_BUG);
+    // A source that does not open ends the thread at once: it is joined when `thread` goes.
+    auto reply = ready_rx.recv();
+    if (!reply) return fail(AVERROR_BUG);
+    if (!*reply) return std::unexpected(reply->error());
+    PrefetchDecoder handle;
+    handle.thread = std::move(*thread);
+    handle.requests = std::move(req_tx);
+    handle.frames = std::move(frame_rx);
+    handle.width = (*reply)->width;
+    handle.height = (*reply)->height;
+    handle.raw = (*reply)->raw;
+    return handle;
 }
 
 }  // namespace media

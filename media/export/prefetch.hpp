@@ -19,15 +19,15 @@ namespace media {
 
 // One decoded frame shared by the decode loop and every draw thread that uses it.
 struct RawFrame {
-  FramePtr frame;
-  double time = 0;    // source seconds
-  int rotation = 0;   // display rotation 0..359
+    FramePtr frame;
+    double time = 0;   // source seconds
+    int rotation = 0;  // display rotation 0..359
 };
 using SharedRawFrame = std::shared_ptr<const RawFrame>;
 
 struct DecodeRequest {
-  std::optional<SourceCrop> crop;  // always none for a raw-mode decoder
-  double time = 0;                 // source seconds
+    std::optional<SourceCrop> crop;  // always none for a raw-mode decoder
+    double time = 0;                 // source seconds
 };
 
 struct MissingFrame {};
@@ -37,18 +37,17 @@ using DecodedFrame = std::variant<BgraFrame, SharedRawFrame, MissingFrame>;
 // The handle kept by the planner; dropping it ends the thread once its current request is done
 // and waits for that (the thread is declared first, so it is joined after the channels closed).
 struct PrefetchDecoder {
-  base::Thread thread;
-  base::Sender<DecodeRequest> requests;
-  base::Receiver<DecodedFrame> frames;
-  uint32_t width = 0, height = 0;
-  bool raw = false;
+    base::Thread thread;
+    base::Sender<DecodeRequest> requests;
+    base::Receiver<DecodedFrame> frames;
+    uint32_t width = 0, height = 0;
+    bool raw = false;
 };
 
 // Starts an "export-decoder" thread for `path` with the decode box, waits until it has opened the
 // source and returns its handle, or why the source could not be opened (AVERROR_BUG when the
 // thread could not start).
-[[nodiscard]] MediaResult<PrefetchDecoder> spawn_prefetch_decoder(const std::filesystem::path& path,
-                                                                    uint32_t box_width, uint32_t box_height,
-                                                                    bool allow_raw);
+[[nodiscard]] MediaResult<PrefetchDecoder> spawn_prefetch_decoder(const std::filesystem::path& path, uint32_t box_width,
+                                                                  uint32_t box_height, bool allow_raw);
 
 }  // namespace media

@@ -10,27 +10,27 @@ namespace media {
 
 // Passes a fraction on only when it reaches 1 or grows by at least 0.01 over the last one passed.
 class ExportProgress {
- public:
-  ExportProgress() = default;
-  // `sink` receives each passed fraction; `last` is the caller's starting value (0 for the export
-  // panel, -1 for the recording).
-  ExportProgress(std::function<void(double)> sink, double last) : sink_(std::move(sink)), last_(last) {}
+public:
+    ExportProgress() = default;
+    // `sink` receives each passed fraction; `last` is the caller's starting value (0 for the export
+    // panel, -1 for the recording).
+    ExportProgress(std::function<void(double)> sink, double last) : sink_(std::move(sink)), last_(last) {}
 
-  void report(double fraction) {
-    if (fraction >= 1.0 || fraction >= last_ + 0.01) {
-      last_ = fraction;
-      if (sink_) sink_(fraction);
+    void report(double fraction) {
+        if (fraction >= 1.0 || fraction >= last_ + 0.01) {
+            last_ = fraction;
+            if (sink_) sink_(fraction);
+        }
     }
-  }
-  void finish() {
-    last_ = 1.0;
-    if (sink_) sink_(1.0);
-  }
-  [[nodiscard]] double last() const { return last_; }
+    void finish() {
+        last_ = 1.0;
+        if (sink_) sink_(1.0);
+    }
+    [[nodiscard]] double last() const { return last_; }
 
- private:
-  std::function<void(double)> sink_;
-  double last_ = 0.0;
+private:
+    std::function<void(double)> sink_;
+    double last_ = 0.0;
 };
 
 // The temporary name a file is written under: "<stem>.part<.ext>" in the same folder.
@@ -41,26 +41,26 @@ class ExportProgress {
 // name, then "<stem>.part-2<.ext>" and so on. A file left there by an export that was killed is
 // taken over. The hold is an advisory lock the system drops when the process ends.
 class PartFile {
- public:
-  // Claims a name and creates (or takes over and empties) its file; the error is the system's.
-  [[nodiscard]] static std::expected<PartFile, std::error_code> claim(const std::filesystem::path& target);
-  PartFile(PartFile&& other) noexcept;
-  PartFile& operator=(PartFile&& other) noexcept;
-  PartFile(const PartFile&) = delete;
-  PartFile& operator=(const PartFile&) = delete;
-  ~PartFile();
+public:
+    // Claims a name and creates (or takes over and empties) its file; the error is the system's.
+    [[nodiscard]] static std::expected<PartFile, std::error_code> claim(const std::filesystem::path& target);
+    PartFile(PartFile&& other) noexcept;
+    PartFile& operator=(PartFile&& other) noexcept;
+    PartFile(const PartFile&) = delete;
+    PartFile& operator=(const PartFile&) = delete;
+    ~PartFile();
 
-  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-  // Moves the finished file onto the target (replacing what is there).
-  [[nodiscard]] std::error_code move_to(const std::filesystem::path& target);
-  // Deletes the file; nothing when it was moved already.
-  void remove();
+    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+    // Moves the finished file onto the target (replacing what is there).
+    [[nodiscard]] std::error_code move_to(const std::filesystem::path& target);
+    // Deletes the file; nothing when it was moved already.
+    void remove();
 
- private:
-  PartFile(std::filesystem::path path, int fd) : path_(std::move(path)), fd_(fd) {}
-  std::filesystem::path path_;
-  int fd_ = -1;
-  bool moved_ = false;
+private:
+    PartFile(std::filesystem::path path, int fd) : path_(std::move(path)), fd_(fd) {}
+    std::filesystem::path path_;
+    int fd_ = -1;
+    bool moved_ = false;
 };
 
 // Lowers the calling thread's scheduling priority (nice +10); failures are ignored.

@@ -39,49 +39,49 @@ namespace {
 using RenderClock = std::chrono::steady_clock;
 
 void render_fill_black(Bytes& canvas) {
-  // Whole pixels at a time: byte by byte this was a few percent of a frame.
-  const uint8_t black[4] = {0, 0, 0, 255};
-  uint32_t pixel = 0;
-  std::memcpy(&pixel, black, 4);
-  const size_t n = canvas.size() / 4;
-  uint8_t* p = canvas.data();
-  for (size_t i = 0; i < n; ++i) std::memcpy(p + i * 4, &pixel, 4);
+    // Whole pixels at a time: byte by byte this was a few percent of a frame.
+    const uint8_t black[4] = {0, 0, 0, 255};
+    uint32_t pixel = 0;
+    std::memcpy(&pixel, black, 4);
+    const size_t n = canvas.size() / 4;
+    uint8_t* p = canvas.data();
+    for (size_t i = 0; i < n; ++i) std::memcpy(p + i * 4, &pixel, 4);
 }
 
 Bytes render_take_buffer(DrawState& state, size_t size, bool zeroed) {
-  if (!state.pool.empty()) {
-    Bytes b = std::move(state.pool.back());
-    state.pool.pop_back();
-    if (b.size() == size) return b;
-  }
-  Bytes fresh(size);
-  if (zeroed) std::memset(fresh.data(), 0, size);
-  return fresh;
+    if (!state.pool.empty()) {
+        Bytes b = std::move(state.pool.back());
+        state.pool.pop_back();
+        if (b.size() == size) return b;
+    }
+    Bytes fresh(size);
+    if (zeroed) std::memset(fresh.data(), 0, size);
+    return fresh;
 }
 
 void render_give_buffer(DrawState& state, Bytes&& bytes, size_t size, size_t keep) {
-  if (bytes.size() == size && state.pool.size() < keep) state.pool.push_back(std::move(bytes));
+    if (bytes.size() == size && state.pool.size() < keep) state.pool.push_back(std::move(bytes));
 }
 
 // A spare buffer of exactly `size` bytes for a layer's picture (its bytes are not set): a spare
 // picture first, then a spare canvas, else a new one.
 Bytes render_take_picture(DrawState& state, size_t size) {
-  for (std::vector<Bytes>* spares : {&state.pictures, &state.pool}) {
-    for (auto it = spares->begin(); it != spares->end(); ++it) {
-      if (it->size() != size) continue;
-      Bytes b = std::move(*it);
-      spares->erase(it);
-      return b;
+    for (std::vector<Bytes>* spares : {&state.pictures, &state.pool}) {
+        for (auto it = spares->begin(); it != spares->end(); ++it) {
+            if (it->size() != size) continue;
+            Bytes b = std::move(*it);
+            spares->erase(it);
+            return b;
+        }
     }
-  }
-  return Bytes(size);
+    return Bytes(size);
 }
 
 // Keeps a layer's used picture for the next frame; the oldest of more than two goes.
 void render_keep_picture(DrawState& state, Bytes&& bytes) {
-  if (bytes.empty()) return;
-  if (state.pictures.size() >= 2) state.pictures.erase(state.pictures.begin());
-  state.pictures.push_back(std::move(bytes));
+    if (bytes.empty()) return;
+    if (state.pictures.size() >= 2) state.pictures.erase(state.pictures.begin());
+    state.pictures.push_back(std::move(bytes));
 }
 
 // Bytes av_frame_get_buffer allocates beyond the last row of a picture whose height is a multiple
@@ -90,17 +90,18 @@ constexpr size_t kConvertSlack = 16 + 64;
 
 // A frame header over `bytes` (rows of width × 4 bytes without gaps) that owns nothing.
 FramePtr render_wrap_picture(Bytes& bytes, uint32_t width, uint32_t height) {
-  FramePtr f = make_frame();
-  if (!f) return f;
-  f->buf[0] = av_buffer_create(bytes.data(), bytes.size(), [](void*, uint8_t*) {}, nullptr, 0);
-  if (f->buf[0] == nullptr) return nullptr;
-  f->data[0] = bytes.data();
-  f->linesize[0] = int(width) * 4;
-  f->format = AV_PIX_FMT_BGRA;
-  f->width = int(width);
-  f->height = int(height);
-  f->color_range = AVCOL_RANGE_JPEG;
-  return f;
+    FramePtr f = make_frame();
+    if (!f) return f;
+    f->buf[0] = av_buffer_create(
+        bytes.data(), bytes.size(), [](void*, uint8_t*) {}, nullptr, 0);
+    if (f->buf[0] == nullptr) return nullptr;
+    f->data[0] = bytes.data();
+    f->linesize[0] = int(width) * 4;
+    f->format = AV_PIX_FMT_BGRA;
+    f->width = int(width);
+    f->height = int(height);
+    f->color_range = AVCOL_RANGE_JPEG;
+    return f;
 }
 
 // What convert_frame does for an 8-bit picture that needs no crop, turn or second scaling step,
@@ -108,136 +109,135 @@ FramePtr render_wrap_picture(Bytes& bytes, uint32_t width, uint32_t height) {
 // the picture is not that plain case.
 std::optional<MediaResult<BgraFrame>> render_convert_plain(const RawPicture& raw, FrameScaler& scaler, bool two_step,
                                                            DrawState& state) {
-  const AVFrame* src = raw.frame->frame.get();
-  const uint32_t sw = raw.width, sh = raw.height;
-  if (src == nullptr || raw.frame->rotation != 0 || !(raw.crop == CropRect{}) || sw == 0 || sh == 0 ||
-      sw > 16384 || sh > 16384)
-    return std::nullopt;
-  if (two_step && (src->width != int(sw) || src->height != int(sh))) return std::nullopt;
-  const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(AVPixelFormat(src->format));
-  if (desc == nullptr || desc->comp[0].depth > 8 || src->color_trc == AVCOL_TRC_SMPTE2084 ||
-      src->color_trc == AVCOL_TRC_ARIB_STD_B67)
-    return std::nullopt;
-  const size_t row = size_t(sw) * 4;
-  if (sw % 8 == 0) {
-    // A width of whole 8-pixel groups is laid out by av_frame_get_buffer without row padding, so
-    // libswscale writes the picture's own buffer with the same strides and the same code: no
-    // packed frame to keep and no copy of every row. Its vector code may write a few pixels past
-    // the last row, as it may into the packed frame's padding: the buffer keeps at least that
-    // padding allocated beyond its end.
-    const size_t size = row * sh;
-    const size_t slack = (size_t((sh + 31) & ~31u) - sh) * row + kConvertSlack;
+    const AVFrame* src = raw.frame->frame.get();
+    const uint32_t sw = raw.width, sh = raw.height;
+    if (src == nullptr || raw.frame->rotation != 0 || !(raw.crop == CropRect{}) || sw == 0 || sh == 0 || sw > 16384 ||
+        sh > 16384)
+        return std::nullopt;
+    if (two_step && (src->width != int(sw) || src->height != int(sh))) return std::nullopt;
+    const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(AVPixelFormat(src->format));
+    if (desc == nullptr || desc->comp[0].depth > 8 || src->color_trc == AVCOL_TRC_SMPTE2084 ||
+        src->color_trc == AVCOL_TRC_ARIB_STD_B67)
+        return std::nullopt;
+    const size_t row = size_t(sw) * 4;
+    if (sw % 8 == 0) {
+        // A width of whole 8-pixel groups is laid out by av_frame_get_buffer without row padding, so
+        // libswscale writes the picture's own buffer with the same strides and the same code: no
+        // packed frame to keep and no copy of every row. Its vector code may write a few pixels past
+        // the last row, as it may into the packed frame's padding: the buffer keeps at least that
+        // padding allocated beyond its end.
+        const size_t size = row * sh;
+        const size_t slack = (size_t((sh + 31) & ~31u) - sh) * row + kConvertSlack;
+        BgraFrame out;
+        out.time = raw.frame->time;
+        out.width = sw;
+        out.height = sh;
+        out.data = render_take_picture(state, size);
+        if (out.data.capacity() - size < slack) {
+            Bytes roomy;
+            roomy.reserve(size + slack);
+            roomy.resize(size);
+            out.data = std::move(roomy);
+        }
+        FramePtr direct = render_wrap_picture(out.data, sw, sh);
+        if (!direct) return MediaResult<BgraFrame>(fail(AVERROR(ENOMEM)));
+        auto scaled = scaler.main.scale(direct.get(), src);
+        if (!scaled) return MediaResult<BgraFrame>(std::unexpected(scaled.error()));
+        scaler.packed.reset();
+        return MediaResult<BgraFrame>(std::move(out));
+    }
+    AVFrame* packed = scaler.packed.get();
+    if (!packed || packed->width != int(sw) || packed->height != int(sh)) {
+        scaler.packed = make_frame();
+        packed = scaler.packed.get();
+        if (!packed) return MediaResult<BgraFrame>(fail(AVERROR(ENOMEM)));
+        packed->format = AV_PIX_FMT_BGRA;
+        packed->width = int(sw);
+        packed->height = int(sh);
+        packed->color_range = AVCOL_RANGE_JPEG;
+        const int rc = av_frame_get_buffer(packed, 32);
+        if (rc < 0) {
+            scaler.packed.reset();
+            return MediaResult<BgraFrame>(fail(rc));
+        }
+    }
+    auto scaled = scaler.main.scale(packed, src);
+    if (!scaled) return MediaResult<BgraFrame>(std::unexpected(scaled.error()));
     BgraFrame out;
     out.time = raw.frame->time;
     out.width = sw;
     out.height = sh;
-    out.data = render_take_picture(state, size);
-    if (out.data.capacity() - size < slack) {
-      Bytes roomy;
-      roomy.reserve(size + slack);
-      roomy.resize(size);
-      out.data = std::move(roomy);
-    }
-    FramePtr direct = render_wrap_picture(out.data, sw, sh);
-    if (!direct) return MediaResult<BgraFrame>(fail(AVERROR(ENOMEM)));
-    auto scaled = scaler.main.scale(direct.get(), src);
-    if (!scaled) return MediaResult<BgraFrame>(std::unexpected(scaled.error()));
-    scaler.packed.reset();
+    out.data = render_take_picture(state, row * sh);
+    for (uint32_t y = 0; y < sh; ++y)
+        std::memcpy(out.data.data() + y * row, packed->data[0] + size_t(y) * size_t(packed->linesize[0]), row);
     return MediaResult<BgraFrame>(std::move(out));
-  }
-  AVFrame* packed = scaler.packed.get();
-  if (!packed || packed->width != int(sw) || packed->height != int(sh)) {
-    scaler.packed = make_frame();
-    packed = scaler.packed.get();
-    if (!packed) return MediaResult<BgraFrame>(fail(AVERROR(ENOMEM)));
-    packed->format = AV_PIX_FMT_BGRA;
-    packed->width = int(sw);
-    packed->height = int(sh);
-    packed->color_range = AVCOL_RANGE_JPEG;
-    const int rc = av_frame_get_buffer(packed, 32);
-    if (rc < 0) {
-      scaler.packed.reset();
-      return MediaResult<BgraFrame>(fail(rc));
-    }
-  }
-  auto scaled = scaler.main.scale(packed, src);
-  if (!scaled) return MediaResult<BgraFrame>(std::unexpected(scaled.error()));
-  BgraFrame out;
-  out.time = raw.frame->time;
-  out.width = sw;
-  out.height = sh;
-  out.data = render_take_picture(state, row * sh);
-  for (uint32_t y = 0; y < sh; ++y)
-    std::memcpy(out.data.data() + y * row, packed->data[0] + size_t(y) * size_t(packed->linesize[0]), row);
-  return MediaResult<BgraFrame>(std::move(out));
 }
 
 uint32_t render_u32(double v) {
-  const int64_t r = round_to_i64(v);
-  return uint32_t(std::clamp<int64_t>(r, 0, 4294967295ll));
+    const int64_t r = round_to_i64(v);
+    return uint32_t(std::clamp<int64_t>(r, 0, 4294967295ll));
 }
 
 bool render_all_opaque(const BgraFrame& f) {
-  const uint8_t* p = f.data.data();
-  const size_t n = f.data.size();
-  for (size_t i = 3; i < n; i += 4)
-    if (p[i] != 255) return false;
-  return true;
+    const uint8_t* p = f.data.data();
+    const size_t n = f.data.size();
+    for (size_t i = 3; i < n; i += 4)
+        if (p[i] != 255) return false;
+    return true;
 }
 
 bool render_pix_fmt_has_alpha(int format) {
-  const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(AVPixelFormat(format));
-  return d == nullptr || (d->flags & AV_PIX_FMT_FLAG_ALPHA) != 0;
+    const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(AVPixelFormat(format));
+    return d == nullptr || (d->flags & AV_PIX_FMT_FLAG_ALPHA) != 0;
 }
 
 float render_bar_ratio(core::FilmBarRatio r) {
-  switch (r) {
+    switch (r) {
     case core::FilmBarRatio::Scope239: return 2.39f;
     case core::FilmBarRatio::Univisium200: return 2.0f;
     case core::FilmBarRatio::Flat185: return 1.85f;
     case core::FilmBarRatio::Academy43: return 4.0f / 3.0f;
     case core::FilmBarRatio::Classic: break;
-  }
-  return 0.0f;
+    }
+    return 0.0f;
 }
 
 bool render_effect_active(const Layer& layer, double t) {
-  if (layer.effect) return true;
-  for (const auto& adj : layer.adjustments)
-    if (adj && adj->effect && adj->active_at(t)) return true;
-  return false;
+    if (layer.effect) return true;
+    for (const auto& adj : layer.adjustments)
+        if (adj && adj->effect && adj->active_at(t)) return true;
+    return false;
 }
 
 // canvas = ((256 − w) × canvas + w × group + 128) >> 8, byte by byte.
 void render_mix_frames(std::span<uint8_t> a, std::span<const uint8_t> b, uint32_t w) {
-  base::parallel_chunks(a.size(), 4096, [&](size_t begin, size_t end) {
-    for (size_t i = begin; i < end; ++i) a[i] = uint8_t(((256 - w) * a[i] + w * b[i] + 128) >> 8);
-  });
+    base::parallel_chunks(a.size(), 4096, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) a[i] = uint8_t(((256 - w) * a[i] + w * b[i] + 128) >> 8);
+    });
 }
 
 bool render_same_group(const Layer& blurred, const Layer& sharp) {
-  return blurred.blur > 0.0f && sharp.blur <= 0.0f && blurred.source_path == sharp.source_path &&
-         blurred.start == sharp.start && blurred.duration == sharp.duration &&
-         blurred.transition == sharp.transition;
+    return blurred.blur > 0.0f && sharp.blur <= 0.0f && blurred.source_path == sharp.source_path &&
+           blurred.start == sharp.start && blurred.duration == sharp.duration && blurred.transition == sharp.transition;
 }
 
 // A new layer's scaler: that of a layer which has ended by t (a draw thread's frames come in
 // order, so it is never asked for again), else a new one. The other ended layers' scalers go.
 using ScalerMap = std::unordered_map<uint64_t, FrameScaler>;
 ScalerMap::iterator render_scaler_for(const std::vector<Layer>& layers, uint64_t layer, double t, ScalerMap& scalers) {
-  if (auto found = scalers.find(layer); found != scalers.end()) return found;
-  std::optional<FrameScaler> kept;
-  for (auto it = scalers.begin(); it != scalers.end();) {
-    const bool ended = it->first >= layers.size() || !(t < layers[it->first].start + layers[it->first].duration);
-    if (!ended) {
-      ++it;
-      continue;
+    if (auto found = scalers.find(layer); found != scalers.end()) return found;
+    std::optional<FrameScaler> kept;
+    for (auto it = scalers.begin(); it != scalers.end();) {
+        const bool ended = it->first >= layers.size() || !(t < layers[it->first].start + layers[it->first].duration);
+        if (!ended) {
+            ++it;
+            continue;
+        }
+        if (!kept) kept.emplace(std::move(it->second));
+        it = scalers.erase(it);
     }
-    if (!kept) kept.emplace(std::move(it->second));
-    it = scalers.erase(it);
-  }
-  if (!kept) kept.emplace(FrameScaler{SwsSlot(SWS_BILINEAR, 1), SwsSlot(SWS_BILINEAR, 1), nullptr, nullptr, nullptr});
-  return scalers.emplace(layer, std::move(*kept)).first;
+    if (!kept) kept.emplace(FrameScaler{SwsSlot(SWS_BILINEAR, 1), SwsSlot(SWS_BILINEAR, 1), nullptr, nullptr, nullptr});
+    return scalers.emplace(layer, std::move(*kept)).first;
 }
 
 }  // namespace
@@ -248,420 +248,421 @@ namespace {
 // not be converted.
 BgraFrame compose_source(const std::vector<Layer>& layers, double t, LayerInput& input, uint32_t r,
                          bool& source_has_alpha, DrawState& state) {
-  const Layer& layer = layers[input.layer];
-  const LayerPlacement& p = input.placement;
-  BgraFrame picture;
-  if (auto* decoded = std::get_if<DecodedPicture>(&input.picture)) {
-    picture = std::move(decoded->picture);
-  } else if (auto* raw = std::get_if<RawPicture>(&input.picture)) {
-    auto it = render_scaler_for(layers, input.layer, t, state.scalers);
-    auto plain = render_convert_plain(*raw, it->second, r >= 2, state);
-    auto converted = plain ? std::move(*plain)
-                           : convert_frame(raw->frame->frame.get(), raw->frame->time, raw->frame->rotation, raw->crop,
-                                           raw->width, raw->height, it->second, r >= 2);
-    if (!converted) return {};
-    picture = std::move(*converted);
-    source_has_alpha = render_pix_fmt_has_alpha(raw->frame->frame->format);
-    // Converted whole: the crop is cut here, on the converted picture's pixels where its values put
-    // the edges, as the stage cuts it (only the visible part of a very large picture is cut from
-    // the source while converting).
-    if (raw->crop == CropRect{} && !layer.steady) picture = crop_frame(std::move(picture), layer.crop);
-  } else {
-    const auto& still = std::get<StillPicture>(input.picture).picture;
-    if (p.src_x == 0 && p.src_y == 0 && p.src_w == still->width && p.src_h == still->height) {
-      picture = *still;
+    const Layer& layer = layers[input.layer];
+    const LayerPlacement& p = input.placement;
+    BgraFrame picture;
+    if (auto* decoded = std::get_if<DecodedPicture>(&input.picture)) {
+        picture = std::move(decoded->picture);
+    } else if (auto* raw = std::get_if<RawPicture>(&input.picture)) {
+        auto it = render_scaler_for(layers, input.layer, t, state.scalers);
+        auto plain = render_convert_plain(*raw, it->second, r >= 2, state);
+        auto converted = plain ? std::move(*plain)
+                               : convert_frame(raw->frame->frame.get(), raw->frame->time, raw->frame->rotation,
+                                               raw->crop, raw->width, raw->height, it->second, r >= 2);
+        if (!converted) return {};
+        picture = std::move(*converted);
+        source_has_alpha = render_pix_fmt_has_alpha(raw->frame->frame->format);
+        // Converted whole: the crop is cut here, on the converted picture's pixels where its values put
+        // the edges, as the stage cuts it (only the visible part of a very large picture is cut from
+        // the source while converting).
+        if (raw->crop == CropRect{} && !layer.steady) picture = crop_frame(std::move(picture), layer.crop);
     } else {
-      picture = copy_frame_region(*still, p.src_x, p.src_y, p.src_w, p.src_h);
+        const auto& still = std::get<StillPicture>(input.picture).picture;
+        if (p.src_x == 0 && p.src_y == 0 && p.src_w == still->width && p.src_h == still->height) {
+            picture = *still;
+        } else {
+            picture = copy_frame_region(*still, p.src_x, p.src_y, p.src_w, p.src_h);
+        }
     }
-  }
-  return picture;
+    return picture;
 }
 
 // Stabilise: the steadied picture, cut again to the part that shows.
 void compose_stabilise(const Layer& layer, double t, const LayerPlacement& p, BgraFrame& picture) {
-  if (layer.steady && !layer.still) {
-    if (auto v = stabilization_at(layer, t)) {
-      picture = apply_stabilization(picture, v->x, v->y, v->turn, v->zoom);
-      if (!(p.src_x == 0 && p.src_y == 0 && p.src_w == picture.width && p.src_h == picture.height))
-        picture = copy_frame_region(picture, p.src_x, p.src_y, p.src_w, p.src_h);
+    if (layer.steady && !layer.still) {
+        if (auto v = stabilization_at(layer, t)) {
+            picture = apply_stabilization(picture, v->x, v->y, v->turn, v->zoom);
+            if (!(p.src_x == 0 && p.src_y == 0 && p.src_w == picture.width && p.src_h == picture.height))
+                picture = copy_frame_region(picture, p.src_x, p.src_y, p.src_w, p.src_h);
+        }
     }
-  }
 }
 
 // Colour, effect, adjustment layers and cursor, in the stage's order. `mask` is the layer's main mask
 // at t: a colour mask keeps its colour work inside it.
 void compose_colour(const Layer& layer, double t, const LayerPlacement& p, uint32_t r,
                     const std::optional<core::Mask>& mask, BgraFrame& picture) {
-  const double lt = t - layer.start;
-  if (layer.chroma_key) apply_chroma_key(picture, *layer.chroma_key);
+    const double lt = t - layer.start;
+    if (layer.chroma_key) apply_chroma_key(picture, *layer.chroma_key);
 
-  // Main mask; a colour mask restores the colours outside it from the copy taken before colour work.
-  std::optional<BgraFrame> uncoloured;
-  if (mask && mask->effect == core::MaskEffect::Colour) uncoloured = picture;
+    // Main mask; a colour mask restores the colours outside it from the copy taken before colour work.
+    std::optional<BgraFrame> uncoloured;
+    if (mask && mask->effect == core::MaskEffect::Colour) uncoloured = picture;
 
-  // Colour.
-  const uint32_t x = p.vis_x / r, y = p.vis_y / r, w = p.crop_w / r, h = p.crop_h / r;
-  apply_basic_adjustments_region(picture, layer.look, x, y, w, h);
-  if (layer.curves) apply_curves(*layer.curves, picture);
-  if (layer.lut_path) {
-    if (auto lut = load_look(*layer.lut_path)) apply_lut(**lut, picture);
-  }
-  if (layer.grade) apply_grade(*layer.grade, picture, x, y, t);
+    // Colour.
+    const uint32_t x = p.vis_x / r, y = p.vis_y / r, w = p.crop_w / r, h = p.crop_h / r;
+    apply_basic_adjustments_region(picture, layer.look, x, y, w, h);
+    if (layer.curves) apply_curves(*layer.curves, picture);
+    if (layer.lut_path) {
+        if (auto lut = load_look(*layer.lut_path)) apply_lut(**lut, picture);
+    }
+    if (layer.grade) apply_grade(*layer.grade, picture, x, y, t);
 
-  // Effect, eased in and out over its `ease` seconds.
-  if (layer.effect) {
-    const ClipEffect e = effect_faded_at(*layer.effect, lt, layer.duration);
-    apply_effects(e, picture, effect_time(*layer.effect, lt));
-  }
-  if (uncoloured) apply_person_alpha(picture, *uncoloured, *mask, p.vis_x, p.vis_y, p.crop_w, p.crop_h);
+    // Effect, eased in and out over its `ease` seconds.
+    if (layer.effect) {
+        const ClipEffect e = effect_faded_at(*layer.effect, lt, layer.duration);
+        apply_effects(e, picture, effect_time(*layer.effect, lt));
+    }
+    if (uncoloured) apply_person_alpha(picture, *uncoloured, *mask, p.vis_x, p.vis_y, p.crop_w, p.crop_h);
 
-  // Adjustment layers covering t.
-  for (const auto& adj : layer.adjustments) {
-    if (!adj || !adj->active_at(t)) continue;
-    apply_adjustment_layer(*adj, picture, x, y, w, h, t, adjustment_effect_at(*adj, t));
-  }
+    // Adjustment layers covering t.
+    for (const auto& adj : layer.adjustments) {
+        if (!adj || !adj->active_at(t)) continue;
+        apply_adjustment_layer(*adj, picture, x, y, w, h, t, adjustment_effect_at(*adj, t));
+    }
 
-  if (layer.cursor) draw_cursor_at(picture, x, y, w, h, layer.crop, *layer.cursor, layer_source_time(layer, t));
+    if (layer.cursor) draw_cursor_at(picture, x, y, w, h, layer.crop, *layer.cursor, layer_source_time(layer, t));
 }
 
 struct ComposeCut {
-  bool masked = false;  // a mask cut the picture
-  bool bubble = false;  // the camera bubble's shape did
+    bool masked = false;  // a mask cut the picture
+    bool bubble = false;  // the camera bubble's shape did
 };
 
 // Masks and the camera bubble's cut-out.
 ComposeCut compose_masks(const Layer& layer, double t, const LayerPlacement& p, uint32_t r,
                          const std::optional<core::Mask>& mask, BgraFrame& picture) {
-  const uint32_t x = p.vis_x / r, y = p.vis_y / r, w = p.crop_w / r, h = p.crop_h / r;
-  if (mask) apply_mask(picture, *mask, p.vis_x, p.vis_y, p.crop_w, p.crop_h, nullptr);
-  const std::vector<core::Mask> more = more_masks_at(layer, t);
-  for (const core::Mask& extra : more) apply_mask_plain(picture, extra, p.vis_x, p.vis_y, p.crop_w, p.crop_h);
-  const bool masked = mask.has_value() || !more.empty();
+    const uint32_t x = p.vis_x / r, y = p.vis_y / r, w = p.crop_w / r, h = p.crop_h / r;
+    if (mask) apply_mask(picture, *mask, p.vis_x, p.vis_y, p.crop_w, p.crop_h, nullptr);
+    const std::vector<core::Mask> more = more_masks_at(layer, t);
+    for (const core::Mask& extra : more) apply_mask_plain(picture, extra, p.vis_x, p.vis_y, p.crop_w, p.crop_h);
+    const bool masked = mask.has_value() || !more.empty();
 
-  // The camera bubble's cut-out, as the preview draws it.
-  const bool bubble = layer.bubble && layer.bubble->shape != core::Bubble::Shape::Off;
-  if (bubble) apply_bubble_shape(picture, int32_t(x), int32_t(y), w, h, *layer.bubble);
-  return {masked, bubble};
+    // The camera bubble's cut-out, as the preview draws it.
+    const bool bubble = layer.bubble && layer.bubble->shape != core::Bubble::Shape::Off;
+    if (bubble) apply_bubble_shape(picture, int32_t(x), int32_t(y), w, h, *layer.bubble);
+    return {masked, bubble};
 }
 
 // Mirror, the transition's look, rotation, the current size, the bars' shift, blur and the motion
 // scale: the picture as it is put on the canvas, and its centre in `p`. False: nothing of it shows.
 bool compose_shape(const Layer& layer, uint32_t W, uint32_t H, uint32_t r, LayerPlacement& p, BgraFrame& picture) {
-  const TransitionLook& m = p.motion;
-  const Placement& tr = p.transform;
-  if (layer.mirror) mirror_frame(picture);
-  if (m.flash > 0.0f) whiten_frame(picture, std::min(m.flash, 1.0f));
-  apply_layer_transition(picture, m);
+    const TransitionLook& m = p.motion;
+    const Placement& tr = p.transform;
+    if (layer.mirror) mirror_frame(picture);
+    if (m.flash > 0.0f) whiten_frame(picture, std::min(m.flash, 1.0f));
+    apply_layer_transition(picture, m);
 
-  // Rotation.
-  const double angle = m.rotation + tr.rotation;
-  double reduced_angle = std::fmod(angle, 360.0);
-  if (reduced_angle < 0) reduced_angle += 360.0;
-  if (!(reduced_angle < 0.01)) picture = layer_rotate(picture, angle);
+    // Rotation.
+    const double angle = m.rotation + tr.rotation;
+    double reduced_angle = std::fmod(angle, 360.0);
+    if (reduced_angle < 0) reduced_angle += 360.0;
+    if (!(reduced_angle < 0.01)) picture = layer_rotate(picture, angle);
 
-  // Current size: the source was converted for the largest scale the layer reaches.
-  if (!p.reduced) {
-    const double big = clip_max_scale(layer);
-    if (big - 0.000001 > tr.scale) {
-      picture = frame_resize(picture, std::max<uint32_t>(1, render_u32(picture.width * tr.scale / big)),
-                             std::max<uint32_t>(1, render_u32(picture.height * tr.scale / big)));
+    // Current size: the source was converted for the largest scale the layer reaches.
+    if (!p.reduced) {
+        const double big = clip_max_scale(layer);
+        if (big - 0.000001 > tr.scale) {
+            picture = frame_resize(picture, std::max<uint32_t>(1, render_u32(picture.width * tr.scale / big)),
+                                   std::max<uint32_t>(1, render_u32(picture.height * tr.scale / big)));
+        }
     }
-  }
 
-  // The bars may move the picture by up to half their height.
-  const float ratio = render_bar_ratio(layer.look.bars_ratio);
-  if (layer.look.bars > 0.0f && H > 0 && layer.look.bars_y_offset != 0.0f && ratio > 0.0f) {
-    const float Hf = float(H);
-    const float shift =
-        layer.look.bars_y_offset * std::max(Hf - std::min(Hf, float(W) / ratio), 0.0f) / Hf * 0.5f;
-    p.cy += double(shift) * H;
-  }
-
-  // Blur, a fraction of the layer's own width as the stage blurs it (the picture is at its placed
-  // size, reduced r times while decoding).
-  const float b = m.blur + layer.blur;
-  if (b > 0.0f) {
-    const uint32_t radius = layer_blur_radius(b, picture.width, r);
-    if (r == 1) {
-      picture = fast_blur(picture, radius);
-    } else {
-      picture = box_blur(picture, std::max<uint32_t>(1, radius / r));
-      const uint32_t fw = picture.width * r, fh = picture.height * r;
-      if (std::abs(m.scale - 1.0) > 0.001) {
-        picture = frame_resize(picture, fw, fh);
-      } else {
-        const int64_t left = round_to_i64(p.cx - double(fw) / 2.0);
-        const int64_t top = round_to_i64(p.cy - double(fh) / 2.0);
-        const int64_t c0 = std::clamp<int64_t>(-left, 0, fw), c1 = std::clamp<int64_t>(int64_t(W) - left, 0, fw);
-        const int64_t r0 = std::clamp<int64_t>(-top, 0, fh), r1 = std::clamp<int64_t>(int64_t(H) - top, 0, fh);
-        if (c1 <= c0 || r1 <= r0) return false;
-        picture = frame_resample_region(picture, fw, fh, uint32_t(c0), uint32_t(c1), uint32_t(r0), uint32_t(r1));
-        p.cx = double(left + c0) + double(c1 - c0) / 2.0;
-        p.cy = double(top + r0) + double(r1 - r0) / 2.0;
-      }
+    // The bars may move the picture by up to half their height.
+    const float ratio = render_bar_ratio(layer.look.bars_ratio);
+    if (layer.look.bars > 0.0f && H > 0 && layer.look.bars_y_offset != 0.0f && ratio > 0.0f) {
+        const float Hf = float(H);
+        const float shift = layer.look.bars_y_offset * std::max(Hf - std::min(Hf, float(W) / ratio), 0.0f) / Hf * 0.5f;
+        p.cy += double(shift) * H;
     }
-  }
 
-  // Motion scale.
-  picture = transition_scaled(std::move(picture), m.scale);
-  return true;
+    // Blur, a fraction of the layer's own width as the stage blurs it (the picture is at its placed
+    // size, reduced r times while decoding).
+    const float b = m.blur + layer.blur;
+    if (b > 0.0f) {
+        const uint32_t radius = layer_blur_radius(b, picture.width, r);
+        if (r == 1) {
+            picture = fast_blur(picture, radius);
+        } else {
+            picture = box_blur(picture, std::max<uint32_t>(1, radius / r));
+            const uint32_t fw = picture.width * r, fh = picture.height * r;
+            if (std::abs(m.scale - 1.0) > 0.001) {
+                picture = frame_resize(picture, fw, fh);
+            } else {
+                const int64_t left = round_to_i64(p.cx - double(fw) / 2.0);
+                const int64_t top = round_to_i64(p.cy - double(fh) / 2.0);
+                const int64_t c0 = std::clamp<int64_t>(-left, 0, fw),
+                              c1 = std::clamp<int64_t>(int64_t(W) - left, 0, fw);
+                const int64_t r0 = std::clamp<int64_t>(-top, 0, fh), r1 = std::clamp<int64_t>(int64_t(H) - top, 0, fh);
+                if (c1 <= c0 || r1 <= r0) return false;
+                picture =
+                    frame_resample_region(picture, fw, fh, uint32_t(c0), uint32_t(c1), uint32_t(r0), uint32_t(r1));
+                p.cx = double(left + c0) + double(c1 - c0) / 2.0;
+                p.cy = double(top + r0) + double(r1 - r0) / 2.0;
+            }
+        }
+    }
+
+    // Motion scale.
+    picture = transition_scaled(std::move(picture), m.scale);
+    return true;
 }
 
 // Put on the canvas: the picture becomes the canvas when it covers it exactly and opaquely, else it
 // is blended on; then the cinema bars.
 void compose_put(const Layer& layer, double t, uint32_t W, uint32_t H, const LayerPlacement& p, bool source_has_alpha,
                  ComposeCut cut, BgraFrame& picture, Bytes& canvas, bool& started, DrawState& state) {
-  const TransitionLook& m = p.motion;
-  const Placement& tr = p.transform;
-  const bool masked = cut.masked, bubble = cut.bubble;
-  MotionOffsets offsets;
-  if (layer.motion_blur) {
-    offsets = motion_blur_offsets_for(layer.shutter_angle, t, W, H, [&](double at) {
-      const Placement q = clip_placement_at(layer, at);
-      return ShutterPlacement{q.x, q.y, q.scale, q.rotation};
-    });
-  }
-  const float opacity = tr.opacity * m.opacity;
-  const size_t canvas_size = size_t(W) * H * 4;
-  bool take_over = !started && offsets.empty() && picture.width == W && picture.height == H &&
-                   std::abs(p.cx - W / 2.0) < 0.000001 && std::abs(p.cy - H / 2.0) < 0.000001 &&
-                   opacity >= 1.0f && m.reveal >= 1.0f && m.squeeze_x >= 1.0f && m.squeeze_y >= 1.0f &&
-                   !layer.chroma_key && !render_effect_active(layer, t) && !bubble;
-  if (take_over) {
-    // Opaque only: an unmasked video without an alpha channel is; anything else is checked.
-    if (layer.still) {
-      take_over = !masked && render_all_opaque(picture);
-    } else if (masked) {
-      take_over = false;
-    } else if (source_has_alpha) {
-      take_over = render_all_opaque(picture);
+    const TransitionLook& m = p.motion;
+    const Placement& tr = p.transform;
+    const bool masked = cut.masked, bubble = cut.bubble;
+    MotionOffsets offsets;
+    if (layer.motion_blur) {
+        offsets = motion_blur_offsets_for(layer.shutter_angle, t, W, H, [&](double at) {
+            const Placement q = clip_placement_at(layer, at);
+            return ShutterPlacement{q.x, q.y, q.scale, q.rotation};
+        });
     }
-  }
-  if (take_over) {
-    Bytes old = std::move(canvas);
-    canvas = std::move(picture.data);
-    render_give_buffer(state, std::move(old), canvas_size, 2);
-  } else {
-    uint8_t mode = uint8_t(layer.blend);
-    if (canvas.size() != canvas_size) canvas = render_take_buffer(state, canvas_size, true);
-    if (!started) {
-      render_fill_black(canvas);
-      mode = 0;
+    const float opacity = tr.opacity * m.opacity;
+    const size_t canvas_size = size_t(W) * H * 4;
+    bool take_over = !started && offsets.empty() && picture.width == W && picture.height == H &&
+                     std::abs(p.cx - W / 2.0) < 0.000001 && std::abs(p.cy - H / 2.0) < 0.000001 && opacity >= 1.0f &&
+                     m.reveal >= 1.0f && m.squeeze_x >= 1.0f && m.squeeze_y >= 1.0f && !layer.chroma_key &&
+                     !render_effect_active(layer, t) && !bubble;
+    if (take_over) {
+        // Opaque only: an unmasked video without an alpha channel is; anything else is checked.
+        if (layer.still) {
+            take_over = !masked && render_all_opaque(picture);
+        } else if (masked) {
+            take_over = false;
+        } else if (source_has_alpha) {
+            take_over = render_all_opaque(picture);
+        }
     }
-    const WipeWindow wipe = wipe_window(m);
-    const RevealRect reveal = reveal_on_canvas({wipe.left, wipe.top, wipe.right, wipe.bottom}, p.cx / double(W),
-                                               p.cy / double(H), double(picture.width) / double(W),
-                                               double(picture.height) / double(H));
-    if (!offsets.empty()) {
-      blit_layer_motion_blur(canvas, W, H, picture, p.cx, p.cy, opacity, reveal, mode, offsets);
+    if (take_over) {
+        Bytes old = std::move(canvas);
+        canvas = std::move(picture.data);
+        render_give_buffer(state, std::move(old), canvas_size, 2);
     } else {
-      blit_layer(canvas, W, H, picture, p.cx, p.cy, opacity, reveal, mode);
+        uint8_t mode = uint8_t(layer.blend);
+        if (canvas.size() != canvas_size) canvas = render_take_buffer(state, canvas_size, true);
+        if (!started) {
+            render_fill_black(canvas);
+            mode = 0;
+        }
+        const WipeWindow wipe = wipe_window(m);
+        const RevealRect reveal =
+            reveal_on_canvas({wipe.left, wipe.top, wipe.right, wipe.bottom}, p.cx / double(W), p.cy / double(H),
+                             double(picture.width) / double(W), double(picture.height) / double(H));
+        if (!offsets.empty()) {
+            blit_layer_motion_blur(canvas, W, H, picture, p.cx, p.cy, opacity, reveal, mode, offsets);
+        } else {
+            blit_layer(canvas, W, H, picture, p.cx, p.cy, opacity, reveal, mode);
+        }
+        render_keep_picture(state, std::move(picture.data));
     }
-    render_keep_picture(state, std::move(picture.data));
-  }
-  draw_cinema_bars(std::span<uint8_t>(canvas.data(), canvas.size()), W, H, m.opacity * layer.look.bars,
-                   layer.look.bars_ratio);
-  started = true;
+    draw_cinema_bars(std::span<uint8_t>(canvas.data(), canvas.size()), W, H, m.opacity * layer.look.bars,
+                     layer.look.bars_ratio);
+    started = true;
 }
 
 }  // namespace
 
-void compose_layer(const std::vector<Layer>& layers, double t, uint32_t W, uint32_t H, LayerInput input,
-                   Bytes& canvas, bool& started, DrawState& state) {
-  if (input.layer >= layers.size()) throw std::out_of_range("layer number outside the job's layers");
-  const Layer& layer = layers[input.layer];
-  LayerPlacement& p = input.placement;
-  const uint32_t r = std::max<uint32_t>(input.reduction, 1);
-  bool source_has_alpha = true;
-  BgraFrame picture = compose_source(layers, t, input, r, source_has_alpha, state);
-  if (picture.width == 0 || picture.height == 0) return;
-  compose_stabilise(layer, t, p, picture);
-  const std::optional<core::Mask> mask = mask_at(layer, t);
-  compose_colour(layer, t, p, r, mask, picture);
-  const ComposeCut cut = compose_masks(layer, t, p, r, mask, picture);
-  if (!compose_shape(layer, W, H, r, p, picture)) return;
-  compose_put(layer, t, W, H, p, source_has_alpha, cut, picture, canvas, started, state);
+void compose_layer(const std::vector<Layer>& layers, double t, uint32_t W, uint32_t H, LayerInput input, Bytes& canvas,
+                   bool& started, DrawState& state) {
+    if (input.layer >= layers.size()) throw std::out_of_range("layer number outside the job's layers");
+    const Layer& layer = layers[input.layer];
+    LayerPlacement& p = input.placement;
+    const uint32_t r = std::max<uint32_t>(input.reduction, 1);
+    bool source_has_alpha = true;
+    BgraFrame picture = compose_source(layers, t, input, r, source_has_alpha, state);
+    if (picture.width == 0 || picture.height == 0) return;
+    compose_stabilise(layer, t, p, picture);
+    const std::optional<core::Mask> mask = mask_at(layer, t);
+    compose_colour(layer, t, p, r, mask, picture);
+    const ComposeCut cut = compose_masks(layer, t, p, r, mask, picture);
+    if (!compose_shape(layer, W, H, r, p, picture)) return;
+    compose_put(layer, t, W, H, p, source_has_alpha, cut, picture, canvas, started, state);
 }
 
 Bytes render_export_frame(const std::vector<Layer>& layers, const DrawText* draw_text, uint32_t W, uint32_t H,
                           FrameJob job, DrawState& state) {
-  const auto began = RenderClock::now();
-  const size_t size = size_t(W) * H * 4;
-  // Taken when first drawn on: a bottom layer that covers the canvas becomes the canvas, so a
-  // plain one-layer frame holds one picture, not two.
-  Bytes canvas;
-  auto ensure_canvas = [&] {
-    if (canvas.size() != size) canvas = render_take_buffer(state, size, true);
-  };
-  bool started = false;
-  for (size_t k = 0; k < job.layers.size(); ++k) {
-    LayerInput& input = job.layers[k];
-    if (input.placement.motion.opacity >= 1.0f || k + 1 >= job.layers.size() || input.layer >= layers.size() ||
-        job.layers[k + 1].layer >= layers.size() ||
-        !render_same_group(layers[input.layer], layers[job.layers[k + 1].layer])) {
-      compose_layer(layers, job.time, W, H, std::move(input), canvas, started, state);
-      continue;
+    const auto began = RenderClock::now();
+    const size_t size = size_t(W) * H * 4;
+    // Taken when first drawn on: a bottom layer that covers the canvas becomes the canvas, so a
+    // plain one-layer frame holds one picture, not two.
+    Bytes canvas;
+    auto ensure_canvas = [&] {
+        if (canvas.size() != size) canvas = render_take_buffer(state, size, true);
+    };
+    bool started = false;
+    for (size_t k = 0; k < job.layers.size(); ++k) {
+        LayerInput& input = job.layers[k];
+        if (input.placement.motion.opacity >= 1.0f || k + 1 >= job.layers.size() || input.layer >= layers.size() ||
+            job.layers[k + 1].layer >= layers.size() ||
+            !render_same_group(layers[input.layer], layers[job.layers[k + 1].layer])) {
+            compose_layer(layers, job.time, W, H, std::move(input), canvas, started, state);
+            continue;
+        }
+        // A blurred fill below its sharp twin fades as one picture.
+        const float group_opacity = input.placement.motion.opacity;
+        Bytes group = render_take_buffer(state, size, true);
+        bool group_started = false;
+        LayerInput sharp = std::move(job.layers[k + 1]);
+        input.placement.motion.opacity = 1.0f;
+        sharp.placement.motion.opacity = 1.0f;
+        compose_layer(layers, job.time, W, H, std::move(input), group, group_started, state);
+        compose_layer(layers, job.time, W, H, std::move(sharp), group, group_started, state);
+        if (group_started) {
+            ensure_canvas();
+            if (!started) render_fill_black(canvas);
+            const float clamped = std::isnan(group_opacity) ? 0.0f : std::clamp(group_opacity, 0.0f, 1.0f);
+            render_mix_frames(canvas, group, uint32_t(std::min(256.0f, std::round(clamped * 256.0f))));
+            started = true;
+        }
+        render_give_buffer(state, std::move(group), size, 2);
+        ++k;
     }
-    // A blurred fill below its sharp twin fades as one picture.
-    const float group_opacity = input.placement.motion.opacity;
-    Bytes group = render_take_buffer(state, size, true);
-    bool group_started = false;
-    LayerInput sharp = std::move(job.layers[k + 1]);
-    input.placement.motion.opacity = 1.0f;
-    sharp.placement.motion.opacity = 1.0f;
-    compose_layer(layers, job.time, W, H, std::move(input), group, group_started, state);
-    compose_layer(layers, job.time, W, H, std::move(sharp), group, group_started, state);
-    if (group_started) {
-      ensure_canvas();
-      if (!started) render_fill_black(canvas);
-      const float clamped = std::isnan(group_opacity) ? 0.0f : std::clamp(group_opacity, 0.0f, 1.0f);
-      render_mix_frames(canvas, group, uint32_t(std::min(256.0f, std::round(clamped * 256.0f))));
-      started = true;
+    if (!started) {
+        ensure_canvas();
+        render_fill_black(canvas);
     }
-    render_give_buffer(state, std::move(group), size, 2);
-    ++k;
-  }
-  if (!started) {
-    ensure_canvas();
-    render_fill_black(canvas);
-  }
-  const auto composed = RenderClock::now();
-  if (ExportTimingCounters* timing = export_timing()) {
-    export_timing_add(*timing, ExportCounter::compose,
-                      std::chrono::duration_cast<std::chrono::nanoseconds>(composed - began));
-  }
-  if (draw_text && *draw_text) {
-    (*draw_text)(job.time, std::span<uint8_t>(canvas.data(), canvas.size()), W, H);
-    export_timing_since(ExportCounter::titles_captions, composed);
-  }
-  return canvas;
+    const auto composed = RenderClock::now();
+    if (ExportTimingCounters* timing = export_timing()) {
+        export_timing_add(*timing, ExportCounter::compose,
+                          std::chrono::duration_cast<std::chrono::nanoseconds>(composed - began));
+    }
+    if (draw_text && *draw_text) {
+        (*draw_text)(job.time, std::span<uint8_t>(canvas.data(), canvas.size()), W, H);
+        export_timing_since(ExportCounter::titles_captions, composed);
+    }
+    return canvas;
 }
 
 BgraFrame render_still_frame(const std::vector<Layer>& layers,
                              const std::vector<std::shared_ptr<const BgraFrame>>& pictures, double t, uint32_t W,
                              uint32_t H) {
-  FrameJob job;
-  job.time = t;
-  const size_t n = std::min(layers.size(), pictures.size());
-  for (size_t i = 0; i < n; ++i) {
-    const Layer& layer = layers[i];
-    if (!pictures[i] || !(layer.start <= t && t < layer.start + layer.duration)) continue;
-    // The picture at the size the layer's source would be decoded for this canvas.
-    const FrameSize size = still_layer_size(layer, pictures[i]->width, pictures[i]->height, W, H);
-    auto resized = std::make_shared<const BgraFrame>(
-        frame_resize(*pictures[i], std::max<uint32_t>(size.width, 2), std::max<uint32_t>(size.height, 2)));
-    auto placement = layer_placement(layer, t, resized->width, resized->height, W, H, false);
-    if (!placement) continue;
-    job.layers.push_back(LayerInput{StillPicture{std::move(resized)}, std::move(*placement), i, 1});
-  }
-  DrawState state;
-  BgraFrame out;
-  out.data = render_export_frame(layers, nullptr, W, H, std::move(job), state);
-  out.width = W;
-  out.height = H;
-  out.time = t;
-  return out;
+    FrameJob job;
+    job.time = t;
+    const size_t n = std::min(layers.size(), pictures.size());
+    for (size_t i = 0; i < n; ++i) {
+        const Layer& layer = layers[i];
+        if (!pictures[i] || !(layer.start <= t && t < layer.start + layer.duration)) continue;
+        // The picture at the size the layer's source would be decoded for this canvas.
+        const FrameSize size = still_layer_size(layer, pictures[i]->width, pictures[i]->height, W, H);
+        auto resized = std::make_shared<const BgraFrame>(
+            frame_resize(*pictures[i], std::max<uint32_t>(size.width, 2), std::max<uint32_t>(size.height, 2)));
+        auto placement = layer_placement(layer, t, resized->width, resized->height, W, H, false);
+        if (!placement) continue;
+        job.layers.push_back(LayerInput{StillPicture{std::move(resized)}, std::move(*placement), i, 1});
+    }
+    DrawState state;
+    BgraFrame out;
+    out.data = render_export_frame(layers, nullptr, W, H, std::move(job), state);
+    out.width = W;
+    out.height = H;
+    out.time = t;
+    return out;
 }
 
 OutputConverter::~OutputConverter() {
-  sws_freeContext(ctx_);
-  av_buffer_pool_uninit(&frames_);  // frames still with the writer keep their buffers
+    sws_freeContext(ctx_);
+    av_buffer_pool_uninit(&frames_);  // frames still with the writer keep their buffers
 }
 
 bool OutputConverter::attach_pooled_buffer(AVFrame* dst) {
-  if (frames_ == nullptr) return false;
-  dst->buf[0] = av_buffer_pool_get(frames_);
-  if (dst->buf[0] == nullptr) return false;
-  for (int i = 0; i < 4; ++i) {
-    dst->linesize[i] = linesize_[i];
-    dst->data[i] = linesize_[i] != 0 ? dst->buf[0]->data + offset_[i] : nullptr;
-  }
-  dst->extended_data = dst->data;
-  return true;
+    if (frames_ == nullptr) return false;
+    dst->buf[0] = av_buffer_pool_get(frames_);
+    if (dst->buf[0] == nullptr) return false;
+    for (int i = 0; i < 4; ++i) {
+        dst->linesize[i] = linesize_[i];
+        dst->data[i] = linesize_[i] != 0 ? dst->buf[0]->data + offset_[i] : nullptr;
+    }
+    dst->extended_data = dst->data;
+    return true;
 }
 
 MediaResult<void> OutputConverter::prepare(uint32_t W, uint32_t H, AVPixelFormat format) {
-  if (!ctx_ || w_ != W || h_ != H || format_ != format) {
-    sws_freeContext(ctx_);
-    ctx_ = sws_alloc_context();
-    if (!ctx_) return fail(AVERROR(ENOMEM));
-    av_opt_set_int(ctx_, "srcw", int(W), 0);
-    av_opt_set_int(ctx_, "srch", int(H), 0);
-    av_opt_set_int(ctx_, "src_format", AV_PIX_FMT_BGRA, 0);
-    av_opt_set_int(ctx_, "dstw", int(W), 0);
-    av_opt_set_int(ctx_, "dsth", int(H), 0);
-    av_opt_set_int(ctx_, "dst_format", format, 0);
-    av_opt_set_int(ctx_, "sws_flags", SWS_BILINEAR, 0);
-    av_opt_set_int(ctx_, "threads", bands_, 0);
-    const int made = sws_init_context(ctx_, nullptr, nullptr);
-    if (made < 0) {
-      sws_freeContext(ctx_);
-      ctx_ = nullptr;
-      return fail(made);
+    if (!ctx_ || w_ != W || h_ != H || format_ != format) {
+        sws_freeContext(ctx_);
+        ctx_ = sws_alloc_context();
+        if (!ctx_) return fail(AVERROR(ENOMEM));
+        av_opt_set_int(ctx_, "srcw", int(W), 0);
+        av_opt_set_int(ctx_, "srch", int(H), 0);
+        av_opt_set_int(ctx_, "src_format", AV_PIX_FMT_BGRA, 0);
+        av_opt_set_int(ctx_, "dstw", int(W), 0);
+        av_opt_set_int(ctx_, "dsth", int(H), 0);
+        av_opt_set_int(ctx_, "dst_format", format, 0);
+        av_opt_set_int(ctx_, "sws_flags", SWS_BILINEAR, 0);
+        av_opt_set_int(ctx_, "threads", bands_, 0);
+        const int made = sws_init_context(ctx_, nullptr, nullptr);
+        if (made < 0) {
+            sws_freeContext(ctx_);
+            ctx_ = nullptr;
+            return fail(made);
+        }
+        // Full-range RGB in, limited-range BT.709 out, as the stream is tagged (libswscale passes the
+        // details on to the contexts of its bands).
+        sws_setColorspaceDetails(ctx_, sws_getCoefficients(SWS_CS_ITU709), 1, sws_getCoefficients(SWS_CS_ITU709), 0, 0,
+                                 1 << 16, 1 << 16);
+        w_ = W;
+        h_ = H;
+        format_ = format;
+        // Learn the layout av_frame_get_buffer gives this size and format; pool it when it is one buffer.
+        av_buffer_pool_uninit(&frames_);
+        FramePtr probe = make_frame();
+        if (!probe) return fail(AVERROR(ENOMEM));
+        probe->format = format;
+        probe->width = int(W);
+        probe->height = int(H);
+        const int rc = av_frame_get_buffer(probe.get(), 32);
+        if (rc < 0) return fail(rc);
+        if (probe->buf[0] != nullptr && probe->buf[1] == nullptr) {
+            for (int i = 0; i < 4; ++i) {
+                linesize_[i] = probe->linesize[i];
+                offset_[i] = probe->data[i] != nullptr ? probe->data[i] - probe->buf[0]->data : 0;
+            }
+            frames_ = av_buffer_pool_init(probe->buf[0]->size, nullptr);
+        }
     }
-    // Full-range RGB in, limited-range BT.709 out, as the stream is tagged (libswscale passes the
-    // details on to the contexts of its bands).
-    sws_setColorspaceDetails(ctx_, sws_getCoefficients(SWS_CS_ITU709), 1, sws_getCoefficients(SWS_CS_ITU709), 0, 0,
-                             1 << 16, 1 << 16);
-    w_ = W;
-    h_ = H;
-    format_ = format;
-    // Learn the layout av_frame_get_buffer gives this size and format; pool it when it is one buffer.
-    av_buffer_pool_uninit(&frames_);
-    FramePtr probe = make_frame();
-    if (!probe) return fail(AVERROR(ENOMEM));
-    probe->format = format;
-    probe->width = int(W);
-    probe->height = int(H);
-    const int rc = av_frame_get_buffer(probe.get(), 32);
-    if (rc < 0) return fail(rc);
-    if (probe->buf[0] != nullptr && probe->buf[1] == nullptr) {
-      for (int i = 0; i < 4; ++i) {
-        linesize_[i] = probe->linesize[i];
-        offset_[i] = probe->data[i] != nullptr ? probe->data[i] - probe->buf[0]->data : 0;
-      }
-      frames_ = av_buffer_pool_init(probe->buf[0]->size, nullptr);
-    }
-  }
-  return {};
+    return {};
 }
 
 MediaResult<FramePtr> OutputConverter::convert(std::span<const uint8_t> canvas, uint32_t W, uint32_t H,
                                                AVPixelFormat format, uint64_t index) {
-  auto ready = prepare(W, H, format);
-  if (!ready) return std::unexpected(ready.error());
-  FramePtr dst = make_frame();
-  if (!dst) return fail(AVERROR(ENOMEM));
-  dst->format = format;
-  dst->width = int(W);
-  dst->height = int(H);
-  int rc = 0;
-  if (!attach_pooled_buffer(dst.get())) {
-    rc = av_frame_get_buffer(dst.get(), 32);
+    auto ready = prepare(W, H, format);
+    if (!ready) return std::unexpected(ready.error());
+    FramePtr dst = make_frame();
+    if (!dst) return fail(AVERROR(ENOMEM));
+    dst->format = format;
+    dst->width = int(W);
+    dst->height = int(H);
+    int rc = 0;
+    if (!attach_pooled_buffer(dst.get())) {
+        rc = av_frame_get_buffer(dst.get(), 32);
+        if (rc < 0) return fail(rc);
+    }
+    dst->color_range = AVCOL_RANGE_MPEG;
+    dst->color_primaries = AVCOL_PRI_BT709;
+    dst->color_trc = AVCOL_TRC_BT709;
+    dst->colorspace = AVCOL_SPC_BT709;
+    if (canvas.size() < size_t(W) * H * 4) return fail(AVERROR(EINVAL));
+    // The canvas seen as a frame without copying it: libswscale takes a reference to its source,
+    // which would copy a frame that owns no buffer.
+    FramePtr src = make_frame();
+    if (!src) return fail(AVERROR(ENOMEM));
+    src->buf[0] = av_buffer_create(
+        const_cast<uint8_t*>(canvas.data()), canvas.size(), [](void*, uint8_t*) {}, nullptr, AV_BUFFER_FLAG_READONLY);
+    if (src->buf[0] == nullptr) return fail(AVERROR(ENOMEM));
+    src->data[0] = const_cast<uint8_t*>(canvas.data());
+    src->linesize[0] = int(W) * 4;
+    src->format = AV_PIX_FMT_BGRA;
+    src->width = int(W);
+    src->height = int(H);
+    src->color_range = AVCOL_RANGE_JPEG;
+    rc = sws_scale_frame(ctx_, dst.get(), src.get());
     if (rc < 0) return fail(rc);
-  }
-  dst->color_range = AVCOL_RANGE_MPEG;
-  dst->color_primaries = AVCOL_PRI_BT709;
-  dst->color_trc = AVCOL_TRC_BT709;
-  dst->colorspace = AVCOL_SPC_BT709;
-  if (canvas.size() < size_t(W) * H * 4) return fail(AVERROR(EINVAL));
-  // The canvas seen as a frame without copying it: libswscale takes a reference to its source,
-  // which would copy a frame that owns no buffer.
-  FramePtr src = make_frame();
-  if (!src) return fail(AVERROR(ENOMEM));
-  src->buf[0] = av_buffer_create(const_cast<uint8_t*>(canvas.data()), canvas.size(), [](void*, uint8_t*) {},
-                                 nullptr, AV_BUFFER_FLAG_READONLY);
-  if (src->buf[0] == nullptr) return fail(AVERROR(ENOMEM));
-  src->data[0] = const_cast<uint8_t*>(canvas.data());
-  src->linesize[0] = int(W) * 4;
-  src->format = AV_PIX_FMT_BGRA;
-  src->width = int(W);
-  src->height = int(H);
-  src->color_range = AVCOL_RANGE_JPEG;
-  rc = sws_scale_frame(ctx_, dst.get(), src.get());
-  if (rc < 0) return fail(rc);
-  dst->pts = int64_t(index);
-  return dst;
+    dst->pts = int64_t(index);
+    return dst;
 }
 
 namespace {
@@ -669,9 +670,9 @@ namespace {
 // 8-bit 4:2:0 YUV whose numbers mean the encoder's colours (BT.709, limited range): it can be
 // scaled and placed without a colour change.
 bool render_in_output_colours(const AVFrame* src) {
-  if (src == nullptr || (src->format != AV_PIX_FMT_YUV420P && src->format != AV_PIX_FMT_NV12)) return false;
-  return effective_colorspace(src) == AVCOL_SPC_BT709 && src->color_range != AVCOL_RANGE_JPEG &&
-         src->color_trc != AVCOL_TRC_SMPTE2084 && src->color_trc != AVCOL_TRC_ARIB_STD_B67;
+    if (src == nullptr || (src->format != AV_PIX_FMT_YUV420P && src->format != AV_PIX_FMT_NV12)) return false;
+    return effective_colorspace(src) == AVCOL_SPC_BT709 && src->color_range != AVCOL_RANGE_JPEG &&
+           src->color_trc != AVCOL_TRC_SMPTE2084 && src->color_trc != AVCOL_TRC_ARIB_STD_B67;
 }
 
 // The encoder formats the layers can be composed in: 4:2:0 with planar or interleaved chroma.
@@ -679,82 +680,86 @@ bool render_yuv_output(AVPixelFormat format) { return format == AV_PIX_FMT_YUV42
 
 // Nothing but the picture's place and size: no colour work, effect, mask, blur or blend.
 bool render_layer_untouched(const Layer& layer) {
-  return !layer.still && !layer.steady && !layer.chroma_key && !layer.mask && !layer.mask_keys &&
-         layer.more_masks.empty() && layer.look == core::Look{} && !layer.curves && !layer.lut_path &&
-         !layer.grade && !layer.effect && layer.adjustments.empty() && !layer.cursor &&
-         (!layer.bubble || layer.bubble->shape == core::Bubble::Shape::Off) && !layer.mirror && layer.blur <= 0.0f &&
-         !layer.motion_blur && layer.bubble_hiders.empty();
+    return !layer.still && !layer.steady && !layer.chroma_key && !layer.mask && !layer.mask_keys &&
+           layer.more_masks.empty() && layer.look == core::Look{} && !layer.curves && !layer.lut_path && !layer.grade &&
+           !layer.effect && layer.adjustments.empty() && !layer.cursor &&
+           (!layer.bubble || layer.bubble->shape == core::Bubble::Shape::Off) && !layer.mirror && layer.blur <= 0.0f &&
+           !layer.motion_blur && layer.bubble_hiders.empty();
 }
 
 // Upright, opaque and not in a transition.
 bool render_placement_unmoved(const LayerPlacement& p) {
-  const double turn = std::fmod(p.motion.rotation + p.transform.rotation, 360.0);
-  return p.motion == TransitionLook{} && p.transform.opacity >= 1.0f && (turn == 0.0 || turn == -0.0);
+    const double turn = std::fmod(p.motion.rotation + p.transform.rotation, 360.0);
+    return p.motion == TransitionLook{} && p.transform.opacity >= 1.0f && (turn == 0.0 || turn == -0.0);
 }
 
 // The whole converted picture is drawn, at the size it is converted to.
 bool render_drawn_whole(const Layer& layer, const LayerPlacement& p, const RawPicture& raw) {
-  return raw.crop == CropRect{} && p.src_x == 0 && p.src_y == 0 && p.src_w == raw.width && p.src_h == raw.height &&
-         p.vis_x == 0 && p.vis_y == 0 && p.crop_w == raw.width && p.crop_h == raw.height &&
-         (p.reduced || !(clip_max_scale(layer) - 0.000001 > p.transform.scale));
+    return raw.crop == CropRect{} && p.src_x == 0 && p.src_y == 0 && p.src_w == raw.width && p.src_h == raw.height &&
+           p.vis_x == 0 && p.vis_y == 0 && p.crop_w == raw.width && p.crop_h == raw.height &&
+           (p.reduced || !(clip_max_scale(layer) - 0.000001 > p.transform.scale));
 }
 
 }  // namespace
 
 const AVFrame* pass_through_picture(const std::vector<Layer>& layers, const FrameJob& job, uint32_t W, uint32_t H) {
-  if (job.layers.size() != 1) return nullptr;
-  const LayerInput& input = job.layers.front();
-  const auto* raw = std::get_if<RawPicture>(&input.picture);
-  if (raw == nullptr || !raw->frame || input.layer >= layers.size() || input.reduction != 1) return nullptr;
-  const AVFrame* src = raw->frame->frame.get();
-  if (src == nullptr || raw->frame->rotation != 0 || raw->width != W || raw->height != H || src->width != int(W) ||
-      src->height != int(H) || !render_in_output_colours(src))
-    return nullptr;
-  const Layer& layer = layers[input.layer];
-  const LayerPlacement& p = input.placement;
-  const bool centred = std::abs(p.cx - W / 2.0) < 0.000001 && std::abs(p.cy - H / 2.0) < 0.000001;
-  return centred && render_drawn_whole(layer, p, *raw) && render_placement_unmoved(p) && render_layer_untouched(layer)
-             ? src
-             : nullptr;
+    if (job.layers.size() != 1) return nullptr;
+    const LayerInput& input = job.layers.front();
+    const auto* raw = std::get_if<RawPicture>(&input.picture);
+    if (raw == nullptr || !raw->frame || input.layer >= layers.size() || input.reduction != 1) return nullptr;
+    const AVFrame* src = raw->frame->frame.get();
+    if (src == nullptr || raw->frame->rotation != 0 || raw->width != W || raw->height != H || src->width != int(W) ||
+        src->height != int(H) || !render_in_output_colours(src))
+        return nullptr;
+    const Layer& layer = layers[input.layer];
+    const LayerPlacement& p = input.placement;
+    const bool centred = std::abs(p.cx - W / 2.0) < 0.000001 && std::abs(p.cy - H / 2.0) < 0.000001;
+    return centred && render_drawn_whole(layer, p, *raw) && render_placement_unmoved(p) && render_layer_untouched(layer)
+               ? src
+               : nullptr;
 }
 
 std::optional<std::vector<YuvLayer>> yuv_composed_layers(const std::vector<Layer>& layers, const FrameJob& job,
                                                          uint32_t W, uint32_t H, AVPixelFormat format) {
-  if (job.layers.empty() || !render_yuv_output(format) || W == 0 || H == 0) return std::nullopt;
-  std::vector<YuvLayer> out;
-  out.reserve(job.layers.size());
-  for (size_t k = 0; k < job.layers.size(); ++k) {
-    const LayerInput& input = job.layers[k];
-    const auto* raw = std::get_if<RawPicture>(&input.picture);
-    if (raw == nullptr || !raw->frame || input.layer >= layers.size() || input.reduction != 1) return std::nullopt;
-    const AVFrame* src = raw->frame->frame.get();
-    if (src == nullptr || raw->frame->rotation != 0 || src->width <= 0 || src->height <= 0 || raw->width < 2 ||
-        raw->height < 2 || raw->width > 16384 || raw->height > 16384 || !render_in_output_colours(src))
-      return std::nullopt;
-    const Layer& layer = layers[input.layer];
-    const LayerPlacement& p = input.placement;
-    if (!render_drawn_whole(layer, p, *raw) || !render_placement_unmoved(p) || !render_layer_untouched(layer))
-      return std::nullopt;
-    // The blend mode of the bottom layer is not used: it is drawn over black.
-    if (k > 0 && layer.blend != BlendMode::Normal) return std::nullopt;
-    // Placed where blit_layer would put it.
-    const YuvLayer part{src, input.layer, raw->width, raw->height, round_to_i64(p.cx - double(raw->width) / 2.0),
-                        round_to_i64(double(raw->height) * -0.5 + p.cy)};
-    // The part on the canvas starts at a chroma sample of the canvas and ends at one or at the
-    // canvas's edge: each chroma sample of the frame is then the picture's own or the one below, as
-    // the 2 × 2 mean of the canvas would be. (An odd start inside the picture moves the picture's
-    // chroma samples to it while scaling.)
-    const int64_t x0 = std::max<int64_t>(0, -part.left), y0 = std::max<int64_t>(0, -part.top);
-    const int64_t x1 = std::min<int64_t>(part.width, int64_t(W) - part.left);
-    const int64_t y1 = std::min<int64_t>(part.height, int64_t(H) - part.top);
-    if (x1 <= x0 || y1 <= y0) continue;  // off the canvas
-    const auto even = [](int64_t v) { return v % 2 == 0; };
-    if (!even(part.left + x0) || !even(part.top + y0)) return std::nullopt;
-    if ((part.left + x1 < int64_t(W) && !even(x1 - x0)) || (part.top + y1 < int64_t(H) && !even(y1 - y0)))
-      return std::nullopt;
-    out.push_back(part);
-  }
-  return out;
+    if (job.layers.empty() || !render_yuv_output(format) || W == 0 || H == 0) return std::nullopt;
+    std::vector<YuvLayer> out;
+    out.reserve(job.layers.size());
+    for (size_t k = 0; k < job.layers.size(); ++k) {
+        const LayerInput& input = job.layers[k];
+        const auto* raw = std::get_if<RawPicture>(&input.picture);
+        if (raw == nullptr || !raw->frame || input.layer >= layers.size() || input.reduction != 1) return std::nullopt;
+        const AVFrame* src = raw->frame->frame.get();
+        if (src == nullptr || raw->frame->rotation != 0 || src->width <= 0 || src->height <= 0 || raw->width < 2 ||
+            raw->height < 2 || raw->width > 16384 || raw->height > 16384 || !render_in_output_colours(src))
+            return std::nullopt;
+        const Layer& layer = layers[input.layer];
+        const LayerPlacement& p = input.placement;
+        if (!render_drawn_whole(layer, p, *raw) || !render_placement_unmoved(p) || !render_layer_untouched(layer))
+            return std::nullopt;
+        // The blend mode of the bottom layer is not used: it is drawn over black.
+        if (k > 0 && layer.blend != BlendMode::Normal) return std::nullopt;
+        // Placed where blit_layer would put it.
+        const YuvLayer part{src,
+                            input.layer,
+                            raw->width,
+                            raw->height,
+                            round_to_i64(p.cx - double(raw->width) / 2.0),
+                            round_to_i64(double(raw->height) * -0.5 + p.cy)};
+        // The part on the canvas starts at a chroma sample of the canvas and ends at one or at the
+        // canvas's edge: each chroma sample of the frame is then the picture's own or the one below, as
+        // the 2 × 2 mean of the canvas would be. (An odd start inside the picture moves the picture's
+        // chroma samples to it while scaling.)
+        const int64_t x0 = std::max<int64_t>(0, -part.left), y0 = std::max<int64_t>(0, -part.top);
+        const int64_t x1 = std::min<int64_t>(part.width, int64_t(W) - part.left);
+        const int64_t y1 = std::min<int64_t>(part.height, int64_t(H) - part.top);
+        if (x1 <= x0 || y1 <= y0) continue;  // off the canvas
+        const auto even = [](int64_t v) { return v % 2 == 0; };
+        if (!even(part.left + x0) || !even(part.top + y0)) return std::nullopt;
+        if ((part.left + x1 < int64_t(W) && !even(x1 - x0)) || (part.top + y1 < int64_t(H) && !even(y1 - y0)))
+            return std::nullopt;
+        out.push_back(part);
+    }
+    return out;
 }
 
 namespace {
@@ -767,29 +772,31 @@ int64_t render_yuv_step(const AVFrame* f, int plane) { return plane > 0 && f->fo
 // A header over the w × h part of a 4:2:0 frame at an even (x, y), owning nothing: libswscale
 // writes the part in place.
 FramePtr render_yuv_window(const AVFrame* frame, int64_t x, int64_t y, uint32_t w, uint32_t h) {
-  FramePtr f = make_frame();
-  if (!f) return f;
-  f->buf[0] = av_buffer_create(frame->data[0], 1, [](void*, uint8_t*) {}, nullptr, 0);
-  if (f->buf[0] == nullptr) return nullptr;
-  for (int i = 0; i < render_yuv_planes(frame); ++i) {
-    const int64_t shift = i == 0 ? 0 : 1;
-    f->data[i] = frame->data[i] + (y >> shift) * frame->linesize[i] + (x >> shift) * render_yuv_step(frame, i);
-    f->linesize[i] = frame->linesize[i];
-  }
-  f->format = frame->format;
-  f->width = int(w);
-  f->height = int(h);
-  f->color_range = frame->color_range;
-  f->colorspace = frame->colorspace;
-  return f;
+    FramePtr f = make_frame();
+    if (!f) return f;
+    f->buf[0] = av_buffer_create(
+        frame->data[0], 1, [](void*, uint8_t*) {}, nullptr, 0);
+    if (f->buf[0] == nullptr) return nullptr;
+    for (int i = 0; i < render_yuv_planes(frame); ++i) {
+        const int64_t shift = i == 0 ? 0 : 1;
+        f->data[i] = frame->data[i] + (y >> shift) * frame->linesize[i] + (x >> shift) * render_yuv_step(frame, i);
+        f->linesize[i] = frame->linesize[i];
+    }
+    f->format = frame->format;
+    f->width = int(w);
+    f->height = int(h);
+    f->color_range = frame->color_range;
+    f->colorspace = frame->colorspace;
+    return f;
 }
 
 void render_fill_yuv_black(AVFrame* f) {
-  for (int i = 0; i < render_yuv_planes(f); ++i) {
-    const int rows = i == 0 ? f->height : (f->height + 1) / 2;
-    const int64_t bytes = (i == 0 ? f->width : (f->width + 1) / 2) * render_yuv_step(f, i);
-    for (int y = 0; y < rows; ++y) std::memset(f->data[i] + ptrdiff_t(y) * f->linesize[i], i == 0 ? 16 : 128, size_t(bytes));
-  }
+    for (int i = 0; i < render_yuv_planes(f); ++i) {
+        const int rows = i == 0 ? f->height : (f->height + 1) / 2;
+        const int64_t bytes = (i == 0 ? f->width : (f->width + 1) / 2) * render_yuv_step(f, i);
+        for (int y = 0; y < rows; ++y)
+            std::memset(f->data[i] + ptrdiff_t(y) * f->linesize[i], i == 0 ? 16 : 128, size_t(bytes));
+    }
 }
 
 }  // namespace
@@ -797,170 +804,172 @@ void render_fill_yuv_black(AVFrame* f) {
 MediaResult<FramePtr> OutputConverter::compose(const std::vector<Layer>& layers, double t,
                                                std::span<const YuvLayer> parts, uint32_t W, uint32_t H,
                                                AVPixelFormat format, uint64_t index, DrawState& state) {
-  if (!render_yuv_output(format)) return fail(AVERROR(EINVAL));
-  auto ready = prepare(W, H, format);
-  if (!ready) return std::unexpected(ready.error());
-  FramePtr dst = make_frame();
-  if (!dst) return fail(AVERROR(ENOMEM));
-  dst->format = format;
-  dst->width = int(W);
-  dst->height = int(H);
-  if (!attach_pooled_buffer(dst.get())) {
-    const int rc = av_frame_get_buffer(dst.get(), 32);
-    if (rc < 0) return fail(rc);
-  }
-  dst->color_range = AVCOL_RANGE_MPEG;
-  dst->color_primaries = AVCOL_PRI_BT709;
-  dst->color_trc = AVCOL_TRC_BT709;
-  dst->colorspace = AVCOL_SPC_BT709;
-  const auto covers = [&](const YuvLayer& part) {
-    return part.left <= 0 && part.top <= 0 && part.left + int64_t(part.width) >= int64_t(W) &&
-           part.top + int64_t(part.height) >= int64_t(H);
-  };
-  if (parts.empty() || !covers(parts.front())) render_fill_yuv_black(dst.get());
-  for (const YuvLayer& part : parts) {
-    FrameScaler& scaler = render_scaler_for(layers, part.layer, t, state.yuv_scalers)->second;
-    const int64_t x0 = std::max<int64_t>(0, -part.left), y0 = std::max<int64_t>(0, -part.top);
-    const int64_t x1 = std::min<int64_t>(part.width, int64_t(W) - part.left);
-    const int64_t y1 = std::min<int64_t>(part.height, int64_t(H) - part.top);
-    if (x1 <= x0 || y1 <= y0) continue;
-    // libswscale writes rows in whole vector widths: a window narrower than its rows' room would
-    // have the pixels right of it overwritten, so only one of a whole 32 columns (16 chroma
-    // samples) or one that reaches the frame's right edge (its rows' padding takes the rest) is
-    // scaled in place.
-    const bool in_place = x0 == 0 && y0 == 0 && x1 == int64_t(part.width) && y1 == int64_t(part.height) &&
-                          (part.width % 32 == 0 || part.left + int64_t(part.width) == int64_t(W));
-    if (in_place) {
-      // Inside the canvas: scaled straight into its place in the frame.
-      FramePtr window = render_yuv_window(dst.get(), part.left, part.top, part.width, part.height);
-      if (!window) return fail(AVERROR(ENOMEM));
-      auto scaled = scaler.main.scale(window.get(), part.picture);
-      if (!scaled) return std::unexpected(scaled.error());
-      scaler.intermediate.reset();
-      continue;
+    if (!render_yuv_output(format)) return fail(AVERROR(EINVAL));
+    auto ready = prepare(W, H, format);
+    if (!ready) return std::unexpected(ready.error());
+    FramePtr dst = make_frame();
+    if (!dst) return fail(AVERROR(ENOMEM));
+    dst->format = format;
+    dst->width = int(W);
+    dst->height = int(H);
+    if (!attach_pooled_buffer(dst.get())) {
+        const int rc = av_frame_get_buffer(dst.get(), 32);
+        if (rc < 0) return fail(rc);
     }
-    // Larger than the canvas, partly off it or of an odd width: scaled whole (as the canvas path
-    // converts it), then the part on the canvas copied, plane by plane. Where that part starts at an odd column or row
-    // of the picture, the picture's chroma samples are sited one luma pixel later (between the
-    // columns or rows the frame's pairs take) than libswscale's middle of a pair, 128.
-    AVFrame* whole = scaler.intermediate.get();
-    if (!whole || whole->width != int(part.width) || whole->height != int(part.height)) {
-      scaler.intermediate = make_frame();
-      whole = scaler.intermediate.get();
-      if (!whole) return fail(AVERROR(ENOMEM));
-      whole->format = format;
-      whole->width = int(part.width);
-      whole->height = int(part.height);
-      whole->color_range = AVCOL_RANGE_MPEG;
-      whole->colorspace = AVCOL_SPC_BT709;
-      const int rc = av_frame_get_buffer(whole, 32);
-      if (rc < 0) {
-        scaler.intermediate.reset();
-        return fail(rc);
-      }
+    dst->color_range = AVCOL_RANGE_MPEG;
+    dst->color_primaries = AVCOL_PRI_BT709;
+    dst->color_trc = AVCOL_TRC_BT709;
+    dst->colorspace = AVCOL_SPC_BT709;
+    const auto covers = [&](const YuvLayer& part) {
+        return part.left <= 0 && part.top <= 0 && part.left + int64_t(part.width) >= int64_t(W) &&
+               part.top + int64_t(part.height) >= int64_t(H);
+    };
+    if (parts.empty() || !covers(parts.front())) render_fill_yuv_black(dst.get());
+    for (const YuvLayer& part : parts) {
+        FrameScaler& scaler = render_scaler_for(layers, part.layer, t, state.yuv_scalers)->second;
+        const int64_t x0 = std::max<int64_t>(0, -part.left), y0 = std::max<int64_t>(0, -part.top);
+        const int64_t x1 = std::min<int64_t>(part.width, int64_t(W) - part.left);
+        const int64_t y1 = std::min<int64_t>(part.height, int64_t(H) - part.top);
+        if (x1 <= x0 || y1 <= y0) continue;
+        // libswscale writes rows in whole vector widths: a window narrower than its rows' room would
+        // have the pixels right of it overwritten, so only one of a whole 32 columns (16 chroma
+        // samples) or one that reaches the frame's right edge (its rows' padding takes the rest) is
+        // scaled in place.
+        const bool in_place = x0 == 0 && y0 == 0 && x1 == int64_t(part.width) && y1 == int64_t(part.height) &&
+                              (part.width % 32 == 0 || part.left + int64_t(part.width) == int64_t(W));
+        if (in_place) {
+            // Inside the canvas: scaled straight into its place in the frame.
+            FramePtr window = render_yuv_window(dst.get(), part.left, part.top, part.width, part.height);
+            if (!window) return fail(AVERROR(ENOMEM));
+            auto scaled = scaler.main.scale(window.get(), part.picture);
+            if (!scaled) return std::unexpected(scaled.error());
+            scaler.intermediate.reset();
+            continue;
+        }
+        // Larger than the canvas, partly off it or of an odd width: scaled whole (as the canvas path
+        // converts it), then the part on the canvas copied, plane by plane. Where that part starts at an odd column or
+        // row of the picture, the picture's chroma samples are sited one luma pixel later (between the columns or rows
+        // the frame's pairs take) than libswscale's middle of a pair, 128.
+        AVFrame* whole = scaler.intermediate.get();
+        if (!whole || whole->width != int(part.width) || whole->height != int(part.height)) {
+            scaler.intermediate = make_frame();
+            whole = scaler.intermediate.get();
+            if (!whole) return fail(AVERROR(ENOMEM));
+            whole->format = format;
+            whole->width = int(part.width);
+            whole->height = int(part.height);
+            whole->color_range = AVCOL_RANGE_MPEG;
+            whole->colorspace = AVCOL_SPC_BT709;
+            const int rc = av_frame_get_buffer(whole, 32);
+            if (rc < 0) {
+                scaler.intermediate.reset();
+                return fail(rc);
+            }
+        }
+        const int h_pos = x0 % 2 != 0 ? 128 + 256 : kDefaultChromaPosition;
+        const int v_pos = y0 % 2 != 0 ? 128 + 256 : kDefaultChromaPosition;
+        auto scaled = scaler.main.scale(whole, part.picture, h_pos, v_pos);
+        if (!scaled) return std::unexpected(scaled.error());
+        for (int i = 0; i < render_yuv_planes(dst.get()); ++i) {
+            const int64_t shift = i == 0 ? 0 : 1, step = render_yuv_step(dst.get(), i);
+            const int64_t rows =
+                i == 0 ? y1 - y0 : std::min((y1 - y0 + 1) / 2, (int64_t(H) + 1) / 2 - ((part.top + y0) >> 1));
+            const int64_t cols =
+                i == 0 ? x1 - x0 : std::min((x1 - x0 + 1) / 2, (int64_t(W) + 1) / 2 - ((part.left + x0) >> 1));
+            const uint8_t* from = whole->data[i] + (y0 >> shift) * whole->linesize[i] + (x0 >> shift) * step;
+            uint8_t* to =
+                dst->data[i] + ((part.top + y0) >> shift) * dst->linesize[i] + ((part.left + x0) >> shift) * step;
+            for (int64_t y = 0; y < rows; ++y)
+                std::memcpy(to + y * dst->linesize[i], from + y * whole->linesize[i], size_t(cols * step));
+        }
     }
-    const int h_pos = x0 % 2 != 0 ? 128 + 256 : kDefaultChromaPosition;
-    const int v_pos = y0 % 2 != 0 ? 128 + 256 : kDefaultChromaPosition;
-    auto scaled = scaler.main.scale(whole, part.picture, h_pos, v_pos);
-    if (!scaled) return std::unexpected(scaled.error());
-    for (int i = 0; i < render_yuv_planes(dst.get()); ++i) {
-      const int64_t shift = i == 0 ? 0 : 1, step = render_yuv_step(dst.get(), i);
-      const int64_t rows = i == 0 ? y1 - y0 : std::min((y1 - y0 + 1) / 2, (int64_t(H) + 1) / 2 - ((part.top + y0) >> 1));
-      const int64_t cols = i == 0 ? x1 - x0 : std::min((x1 - x0 + 1) / 2, (int64_t(W) + 1) / 2 - ((part.left + x0) >> 1));
-      const uint8_t* from = whole->data[i] + (y0 >> shift) * whole->linesize[i] + (x0 >> shift) * step;
-      uint8_t* to = dst->data[i] + ((part.top + y0) >> shift) * dst->linesize[i] + ((part.left + x0) >> shift) * step;
-      for (int64_t y = 0; y < rows; ++y)
-        std::memcpy(to + y * dst->linesize[i], from + y * whole->linesize[i], size_t(cols * step));
-    }
-  }
-  dst->pts = int64_t(index);
-  return dst;
+    dst->pts = int64_t(index);
+    return dst;
 }
 
 MediaResult<FramePtr> OutputConverter::pass(const AVFrame* picture, AVPixelFormat format, uint64_t index) {
-  FramePtr out = make_frame();
-  if (!out) return fail(AVERROR(ENOMEM));
-  if (picture->format == format) {
-    const int rc = av_frame_ref(out.get(), picture);
-    if (rc < 0) return fail(rc);
-    // What the decoder said about the frame is no instruction for the encoder.
-    while (out->nb_side_data > 0) av_frame_remove_side_data(out.get(), out->side_data[0]->type);
-    out->pict_type = AV_PICTURE_TYPE_NONE;
-    out->key_frame = 0;
-    out->interlaced_frame = 0;
-  } else {
-    auto ready = prepare(uint32_t(picture->width), uint32_t(picture->height), format);
-    if (!ready) return std::unexpected(ready.error());
-    out->format = format;
-    out->width = picture->width;
-    out->height = picture->height;
-    if (!attach_pooled_buffer(out.get())) {
-      const int rc = av_frame_get_buffer(out.get(), 32);
-      if (rc < 0) return fail(rc);
+    FramePtr out = make_frame();
+    if (!out) return fail(AVERROR(ENOMEM));
+    if (picture->format == format) {
+        const int rc = av_frame_ref(out.get(), picture);
+        if (rc < 0) return fail(rc);
+        // What the decoder said about the frame is no instruction for the encoder.
+        while (out->nb_side_data > 0) av_frame_remove_side_data(out.get(), out->side_data[0]->type);
+        out->pict_type = AV_PICTURE_TYPE_NONE;
+        out->key_frame = 0;
+        out->interlaced_frame = 0;
+    } else {
+        auto ready = prepare(uint32_t(picture->width), uint32_t(picture->height), format);
+        if (!ready) return std::unexpected(ready.error());
+        out->format = format;
+        out->width = picture->width;
+        out->height = picture->height;
+        if (!attach_pooled_buffer(out.get())) {
+            const int rc = av_frame_get_buffer(out.get(), 32);
+            if (rc < 0) return fail(rc);
+        }
+        // Same matrix and range on both sides: only the planes' layout changes.
+        out->color_range = AVCOL_RANGE_MPEG;
+        out->colorspace = AVCOL_SPC_BT709;
+        auto moved = planes_.scale(out.get(), picture);
+        if (!moved) return std::unexpected(moved.error());
     }
-    // Same matrix and range on both sides: only the planes' layout changes.
     out->color_range = AVCOL_RANGE_MPEG;
+    out->color_primaries = AVCOL_PRI_BT709;
+    out->color_trc = AVCOL_TRC_BT709;
     out->colorspace = AVCOL_SPC_BT709;
-    auto moved = planes_.scale(out.get(), picture);
-    if (!moved) return std::unexpected(moved.error());
-  }
-  out->color_range = AVCOL_RANGE_MPEG;
-  out->color_primaries = AVCOL_PRI_BT709;
-  out->color_trc = AVCOL_TRC_BT709;
-  out->colorspace = AVCOL_SPC_BT709;
-  out->pts = int64_t(index);
-  return out;
+    out->pts = int64_t(index);
+    return out;
 }
 
 void export_draw_thread(const std::vector<Layer>& layers, const DrawText& draw_text, uint32_t W, uint32_t H,
                         AVPixelFormat pixel_format, base::Pool* pool, base::Receiver<FrameJob> work,
-                        base::Sender<DrawnFrame> drawn, const std::function<bool(double)>& text_at,
-                        int convert_bands) {
-  lower_thread_priority();
-  DrawState state;
-  OutputConverter converter(convert_bands);
-  const size_t size = size_t(W) * H * 4;
-  while (auto job = work.recv()) {
-    const uint64_t index = job->index;
-    DrawnFrame message{index, fail(AVERROR_BUG)};
-    try {
-      const bool titles = draw_text && (!text_at || text_at(job->time));
-      const AVFrame* plain = titles ? nullptr : pass_through_picture(layers, *job, W, H);
-      if (plain != nullptr) {
-        const auto convert_from = RenderClock::now();
-        message.frame = converter.pass(plain, pixel_format, index);
-        export_timing_since(ExportCounter::convert, convert_from);
-        job.reset();  // the decoded picture goes back to its decoder now
+                        base::Sender<DrawnFrame> drawn, const std::function<bool(double)>& text_at, int convert_bands) {
+    lower_thread_priority();
+    DrawState state;
+    OutputConverter converter(convert_bands);
+    const size_t size = size_t(W) * H * 4;
+    while (auto job = work.recv()) {
+        const uint64_t index = job->index;
+        DrawnFrame message{index, fail(AVERROR_BUG)};
+        try {
+            const bool titles = draw_text && (!text_at || text_at(job->time));
+            const AVFrame* plain = titles ? nullptr : pass_through_picture(layers, *job, W, H);
+            if (plain != nullptr) {
+                const auto convert_from = RenderClock::now();
+                message.frame = converter.pass(plain, pixel_format, index);
+                export_timing_since(ExportCounter::convert, convert_from);
+                job.reset();  // the decoded picture goes back to its decoder now
+                if (!drawn.send(std::move(message))) return;
+                continue;
+            }
+            // Plain pictures that are only scaled and placed skip the canvas: no conversion to RGB and back.
+            if (auto parts = titles ? std::nullopt : yuv_composed_layers(layers, *job, W, H, pixel_format)) {
+                const auto compose_from = RenderClock::now();
+                message.frame = converter.compose(layers, job->time, *parts, W, H, pixel_format, index, state);
+                export_timing_since(ExportCounter::compose, compose_from);
+                job.reset();
+                if (!drawn.send(std::move(message))) return;
+                continue;
+            }
+            Bytes canvas;
+            auto draw = [&] { canvas = render_export_frame(layers, &draw_text, W, H, std::move(*job), state); };
+            if (pool) {
+                pool->run(draw);
+            } else {
+                draw();
+            }
+            const auto convert_from = RenderClock::now();
+            message.frame = converter.convert(canvas, W, H, pixel_format, index);
+            export_timing_since(ExportCounter::convert, convert_from);
+            render_give_buffer(state, std::move(canvas), size, 2);
+        } catch (...) {
+            // The frame's failure reaches the writer, which ends the export with it and its message.
+            message.frame = std::unexpected(MediaError{
+                AVERROR_BUG, "drawing frame " + std::to_string(index) + " failed: " + base::current_exception_text()});
+        }
         if (!drawn.send(std::move(message))) return;
-        continue;
-      }
-      // Plain pictures that are only scaled and placed skip the canvas: no conversion to RGB and back.
-      if (auto parts = titles ? std::nullopt : yuv_composed_layers(layers, *job, W, H, pixel_format)) {
-        const auto compose_from = RenderClock::now();
-        message.frame = converter.compose(layers, job->time, *parts, W, H, pixel_format, index, state);
-        export_timing_since(ExportCounter::compose, compose_from);
-        job.reset();
-        if (!drawn.send(std::move(message))) return;
-        continue;
-      }
-      Bytes canvas;
-      auto draw = [&] { canvas = render_export_frame(layers, &draw_text, W, H, std::move(*job), state); };
-      if (pool) {
-        pool->run(draw);
-      } else {
-        draw();
-      }
-      const auto convert_from = RenderClock::now();
-      message.frame = converter.convert(canvas, W, H, pixel_format, index);
-      export_timing_since(ExportCounter::convert, convert_from);
-      render_give_buffer(state, std::move(canvas), size, 2);
-    } catch (...) {
-      // The frame's failure reaches the writer, which ends the export with it and its message.
-      message.frame = std::unexpected(MediaError{
-          AVERROR_BUG, "drawing frame " + std::to_string(index) + " failed: " + base::current_exception_text()});
     }
-    if (!drawn.send(std::move(message))) return;
-  }
 }
 
 }  // namespace media

@@ -22,21 +22,21 @@ namespace media {
 // and the scalers of raw pictures by layer. A fresh multi-megabyte picture per frame costs more in
 // page faults than converting it.
 struct DrawState {
-  std::vector<Bytes> pool;
-  std::vector<Bytes> pictures;
-  std::unordered_map<uint64_t, FrameScaler> scalers;
-  // Scalers of layers composed in YUV (yuv_composed_layers), each with its picture when the picture
-  // is larger than the canvas.
-  std::unordered_map<uint64_t, FrameScaler> yuv_scalers;
+    std::vector<Bytes> pool;
+    std::vector<Bytes> pictures;
+    std::unordered_map<uint64_t, FrameScaler> scalers;
+    // Scalers of layers composed in YUV (yuv_composed_layers), each with its picture when the picture
+    // is larger than the canvas.
+    std::unordered_map<uint64_t, FrameScaler> yuv_scalers;
 };
 
 // A layer of a frame drawn in the encoder's YUV: its decoded picture, scaled to width × height with
 // its top left corner at (left, top) on the canvas.
 struct YuvLayer {
-  const AVFrame* picture = nullptr;
-  uint64_t layer = 0;
-  uint32_t width = 0, height = 0;
-  int64_t left = 0, top = 0;
+    const AVFrame* picture = nullptr;
+    uint64_t layer = 0;
+    uint32_t width = 0, height = 0;
+    int64_t left = 0, top = 0;
 };
 
 // Draws one frame; the result is W × H × 4 opaque bytes.
@@ -45,8 +45,8 @@ struct YuvLayer {
 
 // Draws one layer onto the canvas and marks it started. `canvas` may be replaced by the layer's own
 // bytes when the layer covers it exactly and opaquely.
-void compose_layer(const std::vector<Layer>& layers, double t, uint32_t W, uint32_t H, LayerInput input,
-                   Bytes& canvas, bool& started, DrawState& state);
+void compose_layer(const std::vector<Layer>& layers, double t, uint32_t W, uint32_t H, LayerInput input, Bytes& canvas,
+                   bool& started, DrawState& state);
 
 // One frame at time t from one ready picture per layer (none: the layer is left out); the
 // result is W × H and carries t.
@@ -58,37 +58,37 @@ void compose_layer(const std::vector<Layer>& layers, double t, uint32_t W, uint3
 // With bands > 1 libswscale converts that many row bands of each canvas at the same time; every
 // band reads the whole canvas, so the bytes are those of a one-band conversion.
 class OutputConverter {
- public:
-  explicit OutputConverter(int bands = 1) : bands_(std::clamp(bands, 1, 8)) {}
-  OutputConverter(const OutputConverter&) = delete;
-  OutputConverter& operator=(const OutputConverter&) = delete;
-  ~OutputConverter();
-  [[nodiscard]] MediaResult<FramePtr> convert(std::span<const uint8_t> canvas, uint32_t W, uint32_t H,
-                                              AVPixelFormat format, uint64_t index);
-  // A picture from pass_through_picture for the encoder: a new reference when it is in `format`
-  // already, else its planes rearranged (no colour change); tagged BT.709 limited, pts = index.
-  [[nodiscard]] MediaResult<FramePtr> pass(const AVFrame* picture, AVPixelFormat format, uint64_t index);
-  // The layers from yuv_composed_layers drawn bottom to top over black straight into a frame for the
-  // encoder, each with one libswscale pass from its decoded picture (the scalers are `state`'s,
-  // by layer; t is the frame's time, for reusing the scalers of ended layers).
-  [[nodiscard]] MediaResult<FramePtr> compose(const std::vector<Layer>& layers, double t,
-                                              std::span<const YuvLayer> parts, uint32_t W, uint32_t H,
-                                              AVPixelFormat format, uint64_t index, DrawState& state);
+public:
+    explicit OutputConverter(int bands = 1) : bands_(std::clamp(bands, 1, 8)) {}
+    OutputConverter(const OutputConverter&) = delete;
+    OutputConverter& operator=(const OutputConverter&) = delete;
+    ~OutputConverter();
+    [[nodiscard]] MediaResult<FramePtr> convert(std::span<const uint8_t> canvas, uint32_t W, uint32_t H,
+                                                AVPixelFormat format, uint64_t index);
+    // A picture from pass_through_picture for the encoder: a new reference when it is in `format`
+    // already, else its planes rearranged (no colour change); tagged BT.709 limited, pts = index.
+    [[nodiscard]] MediaResult<FramePtr> pass(const AVFrame* picture, AVPixelFormat format, uint64_t index);
+    // The layers from yuv_composed_layers drawn bottom to top over black straight into a frame for the
+    // encoder, each with one libswscale pass from its decoded picture (the scalers are `state`'s,
+    // by layer; t is the frame's time, for reusing the scalers of ended layers).
+    [[nodiscard]] MediaResult<FramePtr> compose(const std::vector<Layer>& layers, double t,
+                                                std::span<const YuvLayer> parts, uint32_t W, uint32_t H,
+                                                AVPixelFormat format, uint64_t index, DrawState& state);
 
- private:
-  [[nodiscard]] MediaResult<void> prepare(uint32_t W, uint32_t H, AVPixelFormat format);
-  // Frames for the encoder come from a buffer pool laid out like av_frame_get_buffer's: the writer
-  // frees each frame after encoding it and its buffer returns here instead of to the system.
-  [[nodiscard]] bool attach_pooled_buffer(AVFrame* dst);
+private:
+    [[nodiscard]] MediaResult<void> prepare(uint32_t W, uint32_t H, AVPixelFormat format);
+    // Frames for the encoder come from a buffer pool laid out like av_frame_get_buffer's: the writer
+    // frees each frame after encoding it and its buffer returns here instead of to the system.
+    [[nodiscard]] bool attach_pooled_buffer(AVFrame* dst);
 
-  SwsContext* ctx_ = nullptr;
-  int bands_ = 1;
-  uint32_t w_ = 0, h_ = 0;
-  AVPixelFormat format_ = AV_PIX_FMT_NONE;
-  AVBufferPool* frames_ = nullptr;  // null: each frame gets its own buffer
-  SwsSlot planes_{SWS_POINT, 1};
-  int linesize_[4] = {0, 0, 0, 0};
-  ptrdiff_t offset_[4] = {0, 0, 0, 0};
+    SwsContext* ctx_ = nullptr;
+    int bands_ = 1;
+    uint32_t w_ = 0, h_ = 0;
+    AVPixelFormat format_ = AV_PIX_FMT_NONE;
+    AVBufferPool* frames_ = nullptr;  // null: each frame gets its own buffer
+    SwsSlot planes_{SWS_POINT, 1};
+    int linesize_[4] = {0, 0, 0, 0};
+    ptrdiff_t offset_[4] = {0, 0, 0, 0};
 };
 
 // The decoded picture of a frame whose only layer shows it whole and unchanged at the canvas size,

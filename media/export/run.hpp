@@ -45,8 +45,8 @@ inline constexpr std::string_view kNothingToExport =
                                                       ExportProgress* progress);
 
 // The body: sound-only path or frames path, writing to job.output as given.
-[[nodiscard]] MediaResult<void> run_export_job(ExportJob job, const std::atomic<bool>& cancel,
-                                               ExportProgress* progress, base::Pool* pool);
+[[nodiscard]] MediaResult<void> run_export_job(ExportJob job, const std::atomic<bool>& cancel, ExportProgress* progress,
+                                               base::Pool* pool);
 
 // Test seam: how many draw threads the frames path starts (0 = worker_thread_count). Lets tests
 // pin the thread count; the editor never sets it.

@@ -22,8 +22,8 @@ namespace media {
 using PacketList = std::vector<std::pair<double, int64_t>>;  // (seconds from the first packet, bytes)
 
 // Exports start..end of the project without sound into a temporary file and reads its packets back.
-[[nodiscard]] std::optional<PacketList> measure_export_sample(const core::Project& project, const core::Quality& quality,
-                                                              double start, double end,
+[[nodiscard]] std::optional<PacketList> measure_export_sample(const core::Project& project,
+                                                              const core::Quality& quality, double start, double end,
                                                               const std::atomic<bool>& stop);
 
 // The projection: a stretch of 12 s or less is measured whole. A longer one is measured in samples of
@@ -50,12 +50,12 @@ template <class Measure>
 // channel that carries its one estimate (empty when the measurement failed), the stop flag it shares
 // with the panel, the stretch and the quality.
 struct SizeEstimateInput {
-  core::Project project;
-  base::Sender<std::optional<double>> result;
-  std::shared_ptr<const std::atomic<bool>> stop;
-  double start = 0;
-  double end = 0;
-  core::Quality quality;
+    core::Project project;
+    base::Sender<std::optional<double>> result;
+    std::shared_ptr<const std::atomic<bool>> stop;
+    double start = 0;
+    double end = 0;
+    core::Quality quality;
 };
 
 // The thread body: lowers its priority, measures, sends the one estimate (a receiver that is gone is
@@ -73,9 +73,9 @@ void export_size_thread(SizeEstimateInput input);
 // What the export panel keeps of its size figures: whether it is open, the key of the estimate now
 // running and the figures by key.
 struct SizeEstimatePanel {
-  bool open = false;
-  std::optional<std::string> running_key;
-  std::map<std::string, double> cache;
+    bool open = false;
+    std::optional<std::string> running_key;
+    std::map<std::string, double> cache;
 };
 
 // Takes an arriving estimate on the UI thread. A closed panel drops it; otherwise the running key is
@@ -89,28 +89,28 @@ void apply_size_estimate(SizeEstimatePanel& panel, const core::Project& project,
 template <class Measure>
 std::optional<double> estimate_export_bytes_with(double start, double end, Measure&& measure,
                                                  std::optional<double> target) {
-  constexpr double sample = 6.0;
-  const double d = end - start;
-  if (d <= 12.0) {
-    auto whole = measure(start, end);
-    if (!whole) return std::nullopt;
-    return packet_bytes_between(*whole, -0.000001, 1e300);
-  }
-  auto first = measure(start, start + sample);
-  if (!first) return std::nullopt;
-  const double first_bytes = packet_bytes_between(*first, -0.000001, 1e300);
-  double rate = first_bytes / sample;
-  if (d > 24.0) {
-    const double s2 = start + 0.7 * (d - sample);
-    auto second = measure(s2, s2 + sample);
-    if (!second) return std::nullopt;
-    rate = (rate + packet_bytes_between(*second, -0.000001, 1e300) / sample) / 2.0;
-  }
-  if (!target || !(*target > 0.0)) return d * rate;
-  const double share = rate / *target;
-  const double spent = share >= 0.75 ? 1.0 : std::max(share, 1.0 - 2.0 * (0.75 - share));
-  const double overspent = std::max(0.0, first_bytes - *target * sample);
-  return d * *target * spent + 0.5 * overspent;
+    constexpr double sample = 6.0;
+    const double d = end - start;
+    if (d <= 12.0) {
+        auto whole = measure(start, end);
+        if (!whole) return std::nullopt;
+        return packet_bytes_between(*whole, -0.000001, 1e300);
+    }
+    auto first = measure(start, start + sample);
+    if (!first) return std::nullopt;
+    const double first_bytes = packet_bytes_between(*first, -0.000001, 1e300);
+    double rate = first_bytes / sample;
+    if (d > 24.0) {
+        const double s2 = start + 0.7 * (d - sample);
+        auto second = measure(s2, s2 + sample);
+        if (!second) return std::nullopt;
+        rate = (rate + packet_bytes_between(*second, -0.000001, 1e300) / sample) / 2.0;
+    }
+    if (!target || !(*target > 0.0)) return d * rate;
+    const double share = rate / *target;
+    const double spent = share >= 0.75 ? 1.0 : std::max(share, 1.0 - 2.0 * (0.75 - share));
+    const double overspent = std::max(0.0, first_bytes - *target * sample);
+    return d * *target * spent + 0.5 * overspent;
 }
 
 }  // namespace media

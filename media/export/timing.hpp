@@ -9,14 +9,14 @@
 namespace media {
 
 enum class ExportCounter : uint8_t {
-  decode_wait = 0,
-  compose,
-  titles_captions,
-  blocked_on_writer,
-  convert,
-  encode,
-  audio,
-  waiting_for_pictures,
+    decode_wait = 0,
+    compose,
+    titles_captions,
+    blocked_on_writer,
+    convert,
+    encode,
+    audio,
+    waiting_for_pictures,
 };
 
 // Adds whole seconds × 10^9 plus the remaining nanoseconds of `elapsed` with one atomic addition.

@@ -18,34 +18,34 @@ namespace media {
 // One drawn frame for the writer: its index and the picture in the encoder's pixel format (pts =
 // index), or the error that stopped it.
 struct DrawnFrame {
-  uint64_t index = 0;
-  MediaResult<FramePtr> frame = fail(AVERROR_BUG);
+    uint64_t index = 0;
+    MediaResult<FramePtr> frame = fail(AVERROR_BUG);
 };
 struct ExportToken {};
 using ReadyAnswer = MediaResult<AVPixelFormat>;
 
 struct VideoOutputSettings {
-  std::optional<uint64_t> bitrate;
-  std::filesystem::path output;  // the run's temporary path; its extension picks the container
-  std::vector<MixSource> sounds;
-  uint32_t width = 0, height = 0;  // even
-  uint32_t fps_num = 1, fps_den = 1;
-  std::optional<std::string> encoder;
-  double start = 0;  // at least 0
-  uint8_t codec = kCodecH264;
-  std::function<void(const std::filesystem::path&, const std::string&)> unreadable;  // sounds that can't be opened
+    std::optional<uint64_t> bitrate;
+    std::filesystem::path output;  // the run's temporary path; its extension picks the container
+    std::vector<MixSource> sounds;
+    uint32_t width = 0, height = 0;  // even
+    uint32_t fps_num = 1, fps_den = 1;
+    std::optional<std::string> encoder;
+    double start = 0;  // at least 0
+    uint8_t codec = kCodecH264;
+    std::function<void(const std::filesystem::path&, const std::string&)> unreadable;  // sounds that can't be opened
 };
 
 // The opened AAC encoder of an output: 48 kHz stereo float planar, 192 kbit/s.
 struct AudioOutput {
-  CodecPtr encoder;
-  int stream_index = -1;
-  int frame_size = 1024;  // the encoder's when above 1024, else 1024
-  int64_t samples_sent = 0;
+    CodecPtr encoder;
+    int stream_index = -1;
+    int frame_size = 1024;  // the encoder's when above 1024, else 1024
+    int64_t samples_sent = 0;
 };
 
 struct OutputCloser {
-  void operator()(AVFormatContext* ctx) const;
+    void operator()(AVFormatContext* ctx) const;
 };
 using OutputPtr = std::unique_ptr<AVFormatContext, OutputCloser>;
 
@@ -69,7 +69,6 @@ using OutputPtr = std::unique_ptr<AVFormatContext, OutputCloser>;
 // The body of "export-writer".
 [[nodiscard]] MediaResult<void> export_writer_thread(VideoOutputSettings settings, uint64_t total_frames,
                                                      base::Receiver<DrawnFrame> frames,
-                                                     base::Sender<ExportToken> tokens,
-                                                     base::Sender<ReadyAnswer> ready);
+                                                     base::Sender<ExportToken> tokens, base::Sender<ReadyAnswer> ready);
 
 }  // namespace media

@@ -90,7 +90,8 @@ BgraFrame diagram_downscale(const BgraFrame& src, std::uint32_t w, std::uint32_t
         for (std::uint32_t j = 0; j < cy[y]; ++j, ++k)
             for (std::size_t i = 0; i < acc.size(); ++i) acc[i] += wy[k] * mid[std::size_t(fy[y] + j) * w * 4 + i];
         for (std::size_t i = 0; i < acc.size(); ++i)
-            out.data[std::size_t(y) * w * 4 + i] = static_cast<std::uint8_t>(std::clamp(std::round(acc[i]), 0.0f, 255.0f));
+            out.data[std::size_t(y) * w * 4 + i] =
+                static_cast<std::uint8_t>(std::clamp(std::round(acc[i]), 0.0f, 255.0f));
     }
     return out;
 }
@@ -99,14 +100,16 @@ BgraFrame diagram_downscale(const BgraFrame& src, std::uint32_t w, std::uint32_t
 
 std::span<const DiagramPalette> diagram_palettes() { return diagram_palette_table; }
 
-const DiagramPalette& diagram_palette(std::uint64_t number) { return diagram_palette_table[std::min<std::uint64_t>(number, 2)]; }
+const DiagramPalette& diagram_palette(std::uint64_t number) {
+    return diagram_palette_table[std::min<std::uint64_t>(number, 2)];
+}
 
 std::string_view diagram_ink(bool paper) { return paper ? "#2B2B2B" : "#FFFFFF"; }
 
 std::string_view diagram_words_color(std::string_view box_color) {
     const Rgb c = parse_hex_color(box_color);
-    const float brightness = 0.587f * static_cast<float>(c.g) + 0.299f * static_cast<float>(c.r) +
-                             0.114f * static_cast<float>(c.b);
+    const float brightness =
+        0.587f * static_cast<float>(c.g) + 0.299f * static_cast<float>(c.r) + 0.114f * static_cast<float>(c.b);
     return brightness > 170.0f ? "#2B2410" : "#FFFFFF";
 }
 
@@ -238,8 +241,7 @@ void fill_paper(std::span<std::uint8_t> frame, std::uint32_t width, std::uint32_
             const float wave1 = static_cast<float>(s1[x] * cb + c1[x] * sb);  // sin(7.3u + 3.1v)
             const float wave2 = static_cast<float>(s2[x] * cd - c2[x] * sd);  // sin(2.2u − 5.7v)
             const float e = 238.0f + 6.0f * (0.5f * wave1 + 0.5f * wave2) +
-                            7.0f * (static_cast<float>(n) / 1000.0f - 0.5f) -
-                            20.0f * ((u - 0.5f) * (u - 0.5f) + dv);
+                            7.0f * (static_cast<float>(n) / 1000.0f - 0.5f) - 20.0f * ((u - 0.5f) * (u - 0.5f) + dv);
             const float r = std::trunc(std::clamp(e, 0.0f, 255.0f));
             const float g = std::trunc(std::clamp(e - 6.0f, 0.0f, 255.0f));
             const float b = std::trunc(std::clamp(e - 16.0f, 0.0f, 255.0f));

@@ -44,8 +44,8 @@ struct DiagramPalette {
 // Paper texture over the whole buffer at an opacity.
 void fill_paper(std::span<std::uint8_t> frame, std::uint32_t width, std::uint32_t height, float opacity);
 // The layer style's line from the layer's x, y, drawn up to its accent progress.
-void draw_connector(std::span<std::uint8_t> frame, std::uint32_t width, std::uint32_t height,
-                    const TextLayer& layer, std::uint8_t r, std::uint8_t g, std::uint8_t b);
+void draw_connector(std::span<std::uint8_t> frame, std::uint32_t width, std::uint32_t height, const TextLayer& layer,
+                    std::uint8_t r, std::uint8_t g, std::uint8_t b);
 // One straight stroke with round ends; coordinates in pixels.
 void draw_segment(std::span<std::uint8_t> frame, std::uint32_t width, std::uint32_t height, float x0, float y0,
                   float x1, float y1, float thickness, std::uint8_t r, std::uint8_t g, std::uint8_t b, float opacity);

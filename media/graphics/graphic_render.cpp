@@ -129,9 +129,9 @@ void gfx_arrow_head(cairo_t* cr, float size, Rgb color, GfxPoint tip, GfxPoint f
 float gfx_finite_or(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
 
 // Composites the picture (anchor ox, oy) into the frame at (tx, ty), scaled by s and turned by theta.
-void gfx_composite(std::span<std::uint8_t> frame, std::uint32_t W, std::uint32_t H, const std::vector<std::uint8_t>& pic,
-                   std::uint32_t pw, std::uint32_t ph, float ox, float oy, float tx, float ty, float s, float theta,
-                   float op) {
+void gfx_composite(std::span<std::uint8_t> frame, std::uint32_t W, std::uint32_t H,
+                   const std::vector<std::uint8_t>& pic, std::uint32_t pw, std::uint32_t ph, float ox, float oy,
+                   float tx, float ty, float s, float theta, float op) {
     const float ct = std::cos(theta);
     const float st = std::sin(theta);
     float minx = INFINITY, maxx = -INFINITY, miny = INFINITY, maxy = -INFINITY;
@@ -147,9 +147,11 @@ void gfx_composite(std::span<std::uint8_t> frame, std::uint32_t W, std::uint32_t
     }
     if (!std::isfinite(minx) || !std::isfinite(maxx) || !std::isfinite(miny) || !std::isfinite(maxy)) return;
     const std::int64_t x0 = std::max<std::int64_t>(base::saturating_cast<std::int32_t>(std::floor(minx)), 0);
-    const std::int64_t x1 = std::min<std::int64_t>(base::saturating_cast<std::int32_t>(std::ceil(maxx)) - 1, std::int64_t(W) - 1);
+    const std::int64_t x1 =
+        std::min<std::int64_t>(base::saturating_cast<std::int32_t>(std::ceil(maxx)) - 1, std::int64_t(W) - 1);
     const std::int64_t y0 = std::max<std::int64_t>(base::saturating_cast<std::int32_t>(std::floor(miny)), 0);
-    const std::int64_t y1 = std::min<std::int64_t>(base::saturating_cast<std::int32_t>(std::ceil(maxy)) - 1, std::int64_t(H) - 1);
+    const std::int64_t y1 =
+        std::min<std::int64_t>(base::saturating_cast<std::int32_t>(std::ceil(maxy)) - 1, std::int64_t(H) - 1);
     if (x0 > x1 || y0 > y1) return;
     const auto texel = [&](std::int64_t u, std::int64_t v, int c) -> float {
         if (u < 0 || v < 0 || u >= std::int64_t(pw) || v >= std::int64_t(ph)) return 0.0f;
@@ -202,8 +204,8 @@ struct DrawnGraphic {
 
 // An arrow or line: a bent stroke drawn up to the layer's progress, with its heads; none when it is
 // too short to see or its picture cannot be made.
-std::optional<DrawnGraphic> draw_line_picture(const TextLayer& layer, const core::Graphic& g, float W, float H, float sw,
-                                              float progress) {
+std::optional<DrawnGraphic> draw_line_picture(const TextLayer& layer, const core::Graphic& g, float W, float H,
+                                              float sw, float progress) {
     const float hs = 4.5f * sw;
     GfxPoint S{layer.x * W, (layer.y + layer.dy) * H};
     const float vx = g.dx * W;
@@ -330,15 +332,19 @@ std::optional<float> shape_path(cairo_t* cr, const core::Graphic& g, float bw, f
         return gfx_polygon_path(cr, pts);
     }
     case core::GKind::Star: {
-        static constexpr float unit[10][2] = {
-            {0.0f, -1.0f},           {0.2351141f, -0.3236068f}, {0.9510565f, -0.3090170f},
-            {0.3804226f, 0.1236068f}, {0.5877852f, 0.8090170f},  {0.0f, 0.4f},
-            {-0.5877852f, 0.8090170f}, {-0.3804226f, 0.1236068f}, {-0.9510565f, -0.3090170f},
-            {-0.2351141f, -0.3236068f}};
+        static constexpr float unit[10][2] = {{0.0f, -1.0f},
+                                              {0.2351141f, -0.3236068f},
+                                              {0.9510565f, -0.3090170f},
+                                              {0.3804226f, 0.1236068f},
+                                              {0.5877852f, 0.8090170f},
+                                              {0.0f, 0.4f},
+                                              {-0.5877852f, 0.8090170f},
+                                              {-0.3804226f, 0.1236068f},
+                                              {-0.9510565f, -0.3090170f},
+                                              {-0.2351141f, -0.3236068f}};
         GfxPoint pts[10];
         for (int i = 0; i < 10; ++i)
-            pts[i] = {left + (unit[i][0] + 0.9510565f) / 1.9021130f * bw,
-                      top + (unit[i][1] + 1.0f) / 1.8090170f * bh};
+            pts[i] = {left + (unit[i][0] + 0.9510565f) / 1.9021130f * bw, top + (unit[i][1] + 1.0f) / 1.8090170f * bh};
         return gfx_polygon_path(cr, pts);
     }
     case core::GKind::Line: break;
@@ -360,8 +366,7 @@ std::optional<DrawnGraphic> draw_shape_picture(const core::Graphic& g, float W, 
     const float ph = static_cast<float>(pic.height());
     const std::optional<float> perimeter = shape_path(cr, g, bw, bh, pw, ph);
     if (!perimeter) return std::nullopt;
-    const float strength =
-        progress >= 1.0f ? 1.0f : gfx_smoothstep(std::clamp((progress - 0.6f) / 0.4f, 0.0f, 1.0f));
+    const float strength = progress >= 1.0f ? 1.0f : gfx_smoothstep(std::clamp((progress - 0.6f) / 0.4f, 0.0f, 1.0f));
     if (g.fill && strength > 0.0f) {
         gfx_set_color(cr, parse_hex_color(*g.fill), std::round(std::min(1.0f, strength) * 255.0f) / 255.0);
         cairo_fill_preserve(cr);
@@ -387,8 +392,8 @@ void draw_graphic_words(DrawnGraphic& drawn, const TextLayer& layer, const FontB
         TextLayer words = layer;
         words.style.graphic.reset();
         words.style.background.reset();
-        words.style.size = layer.style.size * std::min(1.6f * W, H) /
-                           std::min(1.6f * static_cast<float>(pw), static_cast<float>(ph));
+        words.style.size =
+            layer.style.size * std::min(1.6f * W, H) / std::min(1.6f * static_cast<float>(pw), static_cast<float>(ph));
         words.x = 0.5f;
         words.y = 0.5f;
         words.opacity = 1.0f;
@@ -404,8 +409,8 @@ void draw_graphic_words(DrawnGraphic& drawn, const TextLayer& layer, const FontB
             for (std::uint8_t& b : pixels)
                 b = static_cast<std::uint8_t>(std::clamp(std::round(static_cast<float>(b) * f), 0.0f, 255.0f));
         } else if (mode == LetterMode::Wipe && progress >= 1.0f) {
-            const std::size_t n = std::min<std::size_t>(
-                base::saturating_cast<std::size_t>(std::round(q * static_cast<float>(pw))), pw);
+            const std::size_t n =
+                std::min<std::size_t>(base::saturating_cast<std::size_t>(std::round(q * static_cast<float>(pw))), pw);
             for (std::uint32_t y = 0; y < ph; ++y)
                 std::memset(pixels.data() + (std::size_t(y) * pw + n) * 4, 0, (pw - n) * 4);
         }

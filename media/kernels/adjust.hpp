@@ -13,8 +13,8 @@ namespace media {
 
 // The frame is the window of a full_width × full_height picture whose top-left pixel sits at
 // (x_offset, y_offset); only the vignette depends on those four numbers (0 sizes count as 1).
-void apply_basic_adjustments_region(BgraFrame& frame, const core::Look& look, uint32_t x_offset,
-                                    uint32_t y_offset, uint32_t full_width, uint32_t full_height);
+void apply_basic_adjustments_region(BgraFrame& frame, const core::Look& look, uint32_t x_offset, uint32_t y_offset,
+                                    uint32_t full_width, uint32_t full_height);
 // The same on the whole frame.
 void apply_basic_adjustments(BgraFrame& frame, const core::Look& look);
 

@@ -9,8 +9,8 @@
 namespace media {
 
 struct BarSizes {
-  uint32_t top = 0, bottom = 0, left = 0, right = 0;
-  bool operator==(const BarSizes&) const = default;
+    uint32_t top = 0, bottom = 0, left = 0, right = 0;
+    bool operator==(const BarSizes&) const = default;
 };
 
 // Band sizes for a width × height picture at an amount (0 none, 1 full) of the ratio kind. A tall
@@ -18,8 +18,7 @@ struct BarSizes {
 [[nodiscard]] BarSizes cinema_bar_sizes(uint32_t width, uint32_t height, float amount, core::FilmBarRatio kind);
 
 // Paints the bands (0, 0, 0, 255) into a width × height frame; nothing when the bytes are short.
-void draw_cinema_bars(std::span<uint8_t> bytes, uint32_t width, uint32_t height, float amount,
-                      core::FilmBarRatio kind);
+void draw_cinema_bars(std::span<uint8_t> bytes, uint32_t width, uint32_t height, float amount, core::FilmBarRatio kind);
 void draw_cinema_bars(BgraFrame& frame, float amount, core::FilmBarRatio kind);
 
 }  // namespace media

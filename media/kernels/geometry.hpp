@@ -18,9 +18,9 @@ namespace media {
 // The source scaled to target_width × target_height (0 is taken as 1, above kMaxPictureSide is
 // limited to it), of which only columns [first_column, end_column) and rows [first_row, end_row)
 // are produced. Bilinear in 8-bit fixed point; edges repeat the outermost pixels.
-[[nodiscard]] BgraFrame frame_resample_region(const BgraFrame& source, uint32_t target_width,
-                                              uint32_t target_height, uint32_t first_column,
-                                              uint32_t end_column, uint32_t first_row, uint32_t end_row);
+[[nodiscard]] BgraFrame frame_resample_region(const BgraFrame& source, uint32_t target_width, uint32_t target_height,
+                                              uint32_t first_column, uint32_t end_column, uint32_t first_row,
+                                              uint32_t end_row);
 
 // The whole source at width × height; the same size gives a byte-for-byte copy.
 [[nodiscard]] BgraFrame frame_resize(const BgraFrame& source, uint32_t width, uint32_t height);
@@ -30,8 +30,8 @@ namespace media {
 [[nodiscard]] BgraFrame box_blur(const BgraFrame& source, uint32_t radius);
 
 struct PixelRect {
-  uint32_t x = 0, y = 0, width = 0, height = 0;
-  bool operator==(const PixelRect&) const = default;
+    uint32_t x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const PixelRect&) const = default;
 };
 
 // The pixel rectangle a crop keeps of a width × height picture (at least one pixel each way when
@@ -64,7 +64,7 @@ void mirror_frame(BgraFrame& frame);
 // Cuts the frame in place to the bubble's shape (circle or rounded square, white ring at the rim,
 // soft black shadow below), centred at (box_width / 2 − offset_x, box_height / 2 − offset_y) of the
 // frame. The offsets are the frame's place inside the whole box picture. Shape `Off` does nothing.
-void apply_bubble_shape(BgraFrame& frame, int32_t offset_x, int32_t offset_y, uint32_t box_width,
-                        uint32_t box_height, const core::Bubble& bubble);
+void apply_bubble_shape(BgraFrame& frame, int32_t offset_x, int32_t offset_y, uint32_t box_width, uint32_t box_height,
+                        const core::Bubble& bubble);
 
 }  // namespace media

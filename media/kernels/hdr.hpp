@@ -9,12 +9,12 @@ namespace media {
 
 // Each byte (v + 128) / 257; alpha 255.
 [[nodiscard]] inline Bytes deep_color_to_frame(Plane16 g, Plane16 b, Plane16 r, uint32_t width, uint32_t height) {
-  return deep_planes_to_frame(g, b, r, Plane16{}, width, height);
+    return deep_planes_to_frame(g, b, r, Plane16{}, width, height);
 }
 
 // `pq` true for PQ, false for HLG; alpha 255.
 [[nodiscard]] inline Bytes hdr_to_frame(Plane16 g, Plane16 b, Plane16 r, uint32_t width, uint32_t height, bool pq) {
-  return hdr_planes_to_frame(g, b, r, Plane16{}, width, height, pq);
+    return hdr_planes_to_frame(g, b, r, Plane16{}, width, height, pq);
 }
 
 }  // namespace media

@@ -9,11 +9,11 @@ namespace media {
 namespace looks_detail {
 
 struct LkLookRow {
-  const char* id;
-  const char* label;
-  // exposure, brightness, contrast, highlights, shadows, saturation, temperature, tint, fade,
-  // vignette, split
-  std::array<float, 11> values;
+    const char* id;
+    const char* label;
+    // exposure, brightness, contrast, highlights, shadows, saturation, temperature, tint, fade,
+    // vignette, split
+    std::array<float, 11> values;
 };
 
 constexpr LkLookRow kLkLookRows[] = {
@@ -60,15 +60,15 @@ constexpr LkLookRow kLkLookRows[] = {
 };
 
 std::array<float*, 11> lk_slider_fields(core::Look& l) {
-  return {&l.exposure, &l.brightness, &l.contrast,    &l.highlights, &l.shadows, &l.saturation,
-          &l.temperature, &l.tint,   &l.fade,        &l.vignette,   &l.split};
+    return {&l.exposure,    &l.brightness, &l.contrast, &l.highlights, &l.shadows, &l.saturation,
+            &l.temperature, &l.tint,       &l.fade,     &l.vignette,   &l.split};
 }
 
 core::Look lk_row_look(const LkLookRow& row) {
-  core::Look look;  // film strength 0.8, no film look, classic bars, no log profile
-  const std::array<float*, 11> fields = lk_slider_fields(look);
-  for (size_t i = 0; i < fields.size(); ++i) *fields[i] = row.values[i];
-  return look;
+    core::Look look;  // film strength 0.8, no film look, classic bars, no log profile
+    const std::array<float*, 11> fields = lk_slider_fields(look);
+    for (size_t i = 0; i < fields.size(); ++i) *fields[i] = row.values[i];
+    return look;
 }
 
 }  // namespace looks_detail
@@ -76,33 +76,33 @@ core::Look lk_row_look(const LkLookRow& row) {
 using namespace looks_detail;
 
 std::vector<LookPreset> look_presets() {
-  std::vector<LookPreset> out;
-  out.reserve(std::size(kLkLookRows));
-  for (const LkLookRow& row : kLkLookRows) out.push_back({row.id, row.label, lk_row_look(row)});
-  return out;
+    std::vector<LookPreset> out;
+    out.reserve(std::size(kLkLookRows));
+    for (const LkLookRow& row : kLkLookRows) out.push_back({row.id, row.label, lk_row_look(row)});
+    return out;
 }
 
 std::optional<core::FilmLookPreset> film_look_by_name(std::string_view name) {
-  for (size_t i = 0; i < core::film_look_names.size(); ++i)
-    if (core::film_look_names[i] == name) return core::FilmLookPreset(i);
-  return std::nullopt;
+    for (size_t i = 0; i < core::film_look_names.size(); ++i)
+        if (core::film_look_names[i] == name) return core::FilmLookPreset(i);
+    return std::nullopt;
 }
 
 core::Look look_by_id(const core::Look& base, std::optional<std::string_view> id, float strength) {
-  if (!id) return base;
-  const float s = std::clamp(strength != strength ? 0.0f : strength, 0.0f, 1.0f);
-  core::Look out = base;
-  if (const auto film = film_look_by_name(*id)) {
-    out.film_look = *film;
-    out.film_strength = s;
+    if (!id) return base;
+    const float s = std::clamp(strength != strength ? 0.0f : strength, 0.0f, 1.0f);
+    core::Look out = base;
+    if (const auto film = film_look_by_name(*id)) {
+        out.film_look = *film;
+        out.film_strength = s;
+        return out;
+    }
+    const auto row = std::find_if(std::begin(kLkLookRows), std::end(kLkLookRows),
+                                  [&](const LkLookRow& r) { return std::string_view(r.id) == *id; });
+    if (row == std::end(kLkLookRows)) return base;
+    const std::array<float*, 11> fields = lk_slider_fields(out);
+    for (size_t i = 0; i < fields.size(); ++i) *fields[i] = *fields[i] + s * row->values[i];
     return out;
-  }
-  const auto row = std::find_if(std::begin(kLkLookRows), std::end(kLkLookRows),
-                                [&](const LkLookRow& r) { return std::string_view(r.id) == *id; });
-  if (row == std::end(kLkLookRows)) return base;
-  const std::array<float*, 11> fields = lk_slider_fields(out);
-  for (size_t i = 0; i < fields.size(); ++i) *fields[i] = *fields[i] + s * row->values[i];
-  return out;
 }
 
 }  // namespace media

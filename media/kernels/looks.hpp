@@ -10,9 +10,9 @@
 namespace media {
 
 struct LookPreset {
-  std::string id;     // kebab-case, unique
-  std::string label;  // shown in the gallery
-  core::Look look;
+    std::string id;     // kebab-case, unique
+    std::string label;  // shown in the gallery
+    core::Look look;
 };
 
 // The 40 built-in looks in gallery order; a fresh list on every call.

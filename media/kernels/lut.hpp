@@ -15,11 +15,11 @@
 namespace media {
 
 struct Lut3d {
-  // N³ output colours (red, green, blue), red input index fastest: index = r + N × (g + N × b).
-  std::vector<std::array<float, 3>> entries;
-  uint32_t size = 0;  // N, 2 … 256
-  std::array<float, 3> domain_min{0.0f, 0.0f, 0.0f};
-  std::array<float, 3> domain_max{1.0f, 1.0f, 1.0f};
+    // N³ output colours (red, green, blue), red input index fastest: index = r + N × (g + N × b).
+    std::vector<std::array<float, 3>> entries;
+    uint32_t size = 0;  // N, 2 … 256
+    std::array<float, 3> domain_min{0.0f, 0.0f, 0.0f};
+    std::array<float, 3> domain_max{1.0f, 1.0f, 1.0f};
 };
 
 // Files larger than this are refused unread.

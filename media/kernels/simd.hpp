@@ -10,10 +10,10 @@
 namespace media {
 
 enum class SimdPath : uint8_t {
-  Scalar,  // the reference: plain per-pixel code
-  Sse2,    // 4 lanes, every x86-64 processor
-  Avx2,    // 8 lanes, when the processor has it
-  Avx512,  // byte permutes for the table kernels (AVX-512 VBMI); the other kernels take their AVX2 form
+    Scalar,  // the reference: plain per-pixel code
+    Sse2,    // 4 lanes, every x86-64 processor
+    Avx2,    // 8 lanes, when the processor has it
+    Avx512,  // byte permutes for the table kernels (AVX-512 VBMI); the other kernels take their AVX2 form
 };
 
 // The path the kernels take now.

@@ -11,9 +11,9 @@
 namespace media {
 
 struct PreviewCopyMap {
-  mutable std::shared_mutex lock;
-  // Source path -> finished copy path; at most one entry per source (compared with path_eq).
-  std::vector<std::pair<std::filesystem::path, std::filesystem::path>> ready;
+    mutable std::shared_mutex lock;
+    // Source path -> finished copy path; at most one entry per source (compared with path_eq).
+    std::vector<std::pair<std::filesystem::path, std::filesystem::path>> ready;
 };
 
 using SharedCopyMap = std::shared_ptr<PreviewCopyMap>;

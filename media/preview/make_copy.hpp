@@ -29,8 +29,7 @@ namespace media {
 // [0, 0.99] goes to `sink` per frame. Frames whose rounded time is not after the last written one
 // are left out, so the copy keeps the source's length and moments at any source rate.
 [[nodiscard]] MediaResult<void> make_preview_copy(const std::filesystem::path& source,
-                                                  const std::filesystem::path& copy,
-                                                  const std::atomic<bool>& cancel,
+                                                  const std::filesystem::path& copy, const std::atomic<bool>& cancel,
                                                   const CopyProgressSink& sink);
 
 }  // namespace media

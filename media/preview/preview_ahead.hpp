@@ -27,51 +27,51 @@ inline constexpr std::size_t kAheadBytes = std::size_t(8) << 20;
 [[nodiscard]] std::size_t pictures_ahead_of(FrameSize size);
 
 struct AheadPicture {
-  double until = 0.0;  // the next frame's time in the source (infinity after the file's last)
-  PreviewSourceSize size;
-  BgraFrame frame;  // frame.time: this frame's time in the source
+    double until = 0.0;  // the next frame's time in the source (infinity after the file's last)
+    PreviewSourceSize size;
+    BgraFrame frame;  // frame.time: this frame's time in the source
 };
 
 // A picture handed out: exact when converted at the size asked for (else resized from another).
 struct AheadTaken {
-  BgraFrame frame;
-  bool exact = true;
-  std::optional<double> until;  // the next frame's time, when the picture came from the queue
+    BgraFrame frame;
+    bool exact = true;
+    std::optional<double> until;  // the next frame's time, when the picture came from the queue
 };
 
 class AheadPictures {
- public:
-  // The picture shown at source time `t` for a layer converted at `size`, pictures before it
-  // dropped. None when no picture holds `t`: the queue is emptied and the caller decodes. A picture
-  // at another size is handed out resized while `playing` (the next ones come at the new size); at
-  // rest the queue is emptied instead, so a paused stage always shows the exact picture.
-  [[nodiscard]] std::optional<AheadTaken> take(double t, const PreviewSourceSize& size, bool playing);
-  // The time of the frame `take` would hand out for `t` (any size), without changing anything.
-  [[nodiscard]] std::optional<double> frame_time_at(double t) const;
+public:
+    // The picture shown at source time `t` for a layer converted at `size`, pictures before it
+    // dropped. None when no picture holds `t`: the queue is emptied and the caller decodes. A picture
+    // at another size is handed out resized while `playing` (the next ones come at the new size); at
+    // rest the queue is emptied instead, so a paused stage always shows the exact picture.
+    [[nodiscard]] std::optional<AheadTaken> take(double t, const PreviewSourceSize& size, bool playing);
+    // The time of the frame `take` would hand out for `t` (any size), without changing anything.
+    [[nodiscard]] std::optional<double> frame_time_at(double t) const;
 
-  // The queue starts again at a picture converted for the playhead from the reader's held frame
-  // (nothing is kept when the reader holds another frame).
-  void restart(const VideoReader& reader, const BgraFrame& frame, const PreviewSourceSize& size);
-  // Converts the frame after the last one held, from `reader` moved on by one frame, at the size
-  // last asked for. False when the queue is full or empty, at the end of the file, when the reader
-  // stands past that frame (another user moved it: it is never sent back) or when nothing came;
-  // after such a failure it does nothing until the next take or restart.
-  bool extend(VideoReader& reader, FrameScaler& scaler);
-  // Whether extend may add a picture.
-  [[nodiscard]] bool can_extend() const {
-    return !pictures_.empty() && !stalled_ && ahead() < pictures_ahead_of(wanted_.size);
-  }
+    // The queue starts again at a picture converted for the playhead from the reader's held frame
+    // (nothing is kept when the reader holds another frame).
+    void restart(const VideoReader& reader, const BgraFrame& frame, const PreviewSourceSize& size);
+    // Converts the frame after the last one held, from `reader` moved on by one frame, at the size
+    // last asked for. False when the queue is full or empty, at the end of the file, when the reader
+    // stands past that frame (another user moved it: it is never sent back) or when nothing came;
+    // after such a failure it does nothing until the next take or restart.
+    bool extend(VideoReader& reader, FrameScaler& scaler);
+    // Whether extend may add a picture.
+    [[nodiscard]] bool can_extend() const {
+        return !pictures_.empty() && !stalled_ && ahead() < pictures_ahead_of(wanted_.size);
+    }
 
-  void clear() { pictures_.clear(); }
-  [[nodiscard]] bool empty() const { return pictures_.empty(); }
-  // Pictures held past the one shown now.
-  [[nodiscard]] std::size_t ahead() const { return pictures_.empty() ? 0 : pictures_.size() - 1; }
-  [[nodiscard]] const std::deque<AheadPicture>& pictures() const { return pictures_; }
+    void clear() { pictures_.clear(); }
+    [[nodiscard]] bool empty() const { return pictures_.empty(); }
+    // Pictures held past the one shown now.
+    [[nodiscard]] std::size_t ahead() const { return pictures_.empty() ? 0 : pictures_.size() - 1; }
+    [[nodiscard]] const std::deque<AheadPicture>& pictures() const { return pictures_; }
 
- private:
-  std::deque<AheadPicture> pictures_;
-  PreviewSourceSize wanted_;
-  bool stalled_ = false;
+private:
+    std::deque<AheadPicture> pictures_;
+    PreviewSourceSize wanted_;
+    bool stalled_ = false;
 };
 
 }  // namespace media

@@ -37,16 +37,16 @@ using PreviewMaskStates = std::map<std::string, PersonMaskCache, std::less<>>;
 // The size a layer's source is converted at for `size` (none: the reader's own size is used), and
 // whether it is converted in two steps, as the drawing converts it.
 struct PreviewSourceSize {
-  FrameSize size;
-  bool two_step = false;
-  bool operator==(const PreviewSourceSize&) const = default;
+    FrameSize size;
+    bool two_step = false;
+    bool operator==(const PreviewSourceSize&) const = default;
 };
 [[nodiscard]] std::optional<PreviewSourceSize> preview_source_size(const VideoReader& reader,
                                                                    const PreviewConvertSize& size);
 
 // The frame shown at `t` converted at `size` as the drawing's first step converts it: the reader
 // is brought to `t` and its frame converted by `scaler`.
-[[nodiscard]] MediaResult<BgraFrame> preview_source_frame(VideoReader& reader, double t,
-                                                          const PreviewSourceSize& size, FrameScaler& scaler);
+[[nodiscard]] MediaResult<BgraFrame> preview_source_frame(VideoReader& reader, double t, const PreviewSourceSize& size,
+                                                          FrameScaler& scaler);
 
 }  // namespace media

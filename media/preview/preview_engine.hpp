@@ -28,21 +28,21 @@ namespace media {
 
 // State shared by an engine and its thread (atomic, sequentially consistent).
 struct PreviewShared {
-  std::atomic<uint64_t> readers_opened{0};  // raised each time the thread opens a reader it did not have
-  // Raised for each layer picture answered from the pictures kept ahead during playback.
-  std::atomic<uint64_t> taken_ahead{0};
-  // The pictures kept ahead of the ones shown now, all layers together (set as they change).
-  std::atomic<uint32_t> pictures_ahead{0};
-  std::atomic<uint32_t> render_height{1080};
-  std::atomic<bool> restart{false};     // set by the thread after it started over from a failure
-  std::atomic<bool> crash_test{false};  // taken at each render: the thread then fails on purpose
+    std::atomic<uint64_t> readers_opened{0};  // raised each time the thread opens a reader it did not have
+    // Raised for each layer picture answered from the pictures kept ahead during playback.
+    std::atomic<uint64_t> taken_ahead{0};
+    // The pictures kept ahead of the ones shown now, all layers together (set as they change).
+    std::atomic<uint32_t> pictures_ahead{0};
+    std::atomic<uint32_t> render_height{1080};
+    std::atomic<bool> restart{false};     // set by the thread after it started over from a failure
+    std::atomic<bool> crash_test{false};  // taken at each render: the thread then fails on purpose
 };
 
 struct PreviewDecoderOptions {
-  // Writes one line to the application log; without one the line goes to standard error.
-  std::function<void(std::string_view)> log;
-  // Pauses after a failure; without one the thread sleeps.
-  std::function<void(std::chrono::milliseconds)> pause;
+    // Writes one line to the application log; without one the line goes to standard error.
+    std::function<void(std::string_view)> log;
+    // Pauses after a failure; without one the thread sleeps.
+    std::function<void(std::chrono::milliseconds)> pause;
 };
 
 // The log line written after a failure (at most 5 times in a row).
@@ -52,60 +52,60 @@ inline constexpr std::string_view kPreviewPanicMessage = "the preview was asked 
 
 // What the thread's loop is handed. The loop returns when its channels close (or on PreviewStop).
 struct PreviewDecoderLink {
-  base::Receiver<PreviewRequest> requests;
-  SharedCopyMap copy_map;
-  std::shared_ptr<PreviewShared> shared;
-  base::Sender<PreviewFrame> frames;
-  PreviewDecoderOptions options;
+    base::Receiver<PreviewRequest> requests;
+    SharedCopyMap copy_map;
+    std::shared_ptr<PreviewShared> shared;
+    base::Sender<PreviewFrame> frames;
+    PreviewDecoderOptions options;
 };
 
 void preview_decoder_loop(PreviewDecoderLink link);
 
 class PreviewEngine {
- public:
-  PreviewEngine(PreviewEngine&&) noexcept;
-  PreviewEngine& operator=(PreviewEngine&&) noexcept;
-  // Stops the thread and waits for it.
-  ~PreviewEngine();
+public:
+    PreviewEngine(PreviewEngine&&) noexcept;
+    PreviewEngine& operator=(PreviewEngine&&) noexcept;
+    // Stops the thread and waits for it.
+    ~PreviewEngine();
 
-  // Sends Render unless the list and `ahead` equal the last ones sent (after a restart of the
-  // thread any non-empty list is sent). With `ahead` (playback runs forward) the thread keeps the
-  // next few pictures of each layer converted after answering; the first list sent without it
-  // after playback (the same list, when it stopped there) is answered with the exact picture.
-  // A failed send (thread gone) is dropped.
-  void send_layers(std::vector<PreviewLayer> layers, bool ahead = false);
-  [[nodiscard]] bool last_ahead() const { return last_ahead_; }
-  // Sends Prefetch unless the list equals the last one; an empty list is remembered, not sent.
-  void send_prefetch(std::vector<PrefetchEntry> entries);
+    // Sends Render unless the list and `ahead` equal the last ones sent (after a restart of the
+    // thread any non-empty list is sent). With `ahead` (playback runs forward) the thread keeps the
+    // next few pictures of each layer converted after answering; the first list sent without it
+    // after playback (the same list, when it stopped there) is answered with the exact picture.
+    // A failed send (thread gone) is dropped.
+    void send_layers(std::vector<PreviewLayer> layers, bool ahead = false);
+    [[nodiscard]] bool last_ahead() const { return last_ahead_; }
+    // Sends Prefetch unless the list equals the last one; an empty list is remembered, not sent.
+    void send_prefetch(std::vector<PrefetchEntry> entries);
 
-  // The box side (360, 540, 720 or 1080) readers decode into. A change forgets the last layer list,
-  // so the next send_layers sends again.
-  void set_render_height(uint32_t height);
-  [[nodiscard]] uint32_t render_height() const;
-  // Forgets the last layer list.
-  void clear_last_layers() { last_layers_.clear(); }
-  [[nodiscard]] const std::vector<PreviewLayer>& last_layers() const { return last_layers_; }
-  [[nodiscard]] const std::vector<PrefetchEntry>& last_prefetch() const { return last_prefetch_; }
+    // The box side (360, 540, 720 or 1080) readers decode into. A change forgets the last layer list,
+    // so the next send_layers sends again.
+    void set_render_height(uint32_t height);
+    [[nodiscard]] uint32_t render_height() const;
+    // Forgets the last layer list.
+    void clear_last_layers() { last_layers_.clear(); }
+    [[nodiscard]] const std::vector<PreviewLayer>& last_layers() const { return last_layers_; }
+    [[nodiscard]] const std::vector<PrefetchEntry>& last_prefetch() const { return last_prefetch_; }
 
-  // The frame channel's receiving end, read by the window's UI task.
-  [[nodiscard]] const base::Receiver<PreviewFrame>& frames() const;
-  // A sending end of the request channel (for a ReleaseCopies from a background task).
-  [[nodiscard]] base::Sender<PreviewRequest> request_sender() const;
+    // The frame channel's receiving end, read by the window's UI task.
+    [[nodiscard]] const base::Receiver<PreviewFrame>& frames() const;
+    // A sending end of the request channel (for a ReleaseCopies from a background task).
+    [[nodiscard]] base::Sender<PreviewRequest> request_sender() const;
 
-  [[nodiscard]] uint64_t readers_opened() const;
-  // Makes the thread fail at its next render (for testing the recovery in a running program).
-  void request_crash_test();
-  [[nodiscard]] const std::shared_ptr<PreviewShared>& shared() const;
+    [[nodiscard]] uint64_t readers_opened() const;
+    // Makes the thread fail at its next render (for testing the recovery in a running program).
+    void request_crash_test();
+    [[nodiscard]] const std::shared_ptr<PreviewShared>& shared() const;
 
- private:
-  struct Worker;
-  friend PreviewEngine start_preview_decoder(SharedCopyMap copy_map, PreviewDecoderOptions options);
-  explicit PreviewEngine(std::unique_ptr<Worker> worker);
+private:
+    struct Worker;
+    friend PreviewEngine start_preview_decoder(SharedCopyMap copy_map, PreviewDecoderOptions options);
+    explicit PreviewEngine(std::unique_ptr<Worker> worker);
 
-  std::vector<PrefetchEntry> last_prefetch_;
-  std::vector<PreviewLayer> last_layers_;
-  bool last_ahead_ = false;
-  std::unique_ptr<Worker> worker_;
+    std::vector<PrefetchEntry> last_prefetch_;
+    std::vector<PreviewLayer> last_layers_;
+    bool last_ahead_ = false;
+    std::unique_ptr<Worker> worker_;
 };
 
 // Builds an engine (both last lists empty, render height 1080, flags clear) and starts its

@@ -13,29 +13,29 @@
 namespace media {
 
 class ReaderCache {
- public:
-  static constexpr std::size_t kCapacity = 6;
+public:
+    static constexpr std::size_t kCapacity = 6;
 
-  struct Entry {
-    std::filesystem::path path;  // the file actually read: a source or its preview copy
-    uint32_t render_height = 0;
-    VideoReader reader;
-  };
+    struct Entry {
+        std::filesystem::path path;  // the file actually read: a source or its preview copy
+        uint32_t render_height = 0;
+        VideoReader reader;
+    };
 
-  // The cached reader for that path (by components) and height, moved to the front; otherwise a new
-  // reader, which replaces every reader of the same path and goes to the front (the least recently
-  // used beyond six are closed). Null when the file cannot be opened; nothing is cached then.
-  [[nodiscard]] VideoReader* get_or_open(const std::filesystem::path& path, uint32_t render_height);
-  [[nodiscard]] bool contains(const std::filesystem::path& path, uint32_t render_height) const;
-  // Closes the readers whose file the predicate picks.
-  void remove_if(const std::function<bool(const std::filesystem::path&)>& pick);
+    // The cached reader for that path (by components) and height, moved to the front; otherwise a new
+    // reader, which replaces every reader of the same path and goes to the front (the least recently
+    // used beyond six are closed). Null when the file cannot be opened; nothing is cached then.
+    [[nodiscard]] VideoReader* get_or_open(const std::filesystem::path& path, uint32_t render_height);
+    [[nodiscard]] bool contains(const std::filesystem::path& path, uint32_t render_height) const;
+    // Closes the readers whose file the predicate picks.
+    void remove_if(const std::function<bool(const std::filesystem::path&)>& pick);
 
-  [[nodiscard]] std::size_t size() const { return entries_.size(); }
-  // Paths and heights, most recently used first.
-  [[nodiscard]] std::vector<std::pair<std::filesystem::path, uint32_t>> listing() const;
+    [[nodiscard]] std::size_t size() const { return entries_.size(); }
+    // Paths and heights, most recently used first.
+    [[nodiscard]] std::vector<std::pair<std::filesystem::path, uint32_t>> listing() const;
 
- private:
-  std::list<Entry> entries_;
+private:
+    std::list<Entry> entries_;
 };
 
 }  // namespace media

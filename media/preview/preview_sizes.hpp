@@ -16,16 +16,16 @@
 namespace media {
 
 struct PreviewConvertSize {
-  uint32_t box_width = 0, box_height = 0;  // the export's decode box, already divided by the reduction
-  uint32_t reduction = 1;                  // 1, 2, 4 or 8: a blurred layer is decoded this much smaller
-  double scale_share = 1.0;                // current scale over the largest the clip reaches (≤ 1)
-  bool reduced = false;  // converted straight at the current scale (else at the largest, then resized)
-  uint32_t canvas_width = 0, canvas_height = 0;  // the stage's frame in device pixels
-  // The frame's time on the timeline, given when the layer's grade or an adjustment layer's grade
-  // reads it (grain): the export seeds the grain with it, not with the source's time. Left out
-  // otherwise, so the same picture of the source is drawn once however often it is asked for.
-  std::optional<double> frame_time;
-  bool operator==(const PreviewConvertSize&) const = default;
+    uint32_t box_width = 0, box_height = 0;  // the export's decode box, already divided by the reduction
+    uint32_t reduction = 1;                  // 1, 2, 4 or 8: a blurred layer is decoded this much smaller
+    double scale_share = 1.0;                // current scale over the largest the clip reaches (≤ 1)
+    bool reduced = false;  // converted straight at the current scale (else at the largest, then resized)
+    uint32_t canvas_width = 0, canvas_height = 0;  // the stage's frame in device pixels
+    // The frame's time on the timeline, given when the layer's grade or an adjustment layer's grade
+    // reads it (grain): the export seeds the grain with it, not with the source's time. Left out
+    // otherwise, so the same picture of the source is drawn once however often it is asked for.
+    std::optional<double> frame_time;
+    bool operator==(const PreviewConvertSize&) const = default;
 };
 using PreviewConvertSizes = std::map<std::string, PreviewConvertSize, std::less<>>;
 
@@ -36,6 +36,6 @@ void set_preview_convert_sizes(PreviewEngine& engine, PreviewConvertSizes sizes)
 // The upright size the source of a decoded width × height is converted at. Pictures the export
 // converts only in part (larger than four frames) are left to the reader's size: none then.
 [[nodiscard]] std::optional<FrameSize> preview_convert_picture_size(const PreviewConvertSize& size, uint32_t width,
-                                                     uint32_t height);
+                                                                    uint32_t height);
 
 }  // namespace media

@@ -37,8 +37,8 @@ namespace media {
 
 // What the window shows of one engine.
 struct PreviewShownState {
-  std::vector<PreviewLayer> layers;  // layers of the last accepted frame (main engine only)
-  std::vector<LayerImage> images;
+    std::vector<PreviewLayer> layers;  // layers of the last accepted frame (main engine only)
+    std::vector<LayerImage> images;
 };
 
 // Whether asking for `wanted` would bring back the pictures shown: the shown frame answers
@@ -59,7 +59,7 @@ bool accept_preview_frame(PreviewShownState& shown, PreviewFrame frame, std::spa
 
 // Second engine: the same without the playback exception and without standing in for missing layers
 // (its renewed images become the shown images as they are); shown layers are not kept.
-bool accept_second_preview_frame(PreviewShownState& shown, PreviewFrame frame,
-                                 std::span<const PreviewLayer> last_sent, const DropRenderImage& drop);
+bool accept_second_preview_frame(PreviewShownState& shown, PreviewFrame frame, std::span<const PreviewLayer> last_sent,
+                                 const DropRenderImage& drop);
 
 }  // namespace media

@@ -23,9 +23,9 @@ bool write_cursor_file(const std::filesystem::path& recording, const core::Curso
 
 // A window as the UI framework reports it. Only native Windows window handles are acted on.
 struct WindowHandle {
-  enum class Kind : uint8_t { win32, other };
-  Kind kind = Kind::other;
-  uintptr_t value = 0;
+    enum class Kind : uint8_t { win32, other };
+    Kind kind = Kind::other;
+    uintptr_t value = 0;
 };
 
 // The recording bar's window operations. This build has no Windows windows: every call does
@@ -40,10 +40,10 @@ bool exclude_window_from_capture(WindowHandle window);
 
 // The rectangle of all monitors together, as the platform layer reports it.
 struct ScreenRect {
-  int32_t x = 0;
-  int32_t y = 0;
-  int32_t width = 0;
-  int32_t height = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t width = 0;
+    int32_t height = 0;
 };
 // True when the virtual desktop has a width and a height above 0. The caller passes the platform
 // layer's rectangle, as media does not talk to the platform itself.

@@ -11,24 +11,24 @@
 namespace media {
 
 class RenderImage {
- public:
-  // Takes the bytes as they are; the id is fresh (process-wide counter, one per image made).
-  RenderImage(Bytes pixels, uint32_t width, uint32_t height);
+public:
+    // Takes the bytes as they are; the id is fresh (process-wide counter, one per image made).
+    RenderImage(Bytes pixels, uint32_t width, uint32_t height);
 
-  RenderImage(const RenderImage&) = delete;
-  RenderImage& operator=(const RenderImage&) = delete;
+    RenderImage(const RenderImage&) = delete;
+    RenderImage& operator=(const RenderImage&) = delete;
 
-  [[nodiscard]] uint64_t id() const noexcept { return id_; }
-  [[nodiscard]] uint32_t width() const noexcept { return width_; }
-  [[nodiscard]] uint32_t height() const noexcept { return height_; }
-  // width × height × 4 bytes at least (more are kept as handed in).
-  [[nodiscard]] std::span<const uint8_t> pixels() const noexcept { return pixels_; }
+    [[nodiscard]] uint64_t id() const noexcept { return id_; }
+    [[nodiscard]] uint32_t width() const noexcept { return width_; }
+    [[nodiscard]] uint32_t height() const noexcept { return height_; }
+    // width × height × 4 bytes at least (more are kept as handed in).
+    [[nodiscard]] std::span<const uint8_t> pixels() const noexcept { return pixels_; }
 
- private:
-  Bytes pixels_;
-  uint32_t width_;
-  uint32_t height_;
-  uint64_t id_;
+private:
+    Bytes pixels_;
+    uint32_t width_;
+    uint32_t height_;
+    uint64_t id_;
 };
 
 using SharedRenderImage = std::shared_ptr<const RenderImage>;

@@ -17,103 +17,104 @@ namespace {
 std::atomic<int64_t> g_playback_claim_end{0};
 
 int64_t steady_ns() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 }  // namespace
 
 void claim_playback(std::chrono::milliseconds for_how_long) {
-  g_playback_claim_end.store(steady_ns() + std::chrono::duration_cast<std::chrono::nanoseconds>(for_how_long).count());
+    g_playback_claim_end.store(steady_ns() +
+                               std::chrono::duration_cast<std::chrono::nanoseconds>(for_how_long).count());
 }
 
 void yield_to_playback(const std::stop_token& stop) {
-  while (!stop.stop_requested() && steady_ns() < g_playback_claim_end.load())
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    while (!stop.stop_requested() && steady_ns() < g_playback_claim_end.load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
 
 std::vector<double> filmstrip_times(double duration) {
-  // fmax/fmin pass over a NaN, so an unknown or infinite duration gives one frame at 0.
-  const double step = std::fmax(duration / 48.0, 1.0);
-  double count_f = std::fmax(std::ceil(duration / step), 1.0);
-  if (!std::isfinite(count_f)) count_f = 1.0;
-  count_f = std::fmin(count_f, 48.0);  // rounding in duration / step must not add a 49th frame
-  const auto count = size_t(count_f);
-  const double last = std::fmax(duration - 0.05, 0.0);
-  std::vector<double> times;
-  times.reserve(count);
-  for (size_t i = 0; i < count; ++i) {
-    const double t = i == 0 ? 0.0 : double(i) * step;  // 0 × an infinite step is no time
-    times.push_back(std::isnan(duration) ? t : std::fmin(t, last));
-  }
-  return times;
+    // fmax/fmin pass over a NaN, so an unknown or infinite duration gives one frame at 0.
+    const double step = std::fmax(duration / 48.0, 1.0);
+    double count_f = std::fmax(std::ceil(duration / step), 1.0);
+    if (!std::isfinite(count_f)) count_f = 1.0;
+    count_f = std::fmin(count_f, 48.0);  // rounding in duration / step must not add a 49th frame
+    const auto count = size_t(count_f);
+    const double last = std::fmax(duration - 0.05, 0.0);
+    std::vector<double> times;
+    times.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        const double t = i == 0 ? 0.0 : double(i) * step;  // 0 × an infinite step is no time
+        times.push_back(std::isnan(duration) ? t : std::fmin(t, last));
+    }
+    return times;
 }
 
 void thumbnail_worker(base::Receiver<ThumbnailRequest> requests, base::Sender<PreviewImage> replies,
                       std::stop_token stop) {
-  NewestPerKey<ThumbnailRequest> queue;
-  while (auto request = queue.next(requests, stop)) {
-    yield_to_playback(stop);
-    auto reader = VideoReader::open(request->source, 256, 160);
-    if (!reader) continue;
-    auto frame = reader->frame_at(request->time);
-    if (!frame) continue;
-    if (!replies.send(PreviewImage{request->key, frame_to_render_image(std::move(*frame))})) return;
-  }
+    NewestPerKey<ThumbnailRequest> queue;
+    while (auto request = queue.next(requests, stop)) {
+        yield_to_playback(stop);
+        auto reader = VideoReader::open(request->source, 256, 160);
+        if (!reader) continue;
+        auto frame = reader->frame_at(request->time);
+        if (!frame) continue;
+        if (!replies.send(PreviewImage{request->key, frame_to_render_image(std::move(*frame))})) return;
+    }
 }
 
 void filmstrip_worker(base::Receiver<FilmstripRequest> requests, base::Sender<PreviewImage> replies,
                       std::stop_token stop) {
-  lower_thread_priority();
-  NewestPerKey<FilmstripRequest> queue;
-  while (auto request = queue.next(requests, stop)) {
-    auto reader = VideoReader::open(request->source, 160, 100);
-    if (!reader) continue;
-    const std::vector<double> times = filmstrip_times(request->duration);
-    for (size_t i = 0; i < times.size() && !stop.stop_requested(); ++i) {
-      yield_to_playback(stop);
-      auto frame = reader->frame_at(times[i]);
-      if (!frame) break;
-      PreviewImage reply{fmt::format("strip:{}:{}", request->key, i), frame_to_render_image(std::move(*frame))};
-      if (!replies.send(std::move(reply))) return;
+    lower_thread_priority();
+    NewestPerKey<FilmstripRequest> queue;
+    while (auto request = queue.next(requests, stop)) {
+        auto reader = VideoReader::open(request->source, 160, 100);
+        if (!reader) continue;
+        const std::vector<double> times = filmstrip_times(request->duration);
+        for (size_t i = 0; i < times.size() && !stop.stop_requested(); ++i) {
+            yield_to_playback(stop);
+            auto frame = reader->frame_at(times[i]);
+            if (!frame) break;
+            PreviewImage reply{fmt::format("strip:{}:{}", request->key, i), frame_to_render_image(std::move(*frame))};
+            if (!replies.send(std::move(reply))) return;
+        }
     }
-  }
 }
 
 std::expected<std::unique_ptr<ThumbnailThreads>, std::string> start_thumbnail_threads() {
-  std::unique_ptr<ThumbnailThreads> threads(new ThumbnailThreads());
-  auto [thumb_tx, thumb_rx] = base::Channel<ThumbnailRequest>::unbounded();
-  auto [strip_tx, strip_rx] = base::Channel<FilmstripRequest>::unbounded();
-  auto [reply_tx, reply_rx] = base::Channel<PreviewImage>::unbounded();
-  threads->thumbnails_ = std::move(thumb_tx);
-  threads->filmstrips_ = std::move(strip_tx);
-  threads->replies_ = std::move(reply_rx);
-  auto thumbs = base::spawn_named(
-      "thumbnails",
-      [rx = std::move(thumb_rx), tx = reply_tx](std::stop_token st) mutable {
-        thumbnail_worker(std::move(rx), std::move(tx), std::move(st));
-      },
-      "start thumbnail thread");
-  if (!thumbs) return std::unexpected(thumbs.error());
-  threads->thumbnail_thread_ = std::move(*thumbs);
-  auto strips = base::spawn_named(
-      "filmstrips",
-      [rx = std::move(strip_rx), tx = std::move(reply_tx)](std::stop_token st) mutable {
-        filmstrip_worker(std::move(rx), std::move(tx), std::move(st));
-      },
-      "start filmstrip thread");
-  if (!strips) return std::unexpected(strips.error());
-  threads->filmstrip_thread_ = std::move(*strips);
-  return threads;
+    std::unique_ptr<ThumbnailThreads> threads(new ThumbnailThreads());
+    auto [thumb_tx, thumb_rx] = base::Channel<ThumbnailRequest>::unbounded();
+    auto [strip_tx, strip_rx] = base::Channel<FilmstripRequest>::unbounded();
+    auto [reply_tx, reply_rx] = base::Channel<PreviewImage>::unbounded();
+    threads->thumbnails_ = std::move(thumb_tx);
+    threads->filmstrips_ = std::move(strip_tx);
+    threads->replies_ = std::move(reply_rx);
+    auto thumbs = base::spawn_named(
+        "thumbnails",
+        [rx = std::move(thumb_rx), tx = reply_tx](std::stop_token st) mutable {
+            thumbnail_worker(std::move(rx), std::move(tx), std::move(st));
+        },
+        "start thumbnail thread");
+    if (!thumbs) return std::unexpected(thumbs.error());
+    threads->thumbnail_thread_ = std::move(*thumbs);
+    auto strips = base::spawn_named(
+        "filmstrips",
+        [rx = std::move(strip_rx), tx = std::move(reply_tx)](std::stop_token st) mutable {
+            filmstrip_worker(std::move(rx), std::move(tx), std::move(st));
+        },
+        "start filmstrip thread");
+    if (!strips) return std::unexpected(strips.error());
+    threads->filmstrip_thread_ = std::move(*strips);
+    return threads;
 }
 
 ThumbnailThreads::~ThumbnailThreads() {
-  thumbnail_thread_.request_stop();
-  filmstrip_thread_.request_stop();
-  thumbnails_.reset();
-  filmstrips_.reset();
-  replies_.reset();
-  if (thumbnail_thread_.joinable()) thumbnail_thread_.join();
-  if (filmstrip_thread_.joinable()) filmstrip_thread_.join();
+    thumbnail_thread_.request_stop();
+    filmstrip_thread_.request_stop();
+    thumbnails_.reset();
+    filmstrips_.reset();
+    replies_.reset();
+    if (thumbnail_thread_.joinable()) thumbnail_thread_.join();
+    if (filmstrip_thread_.joinable()) filmstrip_thread_.join();
 }
 
 }  // namespace media

@@ -27,22 +27,22 @@ void claim_playback(std::chrono::milliseconds for_how_long = std::chrono::millis
 void yield_to_playback(const std::stop_token& stop);
 
 struct ThumbnailRequest {
-  std::string key;
-  std::filesystem::path source;
-  double time = 0;
+    std::string key;
+    std::filesystem::path source;
+    double time = 0;
 };
 
 struct FilmstripRequest {
-  std::string key;
-  std::filesystem::path source;
-  double duration = 0;
+    std::string key;
+    std::filesystem::path source;
+    double duration = 0;
 };
 
 // A picture for the UI: a thumbnail under its request's key, a filmstrip frame under
 // "strip:<key>:<index>".
 struct PreviewImage {
-  std::string key;
-  SharedRenderImage image;
+    std::string key;
+    SharedRenderImage image;
 };
 
 // Times of a filmstrip's frames: step = max(duration / 48, 1 s), count = max(ceil(duration / step), 1),
@@ -53,34 +53,34 @@ struct PreviewImage {
 // burst of requests for one asset (the person scrubbing or scrolling) costs one answer, the newest.
 template <class Request>
 class NewestPerKey {
- public:
-  // The next request to serve: waits for one when none is waiting; none once the channel is closed
-  // and nothing waits, or when `stop` is requested.
-  std::optional<Request> next(const base::Receiver<Request>& requests, const std::stop_token& stop) {
-    if (waiting_.empty()) {
-      while (true) {
-        if (stop.stop_requested()) return std::nullopt;
-        auto got = requests.recv_timeout(std::chrono::milliseconds(250));
-        if (got) {
-          add(std::move(*got));
-          break;
+public:
+    // The next request to serve: waits for one when none is waiting; none once the channel is closed
+    // and nothing waits, or when `stop` is requested.
+    std::optional<Request> next(const base::Receiver<Request>& requests, const std::stop_token& stop) {
+        if (waiting_.empty()) {
+            while (true) {
+                if (stop.stop_requested()) return std::nullopt;
+                auto got = requests.recv_timeout(std::chrono::milliseconds(250));
+                if (got) {
+                    add(std::move(*got));
+                    break;
+                }
+                if (got.error() == base::RecvTimeoutError::closed) return std::nullopt;
+            }
         }
-        if (got.error() == base::RecvTimeoutError::closed) return std::nullopt;
-      }
+        while (auto more = requests.try_recv()) add(std::move(*more));
+        if (stop.stop_requested()) return std::nullopt;
+        Request front = std::move(waiting_.front());
+        waiting_.pop_front();
+        return front;
     }
-    while (auto more = requests.try_recv()) add(std::move(*more));
-    if (stop.stop_requested()) return std::nullopt;
-    Request front = std::move(waiting_.front());
-    waiting_.pop_front();
-    return front;
-  }
 
- private:
-  void add(Request r) {
-    std::erase_if(waiting_, [&](const Request& w) { return w.key == r.key; });
-    waiting_.push_back(std::move(r));
-  }
-  std::deque<Request> waiting_;
+private:
+    void add(Request r) {
+        std::erase_if(waiting_, [&](const Request& w) { return w.key == r.key; });
+        waiting_.push_back(std::move(r));
+    }
+    std::deque<Request> waiting_;
 };
 
 // Thread bodies. Each ends when its request channel is closed, a reply cannot be delivered, or
@@ -93,23 +93,23 @@ void filmstrip_worker(base::Receiver<FilmstripRequest> requests, base::Sender<Pr
 // The two threads with their channels. Dropping it closes the channels and waits for both threads
 // (each ends after the request in hand).
 class ThumbnailThreads {
- public:
-  ThumbnailThreads(const ThumbnailThreads&) = delete;
-  ThumbnailThreads& operator=(const ThumbnailThreads&) = delete;
-  ~ThumbnailThreads();
+public:
+    ThumbnailThreads(const ThumbnailThreads&) = delete;
+    ThumbnailThreads& operator=(const ThumbnailThreads&) = delete;
+    ~ThumbnailThreads();
 
-  bool request_thumbnail(ThumbnailRequest r) const { return thumbnails_.send(std::move(r)); }
-  bool request_filmstrip(FilmstripRequest r) const { return filmstrips_.send(std::move(r)); }
-  [[nodiscard]] const base::Receiver<PreviewImage>& replies() const { return replies_; }
+    bool request_thumbnail(ThumbnailRequest r) const { return thumbnails_.send(std::move(r)); }
+    bool request_filmstrip(FilmstripRequest r) const { return filmstrips_.send(std::move(r)); }
+    [[nodiscard]] const base::Receiver<PreviewImage>& replies() const { return replies_; }
 
- private:
-  friend std::expected<std::unique_ptr<ThumbnailThreads>, std::string> start_thumbnail_threads();
-  ThumbnailThreads() = default;
-  base::Sender<ThumbnailRequest> thumbnails_;
-  base::Sender<FilmstripRequest> filmstrips_;
-  base::Receiver<PreviewImage> replies_;
-  base::Thread thumbnail_thread_;
-  base::Thread filmstrip_thread_;
+private:
+    friend std::expected<std::unique_ptr<ThumbnailThreads>, std::string> start_thumbnail_threads();
+    ThumbnailThreads() = default;
+    base::Sender<ThumbnailRequest> thumbnails_;
+    base::Sender<FilmstripRequest> filmstrips_;
+    base::Receiver<PreviewImage> replies_;
+    base::Thread thumbnail_thread_;
+    base::Thread filmstrip_thread_;
 };
 
 // Starts "thumbnails" (normal priority) and "filmstrips" (below normal). The error begins

@@ -14,13 +14,13 @@
 namespace media {
 
 struct WaveformRequest {
-  std::string key;
-  std::filesystem::path source;
+    std::string key;
+    std::filesystem::path source;
 };
 
 struct WaveformReply {
-  std::string key;
-  std::shared_ptr<const std::vector<float>> peaks;
+    std::string key;
+    std::shared_ptr<const std::vector<float>> peaks;
 };
 
 // Peaks of the file's sound, `rate` a second (1 to 8000; 0 counts as 1): each the largest absolute
@@ -35,20 +35,20 @@ void waveform_worker(base::Receiver<WaveformRequest> requests, base::Sender<Wave
 
 // The thread with its channels; dropping it closes them and waits for the thread.
 class WaveformThread {
- public:
-  WaveformThread(const WaveformThread&) = delete;
-  WaveformThread& operator=(const WaveformThread&) = delete;
-  ~WaveformThread();
+public:
+    WaveformThread(const WaveformThread&) = delete;
+    WaveformThread& operator=(const WaveformThread&) = delete;
+    ~WaveformThread();
 
-  bool request(WaveformRequest r) const { return requests_.send(std::move(r)); }
-  [[nodiscard]] const base::Receiver<WaveformReply>& replies() const { return replies_; }
+    bool request(WaveformRequest r) const { return requests_.send(std::move(r)); }
+    [[nodiscard]] const base::Receiver<WaveformReply>& replies() const { return replies_; }
 
- private:
-  friend std::expected<std::unique_ptr<WaveformThread>, std::string> start_waveform_thread();
-  WaveformThread() = default;
-  base::Sender<WaveformRequest> requests_;
-  base::Receiver<WaveformReply> replies_;
-  base::Thread thread_;
+private:
+    friend std::expected<std::unique_ptr<WaveformThread>, std::string> start_waveform_thread();
+    WaveformThread() = default;
+    base::Sender<WaveformRequest> requests_;
+    base::Receiver<WaveformReply> replies_;
+    base::Thread thread_;
 };
 
 // Starts "waveforms" (below-normal priority); the error begins "start waveform thread".

@@ -25,36 +25,36 @@ namespace media {
 // One camera as listed. `name` is what is opened (on Linux the device node), `label` what the person
 // sees and what error messages name.
 struct CameraDevice {
-  std::string name;
-  std::string label;
-  friend bool operator==(const CameraDevice&, const CameraDevice&) = default;
+    std::string name;
+    std::string label;
+    friend bool operator==(const CameraDevice&, const CameraDevice&) = default;
 };
 
 // One preview picture: 320 wide, even height of at least 2, bytes blue, green, red, alpha, rows top to
 // bottom without gaps, mirrored left to right. Numbers start at 1 and grow by one per picture made.
 struct CameraFrame {
-  std::vector<std::uint8_t> bytes;
-  std::uint64_t number = 0;
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
+    std::vector<std::uint8_t> bytes;
+    std::uint64_t number = 0;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
 };
 
 // Makes preview pictures from decoded camera pictures, at most one per interval, with a conversion
 // cached for the source's format and size.
 struct PreviewMaker {
-  PreviewMaker();
-  ~PreviewMaker();
-  PreviewMaker(const PreviewMaker&) = delete;
-  PreviewMaker& operator=(const PreviewMaker&) = delete;
+    PreviewMaker();
+    ~PreviewMaker();
+    PreviewMaker(const PreviewMaker&) = delete;
+    PreviewMaker& operator=(const PreviewMaker&) = delete;
 
-  std::chrono::nanoseconds interval{66'666'667};
-  // Starts one interval in the past, so the first picture is made at once.
-  std::chrono::steady_clock::time_point last;
-  std::uint64_t counter = 0;
-  SwsContext* scaler = nullptr;
-  int scaler_format = -1;
-  int scaler_width = 0;
-  int scaler_height = 0;
+    std::chrono::nanoseconds interval{66'666'667};
+    // Starts one interval in the past, so the first picture is made at once.
+    std::chrono::steady_clock::time_point last;
+    std::uint64_t counter = 0;
+    SwsContext* scaler = nullptr;
+    int scaler_format = -1;
+    int scaler_width = 0;
+    int scaler_height = 0;
 };
 
 // The preview picture of `picture`, or none when the interval has not passed since the last one
@@ -82,29 +82,28 @@ void set_camera_input_format(std::string format);
 // The running live preview of one camera, on its "camera-preview" thread. Dropping it stops the
 // thread and waits for it.
 class CameraPreview {
- public:
-  struct Shared {
-    std::mutex mutex;
-    std::optional<CameraFrame> frame;
-    std::optional<std::string> error;
-  };
+public:
+    struct Shared {
+        std::mutex mutex;
+        std::optional<CameraFrame> frame;
+        std::optional<std::string> error;
+    };
 
-  CameraPreview(std::shared_ptr<std::atomic<bool>> stop, std::shared_ptr<Shared> shared,
-                base::Thread thread);
-  CameraPreview(CameraPreview&&) noexcept = default;
-  CameraPreview& operator=(CameraPreview&&) noexcept;
-  ~CameraPreview();
+    CameraPreview(std::shared_ptr<std::atomic<bool>> stop, std::shared_ptr<Shared> shared, base::Thread thread);
+    CameraPreview(CameraPreview&&) noexcept = default;
+    CameraPreview& operator=(CameraPreview&&) noexcept;
+    ~CameraPreview();
 
-  // A copy of the newest picture when its number is above `after`.
-  [[nodiscard]] std::optional<CameraFrame> latest_frame(std::uint64_t after) const;
-  // The error that ended the preview thread, if any.
-  [[nodiscard]] std::optional<std::string> error() const;
+    // A copy of the newest picture when its number is above `after`.
+    [[nodiscard]] std::optional<CameraFrame> latest_frame(std::uint64_t after) const;
+    // The error that ended the preview thread, if any.
+    [[nodiscard]] std::optional<std::string> error() const;
 
- private:
-  void stop_thread();
-  std::shared_ptr<std::atomic<bool>> stop_;
-  std::shared_ptr<Shared> shared_;
-  base::Thread thread_;
+private:
+    void stop_thread();
+    std::shared_ptr<std::atomic<bool>> stop_;
+    std::shared_ptr<Shared> shared_;
+    base::Thread thread_;
 };
 
 // Starts the preview and waits until it runs or failed.

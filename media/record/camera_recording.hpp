@@ -16,22 +16,22 @@ namespace media {
 
 // The newest preview picture of a camera recording, replaced by the capture thread.
 struct CameraPreviewSlot {
-  std::mutex mutex;
-  std::optional<CameraFrame> frame;
+    std::mutex mutex;
+    std::optional<CameraFrame> frame;
 };
 
 class CameraRecording final : public CaptureRecorder {
- public:
-  // Starts recording `camera` and waits until the capture runs or failed. Blocks.
-  [[nodiscard]] static std::expected<std::unique_ptr<Recorder>, std::string> start(
-      const CameraDevice& camera, const std::filesystem::path& path);
+public:
+    // Starts recording `camera` and waits until the capture runs or failed. Blocks.
+    [[nodiscard]] static std::expected<std::unique_ptr<Recorder>, std::string> start(const CameraDevice& camera,
+                                                                                     const std::filesystem::path& path);
 
-  // A copy of the newest preview picture when its number is above `after`.
-  [[nodiscard]] std::optional<CameraFrame> preview_frame(std::uint64_t after) const override;
+    // A copy of the newest preview picture when its number is above `after`.
+    [[nodiscard]] std::optional<CameraFrame> preview_frame(std::uint64_t after) const override;
 
- private:
-  explicit CameraRecording(std::filesystem::path path);
-  std::shared_ptr<CameraPreviewSlot> preview_ = std::make_shared<CameraPreviewSlot>();
+private:
+    explicit CameraRecording(std::filesystem::path path);
+    std::shared_ptr<CameraPreviewSlot> preview_ = std::make_shared<CameraPreviewSlot>();
 };
 
 // The body of the "camera-recorder" thread: records `camera` until `stop`, putting preview pictures

@@ -19,32 +19,32 @@ namespace media {
 // times it went down since the previous reading (a source that sees the button's events counts a
 // tap that was over before this reading; one that only knows the state gives 0).
 struct CursorSample {
-  double x = 0.0;
-  double y = 0.0;
-  bool pressed = false;
-  unsigned presses = 0;
-  friend bool operator==(const CursorSample&, const CursorSample&) = default;
+    double x = 0.0;
+    double y = 0.0;
+    bool pressed = false;
+    unsigned presses = 0;
+    friend bool operator==(const CursorSample&, const CursorSample&) = default;
 };
 
 // A boxed pointer reader. A default-made source reads nothing.
 class CursorSource {
- public:
-  using Function = std::move_only_function<std::optional<CursorSample>()>;
-  CursorSource() = default;
-  explicit CursorSource(Function read) : read_(std::move(read)) {}
+public:
+    using Function = std::move_only_function<std::optional<CursorSample>()>;
+    CursorSource() = default;
+    explicit CursorSource(Function read) : read_(std::move(read)) {}
 
-  [[nodiscard]] std::optional<CursorSample> sample() { return read_ ? read_() : std::nullopt; }
+    [[nodiscard]] std::optional<CursorSample> sample() { return read_ ? read_() : std::nullopt; }
 
- private:
-  Function read_;
+private:
+    Function read_;
 };
 
 // How the sampling loop reads time and waits between polls; tests drive it without a real clock.
 struct CursorPacing {
-  std::function<std::chrono::steady_clock::time_point()> now = [] { return std::chrono::steady_clock::now(); };
-  std::function<void(std::chrono::nanoseconds)> sleep = [](std::chrono::nanoseconds d) {
-    std::this_thread::sleep_for(d);
-  };
+    std::function<std::chrono::steady_clock::time_point()> now = [] { return std::chrono::steady_clock::now(); };
+    std::function<void(std::chrono::nanoseconds)> sleep = [](std::chrono::nanoseconds d) {
+        std::this_thread::sleep_for(d);
+    };
 };
 
 // The body of the "cursor-recorder" thread: polls `source` every 8 ms until `stop` is raised and
@@ -55,25 +55,25 @@ struct CursorPacing {
 
 // The handle of a running sampling thread. Dropping it stops the thread and discards the track.
 class CursorRecorder {
- public:
-  struct Outcome {
-    std::optional<core::CursorTrack> track;  // set when the thread finished normally
-  };
+public:
+    struct Outcome {
+        std::optional<core::CursorTrack> track;  // set when the thread finished normally
+    };
 
-  CursorRecorder() = default;  // a recorder whose thread could not be started
-  CursorRecorder(std::shared_ptr<std::atomic<bool>> stop, std::shared_ptr<Outcome> outcome, base::Thread thread);
-  CursorRecorder(CursorRecorder&&) noexcept = default;
-  CursorRecorder& operator=(CursorRecorder&&) noexcept;
-  ~CursorRecorder();
+    CursorRecorder() = default;  // a recorder whose thread could not be started
+    CursorRecorder(std::shared_ptr<std::atomic<bool>> stop, std::shared_ptr<Outcome> outcome, base::Thread thread);
+    CursorRecorder(CursorRecorder&&) noexcept = default;
+    CursorRecorder& operator=(CursorRecorder&&) noexcept;
+    ~CursorRecorder();
 
-  // Stops the thread, waits for it and hands over its track; the empty track (version 0) when the
-  // thread never ran or failed. The handle is empty afterwards.
-  [[nodiscard]] core::CursorTrack finish();
+    // Stops the thread, waits for it and hands over its track; the empty track (version 0) when the
+    // thread never ran or failed. The handle is empty afterwards.
+    [[nodiscard]] core::CursorTrack finish();
 
- private:
-  std::shared_ptr<std::atomic<bool>> stop_;
-  std::shared_ptr<Outcome> outcome_;
-  base::Thread thread_;
+private:
+    std::shared_ptr<std::atomic<bool>> stop_;
+    std::shared_ptr<Outcome> outcome_;
+    base::Thread thread_;
 };
 
 // Starts sampling. Without a source nothing is sampled and the track says its clicks were not

@@ -20,349 +20,342 @@ constexpr AVRational kTimeBase{1, 30};
 
 // W × scale, clamped to the u32 range, truncated and rounded down to even.
 std::uint32_t scaled_even_side(double side, double scale) {
-  const double v = std::clamp(side * scale, 0.0, 4294967295.0);
-  return std::uint32_t(v) & ~std::uint32_t(1);
+    const double v = std::clamp(side * scale, 0.0, 4294967295.0);
+    return std::uint32_t(v) & ~std::uint32_t(1);
 }
 
 }  // namespace recorder_detail
 
 OutputSize screen_output_size(int width, int height) {
-  const double w = double(width);
-  const double h = double(height);
-  const double scale = std::min(1920.0 / w, 1.0);
-  return {recorder_detail::scaled_even_side(w, scale), recorder_detail::scaled_even_side(h, scale)};
+    const double w = double(width);
+    const double h = double(height);
+    const double scale = std::min(1920.0 / w, 1.0);
+    return {recorder_detail::scaled_even_side(w, scale), recorder_detail::scaled_even_side(h, scale)};
 }
 
 OutputSize camera_output_size(int width, int height) {
-  const double w = double(width < 3 ? 2 : width);
-  const double h = double(height < 3 ? 2 : height);
-  const double scale = std::min({1280.0 / w, 720.0 / h, 1.0});
-  OutputSize out{recorder_detail::scaled_even_side(w, scale), recorder_detail::scaled_even_side(h, scale)};
-  if (out.width < 3) out.width = 2;
-  if (out.height < 3) out.height = 2;
-  return out;
+    const double w = double(width < 3 ? 2 : width);
+    const double h = double(height < 3 ? 2 : height);
+    const double scale = std::min({1280.0 / w, 720.0 / h, 1.0});
+    OutputSize out{recorder_detail::scaled_even_side(w, scale), recorder_detail::scaled_even_side(h, scale)};
+    if (out.width < 3) out.width = 2;
+    if (out.height < 3) out.height = 2;
+    return out;
 }
 
 std::int64_t recording_tick(double seconds) { return saturate_i64(std::round(seconds * 30.0)); }
 
 std::optional<std::string> dropped_frames_note(const RecordedFile& file, std::string_view what) {
-  if (file.dropped_frames == 0) return std::nullopt;
-  const std::uint64_t grabbed = file.frames + file.dropped_frames;
-  return fmt::format(
-      "The computer was too busy to keep up: {} of {} pictures were left out of the {}, so it jumps in places.",
-      file.dropped_frames, grabbed, what);
+    if (file.dropped_frames == 0) return std::nullopt;
+    const std::uint64_t grabbed = file.frames + file.dropped_frames;
+    return fmt::format(
+        "The computer was too busy to keep up: {} of {} pictures were left out of the {}, so it jumps in places.",
+        file.dropped_frames, grabbed, what);
 }
 
 struct CapturePipeline::Shared {
-  std::atomic<std::uint64_t> kept{0};
-  std::atomic<std::uint64_t> dropped{0};
-  std::mutex lock;
-  std::optional<std::string> error;  // the first stage's failure
+    std::atomic<std::uint64_t> kept{0};
+    std::atomic<std::uint64_t> dropped{0};
+    std::mutex lock;
+    std::optional<std::string> error;  // the first stage's failure
 
-  void fail(std::string text) {
-    std::lock_guard hold(lock);
-    if (!error) error = std::move(text);
-  }
+    void fail(std::string text) {
+        std::lock_guard hold(lock);
+        if (!error) error = std::move(text);
+    }
 };
 
-std::expected<std::unique_ptr<CapturePipeline>, std::string> CapturePipeline::start(ThreadNames names,
-                                                                                      Convert convert,
-                                                                                      Encode encode) {
-  std::unique_ptr<CapturePipeline> pipeline(new CapturePipeline());
-  pipeline->shared_ = std::make_shared<Shared>();
-  auto [to_convert, converting] = base::Channel<TimedPicture>::bounded(kConvertQueue);
-  auto [to_encode, encoding] = base::Channel<TimedPicture>::bounded(kEncodeQueue);
-  // Pictures the encoder is done with go back to the converter, so that it does not fault in fresh
-  // megabytes for every picture.
-  auto [spares_back, spares] = base::Channel<FramePtr>::unbounded();
+std::expected<std::unique_ptr<CapturePipeline>, std::string> CapturePipeline::start(ThreadNames names, Convert convert,
+                                                                                    Encode encode) {
+    std::unique_ptr<CapturePipeline> pipeline(new CapturePipeline());
+    pipeline->shared_ = std::make_shared<Shared>();
+    auto [to_convert, converting] = base::Channel<TimedPicture>::bounded(kConvertQueue);
+    auto [to_encode, encoding] = base::Channel<TimedPicture>::bounded(kEncodeQueue);
+    // Pictures the encoder is done with go back to the converter, so that it does not fault in fresh
+    // megabytes for every picture.
+    auto [spares_back, spares] = base::Channel<FramePtr>::unbounded();
 
-  // Each stage ends when its queue is closed and empty, or on its first error; its receiver then goes
-  // away, which makes the stage before it end too.
-  auto encoder = base::spawn_named(
-      names.encode, [shared = pipeline->shared_, encode = std::move(encode), encoding = std::move(encoding),
-                     spares_back = std::move(spares_back)]() mutable {
-        while (auto next = encoding.recv()) {
-          MediaResult<void> done = encode(*next->picture, next->tick);
-          if (!done) {
-            shared->fail(done.error().message());
-            return;
-          }
-          shared->kept.fetch_add(1);
-          (void)spares_back.send(std::move(next->picture));
-        }
-      });
-  if (!encoder) return std::unexpected(encoder.error());
-  pipeline->encode_ = std::move(*encoder);
+    // Each stage ends when its queue is closed and empty, or on its first error; its receiver then goes
+    // away, which makes the stage before it end too.
+    auto encoder = base::spawn_named(
+        names.encode, [shared = pipeline->shared_, encode = std::move(encode), encoding = std::move(encoding),
+                       spares_back = std::move(spares_back)]() mutable {
+            while (auto next = encoding.recv()) {
+                MediaResult<void> done = encode(*next->picture, next->tick);
+                if (!done) {
+                    shared->fail(done.error().message());
+                    return;
+                }
+                shared->kept.fetch_add(1);
+                (void)spares_back.send(std::move(next->picture));
+            }
+        });
+    if (!encoder) return std::unexpected(encoder.error());
+    pipeline->encode_ = std::move(*encoder);
 
-  auto converter = base::spawn_named(
-      names.convert, [shared = pipeline->shared_, convert = std::move(convert), converting = std::move(converting),
-                      to_encode = std::move(to_encode), spares = std::move(spares)]() mutable {
-        while (auto next = converting.recv()) {
-          auto spare = spares.try_recv();
-          MediaResult<FramePtr> converted = convert(*next->picture, spare ? std::move(*spare) : FramePtr());
-          if (!converted) {
-            shared->fail(converted.error().message());
-            return;
-          }
-          // Blocks while the encoder is behind: the grab's queue then fills and the grab drops.
-          if (!to_encode.send(TimedPicture{std::move(*converted), next->tick})) return;
-        }
-      });
-  if (!converter) {
-    to_convert.reset();
-    return std::unexpected(converter.error());
-  }
-  pipeline->convert_ = std::move(*converter);
-  pipeline->to_convert_ = std::move(to_convert);
-  return pipeline;
+    auto converter = base::spawn_named(
+        names.convert, [shared = pipeline->shared_, convert = std::move(convert), converting = std::move(converting),
+                        to_encode = std::move(to_encode), spares = std::move(spares)]() mutable {
+            while (auto next = converting.recv()) {
+                auto spare = spares.try_recv();
+                MediaResult<FramePtr> converted = convert(*next->picture, spare ? std::move(*spare) : FramePtr());
+                if (!converted) {
+                    shared->fail(converted.error().message());
+                    return;
+                }
+                // Blocks while the encoder is behind: the grab's queue then fills and the grab drops.
+                if (!to_encode.send(TimedPicture{std::move(*converted), next->tick})) return;
+            }
+        });
+    if (!converter) {
+        to_convert.reset();
+        return std::unexpected(converter.error());
+    }
+    pipeline->convert_ = std::move(*converter);
+    pipeline->to_convert_ = std::move(to_convert);
+    return pipeline;
 }
 
 CapturePipeline::~CapturePipeline() { (void)finish(); }
 
 CapturePipeline::Offer CapturePipeline::offer(TimedPicture picture) {
-  auto sent = to_convert_.try_send(std::move(picture));
-  if (sent) return Offer::queued;
-  if (sent.error() == base::TrySendError::full) {
-    shared_->dropped.fetch_add(1);
-    return Offer::dropped;
-  }
-  return Offer::ended;
+    auto sent = to_convert_.try_send(std::move(picture));
+    if (sent) return Offer::queued;
+    if (sent.error() == base::TrySendError::full) {
+        shared_->dropped.fetch_add(1);
+        return Offer::dropped;
+    }
+    return Offer::ended;
 }
 
 std::expected<void, std::string> CapturePipeline::finish() {
-  if (!finished_) {
-    finished_ = true;
-    to_convert_.reset();
-    if (convert_.joinable()) convert_.join();
-    if (encode_.joinable()) encode_.join();
-  }
-  std::lock_guard hold(shared_->lock);
-  if (shared_->error) return std::unexpected(*shared_->error);
-  return {};
+    if (!finished_) {
+        finished_ = true;
+        to_convert_.reset();
+        if (convert_.joinable()) convert_.join();
+        if (encode_.joinable()) encode_.join();
+    }
+    std::lock_guard hold(shared_->lock);
+    if (shared_->error) return std::unexpected(*shared_->error);
+    return {};
 }
 
 std::uint64_t CapturePipeline::kept() const { return shared_->kept.load(); }
 std::uint64_t CapturePipeline::dropped() const { return shared_->dropped.load(); }
 
 std::expected<void, std::string> run_capture(const CaptureSource& source, const std::filesystem::path& path,
-                                             const std::atomic<bool>& stop,
-                                             const base::Sender<StartSignal>& started) {
-  auto refuse = [&](std::string text) -> std::expected<void, std::string> {
-    (void)started.send(std::unexpected(text));
-    return std::unexpected(std::move(text));
-  };
+                                             const std::atomic<bool>& stop, const base::Sender<StartSignal>& started) {
+    auto refuse = [&](std::string text) -> std::expected<void, std::string> {
+        (void)started.send(std::unexpected(text));
+        return std::unexpected(std::move(text));
+    };
 
-  auto input_r = source.open();
-  if (!input_r) return refuse(input_r.error());
-  FormatPtr input = std::move(*input_r);
-  const int stream_index = av_find_best_stream(input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-  if (stream_index < 0) return refuse(source.no_stream_text);
-  auto decoder_r = open_decoder(input->streams[stream_index]);
-  if (!decoder_r) return refuse(decoder_r.error().message());
-  CodecPtr decoder = std::move(*decoder_r);
-  FramePtr picture = make_frame();
-  PacketPtr packet = make_packet();
-  if (!picture || !packet) return refuse(media_error(AVERROR(ENOMEM)).message());
-  auto output_r = open_output_file(path);
-  if (!output_r) return refuse(output_r.error().message());
-  OutputPtr output = std::move(*output_r);
+    auto input_r = source.open();
+    if (!input_r) return refuse(input_r.error());
+    FormatPtr input = std::move(*input_r);
+    const int stream_index = av_find_best_stream(input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (stream_index < 0) return refuse(source.no_stream_text);
+    auto decoder_r = open_decoder(input->streams[stream_index]);
+    if (!decoder_r) return refuse(decoder_r.error().message());
+    CodecPtr decoder = std::move(*decoder_r);
+    FramePtr picture = make_frame();
+    PacketPtr packet = make_packet();
+    if (!picture || !packet) return refuse(media_error(AVERROR(ENOMEM)).message());
+    auto output_r = open_output_file(path);
+    if (!output_r) return refuse(output_r.error().message());
+    OutputPtr output = std::move(*output_r);
 
-  const OutputSize size = source.output_size(decoder->width, decoder->height);
-  auto video_r = open_video_encoder(output.get(), size.width, size.height, 30, 1, kCodecH264, std::nullopt, 60,
-                                    std::nullopt);
-  if (!video_r) return refuse(fmt::format("No video encoder: {}", video_r.error().message()));
-  VideoOutput video = std::move(*video_r);
-  {
-    AVDictionary* raw = nullptr;
-    av_dict_set(&raw, "movflags", "+faststart", 0);
-    const int rc = avformat_write_header(output.get(), &raw);
-    av_dict_free(&raw);
-    if (rc < 0) return refuse(media_error(rc).message());
-  }
-
-  RecordClock::time_point start = RecordClock::now();
-  bool signalled = !source.start_at_first_picture;
-  if (signalled) (void)started.send(start);
-
-  // A scaler that can't be made only matters once there is a picture to convert.
-  MediaResult<FrameScaler> scalers = new_scaler_pair();
-  AVCodecContext* encoder = video.encoder.get();
-  const AVFrame* coded_look = video.encoder_frame.get();
-  CapturePipeline::Convert convert = [&](const AVFrame& src, FramePtr spare) -> MediaResult<FramePtr> {
-    if (!scalers) return std::unexpected(scalers.error());
-    FramePtr out = std::move(spare);
-    if (out) {
-      // The encoder may still hold a reference to the spare's buffer.
-      const int rc = av_frame_make_writable(out.get());
-      if (rc < 0) return fail(rc);
-    } else {
-      out = make_frame();
-      if (!out) return fail(AVERROR(ENOMEM));
-      out->format = coded_look->format;
-      out->width = coded_look->width;
-      out->height = coded_look->height;
-      int rc = av_frame_get_buffer(out.get(), 32);
-      if (rc >= 0) rc = av_frame_copy_props(out.get(), coded_look);
-      if (rc < 0) return fail(rc);
+    const OutputSize size = source.output_size(decoder->width, decoder->height);
+    auto video_r =
+        open_video_encoder(output.get(), size.width, size.height, 30, 1, kCodecH264, std::nullopt, 60, std::nullopt);
+    if (!video_r) return refuse(fmt::format("No video encoder: {}", video_r.error().message()));
+    VideoOutput video = std::move(*video_r);
+    {
+        AVDictionary* raw = nullptr;
+        av_dict_set(&raw, "movflags", "+faststart", 0);
+        const int rc = avformat_write_header(output.get(), &raw);
+        av_dict_free(&raw);
+        if (rc < 0) return refuse(media_error(rc).message());
     }
-    auto scaled = scale_frame(scalers->main, out.get(), &src);
-    if (!scaled) return std::unexpected(scaled.error());
-    return out;
-  };
-  CapturePipeline::Encode encode = [&](AVFrame& converted, std::int64_t tick) -> MediaResult<void> {
-    converted.pts = tick;
-    const int rc = avcodec_send_frame(encoder, &converted);
-    if (rc < 0) return fail(rc);
-    return encode_and_write(encoder, video.stream_index, recorder_detail::kTimeBase, output.get());
-  };
-  auto pipeline_r = CapturePipeline::start(source.threads, std::move(convert), std::move(encode));
-  if (!pipeline_r) {
-    if (!signalled) (void)started.send(std::unexpected(pipeline_r.error()));
-    return std::unexpected(pipeline_r.error());
-  }
-  std::unique_ptr<CapturePipeline> pipeline = std::move(*pipeline_r);
-  std::int64_t last_tick = -1;
 
-  // The grab: each picture takes the tick of the instant it was read, so a late encode never moves it.
-  auto grab_picture = [&](AVFrame* decoded, RecordClock::time_point grabbed) -> bool {
-    if (!signalled) {
-      start = grabbed;
-      signalled = true;
-      (void)started.send(start);
+    RecordClock::time_point start = RecordClock::now();
+    bool signalled = !source.start_at_first_picture;
+    if (signalled) (void)started.send(start);
+
+    // A scaler that can't be made only matters once there is a picture to convert.
+    MediaResult<FrameScaler> scalers = new_scaler_pair();
+    AVCodecContext* encoder = video.encoder.get();
+    const AVFrame* coded_look = video.encoder_frame.get();
+    CapturePipeline::Convert convert = [&](const AVFrame& src, FramePtr spare) -> MediaResult<FramePtr> {
+        if (!scalers) return std::unexpected(scalers.error());
+        FramePtr out = std::move(spare);
+        if (out) {
+            // The encoder may still hold a reference to the spare's buffer.
+            const int rc = av_frame_make_writable(out.get());
+            if (rc < 0) return fail(rc);
+        } else {
+            out = make_frame();
+            if (!out) return fail(AVERROR(ENOMEM));
+            out->format = coded_look->format;
+            out->width = coded_look->width;
+            out->height = coded_look->height;
+            int rc = av_frame_get_buffer(out.get(), 32);
+            if (rc >= 0) rc = av_frame_copy_props(out.get(), coded_look);
+            if (rc < 0) return fail(rc);
+        }
+        auto scaled = scale_frame(scalers->main, out.get(), &src);
+        if (!scaled) return std::unexpected(scaled.error());
+        return out;
+    };
+    CapturePipeline::Encode encode = [&](AVFrame& converted, std::int64_t tick) -> MediaResult<void> {
+        converted.pts = tick;
+        const int rc = avcodec_send_frame(encoder, &converted);
+        if (rc < 0) return fail(rc);
+        return encode_and_write(encoder, video.stream_index, recorder_detail::kTimeBase, output.get());
+    };
+    auto pipeline_r = CapturePipeline::start(source.threads, std::move(convert), std::move(encode));
+    if (!pipeline_r) {
+        if (!signalled) (void)started.send(std::unexpected(pipeline_r.error()));
+        return std::unexpected(pipeline_r.error());
     }
-    const std::int64_t tick = recording_tick(std::chrono::duration<double>(grabbed - start).count());
-    // Pictures arriving faster than 30 a second share a tick: the first one wins.
-    if (tick <= last_tick) return true;
-    FramePtr held = make_frame();
-    if (!held) return true;
-    av_frame_move_ref(held.get(), decoded);
-    switch (pipeline->offer(TimedPicture{std::move(held), tick})) {
-      case CapturePipeline::Offer::queued:
-        last_tick = tick;
-        return true;
-      case CapturePipeline::Offer::dropped:
-        return true;
-      case CapturePipeline::Offer::ended:
+    std::unique_ptr<CapturePipeline> pipeline = std::move(*pipeline_r);
+    std::int64_t last_tick = -1;
+
+    // The grab: each picture takes the tick of the instant it was read, so a late encode never moves it.
+    auto grab_picture = [&](AVFrame* decoded, RecordClock::time_point grabbed) -> bool {
+        if (!signalled) {
+            start = grabbed;
+            signalled = true;
+            (void)started.send(start);
+        }
+        const std::int64_t tick = recording_tick(std::chrono::duration<double>(grabbed - start).count());
+        // Pictures arriving faster than 30 a second share a tick: the first one wins.
+        if (tick <= last_tick) return true;
+        FramePtr held = make_frame();
+        if (!held) return true;
+        av_frame_move_ref(held.get(), decoded);
+        switch (pipeline->offer(TimedPicture{std::move(held), tick})) {
+        case CapturePipeline::Offer::queued: last_tick = tick; return true;
+        case CapturePipeline::Offer::dropped: return true;
+        case CapturePipeline::Offer::ended: return false;
+        }
         return false;
-    }
-    return false;
-  };
+    };
 
-  std::optional<std::string> loop_error;
-  while (!stop.load()) {
-    const int rc = av_read_frame(input.get(), packet.get());
-    if (rc == AVERROR(EAGAIN)) {
-      if (source.again_pause.count() > 0) std::this_thread::sleep_for(source.again_pause);
-      continue;
+    std::optional<std::string> loop_error;
+    while (!stop.load()) {
+        const int rc = av_read_frame(input.get(), packet.get());
+        if (rc == AVERROR(EAGAIN)) {
+            if (source.again_pause.count() > 0) std::this_thread::sleep_for(source.again_pause);
+            continue;
+        }
+        if (rc < 0) {
+            loop_error = media_error(rc).message();
+            break;
+        }
+        const RecordClock::time_point grabbed = RecordClock::now();
+        bool going = true;
+        if (packet->stream_index == stream_index && avcodec_send_packet(decoder.get(), packet.get()) >= 0) {
+            while (going && avcodec_receive_frame(decoder.get(), picture.get()) >= 0) {
+                if (source.on_picture) source.on_picture(picture.get());
+                going = grab_picture(picture.get(), grabbed);
+                av_frame_unref(picture.get());
+            }
+        }
+        av_packet_unref(packet.get());
+        if (!going) break;
     }
-    if (rc < 0) {
-      loop_error = media_error(rc).message();
-      break;
+    // The queued pictures are converted and encoded before the file is finished.
+    if (auto through = pipeline->finish(); !through && !loop_error) loop_error = through.error();
+    if (source.counts) {
+        source.counts->kept.store(pipeline->kept());
+        source.counts->dropped.store(pipeline->dropped());
     }
-    const RecordClock::time_point grabbed = RecordClock::now();
-    bool going = true;
-    if (packet->stream_index == stream_index && avcodec_send_packet(decoder.get(), packet.get()) >= 0) {
-      while (going && avcodec_receive_frame(decoder.get(), picture.get()) >= 0) {
-        if (source.on_picture) source.on_picture(picture.get());
-        going = grab_picture(picture.get(), grabbed);
-        av_frame_unref(picture.get());
-      }
-    }
-    av_packet_unref(packet.get());
-    if (!going) break;
-  }
-  // The queued pictures are converted and encoded before the file is finished.
-  if (auto through = pipeline->finish(); !through && !loop_error) loop_error = through.error();
-  if (source.counts) {
-    source.counts->kept.store(pipeline->kept());
-    source.counts->dropped.store(pipeline->dropped());
-  }
-  pipeline.reset();
+    pipeline.reset();
 
-  // The input ended before its first picture: the starter still gets its one signal.
-  if (!signalled) (void)started.send(std::unexpected(loop_error.value_or(source.no_stream_text)));
-  // Finish the file whatever ended the loop, so what was recorded stays playable.
-  std::optional<std::string> flush_error;
-  const int eof = avcodec_send_frame(encoder, nullptr);
-  if (eof < 0 && eof != AVERROR_EOF) flush_error = media_error(eof).message();
-  auto flushed = encode_and_write(encoder, video.stream_index, recorder_detail::kTimeBase, output.get());
-  if (!flushed && !flush_error) flush_error = flushed.error().message();
-  const int trailer = av_write_trailer(output.get());
-  std::optional<std::string> error = loop_error ? loop_error : flush_error;
-  if (!error && trailer < 0) error = media_error(trailer).message();
-  if (error) return std::unexpected(*error);
-  return {};
+    // The input ended before its first picture: the starter still gets its one signal.
+    if (!signalled) (void)started.send(std::unexpected(loop_error.value_or(source.no_stream_text)));
+    // Finish the file whatever ended the loop, so what was recorded stays playable.
+    std::optional<std::string> flush_error;
+    const int eof = avcodec_send_frame(encoder, nullptr);
+    if (eof < 0 && eof != AVERROR_EOF) flush_error = media_error(eof).message();
+    auto flushed = encode_and_write(encoder, video.stream_index, recorder_detail::kTimeBase, output.get());
+    if (!flushed && !flush_error) flush_error = flushed.error().message();
+    const int trailer = av_write_trailer(output.get());
+    std::optional<std::string> error = loop_error ? loop_error : flush_error;
+    if (!error && trailer < 0) error = media_error(trailer).message();
+    if (error) return std::unexpected(*error);
+    return {};
 }
 
 CaptureRecorder::CaptureRecorder(std::filesystem::path path, StartTexts texts)
     : path_(std::move(path)), texts_(std::move(texts)) {}
 
 CaptureRecorder::~CaptureRecorder() {
-  state_->stop.store(true);
-  if (thread_.joinable()) thread_.join();
+    state_->stop.store(true);
+    if (thread_.joinable()) thread_.join();
 }
 
 std::expected<void, std::string> CaptureRecorder::launch(CaptureRecorder& recorder, CaptureBody body) {
-  ffmpeg_init_once();
-  if (recorder.path_.has_parent_path()) {
-    std::error_code ec;
-    std::filesystem::create_directories(recorder.path_.parent_path(), ec);
-    if (ec) return std::unexpected(ec.message());
-  }
-  auto [sender, receiver] = base::Channel<StartSignal>::unbounded();
-  auto thread = base::spawn_named(
-      recorder.texts_.thread_name,
-      [state = recorder.state_, body = std::move(body), sender = std::move(sender)]() mutable {
+    ffmpeg_init_once();
+    if (recorder.path_.has_parent_path()) {
+        std::error_code ec;
+        std::filesystem::create_directories(recorder.path_.parent_path(), ec);
+        if (ec) return std::unexpected(ec.message());
+    }
+    auto [sender, receiver] = base::Channel<StartSignal>::unbounded();
+    auto thread = base::spawn_named(recorder.texts_.thread_name, [state = recorder.state_, body = std::move(body),
+                                                                  sender = std::move(sender)]() mutable {
         // The starter learns of a thread that ends without a signal when this sender goes away.
         base::Sender<StartSignal> signal = std::move(sender);
         try {
-          auto outcome = body(state->stop, signal);
-          if (!outcome) state->error = std::move(outcome.error());
+            auto outcome = body(state->stop, signal);
+            if (!outcome) state->error = std::move(outcome.error());
         } catch (...) {
-          state->crashed = true;
+            state->crashed = true;
         }
         signal.reset();
         state->ended.store(true);
-      });
-  if (!thread) return std::unexpected(thread.error());
-  recorder.thread_ = std::move(*thread);
-  recorder.owns_thread_.store(true);
+    });
+    if (!thread) return std::unexpected(thread.error());
+    recorder.thread_ = std::move(*thread);
+    recorder.owns_thread_.store(true);
 
-  std::optional<StartSignal> signal = receiver.recv();
-  if (signal && signal->has_value()) {
-    recorder.started_ = **signal;
-    return {};
-  }
-  if (signal) return std::unexpected(signal->error());
-  recorder.thread_.join();
-  recorder.owns_thread_.store(false);
-  if (!recorder.state_->crashed && recorder.state_->error) return std::unexpected(*recorder.state_->error);
-  return std::unexpected(recorder.texts_.stopped);
+    std::optional<StartSignal> signal = receiver.recv();
+    if (signal && signal->has_value()) {
+        recorder.started_ = **signal;
+        return {};
+    }
+    if (signal) return std::unexpected(signal->error());
+    recorder.thread_.join();
+    recorder.owns_thread_.store(false);
+    if (!recorder.state_->crashed && recorder.state_->error) return std::unexpected(*recorder.state_->error);
+    return std::unexpected(recorder.texts_.stopped);
 }
 
 std::optional<CameraFrame> CaptureRecorder::preview_frame(std::uint64_t) const { return std::nullopt; }
 
 double CaptureRecorder::elapsed_seconds() const {
-  return std::chrono::duration<double>(RecordClock::now() - started_).count();
+    return std::chrono::duration<double>(RecordClock::now() - started_).count();
 }
 
 bool CaptureRecorder::has_stopped() const { return owns_thread_.load() && state_->ended.load(); }
 
 std::expected<RecordedFile, std::string> CaptureRecorder::stop() {
-  state_->stop.store(true);
-  if (!thread_.joinable()) return RecordedFile{path_, std::nullopt};
-  thread_.join();
-  owns_thread_.store(false);
-  if (state_->crashed) return std::unexpected(texts_.crashed);
-  const std::uint64_t kept = counts_->kept.load();
-  const std::uint64_t dropped = counts_->dropped.load();
-  if (state_->error) {
-    std::error_code ec;
-    const auto bytes = std::filesystem::file_size(path_, ec);
-    if (!ec && bytes > 0) return RecordedFile{path_, *state_->error, kept, dropped};
-    return std::unexpected(*state_->error);
-  }
-  return RecordedFile{path_, std::nullopt, kept, dropped};
+    state_->stop.store(true);
+    if (!thread_.joinable()) return RecordedFile{path_, std::nullopt};
+    thread_.join();
+    owns_thread_.store(false);
+    if (state_->crashed) return std::unexpected(texts_.crashed);
+    const std::uint64_t kept = counts_->kept.load();
+    const std::uint64_t dropped = counts_->dropped.load();
+    if (state_->error) {
+        std::error_code ec;
+        const auto bytes = std::filesystem::file_size(path_, ec);
+        if (!ec && bytes > 0) return RecordedFile{path_, *state_->error, kept, dropped};
+        return std::unexpected(*state_->error);
+    }
+    return RecordedFile{path_, std::nullopt, kept, dropped};
 }
 
 }  // namespace media

@@ -29,10 +29,10 @@ using RecordClock = std::chrono::steady_clock;
 // and how many pictures went into the file and how many were left out because the encoder fell
 // behind the grab.
 struct RecordedFile {
-  std::filesystem::path path;
-  std::optional<std::string> warning;
-  std::uint64_t frames = 0;
-  std::uint64_t dropped_frames = 0;
+    std::filesystem::path path;
+    std::optional<std::string> warning;
+    std::uint64_t frames = 0;
+    std::uint64_t dropped_frames = 0;
 };
 
 // The sentence shown at the end of a recording that left pictures out; none when it left none.
@@ -45,24 +45,24 @@ using StartSignal = std::expected<RecordClock::time_point, std::string>;
 // The handle of a running screen or camera recording, used by one owner. Polling has_stopped and
 // elapsed_seconds is safe while the capture thread runs.
 class Recorder {
- public:
-  virtual ~Recorder() = default;
+public:
+    virtual ~Recorder() = default;
 
-  // The newest preview picture when its number is above `after` (cameras only; screens give none).
-  [[nodiscard]] virtual std::optional<CameraFrame> preview_frame(std::uint64_t after) const = 0;
-  [[nodiscard]] virtual RecordClock::time_point started_at() const = 0;
-  [[nodiscard]] virtual double elapsed_seconds() const = 0;
-  // True when the capture thread ended by itself (normally on an error) before stop.
-  [[nodiscard]] virtual bool has_stopped() const = 0;
-  // Stops the capture, waits for the file to be finished and spends the handle: a further stop
-  // gives the file again without a warning.
-  [[nodiscard]] virtual std::expected<RecordedFile, std::string> stop() = 0;
+    // The newest preview picture when its number is above `after` (cameras only; screens give none).
+    [[nodiscard]] virtual std::optional<CameraFrame> preview_frame(std::uint64_t after) const = 0;
+    [[nodiscard]] virtual RecordClock::time_point started_at() const = 0;
+    [[nodiscard]] virtual double elapsed_seconds() const = 0;
+    // True when the capture thread ended by itself (normally on an error) before stop.
+    [[nodiscard]] virtual bool has_stopped() const = 0;
+    // Stops the capture, waits for the file to be finished and spends the handle: a further stop
+    // gives the file again without a warning.
+    [[nodiscard]] virtual std::expected<RecordedFile, std::string> stop() = 0;
 };
 
 struct OutputSize {
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-  friend bool operator==(const OutputSize&, const OutputSize&) = default;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    friend bool operator==(const OutputSize&, const OutputSize&) = default;
 };
 
 // Screens: shrunk to at most 1920 wide keeping the aspect, never enlarged, sides rounded down to even.
@@ -75,14 +75,14 @@ struct OutputSize {
 
 // The picture counts a capture leaves for its handle.
 struct CaptureCounts {
-  std::atomic<std::uint64_t> kept{0};
-  std::atomic<std::uint64_t> dropped{0};
+    std::atomic<std::uint64_t> kept{0};
+    std::atomic<std::uint64_t> dropped{0};
 };
 
 // A grabbed picture on its way to the file, with the recording tick of its grab instant.
 struct TimedPicture {
-  FramePtr picture;
-  std::int64_t tick = 0;
+    FramePtr picture;
+    std::int64_t tick = 0;
 };
 
 // What follows the grab: conversion and encoding, each on its own named thread, with a short queue
@@ -90,73 +90,73 @@ struct TimedPicture {
 // dropped and counted, which only happens once converting and encoding have fallen that far
 // behind. Pictures go through in order with the tick they were grabbed at.
 class CapturePipeline {
- public:
-  // The converted copy of `source`, written into `spare` (a picture the encoder is done with) when
-  // there is one. Runs on the convert thread.
-  using Convert = std::function<MediaResult<FramePtr>(const AVFrame& source, FramePtr spare)>;
-  // Encodes one converted picture at `tick`. Runs on the encode thread.
-  using Encode = std::function<MediaResult<void>(AVFrame& picture, std::int64_t tick)>;
-  struct ThreadNames {
-    std::string convert;
-    std::string encode;
-  };
-  enum class Offer { queued, dropped, ended };
-  // About a quarter of a second of grabbed pictures, and a few converted ones.
-  static constexpr std::size_t kConvertQueue = 8;
-  static constexpr std::size_t kEncodeQueue = 4;
+public:
+    // The converted copy of `source`, written into `spare` (a picture the encoder is done with) when
+    // there is one. Runs on the convert thread.
+    using Convert = std::function<MediaResult<FramePtr>(const AVFrame& source, FramePtr spare)>;
+    // Encodes one converted picture at `tick`. Runs on the encode thread.
+    using Encode = std::function<MediaResult<void>(AVFrame& picture, std::int64_t tick)>;
+    struct ThreadNames {
+        std::string convert;
+        std::string encode;
+    };
+    enum class Offer { queued, dropped, ended };
+    // About a quarter of a second of grabbed pictures, and a few converted ones.
+    static constexpr std::size_t kConvertQueue = 8;
+    static constexpr std::size_t kEncodeQueue = 4;
 
-  [[nodiscard]] static std::expected<std::unique_ptr<CapturePipeline>, std::string> start(ThreadNames names,
-                                                                                          Convert convert,
-                                                                                          Encode encode);
-  CapturePipeline(const CapturePipeline&) = delete;
-  CapturePipeline& operator=(const CapturePipeline&) = delete;
-  // Finishes when finish was not called.
-  ~CapturePipeline();
+    [[nodiscard]] static std::expected<std::unique_ptr<CapturePipeline>, std::string> start(ThreadNames names,
+                                                                                            Convert convert,
+                                                                                            Encode encode);
+    CapturePipeline(const CapturePipeline&) = delete;
+    CapturePipeline& operator=(const CapturePipeline&) = delete;
+    // Finishes when finish was not called.
+    ~CapturePipeline();
 
-  // From the grab thread, never blocking: queued, dropped (the converter's queue is full), or
-  // ended (a stage failed; finish gives why).
-  [[nodiscard]] Offer offer(TimedPicture picture);
-  // Lets every queued picture through, joins both threads and gives the first stage's error.
-  [[nodiscard]] std::expected<void, std::string> finish();
-  [[nodiscard]] std::uint64_t kept() const;
-  [[nodiscard]] std::uint64_t dropped() const;
+    // From the grab thread, never blocking: queued, dropped (the converter's queue is full), or
+    // ended (a stage failed; finish gives why).
+    [[nodiscard]] Offer offer(TimedPicture picture);
+    // Lets every queued picture through, joins both threads and gives the first stage's error.
+    [[nodiscard]] std::expected<void, std::string> finish();
+    [[nodiscard]] std::uint64_t kept() const;
+    [[nodiscard]] std::uint64_t dropped() const;
 
- private:
-  struct Shared;
-  CapturePipeline() = default;
-  std::shared_ptr<Shared> shared_;
-  base::Sender<TimedPicture> to_convert_;
-  base::Thread convert_;
-  base::Thread encode_;
-  bool finished_ = false;
+private:
+    struct Shared;
+    CapturePipeline() = default;
+    std::shared_ptr<Shared> shared_;
+    base::Sender<TimedPicture> to_convert_;
+    base::Thread convert_;
+    base::Thread encode_;
+    bool finished_ = false;
 };
 
 // Where a capture thread leaves its outcome for the handle (written before `ended` is raised).
 struct CaptureState {
-  std::atomic<bool> stop{false};
-  std::atomic<bool> ended{false};
-  std::optional<std::string> error;
-  bool crashed = false;
+    std::atomic<bool> stop{false};
+    std::atomic<bool> ended{false};
+    std::optional<std::string> error;
+    bool crashed = false;
 };
 
 // What differs between the screen and the camera: how the input is opened and what the loop does
 // besides encoding.
 struct CaptureSource {
-  // Opens the device; the error is the sentence the starter gets.
-  std::function<std::expected<FormatPtr, std::string>()> open;
-  std::string no_stream_text;
-  OutputSize (*output_size)(int, int) = nullptr;
-  // Pause before reading again when the device has nothing ready (zero: read again at once).
-  std::chrono::milliseconds again_pause{0};
-  // Sees every decoded picture before it is encoded (the camera's preview).
-  std::function<void(const AVFrame*)> on_picture;
-  // The start instant is the first picture's, which is then time 0 of the file: sounds recorded
-  // beside it line up by that instant. Otherwise it is when the file was opened.
-  bool start_at_first_picture = false;
-  // The names of the convert and encode threads.
-  CapturePipeline::ThreadNames threads;
-  // Where the picture counts are left at the end; may be null.
-  CaptureCounts* counts = nullptr;
+    // Opens the device; the error is the sentence the starter gets.
+    std::function<std::expected<FormatPtr, std::string>()> open;
+    std::string no_stream_text;
+    OutputSize (*output_size)(int, int) = nullptr;
+    // Pause before reading again when the device has nothing ready (zero: read again at once).
+    std::chrono::milliseconds again_pause{0};
+    // Sees every decoded picture before it is encoded (the camera's preview).
+    std::function<void(const AVFrame*)> on_picture;
+    // The start instant is the first picture's, which is then time 0 of the file: sounds recorded
+    // beside it line up by that instant. Otherwise it is when the file was opened.
+    bool start_at_first_picture = false;
+    // The names of the convert and encode threads.
+    CapturePipeline::ThreadNames threads;
+    // Where the picture counts are left at the end; may be null.
+    CaptureCounts* counts = nullptr;
 };
 
 // The capture machine, run on the capture thread: sends exactly one StartSignal (failed for every
@@ -169,47 +169,46 @@ struct CaptureSource {
 
 // The handle shared by both recorders: owns the capture thread and applies the stop rule.
 class CaptureRecorder : public Recorder {
- public:
-  CaptureRecorder(CaptureRecorder&&) = delete;
-  CaptureRecorder& operator=(CaptureRecorder&&) = delete;
-  // Without stop: raises the flag and waits for the thread; the file is still finished.
-  ~CaptureRecorder() override;
+public:
+    CaptureRecorder(CaptureRecorder&&) = delete;
+    CaptureRecorder& operator=(CaptureRecorder&&) = delete;
+    // Without stop: raises the flag and waits for the thread; the file is still finished.
+    ~CaptureRecorder() override;
 
-  [[nodiscard]] std::optional<CameraFrame> preview_frame(std::uint64_t after) const override;
-  [[nodiscard]] RecordClock::time_point started_at() const override { return started_; }
-  [[nodiscard]] double elapsed_seconds() const override;
-  [[nodiscard]] bool has_stopped() const override;
-  [[nodiscard]] std::expected<RecordedFile, std::string> stop() override;
+    [[nodiscard]] std::optional<CameraFrame> preview_frame(std::uint64_t after) const override;
+    [[nodiscard]] RecordClock::time_point started_at() const override { return started_; }
+    [[nodiscard]] double elapsed_seconds() const override;
+    [[nodiscard]] bool has_stopped() const override;
+    [[nodiscard]] std::expected<RecordedFile, std::string> stop() override;
 
-  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
 
- protected:
-  // The body of a capture thread: returns its error text, or nothing.
-  using CaptureBody =
-      std::function<std::expected<void, std::string>(const std::atomic<bool>& stop,
-                                                      const base::Sender<StartSignal>& started)>;
-  struct StartTexts {
-    std::string thread_name;  // "screen-recorder"
-    std::string stopped;      // the thread ended before any start signal
-    std::string crashed;      // the thread crashed
-  };
+protected:
+    // The body of a capture thread: returns its error text, or nothing.
+    using CaptureBody = std::function<std::expected<void, std::string>(const std::atomic<bool>& stop,
+                                                                       const base::Sender<StartSignal>& started)>;
+    struct StartTexts {
+        std::string thread_name;  // "screen-recorder"
+        std::string stopped;      // the thread ended before any start signal
+        std::string crashed;      // the thread crashed
+    };
 
-  // Creates the output's folder, starts the thread and waits for its start signal.
-  [[nodiscard]] static std::expected<void, std::string> launch(CaptureRecorder& recorder, CaptureBody body);
+    // Creates the output's folder, starts the thread and waits for its start signal.
+    [[nodiscard]] static std::expected<void, std::string> launch(CaptureRecorder& recorder, CaptureBody body);
 
-  CaptureRecorder(std::filesystem::path path, StartTexts texts);
+    CaptureRecorder(std::filesystem::path path, StartTexts texts);
 
-  // For the capture body: where it leaves its picture counts.
-  [[nodiscard]] const std::shared_ptr<CaptureCounts>& counts() const { return counts_; }
+    // For the capture body: where it leaves its picture counts.
+    [[nodiscard]] const std::shared_ptr<CaptureCounts>& counts() const { return counts_; }
 
- private:
-  std::filesystem::path path_;
-  StartTexts texts_;
-  RecordClock::time_point started_{};
-  std::shared_ptr<CaptureState> state_ = std::make_shared<CaptureState>();
-  std::shared_ptr<CaptureCounts> counts_ = std::make_shared<CaptureCounts>();
-  base::Thread thread_;
-  std::atomic<bool> owns_thread_{false};
+private:
+    std::filesystem::path path_;
+    StartTexts texts_;
+    RecordClock::time_point started_{};
+    std::shared_ptr<CaptureState> state_ = std::make_shared<CaptureState>();
+    std::shared_ptr<CaptureCounts> counts_ = std::make_shared<CaptureCounts>();
+    base::Thread thread_;
+    std::atomic<bool> owns_thread_{false};
 };
 
 }  // namespace media

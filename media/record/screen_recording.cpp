@@ -16,8 +16,8 @@ namespace screen_recording_detail {
 constexpr const char* kScreenInputFormat = "x11grab";
 
 std::string default_display() {
-  const char* display = std::getenv("DISPLAY");
-  return display ? std::string(display) : std::string();
+    const char* display = std::getenv("DISPLAY");
+    return display ? std::string(display) : std::string();
 }
 
 }  // namespace screen_recording_detail
@@ -25,47 +25,48 @@ std::string default_display() {
 std::expected<void, std::string> record_screen(const std::filesystem::path& path, const std::atomic<bool>& stop,
                                                const base::Sender<StartSignal>& started, bool draw_mouse,
                                                const std::string& display, CaptureCounts* counts) {
-  CaptureSource source;
-  source.no_stream_text = "No screen to record was found.";
-  source.output_size = screen_output_size;
-  source.start_at_first_picture = true;
-  source.threads = {"screen-convert", "screen-encode"};
-  source.counts = counts;
-  source.open = [&]() -> std::expected<FormatPtr, std::string> {
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, "framerate", "30", 0);
-    av_dict_set(&options, "draw_mouse", draw_mouse ? "1" : "0", 0);
-    const AVInputFormat* format = av_find_input_format(screen_recording_detail::kScreenInputFormat);
-    if (format == nullptr) {
-      av_dict_free(&options);
-      return std::unexpected("Screen recording isn't available on this computer.");
-    }
-    auto input = open_device_input(display, format, &options);
-    if (!input) {
-      return std::unexpected(fmt::format(
-          "Couldn't start recording the screen ({}). On a Mac, allow Screen Recording for this app in System "
-          "Settings → Privacy & Security.",
-          input.error().message()));
-    }
-    return std::move(*input);
-  };
-  return run_capture(source, path, stop, started);
+    CaptureSource source;
+    source.no_stream_text = "No screen to record was found.";
+    source.output_size = screen_output_size;
+    source.start_at_first_picture = true;
+    source.threads = {"screen-convert", "screen-encode"};
+    source.counts = counts;
+    source.open = [&]() -> std::expected<FormatPtr, std::string> {
+        AVDictionary* options = nullptr;
+        av_dict_set(&options, "framerate", "30", 0);
+        av_dict_set(&options, "draw_mouse", draw_mouse ? "1" : "0", 0);
+        const AVInputFormat* format = av_find_input_format(screen_recording_detail::kScreenInputFormat);
+        if (format == nullptr) {
+            av_dict_free(&options);
+            return std::unexpected("Screen recording isn't available on this computer.");
+        }
+        auto input = open_device_input(display, format, &options);
+        if (!input) {
+            return std::unexpected(fmt::format(
+                "Couldn't start recording the screen ({}). On a Mac, allow Screen Recording for this app in System "
+                "Settings → Privacy & Security.",
+                input.error().message()));
+        }
+        return std::move(*input);
+    };
+    return run_capture(source, path, stop, started);
 }
 
 ScreenRecording::ScreenRecording(std::filesystem::path path)
-    : CaptureRecorder(std::move(path), {"screen-recorder", "Screen recording stopped", "The screen recorder crashed"}) {}
+    : CaptureRecorder(std::move(path), {"screen-recorder", "Screen recording stopped", "The screen recorder crashed"}) {
+}
 
 std::expected<std::unique_ptr<Recorder>, std::string> ScreenRecording::start(const std::filesystem::path& path,
                                                                              bool draw_mouse,
                                                                              std::optional<std::string> display) {
-  std::unique_ptr<ScreenRecording> recording(new ScreenRecording(path));
-  std::string name = display ? std::move(*display) : screen_recording_detail::default_display();
-  auto launched = launch(*recording, [path, draw_mouse, name = std::move(name), counts = recording->counts()](
-                                         const std::atomic<bool>& stop, const base::Sender<StartSignal>& started) {
-    return record_screen(path, stop, started, draw_mouse, name, counts.get());
-  });
-  if (!launched) return std::unexpected(launched.error());
-  return std::unique_ptr<Recorder>(std::move(recording));
+    std::unique_ptr<ScreenRecording> recording(new ScreenRecording(path));
+    std::string name = display ? std::move(*display) : screen_recording_detail::default_display();
+    auto launched = launch(*recording, [path, draw_mouse, name = std::move(name), counts = recording->counts()](
+                                           const std::atomic<bool>& stop, const base::Sender<StartSignal>& started) {
+        return record_screen(path, stop, started, draw_mouse, name, counts.get());
+    });
+    if (!launched) return std::unexpected(launched.error());
+    return std::unique_ptr<Recorder>(std::move(recording));
 }
 
 }  // namespace media

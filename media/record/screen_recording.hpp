@@ -13,14 +13,14 @@
 namespace media {
 
 class ScreenRecording final : public CaptureRecorder {
- public:
-  // Starts recording the screen of `display` (an X display name such as ":0"; $DISPLAY when not
-  // given) and waits until the capture runs or failed. Blocks: call it off the UI thread.
-  [[nodiscard]] static std::expected<std::unique_ptr<Recorder>, std::string> start(
-      const std::filesystem::path& path, bool draw_mouse, std::optional<std::string> display = std::nullopt);
+public:
+    // Starts recording the screen of `display` (an X display name such as ":0"; $DISPLAY when not
+    // given) and waits until the capture runs or failed. Blocks: call it off the UI thread.
+    [[nodiscard]] static std::expected<std::unique_ptr<Recorder>, std::string> start(
+        const std::filesystem::path& path, bool draw_mouse, std::optional<std::string> display = std::nullopt);
 
- private:
-  explicit ScreenRecording(std::filesystem::path path);
+private:
+    explicit ScreenRecording(std::filesystem::path path);
 };
 
 // The body of the "screen-recorder" thread: grabs the screen named `display` until `stop`, converting
@@ -28,8 +28,7 @@ class ScreenRecording final : public CaptureRecorder {
 // null).
 [[nodiscard]] std::expected<void, std::string> record_screen(const std::filesystem::path& path,
                                                              const std::atomic<bool>& stop,
-                                                             const base::Sender<StartSignal>& started,
-                                                             bool draw_mouse, const std::string& display,
-                                                             CaptureCounts* counts);
+                                                             const base::Sender<StartSignal>& started, bool draw_mouse,
+                                                             const std::string& display, CaptureCounts* counts);
 
 }  // namespace media

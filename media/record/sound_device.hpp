@@ -17,14 +17,14 @@
 namespace media {
 
 struct SoundDeviceConfig {
-  std::uint32_t sample_rate = 0;
-  std::uint16_t channels = 0;
+    std::uint32_t sample_rate = 0;
+    std::uint16_t channels = 0;
 };
 
 // A device to record from: the server's source name and the device's own format.
 struct SoundDevice {
-  std::string source;
-  SoundDeviceConfig config;
+    std::string source;
+    SoundDeviceConfig config;
 };
 
 using SoundBlockHandler = std::function<void(std::span<const float> block)>;
@@ -32,35 +32,35 @@ using SoundBlockHandler = std::function<void(std::span<const float> block)>;
 // A record stream. It is made paused; start() lets blocks flow. Destroying it stops the flow: once
 // the destructor has returned the handler has been destroyed and is never called again.
 class SoundInputStream {
- public:
-  virtual ~SoundInputStream() = default;
-  [[nodiscard]] virtual std::expected<void, std::string> start() = 0;
-  // How long the device holds a sound before its block is handed on, as the server reports it once
-  // the stream runs; none when it reports nothing.
-  [[nodiscard]] virtual std::optional<double> latency_seconds() const { return std::nullopt; }
+public:
+    virtual ~SoundInputStream() = default;
+    [[nodiscard]] virtual std::expected<void, std::string> start() = 0;
+    // How long the device holds a sound before its block is handed on, as the server reports it once
+    // the stream runs; none when it reports nothing.
+    [[nodiscard]] virtual std::optional<double> latency_seconds() const { return std::nullopt; }
 };
 
 // One connection to the sound server. The connection lives as long as the host and every stream
 // built from it.
 class SoundHost {
- public:
-  virtual ~SoundHost() = default;
+public:
+    virtual ~SoundHost() = default;
 
-  // Connects to the server the environment names (PULSE_SERVER) or the user's own; never starts one.
-  // The error is the server library's text.
-  [[nodiscard]] static std::expected<std::shared_ptr<SoundHost>, std::string> connect();
+    // Connects to the server the environment names (PULSE_SERVER) or the user's own; never starts one.
+    // The error is the server library's text.
+    [[nodiscard]] static std::expected<std::shared_ptr<SoundHost>, std::string> connect();
 
-  // The default input: none when the server has none, or only the monitor of an output.
-  [[nodiscard]] virtual std::optional<std::string> default_input() = 0;
-  // The default output's name; none when the server has no output.
-  [[nodiscard]] virtual std::optional<std::string> default_output() = 0;
-  // The input's own format.
-  [[nodiscard]] virtual std::expected<SoundDevice, std::string> input_device(const std::string& name) = 0;
-  // The monitor source of the output, with the output's own format.
-  [[nodiscard]] virtual std::expected<SoundDevice, std::string> output_monitor(const std::string& name) = 0;
-  // A paused stream of `device` in its own format; `handler` gets every block once started.
-  [[nodiscard]] virtual std::expected<std::unique_ptr<SoundInputStream>, std::string> build_input(
-      const SoundDevice& device, SoundBlockHandler handler) = 0;
+    // The default input: none when the server has none, or only the monitor of an output.
+    [[nodiscard]] virtual std::optional<std::string> default_input() = 0;
+    // The default output's name; none when the server has no output.
+    [[nodiscard]] virtual std::optional<std::string> default_output() = 0;
+    // The input's own format.
+    [[nodiscard]] virtual std::expected<SoundDevice, std::string> input_device(const std::string& name) = 0;
+    // The monitor source of the output, with the output's own format.
+    [[nodiscard]] virtual std::expected<SoundDevice, std::string> output_monitor(const std::string& name) = 0;
+    // A paused stream of `device` in its own format; `handler` gets every block once started.
+    [[nodiscard]] virtual std::expected<std::unique_ptr<SoundInputStream>, std::string> build_input(
+        const SoundDevice& device, SoundBlockHandler handler) = 0;
 };
 
 }  // namespace media

@@ -23,48 +23,47 @@ inline constexpr std::uint64_t wav_length_cap = 4294967259ull;
                                                    std::uint64_t length_cap = wav_length_cap);
 
 class WavWriter {
- public:
-  // Creates a new file and writes the header of an empty sound. A name already taken (by a file, a
-  // FIFO or a link) is left alone and the next free one, "<stem> 2<ext>", is used. The error is the
-  // system's text.
-  [[nodiscard]] static std::expected<WavWriter, std::string> create(const std::filesystem::path& path,
-                                                                    std::uint32_t sample_rate,
-                                                                    std::uint16_t channels,
-                                                                    std::uint64_t length_cap = wav_length_cap);
-  WavWriter(WavWriter&& other) noexcept;
-  WavWriter& operator=(WavWriter&&) = delete;
-  WavWriter(const WavWriter&) = delete;
-  ~WavWriter();
+public:
+    // Creates a new file and writes the header of an empty sound. A name already taken (by a file, a
+    // FIFO or a link) is left alone and the next free one, "<stem> 2<ext>", is used. The error is the
+    // system's text.
+    [[nodiscard]] static std::expected<WavWriter, std::string> create(const std::filesystem::path& path,
+                                                                      std::uint32_t sample_rate, std::uint16_t channels,
+                                                                      std::uint64_t length_cap = wav_length_cap);
+    WavWriter(WavWriter&& other) noexcept;
+    WavWriter& operator=(WavWriter&&) = delete;
+    WavWriter(const WavWriter&) = delete;
+    ~WavWriter();
 
-  // Appends the samples (interleaved by channel) through the write buffer and refreshes the header
-  // once a second of sound has come since the last refresh. After a failure the data length counts
-  // only what reached the file, and nothing more is written.
-  [[nodiscard]] std::expected<void, std::string> write_samples(std::span<const float> samples);
-  // Flushes the buffer and writes the header with the current data length.
-  [[nodiscard]] std::expected<void, std::string> update_header();
-  // The final header and the file closed; the writer is spent.
-  [[nodiscard]] std::expected<void, std::string> close();
+    // Appends the samples (interleaved by channel) through the write buffer and refreshes the header
+    // once a second of sound has come since the last refresh. After a failure the data length counts
+    // only what reached the file, and nothing more is written.
+    [[nodiscard]] std::expected<void, std::string> write_samples(std::span<const float> samples);
+    // Flushes the buffer and writes the header with the current data length.
+    [[nodiscard]] std::expected<void, std::string> update_header();
+    // The final header and the file closed; the writer is spent.
+    [[nodiscard]] std::expected<void, std::string> close();
 
-  // Sample bytes counted as written so far.
-  [[nodiscard]] std::uint64_t data_length() const { return data_length_; }
-  [[nodiscard]] std::uint16_t channels() const { return channels_; }
-  // The file being written (the asked-for name, or the free one taken in its place).
-  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+    // Sample bytes counted as written so far.
+    [[nodiscard]] std::uint64_t data_length() const { return data_length_; }
+    [[nodiscard]] std::uint16_t channels() const { return channels_; }
+    // The file being written (the asked-for name, or the free one taken in its place).
+    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
 
- private:
-  WavWriter(int fd, std::uint32_t sample_rate, std::uint16_t channels, std::uint64_t length_cap);
-  [[nodiscard]] std::expected<void, std::string> flush();
+private:
+    WavWriter(int fd, std::uint32_t sample_rate, std::uint16_t channels, std::uint64_t length_cap);
+    [[nodiscard]] std::expected<void, std::string> flush();
 
-  int fd_ = -1;
-  std::vector<std::uint8_t> buffer_;
-  std::uint64_t data_length_ = 0;
-  std::uint64_t at_last_header_ = 0;
-  std::uint64_t on_disk_ = 0;  // sample bytes that reached the file
-  bool failed_ = false;
-  std::uint32_t sample_rate_ = 0;
-  std::uint16_t channels_ = 1;
-  std::uint64_t length_cap_ = wav_length_cap;
-  std::filesystem::path path_;
+    int fd_ = -1;
+    std::vector<std::uint8_t> buffer_;
+    std::uint64_t data_length_ = 0;
+    std::uint64_t at_last_header_ = 0;
+    std::uint64_t on_disk_ = 0;  // sample bytes that reached the file
+    bool failed_ = false;
+    std::uint32_t sample_rate_ = 0;
+    std::uint16_t channels_ = 1;
+    std::uint64_t length_cap_ = wav_length_cap;
+    std::filesystem::path path_;
 };
 
 }  // namespace media

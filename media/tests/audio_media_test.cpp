@@ -44,7 +44,8 @@ TEST(MediaKernels, MaskClosingAndBorder) {
     // Ranges past the inputs stop at their end; a mask smaller than n × n has no border.
     EXPECT_EQ(guided_filter_output(std::vector<float>{2, 3}, std::vector<float>{4, 5}, std::vector<float>{1, 1}, 1, 9),
               (std::vector<float>{16}));
-    EXPECT_TRUE(guided_filter_output(std::vector<float>{2}, std::vector<float>{4}, std::vector<float>{1}, 1, 0).empty());
+    EXPECT_TRUE(
+        guided_filter_output(std::vector<float>{2}, std::vector<float>{4}, std::vector<float>{1}, 1, 0).empty());
     EXPECT_TRUE(mask_border_background(n, std::vector<std::uint8_t>(n * n - 1, 0)).empty());
     std::vector<std::uint8_t> grid(256 * 256, 1);
     grid[5] = grid[256 * 7] = grid[256 * 256 - 1] = 0;
@@ -78,11 +79,12 @@ TEST(MediaKernels, PictureSequences) {
     std::vector<SequenceGroup> groups = {{"a", {"a1.png", "a2.png"}}, {"b", {"b1.png", "b2.png"}}};
     EXPECT_EQ(largest_sequence(groups)->key, "b");
     EXPECT_EQ(largest_sequence({}), nullptr);
-    std::vector<std::filesystem::path> listing = {"/d/shot_001.PNG", "/d/shot_002.png", "/d/shot_003.jpg",
-                                                  "/d/other_004.png", "/d/shot_005", "/d/shot.png"};
+    std::vector<std::filesystem::path> listing = {"/d/shot_001.PNG",  "/d/shot_002.png", "/d/shot_003.jpg",
+                                                  "/d/other_004.png", "/d/shot_005",     "/d/shot.png"};
     EXPECT_EQ(sequence_frame_files(listing, std::string("png"), "shot_"),
               (std::vector<std::filesystem::path>{"/d/shot_001.PNG", "/d/shot_002.png"}));
-    EXPECT_EQ(sequence_frame_files(listing, std::nullopt, "shot_"), (std::vector<std::filesystem::path>{"/d/shot_005"}));
+    EXPECT_EQ(sequence_frame_files(listing, std::nullopt, "shot_"),
+              (std::vector<std::filesystem::path>{"/d/shot_005"}));
 }
 
 }  // namespace

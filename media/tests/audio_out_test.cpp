@@ -86,7 +86,7 @@ TEST(AudioMixer, TheClockRunsOnBetweenCallbacksByNoMoreThanTheDeviceWasGiven) {
         std::uint64_t base;
         double expected;
     };
-    for (const Case c : {Case{0, 100'000, 3.0 - latency},  // the stamp's own frames
+    for (const Case c : {Case{0, 100'000, 3.0 - latency},            // the stamp's own frames
                          Case{5'000'000, 100'000, 3.005 - latency},  // on with the steady clock
                          Case{30'000'000, 100'000, 3.0},             // held at what the callback took
                          Case{-4'000'000, 100'000, 3.0 - latency},   // asked before the callback: its frames

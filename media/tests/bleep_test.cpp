@@ -76,9 +76,9 @@ TEST(Bleep, BoingPitchRisesToItsPeakThenSettles) {
     // The pitch rises from 170 Hz to about 558 Hz at 79 ms and settles toward 352 Hz, under an 11 Hz
     // vibrato of up to 16 %: the heard frequency at 79 ms lies within that vibrato of 558 Hz, and the
     // start and the end are far lower.
-    const double early = 48000.0 / period_at(boing, 480, 40, 400);        // 10 ms
-    const double peak = 48000.0 / period_at(boing, 3792, 40, 400);        // 79 ms
-    const double late = 48000.0 / period_at(boing, 43200, 40, 400);       // 0.9 s
+    const double early = 48000.0 / period_at(boing, 480, 40, 400);   // 10 ms
+    const double peak = 48000.0 / period_at(boing, 3792, 40, 400);   // 79 ms
+    const double late = 48000.0 / period_at(boing, 43200, 40, 400);  // 0.9 s
     EXPECT_GT(peak, 558.0 * 0.84);
     EXPECT_LT(peak, 558.0 * 1.16);
     EXPECT_LT(early, 0.8 * peak);

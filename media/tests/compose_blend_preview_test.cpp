@@ -48,12 +48,12 @@ TEST(BlendPreview, LayersOnOpaqueBlackWithTheBottomAlwaysNormal) {
     EXPECT_EQ(at(bottom, 25, 25), (std::array<std::uint8_t, 4>{128, 128, 128, 255}));
 
     // Screen of grey over grey brightens, multiply darkens; the view's units scale to the picture.
-    const media::BgraFrame screen = media::compose_blend_preview(
-        {item(grey, {0, 0, 100, 100}), item(grey, {0, 0, 50, 100}, 1)}, 100, 100, 50, 50);
+    const media::BgraFrame screen =
+        media::compose_blend_preview({item(grey, {0, 0, 100, 100}), item(grey, {0, 0, 50, 100}, 1)}, 100, 100, 50, 50);
     EXPECT_GT(at(screen, 10, 25)[0], 180);
     EXPECT_EQ(at(screen, 40, 25)[0], 128);
-    const media::BgraFrame multiply = media::compose_blend_preview(
-        {item(grey, {0, 0, 100, 100}), item(grey, {0, 0, 100, 100}, 2)}, 100, 100, 50, 50);
+    const media::BgraFrame multiply =
+        media::compose_blend_preview({item(grey, {0, 0, 100, 100}), item(grey, {0, 0, 100, 100}, 2)}, 100, 100, 50, 50);
     EXPECT_LT(at(multiply, 25, 25)[0], 80);
 }
 
@@ -88,11 +88,11 @@ TEST(BlendPreview, ASmallStackByteForByte) {
                              1, 2, 3, 255, 250, 250, 250, 255});
     media::BlendDrawItem hidden = item(solid(1, 1, {255, 255, 255, 255}), {3, 0, 4, 1}, 0);
     hidden.region = {0, 0, 0.5f, 1};
-    const media::BgraFrame out = media::compose_blend_preview(
-        {item(p0, {0, 0, 2, 2}, 4), item(p1, {1, 0, 3, 2}, 4), hidden}, 4, 2, 4, 2);
+    const media::BgraFrame out =
+        media::compose_blend_preview({item(p0, {0, 0, 2, 2}, 4), item(p1, {1, 0, 3, 2}, 4), hidden}, 4, 2, 4, 2);
     const std::vector<std::uint8_t> expected{
-        10, 20,  30,  255, 140, 150, 160, 255, 50,  60,  70,  255, 0, 0, 0, 255,  //
-        70, 80,  90,  255, 201, 212, 223, 255, 250, 250, 250, 255, 0, 0, 0, 255,
+        10, 20, 30, 255, 140, 150, 160, 255, 50,  60,  70,  255, 0, 0, 0, 255,  //
+        70, 80, 90, 255, 201, 212, 223, 255, 250, 250, 250, 255, 0, 0, 0, 255,
     };
     EXPECT_EQ(std::vector<std::uint8_t>(out.data.begin(), out.data.end()), expected);
 }
@@ -104,7 +104,7 @@ TEST(EffectPreviews, SampleCardsAndFrames) {
     EXPECT_EQ(at(*a, 96, 54), (std::array<std::uint8_t, 4>{255, 255, 255, 255}));  // the circle
     EXPECT_EQ(at(*a, 0, 0), (std::array<std::uint8_t, 4>{200, 70, 30, 255}));      // top colour, B G R
     const auto b = media::transition_sample_card(media::sample_card_b, true);
-    EXPECT_EQ(at(*b, 96 + 40, 54)[0], 255);  // inside the diamond's tip
+    EXPECT_EQ(at(*b, 96 + 40, 54)[0], 255);       // inside the diamond's tip
     EXPECT_NE(at(*b, 96 + 25, 54 - 18)[0], 255);  // outside its edge, where a circle would be white
     EXPECT_EQ(at(*a, 96 + 25, 54 - 18)[0], 255);
 
@@ -113,7 +113,8 @@ TEST(EffectPreviews, SampleCardsAndFrames) {
     EXPECT_EQ(effect[0].data, effect[3].data);
     EXPECT_NE(effect[0].data, effect[4].data);
 
-    const auto wipe = media::render_transition_preview_frames(core::TransitionKind::Fade, core::TransitionDirection::Left);
+    const auto wipe =
+        media::render_transition_preview_frames(core::TransitionKind::Fade, core::TransitionDirection::Left);
     ASSERT_EQ(wipe.size(), 24u);
     EXPECT_EQ(wipe[0].width, 192u);
     // The fade starts on the first picture and ends on the second.

@@ -55,7 +55,8 @@ TEST(Denoise, LearnedProfileLowersNoiseAndKeepsTheTone) {
     auto profile = learn_noise_profile(noise_file, 0.0, 2.0);
     ASSERT_TRUE(profile) << profile.error().message();
     ASSERT_EQ(profile->size(), 48u);
-    for (std::size_t k : {2u, 3u, 4u, 5u, 7u, 8u, 10u, 11u, 14u}) EXPECT_EQ((*profile)[k], 0.0f) << k;  // no bin falls here
+    for (std::size_t k : {2u, 3u, 4u, 5u, 7u, 8u, 10u, 11u, 14u})
+        EXPECT_EQ((*profile)[k], 0.0f) << k;  // no bin falls here
     EXPECT_GT((*profile)[40], 0.0f);
 
     auto noise = mixtest::white_noise(0.05, rate * 2, 8);

@@ -33,334 +33,336 @@ using namespace exporttest;
 using media::ExportJob;
 
 media::MixSource sine_source(double seconds) {
-  media::MixSource s;
-  s.path = testsupport::tone_file(seconds);
-  s.duration = seconds;
-  return s;
+    media::MixSource s;
+    s.path = testsupport::tone_file(seconds);
+    s.duration = seconds;
+    return s;
 }
 
 TEST(ExportRun, FullFramePortraitWithSound) {
-  TempDir dir("portrait");
-  const fs::path src = testsupport::video_file({1080, 1920, 30, 10.0});
-  ExportJob job = small_job(dir.path / "out.mp4", 1080, 1920, 10.0);
-  job.layers.push_back(video_layer(src, 0, 10));
-  job.sounds.push_back(sine_source(10));
-  const std::atomic<bool> cancel{false};
-  std::vector<double> seen;
-  media::ExportProgress progress([&](double f) { seen.push_back(f); }, 0.0);
-  auto result = media::export_video_parallel(std::move(job), cancel, &progress);
-  ASSERT_TRUE(result) << result.error().message();
-  const fs::path out = dir.path / "out.mp4";
-  EXPECT_EQ(ffprobe(out, "v:0", "stream=nb_read_frames", true), "300");
-  EXPECT_EQ(ffprobe(out, "v:0", "stream=width,height"), "1080\n1920");
-  EXPECT_EQ(ffprobe(out, "a:0", "stream=codec_name,sample_rate,channels"), "aac\n48000\n2");
-  EXPECT_LT(box_offset(out, "moov"), box_offset(out, "mdat"));
-  EXPECT_FALSE(fs::exists(dir.path / "out.part.mp4"));
-  ASSERT_FALSE(seen.empty());
-  EXPECT_EQ(seen.back(), 1.0);
-  // The picture is the source's: a middle frame matches the fixture's frame at the same time.
-  const auto frames = decode_all(out, 1080, 1920);
-  ASSERT_EQ(frames.size(), 300u);
-  auto reader = media::VideoReader::open(src, 1080, 1920);
-  ASSERT_TRUE(reader);
-  auto ref = reader->frame_at(frames[150].time);
-  ASSERT_TRUE(ref);
-  double diff = 0;
-  for (size_t i = 0; i < ref->data.size(); i += 4 * 97) diff += std::abs(int(ref->data[i]) - int(frames[150].data[i]));
-  EXPECT_LT(diff / double(ref->data.size() / (4 * 97)), 6.0);
+    TempDir dir("portrait");
+    const fs::path src = testsupport::video_file({1080, 1920, 30, 10.0});
+    ExportJob job = small_job(dir.path / "out.mp4", 1080, 1920, 10.0);
+    job.layers.push_back(video_layer(src, 0, 10));
+    job.sounds.push_back(sine_source(10));
+    const std::atomic<bool> cancel{false};
+    std::vector<double> seen;
+    media::ExportProgress progress([&](double f) { seen.push_back(f); }, 0.0);
+    auto result = media::export_video_parallel(std::move(job), cancel, &progress);
+    ASSERT_TRUE(result) << result.error().message();
+    const fs::path out = dir.path / "out.mp4";
+    EXPECT_EQ(ffprobe(out, "v:0", "stream=nb_read_frames", true), "300");
+    EXPECT_EQ(ffprobe(out, "v:0", "stream=width,height"), "1080\n1920");
+    EXPECT_EQ(ffprobe(out, "a:0", "stream=codec_name,sample_rate,channels"), "aac\n48000\n2");
+    EXPECT_LT(box_offset(out, "moov"), box_offset(out, "mdat"));
+    EXPECT_FALSE(fs::exists(dir.path / "out.part.mp4"));
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), 1.0);
+    // The picture is the source's: a middle frame matches the fixture's frame at the same time.
+    const auto frames = decode_all(out, 1080, 1920);
+    ASSERT_EQ(frames.size(), 300u);
+    auto reader = media::VideoReader::open(src, 1080, 1920);
+    ASSERT_TRUE(reader);
+    auto ref = reader->frame_at(frames[150].time);
+    ASSERT_TRUE(ref);
+    double diff = 0;
+    for (size_t i = 0; i < ref->data.size(); i += 4 * 97)
+        diff += std::abs(int(ref->data[i]) - int(frames[150].data[i]));
+    EXPECT_LT(diff / double(ref->data.size() / (4 * 97)), 6.0);
 }
 
 TEST(ExportRun, EncoderChoiceProbesHardwareOnce) {
-  ::unsetenv("VEXEL_GPU");
-  TempDir dir("choice");
-  const std::atomic<bool> cancel{false};
-  // Under CTest each case is a process of its own, so the probes run here; run alone in one
-  // process with other cases they may have run before.
-  const bool fresh = media::encoder_probe_runs() == 0;
-  testing::internal::CaptureStderr();
-  ASSERT_TRUE(media::export_video_parallel(small_job(dir.path / "a.mp4"), cancel, nullptr));
-  const uint64_t runs = media::encoder_probe_runs();
-  ASSERT_TRUE(media::export_video_parallel(small_job(dir.path / "b.mp4"), cancel, nullptr));
-  const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(media::encoder_probe_runs(), runs);  // answers are kept for the process
-  EXPECT_EQ(media::last_export_encoder(), std::optional<std::string>("libx264"));
-  EXPECT_FALSE(media::last_export_used_gpu());
-  EXPECT_NE(err.find("export encoder: libx264 (processor)\n"), std::string::npos) << err;
-  int hardware = 0;
-  for (std::string_view name : media::encoder_candidates(media::kCodecH264)) {
-    if (media::is_software_encoder(name) || !avcodec_find_encoder_by_name(std::string(name).c_str())) continue;
-    ++hardware;
-    EXPECT_FALSE(media::probe_encoder(std::string(name))) << name;  // none works on this machine
-    if (fresh) {
-      EXPECT_NE(err.find("video encoder " + std::string(name) + ": does not work here ("), std::string::npos) << err;
+    ::unsetenv("VEXEL_GPU");
+    TempDir dir("choice");
+    const std::atomic<bool> cancel{false};
+    // Under CTest each case is a process of its own, so the probes run here; run alone in one
+    // process with other cases they may have run before.
+    const bool fresh = media::encoder_probe_runs() == 0;
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(media::export_video_parallel(small_job(dir.path / "a.mp4"), cancel, nullptr));
+    const uint64_t runs = media::encoder_probe_runs();
+    ASSERT_TRUE(media::export_video_parallel(small_job(dir.path / "b.mp4"), cancel, nullptr));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(media::encoder_probe_runs(), runs);  // answers are kept for the process
+    EXPECT_EQ(media::last_export_encoder(), std::optional<std::string>("libx264"));
+    EXPECT_FALSE(media::last_export_used_gpu());
+    EXPECT_NE(err.find("export encoder: libx264 (processor)\n"), std::string::npos) << err;
+    int hardware = 0;
+    for (std::string_view name : media::encoder_candidates(media::kCodecH264)) {
+        if (media::is_software_encoder(name) || !avcodec_find_encoder_by_name(std::string(name).c_str())) continue;
+        ++hardware;
+        EXPECT_FALSE(media::probe_encoder(std::string(name))) << name;  // none works on this machine
+        if (fresh) {
+            EXPECT_NE(err.find("video encoder " + std::string(name) + ": does not work here ("), std::string::npos)
+                << err;
+        }
     }
-  }
-  EXPECT_LE(media::encoder_probe_runs(), uint64_t(hardware));
-  EXPECT_EQ(ffprobe(dir.path / "a.mp4", "v:0", "stream=codec_name"), "h264");
+    EXPECT_LE(media::encoder_probe_runs(), uint64_t(hardware));
+    EXPECT_EQ(ffprobe(dir.path / "a.mp4", "v:0", "stream=codec_name"), "h264");
 }
 
 TEST(ExportRun, GpuOffSkipsProbes) {
-  ::setenv("VEXEL_GPU", "Off", 1);
-  TempDir dir("gpuoff");
-  const std::atomic<bool> cancel{false};
-  const uint64_t runs = media::encoder_probe_runs();
-  testing::internal::CaptureStderr();
-  auto result = media::export_video_parallel(small_job(dir.path / "a.mp4"), cancel, nullptr);
-  const std::string err = testing::internal::GetCapturedStderr();
-  ::unsetenv("VEXEL_GPU");
-  ASSERT_TRUE(result);
-  EXPECT_EQ(media::encoder_probe_runs(), runs);
-  EXPECT_EQ(err.find("video encoder "), std::string::npos) << err;
-  EXPECT_EQ(media::last_export_encoder(), std::optional<std::string>("libx264"));
+    ::setenv("VEXEL_GPU", "Off", 1);
+    TempDir dir("gpuoff");
+    const std::atomic<bool> cancel{false};
+    const uint64_t runs = media::encoder_probe_runs();
+    testing::internal::CaptureStderr();
+    auto result = media::export_video_parallel(small_job(dir.path / "a.mp4"), cancel, nullptr);
+    const std::string err = testing::internal::GetCapturedStderr();
+    ::unsetenv("VEXEL_GPU");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(media::encoder_probe_runs(), runs);
+    EXPECT_EQ(err.find("video encoder "), std::string::npos) << err;
+    EXPECT_EQ(media::last_export_encoder(), std::optional<std::string>("libx264"));
 }
 
 TEST(ExportRun, CodecsAndContainers) {
-  ::setenv("VEXEL_GPU", "off", 1);
-  TempDir dir("codecs");
-  const std::atomic<bool> cancel{false};
-  ExportJob hevc = small_job(dir.path / "h.mp4");
-  hevc.codec = media::kCodecHevc;
-  ASSERT_TRUE(media::export_video_parallel(std::move(hevc), cancel, nullptr));
-  EXPECT_EQ(ffprobe(dir.path / "h.mp4", "v:0", "stream=codec_name,codec_tag_string"), "hevc\nhvc1");
-  EXPECT_EQ(media::last_export_encoder(), std::optional<std::string>("libx265"));
+    ::setenv("VEXEL_GPU", "off", 1);
+    TempDir dir("codecs");
+    const std::atomic<bool> cancel{false};
+    ExportJob hevc = small_job(dir.path / "h.mp4");
+    hevc.codec = media::kCodecHevc;
+    ASSERT_TRUE(media::export_video_parallel(std::move(hevc), cancel, nullptr));
+    EXPECT_EQ(ffprobe(dir.path / "h.mp4", "v:0", "stream=codec_name,codec_tag_string"), "hevc\nhvc1");
+    EXPECT_EQ(media::last_export_encoder(), std::optional<std::string>("libx265"));
 
-  ExportJob prores = small_job(dir.path / "p.mov");
-  prores.codec = media::kCodecProRes;
-  ASSERT_TRUE(media::export_video_parallel(std::move(prores), cancel, nullptr));
-  EXPECT_EQ(ffprobe(dir.path / "p.mov", "v:0", "stream=codec_name,pix_fmt"), "prores\nyuv422p10le");
-  EXPECT_LT(box_offset(dir.path / "p.mov", "moov"), box_offset(dir.path / "p.mov", "mdat"));
+    ExportJob prores = small_job(dir.path / "p.mov");
+    prores.codec = media::kCodecProRes;
+    ASSERT_TRUE(media::export_video_parallel(std::move(prores), cancel, nullptr));
+    EXPECT_EQ(ffprobe(dir.path / "p.mov", "v:0", "stream=codec_name,pix_fmt"), "prores\nyuv422p10le");
+    EXPECT_LT(box_offset(dir.path / "p.mov", "moov"), box_offset(dir.path / "p.mov", "mdat"));
 
-  ExportJob sound = small_job(dir.path / "s.m4a", 64, 48, 1.0);
-  sound.audio_only = true;
-  sound.sounds.push_back(sine_source(1.0));
-  std::vector<double> seen;
-  media::ExportProgress progress([&](double f) { seen.push_back(f); }, 0.0);
-  ASSERT_TRUE(media::export_video_parallel(std::move(sound), cancel, &progress));
-  EXPECT_EQ(ffprobe(dir.path / "s.m4a", "a", "stream=codec_name,sample_rate,channels"), "aac\n48000\n2");
-  EXPECT_EQ(ffprobe(dir.path / "s.m4a", "v", "stream=codec_name"), "");
-  EXPECT_EQ(seen.back(), 1.0);
-  for (size_t i = 1; i + 1 < seen.size(); ++i) EXPECT_GE(seen[i] - seen[i - 1], 0.01 - 1e-12);
+    ExportJob sound = small_job(dir.path / "s.m4a", 64, 48, 1.0);
+    sound.audio_only = true;
+    sound.sounds.push_back(sine_source(1.0));
+    std::vector<double> seen;
+    media::ExportProgress progress([&](double f) { seen.push_back(f); }, 0.0);
+    ASSERT_TRUE(media::export_video_parallel(std::move(sound), cancel, &progress));
+    EXPECT_EQ(ffprobe(dir.path / "s.m4a", "a", "stream=codec_name,sample_rate,channels"), "aac\n48000\n2");
+    EXPECT_EQ(ffprobe(dir.path / "s.m4a", "v", "stream=codec_name"), "");
+    EXPECT_EQ(seen.back(), 1.0);
+    for (size_t i = 1; i + 1 < seen.size(); ++i) EXPECT_GE(seen[i] - seen[i - 1], 0.01 - 1e-12);
 
-  // A preferred encoder of another codec's list is never opened.
-  ExportJob wrong = small_job(dir.path / "w.mp4");
-  wrong.encoder = "libx265";
-  auto failed = media::export_video_parallel(std::move(wrong), cancel, nullptr);
-  ASSERT_FALSE(failed);
-  EXPECT_EQ(failed.error().code, AVERROR_ENCODER_NOT_FOUND);
-  EXPECT_FALSE(fs::exists(dir.path / "w.mp4"));
-  EXPECT_FALSE(fs::exists(dir.path / "w.part.mp4"));
-  ::unsetenv("VEXEL_GPU");
+    // A preferred encoder of another codec's list is never opened.
+    ExportJob wrong = small_job(dir.path / "w.mp4");
+    wrong.encoder = "libx265";
+    auto failed = media::export_video_parallel(std::move(wrong), cancel, nullptr);
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().code, AVERROR_ENCODER_NOT_FOUND);
+    EXPECT_FALSE(fs::exists(dir.path / "w.mp4"));
+    EXPECT_FALSE(fs::exists(dir.path / "w.part.mp4"));
+    ::unsetenv("VEXEL_GPU");
 }
 
 TEST(ExportRun, SizesRatesAndDurationsFollowTheRules) {
-  ::setenv("VEXEL_GPU", "off", 1);
-  TempDir dir("rules");
-  const std::atomic<bool> cancel{false};
-  ExportJob odd = small_job(dir.path / "odd.mp4", 65, 49, 0.2);
-  ASSERT_TRUE(media::export_video_parallel(std::move(odd), cancel, nullptr));
-  EXPECT_EQ(ffprobe(dir.path / "odd.mp4", "v:0", "stream=width,height"), "64\n48");
+    ::setenv("VEXEL_GPU", "off", 1);
+    TempDir dir("rules");
+    const std::atomic<bool> cancel{false};
+    ExportJob odd = small_job(dir.path / "odd.mp4", 65, 49, 0.2);
+    ASSERT_TRUE(media::export_video_parallel(std::move(odd), cancel, nullptr));
+    EXPECT_EQ(ffprobe(dir.path / "odd.mp4", "v:0", "stream=width,height"), "64\n48");
 
-  ExportJob zero_rate = small_job(dir.path / "rate.mp4", 64, 48, 2.0);
-  zero_rate.fps_num = 0;
-  zero_rate.fps_den = 0;
-  ASSERT_TRUE(media::export_video_parallel(std::move(zero_rate), cancel, nullptr));
-  EXPECT_EQ(ffprobe(dir.path / "rate.mp4", "v:0", "stream=nb_read_frames,r_frame_rate", true), "1/1\n2");
+    ExportJob zero_rate = small_job(dir.path / "rate.mp4", 64, 48, 2.0);
+    zero_rate.fps_num = 0;
+    zero_rate.fps_den = 0;
+    ASSERT_TRUE(media::export_video_parallel(std::move(zero_rate), cancel, nullptr));
+    EXPECT_EQ(ffprobe(dir.path / "rate.mp4", "v:0", "stream=nb_read_frames,r_frame_rate", true), "1/1\n2");
 
-  ExportJob short_sound = small_job(dir.path / "short.m4a", 64, 48, 0.01);
-  short_sound.audio_only = true;
-  short_sound.start = -2;
-  std::vector<double> seen;
-  media::ExportProgress progress([&](double f) { seen.push_back(f); }, 0.0);
-  ASSERT_TRUE(media::export_video_parallel(std::move(short_sound), cancel, &progress));
-  ASSERT_FALSE(seen.empty());
-  EXPECT_EQ(seen.back(), 1.0);
-  ASSERT_TRUE(fs::exists(dir.path / "short.m4a"));
-  EXPECT_LT(box_offset(dir.path / "short.m4a", "ftyp"), box_offset(dir.path / "short.m4a", "moov"));
-  ::unsetenv("VEXEL_GPU");
+    ExportJob short_sound = small_job(dir.path / "short.m4a", 64, 48, 0.01);
+    short_sound.audio_only = true;
+    short_sound.start = -2;
+    std::vector<double> seen;
+    media::ExportProgress progress([&](double f) { seen.push_back(f); }, 0.0);
+    ASSERT_TRUE(media::export_video_parallel(std::move(short_sound), cancel, &progress));
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), 1.0);
+    ASSERT_TRUE(fs::exists(dir.path / "short.m4a"));
+    EXPECT_LT(box_offset(dir.path / "short.m4a", "ftyp"), box_offset(dir.path / "short.m4a", "moov"));
+    ::unsetenv("VEXEL_GPU");
 }
 
 // Lengths that would make a one-frame file, or never end, and targets that are folders are refused
 // with a sentence before any file is made.
 TEST(ExportRun, RefusesUnboundedEmptyOrFolderJobsBeforeMakingAFile) {
-  TempDir dir("refused");
-  const std::atomic<bool> cancel{false};
-  const std::string nothing(media::kNothingToExport);
-  const std::string too_long = "This video would be longer than 24 hours, which is more than can be exported.";
-  const fs::path folder = dir.path / "folder.mp4";
-  fs::create_directories(folder / "inside");
-  struct Case {
-    double duration;
-    fs::path target;
-    std::string sentence;
-  };
-  const std::vector<Case> cases{
-      {0.0, dir.path / "zero.mp4", nothing},
-      {-3.0, dir.path / "negative.mp4", nothing},
-      {std::nan(""), dir.path / "nan.mp4", too_long},
-      {1e300, dir.path / "huge.mp4", too_long},
-      {std::numeric_limits<double>::infinity(), dir.path / "inf.mp4", too_long},
-      {24 * 3600 + 1.0, dir.path / "day.mp4", too_long},
-      {1.0, folder, "There's a folder with that name already. Choose another file name."},
-  };
-  for (bool audio_only : {false, true}) {
-    for (const Case& c : cases) {
-      ExportJob job = small_job(c.target, 64, 48, c.duration);
-      job.audio_only = audio_only;
-      auto result = media::export_video_parallel(std::move(job), cancel, nullptr);
-      ASSERT_FALSE(result) << c.duration;
-      EXPECT_EQ(result.error().message(), c.sentence) << c.duration;
+    TempDir dir("refused");
+    const std::atomic<bool> cancel{false};
+    const std::string nothing(media::kNothingToExport);
+    const std::string too_long = "This video would be longer than 24 hours, which is more than can be exported.";
+    const fs::path folder = dir.path / "folder.mp4";
+    fs::create_directories(folder / "inside");
+    struct Case {
+        double duration;
+        fs::path target;
+        std::string sentence;
+    };
+    const std::vector<Case> cases{
+        {0.0, dir.path / "zero.mp4", nothing},
+        {-3.0, dir.path / "negative.mp4", nothing},
+        {std::nan(""), dir.path / "nan.mp4", too_long},
+        {1e300, dir.path / "huge.mp4", too_long},
+        {std::numeric_limits<double>::infinity(), dir.path / "inf.mp4", too_long},
+        {24 * 3600 + 1.0, dir.path / "day.mp4", too_long},
+        {1.0, folder, "There's a folder with that name already. Choose another file name."},
+    };
+    for (bool audio_only : {false, true}) {
+        for (const Case& c : cases) {
+            ExportJob job = small_job(c.target, 64, 48, c.duration);
+            job.audio_only = audio_only;
+            auto result = media::export_video_parallel(std::move(job), cancel, nullptr);
+            ASSERT_FALSE(result) << c.duration;
+            EXPECT_EQ(result.error().message(), c.sentence) << c.duration;
+        }
     }
-  }
-  std::vector<std::string> left;
-  for (const auto& entry : fs::directory_iterator(dir.path)) left.push_back(entry.path().filename().string());
-  EXPECT_EQ(left, std::vector<std::string>{"folder.mp4"});
-  EXPECT_TRUE(fs::is_directory(folder / "inside"));
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(dir.path)) left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"folder.mp4"});
+    EXPECT_TRUE(fs::is_directory(folder / "inside"));
 }
 
 // A source that cannot be opened leaves its layer empty and its sound silent; the export goes on
 // and tells its caller about each such file once, with the reason.
 TEST(ExportRun, TellsEachUnreadableSourceOnce) {
-  ::setenv("VEXEL_GPU", "off", 1);
-  TempDir dir("unreadable");
-  const fs::path missing = dir.path / "gone.mp4";
-  const fs::path broken = dir.path / "broken.png";
-  std::ofstream(broken) << "not a picture";
-  ExportJob job = small_job(dir.path / "out.mp4", 64, 48, 0.5);
-  job.layers.push_back(video_layer(missing, 0, 0.5));
-  job.layers.push_back(video_layer(missing, 0.2, 0.3));
-  media::Layer still = video_layer(broken, 0, 0.5);
-  still.still = true;
-  job.layers.push_back(still);
-  media::MixSource sound;
-  sound.path = missing;
-  sound.duration = 0.5;
-  job.sounds.push_back(sound);
-  std::mutex lock;
-  std::vector<std::pair<fs::path, std::string>> told;
-  job.unreadable = [&](const fs::path& file, const std::string& reason) {
-    std::lock_guard hold(lock);
-    told.emplace_back(file, reason);
-  };
-  const std::atomic<bool> cancel{false};
-  auto result = media::export_video_parallel(std::move(job), cancel, nullptr);
-  ASSERT_TRUE(result) << result.error().message();
-  EXPECT_EQ(ffprobe(dir.path / "out.mp4", "v:0", "stream=nb_read_frames", true), "15");
-  std::sort(told.begin(), told.end());
-  ASSERT_EQ(told.size(), 2u);
-  EXPECT_EQ(told[0].first, broken);
-  EXPECT_FALSE(told[0].second.empty());
-  EXPECT_EQ(told[1].first, missing);
-  EXPECT_EQ(told[1].second, "No such file or directory");
-  ::unsetenv("VEXEL_GPU");
+    ::setenv("VEXEL_GPU", "off", 1);
+    TempDir dir("unreadable");
+    const fs::path missing = dir.path / "gone.mp4";
+    const fs::path broken = dir.path / "broken.png";
+    std::ofstream(broken) << "not a picture";
+    ExportJob job = small_job(dir.path / "out.mp4", 64, 48, 0.5);
+    job.layers.push_back(video_layer(missing, 0, 0.5));
+    job.layers.push_back(video_layer(missing, 0.2, 0.3));
+    media::Layer still = video_layer(broken, 0, 0.5);
+    still.still = true;
+    job.layers.push_back(still);
+    media::MixSource sound;
+    sound.path = missing;
+    sound.duration = 0.5;
+    job.sounds.push_back(sound);
+    std::mutex lock;
+    std::vector<std::pair<fs::path, std::string>> told;
+    job.unreadable = [&](const fs::path& file, const std::string& reason) {
+        std::lock_guard hold(lock);
+        told.emplace_back(file, reason);
+    };
+    const std::atomic<bool> cancel{false};
+    auto result = media::export_video_parallel(std::move(job), cancel, nullptr);
+    ASSERT_TRUE(result) << result.error().message();
+    EXPECT_EQ(ffprobe(dir.path / "out.mp4", "v:0", "stream=nb_read_frames", true), "15");
+    std::sort(told.begin(), told.end());
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[0].first, broken);
+    EXPECT_FALSE(told[0].second.empty());
+    EXPECT_EQ(told[1].first, missing);
+    EXPECT_EQ(told[1].second, "No such file or directory");
+    ::unsetenv("VEXEL_GPU");
 }
 
 // A playlist named like a video (an m3u8 saved as .mp4) is not a video: the decoder library says
 // "moov atom not found" when it is opened, and the export opens it once, however many frames,
 // layers and sounds use it.
 TEST(ExportRun, ASourceThatCannotBeOpenedIsTriedOnce) {
-  ::setenv("VEXEL_GPU", "off", 1);
-  TempDir dir("playlist");
-  const fs::path playlist = dir.path / "stream.mp4";
-  std::ofstream(playlist) << "#EXTM3U\n#EXTINF:4.0,\nsegment0.ts\n";
-  ExportJob job = small_job(dir.path / "out.mp4", 64, 48, 1.0);
-  job.layers.push_back(video_layer(playlist, 0, 1.0));
-  job.layers.push_back(video_layer(playlist, 0.5, 0.5));
-  media::MixSource sound;
-  sound.path = playlist;
-  sound.duration = 1.0;
-  job.sounds.push_back(sound);
-  int told = 0;
-  job.unreadable = [&](const fs::path&, const std::string&) { ++told; };
-  // The library writes to standard error: read what it wrote there during the export.
-  const fs::path log = dir.path / "stderr.txt";
-  std::fflush(stderr);
-  const int saved = ::dup(2);
-  const int sink = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  ASSERT_GE(sink, 0);
-  ::dup2(sink, 2);
-  const std::atomic<bool> cancel{false};
-  auto result = media::export_video_parallel(std::move(job), cancel, nullptr);
-  std::fflush(stderr);
-  ::dup2(saved, 2);
-  ::close(saved);
-  ::close(sink);
-  ASSERT_TRUE(result) << result.error().message();
-  std::ifstream in(log);
-  const std::string text((std::istreambuf_iterator<char>(in)), {});
-  std::size_t said = 0;
-  for (std::size_t at = text.find("moov atom not found"); at != std::string::npos;
-       at = text.find("moov atom not found", at + 1))
-    ++said;
-  EXPECT_LE(said, 1u) << text;
-  EXPECT_EQ(told, 1);
-  ::unsetenv("VEXEL_GPU");
+    ::setenv("VEXEL_GPU", "off", 1);
+    TempDir dir("playlist");
+    const fs::path playlist = dir.path / "stream.mp4";
+    std::ofstream(playlist) << "#EXTM3U\n#EXTINF:4.0,\nsegment0.ts\n";
+    ExportJob job = small_job(dir.path / "out.mp4", 64, 48, 1.0);
+    job.layers.push_back(video_layer(playlist, 0, 1.0));
+    job.layers.push_back(video_layer(playlist, 0.5, 0.5));
+    media::MixSource sound;
+    sound.path = playlist;
+    sound.duration = 1.0;
+    job.sounds.push_back(sound);
+    int told = 0;
+    job.unreadable = [&](const fs::path&, const std::string&) { ++told; };
+    // The library writes to standard error: read what it wrote there during the export.
+    const fs::path log = dir.path / "stderr.txt";
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    const int sink = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(sink, 0);
+    ::dup2(sink, 2);
+    const std::atomic<bool> cancel{false};
+    auto result = media::export_video_parallel(std::move(job), cancel, nullptr);
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    ::close(sink);
+    ASSERT_TRUE(result) << result.error().message();
+    std::ifstream in(log);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    std::size_t said = 0;
+    for (std::size_t at = text.find("moov atom not found"); at != std::string::npos;
+         at = text.find("moov atom not found", at + 1))
+        ++said;
+    EXPECT_LE(said, 1u) << text;
+    EXPECT_EQ(told, 1);
+    ::unsetenv("VEXEL_GPU");
 }
 
 // Two exports to one target at once each write their own temporary file: both finish whole and the
 // last to finish wins. A temporary file left by a killed export is taken over.
 TEST(ExportRun, OverlappingExportsToOneTargetNeverShareATemporaryFile) {
-  ::setenv("VEXEL_GPU", "off", 1);
-  TempDir dir("overlap");
-  const fs::path target = dir.path / "clip.mp4";
-  std::ofstream(dir.path / "clip.part.mp4") << "left by a killed export";
-  const std::atomic<bool> cancel{false};
-  std::optional<media::MediaResult<void>> inner;
-  bool started = false;
-  // The second export runs whole while the first is half done.
-  media::ExportProgress progress(
-      [&](double f) {
-        if (started || f < 0.5) return;
-        started = true;
-        inner = media::export_video_parallel(small_job(target, 64, 48, 0.2), cancel, nullptr);
-      },
-      0.0);
-  auto outer = media::export_video_parallel(small_job(target, 64, 48, 1.0), cancel, &progress);
-  ASSERT_TRUE(inner.has_value());
-  EXPECT_TRUE(*inner) << inner->error().message();
-  ASSERT_TRUE(outer) << outer.error().message();
-  EXPECT_EQ(ffprobe(target, "v:0", "stream=nb_read_frames", true), "30");
-  std::vector<std::string> left;
-  for (const auto& entry : fs::directory_iterator(dir.path)) left.push_back(entry.path().filename().string());
-  EXPECT_EQ(left, std::vector<std::string>{"clip.mp4"});
-  ::unsetenv("VEXEL_GPU");
+    ::setenv("VEXEL_GPU", "off", 1);
+    TempDir dir("overlap");
+    const fs::path target = dir.path / "clip.mp4";
+    std::ofstream(dir.path / "clip.part.mp4") << "left by a killed export";
+    const std::atomic<bool> cancel{false};
+    std::optional<media::MediaResult<void>> inner;
+    bool started = false;
+    // The second export runs whole while the first is half done.
+    media::ExportProgress progress(
+        [&](double f) {
+            if (started || f < 0.5) return;
+            started = true;
+            inner = media::export_video_parallel(small_job(target, 64, 48, 0.2), cancel, nullptr);
+        },
+        0.0);
+    auto outer = media::export_video_parallel(small_job(target, 64, 48, 1.0), cancel, &progress);
+    ASSERT_TRUE(inner.has_value());
+    EXPECT_TRUE(*inner) << inner->error().message();
+    ASSERT_TRUE(outer) << outer.error().message();
+    EXPECT_EQ(ffprobe(target, "v:0", "stream=nb_read_frames", true), "30");
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(dir.path)) left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"clip.mp4"});
+    ::unsetenv("VEXEL_GPU");
 }
 
 TEST(ExportRun, CancelStopsQuicklyAndLeavesNothing) {
-  ::setenv("VEXEL_GPU", "off", 1);
-  TempDir dir("cancel");
-  const fs::path src = testsupport::video_file({320, 240, 30, 2.0});
-  for (bool audio_only : {false, true}) {
-    ExportJob job = small_job(dir.path / (audio_only ? "c.m4a" : "c.mp4"), 320, 240, 600.0);
-    job.audio_only = audio_only;
-    job.layers.push_back(video_layer(src, 0, 600));
-    job.sounds.push_back(sine_source(2.0));
-    std::atomic<bool> cancel{false};
-    std::atomic<bool> started{false};
-    media::ExportProgress progress([&](double) { started = true; }, -1.0);
-    std::chrono::steady_clock::time_point cancelled_at;
-    std::thread stopper([&] {
-      const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-      while (!started && std::chrono::steady_clock::now() < give_up) std::this_thread::yield();
-      cancelled_at = std::chrono::steady_clock::now();
-      cancel = true;
-    });
-    auto result = media::export_video_parallel(std::move(job), cancel, &progress);
-    const auto stopped = std::chrono::steady_clock::now();
-    stopper.join();
+    ::setenv("VEXEL_GPU", "off", 1);
+    TempDir dir("cancel");
+    const fs::path src = testsupport::video_file({320, 240, 30, 2.0});
+    for (bool audio_only : {false, true}) {
+        ExportJob job = small_job(dir.path / (audio_only ? "c.m4a" : "c.mp4"), 320, 240, 600.0);
+        job.audio_only = audio_only;
+        job.layers.push_back(video_layer(src, 0, 600));
+        job.sounds.push_back(sine_source(2.0));
+        std::atomic<bool> cancel{false};
+        std::atomic<bool> started{false};
+        media::ExportProgress progress([&](double) { started = true; }, -1.0);
+        std::chrono::steady_clock::time_point cancelled_at;
+        std::thread stopper([&] {
+            const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!started && std::chrono::steady_clock::now() < give_up) std::this_thread::yield();
+            cancelled_at = std::chrono::steady_clock::now();
+            cancel = true;
+        });
+        auto result = media::export_video_parallel(std::move(job), cancel, &progress);
+        const auto stopped = std::chrono::steady_clock::now();
+        stopper.join();
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error().code, AVERROR_EXIT);
+        EXPECT_LT(std::chrono::duration<double>(stopped - cancelled_at).count(), 5.0);  // safety net only
+        EXPECT_TRUE(fs::is_empty(dir.path)) << (audio_only ? "sound only" : "frames");
+    }
+    // Cancelled before the start: no block is written.
+    ExportJob early = small_job(dir.path / "e.m4a", 64, 48, 5.0);
+    early.audio_only = true;
+    const std::atomic<bool> set{true};
+    auto result = media::export_video_parallel(std::move(early), set, nullptr);
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().code, AVERROR_EXIT);
-    EXPECT_LT(std::chrono::duration<double>(stopped - cancelled_at).count(), 5.0);  // safety net only
-    EXPECT_TRUE(fs::is_empty(dir.path)) << (audio_only ? "sound only" : "frames");
-  }
-  // Cancelled before the start: no block is written.
-  ExportJob early = small_job(dir.path / "e.m4a", 64, 48, 5.0);
-  early.audio_only = true;
-  const std::atomic<bool> set{true};
-  auto result = media::export_video_parallel(std::move(early), set, nullptr);
-  ASSERT_FALSE(result);
-  EXPECT_EQ(result.error().code, AVERROR_EXIT);
-  EXPECT_TRUE(fs::is_empty(dir.path));
-  ::unsetenv("VEXEL_GPU");
+    EXPECT_TRUE(fs::is_empty(dir.path));
+    ::unsetenv("VEXEL_GPU");
 }
 
 // The export's threads run at a low priority, so on a busy machine they get little of a core. Every
@@ -368,155 +370,155 @@ TEST(ExportRun, CancelStopsQuicklyAndLeavesNothing) {
 // still end, with every frame and its sound, however long that takes. A wait that counts on another
 // thread being prompt would hang here.
 TEST(ExportRun, FinishesWithEveryFrameWhenItsThreadsAreStarved) {
-  ::setenv("VEXEL_GPU", "off", 1);
-  TempDir dir("starved");
-  const fs::path src = testsupport::video_file({320, 240, 30, 1.0});
-  ExportJob job = small_job(dir.path / "out.mp4", 320, 240, 1.0);
-  job.layers.push_back(video_layer(src, 0, 1));
-  job.sounds.push_back(sine_source(1));
+    ::setenv("VEXEL_GPU", "off", 1);
+    TempDir dir("starved");
+    const fs::path src = testsupport::video_file({320, 240, 30, 1.0});
+    ExportJob job = small_job(dir.path / "out.mp4", 320, 240, 1.0);
+    job.layers.push_back(video_layer(src, 0, 1));
+    job.sounds.push_back(sine_source(1));
 
-  cpu_set_t before;
-  CPU_ZERO(&before);
-  ASSERT_EQ(pthread_getaffinity_np(pthread_self(), sizeof before, &before), 0);
-  int core = 0;
-  while (!CPU_ISSET(core, &before)) ++core;
-  cpu_set_t one;
-  CPU_ZERO(&one);
-  CPU_SET(core, &one);
-  // Threads started from here on (the export's and the spinner) inherit the single core.
-  ASSERT_EQ(pthread_setaffinity_np(pthread_self(), sizeof one, &one), 0);
-  std::atomic<bool> done{false};
-  std::thread spinner([&] {
-    while (!done.load(std::memory_order_relaxed)) {
-    }
-  });
-  const std::atomic<bool> cancel{false};
-  auto result = media::export_video_parallel(std::move(job), cancel, nullptr);
-  done = true;
-  spinner.join();
-  ASSERT_EQ(pthread_setaffinity_np(pthread_self(), sizeof before, &before), 0);
-  ::unsetenv("VEXEL_GPU");
+    cpu_set_t before;
+    CPU_ZERO(&before);
+    ASSERT_EQ(pthread_getaffinity_np(pthread_self(), sizeof before, &before), 0);
+    int core = 0;
+    while (!CPU_ISSET(core, &before)) ++core;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(core, &one);
+    // Threads started from here on (the export's and the spinner) inherit the single core.
+    ASSERT_EQ(pthread_setaffinity_np(pthread_self(), sizeof one, &one), 0);
+    std::atomic<bool> done{false};
+    std::thread spinner([&] {
+        while (!done.load(std::memory_order_relaxed)) {}
+    });
+    const std::atomic<bool> cancel{false};
+    auto result = media::export_video_parallel(std::move(job), cancel, nullptr);
+    done = true;
+    spinner.join();
+    ASSERT_EQ(pthread_setaffinity_np(pthread_self(), sizeof before, &before), 0);
+    ::unsetenv("VEXEL_GPU");
 
-  ASSERT_TRUE(result) << result.error().message();
-  const fs::path out = dir.path / "out.mp4";
-  EXPECT_EQ(ffprobe(out, "v:0", "stream=nb_read_frames", true), "30");
-  EXPECT_EQ(ffprobe(out, "a:0", "stream=codec_name"), "aac");
+    ASSERT_TRUE(result) << result.error().message();
+    const fs::path out = dir.path / "out.mp4";
+    EXPECT_EQ(ffprobe(out, "v:0", "stream=nb_read_frames", true), "30");
+    EXPECT_EQ(ffprobe(out, "a:0", "stream=codec_name"), "aac");
 }
 
 TEST(ExportRun, TargetReplacedOnSuccessKeptOnFailure) {
-  ::setenv("VEXEL_GPU", "off", 1);
-  TempDir dir("target");
-  const std::atomic<bool> cancel{false};
-  const fs::path target = dir.path / "clip.mp4";
-  std::ofstream(target) << "old";
-  ExportJob bad = small_job(target);
-  bad.encoder = "no-such-encoder";
-  EXPECT_FALSE(media::export_video_parallel(std::move(bad), cancel, nullptr));
-  EXPECT_EQ(fs::file_size(target), 3u);
-  ASSERT_TRUE(media::export_video_parallel(small_job(target), cancel, nullptr));
-  EXPECT_GT(fs::file_size(target), 100u);
+    ::setenv("VEXEL_GPU", "off", 1);
+    TempDir dir("target");
+    const std::atomic<bool> cancel{false};
+    const fs::path target = dir.path / "clip.mp4";
+    std::ofstream(target) << "old";
+    ExportJob bad = small_job(target);
+    bad.encoder = "no-such-encoder";
+    EXPECT_FALSE(media::export_video_parallel(std::move(bad), cancel, nullptr));
+    EXPECT_EQ(fs::file_size(target), 3u);
+    ASSERT_TRUE(media::export_video_parallel(small_job(target), cancel, nullptr));
+    EXPECT_GT(fs::file_size(target), 100u);
 
-  // A folder with something in it that appears at the target during the run cannot be replaced: the
-  // move fails.
-  const fs::path folder = dir.path / "taken.mp4";
-  media::ExportProgress make_folder([&](double) { fs::create_directories(folder / "inside"); }, 0.0);
-  testing::internal::CaptureStderr();
-  auto moved = media::export_video_parallel(small_job(folder), cancel, &make_folder);
-  const std::string err = testing::internal::GetCapturedStderr();
-  ASSERT_FALSE(moved);
-  EXPECT_TRUE(moved.error().code == AVERROR(EISDIR) || moved.error().code == AVERROR(ENOTEMPTY) ||
-              moved.error().code == AVERROR(EEXIST))
-      << moved.error().code;
-  EXPECT_NE(err.find("couldn't move the finished video into place: "), std::string::npos) << err;
-  EXPECT_FALSE(fs::exists(dir.path / "taken.part.mp4"));
-  EXPECT_TRUE(fs::is_directory(folder / "inside"));
-  ::unsetenv("VEXEL_GPU");
+    // A folder with something in it that appears at the target during the run cannot be replaced: the
+    // move fails.
+    const fs::path folder = dir.path / "taken.mp4";
+    media::ExportProgress make_folder([&](double) { fs::create_directories(folder / "inside"); }, 0.0);
+    testing::internal::CaptureStderr();
+    auto moved = media::export_video_parallel(small_job(folder), cancel, &make_folder);
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_FALSE(moved);
+    EXPECT_TRUE(moved.error().code == AVERROR(EISDIR) || moved.error().code == AVERROR(ENOTEMPTY) ||
+                moved.error().code == AVERROR(EEXIST))
+        << moved.error().code;
+    EXPECT_NE(err.find("couldn't move the finished video into place: "), std::string::npos) << err;
+    EXPECT_FALSE(fs::exists(dir.path / "taken.part.mp4"));
+    EXPECT_TRUE(fs::is_directory(folder / "inside"));
+    ::unsetenv("VEXEL_GPU");
 }
 
 // Frames handed to the writer out of order come out in order; an error frame stops it.
 TEST(ExportRun, WriterOrdersFramesAndStopsOnAnError) {
-  ::setenv("VEXEL_GPU", "off", 1);
-  TempDir dir("writer");
-  auto run_writer = [&](const fs::path& out, std::vector<uint64_t> order, std::optional<uint64_t> broken,
-                        uint64_t total) {
-    media::VideoOutputSettings s;
-    s.output = out;
-    s.width = 64;
-    s.height = 48;
-    s.fps_num = 30;
-    s.fps_den = 1;
-    auto [drawn_tx, drawn_rx] = base::Channel<media::DrawnFrame>::unbounded();
-    auto [token_tx, token_rx] = base::Channel<media::ExportToken>::bounded(16);
-    auto [ready_tx, ready_rx] = base::Channel<media::ReadyAnswer>::bounded(1);
-    media::MediaResult<void> result;
-    std::thread writer([&, tx = std::move(token_tx), rx = std::move(drawn_rx), ready = std::move(ready_tx)]() mutable {
-      result = media::export_writer_thread(s, total, std::move(rx), std::move(tx), std::move(ready));
-    });
-    auto format = ready_rx.recv();
-    EXPECT_TRUE(format && *format);
-    media::OutputConverter converter;
-    for (uint64_t index : order) {
-      media::DrawnFrame f;
-      f.index = index;
-      if (broken == index) {
-        f.frame = media::fail(AVERROR(EIO));
-      } else {
-        std::vector<uint8_t> canvas(64 * 48 * 4, uint8_t(40 + 60 * index));
-        f.frame = converter.convert(canvas, 64, 48, **format, index);
-      }
-      drawn_tx.send(std::move(f));
-    }
-    drawn_tx.reset();
-    writer.join();
-    return result;
-  };
-  const fs::path ordered = dir.path / "ordered.mp4";
-  ASSERT_TRUE(run_writer(ordered, {2, 0, 1}, std::nullopt, 3));
-  const auto frames = decode_all(ordered, 64, 48);
-  ASSERT_EQ(frames.size(), 3u);
-  for (size_t k = 0; k < 3; ++k) EXPECT_NEAR(pixel(frames[k], 32, 24)[1], 40 + 60 * int(k), 4) << k;
+    ::setenv("VEXEL_GPU", "off", 1);
+    TempDir dir("writer");
+    auto run_writer = [&](const fs::path& out, std::vector<uint64_t> order, std::optional<uint64_t> broken,
+                          uint64_t total) {
+        media::VideoOutputSettings s;
+        s.output = out;
+        s.width = 64;
+        s.height = 48;
+        s.fps_num = 30;
+        s.fps_den = 1;
+        auto [drawn_tx, drawn_rx] = base::Channel<media::DrawnFrame>::unbounded();
+        auto [token_tx, token_rx] = base::Channel<media::ExportToken>::bounded(16);
+        auto [ready_tx, ready_rx] = base::Channel<media::ReadyAnswer>::bounded(1);
+        media::MediaResult<void> result;
+        std::thread writer(
+            [&, tx = std::move(token_tx), rx = std::move(drawn_rx), ready = std::move(ready_tx)]() mutable {
+                result = media::export_writer_thread(s, total, std::move(rx), std::move(tx), std::move(ready));
+            });
+        auto format = ready_rx.recv();
+        EXPECT_TRUE(format && *format);
+        media::OutputConverter converter;
+        for (uint64_t index : order) {
+            media::DrawnFrame f;
+            f.index = index;
+            if (broken == index) {
+                f.frame = media::fail(AVERROR(EIO));
+            } else {
+                std::vector<uint8_t> canvas(64 * 48 * 4, uint8_t(40 + 60 * index));
+                f.frame = converter.convert(canvas, 64, 48, **format, index);
+            }
+            drawn_tx.send(std::move(f));
+        }
+        drawn_tx.reset();
+        writer.join();
+        return result;
+    };
+    const fs::path ordered = dir.path / "ordered.mp4";
+    ASSERT_TRUE(run_writer(ordered, {2, 0, 1}, std::nullopt, 3));
+    const auto frames = decode_all(ordered, 64, 48);
+    ASSERT_EQ(frames.size(), 3u);
+    for (size_t k = 0; k < 3; ++k) EXPECT_NEAR(pixel(frames[k], 32, 24)[1], 40 + 60 * int(k), 4) << k;
 
-  auto stopped = run_writer(dir.path / "broken.mp4", {0, 1, 2, 3}, 2, 4);
-  ASSERT_FALSE(stopped);
-  EXPECT_EQ(stopped.error().code, AVERROR(EIO));
-  // The frame channel ends with a frame missing: no trailer, a stop.
-  auto short_run = run_writer(dir.path / "short.mp4", {0, 1}, std::nullopt, 3);
-  ASSERT_FALSE(short_run);
-  EXPECT_EQ(short_run.error().code, AVERROR_EXIT);
-  ::unsetenv("VEXEL_GPU");
+    auto stopped = run_writer(dir.path / "broken.mp4", {0, 1, 2, 3}, 2, 4);
+    ASSERT_FALSE(stopped);
+    EXPECT_EQ(stopped.error().code, AVERROR(EIO));
+    // The frame channel ends with a frame missing: no trailer, a stop.
+    auto short_run = run_writer(dir.path / "short.mp4", {0, 1}, std::nullopt, 3);
+    ASSERT_FALSE(short_run);
+    EXPECT_EQ(short_run.error().code, AVERROR_EXIT);
+    ::unsetenv("VEXEL_GPU");
 }
 
 // Converted frames come from a recycled buffer pool: frames in flight never share a buffer, and a
 // frame still held by the writer outlives the draw thread's converter.
 TEST(ExportRecycle, FramesInFlightAreTheirOwnAndOutliveTheirConverter) {
-  std::vector<media::FramePtr> held;
-  {
-    std::optional<media::OutputConverter> converter(std::in_place);
-    for (int k = 0; k < 3; ++k) {
-      const std::vector<uint8_t> canvas(64 * 48 * 4, uint8_t(255 * (k % 2)));
-      auto frame = converter->convert(canvas, 64, 48, AV_PIX_FMT_YUV420P, uint64_t(k));
-      ASSERT_TRUE(frame);
-      held.push_back(std::move(*frame));
+    std::vector<media::FramePtr> held;
+    {
+        std::optional<media::OutputConverter> converter(std::in_place);
+        for (int k = 0; k < 3; ++k) {
+            const std::vector<uint8_t> canvas(64 * 48 * 4, uint8_t(255 * (k % 2)));
+            auto frame = converter->convert(canvas, 64, 48, AV_PIX_FMT_YUV420P, uint64_t(k));
+            ASSERT_TRUE(frame);
+            held.push_back(std::move(*frame));
+        }
+        // One frame goes back (the writer encoded it); the next conversion may take its buffer.
+        held.erase(held.begin() + 1);
+        const std::vector<uint8_t> white(64 * 48 * 4, 255);
+        auto again = converter->convert(white, 64, 48, AV_PIX_FMT_YUV420P, 3);
+        ASSERT_TRUE(again);
+        held.push_back(std::move(*again));
+        converter.reset();
     }
-    // One frame goes back (the writer encoded it); the next conversion may take its buffer.
-    held.erase(held.begin() + 1);
-    const std::vector<uint8_t> white(64 * 48 * 4, 255);
-    auto again = converter->convert(white, 64, 48, AV_PIX_FMT_YUV420P, 3);
-    ASSERT_TRUE(again);
-    held.push_back(std::move(*again));
-    converter.reset();
-  }
-  ASSERT_EQ(held.size(), 3u);
-  EXPECT_NE(held[0]->data[0], held[1]->data[0]);
-  EXPECT_NE(held[1]->data[0], held[2]->data[0]);
-  // Limited range: black is 16, white 235, read after the converter is gone.
-  const int expected[] = {16, 16, 235};
-  for (size_t k = 0; k < held.size(); ++k) {
-    SCOPED_TRACE(k);
-    EXPECT_EQ(held[k]->width, 64);
-    EXPECT_EQ(held[k]->data[0][10 * held[k]->linesize[0] + 10], expected[k]);
-    EXPECT_EQ(held[k]->data[1][5 * held[k]->linesize[1] + 5], 128);
-  }
+    ASSERT_EQ(held.size(), 3u);
+    EXPECT_NE(held[0]->data[0], held[1]->data[0]);
+    EXPECT_NE(held[1]->data[0], held[2]->data[0]);
+    // Limited range: black is 16, white 235, read after the converter is gone.
+    const int expected[] = {16, 16, 235};
+    for (size_t k = 0; k < held.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(held[k]->width, 64);
+        EXPECT_EQ(held[k]->data[0][10 * held[k]->linesize[0] + 10], expected[k]);
+        EXPECT_EQ(held[k]->data[1][5 * held[k]->linesize[1] + 5], 128);
+    }
 }
 
 }  // namespace

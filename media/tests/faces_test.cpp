@@ -24,11 +24,11 @@ TEST(FacePersonCheck, KeepsFacesOnTheUpperPartOfAPerson) {
         double x, y;
         bool kept;
     } cases[] = {
-        {120 / 256.0, 60 / 256.0, true},    // head
-        {120 / 256.0, 139.5 / 256.0, true},  // row 139: the last row of the upper 45 %
-        {120 / 256.0, 140.5 / 256.0, false}, // lower body
-        {20 / 256.0, 60 / 256.0, false},    // beside the person
-        {-0.2, -0.1, false},                // negative counts as 0: no person there
+        {120 / 256.0, 60 / 256.0, true},      // head
+        {120 / 256.0, 139.5 / 256.0, true},   // row 139: the last row of the upper 45 %
+        {120 / 256.0, 140.5 / 256.0, false},  // lower body
+        {20 / 256.0, 60 / 256.0, false},      // beside the person
+        {-0.2, -0.1, false},                  // negative counts as 0: no person there
     };
     for (const auto& c : cases) {
         EXPECT_EQ(media::face_on_person({0, c.x, c.y, 0.1}, &mask), c.kept) << c.x << " " << c.y;
@@ -41,8 +41,8 @@ TEST(FacePersonCheck, HeadBandOfAPerson) {
     ASSERT_TRUE(head);
     // span 160, band 56 rows (40 … 96), columns 100 … 139.
     EXPECT_EQ(*head, (FacePoint{2.5, 119.5 / 256, 68.0 / 256, 56.0 / 256}));
-    EXPECT_FALSE(media::head_from_person_mask(person(100, 140, 40, 72), 0));  // span 31: too short
-    EXPECT_FALSE(media::head_from_person_mask(person(100, 105, 40, 200), 0)); // rows of 5 cells do not count
+    EXPECT_FALSE(media::head_from_person_mask(person(100, 140, 40, 72), 0));   // span 31: too short
+    EXPECT_FALSE(media::head_from_person_mask(person(100, 105, 40, 200), 0));  // rows of 5 cells do not count
 }
 
 // Gives scripted boxes, one list per search, in the order the search asks.

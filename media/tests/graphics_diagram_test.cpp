@@ -93,7 +93,7 @@ TEST(GraphicsDiagram, LabelsInkPalettesAndTheClipsOwnFields) {
     EXPECT_FALSE(plain[0].style.paper);
     EXPECT_EQ(plain[0].style.color, "#FFFFFF");
     EXPECT_TRUE(plain[2].style.outline);
-    EXPECT_EQ(*plain[3].style.background, "#5B7C99");  // palette 5 draws as Calm
+    EXPECT_EQ(*plain[3].style.background, "#5B7C99");             // palette 5 draws as Calm
     EXPECT_EQ(media::diagram_words_color("#C9A66B"), "#FFFFFF");  // 169.74
     EXPECT_EQ(media::diagram_words_color("#9FCFE6"), "#2B2410");  // 195.27
 
@@ -153,10 +153,9 @@ TEST(GraphicsDiagram, SegmentsAndConnectors) {
 }
 
 TEST(GraphicsDiagram, PreviewsOfEveryKind) {
-    const core::DiagramKind kinds[] = {core::DiagramKind::Flow,     core::DiagramKind::Branch,
-                                       core::DiagramKind::OneToFour, core::DiagramKind::Compare,
-                                       core::DiagramKind::Steps,    core::DiagramKind::Timeline,
-                                       core::DiagramKind::Cycle};
+    const core::DiagramKind kinds[] = {
+        core::DiagramKind::Flow,  core::DiagramKind::Branch,   core::DiagramKind::OneToFour, core::DiagramKind::Compare,
+        core::DiagramKind::Steps, core::DiagramKind::Timeline, core::DiagramKind::Cycle};
     const auto previews =
         media::diagram_previews(media::shared_font_book(), kinds, 54, 96, core::FrameFormat::Portrait);
     ASSERT_EQ(previews.size(), 7u);

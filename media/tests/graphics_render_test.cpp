@@ -41,8 +41,8 @@ Extent extent(const media::BgraFrame& f) {
     Extent e;
     for (std::uint32_t y = 0; y < f.height; ++y)
         for (std::uint32_t x = 0; x < f.width; ++x)
-            if (px(f, x, y)[3] != 0) e.x0 = std::min(e.x0, x), e.x1 = std::max(e.x1, x), e.y0 = std::min(e.y0, y),
-                                     e.y1 = std::max(e.y1, y);
+            if (px(f, x, y)[3] != 0)
+                e.x0 = std::min(e.x0, x), e.x1 = std::max(e.x1, x), e.y0 = std::min(e.y0, y), e.y1 = std::max(e.y1, y);
     return e;
 }
 
@@ -67,13 +67,13 @@ TEST(GraphicsRender, RectDrawInOutlineFirstThenFill) {
     l.style.graphic->stroke = "#0000FF";
     l.draw = 0.5f;
     media::BgraFrame half = draw(l);
-    EXPECT_EQ(px(half, 100, 60)[3], 0);      // no fill yet
-    EXPECT_FALSE(extent(half).empty());      // part of the outline
+    EXPECT_EQ(px(half, 100, 60)[3], 0);  // no fill yet
+    EXPECT_FALSE(extent(half).empty());  // part of the outline
     // The outline starts at the top edge and runs clockwise: the top edge is drawn, the bottom not yet.
     const Extent e = extent(draw(graphic_layer(core::GKind::Rect)));
     EXPECT_GT(px(half, 100, e.y0 + 1)[3], 0);
     EXPECT_EQ(px(half, 60, e.y1 - 1)[3], 0);
-    l.draw = 0.8f;  // fill strength smoothstep(0.5) = 0.5
+    l.draw = 0.8f;                                 // fill strength smoothstep(0.5) = 0.5
     EXPECT_NEAR(px(draw(l), 100, 60)[3], 128, 1);  // Cairo rounds the half-strong fill either way
     l.draw = 1.0f;
     EXPECT_EQ(px(draw(l), 100, 60)[3], 255);

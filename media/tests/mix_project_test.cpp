@@ -82,7 +82,7 @@ TEST(MixOfAProject, MutedTracksAreSilentAndBleepsSoundInOrderOfStart) {
         out.insert(out.end(), block.begin(), block.end());
     }
     const auto at = [&](double t, int channel) { return out[2 * std::size_t(std::llround(t * 48000)) + channel]; };
-    EXPECT_NEAR(at(0.05, 0), 0.05f, 1e-6f);   // half of 0.1; nothing from the muted track
+    EXPECT_NEAR(at(0.05, 0), 0.05f, 1e-6f);  // half of 0.1; nothing from the muted track
     EXPECT_NEAR(at(0.05, 1), -0.025f, 1e-6f);
     // The sound is speech (no video or voice-over asset to tell it from), so every bleep silences it:
     // under a bleep only the bleep's own sound plays.

@@ -67,8 +67,8 @@ TEST(MixRender, VolumeAndFades) {
 
 TEST(MixRender, VolumeKeysSpeedAndReverse) {
     auto keyed = media_source(0.0, 1.0);
-    keyed.volume_keys = std::make_shared<std::vector<core::KeyPoint>>(
-        std::vector<core::KeyPoint>{{0.0, 0.0, true}, {1.0, 1.0, true}});
+    keyed.volume_keys =
+        std::make_shared<std::vector<core::KeyPoint>>(std::vector<core::KeyPoint>{{0.0, 0.0, true}, {1.0, 1.0, true}});
     auto out = render({keyed}, 0.0, 1.0);
     EXPECT_NEAR(left_at(out, 0.5), 0.1f * 0.5f, 1e-5f);
     EXPECT_NEAR(left_at(out, 0.25), 0.1f * 0.25f, 1e-5f);
@@ -77,14 +77,14 @@ TEST(MixRender, VolumeKeysSpeedAndReverse) {
     fast.speed = 2.0;
     fast.keep_pitch = false;  // decoded at half the rate: faster and higher
     out = render({fast}, 0.0, 1.0);
-    EXPECT_NEAR(left_at(out, 0.2), 0.1f, 1e-3f);   // file time 0.4
-    EXPECT_NEAR(left_at(out, 0.8), 0.3f, 1e-3f);   // file time 1.6
+    EXPECT_NEAR(left_at(out, 0.2), 0.1f, 1e-3f);  // file time 0.4
+    EXPECT_NEAR(left_at(out, 0.8), 0.3f, 1e-3f);  // file time 1.6
 
     auto back = media_source(0.0, 2.0);
     back.reversed = true;
     out = render({back}, 0.0, 2.0);
-    EXPECT_NEAR(left_at(out, 0.5), 0.3f, 1e-6f);   // file time 1.5
-    EXPECT_NEAR(left_at(out, 1.5), 0.1f, 1e-6f);   // file time 0.5
+    EXPECT_NEAR(left_at(out, 0.5), 0.3f, 1e-6f);  // file time 1.5
+    EXPECT_NEAR(left_at(out, 1.5), 0.1f, 1e-6f);  // file time 0.5
     // Started half way, it plays the rest of the reversed range.
     out = render({back}, 1.0, 0.5);
     EXPECT_NEAR(left_at(out, 1.2, 1.0), 0.1f, 1e-6f);
@@ -92,8 +92,8 @@ TEST(MixRender, VolumeKeysSpeedAndReverse) {
 
 TEST(MixRender, BleepsMuteTheVoiceAndSoundTheirTone) {
     auto voice = media_source(0.0, 1.0);
-    voice.mute_ranges = std::make_shared<std::vector<std::pair<double, double>>>(
-        std::vector<std::pair<double, double>>{{0.4, 0.6}});
+    voice.mute_ranges =
+        std::make_shared<std::vector<std::pair<double, double>>>(std::vector<std::pair<double, double>>{{0.4, 0.6}});
     MixSource bleep;
     bleep.start = 0.4;
     bleep.duration = 0.2;

@@ -25,372 +25,375 @@ using recordtest::ScratchDir;
 using recordtest::wait_until;
 
 TEST(RecordOutputSize, ShrinksScreensAndFitsCamerasNeverEnlarging) {
-  struct Case {
-    int w, h;
-    OutputSize screen, camera;
-  };
-  const Case cases[] = {
-      {3840, 2160, {1920, 1080}, {1280, 720}},
-      {2560, 1440, {1920, 1080}, {1280, 720}},
-      {1366, 768, {1366, 768}, {1280, 718}},
-      {1365, 767, {1364, 766}, {1280, 718}},
-      {1920, 1080, {1920, 1080}, {1280, 720}},
-      {1080, 1920, {1080, 1920}, {404, 720}},
-      {640, 480, {640, 480}, {640, 480}},
-      {1280, 720, {1280, 720}, {1280, 720}},
-      {1, 1, {0, 0}, {2, 2}},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(media::screen_output_size(c.w, c.h), c.screen) << c.w << "x" << c.h;
-    EXPECT_EQ(media::camera_output_size(c.w, c.h), c.camera) << c.w << "x" << c.h;
-  }
+    struct Case {
+        int w, h;
+        OutputSize screen, camera;
+    };
+    const Case cases[] = {
+        {3840, 2160, {1920, 1080}, {1280, 720}},
+        {2560, 1440, {1920, 1080}, {1280, 720}},
+        {1366, 768, {1366, 768}, {1280, 718}},
+        {1365, 767, {1364, 766}, {1280, 718}},
+        {1920, 1080, {1920, 1080}, {1280, 720}},
+        {1080, 1920, {1080, 1920}, {404, 720}},
+        {640, 480, {640, 480}, {640, 480}},
+        {1280, 720, {1280, 720}, {1280, 720}},
+        {1, 1, {0, 0}, {2, 2}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(media::screen_output_size(c.w, c.h), c.screen) << c.w << "x" << c.h;
+        EXPECT_EQ(media::camera_output_size(c.w, c.h), c.camera) << c.w << "x" << c.h;
+    }
 }
 
 TEST(RecordOutputSize, TicksAreWallClockThirtiethsSaturated) {
-  EXPECT_EQ(media::recording_tick(0.0), 0);
-  EXPECT_EQ(media::recording_tick(1.0), 30);
-  EXPECT_EQ(media::recording_tick(0.016), 0);
-  EXPECT_EQ(media::recording_tick(0.017), 1);
-  EXPECT_EQ(media::recording_tick(std::nan("")), 0);
-  EXPECT_EQ(media::recording_tick(1e300), INT64_MAX);
+    EXPECT_EQ(media::recording_tick(0.0), 0);
+    EXPECT_EQ(media::recording_tick(1.0), 30);
+    EXPECT_EQ(media::recording_tick(0.016), 0);
+    EXPECT_EQ(media::recording_tick(0.017), 1);
+    EXPECT_EQ(media::recording_tick(std::nan("")), 0);
+    EXPECT_EQ(media::recording_tick(1e300), INT64_MAX);
 }
 
 // How many of this process's threads carry `name` (as the system lists them).
 std::size_t threads_named(std::string_view name) {
-  std::size_t n = 0;
-  std::error_code ec;
-  for (const auto& task : fs::directory_iterator("/proc/self/task", ec)) {
-    std::ifstream in(task.path() / "comm");
-    std::string comm;
-    if (std::getline(in, comm) && comm == name) ++n;
-  }
-  return n;
+    std::size_t n = 0;
+    std::error_code ec;
+    for (const auto& task : fs::directory_iterator("/proc/self/task", ec)) {
+        std::ifstream in(task.path() / "comm");
+        std::string comm;
+        if (std::getline(in, comm) && comm == name) ++n;
+    }
+    return n;
 }
 
 class ScreenRecordingTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!display_.available()) GTEST_SKIP() << display_.failure();
-  }
-  testsupport::PrivateDisplay display_{640, 360};
-  ScratchDir dir_{"record-screen"};
+protected:
+    void SetUp() override {
+        if (!display_.available()) GTEST_SKIP() << display_.failure();
+    }
+    testsupport::PrivateDisplay display_{640, 360};
+    ScratchDir dir_{"record-screen"};
 };
 
 TEST_F(ScreenRecordingTest, RecordsTheScreenAsH264At30PerSecond) {
-  const fs::path out = dir_.path / "screen.mp4";
-  auto started = ScreenRecording::start(out, true, display_.name());
-  ASSERT_TRUE(started) << started.error();
-  std::unique_ptr<Recorder> rec = std::move(*started);
-  ASSERT_TRUE(wait_until([&] { return rec->elapsed_seconds() >= 1.0; }));
-  EXPECT_FALSE(rec->has_stopped());
-  EXPECT_FALSE(rec->preview_frame(0));
-  EXPECT_LE(rec->started_at(), std::chrono::steady_clock::now());
+    const fs::path out = dir_.path / "screen.mp4";
+    auto started = ScreenRecording::start(out, true, display_.name());
+    ASSERT_TRUE(started) << started.error();
+    std::unique_ptr<Recorder> rec = std::move(*started);
+    ASSERT_TRUE(wait_until([&] { return rec->elapsed_seconds() >= 1.0; }));
+    EXPECT_FALSE(rec->has_stopped());
+    EXPECT_FALSE(rec->preview_frame(0));
+    EXPECT_LE(rec->started_at(), std::chrono::steady_clock::now());
 
-  auto file = rec->stop();
-  ASSERT_TRUE(file) << file.error();
-  EXPECT_EQ(file->path, out);
-  EXPECT_FALSE(file->warning);
-  EXPECT_FALSE(rec->has_stopped()) << "a stopped handle no longer owns a thread";
-  expect_recording(out, 640, 360, 5);
-  // A spent handle gives the file again.
-  auto again = rec->stop();
-  ASSERT_TRUE(again);
-  EXPECT_EQ(again->path, out);
+    auto file = rec->stop();
+    ASSERT_TRUE(file) << file.error();
+    EXPECT_EQ(file->path, out);
+    EXPECT_FALSE(file->warning);
+    EXPECT_FALSE(rec->has_stopped()) << "a stopped handle no longer owns a thread";
+    expect_recording(out, 640, 360, 5);
+    // A spent handle gives the file again.
+    auto again = rec->stop();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->path, out);
 }
 
 TEST_F(ScreenRecordingTest, GrabConvertAndEncodeRunOnTheirOwnThreadsAndStopJoinsAllThree) {
-  const fs::path out = dir_.path / "threads.mp4";
-  auto started = ScreenRecording::start(out, false, display_.name());
-  ASSERT_TRUE(started) << started.error();
-  std::unique_ptr<Recorder> rec = std::move(*started);
-  const char* const names[] = {"screen-recorder", "screen-convert", "screen-encode"};
-  // Threads the encoder and the scaler start take the name of the thread that started them.
-  for (const char* name : names) EXPECT_TRUE(wait_until([&] { return threads_named(name) >= 1; })) << name;
-  ASSERT_TRUE(wait_until([&] { return rec->elapsed_seconds() >= 0.5; }));
+    const fs::path out = dir_.path / "threads.mp4";
+    auto started = ScreenRecording::start(out, false, display_.name());
+    ASSERT_TRUE(started) << started.error();
+    std::unique_ptr<Recorder> rec = std::move(*started);
+    const char* const names[] = {"screen-recorder", "screen-convert", "screen-encode"};
+    // Threads the encoder and the scaler start take the name of the thread that started them.
+    for (const char* name : names) EXPECT_TRUE(wait_until([&] { return threads_named(name) >= 1; })) << name;
+    ASSERT_TRUE(wait_until([&] { return rec->elapsed_seconds() >= 0.5; }));
 
-  auto file = rec->stop();
-  ASSERT_TRUE(file) << file.error();
-  for (const char* name : names) EXPECT_EQ(threads_named(name), 0u) << name << " outlived stop";
-  // Every picture counted as kept is in the file.
-  EXPECT_EQ(file->frames, previewtest::probe_packets(out).size());
-  expect_recording(out, 640, 360, 5);
+    auto file = rec->stop();
+    ASSERT_TRUE(file) << file.error();
+    for (const char* name : names) EXPECT_EQ(threads_named(name), 0u) << name << " outlived stop";
+    // Every picture counted as kept is in the file.
+    EXPECT_EQ(file->frames, previewtest::probe_packets(out).size());
+    expect_recording(out, 640, 360, 5);
 }
 
 TEST_F(ScreenRecordingTest, StopRightAfterStartInANewFolderGivesAPlayableFile) {
-  const fs::path out = dir_.path / "not" / "yet" / "there.mp4";
-  auto started = ScreenRecording::start(out, false, display_.name());
-  ASSERT_TRUE(started) << started.error();
-  auto file = (*started)->stop();
-  ASSERT_TRUE(file) << file.error();
-  EXPECT_FALSE(file->warning);
-  // The file is finished (its index written) even when no picture made it in before the stop.
-  EXPECT_GE(recordtest::box_offset(out, "moov"), 0);
-  if (!previewtest::probe_packets(out).empty()) expect_recording(out, 640, 360, 1);
+    const fs::path out = dir_.path / "not" / "yet" / "there.mp4";
+    auto started = ScreenRecording::start(out, false, display_.name());
+    ASSERT_TRUE(started) << started.error();
+    auto file = (*started)->stop();
+    ASSERT_TRUE(file) << file.error();
+    EXPECT_FALSE(file->warning);
+    // The file is finished (its index written) even when no picture made it in before the stop.
+    EXPECT_GE(recordtest::box_offset(out, "moov"), 0);
+    if (!previewtest::probe_packets(out).empty()) expect_recording(out, 640, 360, 1);
 }
 
 TEST_F(ScreenRecordingTest, AScreenThatCannotBeOpenedFailsAtStartWithoutAFile) {
-  const fs::path out = dir_.path / "none.mp4";
-  auto started = ScreenRecording::start(out, true, ":65000");
-  ASSERT_FALSE(started);
-  EXPECT_TRUE(started.error().starts_with("Couldn't start recording the screen (")) << started.error();
-  EXPECT_TRUE(started.error().ends_with(
-      "). On a Mac, allow Screen Recording for this app in System Settings → Privacy & Security."))
-      << started.error();
-  EXPECT_FALSE(fs::exists(out));
+    const fs::path out = dir_.path / "none.mp4";
+    auto started = ScreenRecording::start(out, true, ":65000");
+    ASSERT_FALSE(started);
+    EXPECT_TRUE(started.error().starts_with("Couldn't start recording the screen (")) << started.error();
+    EXPECT_TRUE(started.error().ends_with(
+        "). On a Mac, allow Screen Recording for this app in System Settings → Privacy & Security."))
+        << started.error();
+    EXPECT_FALSE(fs::exists(out));
 }
 
 TEST_F(ScreenRecordingTest, AFolderThatCannotBeMadeFailsWithTheSystemText) {
-  const fs::path blocker = dir_.path / "file";
-  std::ofstream(blocker) << "x";
-  auto started = ScreenRecording::start(blocker / "inside.mp4", true, display_.name());
-  ASSERT_FALSE(started);
-  EXPECT_EQ(started.error(), std::make_error_code(std::errc::not_a_directory).message());
+    const fs::path blocker = dir_.path / "file";
+    std::ofstream(blocker) << "x";
+    auto started = ScreenRecording::start(blocker / "inside.mp4", true, display_.name());
+    ASSERT_FALSE(started);
+    EXPECT_EQ(started.error(), std::make_error_code(std::errc::not_a_directory).message());
 }
 
 TEST(ScreenRecordingWide, DroppingTheHandleStillFinishesTheShrunkFile) {
-  testsupport::PrivateDisplay display(2000, 1124);
-  if (!display.available()) GTEST_SKIP() << display.failure();
-  ScratchDir dir("record-wide");
-  const fs::path out = dir.path / "wide.mp4";
-  {
-    auto started = ScreenRecording::start(out, true, display.name());
-    ASSERT_TRUE(started) << started.error();
-    ASSERT_TRUE(wait_until([&] { return (*started)->elapsed_seconds() >= 0.4; }));
-  }
-  // 2000 wide is shrunk to 1920; 1124 × 0.96 = 1079.04 rounds down to even.
-  expect_recording(out, 1920, 1078, 1);
+    testsupport::PrivateDisplay display(2000, 1124);
+    if (!display.available()) GTEST_SKIP() << display.failure();
+    ScratchDir dir("record-wide");
+    const fs::path out = dir.path / "wide.mp4";
+    {
+        auto started = ScreenRecording::start(out, true, display.name());
+        ASSERT_TRUE(started) << started.error();
+        ASSERT_TRUE(wait_until([&] { return (*started)->elapsed_seconds() >= 0.4; }));
+    }
+    // 2000 wide is shrunk to 1920; 1124 × 0.96 = 1079.04 rounds down to even.
+    expect_recording(out, 1920, 1078, 1);
 }
 
 TEST(ScreenRecordingLost, AServerThatGoesAwayEndsTheRecordingWithAWarning) {
-  auto display = std::make_unique<testsupport::PrivateDisplay>(640, 360);
-  if (!display->available()) GTEST_SKIP() << display->failure();
-  ScratchDir dir("record-lost");
-  const fs::path out = dir.path / "lost.mp4";
-  auto started = ScreenRecording::start(out, true, display->name());
-  ASSERT_TRUE(started) << started.error();
-  std::unique_ptr<Recorder> rec = std::move(*started);
-  ASSERT_TRUE(wait_until([&] { return rec->elapsed_seconds() >= 0.5; }));
-  display.reset();
-  ASSERT_TRUE(wait_until([&] { return rec->has_stopped(); }));
-  auto file = rec->stop();
-  ASSERT_TRUE(file) << file.error();
-  ASSERT_TRUE(file->warning);
-  EXPECT_FALSE(file->warning->empty());
-  expect_recording(out, 640, 360, 1);
+    auto display = std::make_unique<testsupport::PrivateDisplay>(640, 360);
+    if (!display->available()) GTEST_SKIP() << display->failure();
+    ScratchDir dir("record-lost");
+    const fs::path out = dir.path / "lost.mp4";
+    auto started = ScreenRecording::start(out, true, display->name());
+    ASSERT_TRUE(started) << started.error();
+    std::unique_ptr<Recorder> rec = std::move(*started);
+    ASSERT_TRUE(wait_until([&] { return rec->elapsed_seconds() >= 0.5; }));
+    display.reset();
+    ASSERT_TRUE(wait_until([&] { return rec->has_stopped(); }));
+    auto file = rec->stop();
+    ASSERT_TRUE(file) << file.error();
+    ASSERT_TRUE(file->warning);
+    EXPECT_FALSE(file->warning->empty());
+    expect_recording(out, 640, 360, 1);
 }
 
 // The shared machine driven by hand-made capture bodies: which text the starter and stop give.
 class ScriptedRecorder final : public media::CaptureRecorder {
- public:
-  static std::expected<std::unique_ptr<Recorder>, std::string> start(const fs::path& path, CaptureBody body) {
-    std::unique_ptr<ScriptedRecorder> rec(new ScriptedRecorder(path));
-    auto launched = launch(*rec, std::move(body));
-    if (!launched) return std::unexpected(launched.error());
-    return std::unique_ptr<Recorder>(std::move(rec));
-  }
+public:
+    static std::expected<std::unique_ptr<Recorder>, std::string> start(const fs::path& path, CaptureBody body) {
+        std::unique_ptr<ScriptedRecorder> rec(new ScriptedRecorder(path));
+        auto launched = launch(*rec, std::move(body));
+        if (!launched) return std::unexpected(launched.error());
+        return std::unique_ptr<Recorder>(std::move(rec));
+    }
 
- private:
-  explicit ScriptedRecorder(fs::path path) : CaptureRecorder(std::move(path), {"test-recorder", "stopped", "crashed"}) {}
+private:
+    explicit ScriptedRecorder(fs::path path)
+        : CaptureRecorder(std::move(path), {"test-recorder", "stopped", "crashed"}) {}
 };
 
-using Body = std::function<std::expected<void, std::string>(const std::atomic<bool>&,
-                                                            const base::Sender<media::StartSignal>&)>;
+using Body =
+    std::function<std::expected<void, std::string>(const std::atomic<bool>&, const base::Sender<media::StartSignal>&)>;
 
 TEST(RecordingMachine, StartFailuresNameWhatEndedTheThread) {
-  struct Case {
-    const char* what;
-    Body body;
-    std::string error;
-  };
-  const Case cases[] = {
-      {"failed signal",
-       [](const auto&, const auto& tx) -> std::expected<void, std::string> {
-         (void)tx.send(std::unexpected(std::string("no device")));
-         return std::unexpected(std::string("no device"));
-       },
-       "no device"},
-      {"error without a signal",
-       [](const auto&, const auto&) -> std::expected<void, std::string> {
-         return std::unexpected(std::string("own text"));
-       },
-       "own text"},
-      {"crash without a signal",
-       [](const auto&, const auto&) -> std::expected<void, std::string> { throw std::runtime_error("boom"); },
-       "stopped"},
-      {"quiet end without a signal", [](const auto&, const auto&) -> std::expected<void, std::string> { return {}; },
-       "stopped"},
-  };
-  ScratchDir dir("record-machine");
-  for (const Case& c : cases) {
-    auto started = ScriptedRecorder::start(dir.path / "x.mp4", c.body);
-    ASSERT_FALSE(started) << c.what;
-    EXPECT_EQ(started.error(), c.error) << c.what;
-  }
+    struct Case {
+        const char* what;
+        Body body;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"failed signal",
+         [](const auto&, const auto& tx) -> std::expected<void, std::string> {
+             (void)tx.send(std::unexpected(std::string("no device")));
+             return std::unexpected(std::string("no device"));
+         },
+         "no device"},
+        {"error without a signal",
+         [](const auto&, const auto&) -> std::expected<void, std::string> {
+             return std::unexpected(std::string("own text"));
+         },
+         "own text"},
+        {"crash without a signal",
+         [](const auto&, const auto&) -> std::expected<void, std::string> { throw std::runtime_error("boom"); },
+         "stopped"},
+        {"quiet end without a signal", [](const auto&, const auto&) -> std::expected<void, std::string> { return {}; },
+         "stopped"},
+    };
+    ScratchDir dir("record-machine");
+    for (const Case& c : cases) {
+        auto started = ScriptedRecorder::start(dir.path / "x.mp4", c.body);
+        ASSERT_FALSE(started) << c.what;
+        EXPECT_EQ(started.error(), c.error) << c.what;
+    }
 }
 
 TEST(RecordingMachine, StopTurnsALateErrorIntoAWarningOnlyWhenTheFileHasContent) {
-  ScratchDir dir("record-stop");
-  struct Case {
-    const char* what;
-    bool write_file;
-    bool throws;
-    std::optional<std::string> late_error;
-    bool expect_file;
-    std::string expect_text;  // warning or error
-  };
-  const Case cases[] = {
-      {"clean", true, false, std::nullopt, true, ""},
-      {"late error, file with content", true, false, "Input/output error", true, "Input/output error"},
-      {"late error, empty file", false, false, "Input/output error", false, "Input/output error"},
-      {"crash", true, true, std::nullopt, false, "crashed"},
-  };
-  int n = 0;
-  for (const Case& c : cases) {
-    const fs::path out = dir.path / ("rec" + std::to_string(n++) + ".mp4");
-    std::ofstream(out) << (c.write_file ? "data" : "");
-    auto started = ScriptedRecorder::start(
-        out, [&c](const std::atomic<bool>& stop, const base::Sender<media::StartSignal>& tx)
-                 -> std::expected<void, std::string> {
-          (void)tx.send(std::chrono::steady_clock::now());
-          if (c.throws) throw std::runtime_error("boom");
-          if (c.late_error) return std::unexpected(*c.late_error);
-          while (!stop.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-          return {};
-        });
-    ASSERT_TRUE(started) << c.what;
-    std::unique_ptr<Recorder> rec = std::move(*started);
-    if (c.throws || c.late_error) {
-      EXPECT_TRUE(wait_until([&] { return rec->has_stopped(); })) << c.what;
-    } else {
-      EXPECT_FALSE(rec->has_stopped()) << c.what;
+    ScratchDir dir("record-stop");
+    struct Case {
+        const char* what;
+        bool write_file;
+        bool throws;
+        std::optional<std::string> late_error;
+        bool expect_file;
+        std::string expect_text;  // warning or error
+    };
+    const Case cases[] = {
+        {"clean", true, false, std::nullopt, true, ""},
+        {"late error, file with content", true, false, "Input/output error", true, "Input/output error"},
+        {"late error, empty file", false, false, "Input/output error", false, "Input/output error"},
+        {"crash", true, true, std::nullopt, false, "crashed"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const fs::path out = dir.path / ("rec" + std::to_string(n++) + ".mp4");
+        std::ofstream(out) << (c.write_file ? "data" : "");
+        auto started = ScriptedRecorder::start(
+            out,
+            [&c](const std::atomic<bool>& stop,
+                 const base::Sender<media::StartSignal>& tx) -> std::expected<void, std::string> {
+                (void)tx.send(std::chrono::steady_clock::now());
+                if (c.throws) throw std::runtime_error("boom");
+                if (c.late_error) return std::unexpected(*c.late_error);
+                while (!stop.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                return {};
+            });
+        ASSERT_TRUE(started) << c.what;
+        std::unique_ptr<Recorder> rec = std::move(*started);
+        if (c.throws || c.late_error) {
+            EXPECT_TRUE(wait_until([&] { return rec->has_stopped(); })) << c.what;
+        } else {
+            EXPECT_FALSE(rec->has_stopped()) << c.what;
+        }
+        auto file = rec->stop();
+        if (c.expect_file) {
+            ASSERT_TRUE(file) << c.what;
+            EXPECT_EQ(file->warning.value_or(""), c.expect_text) << c.what;
+        } else {
+            ASSERT_FALSE(file) << c.what;
+            EXPECT_EQ(file.error(), c.expect_text) << c.what;
+        }
     }
-    auto file = rec->stop();
-    if (c.expect_file) {
-      ASSERT_TRUE(file) << c.what;
-      EXPECT_EQ(file->warning.value_or(""), c.expect_text) << c.what;
-    } else {
-      ASSERT_FALSE(file) << c.what;
-      EXPECT_EQ(file.error(), c.expect_text) << c.what;
-    }
-  }
 }
 
 // A stand-in encoder that holds every picture until the test opens its gate, noting which picture
 // it got at which tick.
 struct GatedEncoder {
-  std::mutex lock;
-  std::condition_variable opened;
-  bool open = false;
-  std::vector<std::pair<std::int64_t, std::int64_t>> encoded;  // (picture number, tick)
+    std::mutex lock;
+    std::condition_variable opened;
+    bool open = false;
+    std::vector<std::pair<std::int64_t, std::int64_t>> encoded;  // (picture number, tick)
 
-  void let_through() {
-    std::lock_guard hold(lock);
-    open = true;
-    opened.notify_all();
-  }
+    void let_through() {
+        std::lock_guard hold(lock);
+        open = true;
+        opened.notify_all();
+    }
 };
 
 // A small grey picture numbered by its pts.
 media::FramePtr numbered_picture(std::int64_t number) {
-  media::FramePtr f = media::make_frame();
-  f->format = AV_PIX_FMT_GRAY8;
-  f->width = 16;
-  f->height = 16;
-  EXPECT_GE(av_frame_get_buffer(f.get(), 32), 0);
-  f->pts = number;
-  return f;
+    media::FramePtr f = media::make_frame();
+    f->format = AV_PIX_FMT_GRAY8;
+    f->width = 16;
+    f->height = 16;
+    EXPECT_GE(av_frame_get_buffer(f.get(), 32), 0);
+    f->pts = number;
+    return f;
 }
 
 using media::CapturePipeline;
 
 std::unique_ptr<CapturePipeline> gated_pipeline(const std::shared_ptr<GatedEncoder>& encoder) {
-  auto started = CapturePipeline::start(
-      {"test-convert", "test-encode"},
-      [](const AVFrame& source, media::FramePtr) -> media::MediaResult<media::FramePtr> {
-        media::FramePtr copy(av_frame_clone(&source));
-        if (!copy) return media::fail(AVERROR(ENOMEM));
-        return copy;
-      },
-      [encoder](AVFrame& picture, std::int64_t tick) -> media::MediaResult<void> {
-        std::unique_lock hold(encoder->lock);
-        encoder->opened.wait(hold, [&] { return encoder->open; });
-        encoder->encoded.emplace_back(picture.pts, tick);
-        return {};
-      });
-  EXPECT_TRUE(started) << started.error();
-  return started ? std::move(*started) : nullptr;
+    auto started = CapturePipeline::start(
+        {"test-convert", "test-encode"},
+        [](const AVFrame& source, media::FramePtr) -> media::MediaResult<media::FramePtr> {
+            media::FramePtr copy(av_frame_clone(&source));
+            if (!copy) return media::fail(AVERROR(ENOMEM));
+            return copy;
+        },
+        [encoder](AVFrame& picture, std::int64_t tick) -> media::MediaResult<void> {
+            std::unique_lock hold(encoder->lock);
+            encoder->opened.wait(hold, [&] { return encoder->open; });
+            encoder->encoded.emplace_back(picture.pts, tick);
+            return {};
+        });
+    EXPECT_TRUE(started) << started.error();
+    return started ? std::move(*started) : nullptr;
 }
 
 TEST(CapturePipeline, AnEncoderThatFallsBehindMakesTheGrabDropAndCountButNeverMovesAKeptPicture) {
-  auto encoder = std::make_shared<GatedEncoder>();
-  std::unique_ptr<CapturePipeline> pipeline = gated_pipeline(encoder);
-  ASSERT_TRUE(pipeline);
-  std::vector<std::pair<std::int64_t, std::int64_t>> queued;
-  std::uint64_t drops = 0;
-  auto offer = [&](std::int64_t number) {
-    const std::int64_t tick = 3 * number + 1;  // not the picture's number, so a mix-up shows
-    const auto answer = pipeline->offer({numbered_picture(number), tick});
-    EXPECT_NE(answer, CapturePipeline::Offer::ended) << number;
-    if (answer == CapturePipeline::Offer::queued) queued.emplace_back(number, tick);
-    if (answer == CapturePipeline::Offer::dropped) ++drops;
-    return answer;
-  };
+    auto encoder = std::make_shared<GatedEncoder>();
+    std::unique_ptr<CapturePipeline> pipeline = gated_pipeline(encoder);
+    ASSERT_TRUE(pipeline);
+    std::vector<std::pair<std::int64_t, std::int64_t>> queued;
+    std::uint64_t drops = 0;
+    auto offer = [&](std::int64_t number) {
+        const std::int64_t tick = 3 * number + 1;  // not the picture's number, so a mix-up shows
+        const auto answer = pipeline->offer({numbered_picture(number), tick});
+        EXPECT_NE(answer, CapturePipeline::Offer::ended) << number;
+        if (answer == CapturePipeline::Offer::queued) queued.emplace_back(number, tick);
+        if (answer == CapturePipeline::Offer::dropped) ++drops;
+        return answer;
+    };
 
-  // While there is room nothing is dropped, however stuck the encoder.
-  std::int64_t number = 0;
-  for (; number < std::int64_t(CapturePipeline::kConvertQueue); ++number)
-    EXPECT_EQ(offer(number), CapturePipeline::Offer::queued) << number;
-  // Then the queues fill and the grab drops rather than waits.
-  for (; number < 60; ++number) (void)offer(number);
-  const std::uint64_t held = CapturePipeline::kConvertQueue + CapturePipeline::kEncodeQueue + 2;
-  EXPECT_GE(drops, 60 - held);
-  EXPECT_EQ(pipeline->dropped(), drops);
+    // While there is room nothing is dropped, however stuck the encoder.
+    std::int64_t number = 0;
+    for (; number < std::int64_t(CapturePipeline::kConvertQueue); ++number)
+        EXPECT_EQ(offer(number), CapturePipeline::Offer::queued) << number;
+    // Then the queues fill and the grab drops rather than waits.
+    for (; number < 60; ++number) (void)offer(number);
+    const std::uint64_t held = CapturePipeline::kConvertQueue + CapturePipeline::kEncodeQueue + 2;
+    EXPECT_GE(drops, 60 - held);
+    EXPECT_EQ(pipeline->dropped(), drops);
 
-  // Once the encoder keeps up, no picture is dropped.
-  encoder->let_through();
-  ASSERT_TRUE(wait_until([&] { return pipeline->kept() == queued.size(); }));
-  for (; number < 70; ++number) {
-    EXPECT_EQ(offer(number), CapturePipeline::Offer::queued) << number;
+    // Once the encoder keeps up, no picture is dropped.
+    encoder->let_through();
     ASSERT_TRUE(wait_until([&] { return pipeline->kept() == queued.size(); }));
-  }
-  ASSERT_TRUE(pipeline->finish());
-  EXPECT_EQ(pipeline->dropped(), drops);
-  EXPECT_EQ(encoder->encoded, queued) << "kept pictures are encoded in order at the tick they were grabbed at";
+    for (; number < 70; ++number) {
+        EXPECT_EQ(offer(number), CapturePipeline::Offer::queued) << number;
+        ASSERT_TRUE(wait_until([&] { return pipeline->kept() == queued.size(); }));
+    }
+    ASSERT_TRUE(pipeline->finish());
+    EXPECT_EQ(pipeline->dropped(), drops);
+    EXPECT_EQ(encoder->encoded, queued) << "kept pictures are encoded in order at the tick they were grabbed at";
 
-  const media::RecordedFile file{"x.mp4", std::nullopt, pipeline->kept(), pipeline->dropped()};
-  EXPECT_EQ(media::dropped_frames_note(file, "screen recording"),
-            "The computer was too busy to keep up: " + std::to_string(drops) + " of 70 pictures were left out of "
-            "the screen recording, so it jumps in places.");
-  EXPECT_EQ(media::dropped_frames_note(media::RecordedFile{"x.mp4", std::nullopt, 70, 0}, "screen recording"),
-            std::nullopt);
+    const media::RecordedFile file{"x.mp4", std::nullopt, pipeline->kept(), pipeline->dropped()};
+    EXPECT_EQ(media::dropped_frames_note(file, "screen recording"),
+              "The computer was too busy to keep up: " + std::to_string(drops) +
+                  " of 70 pictures were left out of "
+                  "the screen recording, so it jumps in places.");
+    EXPECT_EQ(media::dropped_frames_note(media::RecordedFile{"x.mp4", std::nullopt, 70, 0}, "screen recording"),
+              std::nullopt);
 }
 
 TEST(CapturePipeline, AFailingStageEndsTheGrabAndFinishGivesItsError) {
-  struct Case {
-    const char* what;
-    bool convert_fails;
-  };
-  for (const Case c : {Case{"convert", true}, Case{"encode", false}}) {
-    auto started = CapturePipeline::start(
-        {"test-convert", "test-encode"},
-        [&c](const AVFrame& source, media::FramePtr) -> media::MediaResult<media::FramePtr> {
-          if (c.convert_fails) return media::fail(AVERROR(EIO));
-          return media::FramePtr(av_frame_clone(&source));
-        },
-        [](AVFrame&, std::int64_t) -> media::MediaResult<void> { return media::fail(AVERROR(ENOSPC)); });
-    ASSERT_TRUE(started) << started.error();
-    std::unique_ptr<CapturePipeline> pipeline = std::move(*started);
-    std::int64_t number = 0;
-    EXPECT_TRUE(wait_until([&] {
-      ++number;
-      return pipeline->offer({numbered_picture(number), number}) == CapturePipeline::Offer::ended;
-    })) << c.what;
-    auto finished = pipeline->finish();
-    ASSERT_FALSE(finished) << c.what;
-    EXPECT_EQ(finished.error(), media::media_error(c.convert_fails ? AVERROR(EIO) : AVERROR(ENOSPC)).message())
-        << c.what;
-    EXPECT_EQ(pipeline->kept(), 0u) << c.what;
-  }
+    struct Case {
+        const char* what;
+        bool convert_fails;
+    };
+    for (const Case c : {Case{"convert", true}, Case{"encode", false}}) {
+        auto started = CapturePipeline::start(
+            {"test-convert", "test-encode"},
+            [&c](const AVFrame& source, media::FramePtr) -> media::MediaResult<media::FramePtr> {
+                if (c.convert_fails) return media::fail(AVERROR(EIO));
+                return media::FramePtr(av_frame_clone(&source));
+            },
+            [](AVFrame&, std::int64_t) -> media::MediaResult<void> { return media::fail(AVERROR(ENOSPC)); });
+        ASSERT_TRUE(started) << started.error();
+        std::unique_ptr<CapturePipeline> pipeline = std::move(*started);
+        std::int64_t number = 0;
+        EXPECT_TRUE(wait_until([&] {
+            ++number;
+            return pipeline->offer({numbered_picture(number), number}) == CapturePipeline::Offer::ended;
+        })) << c.what;
+        auto finished = pipeline->finish();
+        ASSERT_FALSE(finished) << c.what;
+        EXPECT_EQ(finished.error(), media::media_error(c.convert_fails ? AVERROR(EIO) : AVERROR(ENOSPC)).message())
+            << c.what;
+        EXPECT_EQ(pipeline->kept(), 0u) << c.what;
+    }
 }
 
 }  // namespace

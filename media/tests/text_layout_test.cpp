@@ -33,7 +33,8 @@ TEST(TextFontBook, NamedFacesFallbacksAndLookup) {
 TEST(TextLayout, RunsChooseTheNamedFaceOrTheirFallback) {
     const media::NamedFace& face = book().face("inter-black");
     // Latin word, space, Devanagari word, space, waving hand.
-    const media::ShapedLine l = media::shape_line(book(), face, 100, 100, "Hi \u0928\u092E\u0938\u094D\u0924\u0947 \U0001F44B", 0.1f);
+    const media::ShapedLine l =
+        media::shape_line(book(), face, 100, 100, "Hi \u0928\u092E\u0938\u094D\u0924\u0947 \U0001F44B", 0.1f);
     ASSERT_GE(l.glyphs.size(), 6u);
     EXPECT_EQ(l.glyphs[0].face, 0u);  // H
     EXPECT_EQ(l.glyphs[2].face, 0u);  // space

@@ -121,7 +121,7 @@ TEST(TextOverlay, WhichClipsShowAndInWhatOrder) {
     b.title("b", 1, 0.5, 3.0, "on second track");
     b.title("c", 0, 1.5, 1.0, "later start, same track");
     b.title("ends", 0, 0.0, 2.0, "ends at 2");
-    EXPECT_EQ(ids_at(b.p, 2.0), (std::vector<std::string>{"b", "a", "c"}));  // "ends" is gone at 2.0
+    EXPECT_EQ(ids_at(b.p, 2.0), (std::vector<std::string>{"b", "a", "c"}));     // "ends" is gone at 2.0
     EXPECT_EQ(ids_at(b.p, 1.0), (std::vector<std::string>{"b", "ends", "a"}));  // "a" starts at 1.0
     b.p.tracks[1].hidden = true;
     EXPECT_EQ(ids_at(b.p, 2.0), (std::vector<std::string>{"a", "c"}));

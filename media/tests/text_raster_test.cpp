@@ -32,7 +32,8 @@ TEST(TextRaster, ParseHexColor) {
     EXPECT_EQ(media::parse_hex_color("##1E6BFF"), (Rgb{30, 107, 255}));
     EXPECT_EQ(media::parse_hex_color("1e6bff00"), (Rgb{30, 107, 255}));
     EXPECT_EQ(media::parse_hex_color("#000000"), (Rgb{0, 0, 0}));
-    for (const char* white : {"#fff", "red", "", "#12345g", "#"}) EXPECT_EQ(media::parse_hex_color(white), Rgb{}) << white;
+    for (const char* white : {"#fff", "red", "", "#12345g", "#"})
+        EXPECT_EQ(media::parse_hex_color(white), Rgb{}) << white;
 }
 
 TEST(TextRaster, RoundedRectCoverageIsExact) {

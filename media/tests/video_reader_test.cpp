@@ -10,132 +10,132 @@ using namespace mediatest;
 using media::VideoReader;
 
 int centre_frame_number(const media::BgraFrame& f) {
-  return frame_number(f.data.data() + (size_t(f.height / 2) * f.width + f.width / 2) * 4);
+    return frame_number(f.data.data() + (size_t(f.height / 2) * f.width + f.width / 2) * 4);
 }
 
 VideoReader open_video(const fs::path& p, uint32_t box = 640) {
-  auto r = VideoReader::open(p, box, box);
-  if (!r) ADD_FAILURE() << r.error().message();
-  return std::move(*r);
+    auto r = VideoReader::open(p, box, box);
+    if (!r) ADD_FAILURE() << r.error().message();
+    return std::move(*r);
 }
 
 TEST(VideoReader, ForwardStepsDecodeWithoutSeeking) {
-  VideoReader r = open_video(coded_clip(15));
-  EXPECT_EQ(r.output_size(), (media::FrameSize{64, 64}));  // never enlarged
-  for (int n = 0; n < 40; ++n) {
-    auto f = r.frame_at(n / 30.0);
-    ASSERT_TRUE(f) << f.error().message();
-    EXPECT_EQ(centre_frame_number(*f), n);
-    EXPECT_NEAR(f->time, n / 30.0, 1e-6);
-  }
-  EXPECT_EQ(r.seek_count(), 0u);
+    VideoReader r = open_video(coded_clip(15));
+    EXPECT_EQ(r.output_size(), (media::FrameSize{64, 64}));  // never enlarged
+    for (int n = 0; n < 40; ++n) {
+        auto f = r.frame_at(n / 30.0);
+        ASSERT_TRUE(f) << f.error().message();
+        EXPECT_EQ(centre_frame_number(*f), n);
+        EXPECT_NEAR(f->time, n / 30.0, 1e-6);
+    }
+    EXPECT_EQ(r.seek_count(), 0u);
 }
 
 TEST(VideoReader, FarJumpSeeksOnlyWhenAKeyFrameIsCloser) {
-  // Key frames every 15 frames: a jump of 1.5 s lands past a later key frame, so it seeks.
-  VideoReader short_gop = open_video(coded_clip(15));
-  ASSERT_TRUE(short_gop.frame_at(0.5));
-  auto f = short_gop.frame_at(2.5);
-  ASSERT_TRUE(f);
-  EXPECT_EQ(centre_frame_number(*f), 75);
-  EXPECT_EQ(short_gop.seek_count(), 1u);
-  // Going back far seeks to the key frame before and decodes to the exact frame.
-  f = short_gop.frame_at(0.9);
-  ASSERT_TRUE(f);
-  EXPECT_EQ(centre_frame_number(*f), 27);
+    // Key frames every 15 frames: a jump of 1.5 s lands past a later key frame, so it seeks.
+    VideoReader short_gop = open_video(coded_clip(15));
+    ASSERT_TRUE(short_gop.frame_at(0.5));
+    auto f = short_gop.frame_at(2.5);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(centre_frame_number(*f), 75);
+    EXPECT_EQ(short_gop.seek_count(), 1u);
+    // Going back far seeks to the key frame before and decodes to the exact frame.
+    f = short_gop.frame_at(0.9);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(centre_frame_number(*f), 27);
 
-  // One key frame in the whole file: decoding forward is the only way, no seek.
-  VideoReader long_gop = open_video(coded_clip(300));
-  ASSERT_TRUE(long_gop.frame_at(0.5));
-  f = long_gop.frame_at(2.5);
-  ASSERT_TRUE(f);
-  EXPECT_EQ(centre_frame_number(*f), 75);
-  EXPECT_EQ(long_gop.seek_count(), 0u);
+    // One key frame in the whole file: decoding forward is the only way, no seek.
+    VideoReader long_gop = open_video(coded_clip(300));
+    ASSERT_TRUE(long_gop.frame_at(0.5));
+    f = long_gop.frame_at(2.5);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(centre_frame_number(*f), 75);
+    EXPECT_EQ(long_gop.seek_count(), 0u);
 }
 
 TEST(VideoReader, PastTheEndGivesTheLastFrameAndTakeFrameEnds) {
-  VideoReader r = open_video(coded_clip(15));
-  auto f = r.frame_at(50.0);
-  ASSERT_TRUE(f);
-  EXPECT_EQ(centre_frame_number(*f), 89);
-  auto next = r.take_frame();
-  ASSERT_TRUE(next);
-  EXPECT_FALSE(next->has_value());
-  // Reading from the start walks every frame once, in order.
-  VideoReader walker = open_video(coded_clip(300));
-  int count = 0;
-  for (;;) {
-    auto t = walker.take_frame();
-    ASSERT_TRUE(t);
-    if (!*t) break;
-    EXPECT_EQ(centre_frame_number(**t), count);
-    ++count;
-  }
-  EXPECT_EQ(count, 90);
+    VideoReader r = open_video(coded_clip(15));
+    auto f = r.frame_at(50.0);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(centre_frame_number(*f), 89);
+    auto next = r.take_frame();
+    ASSERT_TRUE(next);
+    EXPECT_FALSE(next->has_value());
+    // Reading from the start walks every frame once, in order.
+    VideoReader walker = open_video(coded_clip(300));
+    int count = 0;
+    for (;;) {
+        auto t = walker.take_frame();
+        ASSERT_TRUE(t);
+        if (!*t) break;
+        EXPECT_EQ(centre_frame_number(**t), count);
+        ++count;
+    }
+    EXPECT_EQ(count, 90);
 }
 
 TEST(VideoReader, BackwardStepsAreServedFromTheQueue) {
-  VideoReader r = open_video(coded_clip(30));
-  ASSERT_TRUE(r.frame_at(2.0));
-  uint64_t seeks_after_fill = 0;
-  for (int step = 1; step <= 10; ++step) {
-    const int n = 60 - step;
-    auto f = r.frame_at(n / 30.0);
-    ASSERT_TRUE(f);
-    EXPECT_EQ(centre_frame_number(*f), n) << "step " << step;
-    if (step == 2) {
-      EXPECT_GT(r.queued_frames(), 0u);
-      seeks_after_fill = r.seek_count();
+    VideoReader r = open_video(coded_clip(30));
+    ASSERT_TRUE(r.frame_at(2.0));
+    uint64_t seeks_after_fill = 0;
+    for (int step = 1; step <= 10; ++step) {
+        const int n = 60 - step;
+        auto f = r.frame_at(n / 30.0);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(centre_frame_number(*f), n) << "step " << step;
+        if (step == 2) {
+            EXPECT_GT(r.queued_frames(), 0u);
+            seeks_after_fill = r.seek_count();
+        }
     }
-  }
-  EXPECT_EQ(r.seek_count(), seeks_after_fill);  // every step after the fill is a queue copy
+    EXPECT_EQ(r.seek_count(), seeks_after_fill);  // every step after the fill is a queue copy
 }
 
 TEST(VideoReader, RotatedClipIsUpright) {
-  VideoReader r = open_video(rotated_clip());
-  EXPECT_EQ(r.output_size(), (media::FrameSize{32, 64}));
-  auto f = r.frame_at(0);
-  ASSERT_TRUE(f);
-  ASSERT_EQ(f->width, 32u);
-  auto red_at = [&](uint32_t x, uint32_t y) { return f->data[(size_t(y) * f->width + x) * 4 + 2]; };
-  // The coded top-left quadrant ends in the top-right (clockwise) or bottom-left (anticlockwise).
-  const bool clockwise = r.rotation() == 90;
-  EXPECT_TRUE(r.rotation() == 90 || r.rotation() == 270);
-  EXPECT_GT(red_at(clockwise ? 28 : 4, clockwise ? 4 : 60), 200);
-  EXPECT_LT(red_at(clockwise ? 4 : 28, clockwise ? 4 : 60), 50);
+    VideoReader r = open_video(rotated_clip());
+    EXPECT_EQ(r.output_size(), (media::FrameSize{32, 64}));
+    auto f = r.frame_at(0);
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->width, 32u);
+    auto red_at = [&](uint32_t x, uint32_t y) { return f->data[(size_t(y) * f->width + x) * 4 + 2]; };
+    // The coded top-left quadrant ends in the top-right (clockwise) or bottom-left (anticlockwise).
+    const bool clockwise = r.rotation() == 90;
+    EXPECT_TRUE(r.rotation() == 90 || r.rotation() == 270);
+    EXPECT_GT(red_at(clockwise ? 28 : 4, clockwise ? 4 : 60), 200);
+    EXPECT_LT(red_at(clockwise ? 4 : 28, clockwise ? 4 : 60), 50);
 }
 
 TEST(VideoReader, StillPictureAnyTimeAndCropOnTheReader) {
-  VideoReader png = open_video(png_rgba8());
-  EXPECT_TRUE(png.is_still());
-  auto a = png.frame_at(0), b = png.frame_at(7.5);
-  ASSERT_TRUE(a && b);
-  EXPECT_EQ(a->data, b->data);
+    VideoReader png = open_video(png_rgba8());
+    EXPECT_TRUE(png.is_still());
+    auto a = png.frame_at(0), b = png.frame_at(7.5);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->data, b->data);
 
-  VideoReader r = open_video(coded_clip(15));
-  r.set_crop(media::SourceCrop{{0.25, 0.25, 0.75, 0.75}, 16, 16});
-  auto f = r.frame_at(0.1);
-  ASSERT_TRUE(f);
-  EXPECT_EQ(f->width, 16u);
-  EXPECT_EQ(centre_frame_number(*f), 3);
-  auto [held, t] = r.decode_to(0.5);
-  EXPECT_TRUE(held);
-  EXPECT_NEAR(t, 0.5, 1e-6);
-  ASSERT_NE(r.held_frame(), nullptr);
-  EXPECT_EQ(r.held_frame()->width, 64);
+    VideoReader r = open_video(coded_clip(15));
+    r.set_crop(media::SourceCrop{{0.25, 0.25, 0.75, 0.75}, 16, 16});
+    auto f = r.frame_at(0.1);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->width, 16u);
+    EXPECT_EQ(centre_frame_number(*f), 3);
+    auto [held, t] = r.decode_to(0.5);
+    EXPECT_TRUE(held);
+    EXPECT_NEAR(t, 0.5, 1e-6);
+    ASSERT_NE(r.held_frame(), nullptr);
+    EXPECT_EQ(r.held_frame()->width, 64);
 }
 
 TEST(VideoReader, OversizedRequestsAreRefusedWithASentence) {
-  VideoReader r = open_video(coded_clip(15), 40000);
-  r.allow_upscale(true);
-  auto f = r.frame_at(0);
-  ASSERT_FALSE(f);
-  EXPECT_NE(f.error().message().find("16384"), std::string::npos);
+    VideoReader r = open_video(coded_clip(15), 40000);
+    r.allow_upscale(true);
+    auto f = r.frame_at(0);
+    ASSERT_FALSE(f);
+    EXPECT_NE(f.error().message().find("16384"), std::string::npos);
 }
 
 TEST(VideoReader, OpenErrors) {
-  EXPECT_EQ(VideoReader::open("/nonexistent.mp4", 64, 64).error().code, AVERROR(ENOENT));
-  EXPECT_EQ(VideoReader::open(testsupport::tone_file(0.2), 64, 64).error().code, AVERROR_STREAM_NOT_FOUND);
+    EXPECT_EQ(VideoReader::open("/nonexistent.mp4", 64, 64).error().code, AVERROR(ENOENT));
+    EXPECT_EQ(VideoReader::open(testsupport::tone_file(0.2), 64, 64).error().code, AVERROR_STREAM_NOT_FOUND);
 }
 
 }  // namespace
@@ -143,18 +143,18 @@ TEST(VideoReader, OpenErrors) {
 namespace {
 
 TEST(VideoReader, FittedFramesAreSmallAndExact) {
-  VideoReader r = open_video(mediatest::coded_clip(15));
-  for (int n : {0, 3, 6}) {
-    auto f = r.frame_at_fitted(n / 30.0, 32, 32);
-    ASSERT_TRUE(f) << f.error().message();
-    EXPECT_EQ(f->width, 32u);
-    EXPECT_EQ(centre_frame_number(*f), n);
-  }
-  // A box as large as the output gives the ordinary frame.
-  auto full = r.frame_at_fitted(0.4, 640, 640);
-  ASSERT_TRUE(full);
-  EXPECT_EQ(full->width, 64u);
-  EXPECT_EQ(centre_frame_number(*full), 12);
+    VideoReader r = open_video(mediatest::coded_clip(15));
+    for (int n : {0, 3, 6}) {
+        auto f = r.frame_at_fitted(n / 30.0, 32, 32);
+        ASSERT_TRUE(f) << f.error().message();
+        EXPECT_EQ(f->width, 32u);
+        EXPECT_EQ(centre_frame_number(*f), n);
+    }
+    // A box as large as the output gives the ordinary frame.
+    auto full = r.frame_at_fitted(0.4, 640, 640);
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->width, 64u);
+    EXPECT_EQ(centre_frame_number(*full), 12);
 }
 
 }  // namespace

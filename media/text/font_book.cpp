@@ -50,7 +50,7 @@ constexpr FontTableRow font_rows[] = {
 
 // Devanagari, Tamil, Telugu, Bengali, Gujarati, Gurmukhi, Kannada, Malayalam, emoji.
 constexpr std::string_view fallback_ids[] = {
-    "noto-sans-devanagari", "noto-sans-tamil",    "noto-sans-telugu",   "noto-sans-bengali", "noto-sans-gujarati",
+    "noto-sans-devanagari", "noto-sans-tamil",   "noto-sans-telugu",    "noto-sans-bengali", "noto-sans-gujarati",
     "noto-sans-gurmukhi",   "noto-sans-kannada", "noto-sans-malayalam", "noto-emoji",
 };
 
@@ -149,9 +149,9 @@ std::unique_ptr<FontBook> load_bundled_fonts() {
         FallbackFace f;
         f.bytes = e->bytes;
         f.metrics = book_metrics_of(f.bytes);
-        hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(f.bytes.data()),
-                                         static_cast<unsigned>(f.bytes.size()), HB_MEMORY_MODE_READONLY, nullptr,
-                                         nullptr);
+        hb_blob_t* blob =
+            hb_blob_create(reinterpret_cast<const char*>(f.bytes.data()), static_cast<unsigned>(f.bytes.size()),
+                           HB_MEMORY_MODE_READONLY, nullptr, nullptr);
         hb_face_t* hb_face = hb_face_create(blob, 0);
         hb_blob_destroy(blob);
         if (hb_face_get_glyph_count(hb_face) == 0) {

@@ -14,7 +14,14 @@ namespace media {
 class FontBook;
 
 enum class LetterMode : std::uint32_t {
-    None = 0, Typewriter = 1, Words = 2, Rise = 3, Wipe = 4, PopLetters = 5, PopWords = 6, CaptionWords = 7
+    None = 0,
+    Typewriter = 1,
+    Words = 2,
+    Rise = 3,
+    Wipe = 4,
+    PopLetters = 5,
+    PopWords = 6,
+    CaptionWords = 7
 };
 
 struct TextLayer {

@@ -56,8 +56,9 @@ hb_font_t* layout_thread_shaper(std::span<const std::uint8_t> bytes) {
     if (auto it = shapers.fonts.find(bytes.data()); it != shapers.fonts.end()) return it->second;
     hb_font_t* font = nullptr;
     if (!bytes.empty()) {
-        hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(bytes.data()),
-                                         static_cast<unsigned>(bytes.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+        hb_blob_t* blob =
+            hb_blob_create(reinterpret_cast<const char*>(bytes.data()), static_cast<unsigned>(bytes.size()),
+                           HB_MEMORY_MODE_READONLY, nullptr, nullptr);
         hb_face_t* hb_face = hb_face_create(blob, 0);
         hb_blob_destroy(blob);
         if (hb_face_get_glyph_count(hb_face) > 0) {
@@ -257,7 +258,7 @@ namespace {
 
 // The range of characters [first, last) of the n-th word of a line, or none.
 std::optional<std::pair<std::uint32_t, std::uint32_t>> layout_line_word_chars(const std::u32string& line,
-                                                                               std::size_t n) {
+                                                                              std::size_t n) {
     std::size_t index = 0;
     std::size_t i = 0;
     while (i < line.size()) {
@@ -273,7 +274,6 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> layout_line_word_chars(co
     }
     return std::nullopt;
 }
-
 
 }  // namespace
 
@@ -389,13 +389,12 @@ float TextLayer::fit_width_scale(std::uint32_t width, std::uint32_t height) cons
 }
 
 bool text_layer_key_eq(const TextLayer& a, const TextLayer& b) {
-    const bool letters = a.letter_mode == b.letter_mode &&
-                         (a.letter_mode == LetterMode::None || a.letter_param == b.letter_param);
+    const bool letters =
+        a.letter_mode == b.letter_mode && (a.letter_mode == LetterMode::None || a.letter_param == b.letter_param);
     const bool wiggle = a.wiggle_mode == b.wiggle_mode && (a.wiggle_mode == 0 || a.wiggle_time == b.wiggle_time);
     return a.current_word == b.current_word && a.clip_id == b.clip_id && a.text == b.text && a.style == b.style &&
            letters && wiggle && a.accent_progress == b.accent_progress && a.blur == b.blur && a.glitch == b.glitch &&
-           a.draw == b.draw && a.x == b.x && a.y == b.y && a.opacity == b.opacity && a.scale == b.scale &&
-           a.dy == b.dy;
+           a.draw == b.draw && a.x == b.x && a.y == b.y && a.opacity == b.opacity && a.scale == b.scale && a.dy == b.dy;
 }
 
 std::size_t count_line_words(const std::u32string& line) {

@@ -41,8 +41,7 @@ struct ShapedLine {
                                                   std::string_view text, float max_width);
 
 // Byte range of the n-th word (0-based, words are runs of non-white-space); none past the last word.
-[[nodiscard]] std::optional<std::pair<std::size_t, std::size_t>> nth_word_range(std::string_view text,
-                                                                                std::size_t n);
+[[nodiscard]] std::optional<std::pair<std::size_t, std::size_t>> nth_word_range(std::string_view text, std::size_t n);
 
 // True when the text holds a letter of a script no face here can draw.
 [[nodiscard]] bool has_unshowable_letters(std::string_view text);

@@ -225,8 +225,8 @@ std::vector<TextLayer> text_overlays_at(const core::Project& project, double t,
                     const double op = text_clip->transform.opacity;
                     opacity_factor = std::isnan(op) ? 0.0f : static_cast<float>(std::clamp(op, 0.0, 1.0));
                     if (layer.style.graphic->count)
-                        layer.text = core::count_up_text(
-                            layer.text, static_cast<float>(std::clamp(u_exact / 1.5, 0.0, 1.0)));
+                        layer.text =
+                            core::count_up_text(layer.text, static_cast<float>(std::clamp(u_exact / 1.5, 0.0, 1.0)));
                 }
             }
             if (layer.style.uppercase) layer.text = base::to_upper(layer.text);

@@ -97,10 +97,10 @@ RasterGlyphBitmap raster_glyph(std::span<const std::uint8_t> face_bytes, std::ui
     }
     FT_BBox box;
     FT_Outline_Get_CBox(&outline, &box);
-    const FT_Pos left = box.xMin >> 6;             // floor
-    const FT_Pos bottom = box.yMin >> 6;           // floor
-    const FT_Pos right = (box.xMax + 63) >> 6;     // ceil
-    const FT_Pos top = (box.yMax + 63) >> 6;       // ceil
+    const FT_Pos left = box.xMin >> 6;          // floor
+    const FT_Pos bottom = box.yMin >> 6;        // floor
+    const FT_Pos right = (box.xMax + 63) >> 6;  // ceil
+    const FT_Pos top = (box.yMax + 63) >> 6;    // ceil
     const FT_Pos w = right - left;
     const FT_Pos h = top - bottom;
     if (w <= 0 || h <= 0 || w > 32768 || h > 32768) return out;
@@ -138,12 +138,11 @@ struct RasterTarget {
 class RasterGlyphCache {
 public:
     const RasterGlyphBitmap& get(const FontBook& book, const NamedFace& named, std::uint32_t face, std::uint16_t glyph,
-                           float scale) {
+                                 float scale) {
         const RasterGlyphKey key{face, glyph, std::bit_cast<std::uint32_t>(scale)};
         auto it = map_.find(key);
         if (it != map_.end()) return it->second;
-        const std::span<const std::uint8_t> bytes =
-            face == 0 ? named.bytes : book.fallback_faces()[face - 1].bytes;
+        const std::span<const std::uint8_t> bytes = face == 0 ? named.bytes : book.fallback_faces()[face - 1].bytes;
         return map_.emplace(key, raster_glyph(bytes, glyph, scale)).first->second;
     }
 
@@ -151,8 +150,8 @@ private:
     std::unordered_map<RasterGlyphKey, RasterGlyphBitmap, RasterGlyphKeyHash> map_;
 };
 
-void blend_glyph_coverage(RasterTarget fr, const RasterGlyphBitmap& g, float corner_x, float corner_y, Rgb color, float alpha,
-                          float wipe) {
+void blend_glyph_coverage(RasterTarget fr, const RasterGlyphBitmap& g, float corner_x, float corner_y, Rgb color,
+                          float alpha, float wipe) {
     if (g.width <= 0) return;
     const std::int64_t x0 = base::saturating_cast<std::int32_t>(corner_x);
     const std::int64_t y0 = base::saturating_cast<std::int32_t>(corner_y);
@@ -232,8 +231,9 @@ float raster_back_curve(float o) {
 }
 
 // Letter states of every line; letter and word counters run on from line to line.
-std::vector<std::vector<RasterLetterState>> raster_letter_states(const TextLayer& layer, const std::vector<std::u32string>& lines,
-                                                    float s, float L, float N) {
+std::vector<std::vector<RasterLetterState>> raster_letter_states(const TextLayer& layer,
+                                                                 const std::vector<std::u32string>& lines, float s,
+                                                                 float L, float N) {
     std::vector<std::vector<RasterLetterState>> out;
     out.reserve(lines.size());
     const float q = layer.letter_param;
@@ -299,7 +299,6 @@ struct RasterStampPass {
     bool fill = false;
 };
 
-
 // Scratch buffer of this thread: frame-sized, all zero between uses.
 std::vector<std::uint8_t>& raster_scratch_buffer(std::size_t bytes) {
     thread_local std::vector<std::uint8_t> scratch;
@@ -314,7 +313,8 @@ std::vector<std::uint8_t>& raster_scratch_buffer(std::size_t bytes) {
 void raster_composite(std::span<std::uint8_t> frame, std::uint32_t width, const TextRaster& r) {
     for (std::uint32_t j = 0; j < r.height; ++j) {
         const std::uint8_t* src = r.pixels.data() + static_cast<std::size_t>(j) * r.width * 4;
-        std::uint8_t* dst = frame.data() + (static_cast<std::size_t>(r.y) + j) * width * 4 + static_cast<std::size_t>(r.x) * 4;
+        std::uint8_t* dst =
+            frame.data() + (static_cast<std::size_t>(r.y) + j) * width * 4 + static_cast<std::size_t>(r.x) * 4;
         for (std::uint32_t i = 0; i < r.width; ++i, src += 4, dst += 4) {
             const std::uint32_t a = src[3];
             if (a == 0) continue;
@@ -472,15 +472,17 @@ void draw_text_layer(const FontBook& book, std::span<std::uint8_t> frame_bytes, 
     std::optional<ShapedLine> word_alone;
     if (current && style.highlight) {
         const std::u32string& l = chars[current->line];
-        word_alone = shape_line(book, face, s, s, base::encode_utf8(l.substr(current->first, current->last - current->first)),
-                                style.letter_spacing);
+        word_alone =
+            shape_line(book, face, s, s, base::encode_utf8(l.substr(current->first, current->last - current->first)),
+                       style.letter_spacing);
     }
     for (const RasterStampPass& p : passes) {
         for (std::size_t i = 0; i < shaped.size(); ++i) {
             const float lx = block.line_left(i);
             const float by = baseline(i);
             for (const auto& o : p.offsets) {
-                draw_glyph_run(ctx, shaped[i], lx + o.first, by + o.second, p.color, p.alpha * opacity, &states[i], wipe);
+                draw_glyph_run(ctx, shaped[i], lx + o.first, by + o.second, p.color, p.alpha * opacity, &states[i],
+                               wipe);
                 if (p.fill && word_alone && current->line == i)
                     draw_glyph_run(ctx, *word_alone, current->left + o.first, by + o.second,
                                    parse_hex_color(*style.highlight), p.alpha * opacity, nullptr, wipe);

@@ -82,7 +82,8 @@ TEST(ChildProcess, ALetGoChildIsReapedByTheNamedReaper) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         names = thread_names();
     }
-    EXPECT_EQ(std::count(names.begin(), names.end(), main_name), unnamed_before) << "an unnamed thread waits for the child";
+    EXPECT_EQ(std::count(names.begin(), names.end(), main_name), unnamed_before)
+        << "an unnamed thread waits for the child";
     EXPECT_EQ(std::count(names.begin(), names.end(), "child-reaper"), 1);
     ASSERT_EQ(::kill(pid, SIGKILL), 0);
     // Reaped, not left a zombie (a zombie keeps its /proc entry).

@@ -43,8 +43,9 @@ TEST(Credentials, MemoryModeKeepsRemovesAndRefuses) {
     for (const char* bad : {"a\nb", "a\rb", "tab\there", "del\x7f"}) {
         const auto r = store_credential("test-account", bad);
         ASSERT_FALSE(r) << bad;
-        EXPECT_EQ(r.error(),
-                  "The key couldn't be kept in this computer's keychain (it has line breaks or other control characters).");
+        EXPECT_EQ(
+            r.error(),
+            "The key couldn't be kept in this computer's keychain (it has line breaks or other control characters).");
     }
     EXPECT_EQ(read_credential("test-account"), std::optional<std::string>("s3cret"));
     ASSERT_TRUE(store_credential("test-account", ""));
@@ -64,7 +65,8 @@ TEST(Credentials, NoKeychainReachableGivesTheSentence) {
 // A "session bus" that takes the connection and never says a word: every keychain call gives up at
 // the time limit with its sentence instead of holding the caller.
 TEST(Credentials, AKeychainThatNeverAnswersGivesUpAtTheTimeLimit) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("silent-bus-" + std::to_string(::getpid()));
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("silent-bus-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::string socket_path = (dir / "bus").string();
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -126,8 +128,8 @@ TEST(Credentials, ARealKeychainOnAPrivateBus) {
 
     ChildOptions keyring_options;
     keyring_options.pipe_stdin = true;
-    auto keyring = ChildProcess::spawn(daemon, {"gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets"},
-                                       keyring_options);
+    auto keyring = ChildProcess::spawn(
+        daemon, {"gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets"}, keyring_options);
     ASSERT_TRUE(keyring) << keyring.error();
     const std::string password = "test-password";
     (void)::write(keyring->stdin_fd(), password.data(), password.size());

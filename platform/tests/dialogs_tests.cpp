@@ -176,12 +176,12 @@ TEST(ChooserArguments, SaveTypesLeadWithTheSelectedOne) {
                   {"ProRes video (.mov), for other editors", "mov"},
                   {"Sound only (.m4a)", "m4a"}};
     save.selected = 1;
-    EXPECT_EQ(platform::new_path_arguments(platform::ChooserKind::Zenity, save),
-              (std::vector<std::string>{"zenity", "--file-selection", "--save", "--confirm-overwrite",
-                                        "--filename=/v/Trip.mov",
-                                        "--file-filter=ProRes video (.mov), for other editors | *.mov",
-                                        "--file-filter=MP4 video (H.264), plays everywhere | *.mp4",
-                                        "--file-filter=Sound only (.m4a) | *.m4a"}));
+    EXPECT_EQ(
+        platform::new_path_arguments(platform::ChooserKind::Zenity, save),
+        (std::vector<std::string>{
+            "zenity", "--file-selection", "--save", "--confirm-overwrite", "--filename=/v/Trip.mov",
+            "--file-filter=ProRes video (.mov), for other editors | *.mov",
+            "--file-filter=MP4 video (H.264), plays everywhere | *.mp4", "--file-filter=Sound only (.m4a) | *.m4a"}));
     EXPECT_EQ(platform::new_path_arguments(platform::ChooserKind::KDialog, save),
               (std::vector<std::string>{"kdialog", "--getsavefilename", "/v/Trip.mov",
                                         "ProRes video (.mov), for other editors (*.mov)\n"
@@ -204,8 +204,7 @@ TEST(FindProgram, SkipsRelativeAndEmptyEntries) {
 
 int wait_exit(pid_t pid) {
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-    }
+    while (::waitpid(pid, &status, 0) < 0) {}
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -248,7 +247,8 @@ TEST(RunProgram, CollectsBothStreamsAndTheExitStatus) {
     ASSERT_TRUE(sh);
     // Enough output on both streams to fill a pipe if they were read one after the other.
     const auto r = platform::run_program(
-        *sh, {"sh", "-c", "i=0; while [ $i -lt 3000 ]; do echo 0123456789abcdef; echo err >&2; i=$((i+1)); done; exit 3"});
+        *sh,
+        {"sh", "-c", "i=0; while [ $i -lt 3000 ]; do echo 0123456789abcdef; echo err >&2; i=$((i+1)); done; exit 3"});
     ASSERT_TRUE(r.has_value()) << r.error();
     EXPECT_EQ(r->exit_status, 3);
     EXPECT_EQ(r->out.size(), 3000u * 17u);

@@ -144,7 +144,8 @@ TEST(LocalHttpServer, MalformedLengthsAndWrongKeysAreRefusedAsSoonAsTheHeadIsRea
     };
     for (const Case& c : cases) {
         const auto t0 = Clock::now();
-        const std::string reply = call(door.server.port(), "POST /v1/do HTTP/1.1\r\nHost: 127.0.0.1\r\n" + c.head_lines + "\r\n");
+        const std::string reply =
+            call(door.server.port(), "POST /v1/do HTTP/1.1\r\nHost: 127.0.0.1\r\n" + c.head_lines + "\r\n");
         EXPECT_TRUE(reply.starts_with(c.status)) << c.head_lines << reply;
         EXPECT_LT(Clock::now() - t0, 2s) << c.head_lines;
     }
@@ -152,7 +153,8 @@ TEST(LocalHttpServer, MalformedLengthsAndWrongKeysAreRefusedAsSoonAsTheHeadIsRea
     const std::string whole = door.good("abc");
     EXPECT_TRUE(call(door.server.port(), whole).ends_with(ok_reply_end));
     const std::string chunked =
-        "POST /v1/do HTTP/1.1\r\nAuthorization: Bearer k\r\nTransfer-Encoding: chunked\r\n\r\n1\r\na\r\n2\r\nbc\r\n0\r\n\r\n";
+        "POST /v1/do HTTP/1.1\r\nAuthorization: Bearer k\r\nTransfer-Encoding: "
+        "chunked\r\n\r\n1\r\na\r\n2\r\nbc\r\n0\r\n\r\n";
     EXPECT_TRUE(call(door.server.port(), chunked).ends_with(ok_reply_end));
 }
 

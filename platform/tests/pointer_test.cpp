@@ -29,15 +29,15 @@ protected:
 
     // Sends a fake input event and waits until the server has handled it.
     void fake(std::uint8_t type, std::uint8_t detail, std::int16_t x = 0, std::int16_t y = 0) {
-        xcb_test_fake_input(conn_, type, detail, XCB_CURRENT_TIME, type == XCB_MOTION_NOTIFY ? root_ : XCB_NONE, x,
-                            y, 0);
+        xcb_test_fake_input(conn_, type, detail, XCB_CURRENT_TIME, type == XCB_MOTION_NOTIFY ? root_ : XCB_NONE, x, y,
+                            0);
         std::free(xcb_get_input_focus_reply(conn_, xcb_get_input_focus(conn_), nullptr));
     }
 
     // The source's first reading equal to `want`, or its last reading after a generous wait: input
     // from another client reaches the server's pointer state asynchronously.
     static std::optional<platform::PointerSample> sample_until(const platform::PointerSource& source,
-                                                              const platform::PointerSample& want) {
+                                                               const platform::PointerSample& want) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         auto got = source.sample();
         while (got != want && std::chrono::steady_clock::now() < deadline) {
@@ -127,7 +127,8 @@ TEST(PointerWithoutDisplay, ThereIsNoSource) {
     const std::string saved = old ? old : "";
     setenv("DISPLAY", ":4095", 1);
     EXPECT_FALSE(platform::platform_cursor_source());
-    if (old) setenv("DISPLAY", saved.c_str(), 1); else unsetenv("DISPLAY");
+    if (old) setenv("DISPLAY", saved.c_str(), 1);
+    else unsetenv("DISPLAY");
 }
 
 }  // namespace pointer_test

@@ -19,9 +19,9 @@ TEST(RecordingTrayText, TooltipShowsMinutesOrHours) {
         std::uint64_t seconds;
         const char* text;
     } cases[] = {
-        {0, "Recording 0:00. Click to stop."},      {59, "Recording 0:59. Click to stop."},
-        {60, "Recording 1:00. Click to stop."},     {245, "Recording 4:05. Click to stop."},
-        {3599, "Recording 59:59. Click to stop."},  {3600, "Recording 1:00:00. Click to stop."},
+        {0, "Recording 0:00. Click to stop."},       {59, "Recording 0:59. Click to stop."},
+        {60, "Recording 1:00. Click to stop."},      {245, "Recording 4:05. Click to stop."},
+        {3599, "Recording 59:59. Click to stop."},   {3600, "Recording 1:00:00. Click to stop."},
         {3723, "Recording 1:02:03. Click to stop."},
     };
     for (const auto& c : cases) EXPECT_EQ(platform::recording_tray_tooltip(c.seconds), c.text) << c.seconds;
@@ -33,10 +33,10 @@ TEST(RecordingTrayText, DotIconIsARedDiscOnTransparent) {
     EXPECT_EQ(at(8, 8), 0xFFE03030u);
     EXPECT_EQ(at(8, 15), 0xFFE03030u);  // 49 < 50
     EXPECT_EQ(at(8, 1), 0xFFE03030u);
-    EXPECT_EQ(at(8, 0), 0u);            // 64
+    EXPECT_EQ(at(8, 0), 0u);  // 64
     EXPECT_EQ(at(15, 15), 0u);
     EXPECT_EQ(at(0, 0), 0u);
-    EXPECT_EQ(at(3, 3), 0u);            // 50 is not inside
+    EXPECT_EQ(at(3, 3), 0u);  // 50 is not inside
 }
 
 TEST(RecordingTrayText, OnlyALeftReleaseStops) {
@@ -184,7 +184,8 @@ TEST(RecordingStopWithoutDisplay, ShortcutReportsItCouldNotBeSetUp) {
     EXPECT_EQ(hotkey.error(), "The shortcut couldn't be set up.");
     EXPECT_FALSE(platform::start_recording_tray_icon());
     EXPECT_FALSE(platform::virtual_screen_rect());
-    if (old) setenv("DISPLAY", saved.c_str(), 1); else unsetenv("DISPLAY");
+    if (old) setenv("DISPLAY", saved.c_str(), 1);
+    else unsetenv("DISPLAY");
 }
 
 }  // namespace

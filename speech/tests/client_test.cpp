@@ -97,8 +97,9 @@ TEST(VoiceClientTest, RepliesOfEveryShape) {
         }
     }
     // The worker's own sentence reaches the caller as it stands.
-    auto worker = start("/usr/bin/python3",
-                        {canned, "{\"ok\":false,\"error\":\"The voice could not be made (2 tokens is not a sentence).\"}"});
+    auto worker =
+        start("/usr/bin/python3",
+              {canned, "{\"ok\":false,\"error\":\"The voice could not be made (2 tokens is not a sentence).\"}"});
     EXPECT_EQ(worker->run({0, 0}, "", 1.0f).error(), "The voice could not be made (2 tokens is not a sentence).");
 }
 
@@ -120,9 +121,10 @@ TEST(VoiceClientTest, KillFromAnotherThreadWakesABlockedRun) {
     const auto marker = std::filesystem::path(KORVANE_TEST_WORK_DIR) / ("hung-" + std::to_string(::getpid()));
     std::filesystem::create_directories(marker.parent_path());
     std::filesystem::remove(marker);
-    auto worker = start("/usr/bin/python3",
-                        {"-c", "import sys, time\nsys.stdin.readline()\nopen(sys.argv[1], 'w').close()\ntime.sleep(120)",
-                         marker.string()});
+    auto worker =
+        start("/usr/bin/python3",
+              {"-c", "import sys, time\nsys.stdin.readline()\nopen(sys.argv[1], 'w').close()\ntime.sleep(120)",
+               marker.string()});
     speech::VoiceChildSlot slot = worker->slot();
     std::expected<speech::SpeechResult, std::string> result;
     std::thread job([&] { result = worker->run({0, 5, 0}, "af", 1.0f); });

@@ -12,7 +12,7 @@ TEST(DictTest, VocabularyIsTheTable) {
     EXPECT_EQ(vocab.size(), 115u);
     const std::pair<char32_t, std::int64_t> rows[] = {
         {U'$', 0},   {U';', 1},   {U'—', 9},   {U'"', 11},  {U' ', 16},  {U'\u0303', 17}, {U'ꭧ', 23},
-        {U'A', 24},  {U'a', 43},  {U'z', 68},  {U'ɑ', 69},  {U'ʤ', 82},  {U'ɡ', 92},  {U'ŋ', 112},
+        {U'A', 24},  {U'a', 43},  {U'z', 68},  {U'ɑ', 69},  {U'ʤ', 82},  {U'ɡ', 92},      {U'ŋ', 112},
         {U'ɹ', 123}, {U'ʧ', 133}, {U'ˈ', 156}, {U'ˌ', 157}, {U'ː', 158}, {U'ᵻ', 177}};
     for (auto [c, id] : rows) {
         ASSERT_TRUE(vocab.contains(c)) << static_cast<std::uint32_t>(c);
@@ -84,8 +84,8 @@ TEST(DictTest, StoredDictionaries) {
         EXPECT_EQ(stream.substr(4, 4), std::string_view("\0\0\0\0", 4));
         EXPECT_EQ(static_cast<unsigned char>(stream[8]), 2);
         EXPECT_EQ(static_cast<unsigned char>(stream[9]), 255);
-        EXPECT_EQ(stream.substr(10, 7), dialect == Dialect::gb ? "gb.tsv" + std::string(1, '\0')
-                                                               : "us.tsv" + std::string(1, '\0'));
+        EXPECT_EQ(stream.substr(10, 7),
+                  dialect == Dialect::gb ? "gb.tsv" + std::string(1, '\0') : "us.tsv" + std::string(1, '\0'));
 
         const auto dict = speech::load_dictionary(dialect);
         EXPECT_GT(dict.size(), 100'000u);

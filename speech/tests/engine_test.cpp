@@ -26,8 +26,8 @@ fs::path model_dir() {
         fs::create_directories(tmp);
         for (const char* variant : {"", "int_waveform"}) {
             const auto out = tmp / (std::string(*variant ? variant : "model") + ".onnx");
-            const std::string cmd = std::string(KORVANE_TEST_PYTHON) + " " + KORVANE_TEST_MODEL_SCRIPT + " " +
-                                    out.string() + " " + variant;
+            const std::string cmd =
+                std::string(KORVANE_TEST_PYTHON) + " " + KORVANE_TEST_MODEL_SCRIPT + " " + out.string() + " " + variant;
             if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "could not make the stand-in voice model";
         }
         std::ofstream(tmp / "done").put('1');
@@ -76,8 +76,8 @@ TEST_F(EngineFixture, StyleRowSpeedAndOutputs) {
         float level;
     };
     const Case cases[] = {
-        {3, 1.0f, 2.0f},   {100, 1.0f, 99.0f}, {511, 1.0f, 510.0f}, {512, 1.0f, 510.0f},
-        {3, 0.1f, 1.0f},   {3, 3.0f, 4.0f},    {3, 1.25f, 2.5f},     {3, 0.5f, 1.0f},
+        {3, 1.0f, 2.0f}, {100, 1.0f, 99.0f}, {511, 1.0f, 510.0f}, {512, 1.0f, 510.0f},
+        {3, 0.1f, 1.0f}, {3, 3.0f, 4.0f},    {3, 1.25f, 2.5f},    {3, 0.5f, 1.0f},
     };
     for (const auto& c : cases) {
         auto out = speech::run_voice_model(engine, std::vector<std::int64_t>(c.n, 5), "af_heart", c.speed);

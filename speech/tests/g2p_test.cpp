@@ -60,11 +60,12 @@ TEST(G2pTest, PartOfSpeechChoice) {
 }
 
 TEST(G2pTest, Endings) {
-    const std::pair<const char*, const char*> plural[] = {
-        {"bʌs", "bʌsᵻz"}, {"ʧɜːʧ", "ʧɜːʧᵻz"}, {"kat", "kats"}, {"dɒɡ", "dɒɡz"}, {"kɑː", "kɑːz"}, {"ˈ", "ˈz"}, {"", "z"}};
+    const std::pair<const char*, const char*> plural[] = {{"bʌs", "bʌsᵻz"}, {"ʧɜːʧ", "ʧɜːʧᵻz"}, {"kat", "kats"},
+                                                          {"dɒɡ", "dɒɡz"},  {"kɑː", "kɑːz"},    {"ˈ", "ˈz"},
+                                                          {"", "z"}};
     for (auto [in, out] : plural) EXPECT_EQ(speech::add_plural_ending(in), out) << in;
-    const std::pair<const char*, const char*> past[] = {
-        {"wɒnt", "wɒntᵻd"}, {"stɒp", "stɒpt"}, {"pas", "past"}, {"pan", "pand"}, {"wɒʃ", "wɒʃt"}, {"", "d"}};
+    const std::pair<const char*, const char*> past[] = {{"wɒnt", "wɒntᵻd"}, {"stɒp", "stɒpt"}, {"pas", "past"},
+                                                        {"pan", "pand"},    {"wɒʃ", "wɒʃt"},   {"", "d"}};
     for (auto [in, out] : past) EXPECT_EQ(speech::add_past_ending(in), out) << in;
 }
 
@@ -72,9 +73,9 @@ TEST(G2pTest, LettersAndAccents) {
     EXPECT_EQ(speech::fold_accents("café naïve æon smørrebrød É"), "cafe naive æon smørrebrød É");
     EXPECT_EQ(speech::spell_letters("FBI"), (std::vector<std::string>{"ˈɛf", "bˈi", "ˈI"}));
     const std::pair<const char*, const char*> rules[] = {
-        {"make", "mˈAk"}, {"night", "nˈIt"},     {"banana", "bˈænænæ"}, {"rebate", "ɹˈɛbˈAt"},
-        {"knight", "nˈIt"}, {"type", "tip"},     {"e", "ˈɛ"},           {"be", "b"},
-        {"mp3", "mp"},     {"", ""},             {"123", ""},           {"church", "ʧɜɹʧ"}};
+        {"make", "mˈAk"},   {"night", "nˈIt"}, {"banana", "bˈænænæ"}, {"rebate", "ɹˈɛbˈAt"},
+        {"knight", "nˈIt"}, {"type", "tip"},   {"e", "ˈɛ"},           {"be", "b"},
+        {"mp3", "mp"},      {"", ""},          {"123", ""},           {"church", "ʧɜɹʧ"}};
     for (auto [word, ph] : rules) EXPECT_EQ(speech::letters_to_sounds(word), ph) << word;
 }
 
@@ -89,7 +90,7 @@ TEST(G2pTest, LookupOrder) {
         {"TikTok", "tˈɪktˌɑk"},
         {"TIKTOK", "tˈɪktˌɑk"},
         {"elevator", "ˈɛləvˌAtəɹ"},  // only the second dictionary knows it
-        {"cat", "kˈat"},              // the first dictionary wins
+        {"cat", "kˈat"},             // the first dictionary wins
         {"cats", "kˈats"},
         {"dogs", "dˈɒɡz"},
         {"buses", "bˈʌsᵻz"},
@@ -131,8 +132,8 @@ TEST(G2pTest, LookupOrder) {
 
 TEST(G2pTest, CustomPronunciations) {
     Lexicon lex = small_lexicon();
-    lex.custom = {{"gif", "/ʤˈɪf/"}, {"kat", "cat"}, {"meow", "Meow"}, {"sq", "//"},
-                  {"rec", "make rec"}, {"deep", "kat dog"}};
+    lex.custom = {{"gif", "/ʤˈɪf/"}, {"kat", "cat"},      {"meow", "Meow"},
+                  {"sq", "//"},      {"rec", "make rec"}, {"deep", "kat dog"}};
     EXPECT_EQ(look(lex, "GIF"), "ʤˈɪf");
     EXPECT_EQ(look(lex, "sq"), "");
     EXPECT_EQ(look(lex, "Kat"), "kˈat");

@@ -123,9 +123,8 @@ TEST(WriteNarrationFile, OnlyACompleteSynthesisLeavesTheTargetAndNothingElse) {
 
     // Cancelled while the second chunk is made.
     CountingBackend cancelled;
-    auto made_cancel = speech::write_narration_file(
-        chunks(3), {"af_heart", 1.0f, 1}, cancelled, target, cancel,
-        [&](std::size_t done, std::size_t) { cancel->store(done >= 1); });
+    auto made_cancel = speech::write_narration_file(chunks(3), {"af_heart", 1.0f, 1}, cancelled, target, cancel,
+                                                    [&](std::size_t done, std::size_t) { cancel->store(done >= 1); });
     ASSERT_FALSE(made_cancel);
     EXPECT_EQ(made_cancel.error().kind, speech::SynthError::Kind::Cancelled);
     EXPECT_TRUE(listing().empty());

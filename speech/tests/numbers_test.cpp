@@ -44,16 +44,21 @@ TEST(NumbersTest, CardinalsInBothForms) {
 
 TEST(NumbersTest, OrdinalsAndYears) {
     const std::pair<std::uint64_t, const char*> ordinals[] = {
-        {0, "zeroth"},           {1, "first"},          {4, "fourth"},        {12, "twelfth"},
-        {20, "twentieth"},       {21, "twenty first"},  {100, "one hundredth"}, {1000000, "one millionth"}};
+        {0, "zeroth"},     {1, "first"},         {4, "fourth"},          {12, "twelfth"},
+        {20, "twentieth"}, {21, "twenty first"}, {100, "one hundredth"}, {1000000, "one millionth"}};
     for (auto [n, w] : ordinals) EXPECT_EQ(speech::ordinal_to_words(n, Dialect::us), w) << n;
     EXPECT_EQ(speech::ordinal_to_words(101, Dialect::gb), "one hundred and first");
 
-    const std::pair<std::uint64_t, const char*> years[] = {
-        {1066, "one thousand sixty six"}, {1100, "eleven hundred"}, {1905, "nineteen oh five"},
-        {1999, "nineteen ninety nine"},   {2000, "two thousand"},   {2001, "two thousand one"},
-        {2010, "twenty ten"},             {2024, "twenty twenty four"}, {2099, "twenty ninety nine"},
-        {2100, "two thousand one hundred"}};
+    const std::pair<std::uint64_t, const char*> years[] = {{1066, "one thousand sixty six"},
+                                                           {1100, "eleven hundred"},
+                                                           {1905, "nineteen oh five"},
+                                                           {1999, "nineteen ninety nine"},
+                                                           {2000, "two thousand"},
+                                                           {2001, "two thousand one"},
+                                                           {2010, "twenty ten"},
+                                                           {2024, "twenty twenty four"},
+                                                           {2099, "twenty ninety nine"},
+                                                           {2100, "two thousand one hundred"}};
     for (auto [y, w] : years) EXPECT_EQ(speech::year_to_words(y, Dialect::us), w) << y;
     EXPECT_EQ(speech::year_to_words(2005, Dialect::gb), "two thousand and five");
     EXPECT_EQ(speech::year_to_words(1905, Dialect::gb), "nineteen oh five");

@@ -117,8 +117,9 @@ TEST(ScriptTest, WorkedExampleIds) {
     std::vector<std::int64_t> want;
     for (char32_t ch : base::decode_utf8(hi))
         if (vocab.contains(ch)) want.push_back(vocab.at(ch));
-    EXPECT_EQ(std::vector<std::int64_t>(c.ids.begin() + 1, c.ids.begin() + 1 + static_cast<std::ptrdiff_t>(want.size())),
-              want);
+    EXPECT_EQ(
+        std::vector<std::int64_t>(c.ids.begin() + 1, c.ids.begin() + 1 + static_cast<std::ptrdiff_t>(want.size())),
+        want);
     EXPECT_EQ(c.words[0].id_end, 1 + want.size());
 }
 
@@ -138,8 +139,7 @@ TEST(ScriptTest, MoneyWordCoversBothWords) {
 TEST(ScriptTest, LongSentencesAreCut) {
     // Custom pronunciations fix each word's length: 20 symbols a word, 21 with the space.
     std::unordered_map<std::string, std::string> custom;
-    for (char c = 'a'; c <= 'z'; ++c)
-        custom[std::string("w") + c] = "/" + std::string(20, 'k') + "/";
+    for (char c = 'a'; c <= 'z'; ++c) custom[std::string("w") + c] = "/" + std::string(20, 'k') + "/";
     auto word = [](int i) { return std::string("w") + static_cast<char>('a' + i % 26); };
 
     std::string plain;
@@ -161,7 +161,7 @@ TEST(ScriptTest, LongSentencesAreCut) {
     auto c = ids_of(commas, Dialect::us, custom);
     ASSERT_TRUE(c);
     ASSERT_EQ(c->chunks.size(), 3u);
-    EXPECT_EQ(c->chunks[0].words.size(), 10u);  // cut after the comma
+    EXPECT_EQ(c->chunks[0].words.size(), 10u);                    // cut after the comma
     EXPECT_EQ(c->chunks[0].ids[c->chunks[0].ids.size() - 2], 3);  // the comma ends the first piece
     EXPECT_EQ(c->chunks[0].end, ChunkEnd::Cut);
     EXPECT_EQ(c->chunks[1].words.size(), 19u);

@@ -183,8 +183,8 @@ TEST_F(SynthFixture, LoudChunksEmptyAnswersAndShortDurations) {
         return s;
     }();
     backend.answer = [&](const std::vector<std::int64_t>& ids) -> std::expected<speech::SpeechResult, std::string> {
-        if (ids.size() == 4) return speech::SpeechResult{};                 // no samples at all
-        if (ids.size() == 6) return speech::SpeechResult{loud, {1.0f, 2.0f}};  // fewer durations than ids
+        if (ids.size() == 4) return speech::SpeechResult{};                                 // no samples at all
+        if (ids.size() == 6) return speech::SpeechResult{loud, {1.0f, 2.0f}};               // fewer durations than ids
         return speech::SpeechResult{std::vector<float>(2000, 0.001f), {1.0f, 1.0f, 1.0f}};  // all quiet
     };
     const std::vector<PhonemeChunk> chunks = {

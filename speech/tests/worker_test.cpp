@@ -37,9 +37,9 @@ TEST(WorkerProcessTest, FakeWorkerAnswersInOrder) {
         "{\"ids\":[0,1,2,3,4,5,6,7,8,0],\"voice\":\"af_heart\",\"speed\":1}\n"
         "   \t \n"
         "\n"
-        "{\"ids\":[1,2]\n"            // cut off
+        "{\"ids\":[1,2]\n"               // cut off
         "{\"ids\":[1]} {\"ids\":[1]}\n"  // two values
-        "[1,2,3]\r\n"                 // not an object: all defaults
+        "[1,2,3]\r\n"                    // not an object: all defaults
         "{\"ids\":[5,6,7],\"speed\":0}\n"
         "{\"ids\":[1,2,3,4],\"speed\":2.5}";  // no "\n" before the end
     const auto run = run_worker({"--fake"}, input);
@@ -184,9 +184,16 @@ TEST(WorkerProtocolTest, RequestReading) {
 
 TEST(WorkerProtocolTest, UnsignedDecimals) {
     const std::pair<const char*, std::optional<std::uint64_t>> cases[] = {
-        {"+3", 3}, {"3", 3}, {"0", 0}, {"18446744073709551615", 18446744073709551615ull},
-        {"-1", std::nullopt}, {"abc", std::nullopt}, {"", std::nullopt}, {"+", std::nullopt},
-        {" 3", std::nullopt}, {"18446744073709551616", std::nullopt}};
+        {"+3", 3},
+        {"3", 3},
+        {"0", 0},
+        {"18446744073709551615", 18446744073709551615ull},
+        {"-1", std::nullopt},
+        {"abc", std::nullopt},
+        {"", std::nullopt},
+        {"+", std::nullopt},
+        {" 3", std::nullopt},
+        {"18446744073709551616", std::nullopt}};
     for (auto [text, value] : cases) EXPECT_EQ(speech::parse_unsigned_decimal(text), value) << text;
 }
 

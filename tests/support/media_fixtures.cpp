@@ -19,136 +19,136 @@ namespace testsupport {
 namespace fs = std::filesystem;
 
 fs::path fixture_dir() {
-  fs::path dir = KORVANE_FIXTURE_DIR;
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  return dir;
+    fs::path dir = KORVANE_FIXTURE_DIR;
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    return dir;
 }
 
 int run_program(const std::vector<std::string>& argv) {
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  // ffmpeg talks a lot; keep test output readable.
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  pid_t pid = 0;
-  int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // ffmpeg talks a lot; keep test output readable.
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    pid_t pid = 0;
+    int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return -1;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {}
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 fs::path make_media(const std::string& name, const std::vector<std::string>& args) {
-  fs::path dir = fixture_dir();
-  fs::path target = dir / name;
-  if (fs::exists(target)) return target;
+    fs::path dir = fixture_dir();
+    fs::path target = dir / name;
+    if (fs::exists(target)) return target;
 
-  int lock = ::open((dir / ".lock").c_str(), O_CREAT | O_RDWR, 0644);
-  if (lock < 0 || ::flock(lock, LOCK_EX) != 0) {
-    std::fprintf(stderr, "cannot lock the fixture folder %s\n", dir.c_str());
-    std::abort();
-  }
-  if (!fs::exists(target)) {
-    // Write beside the target under a name ffmpeg still recognises, then rename into place.
-    fs::path tmp = dir / (".tmp-" + std::to_string(::getpid()) + "-" + name);
-    std::vector<std::string> argv{"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    argv.push_back(tmp.string());
-    int rc = run_program(argv);
-    std::error_code ec;
-    if (rc != 0 || !fs::exists(tmp)) {
-      fs::remove(tmp, ec);
-      std::fprintf(stderr, "ffmpeg could not make the fixture %s (exit %d)\n", name.c_str(), rc);
-      std::abort();
+    int lock = ::open((dir / ".lock").c_str(), O_CREAT | O_RDWR, 0644);
+    if (lock < 0 || ::flock(lock, LOCK_EX) != 0) {
+        std::fprintf(stderr, "cannot lock the fixture folder %s\n", dir.c_str());
+        std::abort();
     }
-    fs::rename(tmp, target, ec);
-    if (ec) {
-      std::fprintf(stderr, "cannot move the fixture %s into place: %s\n", name.c_str(),
-                   ec.message().c_str());
-      std::abort();
+    if (!fs::exists(target)) {
+        // Write beside the target under a name ffmpeg still recognises, then rename into place.
+        fs::path tmp = dir / (".tmp-" + std::to_string(::getpid()) + "-" + name);
+        std::vector<std::string> argv{"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        argv.push_back(tmp.string());
+        int rc = run_program(argv);
+        std::error_code ec;
+        if (rc != 0 || !fs::exists(tmp)) {
+            fs::remove(tmp, ec);
+            std::fprintf(stderr, "ffmpeg could not make the fixture %s (exit %d)\n", name.c_str(), rc);
+            std::abort();
+        }
+        fs::rename(tmp, target, ec);
+        if (ec) {
+            std::fprintf(stderr, "cannot move the fixture %s into place: %s\n", name.c_str(), ec.message().c_str());
+            std::abort();
+        }
     }
-  }
-  ::flock(lock, LOCK_UN);
-  ::close(lock);
-  return target;
+    ::flock(lock, LOCK_UN);
+    ::close(lock);
+    return target;
 }
 
 fs::path video_file(const VideoSpec& s) {
-  std::string name = fmt::format("testsrc2_{}x{}_{}fps_{}s_{}_g{}_{}{}", s.width, s.height, s.fps,
-                                 s.seconds, s.codec, s.gop, s.pix_fmt, s.audio ? "_a" : "");
-  for (const auto& e : s.extra) {
-    for (char c : e) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-  }
-  name += "." + s.container;
-  std::vector<std::string> args{
-      "-f", "lavfi", "-i",
-      fmt::format("testsrc2=size={}x{}:rate={}:duration={}", s.width, s.height, s.fps, s.seconds)};
-  if (s.audio) {
-    args.insert(args.end(), {"-f", "lavfi", "-i",
-                             fmt::format("sine=frequency=440:sample_rate=48000:duration={}", s.seconds)});
-  }
-  args.insert(args.end(), {"-c:v", s.codec, "-pix_fmt", s.pix_fmt});
-  if (s.gop > 0) args.insert(args.end(), {"-g", std::to_string(s.gop)});
-  if (s.audio) args.insert(args.end(), {"-c:a", "aac", "-shortest"});
-  args.insert(args.end(), s.extra.begin(), s.extra.end());
-  return make_media(name, args);
+    std::string name = fmt::format("testsrc2_{}x{}_{}fps_{}s_{}_g{}_{}{}", s.width, s.height, s.fps, s.seconds, s.codec,
+                                   s.gop, s.pix_fmt, s.audio ? "_a" : "");
+    for (const auto& e : s.extra) {
+        for (char c : e) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    }
+    name += "." + s.container;
+    std::vector<std::string> args{
+        "-f", "lavfi", "-i",
+        fmt::format("testsrc2=size={}x{}:rate={}:duration={}", s.width, s.height, s.fps, s.seconds)};
+    if (s.audio) {
+        args.insert(args.end(),
+                    {"-f", "lavfi", "-i", fmt::format("sine=frequency=440:sample_rate=48000:duration={}", s.seconds)});
+    }
+    args.insert(args.end(), {"-c:v", s.codec, "-pix_fmt", s.pix_fmt});
+    if (s.gop > 0) args.insert(args.end(), {"-g", std::to_string(s.gop)});
+    if (s.audio) args.insert(args.end(), {"-c:a", "aac", "-shortest"});
+    args.insert(args.end(), s.extra.begin(), s.extra.end());
+    return make_media(name, args);
 }
 
 fs::path numbered_video(int fps, double seconds, int first, const std::vector<std::string>& extra,
                         const std::string& tag) {
-  const std::string bits = fmt::format("format=gray,geq=lum='if(bitand(N+{},pow(2,floor(X/24))),255,0)'", first);
-  std::vector<std::string> args{"-f", "lavfi", "-i",
-                                fmt::format("color=c=black:s=216x64:r={}:d={},{}", fps, seconds, bits)};
-  args.insert(args.end(), extra.begin(), extra.end());
-  args.insert(args.end(), {"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-x264-params", "scenecut=0"});
-  return make_media(fmt::format("numbered_{}fps_{}s_from{}_{}.mp4", fps, seconds, first, tag), args);
+    const std::string bits = fmt::format("format=gray,geq=lum='if(bitand(N+{},pow(2,floor(X/24))),255,0)'", first);
+    std::vector<std::string> args{"-f", "lavfi", "-i",
+                                  fmt::format("color=c=black:s=216x64:r={}:d={},{}", fps, seconds, bits)};
+    args.insert(args.end(), extra.begin(), extra.end());
+    args.insert(args.end(),
+                {"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-x264-params", "scenecut=0"});
+    return make_media(fmt::format("numbered_{}fps_{}s_from{}_{}.mp4", fps, seconds, first, tag), args);
 }
 
 fs::path joined_numbered_video(int fps_a, int fps_b) {
-  // Drawn small and scaled up without smoothing: a tall phone video's size at the cost of a small one.
-  const std::vector<std::string> tall_with_sound{"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=3",
-                                                 "-c:a", "aac", "-vf", "scale=1080:1920:flags=neighbor"};
-  const fs::path a = numbered_video(fps_a, 3.0, 0, tall_with_sound, "tall_sound");
-  const fs::path b = numbered_video(fps_b, 3.0, 90, tall_with_sound, "tall_sound");
-  const std::string name = fmt::format("numbered_{}_{}_joined", fps_a, fps_b);
-  const fs::path list = fixture_dir() / (name + ".txt");
-  // Written under a name of this process, then renamed: another process may be reading the list.
-  const fs::path tmp = fixture_dir() / (".tmp-" + std::to_string(::getpid()) + "-" + name + ".txt");
-  {
-    std::FILE* f = std::fopen(tmp.c_str(), "w");
-    if (f == nullptr) {
-      std::fprintf(stderr, "cannot write %s\n", tmp.c_str());
-      std::abort();
+    // Drawn small and scaled up without smoothing: a tall phone video's size at the cost of a small one.
+    const std::vector<std::string> tall_with_sound{
+        "-f",   "lavfi", "-i",  "sine=frequency=440:sample_rate=48000:duration=3",
+        "-c:a", "aac",   "-vf", "scale=1080:1920:flags=neighbor"};
+    const fs::path a = numbered_video(fps_a, 3.0, 0, tall_with_sound, "tall_sound");
+    const fs::path b = numbered_video(fps_b, 3.0, 90, tall_with_sound, "tall_sound");
+    const std::string name = fmt::format("numbered_{}_{}_joined", fps_a, fps_b);
+    const fs::path list = fixture_dir() / (name + ".txt");
+    // Written under a name of this process, then renamed: another process may be reading the list.
+    const fs::path tmp = fixture_dir() / (".tmp-" + std::to_string(::getpid()) + "-" + name + ".txt");
+    {
+        std::FILE* f = std::fopen(tmp.c_str(), "w");
+        if (f == nullptr) {
+            std::fprintf(stderr, "cannot write %s\n", tmp.c_str());
+            std::abort();
+        }
+        std::fprintf(f, "file '%s'\nfile '%s'\n", a.c_str(), b.c_str());
+        std::fclose(f);
     }
-    std::fprintf(f, "file '%s'\nfile '%s'\n", a.c_str(), b.c_str());
-    std::fclose(f);
-  }
-  fs::rename(tmp, list);
-  return make_media(name + ".mp4", {"-f", "concat", "-safe", "0", "-i", list.string(), "-c", "copy"});
+    fs::rename(tmp, list);
+    return make_media(name + ".mp4", {"-f", "concat", "-safe", "0", "-i", list.string(), "-c", "copy"});
 }
 
 int numbered_frame_number(const unsigned char* bgra, unsigned width, unsigned height) {
-  int n = 0;
-  for (unsigned k = 0; k < 9; ++k) {
-    const std::size_t at = (std::size_t(height / 2) * width + std::size_t(24 * k + 12) * width / 216) * 4;
-    if (int(bgra[at]) + int(bgra[at + 1]) + int(bgra[at + 2]) > 3 * 128) n |= 1 << k;
-  }
-  return n;
+    int n = 0;
+    for (unsigned k = 0; k < 9; ++k) {
+        const std::size_t at = (std::size_t(height / 2) * width + std::size_t(24 * k + 12) * width / 216) * 4;
+        if (int(bgra[at]) + int(bgra[at + 1]) + int(bgra[at + 2]) > 3 * 128) n |= 1 << k;
+    }
+    return n;
 }
 
 fs::path tone_file(double seconds, int sample_rate_hz, double frequency_hz, int channels) {
-  std::string name = fmt::format("sine_{}hz_{}s_{}_{}ch.wav", frequency_hz, seconds, sample_rate_hz, channels);
-  return make_media(name, {"-f", "lavfi", "-i",
-                           fmt::format("sine=frequency={}:sample_rate={}:duration={}", frequency_hz,
-                                       sample_rate_hz, seconds),
-                           "-ac", std::to_string(channels), "-c:a", "pcm_s16le"});
+    std::string name = fmt::format("sine_{}hz_{}s_{}_{}ch.wav", frequency_hz, seconds, sample_rate_hz, channels);
+    return make_media(
+        name, {"-f", "lavfi", "-i",
+               fmt::format("sine=frequency={}:sample_rate={}:duration={}", frequency_hz, sample_rate_hz, seconds),
+               "-ac", std::to_string(channels), "-c:a", "pcm_s16le"});
 }
 
 }  // namespace testsupport

@@ -16,16 +16,16 @@ std::filesystem::path fixture_dir();
 std::filesystem::path make_media(const std::string& name, const std::vector<std::string>& args);
 
 struct VideoSpec {
-  int width = 320;
-  int height = 240;
-  int fps = 30;
-  double seconds = 1.0;
-  std::string codec = "libx264";
-  int gop = 0;               // key-frame spacing in frames; 0 leaves the encoder's default
-  bool audio = false;        // add a 440 Hz sine track
-  std::string pix_fmt = "yuv420p";
-  std::string container = "mp4";
-  std::vector<std::string> extra;  // further output options, before the path
+    int width = 320;
+    int height = 240;
+    int fps = 30;
+    double seconds = 1.0;
+    std::string codec = "libx264";
+    int gop = 0;         // key-frame spacing in frames; 0 leaves the encoder's default
+    bool audio = false;  // add a 440 Hz sine track
+    std::string pix_fmt = "yuv420p";
+    std::string container = "mp4";
+    std::vector<std::string> extra;  // further output options, before the path
 };
 
 // lavfi testsrc2 video (with an optional sine track), named after its settings.

@@ -109,7 +109,8 @@ int main(int argc, char** argv) {
         const std::string text = doc ? user_text(*doc) : line;
         log_request(text);
         if (text == "undo") {
-            std::cout << R"({"steps":[{"a":"undo","v":null,"s":""}]})" << "\n<<<END>>>\n";
+            std::cout << R"({"steps":[{"a":"undo","v":null,"s":""}]})"
+                      << "\n<<<END>>>\n";
             std::cout.flush();
             continue;
         }

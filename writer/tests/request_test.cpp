@@ -143,13 +143,15 @@ TEST(AnswerText, OnlyWholeCharactersAreWritten) {
     };
     const Case cases[] = {
         {"abc", "abc", ""},
-        {"a\xC3", "a", "\xC3"},                       // é cut after its first byte
-        {"\xE0\xA4", "", "\xE0\xA4"},                 // Devanagari cut after two of three bytes
+        {"a\xC3", "a", "\xC3"},        // é cut after its first byte
+        {"\xE0\xA4", "", "\xE0\xA4"},  // Devanagari cut after two of three bytes
         {"\xE0\xA4\x95x", "\xE0\xA4\x95x", ""},
-        {"\xF0\x9F\x98", "", "\xF0\x9F\x98"},         // an emoji one byte short
-        {"a\xFF" "b", "ab", ""},                      // a byte that can never be UTF-8 is dropped
-        {"\xC3(", "(", ""},                           // a lead byte without its continuation
-        {"\xED\xA0\x80", "", ""},                     // a surrogate is never written
+        {"\xF0\x9F\x98", "", "\xF0\x9F\x98"},  // an emoji one byte short
+        {"a\xFF"
+         "b",
+         "ab", ""},                // a byte that can never be UTF-8 is dropped
+        {"\xC3(", "(", ""},        // a lead byte without its continuation
+        {"\xED\xA0\x80", "", ""},  // a surrogate is never written
     };
     for (const Case& c : cases) {
         std::string pending = c.pending, out;

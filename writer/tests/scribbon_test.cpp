@@ -16,8 +16,8 @@
 namespace writer {
 namespace {
 
-using testing::RunResult;
 using testing::run_scribbon;
+using testing::RunResult;
 using testing::ServeSession;
 using testing::test_model;
 
@@ -73,7 +73,8 @@ TEST(ScribbonCommandLine, FaultsEndWithOneLineAndExitOne) {
     EXPECT_EQ(bad_utf8.exit_code, 1);
     EXPECT_EQ(bad_utf8.err, "stream did not contain valid UTF-8\n");
     // A batch over the cap is refused without being read to its end.
-    RunResult huge = run_scribbon({"/no/such/model.gguf"}, "[" + std::string(writer::max_request_batch_bytes, ' ') + "]");
+    RunResult huge =
+        run_scribbon({"/no/such/model.gguf"}, "[" + std::string(writer::max_request_batch_bytes, ' ') + "]");
     EXPECT_EQ(huge.exit_code, 1);
     EXPECT_EQ(huge.err, "the requests are larger than 64 MB\n");
 }
@@ -120,25 +121,27 @@ TEST(ScribbonServe, ReadyBlankLinesErrorsAndNextAnswer) {
                               grammar_request("hello", R"(root ::= "ok")") + "\r\n";
     RunResult r = run_scribbon({"--serve", "--threads", "1", test_model()}, input);
     EXPECT_EQ(r.exit_code, 0);
-    EXPECT_EQ(r.out,
-              "<<<READY>>>\n"
-              "\n<<<ERROR>>> bad request: missing field `user` at line 1 column 3\n<<<END>>>\n"
-              "\n<<<ERROR>>> bad request: invalid length 1, expected struct Request with 7 elements at line 1 column 6\n"
-              "<<<END>>>\n"
-              "\n<<<ERROR>>> bad request: trailing characters at line 1 column 14\n<<<END>>>\n"
-              "ok\n<<<END>>>\n");
+    EXPECT_EQ(
+        r.out,
+        "<<<READY>>>\n"
+        "\n<<<ERROR>>> bad request: missing field `user` at line 1 column 3\n<<<END>>>\n"
+        "\n<<<ERROR>>> bad request: invalid length 1, expected struct Request with 7 elements at line 1 column 6\n"
+        "<<<END>>>\n"
+        "\n<<<ERROR>>> bad request: trailing characters at line 1 column 14\n<<<END>>>\n"
+        "ok\n<<<END>>>\n");
     EXPECT_EQ(r.err, "");
 
     // A line over the cap ends the program with a sentence; what came before was answered.
-    RunResult long_line = run_scribbon({"--serve", "--threads", "1", test_model()},
-                                       grammar_request("x", R"(root ::= "a")") + "\n" +
-                                           std::string(writer::max_request_line_bytes + 1, ' ') + "\n");
+    RunResult long_line = run_scribbon(
+        {"--serve", "--threads", "1", test_model()},
+        grammar_request("x", R"(root ::= "a")") + "\n" + std::string(writer::max_request_line_bytes + 1, ' ') + "\n");
     EXPECT_EQ(long_line.exit_code, 1);
     EXPECT_EQ(long_line.out, "<<<READY>>>\na\n<<<END>>>\n");
     EXPECT_EQ(long_line.err, "a request line is longer than 4 MB\n");
 
     // A line that is not UTF-8 is a read failure: the program ends with it.
-    RunResult broken = run_scribbon({"--serve", "--threads", "1", test_model()}, "\n\xff\n" + grammar_request("x", R"(root ::= "a")") + "\n");
+    RunResult broken = run_scribbon({"--serve", "--threads", "1", test_model()},
+                                    "\n\xff\n" + grammar_request("x", R"(root ::= "a")") + "\n");
     EXPECT_EQ(broken.exit_code, 1);
     EXPECT_EQ(broken.out, "<<<READY>>>\n");
     EXPECT_EQ(broken.err, "stream did not contain valid UTF-8\n");
@@ -186,12 +189,13 @@ TEST(ScribbonServe, GrammarRequestsReuseTheEvaluatedPrompt) {
     ScopedEnv timing("WRITER_TIMING", "");
     const std::string system = std::string(300, 'r');
     auto request = [&](const std::string& user, bool grammar) {
-        std::string r = "{\"system\":\"" + system + "\",\"user\":" + json_text(user) + ",\"greedy\":true,\"max_tokens\":4";
+        std::string r =
+            "{\"system\":\"" + system + "\",\"user\":" + json_text(user) + ",\"greedy\":true,\"max_tokens\":4";
         if (grammar) r += R"(,"grammar":"root ::= \"ab\"")";
         return r + "}";
     };
-    const std::string input = request("first", true) + "\n" + request("first", true) + "\n" +
-                              request("second", true) + "\n" + "[\"other\",\"first\",4,0,\"root ::= \\\"ab\\\"\",true]\n" +
+    const std::string input = request("first", true) + "\n" + request("first", true) + "\n" + request("second", true) +
+                              "\n" + "[\"other\",\"first\",4,0,\"root ::= \\\"ab\\\"\",true]\n" +
                               request("first", false) + "\n";
     RunResult r = run_scribbon({"--serve", "--threads", "1", test_model()}, input);
     EXPECT_EQ(r.exit_code, 0);
@@ -216,7 +220,7 @@ TEST(ScribbonServe, GrammarRequestsReuseTheEvaluatedPrompt) {
     // A different system text: everything after the system turn's opening again.
     EXPECT_GT(decoded[3], decoded[2]);
     EXPECT_LT(decoded[3], full - 300 + 5);
-    EXPECT_EQ(decoded[4], full);             // no grammar: a fresh context
+    EXPECT_EQ(decoded[4], full);  // no grammar: a fresh context
     EXPECT_EQ(r.out, "<<<READY>>>\nab\n<<<END>>>\nab\n<<<END>>>\nab\n<<<END>>>\nab\n<<<END>>>\n" +
                          r.out.substr(r.out.rfind("ab\n<<<END>>>\n") + 13));
 }
@@ -241,13 +245,14 @@ TEST(ScribbonBatch, AnswersInOrderAndStopsAtTheFirstFailure) {
     EXPECT_EQ(empty.out, "");
     EXPECT_EQ(empty.err, "");
 
-    const std::string input = "[" + grammar_request("a", R"(root ::= "one")") + "," +
-                              R"(["","b",0,0,"root ::= \"two\"",true,true])" + "," +
-                              R"({"user":"c","max_tokens":5000})" + "," + grammar_request("d", R"(root ::= "four")") + "]";
+    const std::string input =
+        "[" + grammar_request("a", R"(root ::= "one")") + "," + R"(["","b",0,0,"root ::= \"two\"",true,true])" + "," +
+        R"({"user":"c","max_tokens":5000})" + "," + grammar_request("d", R"(root ::= "four")") + "]";
     RunResult r = run_scribbon({"--threads", "1", "--ctx", "512", test_model()}, input);
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.out, "one\n<<<END>>>\n\n<<<END>>>\n");
-    EXPECT_TRUE(std::regex_match(r.err, std::regex("took \\d+ ms\nthe request is too long \\(\\d+ tokens, room for 0\\)\n")))
+    EXPECT_TRUE(
+        std::regex_match(r.err, std::regex("took \\d+ ms\nthe request is too long \\(\\d+ tokens, room for 0\\)\n")))
         << r.err;
 }
 

@@ -137,17 +137,17 @@ TEST_F(AgentApi, StateOfASmallProjectByteForByte) {
 
     const RawReply hidden = call("GET", "/v1/state?ignored=1");
     EXPECT_EQ(hidden.status, 200);
-    EXPECT_EQ(hidden.body, clips_prefix + R"({"id":"a","track":"t2","start":1.0,"duration":2.0,"kind":"title"},)" + media +
-                               R"({"id":"d","track":"t2","start":3.0,"duration":1.0,"kind":"captions"})" +
+    EXPECT_EQ(hidden.body, clips_prefix + R"({"id":"a","track":"t2","start":1.0,"duration":2.0,"kind":"title"},)" +
+                               media + R"({"id":"d","track":"t2","start":3.0,"duration":1.0,"kind":"captions"})" +
                                files_and_flags + R"("words_shared":false,"how_to_edit":)" + how + "," +
                                std::string(names_tail));
 
     act([](Vexel& v) { v.assistant.agent.words_shared = true; });
     const RawReply shared = call("GET", "/v1/state");
-    EXPECT_EQ(shared.body, clips_prefix + R"({"id":"a","track":"t2","start":1.0,"duration":2.0,"kind":"title","text":"Hi"},)" +
-                               media + R"({"id":"d","track":"t2","start":3.0,"duration":1.0,"kind":"captions","text":"one two"})" +
-                               files_and_flags + R"("words_shared":true,"how_to_edit":)" + how + "," +
-                               std::string(names_tail));
+    EXPECT_EQ(shared.body,
+              clips_prefix + R"({"id":"a","track":"t2","start":1.0,"duration":2.0,"kind":"title","text":"Hi"},)" +
+                  media + R"({"id":"d","track":"t2","start":3.0,"duration":1.0,"kind":"captions","text":"one two"})" +
+                  files_and_flags + R"("words_shared":true,"how_to_edit":)" + how + "," + std::string(names_tail));
 }
 
 TEST_F(AgentApi, RouterAndRefusalsKeepTheirEnvelopes) {
@@ -183,8 +183,8 @@ TEST_F(AgentApi, RouterAndRefusalsKeepTheirEnvelopes) {
          R"({"status":"error","message":"\"target\" is an empty list: leave it out to edit the person's selection, or list clip ids from GET /v1/state."})"},
         {"POST", "/v1/do", R"({"expect_revision":0,"steps":[{"a":"delete","v":null,"s":""}],"target":["b",3]})", 400,
          R"({"status":"error","message":"A clip in \"target\" doesn't exist: 3."})"},
-        {"POST", "/v1/do", R"({"expect_revision":0,"steps":[{"a":"delete","v":null,"s":""}],"target":["b","b 2"]})", 400,
-         R"({"status":"error","message":"A clip in \"target\" doesn't exist: \"b 2\"."})"},
+        {"POST", "/v1/do", R"({"expect_revision":0,"steps":[{"a":"delete","v":null,"s":""}],"target":["b","b 2"]})",
+         400, R"({"status":"error","message":"A clip in \"target\" doesn't exist: \"b 2\"."})"},
         // A target that is no list never falls back on the selection.
         {"POST", "/v1/do", R"({"expect_revision":0,"steps":[{"a":"delete","v":null,"s":""}],"target":"b"})", 400,
          R"({"status":"error","message":"\"target\" must be a list of clip ids."})"},
@@ -212,7 +212,8 @@ TEST_F(AgentApi, RouterAndRefusalsKeepTheirEnvelopes) {
 }
 
 // A stand-in for the chat's step runner: runs at once by counting a revision, or plans.
-AgentStepsOutcome agent_fake_runner(Vexel& v, std::string_view note, const std::vector<core::ChatStep>& steps, bool plan) {
+AgentStepsOutcome agent_fake_runner(Vexel& v, std::string_view note, const std::vector<core::ChatStep>& steps,
+                                    bool plan) {
     v.status.text = std::string(note);
     if (plan) return {true, {}};
     ++v.project_revision;
@@ -227,8 +228,9 @@ TEST_F(AgentApi, StepsGoThroughTheRunnerAndOnlyTheOwnEditIsUndone) {
         v.assistant.hooks.run_steps = agent_fake_runner;
         v.assistant.hooks.undo_assistant_edit = [](Vexel& x) { ++x.project_revision; };
     });
-    const RawReply done = call("POST", "/v1/do",
-                               R"({"expect_revision":0,"target":["b","b"],"steps":[{"a":"effect","v":null,"s":"glitch"},{"a":"effect","v":null,"s":"vhs"}]})");
+    const RawReply done = call(
+        "POST", "/v1/do",
+        R"({"expect_revision":0,"target":["b","b"],"steps":[{"a":"effect","v":null,"s":"glitch"},{"a":"effect","v":null,"s":"vhs"}]})");
     EXPECT_EQ(done.status, 200);
     EXPECT_TRUE(done.body.starts_with(R"({"status":"done","results":[{"ok":true,"text":)")) << done.body;
     EXPECT_TRUE(done.body.ends_with(R"(],"revision":1})")) << done.body;
@@ -238,14 +240,17 @@ TEST_F(AgentApi, StepsGoThroughTheRunnerAndOnlyTheOwnEditIsUndone) {
     EXPECT_EQ(call("POST", "/v1/undo").body, R"({"status":"done","revision":2})");
     EXPECT_EQ(call("POST", "/v1/undo").status, 409);
 
-    const RawReply plan = call("POST", "/v1/do", R"({"expect_revision":2,"target":["c"],"steps":[{"a":"delete","v":null,"s":""}]})");
+    const RawReply plan =
+        call("POST", "/v1/do", R"({"expect_revision":2,"target":["c"],"steps":[{"a":"delete","v":null,"s":""}]})");
     EXPECT_EQ(plan.body, R"({"status":"needs_approval","results":[],"revision":2})");
-    EXPECT_TRUE(vexel().status.text.ends_with(" (on the clips it selected). Check the plan below and press Apply if you agree."))
+    EXPECT_TRUE(vexel().status.text.ends_with(
+        " (on the clips it selected). Check the plan below and press Apply if you agree."))
         << vexel().status.text;
 
     act([](Vexel& v) { v.assistant.hooks.chat_waits_for_person = [](const Vexel&) { return true; }; });
-    EXPECT_EQ(call("POST", "/v1/do", R"({"expect_revision":2,"steps":[{"a":"effect","v":null,"s":"vhs"}]})").body,
-              R"({"status":"busy","message":"Korvane is waiting for the person (a plan or a question is on screen). Try again after they answer.","revision":2})");
+    EXPECT_EQ(
+        call("POST", "/v1/do", R"({"expect_revision":2,"steps":[{"a":"effect","v":null,"s":"vhs"}]})").body,
+        R"({"status":"busy","message":"Korvane is waiting for the person (a plan or a question is on screen). Try again after they answer.","revision":2})");
     EXPECT_NE(call("GET", "/v1/state").body.find(R"("waiting_for_the_person":true)"), std::string::npos);
 }
 
@@ -255,8 +260,9 @@ TEST_F(AgentApi, TheEditorsOwnRunnerCarriesStepsOutAsOneUndoEntry) {
         attach_agent_step_runner(v);
     });
     const std::size_t entries = vexel().history.undo.size();
-    const RawReply done = call("POST", "/v1/do",
-                               R"({"expect_revision":0,"target":["b"],"steps":[{"a":"effect","v":null,"s":"glitch"},{"a":"effect","v":null,"s":"vhs"}]})");
+    const RawReply done = call(
+        "POST", "/v1/do",
+        R"({"expect_revision":0,"target":["b"],"steps":[{"a":"effect","v":null,"s":"glitch"},{"a":"effect","v":null,"s":"vhs"}]})");
     EXPECT_EQ(done.status, 200) << done.body;
     EXPECT_TRUE(done.body.starts_with(R"({"status":"done","results":[{"ok":true,)")) << done.body;
     EXPECT_FALSE(vexel().project == agent_small_project());
@@ -272,10 +278,11 @@ TEST_F(AgentApi, TheEditorsOwnRunnerCarriesStepsOutAsOneUndoEntry) {
     EXPECT_TRUE(vexel().project.clips.contains("b"));
     EXPECT_EQ(vexel().project_revision, revision);
     // While the plan waits, the API is refused as busy.
-    EXPECT_EQ(call("POST", "/v1/do", R"({"expect_revision":)" + std::to_string(revision) +
-                                         R"(,"steps":[{"a":"effect","v":null,"s":"vhs"}]})")
-                  .status,
-              409);
+    EXPECT_EQ(
+        call("POST", "/v1/do",
+             R"({"expect_revision":)" + std::to_string(revision) + R"(,"steps":[{"a":"effect","v":null,"s":"vhs"}]})")
+            .status,
+        409);
     act([](Vexel& v) { apply_plan(v); });
     EXPECT_FALSE(vexel().project.clips.contains("b"));
     EXPECT_EQ(vexel().assistant.chat.entries.back().kind, ChatEntryKind::Results);
@@ -283,12 +290,13 @@ TEST_F(AgentApi, TheEditorsOwnRunnerCarriesStepsOutAsOneUndoEntry) {
 
 TEST_F(AgentApi, SwitchWritesTheFileAndOnOffOnChangesKeyAndPort) {
     act([](Vexel& v) { set_assistants_enabled(v, true); });
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(agent_file().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600);
     const std::uint16_t first_port = port();
     const std::string first_key = key();
-    EXPECT_EQ(agent_file_text(agent_file()), R"({"port":)" + std::to_string(first_port) + R"(,"token":")" + first_key + "\"}");
+    EXPECT_EQ(agent_file_text(agent_file()),
+              R"({"port":)" + std::to_string(first_port) + R"(,"token":")" + first_key + "\"}");
     EXPECT_EQ(call("GET", "/v1/state").status, 200);
 
     act([](Vexel& v) {
@@ -313,7 +321,8 @@ TEST_F(AgentApi, SwitchWritesTheFileAndOnOffOnChangesKeyAndPort) {
 
 TEST_F(AgentApi, AFileThatCannotBeWrittenStopsTheNewServer) {
     std::filesystem::create_directories(dir.path / "Korvane");
-    std::filesystem::permissions(dir.path / "Korvane", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(dir.path / "Korvane",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     if (::access((dir.path / "Korvane").c_str(), W_OK) == 0) GTEST_SKIP() << "running with rights over every folder";
     act([](Vexel& v) { set_assistants_enabled(v, true); });
     EXPECT_FALSE(vexel().assistant.agent.server);

@@ -44,7 +44,8 @@ struct AnsweredDoor {
     }
     std::string raw(std::string_view head_lines) const {
         // `head_lines` replaces the Host and Authorization lines.
-        return "GET /v1/state HTTP/1.1\r\n" + std::string(head_lines) + "Content-Length: 0\r\nConnection: close\r\n\r\n";
+        return "GET /v1/state HTTP/1.1\r\n" + std::string(head_lines) +
+               "Content-Length: 0\r\nConnection: close\r\n\r\n";
     }
 };
 

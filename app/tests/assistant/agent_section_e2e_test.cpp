@@ -53,7 +53,8 @@ TEST(AgentSectionE2E, SwitchesCopyAndAToolServerBesideTheWindow) {
     if (editor.no_display()) GTEST_SKIP() << editor.failure();
     ASSERT_TRUE(editor.ready()) << editor.failure();
     const auto click = [&](std::string_view probe) {
-        const auto map = editor.wait_for("map", [&](const core::JsonValue& m) { return e2e::probe(m, probe).has_value(); });
+        const auto map =
+            editor.wait_for("map", [&](const core::JsonValue& m) { return e2e::probe(m, probe).has_value(); });
         if (!map) return false;
         const e2e::Box b = *e2e::probe(*map, probe);
         return editor.click("Korvane", b.cx(), b.cy());

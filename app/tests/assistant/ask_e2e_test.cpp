@@ -28,7 +28,8 @@ bool thinking(const core::JsonValue& state) {
 double undo_count(testsupport::EditorWindow& editor) { return number(member(*editor.qa_json("state"), "undo")); }
 
 bool wait_undo(testsupport::EditorWindow& editor, double n) {
-    return editor.wait_for("state", [&](const core::JsonValue& s) { return number(member(s, "undo")) == n; }).has_value();
+    return editor.wait_for("state", [&](const core::JsonValue& s) { return number(member(s, "undo")) == n; })
+        .has_value();
 }
 
 // Clicks the Ask box, types the request and sends it; empty when each step went, else which failed.
@@ -47,7 +48,8 @@ TEST(AskE2E, TypedRequestsRunAsOneUndoEntryThroughTheRulesAndTheWriter) {
     const auto folder = testsupport::own_test_folder("ask_e2e");
     std::filesystem::create_directories(folder / "models");
     std::ofstream(folder / "models" / std::string(app::assistant_model_file)) << "GGUF stand-in";
-    std::ofstream(folder / "script.txt") << R"(SLEEP 1500 {"steps":[{"a":"fade_in","v":null,"s":""}]})" << "\nEXIT\n";
+    std::ofstream(folder / "script.txt") << R"(SLEEP 1500 {"steps":[{"a":"fade_in","v":null,"s":""}]})"
+                                         << "\nEXIT\n";
     auto launch = e2e::fixture_launch(e2e::fixture_project(folder));
     launch.env.emplace_back("VEXEL_WRITER", TEST_WRITER);
     launch.env.emplace_back("VEXEL_MODEL_DIR", (folder / "models").string());
@@ -65,10 +67,10 @@ TEST(AskE2E, TypedRequestsRunAsOneUndoEntryThroughTheRulesAndTheWriter) {
 
     // The writer route: thinking, then a plan; Apply runs it and the results card's Undo takes it back.
     ASSERT_EQ(type_request(editor, "let it fade up from black"), "");
-    EXPECT_TRUE(editor.wait_for("state", thinking))
-        << "chatThinking never showed";
+    EXPECT_TRUE(editor.wait_for("state", thinking)) << "chatThinking never showed";
     // The tab's badge tells that the assistant works, then that a plan waits.
-    EXPECT_TRUE(editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "tab-ask-badge").has_value(); }));
+    EXPECT_TRUE(
+        editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "tab-ask-badge").has_value(); }));
     ASSERT_TRUE(click_probe(editor, "ask-apply")) << "no plan from the writer's answer";
     ASSERT_TRUE(wait_undo(editor, start + 1));
     const auto muted = editor.qa_json("project");

@@ -95,7 +95,8 @@ TEST(AskTab, ATypedRequestRunsAndTheResultsUndoTakesItBack) {
     EXPECT_FALSE(t.probe("ask-undo"));
 
     // A blank Send keeps the box as it is; Clear empties the conversation.
-    t.chat().input->update(t.kit.t.app(), [](app::kit::TextInput& f, app::kit::TextInput::Cx& cx) { f.set_text("   ", cx); });
+    t.chat().input->update(t.kit.t.app(),
+                           [](app::kit::TextInput& f, app::kit::TextInput::Cx& cx) { f.set_text("   ", cx); });
     t.click("ask-send");
     EXPECT_EQ(t.box_text(), "   ");
     EXPECT_EQ(t.chat().entries.size(), 2u);
@@ -174,7 +175,8 @@ TEST(AskTab, TheNewestReplyIsInsideTheVisibleChat) {
     const auto first = t.probe("ask-say-0");
     ASSERT_TRUE(first);
     EXPECT_FLOAT_EQ(t.chat().scroll.offset().y, 0.0f);
-    EXPECT_FLOAT_EQ(first->top(), t.chat().scroll.viewport().top() + 12.0f) << "a chat that fits stays at its top padding";
+    EXPECT_FLOAT_EQ(first->top(), t.chat().scroll.viewport().top() + 12.0f)
+        << "a chat that fits stays at its top padding";
 
     for (int i = 0; i < 14; ++i)
         t.act([i](app::Vexel& v) {
@@ -215,7 +217,8 @@ struct WriterRoute {
 };
 
 TEST(AskTab, ANotUnderstoodRequestGoesToTheWriterAndItsStepsWaitAsAPlan) {
-    WriterRoute route(R"({"steps":[{"a":"mute","v":null,"s":""}]})" "\n");
+    WriterRoute route(R"({"steps":[{"a":"mute","v":null,"s":""}]})"
+                      "\n");
     Tab t([](app::Vexel& v) { v.assistant.chat.model_use = app::ChatModelUse::WhenDownloaded; });
     t.type("silence that clip's sound");
     EXPECT_FALSE(t.chat().busy);
@@ -228,7 +231,8 @@ TEST(AskTab, ANotUnderstoodRequestGoesToTheWriterAndItsStepsWaitAsAPlan) {
 }
 
 TEST(AskTab, TheIdleWriterIsStoppedAfterItsIdleTime) {
-    const std::string mute = R"({"steps":[{"a":"mute","v":null,"s":""}]})" "\n";
+    const std::string mute = R"({"steps":[{"a":"mute","v":null,"s":""}]})"
+                             "\n";
     WriterRoute route(mute + mute);
     Tab t([](app::Vexel& v) { v.assistant.chat.model_use = app::ChatModelUse::WhenDownloaded; });
     const auto limit = t.chat().idle_limit;
@@ -251,7 +255,8 @@ TEST(AskTab, TheIdleWriterIsStoppedAfterItsIdleTime) {
 }
 
 TEST(AskTab, TheWriterIsAskedWithTheVideoMap) {
-    WriterRoute route(R"({"steps":[{"a":"mute","v":null,"s":""}]})" "\n");
+    WriterRoute route(R"({"steps":[{"a":"mute","v":null,"s":""}]})"
+                      "\n");
     const std::filesystem::path log = route.models.path / "asked.txt";
     ::setenv("TEST_WRITER_LOG", log.c_str(), 1);
     Tab t([](app::Vexel& v) { v.assistant.chat.model_use = app::ChatModelUse::WhenDownloaded; });
@@ -269,7 +274,8 @@ TEST(AskTab, TheWriterIsAskedWithTheVideoMap) {
 // The map lists every track's clips, each by what a request calls it, so a model can aim at the
 // title, the music or the captions too.
 TEST(AskTab, TheVideoMapListsEveryTracksClipsWithTheirKindAndTimes) {
-    WriterRoute route(R"({"steps":[{"a":"mute","v":null,"s":""}]})" "\n");
+    WriterRoute route(R"({"steps":[{"a":"mute","v":null,"s":""}]})"
+                      "\n");
     const std::filesystem::path log = route.models.path / "asked.txt";
     ::setenv("TEST_WRITER_LOG", log.c_str(), 1);
     Tab t([](app::Vexel& v) {
@@ -280,11 +286,11 @@ TEST(AskTab, TheVideoMapListsEveryTracksClipsWithTheirKindAndTimes) {
     ::unsetenv("TEST_WRITER_LOG");
     std::ifstream in(log);
     const std::string asked((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    for (const char* line : {"VIDEO 00:37 long", "video [00:00-00:08] talk.mp4", "video [00:08-00:17] talk.mp4",
-                             "video [00:17-00:27] talk.mp4", "video [00:27-00:37] talk.mp4",
-                             "music [00:00-00:37] music.mp3 (track: Audio 1)",
-                             R"(title [00:00-00:03] "Pasta night" (track: Text 1))",
-                             "captions [00:00-00:37] 4 caption lines (track: Captions)"})
+    for (const char* line :
+         {"VIDEO 00:37 long", "video [00:00-00:08] talk.mp4", "video [00:08-00:17] talk.mp4",
+          "video [00:17-00:27] talk.mp4", "video [00:27-00:37] talk.mp4",
+          "music [00:00-00:37] music.mp3 (track: Audio 1)", R"(title [00:00-00:03] "Pasta night" (track: Text 1))",
+          "captions [00:00-00:37] 4 caption lines (track: Captions)"})
         EXPECT_NE(asked.find(line), std::string::npos) << line << "\n" << asked;
 }
 
@@ -345,7 +351,8 @@ TEST(AskTab, ServerCardSavesTestsAndSwitches) {
     bool with_steps = true;
     server.Post("/steps", [&](const httplib::Request& req, httplib::Response& res) {
         EXPECT_EQ(req.get_header_value("Authorization"), "Bearer sk-1");
-        res.set_content(with_steps ? R"({"steps":[{"a":"speed","v":2,"s":""}]})" : R"({"steps":[]})", "application/json");
+        res.set_content(with_steps ? R"({"steps":[{"a":"speed","v":2,"s":""}]})" : R"({"steps":[]})",
+                        "application/json");
     });
     const int port = server.bind_to_any_port("127.0.0.1");
     std::thread serving([&] { server.listen_after_bind(); });
@@ -402,24 +409,44 @@ TEST(AskTabDownload, TheLastMessageOrItsAbsenceDecides) {
     };
     const std::size_t entries = t.chat().entries.size();
 
-    follow([](auto& tx) { (void)tx.send({false, 0.4, {}}); },
-           [](app::Vexel& v) { v.assistant.chat.download = {Stage::Downloading, "make it faster", 0.0, {}}; });
+    follow(
+        [](auto& tx) {
+            (void)tx.send({false, 0.4, {}});
+        },
+        [](app::Vexel& v) {
+            v.assistant.chat.download = {Stage::Downloading, "make it faster", 0.0, {}};
+        });
     EXPECT_EQ(t.chat().download.stage, Stage::Downloading) << "no last message: left as it was";
     EXPECT_DOUBLE_EQ(t.chat().download.progress, 0.4);
     EXPECT_EQ(t.chat().entries.size(), entries);
 
-    follow([](auto& tx) { (void)tx.send({false, 2.0, {}}); },
-           [](app::Vexel& v) { v.assistant.chat.download = {Stage::OfferMade, "make it faster", 0.0, {}}; });
+    follow(
+        [](auto& tx) {
+            (void)tx.send({false, 2.0, {}});
+        },
+        [](app::Vexel& v) {
+            v.assistant.chat.download = {Stage::OfferMade, "make it faster", 0.0, {}};
+        });
     EXPECT_EQ(t.chat().download.stage, Stage::None) << "the offer is cleared";
     EXPECT_EQ(t.chat().entries.size(), entries) << "nothing said, nothing asked";
 
-    follow([](auto& tx) { (void)tx.send({true, 0.0, {}}); },
-           [](app::Vexel& v) { v.assistant.chat.download = {Stage::Downloading, "make it faster", 0.0, {}}; });
+    follow(
+        [](auto& tx) {
+            (void)tx.send({true, 0.0, {}});
+        },
+        [](app::Vexel& v) {
+            v.assistant.chat.download = {Stage::Downloading, "make it faster", 0.0, {}};
+        });
     EXPECT_EQ(t.chat().download.stage, Stage::None);
     EXPECT_EQ(t.chat().entries.size(), entries);
 
-    follow([](auto& tx) { (void)tx.send({true, 0.0, "The download stopped before the end. Try again."}); },
-           [](app::Vexel& v) { v.assistant.chat.download = {Stage::Downloading, "make it faster", 0.0, {}}; });
+    follow(
+        [](auto& tx) {
+            (void)tx.send({true, 0.0, "The download stopped before the end. Try again."});
+        },
+        [](app::Vexel& v) {
+            v.assistant.chat.download = {Stage::Downloading, "make it faster", 0.0, {}};
+        });
     EXPECT_EQ(t.chat().download.stage, Stage::None);
     ASSERT_EQ(t.chat().entries.size(), entries + 1);
     EXPECT_EQ(t.chat().entries.back().text, "The download stopped before the end. Try again.");

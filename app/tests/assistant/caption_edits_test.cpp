@@ -47,7 +47,8 @@ TEST(CaptionStyle, SpokenCaptionsTakeTheStyleInOneStepAndLyricsKeepTheirs) {
     const core::JsonValue lyric_style = v.project.clips.at("ly").get_if<core::CaptionClip>()->style;
     app::apply_caption_style(v, style);
     EXPECT_EQ(v.history.undo.size(), 1u);
-    for (const char* id : {"k1", "k2"}) EXPECT_EQ(v.project.clips.at(id).get_if<core::CaptionClip>()->style, style.to_value());
+    for (const char* id : {"k1", "k2"})
+        EXPECT_EQ(v.project.clips.at(id).get_if<core::CaptionClip>()->style, style.to_value());
     EXPECT_EQ(v.project.clips.at("ly").get_if<core::CaptionClip>()->style, lyric_style);
     // The same style again changes nothing and records nothing.
     app::apply_caption_style(v, style);
@@ -71,13 +72,16 @@ TEST(CaptionStyle, TheStepNamesAPresetInAnyCaseAndAnswersWithItsOwnName) {
     for (char c : second.label) shouted += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 
     app::Vexel v = app::Vexel::for_tests(captioned(), {});
-    const app::StepResult r = app::run_chat_step(v, {core::ChatAction::CaptionStyle, std::nullopt, "  " + shouted + " "});
+    const app::StepResult r =
+        app::run_chat_step(v, {core::ChatAction::CaptionStyle, std::nullopt, "  " + shouted + " "});
     EXPECT_EQ(r, app::StepResult::answer("Captions in the “" + second.label + "” style"));
     EXPECT_EQ(v.project.clips.at("k1").get_if<core::CaptionClip>()->style, second.style.to_value());
 
-    const app::StepResult unknown = app::run_chat_step(v, {core::ChatAction::CaptionStyle, std::nullopt, "no such style"});
+    const app::StepResult unknown =
+        app::run_chat_step(v, {core::ChatAction::CaptionStyle, std::nullopt, "no such style"});
     EXPECT_FALSE(unknown.done);
-    EXPECT_EQ(unknown.text.rfind("Which caption style? For example " + presets[0].label + ", " + presets[1].label, 0), 0u);
+    EXPECT_EQ(unknown.text.rfind("Which caption style? For example " + presets[0].label + ", " + presets[1].label, 0),
+              0u);
 
     // Lyrics alone are not captions for the caption steps.
     core::Project lyrics_only = captioned();

@@ -63,7 +63,8 @@ bool follow_through(View& f, A action) {
         app::ChatEntry& last = f.entries().back();
         if (last.kind == ChatEntryKind::Question && last.question_state == app::QuestionState::Waiting &&
             !last.choices.empty()) {
-            const auto pick = std::ranges::find_if(last.choices, [&](const app::QuestionChoice& c) { return has_action(c.steps, action); });
+            const auto pick = std::ranges::find_if(
+                last.choices, [&](const app::QuestionChoice& c) { return has_action(c.steps, action); });
             if (pick == last.choices.end()) return false;
             app::pick_choice(f.v, f.entries().size() - 1, static_cast<std::size_t>(pick - last.choices.begin()),
                              f.v.assistant.chat.generation);
@@ -113,7 +114,8 @@ TEST(ClipReferences, EachRequestEndsOnTheClipItNamesOrAsks) {
         {"delete the middle clip", A::Delete, nullptr, which.c_str()},
         {"delete the clip with the dog", A::Delete, nullptr, which.c_str()},
         {"delete the seventh clip", A::Delete, nullptr, which.c_str()},
-        {"delete the clip at 30 seconds", A::Delete, nullptr, "There is no clip at 30 seconds on the main track.", false},
+        {"delete the clip at 30 seconds", A::Delete, nullptr, "There is no clip at 30 seconds on the main track.",
+         false},
         {"delete the sixth clip", A::Delete, nullptr, "There are only 3 clips."},
         // Hinglish, which the parser leaves to the "Did you mean" choices: as the action's button.
         {"last clip delete karo", A::Delete, "c3", nullptr, false},
@@ -129,24 +131,31 @@ TEST(ClipReferences, EachRequestEndsOnTheClipItNamesOrAsks) {
         {"12 second pe split karo", A::SplitAt, "c3", nullptr, false},
         {"beech wali clip hatao", A::Delete, nullptr, which.c_str(), false},
         // Hindi.
-        {"\u0906\u0916\u093F\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0939\u091F\u093E\u0913", A::Delete, "c3", nullptr, false},
-        {"\u092A\u0939\u0932\u0940 \u0915\u094D\u0932\u093F\u092A \u0939\u091F\u093E\u0913", A::Delete, "c1", nullptr, false},
-        {"\u0926\u0942\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0921\u093F\u0932\u0940\u091F \u0915\u0930\u094B",
+        {"\u0906\u0916\u093F\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0939\u091F\u093E\u0913", A::Delete, "c3",
+         nullptr, false},
+        {"\u092A\u0939\u0932\u0940 \u0915\u094D\u0932\u093F\u092A \u0939\u091F\u093E\u0913", A::Delete, "c1", nullptr,
+         false},
+        {"\u0926\u0942\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0921\u093F\u0932\u0940\u091F "
+         "\u0915\u0930\u094B",
          A::Delete, "c2", nullptr, false},
-        {"\u0924\u0940\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0939\u091F\u093E \u0926\u094B", A::Delete, "c3", nullptr, false},
-        {"12 \u0938\u0947\u0915\u0902\u0921 \u0935\u093E\u0932\u0940 \u0915\u094D\u0932\u093F\u092A \u0939\u091F\u093E\u0913",
+        {"\u0924\u0940\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0939\u091F\u093E \u0926\u094B", A::Delete,
+         "c3", nullptr, false},
+        {"12 \u0938\u0947\u0915\u0902\u0921 \u0935\u093E\u0932\u0940 \u0915\u094D\u0932\u093F\u092A "
+         "\u0939\u091F\u093E\u0913",
          A::Delete, "c3", nullptr, false},
-        {"3 \u0938\u0947\u0915\u0902\u0921 \u092A\u0930 \u0938\u094D\u092A\u094D\u0932\u093F\u091F \u0915\u0930\u094B", A::SplitAt,
-         "c1", nullptr, false},
-        {"\u092C\u0940\u091A \u0935\u093E\u0932\u0940 \u0915\u094D\u0932\u093F\u092A \u0939\u091F\u093E\u0913", A::Delete, nullptr,
-         which.c_str(), false},
+        {"3 \u0938\u0947\u0915\u0902\u0921 \u092A\u0930 \u0938\u094D\u092A\u094D\u0932\u093F\u091F \u0915\u0930\u094B",
+         A::SplitAt, "c1", nullptr, false},
+        {"\u092C\u0940\u091A \u0935\u093E\u0932\u0940 \u0915\u094D\u0932\u093F\u092A \u0939\u091F\u093E\u0913",
+         A::Delete, nullptr, which.c_str(), false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.request);
         View f;
         const core::Project before = f.v.project;
         if (row.typed) app::submit_chat_request(f.v, row.request);
-        else app::carry_out_steps(f.v, row.request, {core::step_for_suggestion(row.action, row.request)}, std::nullopt, false);
+        else
+            app::carry_out_steps(f.v, row.request, {core::step_for_suggestion(row.action, row.request)}, std::nullopt,
+                                 false);
         ASSERT_TRUE(follow_through(f, row.action)) << "no choice for the action was offered";
         const auto& clips = f.v.project.clips;
         if (row.target == nullptr) {
@@ -181,7 +190,8 @@ TEST(ClipReferences, ThePlanNamesTheClipItActsOn) {
     app::submit_chat_request(f.v, "delete the last clip");
     const app::ChatEntry& plan = f.entries().back();
     ASSERT_EQ(plan.kind, ChatEntryKind::Plan);
-    EXPECT_EQ(plan.steps, (std::vector<core::ChatStep>{{A::Select, std::nullopt, "last"}, {A::Delete, std::nullopt, ""}}));
+    EXPECT_EQ(plan.steps,
+              (std::vector<core::ChatStep>{{A::Select, std::nullopt, "last"}, {A::Delete, std::nullopt, ""}}));
     EXPECT_EQ(plan.note, std::optional<std::string>("\u201cbeach.mp4\u201d (10-16 s), the last clip"));
     app::apply_plan(f.v);
     EXPECT_EQ(f.entries().back().note, std::optional<std::string>("\u201cbeach.mp4\u201d (10-16 s), the last clip"));
@@ -192,7 +202,8 @@ TEST(ClipReferences, ThePlanNamesTheClipItActsOn) {
     app::carry_out_steps(g.v, "delete the clip at 12 seconds", {{A::Delete, std::nullopt, ""}}, std::nullopt, false);
     ASSERT_EQ(g.entries().back().kind, ChatEntryKind::Plan);
     EXPECT_EQ(g.entries().back().steps.front(), (core::ChatStep{A::Select, 3.0, "clip"}));
-    EXPECT_EQ(g.entries().back().note, std::optional<std::string>("\u201cbeach.mp4\u201d (10-16 s), the clip at 12 seconds"));
+    EXPECT_EQ(g.entries().back().note,
+              std::optional<std::string>("\u201cbeach.mp4\u201d (10-16 s), the clip at 12 seconds"));
 }
 
 TEST(ClipReferences, AChoiceThatDidNothingShowsNoTick) {

@@ -97,10 +97,19 @@ TEST(CarryOutSteps, DecidesBetweenAnswerQuestionPlanAndRun) {
         {"forced plan", {step(A::FadeIn)}, true, false, ChatEntryKind::Plan},
         {"big change", {step(A::Delete)}, false, false, ChatEntryKind::Plan},
         {"changed context", {step(A::FadeIn)}, false, true, ChatEntryKind::Plan},
-        {"four steps", {step(A::FadeIn), step(A::FadeOut), step(A::Mute), step(A::Reverse)}, false, false, ChatEntryKind::Plan},
+        {"four steps",
+         {step(A::FadeIn), step(A::FadeOut), step(A::Mute), step(A::Reverse)},
+         false,
+         false,
+         ChatEntryKind::Plan},
         {"app step", {step(A::Captions)}, false, false, ChatEntryKind::Plan},
         {"help with an edit", {step(A::Help), step(A::FadeIn)}, false, false, ChatEntryKind::Plan},
-        {"three edits at once", {step(A::FadeIn), step(A::FadeOut), step(A::Mute)}, false, false, ChatEntryKind::Results, 1},
+        {"three edits at once",
+         {step(A::FadeIn), step(A::FadeOut), step(A::Mute)},
+         false,
+         false,
+         ChatEntryKind::Results,
+         1},
     };
     for (const Row& row : rows) {
         View f;
@@ -230,7 +239,8 @@ TEST(ChatRequest, BlankSymbolsBusyAndWaitingPlans) {
     // ... and says so, right after the new request.
     ASSERT_GE(f.entries().size(), 3u);
     EXPECT_EQ(f.entries()[2].kind, ChatEntryKind::AssistantText);
-    EXPECT_EQ(f.entries()[2].text, "I cancelled the plan above without applying it, since you asked for something new.");
+    EXPECT_EQ(f.entries()[2].text,
+              "I cancelled the plan above without applying it, since you asked for something new.");
 
     f.v.assistant.chat.busy = true;
     const std::size_t n = f.entries().size();
@@ -266,7 +276,8 @@ TEST(ChatRequest, TypedWordsAnswerTheWaitingQuestion) {
         const char* typed;
         bool cancelled;
     };
-    for (const Row row : {Row{"CANCEL", true}, Row{"Never Mind", true}, Row{"cancel.", false}, Row{"no thanks", false}}) {
+    for (const Row row :
+         {Row{"CANCEL", true}, Row{"Never Mind", true}, Row{"cancel.", false}, Row{"no thanks", false}}) {
         View f;
         app::select_only(f.v, "c1");
         app::carry_out_steps(f.v, "add a title", {step(A::Text)}, std::nullopt, false);
@@ -363,7 +374,8 @@ TEST(RunEditSteps, HistoryOfARequest) {
         View f;
         app::select_only(f.v, "c1");
         for (int i = 0; i < 200; ++i)
-            app::edit_with_undo(f.v, [i](core::Project& p) { p.clips.at("c2").common().start = 4.0 + 0.001 * (i + 1); });
+            app::edit_with_undo(f.v,
+                                [i](core::Project& p) { p.clips.at("c2").common().start = 4.0 + 0.001 * (i + 1); });
         ASSERT_EQ(f.v.history.undo.size(), 200u);
         const core::Project second_oldest = f.v.history.undo_states(f.v.project)[1];
         (void)app::run_chat_steps(f.v, std::vector{step(A::FadeIn), step(A::FadeOut), step(A::Mute)});
@@ -378,9 +390,6 @@ TEST(RunEditSteps, HistoryOfARequest) {
 // The assistant's app steps on headless views: each feature's reply as the chat shows it, the ones
 // that change the project at once carried as one undoable results entry, the captions language and
 // the beat count a step passes on, and the Ask panel giving way in a narrow window.
-
-
-
 
 namespace app_steps_test {
 namespace {
@@ -430,29 +439,58 @@ TEST(AppSteps, RepliesAsTheChatShowsThem) {
     const std::string later(app::step_not_here_reply);
     const std::vector<Row> rows = {
         {"silences without words", step(A::Silences), {}, 1.0, "I didn't find any silent pauses to cut."},
-        {"loudness of silent clips", step(A::Loudness), {"c1"}, 1.0,
+        {"loudness of silent clips",
+         step(A::Loudness),
+         {"c1"},
+         1.0,
          "There's no sound on the timeline to even out (the clips may be muted)."},
         {"colour with nothing to pick", step(A::AutoColour), {}, 30.0, std::string(app::pick_clip_reply)},
         {"colour of a title", step(A::AutoColour), {"title"}, 1.0, std::string(app::needs_picture_reply)},
         {"green screen with nothing to pick", step(A::GreenScreen), {}, 30.0, std::string(app::pick_clip_reply)},
         {"face blur of a title", step(A::FaceBlur), {"title"}, 1.0, std::string(app::needs_video_reply)},
-        {"beats not marked", step(A::BeatCut), {}, 1.0,
+        {"beats not marked",
+         step(A::BeatCut),
+         {},
+         1.0,
          "The beats aren't marked yet. Pick the song on the timeline, press Find the beats in the Beats tool, then ask "
          "again."},
-        {"reframe of a title", step(A::Reframe), {"title"}, 1.0, "Pick a video clip first, so I know whose face to follow."},
-        {"voice clean of a silent clip", step(A::VoiceClean), {"c1"}, 1.0,
+        {"reframe of a title",
+         step(A::Reframe),
+         {"title"},
+         1.0,
+         "Pick a video clip first, so I know whose face to follow."},
+        {"voice clean of a silent clip",
+         step(A::VoiceClean),
+         {"c1"},
+         1.0,
          "That clip already has the voice clean-up on, or has no sound to clean."},
-        {"narrate without words", step(A::Narrate, std::nullopt, "  "), {}, 1.0,
+        {"narrate without words",
+         step(A::Narrate, std::nullopt, "  "),
+         {},
+         1.0,
          "Type your words in the Voice panel on the left, pick a voice and press Speak."},
         {"music", step(A::Music), {}, 1.0, "Pick a track in the Audio panel on the left to add background music."},
         {"export", step(A::Export), {}, 1.0, "Choose the quality and press Export."},
-        {"make my short", step(A::MakeShort), {}, 1.0,
+        {"make my short",
+         step(A::MakeShort),
+         {},
+         1.0,
          "Pick your video in the window that opens: it is made vertical, tidied and captioned as a Short."},
-        {"best moments", step(A::BestMoments), {}, 1.0,
+        {"best moments",
+         step(A::BestMoments),
+         {},
+         1.0,
          "Looking for the best moments: they appear in the window that opens (a long video can take a few minutes)."},
-        {"podcast", step(A::Podcast), {}, 1.0, "The podcast window is open: choose your camera videos and the sound there."},
+        {"podcast",
+         step(A::Podcast),
+         {},
+         1.0,
+         "The podcast window is open: choose your camera videos and the sound there."},
         {"templates", step(A::Templates), {}, 1.0, "The templates are open: pick one and press Use."},
-        {"a template that does not exist", step(A::Templates, std::nullopt, " no such template "), {}, 1.0,
+        {"a template that does not exist",
+         step(A::Templates, std::nullopt, " no such template "),
+         {},
+         1.0,
          "The templates are open: pick one and press Use."},
     };
     for (const Row& row : rows) {
@@ -501,7 +539,8 @@ TEST(AppSteps, ANamedTemplateRebuildsTheVideoFromTheMainTrack) {
     View f;
     const auto reply = app::run_app_step(f.v, step(A::Templates, std::nullopt, " " + key + " "));
     ASSERT_TRUE(reply);
-    EXPECT_EQ(reply->text, fmt::format("Rebuilt the video from the {} template (Undo puts it back)", app::all_templates().front().name));
+    EXPECT_EQ(reply->text, fmt::format("Rebuilt the video from the {} template (Undo puts it back)",
+                                       app::all_templates().front().name));
     EXPECT_TRUE(reply->undoable);
     EXPECT_FALSE(f.v.templates.gallery_open);
     // By the name a person reads, in any case and inside a longer request.
@@ -524,11 +563,9 @@ TEST(AppSteps, ATemplateIsFoundByKeyThenByTheFirstNameInTheRequest) {
     };
     const std::vector<core::Template> list{make("a", "Travel"), make("b", "Travel Diary"), make("diary", "Notes")};
     const std::vector<std::pair<std::string, std::optional<std::string>>> cases{
-        {"diary", "diary"},                 // a key before any name
-        {"travel diary", "a"},              // the first name inside the request wins, not the longest
-        {"my notes please", "diary"},
-        {"travel", "a"},
-        {"cooking", std::nullopt},
+        {"diary", "diary"},     // a key before any name
+        {"travel diary", "a"},  // the first name inside the request wins, not the longest
+        {"my notes please", "diary"}, {"travel", "a"}, {"cooking", std::nullopt},
     };
     for (const auto& [query, want] : cases) {
         const auto got = app::find_template_by_name(list, query);
@@ -627,9 +664,9 @@ TEST(AppSteps, CutsOnTheBeatAreOneUndoableResult) {
 // 3 s of sound: a tone to 1.0 s, silence to 1.6 s, a tone to 3.0 s.
 std::filesystem::path tone_gap_tone() {
     return testsupport::make_media(
-        "tone-gap-tone.wav", {"-f", "lavfi", "-i",
-                              "aevalsrc=if(between(t\\,1.0\\,1.6)\\,0\\,0.5*sin(2*PI*440*t)):s=48000:d=3", "-c:a",
-                              "pcm_s16le"});
+        "tone-gap-tone.wav",
+        {"-f", "lavfi", "-i", "aevalsrc=if(between(t\\,1.0\\,1.6)\\,0\\,0.5*sin(2*PI*440*t)):s=48000:d=3", "-c:a",
+         "pcm_s16le"});
 }
 
 TEST(AppSteps, OneSilentPauseIsCutAsOneStep) {

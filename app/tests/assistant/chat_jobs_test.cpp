@@ -52,7 +52,9 @@ struct Case {
 TEST(ChatJobs, EachJobTheChatStartedEndsWithOneSentence) {
     const auto loudness_on = [](app::Vexel& v) { v.voice.loudness_running = true; };
     const auto loudness_off = [](app::Vexel& v) { v.voice.loudness_running = false; };
-    const auto reframe_on = [](app::Vexel& v) { v.clip_tools.reframe_job = app::ReframeJob{flag(), 0.2, {}, std::nullopt}; };
+    const auto reframe_on = [](app::Vexel& v) {
+        v.clip_tools.reframe_job = app::ReframeJob{flag(), 0.2, {}, std::nullopt};
+    };
     const auto reframe_off = [](app::Vexel& v) { v.clip_tools.reframe_job.reset(); };
     const auto clean_on = [](app::Vexel& v) { v.voice_waits.pending = 1; };
     const auto clean_off = [](app::Vexel& v) { v.voice_waits.pending = 0; };
@@ -102,11 +104,10 @@ TEST(ChatJobs, EachJobTheChatStartedEndsWithOneSentence) {
         {"green screen found", A::GreenScreen, nothing,
          [](app::Vexel& v) { app::edit_with_undo_chroma_key(v, "c1", core::ChromaKey{}); }, std::nullopt,
          "The green is taken out of the clip."},
-        {"green screen, none found", A::GreenScreen, nothing, nothing, "No green was found at the edges of the picture.",
-         "No green was found at the edges of the picture."},
-        {"green screen, clip gone", A::GreenScreen, nothing,
-         [](app::Vexel& v) { v.project.clips.erase("c1"); }, std::nullopt,
-         "The clip was removed before the green could be taken out."},
+        {"green screen, none found", A::GreenScreen, nothing, nothing,
+         "No green was found at the edges of the picture.", "No green was found at the edges of the picture."},
+        {"green screen, clip gone", A::GreenScreen, nothing, [](app::Vexel& v) { v.project.clips.erase("c1"); },
+         std::nullopt, "The clip was removed before the green could be taken out."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -43,11 +43,16 @@ struct View {
 
 // How the chat names each clip of the project.
 const std::pair<const char*, const char*> clip_words[] = {
-    {"p1", "\u201ctalk.mp4\u201d (0-8 s)"},    {"p2", "\u201ctalk.mp4\u201d (8-17 s)"},
-    {"p3", "\u201ctalk.mp4\u201d (17-27 s)"},  {"p4", "\u201ctalk.mp4\u201d (27-36.7 s)"},
-    {"m1", "\u201cmusic.mp3\u201d"},           {"t1", "the title \u201cPasta night\u201d"},
-    {"k1", "the captions"},                    {"k2", "the captions"},
-    {"k3", "the captions"},                    {"k4", "the captions"},
+    {"p1", "\u201ctalk.mp4\u201d (0-8 s)"},
+    {"p2", "\u201ctalk.mp4\u201d (8-17 s)"},
+    {"p3", "\u201ctalk.mp4\u201d (17-27 s)"},
+    {"p4", "\u201ctalk.mp4\u201d (27-36.7 s)"},
+    {"m1", "\u201cmusic.mp3\u201d"},
+    {"t1", "the title \u201cPasta night\u201d"},
+    {"k1", "the captions"},
+    {"k2", "the captions"},
+    {"k3", "the captions"},
+    {"k4", "the captions"},
 };
 
 // The clips of `before` that are gone or changed in `after`, leaving out those that only moved
@@ -69,7 +74,9 @@ std::vector<std::string> changed_clips(const core::Project& before, const core::
 
 enum class Field { Split, Gone, Muted, FadeIn, FadeOut, Look, Speed2, Reversed, Volume50, Volume30, Bigger, Smaller };
 
-const core::MediaClip& media_in(const core::Project& p, const std::string& id) { return *p.clips.at(id).get_if<core::MediaClip>(); }
+const core::MediaClip& media_in(const core::Project& p, const std::string& id) {
+    return *p.clips.at(id).get_if<core::MediaClip>();
+}
 
 // Whether the field of `id` changed as asked.
 bool field_holds(Field f, const core::Project& before, const core::Project& after, const std::string& id) {
@@ -81,7 +88,8 @@ bool field_holds(Field f, const core::Project& before, const core::Project& afte
     case Field::Muted: return media_in(after, id).audio_muted;
     case Field::FadeIn: return media_in(after, id).fade_in > 0.0;
     case Field::FadeOut: return media_in(after, id).fade_out > 0.0;
-    case Field::Look: return media::read_clip_look(after.clips.at(id)).adjust.film_look == core::FilmLookPreset::ClassicBw;
+    case Field::Look:
+        return media::read_clip_look(after.clips.at(id)).adjust.film_look == core::FilmLookPreset::ClassicBw;
     case Field::Speed2: return media_in(after, id).speed == 2.0;
     case Field::Reversed: return media_in(after, id).reversed.value_or(false);
     case Field::Volume50: return std::abs(media_in(after, id).volume - 0.5) < 1e-9;
@@ -118,7 +126,9 @@ std::vector<std::string> as_named(const std::vector<std::string>& ids) {
     std::vector<std::string> out;
     for (const auto& [id, words] : clip_words) {
         const bool named = std::ranges::any_of(ids, [&](const std::string& other) {
-            return std::ranges::any_of(clip_words, [&](const auto& row) { return row.first == other && std::string_view(row.second) == words; });
+            return std::ranges::any_of(clip_words, [&](const auto& row) {
+                return row.first == other && std::string_view(row.second) == words;
+            });
         });
         if (named) out.emplace_back(id);
     }
@@ -128,9 +138,9 @@ std::vector<std::string> as_named(const std::vector<std::string>& ids) {
 struct Row {
     const char* request;
     std::vector<std::string> changed;  // the fixture's clips that change or go; empty: nothing may change
-    Field field = Field::Gone;          // what holds of each changed piece, music or title
-    const char* refusal = nullptr;      // what the chat answers when nothing may change
-    const char* first = nullptr;        // a request carried out before this one
+    Field field = Field::Gone;         // what holds of each changed piece, music or title
+    const char* refusal = nullptr;     // what the chat answers when nothing may change
+    const char* first = nullptr;       // a request carried out before this one
 };
 
 const char* const pick_media =
@@ -167,7 +177,10 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
         // English refusals, each in its own words.
         {"mute the title", {}, Field::Gone, pick_media},
         {"make the title black and white", {}, Field::Gone, pick_media},
-        {"mute the voiceover", {}, Field::Gone, "There is no voice-over in this video. Record one from the top bar first."},
+        {"mute the voiceover",
+         {},
+         Field::Gone,
+         "There is no voice-over in this video. Record one from the top bar first."},
         {"make it black and white", {}, Field::Gone, "That clip already has that look.", "make it black and white"},
         {"fade in the first clip", {}, Field::Gone, "That clip already has that fade.", "fade in the first clip"},
         {"delete the sixth clip", {}, Field::Gone, "There are only 4 clips."},
@@ -197,20 +210,50 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
         {"shuru me fade in karo", {"p1"}, Field::FadeIn},
         {"title ko mute karo", {}, Field::Gone, pick_media},
         // Hindi in Devanagari.
-        {"3 \u0938\u0947\u0915\u0902\u0921 \u092A\u0930 \u0938\u094D\u092A\u094D\u0932\u093F\u091F \u0915\u0930\u094B", {"p1"}, Field::Split},
-        {"10 \u0938\u0947\u0915\u0902\u0921 \u092A\u0947 \u0938\u094D\u092A\u094D\u0932\u093F\u091F \u0915\u0930\u094B", {"p2"}, Field::Split},
-        {"\u0926\u094B \u0938\u0947\u0915\u0902\u0921 \u092A\u0930 \u0938\u094D\u092A\u094D\u0932\u093F\u091F \u0915\u0930\u094B", {"p1", "t1"}, Field::Split},
-        {"\u0922\u093E\u0908 \u0938\u0947\u0915\u0902\u0921 \u092A\u0930 \u0938\u094D\u092A\u094D\u0932\u093F\u091F \u0915\u0930\u094B", {"p1", "t1"}, Field::Split},
-        {"\u0926\u0942\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0915\u094B \u092E\u094D\u092F\u0942\u091F \u0915\u0930\u094B", {"p2"}, Field::Muted},
-        {"\u0924\u0940\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0921\u093F\u0932\u0940\u091F \u0915\u0930\u094B", {"p3"}, Field::Gone},
-        {"\u0906\u0916\u093F\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0915\u094B \u0909\u0932\u094D\u091F\u093E \u0915\u0930\u094B", {"p4"}, Field::Reversed},
-        {"\u091F\u093E\u0907\u091F\u0932 \u0915\u094B \u092C\u0921\u093C\u093E \u0915\u0930\u094B", {"t1"}, Field::Bigger},
+        {"3 \u0938\u0947\u0915\u0902\u0921 \u092A\u0930 \u0938\u094D\u092A\u094D\u0932\u093F\u091F \u0915\u0930\u094B",
+         {"p1"},
+         Field::Split},
+        {"10 \u0938\u0947\u0915\u0902\u0921 \u092A\u0947 \u0938\u094D\u092A\u094D\u0932\u093F\u091F \u0915\u0930\u094B",
+         {"p2"},
+         Field::Split},
+        {"\u0926\u094B \u0938\u0947\u0915\u0902\u0921 \u092A\u0930 \u0938\u094D\u092A\u094D\u0932\u093F\u091F "
+         "\u0915\u0930\u094B",
+         {"p1", "t1"},
+         Field::Split},
+        {"\u0922\u093E\u0908 \u0938\u0947\u0915\u0902\u0921 \u092A\u0930 \u0938\u094D\u092A\u094D\u0932\u093F\u091F "
+         "\u0915\u0930\u094B",
+         {"p1", "t1"},
+         Field::Split},
+        {"\u0926\u0942\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0915\u094B \u092E\u094D\u092F\u0942\u091F "
+         "\u0915\u0930\u094B",
+         {"p2"},
+         Field::Muted},
+        {"\u0924\u0940\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0921\u093F\u0932\u0940\u091F "
+         "\u0915\u0930\u094B",
+         {"p3"},
+         Field::Gone},
+        {"\u0906\u0916\u093F\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0915\u094B \u0909\u0932\u094D\u091F\u093E "
+         "\u0915\u0930\u094B",
+         {"p4"},
+         Field::Reversed},
+        {"\u091F\u093E\u0907\u091F\u0932 \u0915\u094B \u092C\u0921\u093C\u093E \u0915\u0930\u094B",
+         {"t1"},
+         Field::Bigger},
         {"\u092E\u094D\u092F\u0942\u091C\u093F\u0915 \u092C\u0902\u0926 \u0915\u0930\u094B", {"m1"}, Field::Muted},
-        {"\u0905\u0902\u0924 \u092E\u0947\u0902 \u092B\u0947\u0921 \u0906\u0909\u091F \u0915\u0930\u094B", {"p4"}, Field::FadeOut},
-        {"\u0936\u0941\u0930\u0942 \u092E\u0947\u0902 \u092B\u0947\u0921 \u0907\u0928 \u0915\u0930\u094B", {"p1"}, Field::FadeIn},
-        {"\u092A\u0939\u0932\u0940 \u0915\u094D\u0932\u093F\u092A \u0915\u094B \u092C\u094D\u0932\u0948\u0915 \u090F\u0902\u0921 \u0935\u094D\u0939\u093E\u0907\u091F \u0915\u0930\u094B",
-         {"p1"}, Field::Look},
-        {"\u0926\u0942\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0915\u094B 2x \u0924\u0947\u091C\u093C \u0915\u0930\u094B", {"p2"}, Field::Speed2},
+        {"\u0905\u0902\u0924 \u092E\u0947\u0902 \u092B\u0947\u0921 \u0906\u0909\u091F \u0915\u0930\u094B",
+         {"p4"},
+         Field::FadeOut},
+        {"\u0936\u0941\u0930\u0942 \u092E\u0947\u0902 \u092B\u0947\u0921 \u0907\u0928 \u0915\u0930\u094B",
+         {"p1"},
+         Field::FadeIn},
+        {"\u092A\u0939\u0932\u0940 \u0915\u094D\u0932\u093F\u092A \u0915\u094B \u092C\u094D\u0932\u0948\u0915 "
+         "\u090F\u0902\u0921 \u0935\u094D\u0939\u093E\u0907\u091F \u0915\u0930\u094B",
+         {"p1"},
+         Field::Look},
+        {"\u0926\u0942\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0915\u094B 2x \u0924\u0947\u091C\u093C "
+         "\u0915\u0930\u094B",
+         {"p2"},
+         Field::Speed2},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.request);

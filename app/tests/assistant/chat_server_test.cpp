@@ -27,7 +27,7 @@ struct FakeServer {
     std::mutex mutex;
     std::vector<httplib::Request> seen;
     std::function<void(const httplib::Request&, httplib::Response&)> reply = [](const httplib::Request&,
-                                                                               httplib::Response& res) {
+                                                                                httplib::Response& res) {
         res.set_content(R"({"steps":[{"a":"speed","v":2,"s":""}]})", "application/json");
     };
     FakeServer() {
@@ -54,23 +54,14 @@ TEST(ChatServer, AddressRule) {
         const char* address;
         bool allowed;
     };
-    for (const Row r : {Row{"https://", false},
-                        Row{"https://a", true},
-                        Row{"  https://models.example.com/v1/steps  ", true},
-                        Row{"HTTPS://models.example.com", false},
-                        Row{"http://localhost", true},
-                        Row{"http://localhost:8080/steps?x=1", true},
-                        Row{"http://127.0.0.1", true},
-                        Row{"http://127.0.0.1/steps", true},
-                        Row{"http://localhostx", false},
-                        Row{"http://localhost.example.com", false},
-                        Row{"http://127.0.0.1.example.com/", false},
-                        Row{"http://example.com", false},
-                        Row{"http://user:pw@localhost/", false},
-                        Row{"https://user:pw@models.example.com/", false},
-                        Row{"http://localhost@example.com/", false},
-                        Row{"ftp://localhost/", false},
-                        Row{"", false}})
+    for (const Row r : {Row{"https://", false}, Row{"https://a", true},
+                        Row{"  https://models.example.com/v1/steps  ", true}, Row{"HTTPS://models.example.com", false},
+                        Row{"http://localhost", true}, Row{"http://localhost:8080/steps?x=1", true},
+                        Row{"http://127.0.0.1", true}, Row{"http://127.0.0.1/steps", true},
+                        Row{"http://localhostx", false}, Row{"http://localhost.example.com", false},
+                        Row{"http://127.0.0.1.example.com/", false}, Row{"http://example.com", false},
+                        Row{"http://user:pw@localhost/", false}, Row{"https://user:pw@models.example.com/", false},
+                        Row{"http://localhost@example.com/", false}, Row{"ftp://localhost/", false}, Row{"", false}})
         EXPECT_EQ(app::chat_server_address_allowed(r.address), r.allowed) << r.address;
 }
 
@@ -85,11 +76,10 @@ TEST(ChatServer, SettingsFileReadsOnlyWholeRecords) {
         const char* text;
         app::ServerSettings expected;
     };
-    for (const Row& r : {Row{R"({"url":"https://a"})", {}},
-                         Row{R"({"enabled":true,"url":"https://a"})", {true, "https://a", false}},
-                         Row{R"({"enabled":false,"url":"https://a","other":1} )", {false, "https://a", false}},
-                         Row{R"({"enabled":true,"url":"https://a"} trailing)", {}},
-                         Row{"[]", {}}}) {
+    for (const Row& r :
+         {Row{R"({"url":"https://a"})", {}}, Row{R"({"enabled":true,"url":"https://a"})", {true, "https://a", false}},
+          Row{R"({"enabled":false,"url":"https://a","other":1} )", {false, "https://a", false}},
+          Row{R"({"enabled":true,"url":"https://a"} trailing)", {}}, Row{"[]", {}}}) {
         std::ofstream(dir.path / "chat-server.json") << r.text;
         EXPECT_EQ(app::read_chat_server_settings(dir.path), r.expected) << r.text;
     }
@@ -147,13 +137,15 @@ TEST(ChatServer, PostCarriesTheRequestAndTheKeyAndEveryStatusHasItsSentence) {
     s.reply = [](const httplib::Request&, httplib::Response& res) {
         res.set_content(std::string(app::chat_server_reply_cap + 1, 'x'), "text/plain");
     };
-    EXPECT_EQ(app::send_to_chat_server(s.address(), std::nullopt, body, 10s).error(), app::chat_server_texts::stopped_answering);
+    EXPECT_EQ(app::send_to_chat_server(s.address(), std::nullopt, body, 10s).error(),
+              app::chat_server_texts::stopped_answering);
     // No reply head within the limit: the server was not reached.
     s.reply = [](const httplib::Request&, httplib::Response& res) {
         std::this_thread::sleep_for(1500ms);
         res.set_content("{}", "text/plain");
     };
-    EXPECT_EQ(app::send_to_chat_server(s.address(), std::nullopt, body, 300ms).error(), app::chat_server_texts::unreachable);
+    EXPECT_EQ(app::send_to_chat_server(s.address(), std::nullopt, body, 300ms).error(),
+              app::chat_server_texts::unreachable);
     // Refused addresses never reach the network; a key with a line break is never sent.
     EXPECT_EQ(app::send_to_chat_server("http://example.com/", std::nullopt, body, 1s).error(),
               app::chat_server_texts::not_https);

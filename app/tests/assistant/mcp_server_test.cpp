@@ -97,7 +97,8 @@ TEST(McpMode, AnswersTheProtocolAndSaysNotReadyWithoutAnEditor) {
         {R"({"id":2,"method":"initialize","params":{"protocolVersion":5}})",
          R"({"jsonrpc":"2.0","id":2,"result":{"protocolVersion":"2024-11-05","capabilities":{"tools":{}},"serverInfo":{"name":"korvane","version":"1.3.1"}}})"},
         {"not json", R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"Parse error."}})"},
-        {"[]", R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Batches are not supported: send one message per line."}})"},
+        {"[]",
+         R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Batches are not supported: send one message per line."}})"},
         {R"([{"id":1,"method":"ping"}])",
          R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Batches are not supported: send one message per line."}})"},
         {R"({"id":7})", R"({"jsonrpc":"2.0","id":7,"error":{"code":-32601,"message":"Method not found."}})"},
@@ -108,9 +109,11 @@ TEST(McpMode, AnswersTheProtocolAndSaysNotReadyWithoutAnEditor) {
         {"null", R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Invalid Request"}})"},
         {R"({"id":8,"method":"tools/call","params":{"name":"korvane_fly"}})",
          R"({"jsonrpc":"2.0","id":8,"error":{"code":-32602,"message":"Unknown tool \"korvane_fly\". The tools are korvane_state, korvane_commands, korvane_do and korvane_undo."}})"},
-        {R"({"id":9,"method":"tools/call"})", R"({"jsonrpc":"2.0","id":9,"error":{"code":-32602,"message":"Unknown tool."}})"},
+        {R"({"id":9,"method":"tools/call"})",
+         R"({"jsonrpc":"2.0","id":9,"error":{"code":-32602,"message":"Unknown tool."}})"},
         {R"({"id":10,"method":"tools/call","params":{"name":"korvane_state"}})", mcp_not_ready_result("10")},
-        {R"({"id":11,"method":"tools/call","params":{"name":"korvane_do","arguments":{"steps":[]}}})", mcp_not_ready_result("11")},
+        {R"({"id":11,"method":"tools/call","params":{"name":"korvane_do","arguments":{"steps":[]}}})",
+         mcp_not_ready_result("11")},
     };
     for (const Case& c : cases) EXPECT_EQ(mcp.ask(c.in), c.out) << c.in;
     // Lines that get no reply: blanks and notifications. The ping after them shows nothing was
@@ -118,9 +121,11 @@ TEST(McpMode, AnswersTheProtocolAndSaysNotReadyWithoutAnEditor) {
     mcp.send(" \t\r\n\n{\"method\":\"ping\"}\n{\"jsonrpc\":\"2.0\",\"method\":\"notifications/initialized\"}\n{}\n");
     EXPECT_EQ(mcp.ask(R"({"id":12,"method":"ping"})"), R"({"jsonrpc":"2.0","id":12,"result":{}})");
     const std::string list = mcp.ask(R"({"id":13,"method":"tools/list"})");
-    EXPECT_TRUE(list.starts_with(R"({"jsonrpc":"2.0","id":13,"result":{"tools":[{"name":"korvane_state","description":"Read the open Korvane project)"))
+    EXPECT_TRUE(list.starts_with(
+        R"({"jsonrpc":"2.0","id":13,"result":{"tools":[{"name":"korvane_state","description":"Read the open Korvane project)"))
         << list;
-    EXPECT_NE(list.find(R"("inputSchema":{"type":"object","properties":{"expect_revision":{"type":"integer",)"), std::string::npos);
+    EXPECT_NE(list.find(R"("inputSchema":{"type":"object","properties":{"expect_revision":{"type":"integer",)"),
+              std::string::npos);
     // Bytes that are not UTF-8, alone or inside a JSON text, are a parse error; the server goes on.
     const std::string parse_error = R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"Parse error."}})";
     mcp.send("\xff\xfe\x80\n{\"id\":14,\"method\":\"ping\",\"x\":\"\xff\"}\n{\"id\":15,\"method\":\"ping\"}\n");
@@ -168,17 +173,23 @@ TEST(McpMode, ALineOverFourMegabytesIsAnsweredWithAnErrorAndSkipped) {
         EXPECT_EQ(mcp.line(), too_long);
         // The rest of that line is thrown away as it comes, and the next line is a message again.
         for (int i = 0; i < 8; ++i) mcp.send(std::string(4u << 20, '\0'));
-        EXPECT_EQ(mcp.ask("\n" R"({"id":2,"method":"ping"})"), R"({"jsonrpc":"2.0","id":2,"result":{}})");
+        EXPECT_EQ(mcp.ask("\n"
+                          R"({"id":2,"method":"ping"})"),
+                  R"({"jsonrpc":"2.0","id":2,"result":{}})");
         // A message over the cap is answered with its id, read as the line passes, wherever it
         // stands among the members (the SDK writes it last).
         const std::string big(5u << 20, 'x');
-        EXPECT_EQ(mcp.ask(R"({"jsonrpc":"2.0","id":41,"method":"tools/call","params":{"name":"korvane_do","arguments":{"steps":[{"a":"text","s":")" + big + R"("}]}}})"),
-                  too_long_with("41"));
+        EXPECT_EQ(
+            mcp.ask(
+                R"({"jsonrpc":"2.0","id":41,"method":"tools/call","params":{"name":"korvane_do","arguments":{"steps":[{"a":"text","s":")" +
+                big + R"("}]}}})"),
+            too_long_with("41"));
         EXPECT_EQ(mcp.ask(R"({"method":"tools/call","params":{"id":"inner","arguments":{"s":"\"id\":1,)" + big +
                           R"("}},"jsonrpc":"2.0","id":"sdk-7"})"),
                   too_long_with(R"("sdk-7")"));
         // Exactly at the cap a line is still read.
-        EXPECT_EQ(mcp.ask(std::string(4u << 20, ' ') + "\n" R"({"id":3,"method":"ping"})"),
+        EXPECT_EQ(mcp.ask(std::string(4u << 20, ' ') + "\n"
+                                                       R"({"id":3,"method":"ping"})"),
                   R"({"jsonrpc":"2.0","id":3,"result":{}})");
         // A reader that kept the skipped line would hold its 37 MB; a line at the cap is read in
         // a few copies of its 4 MB.
@@ -190,7 +201,8 @@ TEST(McpMode, ALineOverFourMegabytesIsAnsweredWithAnErrorAndSkipped) {
     platform::ChildOptions options;
     options.pipe_stdout = true;
     options.set_env = {{"VEXEL_DATA_DIR", (dir.path / "Projects").string()}};
-    auto zero = *platform::ChildProcess::spawn("/bin/sh", {"sh", "-c", "exec \"$0\" --mcp </dev/zero", KORVANE_EXE}, options);
+    auto zero =
+        *platform::ChildProcess::spawn("/bin/sh", {"sh", "-c", "exec \"$0\" --mcp </dev/zero", KORVANE_EXE}, options);
     std::string got;
     const auto deadline = std::chrono::steady_clock::now() + 60s;
     while (got.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
@@ -237,23 +249,27 @@ TEST(McpMode, ToolsReachAHeadlessEditorThroughItsConnectionFile) {
     const auto state = text_of(mcp.ask(R"({"id":1,"method":"tools/call","params":{"name":"korvane_state"}})", pump));
     EXPECT_EQ(state.first, core::json_to_string(agent_state_json(view.read(t.app())), core::JsonStyle::compact));
     EXPECT_FALSE(state.second);
-    const auto commands = text_of(mcp.ask(R"({"id":2,"method":"tools/call","params":{"name":"korvane_commands"}})", pump));
+    const auto commands =
+        text_of(mcp.ask(R"({"id":2,"method":"tools/call","params":{"name":"korvane_commands"}})", pump));
     EXPECT_TRUE(commands.first.starts_with(R"({"commands":"# Korvane chat commands)"));
     // korvane_do without arguments sends {}.
     const auto refused = text_of(mcp.ask(R"({"id":3,"method":"tools/call","params":{"name":"korvane_do"}})", pump));
     // The control API's sentence names the tool that reads the revision, not its HTTP call.
-    EXPECT_EQ(refused.first, R"({"status":"error","message":"Send \"expect_revision\": the revision from korvane_state."})");
+    EXPECT_EQ(refused.first,
+              R"({"status":"error","message":"Send \"expect_revision\": the revision from korvane_state."})");
     EXPECT_TRUE(refused.second);
     const auto undo = text_of(mcp.ask(R"({"id":4,"method":"tools/call","params":{"name":"korvane_undo"}})", pump));
     EXPECT_TRUE(undo.first.starts_with(R"({"status":"rejected","message":"Only your own last edit)"));
     EXPECT_TRUE(undo.second);
     // A notification's call still reaches the editor.
-    mcp.send(R"({"method":"tools/call","params":{"name":"korvane_state"}})" "\n");
+    mcp.send(R"({"method":"tools/call","params":{"name":"korvane_state"}})"
+             "\n");
     EXPECT_EQ(mcp.ask(R"({"id":5,"method":"tools/call","params":{"name":"korvane_state"}})", pump).empty(), false);
     EXPECT_EQ(view.read(t.app()).assistant.agent.calls, 6u);
 
     view.update(t.app(), [](Vexel& v, gui::Context<Vexel>&) { set_assistants_enabled(v, false); });
-    EXPECT_EQ(mcp.ask(R"({"id":6,"method":"tools/call","params":{"name":"korvane_state"}})", pump), mcp_not_ready_result("6"));
+    EXPECT_EQ(mcp.ask(R"({"id":6,"method":"tools/call","params":{"name":"korvane_state"}})", pump),
+              mcp_not_ready_result("6"));
     mcp.child.close_handles();
     EXPECT_EQ(mcp.child.wait().exit_status, 0);
 }
@@ -311,12 +327,14 @@ TEST(McpMode, TheProtocolsOwnSdkListsAndCallsEveryTool) {
          "The argument expect_revision must be a whole number: the revision from korvane_state."},
         {R"({"steps":{"a":"effect","s":"glitch"}})", "The argument steps must be a list of steps, each {a, v, s}."},
         {R"({"steps":[{"a":"mute"},{"a":"zoomify"}]})",
-         "The step at index 1 names the action \"zoomify\", which there is none of. korvane_commands lists the actions."},
+         "The step at index 1 names the action \"zoomify\", which there is none of. korvane_commands lists the "
+         "actions."},
         {R"({"steps":[{"a":"effect","s":"sparkly"}]})",
          "The step at index 0 (effect) names \"sparkly\", which is not one of its names. korvane_state lists them."},
         {R"({"steps":[{"a":"speed","v":"2"}]})", "The step at index 0 (speed) has a v that is not a number or null."},
         {R"({"steps":[{"a":"fade_in","s":5}]})", "The step at index 0 (fade_in) has an s that is not a text."},
-        {R"({"steps":[{"a":"undo"}]})", "Undo and Redo can only be done by the person (or by korvane_undo for your own last edit)."},
+        {R"({"steps":[{"a":"undo"}]})",
+         "Undo and Redo can only be done by the person (or by korvane_undo for your own last edit)."},
         {R"({"__text_of":100000})", "That request is too big."},
         {R"({"__text_of":1000000})", "That request is too big."},
         {R"({"__text_of":3000000})", "That request is too big."},
@@ -333,11 +351,12 @@ TEST(McpMode, TheProtocolsOwnSdkListsAndCallsEveryTool) {
     std::string bad_list = "[";
     for (const Bad& call : bad) bad_list += std::string(bad_list.size() > 1 ? "," : "") + std::string(call.arguments);
     bad_list += "]";
-    auto node = platform::ChildProcess::spawn(
-        "/usr/bin/env", {"env", "node", KORVANE_SOURCE_DIR "/tests/tools/mcp_sdk_client.mjs", KORVANE_EXE,
-                         (dir.path / "Projects").string(),
-                         R"({"target":["b"],"steps":[{"a":"effect","v":null,"s":"glitch"}]})", bad_list},
-        options);
+    auto node =
+        platform::ChildProcess::spawn("/usr/bin/env",
+                                      {"env", "node", KORVANE_SOURCE_DIR "/tests/tools/mcp_sdk_client.mjs", KORVANE_EXE,
+                                       (dir.path / "Projects").string(),
+                                       R"({"target":["b"],"steps":[{"a":"effect","v":null,"s":"glitch"}]})", bad_list},
+                                      options);
     ASSERT_TRUE(node) << node.error();
     std::string output;
     const auto deadline = std::chrono::steady_clock::now() + 60s;
@@ -399,7 +418,8 @@ TEST(McpMode, TheProtocolsOwnSdkListsAndCallsEveryTool) {
     EXPECT_EQ(out.find("unmatched")->as_double(), 3.0) << output;
     EXPECT_FALSE(out.find("after_bad_bytes")->as_object().find("isError")->as_bool()) << output;
     const core::JsonObject& five_mb = out.find("five_mb")->as_object();
-    EXPECT_EQ(*five_mb.find("error")->if_string(), "MCP error -32600: That message is longer than 4 MB, so it was not read.")
+    EXPECT_EQ(*five_mb.find("error")->if_string(),
+              "MCP error -32600: That message is longer than 4 MB, so it was not read.")
         << output;
     EXPECT_LT(five_mb.find("ms")->as_double(), 2000.0) << output;
     EXPECT_EQ(*out.find("unknown_tool")->if_string(),
@@ -413,24 +433,35 @@ TEST(McpBridge, StatusWordAndBody) {
         std::string_view raw;
         std::uint16_t status;
     };
-    const Case cases[] = {{"HTTP/1.1 200 OK\r\n", 200}, {"HTTP/1.1 +409 Conflict", 409}, {"HTTP/1.1 65536 x", 0},
-                          {"HTTP/1.1 2O0 x", 0},        {"garbage", 0},                 {"  HTTP/1.1\t204\r\n", 204}};
+    const Case cases[] = {{"HTTP/1.1 200 OK\r\n", 200},
+                          {"HTTP/1.1 +409 Conflict", 409},
+                          {"HTTP/1.1 65536 x", 0},
+                          {"HTTP/1.1 2O0 x", 0},
+                          {"garbage", 0},
+                          {"  HTTP/1.1\t204\r\n", 204}};
     for (const Case& c : cases) EXPECT_EQ(raw_reply_status(c.raw), c.status) << c.raw;
 
     std::string sent_body;
-    const LocalApiBridge bridge = [&](std::string_view, std::string_view, std::optional<std::string> body) -> LocalApiResult {
+    const LocalApiBridge bridge = [&](std::string_view, std::string_view,
+                                      std::optional<std::string> body) -> LocalApiResult {
         sent_body = body.value_or("<none>");
         return LocalApiReply{409, R"({"status":"rejected"})"};
     };
-    EXPECT_EQ(*handle_mcp_message(R"({"id":1,"method":"tools/call","params":{"name":"korvane_do","arguments":{"steps":[{"a":"mute"}]}}})", bridge),
-              R"({"jsonrpc":"2.0","id":1,"result":{"content":[{"type":"text","text":"{\"status\":\"rejected\"}"}],"isError":true}})");
+    EXPECT_EQ(
+        *handle_mcp_message(
+            R"({"id":1,"method":"tools/call","params":{"name":"korvane_do","arguments":{"steps":[{"a":"mute"}]}}})",
+            bridge),
+        R"({"jsonrpc":"2.0","id":1,"result":{"content":[{"type":"text","text":"{\"status\":\"rejected\"}"}],"isError":true}})");
     EXPECT_EQ(sent_body, R"({"steps":[{"a":"mute"}]})");
     // Steps that are no steps are refused here, naming the first one, and never reach the editor.
     sent_body = "<none>";
-    EXPECT_EQ(*handle_mcp_message(R"({"id":2,"method":"tools/call","params":{"name":"korvane_do","arguments":{"steps":[1, 2]}}})", bridge),
-              R"({"jsonrpc":"2.0","id":2,"result":{"content":[{"type":"text","text":"{\"status\":\"error\",\"message\":\"The step at index 0 must be an object {a, v, s}.\"}"}],"isError":true}})");
+    EXPECT_EQ(
+        *handle_mcp_message(
+            R"({"id":2,"method":"tools/call","params":{"name":"korvane_do","arguments":{"steps":[1, 2]}}})", bridge),
+        R"({"jsonrpc":"2.0","id":2,"result":{"content":[{"type":"text","text":"{\"status\":\"error\",\"message\":\"The step at index 0 must be an object {a, v, s}.\"}"}],"isError":true}})");
     EXPECT_EQ(sent_body, "<none>");
-    (void)handle_mcp_message(R"({"id":1,"method":"tools/call","params":{"name":"korvane_state","arguments":{"a":1}}})", bridge);
+    (void)handle_mcp_message(R"({"id":1,"method":"tools/call","params":{"name":"korvane_state","arguments":{"a":1}}})",
+                             bridge);
     EXPECT_EQ(sent_body, "<none>");
 }
 

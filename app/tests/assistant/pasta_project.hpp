@@ -39,11 +39,13 @@ inline core::Project project() {
     p.assets.emplace("song", asset("song", AssetKind::Audio, 60.0, true, "music.mp3"));
     const double cuts[] = {0.0, 8.0, 17.0, 27.0, 36.7};
     for (int i = 0; i < 4; ++i) {
-        core::MediaClip piece = opstest::media("p" + std::to_string(i + 1), "main", cuts[i], cuts[i + 1] - cuts[i], "talk");
+        core::MediaClip piece =
+            opstest::media("p" + std::to_string(i + 1), "main", cuts[i], cuts[i + 1] - cuts[i], "talk");
         piece.source_in = cuts[i];
         if (i == 0) piece.link_id = "first";
         put(p, piece);
-        put(p, caption_line("k" + std::to_string(i + 1), cuts[i], cuts[i + 1] - cuts[i], "line " + std::to_string(i + 1)));
+        put(p,
+            caption_line("k" + std::to_string(i + 1), cuts[i], cuts[i + 1] - cuts[i], "line " + std::to_string(i + 1)));
     }
     put(p, opstest::media("m1", "music", 0.0, 36.7, "song"));
     core::TextClip title = opstest::text("t1", "text", 0.0, 3.0);

@@ -62,10 +62,10 @@ inline RawReply raw_http(std::uint16_t port, std::string_view request) {
 
 // A request with the usual headers; `extra` lines end in "\r\n".
 inline std::string request_text(std::string_view method, std::string_view path, std::uint16_t port,
-                                 std::string_view key, std::string_view body = {}, std::string_view extra = {}) {
-    std::string r = std::string(method) + " " + std::string(path) + " HTTP/1.1\r\nHost: 127.0.0.1:" +
-                    std::to_string(port) + "\r\nAuthorization: Bearer " + std::string(key) + "\r\n" +
-                    std::string(extra) + "Content-Length: " + std::to_string(body.size()) +
+                                std::string_view key, std::string_view body = {}, std::string_view extra = {}) {
+    std::string r = std::string(method) + " " + std::string(path) +
+                    " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\nAuthorization: Bearer " +
+                    std::string(key) + "\r\n" + std::string(extra) + "Content-Length: " + std::to_string(body.size()) +
                     "\r\nConnection: close\r\n\r\n";
     r += body;
     return r;

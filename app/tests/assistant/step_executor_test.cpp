@@ -63,7 +63,8 @@ core::ChatStep step(A a, std::optional<double> v = std::nullopt, std::string s =
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 inline constexpr const char* shorten_needs_words =
-    "I choose the strongest parts by what is said, so I need the words first. Say “add captions”, and then ask me again.";
+    "I choose the strongest parts by what is said, so I need the words first. Say “add captions”, and then ask me "
+    "again.";
 
 // One talking video on the main track with a transcript: 5-second slots of six words, each slot one
 // sentence ("word word word word word point."), or one sentence without an end when `run_on`.
@@ -115,8 +116,12 @@ TEST(StepExecutor, EveryActionIsHandledRefusedOrLeftToTheRunner) {
         {A::Silences, {}, "", false, later},
         {A::Fillers, {}, "", false, no_words},
         {A::Loudness, {}, "", false, later},
-        {A::Chapters, {}, "", false, "This video is under 30 seconds. YouTube needs at least 3 chapters of at least 10 seconds each, so it can't "
-                                    "have chapters."},
+        {A::Chapters,
+         {},
+         "",
+         false,
+         "This video is under 30 seconds. YouTube needs at least 3 chapters of at least 10 seconds each, so it can't "
+         "have chapters."},
         {A::Infographic, {}, "flow|record;edit;post", true, "Added a “Flow: A → B → C” infographic with your words"},
         {A::Shorten, 30.0, "", false, need_words_to_shorten},
         {A::Set, 30.0, "contrast", true, ""},
@@ -219,8 +224,7 @@ TEST(StepExecutor, ChoosesTheClipUnderThePlayheadOnTheLowestUnlockedVideoTrack) 
         {"over a main-track clip", nullptr, 1.0, "c1"},
         {"exactly at a clip's start", nullptr, 4.0, "c2"},
         {"exactly at the last clip's end", nullptr, 10.0, std::nullopt},
-        {"only a sound clip under it",
-         [](core::Project& p) { p.clips.erase("c1"); }, 1.0, std::nullopt},
+        {"only a sound clip under it", [](core::Project& p) { p.clips.erase("c1"); }, 1.0, std::nullopt},
         {"nothing under it", nullptr, 12.0, std::nullopt},
         {"the video track is locked", [](core::Project& p) { p.tracks[1].locked = true; }, 1.0, std::nullopt},
         {"two video tracks: the lower one",
@@ -275,9 +279,13 @@ TEST(StepExecutor, SelectionCheckWantsAPictureOrVideoAndThePrimaryDecides) {
         {"a picture", {"pic"}, std::nullopt, std::string(app::needs_video_reply)},
         {"a sound", {"s1"}, std::string(app::needs_picture_reply), std::string(app::needs_video_reply)},
         {"a title", {"title"}, std::string(app::needs_picture_reply), std::string(app::needs_video_reply)},
-        {"sound first, then a video", {"s1", "c1"}, std::string(app::needs_picture_reply),
+        {"sound first, then a video",
+         {"s1", "c1"},
+         std::string(app::needs_picture_reply),
          std::string(app::needs_video_reply)},
-        {"a locked clip beside an unlocked primary", {"c1", "locked"}, std::string(app::clip_locked_reply),
+        {"a locked clip beside an unlocked primary",
+         {"c1", "locked"},
+         std::string(app::clip_locked_reply),
          std::string(app::clip_locked_reply)},
     };
     for (const auto& c : cases) {
@@ -380,8 +388,8 @@ TEST(StepRunner, ARequestIsOneUndoEntryAndAnUndoStepSplitsIt) {
 
     // speed, volume | undo | mute: the first group is taken back, the mute is a group of its own.
     View split;
-    const std::vector<core::ChatStep> steps{step(A::Speed, 2.0), step(A::Volume, 50.0), step(A::Undo),
-                                            step(A::Mute), step(A::Help)};
+    const std::vector<core::ChatStep> steps{step(A::Speed, 2.0), step(A::Volume, 50.0), step(A::Undo), step(A::Mute),
+                                            step(A::Help)};
     const std::vector<app::StepOutcome> outs = app::run_chat_steps(split.v, steps);
     ASSERT_EQ(outs.size(), 4u);  // help gives nothing
     EXPECT_EQ(outs[2].kind, app::StepOutcomeKind::Done);
@@ -461,12 +469,17 @@ TEST(StepHandlers, TimingAndClipActions) {
              EXPECT_EQ(v.playback.playhead, 1.0);
              EXPECT_EQ(v.project.clips.size(), 5u);
          }},
-        {"split_at without a number", nullptr, step(A::SplitAt), false, "Tell me where, for example “split at 12 seconds”."},
+        {"split_at without a number", nullptr, step(A::SplitAt), false,
+         "Tell me where, for example “split at 12 seconds”."},
         {"split over nothing", [](app::Vexel& v) { v.playback.playhead = 15.0; }, step(A::Split), false,
          "There is nothing under the playhead to cut. Move the playhead over a clip first."},
         {"delete of three clips counts them", sel({"c1", "c2", "title"}), step(A::Delete), true, "Deleted 3 clips",
          [](const app::Vexel& v) { EXPECT_FALSE(v.project.clips.contains("c2")); }},
-        {"trim with the playhead at the clip's start", [](app::Vexel& v) { v.playback.playhead = 4.0; app::select_only(v, "c2"); },
+        {"trim with the playhead at the clip's start",
+         [](app::Vexel& v) {
+             v.playback.playhead = 4.0;
+             app::select_only(v, "c2");
+         },
          step(A::TrimEnd), false, "Move the playhead inside the clip you want to trim."},
         {"ramp by its label", nullptr, step(A::Ramp, {}, "Hero moment"), false,
          "Tell me which speed ramp: hero moment, slow to fast, fast to slow or bullet time."},
@@ -477,19 +490,32 @@ TEST(StepHandlers, TimingAndClipActions) {
          [](const app::Vexel& v) { EXPECT_EQ(v.project.clips.at(*v.selection.selected_clip).duration(), 0.5); }},
         {"freeze 60 becomes 30 s", nullptr, step(A::Freeze, 60.0), true, "",
          [](const app::Vexel& v) { EXPECT_EQ(v.project.clips.at(*v.selection.selected_clip).duration(), 30.0); }},
-        {"freeze of a title", [](app::Vexel& v) { v.playback.playhead = 5.5; app::select_only(v, "title"); },
+        {"freeze of a title",
+         [](app::Vexel& v) {
+             v.playback.playhead = 5.5;
+             app::select_only(v, "title");
+         },
          step(A::Freeze), false,
          "That only works on a video, picture or sound clip, not on a title. Pick one of those, or name it."},
         {"fade on a 1 s clip is half of it",
-         [](app::Vexel& v) { v.project.clips.at("c1").common().duration = 1.0; v.playback.playhead = 0.5; },
+         [](app::Vexel& v) {
+             v.project.clips.at("c1").common().duration = 1.0;
+             v.playback.playhead = 0.5;
+         },
          step(A::FadeIn), true, "", [](const app::Vexel& v) { EXPECT_EQ(m(v, "c1").fade_in, 0.5); }},
-        {"the same fade twice", [](app::Vexel& v) { app::select_only(v, "c1"); app::edit_with_undo(v, [](core::Project& p) {
-             p.clips.at("c1").get_if<core::MediaClip>()->fade_out = 1.0; }); },
+        {"the same fade twice",
+         [](app::Vexel& v) {
+             app::select_only(v, "c1");
+             app::edit_with_undo(v,
+                                 [](core::Project& p) { p.clips.at("c1").get_if<core::MediaClip>()->fade_out = 1.0; });
+         },
          step(A::FadeOut), false, "That clip already has that fade."},
-        {"mute of a muted clip", [](app::Vexel& v) { v.project.clips.at("c1").get_if<core::MediaClip>()->audio_muted = true; },
-         step(A::Mute), false, "That clip is already muted."},
-        {"reverse of a reversed clip", [](app::Vexel& v) { v.project.clips.at("c1").get_if<core::MediaClip>()->reversed = true; },
-         step(A::Reverse), false, "That clip already plays backwards. Ask me to reverse it again to put it back."},
+        {"mute of a muted clip",
+         [](app::Vexel& v) { v.project.clips.at("c1").get_if<core::MediaClip>()->audio_muted = true; }, step(A::Mute),
+         false, "That clip is already muted."},
+        {"reverse of a reversed clip",
+         [](app::Vexel& v) { v.project.clips.at("c1").get_if<core::MediaClip>()->reversed = true; }, step(A::Reverse),
+         false, "That clip already plays backwards. Ask me to reverse it again to put it back."},
         {"fit with another word", nullptr, step(A::Fit, {}, "stretch"), false,
          "Tell me: fill the frame, fit in the frame, or blur the sides."},
         {"remove with a space for the hyphen", nullptr, step(A::Remove, {}, "speed ramp"), false,
@@ -518,8 +544,8 @@ TEST(StepHandlers, LookEffectAndMotionActions) {
         {"speed 5", nullptr, step(A::Set, 5.0, "speed"), false, "speed can be from 10 to 400."},
         {"text-position on a video", nullptr, step(A::Set, 50.0, "text-position"), false,
          "Pick a title or the captions first."},
-        {"contrast on a title", [](app::Vexel& v) { app::select_only(v, "title"); }, step(A::Set, 30.0, "contrast"), false,
-         "That setting is for a video or a picture."},
+        {"contrast on a title", [](app::Vexel& v) { app::select_only(v, "title"); }, step(A::Set, 30.0, "contrast"),
+         false, "That setting is for a video or a picture."},
         {"an unknown setting", nullptr, step(A::Set, 3.0, "sharpness"), false,
          "Tell me which setting, for example contrast, saturation or opacity."},
         {"movement none", nullptr, step(A::Movement, {}, "none"), false,
@@ -548,10 +574,18 @@ TEST(StepHandlers, LookEffectAndMotionActions) {
              EXPECT_EQ(t.kind, core::TransitionKind::Dissolve);
              EXPECT_EQ(t.duration, 1.0);
          }},
-        {"blur behind a masked clip", [](app::Vexel& v) { app::select_only(v, "c1"); app::edit_with_undo_set_mask(v, core::Mask{}); },
+        {"blur behind a masked clip",
+         [](app::Vexel& v) {
+             app::select_only(v, "c1");
+             app::edit_with_undo_set_mask(v, core::Mask{});
+         },
          step(A::BlurBackground), false,
          "That clip already has a mask you made. Remove it first if you want the background blurred instead."},
-        {"cinematic twice", [](app::Vexel& v) { v.project.clips.at("c1").extra().insert("cinematic", core::JsonValue(true)); app::select_only(v, "c1"); },
+        {"cinematic twice",
+         [](app::Vexel& v) {
+             v.project.clips.at("c1").extra().insert("cinematic", core::JsonValue(true));
+             app::select_only(v, "c1");
+         },
          step(A::Cinematic), false, "That clip already has the cinematic look."},
     };
     run_cases(cases);
@@ -571,8 +605,12 @@ TEST(StepHandlers, TextCaptionAndGraphicsActions) {
         {"a capital colour", [](app::Vexel& v) { v.playback.playhead = 5.5; }, step(A::TextColour, {}, "Yellow"), false,
          "Tell me a colour, for example yellow or red."},
         {"the title under the playhead is chosen over a selected video",
-         [](app::Vexel& v) { v.playback.playhead = 5.5; app::select_only(v, "c2"); }, step(A::TextColour, {}, "yellow"), true,
-         "", [](const app::Vexel& v) { EXPECT_EQ(v.selection.selected_clip, "title"); }},
+         [](app::Vexel& v) {
+             v.playback.playhead = 5.5;
+             app::select_only(v, "c2");
+         },
+         step(A::TextColour, {}, "yellow"), true, "",
+         [](const app::Vexel& v) { EXPECT_EQ(v.selection.selected_clip, "title"); }},
         {"a shape word", nullptr, step(A::Shape, {}, "hexagon"), false,
          "Tell me which shape: a box, circle, star, arrow, line or number."},
         {"two box texts with flow make a compare", nullptr, step(A::Infographic, {}, "flow|record;edit"), true,
@@ -618,7 +656,8 @@ TEST(StepHandlers, TimelineWideActions) {
         {"select next from the playhead's clip", [](app::Vexel& v) { v.playback.playhead = 5.0; },
          step(A::Select, {}, "next"), false, "That is the last clip."},
         {"select next with the playhead in no clip", [](app::Vexel& v) { v.playback.playhead = 25.0; },
-         step(A::Select, {}, "next"), true, "", [](const app::Vexel& v) { EXPECT_EQ(v.selection.selected_clip, "c1"); }},
+         step(A::Select, {}, "next"), true, "",
+         [](const app::Vexel& v) { EXPECT_EQ(v.selection.selected_clip, "c1"); }},
         {"select clip 2.9 is the second", nullptr, step(A::Select, 2.9, "clip"), true, "",
          [](const app::Vexel& v) { EXPECT_EQ(v.selection.selected_clip, "c2"); }},
         {"select clip 3 of 2", nullptr, step(A::Select, 3.0, "clip"), false, "There are only 2 clips."},
@@ -629,7 +668,8 @@ TEST(StepHandlers, TimelineWideActions) {
         {"the shape it has, still undecided",
          [](app::Vexel& v) { v.project.extra.insert("formatUndecided", core::JsonValue(true)); },
          step(A::Format, {}, "9:16"), true, ""},
-        {"a track of no kind", nullptr, step(A::AddTrack, {}, "music"), false, "Tell me which: a video, audio or text track."},
+        {"a track of no kind", nullptr, step(A::AddTrack, {}, "music"), false,
+         "Tell me which: a video, audio or text track."},
     };
     run_cases(cases, +twenty);
 }
@@ -643,16 +683,21 @@ TEST(StepHandlers, ShortenKeepsTheStrongestSpokenParts) {
         std::string text;
     } cases[] = {
         {"no length", talk_project(60), step(A::Shorten), false, "Tell me how long, for example “make it 30 seconds”."},
-        {"under 5 seconds", talk_project(60), step(A::Shorten, 4.0), false, "Tell me how long, for example “make it 30 seconds”."},
-        {"not a number", talk_project(60), step(A::Shorten, nan), false, "Tell me how long, for example “make it 30 seconds”."},
+        {"under 5 seconds", talk_project(60), step(A::Shorten, 4.0), false,
+         "Tell me how long, for example “make it 30 seconds”."},
+        {"not a number", talk_project(60), step(A::Shorten, nan), false,
+         "Tell me how long, for example “make it 30 seconds”."},
         {"no words", base_project(), step(A::Shorten, 10.0), false, shorten_needs_words},
-        {"already that short", talk_project(31), step(A::Shorten, 30.0), false, "The video is already only 31 seconds."},
+        {"already that short", talk_project(31), step(A::Shorten, 30.0), false,
+         "The video is already only 31 seconds."},
         {"one long sentence", talk_project(60, true), step(A::Shorten, 10.0), false, "I couldn't find parts to keep."},
-        {"a locked track", [] {
+        {"a locked track",
+         [] {
              core::Project p = talk_project(60);
              p.tracks[0].locked = true;
              return p;
-         }(), step(A::Shorten, 20.0), false, std::string(app::track_locked_reply)},
+         }(),
+         step(A::Shorten, 20.0), false, std::string(app::track_locked_reply)},
         {"60 s to 20", talk_project(60), step(A::Shorten, 20.0), true,
          "Shortened the video from 60 to about 20 seconds, keeping the strongest parts of what is said"},
     };
@@ -681,8 +726,6 @@ TEST(StepHandlers, ShortenKeepsTheStrongestSpokenParts) {
 // The assistant's `set` step on headless views: the setting names and their divisors, the range and
 // kind refusals with their sentences (nothing changed), and the changes made through each clip's
 // own edit, "text-size" scaling from the primary clip's own size.
-
-
 
 namespace set_step_test {
 namespace {
@@ -789,20 +832,32 @@ TEST(SetStep, ChangesThroughTheClipsOwnEdits) {
         {"fade-out-seconds", 2, {"c1"}, [](const View& f) { EXPECT_DOUBLE_EQ(m(f.v).fade_out, 2.0); }},
         {"speed", 150, {"c1"}, [](const View& f) { EXPECT_DOUBLE_EQ(m(f.v).speed, 1.5); }},
         {"opacity", 40, {"c1"}, [](const View& f) { EXPECT_DOUBLE_EQ(m(f.v).transform.opacity, 0.4); }},
-        {"saturation", -100, {"c1"}, [](const View& f) { EXPECT_NE(f.v.project.clips.at("c1"), base_project().clips.at("c1")); }},
+        {"saturation",
+         -100,
+         {"c1"},
+         [](const View& f) { EXPECT_NE(f.v.project.clips.at("c1"), base_project().clips.at("c1")); }},
         // Captions: every caption clip gets the primary's size scaled, the titles stay.
-        {"text-size", 150, {"k1"}, [](const View& f) {
+        {"text-size",
+         150,
+         {"k1"},
+         [](const View& f) {
              EXPECT_NEAR(f.size_of("k1"), 0.066f, 1e-6);
              EXPECT_NEAR(f.size_of("k2"), 0.066f, 1e-6);
              EXPECT_NEAR(f.size_of("title"), 0.08f, 1e-6);
          }},
         // Two titles: both get the same size, from the primary's own.
-        {"text-size", 150, {"title", "title2"}, [](const View& f) {
+        {"text-size",
+         150,
+         {"title", "title2"},
+         [](const View& f) {
              EXPECT_NEAR(f.size_of("title"), 0.12f, 1e-6);
              EXPECT_NEAR(f.size_of("title2"), 0.12f, 1e-6);
              EXPECT_NEAR(f.size_of("k1"), core::TextStyle::uppercase_default().size, 1e-6);
          }},
-        {"text-size", 50, {"title2"}, [](const View& f) {
+        {"text-size",
+         50,
+         {"title2"},
+         [](const View& f) {
              EXPECT_NEAR(f.size_of("title2"), 0.025f, 1e-6);
              EXPECT_NEAR(f.size_of("title"), 0.08f, 1e-6);
          }},

@@ -220,7 +220,8 @@ std::filesystem::path tiny_model() {
     const std::filesystem::path model = WRITER_TEST_MODEL;
     if (!std::filesystem::exists(model)) {
         auto child = platform::ChildProcess::spawn(
-            "/usr/bin/env", {"env", "PYTHONPATH=" WRITER_GGUF_PY, "/usr/bin/python3", WRITER_MODEL_SCRIPT, model.string()});
+            "/usr/bin/env",
+            {"env", "PYTHONPATH=" WRITER_GGUF_PY, "/usr/bin/python3", WRITER_MODEL_SCRIPT, model.string()});
         if (child) (void)child->wait();
     }
     return model;

@@ -39,8 +39,8 @@ core::Project talking_project() {
     a.src = testsupport::video_file({.seconds = 2.0, .audio = true}).string();
     p.assets.emplace("a", a);
     put(p, opstest::media("c1", p.tracks[1].id, 0.0, 6.0, "a"));
-    const std::vector<core::TranscriptWord> words{{"Hello", 0.2, 0.6}, {"there.", 0.7, 1.1}, {"How", 2.0, 2.3},
-                                                  {"are", 2.4, 2.6}, {"you?", 2.7, 3.1}};
+    const std::vector<core::TranscriptWord> words{
+        {"Hello", 0.2, 0.6}, {"there.", 0.7, 1.1}, {"How", 2.0, 2.3}, {"are", 2.4, 2.6}, {"you?", 2.7, 3.1}};
     core::words_to_json(p, "a", words, "en");
     core::CaptionClip lyric;
     lyric.id = "lyric";

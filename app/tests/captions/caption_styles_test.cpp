@@ -58,8 +58,8 @@ TEST(CaptionStyles, ABrandNameOfOnlyWhiteSpaceIsNotSet) {
         bool set;
     };
     const Row rows[] = {
-        {"\u00A0", false},              // no-break space
-        {"\v\f", false},                // vertical tab, form feed
+        {"\u00A0", false},               // no-break space
+        {"\v\f", false},                 // vertical tab, form feed
         {" \u2003\u3000\u2028", false},  // em space, ideographic space, line separator
         {"\u0085\u00A0\t", false},       // next line
         {"\u00A0Ada\u00A0", true},

@@ -75,7 +75,8 @@ struct EditorRun {
         std::ofstream(folder / "Models" / "ggml-base.bin") << "lmgg";
         // "{go}" in the script is the file the test makes to let the worker go on.
         std::string text = script;
-        for (std::size_t at; (at = text.find("{go}")) != std::string::npos;) text.replace(at, 4, (folder / "go").string());
+        for (std::size_t at; (at = text.find("{go}")) != std::string::npos;)
+            text.replace(at, 4, (folder / "go").string());
         std::ofstream(folder / "script.txt") << text;
         testsupport::EditorLaunch launch = e2e::fixture_launch(talking_project(folder));
         launch.env.emplace_back("VEXEL_CAPTIONS_WORKER_PROGRAM", FAKE_CAPTIONS_WORKER);
@@ -114,15 +115,17 @@ struct EditorRun {
 };
 
 TEST(CaptionsE2E, MakeCaptionsListensThenDrawsThem) {
-    EditorRun run("captions_e2e_make",
-            "{\"progress\":{\"done\":1,\"total\":2,\"secondsDone\":1,\"secondsTotal\":2,\"part\":null,\"language\":\"en\","
-            "\"words\":[[\"HELLO\",0.0,0.5],[\"WORLD\",0.6,1.2]]}}\nwait {go}\n"
-            "{\"progress\":{\"done\":2,\"total\":2,\"secondsDone\":2,\"secondsTotal\":2,\"part\":null,\"language\":\"en\","
-            "\"words\":[[\"AGAIN\",1.3,1.9]]}}\n{\"done\":true}\n");
+    EditorRun run(
+        "captions_e2e_make",
+        "{\"progress\":{\"done\":1,\"total\":2,\"secondsDone\":1,\"secondsTotal\":2,\"part\":null,\"language\":\"en\","
+        "\"words\":[[\"HELLO\",0.0,0.5],[\"WORLD\",0.6,1.2]]}}\nwait {go}\n"
+        "{\"progress\":{\"done\":2,\"total\":2,\"secondsDone\":2,\"secondsTotal\":2,\"part\":null,\"language\":\"en\","
+        "\"words\":[[\"AGAIN\",1.3,1.9]]}}\n{\"done\":true}\n");
     testsupport::EditorWindow& editor = *run.editor;
     if (editor.no_display()) GTEST_SKIP() << editor.failure();
     ASSERT_TRUE(editor.ready()) << editor.failure();
-    const auto stage_map = editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "stage").has_value(); });
+    const auto stage_map =
+        editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "stage").has_value(); });
     ASSERT_TRUE(stage_map);
     const e2e::Box stage = *e2e::probe(*stage_map, "stage");
     const auto origin = editor.window_origin("Korvane");
@@ -150,10 +153,12 @@ TEST(CaptionsE2E, MakeCaptionsListensThenDrawsThem) {
 
     // The caption's white letters are on the lower half of the stage now.
     std::optional<testsupport::Screenshot> after;
-    ASSERT_TRUE(editor.wait_until([&] {
-        after = editor.screenshot();
-        return after && bright_pixels(*after, *origin, stage) > bright_pixels(*before, *origin, stage) + 40;
-    }, 10s));
+    ASSERT_TRUE(editor.wait_until(
+        [&] {
+            after = editor.screenshot();
+            return after && bright_pixels(*after, *origin, stage) > bright_pixels(*before, *origin, stage) + 40;
+        },
+        10s));
 }
 
 TEST(CaptionsE2E, AFailingWorkerLeavesASentenceAndTheProjectUnchanged) {
@@ -173,8 +178,9 @@ TEST(CaptionsE2E, AFailingWorkerLeavesASentenceAndTheProjectUnchanged) {
     const auto project_after = editor.qa_json("project");
     ASSERT_TRUE(project_after);
     EXPECT_EQ(caption_clips(*project_after), 0u);
-    EXPECT_EQ(member(*project_after, "transcripts") ? core::json_to_string(*member(*project_after, "transcripts")) : "",
-              member(*project_before, "transcripts") ? core::json_to_string(*member(*project_before, "transcripts")) : "");
+    EXPECT_EQ(
+        member(*project_after, "transcripts") ? core::json_to_string(*member(*project_after, "transcripts")) : "",
+        member(*project_before, "transcripts") ? core::json_to_string(*member(*project_before, "transcripts")) : "");
 }
 
 }  // namespace

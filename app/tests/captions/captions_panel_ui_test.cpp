@@ -70,7 +70,7 @@ core::Project talking(bool with_captions) {
             c.origin = "auto";
             c.words.push_back(core::CaptionWord{i == 1 ? "we cook" : "rice", 0.0, 1.5, {}});
             const std::string key = c.id;
-        p.clips.emplace(key, core::Clip(std::move(c)));
+            p.clips.emplace(key, core::Clip(std::move(c)));
         }
     }
     return p;
@@ -82,8 +82,8 @@ struct PanelApp : vexeltest::ViewFolder, vexeltest::ElementWindow {
         (void)fixed_env;
         act([&](app::Vexel& v) { v.panels.panel = panel; });
         open({300, height}, [](app::Vexel& v) {
-            gui::Div root = gui::div().relative().size_full().flex_row().bg(app::kit::PANEL).child(
-                app::render_media_drawer(v));
+            gui::Div root =
+                gui::div().relative().size_full().flex_row().bg(app::kit::PANEL).child(app::render_media_drawer(v));
             if (auto ask = app::render_language_question(v)) root.child(std::move(*ask));
             return gui::AnyElement(std::move(root));
         });
@@ -121,9 +121,13 @@ TEST(CaptionsPanelPictures, EachStateAgainstItsReference) {
     const Case cases[] = {
         {"captions_no_words", false, [](app::Vexel&) {}},
         {"captions_getting_model", false,
-         [](app::Vexel& v) { v.captions.listening.phase = app::ListenPhase{app::ListenPhaseKind::GettingModel, 0.3}; }},
+         [](app::Vexel& v) {
+             v.captions.listening.phase = app::ListenPhase{app::ListenPhaseKind::GettingModel, 0.3};
+         }},
         {"captions_getting_sound", false,
-         [](app::Vexel& v) { v.captions.listening.phase = app::ListenPhase{app::ListenPhaseKind::GettingSound, 0.0}; }},
+         [](app::Vexel& v) {
+             v.captions.listening.phase = app::ListenPhase{app::ListenPhaseKind::GettingSound, 0.0};
+         }},
         {"captions_listening", false,
          [](app::Vexel& v) {
              v.captions.listening.phase = app::ListenPhase{app::ListenPhaseKind::Listening, 0.55};
@@ -306,15 +310,19 @@ TEST(TranscriptDrawerPictures, EachStateAgainstItsReference) {
              v.captions.listening.phase = app::ListenPhase{app::ListenPhaseKind::GettingModel, 0.4};
          }},
         {"words_selected", true,
-         [](app::Vexel& v) { v.edit.word_selection = app::WordSelection{2, 4, v.project_revision}; }},
+         [](app::Vexel& v) {
+             v.edit.word_selection = app::WordSelection{2, 4, v.project_revision};
+         }},
         {"words_selection_out_of_date", true,
-         [](app::Vexel& v) { v.edit.word_selection = app::WordSelection{2, 4, v.project_revision + 1}; }},
+         [](app::Vexel& v) {
+             v.edit.word_selection = app::WordSelection{2, 4, v.project_revision + 1};
+         }},
         {"words_filler_review", true, [](app::Vexel& v) { app::open_review(v, app::ReviewKind::Fillers); }},
         {"words_pause_review", true,
          [](app::Vexel& v) {
-             v.edit.cut_review = app::CutReview{
-                 {{"0.5 s pause", 2.5, 3.03, true}, {"1.2 s pause", 5.2, 6.4, false}}, v.project_revision,
-                 app::ReviewKind::Pauses};
+             v.edit.cut_review = app::CutReview{{{"0.5 s pause", 2.5, 3.03, true}, {"1.2 s pause", 5.2, 6.4, false}},
+                                                v.project_revision,
+                                                app::ReviewKind::Pauses};
          }},
     };
     for (const Case& c : cases) {

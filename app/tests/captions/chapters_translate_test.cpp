@@ -44,7 +44,8 @@ core::CaptionClip caption(std::string id, const std::string& track, double start
     c.origin = "user";  // a caption of the person's own: no rebuild touches it
     const double step = duration / static_cast<double>(std::max<std::size_t>(words.size(), 1));
     for (std::size_t i = 0; i < words.size(); ++i)
-        c.words.push_back(core::CaptionWord{words[i], step * static_cast<double>(i), step * static_cast<double>(i + 1), {}});
+        c.words.push_back(
+            core::CaptionWord{words[i], step * static_cast<double>(i), step * static_cast<double>(i + 1), {}});
     return c;
 }
 
@@ -252,7 +253,7 @@ TEST(Translation, ChangedCaptionsAndNoAnswerChangeNothing) {
     auto release = std::make_shared<std::atomic<bool>>(false);
     view.act([&](app::Vexel& v) {
         v.captions.ai_ask = [release](core::AiProvider, std::string_view, std::string_view,
-                                const core::JsonValue&) -> std::expected<std::string, std::string> {
+                                      const core::JsonValue&) -> std::expected<std::string, std::string> {
             while (!*release) std::this_thread::sleep_for(1ms);
             std::string out;
             for (int i = 1; i <= 50; ++i) out += fmt::format("{}. x\n", i);
@@ -271,7 +272,8 @@ TEST(Translation, ChangedCaptionsAndNoAnswerChangeNothing) {
     view.act([](app::Vexel& v) {
         v.captions.translation.time_limit = 60s;
         app::start_translation(v, 0);
-        app::edit_with_undo(v, [](core::Project& p) { p.clips.at("cap005").get_if<core::CaptionClip>()->words[0].text = "soup"; });
+        app::edit_with_undo(
+            v, [](core::Project& p) { p.clips.at("cap005").get_if<core::CaptionClip>()->words[0].text = "soup"; });
     });
     const std::size_t undo = view.v().history.undo.size();
     *release = true;
@@ -282,7 +284,8 @@ TEST(Translation, ChangedCaptionsAndNoAnswerChangeNothing) {
 }
 
 TEST(Translation, SpreadingAndRefusals) {
-    const auto words = app::spread_translated_words("\u4f60\u597d\u4e16\u754c\u4f60\u597d\u4e16\u754c\u4f60\u597d", 3.0);
+    const auto words =
+        app::spread_translated_words("\u4f60\u597d\u4e16\u754c\u4f60\u597d\u4e16\u754c\u4f60\u597d", 3.0);
     ASSERT_EQ(words.size(), 3u);  // 10 letters without blanks: 4, 4 and 2
     EXPECT_EQ(words[2].text, "\u4f60\u597d");
     EXPECT_DOUBLE_EQ(words[1].start, 1.0);
@@ -328,7 +331,7 @@ TEST(Translation, ClosingWaitsForRequestsAndStopsTheRest) {
         };
         app::start_translation(v, 0);
         for (int i = 0; i < 2000 && calls->load() == 0; ++i) std::this_thread::sleep_for(1ms);
-        ASSERT_EQ(calls->load(), 1);  // the first batch is out
+        ASSERT_EQ(calls->load(), 1);                       // the first batch is out
         EXPECT_EQ(v.captions.requests.finish(100ms), 1u);  // left to end by itself
     });
     *release = true;

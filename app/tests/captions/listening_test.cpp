@@ -73,7 +73,6 @@ TEST(ListenSound, ReadsRealFilesAt16kMono) {
     float heard = 0.0f;
     for (std::size_t i = 0; i < 16000; ++i) heard = std::max(heard, std::abs((*padded)[i]));
     EXPECT_GT(heard, 0.05f);
-
 }
 
 TEST(ListenSound, AFileWithoutSoundGivesTheEnginesSentence) {
@@ -110,7 +109,8 @@ struct Listening : ::testing::Test {
     void SetUp() override {
         captions::set_worker_command({FAKE_CAPTIONS_WORKER, {"--captions-worker"}});
         fs::create_directories(dir.path / "Models");
-        std::ofstream(dir.path / "Models" / "ggml-base.bin") << "lmgg";  // a stand-in: only its presence and mark count here
+        std::ofstream(dir.path / "Models" / "ggml-base.bin")
+            << "lmgg";  // a stand-in: only its presence and mark count here
         models.emplace("VEXEL_MODEL_DIR", (dir.path / "Models").string());
         data.emplace("VEXEL_DATA_DIR", (dir.path / "Projects").string());
         always.emplace("VEXEL_CAPTIONS_WORKER", "always");
@@ -253,8 +253,8 @@ TEST_F(Listening, AFailingWorkerKeepsWhatWasHeard) {
 }
 
 TEST_F(Listening, AnIndianLanguageHeardWithoutAChoiceAsksFirst) {
-    write_script({progress_line(1, 2, R"(["namaste",0.1,0.5])", "hi"), progress_line(2, 2, "", "hi"),
-                  R"({"done":true})"});
+    write_script(
+        {progress_line(1, 2, R"(["namaste",0.1,0.5])", "hi"), progress_line(2, 2, "", "hi"), R"({"done":true})"});
     open_two_videos(0);
     act([](app::Vexel& x) { app::make_captions(x); });
     ASSERT_TRUE(wait_for([&] { return !app::listening(v()); }));
@@ -266,8 +266,8 @@ TEST_F(Listening, AnIndianLanguageHeardWithoutAChoiceAsksFirst) {
     EXPECT_FALSE(v().captions.listening.captions_wanted);
 }
 
-// "add captions" typed in the chat and its plan applied start the listening; when it ends, the chat says how: made (with
-// the count), failed with the worker's reason, or stopped.
+// "add captions" typed in the chat and its plan applied start the listening; when it ends, the chat says how: made
+// (with the count), failed with the worker's reason, or stopped.
 TEST_F(Listening, TheChatSaysHowTheCaptionsItStartedEnded) {
     struct Case {
         const char* what;
@@ -276,12 +276,18 @@ TEST_F(Listening, TheChatSaysHowTheCaptionsItStartedEnded) {
         std::string said;
     };
     const Case cases[] = {
-        {"made", {progress_line(1, 1, R"(["Hello",0.1,0.4],["there",0.5,0.9])"), R"({"done":true})", "---",
-                  progress_line(1, 1, R"(["Second",0.2,0.6])"), R"({"done":true})"},
-         false, "The captions are made: 2 captions. Their style is in the Captions panel on the left."},
-        {"failed", {R"({"error":"the engine ran out of memory"})"}, false,
+        {"made",
+         {progress_line(1, 1, R"(["Hello",0.1,0.4],["there",0.5,0.9])"), R"({"done":true})", "---",
+          progress_line(1, 1, R"(["Second",0.2,0.6])"), R"({"done":true})"},
+         false,
+         "The captions are made: 2 captions. Their style is in the Captions panel on the left."},
+        {"failed",
+         {R"({"error":"the engine ran out of memory"})"},
+         false,
          "I couldn't make the captions. The engine ran out of memory."},
-        {"stopped", {progress_line(1, 4, R"(["one",0.1,0.3])"), "sleep 3000", R"({"done":true})"}, true,
+        {"stopped",
+         {progress_line(1, 4, R"(["one",0.1,0.3])"), "sleep 3000", R"({"done":true})"},
+         true,
          std::string("Making the captions was stopped. ") + std::string(app::stopped_kept_text)},
     };
     for (const Case& c : cases) {
@@ -434,7 +440,8 @@ TEST(ListenMessages, ADownloadFailureOfALanguagesOwnModelFallsBackToBest) {
         v.captions.listening.phase = app::ListenPhase{};
         v.captions.listening.captions_wanted = true;
         v.moments.find_after_listening = true;
-        app::apply_listen_message(v, message(app::ListenFailedMsg{c.error}, c.own ? tamil : app::general_speech_models()[0]));
+        app::apply_listen_message(
+            v, message(app::ListenFailedMsg{c.error}, c.own ? tamil : app::general_speech_models()[0]));
         EXPECT_EQ(v.captions.settings.trained, !c.switches);
         EXPECT_EQ(v.captions.settings.model, c.switches ? app::SpeechModel::Turbo : app::SpeechModel::Base);
         EXPECT_EQ(v.captions.caption_error,

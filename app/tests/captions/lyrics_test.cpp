@@ -129,9 +129,9 @@ TEST(Lyrics, TheSongIsTheSelectedClipUnlessAPictureElseTheLongestSound) {
         std::optional<std::string> selected;
         std::pair<double, double> span;
     };
-    for (const Case& c : {Case{"c1", {20.0, 30.0}},      // a selected video clip, though a longer song is there
-                          Case{"ph", {15.0, 27.0}},      // a photo is passed over; of equal songs the later id
-                          Case{"gone", {15.0, 27.0}},    // a selection no longer in the project
+    for (const Case& c : {Case{"c1", {20.0, 30.0}},    // a selected video clip, though a longer song is there
+                          Case{"ph", {15.0, 27.0}},    // a photo is passed over; of equal songs the later id
+                          Case{"gone", {15.0, 27.0}},  // a selection no longer in the project
                           Case{std::nullopt, {15.0, 27.0}}}) {
         v.selection.selected_clip = c.selected;
         EXPECT_EQ(app::song_span(v), c.span) << c.selected.value_or("none");

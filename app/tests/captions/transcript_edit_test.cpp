@@ -27,16 +27,18 @@ namespace {
 // 3 s of sound: a tone to 1.0 s, silence to 1.6 s, a tone to 3.0 s.
 std::filesystem::path tone_gap_tone() {
     return testsupport::make_media(
-        "tone-gap-tone.wav", {"-f", "lavfi", "-i",
-                              "aevalsrc=if(between(t\\,1.0\\,1.6)\\,0\\,0.5*sin(2*PI*440*t)):s=48000:d=3", "-c:a",
-                              "pcm_s16le"});
+        "tone-gap-tone.wav",
+        {"-f", "lavfi", "-i", "aevalsrc=if(between(t\\,1.0\\,1.6)\\,0\\,0.5*sin(2*PI*440*t)):s=48000:d=3", "-c:a",
+         "pcm_s16le"});
 }
 
 struct Words {
     shell_test::TempDir dir;
     app::Vexel v;
 
-    explicit Words(std::vector<core::TranscriptWord> words = {{"one", 0.2, 0.95}, {"two", 1.65, 2.2}, {"three", 2.3, 2.9}})
+    explicit Words(std::vector<core::TranscriptWord> words = {{"one", 0.2, 0.95},
+                                                              {"two", 1.65, 2.2},
+                                                              {"three", 2.3, 2.9}})
         : v(make(dir, std::move(words))) {}
 
     static app::Vexel make(const shell_test::TempDir& dir, std::vector<core::TranscriptWord> words) {
@@ -124,7 +126,10 @@ TEST(WordCut, RefusalsChangeNothing) {
          },
          false},
         {"selection past the last word",
-         [](app::Vexel& v) { v.edit.word_selection = app::WordSelection{1, 7, v.project_revision}; }, false},
+         [](app::Vexel& v) {
+             v.edit.word_selection = app::WordSelection{1, 7, v.project_revision};
+         },
+         false},
         {"words on a locked track",
          [](app::Vexel& v) {
              app::press_word(v, 1, false);
@@ -214,7 +219,11 @@ TEST(Reviews, AReviewFoundBeforeAnEditIsHiddenAndNotApplied) {
 }
 
 TEST(Reviews, FillersStartTickedOnlyForHesitations) {
-    Words w({{"um", 0.2, 0.4}, {"you", 0.5, 0.6}, {"know", 0.65, 0.9}, {"it", 1.7, 1.8}, {"like", 1.9, 2.1},
+    Words w({{"um", 0.2, 0.4},
+             {"you", 0.5, 0.6},
+             {"know", 0.65, 0.9},
+             {"it", 1.7, 1.8},
+             {"like", 1.9, 2.1},
              {"works", 2.3, 2.8}});
     app::open_review(w.v, app::ReviewKind::Fillers);
     ASSERT_TRUE(w.v.edit.cut_review);
@@ -249,7 +258,8 @@ TEST(StaleTranscripts, MadeWithAnotherLanguageOrModel) {
         w.v.captions.settings.language = c.language;
         w.v.captions.settings.model = c.model;
         w.v.captions.settings.trained = false;
-        EXPECT_EQ(app::stale_transcript_assets(w.v), c.stale ? std::vector<std::string>{"a"} : std::vector<std::string>{});
+        EXPECT_EQ(app::stale_transcript_assets(w.v),
+                  c.stale ? std::vector<std::string>{"a"} : std::vector<std::string>{});
     }
 }
 

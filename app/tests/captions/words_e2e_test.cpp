@@ -55,14 +55,16 @@ TEST(WordsE2E, DeleteCutsTheClickedWordAndShiftDeleteWorksFromCaptions) {
     ASSERT_TRUE(editor.ready()) << editor.failure();
     const auto undo_count = [&] { return number(member(*editor.qa_json("state"), "undo")); };
     const auto click_probe = [&](const std::string& name) {
-        const auto map = editor.wait_for("map", [&](const core::JsonValue& m) { return e2e::probe(m, name).has_value(); });
+        const auto map =
+            editor.wait_for("map", [&](const core::JsonValue& m) { return e2e::probe(m, name).has_value(); });
         if (!map) return false;
         const e2e::Box b = *e2e::probe(*map, name);
         return editor.click("Korvane", b.cx(), b.cy());
     };
 
     // The open captions panel, as drawn.
-    const auto map = editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "captions-drawer").has_value(); });
+    const auto map =
+        editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "captions-drawer").has_value(); });
     ASSERT_TRUE(map);
     const e2e::Box panel = *e2e::probe(*map, "captions-drawer");
     const auto origin = editor.window_origin("Korvane");
@@ -73,8 +75,10 @@ TEST(WordsE2E, DeleteCutsTheClickedWordAndShiftDeleteWorksFromCaptions) {
     crop.width = static_cast<std::uint32_t>(panel.w);
     crop.height = static_cast<std::uint32_t>(std::min(panel.h, 600.0));
     for (std::uint32_t y = 0; y < crop.height; ++y) {
-        const auto row = static_cast<std::size_t>((origin->second + static_cast<int>(panel.y) + static_cast<int>(y)) * shot->width +
-                                                  origin->first + static_cast<int>(panel.x)) * 4;
+        const auto row =
+            static_cast<std::size_t>((origin->second + static_cast<int>(panel.y) + static_cast<int>(y)) * shot->width +
+                                     origin->first + static_cast<int>(panel.x)) *
+            4;
         crop.bytes.insert(crop.bytes.end(), shot->bgra.begin() + static_cast<std::ptrdiff_t>(row),
                           shot->bgra.begin() + static_cast<std::ptrdiff_t>(row + crop.width * 4));
     }
@@ -93,7 +97,8 @@ TEST(WordsE2E, DeleteCutsTheClickedWordAndShiftDeleteWorksFromCaptions) {
     const double before = undo_count();
     ASSERT_TRUE(click_probe("word-1"));
     ASSERT_TRUE(editor.xdotool({"key", "Delete"}));
-    ASSERT_TRUE(editor.wait_for("state", [&](const core::JsonValue& s) { return number(member(s, "undo")) == before + 1; }));
+    ASSERT_TRUE(
+        editor.wait_for("state", [&](const core::JsonValue& s) { return number(member(s, "undo")) == before + 1; }));
     const auto project = editor.qa_json("project");
     ASSERT_TRUE(project);
     EXPECT_NE(project->as_object().find("clips"), nullptr);
@@ -101,9 +106,11 @@ TEST(WordsE2E, DeleteCutsTheClickedWordAndShiftDeleteWorksFromCaptions) {
     // A word chosen, then the Captions page: Shift+Delete still cuts the words.
     ASSERT_TRUE(click_probe("word-1"));
     ASSERT_TRUE(click_probe("seg-captions"));
-    ASSERT_TRUE(editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "make-captions").has_value(); }));
+    ASSERT_TRUE(
+        editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "make-captions").has_value(); }));
     ASSERT_TRUE(editor.xdotool({"key", "shift+Delete"}));
-    ASSERT_TRUE(editor.wait_for("state", [&](const core::JsonValue& s) { return number(member(s, "undo")) == before + 2; }));
+    ASSERT_TRUE(
+        editor.wait_for("state", [&](const core::JsonValue& s) { return number(member(s, "undo")) == before + 2; }));
     // The clip is still there: the words were cut, not the clip.
     const auto after = editor.qa_json("project");
     ASSERT_TRUE(after);

@@ -31,7 +31,7 @@ using Ids = std::vector<std::string>;
 // 30 fps, magnet off.
 core::Project fixture() {
     core::Project p = empty_project();
-    p.tracks = {track("t1", TrackKind::Text), track("ov", TrackKind::Video), track("lk", TrackKind::Video, true),
+    p.tracks = {track("t1", TrackKind::Text),    track("ov", TrackKind::Video), track("lk", TrackKind::Video, true),
                 track("main", TrackKind::Video), track("a1", TrackKind::Audio), track("a2", TrackKind::Audio)};
     p.assets.emplace("v", asset("v", AssetKind::Video, 20.0));
     p.assets.emplace("quiet", asset("quiet", AssetKind::Video, 20.0, false));
@@ -214,21 +214,40 @@ TEST(Selection, SelectForward) {
 
 TEST(Delete, Table) {
     const Case cases[] = {
-        {"magnet off leaves the gap", fixture, [](app::Vexel& v) { select(v, "c2"); app::delete_selected_clips(v, false); },
-         1, [](const app::Vexel& v) {
+        {"magnet off leaves the gap", fixture,
+         [](app::Vexel& v) {
+             select(v, "c2");
+             app::delete_selected_clips(v, false);
+         },
+         1,
+         [](const app::Vexel& v) {
              EXPECT_FALSE(has(v, "c2"));
              EXPECT_DOUBLE_EQ(start(v, "c3"), 6.0);
          }},
-        {"magnet on closes it", magnetic, [](app::Vexel& v) { select(v, "c2"); app::delete_selected_clips(v, false); },
+        {"magnet on closes it", magnetic,
+         [](app::Vexel& v) {
+             select(v, "c2");
+             app::delete_selected_clips(v, false);
+         },
          1, [](const app::Vexel& v) { EXPECT_DOUBLE_EQ(start(v, "c3"), 4.0); }},
         {"magnet on leaves text gaps open", magnetic,
-         [](app::Vexel& v) { select(v, "title"); app::delete_selected_clips(v, false); }, 1,
-         [](const app::Vexel& v) { EXPECT_DOUBLE_EQ(start(v, "title2"), 8.0); }},
+         [](app::Vexel& v) {
+             select(v, "title");
+             app::delete_selected_clips(v, false);
+         },
+         1, [](const app::Vexel& v) { EXPECT_DOUBLE_EQ(start(v, "title2"), 8.0); }},
         {"ripple closes text gaps too", fixture,
-         [](app::Vexel& v) { select(v, "title"); app::ripple_delete_selected_clips(v); }, 1,
-         [](const app::Vexel& v) { EXPECT_DOUBLE_EQ(start(v, "title2"), 6.0); }},
+         [](app::Vexel& v) {
+             select(v, "title");
+             app::ripple_delete_selected_clips(v);
+         },
+         1, [](const app::Vexel& v) { EXPECT_DOUBLE_EQ(start(v, "title2"), 6.0); }},
         {"one clip of a linked pair takes both", fixture,
-         [](app::Vexel& v) { select(v, "s1"); app::delete_selected_clips(v, true); }, 1,
+         [](app::Vexel& v) {
+             select(v, "s1");
+             app::delete_selected_clips(v, true);
+         },
+         1,
          [](const app::Vexel& v) {
              EXPECT_FALSE(has(v, "c1"));
              EXPECT_FALSE(has(v, "s1"));
@@ -237,14 +256,21 @@ TEST(Delete, Table) {
              EXPECT_TRUE(core::find_track(v.project, "a2"));
          }},
         {"a locked clip stays selected and the sentence is left once", fixture,
-         [](app::Vexel& v) { select(v, "c3", {"lock1", "o1"}); app::delete_selected_clips(v, false); }, 1,
+         [](app::Vexel& v) {
+             select(v, "c3", {"lock1", "o1"});
+             app::delete_selected_clips(v, false);
+         },
+         1,
          [](const app::Vexel& v) {
              EXPECT_EQ(selection(v), Ids{"lock1"});
              EXPECT_EQ(v.edit.pending_notice, locked_text);
          }},
         {"only locked clips: no entry, still the sentence", fixture,
-         [](app::Vexel& v) { select(v, "lock1"); app::ripple_delete_selected_clips(v); }, 0,
-         [](const app::Vexel& v) { EXPECT_EQ(v.edit.pending_notice, locked_text); }},
+         [](app::Vexel& v) {
+             select(v, "lock1");
+             app::ripple_delete_selected_clips(v);
+         },
+         0, [](const app::Vexel& v) { EXPECT_EQ(v.edit.pending_notice, locked_text); }},
         {"nothing selected", fixture, [](app::Vexel& v) { app::delete_selected_clips(v, true); }, 0,
          [](const app::Vexel& v) { EXPECT_FALSE(v.edit.pending_notice); }},
         {"a selected zoom region goes first, then the clips", fixture,
@@ -302,44 +328,68 @@ core::Project zero_fps() {
 TEST(Frames, NudgeAndSlip) {
     const Case cases[] = {
         {"magnet on: a main clip swaps, a title moves a frame", magnetic,
-         [](app::Vexel& v) { select(v, "c2", {"title"}); app::nudge_selected_clips(v, 1); }, 1,
+         [](app::Vexel& v) {
+             select(v, "c2", {"title"});
+             app::nudge_selected_clips(v, 1);
+         },
+         1,
          [](const app::Vexel& v) {
              EXPECT_DOUBLE_EQ(start(v, "c3"), 4.0);
              EXPECT_DOUBLE_EQ(start(v, "c2"), 7.0);
              EXPECT_NEAR(start(v, "title"), 5.0 + 1.0 / 30.0, 1e-9);
          }},
         {"magnet off: the clip and its link move one frame", fixture,
-         [](app::Vexel& v) { select(v, "c1"); app::nudge_selected_clips(v, 1); }, 1,
+         [](app::Vexel& v) {
+             select(v, "c1");
+             app::nudge_selected_clips(v, 1);
+         },
+         1,
          [](const app::Vexel& v) {
              EXPECT_NEAR(start(v, "c1"), 1.0 / 30.0, 1e-9);
              EXPECT_NEAR(start(v, "s1"), 1.0 / 30.0, 1e-9);
          }},
         {"a locked clip stays, the others move, the sentence", fixture,
-         [](app::Vexel& v) { select(v, "lock1", {"title2"}); app::nudge_selected_clips(v, -1); }, 1,
+         [](app::Vexel& v) {
+             select(v, "lock1", {"title2"});
+             app::nudge_selected_clips(v, -1);
+         },
+         1,
          [](const app::Vexel& v) {
              EXPECT_DOUBLE_EQ(start(v, "lock1"), 1.0);
              EXPECT_NEAR(start(v, "title2"), 8.0 - 1.0 / 30.0, 1e-9);
              EXPECT_EQ(v.edit.pending_notice, locked_text);
          }},
         {"a frame rate of 0 steps at 30", zero_fps,
-         [](app::Vexel& v) { select(v, "title2"); app::nudge_selected_clips(v, 1); }, 1,
-         [](const app::Vexel& v) { EXPECT_NEAR(start(v, "title2"), 8.0 + 1.0 / 30.0, 1e-9); }},
+         [](app::Vexel& v) {
+             select(v, "title2");
+             app::nudge_selected_clips(v, 1);
+         },
+         1, [](const app::Vexel& v) { EXPECT_NEAR(start(v, "title2"), 8.0 + 1.0 / 30.0, 1e-9); }},
         {"slip moves only the primary's content", fixture,
-         [](app::Vexel& v) { select(v, "c2", {"c3"}); app::slip_selected_clip(v, 1); }, 1,
+         [](app::Vexel& v) {
+             select(v, "c2", {"c3"});
+             app::slip_selected_clip(v, 1);
+         },
+         1,
          [](const app::Vexel& v) {
              EXPECT_NEAR(mc(v, "c2").source_in, 5.0 + 1.0 / 30.0, 1e-9);
              EXPECT_DOUBLE_EQ(start(v, "c2"), 4.0);
              EXPECT_DOUBLE_EQ(mc(v, "c3").source_in, 0.0);
          }},
         {"slip before the media's start changes nothing", fixture,
-         [](app::Vexel& v) { select(v, "c3"); app::slip_selected_clip(v, -1); }, 0, nullptr},
+         [](app::Vexel& v) {
+             select(v, "c3");
+             app::slip_selected_clip(v, -1);
+         },
+         0, nullptr},
         {"slip on a locked track: unchanged, with the sentence", fixture,
          [](app::Vexel& v) {
              std::get<core::MediaClip>(v.project.clips.at("lock1").variant()).source_in = 2.0;
              select(v, "lock1");
              app::slip_selected_clip(v, 1);
          },
-         0, [](const app::Vexel& v) {
+         0,
+         [](const app::Vexel& v) {
              EXPECT_DOUBLE_EQ(mc(v, "lock1").source_in, 2.0);
              EXPECT_EQ(v.edit.pending_notice, locked_text);
          }},
@@ -361,7 +411,8 @@ TEST(Frames, TrimToPlayhead) {
              v.playback.playhead = 5.5;
              EXPECT_TRUE(app::trim_to_playhead(v, core::TrimEdge::End));
          },
-         1, [](const app::Vexel& v) {
+         1,
+         [](const app::Vexel& v) {
              EXPECT_DOUBLE_EQ(length(v, "title"), 0.5);
              EXPECT_DOUBLE_EQ(length(v, "c2"), 2.0);
              EXPECT_DOUBLE_EQ(v.playback.playhead, 5.5);
@@ -372,7 +423,8 @@ TEST(Frames, TrimToPlayhead) {
              v.playback.playhead = 2.5;
              EXPECT_TRUE(app::trim_to_playhead(v, core::TrimEdge::End));
          },
-         1, [](const app::Vexel& v) {
+         1,
+         [](const app::Vexel& v) {
              EXPECT_DOUBLE_EQ(length(v, "c1"), 2.5);
              EXPECT_DOUBLE_EQ(length(v, "s1"), 2.5);  // linked
              EXPECT_DOUBLE_EQ(length(v, "o1"), 2.0);
@@ -383,7 +435,8 @@ TEST(Frames, TrimToPlayhead) {
              v.playback.playhead = 7.01;
              EXPECT_TRUE(app::trim_to_playhead(v, core::TrimEdge::Start));
          },
-         1, [](const app::Vexel& v) {
+         1,
+         [](const app::Vexel& v) {
              EXPECT_DOUBLE_EQ(start(v, "c3"), 6.0);
              EXPECT_DOUBLE_EQ(length(v, "c3"), 2.0);  // 7.01 s is frame 210.3: cut at 7.0 s
              EXPECT_DOUBLE_EQ(v.playback.playhead, 6.0);
@@ -396,15 +449,28 @@ TEST(Frames, TrimToPlayhead) {
 
 TEST(Groups, Table) {
     const Case cases[] = {
-        {"a single clip without a partner", fixture, [](app::Vexel& v) { select(v, "c2"); app::group_selected_clips(v); },
+        {"a single clip without a partner", fixture,
+         [](app::Vexel& v) {
+             select(v, "c2");
+             app::group_selected_clips(v);
+         },
          0, nullptr},
         {"a video with its split-off sound gets a fresh link", fixture,
-         [](app::Vexel& v) { select(v, "c1"); app::group_selected_clips(v); }, 1,
+         [](app::Vexel& v) {
+             select(v, "c1");
+             app::group_selected_clips(v);
+         },
+         1,
          [](const app::Vexel& v) {
              EXPECT_NE(v.project.clips.at("c1").link_id(), std::optional<std::string>("L1"));
              EXPECT_EQ(v.project.clips.at("c1").link_id(), v.project.clips.at("s1").link_id());
          }},
-        {"groups merge", fixture, [](app::Vexel& v) { select(v, "c3", {"s1"}); app::group_selected_clips(v); }, 1,
+        {"groups merge", fixture,
+         [](app::Vexel& v) {
+             select(v, "c3", {"s1"});
+             app::group_selected_clips(v);
+         },
+         1,
          [](const app::Vexel& v) {
              const auto link = v.project.clips.at("c3").link_id();
              ASSERT_TRUE(link);
@@ -422,7 +488,8 @@ TEST(Groups, Table) {
              EXPECT_FALSE(app::selection_has_links(v));
              app::delete_selected_clips(v, false);
          },
-         3, [](const app::Vexel& v) {
+         3,
+         [](const app::Vexel& v) {
              EXPECT_TRUE(has(v, "s1"));
              EXPECT_FALSE(v.project.clips.at("c3").link_id());
          }},
@@ -449,7 +516,8 @@ TEST(Clips, ReverseSplitSound) {
              EXPECT_EQ(mc(v, "s1").reversed, std::optional(true));
              app::reverse_selected_clips(v);
          },
-         2, [](const app::Vexel& v) {
+         2,
+         [](const app::Vexel& v) {
              EXPECT_FALSE(mc(v, "c1").reversed);
              EXPECT_FALSE(mc(v, "s1").reversed);
          }},
@@ -459,7 +527,8 @@ TEST(Clips, ReverseSplitSound) {
              EXPECT_TRUE(app::can_split_audio(v));
              EXPECT_TRUE(app::split_selected_audio(v));
          },
-         1, [](const app::Vexel& v) {
+         1,
+         [](const app::Vexel& v) {
              EXPECT_TRUE(mc(v, "c2").audio_muted);
              for (const auto& [id, c] : v.project.clips) {
                  if (id != "c2" && c.link_id() == v.project.clips.at("c2").link_id()) {
@@ -472,7 +541,8 @@ TEST(Clips, ReverseSplitSound) {
              select(v, "c1");
              EXPECT_TRUE(app::split_selected_audio(v));
          },
-         1, [](const app::Vexel& v) {
+         1,
+         [](const app::Vexel& v) {
              EXPECT_EQ(v.project.tracks.size(), 7u);
              EXPECT_EQ(v.project.tracks.back().kind, core::TrackKind::Audio);
          }},
@@ -496,7 +566,8 @@ TEST(Clips, FreezeFrame) {
              v.playback.playhead = 7.0;
              EXPECT_TRUE(app::freeze_frame_at_playhead(v));
          },
-         1, [](const app::Vexel& v) {
+         1,
+         [](const app::Vexel& v) {
              ASSERT_EQ(selection(v).size(), 1u);
              const std::string still = selection(v)[0];
              EXPECT_DOUBLE_EQ(start(v, still), 7.0);
@@ -508,7 +579,8 @@ TEST(Clips, FreezeFrame) {
              v.playback.playhead = 6.0 + 0.4 / 30.0;
              EXPECT_TRUE(app::freeze_frame_at_playhead(v));
          },
-         1, [](const app::Vexel& v) {
+         1,
+         [](const app::Vexel& v) {
              EXPECT_DOUBLE_EQ(start(v, selection(v)[0]), 6.0);
              EXPECT_DOUBLE_EQ(start(v, "c3"), 8.0);
              EXPECT_DOUBLE_EQ(length(v, "c3"), 3.0);
@@ -552,7 +624,8 @@ TEST(Transitions, DefaultTransition) {
              v.playback.playhead = 4.0;
              app::add_default_transition(v);
          },
-         1, [](const app::Vexel& v) {
+         1,
+         [](const app::Vexel& v) {
              EXPECT_EQ(kind_of(v, "c2"), core::TransitionKind::Dissolve);
              EXPECT_DOUBLE_EQ(core::media_clip_transition(mc(v, "c2")).duration, 0.5);
              EXPECT_EQ(kind_of(v, "c1"), core::TransitionKind::None);
@@ -577,7 +650,8 @@ TEST(Transitions, DefaultTransition) {
              EXPECT_EQ(kind_of(v, "o1"), core::TransitionKind::Dissolve);
              app::add_default_transition(v);
          },
-         2, [](const app::Vexel& v) {
+         2,
+         [](const app::Vexel& v) {
              EXPECT_FALSE(mc(v, "c3").transition_in);
              EXPECT_FALSE(mc(v, "o1").transition_in);
          }},
@@ -737,12 +811,33 @@ TEST(Drop, Placement) {
         app::DropGhost ghost;
     };
     const Row rows[] = {
-        {"a video above the first row: an overlay, no snap, playhead moves", magnetic, "v", x(2.37), 10.0f, "new",
-         71.0 / 30.0, 2.37, {1, 6, 71.0 / 30.0, 20.0}},
-        {"a sound below the last row: a new audio track at the end", fixture, "snd", x(1.0), 390.0f, "new", 1.0, 0.0,
+        {"a video above the first row: an overlay, no snap, playhead moves",
+         magnetic,
+         "v",
+         x(2.37),
+         10.0f,
+         "new",
+         71.0 / 30.0,
+         2.37,
+         {1, 6, 71.0 / 30.0, 20.0}},
+        {"a sound below the last row: a new audio track at the end",
+         fixture,
+         "snd",
+         x(1.0),
+         390.0f,
+         "new",
+         1.0,
+         0.0,
          {2, 6, 1.0, 3.0}},
-        {"a photo on an audio row: the main track, snapped to the nearest cut", magnetic, "img", x(3.7), 270.0f, "main",
-         4.0, 0.0, {0, 3, 4.0, 5.0}},
+        {"a photo on an audio row: the main track, snapped to the nearest cut",
+         magnetic,
+         "img",
+         x(3.7),
+         270.0f,
+         "main",
+         4.0,
+         0.0,
+         {0, 3, 4.0, 5.0}},
         {"magnet: just after a main clip's end", magnetic, "img", x(6.2), 200.0f, "main", 6.0, 0.0, {0, 3, 6.0, 5.0}},
         {"left of the first second: time 0", fixture, "snd", 20.0f, 310.0f, "a2", 0.0, 0.0, {0, 5, 0.0, 3.0}},
     };
@@ -798,7 +893,11 @@ TEST(QuickTools, ReasonsAndRuns) {
     core::Project p = fixture();
     std::erase_if(p.clips, [](const auto& e) { return e.first == "o1" || e.first == "lock1"; });
     const Row rows[] = {
-        {"split on a cut with nothing around", std::nullopt, {}, 13.0, 0,
+        {"split on a cut with nothing around",
+         std::nullopt,
+         {},
+         13.0,
+         0,
          "Split at the playhead: put the playhead over a clip."},
         {"split over a clip", std::nullopt, {}, 3.0, 0, ""},
         {"delete without a selection", std::nullopt, {}, 3.0, 1, "Delete the selected clips: select a clip first."},
@@ -806,13 +905,26 @@ TEST(QuickTools, ReasonsAndRuns) {
         {"freeze on its end", "c3", {}, 9.0, 4, "Freeze frame: put the playhead on the clip first."},
         {"freeze on music", "m1", {}, 11.0, 4, "Freeze frame: freezing works on videos, not photos or sound."},
         {"mirror on music", "m1", {}, 0.0, 6, "Mirror: sound has no picture to change."},
-        {"rotate on music", "m1", {}, 0.0, 7, "Rotate the selected picture a quarter turn: sound has no picture to change."},
+        {"rotate on music",
+         "m1",
+         {},
+         0.0,
+         7,
+         "Rotate the selected picture a quarter turn: sound has no picture to change."},
         {"crop on music", "m1", {}, 0.0, 8, "Crop: sound has no picture to change."},
         {"reverse on music", "m1", {}, 0.0, 5, ""},
         {"reverse on a title only", "title", {}, 0.0, 5, "Reverse: a photo can't be played backwards."},
-        {"split audio on a muted video", "c1", {}, 0.0, 2,
+        {"split audio on a muted video",
+         "c1",
+         {},
+         0.0,
+         2,
          "Split audio: the selected clip has no sound of its own to split off."},
-        {"sync with one clip", "c2", {}, 0.0, 3,
+        {"sync with one clip",
+         "c2",
+         {},
+         0.0,
+         3,
          "Sync audio: select two clips: the video and the recording of the same sound."},
     };
     for (const Row& r : rows) {

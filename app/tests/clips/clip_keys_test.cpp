@@ -72,7 +72,13 @@ struct Scene {
             root = std::move(root).with(gui::key_context("Editor")).with(app::clip_command_actions(view.downgrade()));
         }
         return std::move(root)
-            .child(gui::div().id("field").absolute().left(gui::px(10)).top(gui::px(10)).w(gui::px(300)).child(gui::view(field)))
+            .child(gui::div()
+                       .id("field")
+                       .absolute()
+                       .left(gui::px(10))
+                       .top(gui::px(10))
+                       .w(gui::px(300))
+                       .child(gui::view(field)))
             .child(gui::div()
                        .id("tile")
                        .absolute()

@@ -65,10 +65,9 @@ int white_pixels(const testsupport::Screenshot& shot, std::pair<int, int> origin
 }
 
 TEST(ClipMenuE2E, ATitleIsAddedAndDrawnAndTheClipMenuDuplicates) {
-    testsupport::EditorWindow editor({.program = KORVANE_EXE,
-                                      .env = {{"VEXEL_SCREEN", "editor"},
-                                              {"VEXEL_MENU", "title"},
-                                              {"VEXEL_WINDOW", "1600x900"}}});
+    testsupport::EditorWindow editor(
+        {.program = KORVANE_EXE,
+         .env = {{"VEXEL_SCREEN", "editor"}, {"VEXEL_MENU", "title"}, {"VEXEL_WINDOW", "1600x900"}}});
     if (editor.no_display()) GTEST_SKIP() << editor.failure();
     ASSERT_TRUE(editor.ready()) << editor.failure();
 
@@ -86,7 +85,8 @@ TEST(ClipMenuE2E, ATitleIsAddedAndDrawnAndTheClipMenuDuplicates) {
 
     const auto origin = editor.window_origin("Korvane");
     ASSERT_TRUE(origin);
-    const auto laid_out = editor.wait_for("map", [](const core::JsonValue& m) { return probe(m, "preview") && probe(m, "timeline"); });
+    const auto laid_out =
+        editor.wait_for("map", [](const core::JsonValue& m) { return probe(m, "preview") && probe(m, "timeline"); });
     ASSERT_TRUE(laid_out);
     const auto preview = *probe(*laid_out, "preview");
     std::this_thread::sleep_for(300ms);  // the title is drawn in the frame after the layout settled
@@ -108,15 +108,15 @@ TEST(ClipMenuE2E, ATitleIsAddedAndDrawnAndTheClipMenuDuplicates) {
     const int x = origin->first + static_cast<int>(b[0] + 15.0);
     const int y = origin->second + static_cast<int>(b[1] + b[3] / 2.0);
     ASSERT_TRUE(editor.xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "3"}));
-    const auto menu = editor.wait_for("map", [](const core::JsonValue& m) { return probe(m, "menu-duplicate").has_value(); });
+    const auto menu =
+        editor.wait_for("map", [](const core::JsonValue& m) { return probe(m, "menu-duplicate").has_value(); });
     ASSERT_TRUE(menu) << "no clip menu";
     EXPECT_TRUE(probe(*menu, "menu-split-at-playhead"));
     const double undo_before = number_of(*editor.qa_json("state"), "undo");
     const auto row = *probe(*menu, "menu-duplicate");
     ASSERT_TRUE(editor.click("Korvane", row[0] + row[2] / 2.0, row[1] + row[3] / 2.0));
-    const auto after = editor.wait_for("state", [&](const core::JsonValue& s) {
-        return number_of(s, "undo") == undo_before + 1;
-    });
+    const auto after =
+        editor.wait_for("state", [&](const core::JsonValue& s) { return number_of(s, "undo") == undo_before + 1; });
     ASSERT_TRUE(after) << "no undo entry after Duplicate";
     EXPECT_NE(text_of(*after, "selection"), bar);  // the copy is selected
     const auto duplicated = editor.qa_json("project");
@@ -126,7 +126,8 @@ TEST(ClipMenuE2E, ATitleIsAddedAndDrawnAndTheClipMenuDuplicates) {
 
     // Undo twice takes the copy and then the title away; the title's white letters go with it.
     ASSERT_TRUE(editor.xdotool({"key", "ctrl+z"}));
-    ASSERT_TRUE(editor.wait_for("state", [&](const core::JsonValue& s) { return number_of(s, "undo") == undo_before; }));
+    ASSERT_TRUE(
+        editor.wait_for("state", [&](const core::JsonValue& s) { return number_of(s, "undo") == undo_before; }));
     ASSERT_TRUE(editor.xdotool({"key", "ctrl+z"}));
     ASSERT_TRUE(editor.wait_for("project", [](const core::JsonValue& p) { return new_title(p).empty(); }));
     std::this_thread::sleep_for(300ms);

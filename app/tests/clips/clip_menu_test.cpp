@@ -80,11 +80,30 @@ TEST(ClipMenu, FullMenuOfAVideoClip) {
     app::Vexel v = view();
     v.playback.playhead = 2.0;
     app::open_clip_menu(v, "c1", 300.0f, 200.0f);
-    const std::vector<std::string> expected{
-        "Split at playhead", "-", "Cut", "Copy", "~Paste", "Duplicate", "-", "Copy look", "~Paste look…", "-",
-        "Bleep here", "Extract audio", "~Group (move together)", "Make a compound clip", "~Open the compound clip",
-        "~Break the compound clip apart", "~Unlink / ungroup", "Freeze frame (2 s)", "Play backwards",
-        "Hide this clip (keeps it)", "Replace with…", "-", "!Delete", "!Ripple delete"};
+    const std::vector<std::string> expected{"Split at playhead",
+                                            "-",
+                                            "Cut",
+                                            "Copy",
+                                            "~Paste",
+                                            "Duplicate",
+                                            "-",
+                                            "Copy look",
+                                            "~Paste look…",
+                                            "-",
+                                            "Bleep here",
+                                            "Extract audio",
+                                            "~Group (move together)",
+                                            "Make a compound clip",
+                                            "~Open the compound clip",
+                                            "~Break the compound clip apart",
+                                            "~Unlink / ungroup",
+                                            "Freeze frame (2 s)",
+                                            "Play backwards",
+                                            "Hide this clip (keeps it)",
+                                            "Replace with…",
+                                            "-",
+                                            "!Delete",
+                                            "!Ripple delete"};
     EXPECT_EQ(lines(v), expected);
     EXPECT_EQ(v.timeline.context_menu->origin, (gui::Point{300.0f, 200.0f}));
     EXPECT_EQ(v.selection.selected_clip, "c1");
@@ -92,8 +111,7 @@ TEST(ClipMenu, FullMenuOfAVideoClip) {
     std::vector<std::string> hints;
     for (const auto& e : v.timeline.context_menu->entries)
         if (e.label && !e.key_hint.empty()) hints.push_back(e.key_hint);
-    EXPECT_EQ(hints, (std::vector<std::string>{"S", "⌘X", "⌘C", "⌘V", "⌘D", "⌥⌘C", "⌥⌘V", "B", "⌥G", "⇧E", "⌫",
-                                               "⇧⌫"}));
+    EXPECT_EQ(hints, (std::vector<std::string>{"S", "⌘X", "⌘C", "⌘V", "⌘D", "⌥⌘C", "⌥⌘V", "B", "⌥G", "⇧E", "⌫", "⇧⌫"}));
     const auto& replace = v.timeline.context_menu->entries[20];
     EXPECT_EQ(std::get<app::menu_action::ReplaceWith>(*replace.action).clip_id, "c1");
 }
@@ -107,39 +125,70 @@ TEST(ClipMenu, EnableRulesByKindSelectionAndPlayhead) {
         std::vector<std::string> disabled;
         std::function<void(core::Project&)> change = nullptr;
     };
-    const std::vector<std::string> not_media{"Paste", "Copy look", "Paste look…", "Extract audio",
-                                             "Group (move together)", "Open the compound clip",
-                                             "Break the compound clip apart", "Unlink / ungroup",
-                                             "Freeze frame (2 s)", "Play backwards", "Hide this clip (keeps it)",
+    const std::vector<std::string> not_media{"Paste",
+                                             "Copy look",
+                                             "Paste look…",
+                                             "Extract audio",
+                                             "Group (move together)",
+                                             "Open the compound clip",
+                                             "Break the compound clip apart",
+                                             "Unlink / ungroup",
+                                             "Freeze frame (2 s)",
+                                             "Play backwards",
+                                             "Hide this clip (keeps it)",
                                              "Replace with…"};
     const Case cases[] = {
         {"title", {}, "t", 2.0, not_media},
-        {"sound", {}, "s", 2.0,
+        {"sound",
+         {},
+         "s",
+         2.0,
          {"Paste", "Paste look…", "Extract audio", "Group (move together)", "Open the compound clip",
           "Break the compound clip apart", "Unlink / ungroup", "Freeze frame (2 s)"}},
-        {"compound", {}, "k", 2.0,
+        {"compound",
+         {},
+         "k",
+         2.0,
          {"Paste", "Paste look…", "Extract audio", "Group (move together)", "Make a compound clip",
           "Unlink / ungroup"}},
         // Exactly at the start: no split, but a frame to freeze; exactly at the end: neither.
-        {"playhead at the start", {}, "c2", 4.0,
+        {"playhead at the start",
+         {},
+         "c2",
+         4.0,
          {"Split at playhead", "Paste", "Paste look…", "Group (move together)", "Open the compound clip",
           "Break the compound clip apart", "Unlink / ungroup"}},
-        {"playhead at the end", {}, "c2", 8.0,
+        {"playhead at the end",
+         {},
+         "c2",
+         8.0,
          {"Split at playhead", "Paste", "Paste look…", "Group (move together)", "Open the compound clip",
           "Break the compound clip apart", "Unlink / ungroup", "Freeze frame (2 s)"}},
         // A right press inside a selection of three keeps it: grouping, not replacing.
-        {"three clips", {"c1", "c2", "t"}, "c2", 2.0,
+        {"three clips",
+         {"c1", "c2", "t"},
+         "c2",
+         2.0,
          {"Paste", "Paste look…", "Open the compound clip", "Break the compound clip apart", "Unlink / ungroup",
           "Replace with…"}},
-        {"two with the compound first", {"k", "c1"}, "k", 2.0,
+        {"two with the compound first",
+         {"k", "c1"},
+         "k",
+         2.0,
          {"Paste", "Paste look…", "Make a compound clip", "Open the compound clip", "Break the compound clip apart",
           "Unlink / ungroup", "Replace with…"}},
         // A locked track disables nothing: the commands themselves leave such clips alone and say so.
-        {"locked track", {}, "c1", 2.0,
+        {"locked track",
+         {},
+         "c1",
+         2.0,
          {"Paste", "Paste look…", "Group (move together)", "Open the compound clip", "Break the compound clip apart",
           "Unlink / ungroup"},
          [](core::Project& p) { p.track_by_id("v1")->locked = true; }},
-        {"muted sound, linked", {}, "c1", 2.0,
+        {"muted sound, linked",
+         {},
+         "c1",
+         2.0,
          {"Paste", "Paste look…", "Extract audio", "Group (move together)", "Open the compound clip",
           "Break the compound clip apart"},
          [](core::Project& p) {
@@ -157,7 +206,8 @@ TEST(ClipMenu, EnableRulesByKindSelectionAndPlayhead) {
         app::open_clip_menu(v, c.clicked, 10.0f, 10.0f);
         EXPECT_EQ(disabled(v), c.disabled) << c.name;
         const std::size_t n = std::max<std::size_t>(c.selection.size(), 1);
-        EXPECT_EQ(v.timeline.context_menu->entries[22].label, n < 2 ? "Delete" : "Delete " + std::to_string(n) + " clips")
+        EXPECT_EQ(v.timeline.context_menu->entries[22].label,
+                  n < 2 ? "Delete" : "Delete " + std::to_string(n) + " clips")
             << c.name;
     }
 }
@@ -190,8 +240,8 @@ TEST(ClipMenu, SimpleModeShortMenuAndMore) {
     app::Vexel v = view(fixture(), app::EditorMode::Simple);
     v.playback.playhead = 2.0;
     app::open_clip_menu(v, "c1", 120.0f, 80.0f);
-    const std::vector<std::string> short_menu{"Split at playhead", "-", "Cut", "Copy", "~Paste", "Duplicate", "-",
-                                              "!Delete", "-", "More…"};
+    const std::vector<std::string> short_menu{"Split at playhead", "-", "Cut",     "Copy", "~Paste",
+                                              "Duplicate",         "-", "!Delete", "-",    "More…"};
     EXPECT_EQ(lines(v), short_menu);
     app::run_menu_action(v, *v.timeline.context_menu->entries.back().action);
     ASSERT_TRUE(v.timeline.context_menu);
@@ -216,32 +266,66 @@ TEST(ClipMenu, EachRowRunsItsCommandOnceThroughTheUndoWrapper) {
         std::function<bool(const app::Vexel&)> done;
         std::function<void(app::Vexel&)> before = nullptr;
     };
-    const auto gone = [](std::string id) { return [id](const app::Vexel& v) { return !v.project.clips.contains(id); }; };
+    const auto gone = [](std::string id) {
+        return [id](const app::Vexel& v) { return !v.project.clips.contains(id); };
+    };
     const auto count = [](std::size_t n) { return [n](const app::Vexel& v) { return v.project.clips.size() == n; }; };
     const std::size_t n = fixture().clips.size();
     const Case cases[] = {
         {"Split at playhead", {"c1"}, 1, count(n + 1)},
-        {"Cut", {"c1"}, 1, [](const app::Vexel& v) { return !v.project.clips.contains("c1") && v.clip_commands.clipboard.clips.size() == 1; }},
+        {"Cut",
+         {"c1"},
+         1,
+         [](const app::Vexel& v) {
+             return !v.project.clips.contains("c1") && v.clip_commands.clipboard.clips.size() == 1;
+         }},
         {"Copy", {"c1"}, 0, [](const app::Vexel& v) { return v.clip_commands.clipboard.clips.size() == 1; }},
         {"Paste", {"c1"}, 1, count(n + 1), [](app::Vexel& v) { (void)app::copy_clips(v); }},
         {"Duplicate", {"c1"}, 1, count(n + 1)},
         {"Delete", {"c1"}, 1, gone("c1")},
-        {"Ripple delete", {"c1"}, 1, [](const app::Vexel& v) { return !v.project.clips.contains("c1") && start_of(v.project, "c2") == 0.0; }},
+        {"Ripple delete",
+         {"c1"},
+         1,
+         [](const app::Vexel& v) { return !v.project.clips.contains("c1") && start_of(v.project, "c2") == 0.0; }},
         {"Extract audio", {"c1"}, 1, [](const app::Vexel& v) { return media_of(v.project, "c1").audio_muted; }},
-        {"Group (move together)", {"c1", "c2"}, 1, [](const app::Vexel& v) { return v.project.clips.at("c1").link_id() && v.project.clips.at("c1").link_id() == v.project.clips.at("c2").link_id(); }},
-        {"Unlink / ungroup", {"c1"}, 1, [](const app::Vexel& v) { return !v.project.clips.at("c2").link_id(); },
+        {"Group (move together)",
+         {"c1", "c2"},
+         1,
+         [](const app::Vexel& v) {
+             return v.project.clips.at("c1").link_id() &&
+                    v.project.clips.at("c1").link_id() == v.project.clips.at("c2").link_id();
+         }},
+        {"Unlink / ungroup",
+         {"c1"},
+         1,
+         [](const app::Vexel& v) { return !v.project.clips.at("c2").link_id(); },
          [](app::Vexel& v) {
              v.project.clips.at("c1").common().link_id = "L";
              v.project.clips.at("c2").common().link_id = "L";
          }},
         {"Freeze frame (2 s)", {"c1"}, 1, [](const app::Vexel& v) { return v.project.clips.size() > 5; }},
         {"Play backwards", {"c1"}, 1, [](const app::Vexel& v) { return !(v.project == fixture()); }},
-        {"Hide this clip (keeps it)", {"c1"}, 1, [](const app::Vexel& v) { return core::json_flag_on(v.project.clips.at("c1").extra(), "disabled"); }},
-        {"Bleep here", {"c1"}, 1, [](const app::Vexel& v) { return std::ranges::any_of(v.project.clips, [](const auto& kv) { return kv.second.template is<core::BleepClip>(); }); }},
+        {"Hide this clip (keeps it)",
+         {"c1"},
+         1,
+         [](const app::Vexel& v) { return core::json_flag_on(v.project.clips.at("c1").extra(), "disabled"); }},
+        {"Bleep here",
+         {"c1"},
+         1,
+         [](const app::Vexel& v) {
+             return std::ranges::any_of(v.project.clips,
+                                        [](const auto& kv) { return kv.second.template is<core::BleepClip>(); });
+         }},
         {"Break the compound clip apart", {"k"}, 1, gone("k")},
         {"Open the compound clip", {"k"}, 0, [](const app::Vexel& v) { return v.edit.open_compounds.size() == 1; }},
-        {"Copy look", {"c1"}, 0, [](const app::Vexel& v) { return v.clip_commands.copied_look && v.clip_commands.copied_look->id() == "c1"; }},
-        {"Paste look…", {"c2"}, 0, [](const app::Vexel& v) { return v.clip_commands.paste_look_open; },
+        {"Copy look",
+         {"c1"},
+         0,
+         [](const app::Vexel& v) { return v.clip_commands.copied_look && v.clip_commands.copied_look->id() == "c1"; }},
+        {"Paste look…",
+         {"c2"},
+         0,
+         [](const app::Vexel& v) { return v.clip_commands.paste_look_open; },
          [](app::Vexel& v) { v.clip_commands.copied_look = v.project.clips.at("c1"); }},
     };
     for (const Case& c : cases) {
@@ -282,19 +366,18 @@ TEST(ClipMenu, RowIdsAreSlugsThatCollideWithNoFixedId) {
         const char* label;
         const char* id;
     };
-    const Case cases[] = {{"Split at playhead", "menu-split-at-playhead"},
-                          {"Paste look…", "menu-paste-look"},
-                          {"Unlink / ungroup", "menu-unlink-ungroup"},
-                          {"Close gap (1.5 s)", "menu-close-gap-1-5-s"},
-                          {"✓ Smooth preview: On", "menu-smooth-preview-on"},
-                          {"Delete 3 clips", "menu-delete-3-clips"}};
+    const Case cases[] = {
+        {"Split at playhead", "menu-split-at-playhead"},    {"Paste look…", "menu-paste-look"},
+        {"Unlink / ungroup", "menu-unlink-ungroup"},        {"Close gap (1.5 s)", "menu-close-gap-1-5-s"},
+        {"✓ Smooth preview: On", "menu-smooth-preview-on"}, {"Delete 3 clips", "menu-delete-3-clips"}};
     for (const Case& c : cases) EXPECT_EQ(app::menu_row_id(c.label), c.id);
 
     // The ids the window's own menus and the menu layers use.
     std::set<std::string> fixed{"menu-bar", "menu-burger", "menu-scrim", "menu-list", "menu-layer", "menu-catcher"};
     for (const gui::Menu& m : app::build_app_menus()) {
         std::string name = m.name;
-        std::ranges::transform(name, name.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+        std::ranges::transform(name, name.begin(),
+                               [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
         fixed.insert("menu-" + name);
     }
     ASSERT_TRUE(fixed.contains("menu-file"));

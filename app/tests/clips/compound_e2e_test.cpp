@@ -46,8 +46,8 @@ std::vector<std::string> click_args(const core::JsonValue& map, std::string_view
     const core::JsonArray& r = probe(map, name)->as_array();
     const int x = static_cast<int>(r[0].as_double() + r[2].as_double() / 2);
     const int y = static_cast<int>(r[1].as_double() + r[3].as_double() / 2);
-    std::vector<std::string> args{"search", "--sync", "--name", "^Korvane$", "mousemove", "--window", "%1",
-                                  std::to_string(x), std::to_string(y), "sleep", "0.05"};
+    std::vector<std::string> args{"search", "--sync",          "--name",          "^Korvane$", "mousemove", "--window",
+                                  "%1",     std::to_string(x), std::to_string(y), "sleep",     "0.05"};
     if (!modifier.empty()) args.insert(args.end(), {"keydown", modifier});
     args.insert(args.end(), {"click", "--repeat", std::to_string(clicks), "--delay", "80", "1"});
     if (!modifier.empty()) args.insert(args.end(), {"keyup", modifier});
@@ -83,9 +83,8 @@ TEST(CompoundE2E, AltGMakesACompoundThatOpensAndClosesWithoutAnUndoEntry) {
     testsupport::EditorWindow editor({.program = KORVANE_EXE, .args = {path.string()}});
     if (editor.no_display()) GTEST_SKIP() << editor.failure();
     ASSERT_TRUE(editor.ready()) << editor.failure();
-    auto map = editor.wait_for("map", [](const core::JsonValue& m) {
-        return probe(m, "clip-first") && probe(m, "clip-second");
-    });
+    auto map = editor.wait_for(
+        "map", [](const core::JsonValue& m) { return probe(m, "clip-first") && probe(m, "clip-second"); });
     ASSERT_TRUE(map);
 
     // Select both with the mouse, then Alt+G.
@@ -101,7 +100,8 @@ TEST(CompoundE2E, AltGMakesACompoundThatOpensAndClosesWithoutAnUndoEntry) {
     ASSERT_TRUE(made) << "no undo entry after Alt+G";
     const core::JsonValue* notice = member(*made, "notice");
     ASSERT_TRUE(notice && notice->is_string());
-    EXPECT_EQ(notice->as_string(), "Made a compound clip. Double-click it (or right-click → Open) to edit what's inside.");
+    EXPECT_EQ(notice->as_string(),
+              "Made a compound clip. Double-click it (or right-click → Open) to edit what's inside.");
     const auto stored = editor.qa_json("project");
     ASSERT_TRUE(stored);
     const std::string compound = compound_clip(*stored);

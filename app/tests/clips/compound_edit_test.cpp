@@ -48,8 +48,9 @@ core::Project parent() {
     m.time = 1.0;
     p.markers.push_back(m);
     p.extra.set("markIn", core::JsonValue(0.5));
-    core::store_project_compound(p, "K1", record("Intro", {media("i1", "v2", 0.0, 2.0), media("i2", "v2", 2.0, 2.0),
-                                                           media("n", "v2", 4.0, 3.0, "compound:K2")}));
+    core::store_project_compound(p, "K1",
+                                 record("Intro", {media("i1", "v2", 0.0, 2.0), media("i2", "v2", 2.0, 2.0),
+                                                  media("n", "v2", 4.0, 3.0, "compound:K2")}));
     core::store_project_compound(p, "K2", record("Deep", {media("d1", "v2", 0.0, 3.0)}));
     return p;
 }

@@ -28,10 +28,9 @@ constexpr double kOffset = 0.75;
 
 // The same white noise twice: under a small video, and as a sound file that starts 0.75 s into it.
 fs::path reference_file() {
-    return testsupport::make_media(
-        "lineup-reference.mkv", {"-f", "lavfi", "-i", "testsrc2=s=64x48:r=10:d=3", "-f", "lavfi", "-i",
-                                 "anoisesrc=d=3:c=white:r=48000:a=0.5:seed=7", "-c:v", "mpeg4", "-c:a", "pcm_s16le",
-                                 "-shortest"});
+    return testsupport::make_media("lineup-reference.mkv", {"-f", "lavfi", "-i", "testsrc2=s=64x48:r=10:d=3", "-f",
+                                                            "lavfi", "-i", "anoisesrc=d=3:c=white:r=48000:a=0.5:seed=7",
+                                                            "-c:v", "mpeg4", "-c:a", "pcm_s16le", "-shortest"});
 }
 fs::path recording_file() {
     return testsupport::make_media("lineup-recording.wav",
@@ -116,7 +115,9 @@ TEST(LineUp, RefusalsSayWhyAndTouchNothing) {
         {"a video and a photo", {"cam", "pic"}, {}, sound},
         {"sped up", {"cam", "mic"}, [&](core::Project& p) { media(p, "mic")->speed = 1.5; }, speed},
         {"reversed", {"cam", "mic"}, [&](core::Project& p) { media(p, "cam")->reversed = true; }, speed},
-        {"a file gone", {"cam", "mic"}, [](core::Project& p) { p.assets.at("mic").src = "/nowhere/mic.wav"; },
+        {"a file gone",
+         {"cam", "mic"},
+         [](core::Project& p) { p.assets.at("mic").src = "/nowhere/mic.wav"; },
          "Sync audio: one of the files can't be found."},
     };
     for (const Case& c : cases) {
@@ -148,17 +149,27 @@ TEST(LineUp, TheAnswerMovesTheRecordingAndItsLinkedClipsUnlessSomethingChanged) 
         double mic_after;  // start of "mic" and "mic-2" afterwards
     };
     const Case cases[] = {
-        {"half a second earlier", 10.0, 12.0, 1.5, {}, "Lined up: the recording moved 0.50 s earlier. Undo puts it back.",
+        {"half a second earlier",
+         10.0,
+         12.0,
+         1.5,
+         {},
+         "Lined up: the recording moved 0.50 s earlier. Undo puts it back.",
          11.5},
         {"later", 10.0, 3.0, 0.75, {}, "Lined up: the recording moved 7.75 s later. Undo puts it back.", 10.75},
-        {"before the timeline begins", 0.0, 3.0, -2.34, {},
+        {"before the timeline begins",
+         0.0,
+         3.0,
+         -2.34,
+         {},
          "Sync audio: the recording would have to start 2.3 s before the timeline begins. Move both clips later first.",
          3.0},
         {"already there", 10.0, 11.5, 1.5004, {}, "Already in sync.", 11.5},
         {"the reference trimmed meanwhile", 10.0, 3.0, 0.75,
          [](core::Project& p) { p.clips.at("cam").get_if<core::MediaClip>()->source_in = 0.5; },
          "Sync audio: the clips changed while listening. Try again.", 3.0},
-        {"the recording moved meanwhile", 10.0, 3.0, 0.75, [](core::Project& p) { p.clips.at("mic").common().start = 4.0; },
+        {"the recording moved meanwhile", 10.0, 3.0, 0.75,
+         [](core::Project& p) { p.clips.at("mic").common().start = 4.0; },
          "Sync audio: the clips changed while listening. Try again.", 4.0},
         {"the recording deleted meanwhile", 10.0, 3.0, 0.75, [](core::Project& p) { p.clips.erase("mic"); },
          "Sync audio: the clips changed while listening. Try again.", 3.0},

@@ -130,8 +130,10 @@ TEST(QuickToolCrop, OpensTheCropToolOrSaysWhyNot) {
         {"p1", app::Tool::Rewind, "A photo has nothing to play backwards. Click a video or a sound."},
         {"q1", app::Tool::Volume, "This clip has no sound to change."},
         {"title", app::Tool::Volume, "This needs a clip with sound. Click a video or music clip."},
-        {"title", app::Tool::Crop, "This tool changes videos and photos, not a title. Click a video or photo on the timeline."},
-        {"m1", app::Tool::Filters, "Music has no picture. This tool changes videos and photos: click one on the timeline."},
+        {"title", app::Tool::Crop,
+         "This tool changes videos and photos, not a title. Click a video or photo on the timeline."},
+        {"m1", app::Tool::Filters,
+         "Music has no picture. This tool changes videos and photos: click one on the timeline."},
         {"m1", app::Tool::Volume, ""},
         {"v1", app::Tool::Cursor, "Click a screen recording first (this one has no cursor data)."},
         {"v1", app::Tool::Bubble, "Click the camera bubble first."},
@@ -145,7 +147,6 @@ TEST(QuickToolCrop, OpensTheCropToolOrSaysWhyNot) {
                                                         : std::optional<std::uint8_t>(4));
     }
 }
-
 
 }  // namespace
 }  // namespace quick_tools_test

@@ -41,15 +41,18 @@ TEST(RelinkE2E, AMovedFileIsFoundFromItsTileMenuAndTheClipPlays) {
     ASSERT_TRUE(editor.ready()) << editor.failure();
 
     const auto box_of = [&](std::string_view probe) {
-        const auto map = editor.wait_for("map", [&](const core::JsonValue& m) { return e2e::probe(m, probe).has_value(); });
+        const auto map =
+            editor.wait_for("map", [&](const core::JsonValue& m) { return e2e::probe(m, probe).has_value(); });
         return map ? e2e::probe(*map, probe) : std::nullopt;
     };
     // The start says a file is missing; the notice is closed first, as it stands over everything.
-    ASSERT_TRUE(editor.wait_for("state", [](const core::JsonValue& s) { return !e2e::text(e2e::member(s, "notice")).empty(); }));
+    ASSERT_TRUE(editor.wait_for("state",
+                                [](const core::JsonValue& s) { return !e2e::text(e2e::member(s, "notice")).empty(); }));
     const auto close = box_of("notice-close");
     ASSERT_TRUE(close);
     ASSERT_TRUE(editor.click("Korvane", close->cx(), close->cy()));
-    ASSERT_TRUE(editor.wait_for("state", [](const core::JsonValue& s) { return e2e::text(e2e::member(s, "notice")).empty(); }));
+    ASSERT_TRUE(
+        editor.wait_for("state", [](const core::JsonValue& s) { return e2e::text(e2e::member(s, "notice")).empty(); }));
     const auto tile = box_of("asset-v");
     ASSERT_TRUE(tile) << "the media drawer shows the project's video";
     ASSERT_TRUE(editor.click("Korvane", tile->cx(), tile->cy(), 3));
@@ -62,7 +65,8 @@ TEST(RelinkE2E, AMovedFileIsFoundFromItsTileMenuAndTheClipPlays) {
         const core::JsonValue* v = assets ? e2e::member(*assets, "v") : nullptr;
         return v && e2e::text(e2e::member(*v, "src")) == after.string();
     });
-    ASSERT_TRUE(relinked) << editor.qa("project").value_or("") << "\n" << editor.qa("state").value_or("") << "\n"
+    ASSERT_TRUE(relinked) << editor.qa("project").value_or("") << "\n"
+                          << editor.qa("state").value_or("") << "\n"
                           << editor.stderr_text();
     ASSERT_TRUE(e2e::clip_of(*relinked, "c1"));
     EXPECT_EQ(e2e::text(e2e::member(*e2e::clip_of(*relinked, "c1"), "assetId")), "v");
@@ -75,7 +79,8 @@ TEST(RelinkE2E, AMovedFileIsFoundFromItsTileMenuAndTheClipPlays) {
         const auto perf = editor.qa_json("perf");
         pictures += perf ? e2e::number(e2e::member(*perf, "pictures")) : 0.0;
         return pictures >= 5;
-    })) << "the relinked clip never played: " << pictures << " pictures, " << editor.qa("state").value_or("");
+    })) << "the relinked clip never played: "
+        << pictures << " pictures, " << editor.qa("state").value_or("");
 }
 
 }  // namespace

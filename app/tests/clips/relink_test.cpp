@@ -38,15 +38,23 @@ TEST(Relink, FindsTheChosenFileAndTheOthersBesideIt) {
         std::vector<std::string> moved_to_other;  // file names now in other/
         std::string asset_id;                     // what is relinked, to new/picked.mp4
         const char* status;
-        std::vector<std::string> relinked;        // assets whose src is now in new/
+        std::vector<std::string> relinked;  // assets whose src is now in new/
     };
     const Case cases[] = {
         {"one moved file", {"a.mp4"}, {}, "a", "Found it. Everything in this project is back.", {"a"}},
-        {"three moved together", {"a.mp4", "b.mp4", "c.mp4"}, {}, "a",
-         "Found 3 files. Everything in this project is back.", {"a", "b", "c"}},
+        {"three moved together",
+         {"a.mp4", "b.mp4", "c.mp4"},
+         {},
+         "a",
+         "Found 3 files. Everything in this project is back.",
+         {"a", "b", "c"}},
         {"two moved apart", {"a.mp4"}, {"b.mp4"}, "a", "Found 1 file. 1 still missing.", {"a"}},
-        {"an id of no asset, nothing beside the chosen file", {}, {"a.mp4"}, "nobody",
-         "Found 0 files. 1 still missing.", {}},
+        {"an id of no asset, nothing beside the chosen file",
+         {},
+         {"a.mp4"},
+         "nobody",
+         "Found 0 files. 1 still missing.",
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -65,7 +73,8 @@ TEST(Relink, FindsTheChosenFileAndTheOthersBesideIt) {
         // "kept" points at a file that is there; new/ holds a file of its name too.
         touch(dir.path / "kept" / "picked.mp4");
         core::Project p = core::new_project("Trip");
-        for (const char* id : {"a", "b", "c"}) p.assets.emplace(id, asset(id, (old_dir / (std::string(id) + ".mp4")).string()));
+        for (const char* id : {"a", "b", "c"})
+            p.assets.emplace(id, asset(id, (old_dir / (std::string(id) + ".mp4")).string()));
         p.assets.emplace("kept", asset("kept", (dir.path / "kept" / "picked.mp4").string()));
         // Content of the program itself is never missing and never relinked.
         p.assets.emplace("adjustment-layer", asset("adjustment-layer", ""));

@@ -110,8 +110,8 @@ TEST(Pinning, FollowedPointsLandOnTheFrameAtThePinnedClipsTimes) {
     struct Case {
         const char* what;
         double rotation;
-        double sx, sy;      // the followed point in the picture
-        double fx, fy;      // where it lands on the frame
+        double sx, sy;  // the followed point in the picture
+        double fx, fy;  // where it lands on the frame
     };
     const Case cases[] = {
         {"centre", 0.0, 0.5, 0.5, 0.5, 0.5},

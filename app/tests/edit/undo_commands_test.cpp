@@ -82,7 +82,8 @@ void at(app::Vexel& v, double t) { v.playback.playhead = t; }
 
 TEST(PlayheadCommands, Table) {
     const Case cases[] = {
-        {"split under the playhead cuts unlocked tracks only", [](app::Vexel& v) { at(v, 2.0); }, app::split_at_playhead, 1,
+        {"split under the playhead cuts unlocked tracks only", [](app::Vexel& v) { at(v, 2.0); },
+         app::split_at_playhead, 1,
          [](const app::Vexel& v) {
              EXPECT_EQ(ids_on(v, "main").size(), 3u);
              EXPECT_EQ(ids_on(v, "a1").size(), 2u);
@@ -90,7 +91,9 @@ TEST(PlayheadCommands, Table) {
              EXPECT_FALSE(v.edit.pending_notice);
          }},
         {"nothing under the playhead", [](app::Vexel& v) { at(v, 15.0); }, app::split_at_playhead, 0,
-         [](const app::Vexel& v) { EXPECT_EQ(v.edit.pending_notice, std::string(app::nothing_under_playhead_notice)); }},
+         [](const app::Vexel& v) {
+             EXPECT_EQ(v.edit.pending_notice, std::string(app::nothing_under_playhead_notice));
+         }},
         {"only the selected clip that spans the playhead, with its link",
          [](app::Vexel& v) {
              at(v, 2.0);
@@ -111,24 +114,28 @@ TEST(PlayheadCommands, Table) {
              EXPECT_EQ(second_pic, second_sound);
              EXPECT_NE(*second_pic, "L1");
          }},
-        {"a selected clip on a locked track says so", [](app::Vexel& v) {
+        {"a selected clip on a locked track says so",
+         [](app::Vexel& v) {
              at(v, 2.0);
              v.selection.selected_clip = "locked";
          },
          app::split_at_playhead, 0,
          [](const app::Vexel& v) { EXPECT_EQ(v.edit.pending_notice, std::string(app::locked_track_notice)); }},
-        {"the playhead on the selected clip's edge cuts everything under it", [](app::Vexel& v) {
+        {"the playhead on the selected clip's edge cuts everything under it",
+         [](app::Vexel& v) {
              at(v, 4.0);
              v.selection.selected_clip = "pic2";
              v.project.clips.at("locked").common().track_id = "ov";
          },
          app::split_at_playhead, 1, [](const app::Vexel& v) { EXPECT_EQ(ids_on(v, "ov").size(), 2u); }},
-        {"within half a frame of the selected clip's start: no cut, no word", [](app::Vexel& v) {
+        {"within half a frame of the selected clip's start: no cut, no word",
+         [](app::Vexel& v) {
              at(v, 4.01);
              v.selection.selected_clip = "pic2";
          },
          app::split_at_playhead, 0, [](const app::Vexel& v) { EXPECT_FALSE(v.edit.pending_notice); }},
-        {"insert pushes each later clip once, linked pair included", [](app::Vexel& v) {
+        {"insert pushes each later clip once, linked pair included",
+         [](app::Vexel& v) {
              at(v, 4.0);
              core::MediaClip late = media("late", "a1", 4.0, 2.0);
              late.link_id = "L2";
@@ -145,7 +152,8 @@ TEST(PlayheadCommands, Table) {
              EXPECT_DOUBLE_EQ(m(v, *v.selection.selected_clip).start, 4.0);
              EXPECT_EQ(m(v, *v.selection.selected_clip).track_id, "main");
          }},
-        {"insert with the magnet on: the main track makes room, partners move once", [](app::Vexel& v) {
+        {"insert with the magnet on: the main track makes room, partners move once",
+         [](app::Vexel& v) {
              at(v, 4.0);
              v.project.settings.magnetic = true;
              core::MediaClip late = media("late", "a1", 4.0, 2.0);
@@ -160,7 +168,8 @@ TEST(PlayheadCommands, Table) {
              EXPECT_DOUBLE_EQ(v.project.clips.at("title").start(), 10.0);
              EXPECT_DOUBLE_EQ(m(v, *v.selection.selected_clip).duration, 5.0);
          }},
-        {"insert of a sound with the magnet on pushes rather than overwrites", [](app::Vexel& v) {
+        {"insert of a sound with the magnet on pushes rather than overwrites",
+         [](app::Vexel& v) {
              at(v, 4.0);
              v.project.settings.magnetic = true;
              put(v.project, media("late", "a1", 4.0, 2.0));
@@ -174,7 +183,8 @@ TEST(PlayheadCommands, Table) {
          }},
         {"insert of an unknown asset", nullptr, [](app::Vexel& v) { app::edit_with_undo_insert_asset(v, "nope"); }, 0,
          [](const app::Vexel& v) { EXPECT_FALSE(v.selection.selected_clip); }},
-        {"add at the playhead snaps to the nearest main-track cut with the magnet on", [](app::Vexel& v) {
+        {"add at the playhead snaps to the nearest main-track cut with the magnet on",
+         [](app::Vexel& v) {
              at(v, 3.4);
              v.project.settings.magnetic = true;
              v.project.clips.at("pic").common().duration = 2.0;
@@ -193,8 +203,8 @@ TEST(PlayheadCommands, Table) {
              EXPECT_NE(t, "a1");
              EXPECT_EQ(v.project.tracks.back().id, t);
          }},
-        {"a silent sound file adds nothing", nullptr, [](app::Vexel& v) { app::edit_with_undo_add_asset_at_playhead(v, "mute"); },
-         0, nullptr},
+        {"a silent sound file adds nothing", nullptr,
+         [](app::Vexel& v) { app::edit_with_undo_add_asset_at_playhead(v, "mute"); }, 0, nullptr},
         {"markers: numbered by count, none twice at one time", [](app::Vexel& v) { at(v, 3.0); },
          [](app::Vexel& v) {
              app::edit_with_undo_add_marker(v);
@@ -228,23 +238,45 @@ double mark(const app::Vexel& v, const char* key) {
 
 TEST(InOutCommands, Table) {
     const Case cases[] = {
-        {"In after the Out drops the Out", [](app::Vexel& v) { v.project.extra.set("markOut", core::JsonValue(3.0)); at(v, 5.0); },
+        {"In after the Out drops the Out",
+         [](app::Vexel& v) {
+             v.project.extra.set("markOut", core::JsonValue(3.0));
+             at(v, 5.0);
+         },
          app::edit_with_undo_mark_in, 1,
          [](const app::Vexel& v) {
              EXPECT_EQ(mark(v, "markIn"), 5.0);
              EXPECT_FALSE(v.project.extra.contains("markOut"));
          }},
-        {"In on the Out drops it too", [](app::Vexel& v) { v.project.extra.set("markOut", core::JsonValue(3.0)); at(v, 3.0); },
-         app::edit_with_undo_mark_in, 1, [](const app::Vexel& v) { EXPECT_FALSE(v.project.extra.contains("markOut")); }},
-        {"Out on or before the In drops the In", [](app::Vexel& v) { v.project.extra.set("markIn", core::JsonValue(2.0)); at(v, 2.0); },
-         app::edit_with_undo_mark_out, 1, [](const app::Vexel& v) { EXPECT_FALSE(v.project.extra.contains("markIn")); }},
-        {"the same mark again records nothing", [](app::Vexel& v) { v.project.extra.set("markIn", core::JsonValue(2.0)); at(v, 2.0); },
-         app::edit_with_undo_mark_in, 0, nullptr},
-        {"a text In counts as no mark for Out", [](app::Vexel& v) { v.project.extra.set("markIn", core::JsonValue("x")); at(v, 1.0); },
+        {"In on the Out drops it too",
+         [](app::Vexel& v) {
+             v.project.extra.set("markOut", core::JsonValue(3.0));
+             at(v, 3.0);
+         },
+         app::edit_with_undo_mark_in, 1,
+         [](const app::Vexel& v) { EXPECT_FALSE(v.project.extra.contains("markOut")); }},
+        {"Out on or before the In drops the In",
+         [](app::Vexel& v) {
+             v.project.extra.set("markIn", core::JsonValue(2.0));
+             at(v, 2.0);
+         },
          app::edit_with_undo_mark_out, 1,
-         [](const app::Vexel& v) { EXPECT_TRUE(v.project.extra.contains("markIn")); }},
-        {"clear with no number marks does nothing", [](app::Vexel& v) { v.project.extra.set("markIn", core::JsonValue("x")); },
-         app::edit_with_undo_clear_in_out, 0, nullptr},
+         [](const app::Vexel& v) { EXPECT_FALSE(v.project.extra.contains("markIn")); }},
+        {"the same mark again records nothing",
+         [](app::Vexel& v) {
+             v.project.extra.set("markIn", core::JsonValue(2.0));
+             at(v, 2.0);
+         },
+         app::edit_with_undo_mark_in, 0, nullptr},
+        {"a text In counts as no mark for Out",
+         [](app::Vexel& v) {
+             v.project.extra.set("markIn", core::JsonValue("x"));
+             at(v, 1.0);
+         },
+         app::edit_with_undo_mark_out, 1, [](const app::Vexel& v) { EXPECT_TRUE(v.project.extra.contains("markIn")); }},
+        {"clear with no number marks does nothing",
+         [](app::Vexel& v) { v.project.extra.set("markIn", core::JsonValue("x")); }, app::edit_with_undo_clear_in_out,
+         0, nullptr},
         {"clear moves the last open key into the In's place",
          [](app::Vexel& v) {
              v.project.extra.set("markIn", core::JsonValue(1.0));
@@ -268,10 +300,14 @@ TEST(InOutCommands, Table) {
              EXPECT_FALSE(v.edit.cut_review);
              EXPECT_DOUBLE_EQ(mark(v, "markIn"), 1.0);
          }},
-        {"nothing chosen closes the review", [](app::Vexel& v) { v.edit.cut_review = app::CutReview{{{"a", 1.0, 3.0, false}}, 0}; },
+        {"nothing chosen closes the review",
+         [](app::Vexel& v) {
+             v.edit.cut_review = app::CutReview{{{"a", 1.0, 3.0, false}}, 0};
+         },
          [](app::Vexel& v) { EXPECT_EQ(app::edit_with_undo_cut_reviewed(v), 0.0); }, 0,
          [](const app::Vexel& v) { EXPECT_FALSE(v.edit.cut_review); }},
-        {"a review found before a change is refused", [](app::Vexel& v) {
+        {"a review found before a change is refused",
+         [](app::Vexel& v) {
              v.edit.cut_review = app::CutReview{{{"a", 1.0, 3.0, true}}, 0};
              v.project_revision = 4;
          },
@@ -283,14 +319,16 @@ TEST(InOutCommands, Table) {
 
 TEST(ReverseCommands, Table) {
     const Case cases[] = {
-        {"the whole clip and its link", [](app::Vexel& v) { v.selection.selected_clip = "pic"; }, app::edit_with_undo_reverse, 1,
+        {"the whole clip and its link", [](app::Vexel& v) { v.selection.selected_clip = "pic"; },
+         app::edit_with_undo_reverse, 1,
          [](const app::Vexel& v) {
              EXPECT_EQ(m(v, "pic").reversed, true);
              EXPECT_EQ(m(v, "sound").reversed, true);
              EXPECT_EQ(v.selection.selected_clip, "pic");
              EXPECT_EQ(v.status.text, app::reverse_done_text);
          }},
-        {"a marked part becomes three pieces, the picture piece selected", [](app::Vexel& v) {
+        {"a marked part becomes three pieces, the picture piece selected",
+         [](app::Vexel& v) {
              v.selection.selected_clip = "pic";
              v.edit.rewind_start = 1.0;
              v.edit.rewind_end = 2.0;
@@ -304,7 +342,8 @@ TEST(ReverseCommands, Table) {
              EXPECT_EQ(sel.reversed, true);
              EXPECT_FALSE(v.edit.rewind_start);
          }},
-        {"one frame is too short", [](app::Vexel& v) {
+        {"one frame is too short",
+         [](app::Vexel& v) {
              v.selection.selected_clip = "pic";
              v.edit.rewind_start = 1.0;
              v.edit.rewind_end = 1.0 + 1.0 / 30.0;
@@ -314,11 +353,13 @@ TEST(ReverseCommands, Table) {
              EXPECT_EQ(v.status.text, app::part_too_short_text);
              EXPECT_FALSE(v.edit.rewind_end);
          }},
-        {"a locked clip says it is locked", [](app::Vexel& v) { v.selection.selected_clip = "locked"; }, app::edit_with_undo_rewind,
-         0, [](const app::Vexel& v) { EXPECT_EQ(v.status.text, app::locked_track_notice); }},
-        {"no selection: nothing, marks kept", [](app::Vexel& v) { v.edit.rewind_start = 1.0; }, app::edit_with_undo_reverse, 0,
-         [](const app::Vexel& v) { EXPECT_TRUE(v.edit.rewind_start); }},
-        {"rewind at 2x with the tape look", [](app::Vexel& v) {
+        {"a locked clip says it is locked", [](app::Vexel& v) { v.selection.selected_clip = "locked"; },
+         app::edit_with_undo_rewind, 0,
+         [](const app::Vexel& v) { EXPECT_EQ(v.status.text, app::locked_track_notice); }},
+        {"no selection: nothing, marks kept", [](app::Vexel& v) { v.edit.rewind_start = 1.0; },
+         app::edit_with_undo_reverse, 0, [](const app::Vexel& v) { EXPECT_TRUE(v.edit.rewind_start); }},
+        {"rewind at 2x with the tape look",
+         [](app::Vexel& v) {
              v.selection.selected_clip = "pic2";
              v.project.clips.at("pic2").common().duration = 1.0;
          },
@@ -364,9 +405,10 @@ TEST(RenameCommands, Table) {
              EXPECT_EQ(v.project.track_by_id("a1")->name, "Voice");
              EXPECT_EQ(v.project.name, "Test");
          }},
-        {"a track's own name records nothing", nullptr, [](app::Vexel& v) { app::edit_with_undo_rename_track(v, "a1", "a1"); }, 0,
-         nullptr},
-        {"a stored project that cannot be renamed", nullptr, [](app::Vexel& v) { app::rename_project(v, "proj", "New"); }, 0,
+        {"a track's own name records nothing", nullptr,
+         [](app::Vexel& v) { app::edit_with_undo_rename_track(v, "a1", "a1"); }, 0, nullptr},
+        {"a stored project that cannot be renamed", nullptr,
+         [](app::Vexel& v) { app::rename_project(v, "proj", "New"); }, 0,
          [](const app::Vexel& v) {
              EXPECT_EQ(v.status.text, app::rename_failed_text);
              EXPECT_EQ(v.project.name, "Test");
@@ -416,7 +458,8 @@ TEST(TransitionAndBleepCommands, Table) {
     // A clip of the sound asset alone on a track, with four spoken words; a pause over 1 s after the second.
     const auto talking = [](app::Vexel& v) {
         v.project.tracks.push_back(track("a2", TrackKind::Audio));
-        const std::vector<core::TranscriptWord> words{{"a", 0.1, 0.4}, {"b", 0.5, 0.8}, {"c", 2.0, 2.3}, {"d", 2.4, 2.7}};
+        const std::vector<core::TranscriptWord> words{
+            {"a", 0.1, 0.4}, {"b", 0.5, 0.8}, {"c", 2.0, 2.3}, {"d", 2.4, 2.7}};
         core::words_to_json(v.project, "snd", words, "en");
         put(v.project, media("talk", "a2", 0.0, 3.0, "snd"));
     };
@@ -434,7 +477,8 @@ TEST(TransitionAndBleepCommands, Table) {
              EXPECT_TRUE(m(v, "locked").transition_in);
              EXPECT_FALSE(v.edit.pending_notice);
          }},
-        {"bleep over the In and Out", [](app::Vexel& v) {
+        {"bleep over the In and Out",
+         [](app::Vexel& v) {
              v.project.extra.set("markIn", core::JsonValue(2.0));
              v.project.extra.set("markOut", core::JsonValue(3.5));
          },
@@ -452,7 +496,8 @@ TEST(TransitionAndBleepCommands, Table) {
              EXPECT_DOUBLE_EQ(b.start(), 6.5);
              EXPECT_DOUBLE_EQ(b.start() + b.duration(), 7.0);
          }},
-        {"sound and mute chips change selected bleeps only", [&](app::Vexel& v) {
+        {"sound and mute chips change selected bleeps only",
+         [&](app::Vexel& v) {
              bleep(v, "b1", 0.0);
              bleep(v, "b2", 2.0);
              v.selection.selected_clip = "pic";
@@ -483,7 +528,8 @@ TEST(TransitionAndBleepCommands, Table) {
              EXPECT_EQ(v.project.extra.find("bleepMask")->as_string(), "tag");
              EXPECT_EQ(v.project.extra.find("bleepSound")->as_string(), "boing");
          }},
-        {"chosen words across a pause: two bleeps, the first selected, the choice cleared", [&](app::Vexel& v) {
+        {"chosen words across a pause: two bleeps, the first selected, the choice cleared",
+         [&](app::Vexel& v) {
              talking(v);
              v.edit.word_selection = app::WordSelection{3, 1, v.project_revision};  // either order
          },
@@ -493,11 +539,12 @@ TEST(TransitionAndBleepCommands, Table) {
              const auto bleeps = core::bleep_clips_by_start(v.project);
              ASSERT_EQ(bleeps.size(), 2u);
              EXPECT_EQ(v.selection.selected_clip, bleeps[0]->id);
-             EXPECT_DOUBLE_EQ(bleeps[0]->start, 0.5);  // word b
+             EXPECT_DOUBLE_EQ(bleeps[0]->start, 0.5);                         // word b
              EXPECT_NEAR(bleeps[1]->start + bleeps[1]->duration, 2.7, 1e-9);  // words c and d
              EXPECT_EQ(bleeps[0]->asset, "snd");
          }},
-        {"a choice from before the last edit does nothing", [&](app::Vexel& v) {
+        {"a choice from before the last edit does nothing",
+         [&](app::Vexel& v) {
              talking(v);
              v.edit.word_selection = app::WordSelection{0, 1, v.project_revision};
              app::edit_with_undo_add_marker(v);
@@ -548,22 +595,31 @@ TEST(AdjustmentLayerCommands, Table) {
     core::ClipEffect rain;
     rain.kind = core::ClipEffectKind::Rain;
     const Case cases[] = {
-        {"no marks: the first three seconds", long_clip, [&](app::Vexel& v) { app::edit_with_undo_range_effect(v, glitch); }, 1,
-         [&](const app::Vexel& v) { EXPECT_EQ(layer_span(v), (std::pair{4.0, 7.0})); }},
-        {"marks held to the clip", [&](app::Vexel& v) {
+        {"no marks: the first three seconds", long_clip,
+         [&](app::Vexel& v) { app::edit_with_undo_range_effect(v, glitch); }, 1,
+         [&](const app::Vexel& v) {
+             EXPECT_EQ(layer_span(v), (std::pair{4.0, 7.0}));
+         }},
+        {"marks held to the clip",
+         [&](app::Vexel& v) {
              long_clip(v);
              v.project.extra.set("markIn", core::JsonValue(6.0));
              v.project.extra.set("markOut", core::JsonValue(20.0));
          },
          [&](app::Vexel& v) { app::edit_with_undo_range_effect(v, glitch); }, 1,
-         [&](const app::Vexel& v) { EXPECT_EQ(layer_span(v), (std::pair{6.0, 14.0})); }},
-        {"marks off the clip fall back", [&](app::Vexel& v) {
+         [&](const app::Vexel& v) {
+             EXPECT_EQ(layer_span(v), (std::pair{6.0, 14.0}));
+         }},
+        {"marks off the clip fall back",
+         [&](app::Vexel& v) {
              long_clip(v);
              v.project.extra.set("markIn", core::JsonValue(20.0));
              v.project.extra.set("markOut", core::JsonValue(30.0));
          },
          [&](app::Vexel& v) { app::edit_with_undo_range_effect(v, glitch); }, 1,
-         [&](const app::Vexel& v) { EXPECT_EQ(layer_span(v), (std::pair{4.0, 7.0})); }},
+         [&](const app::Vexel& v) {
+             EXPECT_EQ(layer_span(v), (std::pair{4.0, 7.0}));
+         }},
         {"a selected layer only changes its effect", long_clip,
          [&](app::Vexel& v) {
              const auto layer = app::edit_with_undo_range_effect(v, glitch);
@@ -603,16 +659,19 @@ TEST(SingleEditCommands, Table) {
          [](app::Vexel& v) {
              std::size_t failures = 0;
              bool more = false;
-             const app::LoudnessResult results[] = {{"pic", -14.0}, {"pic2", -40.0}, {"sound", std::nullopt}, {"title", -20.0}};
+             const app::LoudnessResult results[] = {
+                 {"pic", -14.0}, {"pic2", -40.0}, {"sound", std::nullopt}, {"title", -20.0}};
              app::edit_with_undo_volume(v, results, failures, more);
              EXPECT_EQ(failures, 1u);
              EXPECT_TRUE(more);
          },
-         1, [](const app::Vexel& v) {
+         1,
+         [](const app::Vexel& v) {
              EXPECT_DOUBLE_EQ(m(v, "pic").volume, 1.0);
              EXPECT_DOUBLE_EQ(m(v, "pic2").volume, 4.0);
          }},
-        {"loudness scales volume keys by gain over their peak", [](app::Vexel& v) {
+        {"loudness scales volume keys by gain over their peak",
+         [](app::Vexel& v) {
              core::set_keyframes(*v.project.clips.at("pic").get_if<core::MediaClip>(), "volume",
                                  {{0.0, 0.25, false}, {1.0, 0.5, true}});
          },
@@ -622,27 +681,31 @@ TEST(SingleEditCommands, Table) {
              const app::LoudnessResult results[] = {{"pic", -14.0 - 20.0 * std::log10(2.0)}};
              app::edit_with_undo_volume(v, results, failures, more);
          },
-         1, [&](const app::Vexel& v) {
+         1,
+         [&](const app::Vexel& v) {
              const auto k = keys(v, "pic", "volume");
              ASSERT_EQ(k.size(), 2u);
              EXPECT_NEAR(k[1].v, 2.0, 1e-9);
              EXPECT_TRUE(k[1].linear);
              EXPECT_NEAR(m(v, "pic").volume, 4.0, 1e-9);
          }},
-        {"the magnet twice: two entries, packing in the first", [](app::Vexel& v) { v.project.clips.at("pic2").common().start = 6.0; },
+        {"the magnet twice: two entries, packing in the first",
+         [](app::Vexel& v) { v.project.clips.at("pic2").common().start = 6.0; },
          [](app::Vexel& v) {
              app::edit_with_undo_toggle_magnet(v);
              EXPECT_DOUBLE_EQ(m(v, "pic2").start, 4.0);
              app::edit_with_undo_toggle_magnet(v);
          },
          2, [](const app::Vexel& v) { EXPECT_EQ(v.project.settings.magnetic, false); }},
-        {"track words: hide on a hidden track changes nothing", [](app::Vexel& v) { v.project.tracks[0].hidden = true; },
+        {"track words: hide on a hidden track changes nothing",
+         [](app::Vexel& v) { v.project.tracks[0].hidden = true; },
          [](app::Vexel& v) {
              app::edit_with_undo_track_flags(v, "t1", "hide");
              app::edit_with_undo_track_flags(v, "t1", "show");
              app::edit_with_undo_track_flags(v, "a1", "lock");
          },
-         2, [](const app::Vexel& v) {
+         2,
+         [](const app::Vexel& v) {
              EXPECT_FALSE(v.project.tracks[0].hidden);
              EXPECT_TRUE(v.project.tracks.back().locked);
          }},
@@ -651,21 +714,22 @@ TEST(SingleEditCommands, Table) {
              EXPECT_FALSE(app::edit_with_undo_add_track(v, "music"));
              EXPECT_TRUE(app::edit_with_undo_add_track(v, "video"));
          },
-         1, [](const app::Vexel& v) {
+         1,
+         [](const app::Vexel& v) {
              EXPECT_EQ(v.project.tracks[0].id, "t1");
              EXPECT_EQ(v.project.tracks[1].kind, core::TrackKind::Video);
              EXPECT_EQ(v.project.tracks[2].id, "ov");
          }},
-        {"animate: two keys, the second at least 0.1 s; a locked target stops it", [](app::Vexel& v) {
-             v.project.clips.at("pic2").common().duration = 0.05;
-         },
+        {"animate: two keys, the second at least 0.1 s; a locked target stops it",
+         [](app::Vexel& v) { v.project.clips.at("pic2").common().duration = 0.05; },
          [](app::Vexel& v) {
              const std::string ids[] = {"pic2"};
              EXPECT_TRUE(app::edit_with_undo_set_keyframes(v, ids, "size", 100.0, 150.0));
              const std::string locked[] = {"pic", "locked"};
              EXPECT_FALSE(app::edit_with_undo_set_keyframes(v, locked, "opacity", 0.0, 100.0));
          },
-         1, [&](const app::Vexel& v) {
+         1,
+         [&](const app::Vexel& v) {
              const auto k = keys(v, "pic2", "scale");
              ASSERT_EQ(k.size(), 2u);
              EXPECT_DOUBLE_EQ(k[1].t, 0.1);
@@ -695,16 +759,16 @@ TEST(SingleEditCommands, Table) {
              EXPECT_EQ(app::position_of_clip_at_time(v.project, main, 6.0), std::nullopt);
          },
          1, nullptr},
-        {"steadying: the settings and three linear lanes in clip time", [](app::Vexel& v) {
-             v.project.clips.at("pic2").get_if<core::MediaClip>()->source_in = 10.0;
-         },
+        {"steadying: the settings and three linear lanes in clip time",
+         [](app::Vexel& v) { v.project.clips.at("pic2").get_if<core::MediaClip>()->source_in = 10.0; },
          [](app::Vexel& v) {
              const app::MotionKey dx[] = {{10.0, 0.01}, {11.0, -0.02}};
              const app::MotionKey turn[] = {{10.5, 1.5}};
              app::edit_with_undo_steady_track(v, "pic2", 1.08, 0.7, dx, dx, turn);
              app::edit_with_undo_steady_track(v, "title", 1.08, 0.7, dx, dx, turn);
          },
-         1, [&](const app::Vexel& v) {
+         1,
+         [&](const app::Vexel& v) {
              const auto k = keys(v, "pic2", "steadyX");
              ASSERT_EQ(k.size(), 2u);
              EXPECT_DOUBLE_EQ(k[1].t, 1.0);
@@ -712,16 +776,16 @@ TEST(SingleEditCommands, Table) {
              EXPECT_DOUBLE_EQ(keys(v, "pic2", "steadyTurn")[0].t, 0.5);
              EXPECT_TRUE(m(v, "pic2").extra.find("steady")->is_object());
          }},
-        {"mask following: crop-relative, thinned, no size lane for a steady size", [](app::Vexel& v) {
-             v.project.clips.at("pic").get_if<core::MediaClip>()->crop.left = 0.5;
-         },
+        {"mask following: crop-relative, thinned, no size lane for a steady size",
+         [](app::Vexel& v) { v.project.clips.at("pic").get_if<core::MediaClip>()->crop.left = 0.5; },
          [](app::Vexel& v) {
              std::vector<app::TrackedSample> path;
              // Sizes are judged against the track's typical (middle) size: a 2 % wobble is steady.
              for (int i = 0; i < 31; ++i) path.push_back({i / 30.0, 0.6, 0.5, i % 2 ? 1.01 : 0.99});
              app::edit_with_undo_mask_track(v, "pic", path);
          },
-         1, [&](const app::Vexel& v) {
+         1,
+         [&](const app::Vexel& v) {
              const auto x = keys(v, "pic", "maskX");
              ASSERT_GE(x.size(), 2u);
              EXPECT_LE(x.size(), 17u);  // 1/16 s apart over one second, the last kept
@@ -738,7 +802,8 @@ TEST(SingleEditCommands, Table) {
              app::edit_with_undo_noise_settings(v, results, 0.8f, error);
              EXPECT_EQ(error, "last");
          },
-         1, [](const app::Vexel& v) {
+         1,
+         [](const app::Vexel& v) {
              const core::JsonValue* d = m(v, "pic").extra.find("denoise");
              ASSERT_TRUE(d && d->is_object());
              EXPECT_EQ(d->as_object().find("bands")->as_array().size(), 2u);

@@ -31,20 +31,71 @@ using namespace opstest;
 using opstest::media;  // the media namespace shares the name
 
 enum class Op : std::uint8_t {
-    Select, Playhead, Split, Insert, AddAtPlayhead, Marker, MarkIn, MarkOut, ClearInOut, CutReviewed, Reverse,
-    Rewind, RenameProject, RenameTrack, RemoveTransition, Bleep, BleepSound, BleepMute, BleepMask, DefaultSound,
-    BleepWords, Chapters, AddLayer, RangeEffect, RemoveLayer, Volume, Magnet, TrackFlags, AddTrack, CutRanges, Animate,
-    Beats, ClearBeats, DeleteMarker, CloseGap, BlurFill, ShiftForSync, Title, Freeze, Undo, Redo, GroupBegin,
-    GroupEnd, GroupUndo, Guarded, Unguarded, OpenCompound, CloseCompound, AssistantUndo, Pin, Podcast, Count
+    Select,
+    Playhead,
+    Split,
+    Insert,
+    AddAtPlayhead,
+    Marker,
+    MarkIn,
+    MarkOut,
+    ClearInOut,
+    CutReviewed,
+    Reverse,
+    Rewind,
+    RenameProject,
+    RenameTrack,
+    RemoveTransition,
+    Bleep,
+    BleepSound,
+    BleepMute,
+    BleepMask,
+    DefaultSound,
+    BleepWords,
+    Chapters,
+    AddLayer,
+    RangeEffect,
+    RemoveLayer,
+    Volume,
+    Magnet,
+    TrackFlags,
+    AddTrack,
+    CutRanges,
+    Animate,
+    Beats,
+    ClearBeats,
+    DeleteMarker,
+    CloseGap,
+    BlurFill,
+    ShiftForSync,
+    Title,
+    Freeze,
+    Undo,
+    Redo,
+    GroupBegin,
+    GroupEnd,
+    GroupUndo,
+    Guarded,
+    Unguarded,
+    OpenCompound,
+    CloseCompound,
+    AssistantUndo,
+    Pin,
+    Podcast,
+    Count
 };
 
-constexpr const char* op_names[] = {
-    "Select", "Playhead", "Split", "Insert", "AddAtPlayhead", "Marker", "MarkIn", "MarkOut", "ClearInOut",
-    "CutReviewed", "Reverse", "Rewind", "RenameProject", "RenameTrack", "RemoveTransition", "Bleep", "BleepSound",
-    "BleepMute", "BleepMask", "DefaultSound", "BleepWords", "Chapters", "AddLayer", "RangeEffect", "RemoveLayer", "Volume",
-    "Magnet", "TrackFlags", "AddTrack", "CutRanges", "Animate", "Beats", "ClearBeats", "DeleteMarker", "CloseGap",
-    "BlurFill", "ShiftForSync", "Title", "Freeze", "Undo", "Redo", "GroupBegin", "GroupEnd", "GroupUndo", "Guarded",
-    "Unguarded", "OpenCompound", "CloseCompound", "AssistantUndo", "Pin", "Podcast"};
+constexpr const char* op_names[] = {"Select",     "Playhead",     "Split",         "Insert",        "AddAtPlayhead",
+                                    "Marker",     "MarkIn",       "MarkOut",       "ClearInOut",    "CutReviewed",
+                                    "Reverse",    "Rewind",       "RenameProject", "RenameTrack",   "RemoveTransition",
+                                    "Bleep",      "BleepSound",   "BleepMute",     "BleepMask",     "DefaultSound",
+                                    "BleepWords", "Chapters",     "AddLayer",      "RangeEffect",   "RemoveLayer",
+                                    "Volume",     "Magnet",       "TrackFlags",    "AddTrack",      "CutRanges",
+                                    "Animate",    "Beats",        "ClearBeats",    "DeleteMarker",  "CloseGap",
+                                    "BlurFill",   "ShiftForSync", "Title",         "Freeze",        "Undo",
+                                    "Redo",       "GroupBegin",   "GroupEnd",      "GroupUndo",     "Guarded",
+                                    "Unguarded",  "OpenCompound", "CloseCompound", "AssistantUndo", "Pin",
+                                    "Podcast"};
 static_assert(std::size(op_names) == static_cast<std::size_t>(Op::Count));
 
 struct Step {
@@ -64,8 +115,9 @@ std::string describe(const Step& s) {
 
 core::Project fixture(std::uint32_t which) {
     core::Project p = empty_project();
-    p.tracks = {track("t1", TrackKind::Text), track("ov", TrackKind::Video), track("lk", TrackKind::Video, true),
-                track("main", TrackKind::Video), track("a1", TrackKind::Audio), track("a2", TrackKind::Audio, which == 1)};
+    p.tracks = {track("t1", TrackKind::Text),        track("ov", TrackKind::Video),
+                track("lk", TrackKind::Video, true), track("main", TrackKind::Video),
+                track("a1", TrackKind::Audio),       track("a2", TrackKind::Audio, which == 1)};
     p.assets.emplace("v", asset("v", AssetKind::Video, 12.0));
     p.assets.emplace("img", asset("img", AssetKind::Image, 0.0, false));
     p.assets.emplace("snd", asset("snd", AssetKind::Audio, 3.0));
@@ -118,7 +170,8 @@ core::Project fixture(std::uint32_t which) {
     if (which != 1) {
         // Spoken words, so edits that move them rebuild the automatic captions and move word-bound bleeps.
         std::vector<core::TranscriptWord> words;
-        for (int i = 0; i < 24; ++i) words.push_back({"w" + std::to_string(i) + (i % 5 == 4 ? "." : ""), i * 0.5, i * 0.5 + 0.3});
+        for (int i = 0; i < 24; ++i)
+            words.push_back({"w" + std::to_string(i) + (i % 5 == 4 ? "." : ""), i * 0.5, i * 0.5 + 0.3});
         core::words_to_json(p, "v", words, "en");
     }
     p.markers.push_back(core::Marker{"mk", 2.5, "Marker 1", "#ffb020", {{"note", core::JsonValue("x")}}});
@@ -129,7 +182,9 @@ core::Project fixture(std::uint32_t which) {
 // ----- running -----
 
 template <class T>
-const T& pick(const std::vector<T>& xs, std::uint32_t n) { return xs[n % xs.size()]; }
+const T& pick(const std::vector<T>& xs, std::uint32_t n) {
+    return xs[n % xs.size()];
+}
 
 std::vector<std::string> clip_ids(const core::Project& p) {
     std::vector<std::string> out;
@@ -142,7 +197,6 @@ bool is_edit(Op op) {
            op != Op::GroupEnd && op != Op::GroupUndo && op != Op::OpenCompound && op != Op::CloseCompound &&
            op != Op::AssistantUndo;
 }
-
 
 // The assistant chat as the undo sees it: a mark for each request that ended.
 using Chat = std::vector<std::optional<app::AssistantRequestMark>>;
@@ -158,7 +212,9 @@ void apply(app::Vexel& v, const Step& s, Chat& chat) {
         break;
     case Op::Playhead: v.playback.playhead = t; break;
     case Op::Split: app::split_at_playhead(v); break;
-    case Op::Insert: app::edit_with_undo_insert_asset(v, pick(std::vector<std::string>{"v", "img", "snd", "x"}, s.n)); break;
+    case Op::Insert:
+        app::edit_with_undo_insert_asset(v, pick(std::vector<std::string>{"v", "img", "snd", "x"}, s.n));
+        break;
     case Op::AddAtPlayhead:
         app::edit_with_undo_add_asset_at_playhead(v, pick(std::vector<std::string>{"v", "img", "snd"}, s.n));
         break;
@@ -181,9 +237,12 @@ void apply(app::Vexel& v, const Step& s, Chat& chat) {
         if (s.op == Op::Reverse) app::edit_with_undo_reverse(v);
         else app::edit_with_undo_rewind(v);
         break;
-    case Op::RenameProject: app::edit_with_undo_rename_project(v, pick(std::vector<std::string>{" Trip ", "Test", "  "}, s.n)); break;
+    case Op::RenameProject:
+        app::edit_with_undo_rename_project(v, pick(std::vector<std::string>{" Trip ", "Test", "  "}, s.n));
+        break;
     case Op::RenameTrack:
-        app::edit_with_undo_rename_track(v, pick(v.project.tracks, s.n).id, pick(std::vector<std::string>{"A", " B", ""}, s.n / 7));
+        app::edit_with_undo_rename_track(v, pick(v.project.tracks, s.n).id,
+                                         pick(std::vector<std::string>{"A", " B", ""}, s.n / 7));
         break;
     case Op::RemoveTransition:
         if (!ids.empty()) app::edit_with_undo_remove_transition(v, pick(ids, s.n));
@@ -191,10 +250,18 @@ void apply(app::Vexel& v, const Step& s, Chat& chat) {
     case Op::Bleep:
         app::edit_with_undo_add_bleep(v, s.n % 2 ? std::optional(std::pair{t, t + s.b}) : std::nullopt, t);
         break;
-    case Op::BleepSound: app::edit_with_undo_bleep_sound(v, pick(std::vector<std::string>{"quack", "bell", "tone"}, s.n)); break;
-    case Op::BleepMute: app::edit_with_undo_bleep_mute(v, pick(std::vector<std::string>{"all", "main", "x"}, s.n)); break;
-    case Op::BleepMask: app::edit_with_undo_bleep_mask(v, pick(std::vector<std::string>{"tag", "none", "?"}, s.n)); break;
-    case Op::DefaultSound: app::edit_with_undo_default_bleep_sound(v, pick(std::vector<std::string>{"boing", "x"}, s.n)); break;
+    case Op::BleepSound:
+        app::edit_with_undo_bleep_sound(v, pick(std::vector<std::string>{"quack", "bell", "tone"}, s.n));
+        break;
+    case Op::BleepMute:
+        app::edit_with_undo_bleep_mute(v, pick(std::vector<std::string>{"all", "main", "x"}, s.n));
+        break;
+    case Op::BleepMask:
+        app::edit_with_undo_bleep_mask(v, pick(std::vector<std::string>{"tag", "none", "?"}, s.n));
+        break;
+    case Op::DefaultSound:
+        app::edit_with_undo_default_bleep_sound(v, pick(std::vector<std::string>{"boing", "x"}, s.n));
+        break;
     case Op::BleepWords:
         v.edit.word_selection = app::WordSelection{s.n % 9, s.n / 9 % 9, v.project_revision + (s.n % 7 == 0)};
         (void)app::edit_with_undo_bleep_words(v);
@@ -221,10 +288,13 @@ void apply(app::Vexel& v, const Step& s, Chat& chat) {
     }
     case Op::Magnet: app::edit_with_undo_toggle_magnet(v); break;
     case Op::TrackFlags:
-        app::edit_with_undo_track_flags(v, pick(v.project.tracks, s.n).id,
-                                        pick(std::vector<std::string>{"mute", "unmute", "lock", "unlock", "hide", "show"}, s.n / 5));
+        app::edit_with_undo_track_flags(
+            v, pick(v.project.tracks, s.n).id,
+            pick(std::vector<std::string>{"mute", "unmute", "lock", "unlock", "hide", "show"}, s.n / 5));
         break;
-    case Op::AddTrack: (void)app::edit_with_undo_add_track(v, pick(std::vector<std::string>{"video", "audio", "text"}, s.n)); break;
+    case Op::AddTrack:
+        (void)app::edit_with_undo_add_track(v, pick(std::vector<std::string>{"video", "audio", "text"}, s.n));
+        break;
     case Op::CutRanges: {
         const std::pair<double, double> r[] = {{t, t + s.b}};
         (void)app::edit_with_undo_cut_ranges(v, r);
@@ -232,8 +302,8 @@ void apply(app::Vexel& v, const Step& s, Chat& chat) {
     }
     case Op::Animate: {
         const auto targets = app::edit_targets(v);
-        (void)app::edit_with_undo_set_keyframes(v, targets, pick(std::vector<std::string>{"size", "opacity", "spin"}, s.n),
-                                                100.0 * s.b, t);
+        (void)app::edit_with_undo_set_keyframes(
+            v, targets, pick(std::vector<std::string>{"size", "opacity", "spin"}, s.n), 100.0 * s.b, t);
         break;
     }
     case Op::Beats: {
@@ -354,12 +424,20 @@ std::string check_project(const core::Project& p) {
 // handed, bleep merging, layer removal, and the track words themselves.
 bool may_touch_locked(Op op) {
     switch (op) {
-    case Op::Volume: case Op::BlurFill: case Op::ShiftForSync: case Op::Bleep: case Op::BleepWords: case Op::BleepSound:
-    case Op::BleepMute: case Op::RemoveLayer: case Op::RangeEffect: case Op::TrackFlags: case Op::Unguarded:
-    case Op::Pin: case Op::Podcast:
-        return true;
-    default:
-        return false;
+    case Op::Volume:
+    case Op::BlurFill:
+    case Op::ShiftForSync:
+    case Op::Bleep:
+    case Op::BleepWords:
+    case Op::BleepSound:
+    case Op::BleepMute:
+    case Op::RemoveLayer:
+    case Op::RangeEffect:
+    case Op::TrackFlags:
+    case Op::Unguarded:
+    case Op::Pin:
+    case Op::Podcast: return true;
+    default: return false;
     }
 }
 
@@ -397,7 +475,8 @@ std::string run(std::uint64_t seed, const std::vector<Step>& steps) {
         if (is_edit(s.op)) {
             if (changed != (v.project_revision != revision)) return "a change was recorded iff... broken" + where;
             if (v.project_revision > revision + 1) return "one command made more than one entry" + where;
-            if (changed && v.history.undo_states(v.project).back() != before) return "the entry is not the state before" + where;
+            if (changed && v.history.undo_states(v.project).back() != before)
+                return "the entry is not the state before" + where;
             if (changed && !v.history.redo.empty()) return "redo kept after a change" + where;
             if (changed) {
                 model_undo.push_back(before_text);
@@ -416,7 +495,8 @@ std::string run(std::uint64_t seed, const std::vector<Step>& steps) {
         } else if (s.op == Op::OpenCompound || s.op == Op::CloseCompound) {
             const bool moved = v.edit.open_compounds.size() != level;
             if (moved != (v.project_revision == revision + 1)) return "opening or closing missed the revision" + where;
-            if (s.op == Op::OpenCompound && moved && !v.history.undo.empty()) return "an opened compound kept history" + where;
+            if (s.op == Op::OpenCompound && moved && !v.history.undo.empty())
+                return "an opened compound kept history" + where;
         }
         if (s.op == Op::GroupEnd || s.op == Op::GroupUndo || s.op == Op::GroupBegin || s.op == Op::OpenCompound ||
             s.op == Op::CloseCompound || s.op == Op::AssistantUndo) {
@@ -487,7 +567,8 @@ std::vector<Step> shrink(std::uint64_t seed, std::vector<Step> steps) {
     for (std::size_t chunk = steps.size() / 2; chunk >= 1; chunk /= 2) {
         for (std::size_t at = 0; at + chunk <= steps.size();) {
             std::vector<Step> fewer = steps;
-            fewer.erase(fewer.begin() + static_cast<std::ptrdiff_t>(at), fewer.begin() + static_cast<std::ptrdiff_t>(at + chunk));
+            fewer.erase(fewer.begin() + static_cast<std::ptrdiff_t>(at),
+                        fewer.begin() + static_cast<std::ptrdiff_t>(at + chunk));
             if (kind_of(run(seed, fewer)) == kind) steps = std::move(fewer);
             else at += chunk;
         }
@@ -511,7 +592,8 @@ TEST(EditSequences, InvariantsHoldOverSeededSequences) {
         std::ostringstream list;
         for (const Step& s : small) list << "  " << describe(s) << "\n";
         ADD_FAILURE() << "seed " << seed << ": " << failure << "\nshrunk to " << small.size() << " steps ("
-                      << run(seed, small) << "):\n" << list.str();
+                      << run(seed, small) << "):\n"
+                      << list.str();
     }
 }
 

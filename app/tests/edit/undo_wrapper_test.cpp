@@ -105,7 +105,8 @@ core::Project talking() {
     p.tracks = {track("main"), track("audio", TrackKind::Audio)};
     p.assets.emplace("cam", asset("cam", AssetKind::Video, 10.0));
     std::vector<core::TranscriptWord> words;
-    for (int i = 0; i < 12; ++i) words.push_back({"w" + std::to_string(i) + (i % 4 == 3 ? "." : ""), i * 0.5, i * 0.5 + 0.35});
+    for (int i = 0; i < 12; ++i)
+        words.push_back({"w" + std::to_string(i) + (i % 4 == 3 ? "." : ""), i * 0.5, i * 0.5 + 0.35});
     core::words_to_json(p, "cam", words, "en");
     put(p, media("c1", "main", 0.0, 6.0, "cam"));
     (void)core::build_caption_clips(p, 3, true);
@@ -439,16 +440,21 @@ TEST(EditWrapper, EditsOfALargeSharedProjectMatchTheSameEditsOfACopySharingNothi
         std::size_t at_least;  // clips the entry holds: with the magnet, those after the edited one too
     };
     const Case cases[] = {
-        {"move", [](core::Project& p) {
+        {"move",
+         [](core::Project& p) {
              const core::ShiftPlacement to{"v1-10600", "v1", 600 * 4.0 + 9.0};
              core::shift_clips(p, std::span(&to, 1));
-         }, 2},
-        {"trim", [](core::Project& p) { (void)core::trim_edge(p, "v1-10600", core::TrimEdge::End, 600 * 4.0 + 1.5); }, 1000},
+         },
+         2},
+        {"trim", [](core::Project& p) { (void)core::trim_edge(p, "v1-10600", core::TrimEdge::End, 600 * 4.0 + 1.5); },
+         1000},
         {"split", [](core::Project& p) { (void)core::split_clip(p, "v1-10600", 600 * 4.0 + 2.0); }, 2},
-        {"delete with the magnet", [](core::Project& p) {
+        {"delete with the magnet",
+         [](core::Project& p) {
              const std::string gone[] = {"v1-10600"};
              core::delete_clips(p, gone);
-         }, 1000},
+         },
+         1000},
         {"no-op: a clip set to what it holds", [](core::Project& p) { set_volume(p, "v1-10600", 1.0); }, 0},
     };
     for (const Case& c : cases) {

@@ -39,7 +39,8 @@ TEST(ExportE2E, AShortClipThroughTheExportPanel) {
     ASSERT_TRUE(editor.ready()) << editor.failure();
 
     const auto click = [&](const std::string& probe) {
-        const auto map = editor.wait_for("map", [&](const core::JsonValue& m) { return e2e::probe(m, probe).has_value(); });
+        const auto map =
+            editor.wait_for("map", [&](const core::JsonValue& m) { return e2e::probe(m, probe).has_value(); });
         ASSERT_TRUE(map) << probe << " never showed";
         const e2e::Box b = *e2e::probe(*map, probe);
         ASSERT_TRUE(editor.click("Korvane", b.cx(), b.cy())) << probe;
@@ -48,7 +49,8 @@ TEST(ExportE2E, AShortClipThroughTheExportPanel) {
     click("export-more");
     click("quality-480");
     click("export-go");
-    ASSERT_TRUE(editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "export-done").has_value(); }, 90s))
+    ASSERT_TRUE(editor.wait_for(
+        "map", [](const core::JsonValue& m) { return e2e::probe(m, "export-done").has_value(); }, 90s))
         << "the export did not finish";
     ASSERT_TRUE(fs::is_regular_file(out));
     // The finished export is counted once in support.json.

@@ -44,8 +44,7 @@ TEST(ExportPanelOpen, DefaultsFollowTheFrameFormat) {
         ASSERT_TRUE(v.exporting.panel);
         EXPECT_FALSE(v.playback.playing);
         EXPECT_EQ(v.exporting.panel->platform, c.platform) << c.format.stored_text();
-        EXPECT_EQ(v.exporting.panel->quality,
-                  (core::Quality{1080, c.fps, c.level, core::ExportFormat::Mp4}))
+        EXPECT_EQ(v.exporting.panel->quality, (core::Quality{1080, c.fps, c.level, core::ExportFormat::Mp4}))
             << c.format.stored_text();
         EXPECT_TRUE(std::holds_alternative<app::ExportChoices>(v.exporting.panel->screen));
         // The shortcut opens no second panel, and never over Home; Escape closes the choices.
@@ -147,8 +146,7 @@ TEST(ExportJob, ExportsToAFreeNameAndShowsTheDoneScreen) {
         app::on_export_reveal_click(v, done);
     });
     ::setenv("PATH", path_before.c_str(), 1);
-    EXPECT_EQ(f.vexel().status.text,
-              "Couldn't show the folder: xdg-open is not installed, so nothing can be opened.");
+    EXPECT_EQ(f.vexel().status.text, "Couldn't show the folder: xdg-open is not installed, so nothing can be opened.");
 }
 
 // A project with a compound clip is flattened once per start: the checks, the voice clean-up wait,
@@ -265,7 +263,8 @@ TEST(ExportJob, RefusalsAndFailuresUseTheirSentences) {
             Fixture::open_small(v);
             app::export_to_chosen_file(v, f.dir.path / "x.mp4", std::nullopt);
         });
-        EXPECT_EQ(f.vexel().status.text, "This video would be longer than 24 hours, which is more than can be exported.");
+        EXPECT_EQ(f.vexel().status.text,
+                  "This video would be longer than 24 hours, which is more than can be exported.");
         EXPECT_TRUE(f.on_screen<app::ExportChoices>());
         EXPECT_FALSE(f.vexel().storage.export_active);
     }
@@ -362,8 +361,8 @@ TEST(ExportBackground, OneCheckAndOneEstimateAtATimeAndLateResultsGoNowhere) {
     const auto key = app::size_key(f.panel().quality, 0, 2.0, f.vexel().project_revision);
     ASSERT_TRUE(f.panel().size.cache.contains(key));
     EXPECT_GT(f.panel().size.cache.at(key), 0.0);
-    EXPECT_EQ(*app::export_size_text(f.vexel()), "00:02 long · " +
-                                                     core::file_size_text(f.panel().size.cache.at(key) + 48000));
+    EXPECT_EQ(*app::export_size_text(f.vexel()),
+              "00:02 long · " + core::file_size_text(f.panel().size.cache.at(key) + 48000));
     EXPECT_TRUE(f.panel().missing_files.empty());
 
     // A known key starts nothing; a new quality starts one, and while it runs no second one starts.

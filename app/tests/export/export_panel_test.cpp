@@ -27,8 +27,11 @@ struct PanelApp : Fixture {
                 w->note_rendered_entity(view->id());
                 return w->app().update(*view, [w](app::Vexel& v, gui::Context<app::Vexel>&) {
                     auto panel = app::render_export_panel(v, *w);
-                    return gui::AnyElement(gui::div().size_full().relative().bg(app::kit::PANEL).child(
-                        panel ? std::move(*panel) : gui::AnyElement()));
+                    return gui::AnyElement(gui::div()
+                                               .size_full()
+                                               .relative()
+                                               .bg(app::kit::PANEL)
+                                               .child(panel ? std::move(*panel) : gui::AnyElement()));
                 });
             });
         });
@@ -63,11 +66,11 @@ TEST(ExportPanelPictures, ChoicesScreenInBothModesForTallAndWideProjects) {
         app::EditorMode mode;
         std::size_t platform;
     };
-    for (const Case& c : {Case{"export_choices_tall_simple", core::FrameFormat::Portrait, app::EditorMode::Simple, 1},
-                          Case{"export_choices_tall_advanced", core::FrameFormat::Portrait, app::EditorMode::Advanced, 1},
-                          Case{"export_choices_wide_simple", core::FrameFormat::Landscape, app::EditorMode::Simple, 1},
-                          Case{"export_choices_wide_advanced", core::FrameFormat::Landscape, app::EditorMode::Advanced,
-                               0}}) {
+    for (const Case& c :
+         {Case{"export_choices_tall_simple", core::FrameFormat::Portrait, app::EditorMode::Simple, 1},
+          Case{"export_choices_tall_advanced", core::FrameFormat::Portrait, app::EditorMode::Advanced, 1},
+          Case{"export_choices_wide_simple", core::FrameFormat::Landscape, app::EditorMode::Simple, 1},
+          Case{"export_choices_wide_advanced", core::FrameFormat::Landscape, app::EditorMode::Advanced, 0}}) {
         PanelApp a(video_project(2.0, c.format), {820, 1000});
         a.act([&](app::Vexel& v) {
             v.panels.mode = c.mode;
@@ -80,8 +83,7 @@ TEST(ExportPanelPictures, ChoicesScreenInBothModesForTallAndWideProjects) {
         });
         expect_reference_picture(a.t, c.name);
         EXPECT_TRUE(a.shows("export-go"));
-        EXPECT_EQ(a.shows("export-shape-note"), c.format == core::FrameFormat::Landscape && c.platform == 1)
-            << c.name;
+        EXPECT_EQ(a.shows("export-shape-note"), c.format == core::FrameFormat::Landscape && c.platform == 1) << c.name;
         EXPECT_EQ(a.shows("res-1080"), c.mode == app::EditorMode::Advanced) << c.name;
         EXPECT_EQ(a.shows("quality-high"), c.mode == app::EditorMode::Simple) << c.name;
     }

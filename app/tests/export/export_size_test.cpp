@@ -17,17 +17,20 @@ fs::path camera_clip(double seconds) {
     const std::string t = fmt::format("{:g}", seconds);
     return testsupport::make_media(
         "camera-720x1280-" + t + "s.mp4",
-        {"-f", "lavfi", "-i", "testsrc2=size=720x1280:rate=30,noise=alls=8:allf=t", "-f", "lavfi", "-i",
-         "sine=frequency=330:sample_rate=48000", "-t", t, "-c:v", "libx264", "-preset", "ultrafast", "-b:v", "4M",
-         "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "128k", "-shortest"});
+        {"-f",       "lavfi",     "-i",       "testsrc2=size=720x1280:rate=30,noise=alls=8:allf=t",
+         "-f",       "lavfi",     "-i",       "sine=frequency=330:sample_rate=48000",
+         "-t",       t,           "-c:v",     "libx264",
+         "-preset",  "ultrafast", "-b:v",     "4M",
+         "-pix_fmt", "yuv420p",   "-c:a",     "aac",
+         "-b:a",     "128k",      "-shortest"});
 }
 
 // Music: pink noise in stereo, as busy as a song for the sound encoder.
 fs::path music_track(double seconds) {
     const std::string t = fmt::format("{:g}", seconds);
     return testsupport::make_media("music-" + t + "s.m4a",
-                                   {"-f", "lavfi", "-i", "anoisesrc=color=pink:sample_rate=44100:amplitude=0.3",
-                                    "-ac", "2", "-t", t, "-c:a", "aac", "-b:a", "160k"});
+                                   {"-f", "lavfi", "-i", "anoisesrc=color=pink:sample_rate=44100:amplitude=0.3", "-ac",
+                                    "2", "-t", t, "-c:a", "aac", "-b:a", "160k"});
 }
 
 core::Project phone_project(double seconds) {

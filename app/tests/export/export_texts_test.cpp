@@ -30,13 +30,13 @@ TEST(ExportTexts, FailureSentencesFollowTheTable) {
         std::string error;
         const std::string& sentence;
     };
-    for (const Case& c : {Case{std::strerror(ENOSPC), space}, Case{"DISK FULL", space},
-                          Case{"permission denied and disk full", space}, Case{std::strerror(EACCES), denied},
-                          Case{"Access is denied.", denied}, Case{std::strerror(EROFS), denied},
-                          Case{"Device or resource busy", in_use},
-                          Case{"The process cannot access the file because another process has locked it", other},
-                          Case{encoder_error, encoder}, Case{"Unknown codec", encoder},
-                          Case{std::strerror(ENOENT), other}, Case{"", other}}) {
+    for (const Case& c :
+         {Case{std::strerror(ENOSPC), space}, Case{"DISK FULL", space}, Case{"permission denied and disk full", space},
+          Case{std::strerror(EACCES), denied}, Case{"Access is denied.", denied}, Case{std::strerror(EROFS), denied},
+          Case{"Device or resource busy", in_use},
+          Case{"The process cannot access the file because another process has locked it", other},
+          Case{encoder_error, encoder}, Case{"Unknown codec", encoder}, Case{std::strerror(ENOENT), other},
+          Case{"", other}}) {
         EXPECT_EQ(app::export_failure_sentence(c.error), c.sentence) << c.error;
     }
 }

@@ -78,7 +78,8 @@ TEST(GraphicSamples, SizesColoursAndTextsFollowTheFrame) {
     EXPECT_EQ(money->style.color, "#2ecc8f");
     EXPECT_FALSE(money->style.graphic->fill);
 
-    EXPECT_EQ(app::graphic_sample_values("badge", core::FrameFormat::Portrait, {.graphics = 3, .numbers = 2})->text, "3");
+    EXPECT_EQ(app::graphic_sample_values("badge", core::FrameFormat::Portrait, {.graphics = 3, .numbers = 2})->text,
+              "3");
     EXPECT_FALSE(app::graphic_sample_values("rbox ", core::FrameFormat::Portrait, none));
     EXPECT_FALSE(app::graphic_sample_values("", core::FrameFormat::Portrait, none));
 }

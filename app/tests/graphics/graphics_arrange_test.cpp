@@ -197,8 +197,8 @@ TEST(AlignGraphics, EachModeLinesUpTheBoxesOfTheSelection) {
         double g1x, g1y, g2x, g2y;
     };
     const Case cases[] = {
-        {app::AlignMode::left, 0.3, 0.3, 0.4, 0.7},   {app::AlignMode::centre, 0.5, 0.3, 0.5, 0.7},
-        {app::AlignMode::right, 0.7, 0.3, 0.6, 0.7},  {app::AlignMode::top, 0.3, 0.3, 0.6, 0.35},
+        {app::AlignMode::left, 0.3, 0.3, 0.4, 0.7},       {app::AlignMode::centre, 0.5, 0.3, 0.5, 0.7},
+        {app::AlignMode::right, 0.7, 0.3, 0.6, 0.7},      {app::AlignMode::top, 0.3, 0.3, 0.6, 0.35},
         {app::AlignMode::middle, 0.3, 0.525, 0.6, 0.525}, {app::AlignMode::bottom, 0.3, 0.75, 0.6, 0.7},
     };
     for (const Case& c : cases) {

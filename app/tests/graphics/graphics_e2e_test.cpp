@@ -71,10 +71,12 @@ TEST(GraphicsE2E, ALayoutCardAddsItsPiecesAndAFillSwatchColoursTheStageAndTheExp
     testsupport::EditorWindow editor(e2e::fixture_launch(square_project(folder)));
     if (editor.no_display()) GTEST_SKIP() << editor.failure();
     ASSERT_TRUE(editor.ready()) << editor.failure();
-    ASSERT_TRUE(editor.wait_for("state", [](const core::JsonValue& s) { return e2e::text(e2e::member(s, "screen")) == "Editor"; }));
+    ASSERT_TRUE(editor.wait_for(
+        "state", [](const core::JsonValue& s) { return e2e::text(e2e::member(s, "screen")) == "Editor"; }));
 
     const auto click = [&](std::string_view probe) {
-        const auto map = editor.wait_for("map", [&](const core::JsonValue& m) { return e2e::probe(m, probe).has_value(); });
+        const auto map =
+            editor.wait_for("map", [&](const core::JsonValue& m) { return e2e::probe(m, probe).has_value(); });
         if (!map) return false;
         const e2e::Box b = *e2e::probe(*map, probe);
         return editor.click("Korvane", b.cx(), b.cy());
@@ -115,8 +117,8 @@ TEST(GraphicsE2E, ALayoutCardAddsItsPiecesAndAFillSwatchColoursTheStageAndTheExp
         return false;
     }));
 
-    const gui::Bounds window = app::main_window_bounds(gui::Bounds{{0, 0}, {1920, 1080}}, "1600x900",
-                                                       app::task_bar_reserve(std::nullopt));
+    const gui::Bounds window =
+        app::main_window_bounds(gui::Bounds{{0, 0}, {1920, 1080}}, "1600x900", app::task_bar_reserve(std::nullopt));
     std::optional<gui::BgraImage> stage;
     EXPECT_TRUE(editor.wait_until([&] {
         const auto map = editor.qa_json("map");
@@ -141,8 +143,10 @@ TEST(GraphicsE2E, ALayoutCardAddsItsPiecesAndAFillSwatchColoursTheStageAndTheExp
         }
         // The box is drawn at once; the picture under it comes from the decoder a little later, so
         // wait for the picture of the new playhead rather than take the first frame with the box.
-        const bool settled = gui::images_match(crop, std::filesystem::path(APP_TEST_DATA_DIR) /
-                                                         "graphics_e2e_stage_red_box.png", 8, 0.001).has_value();
+        const bool settled =
+            gui::images_match(crop, std::filesystem::path(APP_TEST_DATA_DIR) / "graphics_e2e_stage_red_box.png", 8,
+                              0.001)
+                .has_value();
         stage = std::move(crop);
         return settled;
     })) << "the stage never showed the red box over the picture a second in";
@@ -162,15 +166,17 @@ TEST(GraphicsE2E, ALayoutCardAddsItsPiecesAndAFillSwatchColoursTheStageAndTheExp
     const auto done = media::export_video_parallel(std::move(job), cancel, nullptr);
     ASSERT_TRUE(done) << done.error().message();
     const auto raw = folder / "frame.rgb";
-    ASSERT_EQ(testsupport::run_program({"ffmpeg", "-v", "error", "-y", "-ss", std::to_string(box_middle), "-i", out.string(), "-frames:v",
-                                        "1", "-f", "rawvideo", "-pix_fmt", "rgb24", raw.string()}),
-              0);
+    ASSERT_EQ(
+        testsupport::run_program({"ffmpeg", "-v", "error", "-y", "-ss", std::to_string(box_middle), "-i", out.string(),
+                                  "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", raw.string()}),
+        0);
     std::ifstream in(raw, std::ios::binary);
     std::vector<unsigned char> rgb((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const auto [W, H] = p->settings.aspect.frame_size();
     ASSERT_EQ(rgb.size(), static_cast<std::size_t>(W) * H * 3);
     const std::size_t centre = (static_cast<std::size_t>(H / 2) * W + W / 2) * 3;
-    const std::uint32_t at_centre = (std::uint32_t{rgb[centre]} << 16) | (std::uint32_t{rgb[centre + 1]} << 8) | rgb[centre + 2];
+    const std::uint32_t at_centre =
+        (std::uint32_t{rgb[centre]} << 16) | (std::uint32_t{rgb[centre + 1]} << 8) | rgb[centre + 2];
     EXPECT_TRUE(near(at_centre, 0xff4d5e, 12)) << std::hex << at_centre;
     std::filesystem::remove(out);
     std::filesystem::remove(raw);

@@ -43,8 +43,8 @@ public:
         app::qa_frame_begin();
         return w->app().update(entity_, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
             app::sync_infographic_inputs(v);
-            auto root = gui::div().relative().size_full().flex_row().bg(gui::rgb(0x0E0F12)).text_color(
-                gui::rgb(0xECEEF3));
+            auto root =
+                gui::div().relative().size_full().flex_row().bg(gui::rgb(0x0E0F12)).text_color(gui::rgb(0xECEEF3));
             if (auto editor = app::render_infographic_editor(v)) root.child(std::move(*editor));
             auto right = gui::div().flex_1().flex_col().justify_end();
             if (auto section = app::render_graphic_section(v, *w)) right.child(std::move(*section));
@@ -106,15 +106,24 @@ TEST(GraphicSection, TheRowsFollowWhatIsSelected) {
     };
     const Case cases[] = {
         {"graphic_section_title", {"title"}, "", {}, {"graphic-tools"}},
-        {"graphic_section_lines", {"line"}, "Line",
+        {"graphic_section_lines",
+         {"line"},
+         "Line",
          {"gfx-fill-ffffff", "gfx-thinner", "gfx-ends-none", "gfx-dashed", "anim-in", "gfx-delete"},
          {"gfx-fill-none", "gfx-outline-ffffff", "gfx-square", "colour-ffffff", "gfx-align-left"}},
-        {"graphic_section_count", {"count"}, "Number", {"gfx-fill-ffd23f", "gfx-see-100"},
+        {"graphic_section_count",
+         {"count"},
+         "Number",
+         {"gfx-fill-ffd23f", "gfx-see-100"},
          {"gfx-fill-none", "colour-ffffff", "gfx-outline-none", "gfx-thinner", "gfx-round", "gfx-ends-end"}},
-        {"graphic_section_circle_arrow", {"circle", "arrow"}, "Graphics",
+        {"graphic_section_circle_arrow",
+         {"circle", "arrow"},
+         "Graphics",
          {"colour-ffffff", "gfx-outline-none", "gfx-thicker", "gfx-ends-both", "gfx-align-middle", "gfx-sequence"},
          {"gfx-square"}},
-        {"graphic_section_two_more", {"box", "line", "circle"}, "Graphics",
+        {"graphic_section_two_more",
+         {"box", "line", "circle"},
+         "Graphics",
          {"gfx-square", "gfx-round", "gfx-fill-none", "gfx-align-bottom", "gfx-sequence", "gfx-forward"},
          {"text-words"}},
     };
@@ -186,7 +195,10 @@ TEST(StaggerPreview, PlaysOnceThenStopsAndPutsThePlayheadBack) {
 
     // Stopped by the person before the end: the wait leaves the playhead where they put it.
     w.click("gfx-sequence");
-    w.act([](app::Vexel& v) { app::stop_playback(v); v.playback.playhead = 1.0; });
+    w.act([](app::Vexel& v) {
+        app::stop_playback(v);
+        v.playback.playhead = 1.0;
+    });
     w.kit.t.advance_clock(3200ms);
     w.kit.t.run_until_parked();
     EXPECT_DOUBLE_EQ(w.vexel().playback.playhead, 1.0);

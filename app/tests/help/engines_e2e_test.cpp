@@ -49,7 +49,8 @@ TEST(EnginesE2E, TheBuiltEditorOpensEachEngineLibraryWhenAFeatureNeedsItAndTheVo
     ASSERT_TRUE(editor.wait_until([&] {
         log = shell_test::read_text(log_file);
         return log.find("llama.cpp ") != std::string::npos;
-    })) << "app.log:\n" << log;
+    })) << "app.log:\n"
+        << log;
     const auto llama = logged_file(log, writer_prefix);
     ASSERT_TRUE(llama) << "no line starting \"" << writer_prefix << "\" in\n" << log;
     EXPECT_TRUE(fs::is_regular_file(*llama)) << *llama;
@@ -69,7 +70,8 @@ TEST(EnginesE2E, TheBuiltEditorOpensEachEngineLibraryWhenAFeatureNeedsItAndTheVo
     ASSERT_TRUE(editor.wait_until([&] {
         log = shell_test::read_text(log_file);
         return log.find("whisper.cpp ") != std::string::npos;
-    })) << "app.log:\n" << log;
+    })) << "app.log:\n"
+        << log;
     const auto whisper = logged_file(log, "whisper.cpp loaded from ");
     ASSERT_TRUE(whisper) << log;
     EXPECT_TRUE(fs::is_regular_file(*whisper)) << *whisper;

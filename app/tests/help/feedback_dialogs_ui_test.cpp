@@ -167,7 +167,9 @@ TEST_F(Dialogs, TheDetailsPanelFollowsItsToggles) {
     open([](app::Vexel& v) { app::open_problem_report(v, "Audio drifts"); });
     EXPECT_EQ(v().help.report->wrong, "Audio drifts");
     EXPECT_FALSE(shown("report-details"));
-    w.act([](app::Vexel& v) { v.help.report->details = "App: Korvane 1.3.1\nSystem: Linux 6.1 (x86_64)\n\n== Last crash ==\nnone recorded"; });
+    w.act([](app::Vexel& v) {
+        v.help.report->details = "App: Korvane 1.3.1\nSystem: Linux 6.1 (x86_64)\n\n== Last crash ==\nnone recorded";
+    });
     click("report-see");
     EXPECT_TRUE(shown("report-details"));
     EXPECT_TRUE(shown("report-details-text"));
@@ -218,7 +220,8 @@ TEST_F(Dialogs, TheCrashNoticeComesBeforeTheUpdateAndAnExportHoldsTheUpdateBack)
     EXPECT_TRUE(shown("update-notice"));
     EXPECT_FALSE(shown("update-download"));  // no page: no Download
     EXPECT_EQ(app::update_notice_text(v().help.update_notice.value()), "Korvane 1.4.0 is ready.");
-    EXPECT_EQ(app::update_notice_text({"1.4.0", "Faster export", std::nullopt}), "Korvane 1.4.0 is ready \u2014 Faster export");
+    EXPECT_EQ(app::update_notice_text({"1.4.0", "Faster export", std::nullopt}),
+              "Korvane 1.4.0 is ready \u2014 Faster export");
     w.act([](app::Vexel& v) {
         app::open_export_panel(v);
         v.exporting.panel->screen = app::ExportRunning{};
@@ -232,7 +235,8 @@ TEST_F(Dialogs, TheCrashNoticeComesBeforeTheUpdateAndAnExportHoldsTheUpdateBack)
     // "Download" hands the page to the desktop's opener and the notice goes.
     const std::filesystem::path bin = w.dir.path / "bin";
     std::filesystem::create_directories(bin);
-    shell_test::write_text(bin / "xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > '" + (w.dir.path / "opened").string() + "'\n");
+    shell_test::write_text(bin / "xdg-open",
+                           "#!/bin/sh\nprintf '%s' \"$1\" > '" + (w.dir.path / "opened").string() + "'\n");
     std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
     shell_test::EnvGuard opener{{"PATH", bin.string()}};
     w.act([](app::Vexel& v) { v.help.update_notice = app::UpdateNotice{"1.5.0", "", "https://example.com/get"}; });

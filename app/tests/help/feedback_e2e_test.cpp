@@ -49,11 +49,14 @@ TEST(FeedbackE2E, RateUsAfterThreeExportsThenAReportQueuedWhileTheServiceIsDown)
     ASSERT_TRUE(editor.ready()) << editor.failure();
 
     const auto shows = [&](const std::string& probe, std::chrono::milliseconds wait = 30s) {
-        return editor.wait_for("map", [&](const core::JsonValue& m) { return e2e::probe(m, probe).has_value(); }, wait)
+        return editor
+            .wait_for(
+                "map", [&](const core::JsonValue& m) { return e2e::probe(m, probe).has_value(); }, wait)
             .has_value();
     };
     const auto click = [&](const std::string& probe) {
-        const auto map = editor.wait_for("map", [&](const core::JsonValue& m) { return e2e::probe(m, probe).has_value(); });
+        const auto map =
+            editor.wait_for("map", [&](const core::JsonValue& m) { return e2e::probe(m, probe).has_value(); });
         ASSERT_TRUE(map) << probe << " never showed\n" << editor.stderr_text();
         const e2e::Box b = *e2e::probe(*map, probe);
         ASSERT_TRUE(editor.click("Korvane", b.cx(), b.cy())) << probe;
@@ -102,7 +105,8 @@ TEST(FeedbackE2E, RateUsAfterThreeExportsThenAReportQueuedWhileTheServiceIsDown)
     click("report-send");
     ASSERT_TRUE(shows("report-thanks")) << editor.stderr_text();
     ASSERT_TRUE(editor.wait_until([&] { return back.received().size() >= 2; }, 30s))
-        << "the queued report never reached the service\n" << editor.stderr_text();
+        << "the queued report never reached the service\n"
+        << editor.stderr_text();
     EXPECT_EQ(back.messages(), (std::vector<std::string>{"Second try", "Export froze"}));
     EXPECT_TRUE(editor.wait_until([&] { return app::read_feedback_outbox({outbox, nullptr}).empty(); }, 10s));
 }

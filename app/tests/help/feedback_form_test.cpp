@@ -56,7 +56,10 @@ TEST_F(FeedbackForm, TheRatingChecksItsInputsAndKeepsWhatWasTyped) {
     EXPECT_EQ(v().help.rating->hint, "Choose a star rating first.");
     EXPECT_EQ(v().help.rating->state.kind, K::Form);
     // Hover shows another rating than the chosen one; a click chooses and clears the hint.
-    act([](app::Vexel& v) { app::click_rating_star(v, 2); app::hover_rating_star(v, 4); });
+    act([](app::Vexel& v) {
+        app::click_rating_star(v, 2);
+        app::hover_rating_star(v, 4);
+    });
     const app::RatingDialog& d = *v().help.rating;
     EXPECT_EQ(app::rating_label(d.hover.value_or(d.rating)), "Good");
     EXPECT_FALSE(d.hint);
@@ -117,15 +120,28 @@ TEST_F(FeedbackForm, EveryOutcomeOfAProblemReport) {
     };
     const Row rows[] = {
         {reply(200), K::Thanks, "Thank you!", "Your report is with us. We'll look into it.", {"report-done"}, 0, true},
-        {reply(503), K::Saved, "Saved, it will be sent when you're online",
+        {reply(503),
+         K::Saved,
+         "Saved, it will be sent when you're online",
          "Korvane keeps it on this computer and sends it by itself next time it can reach us. Nothing else to do.",
-         {"report-email-saved", "report-done"}, 1, true},
-        {reply(429), K::Waiting, "Saved, it will be sent a little later",
+         {"report-email-saved", "report-done"},
+         1,
+         true},
+        {reply(429),
+         K::Waiting,
+         "Saved, it will be sent a little later",
          "Too many messages were sent from this computer just now, so we're asked to wait. Korvane keeps it and "
          "sends it by itself. Nothing else to do.",
-         {"report-email-saved", "report-done"}, 2, true},
-        {reply(400, R"({"error":{"message":"Please shorten it."}})"), K::Failed, "That didn't go through",
-         "Please shorten it.", {"report-email-failed", "report-back", "report-done"}, 2, false},
+         {"report-email-saved", "report-done"},
+         2,
+         true},
+        {reply(400, R"({"error":{"message":"Please shorten it."}})"),
+         K::Failed,
+         "That didn't go through",
+         "Please shorten it.",
+         {"report-email-failed", "report-back", "report-done"},
+         2,
+         false},
     };
     for (const Row& r : rows) {
         fs::remove(app::support_memory_path(data));
@@ -187,7 +203,8 @@ TEST_F(FeedbackForm, TheReportChecksItsInputsAndLeavesDetailsOutWhenUnticked) {
     EXPECT_EQ(v().help.report->state.kind, K::Thanks);
     EXPECT_EQ(service.received().at(0).find("diagnostics"), std::string::npos);
 
-    const app::Outgoing long_one = app::build_problem_record(std::string(5000, 'w'), std::string(1000, 'd'), std::nullopt);
+    const app::Outgoing long_one =
+        app::build_problem_record(std::string(5000, 'w'), std::string(1000, 'd'), std::nullopt);
     EXPECT_EQ(long_one.message.size(), 3920u);
     EXPECT_EQ(app::build_problem_record("x", "  ", std::nullopt).message, "x");
 }

@@ -30,7 +30,8 @@ TEST(HelpE2E, AQueuedMessageIsDeliveredWhenTheWindowIsActive) {
     // Give the window the keyboard focus, as a window manager does when it is clicked or raised.
     (void)editor.xdotool({"search", "--name", "^Korvane$", "windowfocus", "--sync", "%1"});
     ASSERT_TRUE(editor.wait_until([&] { return !service.received().empty(); }, 30s))
-        << "the queued message never reached the service\n" << editor.stderr_text();
+        << "the queued message never reached the service\n"
+        << editor.stderr_text();
     EXPECT_EQ(service.messages(), std::vector<std::string>{"left from last time"});
     EXPECT_EQ(service.received().front().find("local_id"), std::string::npos);
     EXPECT_TRUE(editor.wait_until([&] { return !fs::exists(outbox); }, 10s)) << "the outbox kept the message";

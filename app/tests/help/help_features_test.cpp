@@ -37,26 +37,47 @@ TEST(HelpFeatures, SevenGroupsHold113CardsAnd34ShowMeTargets) {
         }
     }
     EXPECT_EQ(groups, (std::vector<std::pair<std::string_view, std::size_t>>{{"Start", 8},
-                                                                               {"Add and arrange", 69},
-                                                                               {"On the preview", 3},
-                                                                               {"Words and captions", 5},
-                                                                               {"Text", 3},
-                                                                               {"Look and sound", 23},
-                                                                               {"Share", 2}}));
+                                                                             {"Add and arrange", 69},
+                                                                             {"On the preview", 3},
+                                                                             {"Words and captions", 5},
+                                                                             {"Text", 3},
+                                                                             {"Look and sound", 23},
+                                                                             {"Share", 2}}));
     EXPECT_EQ(slugs.size(), 113u);
-    const std::map<std::string_view, int> expected{
-        {"Make a Short from a video", 15}, {"Templates", 10},         {"Preview a template", 10},
-        {"Add a template inside a video", 1}, {"Blank project and formats", 14}, {"Record your screen", 1},
-        {"Simple and Advanced", 8},
-        {"Add videos, photos and music", 1}, {"Put clips on the timeline", 1}, {"Picture in picture", 1},
-        {"Free music", 5},                {"Sound effects", 5},      {"Stickers", 6},
-        {"In and Out points", 9},         {"Project files", 0},      {"Word-by-word captions", 2},
-        {"More templates, styles and stickers", 10}, {"Automatic captions", 2}, {"Edit by words", 4},
-        {"Remove pauses", 4},             {"Remove filler words", 4}, {"Save captions as .srt", 2},
-        {"Titles", 3},                    {"Text styles", 3},        {"Brand kit", 11},
-        {"Keyframes", 8},                 {"Export", 9},             {"Projects save themselves", 0},
-        {"Infographics", 7},              {"Transition length", 13}, {"Transition direction", 13},
-        {"Zoom in slowly, or on a spot", 12}, {"Transitions", 13},  {"Soft, Normal or Bold transitions", 13}};
+    const std::map<std::string_view, int> expected{{"Make a Short from a video", 15},
+                                                   {"Templates", 10},
+                                                   {"Preview a template", 10},
+                                                   {"Add a template inside a video", 1},
+                                                   {"Blank project and formats", 14},
+                                                   {"Record your screen", 1},
+                                                   {"Simple and Advanced", 8},
+                                                   {"Add videos, photos and music", 1},
+                                                   {"Put clips on the timeline", 1},
+                                                   {"Picture in picture", 1},
+                                                   {"Free music", 5},
+                                                   {"Sound effects", 5},
+                                                   {"Stickers", 6},
+                                                   {"In and Out points", 9},
+                                                   {"Project files", 0},
+                                                   {"Word-by-word captions", 2},
+                                                   {"More templates, styles and stickers", 10},
+                                                   {"Automatic captions", 2},
+                                                   {"Edit by words", 4},
+                                                   {"Remove pauses", 4},
+                                                   {"Remove filler words", 4},
+                                                   {"Save captions as .srt", 2},
+                                                   {"Titles", 3},
+                                                   {"Text styles", 3},
+                                                   {"Brand kit", 11},
+                                                   {"Keyframes", 8},
+                                                   {"Export", 9},
+                                                   {"Projects save themselves", 0},
+                                                   {"Infographics", 7},
+                                                   {"Transition length", 13},
+                                                   {"Transition direction", 13},
+                                                   {"Zoom in slowly, or on a spot", 12},
+                                                   {"Transitions", 13},
+                                                   {"Soft, Normal or Bold transitions", 13}};
     EXPECT_EQ(targets, expected);
 }
 
@@ -95,7 +116,8 @@ TEST(HelpFeatures, SearchFindsCardsHoldingEveryWordInAnyOrder) {
     // Catalogue order is kept.
     const Names captions = app::search_features("captions");
     std::vector<std::size_t> at;
-    for (std::string_view name : captions) at.push_back(static_cast<std::size_t>(std::find(all.begin(), all.end(), name) - all.begin()));
+    for (std::string_view name : captions)
+        at.push_back(static_cast<std::size_t>(std::find(all.begin(), all.end(), name) - all.begin()));
     EXPECT_TRUE(std::is_sorted(at.begin(), at.end()));
 }
 
@@ -113,9 +135,9 @@ struct Place {
 };
 
 std::ostream& operator<<(std::ostream& os, const Place& p) {
-    return os << "{editor " << p.editor_open << ", panel " << p.panel << ", drawer " << p.drawer_open
-              << ", advanced " << p.advanced << ", export " << p.export_panel << ", gallery " << p.gallery
-              << ", brand " << p.brand_kit << ", notice " << p.notice << "}";
+    return os << "{editor " << p.editor_open << ", panel " << p.panel << ", drawer " << p.drawer_open << ", advanced "
+              << p.advanced << ", export " << p.export_panel << ", gallery " << p.gallery << ", brand " << p.brand_kit
+              << ", notice " << p.notice << "}";
 }
 
 struct ShowMe : ::testing::Test {
@@ -137,9 +159,13 @@ struct ShowMe : ::testing::Test {
             v.status.text.clear();
             app::show_me(v, target);
             EXPECT_FALSE(v.shortcuts.help_open) << int(target);
-            p = {v.home.editor_open, v.panels.panel, v.workspace.drawer_open,
-                 v.panels.mode == app::EditorMode::Advanced, v.exporting.panel.has_value(),
-                 v.templates.gallery_open, v.frame.brand_kit_open,
+            p = {v.home.editor_open,
+                 v.panels.panel,
+                 v.workspace.drawer_open,
+                 v.panels.mode == app::EditorMode::Advanced,
+                 v.exporting.panel.has_value(),
+                 v.templates.gallery_open,
+                 v.frame.brand_kit_open,
                  v.status.text == "Open a project first (or start a new one), then use Show me again."};
             // Back to a plain editor for the next case.
             v.panels.mode = app::EditorMode::Simple;

@@ -62,7 +62,8 @@ TEST(HelpOverlayE2E, FindAToolOpensHelpASearchKeepsItsCardsAndEscapeCloses) {
     EXPECT_TRUE(matched) << last;
 
     ASSERT_TRUE(editor.xdotool({"key", "Escape"}));
-    EXPECT_TRUE(editor.wait_for("map", [](const core::JsonValue& m) { return !e2e::probe(m, "shortcuts-window").has_value(); }));
+    EXPECT_TRUE(editor.wait_for(
+        "map", [](const core::JsonValue& m) { return !e2e::probe(m, "shortcuts-window").has_value(); }));
 }
 
 }  // namespace

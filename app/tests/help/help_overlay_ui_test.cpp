@@ -151,7 +151,8 @@ TEST(HelpOverlay, SearchKeepsMatchingCardsShowsTheNoMatchLineAndEscapeInItCloses
     f.key("a", gui::Modifiers{.ctrl = true});
     f.type("  Zebra ");
     EXPECT_EQ(f.count("feature-"), 0u);
-    EXPECT_TRUE(f.shows("Nothing about \u201cZebra\u201d yet. Try another word, like \u201cmusic\u201d or \u201ccut\u201d."));
+    EXPECT_TRUE(
+        f.shows("Nothing about \u201cZebra\u201d yet. Try another word, like \u201cmusic\u201d or \u201ccut\u201d."));
     EXPECT_FALSE(f.shows("HOW DO I\u2026"));
 
     // Switching tabs keeps the query; so do closing and opening again.
@@ -162,7 +163,8 @@ TEST(HelpOverlay, SearchKeepsMatchingCardsShowsTheNoMatchLineAndEscapeInItCloses
     f.key("escape");
     EXPECT_FALSE(f.open());
     f.open_help();
-    EXPECT_TRUE(f.shows("Nothing about \u201cZebra\u201d yet. Try another word, like \u201cmusic\u201d or \u201ccut\u201d."));
+    EXPECT_TRUE(
+        f.shows("Nothing about \u201cZebra\u201d yet. Try another word, like \u201cmusic\u201d or \u201ccut\u201d."));
 
     f.click("help-search");
     f.key("a", gui::Modifiers{.ctrl = true});
@@ -223,7 +225,8 @@ TEST(HelpOverlay, SupportTabButtonsReachTheirStepsAndTheCreditsStayOpen) {
     for (const char* id : {"support-panel", "support-rate", "support-report", "support-contact", "support-copy",
                            "support-update", "support-credits"})
         EXPECT_TRUE(f.probe(id)) << id;
-    EXPECT_TRUE(f.shows("Korvane 1.3.1. Questions, problems or ideas? Write to support@korvane.app. We read every email."));
+    EXPECT_TRUE(
+        f.shows("Korvane 1.3.1. Questions, problems or ideas? Write to support@korvane.app. We read every email."));
     EXPECT_FALSE(f.probe("credits"));
     f.click("support-credits");
     EXPECT_TRUE(f.probe("credits"));
@@ -241,11 +244,13 @@ TEST(HelpOverlay, SupportTabButtonsReachTheirStepsAndTheCreditsStayOpen) {
     EXPECT_TRUE(f.open());
     ASSERT_FALSE(f.vexel().help.opened_links.empty());
     EXPECT_TRUE(f.vexel().help.opened_links.back().starts_with("mailto:support@korvane.app?subject="));
-    ASSERT_TRUE(kittest::pump_until(f.kit.t, [&] { return f.vexel().status.text.starts_with("Couldn't open a mail app"); }));
+    ASSERT_TRUE(
+        kittest::pump_until(f.kit.t, [&] { return f.vexel().status.text.starts_with("Couldn't open a mail app"); }));
 
     f.click("support-update");
     ASSERT_TRUE(kittest::pump_until(f.kit.t, [&] { return !f.vexel().help.update_check_running; }));
-    EXPECT_EQ(f.vexel().status.text, "Couldn't check for updates just now. Check your internet connection and try again.");
+    EXPECT_EQ(f.vexel().status.text,
+              "Couldn't check for updates just now. Check your internet connection and try again.");
 
     f.click("support-report");
     EXPECT_FALSE(f.open());

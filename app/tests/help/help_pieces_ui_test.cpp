@@ -25,16 +25,22 @@ public:
             gui::Div root = gui::div().size_full().p(gui::px(16)).bg(app::kit::PANEL).flex_col().gap(gui::px(10));
             if (shown == Show::cards) {
                 gui::Div row = gui::div().flex_row().flex_wrap().gap(gui::rems(0.75f));
-                for (const app::HowToEntry& e : app::howto_entries()) row = std::move(row).child(app::render_howto_card(e, v.services.self));
+                for (const app::HowToEntry& e : app::howto_entries())
+                    row = std::move(row).child(app::render_howto_card(e, v.services.self));
                 root = std::move(root).child(std::move(row));
             } else if (shown == Show::credits) {
-                for (const app::CreditEntry& c : app::credit_entries()) root = std::move(root).child(app::render_credit_row(c));
+                for (const app::CreditEntry& c : app::credit_entries())
+                    root = std::move(root).child(app::render_credit_row(c));
             } else if (shown == Show::stars) {
                 const std::uint8_t star = v.help.rating ? v.help.rating->hover.value_or(v.help.rating->rating) : 0;
                 root = std::move(root)
-                           .child(gui::div().flex_row().items_center().gap(gui::rems(0.25f))
+                           .child(gui::div()
+                                      .flex_row()
+                                      .items_center()
+                                      .gap(gui::rems(0.25f))
                                       .children(app::rating_stars(star, v.services.self))
-                                      .child(std::move(gui::text(std::string(app::rating_label(star))).text_color(app::kit::MUTED))))
+                                      .child(std::move(
+                                          gui::text(std::string(app::rating_label(star))).text_color(app::kit::MUTED))))
                            .child(app::checkbox_row("rate-share", v.help.rating && v.help.rating->share,
                                                     "Show my review on the Korvane website"))
                            .child(app::checkbox_row("report-include", false, "Include technical details"));
@@ -56,8 +62,8 @@ TEST(HelpPieces, HowToCardsMatchTheirPictureAndShowMeGoesThere) {
     kittest::expect_reference_picture(w.kit.t, "help_howto_cards");
     for (const char* id : {"howto-short", "howto-youtube", "howto-captions", "howto-zoom", "howto-export"})
         EXPECT_TRUE(w.probe(id)) << id;
-    for (const char* id : {"howto-short-show", "howto-youtube-show", "howto-captions-show", "howto-zoom-show",
-                           "howto-export-show"})
+    for (const char* id :
+         {"howto-short-show", "howto-youtube-show", "howto-captions-show", "howto-zoom-show", "howto-export-show"})
         EXPECT_TRUE(w.probe(id)) << id;
     w.act([](app::Vexel& v) { v.shortcuts.help_open = true; });
     w.click("howto-captions-show");

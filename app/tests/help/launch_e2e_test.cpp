@@ -44,18 +44,20 @@ TEST(LaunchE2E, TheStartChecksRunInOrderAndTheirNoticesAnswer) {
         }
     } stop{feed, serving};
 
-    testsupport::EditorWindow editor({.program = KORVANE_EXE,
-                                      .env = {{"VEXEL_DATA_DIR", store.string()},
-                                              {"VEXEL_MODEL_DIR", models.string()},
-                                              {"VEXEL_UPDATE_FEED", "http://127.0.0.1:" + std::to_string(port) + "/latest.json"},
-                                              {"VEXEL_WINDOW", "1280x800"}},
-                                      .unset_env = {"VEXEL_NO_UPDATE_CHECK"}});
+    testsupport::EditorWindow editor(
+        {.program = KORVANE_EXE,
+         .env = {{"VEXEL_DATA_DIR", store.string()},
+                 {"VEXEL_MODEL_DIR", models.string()},
+                 {"VEXEL_UPDATE_FEED", "http://127.0.0.1:" + std::to_string(port) + "/latest.json"},
+                 {"VEXEL_WINDOW", "1280x800"}},
+         .unset_env = {"VEXEL_NO_UPDATE_CHECK"}});
     if (editor.no_display()) GTEST_SKIP() << editor.failure();
     ASSERT_TRUE(editor.ready()) << editor.failure();
 
     EXPECT_TRUE(fs::exists(models / "graphics-off"));
     EXPECT_FALSE(fs::exists(models / "graphics-in-use"));
-    EXPECT_TRUE(editor.wait_until([&] { return !fs::exists(data / "agent.json"); }, 10s)) << "the stale agent.json stayed";
+    EXPECT_TRUE(editor.wait_until([&] { return !fs::exists(data / "agent.json"); }, 10s))
+        << "the stale agent.json stayed";
 
     const auto shows = [&](const std::string& probe) {
         return editor.wait_for("map", [&](const core::JsonValue& m) { return e2e::probe(m, probe).has_value(); });
@@ -73,7 +75,8 @@ TEST(LaunchE2E, TheStartChecksRunInOrderAndTheirNoticesAnswer) {
               "Korvane 1.3.1 on linux \u00b7 2026-12-01T10:00:00Z");
     const e2e::Box skip = *e2e::probe(*map, "update-skip");
     ASSERT_TRUE(editor.click("Korvane", skip.cx(), skip.cy()));
-    EXPECT_TRUE(editor.wait_until([&] { return app::load_memory(app::support_memory_path(data)).skip_version == "1.4.0"; }, 10s));
+    EXPECT_TRUE(editor.wait_until(
+        [&] { return app::load_memory(app::support_memory_path(data)).skip_version == "1.4.0"; }, 10s));
 }
 
 }  // namespace

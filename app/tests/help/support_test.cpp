@@ -84,8 +84,9 @@ struct Support : ::testing::Test {
 };
 
 TEST_F(Support, StartUpPicksUpANewCrashAndChecksOnceADay) {
-    shell_test::write_text(data / "crash.log",
-                           app::crash_entry_text("t1", app::Failure{"a.cpp", 1, 2, std::string("boom")}, "  0: main\n"));
+    shell_test::write_text(
+        data / "crash.log",
+        app::crash_entry_text("t1", app::Failure{"a.cpp", 1, 2, std::string("boom")}, "  0: main\n"));
     act([](app::Vexel& v) { app::run_start_support_steps(v, 1'000'000); });
     EXPECT_EQ(memory().first_seen, 1'000'000u);
     EXPECT_EQ(memory().last_check, 1'000'000u);
@@ -130,7 +131,8 @@ TEST_F(Support, StartUpStaysQuietWhenUpdateChecksAreOff) {
 // Only an empty value and "0" leave the checks on; the first start is kept either way.
 TEST_F(Support, TheSwitchOfTheStartChecksReadsItsValue) {
     shell_test::write_text(data / "crash.log", app::crash_entry_text("t1", app::Failure{"a.cpp", 1, 2, {}}, ""));
-    const std::pair<const char*, bool> values[] = {{"0", true}, {"", true}, {"1", false}, {"yes", false}, {"00", false}};
+    const std::pair<const char*, bool> values[] = {
+        {"0", true}, {"", true}, {"1", false}, {"yes", false}, {"00", false}};
     for (const auto& [value, on] : values) {
         SCOPED_TRACE(value);
         shell_test::EnvGuard env_value{{"VEXEL_NO_UPDATE_CHECK", value}};
@@ -171,7 +173,8 @@ TEST_F(Support, ReviewAndSendOpensACrashReport) {
     EXPECT_EQ(v().help.report->wrong, "Korvane ran into a problem last time.");
     EXPECT_EQ(v().help.report->crash_marker, "Korvane 1.3.1 on linux \u00b7 t9");
     EXPECT_FALSE(v().help.crash_notice);
-    EXPECT_NE(v().help.report->details.find("panicked at <src>/a.cpp:1:2:"), std::string::npos) << v().help.report->details;
+    EXPECT_NE(v().help.report->details.find("panicked at <src>/a.cpp:1:2:"), std::string::npos)
+        << v().help.report->details;
     act([](app::Vexel& v) { app::answer_crash_notice(v, false); });  // nothing pending: nothing happens
     EXPECT_TRUE(memory().crash_handled.empty());
 }
@@ -249,7 +252,8 @@ TEST_F(Support, ShowMeAndTheCopiedDetailsAndTheMailFallback) {
     EXPECT_EQ(v().status.text, "Details copied. Paste them into an email to support@korvane.app.");
     act([&](app::Vexel& v) { app::mail_app_finished(v, false, "the details", &clipboard); });
     EXPECT_EQ(clipboard.read_text(), "the details");
-    EXPECT_EQ(v().status.text, "Couldn't open a mail app. Write to support@korvane.app and paste: the details are copied.");
+    EXPECT_EQ(v().status.text,
+              "Couldn't open a mail app. Write to support@korvane.app and paste: the details are copied.");
     act([&](app::Vexel& v) { app::mail_app_finished(v, true, "x", &clipboard); });
     EXPECT_EQ(v().status.text, "Your email is ready to look over. Nothing is sent until you press Send.");
 
@@ -262,7 +266,8 @@ TEST_F(Support, ShowMeAndTheCopiedDetailsAndTheMailFallback) {
         app::email_feedback_instead(v);
     });
     const std::string link = v().help.opened_links.back();
-    EXPECT_TRUE(link.starts_with("mailto:support@korvane.app?subject=Korvane%20problem%20report%20%281.3.1%2C%20Linux"));
+    EXPECT_TRUE(
+        link.starts_with("mailto:support@korvane.app?subject=Korvane%20problem%20report%20%281.3.1%2C%20Linux"));
     EXPECT_LE(link.size(), 1900u);
 }
 
@@ -281,7 +286,8 @@ TEST_F(Support, EmailItInsteadWritesTheFormsIntoTheMail) {
     });
     EXPECT_EQ(link, app::support_mail_link("Korvane feedback",
                                            "Rating: 4 out of 5\n\nGreat\n\n---\nAbout this computer (no files or "
-                                           "personal details):\n" + summary));
+                                           "personal details):\n" +
+                                               summary));
     act([&](app::Vexel& v) {
         v.help.rating.reset();
         v.help.report = app::ProblemReport{};
@@ -314,9 +320,10 @@ TEST_F(Support, TheSupportSummaryLines) {
         v.menus.window_height = 800;
         summary = app::support_details(v);
     });
-    EXPECT_EQ(summary, "App: Korvane 1.3.1\n" + system +
-                           "\nGraphics: unknown\nScreen: 1920 \u00d7 1080\nCaptions: Portuguese, its own trained model\nClips "
-                           "in this project: 0");
+    EXPECT_EQ(summary,
+              "App: Korvane 1.3.1\n" + system +
+                  "\nGraphics: unknown\nScreen: 1920 \u00d7 1080\nCaptions: Portuguese, its own trained model\nClips "
+                  "in this project: 0");
 }
 
 // "Contact support" with an opener that cannot reach a mail program: the mail's body goes on the
@@ -332,9 +339,11 @@ TEST_F(Support, ContactSupportFallsBackToTheClipboard) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         test_app.run_until_parked();
     }
-    EXPECT_EQ(v().status.text, "Couldn't open a mail app. Write to support@korvane.app and paste: the details are copied.");
+    EXPECT_EQ(v().status.text,
+              "Couldn't open a mail app. Write to support@korvane.app and paste: the details are copied.");
     const std::string body = gui::Keyboard::of(test_app.app()).clipboard().read_text().value_or("");
-    EXPECT_TRUE(body.starts_with("What happened:\n\n\n\n---\nAbout this computer (no files or personal details):\nApp: Korvane 1.3.1\n"))
+    EXPECT_TRUE(body.starts_with(
+        "What happened:\n\n\n\n---\nAbout this computer (no files or personal details):\nApp: Korvane 1.3.1\n"))
         << body;
     EXPECT_NE(body.find("Clips in this project: 0"), std::string::npos) << body;
 

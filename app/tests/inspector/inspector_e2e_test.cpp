@@ -40,14 +40,17 @@ TEST(InspectorE2E, DraggingTheSizeSliderAcrossSetsTheLargestSizeWithOneUndoEntry
     shell_test::TempDir files;
     const std::filesystem::path path = e2e::one_clip_project(files.path, "inspector.korvane", 320, 240);
 
-    testsupport::EditorWindow editor({.program = KORVANE_EXE, .args = {path.string()}, .env = {{"VEXEL_MODE", "advanced"}}});
+    testsupport::EditorWindow editor(
+        {.program = KORVANE_EXE, .args = {path.string()}, .env = {{"VEXEL_MODE", "advanced"}}});
     if (editor.no_display()) GTEST_SKIP() << editor.failure();
     ASSERT_TRUE(editor.ready()) << editor.failure();
 
-    const auto timeline = editor.wait_for("map", [](const core::JsonValue& m) { return item(m, "clip-c1") != nullptr; });
+    const auto timeline =
+        editor.wait_for("map", [](const core::JsonValue& m) { return item(m, "clip-c1") != nullptr; });
     ASSERT_TRUE(timeline) << "the clip bar never showed";
     const core::JsonArray& bar = *item(*timeline, "clip-c1");
-    ASSERT_TRUE(editor.click("Korvane", bar[0].as_double() + bar[2].as_double() / 2, bar[1].as_double() + bar[3].as_double() / 2));
+    ASSERT_TRUE(editor.click("Korvane", bar[0].as_double() + bar[2].as_double() / 2,
+                             bar[1].as_double() + bar[3].as_double() / 2));
 
     const auto map = editor.wait_for("map", [](const core::JsonValue& m) {
         return item(m, "inspector") && item(m, "tab-video") && item(m, "tab-colour") && item(m, "tab-speed") &&
@@ -63,20 +66,20 @@ TEST(InspectorE2E, DraggingTheSizeSliderAcrossSetsTheLargestSizeWithOneUndoEntry
     const int left = static_cast<int>(track[0].as_double()) + 1;
     const int right = static_cast<int>(track[0].as_double() + track[2].as_double()) + 20;
     const int y = static_cast<int>(track[1].as_double() + track[3].as_double() / 2);
-    std::vector<std::string> args{"search", "--sync", "--name", "^Korvane$", "mousemove", "--window", "%1",
-                                  std::to_string(left), std::to_string(y), "mousedown", "1"};
+    std::vector<std::string> args{"search",          "--sync",    "--name", "^Korvane$",
+                                  "mousemove",       "--window",  "%1",     std::to_string(left),
+                                  std::to_string(y), "mousedown", "1"};
     for (int step = 1; step <= 8; ++step) {
-        for (const std::string& s : {std::string("sleep"), std::string("0.03"), std::string("mousemove"),
-                                     std::string("--window"), std::string("%1"),
-                                     std::to_string(left + (right - left) * step / 8), std::to_string(y)})
+        for (const std::string& s :
+             {std::string("sleep"), std::string("0.03"), std::string("mousemove"), std::string("--window"),
+              std::string("%1"), std::to_string(left + (right - left) * step / 8), std::to_string(y)})
             args.push_back(s);
     }
     for (const char* s : {"sleep", "0.05", "mouseup", "1"}) args.emplace_back(s);
     ASSERT_TRUE(editor.xdotool(args));
 
-    const auto after = editor.wait_for("state", [&](const core::JsonValue& s) {
-        return number(member(s, "undo")) == undo_before + 1;
-    });
+    const auto after = editor.wait_for(
+        "state", [&](const core::JsonValue& s) { return number(member(s, "undo")) == undo_before + 1; });
     ASSERT_TRUE(after) << "no undo entry after the drag";
     const auto project = editor.qa_json("project");
     ASSERT_TRUE(project);

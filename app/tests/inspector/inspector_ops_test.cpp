@@ -32,9 +32,9 @@ TEST(InspectorTabs, AClipWithoutAPictureOpensOnItsSound) {
         T stored;
         T opens;
     };
-    for (const Case c : {Case{"song", T::Video, T::Audio}, Case{"song", T::Colour, T::Audio},
-                         Case{"song", T::Speed, T::Speed}, Case{"film", T::Audio, T::Audio},
-                         Case{"film", T::Tools, T::Tools}}) {
+    for (const Case c :
+         {Case{"song", T::Video, T::Audio}, Case{"song", T::Colour, T::Audio}, Case{"song", T::Speed, T::Speed},
+          Case{"film", T::Audio, T::Audio}, Case{"film", T::Tools, T::Tools}}) {
         const core::MediaClip clip = media("c", "a1", 0.0, 5.0, c.asset);
         const auto tabs = app::shown_tabs(p, clip);
         EXPECT_EQ(app::tab_in_force(c.stored, tabs), c.opens) << c.asset << " " << static_cast<int>(c.stored);
@@ -48,9 +48,10 @@ TEST(InspectorOps, ValueTexts) {
         std::string text;
     };
     const Case cases[] = {
-        {K::X, 0.5, "+0"},          {K::X, 0.3, "-40"},         {K::Y, 1.0, "+100"},     {K::X, 0.4999, "+0"},
-        {K::Exposure, -0.25, "-25"}, {K::Contrast, 0.0, "+0"},  {K::Zoom, 1.5, "150%"},  {K::Volume, 0.004, "0%"},
-        {K::FadeIn, 0.5, "0.5s"},   {K::Rotation, -90, "-90°"}, {K::Speed, 1.25, "1.25×"}, {K::NoiseStrength, 0.99, "99%"},
+        {K::X, 0.5, "+0"},          {K::X, 0.3, "-40"},          {K::Y, 1.0, "+100"},
+        {K::X, 0.4999, "+0"},       {K::Exposure, -0.25, "-25"}, {K::Contrast, 0.0, "+0"},
+        {K::Zoom, 1.5, "150%"},     {K::Volume, 0.004, "0%"},    {K::FadeIn, 0.5, "0.5s"},
+        {K::Rotation, -90, "-90°"}, {K::Speed, 1.25, "1.25×"},   {K::NoiseStrength, 0.99, "99%"},
         {K::GradeMids, 0.5, "+50"},
     };
     for (const Case& c : cases) EXPECT_EQ(app::slider_value_text(c.kind, c.v), c.text) << c.text;

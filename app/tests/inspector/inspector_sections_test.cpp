@@ -41,7 +41,8 @@ public:
         return w->app().update(entity_, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
             app::sync_effect_scope(v);
             auto root = gui::div().relative().size_full().flex_row().child(app::render_inspector(v, *w));
-            if (auto dialog = app::render_paste_look_dialog(v, v.services.self)) root = std::move(root).child(std::move(*dialog));
+            if (auto dialog = app::render_paste_look_dialog(v, v.services.self))
+                root = std::move(root).child(std::move(*dialog));
             return gui::AnyElement(std::move(root).child(app::qa_frame_end_element()));
         });
     }

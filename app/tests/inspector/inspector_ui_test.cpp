@@ -32,7 +32,6 @@ namespace {
 using namespace opstest;
 using opstest::media;
 
-
 // "v1" over "v2" (video) over "a1" (audio); "c1" a 4 s video clip with sound on v1, "c2" under it on v2.
 core::Project sample() {
     core::Project p = empty_project();
@@ -304,8 +303,8 @@ TEST_F(InspectorWindow, BackgroundNoiseShowsTheChoiceThePlainFilterAndTheCleanUp
         std::string_view denoise;
         bool classic, strength;
     };
-    for (const Case& c : {Case{R"({"amount":0.4,"engine":"vexel"})", false, true}, Case{R"({"amount":0.4})", true, false},
-                          Case{R"({"amount":"loud"})", false, false}}) {
+    for (const Case& c : {Case{R"({"amount":0.4,"engine":"vexel"})", false, true},
+                          Case{R"({"amount":0.4})", true, false}, Case{R"({"amount":"loud"})", false, false}}) {
         set_denoise(c.denoise);
         EXPECT_EQ(chosen("noise-classic"), c.classic) << c.denoise;
         EXPECT_EQ(probe("slider-noise-strength").has_value(), c.strength) << c.denoise;

@@ -87,7 +87,8 @@ TEST(CatalogPanel, LoadingFailedAndSectionsByKind) {
     fs::create_directories(p.dir.path / "Add-ons" / "looks");
     fs::create_directories(p.dir.path / "Add-ons" / "luts");
     std::ofstream(p.dir.path / "Add-ons" / "looks" / "My look 1.json") << R"({"name":"My look 1"})";
-    for (const char* lut : {"Warm.cube", "Teal.cube"}) std::ofstream(p.dir.path / "Add-ons" / "luts" / lut) << "LUT_3D_SIZE 2\n";
+    for (const char* lut : {"Warm.cube", "Teal.cube"})
+        std::ofstream(p.dir.path / "Add-ons" / "luts" / lut) << "LUT_3D_SIZE 2\n";
     EXPECT_EQ(app::list_addon_looks().size(), 1u);
     EXPECT_EQ(app::list_addon_luts().size(), 2u);
 
@@ -102,7 +103,8 @@ TEST(CatalogPanel, LoadingFailedAndSectionsByKind) {
         v.templates.installing_item = "faces";
     });
     kittest::expect_reference_picture(p.kit.t, "catalog_sections");
-    for (const char* id : {"content-get-quick", "content-get-faces", "content-get-beats"}) EXPECT_TRUE(p.shows(id)) << id;
+    for (const char* id : {"content-get-quick", "content-get-faces", "content-get-beats"})
+        EXPECT_TRUE(p.shows(id)) << id;
     // One install at a time: Get on another item changes nothing while "faces" is getting.
     p.click("content-get-quick");
     EXPECT_EQ(p.v().templates.installing_item, "faces");

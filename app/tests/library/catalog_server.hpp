@@ -21,9 +21,10 @@ namespace catalog_server {
 class Server {
 public:
     explicit Server(const std::filesystem::path& folder) : cert_(folder / "cert.pem"), key_(folder / "key.pem") {
-        const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
-                                 "-addext subjectAltName=IP:127.0.0.1 -keyout '" + key_.string() + "' -out '" +
-                                 cert_.string() + "' >/dev/null 2>&1";
+        const std::string make =
+            "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+            "-addext subjectAltName=IP:127.0.0.1 -keyout '" +
+            key_.string() + "' -out '" + cert_.string() + "' >/dev/null 2>&1";
         made_ = std::system(make.c_str()) == 0;
         if (!made_) return;
         server_ = std::make_unique<httplib::SSLServer>(cert_.c_str(), key_.c_str());

@@ -42,10 +42,11 @@ struct Fixture {
     app::Vexel v = app::Vexel::for_tests(core::new_project("P"), {.store_dir = dir.path / "store"});
     Fixture() {
         app::set_content_root(root);
-        env = std::make_unique<shell_test::EnvGuard>(std::initializer_list<std::pair<const char*, std::optional<std::string>>>{
-            {"VEXEL_CATALOG_URL", server.url(catalog_path)},
-            {"VEXEL_CATALOG_CA_FILE", server.cert().string()},
-            {"VEXEL_FREE_LIBRARY", (dir.path / "no library").string()}});
+        env = std::make_unique<shell_test::EnvGuard>(
+            std::initializer_list<std::pair<const char*, std::optional<std::string>>>{
+                {"VEXEL_CATALOG_URL", server.url(catalog_path)},
+                {"VEXEL_CATALOG_CA_FILE", server.cert().string()},
+                {"VEXEL_FREE_LIBRARY", (dir.path / "no library").string()}});
     }
     ~Fixture() { app::set_content_root({}); }
     void catalog(std::string body, int status = 200) { server.answer(catalog_path, std::move(body), status); }
@@ -158,18 +159,21 @@ TEST(CatalogInstall, EachKindWritesItsCompactFiles) {
     f.server.answer("/library/v1/stickers/a.png", png);
     f.server.answer("/files/b.png", "\x89PNG-two");
     f.server.answer("/library/v1/music/calm.mp3", song);
-    f.catalog(R"({"items":[)"
-              R"({"id":"t1","kind":"template","name":"Quick","data":{"key":"quick","name":"Quick","about":"A","aspect":"9:16","slots":[2,3]}},)"
-              R"({"id":"c1","kind":"captionStyle","name":"Bold","data":null},)"
-              R"({"id":"s1","kind":"stickers","name":"Faces","license":"MIT","files":["stickers/a.png",")" +
-              f.server.url("/files/b.png") + R"("],"sha256":[")" + sha_of(f.dir.path, png) + R"("]},)"
-              R"({"id":"m1","kind":"music","name":"Calm","license":"CC0","files":["music/calm.mp3"],"sha256":[")" +
-              [&] {
-                  std::string upper = sha_of(f.dir.path, song);
-                  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-                  return upper;
-              }() + R"("]},)"
-              R"({"id":"t2","kind":"template","name":"Broken","data":{"key":"b"}}]})");
+    f.catalog(
+        R"({"items":[)"
+        R"({"id":"t1","kind":"template","name":"Quick","data":{"key":"quick","name":"Quick","about":"A","aspect":"9:16","slots":[2,3]}},)"
+        R"({"id":"c1","kind":"captionStyle","name":"Bold","data":null},)"
+        R"({"id":"s1","kind":"stickers","name":"Faces","license":"MIT","files":["stickers/a.png",")" +
+        f.server.url("/files/b.png") + R"("],"sha256":[")" + sha_of(f.dir.path, png) +
+        R"("]},)"
+        R"({"id":"m1","kind":"music","name":"Calm","license":"CC0","files":["music/calm.mp3"],"sha256":[")" +
+        [&] {
+            std::string upper = sha_of(f.dir.path, song);
+            for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            return upper;
+        }() +
+        R"("]},)"
+        R"({"id":"t2","kind":"template","name":"Broken","data":{"key":"b"}}]})");
     app::open_catalog_panel(f.v);
     ASSERT_TRUE(f.v.templates.catalog_items);
 
@@ -181,7 +185,8 @@ TEST(CatalogInstall, EachKindWritesItsCompactFiles) {
 
     app::get_catalog_item(f.v, "c1");
     EXPECT_EQ(f.v.status.text, "\u201CBold\u201D is ready in the caption styles.");
-    EXPECT_EQ(core::read_file_bytes(f.root / "caption styles" / "c1.json").value_or(""), R"({"name":"Bold","style":null})");
+    EXPECT_EQ(core::read_file_bytes(f.root / "caption styles" / "c1.json").value_or(""),
+              R"({"name":"Bold","style":null})");
 
     app::get_catalog_item(f.v, "s1");
     EXPECT_EQ(f.v.status.text, "\u201CFaces\u201D is ready in the Stickers panel.");
@@ -197,8 +202,9 @@ TEST(CatalogInstall, EachKindWritesItsCompactFiles) {
 
     app::get_catalog_item(f.v, "m1");
     EXPECT_EQ(f.v.status.text, "\u201CCalm\u201D is ready in the Music panel.");
-    EXPECT_EQ(core::read_file_bytes(f.root / "music" / "m1" / "pack.json").value_or(""),
-              R"({"name":"Calm","license":"CC0","music":[{"title":"calm","file":"calm.mp3","mood":"Calm","seconds":0.0}]})");
+    EXPECT_EQ(
+        core::read_file_bytes(f.root / "music" / "m1" / "pack.json").value_or(""),
+        R"({"name":"Calm","license":"CC0","music":[{"title":"calm","file":"calm.mp3","mood":"Calm","seconds":0.0}]})");
     EXPECT_EQ(f.v.drawers.library.lists.music.size(), 1u);
 
     app::get_catalog_item(f.v, "t2");
@@ -215,12 +221,17 @@ TEST(CatalogInstall, AWrongDigestOrAnAddressOutsideTheRulesEndsWithASentenceAndW
     f.server.answer("/library/v1/x.png", "sticker");
     const std::string good = sha_of(f.dir.path, "first");
     const std::string wrong(64, 'a');
-    f.catalog(R"({"items":[)"
-              R"({"id":"m","kind":"music","name":"M","files":["a.wav","b.wav"],"sha256":[")" + good + R"(",")" + wrong + R"("]},)"
-              R"({"id":"s","kind":"stickers","name":"S","files":["x.png"],"sha256":[")" + wrong + R"("]},)"
-              R"({"id":"local","kind":"stickers","name":"L","files":["file:///etc/hostname"]},)"
-              R"({"id":"plain","kind":"stickers","name":"P","files":["http://example.com/x.png"]},)"
-              R"({"id":"abs","kind":"music","name":"A","files":["a.wav"],"data":[{"title":"t","file":"/etc/passwd"}]}]})");
+    f.catalog(
+        R"({"items":[)"
+        R"({"id":"m","kind":"music","name":"M","files":["a.wav","b.wav"],"sha256":[")" +
+        good + R"(",")" + wrong +
+        R"("]},)"
+        R"({"id":"s","kind":"stickers","name":"S","files":["x.png"],"sha256":[")" +
+        wrong +
+        R"("]},)"
+        R"({"id":"local","kind":"stickers","name":"L","files":["file:///etc/hostname"]},)"
+        R"({"id":"plain","kind":"stickers","name":"P","files":["http://example.com/x.png"]},)"
+        R"({"id":"abs","kind":"music","name":"A","files":["a.wav"],"data":[{"title":"t","file":"/etc/passwd"}]}]})");
     app::open_catalog_panel(f.v);
     ASSERT_TRUE(f.v.templates.catalog_items);
 
@@ -247,7 +258,6 @@ TEST(CatalogInstall, AWrongDigestOrAnAddressOutsideTheRulesEndsWithASentenceAndW
     EXPECT_TRUE(f.v.drawers.library.lists.music.empty());
 }
 
-
 // A server that breaks off, sends the download elsewhere or refuses: each kind of failure is one
 // plain sentence, and curl's own words are kept for app.log.
 TEST(CatalogInstall, TransferFailuresAreSaidInPlainWordsAndCurlsGoToTheLog) {
@@ -259,7 +269,8 @@ TEST(CatalogInstall, TransferFailuresAreSaidInPlainWordsAndCurlsGoToTheLog) {
     testsupport::RawHttpServer hostile([](int fd, const std::string& head, testsupport::RawHttpServer&) {
         const auto answer = [&](std::string_view text) { (void)testsupport::RawHttpServer::send_all(fd, text); };
         if (head.starts_with("GET /cut")) answer("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\nonly ten b");
-        else if (head.starts_with("GET /away")) answer("HTTP/1.1 302 Found\r\nLocation: ftp://127.0.0.1/x.png\r\nContent-Length: 0\r\n\r\n");
+        else if (head.starts_with("GET /away"))
+            answer("HTTP/1.1 302 Found\r\nLocation: ftp://127.0.0.1/x.png\r\nContent-Length: 0\r\n\r\n");
         else if (head.starts_with("GET /busy")) answer("HTTP/1.1 503 Busy\r\nContent-Length: 0\r\n\r\n");
         else answer("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
     });

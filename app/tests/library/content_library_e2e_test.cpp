@@ -35,12 +35,14 @@ TEST(ContentLibraryE2E, GetAStickerPackUseItAndAddALook) {
     fs::create_directories(folder / "bin");
     catalog_server::Server server(folder);
     ASSERT_TRUE(server.ready());
-    const fs::path star = testsupport::make_media("content-star.png", {"-f", "lavfi", "-i", "color=c=yellow:s=64x64", "-frames:v", "1"});
+    const fs::path star =
+        testsupport::make_media("content-star.png", {"-f", "lavfi", "-i", "color=c=yellow:s=64x64", "-frames:v", "1"});
     const std::string png = core::read_file_bytes(star).value_or("");
     server.answer("/library/v1/stickers/star.png", png);
     server.answer("/library/v1/catalog.json",
                   R"({"items":[{"id":"faces","kind":"stickers","name":"Faces","license":"MIT",)"
-                  R"("files":["stickers/star.png"],"sha256":[")" + captions::file_sha256_hex(star).value_or("") + R"("]}]})");
+                  R"("files":["stickers/star.png"],"sha256":[")" +
+                      captions::file_sha256_hex(star).value_or("") + R"("]}]})");
 
     const fs::path look = folder / "Warm look.json";
     std::ofstream(look) << R"({"name":"Warm","look":{"filter":"warm"}})";
@@ -57,13 +59,15 @@ TEST(ContentLibraryE2E, GetAStickerPackUseItAndAddALook) {
     ASSERT_TRUE(editor.ready()) << editor.failure();
 
     const auto click = [&](std::string_view probe) {
-        const auto map = editor.wait_for("map", [&](const core::JsonValue& m) { return e2e::probe(m, probe).has_value(); });
+        const auto map =
+            editor.wait_for("map", [&](const core::JsonValue& m) { return e2e::probe(m, probe).has_value(); });
         if (!map) return false;
         const e2e::Box b = *e2e::probe(*map, probe);
         return editor.click("Korvane", b.cx(), b.cy());
     };
     const auto notice = [&](const std::string& text) {
-        return editor.wait_for("state", [&](const core::JsonValue& s) { return e2e::text(e2e::member(s, "notice")) == text; });
+        return editor.wait_for("state",
+                               [&](const core::JsonValue& s) { return e2e::text(e2e::member(s, "notice")) == text; });
     };
 
     ASSERT_TRUE(click("rail-stickers"));
@@ -85,13 +89,11 @@ TEST(ContentLibraryE2E, GetAStickerPackUseItAndAddALook) {
     const auto state_before = editor.qa_json("state");
     ASSERT_TRUE(before && state_before);
     ASSERT_TRUE(click("sticker-0"));
-    const auto added = editor.wait_for("project", [&](const core::JsonValue& p) {
-        return count_of(p, "clips") == count_of(*before, "clips") + 1;
-    });
+    const auto added = editor.wait_for(
+        "project", [&](const core::JsonValue& p) { return count_of(p, "clips") == count_of(*before, "clips") + 1; });
     ASSERT_TRUE(added) << "the sticker did not go in";
-    const auto state_after = editor.wait_for("state", [&](const core::JsonValue& s) {
-        return undo_count(s) == undo_count(*state_before) + 1;
-    });
+    const auto state_after = editor.wait_for(
+        "state", [&](const core::JsonValue& s) { return undo_count(s) == undo_count(*state_before) + 1; });
     EXPECT_TRUE(state_after) << "one click should be one undo entry";
 
     // Opened again: the loaded list stays, no second fetch.

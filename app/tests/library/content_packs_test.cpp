@@ -97,7 +97,9 @@ TEST(ContentPacks, StickerPackRules) {
         {"not json", {{"pack.json", "{"}, {"Z.png", ""}, {"a.png", ""}}, {"Z", "a"}},
         {"dots", {{"x.y.png", ""}, {".png", ""}}, {"", "x.y"}},
         {"jpeg only", {{"a.jpg", ""}}, {}},
-        {"files outside", {{"pack.json", R"({"stickers":[{"title":"In","file":"in.png"},{"title":"Abs","file":"/etc/x.png"},{"title":"Up","file":"a/../../x.png"}]})"}},
+        {"files outside",
+         {{"pack.json",
+           R"({"stickers":[{"title":"In","file":"in.png"},{"title":"Abs","file":"/etc/x.png"},{"title":"Up","file":"a/../../x.png"}]})"}},
          {"In"}},
     };
     for (const Case& c : cases) {
@@ -117,10 +119,12 @@ TEST(ContentPacks, StickerPackRules) {
 TEST(ContentPacks, PackItemsJoinTheDrawersAfterTheLibraryWithTheirOwnFolder) {
     Roots r;
     const fs::path library = r.dir.path / "library";
-    write(library / "index.json", R"({"music":[{"title":"Lib","file":"lib.wav"}],"sounds":[],"stickers":[{"title":"S","file":"s.png"}]})");
+    write(library / "index.json",
+          R"({"music":[{"title":"Lib","file":"lib.wav"}],"sounds":[],"stickers":[{"title":"S","file":"s.png"}]})");
     shell_test::EnvGuard env({{"VEXEL_FREE_LIBRARY", library.string()}});
     write(r.addons / "stickers" / "Retro" / "a.png", "p");
-    write(r.root / "music" / "Chill" / "pack.json", R"({"name":"Chill","license":"","music":[{"title":"Song","file":"song.wav","mood":"chill","seconds":0.0}]})");
+    write(r.root / "music" / "Chill" / "pack.json",
+          R"({"name":"Chill","license":"","music":[{"title":"Song","file":"song.wav","mood":"chill","seconds":0.0}]})");
     write(r.root / "music" / "Chill" / "song.wav", "w");
 
     app::Vexel v = app::Vexel::for_tests(core::new_project("P"), {.store_dir = r.dir.path / "store"});
@@ -161,8 +165,10 @@ TEST(AddonFiles, EachKindByTheTableIntoItsFolder) {
     const std::string not_understood(app::addon_not_understood);
     const std::vector<Case> cases{
         {"Warm.JSON", R"({"grade":{"glow":1}})", "Added the look. It's ready to use.", "looks/Warm.JSON"},
-        {"t.json", R"({"slots":[1],"key":"k","style":{}})", "Added the template. It's ready to use.", "templates/t.json"},
-        {"c.json", R"({"name":"C","style":{}})", "Added the caption style. It's ready to use.", "caption styles/c.json"},
+        {"t.json", R"({"slots":[1],"key":"k","style":{}})", "Added the template. It's ready to use.",
+         "templates/t.json"},
+        {"c.json", R"({"name":"C","style":{}})", "Added the caption style. It's ready to use.",
+         "caption styles/c.json"},
         {"g.cube", "LUT_3D_SIZE 2", "Added the LUT. It's ready to use.", "luts/g.cube"},
         {"slots.json", R"({"slots":[1]})", not_understood, ""},
         {"list.json", R"([{"look":1}])", not_understood, ""},

@@ -60,8 +60,8 @@ app::VexelFakes drawer_fakes() {
 struct DrawerApp : vexeltest::ElementWindow {
     explicit DrawerApp(core::Project p)
         : vexeltest::ElementWindow(std::move(p), drawer_fakes(), {300, 640}, [](app::Vexel& v) {
-              return gui::AnyElement(gui::div().size_full().flex_row().bg(app::kit::PANEL).child(
-                  app::render_media_drawer(v)));
+              return gui::AnyElement(
+                  gui::div().size_full().flex_row().bg(app::kit::PANEL).child(app::render_media_drawer(v)));
           }) {}
 };
 
@@ -126,8 +126,9 @@ TEST(FilesDrawer, RemovingAUsedFileAsksFirstAndOneUndoBringsItBack) {
     d.click("media-remove-yes");
     EXPECT_FALSE(d.v().project.assets.contains("v1"));
     EXPECT_TRUE(d.v().project.clips.empty());
-    EXPECT_EQ(d.v().status.text,
-              "Removed “beach.mp4” and 2 clips from the video. Undo brings it back. Your original file wasn't touched.");
+    EXPECT_EQ(
+        d.v().status.text,
+        "Removed “beach.mp4” and 2 clips from the video. Undo brings it back. Your original file wasn't touched.");
     d.act([](app::Vexel& v) { app::undo(v); });
     EXPECT_EQ(d.v().project.clips.size(), 2u);
 
@@ -246,8 +247,9 @@ TEST(MediaList, OrderByImportNumberThenName) {
     none.extra = {};
     core::Asset negative = asset("m", "a-negative.mp4", core::AssetKind::Video, 1, 0);
     negative.extra.set("importOrder", core::JsonValue(-3));
-    for (core::Asset a : {asset("z", "z.mp4", core::AssetKind::Video, 1, 1), asset("y", "y.mp4", core::AssetKind::Video, 1, 1),
-                          asset("x", "x.mp4", core::AssetKind::Video, 1, 0), none, negative})
+    for (core::Asset a :
+         {asset("z", "z.mp4", core::AssetKind::Video, 1, 1), asset("y", "y.mp4", core::AssetKind::Video, 1, 1),
+          asset("x", "x.mp4", core::AssetKind::Video, 1, 0), none, negative})
         p.assets.emplace(a.id, a);
     app::VexelFakes f;
     f.store_dir = std::filesystem::path(testing::TempDir()) / "drawer-order-store";
@@ -304,7 +306,6 @@ TEST(BrandTexts, SummaryAndTitleStyleFromTheKit) {
     kit.colors = {""};
     EXPECT_EQ(app::brand_title_style(kit).color, "#ffffff");
 }
-
 
 // ----- the free library's drawers -----
 
@@ -430,7 +431,8 @@ TEST(AudioDrawer, MusicListWithYourMusicGroupsAndTheEmptySearch) {
 bool path_to(const gui::ElementNode& n, const std::string& id, const std::string& text,
              std::vector<const gui::ElementNode*>& path) {
     path.push_back(&n);
-    if ((!id.empty() && n.id && n.id->text() == id) || (!text.empty() && n.kind == gui::NodeKind::Text && n.text == text))
+    if ((!id.empty() && n.id && n.id->text() == id) ||
+        (!text.empty() && n.kind == gui::NodeKind::Text && n.text == text))
         return true;
     for (const auto& c : n.children)
         if (path_to(*c, id, text, path)) return true;
@@ -473,8 +475,9 @@ TEST(AudioDrawer, AThousandSongsBuildOnlyTheRowsNearTheViewAndScrollingBringsThe
     DrawerApp d(core::new_project("Many"));
     d.act([](app::Vexel& v) {
         for (int i = 0; i < 1000; ++i)
-            v.drawers.library.lists.music.push_back(
-                {.title = "Song " + std::to_string(i), .file = std::to_string(i) + ".mp3", .mood = i < 500 ? "a" : "b"});
+            v.drawers.library.lists.music.push_back({.title = "Song " + std::to_string(i),
+                                                     .file = std::to_string(i) + ".mp3",
+                                                     .mood = i < 500 ? "a" : "b"});
         v.panels.panel = "audio";
     });
     EXPECT_TRUE(d.shows("music-add-0"));

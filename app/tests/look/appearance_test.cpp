@@ -55,8 +55,9 @@ core::TextClip graphic(std::string id, std::string track, double start, std::str
 // overlay and locked tracks, a sound on an audio track. Pictures are 1920x1080, the frame tall 9:16.
 core::Project base_project() {
     core::Project p = empty_project();
-    p.tracks = {track("t1", TrackKind::Text), track("cap", TrackKind::Text), track("capl", TrackKind::Text, true),
-                track("ov", TrackKind::Video), track("lk", TrackKind::Video, true), track("main", TrackKind::Video),
+    p.tracks = {track("t1", TrackKind::Text),         track("cap", TrackKind::Text),
+                track("capl", TrackKind::Text, true), track("ov", TrackKind::Video),
+                track("lk", TrackKind::Video, true),  track("main", TrackKind::Video),
                 track("a1", TrackKind::Audio)};
     core::Asset v = asset("v", AssetKind::Video, 20.0);
     v.width = 1920;
@@ -150,14 +151,16 @@ void set_extra(core::Project& p, const std::string& id, std::string_view key, st
 
 core::TextStyle style_of(const app::Vexel& v, const std::string& id) {
     const core::Clip& c = clip(v, id);
-    const core::JsonValue& s = c.is<core::TextClip>() ? c.get_if<core::TextClip>()->style : c.get_if<core::CaptionClip>()->style;
+    const core::JsonValue& s =
+        c.is<core::TextClip>() ? c.get_if<core::TextClip>()->style : c.get_if<core::CaptionClip>()->style;
     auto r = core::TextStyle::from_value(s);
     EXPECT_TRUE(r.has_value()) << id;
     return r ? *r : core::TextStyle{};
 }
 bool unstyled(const app::Vexel& v, const std::string& id) {
     const core::Clip& c = clip(v, id);
-    return (c.is<core::TextClip>() ? c.get_if<core::TextClip>()->style : c.get_if<core::CaptionClip>()->style).is_null();
+    return (c.is<core::TextClip>() ? c.get_if<core::TextClip>()->style : c.get_if<core::CaptionClip>()->style)
+        .is_null();
 }
 
 // ----- text styles -----
@@ -165,7 +168,11 @@ bool unstyled(const app::Vexel& v, const std::string& id) {
 TEST(TextStyleCommands, WhoIsRestyled) {
     const Case cases[] = {
         {"nothing selected", nullptr, {}, app::edit_with_undo_text_bigger, 0, nullptr},
-        {"a caption grows every caption, locked ones too, keeping capitals", nullptr, {"c1"}, app::edit_with_undo_text_bigger, 1,
+        {"a caption grows every caption, locked ones too, keeping capitals",
+         nullptr,
+         {"c1"},
+         app::edit_with_undo_text_bigger,
+         1,
          [](const app::Vexel& v) {
              for (const char* id : {"c1", "c2"}) {
                  EXPECT_NEAR(style_of(v, id).size, 0.0506, 1e-6);
@@ -173,35 +180,59 @@ TEST(TextStyleCommands, WhoIsRestyled) {
              }
              EXPECT_TRUE(unstyled(v, "title"));
          }},
-        {"an unstyled title grows alone and stores all 20 keys", nullptr, {"title", "title2"}, app::edit_with_undo_text_bigger, 1,
+        {"an unstyled title grows alone and stores all 20 keys",
+         nullptr,
+         {"title", "title2"},
+         app::edit_with_undo_text_bigger,
+         1,
          [](const app::Vexel& v) {
              EXPECT_NEAR(style_of(v, "title").size, 0.0575, 1e-6);
              EXPECT_EQ(clip(v, "title").get_if<core::TextClip>()->style.as_object().size(), 20u);
              EXPECT_TRUE(unstyled(v, "title2"));
              EXPECT_TRUE(unstyled(v, "c1"));
          }},
-        {"text tool caps a big graphic at 0.2", nullptr, {"g2"}, app::edit_with_undo_text_bigger, 1,
+        {"text tool caps a big graphic at 0.2",
+         nullptr,
+         {"g2"},
+         app::edit_with_undo_text_bigger,
+         1,
          [](const app::Vexel& v) { EXPECT_FLOAT_EQ(style_of(v, "g2").size, 0.2f); }},
-        {"graphics panel lets it reach 0.345", nullptr, {"g2"}, app::edit_with_undo_graphic_text_bigger, 1,
+        {"graphics panel lets it reach 0.345",
+         nullptr,
+         {"g2"},
+         app::edit_with_undo_graphic_text_bigger,
+         1,
          [](const app::Vexel& v) { EXPECT_FLOAT_EQ(style_of(v, "g2").size, 0.3f * 1.15f); }},
         {"smaller stops at 0.015",
          [](core::Project& p) { p.clips.at("title").get_if<core::TextClip>()->style = parse(R"({"size": 0.01})"); },
-         {"title"}, app::edit_with_undo_text_smaller, 1,
+         {"title"},
+         app::edit_with_undo_text_smaller,
+         1,
          [](const app::Vexel& v) { EXPECT_FLOAT_EQ(style_of(v, "title").size, 0.015f); }},
-        {"title primary with a graphic: the title alone", nullptr, {"title", "g1"},
-         [](app::Vexel& v) { app::edit_with_undo_text_colour(v, "#ff3b30"); }, 1,
+        {"title primary with a graphic: the title alone",
+         nullptr,
+         {"title", "g1"},
+         [](app::Vexel& v) { app::edit_with_undo_text_colour(v, "#ff3b30"); },
+         1,
          [](const app::Vexel& v) {
              EXPECT_EQ(style_of(v, "title").color, "#ff3b30");
              EXPECT_EQ(style_of(v, "g1").color, "#ffffff");
          }},
-        {"two graphics and a title: the graphics alone", nullptr, {"g1", "g2", "title"},
-         [](app::Vexel& v) { app::edit_with_undo_text_colour(v, "#ff3b30"); }, 1,
+        {"two graphics and a title: the graphics alone",
+         nullptr,
+         {"g1", "g2", "title"},
+         [](app::Vexel& v) { app::edit_with_undo_text_colour(v, "#ff3b30"); },
+         1,
          [](const app::Vexel& v) {
              EXPECT_EQ(style_of(v, "g1").color, "#ff3b30");
              EXPECT_EQ(style_of(v, "g2").color, "#ff3b30");
              EXPECT_TRUE(unstyled(v, "title"));
          }},
-        {"outline toggles each graphic's own flag", nullptr, {"g1", "g2"}, app::edit_with_undo_text_toggle_outline, 1,
+        {"outline toggles each graphic's own flag",
+         nullptr,
+         {"g1", "g2"},
+         app::edit_with_undo_text_toggle_outline,
+         1,
          [](const app::Vexel& v) {
              EXPECT_FALSE(style_of(v, "g1").outline);
              EXPECT_TRUE(style_of(v, "g2").outline);
@@ -209,20 +240,25 @@ TEST(TextStyleCommands, WhoIsRestyled) {
          }},
         {"a caption with a bad stored size falls back to the default style",
          [](core::Project& p) { p.clips.at("c1").get_if<core::CaptionClip>()->style = parse(R"({"size": "big"})"); },
-         {"c1"}, app::edit_with_undo_text_toggle_shadow, 1,
+         {"c1"},
+         app::edit_with_undo_text_toggle_shadow,
+         1,
          [](const app::Vexel& v) {
              EXPECT_FLOAT_EQ(style_of(v, "c1").size, 0.05f);
              EXPECT_FALSE(style_of(v, "c1").uppercase);
              EXPECT_TRUE(style_of(v, "c1").shadow);
          }},
         {"a media clip as primary changes nothing", nullptr, {"pic"}, app::edit_with_undo_text_bigger, 0, nullptr},
-        {"box on, and the assistant's box with alpha", nullptr, {"title"},
+        {"box on, and the assistant's box with alpha",
+         nullptr,
+         {"title"},
          [](app::Vexel& v) {
              app::edit_with_undo_text_toggle_box(v);
              EXPECT_EQ(style_of(v, "title").background, "#000000");
              app::edit_with_undo_text_style_word(v, "box");
          },
-         2, [](const app::Vexel& v) { EXPECT_EQ(style_of(v, "title").background, "#000000cc"); }},
+         2,
+         [](const app::Vexel& v) { EXPECT_EQ(style_of(v, "title").background, "#000000cc"); }},
         {"slots, font, animation and the diagram kept",
          [](core::Project& p) {
              p.clips.at("title").get_if<core::TextClip>()->style = parse(R"({"diagram": {"kind": "flow"}})");
@@ -285,36 +321,59 @@ void with_effects(core::Project& p) {
 
 TEST(ClipEffectCommands, ChangesAndWrittenForms) {
     const Case cases[] = {
-        {"nothing selected", with_effects, {}, [](app::Vexel& v) { app::edit_with_undo_effect_speed(v, 2.0f); }, 0, nullptr},
-        {"speed and angle written, defaults left out", with_effects, {"pic"},
+        {"nothing selected",
+         with_effects,
+         {},
+         [](app::Vexel& v) { app::edit_with_undo_effect_speed(v, 2.0f); },
+         0,
+         nullptr},
+        {"speed and angle written, defaults left out",
+         with_effects,
+         {"pic"},
          [](app::Vexel& v) {
              app::edit_with_undo_effect_speed(v, 2.0f);
              app::edit_with_undo_effect_angle(v, -25.0f);
          },
          2,
          [](const app::Vexel& v) {
-             EXPECT_TRUE(same_json(extra(v, "pic", "effect"), R"({"kind":"rain","strength":0.5,"handheld":true,"speed":2,"angle":-25})"));
+             EXPECT_TRUE(same_json(extra(v, "pic", "effect"),
+                                   R"({"kind":"rain","strength":0.5,"handheld":true,"speed":2,"angle":-25})"));
          }},
-        {"the chip already chosen records nothing", with_effects, {"pic"},
+        {"the chip already chosen records nothing",
+         with_effects,
+         {"pic"},
          [](app::Vexel& v) {
              app::edit_with_undo_effect_param(v, app::EffectParam::Mix, 1.0f);
              app::edit_with_undo_effect_clear_angle(v);
              app::edit_with_undo_effect_clear_centre(v);
              app::edit_with_undo_effect_clear_colour(v);
          },
-         0, nullptr},
+         0,
+         nullptr},
         {"unknown key and written-out speed 1 are dropped",
-         [](core::Project& p) { set_extra(p, "pic", "effect", R"({"kind":"rain","strength":0.5,"handheld":true,"speed":1,"wobble":3})"); },
-         {"pic"}, app::edit_with_undo_effect_clear_angle, 1,
+         [](core::Project& p) {
+             set_extra(p, "pic", "effect", R"({"kind":"rain","strength":0.5,"handheld":true,"speed":1,"wobble":3})");
+         },
+         {"pic"},
+         app::edit_with_undo_effect_clear_angle,
+         1,
          [](const app::Vexel& v) { EXPECT_TRUE(same_json(extra(v, "pic", "effect"), kEffect)); }},
-        {"locked target skipped with the notice", with_effects, {"pic", "locked"},
-         [](app::Vexel& v) { app::edit_with_undo_effect_colour(v, 255, 200, 60); }, 1,
+        {"locked target skipped with the notice",
+         with_effects,
+         {"pic", "locked"},
+         [](app::Vexel& v) { app::edit_with_undo_effect_colour(v, 255, 200, 60); },
+         1,
          [](const app::Vexel& v) {
-             EXPECT_TRUE(same_json(extra(v, "pic", "effect"), R"({"kind":"rain","strength":0.5,"handheld":true,"colour":[255,200,60]})"));
+             EXPECT_TRUE(same_json(extra(v, "pic", "effect"),
+                                   R"({"kind":"rain","strength":0.5,"handheld":true,"colour":[255,200,60]})"));
              EXPECT_TRUE(same_json(extra(v, "locked", "effect"), kEffect));
              EXPECT_EQ(v.edit.pending_notice, app::locked_track_notice);
          }},
-        {"all locked: nothing, notice still set", with_effects, {"locked"}, app::edit_with_undo_effect_reroll, 0,
+        {"all locked: nothing, notice still set",
+         with_effects,
+         {"locked"},
+         app::edit_with_undo_effect_reroll,
+         0,
          [](const app::Vexel& v) { EXPECT_EQ(v.edit.pending_notice, app::locked_track_notice); }},
         {"adjustment layer primary: only its range effect, lock ignored",
          [](core::Project& p) {
@@ -322,30 +381,49 @@ TEST(ClipEffectCommands, ChangesAndWrittenForms) {
              put(p, media("layer", "lk", 5.0, 2.0, "adjustment-layer"));
              set_extra(p, "layer", "rangeEffect", R"({"kind":"glitch","strength":1,"handheld":true})");
          },
-         {"layer", "pic"}, [](app::Vexel& v) { app::edit_with_undo_effect_centre(v, 0.25f, 0.5f); }, 1,
+         {"layer", "pic"},
+         [](app::Vexel& v) { app::edit_with_undo_effect_centre(v, 0.25f, 0.5f); },
+         1,
          [](const app::Vexel& v) {
-             EXPECT_TRUE(same_json(extra(v, "layer", "rangeEffect"), R"({"kind":"glitch","strength":1,"handheld":true,"centre":[0.25,0.5]})"));
+             EXPECT_TRUE(same_json(extra(v, "layer", "rangeEffect"),
+                                   R"({"kind":"glitch","strength":1,"handheld":true,"centre":[0.25,0.5]})"));
              EXPECT_TRUE(same_json(extra(v, "pic", "effect"), kEffect));
              EXPECT_FALSE(v.edit.pending_notice);
          }},
         {"re-roll wraps to no seed; reset restores handheld",
-         [](core::Project& p) { set_extra(p, "pic", "effect", R"({"kind":"smoke","strength":0.2,"seed":4294967295,"size":2})"); },
+         [](core::Project& p) {
+             set_extra(p, "pic", "effect", R"({"kind":"smoke","strength":0.2,"seed":4294967295,"size":2})");
+         },
          {"pic"},
          [](app::Vexel& v) {
              app::edit_with_undo_effect_reroll(v);
-             EXPECT_TRUE(same_json(extra(v, "pic", "effect"), R"({"kind":"smoke","strength":0.2,"handheld":false,"size":2})"));
+             EXPECT_TRUE(
+                 same_json(extra(v, "pic", "effect"), R"({"kind":"smoke","strength":0.2,"handheld":false,"size":2})"));
              app::edit_with_undo_effect_reset(v);
          },
-         2, [](const app::Vexel& v) { EXPECT_TRUE(same_json(extra(v, "pic", "effect"), R"({"kind":"smoke","strength":1,"handheld":true})")); }},
-        {"values beyond the chips stored as given; not finite refused", with_effects, {"pic"},
+         2,
+         [](const app::Vexel& v) {
+             EXPECT_TRUE(same_json(extra(v, "pic", "effect"), R"({"kind":"smoke","strength":1,"handheld":true})"));
+         }},
+        {"values beyond the chips stored as given; not finite refused",
+         with_effects,
+         {"pic"},
          [](app::Vexel& v) {
              app::edit_with_undo_effect_param(v, app::EffectParam::Ease, 7.5f);
              app::edit_with_undo_effect_param(v, app::EffectParam::Size, NAN);
              app::edit_with_undo_effect_angle(v, INFINITY);
          },
-         1, [](const app::Vexel& v) { EXPECT_TRUE(same_json(extra(v, "pic", "effect"), R"({"kind":"rain","strength":0.5,"handheld":true,"ease":7.5})")); }},
-        {"sound and text clips and clips without effect left alone", nullptr, {"song", "title", "pic"},
-         app::edit_with_undo_effect_reset, 0, nullptr},
+         1,
+         [](const app::Vexel& v) {
+             EXPECT_TRUE(
+                 same_json(extra(v, "pic", "effect"), R"({"kind":"rain","strength":0.5,"handheld":true,"ease":7.5})"));
+         }},
+        {"sound and text clips and clips without effect left alone",
+         nullptr,
+         {"song", "title", "pic"},
+         app::edit_with_undo_effect_reset,
+         0,
+         nullptr},
     };
     run_cases(cases);
 }
@@ -354,7 +432,11 @@ TEST(ClipEffectCommands, ChangesAndWrittenForms) {
 
 TEST(LookCommands, SelectionAndFilmLooks) {
     const Case cases[] = {
-        {"nothing selected", nullptr, {}, [](app::Vexel& v) { app::edit_with_undo_look_filter(v, "vintage"); }, 0,
+        {"nothing selected",
+         nullptr,
+         {},
+         [](app::Vexel& v) { app::edit_with_undo_look_filter(v, "vintage"); },
+         0,
          [](const app::Vexel& v) { EXPECT_FALSE(app::primary_film_look(v)); }},
         {"inspector filter sets strength 1, start option keeps it",
          [](core::Project& p) {
@@ -373,16 +455,21 @@ TEST(LookCommands, SelectionAndFilmLooks) {
              EXPECT_EQ(media::read_clip_look(clip(v, "pic2")).strength, 0.3f);
              EXPECT_EQ(media::read_clip_look(clip(v, "pic2")).filter, "vintage");
          }},
-        {"only picture clips, locked skipped with notice", nullptr, {"pic", "song", "title", "locked", "orphan"},
-         [](app::Vexel& v) { app::edit_with_undo_look_filter(v, "vintage"); }, 1,
+        {"only picture clips, locked skipped with notice",
+         nullptr,
+         {"pic", "song", "title", "locked", "orphan"},
+         [](app::Vexel& v) { app::edit_with_undo_look_filter(v, "vintage"); },
+         1,
          [](const app::Vexel& v) {
              EXPECT_NE(extra(v, "pic", "look"), "-");
              for (const char* id : {"song", "title", "locked", "orphan"}) EXPECT_EQ(extra(v, id, "look"), "-") << id;
              EXPECT_EQ(v.edit.pending_notice, app::locked_track_notice);
          }},
         {"strength only where a filter is",
-         [](core::Project& p) { set_extra(p, "pic", "look", R"({"filter":"warm","strength":1})"); }, {"pic", "pic2"},
-         [](app::Vexel& v) { app::edit_with_undo_look_strength(v, 0.5f); }, 1,
+         [](core::Project& p) { set_extra(p, "pic", "look", R"({"filter":"warm","strength":1})"); },
+         {"pic", "pic2"},
+         [](app::Vexel& v) { app::edit_with_undo_look_strength(v, 0.5f); },
+         1,
          [](const app::Vexel& v) {
              EXPECT_EQ(media::read_clip_look(clip(v, "pic")).strength, 0.5f);
              EXPECT_EQ(extra(v, "pic2", "look"), "-");
@@ -392,7 +479,9 @@ TEST(LookCommands, SelectionAndFilmLooks) {
              set_extra(p, "pic", "look", R"({"filter":"warm","strength":1,"adjust":{"exposure":0.2}})");
              set_extra(p, "pic2", "look", R"({"filter":"warm","strength":1})");
          },
-         {"pic", "pic2"}, app::edit_with_undo_clear_filter, 1,
+         {"pic", "pic2"},
+         app::edit_with_undo_clear_filter,
+         1,
          [](const app::Vexel& v) {
              EXPECT_TRUE(extra(v, "pic", "look").starts_with(R"({"filter":null,)")) << extra(v, "pic", "look");
              EXPECT_EQ(media::read_clip_look(clip(v, "pic")).adjust.exposure, 0.2f);
@@ -400,14 +489,23 @@ TEST(LookCommands, SelectionAndFilmLooks) {
          }},
         {"reset colour removes the whole look",
          [](core::Project& p) {
-             set_extra(p, "pic", "look", R"({"filter":"warm","strength":1,"adjust":{"exposure":0.2,"bars":1,"filmLook":"soft-film"}})");
+             set_extra(p, "pic", "look",
+                       R"({"filter":"warm","strength":1,"adjust":{"exposure":0.2,"bars":1,"filmLook":"soft-film"}})");
          },
-         {"pic"}, app::edit_with_undo_reset_look, 1, [](const app::Vexel& v) { EXPECT_EQ(extra(v, "pic", "look"), "-"); }},
-        {"the strength button without a filter asks for one", nullptr, {"pic"},
-         [](app::Vexel& v) { app::look_strength_button(v, 0.5f); }, 0,
+         {"pic"},
+         app::edit_with_undo_reset_look,
+         1,
+         [](const app::Vexel& v) { EXPECT_EQ(extra(v, "pic", "look"), "-"); }},
+        {"the strength button without a filter asks for one",
+         nullptr,
+         {"pic"},
+         [](app::Vexel& v) { app::look_strength_button(v, 0.5f); },
+         0,
          [](const app::Vexel& v) { EXPECT_EQ(v.status.text, app::pick_filter_first_text); }},
         {"warm print replaces vintage, again turns it off",
-         [](core::Project& p) { set_extra(p, "locked", "look", R"({"filter":"vintage","strength":1,"adjust":{"filmStrength":0}})"); },
+         [](core::Project& p) {
+             set_extra(p, "locked", "look", R"({"filter":"vintage","strength":1,"adjust":{"filmStrength":0}})");
+         },
          {"locked"},
          [](app::Vexel& v) {
              app::edit_with_undo_film_look(v, core::FilmLookPreset::WarmPrint);
@@ -418,15 +516,22 @@ TEST(LookCommands, SelectionAndFilmLooks) {
              EXPECT_EQ(app::primary_film_look(v), core::FilmLookPreset::WarmPrint);
              app::edit_with_undo_film_look(v, std::nullopt);
          },
-         2, [](const app::Vexel& v) { EXPECT_EQ(extra(v, "locked", "look"), "-"); }},
+         2,
+         [](const app::Vexel& v) { EXPECT_EQ(extra(v, "locked", "look"), "-"); }},
         {"film look off keeps another filter",
-         [](core::Project& p) { set_extra(p, "pic", "look", R"({"filter":"vintage","strength":1,"adjust":{"filmLook":"soft-film"}})"); },
-         {"pic"}, [](app::Vexel& v) { app::edit_with_undo_film_look(v, std::nullopt); }, 1,
+         [](core::Project& p) {
+             set_extra(p, "pic", "look", R"({"filter":"vintage","strength":1,"adjust":{"filmLook":"soft-film"}})");
+         },
+         {"pic"},
+         [](app::Vexel& v) { app::edit_with_undo_film_look(v, std::nullopt); },
+         1,
          [](const app::Vexel& v) {
              EXPECT_EQ(media::read_clip_look(clip(v, "pic")).filter, "vintage");
              EXPECT_FALSE(media::read_clip_look(clip(v, "pic")).adjust.film_look);
          }},
-        {"bar shape shows the bars and flags the clip; positions and strengths held", nullptr, {"pic"},
+        {"bar shape shows the bars and flags the clip; positions and strengths held",
+         nullptr,
+         {"pic"},
          [](app::Vexel& v) {
              app::edit_with_undo_bars_ratio(v, core::FilmBarRatio::Scope239);
              app::edit_with_undo_bars_position(v, 3.0f);
@@ -442,8 +547,12 @@ TEST(LookCommands, SelectionAndFilmLooks) {
              EXPECT_EQ(l.adjust.film_strength, 1.0f);
              EXPECT_EQ(extra(v, "pic", "cinematic"), "true");
          }},
-        {"a file naming no profile changes nothing", nullptr, {"pic"},
-         [](app::Vexel& v) { EXPECT_FALSE(app::detect_log_profile(v)); }, 0, nullptr},
+        {"a file naming no profile changes nothing",
+         nullptr,
+         {"pic"},
+         [](app::Vexel& v) { EXPECT_FALSE(app::detect_log_profile(v)); },
+         0,
+         nullptr},
     };
     run_cases(cases);
 }
@@ -469,32 +578,44 @@ TEST(LookCommands, LogProfileFoundInARealFile) {
 
 TEST(GradeCommands, GaugesHalationWheelsCurves) {
     const Case cases[] = {
-        {"nothing selected", nullptr, {},
+        {"nothing selected",
+         nullptr,
+         {},
          [](app::Vexel& v) {
              app::edit_with_undo_grain_gauge(v, core::GrainGauge::Gauge16mm);
              app::edit_with_undo_toggle_halation(v);
              app::edit_with_undo_grade(v);
              app::edit_with_undo_reset_curves(v);
          },
-         0, nullptr},
-        {"16mm on a clip without a grade", nullptr, {"locked"},
-         [](app::Vexel& v) { app::edit_with_undo_grain_gauge(v, core::GrainGauge::Gauge16mm); }, 1,
+         0,
+         nullptr},
+        {"16mm on a clip without a grade",
+         nullptr,
+         {"locked"},
+         [](app::Vexel& v) { app::edit_with_undo_grain_gauge(v, core::GrainGauge::Gauge16mm); },
+         1,
          [](const app::Vexel& v) {
-             EXPECT_TRUE(same_json(extra(v, "locked", "grade"), R"({"shadows":{"x":0,"y":0,"level":0},"mids":{"x":0,"y":0,"level":0},"highlights":{"x":0,"y":0,"level":0},)"
-                       R"("grain":0.28,"grain_gauge":"gauge16mm","grain_size":1.6,"glow":0,"halation":0,"halation_threshold":0})"));
+             EXPECT_TRUE(same_json(
+                 extra(v, "locked", "grade"),
+                 R"({"shadows":{"x":0,"y":0,"level":0},"mids":{"x":0,"y":0,"level":0},"highlights":{"x":0,"y":0,"level":0},)"
+                 R"("grain":0.28,"grain_gauge":"gauge16mm","grain_size":1.6,"glow":0,"halation":0,"halation_threshold":0})"));
              EXPECT_EQ(extra(v, "locked", "cinematic"), "true");
              EXPECT_FALSE(v.edit.pending_notice);
          }},
         {"8mm keeps a positive grain",
-         [](core::Project& p) { set_extra(p, "pic", "grade", R"({"grain":0.5})"); }, {"pic"},
-         [](app::Vexel& v) { app::edit_with_undo_grain_gauge(v, core::GrainGauge::Gauge8mm); }, 1,
+         [](core::Project& p) { set_extra(p, "pic", "grade", R"({"grain":0.5})"); },
+         {"pic"},
+         [](app::Vexel& v) { app::edit_with_undo_grain_gauge(v, core::GrainGauge::Gauge8mm); },
+         1,
          [](const app::Vexel& v) {
              auto g = media::read_clip_grade(clip(v, "pic"));
              ASSERT_TRUE(g);
              EXPECT_EQ(g->grain, 0.5f);
              EXPECT_EQ(g->grain_size, 2.4f);
          }},
-        {"halation on, off, and the grade goes", nullptr, {"pic"},
+        {"halation on, off, and the grade goes",
+         nullptr,
+         {"pic"},
          [](app::Vexel& v) {
              app::edit_with_undo_toggle_halation(v);
              auto g = media::read_clip_grade(clip(v, "pic"));
@@ -503,19 +624,30 @@ TEST(GradeCommands, GaugesHalationWheelsCurves) {
              EXPECT_EQ(g->halation_threshold, 0.8f);
              app::edit_with_undo_toggle_halation(v);
          },
-         2, [](const app::Vexel& v) { EXPECT_EQ(extra(v, "pic", "grade"), "-"); }},
+         2,
+         [](const app::Vexel& v) { EXPECT_EQ(extra(v, "pic", "grade"), "-"); }},
         {"halation of exactly 0.001 counts as off",
-         [](core::Project& p) { set_extra(p, "pic", "grade", R"({"halation":0.001,"glow":0.5})"); }, {"pic"},
-         app::edit_with_undo_toggle_halation, 1,
+         [](core::Project& p) { set_extra(p, "pic", "grade", R"({"halation":0.001,"glow":0.5})"); },
+         {"pic"},
+         app::edit_with_undo_toggle_halation,
+         1,
          [](const app::Vexel& v) { EXPECT_EQ(media::read_clip_grade(clip(v, "pic"))->halation, 0.35f); }},
         {"reset wheels without grain or glow removes the grade",
-         [](core::Project& p) { set_extra(p, "pic", "grade", R"({"shadows":{"x":0.3,"y":0,"level":0},"halation":0.35})"); },
-         {"pic"}, app::edit_with_undo_grade, 1, [](const app::Vexel& v) { EXPECT_EQ(extra(v, "pic", "grade"), "-"); }},
+         [](core::Project& p) {
+             set_extra(p, "pic", "grade", R"({"shadows":{"x":0.3,"y":0,"level":0},"halation":0.35})");
+         },
+         {"pic"},
+         app::edit_with_undo_grade,
+         1,
+         [](const app::Vexel& v) { EXPECT_EQ(extra(v, "pic", "grade"), "-"); }},
         {"reset wheels keeps grain, zeroes size and gauge",
          [](core::Project& p) {
-             set_extra(p, "pic", "grade", R"({"mids":{"x":0.3,"y":0,"level":0},"grain":0.3,"grain_gauge":"gauge8mm","grain_size":2.4})");
+             set_extra(p, "pic", "grade",
+                       R"({"mids":{"x":0.3,"y":0,"level":0},"grain":0.3,"grain_gauge":"gauge8mm","grain_size":2.4})");
          },
-         {"pic"}, app::edit_with_undo_grade, 1,
+         {"pic"},
+         app::edit_with_undo_grade,
+         1,
          [](const app::Vexel& v) {
              auto g = media::read_clip_grade(clip(v, "pic"));
              ASSERT_TRUE(g);
@@ -525,15 +657,22 @@ TEST(GradeCommands, GaugesHalationWheelsCurves) {
              EXPECT_EQ(g->mids, core::Wheel{});
          }},
         {"curves reset removes them; again records nothing",
-         [](core::Project& p) { set_extra(p, "pic", "curves", R"({"master":[[0.2,0.5]],"red":[],"green":[],"blue":[]})"); },
+         [](core::Project& p) {
+             set_extra(p, "pic", "curves", R"({"master":[[0.2,0.5]],"red":[],"green":[],"blue":[]})");
+         },
          {"pic"},
          [](app::Vexel& v) {
              app::edit_with_undo_reset_curves(v);
              app::edit_with_undo_reset_curves(v);
          },
-         1, [](const app::Vexel& v) { EXPECT_EQ(extra(v, "pic", "curves"), "-"); }},
-        {"a text clip is never graded", nullptr, {"title"},
-         [](app::Vexel& v) { app::edit_with_undo_grain_gauge(v, core::GrainGauge::Gauge8mm); }, 0, nullptr},
+         1,
+         [](const app::Vexel& v) { EXPECT_EQ(extra(v, "pic", "curves"), "-"); }},
+        {"a text clip is never graded",
+         nullptr,
+         {"title"},
+         [](app::Vexel& v) { app::edit_with_undo_grain_gauge(v, core::GrainGauge::Gauge8mm); },
+         0,
+         nullptr},
     };
     run_cases(cases);
 }
@@ -574,23 +713,33 @@ TEST(GradeCommands, CurveDragIsOneUndoEntry) {
 TEST(SliderCommands, ValuesRangesAndRefit) {
     const auto scale = [](const app::Vexel& v, const char* id) { return media_of(v.project, id).transform.scale; };
     const Case cases[] = {
-        {"nothing selected", nullptr, {},
+        {"nothing selected",
+         nullptr,
+         {},
          [](app::Vexel& v) {
              app::edit_with_undo_slider_value(v, false, 0.0, app::SliderKind::Opacity, 0.5);
              app::edit_with_undo_selected_fades(v, 1.0, true);
          },
-         0, nullptr},
+         0,
+         nullptr},
         {"rotation 88 snaps to 90 and refills the frame",
-         [](core::Project& p) { p.clips.at("pic").get_if<core::MediaClip>()->transform.scale = 1920.0 * 1920 / (1080.0 * 1080); },
-         {"pic"}, [](app::Vexel& v) { app::edit_with_undo_slider_value(v, false, 0.0, app::SliderKind::Rotation, 88.0); }, 1,
+         [](core::Project& p) {
+             p.clips.at("pic").get_if<core::MediaClip>()->transform.scale = 1920.0 * 1920 / (1080.0 * 1080);
+         },
+         {"pic"},
+         [](app::Vexel& v) { app::edit_with_undo_slider_value(v, false, 0.0, app::SliderKind::Rotation, 88.0); },
+         1,
          [&](const app::Vexel& v) {
              EXPECT_EQ(media_of(v.project, "pic").transform.rotation, 90.0);
              // Scales count from the unturned fit: upright, the 1080-pixel-wide fitted picture spans
              // 1080 x 1920 at 1920/1080.
              EXPECT_NEAR(scale(v, "pic"), 1920.0 / 1080.0, 1e-9) << "turned, the picture covers the frame";
          }},
-        {"rotation 44 stays 44", nullptr, {"pic"},
-         [](app::Vexel& v) { app::edit_with_undo_slider_value(v, false, 0.0, app::SliderKind::Rotation, 44.4); }, 1,
+        {"rotation 44 stays 44",
+         nullptr,
+         {"pic"},
+         [](app::Vexel& v) { app::edit_with_undo_slider_value(v, false, 0.0, app::SliderKind::Rotation, 44.4); },
+         1,
          [&](const app::Vexel& v) {
              EXPECT_EQ(media_of(v.project, "pic").transform.rotation, 44.0);
              EXPECT_EQ(scale(v, "pic"), 1.0);
@@ -601,32 +750,47 @@ TEST(SliderCommands, ValuesRangesAndRefit) {
              core::set_keyframe(m, "rotation", 0.0, 0.0);
              m.transform.scale = 1.5;
          },
-         {"pic"}, [](app::Vexel& v) { app::edit_with_undo_slider_value(v, false, 2.0, app::SliderKind::Rotation, 90.0); }, 1,
+         {"pic"},
+         [](app::Vexel& v) { app::edit_with_undo_slider_value(v, false, 2.0, app::SliderKind::Rotation, 90.0); },
+         1,
          [&](const app::Vexel& v) {
              EXPECT_TRUE(core::has_keyframe_at(media_of(v.project, "pic"), "rotation", 2.0));
              EXPECT_EQ(scale(v, "pic"), 1.5);
          }},
-        {"crop 0.6 stored as 0.45", nullptr, {"pic"},
-         [](app::Vexel& v) { app::edit_with_undo_slider_value(v, false, 0.0, app::SliderKind::CropLeft, 0.6); }, 1,
+        {"crop 0.6 stored as 0.45",
+         nullptr,
+         {"pic"},
+         [](app::Vexel& v) { app::edit_with_undo_slider_value(v, false, 0.0, app::SliderKind::CropLeft, 0.6); },
+         1,
          [](const app::Vexel& v) { EXPECT_EQ(media_of(v.project, "pic").crop.left, 0.45); }},
-        {"caption height moves every caption; media untouched", nullptr, {"c1", "pic"},
-         [](app::Vexel& v) { app::edit_with_undo_slider_value(v, true, 0.0, app::SliderKind::TextY, 0.3); }, 1,
+        {"caption height moves every caption; media untouched",
+         nullptr,
+         {"c1", "pic"},
+         [](app::Vexel& v) { app::edit_with_undo_slider_value(v, true, 0.0, app::SliderKind::TextY, 0.3); },
+         1,
          [](const app::Vexel& v) {
              EXPECT_EQ(clip(v, "c1").get_if<core::CaptionClip>()->transform.y, 0.3);
              EXPECT_EQ(clip(v, "c2").get_if<core::CaptionClip>()->transform.y, 0.3);
              EXPECT_EQ(media_of(v.project, "pic").transform.y, 0.5);
          }},
-        {"title height moves the title alone", nullptr, {"title"},
-         [](app::Vexel& v) { app::edit_with_undo_slider_value(v, true, 0.0, app::SliderKind::TextY, 0.3); }, 1,
+        {"title height moves the title alone",
+         nullptr,
+         {"title"},
+         [](app::Vexel& v) { app::edit_with_undo_slider_value(v, true, 0.0, app::SliderKind::TextY, 0.3); },
+         1,
          [](const app::Vexel& v) {
              EXPECT_EQ(clip(v, "title").get_if<core::TextClip>()->transform.y, 0.3);
              EXPECT_EQ(clip(v, "title2").get_if<core::TextClip>()->transform.y, 0.5);
          }},
-        {"exposure near 0 stored as 0: no look", nullptr, {"pic"},
-         [](app::Vexel& v) { app::edit_with_undo_slider_value(v, false, 0.0, app::SliderKind::Exposure, 0.02); }, 0,
+        {"exposure near 0 stored as 0: no look",
+         nullptr,
+         {"pic"},
+         [](app::Vexel& v) { app::edit_with_undo_slider_value(v, false, 0.0, app::SliderKind::Exposure, 0.02); },
+         0,
          [](const app::Vexel& v) { EXPECT_EQ(extra(v, "pic", "look"), "-"); }},
         {"look, grade, mask and effect sliders",
-         [](core::Project& p) { set_extra(p, "pic", "effect", kEffect); }, {"pic"},
+         [](core::Project& p) { set_extra(p, "pic", "effect", kEffect); },
+         {"pic"},
          [](app::Vexel& v) {
              app::edit_with_undo_slider_value(v, false, 0.0, app::SliderKind::Vignette, 0.5);
              app::edit_with_undo_slider_value(v, false, 0.0, app::SliderKind::Glow, 2.0);
@@ -640,11 +804,15 @@ TEST(SliderCommands, ValuesRangesAndRefit) {
          [](const app::Vexel& v) {
              EXPECT_EQ(media::read_clip_look(clip(v, "pic")).adjust.vignette, 0.5f);
              EXPECT_EQ(media::read_clip_grade(clip(v, "pic"))->glow, 1.0f);
-             EXPECT_TRUE(same_json(extra(v, "pic", "mask"), R"({"shape":"ellipse","effect":"hide","x":0.5,"y":0.5,"w":0.02,"h":0.5,"feather":0.2,"invert":false,"amount":0.5})"));
+             EXPECT_TRUE(same_json(
+                 extra(v, "pic", "mask"),
+                 R"({"shape":"ellipse","effect":"hide","x":0.5,"y":0.5,"w":0.02,"h":0.5,"feather":0.2,"invert":false,"amount":0.5})"));
              EXPECT_TRUE(same_json(extra(v, "pic", "effect"), R"({"kind":"rain","strength":0.25,"handheld":true})"));
              EXPECT_EQ(media_of(v.project, "pic").transform.opacity, 1.0);
          }},
-        {"fades held to half the clip; locked skipped", nullptr, {"pic", "locked"},
+        {"fades held to half the clip; locked skipped",
+         nullptr,
+         {"pic", "locked"},
          [](app::Vexel& v) {
              app::edit_with_undo_selected_fades(v, 5.0, true);
              app::edit_with_undo_selected_fades(v, 1.0, false);
@@ -673,19 +841,24 @@ void mask_lanes(core::Project& p) {
 
 TEST(MaskCommands, SetAndProperties) {
     const Case cases[] = {
-        {"nothing selected", nullptr, {},
+        {"nothing selected",
+         nullptr,
+         {},
          [](app::Vexel& v) {
              app::edit_with_undo_set_mask(v, std::nullopt);
              app::edit_with_undo_set_mask(v, app::background_blur_mask());
              app::toggle_mask_invert(v);
          },
-         0, nullptr},
+         0,
+         nullptr},
         {"no mask clears mask, more masks and mask lanes only",
          [](core::Project& p) {
              mask_lanes(p);
              set_extra(p, "pic", "mask", kRect);
          },
-         {"pic"}, [](app::Vexel& v) { app::edit_with_undo_set_mask(v, std::nullopt); }, 1,
+         {"pic"},
+         [](app::Vexel& v) { app::edit_with_undo_set_mask(v, std::nullopt); },
+         1,
          [](const app::Vexel& v) {
              EXPECT_EQ(extra(v, "pic", "mask"), "-");
              EXPECT_EQ(extra(v, "pic", "moreMasks"), "-");
@@ -693,43 +866,75 @@ TEST(MaskCommands, SetAndProperties) {
              EXPECT_EQ(lanes.size(), 1u);
              EXPECT_TRUE(lanes.contains("opacity"));
          }},
-        {"blur background replaces only the first mask", mask_lanes, {"pic"},
-         [](app::Vexel& v) { app::edit_with_undo_set_mask(v, app::background_blur_mask()); }, 1,
+        {"blur background replaces only the first mask",
+         mask_lanes,
+         {"pic"},
+         [](app::Vexel& v) { app::edit_with_undo_set_mask(v, app::background_blur_mask()); },
+         1,
          [](const app::Vexel& v) {
-             EXPECT_TRUE(same_json(extra(v, "pic", "mask"), R"({"shape":"person","effect":"blur","x":0.5,"y":0.5,"w":1,"h":1,"feather":0.5,"invert":true,"amount":0.6})"));
+             EXPECT_TRUE(same_json(
+                 extra(v, "pic", "mask"),
+                 R"({"shape":"person","effect":"blur","x":0.5,"y":0.5,"w":1,"h":1,"feather":0.5,"invert":true,"amount":0.6})"));
              EXPECT_NE(extra(v, "pic", "moreMasks"), "-");
              EXPECT_EQ(media_of(v.project, "pic").keyframes->size(), 5u);
          }},
-        {"invert from no mask", nullptr, {"pic"}, app::toggle_mask_invert, 1,
+        {"invert from no mask",
+         nullptr,
+         {"pic"},
+         app::toggle_mask_invert,
+         1,
          [](const app::Vexel& v) {
-             EXPECT_TRUE(same_json(extra(v, "pic", "mask"), R"({"shape":"ellipse","effect":"hide","x":0.5,"y":0.5,"w":0.5,"h":0.5,"feather":0.2,"invert":true,"amount":0.5})"));
+             EXPECT_TRUE(same_json(
+                 extra(v, "pic", "mask"),
+                 R"({"shape":"ellipse","effect":"hide","x":0.5,"y":0.5,"w":0.5,"h":0.5,"feather":0.2,"invert":true,"amount":0.5})"));
          }},
         {"circle keeps the rest of a pixelated inverted rectangle",
-         [](core::Project& p) { set_extra(p, "pic", "mask", kRect); }, {"pic"},
-         [](app::Vexel& v) { app::set_mask_shape(v, core::MaskShape::Ellipse); }, 1,
+         [](core::Project& p) { set_extra(p, "pic", "mask", kRect); },
+         {"pic"},
+         [](app::Vexel& v) { app::set_mask_shape(v, core::MaskShape::Ellipse); },
+         1,
          [](const app::Vexel& v) {
-             EXPECT_TRUE(same_json(extra(v, "pic", "mask"), R"({"shape":"ellipse","effect":"pixelate","x":0.2,"y":0.3,"w":0.4,"h":0.1,"feather":0.1,"invert":true,"amount":0.9})"));
+             EXPECT_TRUE(same_json(
+                 extra(v, "pic", "mask"),
+                 R"({"shape":"ellipse","effect":"pixelate","x":0.2,"y":0.3,"w":0.4,"h":0.1,"feather":0.1,"invert":true,"amount":0.9})"));
          }},
         {"the primary's whole mask goes to every target; locked skipped",
-         [](core::Project& p) { set_extra(p, "pic", "mask", kRect); }, {"pic", "pic2", "locked"},
-         [](app::Vexel& v) { app::set_mask_effect(v, core::MaskEffect::Blur); }, 1,
+         [](core::Project& p) { set_extra(p, "pic", "mask", kRect); },
+         {"pic", "pic2", "locked"},
+         [](app::Vexel& v) { app::set_mask_effect(v, core::MaskEffect::Blur); },
+         1,
          [](const app::Vexel& v) {
              EXPECT_EQ(extra(v, "pic2", "mask"), extra(v, "pic", "mask"));
              EXPECT_EQ(extra(v, "locked", "mask"), "-");
              EXPECT_EQ(v.edit.pending_notice, app::locked_track_notice);
          }},
-        {"a text primary starts from the default mask", nullptr, {"title", "pic"},
-         [](app::Vexel& v) { app::set_mask_effect(v, core::MaskEffect::Pixelate); }, 1,
+        {"a text primary starts from the default mask",
+         nullptr,
+         {"title", "pic"},
+         [](app::Vexel& v) { app::set_mask_effect(v, core::MaskEffect::Pixelate); },
+         1,
          [](const app::Vexel& v) {
-             EXPECT_TRUE(same_json(extra(v, "pic", "mask"), R"({"shape":"ellipse","effect":"pixelate","x":0.5,"y":0.5,"w":0.5,"h":0.5,"feather":0.2,"invert":false,"amount":0.5})"));
+             EXPECT_TRUE(same_json(
+                 extra(v, "pic", "mask"),
+                 R"({"shape":"ellipse","effect":"pixelate","x":0.5,"y":0.5,"w":0.5,"h":0.5,"feather":0.2,"invert":false,"amount":0.5})"));
          }},
         {"the effect it already has records nothing",
-         [](core::Project& p) { clip(p, "pic").extra().insert("mask", core::Mask::from_value(parse(kRect))->to_value()); }, {"pic"},
-         [](app::Vexel& v) { app::set_mask_effect(v, core::MaskEffect::Pixelate); }, 0, nullptr},
+         [](core::Project& p) {
+             clip(p, "pic").extra().insert("mask", core::Mask::from_value(parse(kRect))->to_value());
+         },
+         {"pic"},
+         [](app::Vexel& v) { app::set_mask_effect(v, core::MaskEffect::Pixelate); },
+         0,
+         nullptr},
         {"manual face blur keeps the place of an earlier mask",
-         [](core::Project& p) { set_extra(p, "pic", "mask", kRect); }, {"pic"}, app::add_manual_face_blur, 1,
+         [](core::Project& p) { set_extra(p, "pic", "mask", kRect); },
+         {"pic"},
+         app::add_manual_face_blur,
+         1,
          [](const app::Vexel& v) {
-             EXPECT_TRUE(same_json(extra(v, "pic", "mask"), R"({"shape":"ellipse","effect":"blur","x":0.2,"y":0.3,"w":0.4,"h":0.1,"feather":0.1,"invert":true,"amount":0.9})"));
+             EXPECT_TRUE(same_json(
+                 extra(v, "pic", "mask"),
+                 R"({"shape":"ellipse","effect":"blur","x":0.2,"y":0.3,"w":0.4,"h":0.1,"feather":0.1,"invert":true,"amount":0.9})"));
          }},
     };
     run_cases(cases);
@@ -737,20 +942,29 @@ TEST(MaskCommands, SetAndProperties) {
 
 TEST(CinematicCommands, WholeLookPartsAndBlur) {
     const Case cases[] = {
-        {"turn on a plain clip", nullptr, {"pic"}, app::edit_with_undo_cinematic, 1,
+        {"turn on a plain clip",
+         nullptr,
+         {"pic"},
+         app::edit_with_undo_cinematic,
+         1,
          [](const app::Vexel& v) {
-             EXPECT_TRUE(same_json(extra(v, "pic", "mask"), R"({"shape":"person","effect":"blur","x":0.5,"y":0.5,"w":1,"h":1,"feather":0.5,"invert":true,"amount":0.6})"));
+             EXPECT_TRUE(same_json(
+                 extra(v, "pic", "mask"),
+                 R"({"shape":"person","effect":"blur","x":0.5,"y":0.5,"w":1,"h":1,"feather":0.5,"invert":true,"amount":0.6})"));
              const core::ClipLook l = media::read_clip_look(clip(v, "pic"));
              EXPECT_EQ(l.filter, "cinematic");
              EXPECT_EQ(l.strength, 0.7f);
              EXPECT_EQ(l.adjust.bars, 1.0f);
-             EXPECT_TRUE(same_json(extra(v, "pic", "grade"), R"({"shadows":{"x":0.22,"y":-0.18,"level":-0.05},"mids":{"x":0,"y":0,"level":0},)"
-                       R"("highlights":{"x":-0.2,"y":0.12,"level":0},"grain":0.28,"grain_gauge":"gauge35mm","grain_size":0,)"
-                       R"("glow":0.25,"halation":0,"halation_threshold":0})"));
+             EXPECT_TRUE(same_json(
+                 extra(v, "pic", "grade"),
+                 R"({"shadows":{"x":0.22,"y":-0.18,"level":-0.05},"mids":{"x":0,"y":0,"level":0},)"
+                 R"("highlights":{"x":-0.2,"y":0.12,"level":0},"grain":0.28,"grain_gauge":"gauge35mm","grain_size":0,)"
+                 R"("glow":0.25,"halation":0,"halation_threshold":0})"));
              EXPECT_EQ(extra(v, "pic", "cinematic"), "true");
          }},
         {"another filter is kept and gets the wheels, and comes back",
-         [](core::Project& p) { set_extra(p, "pic", "look", R"({"filter":"vintage","strength":0.4})"); }, {"pic"},
+         [](core::Project& p) { set_extra(p, "pic", "look", R"({"filter":"vintage","strength":0.4})"); },
+         {"pic"},
          [](app::Vexel& v) {
              app::edit_with_undo_cinematic(v);
              EXPECT_EQ(media::read_clip_look(clip(v, "pic")).filter, "vintage");
@@ -760,11 +974,14 @@ TEST(CinematicCommands, WholeLookPartsAndBlur) {
          2,
          [](const app::Vexel& v) {
              EXPECT_EQ(extra(v, "pic", "grade"), "-");
-             EXPECT_TRUE(same_json(extra(v, "pic", "look"), R"({"filter":"vintage","strength":0.4,"adjust":)" +
-                                                    core::json_to_string(core::Look{}.to_value(), core::JsonStyle::compact) + "}"));
+             EXPECT_TRUE(same_json(extra(v, "pic", "look"),
+                                   R"({"filter":"vintage","strength":0.4,"adjust":)" +
+                                       core::json_to_string(core::Look{}.to_value(), core::JsonStyle::compact) + "}"));
              EXPECT_EQ(extra(v, "pic", "cinematic"), "-");
          }},
-        {"a moved shadows wheel survives film colour off", nullptr, {"pic"},
+        {"a moved shadows wheel survives film colour off",
+         nullptr,
+         {"pic"},
          [](app::Vexel& v) {
              app::edit_with_undo_cinematic_part(v, app::CinematicPart::Colour);
              core::Clip& c = v.project.clips.at("pic");
@@ -779,15 +996,19 @@ TEST(CinematicCommands, WholeLookPartsAndBlur) {
              EXPECT_FALSE(media::read_clip_look(clip(v, "pic")).filter);
          }},
         {"hand-made mask: kept with a message, blur refused",
-         [](core::Project& p) { set_extra(p, "pic", "mask", kRect); }, {"pic"},
+         [](core::Project& p) { set_extra(p, "pic", "mask", kRect); },
+         {"pic"},
          [](app::Vexel& v) {
              app::edit_with_undo_cinematic(v);
              EXPECT_EQ(v.status.text, app::cinematic_kept_mask_text);
              app::edit_with_undo_background_blur(v, true, 0.35f);
              EXPECT_EQ(v.status.text, app::blur_refused_mask_text);
          },
-         1, [](const app::Vexel& v) { EXPECT_EQ(extra(v, "pic", "mask"), kRect); }},
-        {"medium after soft, then sharp clears blur and flag", nullptr, {"pic"},
+         1,
+         [](const app::Vexel& v) { EXPECT_EQ(extra(v, "pic", "mask"), kRect); }},
+        {"medium after soft, then sharp clears blur and flag",
+         nullptr,
+         {"pic"},
          [](app::Vexel& v) {
              app::edit_with_undo_background_blur(v, true, 0.35f);
              EXPECT_EQ(extra(v, "pic", "cinematic"), "true");
@@ -800,14 +1021,18 @@ TEST(CinematicCommands, WholeLookPartsAndBlur) {
              EXPECT_EQ(extra(v, "pic", "mask"), "-");
              EXPECT_EQ(extra(v, "pic", "cinematic"), "-");
          }},
-        {"blur alone flags the clip, so the main button takes it off", nullptr, {"pic"},
+        {"blur alone flags the clip, so the main button takes it off",
+         nullptr,
+         {"pic"},
          [](app::Vexel& v) {
              app::edit_with_undo_background_blur(v, true, 0.9f);
              app::edit_with_undo_cinematic(v);
          },
-         2, [](const app::Vexel& v) { EXPECT_EQ(v.project, v.history.undo_states(v.project).front()); }},
+         2,
+         [](const app::Vexel& v) { EXPECT_EQ(v.project, v.history.undo_states(v.project).front()); }},
         {"turning off, or Sharp, keeps face blurs and later masks",
-         nullptr, {"pic"},
+         nullptr,
+         {"pic"},
          [](app::Vexel& v) {
              app::edit_with_undo_cinematic(v);
              v.project.clips.at("pic").extra().insert("moreMasks", parse(R"([{"shape":"ellipse","effect":"blur"}])"));
@@ -824,18 +1049,28 @@ TEST(CinematicCommands, WholeLookPartsAndBlur) {
              EXPECT_TRUE(core::has_keyframes(media_of(v.project, "pic"), "maskX1"));
          }},
         {"grain keeps a 16mm gauge",
-         [](core::Project& p) { set_extra(p, "pic", "grade", R"({"grain_gauge":"gauge16mm","glow":0.5})"); }, {"pic"},
-         [](app::Vexel& v) { app::edit_with_undo_cinematic_part(v, app::CinematicPart::Grain); }, 1,
-         [](const app::Vexel& v) { EXPECT_EQ(media::read_clip_grade(clip(v, "pic"))->grain_gauge, core::GrainGauge::Gauge16mm); }},
-        {"a text primary records nothing", nullptr, {"title"},
+         [](core::Project& p) { set_extra(p, "pic", "grade", R"({"grain_gauge":"gauge16mm","glow":0.5})"); },
+         {"pic"},
+         [](app::Vexel& v) { app::edit_with_undo_cinematic_part(v, app::CinematicPart::Grain); },
+         1,
+         [](const app::Vexel& v) {
+             EXPECT_EQ(media::read_clip_grade(clip(v, "pic"))->grain_gauge, core::GrainGauge::Gauge16mm);
+         }},
+        {"a text primary records nothing",
+         nullptr,
+         {"title"},
          [](app::Vexel& v) {
              app::edit_with_undo_cinematic(v);
              app::edit_with_undo_cinematic_part(v, app::CinematicPart::Bars);
              app::edit_with_undo_background_blur(v, true, 0.6f);
          },
-         0, nullptr},
-        {"a locked primary changes like any other", nullptr, {"locked"},
-         [](app::Vexel& v) { app::edit_with_undo_cinematic_part(v, app::CinematicPart::Bars); }, 1,
+         0,
+         nullptr},
+        {"a locked primary changes like any other",
+         nullptr,
+         {"locked"},
+         [](app::Vexel& v) { app::edit_with_undo_cinematic_part(v, app::CinematicPart::Bars); },
+         1,
          [](const app::Vexel& v) { EXPECT_EQ(extra(v, "locked", "cinematic"), "true"); }},
     };
     run_cases(cases);
@@ -861,14 +1096,21 @@ TEST(CinematicCommands, OnThenOffRestoresTheExactDocumentOfAPlainClip) {
 TEST(ClipSwitchCommands, KeysSwitchesFramingLooks) {
     const core::ChromaKey green{};
     const Case cases[] = {
-        {"a job's clip outside the selection is keyed alone", nullptr, {"pic2"},
-         [&](app::Vexel& v) { app::edit_with_undo_chroma_key(v, "pic", green); }, 1,
+        {"a job's clip outside the selection is keyed alone",
+         nullptr,
+         {"pic2"},
+         [&](app::Vexel& v) { app::edit_with_undo_chroma_key(v, "pic", green); },
+         1,
          [](const app::Vexel& v) {
-             EXPECT_TRUE(same_json(extra(v, "pic", "chromaKey"), R"({"r":0,"g":200,"b":60,"strength":0.5,"soft":0.4})"));
+             EXPECT_TRUE(
+                 same_json(extra(v, "pic", "chromaKey"), R"({"r":0,"g":200,"b":60,"strength":0.5,"soft":0.4})"));
              EXPECT_EQ(extra(v, "pic2", "chromaKey"), "-");
          }},
-        {"inside the selection all pictures are keyed; sound and locked silently skipped", nullptr,
-         {"pic", "pic2", "song", "locked"}, [&](app::Vexel& v) { app::edit_with_undo_chroma_key(v, "pic2", green); }, 1,
+        {"inside the selection all pictures are keyed; sound and locked silently skipped",
+         nullptr,
+         {"pic", "pic2", "song", "locked"},
+         [&](app::Vexel& v) { app::edit_with_undo_chroma_key(v, "pic2", green); },
+         1,
          [](const app::Vexel& v) {
              EXPECT_NE(extra(v, "pic", "chromaKey"), "-");
              EXPECT_NE(extra(v, "pic2", "chromaKey"), "-");
@@ -877,13 +1119,16 @@ TEST(ClipSwitchCommands, KeysSwitchesFramingLooks) {
              EXPECT_FALSE(v.edit.pending_notice);
          }},
         {"off removes the key, twice records once",
-         [](core::Project& p) { set_extra(p, "pic", "chromaKey", R"({"r":0,"g":200,"b":60,"strength":0.5,"soft":0.4})"); },
+         [](core::Project& p) {
+             set_extra(p, "pic", "chromaKey", R"({"r":0,"g":200,"b":60,"strength":0.5,"soft":0.4})");
+         },
          {"pic"},
          [](app::Vexel& v) {
              app::edit_with_undo_chroma_key(v, "pic", std::nullopt);
              app::edit_with_undo_chroma_key(v, "pic", std::nullopt);
          },
-         1, [](const app::Vexel& v) { EXPECT_EQ(extra(v, "pic", "chromaKey"), "-"); }},
+         1,
+         [](const app::Vexel& v) { EXPECT_EQ(extra(v, "pic", "chromaKey"), "-"); }},
         {"linked picture and sound switch together",
          [](core::Project& p) {
              p.clips.at("pic").get_if<core::MediaClip>()->link_id = "L";
@@ -902,7 +1147,9 @@ TEST(ClipSwitchCommands, KeysSwitchesFramingLooks) {
              EXPECT_EQ(extra(v, "pic", "disabled"), "-");
              EXPECT_EQ(extra(v, "song", "disabled"), "-");
          }},
-        {"fill, then blurred background", [](core::Project& p) { set_extra(p, "pic", "blurFill", "true"); }, {},
+        {"fill, then blurred background",
+         [](core::Project& p) { set_extra(p, "pic", "blurFill", "true"); },
+         {},
          [](app::Vexel& v) {
              const std::string ids[] = {"pic", "title", "gone"};
              app::edit_with_undo_set_framing(v, ids, true);
@@ -936,7 +1183,9 @@ TEST(ClipSwitchCommands, KeysSwitchesFramingLooks) {
              EXPECT_EQ(extra(v, "pic", "curves"), "-");
              EXPECT_EQ(extra(v, "pic", "grade"), "-");
          }},
-        {"shutter held to 0..360, motion blur toggles and stays", nullptr, {"locked"},
+        {"shutter held to 0..360, motion blur toggles and stays",
+         nullptr,
+         {"locked"},
          [](app::Vexel& v) {
              app::edit_with_undo_shutter_angle(v, 500.0);
              EXPECT_TRUE(same_json(extra(v, "locked", "shutterAngle"), "360"));
@@ -958,7 +1207,8 @@ TEST(ClipSwitchCommands, KeysSwitchesFramingLooks) {
 // ----- cursor and bubble -----
 
 struct TempRecording {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("korvane-appearance-" + std::to_string(::getpid()));
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("korvane-appearance-" + std::to_string(::getpid()));
     TempRecording() {
         std::filesystem::create_directories(dir);
         core::CursorTrack track;
@@ -971,43 +1221,62 @@ struct TempRecording {
 
 TEST(CursorCommands, StoredOnlyWhileEffectsAreOn) {
     TempRecording rec;
-    const auto with_track = [&](core::Project& p) {
-        p.assets.at("v").src = (rec.dir / "rec.mp4").string();
-    };
+    const auto with_track = [&](core::Project& p) { p.assets.at("v").src = (rec.dir / "rec.mp4").string(); };
     const Case cases[] = {
-        {"no cursor track beside the file: nothing", nullptr, {"pic"}, app::edit_with_undo_toggle_cursor_effects, 0, nullptr},
-        {"smooth plus ripple, then all off", with_track, {"pic", "pic2"},
+        {"no cursor track beside the file: nothing",
+         nullptr,
+         {"pic"},
+         app::edit_with_undo_toggle_cursor_effects,
+         0,
+         nullptr},
+        {"smooth plus ripple, then all off",
+         with_track,
+         {"pic", "pic2"},
          [](app::Vexel& v) {
              app::edit_with_undo_toggle_cursor_effects(v);
-             EXPECT_TRUE(same_json(extra(v, "pic", "cursorFx"), R"({"smooth":true,"size":"normal","click":"ripple","highlight":false,"hideStill":false})"));
+             EXPECT_TRUE(
+                 same_json(extra(v, "pic", "cursorFx"),
+                           R"({"smooth":true,"size":"normal","click":"ripple","highlight":false,"hideStill":false})"));
              EXPECT_EQ(extra(v, "pic2", "cursorFx"), "-");
              app::edit_with_undo_toggle_cursor_effects(v);
          },
-         2, [](const app::Vexel& v) { EXPECT_EQ(extra(v, "pic", "cursorFx"), "-"); }},
+         2,
+         [](const app::Vexel& v) { EXPECT_EQ(extra(v, "pic", "cursorFx"), "-"); }},
         {"all off drops size and hide-when-still",
          [&](core::Project& p) {
              with_track(p);
-             set_extra(p, "locked", "cursorFx", R"({"smooth":false,"size":"huge","click":"none","highlight":true,"hideStill":true})");
+             set_extra(p, "locked", "cursorFx",
+                       R"({"smooth":false,"size":"huge","click":"none","highlight":true,"hideStill":true})");
          },
-         {"locked"}, app::edit_with_undo_toggle_cursor_effects, 1,
+         {"locked"},
+         app::edit_with_undo_toggle_cursor_effects,
+         1,
          [](const app::Vexel& v) { EXPECT_EQ(extra(v, "locked", "cursorFx"), "-"); }},
-        {"size alone is not kept", with_track, {"pic"},
+        {"size alone is not kept",
+         with_track,
+         {"pic"},
          [](app::Vexel& v) {
              app::edit_with_undo_cursor_size(v, core::CursorSize::Large);
              app::edit_with_undo_toggle_cursor_hide_still(v);
          },
-         0, [](const app::Vexel& v) { EXPECT_EQ(extra(v, "pic", "cursorFx"), "-"); }},
-        {"highlight alone kept, and off again", with_track, {"pic"},
+         0,
+         [](const app::Vexel& v) { EXPECT_EQ(extra(v, "pic", "cursorFx"), "-"); }},
+        {"highlight alone kept, and off again",
+         with_track,
+         {"pic"},
          [](app::Vexel& v) {
              app::edit_with_undo_toggle_cursor_highlight(v);
-             EXPECT_TRUE(same_json(extra(v, "pic", "cursorFx"), R"({"smooth":false,"size":"normal","click":"none","highlight":true,"hideStill":false})"));
+             EXPECT_TRUE(
+                 same_json(extra(v, "pic", "cursorFx"),
+                           R"({"smooth":false,"size":"normal","click":"none","highlight":true,"hideStill":false})"));
              app::edit_with_undo_cursor_click(v, core::ClickFx::Spotlight);
              app::edit_with_undo_toggle_cursor_smooth(v);
              app::edit_with_undo_cursor_click(v, core::ClickFx::None);
              app::edit_with_undo_toggle_cursor_smooth(v);
              app::edit_with_undo_toggle_cursor_highlight(v);
          },
-         6, [](const app::Vexel& v) { EXPECT_EQ(extra(v, "pic", "cursorFx"), "-"); }},
+         6,
+         [](const app::Vexel& v) { EXPECT_EQ(extra(v, "pic", "cursorFx"), "-"); }},
     };
     run_cases(cases);
 }
@@ -1029,16 +1298,26 @@ TEST(BubbleCommands, StepsAndLayout) {
     }
 
     const Case cases[] = {
-        {"no bubble: nothing is created", nullptr, {"pic"}, [](app::Vexel& v) { app::edit_with_undo_bubble_zoom(v, 0.1); }, 0,
+        {"no bubble: nothing is created",
+         nullptr,
+         {"pic"},
+         [](app::Vexel& v) { app::edit_with_undo_bubble_zoom(v, 0.1); },
+         0,
          [](const app::Vexel& v) { EXPECT_EQ(extra(v, "pic", "bubble"), "-"); }},
-        {"pan steps stop at the edge", [&](core::Project& p) { bubble(p, R"({})"); }, {"pic"},
+        {"pan steps stop at the edge",
+         [&](core::Project& p) { bubble(p, R"({})"); },
+         {"pic"},
          [](app::Vexel& v) {
              for (int i = 0; i < 6; ++i) app::edit_with_undo_bubble_pan(v, -0.25, 0.0);
              app::edit_with_undo_bubble_pan(v, 0.0, 0.25);
          },
-         5, [&](const app::Vexel& v) { EXPECT_EQ(bubble_of(v).pan, (std::array<double, 2>{1.0, -0.25})); }},
+         5,
+         [&](const app::Vexel& v) {
+             EXPECT_EQ(bubble_of(v).pan, (std::array<double, 2>{1.0, -0.25}));
+         }},
         {"a corner clears the dragged place; reset keeps it",
-         [&](core::Project& p) { bubble(p, R"({"at":[0.3,0.3],"zoom":2,"pan":[0.5,0]})"); }, {"pic", "pic2"},
+         [&](core::Project& p) { bubble(p, R"({"at":[0.3,0.3],"zoom":2,"pan":[0.5,0]})"); },
+         {"pic", "pic2"},
          [](app::Vexel& v) {
              app::edit_with_undo_bubble_reset_framing(v);
              EXPECT_TRUE(bubble_of(v).at.has_value());
@@ -1052,7 +1331,8 @@ TEST(BubbleCommands, StepsAndLayout) {
              EXPECT_EQ(extra(v, "pic2", "bubble"), "-");
          }},
         {"shape off keeps the rest, circle brings it back",
-         [&](core::Project& p) { bubble(p, R"({"size":"L","corner":"top-left","zoom":2})"); }, {"pic"},
+         [&](core::Project& p) { bubble(p, R"({"size":"L","corner":"top-left","zoom":2})"); },
+         {"pic"},
          [](app::Vexel& v) {
              app::edit_with_undo_bubble_shape(v, core::Bubble::Shape::Off);
              EXPECT_EQ(bubble_of(v).shape, core::Bubble::Shape::Off);
@@ -1065,8 +1345,12 @@ TEST(BubbleCommands, StepsAndLayout) {
              EXPECT_EQ(bubble_of(v).zoom, 2.0);
              EXPECT_LT(media_of(v.project, "pic").transform.scale, 1.0);
          }},
-        {"a locked bubble is left alone", [](core::Project& p) { set_extra(p, "locked", "bubble", "{}"); }, {"locked"},
-         [](app::Vexel& v) { app::edit_with_undo_bubble_size(v, core::Bubble::Size::S); }, 0, nullptr},
+        {"a locked bubble is left alone",
+         [](core::Project& p) { set_extra(p, "locked", "bubble", "{}"); },
+         {"locked"},
+         [](app::Vexel& v) { app::edit_with_undo_bubble_size(v, core::Bubble::Size::S); },
+         0,
+         nullptr},
     };
     run_cases(cases);
 }

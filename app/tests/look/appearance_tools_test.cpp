@@ -50,7 +50,7 @@ core::Diagram flow_abc() {
 // a sound, a title, and two infographics. 30 fps.
 core::Project base_project() {
     core::Project p = empty_project();
-    p.tracks = {track("t1", TrackKind::Text), track("ov", TrackKind::Video), track("lk", TrackKind::Video, true),
+    p.tracks = {track("t1", TrackKind::Text),    track("ov", TrackKind::Video), track("lk", TrackKind::Video, true),
                 track("main", TrackKind::Video), track("a1", TrackKind::Audio), track("al", TrackKind::Audio, true)};
     core::Asset v = asset("v", AssetKind::Video, 60.0);
     v.width = 1920;
@@ -128,20 +128,39 @@ core::Diagram diagram(const app::Vexel& v, const std::string& id) {
 
 TEST(MotionCommands, KeysPresetsAndRamps) {
     const Case cases[] = {
-        {"nothing selected", nullptr, {}, 2.0,
+        {"nothing selected",
+         nullptr,
+         {},
+         2.0,
          [](app::Vexel& v) {
              app::edit_with_undo_toggle_transform_keyframe(v);
              app::edit_with_undo_motion_in_preset(v, 1);
              app::edit_with_undo_speed_ramp(v, std::nullopt);
          },
-         0, nullptr},
-        {"0.01 s from a key removes the set", nullptr, {"pic"}, 2.01, app::edit_with_undo_toggle_transform_keyframe, 1,
-         [](const app::Vexel& v) { EXPECT_FALSE(m(v, "pic").keyframes.has_value() && !m(v, "pic").keyframes->empty()); }},
-        {"0.02 s from a key adds a second set", nullptr, {"pic"}, 2.02, app::edit_with_undo_toggle_transform_keyframe, 1,
+         0,
+         nullptr},
+        {"0.01 s from a key removes the set",
+         nullptr,
+         {"pic"},
+         2.01,
+         app::edit_with_undo_toggle_transform_keyframe,
+         1,
+         [](const app::Vexel& v) {
+             EXPECT_FALSE(m(v, "pic").keyframes.has_value() && !m(v, "pic").keyframes->empty());
+         }},
+        {"0.02 s from a key adds a second set",
+         nullptr,
+         {"pic"},
+         2.02,
+         app::edit_with_undo_toggle_transform_keyframe,
+         1,
          [](const app::Vexel& v) {
              for (std::string_view lane : core::transform_properties) EXPECT_EQ(keys(v, "pic", lane), 2u) << lane;
          }},
-        {"before the start keys at 0, after the end at the duration", nullptr, {"pic2"}, -3.0,
+        {"before the start keys at 0, after the end at the duration",
+         nullptr,
+         {"pic2"},
+         -3.0,
          [](app::Vexel& v) {
              app::edit_with_undo_toggle_property_keyframe(v, "opacity");
              v.playback.playhead = 99.0;
@@ -159,7 +178,10 @@ TEST(MotionCommands, KeysPresetsAndRamps) {
              auto& c = m(p, "pic2");
              core::set_motion_in_preset(c, core::MotionInPreset::zoom_in);
          },
-         {"pic2"}, 2.0, app::edit_with_undo_toggle_transform_keyframe, 1,
+         {"pic2"},
+         2.0,
+         app::edit_with_undo_toggle_transform_keyframe,
+         1,
          [](const app::Vexel& v) {
              EXPECT_FALSE(has(v, "pic2", "motionPreset"));
              EXPECT_GE(keys(v, "pic2", "scale"), 2u);
@@ -170,7 +192,8 @@ TEST(MotionCommands, KeysPresetsAndRamps) {
              c.volume = 0.5;
              core::set_motion_in_preset(c, core::MotionInPreset::zoom_in);
          },
-         {"pic2"}, 2.0,
+         {"pic2"},
+         2.0,
          [](app::Vexel& v) {
              app::edit_with_undo_toggle_volume_keyframe(v);
              app::edit_with_undo_toggle_property_keyframe(v, "volume");  // removes it again
@@ -180,9 +203,12 @@ TEST(MotionCommands, KeysPresetsAndRamps) {
              EXPECT_EQ(core::keyframes_of(m(v, "pic2"), "volume")[0].v, 0.5);
              app::edit_with_undo_toggle_property_keyframe(v, "x");
          },
-         4, [](const app::Vexel& v) { EXPECT_FALSE(has(v, "pic2", "motionPreset")); }},
-        {"keys on the primary only, even when locked; presets on the open tracks with the notice", nullptr,
-         {"locked", "pic2"}, 1.0,
+         4,
+         [](const app::Vexel& v) { EXPECT_FALSE(has(v, "pic2", "motionPreset")); }},
+        {"keys on the primary only, even when locked; presets on the open tracks with the notice",
+         nullptr,
+         {"locked", "pic2"},
+         1.0,
          [](app::Vexel& v) {
              app::edit_with_undo_toggle_transform_keyframe(v);
              app::edit_with_undo_set_steady(v, true);
@@ -201,7 +227,8 @@ TEST(MotionCommands, KeysPresetsAndRamps) {
              core::set_motion_in_preset(m(p, "pic2"), 5);
              core::set_motion_out_preset(m(p, "pic2"), 1);
          },
-         {"pic2"}, 0.0,
+         {"pic2"},
+         0.0,
          [](app::Vexel& v) {
              app::edit_with_undo_motion_in_preset(v, 0);
              app::edit_with_undo_set_steady(v, false);
@@ -211,7 +238,10 @@ TEST(MotionCommands, KeysPresetsAndRamps) {
              EXPECT_FALSE(has(v, "pic2", "motionPreset"));
              EXPECT_TRUE(has(v, "pic2", "motionOutPreset"));
          }},
-        {"a picture whose sound lies on a locked track keeps its timing whole, with the notice", nullptr, {"pic"}, 0.0,
+        {"a picture whose sound lies on a locked track keeps its timing whole, with the notice",
+         nullptr,
+         {"pic"},
+         0.0,
          [](app::Vexel& v) {
              app::edit_with_undo_speed_ramp(v, app::speed_ramp_preset("hero"));
              app::edit_with_undo_speed(v, 2.0);
@@ -225,16 +255,27 @@ TEST(MotionCommands, KeysPresetsAndRamps) {
              }
              EXPECT_EQ(v.edit.pending_notice, std::string(app::locked_track_notice));
          }},
-        {"no ramp without a ramp records nothing; 1x after a speed change applies", nullptr, {"pic2"}, 0.0,
+        {"no ramp without a ramp records nothing; 1x after a speed change applies",
+         nullptr,
+         {"pic2"},
+         0.0,
          [](app::Vexel& v) {
              app::edit_with_undo_speed_ramp(v, std::nullopt);
              EXPECT_TRUE(v.history.undo.empty());
              v.project.clips.at("pic2").get_if<core::MediaClip>()->speed = 2.0;
              app::edit_with_undo_speed_ramp(v, std::nullopt);
          },
-         1, [](const app::Vexel& v) { EXPECT_EQ(m(v, "pic2").speed, 1.0); }},
-        {"a ramp with a point that is not a number is refused", nullptr, {"pic2"}, 0.0,
-         [](app::Vexel& v) { app::edit_with_undo_speed_ramp(v, std::vector<double>{1, NAN, 1, 1, 1}); }, 0, nullptr},
+         1,
+         [](const app::Vexel& v) { EXPECT_EQ(m(v, "pic2").speed, 1.0); }},
+        {"a ramp with a point that is not a number is refused",
+         nullptr,
+         {"pic2"},
+         0.0,
+         [](app::Vexel& v) {
+             app::edit_with_undo_speed_ramp(v, std::vector<double>{1, NAN, 1, 1, 1});
+         },
+         0,
+         nullptr},
     };
     run_cases(cases);
     EXPECT_FALSE(app::speed_ramp_preset("warp"));
@@ -254,7 +295,10 @@ TEST(ToolReset, EachToolTakesItsWorkOff) {
              c.fade_in = c.fade_out = 1.0;
              core::set_keyframe(c, "volume", 0.0, 0.3);
          },
-         {"pic2"}, 0.0, [](app::Vexel& v) { app::reset_tool(v, Tool::Volume); }, 1,
+         {"pic2"},
+         0.0,
+         [](app::Vexel& v) { app::reset_tool(v, Tool::Volume); },
+         1,
          [](const app::Vexel& v) {
              const auto& c = m(v, "pic2");
              EXPECT_FALSE(c.audio_muted);
@@ -267,7 +311,10 @@ TEST(ToolReset, EachToolTakesItsWorkOff) {
              core::set_keyframe(m(p, "pic"), "volume", 0.0, 0.3);
              m(p, "locked").volume = 0.2;
          },
-         {"pic", "locked"}, 0.0, [](app::Vexel& v) { app::reset_tool(v, Tool::Volume); }, 1,
+         {"pic", "locked"},
+         0.0,
+         [](app::Vexel& v) { app::reset_tool(v, Tool::Volume); },
+         1,
          [](const app::Vexel& v) {
              EXPECT_EQ(keys(v, "pic", "volume"), 0u);
              EXPECT_EQ(keys(v, "pic", "scale"), 1u);
@@ -282,7 +329,10 @@ TEST(ToolReset, EachToolTakesItsWorkOff) {
              m(p, "song").link_id = "R";
              put(p, media("after", "ov", 4.0, 2.0));
          },
-         {"pic2"}, 0.0, [](app::Vexel& v) { app::reset_tool(v, Tool::Rewind); }, 1,
+         {"pic2"},
+         0.0,
+         [](app::Vexel& v) { app::reset_tool(v, Tool::Rewind); },
+         1,
          [](const app::Vexel& v) {
              EXPECT_FALSE(v.project.clips.contains("pic2"));
              EXPECT_FALSE(v.project.clips.contains("song"));
@@ -290,23 +340,36 @@ TEST(ToolReset, EachToolTakesItsWorkOff) {
              EXPECT_FALSE(v.selection.selected_clip);
          }},
         {"rewind: a reversed primary flips every selected clip",
-         [](core::Project& p) { m(p, "pic2").reversed = true; }, {"pic2", "song"}, 0.0,
-         [](app::Vexel& v) { app::reset_tool(v, Tool::Rewind); }, 1,
+         [](core::Project& p) { m(p, "pic2").reversed = true; },
+         {"pic2", "song"},
+         0.0,
+         [](app::Vexel& v) { app::reset_tool(v, Tool::Rewind); },
+         1,
          [](const app::Vexel& v) {
              EXPECT_NE(m(v, "pic2").reversed, true);
              EXPECT_EQ(m(v, "song").reversed, true);
          }},
-        {"rewind: neither copy nor reversed, nothing", nullptr, {"pic2"}, 0.0,
-         [](app::Vexel& v) { app::reset_tool(v, Tool::Rewind); }, 0, nullptr},
+        {"rewind: neither copy nor reversed, nothing",
+         nullptr,
+         {"pic2"},
+         0.0,
+         [](app::Vexel& v) { app::reset_tool(v, Tool::Rewind); },
+         0,
+         nullptr},
         {"filters: a sound keeps its look",
-         [](core::Project& p) { m(p, "song").extra.insert("look", parse(R"({"filter":"x","strength":1})")); }, {"song"}, 0.0,
-         [](app::Vexel& v) { app::reset_tool(v, Tool::Filters); }, 0, nullptr},
+         [](core::Project& p) { m(p, "song").extra.insert("look", parse(R"({"filter":"x","strength":1})")); },
+         {"song"},
+         0.0,
+         [](app::Vexel& v) { app::reset_tool(v, Tool::Filters); },
+         0,
+         nullptr},
         {"animate: two entries, two undos bring both back",
          [](core::Project& p) {
              core::set_motion_in_preset(m(p, "pic2"), 5);
              core::set_motion_out_preset(m(p, "pic2"), 1);
          },
-         {"pic2"}, 0.0,
+         {"pic2"},
+         0.0,
          [](app::Vexel& v) {
              app::reset_tool(v, Tool::Animate);
              EXPECT_FALSE(has(v, "pic2", "motionOutPreset"));
@@ -320,11 +383,18 @@ TEST(ToolReset, EachToolTakesItsWorkOff) {
          }},
         {"cinematic: a film look alone goes in one entry",
          [](core::Project& p) {
-             m(p, "pic2").extra.insert("look", parse(R"({"filter":"warm-print","strength":1,"adjust":{"filmLook":"warm-print"}})"));
+             m(p, "pic2").extra.insert(
+                 "look", parse(R"({"filter":"warm-print","strength":1,"adjust":{"filmLook":"warm-print"}})"));
          },
-         {"pic2"}, 0.0, [](app::Vexel& v) { app::reset_tool(v, Tool::Cinematic); }, 1,
+         {"pic2"},
+         0.0,
+         [](app::Vexel& v) { app::reset_tool(v, Tool::Cinematic); },
+         1,
          [](const app::Vexel& v) { EXPECT_FALSE(has(v, "pic2", "look")); }},
-        {"cinematic: the whole look comes off in a second entry", nullptr, {"pic2"}, 0.0,
+        {"cinematic: the whole look comes off in a second entry",
+         nullptr,
+         {"pic2"},
+         0.0,
          [](app::Vexel& v) {
              app::edit_with_undo_cinematic(v);
              app::edit_with_undo_film_look(v, core::FilmLookPreset::SoftFilm);
@@ -339,11 +409,17 @@ TEST(ToolReset, EachToolTakesItsWorkOff) {
              put(p, media("layer", "ov", 5.0, 2.0, "adjustment-layer"));
              m(p, "layer").extra.insert("rangeEffect", parse(R"({"kind":"glitch","strength":1})"));
          },
-         {"layer"}, 0.0, [](app::Vexel& v) { app::reset_tool(v, Tool::Effects); }, 1,
+         {"layer"},
+         0.0,
+         [](app::Vexel& v) { app::reset_tool(v, Tool::Effects); },
+         1,
          [](const app::Vexel& v) { EXPECT_FALSE(v.project.clips.contains("layer")); }},
         {"effects: an ordinary clip loses its effect",
-         [](core::Project& p) { m(p, "pic2").extra.insert("effect", parse(R"({"kind":"glitch","strength":1})")); }, {"pic2"}, 0.0,
-         [](app::Vexel& v) { app::reset_tool(v, Tool::Effects); }, 1,
+         [](core::Project& p) { m(p, "pic2").extra.insert("effect", parse(R"({"kind":"glitch","strength":1})")); },
+         {"pic2"},
+         0.0,
+         [](app::Vexel& v) { app::reset_tool(v, Tool::Effects); },
+         1,
          [](const app::Vexel& v) { EXPECT_FALSE(has(v, "pic2", "effect")); }},
         {"mask, zoom, crop, fit, transition, speed",
          [](core::Project& p) {
@@ -356,9 +432,11 @@ TEST(ToolReset, EachToolTakesItsWorkOff) {
              c.focus_zooms = std::vector<core::FocusZoom>(1);
              c.speed = 2.0;
          },
-         {"pic2"}, 0.0,
+         {"pic2"},
+         0.0,
          [](app::Vexel& v) {
-             for (Tool t : {Tool::Mask, Tool::Zoom, Tool::Crop, Tool::FitFill, Tool::Transition, Tool::Speed}) app::reset_tool(v, t);
+             for (Tool t : {Tool::Mask, Tool::Zoom, Tool::Crop, Tool::FitFill, Tool::Transition, Tool::Speed})
+                 app::reset_tool(v, t);
          },
          6,
          [](const app::Vexel& v) {
@@ -371,11 +449,15 @@ TEST(ToolReset, EachToolTakesItsWorkOff) {
              EXPECT_FALSE(c.transition_in);
              EXPECT_EQ(c.speed, 1.0);
          }},
-        {"tools without a Reset", [](core::Project& p) { m(p, "pic2").volume = 0.2; }, {"pic2"}, 0.0,
+        {"tools without a Reset",
+         [](core::Project& p) { m(p, "pic2").volume = 0.2; },
+         {"pic2"},
+         0.0,
          [](app::Vexel& v) {
              for (Tool t : {Tool::Beats, Tool::Bubble, Tool::Cursor}) app::reset_tool(v, t);
          },
-         0, nullptr},
+         0,
+         nullptr},
     };
     run_cases(cases);
 }
@@ -384,7 +466,10 @@ TEST(ToolReset, EachToolTakesItsWorkOff) {
 
 TEST(InfographicCommands, AddAndEdit) {
     const Case cases[] = {
-        {"nothing selected, or a plain title", nullptr, {"title"}, 0.0,
+        {"nothing selected, or a plain title",
+         nullptr,
+         {"title"},
+         0.0,
          [](app::Vexel& v) {
              app::edit_with_undo_infographic_palette(v, 1);
              app::edit_with_undo_infographic_on_paper(v);
@@ -394,9 +479,14 @@ TEST(InfographicCommands, AddAndEdit) {
              select(v, {});
              app::edit_with_undo_infographic_over_video(v);
          },
-         0, nullptr},
-        {"flow to numbered steps keeps the words", nullptr, {"flow"}, 0.0,
-         [](app::Vexel& v) { app::edit_with_undo_infographic_kind(v, 4); }, 1,
+         0,
+         nullptr},
+        {"flow to numbered steps keeps the words",
+         nullptr,
+         {"flow"},
+         0.0,
+         [](app::Vexel& v) { app::edit_with_undo_infographic_kind(v, 4); },
+         1,
          [](const app::Vexel& v) {
              const core::Diagram d = diagram(v, "flow");
              EXPECT_EQ(d.kind, core::DiagramKind::Steps);
@@ -405,7 +495,10 @@ TEST(InfographicCommands, AddAndEdit) {
              EXPECT_EQ(d.palette, 2u);
              EXPECT_FALSE(d.paper);
          }},
-        {"timeline to compare drops the rest; the same kind keeps all", nullptr, {"time"}, 0.0,
+        {"timeline to compare drops the rest; the same kind keeps all",
+         nullptr,
+         {"time"},
+         0.0,
          [](app::Vexel& v) {
              app::edit_with_undo_infographic_kind(v, 5);
              app::edit_with_undo_infographic_kind(v, 3);
@@ -414,7 +507,10 @@ TEST(InfographicCommands, AddAndEdit) {
          [](const app::Vexel& v) {
              EXPECT_EQ(diagram(v, "time").texts, (std::vector<std::string>{"2021", "2022", "2023"}));
          }},
-        {"texts replace the first, labels emptied", nullptr, {"flow"}, 0.0,
+        {"texts replace the first, labels emptied",
+         nullptr,
+         {"flow"},
+         0.0,
          [](app::Vexel& v) {
              const std::string two[] = {"One", "Two"};
              app::edit_with_undo_infographic_texts(v, two);
@@ -428,14 +524,22 @@ TEST(InfographicCommands, AddAndEdit) {
              EXPECT_EQ(d.texts, (std::vector<std::string>{"1", "2", "3"}));
              EXPECT_EQ(d.labels, (std::vector<std::string>{"", ""}));
          }},
-        {"the palette already chosen records nothing; paper switches", nullptr, {"flow"}, 0.0,
+        {"the palette already chosen records nothing; paper switches",
+         nullptr,
+         {"flow"},
+         0.0,
          [](app::Vexel& v) {
              app::edit_with_undo_infographic_palette(v, 2);
              app::edit_with_undo_infographic_on_paper(v);
          },
-         1, [](const app::Vexel& v) { EXPECT_TRUE(diagram(v, "flow").paper); }},
-        {"added at 3 s, eight seconds, selected, with its message", nullptr, {}, 3.0,
-         [](app::Vexel& v) { app::edit_with_undo_add_infographic(v, 5); }, 1,
+         1,
+         [](const app::Vexel& v) { EXPECT_TRUE(diagram(v, "flow").paper); }},
+        {"added at 3 s, eight seconds, selected, with its message",
+         nullptr,
+         {},
+         3.0,
+         [](app::Vexel& v) { app::edit_with_undo_add_infographic(v, 5); },
+         1,
          [](const app::Vexel& v) {
              ASSERT_TRUE(v.selection.selected_clip);
              const auto& c = *v.project.clips.at(*v.selection.selected_clip).get_if<core::TextClip>();
@@ -468,20 +572,35 @@ TEST(AppearanceLaws, IdempotentCommandsRecordOnce) {
         {"text font", {"title"}, [](app::Vexel& v) { app::edit_with_undo_text_set_font(v, "anton"); }},
         {"look filter", {"pic2", "locked"}, [](app::Vexel& v) { app::edit_with_undo_look_filter(v, "vintage"); }},
         {"reset look", {"pic2"}, app::edit_with_undo_reset_look},
-        {"film look", {"pic2"}, [](app::Vexel& v) { app::edit_with_undo_film_look(v, core::FilmLookPreset::TealOrange); }},
+        {"film look",
+         {"pic2"},
+         [](app::Vexel& v) { app::edit_with_undo_film_look(v, core::FilmLookPreset::TealOrange); }},
         {"bars ratio", {"pic2"}, [](app::Vexel& v) { app::edit_with_undo_bars_ratio(v, core::FilmBarRatio::Flat185); }},
-        {"grain gauge", {"pic2"}, [](app::Vexel& v) { app::edit_with_undo_grain_gauge(v, core::GrainGauge::Gauge8mm); }},
+        {"grain gauge",
+         {"pic2"},
+         [](app::Vexel& v) { app::edit_with_undo_grain_gauge(v, core::GrainGauge::Gauge8mm); }},
         {"reset wheels", {"pic2"}, app::edit_with_undo_grade},
-        {"set mask", {"pic2", "pic"}, [](app::Vexel& v) { app::edit_with_undo_set_mask(v, app::background_removal_mask()); }},
+        {"set mask",
+         {"pic2", "pic"},
+         [](app::Vexel& v) { app::edit_with_undo_set_mask(v, app::background_removal_mask()); }},
         {"mask shape", {"pic2"}, [](app::Vexel& v) { app::set_mask_shape(v, core::MaskShape::Rect); }},
         {"background blur", {"pic2"}, [](app::Vexel& v) { app::edit_with_undo_background_blur(v, true, 0.35f); }},
-        {"slider", {"pic2", "pic"}, [](app::Vexel& v) { app::edit_with_undo_slider_value(v, false, 1.0, app::SliderKind::CropTop, 0.2); }},
+        {"slider",
+         {"pic2", "pic"},
+         [](app::Vexel& v) { app::edit_with_undo_slider_value(v, false, 1.0, app::SliderKind::CropTop, 0.2); }},
         {"fades", {"pic2"}, [](app::Vexel& v) { app::edit_with_undo_selected_fades(v, 1.0, true); }},
         {"chroma key", {"pic2"}, [](app::Vexel& v) { app::edit_with_undo_chroma_key(v, "pic2", core::ChromaKey{}); }},
-        {"framing", {}, [](app::Vexel& v) { const std::string ids[] = {"pic2"}; app::edit_with_undo_set_framing(v, ids, true); }},
+        {"framing",
+         {},
+         [](app::Vexel& v) {
+             const std::string ids[] = {"pic2"};
+             app::edit_with_undo_set_framing(v, ids, true);
+         }},
         {"shutter", {"pic2"}, [](app::Vexel& v) { app::edit_with_undo_shutter_angle(v, 90.0); }},
         {"motion preset", {"pic2"}, [](app::Vexel& v) { app::edit_with_undo_motion_in_preset(v, 3); }},
-        {"speed ramp", {"pic2"}, [](app::Vexel& v) { app::edit_with_undo_speed_ramp(v, app::speed_ramp_preset("montage")); }},
+        {"speed ramp",
+         {"pic2"},
+         [](app::Vexel& v) { app::edit_with_undo_speed_ramp(v, app::speed_ramp_preset("montage")); }},
         {"reset crop", {"pic2"}, app::edit_with_undo_reset_crop},
         {"infographic palette", {"flow"}, [](app::Vexel& v) { app::edit_with_undo_infographic_palette(v, 1); }},
         {"tool reset volume", {"pic"}, [](app::Vexel& v) { app::reset_tool(v, app::Tool::Volume); }},
@@ -513,7 +632,9 @@ TEST(AppearanceLaws, SwitchesUndoThemselves) {
         {"disable", {"pic", "pic2"}, app::edit_with_undo_toggle_disabled},
         {"reverse without marks", {"pic2"}, app::edit_with_undo_reverse},
         {"cinematic", {"pic2"}, app::edit_with_undo_cinematic},
-        {"cinematic part", {"pic2"}, [](app::Vexel& v) { app::edit_with_undo_cinematic_part(v, app::CinematicPart::Grain); }},
+        {"cinematic part",
+         {"pic2"},
+         [](app::Vexel& v) { app::edit_with_undo_cinematic_part(v, app::CinematicPart::Grain); }},
         {"halation", {"pic2"}, app::edit_with_undo_toggle_halation},
         {"transform key", {"pic2"}, app::edit_with_undo_toggle_transform_keyframe},
     };

@@ -149,9 +149,7 @@ TEST(AddonLooks, ListedFromTheLooksFolderCachedUntilTheFolderChanges) {
     EXPECT_TRUE(app::list_addon_looks().empty());  // no folder yet
 
     fs::create_directories(looks);
-    const auto write = [&](const std::string& name, const std::string& text) {
-        std::ofstream(looks / name) << text;
-    };
+    const auto write = [&](const std::string& name, const std::string& text) { std::ofstream(looks / name) << text; };
     write("a.json", R"({"name": "Teal", "look": {"filter": "teal"}})");
     write("b.JSON", R"({"grade": {"glow": 0.5}})");
     write("bad.json", "{not json");

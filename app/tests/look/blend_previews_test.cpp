@@ -52,11 +52,8 @@ TEST(BlendPreview, PictureSizeFollowsTheCanvasOnScreen) {
         std::uint32_t w, h;
     };
     const Case cases[] = {
-        {{540, 960}, 1.0f, 540, 960},
-        {{540, 960}, 2.0f, 540, 960},
-        {{300, 200}, 1.0f, 540, 360},
-        {{272.25f, 484}, 1.5f, 408, 726},
-        {{2000, 1}, 1.0f, 960, 2},
+        {{540, 960}, 1.0f, 540, 960},     {{540, 960}, 2.0f, 540, 960}, {{300, 200}, 1.0f, 540, 360},
+        {{272.25f, 484}, 1.5f, 408, 726}, {{2000, 1}, 1.0f, 960, 2},
     };
     for (const Case& c : cases) {
         const auto [w, h] = app::blend_preview_size(c.canvas, c.scale);
@@ -190,14 +187,13 @@ TEST(EffectPreviews, TheTickerStopsAtTheFirstTickWithNothingToAnimate) {
 // and one per built-in look, at most 128 pixels a side, cut by the clip's crop; nothing for a file
 // that cannot be read.
 
-
-
 namespace look_previews_test {
 namespace {
 
 std::filesystem::path orange_wide() {
-    return testsupport::make_media("look-preview-orange.mp4", {"-f", "lavfi", "-i", "color=c=0xd08040:s=320x180:r=30:d=1",
-                                                               "-c:v", "libx264", "-pix_fmt", "yuv420p"});
+    return testsupport::make_media(
+        "look-preview-orange.mp4",
+        {"-f", "lavfi", "-i", "color=c=0xd08040:s=320x180:r=30:d=1", "-c:v", "libx264", "-pix_fmt", "yuv420p"});
 }
 
 TEST(LookPreviews, OnePicturePerLookAfterTheUnchangedFrameCutByTheCrop) {

@@ -61,13 +61,15 @@ struct Editor {
     // The item's bounds once it shows whole, scrolling the inspector for it when needed.
     std::optional<std::vector<double>> shown(const std::string& probe) {
         for (int turn = 0; turn < 12; ++turn) {
-            auto map = w.wait_for("map", [&](const core::JsonValue& m) { return item(m, probe) != nullptr; },
-                                  std::chrono::seconds(turn == 0 ? 10 : 2));
+            auto map = w.wait_for(
+                "map", [&](const core::JsonValue& m) { return item(m, probe) != nullptr; },
+                std::chrono::seconds(turn == 0 ? 10 : 2));
             if (!map) map = w.qa_json("map");
             if (!map) return std::nullopt;
             const core::JsonArray* b = item(*map, probe);
             if (b && fully_shown(*map, probe))
-                return std::vector<double>{(*b)[4].as_double(), (*b)[5].as_double(), (*b)[6].as_double(), (*b)[7].as_double()};
+                return std::vector<double>{(*b)[4].as_double(), (*b)[5].as_double(), (*b)[6].as_double(),
+                                           (*b)[7].as_double()};
             const core::JsonArray* panel = item(*map, "inspector");
             if (!panel) continue;
             // Cut at the top: scroll up; otherwise down.
@@ -86,12 +88,14 @@ struct Editor {
     }
     // Moves to (x0, y0), presses, and moves in steps to (x1, y1) with the button held.
     bool press_and_move(int x0, int y0, int x1, int y1) {
-        std::vector<std::string> args{"search", "--sync", "--name", "^Korvane$", "mousemove", "--window", "%1",
-                                      std::to_string(x0), std::to_string(y0), "mousedown", "1"};
+        std::vector<std::string> args{"search",           "--sync",    "--name", "^Korvane$",
+                                      "mousemove",        "--window",  "%1",     std::to_string(x0),
+                                      std::to_string(y0), "mousedown", "1"};
         for (int step = 1; step <= 6; ++step) {
-            for (const std::string& s : {std::string("sleep"), std::string("0.03"), std::string("mousemove"),
-                                         std::string("--window"), std::string("%1"),
-                                         std::to_string(x0 + (x1 - x0) * step / 6), std::to_string(y0 + (y1 - y0) * step / 6)})
+            for (const std::string& s :
+                 {std::string("sleep"), std::string("0.03"), std::string("mousemove"), std::string("--window"),
+                  std::string("%1"), std::to_string(x0 + (x1 - x0) * step / 6),
+                  std::to_string(y0 + (y1 - y0) * step / 6)})
                 args.push_back(s);
         }
         // The window takes in the last move before the button goes up, as a person's hand would.
@@ -106,7 +110,8 @@ TEST(ClipGraphsE2E, DragsOnTheKeyframeAndRampGraphsAreLiveAndOneUndoEntryEach) {
     shell_test::TempDir files;
     const std::filesystem::path path = e2e::one_clip_project(files.path, "graphs.korvane", 160, 120);
 
-    testsupport::EditorWindow window({.program = KORVANE_EXE, .args = {path.string()}, .env = {{"VEXEL_MODE", "advanced"}}});
+    testsupport::EditorWindow window(
+        {.program = KORVANE_EXE, .args = {path.string()}, .env = {{"VEXEL_MODE", "advanced"}}});
     if (window.no_display()) GTEST_SKIP() << window.failure();
     ASSERT_TRUE(window.ready()) << window.failure();
     Editor editor{window};
@@ -123,7 +128,8 @@ TEST(ClipGraphsE2E, DragsOnTheKeyframeAndRampGraphsAreLiveAndOneUndoEntryEach) {
     ASSERT_TRUE(live) << "no keys while the button was held";
     EXPECT_EQ(editor.undo_count(), undo0);
     ASSERT_TRUE(editor.release());
-    ASSERT_TRUE(window.wait_for("state", [&](const core::JsonValue& s) { return number(member(s, "undo")) == undo0 + 1; }));
+    ASSERT_TRUE(
+        window.wait_for("state", [&](const core::JsonValue& s) { return number(member(s, "undo")) == undo0 + 1; }));
     // Pressing the moved key and letting go changes nothing.
     ASSERT_TRUE(editor.press_and_move(gx + gw * 3 / 4, gy + gh / 4, gx + gw * 3 / 4, gy + gh / 4));
     ASSERT_TRUE(editor.release());
@@ -140,7 +146,8 @@ TEST(ClipGraphsE2E, DragsOnTheKeyframeAndRampGraphsAreLiveAndOneUndoEntryEach) {
         << "the ramp did not follow the pointer";
     EXPECT_EQ(editor.undo_count(), undo0 + 1);  // the key press without a move left nothing
     ASSERT_TRUE(editor.release());
-    ASSERT_TRUE(window.wait_for("state", [&](const core::JsonValue& s) { return number(member(s, "undo")) == undo0 + 2; }));
+    ASSERT_TRUE(
+        window.wait_for("state", [&](const core::JsonValue& s) { return number(member(s, "undo")) == undo0 + 2; }));
     const auto project = window.qa_json("project");
     ASSERT_TRUE(project);
     EXPECT_EQ(ramp_point(*project, 0), 1.0);

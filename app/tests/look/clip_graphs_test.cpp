@@ -89,7 +89,7 @@ TEST(SpeedRampGraph, ADragChangesTheClipLiveAndLeavesOneUndoEntry) {
     app::ramp_graph_drag(v, 200.0f);
     EXPECT_EQ(ramp(v), (std::vector<double>{5, 1, 1, 1, 1}));
     EXPECT_LT(clip(v).duration, 4.0);  // the clip got shorter as it plays faster
-    app::ramp_graph_drag(v, 300.0f);  // from the press, not from the step before
+    app::ramp_graph_drag(v, 300.0f);   // from the press, not from the step before
     EXPECT_EQ(ramp(v), (std::vector<double>{0.2, 1, 1, 1, 1}));
     EXPECT_TRUE(v.history.undo.empty());
     EXPECT_TRUE(app::finish_drags(v));
@@ -191,7 +191,8 @@ TEST(KeyGraph, APressNearAKeyDragsItWithinItsNeighbours) {
     app::Vexel v = sample_view();
     core::MediaClip& c = clip(v);
     c.keyframes.emplace();
-    (*c.keyframes)["scale"] = {core::Keyframe{1.0, 1.0, {}}, core::Keyframe{2.0, 1.0, {}}, core::Keyframe{3.0, 1.0, {}}};
+    (*c.keyframes)["scale"] = {core::Keyframe{1.0, 1.0, {}}, core::Keyframe{2.0, 1.0, {}},
+                               core::Keyframe{3.0, 1.0, {}}};
     core::JsonObject linear;
     linear.insert("linear", core::JsonValue(true));
     (*c.keyframes)["scale"][1].extra = linear;
@@ -204,7 +205,7 @@ TEST(KeyGraph, APressNearAKeyDragsItWithinItsNeighbours) {
     auto keys = core::keyframes_of(clip(v), "scale");
     EXPECT_NEAR(keys[1].t, 2.98, 1e-12);
     EXPECT_NEAR(keys[1].v, 2.0, 1e-6);
-    EXPECT_FALSE(keys[1].linear);  // a dragged key keeps only time and value
+    EXPECT_FALSE(keys[1].linear);                  // a dragged key keeps only time and value
     app::key_graph_drag(v, -900.0f, zoom_y(2.0));  // and far left: just after the previous
     EXPECT_NEAR(core::keyframes_of(clip(v), "scale")[1].t, 1.02, 1e-12);
     EXPECT_TRUE(app::finish_key_graph_drag(v));
@@ -225,7 +226,8 @@ TEST(KeyGraph, NeighboursTooCloseHoldTheKeyJustAfterThePrevious) {
     app::Vexel v = sample_view();
     core::MediaClip& c = clip(v);
     c.keyframes.emplace();
-    (*c.keyframes)["scale"] = {core::Keyframe{1.0, 1.0, {}}, core::Keyframe{1.025, 1.0, {}}, core::Keyframe{1.03, 1.0, {}}};
+    (*c.keyframes)["scale"] = {core::Keyframe{1.0, 1.0, {}}, core::Keyframe{1.025, 1.0, {}},
+                               core::Keyframe{1.03, 1.0, {}}};
     v.inspector.graphs.key_drag = app::KeyGraphDrag{"c1", v.project, "scale", 1.025};
     app::key_graph_drag(v, 300.0f, zoom_y(1.0));
     EXPECT_NEAR(core::keyframes_of(clip(v), "scale")[1].t, 1.02, 1e-12);
@@ -287,11 +289,12 @@ TEST(KeyGraph, GraphInputsAndTheBetweenMode) {
     app::Vexel v = sample_view();
     core::MediaClip& c = clip(v);
     c.keyframes.emplace();
-    (*c.keyframes)["scale"] = {core::Keyframe{0.0, 0.0, {}}, core::Keyframe{4.0, 3.0, {}}, core::Keyframe{6.0, 3.0, {}}};
+    (*c.keyframes)["scale"] = {core::Keyframe{0.0, 0.0, {}}, core::Keyframe{4.0, 3.0, {}},
+                               core::Keyframe{6.0, 3.0, {}}};
     v.playback.playhead = 1.0;
     app::KeyGraphInputs in = app::key_graph_inputs(v, c);
     ASSERT_EQ(in.curve.size(), 65u);
-    EXPECT_LT(in.curve[16][1], 0.25f);  // eased: slower than the straight line at a quarter
+    EXPECT_LT(in.curve[16][1], 0.25f);     // eased: slower than the straight line at a quarter
     EXPECT_FLOAT_EQ(in.keys[2][0], 1.5f);  // a key after the clip's end lies right of the graph
     EXPECT_FLOAT_EQ(in.playhead, 0.25f);
     app::edit_with_undo_between_mode(v, core::BetweenMode::Steady);
@@ -333,8 +336,11 @@ TEST(ClipPosition, TextKeysAreStraightAndMediaKeysFollowTheMotionRules) {
         double y;
     };
     const Case cases[] = {
-        {"t", 11.0, 200.0, 0.25}, {"t", 9.0, 100.0, 0.25}, {"t", 30.0, 300.0, 0.25},
-        {"m", 21.0, 200.0, m.transform.y}, {"m", 20.5, core::transform_at(m, 0.5).x, m.transform.y},
+        {"t", 11.0, 200.0, 0.25},
+        {"t", 9.0, 100.0, 0.25},
+        {"t", 30.0, 300.0, 0.25},
+        {"m", 21.0, 200.0, m.transform.y},
+        {"m", 20.5, core::transform_at(m, 0.5).x, m.transform.y},
         {"m", 19.0, 100.0, m.transform.y},
     };
     for (const Case& c : cases) {

@@ -47,7 +47,8 @@ struct GraphsWindow : ::testing::Test, vexeltest::VexelWindow {
         if (!b) return false;
         const gui::BgraImage shot = kit.t.snapshot();
         return (shot.pixel(static_cast<std::uint32_t>(b->origin.x) + 5,
-                           static_cast<std::uint32_t>(b->origin.y + b->size.height / 2)) & 0xFFFFFF) != 0x1C1F25;
+                           static_cast<std::uint32_t>(b->origin.y + b->size.height / 2)) &
+                0xFFFFFF) != 0x1C1F25;
     }
 };
 
@@ -103,7 +104,8 @@ TEST_F(GraphsWindow, RampButtonsAndAMouseDragOnTheRampGraph) {
     for (int i = 1; i <= 3; ++i)
         kit.t.mouse_move({x + 40.0f * i, g->origin.y + g->size.height / 2 - 30.0f * i}, gui::MouseButton::Left);
     kit.t.run_until_parked();
-    EXPECT_EQ(clip("c1").speed_ramp, (std::vector<double>{1.6, 0.3, 5.0, 0.3, 1.6}));  // the pressed point, held at the top
+    EXPECT_EQ(clip("c1").speed_ramp,
+              (std::vector<double>{1.6, 0.3, 5.0, 0.3, 1.6}));  // the pressed point, held at the top
     EXPECT_EQ(vexel().history.undo.size(), undo);
     kit.t.mouse_up({x + 120.0f, g->origin.y - 40.0f});
     kit.t.run_until_parked();

@@ -55,17 +55,17 @@ fs::path shaky_video() {
          "crop=w=288:h=208:x='16+12*sin(n*1.3)':y='16+12*cos(n*1.9)'", "-c:v", "libx264", "-pix_fmt", "yuv420p"});
 }
 fs::path backdrop(const std::string& name, const std::string& colour) {
-    return testsupport::make_media(name, {"-f", "lavfi", "-i", "color=c=" + colour + ":s=320x240:r=30:d=1", "-vf",
-                                          "drawbox=x=120:y=80:w=80:h=80:color=0x808080:t=fill", "-c:v", "libx264",
-                                          "-pix_fmt", "yuv420p"});
+    return testsupport::make_media(
+        name, {"-f", "lavfi", "-i", "color=c=" + colour + ":s=320x240:r=30:d=1", "-vf",
+               "drawbox=x=120:y=80:w=80:h=80:color=0x808080:t=fill", "-c:v", "libx264", "-pix_fmt", "yuv420p"});
 }
 // A white square (the stand-in detector's "face") moving right, in a wide picture.
 fs::path face_video() {
     return testsupport::make_media(
-        "clip-tools-face.mp4", {"-f", "lavfi", "-i", "color=c=0x303030:s=640x240:r=30:d=1.2", "-f", "lavfi", "-i",
-                                "color=c=white:s=40x40:r=30:d=1.2", "-filter_complex",
-                                "[0][1]overlay=x='100+200*t':y=60:shortest=1", "-c:v", "libx264", "-pix_fmt",
-                                "yuv420p"});
+        "clip-tools-face.mp4",
+        {"-f", "lavfi", "-i", "color=c=0x303030:s=640x240:r=30:d=1.2", "-f", "lavfi", "-i",
+         "color=c=white:s=40x40:r=30:d=1.2", "-filter_complex", "[0][1]overlay=x='100+200*t':y=60:shortest=1", "-c:v",
+         "libx264", "-pix_fmt", "yuv420p"});
 }
 
 // Finds the box around the bright pixels, if there are enough of them.
@@ -86,7 +86,8 @@ public:
 ::media::FaceSearchTools bright_box_tools() {
     ::media::FaceSearchTools tools;
     tools.make_detector = [] {
-        return std::expected<std::unique_ptr<::media::FaceDetector>, std::string>(std::make_unique<BrightBoxDetector>());
+        return std::expected<std::unique_ptr<::media::FaceDetector>, std::string>(
+            std::make_unique<BrightBoxDetector>());
     };
     tools.person_mask = [](const ::media::BgraFrame&) { return std::optional<::media::PersonMask>(); };
     return tools;
@@ -107,7 +108,8 @@ struct Fixture {
     gui::Entity<app::Vexel> view;
 
     explicit Fixture(const fs::path& path, std::uint32_t w = 320, std::uint32_t h = 240, double seconds = 2.0,
-                     std::function<void(core::Project&)> more = {}) : view(make(path, w, h, seconds, std::move(more))) {
+                     std::function<void(core::Project&)> more = {})
+        : view(make(path, w, h, seconds, std::move(more))) {
         act([](app::Vexel& v) { app::select_only(v, "c"); });
     }
     gui::Entity<app::Vexel> make(const fs::path& path, std::uint32_t w, std::uint32_t h, double seconds,
@@ -687,9 +689,8 @@ TEST(Reframing, TheThreadRunsBelowNormalPriority) {
 // the others go on; after a cancel every later clip is still answered, with no tracks.
 TEST(Reframing, EachClipIsAnsweredInOrderAlsoAfterACancel) {
     const fs::path video = face_video();
-    const std::vector<app::ReframeItem> items{{"a", video.string(), 0.0, 1.2},
-                                              {"gone", "/nowhere/missing.mp4", 0.0, 1.2},
-                                              {"b", video.string(), 0.0, 0.4}};
+    const std::vector<app::ReframeItem> items{
+        {"a", video.string(), 0.0, 1.2}, {"gone", "/nowhere/missing.mp4", 0.0, 1.2}, {"b", video.string(), 0.0, 0.4}};
     for (const bool cancelled : {false, true}) {
         SCOPED_TRACE(cancelled ? "cancelled before it began" : "run to the end");
         auto [tx, rx] = base::Channel<double>::unbounded();

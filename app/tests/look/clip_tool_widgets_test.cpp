@@ -62,8 +62,8 @@ TEST(GradeWheels, PointerToWheelPoint) {
         gui::Point p;
         float x, y;
     };
-    for (const Row& r : {Row{{139.0f + 3.0f, 139.0f}, 0.0f, 0.0f},           // within 0.08 of the radius
-                         Row{{139.0f + 19.5f, 139.0f - 19.5f}, 0.5f, 0.5f},  // up and right
+    for (const Row& r : {Row{{139.0f + 3.0f, 139.0f}, 0.0f, 0.0f},                  // within 0.08 of the radius
+                         Row{{139.0f + 19.5f, 139.0f - 19.5f}, 0.5f, 0.5f},         // up and right
                          Row{{100.0f, 100.0f}, -std::sqrt(0.5f), std::sqrt(0.5f)},  // the corner: on the rim
                          Row{{139.0f, 500.0f}, 0.0f, -1.0f}}) {
         const auto [x, y] = app::wheel_point(b, r.p);
@@ -227,8 +227,8 @@ TEST(ScopeDrawing, QuadsFollowComputeScopesOnAFixtureFrame) {
     while (!(s.waveform[first] > 0.02f)) ++first;
     EXPECT_FLOAT_EQ(wave[0].bounds.origin.x, 10.0f + (first % 128) * 200.0f / 128.0f);
     EXPECT_FLOAT_EQ(wave[0].bounds.origin.y, 20.0f + 120.0f - (first / 128 + 1) * 120.0f / 64.0f);
-    EXPECT_NEAR(std::get<gui::Rgba>(*wave[0].fill).a * 255.0f,
-                std::floor(std::min(255.0f, s.waveform[first] * 230.0f)), 0.01f);
+    EXPECT_NEAR(std::get<gui::Rgba>(*wave[0].fill).a * 255.0f, std::floor(std::min(255.0f, s.waveform[first] * 230.0f)),
+                0.01f);
 
     const auto vec = app::scope_quads({{0.0f, 0.0f}, {200.0f, 200.0f}}, s, app::scope_vectorscope);
     EXPECT_EQ(vec.size(), 2 + cells_over(s.vectorscope, 0.02f));
@@ -269,16 +269,19 @@ TEST(MaskSection, ChipsFollowTheMaskAndTheJobs) {
     EXPECT_FALSE(app::mask_hint_shown(v));
 
     app::edit_with_undo_set_mask(v, app::background_blur_mask());
-    EXPECT_EQ(chosen(app::mask_section_chips(v, false)), (std::vector<std::string>{"mask-person-blur", "mask-blur", "mask-invert"}));
+    EXPECT_EQ(chosen(app::mask_section_chips(v, false)),
+              (std::vector<std::string>{"mask-person-blur", "mask-blur", "mask-invert"}));
     EXPECT_FALSE(app::mask_hint_shown(v));
 
     app::set_mask_shape(v, core::MaskShape::Ellipse);
-    EXPECT_EQ(chosen(app::mask_section_chips(v, false)), (std::vector<std::string>{"mask-ellipse", "mask-blur", "mask-invert"}));
+    EXPECT_EQ(chosen(app::mask_section_chips(v, false)),
+              (std::vector<std::string>{"mask-ellipse", "mask-blur", "mask-invert"}));
     EXPECT_TRUE(app::mask_hint_shown(v));
 
     std::vector<std::string> compact;
     for (const auto& c : app::mask_section_chips(v, true)) compact.push_back(c.id);
-    EXPECT_EQ(compact, (std::vector<std::string>{"mask-person-blur", "mask-person-remove", "mask-face", "mask-ellipse"}));
+    EXPECT_EQ(compact,
+              (std::vector<std::string>{"mask-person-blur", "mask-person-remove", "mask-face", "mask-ellipse"}));
 
     v.clip_tools.face_job.emplace();
     v.clip_tools.tracking_job.emplace();
@@ -296,7 +299,8 @@ TEST(SteadyControl, ChosenLevelAndWorkingLabel) {
     app::Vexel v = selected_view();
     auto steady = [&](double strength) {
         v.project.clips.at("c").extra().insert(
-            "steady", core::JsonValue(core::JsonObject{{"zoom", core::JsonValue(1.02)}, {"strength", core::JsonValue(strength)}}));
+            "steady", core::JsonValue(
+                          core::JsonObject{{"zoom", core::JsonValue(1.02)}, {"strength", core::JsonValue(strength)}}));
         return chosen(app::steady_chips(v));
     };
     EXPECT_EQ(chosen(app::steady_chips(v)), std::vector<std::string>{"steady-off"});
@@ -365,10 +369,9 @@ TEST(CinematicFlag, FollowsTheFourPartsAndTheBackgroundBlur) {
         if (flag) {
             EXPECT_TRUE(flag->is_bool() && flag->as_bool()) << c.name;
         }
-        const bool any_part = media::film_part_on(clip, media::FilmPart::Cinematic) ||
-                              media::film_part_on(clip, media::FilmPart::Glow) ||
-                              media::film_part_on(clip, media::FilmPart::Grain) ||
-                              media::film_part_on(clip, media::FilmPart::Bars);
+        const bool any_part =
+            media::film_part_on(clip, media::FilmPart::Cinematic) || media::film_part_on(clip, media::FilmPart::Glow) ||
+            media::film_part_on(clip, media::FilmPart::Grain) || media::film_part_on(clip, media::FilmPart::Bars);
         const auto mask = core::clip_mask(clip);
         EXPECT_EQ(c.cinematic, any_part || (mask && app::is_background_blur(*mask))) << c.name;
     }

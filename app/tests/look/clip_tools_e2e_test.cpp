@@ -50,11 +50,12 @@ TEST(ClipToolsE2E, WheelAndCurveDragsChangeTheGradeWithOneUndoEntryEach) {
     ASSERT_TRUE(editor.ready()) << editor.failure();
 
     // The grade goes to the selected clip: the click must have selected c2 before the tools are used.
-    ASSERT_TRUE(e2e::click_until(editor, "clip-c2", "state",
-                                 [](const core::JsonValue& s) { return e2e::text(member(s, "selection")) == "c2"; }))
-        << "c2 was never selected";
+    ASSERT_TRUE(e2e::click_until(editor, "clip-c2", "state", [](const core::JsonValue& s) {
+        return e2e::text(member(s, "selection")) == "c2";
+    })) << "c2 was never selected";
     const auto click_probe = [&](std::string_view name) {
-        const auto map = editor.wait_for("map", [&](const core::JsonValue& m) { return e2e::probe(m, name).has_value(); });
+        const auto map =
+            editor.wait_for("map", [&](const core::JsonValue& m) { return e2e::probe(m, name).has_value(); });
         ASSERT_TRUE(map) << name << " never showed";
         const e2e::Box b = *e2e::probe(*map, name);
         ASSERT_TRUE(editor.click("Korvane", b.cx(), b.cy())) << name;
@@ -62,20 +63,24 @@ TEST(ClipToolsE2E, WheelAndCurveDragsChangeTheGradeWithOneUndoEntryEach) {
     // A header's click has taken effect once the header after it has moved: only then is the map
     // read for the next click (a loaded machine may answer before it has handled the click).
     const auto toggle_section = [&](std::string_view header, std::string_view next) {
-        const auto before = editor.wait_for("map", [&](const core::JsonValue& m) { return e2e::probe(m, header).has_value(); });
+        const auto before =
+            editor.wait_for("map", [&](const core::JsonValue& m) { return e2e::probe(m, header).has_value(); });
         ASSERT_TRUE(before) << header << " never showed";
         const std::optional<e2e::Box> was = e2e::probe(*before, next);
         click_probe(header);
-        ASSERT_TRUE(editor.wait_for("map", [&](const core::JsonValue& m) {
-            const std::optional<e2e::Box> now = e2e::probe(m, next);
-            return now.has_value() != was.has_value() || (now && was && now->y != was->y);
-        })) << "the click on " << header << " did not open or close it";
+        ASSERT_TRUE(editor.wait_for("map",
+                                    [&](const core::JsonValue& m) {
+                                        const std::optional<e2e::Box> now = e2e::probe(m, next);
+                                        return now.has_value() != was.has_value() || (now && was && now->y != was->y);
+                                    }))
+            << "the click on " << header << " did not open or close it";
     };
     click_probe("tab-colour");
     // The tab opens on its long first section: closing it brings the next headers into view.
     toggle_section("sec-colour", "sec-colour-wheels");
     click_probe("sec-colour-wheels");
-    const auto wheels = editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "wheel-0").has_value(); });
+    const auto wheels =
+        editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "wheel-0").has_value(); });
     ASSERT_TRUE(wheels) << "the colour wheels never showed";
     const e2e::Box wheel = *e2e::probe(*wheels, "wheel-0");
     EXPECT_EQ(wheel.w, 78.0);
@@ -84,10 +89,12 @@ TEST(ClipToolsE2E, WheelAndCurveDragsChangeTheGradeWithOneUndoEntryEach) {
     const double undo_before = undo_count();
     // From the centre up and right, then out past the box's right edge: the puck ends on the rim.
     const int cx = static_cast<int>(wheel.x + 39), cy = static_cast<int>(wheel.y + 39);
-    ASSERT_TRUE(editor.xdotool(drag_args({{cx, cy}, {cx + 10, cy - 10}, {cx + 20, cy - 20}, {cx + 60, cy}, {cx + 90, cy}})));
+    ASSERT_TRUE(
+        editor.xdotool(drag_args({{cx, cy}, {cx + 10, cy - 10}, {cx + 20, cy - 20}, {cx + 60, cy}, {cx + 90, cy}})));
     // The drag has ended once its undo entry is there; its grade is then on the clip.
-    ASSERT_TRUE(editor.wait_for("state", [&](const core::JsonValue& s) { return number(member(s, "undo")) >= undo_before + 1; }))
-        << "no undo entry after the wheel drag";
+    ASSERT_TRUE(editor.wait_for("state", [&](const core::JsonValue& s) {
+        return number(member(s, "undo")) >= undo_before + 1;
+    })) << "no undo entry after the wheel drag";
     const auto graded = editor.qa_json("project");
     ASSERT_TRUE(graded);
     EXPECT_EQ(undo_count(), undo_before + 1);
@@ -101,13 +108,15 @@ TEST(ClipToolsE2E, WheelAndCurveDragsChangeTheGradeWithOneUndoEntryEach) {
     // The curve box: a press in the middle adds a point there, the drag lifts it to 0.8.
     toggle_section("sec-colour-wheels", "sec-curves---scopes");  // closed again, so the next header is in view
     click_probe("sec-curves---scopes");
-    const auto curves = editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "curve-box").has_value(); });
+    const auto curves =
+        editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "curve-box").has_value(); });
     ASSERT_TRUE(curves) << "the curve box never showed";
     const e2e::Box box = *e2e::probe(*curves, "curve-box");
     const int bx = box.cx(), by = box.cy();
     ASSERT_TRUE(editor.xdotool(drag_args({{bx, by}, {bx, by - 20}, {bx, by - 40}, {bx, by - 60}})));
-    ASSERT_TRUE(editor.wait_for("state", [&](const core::JsonValue& s) { return number(member(s, "undo")) == undo_before + 2; }))
-        << "no undo entry after the curve drag";
+    ASSERT_TRUE(editor.wait_for("state", [&](const core::JsonValue& s) {
+        return number(member(s, "undo")) == undo_before + 2;
+    })) << "no undo entry after the curve drag";
     const auto curved = editor.qa_json("project");
     ASSERT_TRUE(curved);
     const auto point = first_point(*e2e::clip_of(*curved, "c2"), "master");
@@ -117,7 +126,8 @@ TEST(ClipToolsE2E, WheelAndCurveDragsChangeTheGradeWithOneUndoEntryEach) {
 
     // A scope tab shows the scope box under the curves.
     click_probe("scope-hist");
-    const auto scoped = editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "scope").has_value(); });
+    const auto scoped =
+        editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "scope").has_value(); });
     EXPECT_TRUE(scoped) << "the scope box never showed";
 }
 

@@ -39,7 +39,8 @@ TEST(EffectsBrowserE2E, RestingOnACardPlaysItsPreview) {
     ASSERT_TRUE(origin);
     ASSERT_TRUE(editor.xdotool({"mousemove", "--sync", std::to_string(origin->first + card.cx()),
                                 std::to_string(origin->second + card.cy())}));
-    ASSERT_TRUE(editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "browser-preview").has_value(); }));
+    ASSERT_TRUE(
+        editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "browser-preview").has_value(); }));
 
     // Cinema bars hold still from the fifth picture on (the plain scene is the first four), so most of
     // each 2.2 s loop shows the scene with its bars.
@@ -51,15 +52,17 @@ TEST(EffectsBrowserE2E, RestingOnACardPlaysItsPreview) {
         ASSERT_TRUE(gui::write_png(*crop, reference).has_value());
     }
     std::string last = "no picture";
-    const bool matched = editor.wait_until([&] {
-        const auto crop = e2e::probe_picture(editor, "browser-preview");
-        if (!crop) return false;
-        const auto verdict = gui::images_match(*crop, reference, 12, 0.01);
-        if (verdict) return true;
-        last = verdict.error();
-        (void)gui::write_png(*crop, fs::path(testing::TempDir()) / "e2e_effects_browser_preview_actual.png");
-        return false;
-    }, std::chrono::seconds(20));
+    const bool matched = editor.wait_until(
+        [&] {
+            const auto crop = e2e::probe_picture(editor, "browser-preview");
+            if (!crop) return false;
+            const auto verdict = gui::images_match(*crop, reference, 12, 0.01);
+            if (verdict) return true;
+            last = verdict.error();
+            (void)gui::write_png(*crop, fs::path(testing::TempDir()) / "e2e_effects_browser_preview_actual.png");
+            return false;
+        },
+        std::chrono::seconds(20));
     EXPECT_TRUE(matched) << last;
 }
 

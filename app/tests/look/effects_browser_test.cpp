@@ -32,11 +32,11 @@ TEST(EffectsBrowserBox, WidthPlaceAndHeightFollowTheWindow) {
         app::BrowserBox want;
     };
     const Case cases[] = {
-        {900, 900, 300, 300, {20, 308, 560, 380}},     // 900 − 300 − 40 wide, centred left of the panel
-        {400, 900, 300, 300, {8, 308, 380, 380}},                         // never under 380, at least 8 px in
-        {2000, 900, 200, 0, {650, 208, 700, 380}},                        // never over 700
-        {1400, 420, 300, 300, {200, 308, 700, 64}},                       // only as high as fits
-        {1400, 200, 300, 300, {200, 308, 700, 0}},                        // a tiny window: no height at all
+        {900, 900, 300, 300, {20, 308, 560, 380}},   // 900 − 300 − 40 wide, centred left of the panel
+        {400, 900, 300, 300, {8, 308, 380, 380}},    // never under 380, at least 8 px in
+        {2000, 900, 200, 0, {650, 208, 700, 380}},   // never over 700
+        {1400, 420, 300, 300, {200, 308, 700, 64}},  // only as high as fits
+        {1400, 200, 300, 300, {200, 308, 700, 0}},   // a tiny window: no height at all
     };
     for (const Case& c : cases) {
         const app::BrowserBox b = app::browser_box(c.w, c.h, c.timeline, c.room);
@@ -151,7 +151,8 @@ TEST(EffectsBrowser, MoreOpensItWhereItsBoxSaysAndAChipOrSearchNarrowsIt) {
     f.kit.t.inject(gui::TextInput{"xyzzy"});
     f.kit.t.run_until_parked();
     EXPECT_EQ(f.vexel().browser.search.text, "xyzzy");
-    EXPECT_TRUE(f.shows("Nothing matches. Try another word, like \u201ctape\u201d, \u201cglow\u201d or \u201cheart\u201d."));
+    EXPECT_TRUE(
+        f.shows("Nothing matches. Try another word, like \u201ctape\u201d, \u201cglow\u201d or \u201cheart\u201d."));
     EXPECT_FALSE(f.probe("effect-old-tv"));
 
     // Escape in the box empties the search first; Escape on the editor closes the browser.
@@ -250,7 +251,8 @@ TEST(EffectsBrowser, ThePreviewPictureFollowsTheClock) {
     };
     // 0 ms and 396 ms (18 %): the first; 1 000 ms: round(((1000/2200) − 0.18) / 0.68 × 23) = 9;
     // 1 892 ms (86 %) and on: the last; 2 200 ms: the loop starts again.
-    for (const Step s : {Step{0ms, 0}, Step{396ms, 0}, Step{604ms, 9}, Step{892ms, 23}, Step{307ms, 23}, Step{1ms, 0}}) {
+    for (const Step s :
+         {Step{0ms, 0}, Step{396ms, 0}, Step{604ms, 9}, Step{892ms, 23}, Step{307ms, 23}, Step{1ms, 0}}) {
         f.kit.t.advance_clock(s.after);
         EXPECT_EQ(shown(), s.picture) << s.after.count();
     }

@@ -59,10 +59,10 @@ TEST(FaceFollowE2E, FollowTheFaceInFitAndFillFramesAWideClipAndUndoGivesItBack) 
     const fs::path project = folder / "tall.korvane";
     std::ofstream(project) << core::project_to_json(p);
     // A stand-in file chooser answers the wide video.
-    testsupport::EditorWindow editor({.program = KORVANE_EXE,
-                                      .args = {project.string()},
-                                      .env = {{"PATH", e2e::path_with_chooser(folder, face_video())},
-                                              {"VEXEL_WINDOW", "1600x1000"}}});
+    testsupport::EditorWindow editor(
+        {.program = KORVANE_EXE,
+         .args = {project.string()},
+         .env = {{"PATH", e2e::path_with_chooser(folder, face_video())}, {"VEXEL_WINDOW", "1600x1000"}}});
     if (editor.no_display()) GTEST_SKIP() << editor.failure();
     ASSERT_TRUE(editor.ready()) << editor.failure();
 
@@ -84,13 +84,15 @@ TEST(FaceFollowE2E, FollowTheFaceInFitAndFillFramesAWideClipAndUndoGivesItBack) 
     })) << "the clip did not get selected";
     const e2e::Box framing = *e2e::probe(*tool, "ctx-framing");
     ASSERT_TRUE(editor.click("Korvane", framing.cx(), framing.cy()));
-    const auto chips = editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "framing-follow").has_value(); });
+    const auto chips =
+        editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "framing-follow").has_value(); });
     if (!chips) {
         std::string names;
         if (const auto m = editor.qa_json("map"); m && member(*m, "items"))
             for (const auto& [name, box] : member(*m, "items")->as_object()) names += name + " ";
         if (const auto shot = editor.screenshot())
-            (void)gui::write_png(gui::BgraImage{static_cast<std::uint32_t>(shot->width), static_cast<std::uint32_t>(shot->height), shot->bgra},
+            (void)gui::write_png(gui::BgraImage{static_cast<std::uint32_t>(shot->width),
+                                                static_cast<std::uint32_t>(shot->height), shot->bgra},
                                  fs::path(testing::TempDir()) / "face_follow_e2e_screen.png");
         FAIL() << "no Follow the face chip; the window shows: " << names;
     }
@@ -101,10 +103,13 @@ TEST(FaceFollowE2E, FollowTheFaceInFitAndFillFramesAWideClipAndUndoGivesItBack) 
                e2e::text(member(st, "notice")) == app::reframe_followed_text;
     });
     EXPECT_TRUE(started) << "the face search never started";
-    const auto done = editor.wait_for("state", [](const core::JsonValue& st) {
-        const core::JsonValue* b = member(st, "busy");
-        return (!b || b->is_null()) && e2e::text(member(st, "notice")) == app::reframe_followed_text;
-    }, 90s);
+    const auto done = editor.wait_for(
+        "state",
+        [](const core::JsonValue& st) {
+            const core::JsonValue* b = member(st, "busy");
+            return (!b || b->is_null()) && e2e::text(member(st, "notice")) == app::reframe_followed_text;
+        },
+        90s);
     ASSERT_TRUE(done) << "the face was not followed";
     const auto framed = editor.qa_json("project");
     ASSERT_TRUE(framed);
@@ -126,7 +131,8 @@ TEST(FaceFollowE2E, FollowTheFaceInFitAndFillFramesAWideClipAndUndoGivesItBack) 
 
     // At 0 s the frame holds the face, which sits on the left of the picture: the stage as in its
     // reference, once the notice over its foot has gone (7 s).
-    ASSERT_TRUE(editor.wait_for("state", [](const core::JsonValue& st) { return e2e::text(member(st, "notice")).empty(); }, 20s));
+    ASSERT_TRUE(editor.wait_for(
+        "state", [](const core::JsonValue& st) { return e2e::text(member(st, "notice")).empty(); }, 20s));
     EXPECT_EQ(e2e::probe_against_reference(editor, "preview", "e2e_face_follow_stage"), "");
 
     // One Undo: the clip is back as the import left it.

@@ -56,9 +56,8 @@ TEST(FaceFollow, WideClipsFollowTheFaceInOneUndoEntry) {
     const Project before = project();
     app::Vexel v = app::Vexel::for_tests(before, {});
     const std::vector<app::ClipFaceTrack> tracks = {
-        {"w1", drifting(1.0)},     {"w2", drifting(0.0)},       {"tall1", drifting(0.0)},
-        {"unsized", drifting(0.0)}, {"outside", drifting(30.0)}, {"gone", drifting(0.0)},
-        {"title", drifting(0.0)},  {"w1", {}},
+        {"w1", drifting(1.0)},       {"w2", drifting(0.0)},   {"tall1", drifting(0.0)}, {"unsized", drifting(0.0)},
+        {"outside", drifting(30.0)}, {"gone", drifting(0.0)}, {"title", drifting(0.0)}, {"w1", {}},
     };
     EXPECT_EQ(app::apply_face_follow(v, tracks), (app::FaceFollowCounts{2, 1}));
     EXPECT_EQ(v.history.undo.size(), 1u);
@@ -82,7 +81,8 @@ TEST(FaceFollow, WideClipsFollowTheFaceInOneUndoEntry) {
     EXPECT_LE(x.back().t, w1.duration + 1e-9);
 
     EXPECT_EQ(media_of(v.project, "w2").transform.scale, 5.0);
-    for (const char* id : {"tall1", "unsized", "outside", "title"}) EXPECT_EQ(v.project.clips.at(id), before.clips.at(id)) << id;
+    for (const char* id : {"tall1", "unsized", "outside", "title"})
+        EXPECT_EQ(v.project.clips.at(id), before.clips.at(id)) << id;
     app::undo(v);
     EXPECT_EQ(v.project, before);
 }

@@ -50,9 +50,10 @@ TEST(PartEffects, PickChangeAndRemoveAreOneUndoEntryEach) {
     EXPECT_NE(layer, "c") << "the new layer is selected";
     EXPECT_NEAR(v.project.clips.at(layer).start(), 12.3, 1e-9);
     EXPECT_NEAR(v.project.clips.at(layer).duration(), 3.0, 1e-9);
-    EXPECT_EQ(v.status.text,
-              "The effect runs from 0:12.3 to 0:15.3. Drag its ends on the timeline to change it. If you move the clip, "
-              "move this too.");
+    EXPECT_EQ(
+        v.status.text,
+        "The effect runs from 0:12.3 to 0:15.3. Drag its ends on the timeline to change it. If you move the clip, "
+        "move this too.");
 
     v.status.text.clear();
     core::ClipEffect vhs;
@@ -71,8 +72,9 @@ TEST(PartEffects, PickChangeAndRemoveAreOneUndoEntryEach) {
 
 TEST(PartEffects, RangeLabelsAndTheWholeClipScope) {
     app::Vexel v = app::Vexel::for_tests(project(), {});
-    EXPECT_EQ(app::effect_range_label(v, "d"), "The effect runs from 1:15 to 1:20. Drag its ends on the timeline to "
-                                               "change it. If you move the clip, move this too.");
+    EXPECT_EQ(app::effect_range_label(v, "d"),
+              "The effect runs from 1:15 to 1:20. Drag its ends on the timeline to "
+              "change it. If you move the clip, move this too.");
     EXPECT_FALSE(app::effect_range_label(v, "gone"));
     v.project.clips.at("d").common().start = -0.3;
     EXPECT_TRUE(app::effect_range_label(v, "d")->starts_with("The effect runs from 0:00 to"));

@@ -91,7 +91,8 @@ TEST(SliderSettings, EveryKindIsWrittenAndReadBackOnAMediaClip) {
         {K::Tint, -0.02, 0.0, 0.0, look([](const core::ClipLook& l) { return l.adjust.tint; })},
         {K::Fade, -0.5, 0.0, 0.0, look([](const core::ClipLook& l) { return l.adjust.fade; })},
         {K::Vignette, 0.6, 0.6f, 0.6f, look([](const core::ClipLook& l) { return l.adjust.vignette; })},
-        {K::KeyStrength, 0.7, 0.7f, 0.7f, [](const core::Clip& c) { return double(core::clip_chroma_key(c)->strength); }},
+        {K::KeyStrength, 0.7, 0.7f, 0.7f,
+         [](const core::Clip& c) { return double(core::clip_chroma_key(c)->strength); }},
         {K::KeySoft, 1.5, 1.0, 1.0, [](const core::Clip& c) { return double(core::clip_chroma_key(c)->soft); }},
         {K::MaskX, 0.25, 0.25, 0.25, mask([](const core::Mask& m) { return m.x; })},
         {K::MaskY, 0.75, 0.75, 0.75, mask([](const core::Mask& m) { return m.y; })},
@@ -104,7 +105,8 @@ TEST(SliderSettings, EveryKindIsWrittenAndReadBackOnAMediaClip) {
         {K::GradeHighlights, 2.0, 1.0, 1.0, grade([](const core::Grade& g) { return g.highlights.level; })},
         {K::Grain, 0.3, 0.3f, 0.3f, grade([](const core::Grade& g) { return g.grain; })},
         {K::Glow, -1.0, 0.0, -99.0, grade([](const core::Grade& g) { return g.glow; })},  // neutral: no grade
-        {K::EffectStrength, 0.6, 0.6f, 0.6f, [](const core::Clip& c) { return double(core::clip_effect(c)->strength); }},
+        {K::EffectStrength, 0.6, 0.6f, 0.6f,
+         [](const core::Clip& c) { return double(core::clip_effect(c)->strength); }},
         {K::NoiseStrength, 1.0, 0.99, 0.99,
          [](const core::Clip& c) { return mc(c).extra.find("denoise")->as_object().find("amount")->as_double(); }},
     };
@@ -121,7 +123,7 @@ TEST(SliderSettings, EveryKindIsWrittenAndReadBackOnAMediaClip) {
 }
 
 TEST(SliderSettings, RotationSnapsOnlyWithinThreeDegreesOfAQuarterTurn) {
-    const std::pair<double, double> cases[] = {{88, 90},   {92.9, 90}, {93, 93},   {44.6, 45},
+    const std::pair<double, double> cases[] = {{88, 90},     {92.9, 90}, {93, 93},     {44.6, 45},
                                                {-179, -180}, {200, 180}, {-87.5, -90}, {2.99, 0}};
     for (const auto& [in, out] : cases) {
         core::Clip c = full_clip();

@@ -59,16 +59,14 @@ TEST(MediaImportE2E, TheFileWindowsAnswerLandsOnTheTimelineAndOneUndoTakesItBack
     ASSERT_TRUE(editor.ready()) << editor.failure();
 
     ASSERT_TRUE(editor.xdotool({"search", "--sync", "--name", "^Korvane$", "key", "--window", "%1", "ctrl+i"}));
-    const auto imported = editor.wait_for("project", [](const core::JsonValue& p) {
-        return count_of(p, "assets") == 2 && count_of(p, "clips") == 2;
-    });
+    const auto imported = editor.wait_for(
+        "project", [](const core::JsonValue& p) { return count_of(p, "assets") == 2 && count_of(p, "clips") == 2; });
     ASSERT_TRUE(imported) << editor.stderr_text();
     EXPECT_EQ(member(*imported, "name")->as_string(), video.stem().string());
 
     ASSERT_TRUE(editor.xdotool({"search", "--sync", "--name", "^Korvane$", "key", "--window", "%1", "ctrl+z"}));
-    ASSERT_TRUE(editor.wait_for("project", [](const core::JsonValue& p) {
-        return count_of(p, "assets") == 0 && count_of(p, "clips") == 0;
-    }));
+    ASSERT_TRUE(editor.wait_for(
+        "project", [](const core::JsonValue& p) { return count_of(p, "assets") == 0 && count_of(p, "clips") == 0; }));
 
     // The Files drawer's own button, found through the QA map.
     const auto map = editor.wait_for("map", [](const core::JsonValue& m) {
@@ -79,9 +77,8 @@ TEST(MediaImportE2E, TheFileWindowsAnswerLandsOnTheTimelineAndOneUndoTakesItBack
     const core::JsonArray& box = member(*member(*map, "items"), "import")->as_array();
     ASSERT_TRUE(editor.click("Korvane", box[0].as_double() + box[2].as_double() / 2,
                              box[1].as_double() + box[3].as_double() / 2));
-    ASSERT_TRUE(editor.wait_for("project", [](const core::JsonValue& p) {
-        return count_of(p, "assets") == 2 && count_of(p, "clips") == 2;
-    }));
+    ASSERT_TRUE(editor.wait_for(
+        "project", [](const core::JsonValue& p) { return count_of(p, "assets") == 2 && count_of(p, "clips") == 2; }));
     // Both files show as tiles in the drawer.
     ASSERT_TRUE(editor.wait_for("map", [](const core::JsonValue& m) {
         const core::JsonValue* items = member(m, "items");

@@ -60,8 +60,8 @@ fs::path png() {
 
 // An MP4 whose header is whole but whose pictures were cut off: it probes, but no frame decodes.
 fs::path truncated_mp4(const fs::path& folder, const std::string& name) {
-    const fs::path full = testsupport::video_file(
-        {.width = 320, .height = 240, .seconds = 1.0, .extra = {"-movflags", "+faststart"}});
+    const fs::path full =
+        testsupport::video_file({.width = 320, .height = 240, .seconds = 1.0, .extra = {"-movflags", "+faststart"}});
     std::string bytes = core::read_file_bytes(full).value();
     const std::size_t mdat = bytes.find("mdat");
     EXPECT_NE(mdat, std::string::npos);
@@ -278,7 +278,9 @@ TEST_F(MediaImport, AWaitingFlowKeepsThePlainImportsStepsOutAndFailuresAreToldLa
     open(p);
     std::vector<fs::path> lined_up;
     act([&](app::Vexel& x) {
-        x.podcast.worker = [&](app::PodcastLineUpRequest r, base::Sender<app::PodcastLineUpReply>) { lined_up = r.paths; };
+        x.podcast.worker = [&](app::PodcastLineUpRequest r, base::Sender<app::PodcastLineUpReply>) {
+            lined_up = r.paths;
+        };
         app::open_podcast_setup(x);
         app::make_podcast(x, {mp4(), wide_mp4()});
     });
@@ -366,14 +368,19 @@ TEST_F(MediaImport, MusicFoundIsImportedWithItsMessage) {
     const fs::path song = t.path / "Song.WAV";
     fs::copy_file(wav(), song);
     write(t.path / "cover.jpg", "x");
-    act([&](app::Vexel& x) { app::import_music_files(x, core::scan_music_paths({song, t.path / "cover.jpg"}, false)); });
+    act([&](app::Vexel& x) {
+        app::import_music_files(x, core::scan_music_paths({song, t.path / "cover.jpg"}, false));
+    });
     // The import's own message comes when it ends and replaces the music message.
     EXPECT_EQ(v().status.text, "Added 1 file to your media. Click + on it to put it on the timeline.");
     EXPECT_EQ(v().project.assets.size(), 2u);
-    act_now([&](app::Vexel& x) { app::import_music_files(x, core::scan_music_paths({song, t.path / "cover.jpg"}, false)); });
-    EXPECT_EQ(v().status.text,
-              "Added 1 song to your project. 1 file that aren't music was left out. They are in “Your music” here and in "
-              "“In this project” under Media: press + to put one on the timeline, or drag it there.");
+    act_now([&](app::Vexel& x) {
+        app::import_music_files(x, core::scan_music_paths({song, t.path / "cover.jpg"}, false));
+    });
+    EXPECT_EQ(
+        v().status.text,
+        "Added 1 song to your project. 1 file that aren't music was left out. They are in “Your music” here and in "
+        "“In this project” under Media: press + to put one on the timeline, or drag it there.");
     test_app.run_until_parked();
     act([&](app::Vexel& x) { app::import_music_files(x, core::scan_music_paths({t.path / "cover.jpg"}, false)); });
     EXPECT_EQ(v().status.text, core::no_music_found_text);
@@ -383,10 +390,10 @@ TEST_F(MediaImport, MusicFoundIsImportedWithItsMessage) {
 
 void make_pictures(const fs::path& folder, int count) {
     fs::create_directories(folder);
-    ASSERT_EQ(testsupport::run_program({"ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                                        "testsrc2=s=64x48:r=24", "-frames:v", std::to_string(count),
-                                        (folder / "shot_%04d.png").string()}),
-              0);
+    ASSERT_EQ(
+        testsupport::run_program({"ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i", "testsrc2=s=64x48:r=24",
+                                  "-frames:v", std::to_string(count), (folder / "shot_%04d.png").string()}),
+        0);
 }
 
 TEST_F(MediaImport, NumberedPicturesBecomeOneVideoMadeOnceAndImported) {

@@ -15,7 +15,8 @@ TEST(MediaSheetE2E, BigViewOpensTheSheetWithTheTilesAndEscapeClosesIt) {
     if (editor.no_display()) GTEST_SKIP() << editor.failure();
     ASSERT_TRUE(editor.ready()) << editor.failure();
 
-    const auto map = editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "media-expand").has_value(); });
+    const auto map =
+        editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "media-expand").has_value(); });
     ASSERT_TRUE(map);
     const e2e::Box expand = *e2e::probe(*map, "media-expand");
     ASSERT_TRUE(editor.click("Korvane", expand.cx(), expand.cy()));
@@ -38,8 +39,9 @@ TEST(MediaSheetE2E, BigViewOpensTheSheetWithTheTilesAndEscapeClosesIt) {
     EXPECT_NEAR(sheet.x + sheet.w, 1600 - 310, 1.0);
 
     ASSERT_TRUE(editor.xdotool({"search", "--sync", "--name", "^Korvane$", "key", "--window", "%1", "Escape"}));
-    EXPECT_TRUE(editor.wait_for("map", [](const core::JsonValue& m) { return !e2e::probe(m, "media-sheet").has_value(); }))
-        << "Escape left the sheet open";
+    EXPECT_TRUE(editor.wait_for("map", [](const core::JsonValue& m) {
+        return !e2e::probe(m, "media-sheet").has_value();
+    })) << "Escape left the sheet open";
 }
 
 }  // namespace

@@ -34,10 +34,10 @@ core::Asset file(std::string id, std::string name, core::AssetKind kind, std::op
 core::Project sheet_project() {
     core::Project p = core::new_project("Sheet");
     p.id = "sheet-project";
-    for (core::Asset a : {file("v1", "beach.mp4", core::AssetKind::Video, 0),
-                          file("s1", "song.wav", core::AssetKind::Audio, 1),
-                          file("p1", "cat.png", core::AssetKind::Image, 2),
-                          file("adjustment-layer", "Adjustment layer", core::AssetKind::Image, 0)})
+    for (core::Asset a :
+         {file("v1", "beach.mp4", core::AssetKind::Video, 0), file("s1", "song.wav", core::AssetKind::Audio, 1),
+          file("p1", "cat.png", core::AssetKind::Image, 2),
+          file("adjustment-layer", "Adjustment layer", core::AssetKind::Image, 0)})
         p.assets.emplace(a.id, a);
     return p;
 }
@@ -51,15 +51,14 @@ app::Vexel open_sheet(core::Project p = sheet_project()) {
 
 TEST(MediaSheetOps, FilesByImportOrderThenNameByteByByteWithoutTheAdjustmentLayer) {
     core::Project p = core::new_project("Order");
-    for (core::Asset a : {file("n1", "zz.mp4", core::AssetKind::Video, std::nullopt),
-                          file("n2", "\xC3\xA9t\xC3\xA9.mp4", core::AssetKind::Video, std::nullopt),  // "été"
-                          file("n3", "Zz.mp4", core::AssetKind::Video, std::nullopt),
-                          file("n4", "ab", core::AssetKind::Video, -3),  // no whole number: counts as none
-                          file("n5", "a", core::AssetKind::Video, std::nullopt),
-                          file("t2", "b.mp4", core::AssetKind::Video, 1),
-                          file("t1", "a.mp4", core::AssetKind::Video, 1),
-                          file("first", "z.png", core::AssetKind::Image, 0),
-                          file("adjustment-layer", "Adjustment layer", core::AssetKind::Image, 0)})
+    for (core::Asset a :
+         {file("n1", "zz.mp4", core::AssetKind::Video, std::nullopt),
+          file("n2", "\xC3\xA9t\xC3\xA9.mp4", core::AssetKind::Video, std::nullopt),  // "été"
+          file("n3", "Zz.mp4", core::AssetKind::Video, std::nullopt),
+          file("n4", "ab", core::AssetKind::Video, -3),  // no whole number: counts as none
+          file("n5", "a", core::AssetKind::Video, std::nullopt), file("t2", "b.mp4", core::AssetKind::Video, 1),
+          file("t1", "a.mp4", core::AssetKind::Video, 1), file("first", "z.png", core::AssetKind::Image, 0),
+          file("adjustment-layer", "Adjustment layer", core::AssetKind::Image, 0)})
         p.assets.emplace(a.id, a);
     const app::Vexel v = open_sheet(std::move(p));
     std::vector<std::string> ids;
@@ -116,8 +115,13 @@ TEST(MediaSheetOps, PlaceFollowsTheMenuStripThePanelRoomAndTheTimeline) {
         {.what = "height unknown", .width = 1280, .height = 0, .top = 94, .right = 310},
         {.what = "no menu bar", .width = 1280, .height = 900, .menu_bar = false, .top = 64, .right = 310},
         {.what = "narrow, nothing selected", .width = 1100, .height = 900, .top = 94, .right = 10},
-        {.what = "narrow, clip, drawer", .width = 1100, .height = 900, .selected = true, .drawer_open = true,
-         .top = 94, .right = 10},
+        {.what = "narrow, clip, drawer",
+         .width = 1100,
+         .height = 900,
+         .selected = true,
+         .drawer_open = true,
+         .top = 94,
+         .right = 10},
         {.what = "narrow, Ask", .width = 1100, .height = 900, .ask = true, .top = 94, .right = 310},
         {.what = "narrow, tour's second step", .width = 1100, .height = 900, .tour = 1u, .top = 94, .right = 310},
         {.what = "narrow, tour's third step", .width = 1100, .height = 900, .tour = 2u, .top = 94, .right = 10},
@@ -243,8 +247,8 @@ TEST(MediaSheetWindow, ReferencePicture) {
             gui::Window* w = gui::Window::current();
             w->note_rendered_entity(view.id());
             return w->app().update(view, [](app::Vexel& v, gui::Context<app::Vexel>&) {
-                return gui::AnyElement(gui::div().relative().size_full().bg(app::kit::PANEL).child(
-                    app::render_media_sheet(v)));
+                return gui::AnyElement(
+                    gui::div().relative().size_full().bg(app::kit::PANEL).child(app::render_media_sheet(v)));
             });
         });
     });

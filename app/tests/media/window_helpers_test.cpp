@@ -150,7 +150,9 @@ TEST(RemoveMedia, RefusalsNameTheAssetAndChangeNothing) {
     const Case cases[] = {
         {"unknown id", "nope", [](app::Vexel&) {}, ""},
         {"compound open", "u",
-         [](app::Vexel& v) { v.edit.open_compounds.push_back(app::OpenCompound{v.project, "K1", {}, 0.0}); },
+         [](app::Vexel& v) {
+             v.edit.open_compounds.push_back(app::OpenCompound{v.project, "K1", {}, 0.0});
+         },
          "Close the compound clip first, then remove “Song.wav” from the whole video."},
         {"inside a compound", "w", [](app::Vexel&) {},
          "“Inner.mp4” is used inside a compound clip. Open that clip and remove it there first."},
@@ -179,8 +181,9 @@ TEST(RemoveMedia, UsedAssetsAskFirstUnusedOnesGoAtOnce) {
     EXPECT_FALSE(v.edit.pending_media_removal);
     EXPECT_FALSE(v.project.assets.contains("v"));
     EXPECT_TRUE(v.project.clips.empty());
-    EXPECT_EQ(v.status.text, "Removed “Beach.mp4” and 2 clips from the video. Undo brings it back. Your original "
-                             "file wasn't touched.");
+    EXPECT_EQ(v.status.text,
+              "Removed “Beach.mp4” and 2 clips from the video. Undo brings it back. Your original "
+              "file wasn't touched.");
     ASSERT_EQ(v.history.undo.size(), 1u);
 
     app::remove_media(v, "u");

@@ -24,7 +24,8 @@ using opstest::media;
 core::JsonValue cameras_json(std::vector<std::pair<std::string, double>> cams) {
     core::JsonArray list;
     for (auto& [asset, offset] : cams)
-        list.push_back(core::JsonValue(core::JsonObject{{"asset", core::JsonValue(asset)}, {"offset", core::JsonValue(offset)}}));
+        list.push_back(
+            core::JsonValue(core::JsonObject{{"asset", core::JsonValue(asset)}, {"offset", core::JsonValue(offset)}}));
     return core::JsonValue(std::move(list));
 }
 
@@ -59,9 +60,9 @@ TEST(CutToCamera, SwitchesTheShotFromTheSameMomentOfTheConversation) {
         const char* what;
         double playhead;
         std::size_t camera;
-        bool split;           // a new piece from the playhead on
-        const char* asset;    // what the changed shot shows
-        double in;            // its in-point
+        bool split;         // a new piece from the playhead on
+        const char* asset;  // what the changed shot shows
+        double in;          // its in-point
     };
     const double frame = 1.0 / 30.0;
     const Case cases[] = {
@@ -152,10 +153,14 @@ TEST(CutToCamera, RefusalsChangeNothing) {
              std::erase_if(p.clips, [](const auto& kv) { return kv.second.track_id() == "v1"; });
          },
          5.0, 0, ""},
-        {"the playhead past the shots", {}, 25.0, 1,
+        {"the playhead past the shots",
+         {},
+         25.0,
+         1,
          "Put the playhead on one of the camera shots, then press the camera's number."},
-        {"a shot of another video", [](core::Project& p) { p.clips.at("s1").get_if<core::MediaClip>()->asset_id = "C"; },
-         5.0, 1, "Put the playhead on one of the camera shots, then press the camera's number."},
+        {"a shot of another video",
+         [](core::Project& p) { p.clips.at("s1").get_if<core::MediaClip>()->asset_id = "C"; }, 5.0, 1,
+         "Put the playhead on one of the camera shots, then press the camera's number."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

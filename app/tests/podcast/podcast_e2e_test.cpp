@@ -74,14 +74,16 @@ TEST(PodcastE2E, TheOfferTheWindowTheCutItsUndoAndTheCameraKey) {
         return editor.xdotool({"search", "--sync", "--name", "^Korvane$", "key", "--window", "%1", k});
     };
     const auto click_probe = [&](const char* name) {
-        const auto map = editor.wait_for("map", [&](const core::JsonValue& m) { return e2e::probe(m, name).has_value(); });
+        const auto map =
+            editor.wait_for("map", [&](const core::JsonValue& m) { return e2e::probe(m, name).has_value(); });
         if (!map) return false;
         const e2e::Box b = *e2e::probe(*map, name);
         return editor.click("Korvane", b.cx(), b.cy());
     };
 
     ASSERT_TRUE(key("ctrl+i"));
-    const auto imported = editor.wait_for("project", [](const core::JsonValue& p) { return count_of(p, "assets") == 2; });
+    const auto imported =
+        editor.wait_for("project", [](const core::JsonValue& p) { return count_of(p, "assets") == 2; });
     ASSERT_TRUE(imported) << editor.stderr_text();
 
     ASSERT_TRUE(click_probe("podcast-from-project"));
@@ -90,9 +92,11 @@ TEST(PodcastE2E, TheOfferTheWindowTheCutItsUndoAndTheCameraKey) {
         return w && w->is_bool() && w->as_bool();
     }));
     ASSERT_TRUE(click_probe("podcast-asset-0"));
-    ASSERT_TRUE(editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "podcast-file-0").has_value(); }));
+    ASSERT_TRUE(
+        editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "podcast-file-0").has_value(); }));
     ASSERT_TRUE(click_probe("podcast-asset-1"));
-    ASSERT_TRUE(editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "podcast-file-1").has_value(); }));
+    ASSERT_TRUE(
+        editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "podcast-file-1").has_value(); }));
     const auto before = editor.qa_json("project");
     ASSERT_TRUE(before);
     const auto undo_before = editor.qa_json("state");
@@ -114,7 +118,8 @@ TEST(PodcastE2E, TheOfferTheWindowTheCutItsUndoAndTheCameraKey) {
 
     // One step back: the timeline as it was.
     ASSERT_TRUE(key("ctrl+z"));
-    const auto back = editor.wait_for("project", [](const core::JsonValue& p) { return member(p, "cameras") == nullptr; });
+    const auto back =
+        editor.wait_for("project", [](const core::JsonValue& p) { return member(p, "cameras") == nullptr; });
     ASSERT_TRUE(back);
     EXPECT_EQ(compact(member(*back, "clips")), compact(member(*before, "clips")));
     EXPECT_EQ(compact(member(*back, "tracks")), compact(member(*before, "tracks")));
@@ -123,13 +128,11 @@ TEST(PodcastE2E, TheOfferTheWindowTheCutItsUndoAndTheCameraKey) {
     ASSERT_TRUE(key("ctrl+shift+z"));
     ASSERT_TRUE(editor.wait_for("project", [](const core::JsonValue& p) { return member(p, "cameras") != nullptr; }));
     ASSERT_TRUE(key("2"));
-    const auto cut_two = editor.wait_for("project", [&](const core::JsonValue& p) {
-        return first_shot_asset(p) == camera_two_asset;
-    });
+    const auto cut_two =
+        editor.wait_for("project", [&](const core::JsonValue& p) { return first_shot_asset(p) == camera_two_asset; });
     ASSERT_TRUE(cut_two) << editor.stderr_text();
-    EXPECT_TRUE(editor.wait_for("state", [&](const core::JsonValue& s) {
-        return e2e::number(member(s, "undo")) == undo_after_cut + 1;
-    }));
+    EXPECT_TRUE(editor.wait_for(
+        "state", [&](const core::JsonValue& s) { return e2e::number(member(s, "undo")) == undo_after_cut + 1; }));
 }
 
 }  // namespace

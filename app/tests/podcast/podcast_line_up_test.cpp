@@ -119,11 +119,12 @@ TEST(MakePodcast, LinesUpBuildsTheCutAndOneUndoTakesItBack) {
 }
 
 TEST(MakePodcast, TheDoneSentenceCountsEachNounOnItsOwn) {
-    for (const auto& [cameras, shots, start] : std::vector<std::tuple<std::size_t, std::size_t, std::string>>{
-             {3, 1, "3 cameras lined up, 1 shot following"},
-             {2, 4, "2 cameras lined up, 4 shots following"},
-             {1, 0, "1 camera lined up, 0 shots following"}})
-        EXPECT_TRUE(app::podcast_done_text(cameras, shots).starts_with(start)) << app::podcast_done_text(cameras, shots);
+    for (const auto& [cameras, shots, start] :
+         std::vector<std::tuple<std::size_t, std::size_t, std::string>>{{3, 1, "3 cameras lined up, 1 shot following"},
+                                                                        {2, 4, "2 cameras lined up, 4 shots following"},
+                                                                        {1, 0, "1 camera lined up, 0 shots following"}})
+        EXPECT_TRUE(app::podcast_done_text(cameras, shots).starts_with(start))
+            << app::podcast_done_text(cameras, shots);
 }
 
 TEST(MakePodcast, BadInputGivesItsSentenceAndChangesNothing) {
@@ -135,9 +136,11 @@ TEST(MakePodcast, BadInputGivesItsSentenceAndChangesNothing) {
     };
     const Case cases[] = {
         {"one file", {camera_one()}, std::string(app::podcast_choose_two_text)},
-        {"a file whose sound can't be read", {camera_one(), broken.path},
+        {"a file whose sound can't be read",
+         {camera_one(), broken.path},
          "Couldn't read the sound of " + broken.path.string() + ": "},
-        {"two files that share no sound", {camera_one(), camera_elsewhere()},
+        {"two files that share no sound",
+         {camera_one(), camera_elsewhere()},
          std::string(app::podcast_no_overlap_text)},
     };
     for (const Case& c : cases) {
@@ -227,7 +230,8 @@ TEST(PodcastLineUpJob, OnlyTheVideosAreLinedUpAndASilentEndFreesTheSlot) {
         app::start_podcast_line_up(v, {});  // nothing waits: an ordinary import passes by
         EXPECT_FALSE(v.podcast.task);
         v.podcast.pending = true;
-        std::vector<core::Asset> assets = {v.project.assets.at("v1"), v.project.assets.at("s"), v.project.assets.at("v2")};
+        std::vector<core::Asset> assets = {v.project.assets.at("v1"), v.project.assets.at("s"),
+                                           v.project.assets.at("v2")};
         app::start_podcast_line_up(v, assets);
         EXPECT_TRUE(app::podcast_busy(v));
     });

@@ -56,7 +56,8 @@ core::Project project() {
     put(p, opstest::media("s2", "v1", 10.0, 10.0, "B"));
     core::JsonArray cams;
     for (auto [id, offset] : {std::pair{"A", 0.0}, std::pair{"B", 2.5}, std::pair{"W", 1.0}})
-        cams.push_back(core::JsonValue(core::JsonObject{{"asset", core::JsonValue(id)}, {"offset", core::JsonValue(offset)}}));
+        cams.push_back(
+            core::JsonValue(core::JsonObject{{"asset", core::JsonValue(id)}, {"offset", core::JsonValue(offset)}}));
     p.extra.set("cameras", core::JsonValue(std::move(cams)));
     return p;
 }
@@ -90,9 +91,9 @@ TEST(PodcastRows, ChooseTakeOutAndRenumber) {
         app::open_podcast_setup(v);
         app::add_podcast_files(v, {cams() / "Anna.mp4", cams() / "Ben.mp4", cams() / "Wide.mp4"});
     });
-    for (const char* id : {"podcast-window", "podcast-scrim", "podcast-bullet-0", "podcast-bullet-1", "podcast-bullet-2",
-                           "podcast-file-0", "podcast-file-2", "podcast-remove-2", "podcast-asset-0",
-                           "podcast-asset-2", "podcast-make", "podcast-choose", "podcast-x"})
+    for (const char* id : {"podcast-window", "podcast-scrim", "podcast-bullet-0", "podcast-bullet-1",
+                           "podcast-bullet-2", "podcast-file-0", "podcast-file-2", "podcast-remove-2",
+                           "podcast-asset-0", "podcast-asset-2", "podcast-make", "podcast-choose", "podcast-x"})
         EXPECT_TRUE(w.probe(id)) << id;
     EXPECT_FALSE(w.probe("podcast-hint"));
     EXPECT_FALSE(w.probe("podcast-cancel"));  // only while an edit runs
@@ -186,7 +187,8 @@ TEST(CameraTiles, ShowWhatEachCameraSawAtThePlayhead) {
     p.assets.at("B").src = podcasttest::camera_two().string();
     core::JsonArray cams;
     for (auto [id, offset] : {std::pair{"A", 0.0}, std::pair{"B", 3.0}})
-        cams.push_back(core::JsonValue(core::JsonObject{{"asset", core::JsonValue(id)}, {"offset", core::JsonValue(offset)}}));
+        cams.push_back(
+            core::JsonValue(core::JsonObject{{"asset", core::JsonValue(id)}, {"offset", core::JsonValue(offset)}}));
     p.extra.set("cameras", core::JsonValue(std::move(cams)));
     w.open<PodcastHost>(p, {720, 300}, [](app::Vexel& v) { v.playback.playhead = 1.0; });
     // The camera strip's own preview engine draws one layer per camera; its answer's pictures go to
@@ -203,7 +205,8 @@ TEST(CameraTiles, ShowWhatEachCameraSawAtThePlayhead) {
     w.act([](app::Vexel& v) { v.playback.playhead = 5.0; });
     ASSERT_TRUE(kittest::pump_until(w.kit.t, [&] {
         const std::vector<std::uint64_t> now = pictures();
-        return now.size() == 2 && std::ranges::none_of(now, [&](std::uint64_t id) { return std::ranges::count(first, id) > 0; });
+        return now.size() == 2 &&
+               std::ranges::none_of(now, [&](std::uint64_t id) { return std::ranges::count(first, id) > 0; });
     })) << w.vexel().stage.images.size();
     EXPECT_EQ(w.vexel().stage.images.size(), 2u) << "the first moment's pictures were let go";
 }

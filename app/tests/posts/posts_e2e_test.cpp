@@ -69,15 +69,13 @@ TEST(PostsE2E, WriteCopyAndStopInTheRealWindow) {
 
     ASSERT_TRUE(click_probe(editor, "posts-open"));
     ASSERT_TRUE(click_probe(editor, "post-for-tiktok"));
-    ASSERT_TRUE(editor.wait_for("state", [](const core::JsonValue& s) {
-        return e2e::number(member(s, "postPlatform")) == 1;
-    }));
+    ASSERT_TRUE(
+        editor.wait_for("state", [](const core::JsonValue& s) { return e2e::number(member(s, "postPlatform")) == 1; }));
     ASSERT_TRUE(click_probe(editor, "posts-write"));
     ASSERT_TRUE(editor.wait_for("state", [](const core::JsonValue& s) { return flag(s, "postsWriting"); }))
         << "the panel shows no writing";
-    const auto written = editor.wait_for("state", [](const core::JsonValue& s) {
-        return !flag(s, "postsWriting") && !post_of(s, 1).empty();
-    });
+    const auto written = editor.wait_for(
+        "state", [](const core::JsonValue& s) { return !flag(s, "postsWriting") && !post_of(s, 1).empty(); });
     ASSERT_TRUE(written) << "no post arrived";
     EXPECT_EQ(post_of(*written, 1), "We built a boat #boats");
     EXPECT_TRUE(member(*written, "postsError")->is_null());
@@ -95,7 +93,8 @@ TEST(PostsE2E, WriteCopyAndStopInTheRealWindow) {
     ASSERT_TRUE(stopped);
     EXPECT_TRUE(member(*stopped, "postsError")->is_null());
     EXPECT_TRUE(member(*stopped, "postsStatus")->is_null());
-    ASSERT_TRUE(editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "posts-write").has_value(); }));
+    ASSERT_TRUE(
+        editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "posts-write").has_value(); }));
     EXPECT_EQ(editor.qa("project"), before);
 }
 

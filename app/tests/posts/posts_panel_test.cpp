@@ -32,9 +32,9 @@ core::Project project_with_words() {
     p.tracks = {track("v1", TrackKind::Video)};
     p.assets.emplace("v", asset("v", AssetKind::Video, 4.0, true));
     put(p, opstest::media("c1", "v1", 0.0, 4.0));
-    p.transcripts["v"] = *core::json_from_str(
-        R"({"words":[{"text":"we","start":0.1,"end":0.4},{"text":"built","start":0.5,"end":0.9},)"
-        R"({"text":"a","start":1.0,"end":1.1},{"text":"boat","start":1.2,"end":1.6}]})");
+    p.transcripts["v"] =
+        *core::json_from_str(R"({"words":[{"text":"we","start":0.1,"end":0.4},{"text":"built","start":0.5,"end":0.9},)"
+                             R"({"text":"a","start":1.0,"end":1.1},{"text":"boat","start":1.2,"end":1.6}]})");
     return p;
 }
 
@@ -298,7 +298,8 @@ TEST(PostsPanel, AccountSectionStates) {
             return;
         }
         std::string data;
-        for (int i = 0; i < 12; ++i) data += std::string(i ? "," : "") + R"({"id":"gpt-)" + std::to_string(10 + i) + R"("})";
+        for (int i = 0; i < 12; ++i)
+            data += std::string(i ? "," : "") + R"({"id":"gpt-)" + std::to_string(10 + i) + R"("})";
         res.set_content(R"({"data":[)" + data + "]}", "application/json");
     });
     const int port = server.bind_to_any_port("127.0.0.1");

@@ -69,18 +69,24 @@ TEST(WriterBatch, AnswersAreCutAtTheirMarkersWhateverTheChunks) {
         std::vector<std::string> finals;
     };
     const Case cases[] = {
-        {"two answers in one chunk", "cat >/dev/null; printf 'one\\n<<<END>>>\\ntwo\\n<<<END>>>\\n'", 2,
+        {"two answers in one chunk",
+         "cat >/dev/null; printf 'one\\n<<<END>>>\\ntwo\\n<<<END>>>\\n'",
+         2,
          {"0:one\n", "1:\ntwo\n"}},
-        {"a marker split across chunks", "cat >/dev/null; printf 'abc\\n<<<EN'; sleep 0.3; printf 'D>>>\\n'", 1,
+        {"a marker split across chunks",
+         "cat >/dev/null; printf 'abc\\n<<<EN'; sleep 0.3; printf 'D>>>\\n'",
+         1,
          {"0:abc\n"}},
         {"megabytes on standard error first",
-         "cat >/dev/null; head -c 3000000 /dev/zero | tr '\\000' x >&2; printf 'ok\\n<<<END>>>\\n'", 1, {"0:ok\n"}},
+         "cat >/dev/null; head -c 3000000 /dev/zero | tr '\\000' x >&2; printf 'ok\\n<<<END>>>\\n'",
+         1,
+         {"0:ok\n"}},
     };
     for (const Case& c : cases) {
         Seen seen;
         const fs::path w = script(dir.path, "w.sh", c.body);
-        const auto ran = app::run_writer_batch(w, dir.path / "model.gguf", requests(c.requests), app::ChildSlot(),
-                                               seen.callbacks());
+        const auto ran =
+            app::run_writer_batch(w, dir.path / "model.gguf", requests(c.requests), app::ChildSlot(), seen.callbacks());
         EXPECT_TRUE(ran) << c.name << ": " << (ran ? "" : ran.error());
         EXPECT_EQ(seen.finals(), c.finals) << c.name;
         EXPECT_EQ(seen.announced.size(), c.requests) << c.name;
@@ -137,8 +143,8 @@ TEST(WriterBatch, FailuresBecomeOneSentence) {
     const auto ran = app::run_writer_batch(plain, dir.path / "m", requests(1), app::ChildSlot(), seen.callbacks());
     ASSERT_FALSE(ran);
     EXPECT_TRUE(ran.error().starts_with("Couldn't start the writer: ")) << ran.error();
-    const auto missing = app::run_writer_batch(dir.path / "nowhere", dir.path / "m", requests(1), app::ChildSlot(),
-                                               seen.callbacks());
+    const auto missing =
+        app::run_writer_batch(dir.path / "nowhere", dir.path / "m", requests(1), app::ChildSlot(), seen.callbacks());
     ASSERT_FALSE(missing);
     EXPECT_TRUE(missing.error().starts_with("Couldn't start the writer: ")) << missing.error();
 }
@@ -166,11 +172,11 @@ TEST(PostJob, ForeignAnswersAreWrittenAgainThenFiltered) {
     const app::WriterModel model{"quick", "Quick", "", "m.gguf", "https://example.invalid/m.gguf", "", 1};
     std::ofstream(dir.path / "models" / "m.gguf") << "GGUF stand-in";
     const std::string d = dir.path.string();
-    const fs::path w = script(dir.path, "w.sh",
-                              "n=$(cat '" + d + "/count' 2>/dev/null || echo 0); n=$((n+1)); echo $n > '" + d +
-                                  "/count'; cat > '" + d +
-                                  "/in'$n; if [ $n = 1 ]; then printf 'fine\\n<<<END>>>\\n\\344\\275\\240 bad\\n<<<END>>>\\n'; "
-                                  "else printf 'still \\344\\275\\240 bad\\n<<<END>>>\\n'; fi");
+    const fs::path w = script(
+        dir.path, "w.sh",
+        "n=$(cat '" + d + "/count' 2>/dev/null || echo 0); n=$((n+1)); echo $n > '" + d + "/count'; cat > '" + d +
+            "/in'$n; if [ $n = 1 ]; then printf 'fine\\n<<<END>>>\\n\\344\\275\\240 bad\\n<<<END>>>\\n'; "
+            "else printf 'still \\344\\275\\240 bad\\n<<<END>>>\\n'; fi");
     auto [tx, rx] = base::Channel<app::PostMessage>::unbounded();
     app::PostJob job{app::post_requests_for_writer({0, 1}, 0, "english words", 500),
                      w,
@@ -303,12 +309,14 @@ TEST(WriterModelDownload, CheckedFileResumeStopAndFailures) {
     ASSERT_FALSE(fractions.empty());
     for (const double f : fractions) EXPECT_LE(f, 1.0);
 
-    auto damaged = app::download_writer_model(row("/changed.gguf", "b.gguf", sha), models, stop, progress, quick_timeouts());
+    auto damaged =
+        app::download_writer_model(row("/changed.gguf", "b.gguf", sha), models, stop, progress, quick_timeouts());
     ASSERT_FALSE(damaged);
     EXPECT_EQ(damaged.error(), app::damaged_download_text);
     EXPECT_FALSE(fs::exists(models / "b.gguf"));
     // Without a digest: the size and the mark decide, and a refused file never has the row's name.
-    EXPECT_TRUE(app::download_writer_model(row("/unsigned.gguf", "c.gguf", ""), models, stop, progress, quick_timeouts()));
+    EXPECT_TRUE(
+        app::download_writer_model(row("/unsigned.gguf", "c.gguf", ""), models, stop, progress, quick_timeouts()));
     EXPECT_TRUE(row("/unsigned.gguf", "c.gguf", "").is_downloaded(models));
     for (const char* bad : {"/unmarked.gguf", "/changed.gguf"}) {
         auto refused = app::download_writer_model(row(bad, "u.gguf", ""), models, stop, progress, quick_timeouts());
@@ -327,7 +335,8 @@ TEST(WriterModelDownload, CheckedFileResumeStopAndFailures) {
         std::lock_guard lock(server.mutex);
         server.ranges.clear();
     }
-    auto resumed = app::download_writer_model(row("/good.gguf", "d.gguf", sha), models, stop, progress, quick_timeouts());
+    auto resumed =
+        app::download_writer_model(row("/good.gguf", "d.gguf", sha), models, stop, progress, quick_timeouts());
     ASSERT_TRUE(resumed) << resumed.error();
     EXPECT_EQ(read_file(*resumed), good);
     {
@@ -337,19 +346,20 @@ TEST(WriterModelDownload, CheckedFileResumeStopAndFailures) {
     }
 
     stop = true;
-    auto stopped = app::download_writer_model(row("/good.gguf", "e.gguf", sha), models, stop, progress, quick_timeouts());
+    auto stopped =
+        app::download_writer_model(row("/good.gguf", "e.gguf", sha), models, stop, progress, quick_timeouts());
     ASSERT_FALSE(stopped);
     EXPECT_EQ(stopped.error(), "Download stopped.");
     stop = false;
 
-    auto nowhere = app::download_writer_model(
-        app::WriterModel{"quick", "Quick", "", "f.gguf", "http://127.0.0.1:1/f.gguf", "", 1}, models, stop, progress,
-        quick_timeouts());
+    auto nowhere =
+        app::download_writer_model(app::WriterModel{"quick", "Quick", "", "f.gguf", "http://127.0.0.1:1/f.gguf", "", 1},
+                                   models, stop, progress, quick_timeouts());
     ASSERT_FALSE(nowhere);
     EXPECT_TRUE(nowhere.error().starts_with("Couldn't download the writer.")) << nowhere.error();
-    auto plain = app::download_writer_model(
-        app::WriterModel{"quick", "Quick", "", "g.gguf", "http://example.com/g.gguf", "", 1}, models, stop, progress,
-        quick_timeouts());
+    auto plain =
+        app::download_writer_model(app::WriterModel{"quick", "Quick", "", "g.gguf", "http://example.com/g.gguf", "", 1},
+                                   models, stop, progress, quick_timeouts());
     ASSERT_FALSE(plain);
     EXPECT_NE(plain.error().find("https"), std::string::npos) << plain.error();
 }
@@ -362,8 +372,13 @@ TEST(WriterModelDownload, TheAssistantModelJobEndsWithTwoOrTheDamageText) {
     const std::string sha = sha_of(good, dir.path / "scratch");
     for (const bool right : {true, false}) {
         auto [tx, rx] = base::Channel<app::ModelDownloadMessage>::unbounded();
-        const app::WriterModel row{"better", "Better writing", "", right ? "ok.gguf" : "bad.gguf", server.url("/m.gguf"),
-                                   right ? sha : std::string(64, '0'), 1};
+        const app::WriterModel row{"better",
+                                   "Better writing",
+                                   "",
+                                   right ? "ok.gguf" : "bad.gguf",
+                                   server.url("/m.gguf"),
+                                   right ? sha : std::string(64, '0'),
+                                   1};
         app::run_assistant_model_download(row, dir.path, std::move(tx), std::make_shared<std::atomic<bool>>(false),
                                           quick_timeouts());
         std::vector<app::ModelDownloadMessage> got;

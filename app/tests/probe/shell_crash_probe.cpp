@@ -12,19 +12,19 @@
 #include "base/thread.hpp"
 
 int main(int argc, char** argv) {
-  const std::string_view how = argc > 1 ? argv[1] : "caught";
-  const std::vector<std::string> args;
-  (void)app::start_editor(args);
-  auto worker = base::spawn_named("export-writer", [how] {
-    if (how == "escaped") throw std::runtime_error("the writer lost its frames");
-    try {
-      app::panic("the writer lost frame 12");
-    } catch (const app::FailureError&) {
-      // The job ends here; the thread and the program go on.
-    }
-  });
-  if (!worker) return 3;
-  worker->join();
-  app::write_app_log("still running");
-  return 0;
+    const std::string_view how = argc > 1 ? argv[1] : "caught";
+    const std::vector<std::string> args;
+    (void)app::start_editor(args);
+    auto worker = base::spawn_named("export-writer", [how] {
+        if (how == "escaped") throw std::runtime_error("the writer lost its frames");
+        try {
+            app::panic("the writer lost frame 12");
+        } catch (const app::FailureError&) {
+            // The job ends here; the thread and the program go on.
+        }
+    });
+    if (!worker) return 3;
+    worker->join();
+    app::write_app_log("still running");
+    return 0;
 }

@@ -39,13 +39,15 @@ TEST(HomeMenuE2E, TheCardMenuIsFoundAndItsDeleteMovesTheProjectUnchanged) {
     ASSERT_TRUE(editor.ready()) << editor.failure();
 
     const auto click = [&](std::string_view probe) {
-        const auto map = editor.wait_for("map", [&](const core::JsonValue& m) { return e2e::probe(m, probe).has_value(); });
+        const auto map =
+            editor.wait_for("map", [&](const core::JsonValue& m) { return e2e::probe(m, probe).has_value(); });
         if (!map) return false;
         const e2e::Box b = *e2e::probe(*map, probe);
         return editor.click("Korvane", b.cx(), b.cy());
     };
     ASSERT_TRUE(click("recent-menu-0"));
-    const auto menu = editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "project-menu").has_value(); }, 10s);
+    const auto menu = editor.wait_for(
+        "map", [](const core::JsonValue& m) { return e2e::probe(m, "project-menu").has_value(); }, 10s);
     ASSERT_TRUE(menu) << "no project-menu probe";
     // The rows lie inside the menu.
     const e2e::Box box = *e2e::probe(*menu, "project-menu");
@@ -55,7 +57,8 @@ TEST(HomeMenuE2E, TheCardMenuIsFoundAndItsDeleteMovesTheProjectUnchanged) {
         EXPECT_TRUE(r->y >= box.y && r->y + r->h <= box.y + box.h) << row;
     }
     ASSERT_TRUE(click("project-delete"));
-    ASSERT_TRUE(editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "delete-project").has_value(); }, 10s))
+    ASSERT_TRUE(editor.wait_for(
+        "map", [](const core::JsonValue& m) { return e2e::probe(m, "delete-project").has_value(); }, 10s))
         << "no delete-project probe";
     ASSERT_TRUE(click("delete-confirm"));
     const auto trashed = store / app::recently_deleted_folder / "trip.json";
@@ -86,7 +89,8 @@ TEST(HomeMenuE2E, AProjectCardShowsItsFirstVideosPicture) {
     if (editor.no_display()) GTEST_SKIP() << editor.failure();
     ASSERT_TRUE(editor.ready()) << editor.failure();
 
-    const auto map = editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "recent-0").has_value(); });
+    const auto map =
+        editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "recent-0").has_value(); });
     ASSERT_TRUE(map);
     const e2e::Box card = *e2e::probe(*map, "recent-0");
     const auto origin = editor.window_origin("Korvane");
@@ -108,10 +112,12 @@ TEST(HomeMenuE2E, AProjectCardShowsItsFirstVideosPicture) {
     // The picture is made in the background; the card is read until it matches (a new reference is
     // taken once the picture has had time to come).
     if (std::getenv("KORVANE_UPDATE_REFERENCE")) std::this_thread::sleep_for(5s);
-    (void)editor.wait_until([&] {
-        shown = crop();
-        return shown && (std::getenv("KORVANE_UPDATE_REFERENCE") || gui::images_match(*shown, reference, 8, 0.001));
-    }, 20s);
+    (void)editor.wait_until(
+        [&] {
+            shown = crop();
+            return shown && (std::getenv("KORVANE_UPDATE_REFERENCE") || gui::images_match(*shown, reference, 8, 0.001));
+        },
+        20s);
     ASSERT_TRUE(shown);
     kittest::expect_reference_picture(*shown, "home_card_e2e");
 }

@@ -76,7 +76,9 @@ core::Project large_project(std::string id, std::string name, int clips, int not
     return p;
 }
 
-void store(const MainFrame& f, const core::Project& p) { ASSERT_TRUE(app::project_store_save(app::ProjectStore{f.store_dir}, p)); }
+void store(const MainFrame& f, const core::Project& p) {
+    ASSERT_TRUE(app::project_store_save(app::ProjectStore{f.store_dir}, p));
+}
 
 // Input handled without waiting for the background executor (the gate holds it).
 void press(MainFrame& f, const std::string& id) {
@@ -143,9 +145,8 @@ TEST(OpeningProjects, TheNewestChoiceWinsAndALateDocumentChangesNothing) {
          "new"},
         {"deleting it",
          [](MainFrame& f) {
-             f.view.update(f.kit.t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) {
-                 app::delete_project(v, "first");
-             });
+             f.view.update(f.kit.t.app(),
+                           [](app::Vexel& v, gui::Context<app::Vexel>&) { app::delete_project(v, "first"); });
          },
          std::nullopt},
     };

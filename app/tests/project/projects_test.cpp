@@ -117,8 +117,10 @@ TEST(SaveIfChanged, WritesOnlyWhatNeedsWriting) {
         {"empty project", [](app::Vexel& v) { v.project = core::new_project("E"), ++v.project_revision; }, false, ""},
         {"on Home", [](app::Vexel& v) { v.home.editor_open = false, ++v.project_revision; }, false, ""},
         {"template preview",
-         [](app::Vexel& v) { v.template_preview = app::TemplatePreview{"travel", {}, false, std::nullopt}, ++v.project_revision; }, false,
-         ""},
+         [](app::Vexel& v) {
+             v.template_preview = app::TemplatePreview{"travel", {}, false, std::nullopt}, ++v.project_revision;
+         },
+         false, ""},
         {"unchanged, never stored", [](app::Vexel&) {}, false, ""},
         {"unchanged, stored",
          [](app::Vexel& v) {
@@ -210,9 +212,10 @@ TEST(ViewState, WrittenWithEverySaveAndReadBackByItsRules) {
     v.panels.panel = "words";
     ASSERT_TRUE(app::save_project_now(v));
     const std::string text = read(t.path / (p.id + ".json"));
-    EXPECT_NE(text.find("\"view\": {\n    \"playhead\": 4.5,\n    \"zoom\": 0.10000000149011612,\n    \"scrollX\": 12.0,\n"
-                        "    \"mode\": \"advanced\",\n    \"panel\": \"words\"\n  }"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find("\"view\": {\n    \"playhead\": 4.5,\n    \"zoom\": 0.10000000149011612,\n    \"scrollX\": 12.0,\n"
+                  "    \"mode\": \"advanced\",\n    \"panel\": \"words\"\n  }"),
+        std::string::npos)
         << text;
 
     struct Case {
@@ -228,8 +231,8 @@ TEST(ViewState, WrittenWithEverySaveAndReadBackByItsRules) {
              Case{R"({"playhead": 4.5, "zoom": 0.5, "scrollX": -3, "mode": "advanced", "panel": "voice"})", 4.5, 1.0f,
                   false, app::EditorMode::Advanced, "voice"},
              Case{R"({"zoom": 1e300, "scrollX": 1e300})", 0, 400.0f, false, app::EditorMode::Simple, "media"},
-             Case{R"({"playhead": 99, "zoom": 0, "scrollX": 3, "mode": "Advanced", "panel": "Words"})", 10, 60.0f,
-                  true, app::EditorMode::Simple, "media"},
+             Case{R"({"playhead": 99, "zoom": 0, "scrollX": 3, "mode": "Advanced", "panel": "Words"})", 10, 60.0f, true,
+                  app::EditorMode::Simple, "media"},
              Case{R"({"playhead": -2, "zoom": 2})", 0, 60.0f, true, app::EditorMode::Simple, "media"},
              Case{R"("not an object")", 0, 60.0f, true, app::EditorMode::Simple, "media"},
          }) {
@@ -472,7 +475,8 @@ TEST_F(SaveAsFixture, OpenWindowOpensOnlyTheFirstChoice) {
     core::Project b = with_media("B");
     write(t.path / "a.korvane", core::project_to_json(a));
     write(t.path / "b.korvane", core::project_to_json(b));
-    windows->paths_answer = platform::PathsAnswer(std::optional(std::vector<fs::path>{t.path / "a.korvane", t.path / "b.korvane"}));
+    windows->paths_answer =
+        platform::PathsAnswer(std::optional(std::vector<fs::path>{t.path / "a.korvane", t.path / "b.korvane"}));
     act([](app::Vexel& v) { app::open_project_window(v); });
     ASSERT_EQ(windows->asked_open.size(), 1u);
     EXPECT_FALSE(windows->asked_open[0].multiple);
@@ -566,7 +570,8 @@ TEST(OpenPath, AFileNeverReplacesOtherStoredWorkAndAnUnsavableIdIsRenewed) {
     stored.updated_at = "2026-03-02T10:00:00.000Z";
     ASSERT_TRUE(app::project_store_save(store, stored));
     const std::string stored_text = read(store.dir / "p1.json");
-    const std::string as_copy = "This file has the same project id as \"Mine\" on this computer, so it was opened as a copy.";
+    const std::string as_copy =
+        "This file has the same project id as \"Mine\" on this computer, so it was opened as a copy.";
     core::Project theirs = with_media("Theirs");
     theirs.tracks.pop_back();
     core::Project same = stored;
@@ -725,7 +730,8 @@ TEST(ProjectLock, ASaveNeverGoesOverAFileAnotherProcessChangedOrHeldWhenItWasOpe
     b.project.name = "B";
     ++b.project_revision;
     // The lock's holder may outlive flock by a moment; the save waits for it as the editor's next try would.
-    for (int i = 0; i < 500 && !app::save_project_now(b); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 500 && !app::save_project_now(b); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(read(stored), before);
     EXPECT_NE(b.project.id, id);
     EXPECT_EQ(app::project_store_load(b.store, b.project.id)->name, "B copy");
@@ -959,7 +965,8 @@ TEST_F(AutosaveFixture, AFailureIsReportedOnceAndASuccessClearsIt) {
 TEST_F(AutosaveFixture, SavingNowCancelsThePendingAutosave) {
     edit("pending");
     EXPECT_TRUE(vexel().save.pending_autosave);
-    view.update(test_app.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { EXPECT_TRUE(app::save_project_now(v)); });
+    view.update(test_app.app(),
+                [](app::Vexel& v, gui::Context<app::Vexel>&) { EXPECT_TRUE(app::save_project_now(v)); });
     EXPECT_FALSE(vexel().save.pending_autosave);
     fs::remove(stored);
     wait(2s);
@@ -1008,7 +1015,8 @@ TEST(Demo, ItsFactsAndTwoBuilds) {
     EXPECT_EQ(a.clips.at(music[0]).duration(), 27.5);
 
     std::vector<const core::CaptionClip*> captions;
-    for (const auto& id : core::track_clip_ids(a, a.tracks[0].id)) captions.push_back(a.clips.at(id).get_if<core::CaptionClip>());
+    for (const auto& id : core::track_clip_ids(a, a.tracks[0].id))
+        captions.push_back(a.clips.at(id).get_if<core::CaptionClip>());
     ASSERT_EQ(captions.size(), 7u);
     const double starts[7] = {0, 3, 6.6, 10.8, 13.8, 17.4, 21.6};
     for (std::size_t i = 0; i < 7; ++i) {

@@ -19,7 +19,8 @@ TEST(QuitPromptE2E, CtrlQAfterAFailedSaveAsksBeforeTheEditsGo) {
     testsupport::EditorWindow editor(e2e::fixture_launch(e2e::fixture_project(folder)));
     if (editor.no_display()) GTEST_SKIP() << editor.failure();
     ASSERT_TRUE(editor.ready()) << editor.failure();
-    const auto map = editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "clip-c2").has_value(); });
+    const auto map =
+        editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "clip-c2").has_value(); });
     ASSERT_TRUE(map);
     const auto project = editor.qa_json("project");
     ASSERT_TRUE(project);
@@ -45,7 +46,8 @@ TEST(QuitPromptE2E, CtrlQAfterAFailedSaveAsksBeforeTheEditsGo) {
     EXPECT_TRUE(editor.running());
     const e2e::Box keep = *e2e::probe(*asked, "quit-keep-editing");
     ASSERT_TRUE(editor.click("Korvane", keep.cx(), keep.cy()));
-    ASSERT_TRUE(editor.wait_for("map", [&](const core::JsonValue& m) { return !prompt(m); }, 10s));
+    ASSERT_TRUE(editor.wait_for(
+        "map", [&](const core::JsonValue& m) { return !prompt(m); }, 10s));
     EXPECT_FALSE(editor.wait_exit(300ms)) << "it quit after Keep editing";
     const auto kept = editor.qa_json("project");
     ASSERT_TRUE(kept);

@@ -216,8 +216,8 @@ TEST(VexelStorage, MoveToAnotherFolderFollowsTheFolderWindow) {
         EXPECT_FALSE(asked.multiple);
         EXPECT_EQ(asked.prompt, "Keep preview copies here");
         EXPECT_EQ(f.vexel().status.text, c.status);
-        EXPECT_EQ(f.engine->folder(), c.moved ? fs::path("/media/disk/Korvane preview copies")
-                                               : fs::path("/cache/Preview copies"));
+        EXPECT_EQ(f.engine->folder(),
+                  c.moved ? fs::path("/media/disk/Korvane preview copies") : fs::path("/cache/Preview copies"));
         if (c.moved) {
             EXPECT_EQ(f.vexel().storage.page.settings.status, "Preview copies now live in /media/disk.");
             EXPECT_EQ(shell_test::read_text(f.dir.path / "data" / "storage.json"),

@@ -109,8 +109,8 @@ TEST(ViewJobThreads, LettingGoOfTheViewStopsAndJoinsAJobMidWait) {
              v.voice.voices_folder = e.dir.path / "voices";
              v.voice.engine_library = e.dir.path / "no-voice-engine.so";
              // Each sentence takes the fake worker five seconds.
-             v.voice.worker_command = speech::VoiceWorkerCommand{
-                 KORVANE_EXE, {"--voice-worker", "--fake", "--fake-delay-ms", "5000"}};
+             v.voice.worker_command =
+                 speech::VoiceWorkerCommand{KORVANE_EXE, {"--voice-worker", "--fake", "--fake-delay-ms", "5000"}};
              v.voice.free_space = [](const fs::path&) { return std::optional<std::uint64_t>(1ull << 40); };
              app::start_narration(v, "One sentence here. Another sentence there.");
          },
@@ -118,14 +118,12 @@ TEST(ViewJobThreads, LettingGoOfTheViewStopsAndJoinsAJobMidWait) {
         {"voice-download",
          [](app::Vexel& v, Env& e) {
              v.voice.model_folder = e.dir.path / "pack";
-             v.voice.manifest =
-                 std::vector<captions::VoicePackFile>{{"voices/af_heart.bin", std::string(64, '0'), 16}};
+             v.voice.manifest = std::vector<captions::VoicePackFile>{{"voices/af_heart.bin", std::string(64, '0'), 16}};
              v.voice.pack_address = e.server.address() + "/pack";
              app::start_voice_download(v);
          },
          [](app::Vexel&, Env& e) { return e.server.wait_for_client(); }},
-        {"ai-models",
-         [](app::Vexel& v, Env&) { app::check_post_ai_key(v, core::AiProvider::Claude, "key-a"); },
+        {"ai-models", [](app::Vexel& v, Env&) { app::check_post_ai_key(v, core::AiProvider::Claude, "key-a"); },
          [](app::Vexel&, Env& e) { return e.server.wait_for_client(); }},
     };
     for (const Case& c : cases) {

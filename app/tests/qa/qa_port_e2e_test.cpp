@@ -59,9 +59,11 @@ TEST(QaPortE2E, BadRequestsGetTheEmptyAnswerAndTheWindowKeepsRunning) {
     EXPECT_EQ(e2e::number(e2e::member(*state, "undo")), 0);
     EXPECT_EQ(editor.qa("project"), project_before) << "nothing the bad requests said changed the project";
     ASSERT_TRUE(e2e::click_probe(editor, "rail-text"));
-    EXPECT_TRUE(editor.wait_for("state", [](const core::JsonValue& s) { return e2e::text(e2e::member(s, "panel")) == "Text"; }));
-    EXPECT_TRUE(editor.wait_for("perf", [](const core::JsonValue& p) { return e2e::number(e2e::member(p, "frames")) > 0; }))
-        << "the window kept drawing";
+    EXPECT_TRUE(editor.wait_for("state",
+                                [](const core::JsonValue& s) { return e2e::text(e2e::member(s, "panel")) == "Text"; }));
+    EXPECT_TRUE(editor.wait_for("perf", [](const core::JsonValue& p) {
+        return e2e::number(e2e::member(p, "frames")) > 0;
+    })) << "the window kept drawing";
 }
 
 // xdotool on the editor's display without the launcher's own wait after it.

@@ -44,8 +44,8 @@ public:
     // Starts the sound now, with beeps at these seconds of it.
     void start(const std::vector<double>& beeps = {}) {
         t0_ = std::chrono::steady_clock::now();
-        for (const double b : beeps) beep_at(t0_ + std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                                          std::chrono::duration<double>(b)));
+        for (const double b : beeps)
+            beep_at(t0_ + std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(b)));
         writer_ = std::thread([this] { write_loop(); });
     }
     // A beep that starts at `when` (a moment not yet written).

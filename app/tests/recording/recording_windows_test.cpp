@@ -124,8 +124,8 @@ TEST(RecordingWindows, CountdownBarAndSetupLookAsTheyShould) {
         double elapsed;
         const char* text;
     };
-    for (const Case c : {Case{59.9, "0:59"}, Case{600, "10:00"}, Case{3599, "59:59"}, Case{3600, "1:00:00"},
-                         Case{-2, "0:00"}})
+    for (const Case c :
+         {Case{59.9, "0:59"}, Case{600, "10:00"}, Case{3599, "59:59"}, Case{3600, "1:00:00"}, Case{-2, "0:00"}})
         EXPECT_EQ(app::bar_time_text(c.elapsed), c.text);
 
     shell_test::TempDir dir;
@@ -136,7 +136,8 @@ TEST(RecordingWindows, CountdownBarAndSetupLookAsTheyShould) {
     v.screen_rec.camera.cameras = {{"cam0", "Desk camera"}, {"cam1", "USB camera"}};
     v.screen_rec.camera.chosen = 1;
     kittest::KitApp setup;
-    setup.open({720, 620}, [&] { return gui::AnyElement(gui::div().relative().size_full().child(app::render_record_setup(v))); });
+    setup.open({720, 620},
+               [&] { return gui::AnyElement(gui::div().relative().size_full().child(app::render_record_setup(v))); });
     kittest::expect_reference_picture(setup.t, "recording_setup");
 }
 
@@ -151,7 +152,8 @@ TEST(RecordingWindows, TheCountdownCountsAndAPressStartsTheCaptureOnceThenTheBar
     const fs::path video = testsupport::video_file({.seconds = 1.0});
     entity.update(kit.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
         app::install_recording_windows(v, kit.t.app(), main);
-        v.screen_rec.services.start_screen_recording = [&](const fs::path& path, bool) -> app::RecordingServices::RecorderResult {
+        v.screen_rec.services.start_screen_recording = [&](const fs::path& path,
+                                                           bool) -> app::RecordingServices::RecorderResult {
             ++starts;
             auto r = std::make_unique<CountingScreen>();
             r->target = path;
@@ -234,14 +236,16 @@ TEST(RecordingWindows, TheBarTheMainWindowAndTheTrayTipShowTheOneRecordingClock)
     std::string tip = platform::recording_tray_tooltip(0);
     entity.update(kit.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
         app::install_recording_windows(v, kit.t.app(), main);
-        v.screen_rec.services.start_screen_recording = [&](const fs::path&, bool) -> app::RecordingServices::RecorderResult {
+        v.screen_rec.services.start_screen_recording = [&](const fs::path&,
+                                                           bool) -> app::RecordingServices::RecorderResult {
             auto r = std::make_unique<ClockedScreen>();
             r->t = &kit.t;
             r->start = kit.t.now() + 137ms;  // the first picture comes a little after the start
             return r;
         };
         v.screen_rec.services.start_tray_icon = [&]() -> std::optional<app::TrayIconHandle> {
-            return app::TrayIconHandle{nullptr, [&](std::uint64_t seconds) { tip = platform::recording_tray_tooltip(seconds); }};
+            return app::TrayIconHandle{nullptr,
+                                       [&](std::uint64_t seconds) { tip = platform::recording_tray_tooltip(seconds); }};
         };
         v.screen_rec.pending = core::RecordWith{false, false, false, false};
         app::start_recording(v);

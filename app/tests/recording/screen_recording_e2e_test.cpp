@@ -76,14 +76,14 @@ TEST(ScreenRecordingE2E, HomeRecordsIntoANewProjectAndTheNextBarOpensWhereTheFir
     }));
     ASSERT_TRUE(click_probe(editor, "record-hide-app"));
     ASSERT_TRUE(click_probe(editor, "screen-start"));
-    const auto counting = editor.wait_for("state", [](const core::JsonValue& s) {
-        return number(member(s, "countdown")) >= 1.0;
-    });
+    const auto counting =
+        editor.wait_for("state", [](const core::JsonValue& s) { return number(member(s, "countdown")) >= 1.0; });
     ASSERT_TRUE(counting);
     EXPECT_FALSE(recording(*counting));
     ASSERT_TRUE(editor.wait_until([&] { return editor.window_origin("Korvane countdown").has_value(); }, 5s));
     // The count runs 3, 2, 1 and the capture starts after it.
-    ASSERT_TRUE(editor.wait_for("state", [](const core::JsonValue& s) { return number(member(s, "countdown")) == 1.0; }));
+    ASSERT_TRUE(
+        editor.wait_for("state", [](const core::JsonValue& s) { return number(member(s, "countdown")) == 1.0; }));
     ASSERT_TRUE(editor.wait_for("state", recording, 10s)) << editor.stderr_text();
     EXPECT_FALSE(editor.window_origin("Korvane countdown").has_value());
     // The main window's own bar marks both captured sounds.
@@ -105,22 +105,23 @@ TEST(ScreenRecordingE2E, HomeRecordsIntoANewProjectAndTheNextBarOpensWhereTheFir
     ASSERT_TRUE(editor.xdotool({"mousemove", std::to_string(bar.first + 40), std::to_string(bar.second + 30)}));
     ASSERT_TRUE(editor.xdotool({"mousedown", "1"}));
     for (int step = 1; step <= 5; ++step) {
-        ASSERT_TRUE(editor.xdotool({"mousemove", std::to_string(bar.first + 40 - step * 100),
-                                    std::to_string(bar.second + 30 + step * 100)}));
+        ASSERT_TRUE(editor.xdotool(
+            {"mousemove", std::to_string(bar.first + 40 - step * 100), std::to_string(bar.second + 30 + step * 100)}));
         std::this_thread::sleep_for(60ms);
     }
     ASSERT_TRUE(editor.xdotool({"mouseup", "1"}));
-    ASSERT_TRUE(editor.wait_until([&] {
-        const auto at = editor.window_origin("Korvane recording bar");
-        return at && at->first == bar.first - 500 && at->second == bar.second + 500;
-    }, 5s));
+    ASSERT_TRUE(editor.wait_until(
+        [&] {
+            const auto at = editor.window_origin("Korvane recording bar");
+            return at && at->first == bar.first - 500 && at->second == bar.second + 500;
+        },
+        5s));
     std::this_thread::sleep_for(1500ms);
 
     // Stop on the bar: one new project holds the video, its sounds and the cursor file.
     ASSERT_TRUE(editor.click("Korvane recording bar", 300, 38));
-    const auto stopped = editor.wait_for("state", [](const core::JsonValue& s) {
-        return !recording(s) && number(member(s, "undo")) == 1.0;
-    });
+    const auto stopped = editor.wait_for(
+        "state", [](const core::JsonValue& s) { return !recording(s) && number(member(s, "undo")) == 1.0; });
     ASSERT_TRUE(stopped) << editor.stderr_text();
     EXPECT_EQ(text(member(*stopped, "name")), "Screen recording");
     EXPECT_EQ(text(member(*stopped, "aspect")), "Landscape");
@@ -129,8 +130,7 @@ TEST(ScreenRecordingE2E, HomeRecordsIntoANewProjectAndTheNextBarOpensWhereTheFir
     ASSERT_TRUE(project);
     EXPECT_EQ(recorded_names(*project),
               (std::vector<std::string>{"Screen recording 1", "Screen recording 1 (computer sound)",
-                                        "Screen recording 1 (voice)"}))
-;
+                                        "Screen recording 1 (voice)"}));
     const core::JsonValue* screen = asset_named(*project, "Screen recording 1");
     ASSERT_NE(screen, nullptr);
     const std::string cursor = text(member(*screen, "cursorTrack"));
@@ -144,15 +144,19 @@ TEST(ScreenRecordingE2E, HomeRecordsIntoANewProjectAndTheNextBarOpensWhereTheFir
     ASSERT_TRUE(editor.wait_until([&] { return editor.window_origin("Korvane countdown").has_value(); }, 5s));
     // The click ends the count where it stands: it never counts on to 1 (one tick may pass while the
     // click travels), however slowly a loaded machine answers.
-    const auto second_count = editor.wait_for("state", [](const core::JsonValue& s) { return number(member(s, "countdown")) >= 1.0; }, 5s);
+    const auto second_count = editor.wait_for(
+        "state", [](const core::JsonValue& s) { return number(member(s, "countdown")) >= 1.0; }, 5s);
     ASSERT_TRUE(second_count);
     const double at_click = number(member(*second_count, "countdown"));
     ASSERT_TRUE(editor.click("Korvane countdown", 115, 125));
     double lowest = at_click;
-    ASSERT_TRUE(editor.wait_for("state", [&](const core::JsonValue& s) {
-        if (const double n = number(member(s, "countdown")); !std::isnan(n)) lowest = std::min(lowest, n);
-        return recording(s);
-    }, 10s));
+    ASSERT_TRUE(editor.wait_for(
+        "state",
+        [&](const core::JsonValue& s) {
+            if (const double n = number(member(s, "countdown")); !std::isnan(n)) lowest = std::min(lowest, n);
+            return recording(s);
+        },
+        10s));
     EXPECT_GE(lowest, at_click - 1) << "the countdown went on after the click";
     ASSERT_TRUE(editor.wait_until([&] { return editor.window_origin("Korvane recording bar").has_value(); }, 5s));
     EXPECT_EQ(*editor.window_origin("Korvane recording bar"), (std::pair<int, int>{bar.first - 500, bar.second + 500}));
@@ -240,8 +244,8 @@ TEST(ScreenRecordingE2E, BothSoundsStartWithThePictureAndKeepTheirFirstBeep) {
         const char* name;
         double early, late;  // how far from the moment it was played the beep may lie
     };
-    for (const Heard& h : {Heard{"Screen recording 1 (voice)", 0.02, 0.02},
-                           Heard{"Screen recording 1 (computer sound)", 0.0, 1.0}}) {
+    for (const Heard& h :
+         {Heard{"Screen recording 1 (voice)", 0.02, 0.02}, Heard{"Screen recording 1 (computer sound)", 0.0, 1.0}}) {
         SCOPED_TRACE(h.name);
         const PlacedFile sound = *placed(*project, h.name);
         EXPECT_NEAR(sound.clip_start, picture.clip_start, 1e-6) << "the sound does not start with the picture";

@@ -119,8 +119,8 @@ std::expected<media::SystemSoundRecorder, std::string> stand_in_computer_sound(c
         const media::SystemSoundBlockCallback feed(sink->sender(), 2, shared);
         for (int i = 0; i < 10; ++i) feed(std::vector<float>(9600, level));
     }
-    return media::SystemSoundRecorder(stand_in_stream(steps, "computer sound", shared->stream_start),
-                                      std::move(*sink), path, shared);
+    return media::SystemSoundRecorder(stand_in_stream(steps, "computer sound", shared->stream_start), std::move(*sink),
+                                      path, shared);
 }
 
 // What the stand-ins were asked for and how they behave.
@@ -254,7 +254,8 @@ TEST(ScreenRecording, ARecordingLandsOnTheTimelineAsOneUndoStepWithItsSoundAndCa
     ASSERT_TRUE(v.selection.selected_clip);
     EXPECT_EQ(p.clips.at(*v.selection.selected_clip).get_if<core::MediaClip>()->asset_id, screen->id);
 
-    // The next number counts every recorded asset (screen and voice make 3), and a working camera lands as its own asset.
+    // The next number counts every recorded asset (screen and voice make 3), and a working camera lands as its own
+    // asset.
     rig.camera_stop_error.reset();
     rig.computer_level = 0.2f;
     record(v, true);
@@ -383,7 +384,8 @@ TEST(ScreenRecording, WhatCannotRecordSaysSoAndLeavesTheProjectAlone) {
          [](Rig& r, app::Vexel& v) {
              // A file where the folder should be: the real recorder can't make its place.
              std::ofstream(r.dir.path / "data" / "Recordings") << "x";
-             v.screen_rec.services.start_screen_recording = app::RecordingServices::default_set().start_screen_recording;
+             v.screen_rec.services.start_screen_recording =
+                 app::RecordingServices::default_set().start_screen_recording;
          },
          ""},
     };
@@ -432,9 +434,15 @@ TEST(ScreenRecording, TheBarPlaceFileReadsOnlyTwoNumbers) {
         std::optional<gui::Point> place;
     };
     const Case cases[] = {
-        {"[100, 200.5]", gui::Point{100, 200.5f}}, {"[ 1 , 2 ]\n", gui::Point{1, 2}}, {"[-40,48.0]", gui::Point{-40, 48}},
-        {"[1,2,3]", std::nullopt},  {"[1]", std::nullopt},           {"[1,2]x", std::nullopt},
-        {"{}", std::nullopt},       {"[null,2]", std::nullopt},      {"", std::nullopt},
+        {"[100, 200.5]", gui::Point{100, 200.5f}},
+        {"[ 1 , 2 ]\n", gui::Point{1, 2}},
+        {"[-40,48.0]", gui::Point{-40, 48}},
+        {"[1,2,3]", std::nullopt},
+        {"[1]", std::nullopt},
+        {"[1,2]x", std::nullopt},
+        {"{}", std::nullopt},
+        {"[null,2]", std::nullopt},
+        {"", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -551,9 +559,14 @@ TEST(ScreenRecording, TheChosenCameraShowsLiveInTheSetupAndAFailingOneSaysWhy) {
 }
 
 TEST(ScreenRecording, TheMainWindowsBarShowsTheTimeAndTheCapturedSounds) {
-    const std::vector<std::pair<double, std::string>> times{
-        {3725.0, "62:05"}, {59.4, "00:59"}, {59.5, "01:00"}, {60.0, "01:00"}, {0.0, "00:00"}, {-2.0, "00:00"},
-        {std::numeric_limits<double>::quiet_NaN(), "00:00"}, {6000.0, "100:00"}};
+    const std::vector<std::pair<double, std::string>> times{{3725.0, "62:05"},
+                                                            {59.4, "00:59"},
+                                                            {59.5, "01:00"},
+                                                            {60.0, "01:00"},
+                                                            {0.0, "00:00"},
+                                                            {-2.0, "00:00"},
+                                                            {std::numeric_limits<double>::quiet_NaN(), "00:00"},
+                                                            {6000.0, "100:00"}};
     for (const auto& [seconds, text] : times) EXPECT_EQ(app::recording_bar_time(seconds), text) << seconds;
     // Given the recording clock's whole seconds, the main window's bar and the recording bar's window
     // count the same second, each in its own form.
@@ -574,7 +587,7 @@ TEST(ScreenRecording, TheMainWindowsBarShowsTheTimeAndTheCapturedSounds) {
     EXPECT_EQ(app::recording_bar_look(v).time, "00:00");  // nothing records
     record(v, false);
     ASSERT_TRUE(v.screen_rec.active);
-    rig.screen->elapsed = 3725.7;  // the screen capture's own clock
+    rig.screen->elapsed = 3725.7;                         // the screen capture's own clock
     EXPECT_EQ(app::recording_bar_look(v).time, "00:00");  // the recording clock has not ticked yet
     app::recording_tick(v);
     app::RecordingBarLook look = app::recording_bar_look(v);
@@ -635,8 +648,9 @@ TEST(RecordSetup, CameraBlockShapesOptionRowsAndClosing) {
         v.screen_rec.camera.looking = true;
         v.screen_rec.camera.cameras = {{"cam0", "Desk camera"}};  // found earlier: still not offered while looking
     });
-    for (const char* id : {"screen-setup", "screen-setup-scrim", "screen-setup-x", "record-mic", "record-system", "record-cursor-fx",
-                           "record-hide-app", "camera-looking", "stop-shortcut-note", "screen-setup-cancel", "screen-start"})
+    for (const char* id :
+         {"screen-setup", "screen-setup-scrim", "screen-setup-x", "record-mic", "record-system", "record-cursor-fx",
+          "record-hide-app", "camera-looking", "stop-shortcut-note", "screen-setup-cancel", "screen-start"})
         EXPECT_TRUE(a.w.shows(id)) << id;
     EXPECT_FALSE(a.w.shows("camera-choice"));
 

@@ -48,8 +48,8 @@ std::vector<Take> takes_of(const core::JsonValue& project) {
     for (const auto& [id, c] : clips->as_object()) {
         const core::JsonValue* asset = member(*assets, text(member(c, "assetId")));
         if (!asset || !text(member(*asset, "name")).starts_with("Voiceover")) continue;
-        Take t{id, number(member(c, "start")), text(member(*asset, "src")), "", number(member(c, "sourceIn")),
-               number(member(c, "duration"))};
+        Take t{id, number(member(c, "start")),    text(member(*asset, "src")),
+               "", number(member(c, "sourceIn")), number(member(c, "duration"))};
         for (const core::JsonValue& track : tracks->as_array())
             if (text(member(track, "id")) == text(member(c, "trackId"))) t.track_name = text(member(track, "name"));
         out.push_back(t);
@@ -96,10 +96,12 @@ TEST(VoiceoverE2E, TheMicrophoneButtonsRecordATakeFromTheSoundServer) {
     EXPECT_NEAR(dot.w, 11.0, 0.6);
     const auto origin = editor.window_origin("Korvane");
     ASSERT_TRUE(origin);
-    ASSERT_TRUE(editor.wait_until([&] {
-        const auto shot = editor.screenshot();
-        return shot && shot->rgb(origin->first + dot.cx(), origin->second + dot.cy()) == 0xFF4D5E;
-    }, 5s));
+    ASSERT_TRUE(editor.wait_until(
+        [&] {
+            const auto shot = editor.screenshot();
+            return shot && shot->rgb(origin->first + dot.cx(), origin->second + dot.cy()) == 0xFF4D5E;
+        },
+        5s));
     std::this_thread::sleep_for(800ms);
 
     const auto pill = *e2e::probe(*editor.qa_json("map"), "tl-mic");
@@ -128,7 +130,8 @@ TEST(VoiceoverE2E, TheMicrophoneButtonsRecordATakeFromTheSoundServer) {
     // The top bar's button starts and ends the same kind of take.
     const auto record = *e2e::probe(*editor.qa_json("map"), "record");
     ASSERT_TRUE(editor.click("Korvane", record.cx(), record.cy()));
-    ASSERT_TRUE(editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "record-level").has_value(); }));
+    ASSERT_TRUE(
+        editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "record-level").has_value(); }));
     std::this_thread::sleep_for(500ms);
     const auto stop = *e2e::probe(*editor.qa_json("map"), "record");
     ASSERT_TRUE(editor.click("Korvane", stop.cx(), stop.cy()));
@@ -165,9 +168,8 @@ TEST(VoiceoverE2E, WhatIsSaidAtAPlayheadLandsThereFromAMicrophoneThatStartsLate)
     testsupport::EditorWindow editor(launch);
     if (editor.no_display()) GTEST_SKIP() << editor.failure();
     ASSERT_TRUE(editor.ready()) << editor.failure();
-    ASSERT_TRUE(editor.wait_for("state", [](const core::JsonValue& s) {
-        return std::abs(number(member(s, "playhead")) - 1.0) < 1e-9;
-    }));
+    ASSERT_TRUE(editor.wait_for(
+        "state", [](const core::JsonValue& s) { return std::abs(number(member(s, "playhead")) - 1.0) < 1e-9; }));
     ASSERT_TRUE(e2e::click_probe(editor, "tl-mic"));
     ASSERT_TRUE(editor.wait_for("state", recording)) << editor.stderr_text();
     // The microphone stays silent for a while after the take began: its first block comes late.
@@ -247,14 +249,16 @@ TEST(VoiceoverE2E, PlayOrATakePressedAsTheProjectOpensFollowsTheSoundHeardAndNev
         // Ready is the first drawn frame: the press follows at once.
         const auto first_frame = std::chrono::steady_clock::now();
         if (take) {
-            const auto map = editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "tl-mic").has_value(); });
+            const auto map =
+                editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "tl-mic").has_value(); });
             ASSERT_TRUE(map);
             const e2e::Box mic = *e2e::probe(*map, "tl-mic");
             ASSERT_TRUE(editor.click("Korvane", mic.cx(), mic.cy()));
         } else {
             ASSERT_TRUE(editor.xdotool({"key", "space"}));  // Play
         }
-        const double pressed_after = std::chrono::duration<double>(std::chrono::steady_clock::now() - first_frame).count();
+        const double pressed_after =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - first_frame).count();
         RecordProperty(press + "_pressed_after_first_frame", std::to_string(pressed_after));
         EXPECT_LT(pressed_after, 0.3) << "the press came late: the sound may have started before it";
         if (take) voice.start({1.5, 2.5});
@@ -280,7 +284,8 @@ TEST(VoiceoverE2E, PlayOrATakePressedAsTheProjectOpensFollowsTheSoundHeardAndNev
             }
             seen_running = true;
             const double at = number(member(*s, "playheadAt"));
-            if (!std::isnan(at) && (marks.empty() || at > marks.back().at)) marks.push_back({at, number(member(*s, "playhead"))});
+            if (!std::isnan(at) && (marks.empty() || at > marks.back().at))
+                marks.push_back({at, number(member(*s, "playhead"))});
         }
         if (take) {
             ASSERT_TRUE(e2e::click_probe(editor, "tl-mic"));
@@ -293,7 +298,8 @@ TEST(VoiceoverE2E, PlayOrATakePressedAsTheProjectOpensFollowsTheSoundHeardAndNev
         EXPECT_GT(marks.back().playhead, 4.0);
         if (!take) continue;
 
-        const auto project = editor.wait_for("project", [](const core::JsonValue& p) { return takes_of(p).size() == 1; });
+        const auto project =
+            editor.wait_for("project", [](const core::JsonValue& p) { return takes_of(p).size() == 1; });
         ASSERT_TRUE(project) << "the take was not added";
         const Take added = takes_of(*project)[0];
         const std::vector<double> onsets = recording_test::beep_onsets(added.src);
@@ -303,7 +309,8 @@ TEST(VoiceoverE2E, PlayOrATakePressedAsTheProjectOpensFollowsTheSoundHeardAndNev
         for (std::size_t i = 0; i < 2; ++i) {
             const double said = marks.back().playhead + (voice.t0() + beeps[i] - marks.back().at);
             const double lands = added.start - added.source_in + onsets[i];
-            EXPECT_NEAR(lands, said, 0.020) << "beep " << i << " (pressed " << pressed_after << " s after the first frame)";
+            EXPECT_NEAR(lands, said, 0.020)
+                << "beep " << i << " (pressed " << pressed_after << " s after the first frame)";
         }
     }
 }

@@ -40,9 +40,7 @@ struct StandInMicrophone final : app::AudioRecorder {
     double recorded_seconds() const override { return seconds; }
     bool heard_nothing() const override { return silent; }
     std::optional<std::string> write_error() const override { return failure; }
-    std::expected<app::RecordedTake, std::string> stop() override {
-        return app::RecordedTake{file, seconds, failure};
-    }
+    std::expected<app::RecordedTake, std::string> stop() override { return app::RecordedTake{file, seconds, failure}; }
 };
 
 // Opens stand-ins that copy a 2 s tone into the asked file; `last` is the newest one.
@@ -111,8 +109,9 @@ TEST(VoiceoverBar, TheTopBarButtonRecordsATakeAndItsCheckWarnsAndStops) {
     f.wait(100ms);
     EXPECT_FALSE(f.vexel().voiceover.recorder);
     EXPECT_FALSE(f.vexel().playback.playing);
-    EXPECT_EQ(f.vexel().status.text, "The recording stopped saving (No space left on device). Is the disk full? "
-                                     "What was recorded up to then is on the timeline.");
+    EXPECT_EQ(f.vexel().status.text,
+              "The recording stopped saving (No space left on device). Is the disk full? "
+              "What was recorded up to then is on the timeline.");
     EXPECT_EQ(voiceover_clips(f.vexel().project), 1u);
     EXPECT_EQ(f.vexel().history.undo.size(), undo_before + 1);
     EXPECT_TRUE(f.shows("Voiceover"));
@@ -186,8 +185,9 @@ TEST(VoiceoverTake, NoSoundServerOrNoPlaceForTheFileLeavesTheProjectAlone) {
         bool blocked_folder;
         std::string status_start;
     };
-    for (const Case& c : {Case{false, false, "No microphone was found. Plug one in, or pick it in the system's Sound "
-                                             "settings, under Input, then press the microphone again."},
+    for (const Case& c : {Case{false, false,
+                               "No microphone was found. Plug one in, or pick it in the system's Sound "
+                               "settings, under Input, then press the microphone again."},
                           Case{true, true, "Couldn't make a place for the recording ("}}) {
         testsupport::SoundServerEnv env(c.server ? server.address() : std::string("unix:/nonexistent/korvane/native"));
         RealTake t;
@@ -212,17 +212,17 @@ TEST(VoiceoverTake, TheTakeLandsWhereItsFirstSampleWasHeard) {
     struct Case {
         const char* name;
         std::optional<double> first_before_mark;  // seconds from the first sample to the mark
-        bool occupied;                             // a clip lies on the Voiceover track from 1 s to 4 s
+        bool occupied;                            // a clip lies on the Voiceover track from 1 s to 4 s
         double start;
         double source_in;
         bool told;
     };
     const double frame = 1.0 / 30.0;
-    for (const Case& c : {Case{"on a frame", 0.5, false, 1.5, 0.0, false},
-                          Case{"between frames", 0.51, false, 1.5, 1.5 - 1.49, false},
-                          Case{"before the start", 2.3, false, 0.0, 0.3, false},
-                          Case{"no first sample", std::nullopt, false, 1.0, 0.0, false},
-                          Case{"over another clip", 0.5, true, 1.5, 0.0, true}}) {
+    for (const Case& c :
+         {Case{"on a frame", 0.5, false, 1.5, 0.0, false}, Case{"between frames", 0.51, false, 1.5, 1.5 - 1.49, false},
+          Case{"before the start", 2.3, false, 0.0, 0.3, false},
+          Case{"no first sample", std::nullopt, false, 1.0, 0.0, false},
+          Case{"over another clip", 0.5, true, 1.5, 0.0, true}}) {
         shell_test::TempDir dir;
         app::VexelFakes fakes;
         fakes.store_dir = dir.path / "Projects";
@@ -292,7 +292,8 @@ TEST(VoiceoverTake, ATakeIsPlacedByTheSoundHeardAsItWasSaidNotByTheClocksFirstMo
         mic->seconds = 2.0;
         const auto t0 = std::chrono::steady_clock::now();
         const auto after = [&](double s) {
-            return t0 + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(s));
+            return t0 +
+                   std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(s));
         };
         for (int i = 1; i <= 30; ++i) {
             const double s = 0.1 * i;

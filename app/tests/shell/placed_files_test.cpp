@@ -56,7 +56,8 @@ Ended run_for_a_minute(const std::string& program, const std::vector<std::string
     Ended out;
     const auto deadline = std::chrono::steady_clock::now() + 60s;
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left <= 0ms) break;
         pollfd p{child->stderr_fd(), POLLIN, 0};
         if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
@@ -113,25 +114,33 @@ TEST(PlacedFiles, EveryReaderOfAPlacedFileRefusesAFifoAndDevZeroAtOnce) {
     };
     const Reader readers[] = {
         // The data folder.
-        {"the assistant server settings", "chat-server.json", [](const fs::path& f) { (void)app::read_chat_server_settings(f); }},
+        {"the assistant server settings", "chat-server.json",
+         [](const fs::path& f) { (void)app::read_chat_server_settings(f); }},
         {"the AI account settings", "ai.json", [](const fs::path& f) { (void)core::read_ai_settings(f); }},
         {"the recording settings", "recording.json", [](const fs::path& f) { (void)core::read_record_with(f); }},
-        {"the storage settings", "storage.json", [](const fs::path& f) { (void)app::read_storage_settings(f, f / "usual", false); }},
+        {"the storage settings", "storage.json",
+         [](const fs::path& f) { (void)app::read_storage_settings(f, f / "usual", false); }},
         {"the window layout", "ui.json", [](const fs::path& f) { (void)app::read_timeline_height(f / "ui.json"); }},
-        {"the captions settings", "captions.json", [](const fs::path& f) { (void)app::read_captions_settings(f / "captions.json"); }},
-        {"the feedback outbox", "feedback-outbox.json", [](const fs::path& f) { (void)core::read_feedback_outbox(f / "feedback-outbox.json"); }},
-        {"app.log for a problem report", "app.log", [](const fs::path& f) { (void)app::read_file_tail((f / "app.log").string(), 64 << 10); }},
+        {"the captions settings", "captions.json",
+         [](const fs::path& f) { (void)app::read_captions_settings(f / "captions.json"); }},
+        {"the feedback outbox", "feedback-outbox.json",
+         [](const fs::path& f) { (void)core::read_feedback_outbox(f / "feedback-outbox.json"); }},
+        {"app.log for a problem report", "app.log",
+         [](const fs::path& f) { (void)app::read_file_tail((f / "app.log").string(), 64 << 10); }},
         // The project store.
-        {"Home's project list", "p1.json", [](const fs::path& f) {
+        {"Home's project list", "p1.json",
+         [](const fs::path& f) {
              core::ProjectSummaries list(f);
-             while (list.next()) {
-             }
+             while (list.next()) {}
          }},
         // Add-ons, the free library and a recording's cursor track beside it.
-        {"a caption style add-on", "style.json", [](const fs::path& f) { (void)app::read_caption_style_file(f / "style.json"); }},
-        {"an add-on file picked by hand", "look.cube", [](const fs::path& f) { (void)app::recognise_addon(f / "look.cube"); }},
+        {"a caption style add-on", "style.json",
+         [](const fs::path& f) { (void)app::read_caption_style_file(f / "style.json"); }},
+        {"an add-on file picked by hand", "look.cube",
+         [](const fs::path& f) { (void)app::recognise_addon(f / "look.cube"); }},
         {"the free library's index", "index.json", [](const fs::path& f) { (void)app::load_free_library_index(f); }},
-        {"a recording's cursor track", "rec.cursor.json", [](const fs::path& f) { (void)media::read_cursor_file(f / "rec.cursor.json"); }},
+        {"a recording's cursor track", "rec.cursor.json",
+         [](const fs::path& f) { (void)media::read_cursor_file(f / "rec.cursor.json"); }},
     };
     for (const Reader& r : readers) {
         for (const bool fifo : {true, false}) {
@@ -171,13 +180,15 @@ TEST(PlacedFiles, EveryWriterInTheDataAndCacheFoldersReplacesALinkInsteadOfWriti
         std::function<void(const fs::path& folder)> write;
     };
     const Writer writers[] = {
-        {"app.log", "app.log", [](const fs::path& f) {
+        {"app.log", "app.log",
+         [](const fs::path& f) {
              EnvGuard env{{"VEXEL_DATA_DIR", (f / "Projects").string()}};
              const bool was_logging = app::app_log_enabled.exchange(true);
              app::write_app_log("a start line");
              app::app_log_enabled.store(was_logging);
          }},
-        {"the preview copies' write probe", ".korvane-write-test", [](const fs::path& f) {
+        {"the preview copies' write probe", ".korvane-write-test",
+         [](const fs::path& f) {
              const fs::path old = f / "old-copies";
              fs::create_directories(old);
              auto settings = std::make_shared<media::StorageSettings>(

@@ -9,15 +9,25 @@ namespace {
 
 TEST(ChatModels, FiltersKeepOnlyChatModels) {
     const std::pair<const char*, bool> openai[] = {
-        {"gpt-x", true},         {"gpt-", true},          {"gpt-4o", true},       {"gpt-x-audio", false},
-        {"gpt-x-tts", false},    {"gpt-image-x", false},  {"gpt-x-instruct", false}, {"gpt-4o-realtime", false},
-        {"gpt-4o-transcribe", false}, {"gpt-4o-search-preview", false}, {"GPT-x", false}, {"x-gpt-", false},
-        {"gpt", false},          {"", false},
+        {"gpt-x", true},
+        {"gpt-", true},
+        {"gpt-4o", true},
+        {"gpt-x-audio", false},
+        {"gpt-x-tts", false},
+        {"gpt-image-x", false},
+        {"gpt-x-instruct", false},
+        {"gpt-4o-realtime", false},
+        {"gpt-4o-transcribe", false},
+        {"gpt-4o-search-preview", false},
+        {"GPT-x", false},
+        {"x-gpt-", false},
+        {"gpt", false},
+        {"", false},
     };
     for (const auto& [name, want] : openai) EXPECT_EQ(app::is_openai_chat_model(name), want) << name;
     const std::pair<const char*, bool> gemini[] = {
-        {"gemini", true},         {"gemini-x", true},       {"gemini-2.5-pro", true}, {"gemini-x-embedding", false},
-        {"gemini-x-vision", false}, {"Gemini-x", false},    {"gemini-x-delivery", false}, {"gemini-tts", false},
+        {"gemini", true},           {"gemini-x", true},  {"gemini-2.5-pro", true},     {"gemini-x-embedding", false},
+        {"gemini-x-vision", false}, {"Gemini-x", false}, {"gemini-x-delivery", false}, {"gemini-tts", false},
         {"gemin", false},
     };
     for (const auto& [name, want] : gemini) EXPECT_EQ(app::is_gemini_chat_model(name), want) << name;

@@ -58,12 +58,13 @@ TEST(FeedbackDiagnostics, AReportFromRealLogsNamesNoPath) {
     const std::string project = home + "/Videos/Summer trip/beach day.mp4";
     const app::Failure f{"/build/korvane/app/vexel/export/export.cpp", 41, 7,
                          "could not open " + project + " (see " + data + "/Projects/p1.json)"};
-    const std::string crash = app::crash_entry_text("2026-01-02T10:00:00Z", f,
-                                                    "  0: " + program + "/korvane(+0x1f00)\n  1: " + home +
-                                                        "/src/korvane/build/app/korvane(main+0x20)\n");
+    const std::string crash = app::crash_entry_text(
+        "2026-01-02T10:00:00Z", f,
+        "  0: " + program + "/korvane(+0x1f00)\n  1: " + home + "/src/korvane/build/app/korvane(main+0x20)\n");
     shell_test::write_text(dir.path / "crash.log", crash);
     std::string log;
-    for (int i = 0; i < 300; ++i) log += "2026-01-02T10:00:0" + std::to_string(i % 10) + "Z line " + std::to_string(i) + "\n";
+    for (int i = 0; i < 300; ++i)
+        log += "2026-01-02T10:00:0" + std::to_string(i % 10) + "Z line " + std::to_string(i) + "\n";
     log += "2026-01-02T10:00:09Z imported " + project + "\n";
     log += "2026-01-02T10:00:09Z wrote " + data + "/app.log.1 and " + home + "/Videos/out.mp4\n";
     log += "2026-01-02T10:00:09Z program at " + program + "/korvane\n";

@@ -42,7 +42,7 @@ TEST(FeedbackOutbox, KeepsTheNewestTwentyPrivatelyAndSurvivesDamage) {
     EXPECT_EQ(entries.back().message, "m21");
     EXPECT_EQ(entries.front().local_id.size(), 10u);  // each got an id of its own
     EXPECT_NE(entries.front().local_id, entries.back().local_id);
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(o.box.path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     const std::string text = shell_test::read_text(o.box.path);

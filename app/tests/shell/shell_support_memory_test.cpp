@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 unsigned mode_of(const fs::path& p) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(p.c_str(), &st) == 0 ? unsigned(st.st_mode & 0777) : 0u;
 }
 
@@ -99,13 +99,22 @@ TEST(SupportMemory, FeedAddressAndVersionComparison) {
         bool newer;
     };
     const Row rows[] = {
-        {"1.3.2", "1.3.1", true},       {"1.4.0", "1.3.1", true},   {"2.0", "1.3.1", true},
-        {"v1.4", "1.3.1", true},        {"1.3.1", "1.3.1", false},  {"1.3.1-rc.1", "1.3.1", false},
-        {"1.3.0", "1.3.1", false},      {"0.9.9", "1.3.1", false},  {"1.3.1", "1.3.1-beta", true},
-        {"1.3.1-rc.2", "1.3.1-rc.1", false}, {"1.3.1+build.9", "1.3.1", false},
-        {"nonsense", "1.3.1", false},   {"9.9.9", "nonsense", false},
+        {"1.3.2", "1.3.1", true},
+        {"1.4.0", "1.3.1", true},
+        {"2.0", "1.3.1", true},
+        {"v1.4", "1.3.1", true},
+        {"1.3.1", "1.3.1", false},
+        {"1.3.1-rc.1", "1.3.1", false},
+        {"1.3.0", "1.3.1", false},
+        {"0.9.9", "1.3.1", false},
+        {"1.3.1", "1.3.1-beta", true},
+        {"1.3.1-rc.2", "1.3.1-rc.1", false},
+        {"1.3.1+build.9", "1.3.1", false},
+        {"nonsense", "1.3.1", false},
+        {"9.9.9", "nonsense", false},
     };
-    for (const Row& r : rows) EXPECT_EQ(app::is_newer_version(r.feed, r.running), r.newer) << r.feed << " vs " << r.running;
+    for (const Row& r : rows)
+        EXPECT_EQ(app::is_newer_version(r.feed, r.running), r.newer) << r.feed << " vs " << r.running;
     EXPECT_TRUE(app::is_newer_version("1.3.2"));  // against the program's own version
 }
 

@@ -29,8 +29,9 @@ TEST(SupportReport, TheSystemTextIsFoundOnceForEveryThread) {
 
     EXPECT_EQ(app::os_text_from_release(" 6.1.0-18-amd64\n"), "Linux 6.1.0-18-amd64");
     EXPECT_EQ(app::os_text_from_release(""), "Linux");
-    EXPECT_EQ(app::os_name_from_os_release("NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n"),
-              "Debian GNU/Linux 12 (bookworm)");
+    EXPECT_EQ(
+        app::os_name_from_os_release("NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n"),
+        "Debian GNU/Linux 12 (bookworm)");
     EXPECT_EQ(app::os_name_from_os_release("ID=arch\nNAME=Arch Linux\n"), "Arch Linux");
     EXPECT_EQ(app::os_name_from_os_release(""), "");
 }
@@ -88,11 +89,12 @@ TEST(SupportReport, TheMailLinkStaysWithinItsBudget) {
 
     const std::size_t budget = 1900 - prefix.size() - 9;
     const std::string blanks = app::support_mail_link("Hi there", std::string(3000, ' '));
-    EXPECT_EQ(blanks, prefix + [&] {
-        std::string s;
-        for (std::size_t i = 0; i < budget / 3; ++i) s += "%20";
-        return s + "%E2%80%A6";
-    }());
+    EXPECT_EQ(
+        blanks, prefix + [&] {
+            std::string s;
+            for (std::size_t i = 0; i < budget / 3; ++i) s += "%20";
+            return s + "%E2%80%A6";
+        }());
 
     // Long multibyte texts: every link stays within 1,900 bytes and no character is split.
     for (const char* unit : {"\u00e9", "\u0928\u092e", "\U0001F600", "a\u00e9\n"}) {
@@ -108,7 +110,8 @@ TEST(SupportReport, TheMailLinkStaysWithinItsBudget) {
 TEST(SupportReport, OnlyMailAndWebLinksAreOpened) {
     for (const char* ok : {"mailto:support@korvane.app", "https://korvane.app", "HTTP://x", "http://127.0.0.1:9/x"})
         EXPECT_TRUE(app::check_support_link(ok)) << ok;
-    for (const char* bad : {"file:///etc/passwd", "javascript:alert(1)", "ms-settings:privacy-webcam", "", "korvane.app"}) {
+    for (const char* bad :
+         {"file:///etc/passwd", "javascript:alert(1)", "ms-settings:privacy-webcam", "", "korvane.app"}) {
         const auto r = app::check_support_link(bad);
         ASSERT_FALSE(r) << bad;
         EXPECT_EQ(r.error(), "That link can't be opened here: only web pages and email links are.");

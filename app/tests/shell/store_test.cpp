@@ -95,8 +95,8 @@ TEST(ProjectStore, ListsOnlyReadableDocumentsNewestFirstThenByNameBytes) {
 TEST(ProjectStore, RefusesIdsThatAreNoPlainNameBeforeTouchingAnyFile) {
     TempDir t;
     const app::ProjectStore store{t.path / "store"};
-    const std::vector<std::string> bad{"",     ".",     "..",     "a/b",   "..\\x",      "c:d",
-                                       std::string("a\0b", 3), "a\nb", "tab\there", "\x7f", "x\xc2\x85y"};
+    const std::vector<std::string> bad{"",     ".",         "..",   "a/b",       "..\\x", "c:d", std::string("a\0b", 3),
+                                       "a\nb", "tab\there", "\x7f", "x\xc2\x85y"};
     for (const std::string& id : bad) {
         SCOPED_TRACE(::testing::PrintToString(id));
         core::Project p = project(id, "P", "2024-01-01T00:00:00.000Z");
@@ -121,9 +121,7 @@ TEST(ProjectStore, ADocumentOverTheReadCapIsRefusedUnread) {
     TempDir t;
     const app::ProjectStore store{t.path / "store"};
     fs::create_directories(store.dir);
-    {
-        std::ofstream(store.dir / "huge.json").put('{');
-    }
+    { std::ofstream(store.dir / "huge.json").put('{'); }
     fs::resize_file(store.dir / "huge.json", core::max_read_file_bytes + 1);
     const auto loaded = app::project_store_load(store, "huge");
     ASSERT_FALSE(loaded);
@@ -310,8 +308,7 @@ TEST(ProjectStoreSaves, InterleavedSavesLeaveTheNewestRevision) {
                 {
                     std::lock_guard lock(landed_mutex);
                     int seen = newest_written.load();
-                    while (seen < mine && !newest_written.compare_exchange_weak(seen, mine)) {
-                    }
+                    while (seen < mine && !newest_written.compare_exchange_weak(seen, mine)) {}
                 }
                 landed.notify_all();
                 std::this_thread::sleep_for(std::chrono::microseconds(50));

@@ -19,223 +19,272 @@ namespace fs = std::filesystem;
 using Keys = std::vector<std::string>;
 
 struct TempDir {
-  fs::path dir;
-  TempDir() {
-    dir = fs::path(testing::TempDir()) / ("keymap-" + std::to_string(::getpid()) + "-" +
-                                          testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  ~TempDir() { fs::remove_all(dir); }
-  fs::path file() const { return dir / "shortcuts.json"; }
+    fs::path dir;
+    TempDir() {
+        dir = fs::path(testing::TempDir()) / ("keymap-" + std::to_string(::getpid()) + "-" +
+                                              testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    ~TempDir() { fs::remove_all(dir); }
+    fs::path file() const { return dir / "shortcuts.json"; }
 };
 
 std::string read_all(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
 }
 
 TEST(Keymap, KeysThatReachTextFieldsWithTheDefaults) {
-  app::Keymap km;
-  EXPECT_EQ(km.keys_typed_in_text_fields(),
-            (Keys{",", ".", "1", "2", "3", "4", "?", "alt-,", "alt-.", "alt-g", "alt-secondary-c", "alt-secondary-v",
-                  "alt-shift-g", "alt-x", "b", "down", "f", "i", "j", "k", "l", "m", "n", "o", "q", "s", "secondary-+",
-                  "secondary--", "secondary-=", "secondary-alt-g", "secondary-alt-shift-g", "secondary-b",
-                  "secondary-d", "secondary-g", "secondary-j", "secondary-k", "secondary-l", "secondary-shift-g",
-                  "secondary-shift-k", "secondary-t", "shift-/", "shift-e", "shift-z", "space", "up", "w", "y"}));
-  // A printable key given to a global row is typed in text fields; its Ctrl keys are not.
-  km.rebind_command("save", {"x", "secondary-s"});
-  const Keys typed = km.keys_typed_in_text_fields();
-  EXPECT_TRUE(std::ranges::binary_search(typed, std::string("x")));
-  EXPECT_FALSE(std::ranges::binary_search(typed, std::string("secondary-s")));
+    app::Keymap km;
+    EXPECT_EQ(km.keys_typed_in_text_fields(), (Keys{",",
+                                                    ".",
+                                                    "1",
+                                                    "2",
+                                                    "3",
+                                                    "4",
+                                                    "?",
+                                                    "alt-,",
+                                                    "alt-.",
+                                                    "alt-g",
+                                                    "alt-secondary-c",
+                                                    "alt-secondary-v",
+                                                    "alt-shift-g",
+                                                    "alt-x",
+                                                    "b",
+                                                    "down",
+                                                    "f",
+                                                    "i",
+                                                    "j",
+                                                    "k",
+                                                    "l",
+                                                    "m",
+                                                    "n",
+                                                    "o",
+                                                    "q",
+                                                    "s",
+                                                    "secondary-+",
+                                                    "secondary--",
+                                                    "secondary-=",
+                                                    "secondary-alt-g",
+                                                    "secondary-alt-shift-g",
+                                                    "secondary-b",
+                                                    "secondary-d",
+                                                    "secondary-g",
+                                                    "secondary-j",
+                                                    "secondary-k",
+                                                    "secondary-l",
+                                                    "secondary-shift-g",
+                                                    "secondary-shift-k",
+                                                    "secondary-t",
+                                                    "shift-/",
+                                                    "shift-e",
+                                                    "shift-z",
+                                                    "space",
+                                                    "up",
+                                                    "w",
+                                                    "y"}));
+    // A printable key given to a global row is typed in text fields; its Ctrl keys are not.
+    km.rebind_command("save", {"x", "secondary-s"});
+    const Keys typed = km.keys_typed_in_text_fields();
+    EXPECT_TRUE(std::ranges::binary_search(typed, std::string("x")));
+    EXPECT_FALSE(std::ranges::binary_search(typed, std::string("secondary-s")));
 }
 
 // Resolves one key press against the bindings along a context path.
 std::string fired(const std::vector<gui::KeyBinding>& bindings, std::string_view keys,
                   std::vector<std::string_view> contexts) {
-  gui::Keymap map;
-  for (const auto& b : bindings) map.add(b);
-  std::vector<gui::KeyContext> path;
-  for (auto c : contexts) path.push_back(gui::KeyContext::parse(c));
-  const auto stroke = gui::Keystroke::parse(keys);
-  const gui::Keystroke typed[] = {*stroke};
-  const gui::KeyMatch m = map.match(typed, path);
-  if (m.kind == gui::KeyMatch::Kind::Blocked || (m.binding && gui::is_no_action(*m.binding->action))) return "typed";
-  if (m.kind != gui::KeyMatch::Kind::Fire) return "nothing";
-  return std::string(m.binding->action->name());
+    gui::Keymap map;
+    for (const auto& b : bindings) map.add(b);
+    std::vector<gui::KeyContext> path;
+    for (auto c : contexts) path.push_back(gui::KeyContext::parse(c));
+    const auto stroke = gui::Keystroke::parse(keys);
+    const gui::Keystroke typed[] = {*stroke};
+    const gui::KeyMatch m = map.match(typed, path);
+    if (m.kind == gui::KeyMatch::Kind::Blocked || (m.binding && gui::is_no_action(*m.binding->action))) return "typed";
+    if (m.kind != gui::KeyMatch::Kind::Fire) return "nothing";
+    return std::string(m.binding->action->name());
 }
 
 TEST(Keymap, EditorKeysFireOnlyInTheEditorAndTextFieldsTypeTheirs) {
-  app::Keymap km;
-  const auto bindings = km.build_key_bindings();
-  struct Case {
-    const char* keys;
-    std::vector<std::string_view> path;
-    std::string expected;
-  };
-  const Case cases[] = {
-      {"s", {"Editor"}, "vexel::Split"},
-      {"s", {}, "nothing"},  // Home: no editor context
-      {"s", {"Editor", "TextInput"}, "typed"},
-      {"space", {"Editor", "TextInput"}, "typed"},
-      {"ctrl-s", {"Editor", "TextInput"}, "vexel::SaveProject"},
-      {"ctrl-s", {}, "vexel::SaveProject"},
-      {"ctrl-n", {}, "vexel::NewProject"},
-      {"escape", {}, "vexel::Dismiss"},
-      {"ctrl-b", {"Editor"}, "vexel::Split"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(fired(bindings, c.keys, c.path), c.expected) << c.keys;
+    app::Keymap km;
+    const auto bindings = km.build_key_bindings();
+    struct Case {
+        const char* keys;
+        std::vector<std::string_view> path;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"s", {"Editor"}, "vexel::Split"},
+        {"s", {}, "nothing"},  // Home: no editor context
+        {"s", {"Editor", "TextInput"}, "typed"},
+        {"space", {"Editor", "TextInput"}, "typed"},
+        {"ctrl-s", {"Editor", "TextInput"}, "vexel::SaveProject"},
+        {"ctrl-s", {}, "vexel::SaveProject"},
+        {"ctrl-n", {}, "vexel::NewProject"},
+        {"escape", {}, "vexel::Dismiss"},
+        {"ctrl-b", {"Editor"}, "vexel::Split"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(fired(bindings, c.keys, c.path), c.expected) << c.keys;
 
-  km.set_capturing(true);
-  EXPECT_TRUE(km.build_key_bindings().empty()) << "a capture gets every key";
-  km.set_capturing(false);
-  EXPECT_EQ(km.build_key_bindings().size(), bindings.size()) << "and gives them all back";
+    km.set_capturing(true);
+    EXPECT_TRUE(km.build_key_bindings().empty()) << "a capture gets every key";
+    km.set_capturing(false);
+    EXPECT_EQ(km.build_key_bindings().size(), bindings.size()) << "and gives them all back";
 }
 
 TEST(Keymap, RebindingTakesKeysFromOtherCommandsAndSavesSafely) {
-  TempDir tmp;
-  app::Keymap km;
-  int registered = 0;
-  km.on_bindings_changed = [&] { ++registered; };
-  km.load_shortcuts(tmp.file());
-  EXPECT_TRUE(km.overrides().empty());
-  EXPECT_FALSE(fs::exists(tmp.file()));
+    TempDir tmp;
+    app::Keymap km;
+    int registered = 0;
+    km.on_bindings_changed = [&] { ++registered; };
+    km.load_shortcuts(tmp.file());
+    EXPECT_TRUE(km.overrides().empty());
+    EXPECT_FALSE(fs::exists(tmp.file()));
 
-  km.rebind_command("snapping", {"s"});
-  EXPECT_EQ(km.current_keys("split"), (Keys{"secondary-b", "secondary-k"}));
-  EXPECT_EQ(km.current_keys("snapping"), (Keys{"s"}));
-  km.rebind_command("marker", {});
-  km.rebind_command("nope", {"z"});  // unknown: nothing changes
-  km.rebind_command("play", {"", "not-a-key-at-all", "p"});
-  EXPECT_EQ(km.current_keys("play"), (Keys{"p"}));
-  EXPECT_EQ(read_all(tmp.file()),
-            "{\n  \"marker\": [],\n  \"play\": [\n    \"p\"\n  ],\n  \"snapping\": [\n    \"s\"\n  ],\n"
-            "  \"split\": [\n    \"secondary-b\",\n    \"secondary-k\"\n  ]\n}");
-  EXPECT_GE(registered, 4);
+    km.rebind_command("snapping", {"s"});
+    EXPECT_EQ(km.current_keys("split"), (Keys{"secondary-b", "secondary-k"}));
+    EXPECT_EQ(km.current_keys("snapping"), (Keys{"s"}));
+    km.rebind_command("marker", {});
+    km.rebind_command("nope", {"z"});  // unknown: nothing changes
+    km.rebind_command("play", {"", "not-a-key-at-all", "p"});
+    EXPECT_EQ(km.current_keys("play"), (Keys{"p"}));
+    EXPECT_EQ(read_all(tmp.file()),
+              "{\n  \"marker\": [],\n  \"play\": [\n    \"p\"\n  ],\n  \"snapping\": [\n    \"s\"\n  ],\n"
+              "  \"split\": [\n    \"secondary-b\",\n    \"secondary-k\"\n  ]\n}");
+    EXPECT_GE(registered, 4);
 
-  // A captured Ctrl+Alt+G is "alt-secondary-g": compound's "secondary-alt-g" stays.
-  km.rebind_command("group", {"alt-secondary-g"});
-  EXPECT_EQ(km.current_keys("compound"), (Keys{"alt-g", "secondary-alt-g"}));
+    // A captured Ctrl+Alt+G is "alt-secondary-g": compound's "secondary-alt-g" stays.
+    km.rebind_command("group", {"alt-secondary-g"});
+    EXPECT_EQ(km.current_keys("compound"), (Keys{"alt-g", "secondary-alt-g"}));
 
-  // Back to the defaults everywhere: no overrides, no file.
-  for (const char* id : {"snapping", "split", "marker", "play", "group"}) {
-    const app::ShortcutCommand* row = app::find_shortcut_command(id);
-    km.rebind_command(id, Keys(row->default_keys.begin(), row->default_keys.end()));
-  }
-  EXPECT_TRUE(km.overrides().empty());
-  EXPECT_FALSE(fs::exists(tmp.file()));
-  EXPECT_EQ(km.active_preset(), 0u);
+    // Back to the defaults everywhere: no overrides, no file.
+    for (const char* id : {"snapping", "split", "marker", "play", "group"}) {
+        const app::ShortcutCommand* row = app::find_shortcut_command(id);
+        km.rebind_command(id, Keys(row->default_keys.begin(), row->default_keys.end()));
+    }
+    EXPECT_TRUE(km.overrides().empty());
+    EXPECT_FALSE(fs::exists(tmp.file()));
+    EXPECT_EQ(km.active_preset(), 0u);
 }
 
 TEST(Keymap, PresetsApplyTheirRowsAndAreRecognised) {
-  TempDir tmp;
-  app::Keymap km;
-  km.load_shortcuts(tmp.file());
-  for (std::size_t i = 0; i < app::shortcut_presets().size(); ++i) {
-    km.apply_preset(i);
-    EXPECT_EQ(km.active_preset(), i) << app::shortcut_presets()[i].name;
-    for (const auto& row : app::shortcut_presets()[i].rows)
-      for (auto k : row.keys) EXPECT_TRUE(app::is_valid_key_string(k)) << k;
-  }
-  km.apply_preset(1);
-  std::vector<std::string> ids;
-  for (const auto& [id, keys] : km.overrides()) ids.push_back(id);
-  EXPECT_EQ(ids, (Keys{"clear-in-out", "duplicate", "nudge-left", "nudge-right", "snapping", "split", "transition",
-                       "zoom-fit", "zoom-in", "zoom-out"}));
-  EXPECT_EQ(km.current_keys("zoom-fit"), (Keys{"\\"}));
-  km.apply_preset(4);
-  EXPECT_EQ(km.active_preset(), 1u) << "an index past the last changes nothing";
+    TempDir tmp;
+    app::Keymap km;
+    km.load_shortcuts(tmp.file());
+    for (std::size_t i = 0; i < app::shortcut_presets().size(); ++i) {
+        km.apply_preset(i);
+        EXPECT_EQ(km.active_preset(), i) << app::shortcut_presets()[i].name;
+        for (const auto& row : app::shortcut_presets()[i].rows)
+            for (auto k : row.keys) EXPECT_TRUE(app::is_valid_key_string(k)) << k;
+    }
+    km.apply_preset(1);
+    std::vector<std::string> ids;
+    for (const auto& [id, keys] : km.overrides()) ids.push_back(id);
+    EXPECT_EQ(ids, (Keys{"clear-in-out", "duplicate", "nudge-left", "nudge-right", "snapping", "split", "transition",
+                         "zoom-fit", "zoom-in", "zoom-out"}));
+    EXPECT_EQ(km.current_keys("zoom-fit"), (Keys{"\\"}));
+    km.apply_preset(4);
+    EXPECT_EQ(km.active_preset(), 1u) << "an index past the last changes nothing";
 
-  km.apply_preset(2);
-  EXPECT_EQ(read_all(tmp.file()),
-            "{\n  \"big-preview\": [\n    \"secondary-shift-f\"\n  ],\n  \"disable\": [\n    \"v\"\n  ],\n"
-            "  \"split\": [\n    \"secondary-b\"\n  ],\n  \"trim-end\": [\n    \"alt-]\"\n  ],\n"
-            "  \"trim-start\": [\n    \"alt-[\"\n  ]\n}");
-  km.rebind_command("loop", {"secondary-shift-l"});
-  EXPECT_EQ(km.active_preset(), std::nullopt);
-  km.apply_preset(0);
-  EXPECT_FALSE(fs::exists(tmp.file()));
+    km.apply_preset(2);
+    EXPECT_EQ(read_all(tmp.file()),
+              "{\n  \"big-preview\": [\n    \"secondary-shift-f\"\n  ],\n  \"disable\": [\n    \"v\"\n  ],\n"
+              "  \"split\": [\n    \"secondary-b\"\n  ],\n  \"trim-end\": [\n    \"alt-]\"\n  ],\n"
+              "  \"trim-start\": [\n    \"alt-[\"\n  ]\n}");
+    km.rebind_command("loop", {"secondary-shift-l"});
+    EXPECT_EQ(km.active_preset(), std::nullopt);
+    km.apply_preset(0);
+    EXPECT_FALSE(fs::exists(tmp.file()));
 }
 
 TEST(Keymap, LoadingKeepsKnownCommandsAndIgnoresADamagedFile) {
-  TempDir tmp;
-  struct Case {
-    const char* text;
-    Keys split;
-    bool loaded;
-  };
-  const Case cases[] = {
-      {R"({"jump": ["x"], "split": ["secondary-b", "bogus key"], "Split": ["q"]})", {"secondary-b", "bogus key"}, true},
-      {R"({"split": ["x"]} {"split": ["y"]})", {"s", "secondary-b", "secondary-k"}, false},
-      {R"({"split": ["x", 3]})", {"s", "secondary-b", "secondary-k"}, false},
-      {R"(["split"])", {"s", "secondary-b", "secondary-k"}, false},
-      {"", {"s", "secondary-b", "secondary-k"}, false},
-  };
-  for (const Case& c : cases) {
-    std::ofstream(tmp.file(), std::ios::binary) << c.text;
+    TempDir tmp;
+    struct Case {
+        const char* text;
+        Keys split;
+        bool loaded;
+    };
+    const Case cases[] = {
+        {R"({"jump": ["x"], "split": ["secondary-b", "bogus key"], "Split": ["q"]})",
+         {"secondary-b", "bogus key"},
+         true},
+        {R"({"split": ["x"]} {"split": ["y"]})", {"s", "secondary-b", "secondary-k"}, false},
+        {R"({"split": ["x", 3]})", {"s", "secondary-b", "secondary-k"}, false},
+        {R"(["split"])", {"s", "secondary-b", "secondary-k"}, false},
+        {"", {"s", "secondary-b", "secondary-k"}, false},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(tmp.file(), std::ios::binary) << c.text;
+        app::Keymap km;
+        km.load_shortcuts(tmp.file());
+        EXPECT_EQ(km.current_keys("split"), c.split) << c.text;
+        EXPECT_EQ(km.overrides().size(), c.loaded ? 1u : 0u) << c.text;
+        EXPECT_EQ(read_all(tmp.file()), c.text) << "reading leaves the file as it is";
+        // The invalid key is kept and shown but never bound.
+        if (c.loaded) {
+            EXPECT_EQ(fired(km.build_key_bindings(), "ctrl-b", {"Editor"}), "vexel::Split");
+        }
+    }
+    // A file that cannot be parsed is replaced by the next change.
+    std::ofstream(tmp.file(), std::ios::binary) << "{oops";
     app::Keymap km;
     km.load_shortcuts(tmp.file());
-    EXPECT_EQ(km.current_keys("split"), c.split) << c.text;
-    EXPECT_EQ(km.overrides().size(), c.loaded ? 1u : 0u) << c.text;
-    EXPECT_EQ(read_all(tmp.file()), c.text) << "reading leaves the file as it is";
-    // The invalid key is kept and shown but never bound.
-    if (c.loaded) {
-      EXPECT_EQ(fired(km.build_key_bindings(), "ctrl-b", {"Editor"}), "vexel::Split");
-    }
-  }
-  // A file that cannot be parsed is replaced by the next change.
-  std::ofstream(tmp.file(), std::ios::binary) << "{oops";
-  app::Keymap km;
-  km.load_shortcuts(tmp.file());
-  km.rebind_command("marker", {"secondary-m"});
-  EXPECT_EQ(read_all(tmp.file()), "{\n  \"marker\": [\n    \"secondary-m\"\n  ]\n}");
+    km.rebind_command("marker", {"secondary-m"});
+    EXPECT_EQ(read_all(tmp.file()), "{\n  \"marker\": [\n    \"secondary-m\"\n  ]\n}");
 }
 
 TEST(KeyStrings, PressesLabelsAndCapturedKeys) {
-  struct Press {
-    gui::Modifiers mods;
-    const char* key;
-    std::optional<std::string> keys;
-  };
-  const Press presses[] = {
-      {{.shift = true}, "shift", std::nullopt},
-      {{.ctrl = true}, "control", std::nullopt},
-      {{}, "", std::nullopt},
-      {{.ctrl = true, .alt = true, .shift = true}, "g", "alt-secondary-shift-g"},
-      {{.ctrl = true, .alt = true}, "c", "alt-secondary-c"},
-      {{.shift = true}, "escape", "shift-escape"},
-      {{.ctrl = true, .platform = true}, "s", "secondary-s"},
-      {{}, "space", "space"},
-  };
-  for (const Press& p : presses) {
-    gui::Keystroke k;
-    k.modifiers = p.mods;
-    k.key = p.key;
-    EXPECT_EQ(app::keystroke_to_key_string(k), p.keys) << p.key;
-  }
+    struct Press {
+        gui::Modifiers mods;
+        const char* key;
+        std::optional<std::string> keys;
+    };
+    const Press presses[] = {
+        {{.shift = true}, "shift", std::nullopt},
+        {{.ctrl = true}, "control", std::nullopt},
+        {{}, "", std::nullopt},
+        {{.ctrl = true, .alt = true, .shift = true}, "g", "alt-secondary-shift-g"},
+        {{.ctrl = true, .alt = true}, "c", "alt-secondary-c"},
+        {{.shift = true}, "escape", "shift-escape"},
+        {{.ctrl = true, .platform = true}, "s", "secondary-s"},
+        {{}, "space", "space"},
+    };
+    for (const Press& p : presses) {
+        gui::Keystroke k;
+        k.modifiers = p.mods;
+        k.key = p.key;
+        EXPECT_EQ(app::keystroke_to_key_string(k), p.keys) << p.key;
+    }
 
-  const std::pair<const char*, const char*> labels[] = {
-      {"secondary-shift-z", "Ctrl+Shift+Z"}, {"alt-secondary-c", "Alt+Ctrl+C"}, {"shift-left", "Shift+\u2190"},
-      {"ctrl-y", "Ctrl+Y"},                  {"secondary--", "Ctrl+-"},         {"escape", "Esc"},
-      {"?", "?"},                            {"backspace", "Backspace"},        {"delete", "Del"},
-  };
-  for (auto [keys, label] : labels) EXPECT_EQ(app::key_string_label(keys), label) << keys;
+    const std::pair<const char*, const char*> labels[] = {
+        {"secondary-shift-z", "Ctrl+Shift+Z"},
+        {"alt-secondary-c", "Alt+Ctrl+C"},
+        {"shift-left", "Shift+\u2190"},
+        {"ctrl-y", "Ctrl+Y"},
+        {"secondary--", "Ctrl+-"},
+        {"escape", "Esc"},
+        {"?", "?"},
+        {"backspace", "Backspace"},
+        {"delete", "Del"},
+    };
+    for (auto [keys, label] : labels) EXPECT_EQ(app::key_string_label(keys), label) << keys;
 
-  struct Capture {
-    Keys current;
-    const char* key;
-    std::optional<std::size_t> index;
-    Keys result;
-  };
-  const Capture captures[] = {
-      {{"secondary-=", "secondary-+"}, "s", std::nullopt, {"secondary-=", "secondary-+", "s"}},
-      {{"secondary-shift-z", "ctrl-y"}, "secondary-shift-z", 1, {"ctrl-y", "secondary-shift-z"}},
-      {{"secondary-shift-z", "ctrl-y"}, "secondary-y", 0, {"secondary-y", "ctrl-y"}},
-      {{}, "space", 0, {"space"}},
-  };
-  for (const Capture& c : captures) EXPECT_EQ(app::keys_with_captured(c.current, c.key, c.index), c.result) << c.key;
+    struct Capture {
+        Keys current;
+        const char* key;
+        std::optional<std::size_t> index;
+        Keys result;
+    };
+    const Capture captures[] = {
+        {{"secondary-=", "secondary-+"}, "s", std::nullopt, {"secondary-=", "secondary-+", "s"}},
+        {{"secondary-shift-z", "ctrl-y"}, "secondary-shift-z", 1, {"ctrl-y", "secondary-shift-z"}},
+        {{"secondary-shift-z", "ctrl-y"}, "secondary-y", 0, {"secondary-y", "ctrl-y"}},
+        {{}, "space", 0, {"space"}},
+    };
+    for (const Capture& c : captures) EXPECT_EQ(app::keys_with_captured(c.current, c.key, c.index), c.result) << c.key;
 }
 
 }  // namespace

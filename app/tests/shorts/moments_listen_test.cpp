@@ -74,8 +74,8 @@ TEST(MomentsListen, PiecesFollowTheTickedMomentsThroughEachAudibleClip) {
     const std::vector<core::Moment> moments = {moment(15.0, 25.0), moment(2.0, 8.0), moment(41.0, 65.0)};
     const std::vector<app::ListenPiece> pieces = app::moment_listen_pieces(p, moments);
     const std::vector<app::ListenPiece> expected = {
-        {"talk", "/videos/talk.mp4", 15.0, 20.0},   // the first moment under the first clip
-        {"talk", "/videos/talk.mp4", 100.0, 110.0}, // and under the fast one: 5 s of timeline are 10 of the file
+        {"talk", "/videos/talk.mp4", 15.0, 20.0},    // the first moment under the first clip
+        {"talk", "/videos/talk.mp4", 100.0, 110.0},  // and under the fast one: 5 s of timeline are 10 of the file
         {"talk", "/videos/talk.mp4", 2.0, 8.0},
     };  // muted, reversed, picture-only, soundless and asset-less clips give nothing
     EXPECT_EQ(pieces, expected);
@@ -120,9 +120,9 @@ TEST(MomentsListen, PieceWordsArePlacedAndMergedByTheirMidpoints) {
     core::Project p = empty_project();
     core::words_to_json(p, "talk",
                         std::vector<core::TranscriptWord>{{"early", 1.0, 1.5},
-                                                          {"gone", 10.0, 10.4},   // midpoint 10.2: replaced
-                                                          {"rough", 20.0, 20.5},  // replaced
-                                                          {"stays", 29.8, 30.4}}, // midpoint 30.1: kept
+                                                          {"gone", 10.0, 10.4},    // midpoint 10.2: replaced
+                                                          {"rough", 20.0, 20.5},   // replaced
+                                                          {"stays", 29.8, 30.4}},  // midpoint 30.1: kept
                         "en");
     core::set_transcript(p, "talk", "en", "tiny");
     core::set_transcript_covers(p, "talk", std::pair{0.0, 120.0});
@@ -155,7 +155,8 @@ core::Project rough_talk() {
     put(p, media("t1", "main", 0.0, 120.0, "talk"));
     std::vector<core::TranscriptWord> words;
     for (int slot = 0; slot < 24; ++slot)
-        for (int w = 0; w < 6; ++w) words.push_back({w == 5 ? "rough." : "rough", slot * 5.0 + w * 0.8, slot * 5.0 + w * 0.8 + 0.6});
+        for (int w = 0; w < 6; ++w)
+            words.push_back({w == 5 ? "rough." : "rough", slot * 5.0 + w * 0.8, slot * 5.0 + w * 0.8 + 0.6});
     core::words_to_json(p, "talk", words, "en");
     p.extra.set("roughTranscript", core::JsonValue(true));
     return p;
@@ -217,7 +218,8 @@ TEST(MomentsListenMessages, DoneStoresTheWordsMarksTheMomentsAndMakesTheShortsOn
     EXPECT_EQ(short_words[0].text, "Clearly");
     std::string captions;
     for (const auto& [id, clip] : first->clips)
-        if (auto text = core::display_text(clip); text && clip.kind() == core::ClipKind::Caption) captions += *text + " ";
+        if (auto text = core::display_text(clip); text && clip.kind() == core::ClipKind::Caption)
+            captions += *text + " ";
     EXPECT_NE(captions.find("Clearly"), std::string::npos) << captions;
     EXPECT_EQ(captions.find("rough"), std::string::npos) << captions;
 
@@ -243,8 +245,9 @@ TEST(MomentsListenMessages, AFailureOrAStopLeavesEverythingAsItWas) {
         EXPECT_EQ(h.stored(), 0u);
         if (text.empty()) EXPECT_FALSE(h.v.moments.message);
         else
-            EXPECT_EQ(h.v.moments.message, "Couldn't listen to the ticked moments again (the engine ran out of memory), so "
-                                           "no Shorts were made.");
+            EXPECT_EQ(h.v.moments.message,
+                      "Couldn't listen to the ticked moments again (the engine ran out of memory), so "
+                      "no Shorts were made.");
     }
 }
 
@@ -300,7 +303,8 @@ struct MomentsListenJob : ::testing::Test {
     void SetUp() override {
         captions::set_worker_command({FAKE_CAPTIONS_WORKER, {"--captions-worker"}});
         fs::create_directories(dir.path / "Models");
-        std::ofstream(dir.path / "Models" / "ggml-base.bin") << "lmgg";  // a stand-in: only its presence and mark count here
+        std::ofstream(dir.path / "Models" / "ggml-base.bin")
+            << "lmgg";  // a stand-in: only its presence and mark count here
         script = dir.path / "script.txt";
         log = dir.path / "samples.txt";
         env.emplace(std::initializer_list<std::pair<const char*, std::optional<std::string>>>{
@@ -355,7 +359,8 @@ TEST_F(MomentsListenJob, EachPieceIsHeardWithHalfASecondEitherSideAndItsWordsPla
 
 TEST_F(MomentsListenJob, AFailingWorkerAStopAndAnUnreadableFileEndTheJob) {
     const fs::path a = testsupport::video_file({.seconds = 3.0, .audio = true});
-    write_script({progress_line(R"(["one",0.6,0.9])"), R"({"done":true})", "---", R"({"error":"the engine ran out of memory"})"});
+    write_script({progress_line(R"(["one",0.6,0.9])"), R"({"done":true})", "---",
+                  R"({"error":"the engine ran out of memory"})"});
     std::vector<app::MomentsJobMessage> got = run_job({{"a", a, 0.5, 1.0}, {"a", a, 1.5, 2.0}});
     ASSERT_EQ(got.size(), 4u);
     EXPECT_TRUE(std::holds_alternative<app::MomentsWordsMsg>(got[1]));
@@ -382,9 +387,9 @@ struct MomentsListenRoad : MomentsListenJob {
         talk.src = testsupport::video_file({.seconds = seconds, .audio = true}).string();
         p.assets.emplace("talk", talk);
         put(p, media("t1", "main", 0.0, seconds, "talk"));
-        core::words_to_json(p, "talk",
-                            std::vector<core::TranscriptWord>{{"rough", 1.2, 1.5}, {"words.", 3.2, 3.5}, {"more", 5.0, 5.5}},
-                            "en");
+        core::words_to_json(
+            p, "talk", std::vector<core::TranscriptWord>{{"rough", 1.2, 1.5}, {"words.", 3.2, 3.5}, {"more", 5.0, 5.5}},
+            "en");
         p.extra.set("roughTranscript", core::JsonValue(true));
         app::VexelFakes fakes;
         fakes.store_dir = dir.path / "Projects";
@@ -425,7 +430,8 @@ TEST_F(MomentsListenRoad, MakeListensToTheTickedMomentsThenSavesTheirShorts) {
     EXPECT_EQ(v().moments.job->total, 2u);
     ASSERT_TRUE(wait_for([&] { return !v().moments.job; }));
     EXPECT_FALSE(v().moments.message);
-    EXPECT_EQ(texts(core::transcript_words(v().project, "talk")), (std::vector<std::string>{"Heard", "closely.", "more"}));
+    EXPECT_EQ(texts(core::transcript_words(v().project, "talk")),
+              (std::vector<std::string>{"Heard", "closely.", "more"}));
     EXPECT_EQ(samples_asked(), (std::vector<std::size_t>{32000, 32000}));
     ASSERT_EQ(v().moments.saved_count, 2u);
     const auto second = app::project_store_load(app::ProjectStore{dir.path / "Projects"}, v().moments.made_shorts[1]);

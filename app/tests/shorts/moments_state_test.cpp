@@ -40,8 +40,8 @@ TEST(MomentsState, ReplacingTheBlockStopsTheRunningJobsTask) {
     gui::TestApp t;
     std::vector<std::string> log;
     app::MomentsState state = app::MomentsState::default_state();
-    state.job = app::MomentsJob{app::MomentsPhase::Finding, 0, 40, 0.0,
-                                t.app().foreground().spawn(receive(t.app(), log))};
+    state.job =
+        app::MomentsJob{app::MomentsPhase::Finding, 0, 40, 0.0, t.app().foreground().spawn(receive(t.app(), log))};
     t.run_until_parked();
     state = app::MomentsState::default_state();  // as a new Find does
     t.advance_clock(1s);
@@ -140,7 +140,8 @@ TEST(FindMoments, SaysWhyThereIsNothingToList) {
         View view(talk(12.0));  // words, but no run of 15 seconds
         view.v.moments.moments = {core::Moment{"old", "old", 0, 20, 5, false}};
         app::find_moments(view.v);
-        EXPECT_EQ(view.v.moments.message, "This video is too short to cut into moments (they're 15 to 58 seconds each).");
+        EXPECT_EQ(view.v.moments.message,
+                  "This video is too short to cut into moments (they're 15 to 58 seconds each).");
         EXPECT_EQ(view.v.moments.moments.size(), 1u);  // the earlier list stays
     }
     {
@@ -314,9 +315,9 @@ core::Project wide_talk() {
     a.height = 1080;
     p.assets.emplace("talk", a);
     put(p, media("t1", "main", 0.0, 20.0, "talk"));
-    core::words_to_json(p, "talk",
-                        std::vector<core::TranscriptWord>{{"Hello", 1.0, 1.5}, {"there.", 1.6, 2.0}, {"Welcome", 3.0, 3.5}},
-                        "en");
+    core::words_to_json(
+        p, "talk", std::vector<core::TranscriptWord>{{"Hello", 1.0, 1.5}, {"there.", 1.6, 2.0}, {"Welcome", 3.0, 3.5}},
+        "en");
     return p;
 }
 
@@ -356,8 +357,10 @@ TEST(MakeShort, TheImportedVideoFillsTheFrameAndTheShortIsFinishedWithASummary) 
 // reversed clip, a picture, another track's clip or one whose picture size is unknown.
 TEST(MakeShort, TheReframeTakesVideosWiderThanTheFrame) {
     core::Project p = empty_project();
-    p.tracks = {track("over", TrackKind::Video), track("main", TrackKind::Video)};  // the last video track is the main one
-    const auto sized = [&](std::string id, AssetKind kind, std::optional<std::uint32_t> w, std::optional<std::uint32_t> h) {
+    p.tracks = {track("over", TrackKind::Video),
+                track("main", TrackKind::Video)};  // the last video track is the main one
+    const auto sized = [&](std::string id, AssetKind kind, std::optional<std::uint32_t> w,
+                           std::optional<std::uint32_t> h) {
         core::Asset a = asset(id, kind, 30.0);
         a.width = w;
         a.height = h;
@@ -375,9 +378,9 @@ TEST(MakeShort, TheReframeTakesVideosWiderThanTheFrame) {
         bool taken;
     };
     const Row rows[] = {
-        {"a-wide", "wide", 1.0, false, true},      {"b-tall", "tall", 1.0, false, false},
+        {"a-wide", "wide", 1.0, false, true},        {"b-tall", "tall", 1.0, false, false},
         {"c-tall-zoomed", "tall", 1.2, false, true}, {"d-tall-hair", "tall", 1.05, false, false},
-        {"e-reversed", "wide", 1.0, true, false},  {"f-photo", "photo", 1.0, false, false},
+        {"e-reversed", "wide", 1.0, true, false},    {"f-photo", "photo", 1.0, false, false},
         {"g-unsized", "unsized", 2.0, false, false},
     };
     double at = 0.0;
@@ -418,9 +421,10 @@ TEST(MakeShort, TheStatusNamesTheTooLongPlatforms) {
     core::Project p = empty_project();
     p.tracks = {track("main", TrackKind::Video)};
     put(p, media("long", "main", 0.0, 190.0));
-    EXPECT_EQ(app::short_status_text({2, 0, 3.0, 0, false}, p),
-              "Your Short is ready: cut 2 pauses (3.0 s). Ctrl+Z undoes each step. It's 03:10 long, which is too long for "
-              "Reels (3 min) and Shorts (3 min). Trim it, or use Best moments to cut it into several Shorts.");
+    EXPECT_EQ(
+        app::short_status_text({2, 0, 3.0, 0, false}, p),
+        "Your Short is ready: cut 2 pauses (3.0 s). Ctrl+Z undoes each step. It's 03:10 long, which is too long for "
+        "Reels (3 min) and Shorts (3 min). Trim it, or use Best moments to cut it into several Shorts.");
     p.settings.aspect = core::FrameFormat::Landscape;
     EXPECT_EQ(app::short_status_text({}, p), "Your Short is ready. Ctrl+Z undoes each step.");
 }
@@ -482,10 +486,11 @@ struct WriterRun {
         std::ofstream out(f.dir.path / "script.txt");
         for (const std::string& line : script) out << line << "\n";
         out.close();
-        env = std::make_unique<shell_test::EnvGuard>(std::initializer_list<std::pair<const char*, std::optional<std::string>>>{
-            {"VEXEL_WRITER", std::string(TEST_WRITER)},
-            {"VEXEL_MODEL_DIR", (f.dir.path / "Models").string()},
-            {"TEST_WRITER_SCRIPT", (f.dir.path / "script.txt").string()}});
+        env = std::make_unique<shell_test::EnvGuard>(
+            std::initializer_list<std::pair<const char*, std::optional<std::string>>>{
+                {"VEXEL_WRITER", std::string(TEST_WRITER)},
+                {"VEXEL_MODEL_DIR", (f.dir.path / "Models").string()},
+                {"TEST_WRITER_SCRIPT", (f.dir.path / "script.txt").string()}});
         asked = core::pick_moments(core::moment_candidates(core::timeline_words(f.vexel().project)), 40);
     }
     ~WriterRun() {
@@ -689,15 +694,17 @@ TEST(ShortsExport, EachTickedMomentBecomesANumberedFileAndNothingIsOverwritten) 
     EXPECT_FALSE(f.vexel().moments.message) << *f.vexel().moments.message;
     EXPECT_EQ(f.vexel().moments.export_folder, folder);
     EXPECT_EQ(f.vexel().moments.saved_count, 2u);
-    EXPECT_EQ(names_in(folder), (std::vector<std::string>{"01 Why I quit 3 lessons.mp4", "02 Why I quit 3 lessons.mp4"}));
+    EXPECT_EQ(names_in(folder),
+              (std::vector<std::string>{"01 Why I quit 3 lessons.mp4", "02 Why I quit 3 lessons.mp4"}));
     EXPECT_EQ(f.vexel().project, open);
     const auto first_size = fs::file_size(folder / "01 Why I quit 3 lessons.mp4");
     EXPECT_GT(first_size, 0u);
 
     f.act([&](app::Vexel& v) { app::export_chosen_moments(v, folder); });
     f.wait_for([&] { return !f.vexel().moments.job; });
-    EXPECT_EQ(names_in(folder), (std::vector<std::string>{"01 Why I quit 3 lessons (2).mp4", "01 Why I quit 3 lessons.mp4",
-                                                          "02 Why I quit 3 lessons (2).mp4", "02 Why I quit 3 lessons.mp4"}));
+    EXPECT_EQ(names_in(folder),
+              (std::vector<std::string>{"01 Why I quit 3 lessons (2).mp4", "01 Why I quit 3 lessons.mp4",
+                                        "02 Why I quit 3 lessons (2).mp4", "02 Why I quit 3 lessons.mp4"}));
     EXPECT_EQ(fs::file_size(folder / "01 Why I quit 3 lessons.mp4"), first_size);
 
     // Moments of a video changed since: refused before anything is made.
@@ -810,9 +817,10 @@ struct WindowApp {
         act([](app::Vexel& v) {
             v.moments.window_open = true;
             v.moments.moments = {
-                moment(59.6, 95.2, 8.1, "Why nobody tells you this",
-                       "Here's the thing nobody tells you about starting out: the first year is mostly learning what not "
-                       "to do, and that is fine, because every mistake teaches you something you keep."),
+                moment(
+                    59.6, 95.2, 8.1, "Why nobody tells you this",
+                    "Here's the thing nobody tells you about starting out: the first year is mostly learning what not "
+                    "to do, and that is fine, because every mistake teaches you something you keep."),
                 moment(3599.6, 3630.0, 7.49, "The money question", "So how much did it cost?"),
                 moment(120.0, 150.0, 6.0, "A short one", "It worked.")};
             v.moments.chosen = {true, false};  // shorter than the list: the third is not ticked
@@ -858,8 +866,9 @@ struct WindowApp {
 
 TEST(MomentsWindow, CardsTickAndPreviewAndTheButtonsReachTheirOperations) {
     WindowApp a;
-    for (const char* id : {"moments-window", "moments-scrim", "moments-list", "moment-0", "moment-1", "moment-2", "moment-show-0",
-                           "moments-find", "moments-make", "moments-export", "moments-quick", "moments-x"})
+    for (const char* id :
+         {"moments-window", "moments-scrim", "moments-list", "moment-0", "moment-1", "moment-2", "moment-show-0",
+          "moments-find", "moments-make", "moments-export", "moments-quick", "moments-x"})
         EXPECT_TRUE(a.probe(id)) << id;
     EXPECT_FALSE(a.probe("moments-error"));
 
@@ -895,7 +904,8 @@ TEST(MomentsWindow, WhileFindingMakeQueuesTheTicksAndStopReturnsToIdle) {
     WindowApp a;
     a.act([](app::Vexel& v) { v.moments.job = app::MomentsJob{app::MomentsPhase::Finding, 3, 40, 0.0, {}}; });
     for (const char* id : {"moments-stop", "moments-status", "moments-make"}) EXPECT_TRUE(a.probe(id)) << id;
-    for (const char* id : {"moments-find", "moments-quick", "moments-export", "moments-made"}) EXPECT_FALSE(a.probe(id)) << id;
+    for (const char* id : {"moments-find", "moments-quick", "moments-export", "moments-made"})
+        EXPECT_FALSE(a.probe(id)) << id;
 
     a.click("moments-make");
     ASSERT_TRUE(a.v().moments.pending_export);
@@ -976,8 +986,10 @@ std::string heard_script() {
             if (!words.empty()) words += ",";
             words += "[\"" + text + "\"," + std::to_string(start) + "," + std::to_string(start + 1.8) + "]";
         }
-    return "{\"progress\":{\"done\":1,\"total\":1,\"secondsDone\":50,\"secondsTotal\":50,\"part\":null,\"language\":\"en\","
-           "\"words\":[" + words + "]}}\n{\"done\":true}\n";
+    return "{\"progress\":{\"done\":1,\"total\":1,\"secondsDone\":50,\"secondsTotal\":50,\"part\":null,\"language\":"
+           "\"en\","
+           "\"words\":[" +
+           words + "]}}\n{\"done\":true}\n";
 }
 
 std::optional<e2e::Box> wait_probe(testsupport::EditorWindow& editor, const std::string& name) {
@@ -1090,14 +1102,16 @@ TEST(MomentsE2E, TheWriterRatesTheMomentsTheSheetLists) {
     ASSERT_TRUE(start);
     ASSERT_TRUE(editor.click("Korvane", start->cx(), start->cy()));
     const auto rated = editor.wait_for(
-        "state", [](const core::JsonValue& s) { return number(member(s, "momentsJudged")) >= 1; }, std::chrono::seconds(60));
+        "state", [](const core::JsonValue& s) { return number(member(s, "momentsJudged")) >= 1; },
+        std::chrono::seconds(60));
     ASSERT_TRUE(rated) << editor.stderr_text();
     EXPECT_TRUE(member(*rated, "momentsError")->is_null());
     EXPECT_GE(number(member(*rated, "moments")), 1);
     // The writer was asked once per candidate it rated.
     std::ifstream log(folder / "writer.log");
     std::size_t asked = 0;
-    for (std::string line; std::getline(log, line);) asked += line.find("Here is one part of a longer video") != std::string::npos;
+    for (std::string line; std::getline(log, line);)
+        asked += line.find("Here is one part of a longer video") != std::string::npos;
     EXPECT_GE(asked, 1u);
 
     // The sheet shows the list, and no status once the rating has ended.
@@ -1148,7 +1162,8 @@ struct ShortRun {
         fs::create_directories(folder / "bin");
         std::ofstream(folder / "Models" / "ggml-base.bin") << "lmgg";
         std::ofstream(folder / "script.txt")
-            << "{\"progress\":{\"done\":1,\"total\":1,\"secondsDone\":4,\"secondsTotal\":4,\"part\":null,\"language\":\"en\","
+            << "{\"progress\":{\"done\":1,\"total\":1,\"secondsDone\":4,\"secondsTotal\":4,\"part\":null,\"language\":"
+               "\"en\","
                "\"words\":[[\"Hello\",0.2,0.6],[\"there.\",0.7,1.2],[\"This\",2.0,2.3],[\"works.\",2.4,3.0]]}}\n"
                "{\"done\":true}\n";
         video = testsupport::video_file({.width = 320, .height = 180, .seconds = 4.0, .audio = true});
@@ -1158,13 +1173,14 @@ struct ShortRun {
         }
         fs::permissions(folder / "bin" / "zenity", fs::perms::owner_all);
         const char* path = std::getenv("PATH");
-        testsupport::EditorLaunch launch{.program = KORVANE_EXE,
-                                         .env = {{"PATH", (folder / "bin").string() + ":" + (path ? path : "/usr/bin:/bin")},
-                                                 {"VEXEL_WINDOW", "1600x900"},
-                                                 {"VEXEL_CAPTIONS_WORKER_PROGRAM", FAKE_CAPTIONS_WORKER},
-                                                 {"VEXEL_CAPTIONS_WORKER", "always"},
-                                                 {"FAKE_CAPTIONS_SCRIPT", (folder / "script.txt").string()},
-                                                 {"VEXEL_MODEL_DIR", (folder / "Models").string()}}};
+        testsupport::EditorLaunch launch{
+            .program = KORVANE_EXE,
+            .env = {{"PATH", (folder / "bin").string() + ":" + (path ? path : "/usr/bin:/bin")},
+                    {"VEXEL_WINDOW", "1600x900"},
+                    {"VEXEL_CAPTIONS_WORKER_PROGRAM", FAKE_CAPTIONS_WORKER},
+                    {"VEXEL_CAPTIONS_WORKER", "always"},
+                    {"FAKE_CAPTIONS_SCRIPT", (folder / "script.txt").string()},
+                    {"VEXEL_MODEL_DIR", (folder / "Models").string()}}};
         if (from_env) launch.env.emplace_back("VEXEL_SHORT", video.string());
         editor = std::make_unique<testsupport::EditorWindow>(std::move(launch));
     }
@@ -1172,11 +1188,13 @@ struct ShortRun {
 
     // Waits for the summary, then checks the project: the clip fills the tall frame and has captions.
     void expect_finished_short() {
-        const auto done = editor->wait_for("state", [](const core::JsonValue& s) {
-            return e2e::text(member(s, "notice")).starts_with("Your Short is ready");
-        }, std::chrono::seconds(90));
+        const auto done = editor->wait_for(
+            "state",
+            [](const core::JsonValue& s) { return e2e::text(member(s, "notice")).starts_with("Your Short is ready"); },
+            std::chrono::seconds(90));
         ASSERT_TRUE(done) << editor->stderr_text();
-        EXPECT_TRUE(e2e::text(member(*done, "notice")).ends_with("Ctrl+Z undoes each step.")) << e2e::text(member(*done, "notice"));
+        EXPECT_TRUE(e2e::text(member(*done, "notice")).ends_with("Ctrl+Z undoes each step."))
+            << e2e::text(member(*done, "notice"));
         EXPECT_EQ(e2e::text(member(*done, "aspect")), "Portrait");
         const auto project = editor->qa_json("project");
         ASSERT_TRUE(project);
@@ -1185,7 +1203,8 @@ struct ShortRun {
         for (const auto& [id, clip] : member(*project, "clips")->as_object()) {
             const std::string type = e2e::text(member(clip, "type"));
             captions += type == "caption";
-            if (type == "media" && member(clip, "transform")) main_scale = number(member(*member(clip, "transform"), "scale"));
+            if (type == "media" && member(clip, "transform"))
+                main_scale = number(member(*member(clip, "transform"), "scale"));
         }
         EXPECT_GT(captions, 0u);
         EXPECT_GT(main_scale, 1.5);  // a wide picture covering the tall frame
@@ -1197,7 +1216,8 @@ TEST(MakeShortE2E, HomesCardRunsTheWholeShortMaker) {
     testsupport::EditorWindow& editor = *run.editor;
     if (editor.no_display()) GTEST_SKIP() << editor.failure();
     ASSERT_TRUE(editor.ready()) << editor.failure();
-    const auto map = editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "start-short").has_value(); });
+    const auto map =
+        editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "start-short").has_value(); });
     ASSERT_TRUE(map);
     const e2e::Box card = *e2e::probe(*map, "start-short");
     ASSERT_TRUE(editor.click("Korvane", card.cx(), card.cy()));
@@ -1249,16 +1269,17 @@ TEST(MomentsSheet, StatusBarAndMakeButtonFollowTheJob) {
     const std::vector<SheetCase> cases = {
         {"idle, nothing ticked", std::nullopt, 0, 0, 0, false, 0, std::nullopt, std::nullopt, "Make Shorts",
          "Tick the moments you want first.", false, false},
-        {"idle, two ticked", std::nullopt, 0, 0, 0, false, 2, std::nullopt, std::nullopt, "Make 2 Shorts", each, true, true},
-        {"preparing", std::nullopt, 0, 0, 0, true, 1, "Getting the video ready and listening to it…", std::nullopt, "Make 1 Short",
-         early, true, false},
+        {"idle, two ticked", std::nullopt, 0, 0, 0, false, 2, std::nullopt, std::nullopt, "Make 2 Shorts", each, true,
+         true},
+        {"preparing", std::nullopt, 0, 0, 0, true, 1, "Getting the video ready and listening to it…", std::nullopt,
+         "Make 1 Short", early, true, false},
         {"downloading", app::MomentsPhase::Downloading, 0, 0, 0.426, false, 1, "Downloading a model (once)… 43%", 0.426,
          "Make 1 Short", early, true, false},
         {"finding", app::MomentsPhase::Finding, 11, 40, 0, false, 1,
          "Finding the best moments… 12 of 40. You can stop any time.", 11.0 / 40.0, "Make 1 Short", early, true, false},
         {"finding a total of 0", app::MomentsPhase::Finding, 0, 0, 0, false, 0,
-         "Finding the best moments… 1 of 0. You can stop any time.", 0.0, "Make Shorts", "Tick the moments you want first.",
-         false, false},
+         "Finding the best moments… 1 of 0. You can stop any time.", 0.0, "Make Shorts",
+         "Tick the moments you want first.", false, false},
         {"listening", app::MomentsPhase::Listening, 2, 3, 0, false, 3,
          "Listening closely to the moments you ticked, for their captions… 3 of 3", 2.0 / 3.0, "Make 3 Shorts",
          "Wait for these to be made.", false, false},
@@ -1302,11 +1323,13 @@ TEST(MomentsSheet, QueuedMomentsWaitForTheTitles) {
 
 TEST(MomentsSheet, FooterNeverMentionsTheHelperUnderQuickLook) {
     EXPECT_EQ(app::moments_footer_note(true, false, 1066),
-              "Quick look: picked by a simple score, so it is instant but rougher. Done on your computer. Nothing is uploaded.");
+              "Quick look: picked by a simple score, so it is instant but rougher. Done on your computer. Nothing is "
+              "uploaded.");
     EXPECT_EQ(app::moments_footer_note(false, true, 1066), "Done on your computer. Nothing is uploaded.");
-    EXPECT_EQ(app::moments_footer_note(false, false, 1066),
-              "Done on your computer. Nothing is uploaded. The first time, it downloads a helper (1.0 GB); after that it "
-              "works offline.");
+    EXPECT_EQ(
+        app::moments_footer_note(false, false, 1066),
+        "Done on your computer. Nothing is uploaded. The first time, it downloads a helper (1.0 GB); after that it "
+        "works offline.");
     EXPECT_NE(app::moments_footer_note(false, false, 2382).find("(2.3 GB)"), std::string::npos);
 }
 

@@ -124,13 +124,15 @@ TEST(ShortCard, TheCardStandsOnTheStageUntilCancelled) {
 // made nothing, and its reason says so.
 TEST(ShortCard, AFailedShortSaysWhatWasDoneAndWhatWasNot) {
     app::Vexel v = view();
-    EXPECT_EQ(app::short_failure_text(v, ShortStep::Importing, "None of those files could be brought in, so nothing was made."),
+    EXPECT_EQ(app::short_failure_text(v, ShortStep::Importing,
+                                      "None of those files could be brought in, so nothing was made."),
               "None of those files could be brought in, so nothing was made.");
 
     frame_test::MainFrame f({1400, 900}, true, workspace_test::every_kind_project());
     f.update([](app::Vexel& x) {
         x.moments.short_step = ShortStep::Reframing;
-        app::short_maker_failed(x, ShortStep::Reframing, "The face following was stopped, so the Short wasn't finished.");
+        app::short_maker_failed(x, ShortStep::Reframing,
+                                "The face following was stopped, so the Short wasn't finished.");
     });
     EXPECT_FALSE(f.probe("short-card"));
     const std::string said =

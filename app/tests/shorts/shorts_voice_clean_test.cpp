@@ -124,10 +124,11 @@ TEST(ShortsVoiceClean, TheExportWaitsForTheCleanUpsAndAFailureLeavesOnlyItsShort
     EXPECT_EQ(run.f.vexel().moments.export_folder, run.folder);
     EXPECT_EQ(run.f.vexel().moments.saved_count, 2u) << "both Shorts are still saved as projects";
     const std::string name = fs::path(run.second).filename().string();
-    EXPECT_EQ(run.f.vexel().moments.message,
-              "Couldn't clean the voice of " + name +
-                  " (The recording has no sound to clean.), so \"02 Loud end.mp4\" wasn't exported. Turn Clean up voice "
-                  "off for it, or try again.");
+    EXPECT_EQ(
+        run.f.vexel().moments.message,
+        "Couldn't clean the voice of " + name +
+            " (The recording has no sound to clean.), so \"02 Loud end.mp4\" wasn't exported. Turn Clean up voice "
+            "off for it, or try again.");
     EXPECT_EQ(run.f.vexel().project, open);
     EXPECT_TRUE(run.f.vexel().voice_waits.waiting_jobs.empty());
 }

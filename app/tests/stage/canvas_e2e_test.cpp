@@ -77,12 +77,38 @@ TEST(CanvasE2E, ATitleIsDraggedOnTheStageAndEscapeTakesASecondDragBack) {
     ASSERT_TRUE(selected);
     const e2e::Box title = *e2e::probe(*selected, "canvas-selection");
     const double undo_start = undo_count();
-    ASSERT_TRUE(editor.xdotool({"search", "--sync", "--name", "^Korvane$", "mousemove", "--window", "%1", s(title.cx()),
-                                s(title.cy()), "mousedown", "1", "sleep", "0.05", "mousemove", "--window", "%1",
-                                s(title.cx() + 30), s(title.cy() + 10), "sleep", "0.05", "mousemove", "--window", "%1",
-                                s(title.cx() + 80), s(title.cy() + 20), "sleep", "0.05", "mouseup", "1"}));
-    ASSERT_TRUE(editor.wait_for("state", [&](const core::JsonValue& st) { return number(member(st, "undo")) == undo_start + 1; }))
-        << "the drag made no undo entry";
+    ASSERT_TRUE(editor.xdotool({"search",
+                                "--sync",
+                                "--name",
+                                "^Korvane$",
+                                "mousemove",
+                                "--window",
+                                "%1",
+                                s(title.cx()),
+                                s(title.cy()),
+                                "mousedown",
+                                "1",
+                                "sleep",
+                                "0.05",
+                                "mousemove",
+                                "--window",
+                                "%1",
+                                s(title.cx() + 30),
+                                s(title.cy() + 10),
+                                "sleep",
+                                "0.05",
+                                "mousemove",
+                                "--window",
+                                "%1",
+                                s(title.cx() + 80),
+                                s(title.cy() + 20),
+                                "sleep",
+                                "0.05",
+                                "mouseup",
+                                "1"}));
+    ASSERT_TRUE(editor.wait_for("state", [&](const core::JsonValue& st) {
+        return number(member(st, "undo")) == undo_start + 1;
+    })) << "the drag made no undo entry";
     const auto moved = editor.qa_json("project");
     ASSERT_TRUE(moved);
     const double x_after = title_x(*moved);
@@ -92,10 +118,32 @@ TEST(CanvasE2E, ATitleIsDraggedOnTheStageAndEscapeTakesASecondDragBack) {
     const auto again = map_with("canvas-selection");
     ASSERT_TRUE(again);
     const e2e::Box t2 = *e2e::probe(*again, "canvas-selection");
-    ASSERT_TRUE(editor.xdotool({"search", "--sync", "--name", "^Korvane$", "mousemove", "--window", "%1", s(t2.cx()),
-                                s(t2.cy()), "mousedown", "1", "sleep", "0.05", "mousemove", "--window", "%1",
-                                s(t2.cx() + 60), s(t2.cy() + 60), "sleep", "0.2", "key", "Escape", "sleep", "0.1",
-                                "mouseup", "1"}));
+    ASSERT_TRUE(editor.xdotool({"search",
+                                "--sync",
+                                "--name",
+                                "^Korvane$",
+                                "mousemove",
+                                "--window",
+                                "%1",
+                                s(t2.cx()),
+                                s(t2.cy()),
+                                "mousedown",
+                                "1",
+                                "sleep",
+                                "0.05",
+                                "mousemove",
+                                "--window",
+                                "%1",
+                                s(t2.cx() + 60),
+                                s(t2.cy() + 60),
+                                "sleep",
+                                "0.2",
+                                "key",
+                                "Escape",
+                                "sleep",
+                                "0.1",
+                                "mouseup",
+                                "1"}));
     ASSERT_TRUE(editor.wait_for("state", [](const core::JsonValue& st) {
         const core::JsonValue* sel = member(st, "selection");
         return sel != nullptr;
@@ -114,11 +162,35 @@ TEST(CanvasE2E, ATitleIsDraggedOnTheStageAndEscapeTakesASecondDragBack) {
     ASSERT_TRUE(armed) << "the zoom box was not armed";
     const e2e::Box preview = *e2e::probe(*armed, "preview");
     const double x0 = preview.x + preview.w * 0.25, y0 = preview.y + preview.h * 0.25;
-    ASSERT_TRUE(editor.xdotool({"search", "--sync", "--name", "^Korvane$", "mousemove", "--window", "%1", s(x0), s(y0),
-                                "mousedown", "1", "sleep", "0.05", "mousemove", "--window", "%1",
-                                s(x0 + preview.w * 0.25), s(y0 + preview.h * 0.25), "sleep", "0.05", "mousemove",
-                                "--window", "%1", s(x0 + preview.w * 0.5), s(y0 + preview.h * 0.5), "sleep", "0.05",
-                                "mouseup", "1"}));
+    ASSERT_TRUE(editor.xdotool({"search",
+                                "--sync",
+                                "--name",
+                                "^Korvane$",
+                                "mousemove",
+                                "--window",
+                                "%1",
+                                s(x0),
+                                s(y0),
+                                "mousedown",
+                                "1",
+                                "sleep",
+                                "0.05",
+                                "mousemove",
+                                "--window",
+                                "%1",
+                                s(x0 + preview.w * 0.25),
+                                s(y0 + preview.h * 0.25),
+                                "sleep",
+                                "0.05",
+                                "mousemove",
+                                "--window",
+                                "%1",
+                                s(x0 + preview.w * 0.5),
+                                s(y0 + preview.h * 0.5),
+                                "sleep",
+                                "0.05",
+                                "mouseup",
+                                "1"}));
     const auto zoomed = editor.wait_for("project", [](const core::JsonValue& p) {
         const core::JsonValue* c1 = e2e::clip_of(p, "c1");
         const core::JsonValue* zooms = c1 ? member(*c1, "focusZooms") : nullptr;
@@ -142,21 +214,22 @@ TEST(CanvasE2E, TheFramingOffersFollowTheFaceStartsFaceFollowing) {
     const fs::path project = folder / "tall.korvane";
     std::ofstream(project) << core::project_to_json(p);
     const fs::path video = testsupport::video_file({.width = 320, .height = 180, .seconds = 1.0});
-    testsupport::EditorWindow editor({.program = KORVANE_EXE,
-                                      .args = {project.string()},
-                                      .env = {{"PATH", e2e::path_with_chooser(folder, video)},
-                                              {"VEXEL_WINDOW", "1600x1000"}}});
+    testsupport::EditorWindow editor(
+        {.program = KORVANE_EXE,
+         .args = {project.string()},
+         .env = {{"PATH", e2e::path_with_chooser(folder, video)}, {"VEXEL_WINDOW", "1600x1000"}}});
     if (editor.no_display()) GTEST_SKIP() << editor.failure();
     ASSERT_TRUE(editor.ready()) << editor.failure();
     ASSERT_TRUE(editor.xdotool({"search", "--sync", "--name", "^Korvane$", "key", "--window", "%1", "ctrl+i"}));
-    const auto map = editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "offer-follow").has_value(); });
+    const auto map =
+        editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "offer-follow").has_value(); });
     ASSERT_TRUE(map) << "no framing offer";
     const e2e::Box follow = *e2e::probe(*map, "offer-follow");
     ASSERT_TRUE(editor.click("Korvane", follow.cx(), follow.cy()));
     // The test video has no face: the face search runs through and says so.
-    const auto told = editor.wait_for("state", [](const core::JsonValue& st) {
-        return e2e::text(member(st, "notice")) == app::reframe_no_face_text;
-    }, 60s);
+    const auto told = editor.wait_for(
+        "state", [](const core::JsonValue& st) { return e2e::text(member(st, "notice")) == app::reframe_no_face_text; },
+        60s);
     EXPECT_TRUE(told) << "face following did not run";
 }
 

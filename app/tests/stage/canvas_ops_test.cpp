@@ -288,7 +288,8 @@ TEST(CanvasDrag, ShapesRotateInStepsAndLinesBendAndStayLongEnough) {
     const auto br = app::canvas_corner_handles(app::canvas_items(v)[0].shape, 520, 292.5f)[3];
     drag(v, br[0], br[1], {{0, 0}});
     const auto g = core::TextStyle::merge_json(core::TextStyle::default_style(),
-                                                v.project.clips.at("s").get_if<core::TextClip>()->style).graphic;
+                                               v.project.clips.at("s").get_if<core::TextClip>()->style)
+                       .graphic;
     EXPECT_NEAR(g->h * 292.5f, 14.0f, 1e-3);
 
     core::Project q = landscape();
@@ -302,7 +303,8 @@ TEST(CanvasDrag, ShapesRotateInStepsAndLinesBendAndStayLongEnough) {
     drag(w, bend[0], bend[1], {{bend[0], bend[1] + 40}});
     const auto bent = [&] {
         return core::TextStyle::merge_json(core::TextStyle::default_style(),
-                                           w.project.clips.at("l").get_if<core::TextClip>()->style).graphic->bend;
+                                           w.project.clips.at("l").get_if<core::TextClip>()->style)
+            .graphic->bend;
     };
     EXPECT_NEAR(bent(), 2.0f * 40.0f * 260.0f / (260.0f * 260.0f), 1e-4);
     const auto bend2 = app::canvas_bend_handle(app::canvas_items(w)[0].shape);
@@ -444,7 +446,13 @@ TEST(CanvasZoomBox, ClicksBoxesCropsAndMisses) {
         {"a click makes a 2x zoom centred on it", 260, 146.25f, 260, 146.25f, {}, true, {0.25, 0.25, 0.5, 0.5}},
         {"11 x 11 is still a click", 260, 146.25f, 271, 157.25f, {}, true, {0.25, 0.25, 0.5, 0.5}},
         {"near an edge it is cut there", 26, 146.25f, 26, 146.25f, {}, true, {0.0, 0.25, 0.3, 0.5}},
-        {"12 x 3 is used as drawn (then held to the smallest zoom box)", 130, 146.25f, 142, 149.25f, {}, true,
+        {"12 x 3 is used as drawn (then held to the smallest zoom box)",
+         130,
+         146.25f,
+         142,
+         149.25f,
+         {},
+         true,
          core::clamp_focus_box({0.25, 0.5, 12.0 / 520, 3.0 / 292.5})},
         {"the whole picture of a cropped clip", 0, 0, 520, 292.5f, {0.1, 0.1, 0.1, 0.1}, true, {0.1, 0.1, 0.8, 0.8}},
         {"outside the picture makes nothing", 600, 300, 700, 400, {}, false, {}},

@@ -74,12 +74,15 @@ struct CanvasWindow {
                         .on_mouse_move([weak](const gui::MouseMoveEvent& e, gui::Window&, gui::App& a) {
                             (void)app::with_vexel(a, weak, [&](app::Vexel& x) {
                                 (void)app::canvas_route_move(x, e.position.x, e.position.y,
-                                                             e.pressed_button == gui::MouseButton::Left, e.modifiers.shift);
+                                                             e.pressed_button == gui::MouseButton::Left,
+                                                             e.modifiers.shift);
                             });
                         })
-                        .on_mouse_up(gui::MouseButton::Left, [weak](const gui::MouseUpEvent&, gui::Window&, gui::App& a) {
-                            (void)app::with_vexel(a, weak, [](app::Vexel& x) { (void)app::canvas_route_up(x); });
-                        })
+                        .on_mouse_up(gui::MouseButton::Left,
+                                     [weak](const gui::MouseUpEvent&, gui::Window&, gui::App& a) {
+                                         (void)app::with_vexel(a, weak,
+                                                               [](app::Vexel& x) { (void)app::canvas_route_up(x); });
+                                     })
                         .child(std::move(stage))
                         .child(app::qa_frame_end_element()));
             });
@@ -288,7 +291,8 @@ TEST(CanvasOverlays, ShapesLinesGroupsAndTheZoomBox) {
         v.selection.selected_clip = "s";
         v.selection.also_selected = {"l"};
     });
-    for (const char* probe : {"canvas-also-0", "canvas-also-1", "canvas-group"}) EXPECT_TRUE(CanvasWindow::has(probe)) << probe;
+    for (const char* probe : {"canvas-also-0", "canvas-also-1", "canvas-group"})
+        EXPECT_TRUE(CanvasWindow::has(probe)) << probe;
     EXPECT_FALSE(CanvasWindow::has("canvas-corner-0")) << "a group shows no handles";
     w.expect_picture("group");
 

@@ -38,9 +38,8 @@ TEST(MarkedRange, MissingMarksRunToTheEndsAndMarksAreHeldToTheProject) {
         R range;
     };
     for (const Case& c : {Case{std::nullopt, std::nullopt, std::nullopt}, Case{2, 5, R({2, 5})},
-                          Case{2, std::nullopt, R({2, 10})}, Case{std::nullopt, 4, R({0, 4})},
-                          Case{-3, 40, R({0, 10})}, Case{5, 5, std::nullopt}, Case{6, 2, std::nullopt},
-                          Case{3, 3.0005, std::nullopt}}) {
+                          Case{2, std::nullopt, R({2, 10})}, Case{std::nullopt, 4, R({0, 4})}, Case{-3, 40, R({0, 10})},
+                          Case{5, 5, std::nullopt}, Case{6, 2, std::nullopt}, Case{3, 3.0005, std::nullopt}}) {
         mark(v, c.in, c.out);
         EXPECT_EQ(app::marked_range(v), c.range) << c.in.value_or(-1) << ".." << c.out.value_or(-1);
     }

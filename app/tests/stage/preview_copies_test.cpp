@@ -205,7 +205,8 @@ TEST(PreviewCopies, AVideoThatStartsLateShowsTheExportsFramesFromItsCopyToItsEnd
         // starts 21 ms after its sound.
         {"30 then 60 fps, joined", testsupport::joined_numbered_video(30, 60), {1.0, 3.0, 3.5, 5.0}},
         // One steady rate, its first picture at 0.5 s.
-        {"30 fps from 0.5 s", testsupport::numbered_video(30, 3.0, 0, {"-output_ts_offset", "0.5"}, "at0.5"),
+        {"30 fps from 0.5 s",
+         testsupport::numbered_video(30, 3.0, 0, {"-output_ts_offset", "0.5"}, "at0.5"),
          {0.2, 0.5, 1.0, 2.0, 3.0}},
     };
     for (const auto& c : cases) {
@@ -226,7 +227,8 @@ TEST(PreviewCopies, AVideoThatStartsLateShowsTheExportsFramesFromItsCopyToItsEnd
         app::Vexel v = started_view(dir, std::move(p));
         const double end = core::duration(v.project);
         const double fps = core::effective_fps(v.project);
-        const double last = static_cast<double>(::media::export_total_frames(fps, end) - 1) / fps;  // the export's last frame
+        const double last =
+            static_cast<double>(::media::export_total_frames(fps, end) - 1) / fps;  // the export's last frame
 
         // Before the copy, the stage shows the export's frames.
         for (const double t : c.times)
@@ -246,13 +248,18 @@ TEST(PreviewCopies, AVideoThatStartsLateShowsTheExportsFramesFromItsCopyToItsEnd
 TEST(PreviewCopies, AFailedCopyIsToldAndThePreviewStaysOnTheSource) {
     shell_test::TempDir dir;
     // A file where the copy folder should be: no copy can be written.
-    { std::FILE* f = std::fopen((dir.path / "copies").c_str(), "w"); ASSERT_NE(f, nullptr); std::fclose(f); }
+    {
+        std::FILE* f = std::fopen((dir.path / "copies").c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fclose(f);
+    }
     app::Vexel v = started_view(dir, project_of(dir.path, small_video(1.0), 1.0));
     const fs::path source = v.project.assets.at("v").src;
     app::request_project_preview_copies(v);
     ASSERT_TRUE(pump(v, [&] { return !v.status.text.empty(); }));
-    EXPECT_EQ(v.status.text,
-              "Korvane couldn't make a smooth preview copy of \u201csource.mp4\u201d, so it plays from the original video.");
+    EXPECT_EQ(
+        v.status.text,
+        "Korvane couldn't make a smooth preview copy of \u201csource.mp4\u201d, so it plays from the original video.");
     EXPECT_TRUE(v.stage.preview_copy_progress.empty()) << "the notice goes with the failed copy";
     EXPECT_FALSE(::media::copy_for_source(*v.stage.copies->ready_map(), source));
     EXPECT_TRUE(preview_draws(v)) << "the preview plays the original";

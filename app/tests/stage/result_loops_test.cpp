@@ -43,11 +43,12 @@ std::vector<std::pair<long, std::string>> process_threads() {
 // The engines' threads started since `before`, by the names they give themselves (cut to the 15
 // bytes Linux keeps).
 std::vector<std::string> engine_threads_since(const std::vector<std::pair<long, std::string>>& before) {
-    static const std::vector<std::string> engines{"voice-clean", "waveforms",  "preview-copies-",
+    static const std::vector<std::string> engines{"voice-clean",     "waveforms",  "preview-copies-",
                                                   "preview-decoder", "thumbnails", "filmstrips"};
     std::vector<std::string> out;
     for (const auto& thread : process_threads())
-        if (std::ranges::find(before, thread) == before.end() && std::ranges::find(engines, thread.second) != engines.end())
+        if (std::ranges::find(before, thread) == before.end() &&
+            std::ranges::find(engines, thread.second) != engines.end())
             out.push_back(thread.second);
     return out;
 }

@@ -53,9 +53,8 @@ TEST(StageE2E, TheClipShowsSpacePlaysItAndPlaybackEndsAtTheEnd) {
     const auto clip = testsupport::video_file({.seconds = 3.0, .audio = true});
     const auto folder = testsupport::own_test_folder("stage_e2e");
     std::filesystem::create_directories(folder);
-    testsupport::EditorWindow editor({.program = KORVANE_EXE,
-                                      .args = {project_with(clip, folder).string()},
-                                      .env = {{"VEXEL_WINDOW", "1600x900"}}});
+    testsupport::EditorWindow editor(
+        {.program = KORVANE_EXE, .args = {project_with(clip, folder).string()}, .env = {{"VEXEL_WINDOW", "1600x900"}}});
     if (editor.no_display()) GTEST_SKIP() << editor.failure();
     ASSERT_TRUE(editor.ready()) << editor.failure();
 
@@ -63,7 +62,8 @@ TEST(StageE2E, TheClipShowsSpacePlaysItAndPlaybackEndsAtTheEnd) {
         const core::JsonValue* screen = member(s, "screen");
         return screen && screen->is_string() && screen->as_string() == "Editor";
     }));
-    ASSERT_TRUE(editor.wait_for("perf", [](const core::JsonValue& p) { return number_of(p, "pictures") >= 1; }, 60s));
+    ASSERT_TRUE(editor.wait_for(
+        "perf", [](const core::JsonValue& p) { return number_of(p, "pictures") >= 1; }, 60s));
     // The picture is drawn in the frame after it arrived.
     std::this_thread::sleep_for(300ms);
     const auto map = editor.qa_json("map");
@@ -76,8 +76,8 @@ TEST(StageE2E, TheClipShowsSpacePlaysItAndPlaybackEndsAtTheEnd) {
     const auto shot = editor.screenshot();
     ASSERT_TRUE(shot);
     // Without a window manager the window stands where the editor put it on the 1920 x 1080 screen.
-    const gui::Bounds window = app::main_window_bounds(gui::Bounds{{0, 0}, {1920, 1080}}, "1600x900",
-                                                       app::task_bar_reserve(std::nullopt));
+    const gui::Bounds window =
+        app::main_window_bounds(gui::Bounds{{0, 0}, {1920, 1080}}, "1600x900", app::task_bar_reserve(std::nullopt));
     const int x0 = static_cast<int>(window.origin.x) + at(4), y0 = static_cast<int>(window.origin.y) + at(5);
     const int w = at(6), h = at(7);
     ASSERT_GT(w, 20);

@@ -89,7 +89,10 @@ core::Project captioned(core::FrameFormat format, core::TextStyle style, bool ly
     c.track_id = "t1";
     c.start = 0.0;
     c.duration = 4.0;
-    c.words = {{"walking", 0.0, 1.0, {}}, {"into", 1.0, 1.4, {}}, {"the", 1.4, 1.6, {}}, {"golden", 1.6, 2.2, {}},
+    c.words = {{"walking", 0.0, 1.0, {}},
+               {"into", 1.0, 1.4, {}},
+               {"the", 1.4, 1.6, {}},
+               {"golden", 1.6, 2.2, {}},
                {"hour", 2.2, 3.0, {}}};
     c.style = style.to_value();
     if (lyric) {
@@ -135,9 +138,8 @@ core::Project still(int width, int height, const fs::path& src,
 
 // Two clips of different pictures, the second coming in through `kind` over a second from 2 s.
 core::Project transition(std::string_view kind) {
-    core::Project p = video(core::FrameFormat::Portrait, 360, 640, [](const core::Project&, core::MediaClip& m) {
-        m.duration = 2.0;
-    });
+    core::Project p = video(core::FrameFormat::Portrait, 360, 640,
+                            [](const core::Project&, core::MediaClip& m) { m.duration = 2.0; });
     core::Asset b = asset("w", AssetKind::Video, 4.0, false);
     b.width = 480;
     b.height = 854;
@@ -409,9 +411,8 @@ std::vector<Case> corpus() {
     const std::pair<const char*, core::FrameFormat> formats[] = {{"9:16", kTall}, {"16:9", kWide}, {"1:1", kSquare}};
     for (const char* style : {"Yellow pop", "Big bold"})
         for (const auto& [fname, format] : formats)
-            cases.push_back({nullptr, Check::Text, 1080, [style, format] {
-                                 return titled(format, "Sunset walk", preset(style));
-                             }});
+            cases.push_back(
+                {nullptr, Check::Text, 1080, [style, format] { return titled(format, "Sunset walk", preset(style)); }});
     for (const char* style : {"Compact uppercase", "Poster outline"})
         for (const auto& [fname, format] : formats)
             cases.push_back({nullptr, Check::Text, 1080, [style, format] { return captioned(format, preset(style)); }});
@@ -428,11 +429,9 @@ std::vector<Case> corpus() {
                              m.extra.insert("blurFill", core::JsonValue(true));
                          });
                      }});
-    cases.push_back({"fit, 16:9 clip in 9:16", Check::Picture, 540, [] {
-                         return video(kTall, 640, 360, [](const core::Project&, core::MediaClip&) {});
-                     }});
-    cases.push_back({"fill, 4:3 clip in 16:9", Check::Picture, 540,
-                     [] {
+    cases.push_back({"fit, 16:9 clip in 9:16", Check::Picture, 540,
+                     [] { return video(kTall, 640, 360, [](const core::Project&, core::MediaClip&) {}); }});
+    cases.push_back({"fill, 4:3 clip in 16:9", Check::Picture, 540, [] {
                          return video(kWide, 640, 480, [](const core::Project& p, core::MediaClip& m) {
                              m.transform.scale = core::fill_frame_scale(p, m);
                              m.extra.insert("fillsFrame", core::JsonValue(true));
@@ -456,9 +455,8 @@ std::vector<Case> corpus() {
     cases.push_back({"LUT", Check::Picture, 540, clip_with([](core::MediaClip& m) {
                          m.extra.insert("lut", core::JsonValue(swap_lut().string()));
                      })});
-    cases.push_back({"mask (ellipse)", Check::Picture, 540, clip_with([](core::MediaClip& m) {
-                         m.extra.insert("mask", core::Mask{}.to_value());
-                     })});
+    cases.push_back({"mask (ellipse)", Check::Picture, 540,
+                     clip_with([](core::MediaClip& m) { m.extra.insert("mask", core::Mask{}.to_value()); })});
     cases.push_back({"speed ramp", Check::Picture, 540, clip_with([](core::MediaClip& m) {
                          m.speed_ramp = std::vector<double>{0.5, 2.0, 0.5};
                      })});
@@ -472,8 +470,8 @@ std::vector<Case> corpus() {
     // circle's edge put sharp colour edges across the whole frame, and H.264 alone loses them to
     // 31-34 dB (measured on the MP4 file: spin 33.5, glitch 31.3, circle 34.1 dB; against ProRes
     // 50.6, 46.5 and 50.4 dB, the other transitions 47-99 dB).
-    for (const char* kind : {"dissolve", "slide", "wipe", "zoom", "blur", "flash", "spin", "glitch", "circle",
-                             "blinds", "pixelate", "lightleak"}) {
+    for (const char* kind : {"dissolve", "slide", "wipe", "zoom", "blur", "flash", "spin", "glitch", "circle", "blinds",
+                             "pixelate", "lightleak"}) {
         const std::string_view k = kind;
         Case c{nullptr, Check::Picture, 540, [kind] { return transition(kind); }, 2.5};
         c.near_lossless = k == "spin" || k == "glitch" || k == "circle";
@@ -487,31 +485,35 @@ std::vector<Case> corpus() {
                              m.transform.scale = 0.5;
                          });
                      }});
-    cases.push_back({"cursor of a screen recording", Check::Picture, 540, [] {
+    cases.push_back({"cursor of a screen recording", Check::Picture, 540,
+                     [] {
                          core::Project p = recording_with_cursor();
                          core::CursorTrack track;
                          track.samples = {{0.0, 0.2, 0.2}, {1.0, 0.4, 0.5}, {2.0, 0.7, 0.6}, {4.0, 0.8, 0.8}};
-                         const fs::path file =
-                             fs::temp_directory_path() / ("korvane-match-" + std::to_string(::getpid()) + ".cursor.json");
+                         const fs::path file = fs::temp_directory_path() /
+                                               ("korvane-match-" + std::to_string(::getpid()) + ".cursor.json");
                          std::ofstream(file) << core::cursor_track_to_json(track);
                          p.assets.at("v").extra.set("cursorTrack", core::JsonValue(file.string()));
                          return p;
-                     }, kTime});
+                     },
+                     kTime});
     // The camera over a screen recording: a round bubble in its corner, the camera's picture cut to it.
-    cases.push_back({"camera bubble over a screen recording", Check::Picture, 540, [] {
+    cases.push_back({"camera bubble over a screen recording", Check::Picture, 540,
+                     [] {
                          core::Project p = video(kWide, 640, 360, [](const core::Project&, core::MediaClip&) {});
                          p.tracks.insert(p.tracks.begin(), track("cam", TrackKind::Video));
                          core::Asset cam = asset("camera", AssetKind::Video, 4.0, false);
                          cam.width = 480;
                          cam.height = 360;
-                         cam.src = testsupport::video_file({.width = 480, .height = 360, .seconds = 4.0,
-                                                            .extra = {"-vf", "hue=h=120"}})
+                         cam.src = testsupport::video_file(
+                                       {.width = 480, .height = 360, .seconds = 4.0, .extra = {"-vf", "hue=h=120"}})
                                        .string();
                          p.assets.emplace("camera", cam);
                          put(p, opstest::media("face", "cam", 0.0, 4.0, "camera"));
                          EXPECT_TRUE(core::set_camera_bubble(p, "face", core::Bubble{}));
                          return p;
-                     }, kTime});
+                     },
+                     kTime});
     cases.push_back({"crop at every edge", Check::Picture, 540, [] {
                          return video(kWide, 640, 360, [](const core::Project&, core::MediaClip& m) {
                              m.crop = {.top = 0.05, .right = 0.2, .bottom = 0.15, .left = 0.1};
@@ -520,7 +522,8 @@ std::vector<Case> corpus() {
     // A large photo filling a tall frame: a still is sized and converted as a video layer is.
     cases.push_back({"photo filling a 9:16 frame", Check::Picture, 540, [] {
                          const fs::path photo = testsupport::make_media(
-                             "match-photo-1920x1080.png", {"-f", "lavfi", "-i", "testsrc2=size=1920x1080", "-frames:v", "1"});
+                             "match-photo-1920x1080.png",
+                             {"-f", "lavfi", "-i", "testsrc2=size=1920x1080", "-frames:v", "1"});
                          return still(1920, 1080, photo, [](const core::Project& p, core::MediaClip& m) {
                              m.transform.scale = core::fill_frame_scale(p, m);
                              m.extra.insert("fillsFrame", core::JsonValue(true));
@@ -559,8 +562,8 @@ std::vector<Case> corpus() {
         for (const auto& f : formats) names.push_back(std::string(style) + ", " + f.first);
     for (const char* style : {"Compact uppercase", "Poster outline"})
         for (const auto& f : formats) names.push_back(std::string("caption ") + style + ", " + f.first);
-    for (const char* kind : {"dissolve", "slide", "wipe", "zoom", "blur", "flash", "spin", "glitch", "circle",
-                             "blinds", "pixelate", "lightleak"})
+    for (const char* kind : {"dissolve", "slide", "wipe", "zoom", "blur", "flash", "spin", "glitch", "circle", "blinds",
+                             "pixelate", "lightleak"})
         names.push_back(std::string("transition ") + kind + ", mid-way");
     for (const char* style : {"Boxed", "Green box", "Dark pill", "Soft bubble"})
         names.push_back(std::string("caption ") + style + ", 9:16");

@@ -38,23 +38,28 @@ TEST(PreviewCanvasSize, FitsTheFrameIntoTheStageLessItsReserve) {
         bool big_preview, offer;
         core::FrameFormat format;
         float w, h;
-        int cameras = 0;             // a podcast of this many cameras: its camera strip stands under the picture
-        bool strip_folded = false;   // the person folded that strip to its thin bar
+        int cameras = 0;            // a podcast of this many cameras: its camera strip stands under the picture
+        bool strip_folded = false;  // the person folded that strip to its thin bar
     };
     const Case cases[] = {
         {"tall window", 1200, 900, 1200, false, false, core::FrameFormat::Portrait, 802.0f * 1080 / 1920, 802},
         {"short window", 1200, 900, 900, false, false, core::FrameFormat::Portrait, 488.25f, 868},
-        {"short window, big preview", 1200, 900, 900, true, false, core::FrameFormat::Portrait, 802.0f * 1080 / 1920, 802},
+        {"short window, big preview", 1200, 900, 900, true, false, core::FrameFormat::Portrait, 802.0f * 1080 / 1920,
+         802},
         {"framing offer above", 1200, 900, 1200, false, true, core::FrameFormat::Portrait, 426.375f, 758},
-        {"framing offer above on a 759 px stage", 1200, 759, 1200, false, true, core::FrameFormat::Portrait, 617.0f * 1080 / 1920, 617},
+        {"framing offer above on a 759 px stage", 1200, 759, 1200, false, true, core::FrameFormat::Portrait,
+         617.0f * 1080 / 1920, 617},
         {"framing offer under", 1200, 359, 1200, false, true, core::FrameFormat::Portrait, 261.0f * 1080 / 1920, 261},
         {"not measured", 0, 0, 0, false, false, core::FrameFormat::Landscape, 520, 292.5f},
         {"tiny stage", 100, 100, 1200, false, false, core::FrameFormat::Square, 120, 120},
         {"custom", 1048, 1098, 1200, false, false, core::FrameFormat::Custom(2000, 1000), 1000, 500},
-        {"podcast camera strip", 1200, 900, 1200, false, false, core::FrameFormat::Portrait, 676.0f * 1080 / 1920, 676, 2},
+        {"podcast camera strip", 1200, 900, 1200, false, false, core::FrameFormat::Portrait, 676.0f * 1080 / 1920, 676,
+         2},
         {"folded camera strip", 1200, 900, 1200, false, false, core::FrameFormat::Portrait, 426.375f, 758, 2, true},
-        {"one camera: no strip", 1200, 900, 1200, false, false, core::FrameFormat::Portrait, 802.0f * 1080 / 1920, 802, 1},
-        {"camera strip, big preview", 1200, 900, 900, true, false, core::FrameFormat::Portrait, 802.0f * 1080 / 1920, 802, 2},
+        {"one camera: no strip", 1200, 900, 1200, false, false, core::FrameFormat::Portrait, 802.0f * 1080 / 1920, 802,
+         1},
+        {"camera strip, big preview", 1200, 900, 900, true, false, core::FrameFormat::Portrait, 802.0f * 1080 / 1920,
+         802, 2},
     };
     for (const Case& c : cases) {
         core::Project p = empty_project();
@@ -63,7 +68,8 @@ TEST(PreviewCanvasSize, FitsTheFrameIntoTheStageLessItsReserve) {
         for (int i = 0; i < c.cameras; ++i) {
             const std::string id = "cam" + std::to_string(i);
             p.assets.emplace(id, asset(id, AssetKind::Video, 60.0, true, id + ".mp4"));
-            cameras.push_back(core::JsonValue(core::JsonObject{{"asset", core::JsonValue(id)}, {"offset", core::JsonValue(0.0)}}));
+            cameras.push_back(
+                core::JsonValue(core::JsonObject{{"asset", core::JsonValue(id)}, {"offset", core::JsonValue(0.0)}}));
         }
         if (c.cameras > 0) p.extra.set("cameras", core::JsonValue(std::move(cameras)));
         app::Vexel v = view(std::move(p));
@@ -207,7 +213,9 @@ struct WipingView {
         put(p, c);
         return p;
     }());
-    void show_pictures(std::array<float, 2> drawn, std::array<float, 2> turned) { show_engine_pictures(v, drawn, turned); }
+    void show_pictures(std::array<float, 2> drawn, std::array<float, 2> turned) {
+        show_engine_pictures(v, drawn, turned);
+    }
 };
 
 TEST(LayerBoxes, AWipeCutsItsOwnPictureAndATurnedPictureKeepsItsSize) {

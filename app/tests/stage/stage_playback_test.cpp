@@ -25,10 +25,11 @@ using opstest::media;
 // A mixer with no output device (no audio driver can start), wrapped to record what it is told.
 class RecordingSound final : public app::PlaybackSound {
 public:
-    RecordingSound() : mixer_([] {
-          setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-          return ::media::start_audio_mixer();
-      }()) {}
+    RecordingSound()
+        : mixer_([] {
+              setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+              return ::media::start_audio_mixer();
+          }()) {}
     void play(double from, std::vector<::media::MixSource> sources) override {
         plays.push_back(from);
         mixer_.play(from, std::move(sources));
@@ -65,7 +66,8 @@ struct Fixture {
     explicit Fixture(core::Project p = ten_seconds()) : view(app::new_test_vexel(t.app(), std::move(p), {})) {
         with([&](app::Vexel& v) {
             app::attach_playback_sound(v, sound);
-            v.playback.start_ticker = [this](base::Sender<app::PlaybackTick> tx) -> std::expected<base::Thread, std::string> {
+            v.playback.start_ticker =
+                [this](base::Sender<app::PlaybackTick> tx) -> std::expected<base::Thread, std::string> {
                 tickers.push_back(std::move(tx));
                 return base::Thread{};
             };
@@ -96,7 +98,10 @@ TEST(Playback, ShuttleRatesDoubleUpToEightAndOnlyNormalSpeedIsHeard) {
     EXPECT_EQ(rates, (std::vector<double>{1, 2, 4, 8, 8}));
     EXPECT_EQ(f.sound->plays, (std::vector<double>{0.0}));
     // Back while playing forwards restarts backwards at -1, then doubles.
-    f.with([](app::Vexel& v) { v.playback.playhead = 5.0; app::shuttle_back(v); });
+    f.with([](app::Vexel& v) {
+        v.playback.playhead = 5.0;
+        app::shuttle_back(v);
+    });
     EXPECT_EQ(f.v().playback.playback_rate, -1.0);
     f.with([](app::Vexel& v) { app::shuttle_back(v); });
     EXPECT_EQ(f.v().playback.playback_rate, -2.0);
@@ -108,10 +113,17 @@ TEST(Playback, ShuttleRatesDoubleUpToEightAndOnlyNormalSpeedIsHeard) {
 
 TEST(Playback, StartsOverAtTheEndAndBackwardsAtTheStartDoesNothing) {
     Fixture f;
-    f.with([](app::Vexel& v) { v.playback.playhead = 9.995; app::toggle_play_pause(v); });
+    f.with([](app::Vexel& v) {
+        v.playback.playhead = 9.995;
+        app::toggle_play_pause(v);
+    });
     EXPECT_TRUE(f.v().playback.playing);
     EXPECT_EQ(f.v().playback.playhead, 0.0);
-    f.with([](app::Vexel& v) { app::stop_playback(v); v.playback.playhead = 0.005; app::shuttle_back(v); });
+    f.with([](app::Vexel& v) {
+        app::stop_playback(v);
+        v.playback.playhead = 0.005;
+        app::shuttle_back(v);
+    });
     EXPECT_FALSE(f.v().playback.playing);
     EXPECT_FALSE(f.v().playback.playback_task.has_value());
     // An empty project never plays.
@@ -122,7 +134,10 @@ TEST(Playback, StartsOverAtTheEndAndBackwardsAtTheStartDoesNothing) {
 
 TEST(Playback, TicksFollowTheClockAndStopAtTheEndWithThePlayheadThere) {
     Fixture f;
-    f.with([](app::Vexel& v) { v.playback.playhead = 8.0; app::start_playback(v, 1.0); });
+    f.with([](app::Vexel& v) {
+        v.playback.playhead = 8.0;
+        app::start_playback(v, 1.0);
+    });
     f.tick_after(500ms);
     EXPECT_DOUBLE_EQ(f.v().playback.playhead, 8.5);
     f.tick_after(2s);
@@ -130,7 +145,10 @@ TEST(Playback, TicksFollowTheClockAndStopAtTheEndWithThePlayheadThere) {
     EXPECT_DOUBLE_EQ(f.v().playback.playhead, 10.0);
     EXPECT_GE(f.sound->stops, 1);
     // Backwards at rate -2 runs down to 0.
-    f.with([](app::Vexel& v) { v.playback.playhead = 1.0; app::start_playback(v, -2.0); });
+    f.with([](app::Vexel& v) {
+        v.playback.playhead = 1.0;
+        app::start_playback(v, -2.0);
+    });
     f.tick_after(1s);
     EXPECT_FALSE(f.v().playback.playing);
     EXPECT_EQ(f.v().playback.playhead, 0.0);
@@ -221,7 +239,11 @@ TEST(Playback, LoopsBetweenInAndOutAndRunsOnWhenStartedPastOut) {
     f.tick_after(1s);
     EXPECT_DOUBLE_EQ(f.v().playback.playhead, 3.0);
 
-    f.with([](app::Vexel& v) { app::stop_playback(v); v.playback.playhead = 6.0; app::start_playback(v, 1.0); });
+    f.with([](app::Vexel& v) {
+        app::stop_playback(v);
+        v.playback.playhead = 6.0;
+        app::start_playback(v, 1.0);
+    });
     f.tick_after(5s);
     EXPECT_FALSE(f.v().playback.playing);
     EXPECT_EQ(f.v().playback.playhead, 10.0);
@@ -259,7 +281,10 @@ TEST(Playback, AnEditOrUndoWhilePlayingRestartsTheSoundAtThePlayhead) {
     EXPECT_EQ(f.tickers.size(), 1u);
     // Silent playback and fast playback hear nothing when edited.
     f.with([](app::Vexel& v) { app::start_playback(v, 2.0); });
-    f.with([](app::Vexel& v) { app::undo(v); app::redo(v); });
+    f.with([](app::Vexel& v) {
+        app::undo(v);
+        app::redo(v);
+    });
     EXPECT_EQ(f.sound->plays.size(), 3u);
 }
 
@@ -293,9 +318,8 @@ TEST(Seek, HoldsToTheProjectPutsOnTheFrameGridAndStopsPlayback) {
         std::uint32_t fps;
         double expected;
     };
-    for (const Case c : {Case{-5.0, 30, 0.0}, Case{99.0, 30, 10.0}, Case{1.02, 30, 31.0 / 30.0},
-                         Case{1.01, 30, 1.0}, Case{1.02, 0, 31.0 / 30.0}, Case{std::nan(""), 30, 0.0},
-                         Case{1.01, 25, 1.0}}) {
+    for (const Case c : {Case{-5.0, 30, 0.0}, Case{99.0, 30, 10.0}, Case{1.02, 30, 31.0 / 30.0}, Case{1.01, 30, 1.0},
+                         Case{1.02, 0, 31.0 / 30.0}, Case{std::nan(""), 30, 0.0}, Case{1.01, 25, 1.0}}) {
         core::Project p = ten_seconds();
         p.settings.fps = c.fps;
         app::Vexel v = app::Vexel::for_tests(std::move(p), {});

@@ -58,7 +58,9 @@ struct StageWindow {
         : view(app::new_test_vexel(k.t.app(), std::move(p), {})) {
         with([&](app::Vexel& v) {
             v.frame.work_height = work_height;
-            if (engine) v.stage.engine = std::make_shared<::media::PreviewEngine>(::media::start_preview_decoder(std::make_shared<::media::PreviewCopyMap>()));
+            if (engine)
+                v.stage.engine = std::make_shared<::media::PreviewEngine>(
+                    ::media::start_preview_decoder(std::make_shared<::media::PreviewCopyMap>()));
         });
         app::qa_clear_probes();
         k.open(size, [this] {
@@ -71,7 +73,8 @@ struct StageWindow {
                 (void)app::request_stage_pictures(v);
                 gui::AnyElement stage = app::render_stage(v, *w);
                 app::end_render_pass(v);
-                return gui::AnyElement(gui::div().size_full().flex_row().child(std::move(stage)).child(app::qa_frame_end_element()));
+                return gui::AnyElement(
+                    gui::div().size_full().flex_row().child(std::move(stage)).child(app::qa_frame_end_element()));
             });
         });
         k.t.run_until_parked();
@@ -128,8 +131,8 @@ TEST(StageAnswers, EachAnswerRetriesTheWaitingCopyDeletions) {
     ASSERT_TRUE(copies) << copies.error();
     app::Vexel v = app::Vexel::for_tests(empty_project(), {});
     v.stage.copies = std::shared_ptr<::media::PreviewCopies>(std::move(*copies));
-    v.stage.engine =
-        std::make_shared<::media::PreviewEngine>(::media::start_preview_decoder(std::make_shared<::media::PreviewCopyMap>()));
+    v.stage.engine = std::make_shared<::media::PreviewEngine>(
+        ::media::start_preview_decoder(std::make_shared<::media::PreviewCopyMap>()));
     EXPECT_FALSE(v.stage.copies->delete_or_defer(folder / "000000000000000a.mp4"));
     ASSERT_EQ(v.stage.copies->pending_deletion_count(), 1u);
     std::filesystem::remove(folder / "000000000000000a.mp4" / "inside");
@@ -255,7 +258,8 @@ TEST(StageWindow, ANewPictureArrivesScaledToTheBoxItsLayerWasPaintedIn) {
     ::media::PreviewEngine& engine = *s.v().stage.engine;
     const auto wait_for_queued = [&](std::size_t n) {
         const auto give_up = std::chrono::steady_clock::now() + 30s;
-        while (engine.frames().size() < n && std::chrono::steady_clock::now() < give_up) std::this_thread::sleep_for(5ms);
+        while (engine.frames().size() < n && std::chrono::steady_clock::now() < give_up)
+            std::this_thread::sleep_for(5ms);
         return engine.frames().size() == n;
     };
     engine.send_layers(at_1_5);
@@ -449,7 +453,10 @@ TEST(StageWindow, TransportPlaysSeeksAndShowsTheTime) {
     StageWindow s(with_video(), {900, 700}, 1200);
     s.k.t.click(guitest::bounds(s.k.t, "play").center());
     EXPECT_TRUE(s.v().playback.playing);
-    s.with([](app::Vexel& v) { app::stop_playback(v); v.playback.playhead = 1.2; });
+    s.with([](app::Vexel& v) {
+        app::stop_playback(v);
+        v.playback.playhead = 1.2;
+    });
     s.k.t.click(guitest::bounds(s.k.t, "to-start").center());
     EXPECT_EQ(s.v().playback.playhead, 0.0);
     s.k.t.click(guitest::bounds(s.k.t, "to-end").center());
@@ -475,7 +482,8 @@ TEST(StagePrelude, AsksForThePictureAndOpensTheNextClipsSourceAhead) {
     second.source_in = 0.5;
     put(p, second);
     app::Vexel v = app::Vexel::for_tests(std::move(p), {});
-    v.stage.engine = std::make_shared<::media::PreviewEngine>(::media::start_preview_decoder(std::make_shared<::media::PreviewCopyMap>()));
+    v.stage.engine = std::make_shared<::media::PreviewEngine>(
+        ::media::start_preview_decoder(std::make_shared<::media::PreviewCopyMap>()));
     v.playback.playhead = 0.5;
     app::stage_prelude(v, 2.0f);
     EXPECT_EQ(v.stage.ui_scale_milli, 2000u);
@@ -490,7 +498,8 @@ TEST(StagePrelude, AsksForThePictureAndOpensTheNextClipsSourceAhead) {
 // ends on the exact picture of where the playhead rests.
 TEST(StagePictures, ALateAnswerNearerThePlayheadIsShownAndTheRestingOneIsExact) {
     app::Vexel v = app::Vexel::for_tests(with_video(), {});
-    v.stage.engine = std::make_shared<::media::PreviewEngine>(::media::start_preview_decoder(std::make_shared<::media::PreviewCopyMap>()));
+    v.stage.engine = std::make_shared<::media::PreviewEngine>(
+        ::media::start_preview_decoder(std::make_shared<::media::PreviewCopyMap>()));
     const auto answer_at = [&](double t) {
         v.playback.playhead = t;
         EXPECT_TRUE(app::request_stage_pictures(v));
@@ -529,7 +538,8 @@ TEST(StagePictures, PlaybackTakesPicturesConvertedAheadAndTheStoppedPictureIsExa
     app::Vexel v = app::Vexel::for_tests(project, {});
     app::Vexel rest = app::Vexel::for_tests(project, {});
     for (app::Vexel* x : {&v, &rest})
-        x->stage.engine = std::make_shared<::media::PreviewEngine>(::media::start_preview_decoder(std::make_shared<::media::PreviewCopyMap>()));
+        x->stage.engine = std::make_shared<::media::PreviewEngine>(
+            ::media::start_preview_decoder(std::make_shared<::media::PreviewCopyMap>()));
     const auto show = [](app::Vexel& x, double t) {
         x.playback.playhead = t;
         EXPECT_TRUE(app::request_stage_pictures(x));
@@ -574,12 +584,14 @@ TEST(StagePictures, PlaybackAsksAgainOnlyWhenTheMomentsPicturesMayDiffer) {
     put(project, media("c1", "v1", 0.0, 1.5));
     put(project, second);
     app::Vexel v = app::Vexel::for_tests(project, {});
-    v.stage.engine = std::make_shared<::media::PreviewEngine>(::media::start_preview_decoder(std::make_shared<::media::PreviewCopyMap>()));
+    v.stage.engine = std::make_shared<::media::PreviewEngine>(
+        ::media::start_preview_decoder(std::make_shared<::media::PreviewCopyMap>()));
     v.playback.playing = true;
     // The time and width of the picture a decoder asked afresh, at rest, shows at `t`.
     const auto fresh = [&](double t) {
         app::Vexel rest = app::Vexel::for_tests(v.project, {});
-        rest.stage.engine = std::make_shared<::media::PreviewEngine>(::media::start_preview_decoder(std::make_shared<::media::PreviewCopyMap>()));
+        rest.stage.engine = std::make_shared<::media::PreviewEngine>(
+            ::media::start_preview_decoder(std::make_shared<::media::PreviewCopyMap>()));
         rest.playback.playhead = t;
         EXPECT_TRUE(app::request_stage_pictures(rest));
         auto frame = rest.stage.engine->frames().recv_timeout(30s);
@@ -702,8 +714,7 @@ TEST(PicturePieces, VisibleRectanglesAroundTheNextPieceAndBars) {
     app::PicturePiece barred = under;
     barred.bar_amount = 1.0f;
     barred.bar_kind = core::FilmBarRatio::Scope239;
-    const auto elements =
-        app::picture_piece_elements({barred, next}, {{0, 0, W, H}, {-10, -10, 500, 400}}, W, H);
+    const auto elements = app::picture_piece_elements({barred, next}, {{0, 0, W, H}, {-10, -10, 500, 400}}, W, H);
     EXPECT_EQ(elements.size(), 2u + 1u);  // top and bottom bars, then the next piece's one box
     // A rectangle running backwards gives a box of width 0.
     const auto boxes = app::piece_clip_boxes(gui::Image{}, {0, 0}, {10, 10}, 1.0f, {{50, 0, 40, 10}});

@@ -71,9 +71,10 @@ TEST(SavedLooks, NumberedFromTheFirstGapCompactInKeyOrder) {
     std::ofstream(looks / "My look 2.json") << "{}";
     EXPECT_EQ(app::save_look_as_addon(v), "My look 1");
     EXPECT_EQ(app::save_look_as_addon(v), "My look 3");
-    EXPECT_EQ(v.status.text,
-              "Saved as \u201CMy look 3\u201D. It's in Look for every project (rename the file in the add-ons folder to "
-              "rename it).");
+    EXPECT_EQ(
+        v.status.text,
+        "Saved as \u201CMy look 3\u201D. It's in Look for every project (rename the file in the add-ons folder to "
+        "rename it).");
     EXPECT_EQ(core::read_file_bytes(looks / "My look 1.json").value_or(""),
               R"({"look":{"filter":"warm","strength":0.8},"grade":{"glow":0.5},"name":"My look 1"})");
     EXPECT_EQ(core::read_file_bytes(looks / "My look 2.json").value_or(""), "{}");  // never replaced
@@ -156,8 +157,8 @@ TEST(CatalogState, LoadFailRetryAndOneInstallAtATime) {
     app::load_catalog(v, [] { return app::CatalogResult(std::vector<core::CatalogItem>{}); });
     EXPECT_EQ(app::catalog_panel_line(v), app::catalog_texts::empty);
     app::load_catalog(v, [] {
-        return app::CatalogResult(std::vector<core::CatalogItem>{item("songs", core::CatalogKind::Music, "Summer songs"),
-                                                                 item("t1", core::CatalogKind::Template, "Neon")});
+        return app::CatalogResult(std::vector<core::CatalogItem>{
+            item("songs", core::CatalogKind::Music, "Summer songs"), item("t1", core::CatalogKind::Template, "Neon")});
     });
     EXPECT_FALSE(v.templates.catalog_failed);
     EXPECT_EQ(app::catalog_panel_line(v), std::nullopt);
@@ -176,19 +177,21 @@ TEST(CatalogState, LoadFailRetryAndOneInstallAtATime) {
     app::install_catalog_item(v, "unknown", counting);
     EXPECT_EQ(jobs, 0);
 
-    app::install_catalog_item(v, "t1", [&](const core::CatalogItem& i, const fs::path& root) -> std::expected<void, std::string> {
-        EXPECT_EQ(root, dir.path / "Library downloads");
-        fs::create_directories(root / "templates");
-        std::ofstream(root / "templates" / (i.id + ".json")) << "{}";
-        return {};
-    });
+    app::install_catalog_item(
+        v, "t1", [&](const core::CatalogItem& i, const fs::path& root) -> std::expected<void, std::string> {
+            EXPECT_EQ(root, dir.path / "Library downloads");
+            fs::create_directories(root / "templates");
+            std::ofstream(root / "templates" / (i.id + ".json")) << "{}";
+            return {};
+        });
     EXPECT_FALSE(v.templates.installing_item);
     EXPECT_EQ(v.status.text, "\u201CNeon\u201D is ready in Templates.");
     EXPECT_EQ(app::catalog_item_button(v, v.templates.catalog_items->back()), "\u2713 Got it");
 
-    app::install_catalog_item(v, "songs", [](const core::CatalogItem&, const fs::path&) -> std::expected<void, std::string> {
-        return std::unexpected("the file's checksum didn't match");
-    });
+    app::install_catalog_item(v, "songs",
+                              [](const core::CatalogItem&, const fs::path&) -> std::expected<void, std::string> {
+                                  return std::unexpected("the file's checksum didn't match");
+                              });
     EXPECT_EQ(v.status.text, "Couldn't download that: the file's checksum didn't match");
     EXPECT_EQ(app::catalog_item_button(v, v.templates.catalog_items->front()), "Get");
     app::set_content_root({});

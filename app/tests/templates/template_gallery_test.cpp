@@ -141,8 +141,8 @@ TEST(TemplateGallery, MoreFromTheLibraryOpensTheLibraryWindowAndGoesAfterAFailed
 }
 
 TEST(TemplateGallery, TheGridHeightFollowsTheWindowAndTheCategoryStaysWhenClosed) {
-    const std::pair<float, float> heights[] = {{0, 430}, {-5, 430}, {400, 150}, {480, 150}, {600, 270}, {760, 430},
-                                               {900, 430}};
+    const std::pair<float, float> heights[] = {{0, 430},   {-5, 430},  {400, 150}, {480, 150},
+                                               {600, 270}, {760, 430}, {900, 430}};
     for (const auto& [work, most] : heights) EXPECT_FLOAT_EQ(app::template_grid_max_height(work), most) << work;
 
     GalleryApp g(core::new_project("Untitled"));

@@ -55,11 +55,12 @@ TEST(TemplatesE2E, GalleryPreviewUseReplaceAndListen) {
     std::ofstream(folder / "library" / "index.json")
         << R"({"music":[{"title":"Calm tone","file":"tone.wav","mood":"chill","group":"","seconds":120}],"sounds":[],"stickers":[]})";
     const char* path = std::getenv("PATH");
-    testsupport::EditorWindow editor({.program = KORVANE_EXE,
-                                      .env = {{"PATH", (folder / "bin").string() + ":" + (path ? path : "/usr/bin:/bin")},
-                                              {"VEXEL_WINDOW", "1600x900"},
-                                              {"VEXEL_CACHE_DIR", (folder / "cache").string()},
-                                              {"VEXEL_FREE_LIBRARY", (folder / "library").string()}}});
+    testsupport::EditorWindow editor(
+        {.program = KORVANE_EXE,
+         .env = {{"PATH", (folder / "bin").string() + ":" + (path ? path : "/usr/bin:/bin")},
+                 {"VEXEL_WINDOW", "1600x900"},
+                 {"VEXEL_CACHE_DIR", (folder / "cache").string()},
+                 {"VEXEL_FREE_LIBRARY", (folder / "library").string()}}});
     if (editor.no_display()) GTEST_SKIP() << editor.failure();
     ASSERT_TRUE(editor.ready()) << editor.failure();
 
@@ -78,7 +79,8 @@ TEST(TemplatesE2E, GalleryPreviewUseReplaceAndListen) {
     ASSERT_TRUE(previewing) << editor.stderr_text();
     ASSERT_TRUE(click("preview-use"));
     const auto filled = editor.wait_for("project", [](const core::JsonValue& p) {
-        return e2e::text(e2e::member(p, "name")) == "Travel Reel" && slot_files(p).size() == 6 && count_of(p, "assets") == 6;
+        return e2e::text(e2e::member(p, "name")) == "Travel Reel" && slot_files(p).size() == 6 &&
+               count_of(p, "assets") == 6;
     });
     ASSERT_TRUE(filled) << "no six-slot project";
     const auto slots = slot_files(*filled);
@@ -107,13 +109,12 @@ TEST(TemplatesE2E, GalleryPreviewUseReplaceAndListen) {
     EXPECT_EQ(slot_files(*replaced)[2].second, slots[2].second);
 
     // Listen, then Stop.
-    ASSERT_TRUE(e2e::click_until(editor, "rail-audio", "map",
-                                 [](const core::JsonValue& m) { return e2e::probe(m, "music-play-0").has_value(); }))
-        << "the Audio page never showed";
+    ASSERT_TRUE(e2e::click_until(editor, "rail-audio", "map", [](const core::JsonValue& m) {
+        return e2e::probe(m, "music-play-0").has_value();
+    })) << "the Audio page never showed";
     ASSERT_TRUE(click("music-play-0"));
-    const auto listening = editor.wait_for("state", [](const core::JsonValue& s) {
-        return e2e::text(e2e::member(s, "previewSound")) == "tone.wav";
-    });
+    const auto listening = editor.wait_for(
+        "state", [](const core::JsonValue& s) { return e2e::text(e2e::member(s, "previewSound")) == "tone.wav"; });
     ASSERT_TRUE(listening) << "Listen did not start the preview";
     ASSERT_TRUE(click("music-play-0"));
     EXPECT_TRUE(editor.wait_for("state", [](const core::JsonValue& s) {

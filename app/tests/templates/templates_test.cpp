@@ -122,8 +122,8 @@ TEST(TemplateInsertTime, EdgesOfTheMainTrack) {
         app::TemplatePlace place;
         double want;
     } rows[] = {{4.0, app::TemplatePlace::NearPlayhead, 3.0}, {100.0, app::TemplatePlace::NearPlayhead, 7.0},
-                {100.0, app::TemplatePlace::End, 7.0},         {5.0, app::TemplatePlace::Start, 0.0},
-                {5.0, app::TemplatePlace::NearPlayhead, 3.0},  {5.1, app::TemplatePlace::NearPlayhead, 7.0}};
+                {100.0, app::TemplatePlace::End, 7.0},        {5.0, app::TemplatePlace::Start, 0.0},
+                {5.0, app::TemplatePlace::NearPlayhead, 3.0}, {5.1, app::TemplatePlace::NearPlayhead, 7.0}};
     for (const auto& row : rows) {
         v.playback.playhead = row.playhead;
         EXPECT_DOUBLE_EQ(app::template_insert_time(v, row.place), row.want) << row.playhead;
@@ -191,14 +191,18 @@ TEST(SamplePictures, PaintedOnceIntoTheCacheAndReused) {
     EXPECT_EQ(app::template_sample_folder(), dir.path / "cache" / "Template preview");
     const std::vector<fs::path> first = app::template_sample_pictures();
     ASSERT_EQ(first.size(), 6u);
-    for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(first[i], dir.path / "cache" / "Template preview" / fmt::format("sample-{}.png", i + 1));
+    for (std::size_t i = 0; i < 6; ++i)
+        EXPECT_EQ(first[i], dir.path / "cache" / "Template preview" / fmt::format("sample-{}.png", i + 1));
 
     const struct {
         std::size_t picture;
         std::uint32_t x, y;
         std::uint32_t argb;
-    } points[] = {{0, 0, 0, 0xFFFF7A59},       {0, 340, 432, 0xFFFFBA91}, {0, 0, 1079, 0xFF85613E},
-                  {2, 1079, 0, 0xFFA54DD9},    {5, 1000, 1000, 0xFF4C5566}};
+    } points[] = {{0, 0, 0, 0xFFFF7A59},
+                  {0, 340, 432, 0xFFFFBA91},
+                  {0, 0, 1079, 0xFF85613E},
+                  {2, 1079, 0, 0xFFA54DD9},
+                  {5, 1000, 1000, 0xFF4C5566}};
     for (const auto& p : points) {
         auto image = gui::read_png(first[p.picture]);
         ASSERT_TRUE(image) << image.error();
@@ -292,7 +296,8 @@ TEST(TemplateSamples, FromHomeSixSlotsThenOwnFilesTakeTheirPlaces) {
     std::vector<std::string> names;
     for (const std::string& id : mine)
         names.push_back(v.project.assets.at(v.project.clips.at(id).get_if<core::MediaClip>()->asset_id).name);
-    EXPECT_EQ(names, (std::vector<std::string>{"own-0.png", "own-1.png", "own-2.png", "own-0.png", "own-1.png", "own-2.png"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"own-0.png", "own-1.png", "own-2.png", "own-0.png", "own-1.png", "own-2.png"}));
 }
 
 TEST(TemplateSamples, InTheEditorAfterAnEditOwnFilesAreIgnored) {

@@ -1,6 +1,6 @@
 // The real editor under a private X server: a title put in from the text drawer is selected, the
-// "In" chip of its card (behind "More…") opens the animation list over the stage, and a click on a chip is in QA "project" as the
-// title's entrance.
+// "In" chip of its card (behind "More…") opens the animation list over the stage, and a click on a chip is in QA
+// "project" as the title's entrance.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -37,7 +37,8 @@ TEST(AnimPickerE2E, TheInChipOpensTheListAndAChoiceIsInTheProject) {
     ASSERT_TRUE(editor.ready()) << editor.failure();
     ASSERT_TRUE(click_probe(editor, "rail-text"));
     ASSERT_TRUE(click_probe(editor, "template-1"));
-    const auto added = editor.wait_for("project", [](const core::JsonValue& p) { return title_entrance(p).has_value(); });
+    const auto added =
+        editor.wait_for("project", [](const core::JsonValue& p) { return title_entrance(p).has_value(); });
     ASSERT_TRUE(added);
     std::string title;
     for (const auto& [id, clip] : member(*added, "clips")->as_object())
@@ -45,7 +46,8 @@ TEST(AnimPickerE2E, TheInChipOpensTheListAndAChoiceIsInTheProject) {
     ASSERT_TRUE(editor.xdotool({"key", "Escape"}));  // typing on the canvas ends
     // The title is selected on the timeline, as a person would.
     ASSERT_TRUE(click_probe(editor, "clip-" + title));
-    ASSERT_TRUE(editor.wait_for("state", [&](const core::JsonValue& s) { return e2e::text(member(s, "selection")) == title; }));
+    ASSERT_TRUE(
+        editor.wait_for("state", [&](const core::JsonValue& s) { return e2e::text(member(s, "selection")) == title; }));
 
     // In Simple mode the title's card keeps its In and Out chips behind "More…".
     ASSERT_TRUE(click_probe(editor, "text-more"));
@@ -62,14 +64,15 @@ TEST(AnimPickerE2E, TheInChipOpensTheListAndAChoiceIsInTheProject) {
     for (int i = 0; i < 20 && !in_view(*editor.qa_json("map")); ++i) ASSERT_TRUE(editor.xdotool({"click", "5"}));
     ASSERT_TRUE(editor.wait_for("map", in_view));
     ASSERT_TRUE(click_probe(editor, "anim-in"));
-    ASSERT_TRUE(editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "anim-picker").has_value(); }));
+    ASSERT_TRUE(
+        editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "anim-picker").has_value(); }));
     ASSERT_TRUE(click_probe(editor, "anim-choice-bounce"));
-    const auto project = editor.wait_for("project", [](const core::JsonValue& p) {
-        return title_entrance(p) == core::Anim::Bounce;
-    });
+    const auto project =
+        editor.wait_for("project", [](const core::JsonValue& p) { return title_entrance(p) == core::Anim::Bounce; });
     EXPECT_TRUE(project) << "the title's entrance did not become bounce";
     ASSERT_TRUE(click_probe(editor, "anim-picker-x"));
-    EXPECT_TRUE(editor.wait_for("map", [](const core::JsonValue& m) { return !e2e::probe(m, "anim-picker").has_value(); }));
+    EXPECT_TRUE(
+        editor.wait_for("map", [](const core::JsonValue& m) { return !e2e::probe(m, "anim-picker").has_value(); }));
 }
 
 }  // namespace

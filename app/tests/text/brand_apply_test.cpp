@@ -109,7 +109,8 @@ TEST(BrandApply, NothingToAddSaysSoAndChangesNothing) {
         const char* kit;
         const char* status;
     } cases[] = {
-        {R"({"name":"Studio"})", "Your brand kit has no logo, intro or outro yet. Open Brand kit on Home to choose them."},
+        {R"({"name":"Studio"})",
+         "Your brand kit has no logo, intro or outro yet. Open Brand kit on Home to choose them."},
         {R"({"logo":"/nowhere/logo.png"})", "Couldn't find logo.png. Choose it again in the Brand kit on Home."},
     };
     for (const auto& c : cases) {
@@ -132,8 +133,9 @@ TEST(BrandApply, TheAssistantStepWordsItsOwnReplies) {
 
     BrandView font_only(five_seconds());
     font_only.write_kit(R"({"font":"inter-black"})");
-    EXPECT_EQ(app::run_chat_step(font_only.v, brand),
-              app::StepResult::refusal("There is no brand kit yet. Set one up from the Home screen (Brand kit) first."));
+    EXPECT_EQ(
+        app::run_chat_step(font_only.v, brand),
+        app::StepResult::refusal("There is no brand kit yet. Set one up from the Home screen (Brand kit) first."));
 
     BrandView logo(five_seconds());
     logo.write_kit(R"({"logo":")" + logo_file().string() + R"("})");

@@ -49,8 +49,8 @@ std::optional<StagePicture> stage_picture(testsupport::EditorWindow& editor) {
     auto shot = editor.screenshot();
     if (!shot) return std::nullopt;
     // Without a window manager the window stands where the editor put it on the 1920 x 1080 screen.
-    const gui::Bounds window = app::main_window_bounds(gui::Bounds{{0, 0}, {1920, 1080}}, "1600x900",
-                                                       app::task_bar_reserve(std::nullopt));
+    const gui::Bounds window =
+        app::main_window_bounds(gui::Bounds{{0, 0}, {1920, 1080}}, "1600x900", app::task_bar_reserve(std::nullopt));
     return StagePicture{std::move(*shot), window.origin.x + at(4), window.origin.y + at(5), at(6), at(7)};
 }
 
@@ -68,19 +68,21 @@ TEST(BrandE2E, AddMyBrandPutsInTheIntroAndLogoAsOneUndoStep) {
     const auto folder = testsupport::own_test_folder("brand_e2e");
     const std::string intro = testsupport::video_file({.seconds = 1.0}).string();
     const std::string logo =
-        testsupport::make_media("brand-logo.png", {"-f", "lavfi", "-i", "color=c=red:s=64x64", "-frames:v", "1"}).string();
+        testsupport::make_media("brand-logo.png", {"-f", "lavfi", "-i", "color=c=red:s=64x64", "-frames:v", "1"})
+            .string();
     // The editor reads the kit once, at start: it is in place before the launch.
     const auto data = folder / "data";
     std::filesystem::create_directories(data / "Projects");
-    std::ofstream(data / "brand.json")
-        << R"({"intro":")" << intro << R"(","logo":")" << logo << R"(","logoCorner":"topLeft"})";
+    std::ofstream(data / "brand.json") << R"({"intro":")" << intro << R"(","logo":")" << logo
+                                       << R"(","logoCorner":"topLeft"})";
     testsupport::EditorLaunch launch = e2e::fixture_launch(e2e::fixture_project(folder));
     launch.env.emplace_back("VEXEL_DATA_DIR", (data / "Projects").string());
     testsupport::EditorWindow editor(std::move(launch));
     if (editor.no_display()) GTEST_SKIP() << editor.failure();
     ASSERT_TRUE(editor.ready()) << editor.failure();
 
-    const auto map = editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "add-brand").has_value(); });
+    const auto map =
+        editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "add-brand").has_value(); });
     ASSERT_TRUE(map);
     const double undo_before = number(member(*editor.qa_json("state"), "undo"));
     const e2e::Box button = *e2e::probe(*map, "add-brand");
@@ -96,7 +98,8 @@ TEST(BrandE2E, AddMyBrandPutsInTheIntroAndLogoAsOneUndoStep) {
     // At the start the red logo stands over the intro in the picture's top-left quarter. The intro and
     // the fixture's first clip show the same test picture there, so the logo is what the Undo takes out.
     ASSERT_TRUE(editor.xdotool({"key", "Home"}));
-    ASSERT_TRUE(editor.wait_for("state", [](const core::JsonValue& s) { return number(member(s, "playhead")) == 0.0; }));
+    ASSERT_TRUE(
+        editor.wait_for("state", [](const core::JsonValue& s) { return number(member(s, "playhead")) == 0.0; }));
     const auto red_after = [&](const std::function<bool(int)>& done) {
         int n = -1;
         for (int i = 0; i < 50; ++i) {
@@ -110,7 +113,8 @@ TEST(BrandE2E, AddMyBrandPutsInTheIntroAndLogoAsOneUndoStep) {
     EXPECT_GT(with_logo, 0) << "no red logo in the stage picture's top-left quarter";
 
     ASSERT_TRUE(editor.xdotool({"key", "ctrl+z"}));
-    ASSERT_TRUE(editor.wait_for("state", [&](const core::JsonValue& s) { return number(member(s, "undo")) == undo_before; }));
+    ASSERT_TRUE(
+        editor.wait_for("state", [&](const core::JsonValue& s) { return number(member(s, "undo")) == undo_before; }));
     const auto undone = editor.qa_json("project");
     ASSERT_TRUE(undone);
     EXPECT_EQ(clips_playing(*undone, intro), 0);

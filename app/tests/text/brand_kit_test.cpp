@@ -176,9 +176,7 @@ struct PanelApp : vexeltest::ViewFolder, vexeltest::ElementWindow {
         ASSERT_TRUE(gui::simulate_keystrokes(kit.t, k).has_value());
         kit.t.run_until_parked();
     }
-    std::string field_text(std::size_t slot) {
-        return v().brand.colour_inputs.at(slot).input.read(kit.t.app()).str();
-    }
+    std::string field_text(std::size_t slot) { return v().brand.colour_inputs.at(slot).input.read(kit.t.app()).str(); }
     std::string saved() { return read_text(dir.path / "brand.json"); }
 };
 
@@ -186,13 +184,14 @@ TEST(BrandKitPanel, TheDefaultKitShowsItsRowsAndTheNameIsSavedAsTyped) {
     PanelApp p;
     EXPECT_FALSE(p.shows("brand-window"));
     p.act(app::open_brand_panel);
-    for (const char* probe : {"brand-window", "brand-preview", "brand-preview-logo", "brand-name", "brand-slot-text",
-                              "brand-slot-bg", "brand-slot-accent", "brand-hex-text", "brand-palette",
-                              "brand-colour-ffd400", "brand-pick-logo", "brand-pick-intro", "brand-pick-outro",
-                              "brand-no-files", "brand-font-inter-black", "brand-font-orbitron", "brand-saved",
-                              "brand-reset", "brand-done"})
+    for (const char* probe :
+         {"brand-window", "brand-preview", "brand-preview-logo", "brand-name", "brand-slot-text", "brand-slot-bg",
+          "brand-slot-accent", "brand-hex-text", "brand-palette", "brand-colour-ffd400", "brand-pick-logo",
+          "brand-pick-intro", "brand-pick-outro", "brand-no-files", "brand-font-inter-black", "brand-font-orbitron",
+          "brand-saved", "brand-reset", "brand-done"})
         EXPECT_TRUE(p.shows(probe)) << probe;
-    for (const char* probe : {"brand-clear-logo", "brand-clear-slot-text", "brand-logo-options", "brand-hex-error-text"})
+    for (const char* probe :
+         {"brand-clear-logo", "brand-clear-slot-text", "brand-logo-options", "brand-hex-error-text"})
         EXPECT_FALSE(p.shows(probe)) << probe;
     EXPECT_EQ(p.v().brand.colour_inputs.size(), 3u);
 

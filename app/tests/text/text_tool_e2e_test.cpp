@@ -55,21 +55,25 @@ TEST(TextToolE2E, ABrandColourTypedOnHomeIsInBrandJsonAfterARestart) {
         ASSERT_TRUE(click_probe(editor, "nav-brand"));
         ASSERT_TRUE(click_probe(editor, "brand-hex-accent"));
         ASSERT_TRUE(editor.xdotool({"type", "--delay", "30", "#32D4FF"}));
-        ASSERT_TRUE(editor.wait_until([&] { return read_text(data / "brand.json").find("\"#32d4ff\"") != std::string::npos; }))
-            << read_text(data / "brand.json");
+        ASSERT_TRUE(editor.wait_until([&] {
+            return read_text(data / "brand.json").find("\"#32d4ff\"") != std::string::npos;
+        })) << read_text(data / "brand.json");
         // A wrong code shows the note under the field and changes nothing.
         ASSERT_TRUE(editor.xdotool({"key", "ctrl+a"}));
         ASSERT_TRUE(editor.xdotool({"type", "--delay", "30", "#12345G"}));
-        ASSERT_TRUE(editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "brand-hex-error-accent").has_value(); }));
+        ASSERT_TRUE(editor.wait_for(
+            "map", [](const core::JsonValue& m) { return e2e::probe(m, "brand-hex-error-accent").has_value(); }));
         EXPECT_NE(read_text(data / "brand.json").find("\"#32d4ff\""), std::string::npos);
         ASSERT_TRUE(editor.xdotool({"key", "Escape"}));
-        ASSERT_TRUE(editor.wait_for("map", [](const core::JsonValue& m) { return !e2e::probe(m, "brand-window").has_value(); }));
+        ASSERT_TRUE(editor.wait_for(
+            "map", [](const core::JsonValue& m) { return !e2e::probe(m, "brand-window").has_value(); }));
     }
     testsupport::EditorWindow again(launch());
     ASSERT_TRUE(again.ready()) << again.failure();
     ASSERT_TRUE(click_probe(again, "nav-brand"));
-    ASSERT_TRUE(again.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "brand-clear-slot-accent").has_value(); }))
-        << "the accent colour was not read back at start";
+    ASSERT_TRUE(again.wait_for("map", [](const core::JsonValue& m) {
+        return e2e::probe(m, "brand-clear-slot-accent").has_value();
+    })) << "the accent colour was not read back at start";
     const core::BrandKit kit = core::BrandKit::load(data / "brand.json");
     EXPECT_EQ(kit.colors, (std::vector<std::string>{"", "", "#32d4ff"}));
 }
@@ -82,7 +86,8 @@ TEST(TextToolE2E, ATemplateTileAddsATitleInItsLookOnTheStage) {
     ASSERT_TRUE(click_probe(editor, "rail-text"));
     const double undo_before = number(member(*editor.qa_json("state"), "undo"));
     ASSERT_TRUE(click_probe(editor, "template-1"));
-    ASSERT_TRUE(editor.wait_for("state", [&](const core::JsonValue& s) { return number(member(s, "undo")) == undo_before + 1; }));
+    ASSERT_TRUE(editor.wait_for(
+        "state", [&](const core::JsonValue& s) { return number(member(s, "undo")) == undo_before + 1; }));
     const auto project = editor.qa_json("project");
     ASSERT_TRUE(project);
     const core::TextStyle look = core::text_look_presets()[1].style;

@@ -59,7 +59,8 @@ core::Project fixture() {
 
 core::TextStyle style_of(const app::Vexel& v, const std::string& id) {
     const core::Clip& c = v.project.clips.at(id);
-    if (const auto* t = c.get_if<core::TextClip>()) return core::TextStyle::merge_json(core::TextStyle::default_style(), t->style);
+    if (const auto* t = c.get_if<core::TextClip>())
+        return core::TextStyle::merge_json(core::TextStyle::default_style(), t->style);
     return core::TextStyle::merge_json(core::TextStyle::uppercase_default(), c.get_if<core::CaptionClip>()->style);
 }
 
@@ -69,7 +70,8 @@ struct ToolApp : vexeltest::ElementWindow {
 
     explicit ToolApp(core::Project p = fixture()) : vexeltest::ElementWindow(std::move(p), {}) {
         act([this](app::Vexel& v) {
-            v.playback.start_ticker = [this](base::Sender<app::PlaybackTick> tx) -> std::expected<base::Thread, std::string> {
+            v.playback.start_ticker =
+                [this](base::Sender<app::PlaybackTick> tx) -> std::expected<base::Thread, std::string> {
                 tickers.push_back(std::move(tx));
                 return base::Thread{};
             };
@@ -78,7 +80,8 @@ struct ToolApp : vexeltest::ElementWindow {
             auto col = gui::div().size_full().flex_col().gap(gui::px(8)).bg(app::kit::PANEL).text_color(app::kit::TEXT);
             if (auto panel = app::render_text_style_panel(v, compact)) col = std::move(col).child(std::move(*panel));
             auto chips = gui::div().flex_row().flex_wrap().gap(gui::px(4));
-            for (const app::TextPositionChoice& c : app::text_position_choices) chips.child(app::text_position_chip(v, c, 0.0));
+            for (const app::TextPositionChoice& c : app::text_position_choices)
+                chips.child(app::text_position_chip(v, c, 0.0));
             chips.child(app::text_motion_chip(v, core::Loop::Wiggle, core::Loop::None));
             chips.child(app::text_accent_chip(v, core::Accent::Bar, core::Accent::None));
             // As the title card has them: for a title, never for a caption.
@@ -230,9 +233,10 @@ TEST(AnimPicker, ChipsComeInTheirFixedOrderWithTheCurrentOneMarked) {
         app::toggle_anim_picker(v, app::AnimSide::in);
     });
     ASSERT_TRUE(a.shows("anim-picker"));
-    const char* order[] = {"none", "fade", "pop", "words-pop", "letters-pop", "slide", "from-left", "from-right",
-                           "typewriter", "word-by-word", "letters-rise", "bounce", "drop", "zoom", "blur-in", "wipe",
-                           "draws-on", "glitch", "rolls-up"};
+    const char* order[] = {"none",         "fade",      "pop",        "words-pop",  "letters-pop",
+                           "slide",        "from-left", "from-right", "typewriter", "word-by-word",
+                           "letters-rise", "bounce",    "drop",       "zoom",       "blur-in",
+                           "wipe",         "draws-on",  "glitch",     "rolls-up"};
     const gui::Frame& frame = *a.kit.t.main_window().frame();
     std::optional<gui::Bounds> before;
     for (const char* name : order) {
@@ -241,7 +245,8 @@ TEST(AnimPicker, ChipsComeInTheirFixedOrderWithTheCurrentOneMarked) {
         ASSERT_TRUE(b) << id;
         // Reading order: further along the same row, or on a later row.
         if (before) {
-            EXPECT_TRUE(b->top() > before->top() + 1 || (std::abs(b->top() - before->top()) <= 1 && b->left() > before->left()))
+            EXPECT_TRUE(b->top() > before->top() + 1 ||
+                        (std::abs(b->top() - before->top()) <= 1 && b->left() > before->left()))
                 << id;
         }
         before = b;
@@ -349,7 +354,8 @@ TEST(TemplateTiles, ATileAddsATitleInItsLookOrRestylesTheSelectedOne) {
         std::string_view name;
         float px;
     };
-    for (const Size s : {Size{"Neon Ad", 17.0f}, Size{"Lower third XY", 10.0f}, Size{"Typewriter", 11.9f}, Size{"", 17.0f}})
+    for (const Size s :
+         {Size{"Neon Ad", 17.0f}, Size{"Lower third XY", 10.0f}, Size{"Typewriter", 11.9f}, Size{"", 17.0f}})
         EXPECT_FLOAT_EQ(app::template_name_size(s.name), s.px) << s.name;
     core::BrandKit kit;
     kit.name = "   ";

@@ -139,9 +139,12 @@ TEST(AddTitle, TileTexts) {
         const char* brand;
         const char* text;
     };
-    const Case cases[] = {{"Like", "", "👍 Like"},           {"Follow", "", "❤ Follow"},
-                          {"Subscribe", "x", "🔔 Subscribe"}, {"My brand", "  Acme Co \t", "Acme Co"},
-                          {"My brand", "   ", "Your text here"}, {"My brand", "", "Your text here"},
+    const Case cases[] = {{"Like", "", "👍 Like"},
+                          {"Follow", "", "❤ Follow"},
+                          {"Subscribe", "x", "🔔 Subscribe"},
+                          {"My brand", "  Acme Co \t", "Acme Co"},
+                          {"My brand", "   ", "Your text here"},
+                          {"My brand", "", "Your text here"},
                           {"Bold", "Acme", "Your text here"}};
     for (const Case& c : cases) EXPECT_EQ(app::title_tile_text(c.tile, c.brand), c.text) << c.tile << "|" << c.brand;
 }

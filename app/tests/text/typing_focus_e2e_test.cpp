@@ -19,7 +19,8 @@ TEST(TypingFocusE2E, TypedWordsGoToTheNewTitleAndAnOpenMenuTakesTheKeys) {
     if (editor.no_display()) GTEST_SKIP() << editor.failure();
     ASSERT_TRUE(editor.ready()) << editor.failure();
     const auto click = [&](std::string_view probe) {
-        const auto map = editor.wait_for("map", [&](const core::JsonValue& m) { return e2e::probe(m, probe).has_value(); });
+        const auto map =
+            editor.wait_for("map", [&](const core::JsonValue& m) { return e2e::probe(m, probe).has_value(); });
         if (!map) return false;
         const e2e::Box b = *e2e::probe(*map, probe);
         return editor.click("Korvane", b.cx(), b.cy());
@@ -41,10 +42,13 @@ TEST(TypingFocusE2E, TypedWordsGoToTheNewTitleAndAnOpenMenuTakesTheKeys) {
     ASSERT_TRUE(added);
     const std::string title = e2e::text(member(*added, "selection"));
     ASSERT_TRUE(editor.xdotool({"type", "--delay", "40", "two"}));
-    const auto typed = editor.wait_for("project", [&](const core::JsonValue& p) {
-        const core::JsonValue* c = e2e::clip_of(p, title);
-        return c && e2e::text(member(*c, "text")) == "two";
-    }, std::chrono::seconds(10));
+    const auto typed = editor.wait_for(
+        "project",
+        [&](const core::JsonValue& p) {
+            const core::JsonValue* c = e2e::clip_of(p, title);
+            return c && e2e::text(member(*c, "text")) == "two";
+        },
+        std::chrono::seconds(10));
     ASSERT_TRUE(typed) << "the title does not read \"two\"";
     EXPECT_EQ(e2e::fixture_timing(*typed), clips_before);
 
@@ -52,7 +56,8 @@ TEST(TypingFocusE2E, TypedWordsGoToTheNewTitleAndAnOpenMenuTakesTheKeys) {
     ASSERT_TRUE(editor.xdotool({"key", "Escape"}));
     ASSERT_TRUE(click("clip-c2"));
     ASSERT_TRUE(click("project-name"));
-    ASSERT_TRUE(editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "project-menu").has_value(); }));
+    ASSERT_TRUE(
+        editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "project-menu").has_value(); }));
     ASSERT_TRUE(editor.xdotool({"key", "ctrl+a", "w", "t", "s"}));
     ASSERT_TRUE(editor.xdotool({"key", "Escape"}));
     ASSERT_TRUE(editor.wait_for("map", [](const core::JsonValue& m) { return !e2e::probe(m, "project-menu"); }));

@@ -97,7 +97,8 @@ TEST(FindBeats, InputThatGivesNoBeatsSaysWhyAndChangesNothing) {
         {"a missing song file", "/nowhere/song.wav", true, "s", false, app::beats_file_missing_text},
         {"a sound-less clip", clicks, false, "s", false, app::beats_no_sound_text},
         {"a reversed clip", clicks, true, "s", true, app::beats_reversed_text},
-        {"a file that is no sound", testsupport::fixture_dir().string(), true, "s", false, app::beats_read_error_prefix},
+        {"a file that is no sound", testsupport::fixture_dir().string(), true, "s", false,
+         app::beats_read_error_prefix},
     };
     for (const Case& c : cases) {
         core::Project p = song_project(c.src, c.has_audio);
@@ -148,7 +149,9 @@ TEST(CutToBeats, EveryTwoBeatsRetimesTheMainTrackAsOneStep) {
     EXPECT_EQ(v.history.undo.size(), undo_before + 1);
     // The clips end to end, each ending on a beat, two beats apart at least.
     const std::vector<double> beats = core::beat_times(v.project);
-    const auto on_beat = [&](double t) { return std::ranges::any_of(beats, [t](double b) { return std::abs(b - t) < 1e-6; }); };
+    const auto on_beat = [&](double t) {
+        return std::ranges::any_of(beats, [t](double b) { return std::abs(b - t) < 1e-6; });
+    };
     const double a_end = v.project.clips.at("a").start() + v.project.clips.at("a").duration();
     const double b_end = v.project.clips.at("b").start() + v.project.clips.at("b").duration();
     EXPECT_DOUBLE_EQ(v.project.clips.at("b").start(), a_end);
@@ -197,9 +200,14 @@ TEST(BeatResults, KeptInRangeAndTempoTimesSpeed) {
         std::string status;
     } cases[] = {
         // [1, 4) of the source: 4.0 is its end and left out.
-        {"speed 2 from 1 s", {10.0, 1.5, 1.0, 2.0, false}, {10.0, 10.5, 11.0},
+        {"speed 2 from 1 s",
+         {10.0, 1.5, 1.0, 2.0, false},
+         {10.0, 10.5, 11.0},
          "Marked 3 beats (120 BPM). Clips now snap to them."},
-        {"end is left out", {0.0, 2.0, 1.0, 1.0, false}, {0.0, 1.0}, "Marked 2 beats (60 BPM). Clips now snap to them."},
+        {"end is left out",
+         {0.0, 2.0, 1.0, 1.0, false},
+         {0.0, 1.0},
+         "Marked 2 beats (60 BPM). Clips now snap to them."},
         {"all outside", {0.0, 1.0, 6.0, 1.0, false}, {}, "Marked 0 beats (60 BPM). Clips now snap to them."},
     };
     for (const auto& c : cases) {
@@ -223,7 +231,8 @@ TEST(BeatResults, FailuresReversedAndNoBeatChangeNothing) {
         bool reversed;
         std::string_view status;
     } cases[] = {
-        {"failure", std::unexpected(std::string("the file is damaged")), false, "Couldn't read the sound: the file is damaged"},
+        {"failure", std::unexpected(std::string("the file is damaged")), false,
+         "Couldn't read the sound: the file is damaged"},
         {"reversed, beats or not", media::BeatAnalysis{{1.0, 2.0}, 90.0}, true, app::beats_reversed_text},
         {"no beat", media::BeatAnalysis{{}, 0.0}, false, app::beats_no_steady_text},
     };

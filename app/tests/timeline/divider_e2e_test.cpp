@@ -49,14 +49,18 @@ TEST(DividerE2E, DraggingResizesTheTimelineLiveAndTheReleaseWritesUiJson) {
 
     const int x = divider.cx(), y = divider.cy();
     const auto s = [](double v) { return std::to_string(static_cast<int>(v)); };
-    ASSERT_TRUE(editor.xdotool({"search", "--sync", "--name", "^Korvane$", "mousemove", "--window", "%1", s(x), s(y),
-                                "mousedown", "1", "sleep", "0.05", "mousemove", "--window", "%1", s(x), s(y - 20),
-                                "sleep", "0.05", "mousemove", "--window", "%1", s(x), s(y - 40)}));
+    ASSERT_TRUE(editor.xdotool({"search",   "--sync", "--name",    "^Korvane$", "mousemove", "--window", "%1",
+                                s(x),       s(y),     "mousedown", "1",         "sleep",     "0.05",     "mousemove",
+                                "--window", "%1",     s(x),        s(y - 20),   "sleep",     "0.05",     "mousemove",
+                                "--window", "%1",     s(x),        s(y - 40)}));
     // Live: the panel is taller before the button comes up, and nothing is written yet.
-    const auto held = editor.wait_for("map", [&](const core::JsonValue& m) {
-        const auto t = e2e::probe(m, "timeline");
-        return t && t->h == body + 40.0;
-    }, 10s);
+    const auto held = editor.wait_for(
+        "map",
+        [&](const core::JsonValue& m) {
+            const auto t = e2e::probe(m, "timeline");
+            return t && t->h == body + 40.0;
+        },
+        10s);
     ASSERT_TRUE(held) << "the timeline did not follow the pointer";
     EXPECT_EQ(e2e::probe(*held, "timeline-divider")->y, divider.y - 40.0);
     EXPECT_EQ(read_text(data / "ui.json"), damaged);
@@ -69,9 +73,10 @@ TEST(DividerE2E, DraggingResizesTheTimelineLiveAndTheReleaseWritesUiJson) {
         const auto map = boxes();
         if (!map) return false;
         const e2e::Box d = *e2e::probe(*map, "timeline-divider");
-        return editor.xdotool({"search", "--sync", "--name", "^Korvane$", "mousemove", "--window", "%1", s(d.cx()),
-                               s(d.cy()), "mousedown", "1", "sleep", "0.05", "mousemove", "--window", "%1",
-                               s(d.cx()), std::to_string(to_y), "sleep", "0.05", "mouseup", "1"});
+        return editor.xdotool({"search", "--sync",    "--name",   "^Korvane$", "mousemove", "--window",
+                               "%1",     s(d.cx()),   s(d.cy()),  "mousedown", "1",         "sleep",
+                               "0.05",   "mousemove", "--window", "%1",        s(d.cx()),   std::to_string(to_y),
+                               "sleep",  "0.05",      "mouseup",  "1"});
     };
     ASSERT_TRUE(drag_to(895));
     EXPECT_TRUE(editor.wait_until([&] { return read_text(data / "ui.json") == layout_text("140.0"); }, 10s))
@@ -88,10 +93,14 @@ TEST(DividerE2E, DraggingResizesTheTimelineLiveAndTheReleaseWritesUiJson) {
                                 s(d.cy()), "click", "--repeat", "2", "--delay", "80", "1"}));
     EXPECT_TRUE(editor.wait_until([&] { return read_text(data / "ui.json") == layout_text("null"); }, 10s))
         << read_text(data / "ui.json");
-    EXPECT_TRUE(editor.wait_for("map", [&](const core::JsonValue& m) {
-        const auto t = e2e::probe(m, "timeline");
-        return t && t->h == body;
-    }, 10s)) << "the default height did not come back";
+    EXPECT_TRUE(editor.wait_for(
+        "map",
+        [&](const core::JsonValue& m) {
+            const auto t = e2e::probe(m, "timeline");
+            return t && t->h == body;
+        },
+        10s))
+        << "the default height did not come back";
 }
 
 }  // namespace

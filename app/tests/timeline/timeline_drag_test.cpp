@@ -19,7 +19,7 @@ namespace {
 using namespace tltest;
 using tltest::media;
 
-constexpr float v1_y = rows_y + 30.0f;   // inside the v1 lane
+constexpr float v1_y = rows_y + 30.0f;          // inside the v1 lane
 constexpr float a1_y = rows_y + 66.0f + 20.0f;  // inside the a1 lane
 
 gui::MouseDownEvent down(float x, float y, gui::Modifiers m = {}) {
@@ -43,13 +43,13 @@ TEST(TimelineSnap, CandidatesToleranceAndOrder) {
         std::optional<double> expected;
     };
     const Case cases[] = {
-        {2.079, 2.0},          // the playhead
+        {2.079, 2.0},            // the playhead
         {2.0805, std::nullopt},  // just past the tolerance
-        {0.05, 0.0},           // the timeline start
-        {4.03, 4.0},           // a marker
-        {5.07, 5.0},           // another clip's start
-        {6.95, 7.0},           // ... and its end
-        {1.02, std::nullopt},  // the dragged clip's own edges never pull
+        {0.05, 0.0},             // the timeline start
+        {4.03, 4.0},             // a marker
+        {5.07, 5.0},             // another clip's start
+        {6.95, 7.0},             // ... and its end
+        {1.02, std::nullopt},    // the dragged clip's own edges never pull
     };
     for (const Case& k : cases) EXPECT_EQ(app::snap_time(c, k.t, p, "c1"), k.expected) << k.t;
     // Equally close: the earlier candidate (marker before clip edges, playhead before 0) wins.
@@ -99,7 +99,8 @@ TEST(TimelineDrag, EachLiveStepEqualsAFreshStepFromTheSnapshot) {
         {"copy-drag", "c1", x_at(2.0), {.alt = true}, false},
         {"trim", "c2", 0.0f, {}, true},
     };
-    const float path[][2] = {{x_at(4.0), v1_y}, {x_at(7.5), a1_y}, {x_at(9.2), v1_y}, {x_at(0.5), v1_y}, {x_at(6.0), v1_y}};
+    const float path[][2] = {
+        {x_at(4.0), v1_y}, {x_at(7.5), a1_y}, {x_at(9.2), v1_y}, {x_at(0.5), v1_y}, {x_at(6.0), v1_y}};
     for (const Case& c : cases) {
         app::Vexel v = laid_out_view(p);
         if (c.trim) {
@@ -127,9 +128,9 @@ TEST(TimelineDrag, ClickWithinTheThresholdSelectsAndMovesThePlayheadIntoTheClip)
         double expected_playhead;
     };
     const Case cases[] = {
-        {0.0, 2.0, 2.0},                   // after the playhead: to the clicked point
-        {1.5, 2.0, 1.5},                   // the playhead already crosses the clip
-        {0.0, 2.9999, 3.0 - 1.0 / 30.0},   // the very last frame: one frame before the end
+        {0.0, 2.0, 2.0},                  // after the playhead: to the clicked point
+        {1.5, 2.0, 1.5},                  // the playhead already crosses the clip
+        {0.0, 2.9999, 3.0 - 1.0 / 30.0},  // the very last frame: one frame before the end
     };
     for (const Case& c : cases) {
         app::Vexel v = laid_out_view(two_clips());
@@ -151,7 +152,7 @@ TEST(TimelineDrag, ClickWithinTheThresholdSelectsAndMovesThePlayheadIntoTheClip)
 
 TEST(TimelineDrag, MoveSnapsHoldsAtZeroAndKeepsTheGrab) {
     app::Vexel v = laid_out_view(two_clips());
-    press_body(v, "c1", x_at(2.0));  // grab offset 1 s
+    press_body(v, "c1", x_at(2.0));          // grab offset 1 s
     app::drag_clips(v, {x_at(4.03), v1_y});  // end at 5.03 snaps to c2's start
     EXPECT_NEAR(start_of(v.project, "c1"), 3.0, 1e-9);
     EXPECT_EQ(v.timeline.snap_line, 5.0);
@@ -261,7 +262,7 @@ TEST(TimelineDrag, TrimStopsWithTheReasonOnTheStatusLine) {
         {"a", app::DragEdge::End, 2.3, app::trim_file_end_text},
         {"a", app::DragEdge::Start, -0.5, app::trim_timeline_start_text},
         {"c", app::DragEdge::Start, 3.0, app::trim_neighbour_text},
-        {"b", app::DragEdge::End, 5.5, std::nullopt},  // a picture has no end
+        {"b", app::DragEdge::End, 5.5, std::nullopt},    // a picture has no end
         {"c", app::DragEdge::Start, 6.5, std::nullopt},  // shortening never complains
     };
     for (const Case& c : cases) {
@@ -317,7 +318,7 @@ TEST(TimelineDrag, FadeVolumeAndTransitionLengthAreRoundedThenHeld) {
         {"c2", app::DragFade{app::FadeSide::Out}, {x_at(7.5), y}, 0.5},
         {"c2", app::DragVolume{1.0, 100.0f}, {0.0f, y - 100.0f}, 2.0},  // the full span up
         {"c2", app::DragVolume{1.0, 100.0f}, {0.0f, y - 500.0f}, 2.0},
-        {"c2", app::DragVolume{1.0, 100.0f}, {0.0f, y + 1.5f}, 1.0},   // 0.97 sticks to 1
+        {"c2", app::DragVolume{1.0, 100.0f}, {0.0f, y + 1.5f}, 1.0},  // 0.97 sticks to 1
         {"c2", app::DragVolume{1.0, 100.0f}, {0.0f, y + 2.5f}, 0.95},
         {"c2", app::DragTransitionLength{}, {x_at(5.76), y}, 0.75},
         {"tiny", app::DragTransitionLength{}, {x_at(15.0), y}, 0.1},  // at least 0.1 whatever the pointer

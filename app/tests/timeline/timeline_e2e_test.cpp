@@ -37,12 +37,12 @@ TEST(TimelineE2E, DraggingABarMovesItWithOneUndoEntryAndTheBarsShowFilmstrips) {
     ASSERT_TRUE(before);
     const double undo_before = number(member(*before, "undo"));
 
-    std::vector<std::string> args{"search", "--sync", "--name", "^Korvane$", "mousemove", "--window", "%1",
-                                  std::to_string(x), std::to_string(y), "mousedown", "1"};
+    std::vector<std::string> args{"search", "--sync",          "--name",          "^Korvane$", "mousemove", "--window",
+                                  "%1",     std::to_string(x), std::to_string(y), "mousedown", "1"};
     for (int step = 1; step <= 10; ++step) {
-        for (const std::string& a : {std::string("sleep"), std::string("0.03"), std::string("mousemove"),
-                                     std::string("--window"), std::string("%1"), std::to_string(x + step * 10),
-                                     std::to_string(y)})
+        for (const std::string& a :
+             {std::string("sleep"), std::string("0.03"), std::string("mousemove"), std::string("--window"),
+              std::string("%1"), std::to_string(x + step * 10), std::to_string(y)})
             args.push_back(a);
     }
     for (const char* a : {"sleep", "0.05", "mouseup", "1"}) args.emplace_back(a);
@@ -63,28 +63,32 @@ TEST(TimelineE2E, DraggingABarMovesItWithOneUndoEntryAndTheBarsShowFilmstrips) {
     // fills with the many colours of the generated picture once its frames arrive.
     const auto origin = editor.window_origin("Korvane");
     ASSERT_TRUE(origin);
-    const auto strip_map = editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "filmstrip-c1").has_value(); });
+    const auto strip_map =
+        editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "filmstrip-c1").has_value(); });
     ASSERT_TRUE(strip_map);
     const e2e::Box strip = *e2e::probe(*strip_map, "filmstrip-c1");
     int ruler = 0, playhead = 0;
     std::size_t colours = 0;
-    ASSERT_TRUE(editor.wait_until([&] {
-        const auto shot = editor.screenshot();
-        if (!shot) return false;
-        ruler = playhead = 0;
-        for (int py = 0; py < shot->height; py += 2)
-            for (int px = 0; px < shot->width; px += 2) {
-                const std::uint32_t c = shot->rgb(px, py);
-                ruler += c == 0x15171B;
-                playhead += c == 0xFF4D5E;
-            }
-        std::set<std::uint32_t> seen;
-        for (int py = static_cast<int>(strip.y) + 2; py < static_cast<int>(strip.y + strip.h) - 2; py += 2)
-            for (int px = static_cast<int>(strip.x) + 2; px < static_cast<int>(strip.x + strip.w) - 2; px += 2)
-                seen.insert(shot->rgb(origin->first + px, origin->second + py));
-        colours = seen.size();
-        return colours > 40;
-    }, 20s)) << colours << " colours in the filmstrip";
+    ASSERT_TRUE(editor.wait_until(
+        [&] {
+            const auto shot = editor.screenshot();
+            if (!shot) return false;
+            ruler = playhead = 0;
+            for (int py = 0; py < shot->height; py += 2)
+                for (int px = 0; px < shot->width; px += 2) {
+                    const std::uint32_t c = shot->rgb(px, py);
+                    ruler += c == 0x15171B;
+                    playhead += c == 0xFF4D5E;
+                }
+            std::set<std::uint32_t> seen;
+            for (int py = static_cast<int>(strip.y) + 2; py < static_cast<int>(strip.y + strip.h) - 2; py += 2)
+                for (int px = static_cast<int>(strip.x) + 2; px < static_cast<int>(strip.x + strip.w) - 2; px += 2)
+                    seen.insert(shot->rgb(origin->first + px, origin->second + py));
+            colours = seen.size();
+            return colours > 40;
+        },
+        20s))
+        << colours << " colours in the filmstrip";
     EXPECT_GT(ruler, 100);
     EXPECT_GT(playhead, 10);
 }

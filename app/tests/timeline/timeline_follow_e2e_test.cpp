@@ -67,9 +67,8 @@ TEST(TimelineFollowE2E, ThePlayheadStaysInViewWhilePlayingAndAfterJumps) {
     // The pointer rests over the stage, away from the timeline, and Space plays.
     ASSERT_TRUE(e2e::click_probe(editor, "stage"));
     ASSERT_TRUE(editor.xdotool({"key", "space"}));
-    const auto past = editor.wait_for("state", [&](const core::JsonValue& s) {
-        return number(member(s, "playhead")) > right_edge + 1.0;
-    }, 30s);
+    const auto past = editor.wait_for(
+        "state", [&](const core::JsonValue& s) { return number(member(s, "playhead")) > right_edge + 1.0; }, 30s);
     ASSERT_TRUE(past) << "playback never passed the right edge";
     EXPECT_GT(number(member(*past, "scrollX")), 0.0);
     EXPECT_TRUE(in_view(*past)) << "the playhead at " << playhead_in_lanes(*past) << " px of " << lanes;
@@ -81,20 +80,19 @@ TEST(TimelineFollowE2E, ThePlayheadStaysInViewWhilePlayingAndAfterJumps) {
 
     // Go to time: the playhead lands a fifth into the view.
     ASSERT_TRUE(editor.xdotool({"key", "ctrl+j"}));
-    ASSERT_TRUE(editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "go-to-time").has_value(); }));
+    ASSERT_TRUE(
+        editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "go-to-time").has_value(); }));
     ASSERT_TRUE(editor.xdotool({"type", "0:30"}));
     ASSERT_TRUE(editor.xdotool({"key", "Return"}));
-    const auto at_30 = editor.wait_for("state", [](const core::JsonValue& s) {
-        return number(member(s, "playhead")) == 30.0 && in_view(s);
-    });
+    const auto at_30 = editor.wait_for(
+        "state", [](const core::JsonValue& s) { return number(member(s, "playhead")) == 30.0 && in_view(s); });
     ASSERT_TRUE(at_30) << "the view did not follow Go to time";
     EXPECT_NEAR(playhead_in_lanes(*at_30), 0.2 * lanes, 1.0);
 
     // End: the view shows the project's end.
     ASSERT_TRUE(editor.xdotool({"key", "End"}));
-    const auto at_end = editor.wait_for("state", [](const core::JsonValue& s) {
-        return number(member(s, "playhead")) == 60.0 && in_view(s);
-    });
+    const auto at_end = editor.wait_for(
+        "state", [](const core::JsonValue& s) { return number(member(s, "playhead")) == 60.0 && in_view(s); });
     ASSERT_TRUE(at_end) << "the view did not follow End";
 }
 

@@ -29,9 +29,7 @@ gui::MouseDownEvent down(float x, float y, gui::Modifiers m = {}) {
     e.modifiers = m;
     return e;
 }
-gui::MouseMoveEvent held(float x, float y, gui::Modifiers m = {}) {
-    return {{x, y}, gui::MouseButton::Left, m};
-}
+gui::MouseMoveEvent held(float x, float y, gui::Modifiers m = {}) { return {{x, y}, gui::MouseButton::Left, m}; }
 gui::MouseMoveEvent free_move(float x, float y) { return {{x, y}, std::nullopt, {}}; }
 
 TEST(TimelinePointer, RulerScrubsAndLanesArmABox) {
@@ -56,7 +54,10 @@ TEST(TimelinePointer, PlayheadGrabVersusBox) {
         gui::Modifiers mods;
         bool grab;
     };
-    const Case cases[] = {{5.0f, {}, true}, {-5.0f, {}, true}, {5.1f, {}, false}, {0.0f, {.ctrl = true}, false},
+    const Case cases[] = {{5.0f, {}, true},
+                          {-5.0f, {}, true},
+                          {5.1f, {}, false},
+                          {0.0f, {.ctrl = true}, false},
                           {0.0f, {.shift = true}, false}};
     for (const Case& c : cases) {
         app::Vexel v = laid_out_view(two_clips());
@@ -83,9 +84,9 @@ TEST(TimelinePointer, GrabReleasedWithinThreePixelsIsAClickUnderThePlayhead) {
         bool scrubbed;
     };
     const Case cases[] = {
-        {2.0, 3.0f, "c1", false},   // exactly 3 px: still a click
+        {2.0, 3.0f, "c1", false},  // exactly 3 px: still a click
         {2.0, 3.1f, std::nullopt, true},
-        {1.0, 0.0f, "c1", false},   // the clip's start counts
+        {1.0, 0.0f, "c1", false},          // the clip's start counts
         {3.0, 0.0f, std::nullopt, false},  // its end does not: a gap 3..5 is selected
     };
     for (const Case& c : cases) {
@@ -141,14 +142,15 @@ TEST(TimelinePointer, BoxSelectsCoveredClipsOnUnlockedTracks) {
         v.selection.selected_clip = "c2";
         app::timeline_press(v, down(x_at(0.5), rows_y + 10.0f, {.ctrl = ctrl}));
         app::timeline_move(v, held(x_at(0.5) + 3.0f, rows_y + 12.0f, {.ctrl = ctrl}));
-        EXPECT_EQ(v.selection.band.phase, app::BandPhase::Pressed);  // under 4 px
+        EXPECT_EQ(v.selection.band.phase, app::BandPhase::Pressed);               // under 4 px
         app::timeline_move(v, held(x_at(1.5), rows_y + 200.0f, {.ctrl = ctrl}));  // over all three rows
         EXPECT_EQ(v.selection.band.phase, app::BandPhase::Dragging);
         std::vector<std::string> all;
         if (v.selection.selected_clip) all.push_back(*v.selection.selected_clip);
         all.insert(all.end(), v.selection.also_selected.begin(), v.selection.also_selected.end());
         std::sort(all.begin(), all.end());
-        const std::vector<std::string> expected = ctrl ? std::vector<std::string>{"c1", "c2", "s1"} : std::vector<std::string>{"c1", "s1"};
+        const std::vector<std::string> expected =
+            ctrl ? std::vector<std::string>{"c1", "c2", "s1"} : std::vector<std::string>{"c1", "s1"};
         EXPECT_EQ(all, expected);
         app::timeline_release(v, false);
         EXPECT_EQ(v.selection.band.phase, app::BandPhase::Idle);

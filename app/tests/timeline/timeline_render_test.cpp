@@ -519,7 +519,7 @@ TEST_F(TimelineWindow, WaveformPeaksArriveFromTheWaveformThread) {
     EXPECT_NEAR(static_cast<double>(peaks.size()), 40.0, 1.0);  // 20 a second
     // The fixture's mono tone peaks at 1/8, spread at -3 dB over the two channels it is read in.
     EXPECT_NEAR(*std::ranges::max_element(peaks), 0.125f * 0.7071f, 0.01f);
-    EXPECT_GT(*std::ranges::min_element(peaks), 0.05f);            // a steady tone: no silent stretch
+    EXPECT_GT(*std::ranges::min_element(peaks), 0.05f);  // a steady tone: no silent stretch
     const auto asked = vexel().timeline.waveforms_asked;
     EXPECT_TRUE(asked.contains("t|" + tone));
     act([](app::Vexel&) {});

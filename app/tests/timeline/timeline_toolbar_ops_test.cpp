@@ -66,10 +66,9 @@ TEST(TimelineToolbar, MarkerTwiceAtOnePlaceIsOneMarker) {
 }
 
 TEST(TimelineToolbar, TimeTextsAndZoomReadout) {
-    const std::pair<double, const char*> times[] = {{0.0, "00:00"},     {75.4, "01:15"}, {3600.0, "60:00"},
-                                                    {0.49, "00:00"},    {200.5, "03:21"}, {3599.6, "60:00"},
-                                                    {59.5, "01:00"},    {0.4, "00:00"},   {-3.0, "00:00"},
-                                                    {std::nan(""), "00:00"}};
+    const std::pair<double, const char*> times[] = {
+        {0.0, "00:00"},    {75.4, "01:15"}, {3600.0, "60:00"}, {0.49, "00:00"}, {200.5, "03:21"},
+        {3599.6, "60:00"}, {59.5, "01:00"}, {0.4, "00:00"},    {-3.0, "00:00"}, {std::nan(""), "00:00"}};
     for (const auto& [t, text] : times) EXPECT_EQ(app::toolbar_time_text(t), text) << t;
 
     core::Project p = two_clips();
@@ -170,13 +169,14 @@ TEST(KeyframeNavigation, TolerancesOfBothForms) {
     app::select_only(v, "title");
     EXPECT_DOUBLE_EQ(run(1.2, next), 1.2);
     app::select_only(v, "c1");
-    EXPECT_NEAR(run(0.0, next), 1.5, 1e-9);   // before the clip: local 0, the key at 0 skipped
-    EXPECT_NEAR(run(0.0, prev), 0.0, 1e-9);   // nothing earlier
-    EXPECT_NEAR(run(1.5, next), 2.5, 1e-9);   // on a key: skipped; 0.51 merged into 0.5
-    EXPECT_NEAR(run(9.0, prev), 2.5, 1e-9);   // after the end: local is the duration
+    EXPECT_NEAR(run(0.0, next), 1.5, 1e-9);  // before the clip: local 0, the key at 0 skipped
+    EXPECT_NEAR(run(0.0, prev), 0.0, 1e-9);  // nothing earlier
+    EXPECT_NEAR(run(1.5, next), 2.5, 1e-9);  // on a key: skipped; 0.51 merged into 0.5
+    EXPECT_NEAR(run(9.0, prev), 2.5, 1e-9);  // after the end: local is the duration
     EXPECT_NEAR(run(9.0, next), 9.0, 1e-9);
     // One setting: a key 0.01 s ahead is within 1/60 s, the all-settings form reaches it.
-    EXPECT_NEAR(run(1.5, [&] { app::jump_to_setting_keyframe(v, "scale", true); }), 2.5, 1e-9);  // 1 + 1.51 on the frame grid
+    EXPECT_NEAR(run(1.5, [&] { app::jump_to_setting_keyframe(v, "scale", true); }), 2.5,
+                1e-9);  // 1 + 1.51 on the frame grid
     EXPECT_NEAR(run(1.5, next), 2.5, 1e-9);
     v.playback.playing = true;
     EXPECT_NEAR(run(1.5, [&] { app::jump_to_setting_keyframe(v, "x", true); }), 2.5, 1e-9);
@@ -191,8 +191,7 @@ struct CursorFile {
     fs::path path = dir.path / "rec.cursor.json";
     explicit CursorFile(const std::string& clicks) {
         std::ofstream(path) << R"({"version":1,"samples":[[0,0.5,0.5],[1,0.4,0.4],[2,0.6,0.6],[3,0.5,0.5]],"clicks":[)"
-                            << clicks
-                            << R"(],"clicksCaptured":true})";
+                            << clicks << R"(],"clicksCaptured":true})";
     }
 };
 
@@ -245,7 +244,8 @@ TEST(FocusZooms, NoCursorFileMeansNothingAndIsTriedAgain) {
     EXPECT_EQ(app::edit_with_undo_auto_focus_zooms(v), 0u);
     EXPECT_EQ(v.status.text, "");
     EXPECT_TRUE(v.timeline.focus.cursor_tracks.empty());
-    std::ofstream(dir.path / "later.json") << R"({"version":1,"samples":[],"clicks":[[2,0.5,0.5]],"clicksCaptured":true})";
+    std::ofstream(dir.path / "later.json")
+        << R"({"version":1,"samples":[],"clicks":[[2,0.5,0.5]],"clicksCaptured":true})";
     EXPECT_TRUE(app::clip_has_cursor_clicks(v, v.project.clips.at("r")));
 }
 
@@ -414,7 +414,8 @@ TEST(CompoundCrumb, PathOfNestedCompounds) {
     compounds.set("k3", core::JsonValue(core::JsonObject{{"name", core::JsonValue(3.0)}}));
     compounds.set("k4", core::JsonValue(core::JsonObject{{"name", core::JsonValue("")}}));
     v.project.extra.set("compounds", core::JsonValue(std::move(compounds)));
-    for (const char* id : {"k1", "k2", "k3", "k4"}) v.edit.open_compounds.push_back(app::OpenCompound{v.project, id, {}, 0.0});
+    for (const char* id : {"k1", "k2", "k3", "k4"})
+        v.edit.open_compounds.push_back(app::OpenCompound{v.project, id, {}, 0.0});
     EXPECT_EQ(app::compound_path_text(v), "Inside Intro  ›  Logo  ›  Compound clip  ›  ");
 }
 
@@ -441,7 +442,8 @@ TEST(VoiceOver, TakesLandOnTheVoiceoverTrackWhereTheyBegan) {
     const fs::path tone = testsupport::tone_file(1.0);
     double length = 1.0;
     fs::path asked;
-    v.voiceover.open_microphone = [&](const fs::path& file) -> std::expected<std::unique_ptr<app::AudioRecorder>, std::string> {
+    v.voiceover.open_microphone =
+        [&](const fs::path& file) -> std::expected<std::unique_ptr<app::AudioRecorder>, std::string> {
         asked = file;
         fs::copy_file(tone, file, fs::copy_options::overwrite_existing);
         auto mic = std::make_unique<FakeMicrophone>();
@@ -473,13 +475,15 @@ TEST(VoiceOver, TakesLandOnTheVoiceoverTrackWhereTheyBegan) {
     EXPECT_EQ(v.status.text, app::voiceover_too_short_text);
     EXPECT_EQ(v.history.undo.size(), 1u);
     // No microphone: the capture's sentence with the way to pick one.
-    v.voiceover.open_microphone = [](const fs::path&) -> std::expected<std::unique_ptr<app::AudioRecorder>, std::string> {
+    v.voiceover.open_microphone =
+        [](const fs::path&) -> std::expected<std::unique_ptr<app::AudioRecorder>, std::string> {
         return std::unexpected(std::string("No microphone was found."));
     };
     app::toggle_voiceover(v);
     EXPECT_FALSE(v.voiceover.recorder);
-    EXPECT_EQ(v.status.text, "No microphone was found. Plug one in, or pick it in the system's Sound settings, "
-                             "under Input, then press the microphone again.");
+    EXPECT_EQ(v.status.text,
+              "No microphone was found. Plug one in, or pick it in the system's Sound settings, "
+              "under Input, then press the microphone again.");
 }
 
 }  // namespace

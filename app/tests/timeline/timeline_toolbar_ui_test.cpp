@@ -32,8 +32,8 @@ namespace timeline_toolbar_ui_test {
 namespace {
 
 using namespace tltest;
-using tltest::media;
 using std::chrono::milliseconds;
+using tltest::media;
 
 // The timeline at the bottom of the window; the window size comes from the view.
 class Host final : public gui::View {
@@ -136,9 +136,9 @@ struct ToolbarWindow : ::testing::Test {
 
 TEST_F(ToolbarWindow, ChildrenInOrderAndTheirWindowSizeConditions) {
     open(two_clips());
-    const std::vector<std::string> order{"tl-split",    "tl-crop",         "tl-magnet",   "tl-snap",
-                                         "tl-marker",   "tl-mic",          "tl-add-track", "tl-timecode",
-                                         "tl-follow",   "tl-zoom-readout", "tl-zoom-out", "tl-zoom-in", "tl-fit"};
+    const std::vector<std::string> order{"tl-split",    "tl-crop",      "tl-magnet",   "tl-snap",   "tl-marker",
+                                         "tl-mic",      "tl-add-track", "tl-timecode", "tl-follow", "tl-zoom-readout",
+                                         "tl-zoom-out", "tl-zoom-in",   "tl-fit"};
     float x = -1.0f;
     for (const std::string& id : order) {
         const auto p = probe(id);
@@ -154,8 +154,10 @@ TEST_F(ToolbarWindow, ChildrenInOrderAndTheirWindowSizeConditions) {
         bool play;
     };
     const Case cases[] = {
-        {app::EditorMode::Simple, 1359, 1000, false, true},  {app::EditorMode::Simple, 1360, 1079, true, true},
-        {app::EditorMode::Simple, 0, 1080, true, false},     {app::EditorMode::Advanced, 1400, 0, false, false},
+        {app::EditorMode::Simple, 1359, 1000, false, true},
+        {app::EditorMode::Simple, 1360, 1079, true, true},
+        {app::EditorMode::Simple, 0, 1080, true, false},
+        {app::EditorMode::Advanced, 1400, 0, false, false},
     };
     for (const Case& c : cases) {
         act([&](app::Vexel& v) {
@@ -338,8 +340,8 @@ TEST_F(ToolbarWindow, WaveformsMatchTheirGoldenPicture) {
 
 TEST(WaveformPath, ColumnsFollowVolumeReverseAndVisiblePart) {
     app::CurveCanvasInput in;
-    in.peaks = std::make_shared<const std::vector<float>>(std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f,
-                                                                              0.7f, 0.8f, 0.9f, 1.0f});
+    in.peaks = std::make_shared<const std::vector<float>>(
+        std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f, 1.0f});
     in.duration = 0.45;
     in.pixels_per_second = 60.0f;  // 3 px = 1/20 s: one peak per column
     in.height = 10.0f;

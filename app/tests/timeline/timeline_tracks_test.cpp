@@ -135,8 +135,9 @@ TEST(GoToTime, TypedTimesMoveThePlayheadOthersExplain) {
         std::optional<double> to;
     };
     const Case cases[] = {
-        {"1:02:15", 62.5}, {"1:0:0:0", 3600.0}, {"1;30", 90.0}, {" 83.5 ", 83.5}, {"1:75", 135.0},
-        {"-3", std::nullopt}, {"abc", std::nullopt}, {"1:2:3:4:5", std::nullopt}, {"", std::nullopt},
+        {"1:02:15", 62.5},  {"1:0:0:0", 3600.0},  {"1;30", 90.0},        {" 83.5 ", 83.5},
+        {"1:75", 135.0},    {"-3", std::nullopt}, {"abc", std::nullopt}, {"1:2:3:4:5", std::nullopt},
+        {"", std::nullopt},
     };
     for (const Case& c : cases) {
         app::Vexel v = laid_out_view(p);

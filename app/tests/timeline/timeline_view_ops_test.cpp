@@ -12,8 +12,8 @@ namespace timeline_view_ops_test {
 namespace {
 
 using namespace tltest;
-using tltest::media;
 using app::EditorMode;
+using tltest::media;
 
 TEST(TimelineGeometry, PanelHeightByWindowAndMode) {
     struct Case {
@@ -210,8 +210,10 @@ TEST(TimelineScroll, FollowRulesWhilePausedAndPlaying) {
 
 TEST(TimelineScroll, NewMainTrackIsBroughtIntoView) {
     app::Vexel v = laid_out_view(long_project());
-    for (int i = 0; i < 4; ++i) v.project.tracks.insert(v.project.tracks.begin(), track("t" + std::to_string(i), TrackKind::Text));
-    for (int i = 0; i < 3; ++i) v.project.tracks.insert(v.project.tracks.begin(), track("o" + std::to_string(i), TrackKind::Video));
+    for (int i = 0; i < 4; ++i)
+        v.project.tracks.insert(v.project.tracks.begin(), track("t" + std::to_string(i), TrackKind::Text));
+    for (int i = 0; i < 3; ++i)
+        v.project.tracks.insert(v.project.tracks.begin(), track("o" + std::to_string(i), TrackKind::Video));
     // Rows above v1: 3 x 66 + 4 x 32 = 326; its bottom at 6 + 326 + 60 + 6 = 398 must fit 226 - 14 px.
     app::keep_timeline_in_view(v);
     EXPECT_FLOAT_EQ(v.timeline.timeline_scroll_y, 398.0f - 212.0f);

@@ -51,7 +51,8 @@ TEST(ZoomToolE2E, TheZoomToolAndAutoZoomOnClicksEditTheRecording) {
     if (editor.no_display()) GTEST_SKIP() << editor.failure();
     ASSERT_TRUE(editor.ready()) << editor.failure();
     const auto click_probe = [&](std::string_view name) {
-        const auto map = editor.wait_for("map", [&](const core::JsonValue& m) { return e2e::probe(m, name).has_value(); });
+        const auto map =
+            editor.wait_for("map", [&](const core::JsonValue& m) { return e2e::probe(m, name).has_value(); });
         if (!map) return false;
         const e2e::Box b = *e2e::probe(*map, name);
         return editor.click("Korvane", b.cx(), b.cy());
@@ -63,11 +64,13 @@ TEST(ZoomToolE2E, TheZoomToolAndAutoZoomOnClicksEditTheRecording) {
 
     // Select the recording on the timeline, open the zoom tool in the strip under the picture.
     ASSERT_TRUE(click_probe("clip-r1"));
-    ASSERT_TRUE(editor.wait_for("state", [](const core::JsonValue& s) { return e2e::text(member(s, "selection")) == "r1"; }));
+    ASSERT_TRUE(
+        editor.wait_for("state", [](const core::JsonValue& s) { return e2e::text(member(s, "selection")) == "r1"; }));
     ASSERT_TRUE(click_probe("ctx-zoom"));
     const double undo_start = undo_count();
     ASSERT_TRUE(click_probe("zoom-slow-in"));
-    ASSERT_TRUE(editor.wait_for("state", [&](const core::JsonValue& s) { return number(member(s, "undo")) == undo_start + 1; }));
+    ASSERT_TRUE(editor.wait_for("state",
+                                [&](const core::JsonValue& s) { return number(member(s, "undo")) == undo_start + 1; }));
     const auto slow = editor.qa_json("project");
     ASSERT_TRUE(slow);
     const core::JsonValue* r1 = e2e::clip_of(*slow, "r1");
@@ -77,7 +80,8 @@ TEST(ZoomToolE2E, TheZoomToolAndAutoZoomOnClicksEditTheRecording) {
     // Auto zoom on clicks: one zoom per group of clicks, marked automatic, one more undo entry.
     ASSERT_TRUE(click_probe("ctx-animate"));
     ASSERT_TRUE(click_probe("auto-zoom-clicks"));
-    ASSERT_TRUE(editor.wait_for("state", [&](const core::JsonValue& s) { return number(member(s, "undo")) == undo_start + 2; }));
+    ASSERT_TRUE(editor.wait_for("state",
+                                [&](const core::JsonValue& s) { return number(member(s, "undo")) == undo_start + 2; }));
     const auto zoomed = editor.qa_json("project");
     ASSERT_TRUE(zoomed);
     const core::JsonValue* zooms = member(*e2e::clip_of(*zoomed, "r1"), "focusZooms");
@@ -90,7 +94,8 @@ TEST(ZoomToolE2E, TheZoomToolAndAutoZoomOnClicksEditTheRecording) {
     EXPECT_LT(number(member(zooms->as_array()[0], "start")), 1.5);
 
     // The tone's bar draws its waveform once the waveform thread has read it.
-    EXPECT_TRUE(editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "waveform-m1").has_value(); }, 20s))
+    EXPECT_TRUE(editor.wait_for(
+        "map", [](const core::JsonValue& m) { return e2e::probe(m, "waveform-m1").has_value(); }, 20s))
         << "no waveform on the tone's bar";
 }
 

@@ -62,10 +62,11 @@ TEST(LoudnessResult, SentencesCapAndMutedSuffix) {
     }
 
     app::Vexel v = app::Vexel::for_tests(three_clips(), {});
-    app::finish_loudness(v, std::vector<app::LoudnessResult>{{"c1", -20.0}, {"c2", -40.0}, {"c3", 20.0}, {"gone", -30.0}}, 0);
-    EXPECT_NEAR(volume(v, "c1"), 2.0, 0.01);   // +6 dB
-    EXPECT_EQ(volume(v, "c2"), 4.0);            // needed 10×: held at 400 %
-    EXPECT_EQ(volume(v, "c3"), 0.05);           // needed 1/50: held at 5 %
+    app::finish_loudness(
+        v, std::vector<app::LoudnessResult>{{"c1", -20.0}, {"c2", -40.0}, {"c3", 20.0}, {"gone", -30.0}}, 0);
+    EXPECT_NEAR(volume(v, "c1"), 2.0, 0.01);  // +6 dB
+    EXPECT_EQ(volume(v, "c2"), 4.0);          // needed 10×: held at 400 %
+    EXPECT_EQ(volume(v, "c3"), 0.05);         // needed 1/50: held at 5 %
     EXPECT_EQ(v.history.undo.size(), 1u);
 }
 

@@ -53,8 +53,8 @@ TEST(Narration, ListsTheStoredWordsInTheOrderOfNameBarText) {
 
     // "A|" sorts after "A2|", since "|" is above the digits and letters; equal keys keep id order.
     const std::vector<app::NarrationEntry> expected = {
-        {"k3", "same", "A2|same"}, {"k5", "", "A|"},         {"k4", " two\nlines | kept ", "A| two\nlines | kept "},
-        {"k0", "same", "A|same"},  {"k1", "same", "A|same"}, {"k2", "same", "B|same"},
+        {"k3", "same", "A2|same"},  {"k5", "", "A|"},         {"k4", " two\nlines | kept ", "A| two\nlines | kept "},
+        {"k0", "same", "A|same"},   {"k1", "same", "A|same"}, {"k2", "same", "B|same"},
         {"k6", "x", "Pipe|name|x"},
     };
     EXPECT_EQ(app::narration_texts(v), expected);

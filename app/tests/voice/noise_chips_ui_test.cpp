@@ -71,10 +71,8 @@ struct VolumeTool {
         act([&](app::Vexel& v) {
             app::select_only(v, clip);
             auto& extra = v.project.clips.at(clip).common().extra;
-            if (denoise == nullptr)
-                (void)extra.remove("denoise");
-            else
-                extra.set("denoise", forms_support::json(denoise));
+            if (denoise == nullptr) (void)extra.remove("denoise");
+            else extra.set("denoise", forms_support::json(denoise));
         });
         kit.t.main_window().refresh();
         kit.t.run_until_parked();

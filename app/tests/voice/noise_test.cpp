@@ -55,10 +55,8 @@ struct NoiseView {
     void set_denoise(const std::string& clip, const char* json) {
         act([&](app::Vexel& v) {
             auto& extra = v.project.clips.at(clip).common().extra;
-            if (json == nullptr)
-                (void)extra.remove("denoise");
-            else
-                extra.set("denoise", forms_support::json(json));
+            if (json == nullptr) (void)extra.remove("denoise");
+            else extra.set("denoise", forms_support::json(json));
         });
     }
     std::string chosen(const std::string& clip) {
@@ -133,7 +131,8 @@ TEST(NoiseChoice, SpeechGetsVoiceCleanUpAndMusicIsListenedTo) {
         app::set_noise_reduction(v, true, 0.5f, false);
     });
     ASSERT_TRUE(d.denoise("talk"));
-    EXPECT_EQ(core::json_to_string(*d.denoise("talk"), core::JsonStyle::compact), R"({"amount":0.8199999928474426,"engine":"vexel"})");
+    EXPECT_EQ(core::json_to_string(*d.denoise("talk"), core::JsonStyle::compact),
+              R"({"amount":0.8199999928474426,"engine":"vexel"})");
     EXPECT_EQ(d.chosen("talk"), "noise-light");
     d.act([](app::Vexel& v) { app::set_noise_reduction(v, false, 0.5f, false); });
     EXPECT_FALSE(d.denoise("talk"));
@@ -144,7 +143,8 @@ TEST(NoiseChoice, SpeechGetsVoiceCleanUpAndMusicIsListenedTo) {
         v.selection.also_selected = {"song"};
         app::set_noise_reduction(v, true, 0.85f, false);
     });
-    EXPECT_EQ(core::json_to_string(*d.denoise("talk"), core::JsonStyle::compact), R"({"amount":0.9700000286102295,"engine":"vexel"})");
+    EXPECT_EQ(core::json_to_string(*d.denoise("talk"), core::JsonStyle::compact),
+              R"({"amount":0.9700000286102295,"engine":"vexel"})");
     ASSERT_TRUE(app::noise_listening(d.v()));
     EXPECT_EQ(app::busy_label(d.v()), (std::optional<app::BusyJob>{{5, std::string(app::noise_listen_busy_text)}}));
     EXPECT_EQ(app::noise_chips(d.v(), d.v().project.clips.at("song"))[1].label, "Cleaning\u2026");

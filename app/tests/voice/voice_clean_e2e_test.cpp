@@ -57,10 +57,11 @@ gui::BgraImage cut(const testsupport::Screenshot& shot, std::pair<int, int> orig
     out.bytes.reserve(std::size_t{out.width} * out.height * 4);
     for (std::uint32_t y = 0; y < out.height; ++y)
         for (std::uint32_t x = 0; x < out.width; ++x) {
-            const std::size_t at = (static_cast<std::size_t>(origin.second + static_cast<int>(b.y) + static_cast<int>(y)) *
-                                        static_cast<std::size_t>(shot.width) +
-                                    static_cast<std::size_t>(origin.first + static_cast<int>(b.x) + static_cast<int>(x))) *
-                                   4;
+            const std::size_t at =
+                (static_cast<std::size_t>(origin.second + static_cast<int>(b.y) + static_cast<int>(y)) *
+                     static_cast<std::size_t>(shot.width) +
+                 static_cast<std::size_t>(origin.first + static_cast<int>(b.x) + static_cast<int>(x))) *
+                4;
             out.bytes.insert(out.bytes.end(), shot.bgra.begin() + static_cast<std::ptrdiff_t>(at),
                              shot.bgra.begin() + static_cast<std::ptrdiff_t>(at + 4));
         }
@@ -79,7 +80,8 @@ TEST(VoiceCleanE2E, CleanUpVoiceReadsCleaningUntilTheCopyIsMadeThenShowsTheChoic
     ASSERT_TRUE(editor.ready()) << editor.failure();
 
     const auto box = [&](const std::string& name) -> std::optional<e2e::Box> {
-        const auto map = editor.wait_for("map", [&](const core::JsonValue& m) { return e2e::probe(m, name).has_value(); });
+        const auto map =
+            editor.wait_for("map", [&](const core::JsonValue& m) { return e2e::probe(m, name).has_value(); });
         if (!map) return std::nullopt;
         return e2e::probe(*map, name);
     };
@@ -102,9 +104,8 @@ TEST(VoiceCleanE2E, CleanUpVoiceReadsCleaningUntilTheCopyIsMadeThenShowsTheChoic
 
     ASSERT_TRUE(click("noise-light"));
     // While the copy is made the busy line counts it and the chip reads "Cleaning…".
-    const auto busy = editor.wait_for("state", [](const core::JsonValue& s) {
-        return text(member(s, "busy")).starts_with("Cleaning the voice");
-    });
+    const auto busy = editor.wait_for(
+        "state", [](const core::JsonValue& s) { return text(member(s, "busy")).starts_with("Cleaning the voice"); });
     ASSERT_TRUE(busy) << editor.stderr_text();
     const auto cleaning = chip_picture();
     ASSERT_TRUE(cleaning);
@@ -114,7 +115,8 @@ TEST(VoiceCleanE2E, CleanUpVoiceReadsCleaningUntilTheCopyIsMadeThenShowsTheChoic
     kittest::expect_reference_picture(*cleaning, "voice_clean_e2e_cleaning");
 
     // Done: no busy line, the chip chosen under its own label, the copy in the cache folder.
-    ASSERT_TRUE(editor.wait_for("state", [](const core::JsonValue& s) { return member(s, "busy")->is_null(); }, 200s))
+    ASSERT_TRUE(editor.wait_for(
+        "state", [](const core::JsonValue& s) { return member(s, "busy")->is_null(); }, 200s))
         << editor.stderr_text();
     std::this_thread::sleep_for(300ms);
     const auto cleaned = chip_picture();

@@ -137,7 +137,8 @@ TEST(CallbackAudit, InspectorLookAndFilmRows) {
 TEST(CallbackAudit, InspectorSectionTitlesOpenTheirSection) {
     run_rows({1600, 2600}, inspector(app::InspectorTab::Video, "Fit, position & size"),
              {
-                 {"sec-blend", [](app::Vexel&) {}, [](const app::Vexel& v) { EXPECT_EQ(v.inspector.open_section, "Blend"); }},
+                 {"sec-blend", [](app::Vexel&) {},
+                  [](const app::Vexel& v) { EXPECT_EQ(v.inspector.open_section, "Blend"); }},
                  {"sec-fit--position---size", [](app::Vexel&) {},
                   [](const app::Vexel& v) { EXPECT_EQ(v.inspector.open_section, "-video"); }},
              });
@@ -149,10 +150,12 @@ TEST(CallbackAudit, ScopeAndGraphChips) {
     const auto nothing = [](app::Vexel&) {};
     run_rows({1600, 1600}, inspector(app::InspectorTab::Colour, "Curves & scopes"),
              {
-                 {"scope-wave", nothing, [](const app::Vexel& v) { EXPECT_EQ(v.clip_tools.scope_mode, app::scope_waveform); }},
+                 {"scope-wave", nothing,
+                  [](const app::Vexel& v) { EXPECT_EQ(v.clip_tools.scope_mode, app::scope_waveform); }},
                  {"scope-vector", nothing,
                   [](const app::Vexel& v) { EXPECT_EQ(v.clip_tools.scope_mode, app::scope_vectorscope); }},
-                 {"scope-hist", nothing, [](const app::Vexel& v) { EXPECT_EQ(v.clip_tools.scope_mode, app::scope_histogram); }},
+                 {"scope-hist", nothing,
+                  [](const app::Vexel& v) { EXPECT_EQ(v.clip_tools.scope_mode, app::scope_histogram); }},
              });
     run_rows({1600, 1600}, inspector(app::InspectorTab::Video, "Fit, position & size"),
              {
@@ -163,13 +166,17 @@ TEST(CallbackAudit, ScopeAndGraphChips) {
 TEST(CallbackAudit, RampResetAndVolumeKey) {
     run_rows({1600, 1600}, inspector(app::InspectorTab::Speed, "Speed ramp"),
              {
-                 {"speed-curve-reset", [](app::Vexel& v) { app::edit_with_undo_speed_ramp(v, app::speed_ramp_preset("hero")); },
+                 {"speed-curve-reset",
+                  [](app::Vexel& v) { app::edit_with_undo_speed_ramp(v, app::speed_ramp_preset("hero")); },
                   [](const app::Vexel& v) { EXPECT_FALSE(video(v).get_if<core::MediaClip>()->speed_ramp); }, 1},
              });
     run_rows({1600, 1600}, inspector(app::InspectorTab::Audio, "Sound"),
              {
                  {"volume-key", [](app::Vexel&) {},
-                  [](const app::Vexel& v) { EXPECT_EQ(core::keyframes_for(*video(v).get_if<core::MediaClip>(), "volume").size(), 1u); }, 1},
+                  [](const app::Vexel& v) {
+                      EXPECT_EQ(core::keyframes_for(*video(v).get_if<core::MediaClip>(), "volume").size(), 1u);
+                  },
+                  1},
              });
 }
 
@@ -452,7 +459,8 @@ TEST(CallbackAudit, SidePanelTextGraphicAndExportRows) {
 // says so, "Remove" cuts the found filler word in one step, "Best moments" opens its window.
 TEST(CallbackAudit, WordsDrawerRows) {
     const auto words = [](app::Vexel& v) {
-        const std::vector<core::TranscriptWord> w{{"one", 0.2, 0.95}, {"um", 1.2, 1.5}, {"two", 1.65, 2.2}, {"three", 2.3, 2.9}};
+        const std::vector<core::TranscriptWord> w{
+            {"one", 0.2, 0.95}, {"um", 1.2, 1.5}, {"two", 1.65, 2.2}, {"three", 2.3, 2.9}};
         core::words_to_json(v.project, "v", w, "en");
         ++v.project_revision;
         v.panels.panel = "words";

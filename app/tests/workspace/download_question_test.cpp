@@ -21,8 +21,8 @@ namespace {
 using namespace frame_test;
 
 TEST(DownloadQuestion, SizeTextInMegabytesUpTo999ThenGigabytes) {
-    const std::pair<std::uint32_t, const char*> cases[] = {
-        {78, "78 MB"}, {999, "999 MB"}, {1000, "1.0 GB"}, {1066, "1.0 GB"}, {1536, "1.5 GB"}, {2382, "2.3 GB"}};
+    const std::pair<std::uint32_t, const char*> cases[] = {{78, "78 MB"},    {999, "999 MB"},  {1000, "1.0 GB"},
+                                                           {1066, "1.0 GB"}, {1536, "1.5 GB"}, {2382, "2.3 GB"}};
     for (const auto& [mb, text] : cases) EXPECT_EQ(app::download_size_text(mb), text) << mb;
     EXPECT_EQ(app::download_question_text({"writer", 1536, std::nullopt, app::DownloadAction::WritePosts}),
               "This needs the writer, a one-time download of 1.5 GB. It runs on your computer after that, without "
@@ -96,8 +96,8 @@ TEST(DownloadQuestion, NotNowEndsWhatWaitedWithASentence) {
 TEST(DownloadQuestion, TheDialogStaysUntilOneOfItsButtonsAnswers) {
     MainFrame f({1440, 900}, true);
     f.update([](app::Vexel& v) {
-        v.posts.pending_download = app::PendingDownload{"speech model", 574, std::nullopt,
-                                                        app::DownloadAction::StartTranscript};
+        v.posts.pending_download =
+            app::PendingDownload{"speech model", 574, std::nullopt, app::DownloadAction::StartTranscript};
     });
     ASSERT_TRUE(f.probe("download-ask"));
     EXPECT_TRUE(f.shows("Download now?"));

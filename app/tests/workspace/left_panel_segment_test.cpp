@@ -25,8 +25,8 @@ struct SwitchWindow {
             w->note_rendered_entity(view.id());
             return k.t.app().update(view, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
                 app::qa_frame_begin();
-                gui::AnyElement header = app::render_segment_header(app::side_tab_of(v.panels.panel),
-                                                                    gui::div().size_full().id("body"), v);
+                gui::AnyElement header =
+                    app::render_segment_header(app::side_tab_of(v.panels.panel), gui::div().size_full().id("body"), v);
                 return gui::AnyElement(
                     gui::div().size_full().flex_col().child(std::move(header)).child(app::qa_frame_end_element()));
             });

@@ -31,13 +31,14 @@ struct Case {
     bool editor;
     std::function<void(MainFrame&)> setup;
     std::vector<std::pair<const char*, const char*>> apart;  // probes that must not overlap
-    std::vector<const char*> whole;                            // probes shown uncut
-    float least_height = 0;  // shorter windows scroll to it
+    std::vector<const char*> whole;                          // probes shown uncut
+    float least_height = 0;                                  // shorter windows scroll to it
 };
 
 const std::vector<Case>& cases() {
     static const std::vector<Case> all{
-        {"the framing offer over a tall picture while preview copies are made", true,
+        {"the framing offer over a tall picture while preview copies are made",
+         true,
          [](MainFrame& f) {
              f.update([](app::Vexel& v) {
                  v.project.settings.aspect = core::FrameFormat::Portrait;
@@ -49,16 +50,20 @@ const std::vector<Case>& cases() {
          },
          {{"framing-offer", "preview-copy"}, {"framing-offer", "preview"}},
          {}},
-        {"the template's samples bar", true,
+        {"the template's samples bar",
+         true,
          [](MainFrame& f) {
              f.update([](app::Vexel& v) {
                  v.templates.sample_apply = app::SampleApply{"t", 0, v.history.undo.size(), std::nullopt};
              });
          },
-         {{"sample-bar", "mode-simple"}, {"sample-bar", "mode-advanced"}, {"sample-bar", "record"},
+         {{"sample-bar", "mode-simple"},
+          {"sample-bar", "mode-advanced"},
+          {"sample-bar", "record"},
           {"sample-bar", "top-bar"}},
          {"sample-bar"}},
-        {"an error while the Exported dialog shows", true,
+        {"an error while the Exported dialog shows",
+         true,
          [](MainFrame& f) {
              f.update([](app::Vexel& v) {
                  app::open_export_panel(v);
@@ -68,7 +73,8 @@ const std::vector<Case>& cases() {
          },
          {{"notice", "export-window"}},
          {"notice", "export-window"}},
-        {"the first tour card beside the files drawer", true,
+        {"the first tour card beside the files drawer",
+         true,
          [](MainFrame& f) {
              f.update([](app::Vexel& v) {
                  app::set_drawer_page(v, app::DrawerPage::Media);
@@ -78,7 +84,8 @@ const std::vector<Case>& cases() {
          },
          {{"tour", "image-sequence"}, {"tour", "record-screen"}, {"tour", "template-insert"}, {"tour", "add-brand"}},
          {"tour"}},
-        {"the captions tour card beside the rail, with the files drawer open", true,
+        {"the captions tour card beside the rail, with the files drawer open",
+         true,
          [](MainFrame& f) {
              f.update([](app::Vexel& v) {
                  app::set_drawer_page(v, app::DrawerPage::Media);
@@ -86,12 +93,17 @@ const std::vector<Case>& cases() {
                  v.tour.tour_step = 2;
              });
          },
-         {{"tour", "import"}, {"tour", "image-sequence"}, {"tour", "record-screen"}, {"tour", "template-insert"},
+         {{"tour", "import"},
+          {"tour", "image-sequence"},
+          {"tour", "record-screen"},
+          {"tour", "template-insert"},
           {"tour", "add-brand"}},
          {"tour"}},
-        {"Home's first recent card", false,
+        {"Home's first recent card",
+         false,
          [](MainFrame& f) {
-             ASSERT_TRUE(app::project_store_save(app::ProjectStore{f.store_dir}, frame_test::project_with_media("Trip")));
+             ASSERT_TRUE(
+                 app::project_store_save(app::ProjectStore{f.store_dir}, frame_test::project_with_media("Trip")));
              f.update([](app::Vexel& v) { app::reload_home_lists(v); });
          },
          {},

@@ -38,7 +38,8 @@ struct Editor {
     explicit Editor(const char* name) : window(launch_at_1440(name)) {}
 
     std::optional<e2e::Box> box(std::string_view probe) {
-        const auto map = window.wait_for("map", [&](const core::JsonValue& m) { return e2e::probe(m, probe).has_value(); });
+        const auto map =
+            window.wait_for("map", [&](const core::JsonValue& m) { return e2e::probe(m, probe).has_value(); });
         return map ? e2e::probe(*map, probe) : std::nullopt;
     }
     bool click(std::string_view probe) {
@@ -53,9 +54,9 @@ struct Editor {
     }
     // Clicks a clip until it is the selection: a click lost on a loaded machine is made once more.
     bool pick(const std::string& clip) {
-        return e2e::click_until(window, "clip-" + clip, "state", [&](const core::JsonValue& s) {
-                   return e2e::text(member(s, "selection")) == clip;
-               }).has_value();
+        return e2e::click_until(window, "clip-" + clip, "state",
+                                [&](const core::JsonValue& s) { return e2e::text(member(s, "selection")) == clip; })
+            .has_value();
     }
 };
 
@@ -96,12 +97,14 @@ TEST(OverlayInputE2E, APickedTitlesWordsFieldLooksFocusedOnlyWhileItTakesTheKeys
     ASSERT_TRUE(editor.box("title-words"));
     int lit = -1;
     // The field is drawn with its words before the highlight check counts: wait for a settled frame.
-    ASSERT_TRUE(editor.window.wait_until([&] {
-        const auto picture = e2e::probe_picture(editor.window, "title-words");
-        if (!picture) return false;
-        lit = highlighted_pixels(*picture);
-        return lit == 0;
-    }, std::chrono::seconds(10)))
+    ASSERT_TRUE(editor.window.wait_until(
+        [&] {
+            const auto picture = e2e::probe_picture(editor.window, "title-words");
+            if (!picture) return false;
+            lit = highlighted_pixels(*picture);
+            return lit == 0;
+        },
+        std::chrono::seconds(10)))
         << lit << " highlighted pixels in the words field while the timeline has the keys";
 
     // A click in the field (past its short text: the caret goes to the end) gives it the keys: the
@@ -113,10 +116,13 @@ TEST(OverlayInputE2E, APickedTitlesWordsFieldLooksFocusedOnlyWhileItTakesTheKeys
     ASSERT_TRUE(undo_before);
     ASSERT_TRUE(editor.click("title-words"));
     ASSERT_TRUE(editor.window.xdotool({"type", "--delay", "40", " Hello world"}));
-    const auto typed = editor.window.wait_for("project", [&](const core::JsonValue& p) {
-        const core::JsonValue* c = e2e::clip_of(p, title);
-        return c && e2e::text(member(*c, "text")) == "two Hello world";
-    }, std::chrono::seconds(15));
+    const auto typed = editor.window.wait_for(
+        "project",
+        [&](const core::JsonValue& p) {
+            const core::JsonValue* c = e2e::clip_of(p, title);
+            return c && e2e::text(member(*c, "text")) == "two Hello world";
+        },
+        std::chrono::seconds(15));
     ASSERT_TRUE(typed) << "the title does not read \"two Hello world\"";
     EXPECT_EQ(timing(*typed), timing(*before));
     const auto after = editor.window.qa_json("state");
@@ -134,9 +140,8 @@ TEST(OverlayInputE2E, KeysTypedWithAMenuOfTheMenuBarOpenNeverReachTheTimeline) {
     const double picked_at = number(member(*editor.window.qa_json("state"), "playhead"));
     ASSERT_TRUE(editor.window.xdotool({"key", "Right", "Right", "Right"}));
     // The snapshot below is taken only once the three steps have moved the playhead.
-    ASSERT_TRUE(editor.state_where([&](const core::JsonValue& s) {
-        return number(member(s, "playhead")) > picked_at + 2.5 / 30.0;
-    }));
+    ASSERT_TRUE(editor.state_where(
+        [&](const core::JsonValue& s) { return number(member(s, "playhead")) > picked_at + 2.5 / 30.0; }));
     const auto before = editor.window.qa_json("project");
     const auto state_before = editor.window.qa_json("state");
     ASSERT_TRUE(before && state_before);

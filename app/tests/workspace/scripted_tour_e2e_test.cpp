@@ -42,7 +42,8 @@ fs::path fake_chooser(const fs::path& folder, const fs::path& video, const fs::p
     {
         std::ofstream script(bin / "zenity");
         script << "#!/bin/sh\n"
-               << "for a in \"$@\"; do [ \"$a\" = --save ] && { printf '%s\\n' '" << out.string() << "'; exit 0; }; done\n"
+               << "for a in \"$@\"; do [ \"$a\" = --save ] && { printf '%s\\n' '" << out.string()
+               << "'; exit 0; }; done\n"
                << "printf '%s\\n' '" << video.string() << "'\n";
     }
     ::chmod((bin / "zenity").c_str(), 0755);
@@ -54,9 +55,9 @@ TEST(ScriptedTourE2E, HomeImportTitleCaptionsExport) {
     fs::remove_all(folder);
     fs::create_directories(folder / "Models");
     std::ofstream(folder / "Models" / "ggml-base.bin") << "lmgg";
-    std::ofstream(folder / "script.txt")
-        << "{\"progress\":{\"done\":1,\"total\":1,\"secondsDone\":2,\"secondsTotal\":2,\"part\":null,\"language\":\"en\","
-           "\"words\":[[\"HELLO\",0.0,0.5],[\"WORLD\",0.6,1.2]]}}\n{\"done\":true}\n";
+    std::ofstream(folder / "script.txt") << "{\"progress\":{\"done\":1,\"total\":1,\"secondsDone\":2,\"secondsTotal\":"
+                                            "2,\"part\":null,\"language\":\"en\","
+                                            "\"words\":[[\"HELLO\",0.0,0.5],[\"WORLD\",0.6,1.2]]}}\n{\"done\":true}\n";
     const fs::path video = testsupport::video_file({.width = 640, .height = 360, .seconds = 2.0, .audio = true});
     const fs::path out = folder / "tour.mp4";
     const fs::path bin = fake_chooser(folder, video, out);
@@ -73,16 +74,20 @@ TEST(ScriptedTourE2E, HomeImportTitleCaptionsExport) {
     ASSERT_TRUE(editor.ready()) << editor.failure();
 
     // Start: Home, no project.
-    const auto home = editor.wait_for("state", [](const core::JsonValue& s) { return e2e::text(member(s, "screen")) == "Home"; });
+    const auto home =
+        editor.wait_for("state", [](const core::JsonValue& s) { return e2e::text(member(s, "screen")) == "Home"; });
     ASSERT_TRUE(home);
     EXPECT_EQ(number(member(*home, "undo")), 0);
 
     // Import: the landscape start asks the file window for a video and puts it on the timeline.
     ASSERT_TRUE(e2e::click_probe(editor, "quick-1"));
-    const auto imported = editor.wait_for("state", [](const core::JsonValue& s) {
-        return e2e::text(member(s, "screen")) == "Editor" && number(member(s, "importing")) == 0 &&
-               number(member(s, "duration")) > 1.9;
-    }, 60s);
+    const auto imported = editor.wait_for(
+        "state",
+        [](const core::JsonValue& s) {
+            return e2e::text(member(s, "screen")) == "Editor" && number(member(s, "importing")) == 0 &&
+                   number(member(s, "duration")) > 1.9;
+        },
+        60s);
     ASSERT_TRUE(imported) << editor.stderr_text();
     EXPECT_EQ(e2e::text(member(*imported, "aspect")), "Landscape");
     EXPECT_NEAR(number(member(*imported, "duration")), 2.0, 0.05);
@@ -94,9 +99,8 @@ TEST(ScriptedTourE2E, HomeImportTitleCaptionsExport) {
     ASSERT_TRUE(e2e::click_probe(editor, "rail-text"));
     const double undo_before_title = number(member(*editor.qa_json("state"), "undo"));
     ASSERT_TRUE(e2e::click_probe(editor, "template-1"));
-    const auto titled = editor.wait_for("state", [&](const core::JsonValue& s) {
-        return number(member(s, "undo")) == undo_before_title + 1;
-    });
+    const auto titled = editor.wait_for(
+        "state", [&](const core::JsonValue& s) { return number(member(s, "undo")) == undo_before_title + 1; });
     ASSERT_TRUE(titled);
     EXPECT_EQ(e2e::text(member(*titled, "panel")), "Text");
     project = editor.qa_json("project");
@@ -107,7 +111,8 @@ TEST(ScriptedTourE2E, HomeImportTitleCaptionsExport) {
 
     // Captions: the captions page's "Make captions" hears the clip through the stand-in worker.
     ASSERT_TRUE(e2e::click_probe(editor, "rail-captions"));
-    ASSERT_TRUE(editor.wait_for("state", [](const core::JsonValue& s) { return e2e::text(member(s, "panel")) == "Captions"; }));
+    ASSERT_TRUE(
+        editor.wait_for("state", [](const core::JsonValue& s) { return e2e::text(member(s, "panel")) == "Captions"; }));
     const double undo_before_captions = number(member(*editor.qa_json("state"), "undo"));
     // The button may sit below the drawer's fold: the wheel over the drawer brings it in.
     for (int turn = 0; turn < 20; ++turn) {
@@ -126,10 +131,13 @@ TEST(ScriptedTourE2E, HomeImportTitleCaptionsExport) {
         std::this_thread::sleep_for(150ms);
     }
     ASSERT_TRUE(e2e::click_probe(editor, "make-captions"));
-    const auto captioned = editor.wait_for("state", [&](const core::JsonValue& s) {
-        const core::JsonValue* t = member(s, "transcribing");
-        return t && t->is_bool() && !t->as_bool() && number(member(s, "undo")) == undo_before_captions + 1;
-    }, 60s);
+    const auto captioned = editor.wait_for(
+        "state",
+        [&](const core::JsonValue& s) {
+            const core::JsonValue* t = member(s, "transcribing");
+            return t && t->is_bool() && !t->as_bool() && number(member(s, "undo")) == undo_before_captions + 1;
+        },
+        60s);
     ASSERT_TRUE(captioned) << editor.stderr_text();
     EXPECT_TRUE(member(*captioned, "captionsError")->is_null());
     project = editor.qa_json("project");
@@ -151,10 +159,14 @@ TEST(ScriptedTourE2E, HomeImportTitleCaptionsExport) {
     ASSERT_TRUE(e2e::click_probe(editor, "export-more"));
     ASSERT_TRUE(e2e::click_probe(editor, "quality-480"));
     ASSERT_TRUE(e2e::click_probe(editor, "export-go"));
-    const auto exported = editor.wait_for("state", [](const core::JsonValue& s) {
-        const core::JsonValue* ex = member(s, "export");
-        return ex && ex->is_object() && (e2e::text(member(*ex, "phase")) == "done" || e2e::text(member(*ex, "phase")) == "failed");
-    }, 90s);
+    const auto exported = editor.wait_for(
+        "state",
+        [](const core::JsonValue& s) {
+            const core::JsonValue* ex = member(s, "export");
+            return ex && ex->is_object() &&
+                   (e2e::text(member(*ex, "phase")) == "done" || e2e::text(member(*ex, "phase")) == "failed");
+        },
+        90s);
     ASSERT_TRUE(exported) << "the export did not finish";
     const core::JsonValue& ex = *member(*exported, "export");
     ASSERT_EQ(e2e::text(member(ex, "phase")), "done") << e2e::text(member(ex, "why"));
@@ -163,9 +175,9 @@ TEST(ScriptedTourE2E, HomeImportTitleCaptionsExport) {
 
     const auto ffprobe = platform::find_program("ffprobe", platform::process_search_path());
     ASSERT_TRUE(ffprobe);
-    const auto probed = platform::run_program(
-        *ffprobe, {"ffprobe", "-v", "error", "-show_entries", "stream=codec_type:format=duration", "-of",
-                   "default=nw=1", out.string()});
+    const auto probed =
+        platform::run_program(*ffprobe, {"ffprobe", "-v", "error", "-show_entries", "stream=codec_type:format=duration",
+                                         "-of", "default=nw=1", out.string()});
     ASSERT_TRUE(probed && probed->exit_status == 0) << (probed ? probed->err : probed.error());
     EXPECT_NE(probed->out.find("codec_type=video"), std::string::npos) << probed->out;
     EXPECT_NE(probed->out.find("codec_type=audio"), std::string::npos) << probed->out;

@@ -51,10 +51,9 @@ TEST(ShownTimes, EachPlaceRoundsItsOwnWayAndTheRecordingPlacesShowOneSecond) {
         long long rounded;  // to the nearest second, halves up; below 0 and not-a-number as 0
         long long dropped;  // the whole seconds, fraction dropped
     } times[] = {
-        {0.0, 0, 0},          {0.4, 0, 0},           {0.5, 1, 0},          {2.49, 2, 2},
-        {2.5, 3, 2},          {59.5, 60, 59},        {59.9, 60, 59},       {62.4, 62, 62},
-        {3599.5, 3600, 3599}, {3725.7, 3726, 3725},  {6000.2, 6000, 6000}, {-2.0, 0, 0},
-        {-0.6, 0, 0},         {nan, 0, 0},
+        {0.0, 0, 0},          {0.4, 0, 0},    {0.5, 1, 0},    {2.49, 2, 2},         {2.5, 3, 2},
+        {59.5, 60, 59},       {59.9, 60, 59}, {62.4, 62, 62}, {3599.5, 3600, 3599}, {3725.7, 3726, 3725},
+        {6000.2, 6000, 6000}, {-2.0, 0, 0},   {-0.6, 0, 0},   {nan, 0, 0},
     };
     const struct {
         const char* place;
@@ -69,7 +68,8 @@ TEST(ShownTimes, EachPlaceRoundsItsOwnWayAndTheRecordingPlacesShowOneSecond) {
     };
     for (const auto& t : times) {
         for (const auto& p : rounding)
-            EXPECT_EQ(shown_seconds(p.text(t.seconds)), t.rounded) << p.place << " at " << t.seconds << ": " << p.text(t.seconds);
+            EXPECT_EQ(shown_seconds(p.text(t.seconds)), t.rounded)
+                << p.place << " at " << t.seconds << ": " << p.text(t.seconds);
         const std::string bar = app::bar_time_text(t.seconds);
         EXPECT_EQ(shown_seconds(bar), t.dropped) << "recording bar's window at " << t.seconds << ": " << bar;
     }

@@ -97,46 +97,79 @@ void open_files_drawer(app::Vexel& v) {
 
 const std::vector<Case>& cases() {
     static const std::vector<Case> list{
-        {"export platform cards", true, [](app::Vexel& v) { app::open_export_panel(v); },
+        {"export platform cards",
+         true,
+         [](app::Vexel& v) { app::open_export_panel(v); },
          {"platform-0", "platform-1", "platform-2", "platform-3", "platform-4"},
          {"platform-limits-*"}},
-        {"fit bar over a tall frame", true,
+        {"fit bar over a tall frame",
+         true,
          [](app::Vexel& v) {
              v.project.settings.aspect = core::FrameFormat::Portrait;
              ++v.project_revision;
              const std::vector<std::string> added{"video"};
              app::frame_imported_clips(v, added);
          },
-         {"framing-offer-scroll", "offer-keep"}, {}, false, project_with_title},
-        {"files drawer with three files", true, open_files_drawer,
-         {"import", "image-sequence", "record-screen", "template-insert", "add-brand", "asset-*"}, {}, true,
+         {"framing-offer-scroll", "offer-keep"},
+         {},
+         false,
          project_with_title},
-        {"files drawer in Advanced", true,
+        {"files drawer with three files",
+         true,
+         open_files_drawer,
+         {"import", "image-sequence", "record-screen", "template-insert", "add-brand", "asset-*"},
+         {},
+         true,
+         project_with_title},
+        {"files drawer in Advanced",
+         true,
          [](app::Vexel& v) {
              v.panels.mode = app::EditorMode::Advanced;
              open_files_drawer(v);
          },
-         {"image-sequence", "asset-*"}, {}, true, project_with_title},
-        {"safe areas while a title is selected", true,
+         {"image-sequence", "asset-*"},
+         {},
+         true,
+         project_with_title},
+        {"safe areas while a title is selected",
+         true,
          [](app::Vexel& v) {
              v.project.settings.aspect = core::FrameFormat::Portrait;
              ++v.project_revision;
              v.selection.selected_clip = "title";
          },
-         {"safe-band-*"}, {}, false, project_with_title},
-        {"template cards", false, [](app::Vexel& v) { app::open_template_gallery(v, std::nullopt); }, {"template-footer-*"}},
-        {"brand kit logo hint", false, [](app::Vexel& v) { app::open_brand_panel(v); },
+         {"safe-band-*"},
+         {},
+         false,
+         project_with_title},
+        {"template cards",
+         false,
+         [](app::Vexel& v) { app::open_template_gallery(v, std::nullopt); },
+         {"template-footer-*"}},
+        {"brand kit logo hint",
+         false,
+         [](app::Vexel& v) { app::open_brand_panel(v); },
          {"brand-row-logo", "brand-row-intro", "brand-row-outro"}},
-        {"advanced track headers", true, [](app::Vexel& v) { v.panels.mode = app::EditorMode::Advanced; },
+        {"advanced track headers",
+         true,
+         [](app::Vexel& v) { v.panels.mode = app::EditorMode::Advanced; },
          {"track-label-0", "track-label-1", "track-label-2", "track-word-2", "main-badge"}},
-        {"text drawer buttons", true,
+        {"text drawer buttons",
+         true,
          [](app::Vexel& v) {
              app::set_drawer_page(v, app::DrawerPage::Text);
              v.workspace.drawer_open = true;
          },
          {"add-title", "text-to-infographic"}},
-        {"save text, saving", true, [](app::Vexel& v) { v.project_revision = v.save.saved_revision + 1; }, {"save-status"}},
-        {"save text, saved", true, [](app::Vexel& v) { v.save.last_saved_at = std::pair<std::uint16_t, std::uint16_t>{13, 37}; },
+        {"save text, saving",
+         true,
+         [](app::Vexel& v) { v.project_revision = v.save.saved_revision + 1; },
+         {"save-status"}},
+        {"save text, saved",
+         true,
+         [](app::Vexel& v) {
+             v.save.last_saved_at = std::pair<std::uint16_t, std::uint16_t>{13, 37};
+         },
          {"save-status"}},
         {"save text, failed", true, [](app::Vexel& v) { v.save.save_failed = true; }, {"save-status"}},
     };

@@ -106,17 +106,27 @@ TEST(ToolHandlers, CinematicRowsEachMakeOneUndoStep) {
          [](const app::Vexel& v) { EXPECT_TRUE(app::cinematic_part_on(video(v), app::CinematicPart::Colour)); }},
         {"cinematic-grain", nothing,
          [](const app::Vexel& v) { EXPECT_TRUE(app::cinematic_part_on(video(v), app::CinematicPart::Grain)); }},
-        {"cinematic-strength-50", [](app::Vexel& v) { app::edit_with_undo_film_look(v, core::FilmLookPreset::SoftFilm); }, [](const app::Vexel& v) { EXPECT_FLOAT_EQ(look(v).adjust.film_strength, 0.5f); }},
+        {"cinematic-strength-50",
+         [](app::Vexel& v) { app::edit_with_undo_film_look(v, core::FilmLookPreset::SoftFilm); },
+         [](const app::Vexel& v) { EXPECT_FLOAT_EQ(look(v).adjust.film_strength, 0.5f); }},
         {"cinematic-grain-16mm", nothing,
-         [](const app::Vexel& v) { EXPECT_EQ(media::read_clip_grade(video(v))->grain_gauge, core::GrainGauge::Gauge16mm); }},
+         [](const app::Vexel& v) {
+             EXPECT_EQ(media::read_clip_grade(video(v))->grain_gauge, core::GrainGauge::Gauge16mm);
+         }},
         {"cinematic-grain-8mm", nothing,
-         [](const app::Vexel& v) { EXPECT_EQ(media::read_clip_grade(video(v))->grain_gauge, core::GrainGauge::Gauge8mm); }},
-        {"cinematic-halation", nothing, [](const app::Vexel& v) { EXPECT_GT(media::read_clip_grade(video(v))->halation, 0.0f); }},
+         [](const app::Vexel& v) {
+             EXPECT_EQ(media::read_clip_grade(video(v))->grain_gauge, core::GrainGauge::Gauge8mm);
+         }},
+        {"cinematic-halation", nothing,
+         [](const app::Vexel& v) { EXPECT_GT(media::read_clip_grade(video(v))->halation, 0.0f); }},
         {"cinematic-ratio-43", nothing,
          [](const app::Vexel& v) { EXPECT_EQ(look(v).adjust.bars_ratio, core::FilmBarRatio::Academy43); }},
-        {"cinematic-reframe-up", nothing, [](const app::Vexel& v) { EXPECT_FLOAT_EQ(look(v).adjust.bars_y_offset, -0.4f); }},
+        {"cinematic-reframe-up", nothing,
+         [](const app::Vexel& v) { EXPECT_FLOAT_EQ(look(v).adjust.bars_y_offset, -0.4f); }},
         {"cinematic-motion-blur", nothing,
-         [](const app::Vexel& v) { EXPECT_TRUE(core::json_flag_on(video(v).get_if<core::MediaClip>()->extra, "motionBlur")); }},
+         [](const app::Vexel& v) {
+             EXPECT_TRUE(core::json_flag_on(video(v).get_if<core::MediaClip>()->extra, "motionBlur"));
+         }},
         {"cinematic-shutter-360", nothing,
          [](const app::Vexel& v) {
              const core::JsonValue* a = video(v).get_if<core::MediaClip>()->extra.find("shutterAngle");
@@ -126,27 +136,29 @@ TEST(ToolHandlers, CinematicRowsEachMakeOneUndoStep) {
         {"cinematic-log-sony-slog3", nothing,
          [](const app::Vexel& v) { EXPECT_EQ(look(v).adjust.log_profile, core::LogProfile::SonySLog3); }},
         // The pill of the profile already set clears it.
-        {"cinematic-log-canon-clog3", [](app::Vexel& v) { app::edit_with_undo_log_profile(v, core::LogProfile::CanonCLog3); },
+        {"cinematic-log-canon-clog3",
+         [](app::Vexel& v) { app::edit_with_undo_log_profile(v, core::LogProfile::CanonCLog3); },
          [](const app::Vexel& v) { EXPECT_FALSE(look(v).adjust.log_profile); }},
     };
-    run_rows(app::EditorMode::Simple,
-             [](app::Vexel& v) {
-                 app::open_tool(v, static_cast<std::uint8_t>(app::Tool::Cinematic));
-                 v.inspector.show_all_filters = true;
-             },
-             rows);
+    run_rows(
+        app::EditorMode::Simple,
+        [](app::Vexel& v) {
+            app::open_tool(v, static_cast<std::uint8_t>(app::Tool::Cinematic));
+            v.inspector.show_all_filters = true;
+        },
+        rows);
 }
 
 TEST(ToolHandlers, CropResetPutsTheWholePictureBack) {
     const std::vector<Row> rows{
-        {"crop-reset",
-         [](app::Vexel& v) { v.project.clips.at("video").get_if<core::MediaClip>()->crop.left = 0.25; },
+        {"crop-reset", [](app::Vexel& v) { v.project.clips.at("video").get_if<core::MediaClip>()->crop.left = 0.25; },
          [](const app::Vexel& v) { EXPECT_EQ(video(v).get_if<core::MediaClip>()->crop, core::Crop{}); }},
         // Nothing to crop back: the step that changed nothing is not kept.
         {"crop-reset", [](app::Vexel&) {}, [](const app::Vexel&) {}, 0},
     };
-    run_rows(app::EditorMode::Simple, [](app::Vexel& v) { app::open_tool(v, static_cast<std::uint8_t>(app::Tool::Crop)); },
-             rows);
+    run_rows(
+        app::EditorMode::Simple, [](app::Vexel& v) { app::open_tool(v, static_cast<std::uint8_t>(app::Tool::Crop)); },
+        rows);
 }
 
 // The inspector's "Mask & blur" and "Colour wheels" sections of the Advanced panel.
@@ -184,12 +196,13 @@ TEST(ToolHandlers, MaskAndGradeButtonsEachMakeOneUndoStep) {
              EXPECT_EQ(m->effect, core::MaskEffect::Hide);
          }},
     };
-    run_rows(app::EditorMode::Advanced,
-             [](app::Vexel& v) {
-                 v.inspector.all_sections_open = false;
-                 v.inspector.open_section = "Mask & blur";
-             },
-             rows);
+    run_rows(
+        app::EditorMode::Advanced,
+        [](app::Vexel& v) {
+            v.inspector.all_sections_open = false;
+            v.inspector.open_section = "Mask & blur";
+        },
+        rows);
 
     // "Reset wheels" zeroes the wheels, the gauge and the halation and keeps grain and glow.
     const std::vector<Row> grade_rows{
@@ -215,13 +228,14 @@ TEST(ToolHandlers, MaskAndGradeButtonsEachMakeOneUndoStep) {
              EXPECT_FLOAT_EQ(g->glow, 0.4f);
          }},
     };
-    run_rows(app::EditorMode::Advanced,
-             [](app::Vexel& v) {
-                 v.inspector.tab = app::InspectorTab::Colour;
-                 v.inspector.all_sections_open = false;
-                 v.inspector.open_section = "Colour wheels";
-             },
-             grade_rows);
+    run_rows(
+        app::EditorMode::Advanced,
+        [](app::Vexel& v) {
+            v.inspector.tab = app::InspectorTab::Colour;
+            v.inspector.all_sections_open = false;
+            v.inspector.open_section = "Colour wheels";
+        },
+        grade_rows);
 }
 
 // The captions panel's lyrics switches, and Cancel of a tap timing that drops the taps and stops playing.

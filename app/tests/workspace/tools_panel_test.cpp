@@ -1,6 +1,7 @@
 // The open tool's choices in the side panel, drawn by the real main window on the headless back end:
 // which sections show for which clip, the folded and unfolded speeds, the framing chips and their
-// edits, the cursor and camera bubble choices; and the sound edits the Volume chips run, on the clip that carries a picture's sound.
+// edits, the cursor and camera bubble choices; and the sound edits the Volume chips run, on the clip that carries a
+// picture's sound.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -59,10 +60,14 @@ TEST(ToolsPanel, EachToolShowsItsOwnChoicesForAPictureOnly) {
         std::vector<std::string> absent;
     };
     const Case cases[] = {
-        {"video", app::Tool::FitFill, {"framing-follow", "framing-fit", "framing-blur", "framing-fill", "framing-rotate"},
+        {"video",
+         app::Tool::FitFill,
+         {"framing-follow", "framing-fit", "framing-blur", "framing-fill", "framing-rotate"},
          {"blur-amount-medium"}},
         {"photo", app::Tool::FitFill, {"framing-fit", "framing-layout"}, {"framing-follow"}},
-        {"video", app::Tool::Volume, {"volume-mute", "volume-0.5", "volume-2", "fade-in", "duck-under-voices", "bleep-here"},
+        {"video",
+         app::Tool::Volume,
+         {"volume-mute", "volume-0.5", "volume-2", "fade-in", "duck-under-voices", "bleep-here"},
          {"framing-fit"}},
         {"video", app::Tool::Crop, {"slider-crop-left", "slider-crop-bottom", "crop-reset"}, {}},
         {"video", app::Tool::Mask, {"tool-more"}, {}},
@@ -143,7 +148,8 @@ TEST(ToolsPanel, CursorAndBubbleShowForTheirOwnClipsOnly) {
     f.open("video", app::Tool::Cursor);
     ASSERT_TRUE(f.probe("cursor-smooth"));
     EXPECT_TRUE(f.probe("cursor-on"));
-    EXPECT_TRUE(f.shows("This recording was made without the pointer, so the cursor only shows while Smooth cursor is on."));
+    EXPECT_TRUE(
+        f.shows("This recording was made without the pointer, so the cursor only shows while Smooth cursor is on."));
     f.click("cursor-on");
     EXPECT_TRUE(f.probe("cursor-off")) << "smooth cursor and ripple are on now";
     f.click("cursor-size-huge");
@@ -228,7 +234,8 @@ TEST(ToolsPanel, CutToTheBeatFindsThenOffersTheCutsAndSaysHowManyChanged) {
     const std::size_t depth = f.undo_depth();
     f.click("beats-every-2");
     EXPECT_EQ(f.vexel().status.text.ends_with(" clips now cut on the beat.") ||
-                  f.vexel().status.text == "1 clip now cuts on the beat." || f.vexel().status.text == "Nothing to change.",
+                  f.vexel().status.text == "1 clip now cuts on the beat." ||
+                  f.vexel().status.text == "Nothing to change.",
               true)
         << f.vexel().status.text;
     EXPECT_LE(f.undo_depth(), depth + 1);
@@ -520,9 +527,7 @@ TEST(ToolSections, TransitionKindsLengthsEveryCutAndTheFadeOut) {
     EXPECT_EQ(core::media_clip_transition(f.clip("video")).kind, core::TransitionKind::None);
 
     // A kind outside the common ones still shows its own chip.
-    f.update([](app::Vexel& v) {
-        app::edit_with_undo_transition_in(v, core::TransitionKind::Heart, 0.5, false);
-    });
+    f.update([](app::Vexel& v) { app::edit_with_undo_transition_in(v, core::TransitionKind::Heart, 0.5, false); });
     EXPECT_TRUE(f.probe("transition-heart"));
     // "More…" opens the browser of every kind over the editor.
     f.click("tool-more");
@@ -540,8 +545,8 @@ TEST(ToolSections, TransitionKindsLengthsEveryCutAndTheFadeOut) {
 TEST(ToolSections, EffectsSwitchKindsKeepingTheirSettingsAndExplainAMissingStrength) {
     Editor f;
     f.open("video", app::Tool::Effects);
-    for (const char* id : {"effect-none", "effect-glitch", "effect-rewind", "tool-more", "effect-str-50%",
-                           "effectctl-speed-slow"})
+    for (const char* id :
+         {"effect-none", "effect-glitch", "effect-rewind", "tool-more", "effect-str-50%", "effectctl-speed-slow"})
         EXPECT_TRUE(f.probe(id)) << id;
     EXPECT_FALSE(f.probe("effect-vertigo"));
 
@@ -572,7 +577,8 @@ TEST(ToolSections, EffectsSwitchKindsKeepingTheirSettingsAndExplainAMissingStren
     const core::ClipEffect vhs = *core::clip_effect(f.any("video"));
     EXPECT_EQ(vhs.kind, core::ClipEffectKind::Vhs);
     const auto vhs_has = [](media::EffectSlot slot) {
-        return media::effect_kind_has_param(static_cast<std::uint8_t>(core::ClipEffectKind::Vhs), static_cast<std::uint8_t>(slot));
+        return media::effect_kind_has_param(static_cast<std::uint8_t>(core::ClipEffectKind::Vhs),
+                                            static_cast<std::uint8_t>(slot));
     };
     EXPECT_FLOAT_EQ(vhs.strength, vhs_has(media::EffectSlot::Strength) ? 0.5f : 1.0f);
     EXPECT_FLOAT_EQ(vhs.speed, vhs_has(media::EffectSlot::Speed) ? 2.0f : 1.0f);
@@ -592,8 +598,9 @@ TEST(ToolSections, EffectsSwitchKindsKeepingTheirSettingsAndExplainAMissingStren
 TEST(ToolSections, CinematicPartsAndTheFinerRowsBehindMore) {
     Editor f(every_kind_project(), nullptr, {1400, 1600});
     f.open("video", app::Tool::Cinematic);
-    for (const char* id : {"cinematic-on", "cinematic-blur-off", "cinematic-blur-medium", "cinematic-colour",
-                           "cinematic-glow", "cinematic-grain", "cinematic-bars", "cinematic-look-teal-orange", "tool-more"})
+    for (const char* id :
+         {"cinematic-on", "cinematic-blur-off", "cinematic-blur-medium", "cinematic-colour", "cinematic-glow",
+          "cinematic-grain", "cinematic-bars", "cinematic-look-teal-orange", "tool-more"})
         EXPECT_TRUE(f.probe(id)) << id;
     EXPECT_TRUE(f.shows("Turn on"));
     EXPECT_FALSE(f.probe("cinematic-strength-80"));

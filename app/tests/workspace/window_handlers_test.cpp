@@ -40,8 +40,15 @@ struct Row {
 TEST(WindowHandlers, EachClickChangesWhatItsRowSays) {
     const auto nothing = [](app::Vexel&) {};
     const std::vector<Row> rows{
-        {"rail-media", true, [](app::Vexel& v) { v.panels.panel = "text"; v.workspace.drawer_open = false; },
-         [](const app::Vexel& v) { EXPECT_EQ(v.panels.panel, "media"); EXPECT_TRUE(v.workspace.drawer_open); }},
+        {"rail-media", true,
+         [](app::Vexel& v) {
+             v.panels.panel = "text";
+             v.workspace.drawer_open = false;
+         },
+         [](const app::Vexel& v) {
+             EXPECT_EQ(v.panels.panel, "media");
+             EXPECT_TRUE(v.workspace.drawer_open);
+         }},
         {"rail-audio", true, nothing, [](const app::Vexel& v) { EXPECT_EQ(v.panels.panel, "audio"); }},
         {"rail-stickers", true, nothing, [](const app::Vexel& v) { EXPECT_EQ(v.panels.panel, "stickers"); }},
         {"rail-stickers", true, [](app::Vexel& v) { v.panels.panel = "infographic"; },
@@ -52,7 +59,10 @@ TEST(WindowHandlers, EachClickChangesWhatItsRowSays) {
         {"rail-text", true, nothing, [](const app::Vexel& v) { EXPECT_EQ(v.panels.panel, "text"); }},
         // The top bar's name opens the project menu for the open project (no id).
         {"project-name", true, nothing,
-         [](const app::Vexel& v) { ASSERT_TRUE(v.home.project_menu); EXPECT_TRUE(v.home.project_menu->id.empty()); }},
+         [](const app::Vexel& v) {
+             ASSERT_TRUE(v.home.project_menu);
+             EXPECT_TRUE(v.home.project_menu->id.empty());
+         }},
         {"format-button", true, nothing, [](const app::Vexel& v) { EXPECT_TRUE(v.frame.format_menu_open); }},
         {"format-button", true, [](app::Vexel& v) { v.frame.format_menu_open = true; },
          [](const app::Vexel& v) { EXPECT_FALSE(v.frame.format_menu_open); }},
@@ -70,7 +80,8 @@ TEST(WindowHandlers, EachClickChangesWhatItsRowSays) {
         {"start-template", false, nothing, [](const app::Vexel& v) { EXPECT_TRUE(v.templates.gallery_open); }},
         {"nav-brand", false, nothing, [](const app::Vexel& v) { EXPECT_TRUE(v.frame.brand_kit_open); }},
         {"start-blank", false, nothing, [](const app::Vexel& v) { EXPECT_TRUE(v.frame.format_chooser_open); }},
-        {"paste-look-cancel", true, [](app::Vexel& v) {
+        {"paste-look-cancel", true,
+         [](app::Vexel& v) {
              v.clip_commands.copied_look = v.project.clips.at("c1");
              app::select_only(v, "c2");
              v.clip_commands.paste_look_open = true;
@@ -97,14 +108,27 @@ TEST(WindowHandlers, SheetAndDialogSwitches) {
          [](const app::Vexel& v) { EXPECT_FALSE(v.posts.panel_open); }},
         {"post-model-account", true, [](app::Vexel& v) { app::open_posts_panel(v); },
          [](const app::Vexel& v) { EXPECT_EQ(v.posts.quality, app::PostQuality::Account); }},
-        {"support-credits", true, [](app::Vexel& v) { app::open_help(v); app::choose_help_tab(v, 2); },
+        {"support-credits", true,
+         [](app::Vexel& v) {
+             app::open_help(v);
+             app::choose_help_tab(v, 2);
+         },
          [](const app::Vexel& v) { EXPECT_TRUE(v.help.credits_open); }},
         {"rate-share", true, [](app::Vexel& v) { app::open_rating_dialog(v); },
-         [](const app::Vexel& v) { ASSERT_TRUE(v.help.rating); EXPECT_TRUE(v.help.rating->share); }},
+         [](const app::Vexel& v) {
+             ASSERT_TRUE(v.help.rating);
+             EXPECT_TRUE(v.help.rating->share);
+         }},
         {"report-include", true, [](app::Vexel& v) { app::open_problem_report(v, ""); },
-         [](const app::Vexel& v) { ASSERT_TRUE(v.help.report); EXPECT_FALSE(v.help.report->include); }},
+         [](const app::Vexel& v) {
+             ASSERT_TRUE(v.help.report);
+             EXPECT_FALSE(v.help.report->include);
+         }},
         {"report-see", true, [](app::Vexel& v) { app::open_problem_report(v, ""); },
-         [](const app::Vexel& v) { ASSERT_TRUE(v.help.report); EXPECT_TRUE(v.help.report->show_details); }},
+         [](const app::Vexel& v) {
+             ASSERT_TRUE(v.help.report);
+             EXPECT_TRUE(v.help.report->show_details);
+         }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.element);

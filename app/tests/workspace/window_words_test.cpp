@@ -125,8 +125,8 @@ TEST(Messages, TheRealSoundServerTellsWhetherAMicrophoneExists) {
         testsupport::SoundServerEnv nowhere(std::string("unix:/nonexistent/korvane/native"));
         EXPECT_FALSE(found());
     }
-    for (const auto& [input, has] : {std::pair{testsupport::SoundInput::None, false},
-                                     std::pair{testsupport::SoundInput::Tone, true}}) {
+    for (const auto& [input, has] :
+         {std::pair{testsupport::SoundInput::None, false}, std::pair{testsupport::SoundInput::Tone, true}}) {
         testsupport::SoundServer server({.input = input});
         if (server.missing()) GTEST_SKIP() << server.failure();
         ASSERT_TRUE(server.ready()) << server.failure();
@@ -138,8 +138,9 @@ TEST(Messages, TheRealSoundServerTellsWhetherAMicrophoneExists) {
 TEST(Messages, TheLibrarysTermsSitUnderItsTabsNotUnderYourMusic) {
     const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "words-library";
     std::filesystem::create_directories(folder);
-    ASSERT_TRUE(core::write_file_safely(folder / "index.json",
-                                        R"({"music": [{"title": "Sunny walk", "file": "m/sunny.wav", "mood": "happy", "seconds": 75}]})")
+    ASSERT_TRUE(core::write_file_safely(
+                    folder / "index.json",
+                    R"({"music": [{"title": "Sunny walk", "file": "m/sunny.wav", "mood": "happy", "seconds": 75}]})")
                     .has_value());
     MainFrame f({1440, 900}, true, project_with_song());
     f.update([&](app::Vexel& v) {
@@ -180,7 +181,8 @@ TEST(Messages, ATransitionWithNothingBeforeItSaysWhatItWillLookLike) {
     const std::vector<Case> cases{
         {"c1", "#000000", "Nothing plays just before this clip, so the transition brings it in from black."},
         {"c2", "#000000", std::nullopt},  // a cut: the two clips cross
-        {"c3", "#FFFFFF", "Nothing plays just before this clip, so the transition brings it in from the background colour."},
+        {"c3", "#FFFFFF",
+         "Nothing plays just before this clip, so the transition brings it in from the background colour."},
         {"pip", "#000000",
          "Nothing on this track plays just before this clip, so the transition brings it in over the tracks below."},
     };
@@ -242,8 +244,9 @@ TEST(Messages, ShowMeRingsThePlaceItOpened) {
 
 TEST(Times, ATimeWithoutAFormatOfItsOwnIsCutDownNeverRoundedUp) {
     const std::vector<std::pair<double, std::string>> cases{
-        {0.0, "00:00"},   {7.6, "00:07"},    {9.5, "00:09"},    {59.999, "00:59"}, {60.0, "01:00"},
-        {3725.9, "62:05"}, {-3.0, "00:00"}, {std::nan(""), "00:00"}, {1e300, "16666666666666:40"},
+        {0.0, "00:00"},    {7.6, "00:07"},          {9.5, "00:09"},
+        {59.999, "00:59"}, {60.0, "01:00"},         {3725.9, "62:05"},
+        {-3.0, "00:00"},   {std::nan(""), "00:00"}, {1e300, "16666666666666:40"},
     };
     for (const auto& [seconds, text] : cases) EXPECT_EQ(app::kit::minutes_seconds_down(seconds), text) << seconds;
 }

@@ -110,7 +110,8 @@ struct Driver {
     testsupport::EditorWindow& editor;
 
     void click(std::string_view name) {
-        const auto map = editor.wait_for("map", [&](const core::JsonValue& m) { return e2e::probe(m, name).has_value(); });
+        const auto map =
+            editor.wait_for("map", [&](const core::JsonValue& m) { return e2e::probe(m, name).has_value(); });
         ASSERT_TRUE(map) << name << " never showed";
         const e2e::Box b = *e2e::probe(*map, name);
         ASSERT_TRUE(editor.click("Korvane", b.cx(), b.cy())) << name;
@@ -129,14 +130,18 @@ struct Driver {
     // A choice that changes clip c2 as one undo entry, which Ctrl+Z takes back.
     void choice_and_undo(std::string_view tool, std::string_view choice,
                          const std::function<bool(const core::JsonValue&)>& changed) {
-        ASSERT_TRUE(e2e::click_until(editor, tool, "map", [&](const core::JsonValue& m) { return e2e::probe(m, choice).has_value(); }))
+        ASSERT_TRUE(e2e::click_until(editor, tool, "map",
+                                     [&](const core::JsonValue& m) { return e2e::probe(m, choice).has_value(); }))
             << tool << " did not open";
         const double before = undo_count();
-        ASSERT_TRUE(e2e::click_until(editor, choice, "project", [&](const core::JsonValue& p) {
-            const core::JsonValue* c = e2e::clip_of(p, "c2");
-            return c != nullptr && changed(*c);
-        })) << choice << " did not change the clip";
-        ASSERT_TRUE(editor.wait_for("state", [&](const core::JsonValue& s) { return number(member(s, "undo")) == before + 1; }))
+        ASSERT_TRUE(e2e::click_until(editor, choice, "project",
+                                     [&](const core::JsonValue& p) {
+                                         const core::JsonValue* c = e2e::clip_of(p, "c2");
+                                         return c != nullptr && changed(*c);
+                                     }))
+            << choice << " did not change the clip";
+        ASSERT_TRUE(
+            editor.wait_for("state", [&](const core::JsonValue& s) { return number(member(s, "undo")) == before + 1; }))
             << choice << " is not one undo entry";
         ASSERT_TRUE(editor.xdotool({"search", "--sync", "--name", "^Korvane$", "key", "--window", "%1", "ctrl+z"}));
         ASSERT_TRUE(clip_becomes("c2", [&](const core::JsonValue& c) { return !changed(c); }))
@@ -160,8 +165,10 @@ TEST(ToolSectionsE2E, FilterRewindAndAnimateChoicesAreOneUndoStepEach) {
                                  [](const core::JsonValue& s) { return e2e::text(member(s, "selection")) == "c2"; }));
 
     run.choice_and_undo("ctx-look", "filter-warm", [](const core::JsonValue& c) { return has_filter(c, "warm"); });
-    run.choice_and_undo("ctx-rewind", "rewind-reverse",
-                        [](const core::JsonValue& c) { const auto* r = member(c, "reversed"); return r && r->is_bool() && r->as_bool(); });
+    run.choice_and_undo("ctx-rewind", "rewind-reverse", [](const core::JsonValue& c) {
+        const auto* r = member(c, "reversed");
+        return r && r->is_bool() && r->as_bool();
+    });
     run.choice_and_undo("ctx-animate", "animate-zoom-in",
                         [](const core::JsonValue& c) { return e2e::text(member(c, "motionPreset")) == "zoom-in"; });
 }
@@ -181,10 +188,12 @@ TEST(ToolSectionsE2E, TheInspectorReachesTheToolsTabSlowZoomAndTallFrameFill) {
     });
     EXPECT_TRUE(picture) << "no Slow zoom or Fill a tall frame section";
     run.click("tab-tools");
-    const auto tools = editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "ctx-look").has_value(); });
+    const auto tools =
+        editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "ctx-look").has_value(); });
     ASSERT_TRUE(tools) << "the Tools tab lists no tools";
     run.click("ctx-transition");
-    ASSERT_TRUE(editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "transition-fade").has_value(); }));
+    ASSERT_TRUE(
+        editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "transition-fade").has_value(); }));
 }
 
 }  // namespace

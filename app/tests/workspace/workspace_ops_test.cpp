@@ -123,8 +123,8 @@ TEST(ToolGate, WhichToolsApplyFollowsThePrimaryClip) {
         const char* clip;
         std::vector<Tool> apply;
     };
-    const std::vector<Tool> picture{Tool::FitFill, Tool::Filters, Tool::Transition, Tool::Animate, Tool::Zoom,
-                                    Tool::Mask,    Tool::Cinematic, Tool::Crop, Tool::Effects};
+    const std::vector<Tool> picture{Tool::FitFill, Tool::Filters,   Tool::Transition, Tool::Animate, Tool::Zoom,
+                                    Tool::Mask,    Tool::Cinematic, Tool::Crop,       Tool::Effects};
     auto with = [](std::vector<Tool> base, std::initializer_list<Tool> more) {
         base.insert(base.end(), more);
         return base;
@@ -162,8 +162,10 @@ TEST(ToolGate, ARefusedToolSaysWhyAndAnOpenToolClosesOnTheSecondClick) {
         {"photo", app::Tool::Speed, "Photos have no speed. Try Zoom or Animate to make a photo move."},
         {"photo", app::Tool::Rewind, "A photo has nothing to play backwards. Click a video or a sound."},
         {"adjust", app::Tool::Crop, "An adjustment layer only changes colour: use Filters."},
-        {"music", app::Tool::Crop, "Music has no picture. This tool changes videos and photos: click one on the timeline."},
-        {"title", app::Tool::Crop, "This tool changes videos and photos, not a title. Click a video or photo on the timeline."},
+        {"music", app::Tool::Crop,
+         "Music has no picture. This tool changes videos and photos: click one on the timeline."},
+        {"title", app::Tool::Crop,
+         "This tool changes videos and photos, not a title. Click a video or photo on the timeline."},
         {"video", app::Tool::Bubble, "Click the camera bubble first."},
         {"video", app::Tool::Cursor, "Click a screen recording first (this one has no cursor data)."},
     };
@@ -187,8 +189,8 @@ TEST(ToolGate, ARefusedToolSaysWhyAndAnOpenToolClosesOnTheSecondClick) {
 }
 
 // A project of one frame format with the generated clip sizes placed on the main track.
-core::Project framing_project(core::FrameFormat format, std::uint32_t w, std::uint32_t h, core::AssetKind kind =
-                                                                                              core::AssetKind::Video) {
+core::Project framing_project(core::FrameFormat format, std::uint32_t w, std::uint32_t h,
+                              core::AssetKind kind = core::AssetKind::Video) {
     using namespace opstest;
     core::Project p = empty_project();
     p.settings.aspect = format;
@@ -376,9 +378,7 @@ TEST(FramingOffer, EachCardFramesTheOfferedClipsAsOneEdit) {
 TEST(TitlePopups, ThePressThatClosedAListDoesNotOpenItAgain) {
     gui::TestApp t;
     gui::Entity<app::Vexel> e = app::new_test_vexel(t.app(), every_kind_project(), {});
-    const auto run = [&](auto f) {
-        e.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); });
-    };
+    const auto run = [&](auto f) { e.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); }); };
     const auto state = [&] { return e.read(t.app()).workspace; };
     run([](app::Vexel& v) { app::popup_chip_click(v, app::PopupList::Motion, 10, 10); });
     EXPECT_TRUE(state().motion_popup_open);
@@ -551,7 +551,9 @@ TEST(EscapeOrder, TheFirstOfTwoStatesGoesAndTheOtherStays) {
     const Step timeline_drag = [](app::Vexel& v) {
         v.timeline.clip_drag = app::ClipDrag{"c1", v.project, {}, app::DragMove{}, {}, false, 0};
     };
-    const Step canvas_drag = [](app::Vexel& v) { v.stage.canvas.drag = app::CanvasDrag{.id = "c1", .snapshot = v.project}; };
+    const Step canvas_drag = [](app::Vexel& v) {
+        v.stage.canvas.drag = app::CanvasDrag{.id = "c1", .snapshot = v.project};
+    };
     const Step menu = [](app::Vexel& v) { v.timeline.context_menu = std::make_shared<const app::ContextMenu>(); };
     const Check folded = [](const app::Vexel& v) { return !v.inspector.show_all_filters; };
     const Check selected = [](const app::Vexel& v) { return v.selection.selected_clip == "c1"; };
@@ -572,9 +574,8 @@ TEST(EscapeOrder, TheFirstOfTwoStatesGoesAndTheOtherStays) {
         {"a timeline drag, then a preview drag", timeline_drag, canvas_drag,
          [&](const app::Vexel& v) { return !timeline_dragging(v); }, canvas_dragging},
         {"More…, then the context menu", more(app::EditorMode::Simple), menu, folded, menu_open},
-        {"the paste-look chooser, then the context menu",
-         [](app::Vexel& v) { v.clip_commands.paste_look_open = true; }, menu,
-         [](const app::Vexel& v) { return !v.clip_commands.paste_look_open; }, menu_open},
+        {"the paste-look chooser, then the context menu", [](app::Vexel& v) { v.clip_commands.paste_look_open = true; },
+         menu, [](const app::Vexel& v) { return !v.clip_commands.paste_look_open; }, menu_open},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -656,7 +657,8 @@ TEST(FrameGeometry, ScalesInEveryFormatExactToTheLastDigit) {
     EXPECT_EQ(core::fill_frame_scale(p, clip(0, 0.495)), 15.8203125);
 
     // Without a picture size or an asset: the neutral scales; a sound never has a blurred fill.
-    for (const core::Project& q : {with_picture(F::Portrait, std::nullopt, 1080), with_picture(F::Portrait, 1920, std::nullopt)}) {
+    for (const core::Project& q :
+         {with_picture(F::Portrait, std::nullopt, 1080), with_picture(F::Portrait, 1920, std::nullopt)}) {
         EXPECT_EQ(core::fill_frame_scale(q, clip(90)), 1.0);
         EXPECT_EQ(core::quarter_turn_fit_scale(q, clip(90)), 1.0);
         EXPECT_FALSE(core::blur_fill_scale(q, clip(), 0.5625));
@@ -834,7 +836,8 @@ TEST(FrameFormat, AFollowWithoutFacesIsDroppedWithItsSentence) {
     // Face positions inside the clip give a new path for the new frame, without a sentence.
     core::MediaClip followed = opstest::media_of(p, "fill");
     core::JsonArray moments;
-    for (double t : {0.0, 1.0, 2.0, 3.0}) moments.emplace_back(core::JsonArray{core::JsonValue(t), core::JsonValue(0.3)});
+    for (double t : {0.0, 1.0, 2.0, 3.0})
+        moments.emplace_back(core::JsonArray{core::JsonValue(t), core::JsonValue(0.3)});
     followed.extra.set("faceMoments", core::JsonValue(std::move(moments)));
     core::Project q = p;
     q.settings.aspect = core::FrameFormat::Square;

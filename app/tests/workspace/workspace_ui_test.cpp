@@ -86,11 +86,13 @@ TEST(WorkspaceWindow, TheToolStripFollowsTheWidthAndTheSelection) {
     Editor f({1400, 900});
     f.select({"title"});
     EXPECT_EQ(f.strip_buttons(), 0u);
-    EXPECT_TRUE(f.shows("These tools are for videos and photos. Change this title in the panel on the right, or click "
-                        "a video or photo."));
+    EXPECT_TRUE(
+        f.shows("These tools are for videos and photos. Change this title in the panel on the right, or click "
+                "a video or photo."));
     f.select({"adjust"});
-    EXPECT_TRUE(f.shows("These tools are for videos and photos. Change this adjustment layer in the panel on the "
-                        "right, or click a video or photo."));
+    EXPECT_TRUE(
+        f.shows("These tools are for videos and photos. Change this adjustment layer in the panel on the "
+                "right, or click a video or photo."));
     f.update([](app::Vexel& v) { v.panels.mode = app::EditorMode::Advanced; });
     EXPECT_FALSE(f.probe("tool-strip"));
     EXPECT_TRUE(f.probe("inspector"));
@@ -106,11 +108,15 @@ TEST(WorkspaceWindow, TheSimpleEditPanelShowsOneContentForEachSelection) {
     const Case cases[] = {
         {{"beep"}, {"bleep-sound-tone", "bleep-mute-all", "bleep-default"}, {"tl-freeze"}, {"Edit · Bleep"}},
         {{"info"}, {"infographic-edit"}, {"text-card"}, {app::infographic_note}},
-        {{"video"}, {"tl-freeze", "tl-rotate", "ctx-split"}, {"text-card"},
+        {{"video"},
+         {"tl-freeze", "tl-rotate", "ctx-split"},
+         {"text-card"},
          {app::simple_tools_hint, app::advanced_hint, "Edit · Video clip"}},
         {{"music"}, {"tl-freeze"}, {}, {app::simple_tools_hint, "Edit · Music"}},
-        {{"title"}, {"text-card", "text-pos-top", "text-pos-bottom", "text-more", "font-inter-black", "colour-ffd400"},
-         {"tl-freeze", "text-motion-drift", "text-box"}, {"Text"}},
+        {{"title"},
+         {"text-card", "text-pos-top", "text-pos-bottom", "text-more", "font-inter-black", "colour-ffd400"},
+         {"tl-freeze", "text-motion-drift", "text-box"},
+         {"Text"}},
         {{"beep", "shape", "video"}, {"bleep-sound-tone"}, {}, {app::mixed_selection_text, "Edit · 3 things"}},
         {{"shape", "video"}, {}, {"text-card"}, {app::mixed_selection_text}},
     };
@@ -135,7 +141,8 @@ TEST(WorkspaceWindow, TheSimpleEditPanelShowsOneContentForEachSelection) {
     EXPECT_GE(f.bounds("text-motion-none")->top(), f.bounds("text-motion")->bottom()) << "the list is under its chip";
     f.click("text-motion-drift");
     EXPECT_EQ(core::TextStyle::merge_json(core::TextStyle::default_style(),
-                                          f.vexel().project.clips.at("title").get_if<core::TextClip>()->style).motion,
+                                          f.vexel().project.clips.at("title").get_if<core::TextClip>()->style)
+                  .motion,
               core::Loop::Drift);
     EXPECT_FALSE(f.probe("text-motion-drift"));
     EXPECT_TRUE(f.shows("Motion: drift"));
@@ -288,7 +295,8 @@ TEST(WorkspaceWindow, TheOpenToolShowsItsChoicesWhereTheyAreBuilt) {
     Editor f({1400, 900});
     f.select({"video"});
     f.click("ctx-zoom");
-    for (const char* id : {"tool-panel", "zoom-slow-in", "zoom-spot", "zoom-strength-normal", "zoom-remove", "tool-reset"})
+    for (const char* id :
+         {"tool-panel", "zoom-slow-in", "zoom-spot", "zoom-strength-normal", "zoom-remove", "tool-reset"})
         EXPECT_TRUE(f.probe(id)) << id;
     EXPECT_LE(f.bounds("tool-panel")->size.width, 274.0f);
     f.click("zoom-strength-strong");
@@ -330,7 +338,8 @@ TEST(WorkspaceWindow, TheOpenToolShowsItsChoicesWhereTheyAreBuilt) {
     for (const char* other : {"title", "adjust", "music"}) {
         app::Vexel v = app::Vexel::for_tests(every_kind_project(), {});
         v.selection.selected_clip = other;
-        EXPECT_EQ(app::render_tools_panel(v, 8, w.k.t.main_window()).has_value(), std::string_view(other) == "music") << other;
+        EXPECT_EQ(app::render_tools_panel(v, 8, w.k.t.main_window()).has_value(), std::string_view(other) == "music")
+            << other;
     }
 }
 
@@ -351,7 +360,8 @@ TEST(WorkspaceWindow, TheFramingOfferBarTakesACardAndGoes) {
     ASSERT_TRUE(f.probe("framing-offer-scroll"));
     for (const char* card : {"offer-follow", "offer-blur", "offer-fill", "offer-layout", "offer-keep"})
         EXPECT_TRUE(f.probe(card)) << card;
-    EXPECT_TRUE(f.shows(std::string(app::framing_offer_title_narrow)) || f.shows(std::string(app::framing_offer_title)));
+    EXPECT_TRUE(f.shows(std::string(app::framing_offer_title_narrow)) ||
+                f.shows(std::string(app::framing_offer_title)));
     f.click("offer-fill");
     EXPECT_FALSE(f.probe("framing-offer-scroll"));
     EXPECT_TRUE(opstest::media_of(f.vexel().project, "c1").extra.contains("fillsFrame"));

@@ -17,9 +17,13 @@ gui::AnyElement render_agent_section(const Vexel& v) {
     const AgentBridge& bridge = v.assistant.agent;
     const bool on = bridge.server.has_value();
     auto section = qa_probe(gui::div().id("agent-card"), "agent-card").flex_col().gap(px(8)).p(px(12)).w_full();
-    section.child(gui::div().text_size(px(13)).font_weight(600).text_color(kit::TEXT).child(gui::text("AI assistants")));
-    section.child(gui::div().text_size(px(11)).text_color(kit::MUTED).child(
-        gui::text("Assistant apps on this computer can read your project and edit it with the same steps as the Ask tab.")));
+    section.child(
+        gui::div().text_size(px(13)).font_weight(600).text_color(kit::TEXT).child(gui::text("AI assistants")));
+    section.child(gui::div()
+                      .text_size(px(11))
+                      .text_color(kit::MUTED)
+                      .child(gui::text("Assistant apps on this computer can read your project and edit it with the "
+                                       "same steps as the Ask tab.")));
     section.child(qa_probe(kit::quiet_button("agent-on", std::nullopt,
                                              on ? "Let AI assistants edit: on" : "Let AI assistants edit: off"),
                            "agent-on")
@@ -37,16 +41,18 @@ gui::AnyElement render_agent_section(const Vexel& v) {
         const auto configs = mcp_client_configs();
         for (std::size_t row = 0; row < configs.size(); ++row) {
             const auto& [label, text] = configs[row];
-            section.child(gui::div().text_size(px(11)).text_color(kit::TEXT).child(gui::text("Connect " + label + ":")));
+            section.child(
+                gui::div().text_size(px(11)).text_color(kit::TEXT).child(gui::text("Connect " + label + ":")));
             section.child(gui::div().text_size(px(10.5f)).text_color(kit::MUTED).child(gui::text(text)));
             // Every row after the first shares the second id.
             const std::string id = row == 0 ? "agent-copy-0" : "agent-copy-1";
-            section.child(qa_probe(kit::button_owned(id, std::nullopt, "Copy"), id)
-                              .on_click([weak = v.services.self, row](const gui::ClickEvent&, gui::Window&, gui::App& app) {
-                                  (void)with_vexel(app, weak, [&](Vexel& view) {
-                                      agent_copy_click(view, gui::Keyboard::of(app).clipboard(), row);
-                                  });
-                              }));
+            section.child(
+                qa_probe(kit::button_owned(id, std::nullopt, "Copy"), id)
+                    .on_click([weak = v.services.self, row](const gui::ClickEvent&, gui::Window&, gui::App& app) {
+                        (void)with_vexel(app, weak, [&](Vexel& view) {
+                            agent_copy_click(view, gui::Keyboard::of(app).clipboard(), row);
+                        });
+                    }));
         }
     }
     if (bridge.status_message)

@@ -68,7 +68,10 @@ gui::Div quiet_bordered(std::string id, std::string label) {
         .text_size(px(12))
         .text_color(kit::MUTED)
         .cursor(gui::Cursor::PointingHand)
-        .hover([](gui::StyleRefinement& r) { r.background = gui::Fill{kit::RAISED}; r.text_color = kit::TEXT; })
+        .hover([](gui::StyleRefinement& r) {
+            r.background = gui::Fill{kit::RAISED};
+            r.text_color = kit::TEXT;
+        })
         .child(gui::text(std::move(label)));
 }
 
@@ -84,7 +87,10 @@ gui::Div pill(std::string id, std::string label, bool lit) {
         .text_size(px(11))
         .text_color(lit ? kit::TEXT : kit::MUTED)
         .cursor(gui::Cursor::PointingHand)
-        .hover([](gui::StyleRefinement& r) { r.background = gui::Fill{kit::RAISED}; r.text_color = kit::TEXT; })
+        .hover([](gui::StyleRefinement& r) {
+            r.background = gui::Fill{kit::RAISED};
+            r.text_color = kit::TEXT;
+        })
         .child(gui::text(std::move(label)));
 }
 
@@ -113,8 +119,9 @@ gui::AnyElement plan_card(const Vexel& v, std::size_t i, const ChatEntry& e) {
     case PlanState::Waiting: {
         auto row = gui::div().flex_row().gap(rems(0.5f)).m_t(rems(0.25f));
         row.child(primary("ask-apply", "Apply").on_click(vexel_click(v, [](Vexel& x) { apply_plan(x); })));
-        row.child(quiet_bordered("ask-cancel", "Cancel").border_color(kit::PANEL).on_click(
-            vexel_click(v, [](Vexel& x) { cancel_waiting_plans(x); })));
+        row.child(quiet_bordered("ask-cancel", "Cancel").border_color(kit::PANEL).on_click(vexel_click(v, [](Vexel& x) {
+            cancel_waiting_plans(x);
+        })));
         card.child(std::move(row));
         break;
     }
@@ -148,8 +155,12 @@ gui::AnyElement results_card(const Vexel& v, std::size_t i, const ChatEntry& e, 
     if (e.undone) {
         card.child(line("Undone", 12, kit::DIM));
     } else if (newest && e.changed && e.made_edit && e.revision == v.project_revision && some_ok) {
-        card.child(gui::div().m_t(rems(0.25f)).flex_row().child(quiet_bordered("ask-undo", "Undo").on_click(
-            vexel_click(v, [](Vexel& x) { (void)undo_assistant_edit(x); }))));
+        card.child(gui::div()
+                       .m_t(rems(0.25f))
+                       .flex_row()
+                       .child(quiet_bordered("ask-undo", "Undo").on_click(vexel_click(v, [](Vexel& x) {
+                           (void)undo_assistant_edit(x);
+                       }))));
     }
     return card;
 }
@@ -157,8 +168,7 @@ gui::AnyElement results_card(const Vexel& v, std::size_t i, const ChatEntry& e, 
 gui::AnyElement question_card(const Vexel& v, std::size_t i, const ChatEntry& e) {
     const std::uint64_t generation = v.assistant.chat.generation;
     switch (e.question_state) {
-    case QuestionState::Answered:
-    {
+    case QuestionState::Answered: {
         // An answered question's result line says when its button did nothing: then no tick.
         const bool did_nothing = !e.outcomes.empty() && std::ranges::none_of(e.outcomes, &ResultLine::ok);
         const std::string mark = did_nothing ? "\u2013 " : "\u2713 ";
@@ -177,19 +187,20 @@ gui::AnyElement question_card(const Vexel& v, std::size_t i, const ChatEntry& e)
     if (stacked) buttons.flex_col();
     else buttons.flex_row().flex_wrap();
     for (std::size_t j = 0; j < e.choices.size(); ++j) {
-        buttons.child(named(gui::div(), fmt::format("ask-choice-{}-{}", i, j))
-                          .p_y(px(7))
-                          .p_x(rems(0.625f))
-                          .rounded(8)
-                          .bg(kit::DEEP)
-                          .border(1)
-                          .border_color(j == 0 ? kit::ACCENT : kit::HAIRLINE)
-                          .text_size(px(12))
-                          .text_color(kit::TEXT)
-                          .cursor(gui::Cursor::PointingHand)
-                          .hover([](gui::StyleRefinement& r) { r.background = gui::Fill{kit::RAISED}; })
-                          .child(gui::text(e.choices[j].label))
-                          .on_click(vexel_click(v, [i, j, generation](Vexel& x) { pick_choice(x, i, j, generation); })));
+        buttons.child(
+            named(gui::div(), fmt::format("ask-choice-{}-{}", i, j))
+                .p_y(px(7))
+                .p_x(rems(0.625f))
+                .rounded(8)
+                .bg(kit::DEEP)
+                .border(1)
+                .border_color(j == 0 ? kit::ACCENT : kit::HAIRLINE)
+                .text_size(px(12))
+                .text_color(kit::TEXT)
+                .cursor(gui::Cursor::PointingHand)
+                .hover([](gui::StyleRefinement& r) { r.background = gui::Fill{kit::RAISED}; })
+                .child(gui::text(e.choices[j].label))
+                .on_click(vexel_click(v, [i, j, generation](Vexel& x) { pick_choice(x, i, j, generation); })));
     }
     card.child(std::move(buttons));
     card.child(named(gui::div(), fmt::format("ask-choice-none-{}", i))
@@ -215,7 +226,10 @@ gui::Div on_off_button(std::string id, std::string_view label, bool on) {
         .text_size(px(12))
         .text_color(kit::MUTED)
         .cursor(gui::Cursor::PointingHand)
-        .hover([](gui::StyleRefinement& r) { r.background = gui::Fill{kit::RAISED}; r.text_color = kit::TEXT; })
+        .hover([](gui::StyleRefinement& r) {
+            r.background = gui::Fill{kit::RAISED};
+            r.text_color = kit::TEXT;
+        })
         .child(gui::text(std::string(label) + ": " + (on ? "On" : "Off")));
 }
 
@@ -240,7 +254,8 @@ gui::AnyElement server_card(Vexel& v) {
     if (v.services.app != nullptr) {
         if (!p.address_input) p.address_input = kit::new_table_field(*v.services.app, "https://\u2026", p.url);
         if (!p.key_input)
-            p.key_input = kit::new_text_field(*v.services.app, kit::server_key_placeholder(p.key_saved), kit::FieldShape::Single);
+            p.key_input =
+                kit::new_text_field(*v.services.app, kit::server_key_placeholder(p.key_saved), kit::FieldShape::Single);
     }
     auto card = named(gui::div(), "server-card")
                     .flex_col()
@@ -254,13 +269,14 @@ gui::AnyElement server_card(Vexel& v) {
                     .border_color(kit::HAIRLINE)
                     .overflow_hidden();
     card.child(line("Assistant server", 12, kit::TEXT));
-    card.child(line(p.send_footage
-                        ? "A model on a server can answer when the words are unusual. It gets what you type and the words "
-                          "spoken in your video (never the video itself). If it can't be reached, the assistant on this "
-                          "computer answers."
-                        : "A model on a server can answer when the words are unusual. It only gets what you type, never "
-                          "your video. If it can't be reached, the assistant on this computer answers.",
-                    11, kit::MUTED));
+    card.child(
+        line(p.send_footage
+                 ? "A model on a server can answer when the words are unusual. It gets what you type and the words "
+                   "spoken in your video (never the video itself). If it can't be reached, the assistant on this "
+                   "computer answers."
+                 : "A model on a server can answer when the words are unusual. It only gets what you type, never "
+                   "your video. If it can't be reached, the assistant on this computer answers.",
+             11, kit::MUTED));
     if (p.address_input) card.child(server_field_box("server-url", *p.address_input));
     if (p.key_input) card.child(server_field_box("server-key", *p.key_input));
     auto buttons = gui::div().flex_row().gap(rems(0.5f));
@@ -268,23 +284,27 @@ gui::AnyElement server_card(Vexel& v) {
         ChatServerPanel& q = x.assistant.chat.server;
         save_chat_server(x, typed_text(x, q.address_input), typed_text(x, q.key_input));
     })));
-    buttons.child(quiet_bordered("server-test", p.test ? "Testing\u2026" : "Test").on_click(vexel_click(v, [](Vexel& x) {
-        ChatServerPanel& q = x.assistant.chat.server;
-        test_chat_server(x, typed_text(x, q.address_input), typed_text(x, q.key_input));
-    })));
+    buttons.child(
+        quiet_bordered("server-test", p.test ? "Testing\u2026" : "Test").on_click(vexel_click(v, [](Vexel& x) {
+            ChatServerPanel& q = x.assistant.chat.server;
+            test_chat_server(x, typed_text(x, q.address_input), typed_text(x, q.key_input));
+        })));
     if (p.key_saved)
-        buttons.child(quiet_bordered("server-forget", "Remove key").border_color(kit::PANEL).on_click(
-            vexel_click(v, [](Vexel& x) { forget_chat_server_key(x); })));
+        buttons.child(quiet_bordered("server-forget", "Remove key")
+                          .border_color(kit::PANEL)
+                          .on_click(vexel_click(v, [](Vexel& x) { forget_chat_server_key(x); })));
     card.child(std::move(buttons));
     card.child(on_off_button("server-on", "Use the server", p.enabled).on_click(vexel_click(v, [](Vexel& x) {
         set_chat_server_enabled(x, !x.assistant.chat.server.enabled);
     })));
     card.child(on_off_button("server-footage", "Send what is said in the video", p.send_footage)
-                   .on_click(vexel_click(v, [](Vexel& x) { set_chat_server_footage(x, !x.assistant.chat.server.send_footage); })));
+                   .on_click(vexel_click(
+                       v, [](Vexel& x) { set_chat_server_footage(x, !x.assistant.chat.server.send_footage); })));
     if (p.send_footage)
-        card.child(line("The words in your video (from its captions) are sent with each request so \u201ccut the part about "
-                        "money\u201d works. Leave this off to keep them on this computer.",
-                        11, kit::MUTED));
+        card.child(
+            line("The words in your video (from its captions) are sent with each request so \u201ccut the part about "
+                 "money\u201d works. Leave this off to keep them on this computer.",
+                 11, kit::MUTED));
     if (p.message) card.child(named(line(*p.message, 11, kit::MUTED), "server-note"));
     return card;
 }
@@ -401,7 +421,8 @@ gui::AnyElement render_chat(Vexel& v, gui::Window& window) {
         if (chat.entries[i].kind == ChatEntryKind::Results) newest_results = i;
     // Items keep their own height: the list scrolls rather than squeezing them.
     for (std::size_t i = 0; i < chat.entries.size(); ++i)
-        list.child(gui::div().flex_none().w_full().child(render_chat_entry(v, i, chat.entries[i], newest_results == i)));
+        list.child(
+            gui::div().flex_none().w_full().child(render_chat_entry(v, i, chat.entries[i], newest_results == i)));
     if (chat.busy) {
         list.child(gui::div()
                        .flex_row()
@@ -411,8 +432,9 @@ gui::AnyElement render_chat(Vexel& v, gui::Window& window) {
                                   .text_size(px(12))
                                   .text_color(kit::DIM)
                                   .child(gui::text("Working on it\u2026")))
-                       .child(quiet_bordered("ask-stop", "Stop").on_click(
-                           vexel_click(v, [](Vexel& x) { stop_assistant_request(x); }))));
+                       .child(quiet_bordered("ask-stop", "Stop").on_click(vexel_click(v, [](Vexel& x) {
+                           stop_assistant_request(x);
+                       }))));
     }
     if (chat.warming && !chat.busy)
         list.child(named(gui::div(), "ask-warming")
@@ -425,8 +447,9 @@ gui::AnyElement render_chat(Vexel& v, gui::Window& window) {
                        .gap(rems(0.5f))
                        .child(primary("ask-download", "Download (2.4 GB)")
                                   .on_click(vexel_click(v, [](Vexel& x) { download_assistant_model(x); })))
-                       .child(quiet_bordered("ask-download-no", "Not now").border_color(kit::DEEP).on_click(
-                           vexel_click(v, [](Vexel& x) { x.assistant.chat.download = {}; }))));
+                       .child(quiet_bordered("ask-download-no", "Not now")
+                                  .border_color(kit::DEEP)
+                                  .on_click(vexel_click(v, [](Vexel& x) { x.assistant.chat.download = {}; }))));
     }
     if (chat.download.stage == ModelDownload::Stage::Downloading) {
         list.child(named(gui::div(), "ask-downloading")
@@ -437,8 +460,9 @@ gui::AnyElement render_chat(Vexel& v, gui::Window& window) {
                                   .text_size(px(12))
                                   .text_color(kit::MUTED)
                                   .child(gui::text(assistant_download_text(chat.download.progress))))
-                       .child(quiet_bordered("ask-download-cancel", "Cancel").on_click(
-                           vexel_click(v, [](Vexel& x) { cancel_assistant_model_download(x); }))));
+                       .child(quiet_bordered("ask-download-cancel", "Cancel").on_click(vexel_click(v, [](Vexel& x) {
+                           cancel_assistant_model_download(x);
+                       }))));
     }
     if (chat.scroll_to_end) {
         chat.scroll_to_end = false;
@@ -468,11 +492,14 @@ gui::AnyElement render_chat(Vexel& v, gui::Window& window) {
                          .gap(rems(0.5f))
                          .border_t(1)
                          .border_color(kit::HAIRLINE);
-    auto box = named(gui::div(), "ask-input").flex_1().min_w(px(0)).p_y(rems(0.25f)).p_x(rems(0.5f)).rounded(6).bg(kit::PANEL);
+    auto box =
+        named(gui::div(), "ask-input").flex_1().min_w(px(0)).p_y(rems(0.25f)).p_x(rems(0.5f)).rounded(6).bg(kit::PANEL);
     if (chat.input) box.child(gui::view(*chat.input));
     input_row.child(std::move(box));
-    auto send = primary("ask-send", "Send").on_click([view = v.services.self](const gui::ClickEvent&, gui::Window&,
-                                                                              gui::App& a) { send_ask_text(a, view); });
+    auto send = primary("ask-send", "Send")
+                    .on_click([view = v.services.self](const gui::ClickEvent&, gui::Window&, gui::App& a) {
+                        send_ask_text(a, view);
+                    });
     if (chat.busy) send.opacity(0.5f);
     input_row.child(std::move(send));
 

@@ -49,9 +49,9 @@ constexpr std::array<AnimChoice, 19> anim_table{{
     {Anim::RollUp, "Rolls up", "Rolls up", "rolls-up"},
 }};
 
-constexpr std::array<Anim, 12> entrances{Anim::PopWords, Anim::Words,  Anim::PopLetters, Anim::Rise,
-                                         Anim::Typewriter, Anim::Drop, Anim::Bounce,     Anim::Fade,
-                                         Anim::Slide,    Anim::Blur,   Anim::Glitch,     Anim::None};
+constexpr std::array<Anim, 12> entrances{Anim::PopWords,   Anim::Words, Anim::PopLetters, Anim::Rise,
+                                         Anim::Typewriter, Anim::Drop,  Anim::Bounce,     Anim::Fade,
+                                         Anim::Slide,      Anim::Blur,  Anim::Glitch,     Anim::None};
 constexpr std::array<Anim, 6> leavings{Anim::None, Anim::Fade, Anim::RollUp, Anim::Slide, Anim::Pop, Anim::Blur};
 
 struct MaskChoice {

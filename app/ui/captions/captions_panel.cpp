@@ -61,9 +61,9 @@ std::string progress_text(const Vexel& v) {
     const ListenPhase& phase = *v.captions.listening.phase;
     const long percent = std::lround(100.0 * std::clamp(phase.fraction, 0.0, 1.0));
     switch (phase.kind) {
-        case ListenPhaseKind::GettingModel: return fmt::format("Downloading the speech model\u2026 {}%", percent);
-        case ListenPhaseKind::GettingSound: return "Getting the sound ready\u2026";
-        case ListenPhaseKind::Listening: break;
+    case ListenPhaseKind::GettingModel: return fmt::format("Downloading the speech model\u2026 {}%", percent);
+    case ListenPhaseKind::GettingSound: return "Getting the sound ready\u2026";
+    case ListenPhaseKind::Listening: break;
     }
     return fmt::format("{} ({}%). Captions appear as each part is heard.", listening_status_text(v), percent);
 }
@@ -106,23 +106,25 @@ gui::Div language_block(const Vexel& v, gui::Div col) {
     const std::string_view name = s.language < caption_languages.size() ? caption_languages[s.language].label : "";
     std::optional<std::string> hint;
     if (trained) {
-        hint = fmt::format("{0} has its own speech model, trained on {0} speech. It hears the language better than the "
-                           "most accurate setting, and is a smaller one-time download ({1} MB).",
-                           name, own->size_mb);
+        hint = fmt::format(
+            "{0} has its own speech model, trained on {0} speech. It hears the language better than the "
+            "most accurate setting, and is a smaller one-time download ({1} MB).",
+            name, own->size_mb);
     } else if (s.language > 0 && s.language < caption_languages.size() &&
                captions::is_indian_language(caption_languages[s.language].code)) {
-        hint = fmt::format("{} needs the most accurate setting (a one-time 574 MB download), which is slower than "
-                           "Standard. The smaller ones get this language wrong.",
-                           name);
+        hint = fmt::format(
+            "{} needs the most accurate setting (a one-time 574 MB download), which is slower than "
+            "Standard. The smaller ones get this language wrong.",
+            name);
     }
     if (hint) col.child(qa_probe(note(std::move(*hint), 11.5f, kit::DIM), "captions-language-hint"));
 
     col.child(caption_section_label("Words at a time"));
     gui::Div lengths = chip_row();
     for (std::size_t i = 0; i < 3; ++i)
-        lengths.child(caption_chip(fmt::format("length-{}", i), words_at_a_time_label(i),
-                                   v.panels.caption_words_choice == i)
-                          .on_click(vexel_click(v, [i](Vexel& x) { x.panels.caption_words_choice = i; })));
+        lengths.child(
+            caption_chip(fmt::format("length-{}", i), words_at_a_time_label(i), v.panels.caption_words_choice == i)
+                .on_click(vexel_click(v, [i](Vexel& x) { x.panels.caption_words_choice = i; })));
     col.child(std::move(lengths));
 
     col.child(caption_section_label("Bleeped words"));
@@ -136,8 +138,9 @@ gui::Div language_block(const Vexel& v, gui::Div col) {
         const std::string label = speech_model_present(*own)
                                       ? fmt::format("{0} (trained for {0})", name)
                                       : fmt::format("{0} (trained for {0}, {1} MB)", name, own->size_mb);
-        models.child(caption_chip("model-trained", label, trained)
-                         .on_click(vexel_click(v, [](Vexel& x) { choose_trained_model(x); })));
+        models.child(caption_chip("model-trained", label, trained).on_click(vexel_click(v, [](Vexel& x) {
+            choose_trained_model(x);
+        })));
     }
     const std::size_t chosen = std::min<std::size_t>(static_cast<std::size_t>(s.model), 2);
     for (std::size_t i = 0; i < 3; ++i)
@@ -151,10 +154,11 @@ gui::Div language_block(const Vexel& v, gui::Div col) {
                                                  "so it listens on the processor.")));
     } else {
         const bool gpu = captions::gpu_in_use();
-        models.child(kit::with_tip(caption_chip("captions-graphics", gpu ? "Graphics card: on" : "Graphics card: off", gpu),
-                                   kit::tip_text("Listening on the graphics card is several times faster. Turn it off if "
-                                                 "captions come out wrong or the app closes while listening."))
-                         .on_click(vexel_click(v, [gpu](Vexel&) { captions::set_gpu_allowed(!gpu); })));
+        models.child(
+            kit::with_tip(caption_chip("captions-graphics", gpu ? "Graphics card: on" : "Graphics card: off", gpu),
+                          kit::tip_text("Listening on the graphics card is several times faster. Turn it off if "
+                                        "captions come out wrong or the app closes while listening."))
+                .on_click(vexel_click(v, [gpu](Vexel&) { captions::set_gpu_allowed(!gpu); })));
     }
     col.child(std::move(models));
     return col;
@@ -174,10 +178,11 @@ gui::Div listening_block(const Vexel& v, gui::Div col, bool spoken) {
                 s.model != SpeechModel::Base || trained
                     ? fmt::format("{} minutes to listen to. Captions appear as it goes, and you can stop any time.",
                                   minutes)
-                    : fmt::format("{} minutes to listen to. On most Windows computers Standard takes about half as "
-                                  "long as the video itself; Fast is about three times quicker and a little less "
-                                  "exact. Captions appear as it goes, and you can stop any time.",
-                                  minutes);
+                    : fmt::format(
+                          "{} minutes to listen to. On most Windows computers Standard takes about half as "
+                          "long as the video itself; Fast is about three times quicker and a little less "
+                          "exact. Captions appear as it goes, and you can stop any time.",
+                          minutes);
             col.child(qa_probe(note(text, 11.5f, kit::DIM), "captions-long-hint"));
         }
     }
@@ -193,9 +198,9 @@ gui::Div listening_block(const Vexel& v, gui::Div col, bool spoken) {
         if (!speech_model_present(model)) {
             const std::string for_language =
                 trained ? fmt::format(" for {}", caption_languages[s.language].label) : std::string();
-            col.child(note(fmt::format("The first time, this downloads a {} MB speech model{}.", model.size_mb,
-                                       for_language),
-                           11.5f, kit::DIM));
+            col.child(
+                note(fmt::format("The first time, this downloads a {} MB speech model{}.", model.size_mb, for_language),
+                     11.5f, kit::DIM));
         }
         col.child(kit::primary_button("make-captions", "cc", spoken ? "Make captions again" : "Make captions")
                       .w_full()
@@ -231,17 +236,21 @@ gui::Div look_block(Vexel& v, gui::Div col) {
                          .on_click(vexel_click(v, [style](Vexel& x) { apply_caption_style(x, style); })));
     }
     if (quick.size() < catalogue.size())
-        styles.child(caption_chip("caption-styles-expand", expanded ? "Fewer styles" : "More styles", false)
-                         .on_click(vexel_click(v, [](Vexel& x) { x.captions.styles_expanded = !x.captions.styles_expanded; })));
+        styles.child(
+            caption_chip("caption-styles-expand", expanded ? "Fewer styles" : "More styles", false)
+                .on_click(vexel_click(v, [](Vexel& x) { x.captions.styles_expanded = !x.captions.styles_expanded; })));
     col.child(std::move(styles));
     col.child(caption_section_label("How the words come in"));
     col.child(animation_row(v, "caption-anim", false, entrance_anims(), shared_entrance(v.project),
                             [](Vexel& x, core::Anim a) { set_caption_animation(x, a); }));
     col.child(note("Click a caption on the timeline to fix a word.", 11.5f, kit::DIM));
-    col.child(kit::quiet_button("captions-off", std::nullopt, "Turn captions off")
-                  .on_click(vexel_click(v, [](Vexel& x) { turn_captions_off(x); })));
-    col.child(kit::quiet_button("save-srt", "export", "Save captions as .srt")
-                  .on_click(vexel_click(v, [](Vexel& x) { save_captions_srt(x); })));
+    col.child(
+        kit::quiet_button("captions-off", std::nullopt, "Turn captions off").on_click(vexel_click(v, [](Vexel& x) {
+            turn_captions_off(x);
+        })));
+    col.child(kit::quiet_button("save-srt", "export", "Save captions as .srt").on_click(vexel_click(v, [](Vexel& x) {
+        save_captions_srt(x);
+    })));
     return col;
 }
 

@@ -63,11 +63,11 @@ gui::AnyElement render_chapters_section(Vexel& v) {
     gui::Div col = qa_probe(gui::div().id("chapters"), "chapters");
     col.flex_col().gap(px(8));
     col.child(d::line("YOUTUBE CHAPTERS", 11, kit::DIM).font_weight(600));
-    col.child(d::line("Topic sections from your captions, on this computer. Times are on the edited video.", 12,
-                      kit::MUTED));
-    gui::Div make = kit::primary_button("make-chapters", std::nullopt,
-                                        have ? "Make chapters again" : "Make YouTube chapters")
-                        .w_full();
+    col.child(
+        d::line("Topic sections from your captions, on this computer. Times are on the edited video.", 12, kit::MUTED));
+    gui::Div make =
+        kit::primary_button("make-chapters", std::nullopt, have ? "Make chapters again" : "Make YouTube chapters")
+            .w_full();
     if (words) {
         col.child(std::move(make).on_click(vexel_click(v, [](Vexel& x) { find_chapters(x); })));
     } else {
@@ -87,12 +87,12 @@ gui::AnyElement render_chapters_section(Vexel& v) {
                                   mark_chapters_copied(x);
                               });
                           }));
-        buttons.child(d::row_button("chapters-markers",
-                                    v.edit.chapters_placed ? "Markers added" : "Add markers to the timeline")
-                          .on_click(vexel_click(v, [](Vexel& x) { (void)edit_with_undo_chapters(x); })));
+        buttons.child(
+            d::row_button("chapters-markers", v.edit.chapters_placed ? "Markers added" : "Add markers to the timeline")
+                .on_click(vexel_click(v, [](Vexel& x) { (void)edit_with_undo_chapters(x); })));
         if (account)
-            buttons.child(d::row_button("chapters-ai", v.captions.chapters.busy ? "Writing titles\u2026"
-                                                                                : "Better titles with AI")
+            buttons.child(d::row_button("chapters-ai",
+                                        v.captions.chapters.busy ? "Writing titles\u2026" : "Better titles with AI")
                               .on_click(vexel_click(v, [](Vexel& x) { start_chapter_titles(x); })));
         col.child(std::move(buttons));
         d::keep_editor(v);
@@ -103,9 +103,10 @@ gui::AnyElement render_chapters_section(Vexel& v) {
             block.child(qa_probe(d::line(std::move(problem), 12, kit::DANGER), "chapters-problem"));
         col.child(std::move(block));
         if (account)
-            col.child(d::line("Better titles sends only the words of each section to your AI account, no video or "
-                              "sound.",
-                              11.5f, kit::DIM));
+            col.child(
+                d::line("Better titles sends only the words of each section to your AI account, no video or "
+                        "sound.",
+                        11.5f, kit::DIM));
     }
     return col;
 }

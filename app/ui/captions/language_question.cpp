@@ -38,17 +38,23 @@ std::optional<gui::AnyElement> render_language_question(const Vexel& v) {
         .on_click([](const gui::ClickEvent&, gui::Window& w, gui::App&) { w.stop_propagation(); })
         .child(gui::div().font_weight(600).child(
             gui::text(fmt::format("Sounds like {}. Which language is it?", heard_language_name(*heard)))))
-        .child(gui::div().text_size(px(12)).text_color(kit::MUTED).child(gui::text(
-            "Indian languages sound alike, so a wrong guess gives captions in the wrong letters. Pick "
-            "one and it's remembered for next time.")))
+        .child(gui::div()
+                   .text_size(px(12))
+                   .text_color(kit::MUTED)
+                   .child(gui::text(
+                       "Indian languages sound alike, so a wrong guess gives captions in the wrong letters. Pick "
+                       "one and it's remembered for next time.")))
         .child(std::move(chips))
-        .child(gui::div().flex_row().child(gui::div().flex_1()).child(
-            kit::quiet_button("language-ask-no", std::nullopt, "Not now")
-                .on_click(vexel_click(v, [](Vexel& x) { dismiss_language_question(x); }))));
-    return gui::AnyElement(qa_probe(kit::scrim("language-ask-scrim")
-                                        .on_click([](const gui::ClickEvent&, gui::Window& w, gui::App&) { w.stop_propagation(); })
-                                        .child(std::move(card)),
-                                    "language-ask-scrim"));
+        .child(gui::div()
+                   .flex_row()
+                   .child(gui::div().flex_1())
+                   .child(kit::quiet_button("language-ask-no", std::nullopt, "Not now")
+                              .on_click(vexel_click(v, [](Vexel& x) { dismiss_language_question(x); }))));
+    return gui::AnyElement(
+        qa_probe(kit::scrim("language-ask-scrim")
+                     .on_click([](const gui::ClickEvent&, gui::Window& w, gui::App&) { w.stop_propagation(); })
+                     .child(std::move(card)),
+                 "language-ask-scrim"));
 }
 
 }  // namespace app

@@ -67,24 +67,29 @@ gui::AnyElement render_lyrics_section(Vexel& v) {
         const std::size_t t = l.taps->size();
         gui::Div tapping = qa_probe(gui::div(), "lyrics-tapping");
         tapping.flex_col().gap(px(8));
-        tapping.child(d::line(fmt::format("Next: \u201c{}\u201d", t < lines.size() ? lines[t] : std::string()), 12,
-                              kit::TEXT));
+        tapping.child(
+            d::line(fmt::format("Next: \u201c{}\u201d", t < lines.size() ? lines[t] : std::string()), 12, kit::TEXT));
         tapping.child(kit::primary_button_owned("lyrics-tap", std::nullopt,
                                                 fmt::format("Tap when it starts ({} of {})", t + 1, lines.size()))
                           .on_click(vexel_click(v, [](Vexel& x) { tap_lyric_line(x); })));
-        tapping.child(kit::quiet_button("lyrics-tap-cancel", std::nullopt, "Cancel")
-                          .on_click(vexel_click(v, [](Vexel& x) { cancel_lyrics_timing(x); })));
+        tapping.child(
+            kit::quiet_button("lyrics-tap-cancel", std::nullopt, "Cancel").on_click(vexel_click(v, [](Vexel& x) {
+                cancel_lyrics_timing(x);
+            })));
         col.child(std::move(tapping));
         return col;
     }
     d::keep_box(v);
     col.child(d::line("Words that follow a song, a line at a time, with the sung word lit up.", 12, kit::MUTED));
     if (l.box) col.child(qa_probe(gui::div().child(gui::view(*l.box)), "lyrics-box"));
-    col.child(qa_probe(d::line(fmt::format("{} line{}", lines.size(), lines.size() == 1 ? "" : "s"), 11.5f, kit::DIM), "lyrics-count"));
+    col.child(qa_probe(d::line(fmt::format("{} line{}", lines.size(), lines.size() == 1 ? "" : "s"), 11.5f, kit::DIM),
+                       "lyrics-count"));
     col.child(kit::primary_button("lyrics-spread", std::nullopt, "Spread evenly over the song")
                   .on_click(vexel_click(v, [](Vexel& x) { spread_lyrics_evenly(x); })));
-    col.child(kit::quiet_button("lyrics-tap-begin", std::nullopt, "Tap to time it")
-                  .on_click(vexel_click(v, [](Vexel& x) { begin_lyrics_timing(x); })));
+    col.child(
+        kit::quiet_button("lyrics-tap-begin", std::nullopt, "Tap to time it").on_click(vexel_click(v, [](Vexel& x) {
+            begin_lyrics_timing(x);
+        })));
 
     const core::TextStyle style = lyric_style(v);
     col.child(d::heading("READY-MADE MOTION"));
@@ -94,10 +99,11 @@ gui::AnyElement render_lyrics_section(Vexel& v) {
                                    style.anim_in == lyric_motions[i].in && style.anim_out == lyric_motions[i].out)
                           .on_click(vexel_click(v, [i](Vexel& x) { set_lyrics_motion(x, i); })));
     col.child(std::move(motions));
-    col.child(qa_probe(gui::div().id("lyrics-fine"), "lyrics-fine")
-                  .cursor(gui::Cursor::PointingHand)
-                  .child(d::line(l.mix_open ? "Fewer choices \u25b4" : "Mix your own \u25be", 11.5f, kit::DIM))
-                  .on_click(vexel_click(v, [](Vexel& x) { x.captions.lyrics.mix_open = !x.captions.lyrics.mix_open; })));
+    col.child(
+        qa_probe(gui::div().id("lyrics-fine"), "lyrics-fine")
+            .cursor(gui::Cursor::PointingHand)
+            .child(d::line(l.mix_open ? "Fewer choices \u25b4" : "Mix your own \u25be", 11.5f, kit::DIM))
+            .on_click(vexel_click(v, [](Vexel& x) { x.captions.lyrics.mix_open = !x.captions.lyrics.mix_open; })));
     if (l.mix_open) {
         col.child(d::heading("HOW THE WORDS COME IN"));
         col.child(animation_row(v, "lyrics-anim", false, entrance_anims(), style.anim_in,
@@ -120,8 +126,9 @@ gui::AnyElement render_lyrics_section(Vexel& v) {
     col.child(std::move(looks));
     gui::Div places = d::chip_row();
     for (std::size_t i = 0; i < lyric_places.size(); ++i)
-        places.child(caption_chip(fmt::format("lyrics-pos-{}", i), lyric_places[i].label, std::min<std::size_t>(l.place, 2) == i)
-                         .on_click(vexel_click(v, [i](Vexel& x) { set_lyrics_place(x, i); })));
+        places.child(
+            caption_chip(fmt::format("lyrics-pos-{}", i), lyric_places[i].label, std::min<std::size_t>(l.place, 2) == i)
+                .on_click(vexel_click(v, [i](Vexel& x) { set_lyrics_place(x, i); })));
     col.child(std::move(places));
     std::size_t made = 0;
     for (const auto& [id, clip] : v.project.clips) {
@@ -129,9 +136,10 @@ gui::AnyElement render_lyrics_section(Vexel& v) {
         made += c != nullptr && c->origin == "lyrics" ? 1 : 0;
     }
     if (made > 0)
-        col.child(qa_probe(d::line(fmt::format("{} line{} on the timeline. Click one to fix a word.", made, made == 1 ? "" : "s"), 11.5f,
-                                   kit::DIM),
-                           "lyrics-made"));
+        col.child(qa_probe(
+            d::line(fmt::format("{} line{} on the timeline. Click one to fix a word.", made, made == 1 ? "" : "s"),
+                    11.5f, kit::DIM),
+            "lyrics-made"));
     return col;
 }
 

@@ -35,9 +35,9 @@ std::string minute_text(double t) {
     return fmt::format("{:02}:{:02}", s / 60, s % 60);
 }
 
-gui::Div tool_button(std::string_view id, std::string_view icon, std::string label, bool active,
-                     std::string_view tip) {
-    gui::Div b = kit::with_tip(kit::button_owned(id, icon, std::move(label)).text_color(kit::MUTED), kit::tip_text(tip));
+gui::Div tool_button(std::string_view id, std::string_view icon, std::string label, bool active, std::string_view tip) {
+    gui::Div b =
+        kit::with_tip(kit::button_owned(id, icon, std::move(label)).text_color(kit::MUTED), kit::tip_text(tip));
     if (active) return kit::hover_raised(std::move(b));
     return std::move(b).opacity(0.4f).cursor(gui::Cursor::Arrow);
 }
@@ -47,16 +47,18 @@ gui::Div progress_block(const Vexel& v) {
     std::string text;
     bool fill = true;
     switch (phase.kind) {
-        case ListenPhaseKind::GettingModel: text = "Getting the speech model (once)\u2026"; break;
-        case ListenPhaseKind::GettingSound:
-            text = "Getting the sound ready\u2026";
-            fill = false;
-            break;
-        case ListenPhaseKind::Listening: text = listening_status_text(v); break;
+    case ListenPhaseKind::GettingModel: text = "Getting the speech model (once)\u2026"; break;
+    case ListenPhaseKind::GettingSound:
+        text = "Getting the sound ready\u2026";
+        fill = false;
+        break;
+    case ListenPhaseKind::Listening: text = listening_status_text(v); break;
     }
     gui::Div track = gui::div().w_full().h(px(8)).rounded_full().bg(kit::RAISED).overflow_hidden();
     if (fill)
-        track.child(gui::div().h_full().w(gui::relative(static_cast<float>(std::clamp(phase.fraction, 0.0, 1.0))))
+        track.child(gui::div()
+                        .h_full()
+                        .w(gui::relative(static_cast<float>(std::clamp(phase.fraction, 0.0, 1.0))))
                         .rounded_full()
                         .bg(kit::ACCENT));
     return qa_probe(gui::div(), "transcript-progress")
@@ -111,13 +113,17 @@ gui::Div review_block(const Vexel& v) {
     }
     gui::Div remove = kit::primary_button("review-apply", "scissors", "Remove");
     if (ticked == 0) remove.opacity(0.5f);
-    else remove.child(gui::div().text_size(px(11.5f)).child(gui::text(fmt::format("{} \u00b7 {:.1f}s", ticked, seconds))));
-    box.child(gui::div()
-                  .flex_row()
-                  .gap(px(6))
-                  .child(std::move(remove).on_click(vexel_click(v, [](Vexel& x) { apply_review(x); })))
-                  .child(kit::quiet_button("review-cancel", std::nullopt, "Cancel")
-                             .on_click(vexel_click(v, [](Vexel& x) { cancel_review(x); }))));
+    else
+        remove.child(
+            gui::div().text_size(px(11.5f)).child(gui::text(fmt::format("{} \u00b7 {:.1f}s", ticked, seconds))));
+    box.child(
+        gui::div()
+            .flex_row()
+            .gap(px(6))
+            .child(std::move(remove).on_click(vexel_click(v, [](Vexel& x) { apply_review(x); })))
+            .child(kit::quiet_button("review-cancel", std::nullopt, "Cancel").on_click(vexel_click(v, [](Vexel& x) {
+                cancel_review(x);
+            }))));
     for (std::size_t i = 0; i < n; ++i) {
         const CutReviewEntry& e = review.entries[i];
         const std::string tick_id = fmt::format("review-tick-{}", i);
@@ -207,8 +213,8 @@ gui::AnyElement render_transcript_drawer(Vexel& v) {
         .border(1)
         .border_color(kit::HAIRLINE);
     col.child(gui::div().font_weight(600).child(gui::text("Transcript")));
-    col.child(d::line("Edit the video by editing its words: select words and press Delete to cut them out.", 12,
-                      kit::MUTED));
+    col.child(
+        d::line("Edit the video by editing its words: select words and press Delete to cut them out.", 12, kit::MUTED));
     if (!have_words && !phase) {
         gui::Div get = kit::primary_button("get-transcript", "sparkle", "Get transcript").w_full();
         if (!sound) get.opacity(0.5f);
@@ -229,11 +235,10 @@ gui::AnyElement render_transcript_drawer(Vexel& v) {
                        : count == 1 ? fmt::format("Remove 1 pause ({:.1f} s)", total)
                                     : fmt::format("Remove {} pauses ({:.1f} s)", count, total);
     }
-    gui::Div pauses = d::tool_button("remove-pauses", "scissors", std::move(pauses_label), have_words && sound,
-                                     have_words ? "Finds the silent gaps; you check the list before anything is cut."
-                                                : "Needs the transcript");
-    if (have_words && sound)
-        pauses.on_click(vexel_click(v, [](Vexel& x) { open_review(x, ReviewKind::Pauses); }));
+    gui::Div pauses = d::tool_button(
+        "remove-pauses", "scissors", std::move(pauses_label), have_words && sound,
+        have_words ? "Finds the silent gaps; you check the list before anything is cut." : "Needs the transcript");
+    if (have_words && sound) pauses.on_click(vexel_click(v, [](Vexel& x) { open_review(x, ReviewKind::Pauses); }));
     tools.child(std::move(pauses));
     if (have_words)
         tools.child(d::tool_button("remove-fillers", "wand", "Remove filler words", true,
@@ -261,8 +266,9 @@ gui::AnyElement render_transcript_drawer(Vexel& v) {
                                            kit::tip_text("Hides the selected words with a beep. The words stay in the "
                                                          "video; only the sound is covered."))
                                  .on_click(vexel_click(v, [](Vexel& x) { bleep_words_clicked(x); })))
-                      .child(kit::primary_button("cut-words", "scissors", "Cut")
-                                 .on_click(vexel_click(v, [](Vexel& x) { cut_words_clicked(x); }))));
+                      .child(kit::primary_button("cut-words", "scissors", "Cut").on_click(vexel_click(v, [](Vexel& x) {
+                          cut_words_clicked(x);
+                      }))));
     }
     for (const std::vector<std::size_t>& para : core::word_paragraphs(words)) {
         if (para.empty()) continue;

@@ -69,15 +69,16 @@ gui::AnyElement render_search_field(Vexel& v, DrawerSearch& search, std::string_
         // The view is found again through its handle, and the search by which of the two it is.
         const bool audio = &search == &v.drawers.audio_search;
         search.changes = app.subscribe<kit::TextInputEvent>(
-            input.id(), [view = v.services.self, field = input.downgrade(), audio](const kit::TextInputEvent& e,
-                                                                                    gui::App& a) {
+            input.id(),
+            [view = v.services.self, field = input.downgrade(), audio](const kit::TextInputEvent& e, gui::App& a) {
                 auto f = field.upgrade();
                 if (!f) return;
                 if (e == kit::TextInputEvent::Submitted || e == kit::TextInputEvent::Cancelled) {
                     // Enter and Escape in the shapes search give the keyboard back to the editor.
                     if (audio) return;
                     const gui::FocusHandle field_focus = f->read(a).focus_handle;
-                    (void)with_vexel(a, view, [&](Vexel& x) { kit::give_back_focus(a, field_focus, x.links.focus_handle); });
+                    (void)with_vexel(a, view,
+                                     [&](Vexel& x) { kit::give_back_focus(a, field_focus, x.links.focus_handle); });
                     return;
                 }
                 if (e != kit::TextInputEvent::Changed) return;
@@ -123,24 +124,27 @@ gui::Div render_audio_drawer(Vexel& v) {
         for (std::size_t i = 0; i < mine.size(); ++i) {
             const std::string id = mine[i]->id;
             section.child(gui::div()
-                          .flex_row()
-                          .items_center()
-                          .gap(rems(0.5f))
-                          .child(gui::div()
-                                     .flex_1()
-                                     .min_w(px(0))
-                                     .flex_col()
-                                     .child(gui::div().text_size(px(13)).whitespace_nowrap().text_ellipsis().overflow_hidden().child(
-                                         gui::text(mine[i]->name)))
-                                     .child(kit::mono_text(kit::minutes_seconds_down(mine[i]->duration))
-                                                .text_size(px(11))
-                                                .text_color(kit::DIM)))
-                          .child(round_button(fmt::format("mine-add-{}", i), "plus", 13, kit::ACCENT, kit::TEXT,
-                                              "Add at the playhead")
-                                     .size(px(26))
-                                     .on_click(vexel_click(v, [id](Vexel& x) {
-                                         edit_with_undo_add_asset_at_playhead(x, id);
-                                     }))));
+                              .flex_row()
+                              .items_center()
+                              .gap(rems(0.5f))
+                              .child(gui::div()
+                                         .flex_1()
+                                         .min_w(px(0))
+                                         .flex_col()
+                                         .child(gui::div()
+                                                    .text_size(px(13))
+                                                    .whitespace_nowrap()
+                                                    .text_ellipsis()
+                                                    .overflow_hidden()
+                                                    .child(gui::text(mine[i]->name)))
+                                         .child(kit::mono_text(kit::minutes_seconds_down(mine[i]->duration))
+                                                    .text_size(px(11))
+                                                    .text_color(kit::DIM)))
+                              .child(round_button(fmt::format("mine-add-{}", i), "plus", 13, kit::ACCENT, kit::TEXT,
+                                                  "Add at the playhead")
+                                         .size(px(26))
+                                         .on_click(vexel_click(
+                                             v, [id](Vexel& x) { edit_with_undo_add_asset_at_playhead(x, id); }))));
         }
         col.child(std::move(section));
     }
@@ -150,8 +154,9 @@ gui::Div render_audio_drawer(Vexel& v) {
                   .gap(rems(0.375f))
                   .child(library_tab("audio-tab-music", "Music", music)
                              .on_click(vexel_click(v, [](Vexel& x) { set_audio_tab(x, AudioTab::Music); })))
-                  .child(library_tab("audio-tab-sounds", "Sound effects", !music)
-                             .on_click(vexel_click(v, [](Vexel& x) { set_audio_tab(x, AudioTab::Sounds); }))));
+                  .child(library_tab("audio-tab-sounds", "Sound effects", !music).on_click(vexel_click(v, [](Vexel& x) {
+                      set_audio_tab(x, AudioTab::Sounds);
+                  }))));
     if (!v.drawers.library.installed()) {
         col.child(note(library_texts::missing, 12, kit::DIM));
         return col;
@@ -160,8 +165,8 @@ gui::Div render_audio_drawer(Vexel& v) {
     // +), not about the person's files above.
     col.child(qa_probe(note(library_texts::terms, 12, kit::MUTED).id("audio-terms"), "audio-terms"));
     col.child(render_search_field(v, v.drawers.audio_search, "audio-search", "Search music and sounds\u2026"));
-    const std::vector<const core::LibraryItem*> rows = audio_rows(v.drawers.library, v.drawers.audio_tab,
-                                                                   v.drawers.audio_search.text);
+    const std::vector<const core::LibraryItem*> rows =
+        audio_rows(v.drawers.library, v.drawers.audio_tab, v.drawers.audio_search.text);
     // Nothing kept (by the search, or a tab with no items): the hint in place of the list.
     if (rows.empty()) {
         col.child(qa_probe(gui::div().id("audio-none"), "audio-none")
@@ -202,7 +207,8 @@ gui::Div render_audio_drawer(Vexel& v) {
     const float top = std::clamp(-scroll.offset().y, 0.0f, std::max(0.0f, bottom - seen));
     const float from = top - spare, to = top + seen + spare;
 
-    gui::Div list = qa_probe(gui::div().id("audio-list"), "audio-list").flex_1().min_h(px(0)).overflow_y_scroll().flex_col();
+    gui::Div list =
+        qa_probe(gui::div().id("audio-list"), "audio-list").flex_1().min_h(px(0)).overflow_y_scroll().flex_col();
     list.track_scroll(scroll);
     float built_from = -1.0f, built_to = 0.0f;
     std::vector<gui::AnyElement> shown;
@@ -223,39 +229,40 @@ gui::Div render_audio_drawer(Vexel& v) {
         const bool playing = library_item_playing(v, item, now);
         const core::LibraryItem copy = item;
         const bool sound = !music;
-        shown.emplace_back(gui::div().flex_none().h(px(row_height)).p_b(px(2)).child(kit::hover_panel(gui::div()
-                                        .flex_row()
-                                        .items_center()
-                                        .h_full()
-                                        .gap(rems(0.5f))
-                                        .p_x(rems(0.5f))
-                                        .p_y(rems(0.375f))
-                                        .rounded(7)
-                                        .child(round_button(fmt::format("{}-play-{}", kind, n), playing ? "pause" : "play",
-                                                            13, playing ? kit::ACCENT : kit::RAISED, kit::TEXT,
-                                                            playing ? "Stop" : "Listen")
-                                                   .on_click(vexel_click(v, [copy](Vexel& x) {
-                                                       toggle_library_preview(x, copy);
-                                                   })))
-                                        .child(gui::div()
-                                                   .flex_1()
-                                                   .min_w(px(0))
-                                                   .text_size(px(13))
-                                                   .whitespace_nowrap()
-                                                   .text_ellipsis()
-                                                   .overflow_hidden()
-                                                   .child(gui::text(item.title)))
-                                        .child(kit::mono_text(library_length_text(item.seconds))
-                                                   .flex_none()
-                                                   .text_size(px(10.5f))
-                                                   .text_color(kit::DIM))
-                                        .child(round_button(fmt::format("{}-add-{}", kind, n), "plus", 14, kit::ACCENT,
-                                                            kit::WHITE,
-                                                            sound ? "Add at the playhead"
-                                                                  : "Add as background music (from the playhead to the end)")
-                                                   .on_click(vexel_click(v, [copy, sound](Vexel& x) {
-                                                       add_audio_row(x, copy, sound);
-                                                   }))))));
+        shown.emplace_back(
+            gui::div()
+                .flex_none()
+                .h(px(row_height))
+                .p_b(px(2))
+                .child(kit::hover_panel(
+                    gui::div()
+                        .flex_row()
+                        .items_center()
+                        .h_full()
+                        .gap(rems(0.5f))
+                        .p_x(rems(0.5f))
+                        .p_y(rems(0.375f))
+                        .rounded(7)
+                        .child(round_button(fmt::format("{}-play-{}", kind, n), playing ? "pause" : "play", 13,
+                                            playing ? kit::ACCENT : kit::RAISED, kit::TEXT, playing ? "Stop" : "Listen")
+                                   .on_click(vexel_click(v, [copy](Vexel& x) { toggle_library_preview(x, copy); })))
+                        .child(gui::div()
+                                   .flex_1()
+                                   .min_w(px(0))
+                                   .text_size(px(13))
+                                   .whitespace_nowrap()
+                                   .text_ellipsis()
+                                   .overflow_hidden()
+                                   .child(gui::text(item.title)))
+                        .child(kit::mono_text(library_length_text(item.seconds))
+                                   .flex_none()
+                                   .text_size(px(10.5f))
+                                   .text_color(kit::DIM))
+                        .child(round_button(fmt::format("{}-add-{}", kind, n), "plus", 14, kit::ACCENT, kit::WHITE,
+                                            sound ? "Add at the playhead"
+                                                  : "Add as background music (from the playhead to the end)")
+                                   .on_click(
+                                       vexel_click(v, [copy, sound](Vexel& x) { add_audio_row(x, copy, sound); }))))));
     }
     if (built_from > 0.0f) list.child(gui::div().flex_none().h(px(built_from)));
     list.children(std::move(shown));
@@ -277,9 +284,9 @@ gui::Div render_stickers_drawer(Vexel& v) {
     gui::Div chips = gui::div().flex_row().flex_wrap().gap(px(6));
     for (const StickerMovement& m : sticker_movements) {
         const std::uint8_t preset = m.preset;
-        chips.child(kit::chip(fmt::format("sticker-move-{}", m.key), std::string(m.label),
-                              v.imports.sticker_movement == preset)
-                        .on_click(vexel_click(v, [preset](Vexel& x) { set_sticker_movement(x, preset); })));
+        chips.child(
+            kit::chip(fmt::format("sticker-move-{}", m.key), std::string(m.label), v.imports.sticker_movement == preset)
+                .on_click(vexel_click(v, [preset](Vexel& x) { set_sticker_movement(x, preset); })));
     }
     col.child(gui::div().flex_col().gap(px(6)).child(note("Movement", 12, kit::MUTED)).child(std::move(chips)));
 

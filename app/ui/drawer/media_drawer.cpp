@@ -47,7 +47,8 @@ constexpr std::string_view list_hint =
 constexpr std::string_view sequence_tip =
     "Pictures named by number (frame_0001.png, frame_0002.png …), like an animation or 3D program writes: pick them "
     "and they become one video";
-constexpr std::string_view tile_tip = "Drag onto the timeline, double-click to add at the playhead, right-click for more";
+constexpr std::string_view tile_tip =
+    "Drag onto the timeline, double-click to add at the playhead, right-click for more";
 
 }  // namespace media_drawer_detail
 
@@ -116,10 +117,13 @@ gui::Div remove_confirmation(const Vexel& v, const core::Asset& asset) {
         .border_color(kit::DANGER)
         .bg(kit::PANEL)
         .child(gui::div().font_weight(600).child(gui::text(fmt::format("Remove “{}”?", asset.name))))
-        .child(gui::div().text_size(px(12)).text_color(kit::MUTED).child(gui::text(fmt::format(
-            "It is used {} {} in the video. Removing it takes {} out too. Undo brings everything back, and your "
-            "original file isn't touched.",
-            n, n == 1 ? "time" : "times", n == 1 ? "that clip" : "those clips"))))
+        .child(gui::div()
+                   .text_size(px(12))
+                   .text_color(kit::MUTED)
+                   .child(gui::text(fmt::format("It is used {} {} in the video. Removing it takes {} out too. Undo "
+                                                "brings everything back, and your "
+                                                "original file isn't touched.",
+                                                n, n == 1 ? "time" : "times", n == 1 ? "that clip" : "those clips"))))
         .child(gui::div()
                    .flex_row()
                    .gap(rems(0.5f))
@@ -191,7 +195,7 @@ gui::Div render_asset_row(const Vexel& v, const core::Asset& asset, std::size_t 
                               .overflow_hidden()
                               .child(gui::text(name)))
                    .child(kit::mono_text(asset.kind == core::AssetKind::Image ? std::string("Photo")
-                                                                               : tile_length_text(asset.duration))
+                                                                              : tile_length_text(asset.duration))
                               .p_x(px(4))
                               .bg(gui::rgba(0x000000B2))
                               .text_size(px(10))));
@@ -217,16 +221,17 @@ gui::Div render_asset_row(const Vexel& v, const core::Asset& asset, std::size_t 
                           }));
     }
     tile.child(std::move(buttons));
-    tile.on_mouse_down(gui::MouseButton::Right, [self, id](const gui::MouseDownEvent& e, gui::Window& win, gui::App& app) {
-        (void)with_vexel(app, self, [&](Vexel& x) { open_asset_menu(x, id, e.position.x, e.position.y); });
-        win.stop_propagation();
-    });
+    tile.on_mouse_down(
+        gui::MouseButton::Right, [self, id](const gui::MouseDownEvent& e, gui::Window& win, gui::App& app) {
+            (void)with_vexel(app, self, [&](Vexel& x) { open_asset_menu(x, id, e.position.x, e.position.y); });
+            win.stop_propagation();
+        });
     tile.on_click([self, id](const gui::ClickEvent& e, gui::Window&, gui::App& app) {
         if (e.click_count() < 2) return;
         (void)with_vexel(app, self, [&](Vexel& x) { edit_with_undo_add_asset_at_playhead(x, id); });
     });
-    tile.on_drag<DraggedAsset>(DraggedAsset{id, asset.name},
-                 [](const DraggedAsset& a, gui::Point, gui::Window&, gui::App&) { return render_dragged_asset(a); });
+    tile.on_drag<DraggedAsset>(DraggedAsset{id, asset.name}, [](const DraggedAsset& a, gui::Point, gui::Window&,
+                                                                gui::App&) { return render_dragged_asset(a); });
     return kit::with_tip(std::move(tile), kit::tip_text(tile_tip));
 }
 
@@ -272,16 +277,17 @@ gui::Div render_files_drawer(const Vexel& v) {
                       (void)with_vexel(app, self, [](Vexel& x) { open_record_setup(x); });
                   }));
     if (!v.template_preview)
-        col.child(kit::with_tip(secondary(kit::button("template-insert", "layout", "Add a template"))
-                                    .w_full()
-                                    .text_color(kit::MUTED)
-                                    .on_click([self](const gui::ClickEvent&, gui::Window&, gui::App& app) {
-                                        (void)with_vexel(app, self, [](Vexel& x) {
-                                            stop_playback(x);
-                                            open_template_gallery(x, TemplatePlace::NearPlayhead);
-                                        });
-                                    }),
-                                kit::tip_text("An intro, a part in the middle or an ending from a ready-made template")));
+        col.child(
+            kit::with_tip(secondary(kit::button("template-insert", "layout", "Add a template"))
+                              .w_full()
+                              .text_color(kit::MUTED)
+                              .on_click([self](const gui::ClickEvent&, gui::Window&, gui::App& app) {
+                                  (void)with_vexel(app, self, [](Vexel& x) {
+                                      stop_playback(x);
+                                      open_template_gallery(x, TemplatePlace::NearPlayhead);
+                                  });
+                              }),
+                          kit::tip_text("An intro, a part in the middle or an ending from a ready-made template")));
     if (podcast_offer_shown(v)) {
         col.child(kit::with_tip(kit::quiet_button("podcast-from-project", "mic", "Edit a podcast from these videos…")
                                     .w_full()
@@ -319,22 +325,23 @@ gui::Div render_files_drawer(const Vexel& v) {
     }
 
     const bool big = v.imports.media_big_view;
-    col.child(gui::div()
-                  .flex_row()
-                  .items_center()
-                  .gap(rems(0.5f))
-                  .child(gui::div().font_weight(600).child(gui::text("In this project")))
-                  .child(assets.empty() ? hint("0", 12) : qa_probe(hint(fmt::format("{}", assets.size()), 12), "media-count"))
-                  .child(gui::div().flex_1())
-                  .child(kit::with_tip(kit::button("media-expand", std::nullopt, big ? "Close big view" : "Big view")
-                                           .text_color(kit::MUTED)
-                                           .on_click([self](const gui::ClickEvent&, gui::Window&, gui::App& app) {
-                                               (void)with_vexel(app, self, [](Vexel& x) {
-                                                   x.imports.media_big_view = !x.imports.media_big_view;
-                                               });
-                                           }),
-                                       kit::tip_text(big ? "Close the big view of your files"
-                                                         : "See your files as big pictures over the preview"))));
+    col.child(
+        gui::div()
+            .flex_row()
+            .items_center()
+            .gap(rems(0.5f))
+            .child(gui::div().font_weight(600).child(gui::text("In this project")))
+            .child(assets.empty() ? hint("0", 12) : qa_probe(hint(fmt::format("{}", assets.size()), 12), "media-count"))
+            .child(gui::div().flex_1())
+            .child(kit::with_tip(kit::button("media-expand", std::nullopt, big ? "Close big view" : "Big view")
+                                     .text_color(kit::MUTED)
+                                     .on_click([self](const gui::ClickEvent&, gui::Window&, gui::App& app) {
+                                         (void)with_vexel(app, self, [](Vexel& x) {
+                                             x.imports.media_big_view = !x.imports.media_big_view;
+                                         });
+                                     }),
+                                 kit::tip_text(big ? "Close the big view of your files"
+                                                   : "See your files as big pictures over the preview"))));
     if (const auto& pending_id = v.edit.pending_media_removal) {
         if (const auto found = v.project.assets.find(*pending_id); found != v.project.assets.end())
             col.child(remove_confirmation(v, found->second));
@@ -342,10 +349,14 @@ gui::Div render_files_drawer(const Vexel& v) {
     // The tiles wrap in a box of their own height, so rows stay packed at the top of the scroller.
     gui::Div tiles = gui::div().w_full().flex_row().flex_wrap().gap(rems(0.5f));
     if (big) {
-        tiles.child(gui::div().w_full().text_size(px(12)).text_color(kit::MUTED).child(
-            gui::text("Your files are open in the big view.")));
+        tiles.child(gui::div()
+                        .w_full()
+                        .text_size(px(12))
+                        .text_color(kit::MUTED)
+                        .child(gui::text("Your files are open in the big view.")));
     } else {
-        for (std::size_t i = 0; i < assets.size(); ++i) tiles.child(render_asset_row(v, *assets[i], i, TileSize::Small));
+        for (std::size_t i = 0; i < assets.size(); ++i)
+            tiles.child(render_asset_row(v, *assets[i], i, TileSize::Small));
     }
     for (gui::AnyElement& card : adding_placeholders(v)) tiles.child(std::move(card));
     gui::Div list = qa_probe(gui::div().id("media-list"), "media-list")
@@ -363,11 +374,11 @@ gui::Div render_files_drawer(const Vexel& v) {
 
 gui::AnyElement render_media_drawer(Vexel& v) {
     switch (drawer_page(v)) {
-        case DrawerPage::Audio: return render_audio_drawer(v);
-        case DrawerPage::Stickers: return render_segment_header(5, render_stickers_drawer(v), v);
-        case DrawerPage::Shapes: return render_segment_header(6, render_shapes_drawer(v), v);
-        case DrawerPage::Voice: return render_voice_drawer(v);
-        default: break;
+    case DrawerPage::Audio: return render_audio_drawer(v);
+    case DrawerPage::Stickers: return render_segment_header(5, render_stickers_drawer(v), v);
+    case DrawerPage::Shapes: return render_segment_header(6, render_shapes_drawer(v), v);
+    case DrawerPage::Voice: return render_voice_drawer(v);
+    default: break;
     }
     if (v.panels.panel == "captions") return render_segment_header(1, render_captions_panel(v), v);
     if (v.panels.panel == "words") return render_segment_header(3, render_transcript_drawer(v), v);

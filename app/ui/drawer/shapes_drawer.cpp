@@ -122,16 +122,19 @@ gui::Div render_shape_tile(const Vexel& v, const core::GraphicCatalogEntry& entr
         .flex_col()
         .gap(rems(0.25f))
         .child(std::move(box).relative())
-        .child(gui::div().text_size(px(11)).text_color(kit::MUTED).text_center().child(gui::text(std::string(entry.title))));
+        .child(gui::div()
+                   .text_size(px(11))
+                   .text_color(kit::MUTED)
+                   .text_center()
+                   .child(gui::text(std::string(entry.title))));
     tile.on_click(vexel_click(v, [name](Vexel& x) { add_graphic(x, name, std::nullopt); }));
     if (entry.soon) {
         tile.opacity(0.55f);
     } else {
         tile.cursor(gui::Cursor::PointingHand);
-        tile.on_drag<DraggedGraphic>(DraggedGraphic{name, std::string(entry.title)},
-                                     [](const DraggedGraphic& g, gui::Point, gui::Window&, gui::App&) {
-                                         return render_dragged_graphic(g);
-                                     });
+        tile.on_drag<DraggedGraphic>(
+            DraggedGraphic{name, std::string(entry.title)},
+            [](const DraggedGraphic& g, gui::Point, gui::Window&, gui::App&) { return render_dragged_graphic(g); });
     }
     return kit::with_tip(std::move(tile), kit::tip_text(entry.about));
 }
@@ -154,7 +157,8 @@ gui::Div render_diagram_tile(const Vexel& v, std::uint8_t kind) {
                          .bg(kit::PANEL);
     if (const auto it = pictures.find(kind); it != pictures.end()) {
         // The picture at the box's full height, its own shape kept.
-        const float aspect = static_cast<float>(it->second.width()) / std::max(1.0f, static_cast<float>(it->second.height()));
+        const float aspect =
+            static_cast<float>(it->second.width()) / std::max(1.0f, static_cast<float>(it->second.height()));
         frame.child(gui::img(it->second).w(px(height * aspect)).h(px(height)));
     }
     gui::Div tile = qa_probe(gui::div().id(id), id);
@@ -164,11 +168,14 @@ gui::Div render_diagram_tile(const Vexel& v, std::uint8_t kind) {
         .gap(rems(0.25f))
         .cursor(gui::Cursor::PointingHand)
         .child(std::move(frame))
-        .child(gui::div().text_size(px(11)).text_color(kit::MUTED).child(
-            gui::text(std::string(core::diagram_layout_labels[kind]))));
+        .child(gui::div()
+                   .text_size(px(11))
+                   .text_color(kit::MUTED)
+                   .child(gui::text(std::string(core::diagram_layout_labels[kind]))));
     tile.on_click(vexel_click(v, [kind](Vexel& x) { add_diagram(x, kind); }));
-    return kit::with_tip(std::move(tile), kit::tip_text("Add this layout as separate boxes and arrows you can change one "
-                                                        "by one. They come in one after another."));
+    return kit::with_tip(std::move(tile),
+                         kit::tip_text("Add this layout as separate boxes and arrows you can change one "
+                                       "by one. They come in one after another."));
 }
 
 gui::Div render_shapes_drawer(Vexel& v) {
@@ -183,7 +190,8 @@ gui::Div render_shapes_drawer(Vexel& v) {
     const std::string& query = v.drawers.graphics_search.text;
     const bool searching = query.find_first_not_of(" \t\r\n\f\v") != std::string::npos;
     const std::uint8_t category = std::min<std::uint8_t>(v.drawers.graphics_category, 4);
-    gui::Div grid = qa_probe(gui::div().id("graphics-cards"), "graphics-cards").w_full().flex_row().flex_wrap().gap(px(6));
+    gui::Div grid =
+        qa_probe(gui::div().id("graphics-cards"), "graphics-cards").w_full().flex_row().flex_wrap().gap(px(6));
     if (searching) {
         std::vector<const core::GraphicCatalogEntry*> shapes;
         for (const auto& entry : core::graphic_catalog)
@@ -203,10 +211,16 @@ gui::Div render_shapes_drawer(Vexel& v) {
         for (const auto* entry : shapes) grid.child(render_shape_tile(v, *entry));
         for (const std::uint8_t k : layouts) grid.child(render_diagram_tile(v, k));
     } else {
-        gui::Div chips = gui::div().w_full().flex_row().gap(px(4)).p(px(4)).rounded(8).bg(kit::PANEL).border(1).border_color(
-            kit::HAIRLINE);
-        for (std::uint8_t c = 0; c < 5; ++c)
-            chips.child(gallery_tab(v, c, category));
+        gui::Div chips = gui::div()
+                             .w_full()
+                             .flex_row()
+                             .gap(px(4))
+                             .p(px(4))
+                             .rounded(8)
+                             .bg(kit::PANEL)
+                             .border(1)
+                             .border_color(kit::HAIRLINE);
+        for (std::uint8_t c = 0; c < 5; ++c) chips.child(gallery_tab(v, c, category));
         col.child(std::move(chips));
         col.child(note(blurbs[category], 11.5f));
         if (category == 4) {

@@ -62,8 +62,9 @@ gui::Div render_titles_drawer(const Vexel& v, const core::BrandKit& kit) {
                                .id("text-brand-hint"),
                            "text-brand-hint"));
     }
-    col.child(small_hint("Titles appear at the playhead for 3 seconds. Type to change the words; drag the ends on the "
-                         "timeline to change how long they show."));
+    col.child(
+        small_hint("Titles appear at the playhead for 3 seconds. Type to change the words; drag the ends on the "
+                   "timeline to change how long they show."));
     col.child(gui::div().font_weight(600).child(gui::text("Infographics")));
     col.child(small_hint("Shapes, arrows, numbers and ready-made layouts are under Stickers → Shapes & diagrams."));
     col.child(kit::button("text-to-infographic", "diagram", "Open Shapes & diagrams")

@@ -75,8 +75,13 @@ gui::Div chip(const Vexel& v, std::string id, std::string label, bool selected, 
 
 // A row with its small title first and its controls after it.
 gui::Div section_row(std::string_view title) {
-    return gui::div().flex_row().flex_wrap().items_center().gap(rems(0.375f)).child(
-        gui::div().text_size(px(10.5f)).font_weight(600).text_color(kit::DIM).child(gui::text(std::string(title))));
+    return gui::div()
+        .flex_row()
+        .flex_wrap()
+        .items_center()
+        .gap(rems(0.375f))
+        .child(
+            gui::div().text_size(px(10.5f)).font_weight(600).text_color(kit::DIM).child(gui::text(std::string(title))));
 }
 
 gui::Div swatch_frame(std::string id, bool selected) {
@@ -97,7 +102,8 @@ gui::Div swatch_frame(std::string id, bool selected) {
 gui::Div colour_swatch(const Vexel& v, std::string id, std::string_view colour, bool selected, std::string tip,
                        std::function<void(Vexel&)> step) {
     const media::Rgb c = media::parse_hex_color(colour);
-    gui::Div s = swatch_frame(std::move(id), selected).bg(gui::rgb((std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b));
+    gui::Div s = swatch_frame(std::move(id), selected)
+                     .bg(gui::rgb((std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b));
     return kit::with_tip(std::move(s).on_click(vexel_click(v, std::move(step))), kit::tip_text_owned(std::move(tip)));
 }
 
@@ -115,12 +121,12 @@ std::string_view title_of(std::size_t n, const core::Graphic& g) {
     if (n >= 2) return "Graphics";
     if (g.count) return "Number";
     switch (g.kind) {
-        case core::GKind::Rect: return g.round < 0.99f ? "Box" : "Pill";
-        case core::GKind::Ellipse: return "Circle";
-        case core::GKind::Triangle: return "Triangle";
-        case core::GKind::Diamond: return "Diamond";
-        case core::GKind::Star: return "Star";
-        case core::GKind::Line: return g.head_start || g.head_end ? "Arrow" : "Line";
+    case core::GKind::Rect: return g.round < 0.99f ? "Box" : "Pill";
+    case core::GKind::Ellipse: return "Circle";
+    case core::GKind::Triangle: return "Triangle";
+    case core::GKind::Diamond: return "Diamond";
+    case core::GKind::Star: return "Star";
+    case core::GKind::Line: return g.head_start || g.head_end ? "Arrow" : "Line";
     }
     return "Graphic";
 }
@@ -145,8 +151,14 @@ std::uint32_t whole_percent(double opacity) {
 }
 
 gui::Div flex_block(float gap_x, float gap_y) {
-    return gui::div().flex_row().flex_wrap().items_center().justify_center().gap_x(rems(gap_x)).gap_y(rems(gap_y)).p_x(
-        rems(0.25f));
+    return gui::div()
+        .flex_row()
+        .flex_wrap()
+        .items_center()
+        .justify_center()
+        .gap_x(rems(gap_x))
+        .gap_y(rems(gap_y))
+        .p_x(rems(0.25f));
 }
 
 }  // namespace graphic_section_detail
@@ -187,7 +199,8 @@ std::optional<gui::AnyElement> render_graphic_section(Vexel& v, gui::Window& win
     row_a.child(chip(v, "gfx-font", "Font: " + std::string(font_label(style.font)), false,
                      "The look of the words inside. Click to try the next one.",
                      [](Vexel& x) { edit_with_undo_text_font(x); }));
-    row_a.child(chip(v, "text-smaller", "A\u2212", false, "Smaller words", [](Vexel& x) { edit_with_undo_text_smaller(x); }));
+    row_a.child(
+        chip(v, "text-smaller", "A\u2212", false, "Smaller words", [](Vexel& x) { edit_with_undo_text_smaller(x); }));
     row_a.child(chip(v, "text-bigger", "A+", false, "Bigger words", [](Vexel& x) { edit_with_undo_text_bigger(x); }));
     if (has_shape) {
         gui::Div words = section_row("Words");
@@ -276,13 +289,14 @@ std::optional<gui::AnyElement> render_graphic_section(Vexel& v, gui::Window& win
 
     // Row C: animation, order, copies and, for several, lining up.
     gui::Div row_c = flex_block(1.0f, 0.375f);
-    row_c.child(section_row("Animation")
-                    .child(chip(v, "anim-in", "In: " + std::string(anim_label(style.anim_in)),
-                                style.anim_in != core::Anim::None, "How it comes in. Pick one and the preview plays it.",
-                                [](Vexel& x) { toggle_anim_picker(x, AnimSide::in); }))
-                    .child(chip(v, "anim-out", "Out: " + std::string(anim_label(style.anim_out)),
-                                style.anim_out != core::Anim::None, "How it goes away. Pick one and the preview plays it.",
-                                [](Vexel& x) { toggle_anim_picker(x, AnimSide::out); })));
+    row_c.child(
+        section_row("Animation")
+            .child(chip(v, "anim-in", "In: " + std::string(anim_label(style.anim_in)),
+                        style.anim_in != core::Anim::None, "How it comes in. Pick one and the preview plays it.",
+                        [](Vexel& x) { toggle_anim_picker(x, AnimSide::in); }))
+            .child(chip(v, "anim-out", "Out: " + std::string(anim_label(style.anim_out)),
+                        style.anim_out != core::Anim::None, "How it goes away. Pick one and the preview plays it.",
+                        [](Vexel& x) { toggle_anim_picker(x, AnimSide::out); })));
     row_c.child(section_row("Order")
                     .child(chip(v, "gfx-forward", "Forward", false,
                                 "Move in front of the other graphics and titles it overlaps",

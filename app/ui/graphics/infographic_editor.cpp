@@ -34,8 +34,12 @@ constexpr std::array<std::string_view, 7> kind_suffixes{"flow",  "branch",   "on
                                                         "steps", "timeline", "cycle"};
 
 gui::Div section_label(std::string_view text) {
-    return gui::div().m_t(rems(0.25f)).text_size(px(11)).font_weight(600).text_color(kit::DIM).child(
-        gui::text(std::string(text)));
+    return gui::div()
+        .m_t(rems(0.25f))
+        .text_size(px(11))
+        .font_weight(600)
+        .text_color(kit::DIM)
+        .child(gui::text(std::string(text)));
 }
 
 gui::Div infographic_chip(std::string id, std::string label, bool selected) {
@@ -73,8 +77,8 @@ std::optional<gui::Div> render_infographic_editor(Vexel& v) {
 
     panel.child(section_label("Words"));
     for (const InfographicInput& part : inputs->inputs) {
-        const std::string probe = std::string("infographic-") + (part.is_label ? "label-" : "box-") +
-                                  std::to_string(part.index);
+        const std::string probe =
+            std::string("infographic-") + (part.is_label ? "label-" : "box-") + std::to_string(part.index);
         gui::Div holder = qa_probe(gui::div().id(probe), probe)
                               .flex_1()
                               .min_w(px(0))
@@ -87,13 +91,8 @@ std::optional<gui::Div> render_infographic_editor(Vexel& v) {
                         .flex_row()
                         .items_center()
                         .gap(rems(0.5f))
-                        .child(gui::div()
-                                   .w(px(56))
-                                   .flex_none()
-                                   .text_size(px(11))
-                                   .text_color(kit::DIM)
-                                   .child(gui::text(std::string(part.is_label ? "Arrow " : "Box ") +
-                                                    std::to_string(part.index + 1))))
+                        .child(gui::div().w(px(56)).flex_none().text_size(px(11)).text_color(kit::DIM).child(
+                            gui::text(std::string(part.is_label ? "Arrow " : "Box ") + std::to_string(part.index + 1))))
                         .child(std::move(holder)));
     }
 
@@ -103,21 +102,23 @@ std::optional<gui::Div> render_infographic_editor(Vexel& v) {
         gui::Div dots = gui::div().flex_row().gap(px(2)).m_l(rems(0.375f));
         for (std::size_t c = 0; c < 4; ++c)
             dots.child(gui::div().w(px(9)).h(px(9)).rounded(9999).bg(colour_of(palettes[i].colours[c])));
-        colours.child(infographic_chip("infographic-palette-" + std::to_string(i), std::string(palettes[i].name),
-                                       d.palette == i)
-                          .child(std::move(dots))
-                          .on_click(vexel_click(v, [i](Vexel& x) { edit_with_undo_infographic_palette(x, i); })));
+        colours.child(
+            infographic_chip("infographic-palette-" + std::to_string(i), std::string(palettes[i].name), d.palette == i)
+                .child(std::move(dots))
+                .on_click(vexel_click(v, [i](Vexel& x) { edit_with_undo_infographic_palette(x, i); })));
     }
     panel.child(std::move(colours));
 
     panel.child(section_label("Behind it"));
-    panel.child(gui::div()
-                    .flex_row()
-                    .gap(rems(0.375f))
-                    .child(infographic_chip("infographic-paper", "Paper", d.paper)
-                               .on_click(vexel_click(v, [](Vexel& x) { edit_with_undo_infographic_on_paper(x); })))
-                    .child(infographic_chip("infographic-video", "The video", !d.paper)
-                               .on_click(vexel_click(v, [](Vexel& x) { edit_with_undo_infographic_over_video(x); }))));
+    panel.child(
+        gui::div()
+            .flex_row()
+            .gap(rems(0.375f))
+            .child(infographic_chip("infographic-paper", "Paper", d.paper)
+                       .on_click(vexel_click(v, [](Vexel& x) { edit_with_undo_infographic_on_paper(x); })))
+            .child(infographic_chip("infographic-video", "The video", !d.paper).on_click(vexel_click(v, [](Vexel& x) {
+                edit_with_undo_infographic_over_video(x);
+            }))));
 
     panel.child(section_label("Layout"));
     gui::Div kinds = gui::div().flex_row().flex_wrap().gap(rems(0.375f));

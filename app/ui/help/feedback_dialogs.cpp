@@ -64,8 +64,8 @@ std::string* feedback_field_text(Vexel& v, bool is_report, std::size_t index, co
 
 // The boxes of one opening, each starting with the dialog's text; the keyboard goes to `focused`.
 std::shared_ptr<FeedbackFields> make_feedback_fields(Vexel& v, gui::Window& window, bool is_report,
-                                            std::span<const std::string_view> placeholders,
-                                            std::span<const std::string> initial, std::size_t focused) {
+                                                     std::span<const std::string_view> placeholders,
+                                                     std::span<const std::string> initial, std::size_t focused) {
     gui::App& app = *v.services.app;
     auto fields = std::make_shared<FeedbackFields>();
     for (std::size_t i = 0; i < placeholders.size(); ++i) {
@@ -104,39 +104,45 @@ gui::AnyElement rate_form_body(const RatingDialog& d, const gui::WeakEntity<Vexe
     const std::uint8_t shown = d.hover.value_or(d.rating);
     gui::Div body = gui::div().flex_col().gap(rems(0.75f));
     body.child(feedback_label(std::string(feedback_texts::rating_question), 13, kit::MUTED));
-    body.child(gui::div()
-                   .flex_row()
-                   .items_center()
-                   .gap(rems(0.25f))
-                   .children(rating_stars(shown, view))
-                   .child(qa_probe(gui::div().m_l(rems(0.5f)).child(feedback_label(std::string(rating_label(shown)), 14, kit::MUTED)),
-                                   "rate-word")));
+    body.child(
+        gui::div()
+            .flex_row()
+            .items_center()
+            .gap(rems(0.25f))
+            .children(rating_stars(shown, view))
+            .child(qa_probe(
+                gui::div().m_l(rems(0.5f)).child(feedback_label(std::string(rating_label(shown)), 14, kit::MUTED)),
+                "rate-word")));
     body.child(feedback_field_box(*d.fields, 0, "rate-title"));
     body.child(feedback_field_box(*d.fields, 1, "rate-message"));
     if (d.rating >= 1 && d.rating <= 3) {
-        body.child(qa_probe(
-            gui::div()
-                .flex_row()
-                .flex_wrap()
-                .items_center()
-                .gap(rems(0.5f))
-                .p(rems(0.75f))
-                .rounded(10)
-                .bg(gui::with_alpha(kit::ACCENT, 0x24))
-                .child(gui::div().flex_1().min_w(px(180)).child(feedback_label(std::string(feedback_texts::sorry), 12.5f, kit::TEXT)))
-                .child(kit::quiet_button("rate-report-instead", std::nullopt, "Report a problem instead?")
-                           .border(1)
-                           .border_color(kit::HAIRLINE)
-                           .on_click(feedback_click(view, [](Vexel& x) { report_instead_of_rating(x); }))),
-            "rate-sorry"));
+        body.child(
+            qa_probe(gui::div()
+                         .flex_row()
+                         .flex_wrap()
+                         .items_center()
+                         .gap(rems(0.5f))
+                         .p(rems(0.75f))
+                         .rounded(10)
+                         .bg(gui::with_alpha(kit::ACCENT, 0x24))
+                         .child(gui::div().flex_1().min_w(px(180)).child(
+                             feedback_label(std::string(feedback_texts::sorry), 12.5f, kit::TEXT)))
+                         .child(kit::quiet_button("rate-report-instead", std::nullopt, "Report a problem instead?")
+                                    .border(1)
+                                    .border_color(kit::HAIRLINE)
+                                    .on_click(feedback_click(view, [](Vexel& x) { report_instead_of_rating(x); }))),
+                     "rate-sorry"));
     }
-    body.child(checkbox_row("rate-share", d.share, feedback_texts::share_label)
-                   .on_click(feedback_click(view, [](Vexel& x) { toggle_rating_share(x); })));
+    body.child(
+        checkbox_row("rate-share", d.share, feedback_texts::share_label).on_click(feedback_click(view, [](Vexel& x) {
+            toggle_rating_share(x);
+        })));
     if (d.share) {
         body.child(feedback_field_box(*d.fields, 2, "rate-name"));
-        body.child(feedback_label("Only your first name and the first letter of your last name are shown. Leave it empty to "
-                         "show \"Korvane user\". We read every review before it goes up.",
-                         11.5f, kit::DIM));
+        body.child(
+            feedback_label("Only your first name and the first letter of your last name are shown. Leave it empty to "
+                           "show \"Korvane user\". We read every review before it goes up.",
+                           11.5f, kit::DIM));
     }
     body.child(feedback_field_box(*d.fields, 3, "rate-email-input"));
     body.child(feedback_error_line(d.hint, "rate-error"));
@@ -148,52 +154,57 @@ gui::AnyElement rate_form_footer(const gui::WeakEntity<Vexel>& view) {
         .flex_row()
         .items_center()
         .gap(rems(0.5f))
-        .child(gui::div().flex_1().child(feedback_label("Goes to Tessivar. Never your videos or projects.", 11.5f, kit::DIM)))
+        .child(gui::div().flex_1().child(
+            feedback_label("Goes to Tessivar. Never your videos or projects.", 11.5f, kit::DIM)))
         .child(kit::quiet_button("rate-notnow", std::nullopt, "Not now")
                    .on_click(feedback_click(view, [](Vexel& x) { close_feedback_dialogs(x); })))
-        .child(kit::primary_button("rate-send", std::nullopt, "Send")
-                   .on_click(feedback_click(view, [](Vexel& x) { send_rating(x); })));
+        .child(kit::primary_button("rate-send", std::nullopt, "Send").on_click(feedback_click(view, [](Vexel& x) {
+            send_rating(x);
+        })));
 }
 
 gui::AnyElement report_form_body(const ProblemReport& r, const gui::WeakEntity<Vexel>& view) {
     gui::Div body = gui::div().flex_col().gap(rems(0.75f));
-    body.child(feedback_label("Sorry something went wrong. Tell us what happened and we'll look into it.", 13, kit::MUTED));
+    body.child(
+        feedback_label("Sorry something went wrong. Tell us what happened and we'll look into it.", 13, kit::MUTED));
     body.child(feedback_field_box(*r.fields, 0, "report-wrong"));
     body.child(feedback_field_box(*r.fields, 1, "report-doing"));
     body.child(feedback_field_box(*r.fields, 2, "report-email-input"));
     body.child(checkbox_row("report-include", r.include, feedback_texts::include_label)
                    .on_click(feedback_click(view, [](Vexel& x) { toggle_report_include(x); })));
     gui::Div see = gui::div().flex_col().items_start().gap(rems(0.5f));
-    see.child(kit::quiet_button("report-see", std::nullopt, r.show_details ? "Hide what's included" : "See what's included")
-                  .border(1)
-                  .border_color(kit::HAIRLINE)
-                  .on_click(feedback_click(view, [](Vexel& x) { toggle_report_details(x); })));
+    see.child(
+        kit::quiet_button("report-see", std::nullopt, r.show_details ? "Hide what's included" : "See what's included")
+            .border(1)
+            .border_color(kit::HAIRLINE)
+            .on_click(feedback_click(view, [](Vexel& x) { toggle_report_details(x); })));
     if (r.show_details) {
         const char* explain =
             r.include ? "This is exactly what is sent with your message, nothing else. No videos, projects or file "
                         "names; your home folder shows as ~."
                       : "Turned off: none of this is sent. Only your message, your email, the app version and your "
                         "system's name and version are.";
-        see.child(qa_probe(gui::div()
-                               .flex_col()
-                               .w_full()
-                               .gap(rems(0.25f))
-                               .child(feedback_label(explain, 11.5f, kit::MUTED))
-                               .child(qa_probe(gui::div()
-                                                   .id("report-details-text")
-                                                   .w_full()
-                                                   .max_h(px(200))
-                                                   .overflow_y_scroll()
-                                                   .p(rems(0.5f))
-                                                   .rounded(8)
-                                                   .border(1)
-                                                   .border_color(kit::HAIRLINE)
-                                                   .bg(kit::PANEL)
-                                                   // The embedded DejaVu Sans Mono answers to this name.
-                                                   .font_family("Consolas")
-                                                   .child(feedback_label(r.details, 11, r.include ? kit::MUTED : kit::DIM)),
-                                               "report-details-text")),
-                           "report-details"));
+        see.child(
+            qa_probe(gui::div()
+                         .flex_col()
+                         .w_full()
+                         .gap(rems(0.25f))
+                         .child(feedback_label(explain, 11.5f, kit::MUTED))
+                         .child(qa_probe(gui::div()
+                                             .id("report-details-text")
+                                             .w_full()
+                                             .max_h(px(200))
+                                             .overflow_y_scroll()
+                                             .p(rems(0.5f))
+                                             .rounded(8)
+                                             .border(1)
+                                             .border_color(kit::HAIRLINE)
+                                             .bg(kit::PANEL)
+                                             // The embedded DejaVu Sans Mono answers to this name.
+                                             .font_family("Consolas")
+                                             .child(feedback_label(r.details, 11, r.include ? kit::MUTED : kit::DIM)),
+                                         "report-details-text")),
+                     "report-details"));
     }
     body.child(std::move(see));
     body.child(feedback_error_line(r.hint, "report-error"));
@@ -211,8 +222,9 @@ gui::AnyElement report_form_footer(const gui::WeakEntity<Vexel>& view) {
         .child(gui::div().flex_1())
         .child(kit::quiet_button("report-cancel", std::nullopt, "Cancel")
                    .on_click(feedback_click(view, [](Vexel& x) { close_feedback_dialogs(x); })))
-        .child(kit::primary_button("report-send", std::nullopt, "Send")
-                   .on_click(feedback_click(view, [](Vexel& x) { send_problem_report(x); })));
+        .child(kit::primary_button("report-send", std::nullopt, "Send").on_click(feedback_click(view, [](Vexel& x) {
+            send_problem_report(x);
+        })));
 }
 
 gui::AnyElement feedback_check_badge() {
@@ -265,8 +277,9 @@ gui::AnyElement feedback_window(std::string_view id, std::string_view title, std
                     .border_b(1)
                     .border_color(kit::HAIRLINE)
                     .child(gui::div().flex_1().font_weight(600).child(gui::text(std::string(title))))
-                    .child(kit::icon_button(close_id, "x", true)
-                               .on_click(feedback_click(view, [](Vexel& x) { close_feedback_dialogs(x); }))));
+                    .child(kit::icon_button(close_id, "x", true).on_click(feedback_click(view, [](Vexel& x) {
+                        close_feedback_dialogs(x);
+                    }))));
     panel.child(gui::div()
                     .id(panel_id + "-body")
                     // Its own height until the panel's limit, then it scrolls.
@@ -290,7 +303,8 @@ gui::AnyElement feedback_window(std::string_view id, std::string_view title, std
 }
 
 gui::AnyElement render_feedback_result(const FeedbackState& state, bool is_report, const gui::WeakEntity<Vexel>& view) {
-    const std::string probe = std::string(is_report ? "report-" : "rate-") + std::string(feedback_phase_word(state.kind));
+    const std::string probe =
+        std::string(is_report ? "report-" : "rate-") + std::string(feedback_phase_word(state.kind));
     gui::Div col = gui::div().flex_col().items_center().gap(rems(0.75f)).p_y(rems(1)).text_center();
     const std::optional<StatusPane> pane = feedback_status_pane(state, is_report);
     if (!pane) return gui::AnyElement();
@@ -299,21 +313,24 @@ gui::AnyElement render_feedback_result(const FeedbackState& state, bool is_repor
         return qa_probe(std::move(col), probe);
     }
     if (state.kind != FeedbackState::Kind::Failed) col.child(feedback_check_badge());
-    col.child(feedback_label(pane->headline, state.kind == FeedbackState::Kind::Thanks ? 18 : 14, kit::TEXT).font_weight(600));
+    col.child(feedback_label(pane->headline, state.kind == FeedbackState::Kind::Thanks ? 18 : 14, kit::TEXT)
+                  .font_weight(600));
     if (pane->second) col.child(feedback_label(*pane->second, 13, kit::MUTED));
     gui::Div row = gui::div().flex_row().items_center().gap(rems(0.5f));
     for (const StatusButton& b : pane->buttons) {
         if (b.label == "Done") {
-            row.child(kit::primary_button(b.id, std::nullopt, b.label)
-                          .on_click(feedback_click(view, [](Vexel& x) { close_feedback_dialogs(x); })));
+            row.child(kit::primary_button(b.id, std::nullopt, b.label).on_click(feedback_click(view, [](Vexel& x) {
+                close_feedback_dialogs(x);
+            })));
         } else if (b.label == "Back") {
             row.child(kit::quiet_button(b.id, std::nullopt, b.label).on_click(feedback_click(view, [](Vexel& x) {
                 feedback_back(x, false);
                 feedback_back(x, true);
             })));
         } else {
-            row.child(kit::quiet_button(b.id, std::nullopt, b.label)
-                          .on_click(feedback_click(view, [](Vexel& x) { email_feedback_instead(x); })));
+            row.child(kit::quiet_button(b.id, std::nullopt, b.label).on_click(feedback_click(view, [](Vexel& x) {
+                email_feedback_instead(x);
+            })));
         }
     }
     col.child(std::move(row));

@@ -118,9 +118,9 @@ gui::AnyElement help_footer(const Vexel& v) {
         .child(kit::quiet_button("help-contact", std::nullopt, "Contact support")
                    .on_click(vexel_click(v, [](Vexel& x) { email_support(x); })))
         .child(gui::div().flex_1())
-        .child(qa_probe(gui::div().id("help-version").child(
-                            help_text("Korvane " + std::string(kRunningVersion), 12, kit::MUTED)),
-                        "help-version"));
+        .child(qa_probe(
+            gui::div().id("help-version").child(help_text("Korvane " + std::string(kRunningVersion), 12, kit::MUTED)),
+            "help-version"));
 }
 
 gui::AnyElement help_header(Vexel& v) {
@@ -139,9 +139,8 @@ gui::AnyElement help_header(Vexel& v) {
                        .child(help_tab_button(v, help_tabs::support, "help-support", "Support"))
                        .child(gui::div().flex_1());
     if (v.help.help_tab == help_tabs::features && v.help.search_input)
-        row = std::move(row).child(
-            qa_probe(gui::div().id("help-search").w(px(280)).flex_none().child(gui::view(*v.help.search_input)),
-                     "help-search"));
+        row = std::move(row).child(qa_probe(
+            gui::div().id("help-search").w(px(280)).flex_none().child(gui::view(*v.help.search_input)), "help-search"));
     return std::move(row).child(kit::icon_button("shortcuts-x", "x", true).on_click(vexel_click(v, close_help)));
 }
 
@@ -151,22 +150,23 @@ using namespace help_overlay_detail;
 
 gui::AnyElement help_tab_button(const Vexel& v, std::uint8_t index, std::string_view id, std::string_view text) {
     const bool open = v.help.help_tab == index;
-    gui::Div pill = gui::div()
-                        .id(std::string(id))
-                        .flex_none()
-                        .text_size(px(12.5f))
-                        .p_x(px(12))
-                        .p_y(px(5))
-                        .rounded_full()
-                        .cursor(gui::Cursor::PointingHand)
-                        .on_click([weak = v.services.self, index](const gui::ClickEvent&, gui::Window& w, gui::App& app) {
-                            (void)with_vexel(app, weak, [&](Vexel& x) {
-                                choose_help_tab(x, index);
-                                // Keys go back to the editor, not to a search field that may be hidden now.
-                                gui::focus(w, x.links.focus_handle);
-                            });
-                        })
-                        .child(gui::text(std::string(text)));
+    gui::Div pill =
+        gui::div()
+            .id(std::string(id))
+            .flex_none()
+            .text_size(px(12.5f))
+            .p_x(px(12))
+            .p_y(px(5))
+            .rounded_full()
+            .cursor(gui::Cursor::PointingHand)
+            .on_click([weak = v.services.self, index](const gui::ClickEvent&, gui::Window& w, gui::App& app) {
+                (void)with_vexel(app, weak, [&](Vexel& x) {
+                    choose_help_tab(x, index);
+                    // Keys go back to the editor, not to a search field that may be hidden now.
+                    gui::focus(w, x.links.focus_handle);
+                });
+            })
+            .child(gui::text(std::string(text)));
     if (open) pill = std::move(pill).bg(kit::TEXT).text_color(gui::rgb(0x0E0F12));
     else pill = kit::hover_bright_text(std::move(pill).text_color(kit::MUTED));
     return qa_probe(std::move(pill), id);
@@ -177,7 +177,8 @@ gui::AnyElement render_features_tab(Vexel& v, std::string_view query) {
     gui::Div body = gui::div().flex_col().gap(px(24));
     if (trimmed.empty()) {
         gui::Div cards = gui::div().flex_row().flex_wrap().gap(px(12));
-        for (const HowToEntry& e : howto_entries()) cards = std::move(cards).child(render_howto_card(e, v.services.self));
+        for (const HowToEntry& e : howto_entries())
+            cards = std::move(cards).child(render_howto_card(e, v.services.self));
         body = std::move(body).child(gui::div()
                                          .flex_col()
                                          .gap(px(8))
@@ -189,9 +190,10 @@ gui::AnyElement render_features_tab(Vexel& v, std::string_view query) {
     const std::vector<std::string_view> found = search_features(query);
     gui::Div column = gui::div().flex_col().gap(px(20));
     if (found.empty()) {
-        column = std::move(column).child(help_text(
-            "Nothing about \u201c" + std::string(trimmed) + "\u201d yet. Try another word, like \u201cmusic\u201d or \u201ccut\u201d.",
-            13, kit::MUTED));
+        column = std::move(column).child(
+            help_text("Nothing about \u201c" + std::string(trimmed) +
+                          "\u201d yet. Try another word, like \u201cmusic\u201d or \u201ccut\u201d.",
+                      13, kit::MUTED));
         return std::move(body).child(std::move(column));
     }
     const std::set<std::string_view> matching(found.begin(), found.end());
@@ -211,8 +213,11 @@ gui::AnyElement render_features_tab(Vexel& v, std::string_view query) {
         }
         if (!cards.empty())
             column = std::move(column).child(
-                gui::div().flex_col().gap(px(8)).child(help_heading(g.name)).child(
-                    gui::div().flex_row().flex_wrap().gap(px(12)).children(std::move(cards))));
+                gui::div()
+                    .flex_col()
+                    .gap(px(8))
+                    .child(help_heading(g.name))
+                    .child(gui::div().flex_row().flex_wrap().gap(px(12)).children(std::move(cards))));
         if (held_back) break;
     }
     // The rest follows a tick later, so opening help costs one light frame.
@@ -222,8 +227,10 @@ gui::AnyElement render_features_tab(Vexel& v, std::string_view query) {
 
 gui::AnyElement render_shortcuts_tab(const Vexel& v) {
     const gui::WeakEntity<Vexel>& view = v.services.self;
-    gui::Div presets = gui::div().flex_row().flex_wrap().items_center().gap(px(6)).child(help_text("Keys:", 12.5f, kit::MUTED));
-    for (std::size_t i = 0; i < shortcut_presets().size(); ++i) presets = std::move(presets).child(preset_chip(view, i));
+    gui::Div presets =
+        gui::div().flex_row().flex_wrap().items_center().gap(px(6)).child(help_text("Keys:", 12.5f, kit::MUTED));
+    for (std::size_t i = 0; i < shortcut_presets().size(); ++i)
+        presets = std::move(presets).child(preset_chip(view, i));
     if (!keymap().active_preset()) presets = std::move(presets).child(help_text("Your own set", 12, kit::DIM));
 
     // The groups in the order the command table first names them, then the mouse.
@@ -265,7 +272,8 @@ std::optional<gui::AnyElement> render_help(Vexel& v, gui::Window& window) {
     else if (v.help.help_tab == help_tabs::support) content = render_support_tab(v, v.services.self);
     else content = render_features_tab(v, help_search_text(v));
 
-    gui::Div body = gui::div().id("help-body").flex_1().min_h(px(0)).overflow_y_scroll().p(px(20)).child(std::move(content));
+    gui::Div body =
+        gui::div().id("help-body").flex_1().min_h(px(0)).overflow_y_scroll().p(px(20)).child(std::move(content));
     gui::Div card = kit::press_guard(gui::div()
                                          .id("shortcuts-window")
                                          .w(px(980))
@@ -280,10 +288,10 @@ std::optional<gui::AnyElement> render_help(Vexel& v, gui::Window& window) {
                                          .child(help_header(v))
                                          .child(qa_probe(std::move(body), "help-body"))
                                          .child(help_footer(v)));
-    gui::Div scrim = kit::closing_scrim("shortcuts-scrim", [view = v.services.self](gui::App& app) {
-        (void)with_vexel(app, view, close_help);
-    });
-    return gui::AnyElement(qa_probe(std::move(scrim).child(qa_probe(std::move(card), "shortcuts-window")), "shortcuts-scrim"));
+    gui::Div scrim = kit::closing_scrim(
+        "shortcuts-scrim", [view = v.services.self](gui::App& app) { (void)with_vexel(app, view, close_help); });
+    return gui::AnyElement(
+        qa_probe(std::move(scrim).child(qa_probe(std::move(card), "shortcuts-window")), "shortcuts-scrim"));
 }
 
 namespace {

@@ -96,13 +96,14 @@ gui::AnyElement render_howto_card(const HowToEntry& entry, const gui::WeakEntity
                         .child(help_label(std::string(entry.answer), 12.5f, kit::MUTED));
     if (entry.target != 255) {
         const std::uint8_t target = entry.target;
-        card = std::move(card).child(qa_probe(gui::div()
-                                                  .id(entry.link_id)
-                                                  .m_t(rems(0.25f))
-                                                  .cursor(gui::Cursor::PointingHand)
-                                                  .on_click(help_on_view(view, [target](Vexel& v) { show_me(v, target); }))
-                                                  .child(help_label("Show me \u2192", 12, kHowToLink)),
-                                              entry.link_id));
+        card =
+            std::move(card).child(qa_probe(gui::div()
+                                               .id(entry.link_id)
+                                               .m_t(rems(0.25f))
+                                               .cursor(gui::Cursor::PointingHand)
+                                               .on_click(help_on_view(view, [target](Vexel& v) { show_me(v, target); }))
+                                               .child(help_label("Show me \u2192", 12, kHowToLink)),
+                                           entry.link_id));
     }
     return qa_probe(std::move(card), entry.id);
 }
@@ -192,9 +193,9 @@ gui::AnyElement render_support_tab(const Vexel& v, const gui::WeakEntity<Vexel>&
             .child(help_label(version_line, 12.5f, kit::MUTED))
             .child(std::move(buttons))
             .child(help_label(std::string(kSupportParagraph), 12.5f, kit::MUTED))
-            .child(gui::div().flex_row().child(
-                support_button("support-credits", v.help.credits_open ? "Hide licences and credits" : "Licences and credits",
-                               view, [](Vexel& x) { x.help.credits_open = !x.help.credits_open; })));
+            .child(gui::div().flex_row().child(support_button(
+                "support-credits", v.help.credits_open ? "Hide licences and credits" : "Licences and credits", view,
+                [](Vexel& x) { x.help.credits_open = !x.help.credits_open; })));
     if (v.help.credits_open) {
         gui::Div list = gui::div()
                             .flex_col()

@@ -13,7 +13,7 @@
 namespace app {
 
 struct HowToEntry {
-    std::string_view id;        // the card's probe; the link is id + "-show"
+    std::string_view id;  // the card's probe; the link is id + "-show"
     std::string_view link_id;
     std::string_view question;
     std::string_view answer;

@@ -35,8 +35,8 @@ using namespace help_window_detail;
 
 void install_help_services(Vexel& v, gui::App& app, gui::WindowHandle window, gui::Context<Vexel>& cx) {
     prefetch_os_version_text();
-    v.links.subscriptions.push_back(app.on_window_activation(
-        [view = cx.weak_entity(), window](gui::WindowHandle h, bool active, gui::App& a) {
+    v.links.subscriptions.push_back(
+        app.on_window_activation([view = cx.weak_entity(), window](gui::WindowHandle h, bool active, gui::App& a) {
             if (h != window) return;
             (void)view.update(a, [&](Vexel& x, gui::Context<Vexel>&) { retry_outbox_on_activation(x, active); });
         }));

@@ -67,8 +67,9 @@ std::optional<gui::AnyElement> render_support_notice(const Vexel& v) {
     if (v.help.crash_notice) {
         return gui::AnyElement(
             notice_bar("crash-notice")
-                .child(notice_sentence("Korvane ran into a problem last time. Send a report so we can fix it? You'll see "
-                                   "what is sent first."))
+                .child(
+                    notice_sentence("Korvane ran into a problem last time. Send a report so we can fix it? You'll see "
+                                    "what is sent first."))
                 .child(kit::primary_button("crash-send", std::nullopt, "Review and send")
                            .on_click(notice_click(view, [](Vexel& x) { answer_crash_notice(x, true); })))
                 .child(kit::quiet_button("crash-no", std::nullopt, "No thanks")
@@ -79,12 +80,17 @@ std::optional<gui::AnyElement> render_support_notice(const Vexel& v) {
     const UpdateNotice& offer = *v.help.update_notice;
     gui::Div bar = notice_bar("update-notice").child(notice_sentence(update_notice_text(offer)));
     if (offer.page)
-        bar.child(kit::primary_button("update-download", std::nullopt, "Download")
-                      .on_click(notice_click(view, [](Vexel& x) { open_update_page(x); })));
-    bar.child(kit::quiet_button("update-later", std::nullopt, "Later")
-                  .on_click(notice_click(view, [](Vexel& x) { answer_update_notice(x, false); })));
-    bar.child(kit::quiet_button("update-skip", std::nullopt, "Skip this version")
-                  .on_click(notice_click(view, [](Vexel& x) { answer_update_notice(x, true); })));
+        bar.child(
+            kit::primary_button("update-download", std::nullopt, "Download").on_click(notice_click(view, [](Vexel& x) {
+                open_update_page(x);
+            })));
+    bar.child(kit::quiet_button("update-later", std::nullopt, "Later").on_click(notice_click(view, [](Vexel& x) {
+        answer_update_notice(x, false);
+    })));
+    bar.child(
+        kit::quiet_button("update-skip", std::nullopt, "Skip this version").on_click(notice_click(view, [](Vexel& x) {
+            answer_update_notice(x, true);
+        })));
     return gui::AnyElement(std::move(bar));
 }
 
@@ -108,10 +114,14 @@ std::optional<gui::AnyElement> render_review_card(const Vexel& v) {
             .child(gui::div()
                        .flex_row()
                        .items_center()
-                       .child(gui::div().grow(1).shrink(1).basis(px(0)).font_weight(600).child(gui::text("Enjoying Korvane?")))
+                       .child(gui::div().grow(1).shrink(1).basis(px(0)).font_weight(600).child(
+                           gui::text("Enjoying Korvane?")))
                        .child(kit::icon_button("review-x", "x", true)
                                   .on_click(notice_click(view, [](Vexel& x) { answer_review_card(x, 1); }))))
-            .child(gui::div().text_size(px(12)).text_color(kit::MUTED).child(gui::text(std::string(support_texts::review_card))))
+            .child(gui::div()
+                       .text_size(px(12))
+                       .text_color(kit::MUTED)
+                       .child(gui::text(std::string(support_texts::review_card))))
             .child(gui::div()
                        .flex_row()
                        .flex_wrap()
@@ -122,11 +132,8 @@ std::optional<gui::AnyElement> render_review_card(const Vexel& v) {
                                   .on_click(notice_click(view, [](Vexel& x) { answer_review_card(x, 1); })))
                        .child(kit::quiet_button("review-never", std::nullopt, "Don't ask again")
                                   .on_click(notice_click(view, [](Vexel& x) { answer_review_card(x, 2); }))));
-    return gui::AnyElement(gui::div()
-                               .absolute()
-                               .bottom(px(24))
-                               .right(px(24))
-                               .child(qa_probe(std::move(card), "review-card")));
+    return gui::AnyElement(
+        gui::div().absolute().bottom(px(24)).right(px(24)).child(qa_probe(std::move(card), "review-card")));
 }
 
 }  // namespace app

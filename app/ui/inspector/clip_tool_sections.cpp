@@ -48,14 +48,15 @@ Section wheels_section(Vexel& v, gui::Window& window, const core::Clip& clip) {
     const gui::WeakEntity<Vexel> view = v.services.self;
     Section s{"Colour wheels", {}};
     std::vector<gui::AnyElement> buttons;
-    buttons.emplace_back(kit::with_tip(tool_button("grade-auto", auto_colour_label(v))
-                                           .on_click(on_view_click(view, [](Vexel& x) { auto_colour(x); })),
-                                       kit::tip_text(auto_colour_tip)));
+    buttons.emplace_back(kit::with_tip(
+        tool_button("grade-auto", auto_colour_label(v)).on_click(on_view_click(view, [](Vexel& x) { auto_colour(x); })),
+        kit::tip_text(auto_colour_tip)));
     buttons.emplace_back(kit::with_tip(tool_button("grade-match", "Match the clip before")
                                            .on_click(on_view_click(view, [](Vexel& x) { match_colour(x); })),
                                        kit::tip_text(match_colour_tip)));
-    buttons.emplace_back(tool_button("grade-reset", "Reset wheels")
-                             .on_click(on_view_click(view, [](Vexel& x) { edit_with_undo_grade(x); })));
+    buttons.emplace_back(tool_button("grade-reset", "Reset wheels").on_click(on_view_click(view, [](Vexel& x) {
+        edit_with_undo_grade(x);
+    })));
     s.children.push_back(chip_row(std::move(buttons)));
     s.children.push_back(grade_wheels(v));
     s.children.push_back(hint(wheel_hint_text));
@@ -69,16 +70,18 @@ Section curves_section(Vexel& v) {
     Section s{"Curves & scopes", {}};
     s.children.push_back(curve_channel_row(v));
     s.children.push_back(curve_box(v));
-    s.children.push_back(gui::div()
-                             .flex_row()
-                             .items_center()
-                             .gap(rems(0.5f))
-                             .child(tool_button("curves-reset", "Reset")
-                                        .flex_none()
-                                        .on_click(on_view_click(view, [](Vexel& x) { edit_with_undo_reset_curves(x); })))
-                             .child(gui::div().flex_1().child(hint(curve_hint_text))));
+    s.children.push_back(
+        gui::div()
+            .flex_row()
+            .items_center()
+            .gap(rems(0.5f))
+            .child(tool_button("curves-reset", "Reset")
+                       .flex_none()
+                       .on_click(on_view_click(view, [](Vexel& x) { edit_with_undo_reset_curves(x); })))
+            .child(gui::div().flex_1().child(hint(curve_hint_text))));
     s.children.push_back(scope_tab_row(v));
-    if (v.clip_tools.scope_mode != scope_none) s.children.push_back(scope_box(v.clip_tools.scope_mode, shown_scopes(v)));
+    if (v.clip_tools.scope_mode != scope_none)
+        s.children.push_back(scope_box(v.clip_tools.scope_mode, shown_scopes(v)));
     return s;
 }
 
@@ -88,10 +91,12 @@ Section lut_section(Vexel& v) {
     Section s{"LUT", {}};
     const auto [label, on] = lut_row(v);
     std::vector<gui::AnyElement> buttons;
-    buttons.emplace_back(tool_button("lut-choose", label).on_click(on_view_click(view, [](Vexel& x) { choose_lut_file(x); })));
+    buttons.emplace_back(
+        tool_button("lut-choose", label).on_click(on_view_click(view, [](Vexel& x) { choose_lut_file(x); })));
     if (on)
-        buttons.emplace_back(tool_button("lut-remove", "\u2715 Remove LUT")
-                                 .on_click(on_view_click(view, [](Vexel& x) { set_clip_lut(x, std::nullopt); })));
+        buttons.emplace_back(tool_button("lut-remove", "\u2715 Remove LUT").on_click(on_view_click(view, [](Vexel& x) {
+            set_clip_lut(x, std::nullopt);
+        })));
     s.children.push_back(chip_row(std::move(buttons)));
     return s;
 }
@@ -100,9 +105,11 @@ Section mask_section(Vexel& v, gui::Window& window, const core::Clip& clip) {
     Section s{"Mask & blur", {}};
     s.children.push_back(mask_section_block(v, false));
     if (const std::optional<core::Mask> m = core::clip_mask(clip)) {
-        for (SliderKind k : {SliderKind::MaskX, SliderKind::MaskY, SliderKind::MaskW, SliderKind::MaskH, SliderKind::MaskSoft})
+        for (SliderKind k :
+             {SliderKind::MaskX, SliderKind::MaskY, SliderKind::MaskW, SliderKind::MaskH, SliderKind::MaskSoft})
             s.children.push_back(slider_row(v, window, k, clip));
-        if (m->effect != core::MaskEffect::Hide) s.children.push_back(slider_row(v, window, SliderKind::MaskAmount, clip));
+        if (m->effect != core::MaskEffect::Hide)
+            s.children.push_back(slider_row(v, window, SliderKind::MaskAmount, clip));
     }
     return s;
 }

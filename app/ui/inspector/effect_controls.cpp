@@ -45,10 +45,10 @@ std::vector<gui::AnyElement> number_chips(const gui::WeakEntity<Vexel>& view, st
     std::vector<gui::AnyElement> chips;
     for (const Option& o : options) {
         if (o.value > top + 0.000001f) continue;
-        chips.emplace_back(inspector_chip(option_id(key, o.label), std::string(o.label), std::abs(current - o.value) < 0.01f)
-                               .on_click(inspector_ui::on_view_click(view, [param, value = o.value](Vexel& x) {
-                                   edit_with_undo_effect_param(x, param, value);
-                               })));
+        chips.emplace_back(
+            inspector_chip(option_id(key, o.label), std::string(o.label), std::abs(current - o.value) < 0.01f)
+                .on_click(inspector_ui::on_view_click(
+                    view, [param, value = o.value](Vexel& x) { edit_with_undo_effect_param(x, param, value); })));
     }
     return chips;
 }
@@ -58,9 +58,10 @@ struct Swatch {
     std::string_view label;
     std::uint32_t rgb;
 };
-constexpr Swatch swatches[] = {{"white", "White", 0xFFFFFF}, {"gold", "Gold", 0xFFC83C},  {"orange", "Orange", 0xFF781E},
-                               {"red", "Red", 0xEB3232},     {"green", "Green", 0x3CDC5A}, {"cyan", "Cyan", 0x28D2FF},
-                               {"blue", "Blue", 0x3C78FF},   {"pink", "Pink", 0xFF64BE}};
+constexpr Swatch swatches[] = {{"white", "White", 0xFFFFFF},   {"gold", "Gold", 0xFFC83C},
+                               {"orange", "Orange", 0xFF781E}, {"red", "Red", 0xEB3232},
+                               {"green", "Green", 0x3CDC5A},   {"cyan", "Cyan", 0x28D2FF},
+                               {"blue", "Blue", 0x3C78FF},     {"pink", "Pink", 0xFF64BE}};
 
 std::array<std::uint8_t, 3> channels(std::uint32_t rgb) {
     return {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb)};
@@ -74,7 +75,9 @@ gui::AnyElement render_effect_controls(Vexel& v, const core::ClipEffect& effect)
     using K = core::ClipEffectKind;
     const gui::WeakEntity<Vexel> view = v.services.self;
     const auto kind = static_cast<std::uint8_t>(effect.kind);
-    const auto has = [&](media::EffectSlot slot) { return media::effect_kind_has_param(kind, static_cast<std::uint8_t>(slot)); };
+    const auto has = [&](media::EffectSlot slot) {
+        return media::effect_kind_has_param(kind, static_cast<std::uint8_t>(slot));
+    };
     auto column = gui::div().flex_col().gap(rems(0.5f));
 
     static constexpr Option speeds[] = {{"Slow", 0.5f}, {"Normal", 1.0f}, {"Fast", 1.5f}, {"Faster", 2.0f}};
@@ -85,11 +88,12 @@ gui::AnyElement render_effect_controls(Vexel& v, const core::ClipEffect& effect)
     const float amount_top = media::effect_amount_cap(effect.kind);
 
     if (has(media::EffectSlot::Speed))
-        column = std::move(column).child(control_row(
-            "Speed", number_chips(view, "speed", EffectParam::Speed, speeds, effect.speed, media::effect_speed_cap(effect.kind))));
-    if (has(media::EffectSlot::Amount))
         column = std::move(column).child(
-            control_row("Amount", number_chips(view, "amount", EffectParam::Amount, amounts, effect.amount, amount_top)));
+            control_row("Speed", number_chips(view, "speed", EffectParam::Speed, speeds, effect.speed,
+                                              media::effect_speed_cap(effect.kind))));
+    if (has(media::EffectSlot::Amount))
+        column = std::move(column).child(control_row(
+            "Amount", number_chips(view, "amount", EffectParam::Amount, amounts, effect.amount, amount_top)));
     if (has(media::EffectSlot::Size))
         column = std::move(column).child(
             control_row("Size", number_chips(view, "size", EffectParam::Size, sizes, effect.size, amount_top)));
@@ -102,14 +106,18 @@ gui::AnyElement render_effect_controls(Vexel& v, const core::ClipEffect& effect)
                                .on_click(on_view_click(view, [](Vexel& x) { edit_with_undo_effect_clear_angle(x); })));
         for (const Option& o : dirs) {
             const bool chosen = effect.angle && std::abs(*effect.angle - o.value) < 0.01f;
-            chips.emplace_back(inspector_chip(option_id("angle", o.label), std::string(o.label), chosen)
-                                   .on_click(on_view_click(view, [a = o.value](Vexel& x) { edit_with_undo_effect_angle(x, a); })));
+            chips.emplace_back(
+                inspector_chip(option_id("angle", o.label), std::string(o.label), chosen)
+                    .on_click(on_view_click(view, [a = o.value](Vexel& x) { edit_with_undo_effect_angle(x, a); })));
         }
         column = std::move(column).child(control_row("Direction", std::move(chips)));
     }
     if (has(media::EffectSlot::Centre)) {
-        static constexpr std::tuple<std::string_view, float, float> places[] = {
-            {"Left", 0.25f, 0.5f}, {"Middle", 0.5f, 0.5f}, {"Right", 0.75f, 0.5f}, {"Top", 0.5f, 0.25f}, {"Bottom", 0.5f, 0.75f}};
+        static constexpr std::tuple<std::string_view, float, float> places[] = {{"Left", 0.25f, 0.5f},
+                                                                                {"Middle", 0.5f, 0.5f},
+                                                                                {"Right", 0.75f, 0.5f},
+                                                                                {"Top", 0.5f, 0.25f},
+                                                                                {"Bottom", 0.5f, 0.75f}};
         std::vector<gui::AnyElement> chips;
         chips.emplace_back(inspector_chip("effectctl-place-default", "Default", !effect.centre)
                                .on_click(on_view_click(view, [](Vexel& x) { edit_with_undo_effect_clear_centre(x); })));
@@ -139,25 +147,29 @@ gui::AnyElement render_effect_controls(Vexel& v, const core::ClipEffect& effect)
                            .border_color(chosen ? kit::ACCENT : kit::HAIRLINE)
                            .bg(gui::rgb(s.rgb))
                            .cursor(gui::Cursor::PointingHand)
-                           .on_click(on_view_click(view, [rgb](Vexel& x) {
-                               edit_with_undo_effect_colour(x, rgb[0], rgb[1], rgb[2]);
-                           }));
+                           .on_click(on_view_click(
+                               view, [rgb](Vexel& x) { edit_with_undo_effect_colour(x, rgb[0], rgb[1], rgb[2]); }));
             chips.emplace_back(kit::with_tip(std::move(dot), kit::tip_text(s.label)));
         }
         column = std::move(column).child(control_row("Colour", std::move(chips)));
     }
     if (has(media::EffectSlot::Mix))
-        column = std::move(column).child(control_row("Mix", number_chips(view, "mix", EffectParam::Mix, mixes, effect.mix, 1.0f)));
+        column = std::move(column).child(
+            control_row("Mix", number_chips(view, "mix", EffectParam::Mix, mixes, effect.mix, 1.0f)));
     if (has(media::EffectSlot::Ease))
-        column = std::move(column).child(control_row("Fade", number_chips(view, "ease", EffectParam::Ease, eases, effect.ease, 1.0f)));
+        column = std::move(column).child(
+            control_row("Fade", number_chips(view, "ease", EffectParam::Ease, eases, effect.ease, 1.0f)));
     std::vector<gui::AnyElement> last;
     if (has(media::EffectSlot::Seed)) {
-        last.emplace_back(kit::with_tip(inspector_chip("effectctl-reroll", "Re-roll the look", false)
-                                            .on_click(on_view_click(view, [](Vexel& x) { edit_with_undo_effect_reroll(x); })),
-                                        kit::tip_text("Moves everything to new random places.")));
+        last.emplace_back(
+            kit::with_tip(inspector_chip("effectctl-reroll", "Re-roll the look", false)
+                              .on_click(on_view_click(view, [](Vexel& x) { edit_with_undo_effect_reroll(x); })),
+                          kit::tip_text("Moves everything to new random places.")));
     }
-    last.emplace_back(inspector_chip("effectctl-reset", "Reset the effect", false)
-                          .on_click(on_view_click(view, [](Vexel& x) { edit_with_undo_effect_reset(x); })));
+    last.emplace_back(
+        inspector_chip("effectctl-reset", "Reset the effect", false).on_click(on_view_click(view, [](Vexel& x) {
+            edit_with_undo_effect_reset(x);
+        })));
     return std::move(column).child(inspector_ui::chip_row(std::move(last)));
 }
 

@@ -54,7 +54,8 @@ gui::AnyElement tab_button(const gui::WeakEntity<Vexel>& view, InspectorTab tab,
     return kit::with_tip(std::move(b), kit::tip_text(row.tooltip));
 }
 
-gui::AnyElement tab_row(const gui::WeakEntity<Vexel>& view, const std::vector<InspectorTab>& tabs, InspectorTab in_force) {
+gui::AnyElement tab_row(const gui::WeakEntity<Vexel>& view, const std::vector<InspectorTab>& tabs,
+                        InspectorTab in_force) {
     auto row = gui::div().flex_row().gap(px(2)).p(px(3)).rounded(8).bg(kit::PANEL);
     for (InspectorTab t : tabs) row = std::move(row).child(tab_button(view, t, t == in_force));
     return row;
@@ -63,20 +64,19 @@ gui::AnyElement tab_row(const gui::WeakEntity<Vexel>& view, const std::vector<In
 gui::AnyElement section_header(const gui::WeakEntity<Vexel>& view, InspectorTab tab, const std::string& title,
                                bool open) {
     const std::string id = section_element_id(title);
-    auto header = qa_probe(gui::div().id(id).relative(), id)
-                      .flex_row()
-                      .items_center()
-                      .justify_between()
-                      .h(px(36))
-                      .p_x(px(12))
-                      .rounded(6)
-                      .bg(open ? kit::RAISED : kit::PANEL)
-                      .cursor(gui::Cursor::PointingHand)
-                      .on_click(on_view_click(view, [tab, title, open](Vexel& x) {
-                          click_section_header(x, tab, title, open);
-                      }))
-                      .child(gui::div().text_size(px(13)).text_color(kit::TEXT).child(gui::text(title)))
-                      .child(gui::div().text_size(px(11)).text_color(kit::MUTED).child(gui::text(open ? "▴" : "▾")));
+    auto header =
+        qa_probe(gui::div().id(id).relative(), id)
+            .flex_row()
+            .items_center()
+            .justify_between()
+            .h(px(36))
+            .p_x(px(12))
+            .rounded(6)
+            .bg(open ? kit::RAISED : kit::PANEL)
+            .cursor(gui::Cursor::PointingHand)
+            .on_click(on_view_click(view, [tab, title, open](Vexel& x) { click_section_header(x, tab, title, open); }))
+            .child(gui::div().text_size(px(13)).text_color(kit::TEXT).child(gui::text(title)))
+            .child(gui::div().text_size(px(11)).text_color(kit::MUTED).child(gui::text(open ? "▴" : "▾")));
     return kit::hover_raised(std::move(header));
 }
 
@@ -93,7 +93,8 @@ void place_sections(const gui::WeakEntity<Vexel>& view, const Vexel& v, Inspecto
         content = std::move(content).child(section_header(view, tab, titles[i], open[i]));
         if (!open[i]) continue;
         auto body = gui::div().flex_col().gap(px(10)).p_x(px(4)).p_b(px(6));
-        if (auto hint = section_description(titles[i])) body = std::move(body).child(note(std::string(*hint), 12, kit::MUTED));
+        if (auto hint = section_description(titles[i]))
+            body = std::move(body).child(note(std::string(*hint), 12, kit::MUTED));
         content = std::move(content).child(std::move(body).children(std::move(sections[i].children)));
     }
 }
@@ -121,11 +122,12 @@ gui::AnyElement render_inspector(Vexel& v, gui::Window& window) {
 
     const core::Clip* found = nullptr;
     if (v.selection.selected_clip) {
-        if (auto it = v.project.clips.find(*v.selection.selected_clip); it != v.project.clips.end()) found = &it->second;
+        if (auto it = v.project.clips.find(*v.selection.selected_clip); it != v.project.clips.end())
+            found = &it->second;
     }
     if (found == nullptr) {
-        content = std::move(content).child(
-            inspector_ui::note("Click a clip on the timeline to change its framing, speed and sound.", 12.5f, kit::MUTED));
+        content = std::move(content).child(inspector_ui::note(
+            "Click a clip on the timeline to change its framing, speed and sound.", 12.5f, kit::MUTED));
     } else {
         const core::Clip clip = *found;  // the build works on a copy: clicks change the live project
         if (const auto* m = clip.get_if<core::MediaClip>()) {
@@ -168,7 +170,8 @@ gui::AnyElement render_inspector(Vexel& v, gui::Window& window) {
                      .text_color(kit::TEXT)
                      .child(std::move(scroller));
     panel = tour_target(std::move(panel), v, "tools");
-    if (auto bar = kit::vertical_scrollbar(v.inspector.scroll, "inspector-scrollbar")) panel = std::move(panel).child(std::move(*bar));
+    if (auto bar = kit::vertical_scrollbar(v.inspector.scroll, "inspector-scrollbar"))
+        panel = std::move(panel).child(std::move(*bar));
     return panel;
 }
 

@@ -59,7 +59,7 @@ gui::AnyElement key_canvas(const gui::WeakEntity<Vexel>& view, KeyGraphInputs in
                    const auto Y = [&](float v) { return t + (1.0f - v) * h; };
                    for (int i = 1; i <= 3; ++i)
                        painter.quad(key_graph_quad({{l, t + (1.0f - static_cast<float>(i) / 4.0f) * h}, {w, 1.0f}},
-                                          gui::with_alpha(kit::WHITE, 0x10)));
+                                                   gui::with_alpha(kit::WHITE, 0x10)));
                    painter.quad(key_graph_quad({{X(in.playhead), t}, {1.0f, h}}, gui::with_alpha(kit::DANGER, 0xC8)));
                    gui::Path curve;
                    for (std::size_t i = 0; i < in.curve.size(); ++i) {
@@ -86,10 +86,9 @@ gui::AnyElement render_key_graph(Vexel& v, const core::MediaClip& clip) {
     auto tabs = gui::div().flex_row().flex_wrap().gap(rems(0.25f));
     std::uint8_t index = 0;
     for (const KeyGraphProperty& p : key_graph_properties()) {
-        tabs = std::move(tabs).child(key_graph_tab("graph-" + std::string(p.key), std::string(p.label), index == chosen)
-                                         .on_click(on_view_click(view, [index](Vexel& x) {
-                                             choose_key_graph_property(x, index);
-                                         })));
+        tabs = std::move(tabs).child(
+            key_graph_tab("graph-" + std::string(p.key), std::string(p.label), index == chosen)
+                .on_click(on_view_click(view, [index](Vexel& x) { choose_key_graph_property(x, index); })));
         ++index;
     }
     auto graph = qa_probe(gui::div().id("key-graph").relative(), "key-graph")
@@ -114,14 +113,17 @@ gui::AnyElement render_key_graph(Vexel& v, const core::MediaClip& clip) {
         {core::BetweenMode::Smooth, "smooth", "Smooth"},
         {core::BetweenMode::Steady, "steady", "Steady"},
         {core::BetweenMode::Hold, "hold", "Hold"}};
-    auto between = gui::div().flex_row().flex_wrap().items_center().gap(rems(0.25f)).child(
-        note("Between keyframes:", 11.5f, kit::DIM));
+    auto between = gui::div()
+                       .flex_row()
+                       .flex_wrap()
+                       .items_center()
+                       .gap(rems(0.25f))
+                       .child(note("Between keyframes:", 11.5f, kit::DIM));
     for (const auto& [m, name, label] : modes) {
         const core::BetweenMode pick = m;
-        between = std::move(between).child(key_graph_tab(std::string("between-") + name, label, m == mode)
-                                               .on_click(on_view_click(view, [pick](Vexel& x) {
-                                                   edit_with_undo_between_mode(x, pick);
-                                               })));
+        between = std::move(between).child(
+            key_graph_tab(std::string("between-") + name, label, m == mode)
+                .on_click(on_view_click(view, [pick](Vexel& x) { edit_with_undo_between_mode(x, pick); })));
     }
     return gui::div()
         .flex_col()

@@ -17,25 +17,35 @@ using gui::rems;
 namespace motion_chips_detail {
 
 // Index order matches the stored names; the chip labels are the panel's own.
-constexpr std::string_view preset_in_labels[17] = {
-    "None",           "Slow zoom in", "Slow zoom out", "Pan left", "Pan right", "Pop in",  "Slide in from left",
-    "Slide in from right", "Slide in from below", "Drop in", "Spin in", "Punch in", "Bounce", "Pulse", "Spin",
-    "Wiggle",         "Float"};
+constexpr std::string_view preset_in_labels[17] = {"None",
+                                                   "Slow zoom in",
+                                                   "Slow zoom out",
+                                                   "Pan left",
+                                                   "Pan right",
+                                                   "Pop in",
+                                                   "Slide in from left",
+                                                   "Slide in from right",
+                                                   "Slide in from below",
+                                                   "Drop in",
+                                                   "Spin in",
+                                                   "Punch in",
+                                                   "Bounce",
+                                                   "Pulse",
+                                                   "Spin",
+                                                   "Wiggle",
+                                                   "Float"};
 constexpr std::uint8_t preset_in_order[17] = {0, 1, 2, 3, 4, 11, 5, 6, 7, 8, 9, 10, 12, 13, 14, 15, 16};
 constexpr std::uint8_t preset_in_compact[] = {0, 1, 2, 5, 6, 12};
 
-constexpr std::string_view preset_out_labels[11] = {"None",        "Fade out",   "Zoom out", "Slide left", "Slide right", "Slide up",
-                                             "Slide down",  "Pop out",    "Spin out", "Drop out",   "Grow out"};
+constexpr std::string_view preset_out_labels[11] = {"None",        "Fade out", "Zoom out",   "Slide left",
+                                                    "Slide right", "Slide up", "Slide down", "Pop out",
+                                                    "Spin out",    "Drop out", "Grow out"};
 constexpr std::uint8_t preset_out_compact[] = {0, 1, 2, 3, 7, 9};
 
 bool preset_in_set(std::span<const std::uint8_t> set, std::uint8_t i) { return std::ranges::find(set, i) != set.end(); }
 
 gui::AnyElement preset_row_label(const char* text) {
-    return gui::div()
-        .text_size(px(10.5f))
-        .font_weight(600)
-        .text_color(kit::DIM)
-        .child(gui::text(text));
+    return gui::div().text_size(px(10.5f)).font_weight(600).text_color(kit::DIM).child(gui::text(text));
 }
 
 }  // namespace motion_chips_detail
@@ -64,8 +74,9 @@ std::vector<gui::AnyElement> render_in_preset_chips(const Vexel& v, std::uint8_t
         if (compact && !preset_in_set(preset_in_compact, i) && i != current) continue;
         std::string label(preset_in_labels[i]);
         if (compact && i == 6) label = "Slide in";
-        out.emplace_back(tool_chip("animate-" + std::string(core::MotionInPreset::name(i)), std::move(label), i == current)
-                             .on_click(on_view_click(view, [i](Vexel& x) { edit_with_undo_motion_in_preset(x, i); })));
+        out.emplace_back(
+            tool_chip("animate-" + std::string(core::MotionInPreset::name(i)), std::move(label), i == current)
+                .on_click(on_view_click(view, [i](Vexel& x) { edit_with_undo_motion_in_preset(x, i); })));
     }
     return out;
 }
@@ -75,8 +86,8 @@ std::vector<gui::AnyElement> render_out_preset_chips(const Vexel& v, std::uint8_
     std::vector<gui::AnyElement> out;
     for (std::uint8_t i = 0; i <= core::MotionOutPreset::last; ++i) {
         if (compact && !preset_in_set(preset_out_compact, i) && i != current) continue;
-        out.emplace_back(tool_chip("animate-out-" + std::string(core::MotionOutPreset::name(i)), std::string(preset_out_labels[i]),
-                                   i == current)
+        out.emplace_back(tool_chip("animate-out-" + std::string(core::MotionOutPreset::name(i)),
+                                   std::string(preset_out_labels[i]), i == current)
                              .on_click(on_view_click(view, [i](Vexel& x) { edit_with_undo_motion_out_preset(x, i); })));
     }
     return out;

@@ -44,10 +44,12 @@ Section fit_section(Vexel& v, gui::Window& window, const core::MediaClip& clip) 
     const bool fill = !fit && std::abs(scale - core::fill_frame_scale(v.project, clip)) < 0.001;
     Section s{"Fit, position & size", {}};
     std::vector<gui::AnyElement> chips;
-    chips.emplace_back(inspector_chip("insp-fit", "Fit", fit)
-                           .on_click(on_view_click(view, [](Vexel& x) { edit_with_undo_fill_frame(x, false); })));
-    chips.emplace_back(inspector_chip("insp-fill", "Fill", fill)
-                           .on_click(on_view_click(view, [](Vexel& x) { edit_with_undo_fill_frame(x, true); })));
+    chips.emplace_back(inspector_chip("insp-fit", "Fit", fit).on_click(on_view_click(view, [](Vexel& x) {
+        edit_with_undo_fill_frame(x, false);
+    })));
+    chips.emplace_back(inspector_chip("insp-fill", "Fill", fill).on_click(on_view_click(view, [](Vexel& x) {
+        edit_with_undo_fill_frame(x, true);
+    })));
     s.children.push_back(chip_row(std::move(chips)));
     for (SliderKind k : {SliderKind::X, SliderKind::Y, SliderKind::Zoom, SliderKind::Rotation, SliderKind::Opacity})
         s.children.push_back(slider_row(v, window, k, c));
@@ -64,9 +66,10 @@ Section blend_section(Vexel& v, const core::MediaClip& clip) {
     }
     const gui::WeakEntity<Vexel> view = v.services.self;
     Section s{"Blend", {}};
-    s.children.push_back(chip_row(kit::blend_mode_chips(current, [view](std::uint8_t code, gui::Window&, gui::App& app) {
-        (void)with_vexel(app, view, [code](Vexel& x) { edit_with_undo_blend(x, code); });
-    })));
+    s.children.push_back(
+        chip_row(kit::blend_mode_chips(current, [view](std::uint8_t code, gui::Window&, gui::App& app) {
+            (void)with_vexel(app, view, [code](Vexel& x) { edit_with_undo_blend(x, code); });
+        })));
     return s;
 }
 
@@ -84,9 +87,8 @@ gui::AnyElement effect_chip(const gui::WeakEntity<Vexel>& view, K kind, const st
                                std::string(core::effect_kind_label(kind)), chosen);
     // A click on the chosen chip does nothing, so a redraw during a click cannot apply it twice.
     if (chosen) return chip;
-    return std::move(chip).on_click(on_view_click(view, [kind, shown](Vexel& x) {
-        apply_effect_choice(x, media::clip_effect_for_kind(shown, kind));
-    }));
+    return std::move(chip).on_click(on_view_click(
+        view, [kind, shown](Vexel& x) { apply_effect_choice(x, media::clip_effect_for_kind(shown, kind)); }));
 }
 
 std::optional<Section> effects_section(Vexel& v, gui::Window& window, const core::MediaClip& clip) {
@@ -101,27 +103,30 @@ std::optional<Section> effects_section(Vexel& v, gui::Window& window, const core
             scope.emplace_back(inspector_chip("insp-effect-scope-whole", "Whole clip", !shown->part)
                                    .on_click(on_view_click(view, [](Vexel& x) { set_effect_scope(x, false); })));
         }
-        scope.emplace_back(kit::with_tip(
-            inspector_chip("insp-effect-scope-part", "Part of the clip", shown->part)
-                .on_click(on_view_click(view, [](Vexel& x) { set_effect_scope(x, true); })),
-            kit::tip_text("The first 3 seconds of the clip, or your In and Out marks if you set them.")));
+        scope.emplace_back(
+            kit::with_tip(inspector_chip("insp-effect-scope-part", "Part of the clip", shown->part)
+                              .on_click(on_view_click(view, [](Vexel& x) { set_effect_scope(x, true); })),
+                          kit::tip_text("The first 3 seconds of the clip, or your In and Out marks if you set them.")));
         s.children.push_back(labelled_row("Apply to", std::move(scope)));
     }
     const bool choosing_part = shown->part && !shown->has_part_effect && !shown->compound;
     if (choosing_part) {
         if (const auto whole = core::clip_effect(c)) {
             std::vector<gui::AnyElement> remove;
-            remove.emplace_back(inspector_chip("insp-effect-whole-remove", "Remove it", false)
-                                    .on_click(on_view_click(view, [](Vexel& x) { edit_with_undo_effect(x, std::nullopt); })));
-            s.children.push_back(labelled_row(std::string(core::effect_kind_label(whole->kind)) + " is on the whole clip.",
-                                              std::move(remove)));
+            remove.emplace_back(
+                inspector_chip("insp-effect-whole-remove", "Remove it", false)
+                    .on_click(on_view_click(view, [](Vexel& x) { edit_with_undo_effect(x, std::nullopt); })));
+            s.children.push_back(labelled_row(
+                std::string(core::effect_kind_label(whole->kind)) + " is on the whole clip.", std::move(remove)));
         }
         const bool new_track = v.edit.effect_on_new_track;
         std::vector<gui::AnyElement> lanes;
         lanes.emplace_back(inspector_chip("insp-effect-lane-shared", "The effects track", !new_track)
                                .on_click(on_view_click(view, [](Vexel& x) { x.edit.effect_on_new_track = false; })));
-        lanes.emplace_back(inspector_chip("insp-effect-lane-new", "A new track", new_track)
-                               .on_click(on_view_click(view, [](Vexel& x) { x.edit.effect_on_new_track = true; })));
+        lanes.emplace_back(
+            inspector_chip("insp-effect-lane-new", "A new track", new_track).on_click(on_view_click(view, [](Vexel& x) {
+                x.edit.effect_on_new_track = true;
+            })));
         s.children.push_back(labelled_row("Put it on", std::move(lanes)));
     }
     std::vector<gui::AnyElement> chips;

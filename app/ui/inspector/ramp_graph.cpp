@@ -56,7 +56,8 @@ gui::AnyElement ramp_canvas(const gui::WeakEntity<Vexel>& view, RampGraphInputs 
                    const float l = b.origin.x, t = b.origin.y, w = b.size.width, h = b.size.height;
                    const auto X = [&](float u) { return l + 10.0f + u * (w - 20.0f); };
                    const auto Y = [&](float v) { return t + 8.0f + (1.0f - v) * (h - 16.0f); };
-                   painter.quad(ramp_quad({{l + 10.0f, Y(in.baseline)}, {w - 20.0f, 1.0f}}, gui::with_alpha(kit::WHITE, 0x28)));
+                   painter.quad(
+                       ramp_quad({{l + 10.0f, Y(in.baseline)}, {w - 20.0f, 1.0f}}, gui::with_alpha(kit::WHITE, 0x28)));
                    painter.quad(ramp_quad({{X(in.playhead), t}, {1.0f, h}}, gui::with_alpha(kit::DANGER, 0xC8)));
                    gui::Path curve;
                    for (std::size_t i = 0; i < in.curve.size(); ++i) {
@@ -83,9 +84,11 @@ std::vector<gui::AnyElement> render_speed_ramp_section(Vexel& v, const core::Med
     const std::optional<std::string_view> active = core::ramp_preset_of(clip);
     std::vector<gui::AnyElement> out;
     out.emplace_back(kit::with_tip(
-        tool_chip("ramp-none", "No ramp", !ramped).on_click(on_view_click(view, [ramped](Vexel& x) {
-            if (ramped) edit_with_undo_speed_ramp(x, std::nullopt);
-        })),
+        tool_chip("ramp-none", "No ramp", !ramped)
+            .on_click(on_view_click(view,
+                                    [ramped](Vexel& x) {
+                                        if (ramped) edit_with_undo_speed_ramp(x, std::nullopt);
+                                    })),
         kit::tip_text("One even speed through the clip. Taking a ramp off puts the clip back to normal speed.")));
     for (const core::RampPreset& preset : core::ramp_presets()) {
         const std::string id(preset.id);
@@ -103,18 +106,18 @@ Section speed_ramp_section(Vexel& v, const core::MediaClip& clip) {
     if (!std::isfinite(local)) local = 0.0;
     const double speed = core::speed_at(clip, local);
     Section s{"Speed ramp", {}};
-    s.children.push_back(gui::div()
-                             .flex_row()
-                             .items_center()
-                             .gap(rems(0.5f))
-                             .text_size(px(11.5f))
-                             .text_color(kit::MUTED)
-                             .child(qa_probe(gui::div(), "ramp-now")
-                                        .child(gui::text(ramp_number(speed, "%.2f") + "× · " + ramp_number(duration, "%.1f") + "s")))
-                             .child(inspector_chip("speed-curve-reset", "Reset to 1×", false)
-                                        .on_click(on_view_click(view, [](Vexel& x) {
-                                            edit_with_undo_speed_ramp(x, std::nullopt);
-                                        }))));
+    s.children.push_back(
+        gui::div()
+            .flex_row()
+            .items_center()
+            .gap(rems(0.5f))
+            .text_size(px(11.5f))
+            .text_color(kit::MUTED)
+            .child(qa_probe(gui::div(), "ramp-now")
+                       .child(gui::text(ramp_number(speed, "%.2f") + "× · " + ramp_number(duration, "%.1f") + "s")))
+            .child(inspector_chip("speed-curve-reset", "Reset to 1×", false).on_click(on_view_click(view, [](Vexel& x) {
+                edit_with_undo_speed_ramp(x, std::nullopt);
+            }))));
     s.children.push_back(chip_row(render_speed_ramp_section(v, clip)));
     auto graph = qa_probe(gui::div().id("ramp-graph").relative(), "ramp-graph")
                      .w(px(260))
@@ -139,9 +142,10 @@ Section speed_ramp_section(Vexel& v, const core::MediaClip& clip) {
                              .child(note(ramp_number(speed, "%.2f") + "× at the playhead · the clip lasts " +
                                              ramp_number(duration, "%.1f") + " s",
                                          11.5f, kit::MUTED)));
-    s.children.push_back(note("Drag a point up for faster, down for slower. The line in the middle is normal speed. "
-                              "Double-click to take the ramp off.",
-                              11.0f, kit::DIM));
+    s.children.push_back(
+        note("Drag a point up for faster, down for slower. The line in the middle is normal speed. "
+             "Double-click to take the ramp off.",
+             11.0f, kit::DIM));
     return s;
 }
 

@@ -40,9 +40,8 @@ gui::AnyElement key_jump_button(const gui::WeakEntity<Vexel>& view, const std::s
                  .child(gui::text(forward ? "›" : "‹"));
     if (enabled) {
         b = kit::hover_bright_text(std::move(b).cursor(gui::Cursor::PointingHand))
-                .on_click(on_view_click(view, [property, forward](Vexel& x) {
-                    jump_to_setting_keyframe(x, property, forward);
-                }));
+                .on_click(on_view_click(
+                    view, [property, forward](Vexel& x) { jump_to_setting_keyframe(x, property, forward); }));
     }
     return kit::with_tip(std::move(b), kit::tip_text(forward ? "Jump to the next keyframe of this setting"
                                                              : "Jump to the previous keyframe of this setting"));
@@ -62,9 +61,8 @@ gui::AnyElement key_group(const Vexel& v, const core::MediaClip& clip, const std
                       .text_size(px(13))
                       .cursor(gui::Cursor::PointingHand)
                       .text_color(keys.here ? kit::ACCENT_LIGHT : kit::DIM)
-                      .on_click(on_view_click(view, [property](Vexel& x) {
-                          edit_with_undo_toggle_property_keyframe(x, property);
-                      }))
+                      .on_click(on_view_click(
+                          view, [property](Vexel& x) { edit_with_undo_toggle_property_keyframe(x, property); }))
                       .child(gui::text(keys.here ? "◆" : "◇"));
     toggle = kit::with_tip(kit::hover_accent_text(std::move(toggle)),
                            kit::tip_text(keys.here ? "Remove this setting's keyframe at the playhead"
@@ -137,41 +135,41 @@ gui::AnyElement slider_row(Vexel& v, gui::Window& window, SliderKind kind, const
     const bool keyed = media != nullptr && !info.property.empty();
 
     auto row = gui::div().flex_row().items_center().gap(rems(0.5f)).text_size(px(12.5f));
-    row = std::move(row).child(gui::div()
-                                   .w(px(keyed ? 70 : 86))
-                                   .flex_none()
-                                   .text_color(kit::MUTED)
-                                   .child(gui::text(std::string(info.label))));
+    row = std::move(row).child(
+        gui::div().w(px(keyed ? 70 : 86)).flex_none().text_color(kit::MUTED).child(gui::text(std::string(info.label))));
     if (keyed) row = std::move(row).child(key_group(v, *media, std::string(info.property)));
     const std::string id(slider_id(kind));
-    auto track = qa_probe(gui::div().id(id).relative(), id)
-                     .flex_1()
-                     .h(px(18))
-                     .cursor(gui::Cursor::PointingHand)
-                     .on_mouse_down(gui::MouseButton::Left,
-                                    [view, kind](const gui::MouseDownEvent& e, gui::Window& w, gui::App& app) {
-                                        (void)with_vexel(app, view, [&](Vexel& x) { begin_slider_drag(x, kind, e.position.x); });
-                                        w.stop_propagation();
-                                    })
-                     .child(gui::div().absolute().left(px(0)).right(px(0)).top(px(7)).h(px(4)).rounded_full().bg(kit::RAISED))
-                     .child(gui::div().absolute().left(px(0)).top(px(7)).h(px(4)).w(gui::relative(fill)).rounded_full().bg(
-                         kit::ACCENT))
-                     .child(gui::div()
-                                .absolute()
-                                .top(px(2))
-                                .left(gui::relative(fill))
-                                .m_l(px(-7))
-                                .size(px(14))
-                                .rounded_full()
-                                .bg(kit::WHITE))
-                     .child(track_reporter(view, window.app(), kind));
+    auto track =
+        qa_probe(gui::div().id(id).relative(), id)
+            .flex_1()
+            .h(px(18))
+            .cursor(gui::Cursor::PointingHand)
+            .on_mouse_down(gui::MouseButton::Left,
+                           [view, kind](const gui::MouseDownEvent& e, gui::Window& w, gui::App& app) {
+                               (void)with_vexel(app, view, [&](Vexel& x) { begin_slider_drag(x, kind, e.position.x); });
+                               w.stop_propagation();
+                           })
+            .child(gui::div().absolute().left(px(0)).right(px(0)).top(px(7)).h(px(4)).rounded_full().bg(kit::RAISED))
+            .child(gui::div()
+                       .absolute()
+                       .left(px(0))
+                       .top(px(7))
+                       .h(px(4))
+                       .w(gui::relative(fill))
+                       .rounded_full()
+                       .bg(kit::ACCENT))
+            .child(gui::div()
+                       .absolute()
+                       .top(px(2))
+                       .left(gui::relative(fill))
+                       .m_l(px(-7))
+                       .size(px(14))
+                       .rounded_full()
+                       .bg(kit::WHITE))
+            .child(track_reporter(view, window.app(), kind));
     row = std::move(row).child(std::move(track));
-    row = std::move(row).child(gui::div()
-                                   .w(px(44))
-                                   .flex_none()
-                                   .text_size(px(11))
-                                   .text_color(kit::DIM)
-                                   .child(gui::text(slider_value_text(kind, value))));
+    row = std::move(row).child(gui::div().w(px(44)).flex_none().text_size(px(11)).text_color(kit::DIM).child(
+        gui::text(slider_value_text(kind, value))));
     return row;
 }
 
@@ -180,8 +178,8 @@ gui::AnyElement render_volume_keyframe_button(Vexel& v, const core::MediaClip& c
     const double t = local_time(v, clip);
     const bool here = core::has_keyframe_at(clip, "volume", t);
     const std::size_t n = core::keyframes_for(clip, "volume").size();
-    std::string label = here ? "Remove volume keyframe"
-                             : (n > 0 ? "Volume keyframe (" + std::to_string(n) + ")" : "Volume keyframe");
+    std::string label =
+        here ? "Remove volume keyframe" : (n > 0 ? "Volume keyframe (" + std::to_string(n) + ")" : "Volume keyframe");
     auto b = key_chip("volume-key", here)
                  .on_click(on_view_click(v.services.self, [](Vexel& x) { edit_with_undo_toggle_volume_keyframe(x); }))
                  .child(gui::text(std::move(label)));
@@ -201,12 +199,14 @@ gui::AnyElement render_keyframe_controls(Vexel& v, const core::MediaClip& clip) 
     auto toggle = key_chip("keyframe-toggle", here)
                       .on_click(on_view_click(view, [](Vexel& x) { edit_with_undo_toggle_transform_keyframe(x); }))
                       .child(gui::text(here ? "Remove keyframe" : "Add keyframe"));
-    toggle = kit::with_tip(std::move(toggle),
-                           kit::tip_text("Keyframe: remember this position, zoom, rotation and opacity at the playhead. "
-                                         "With two or more, the clip moves between them."));
+    toggle =
+        kit::with_tip(std::move(toggle),
+                      kit::tip_text("Keyframe: remember this position, zoom, rotation and opacity at the playhead. "
+                                    "With two or more, the clip moves between them."));
     auto jump = [&](const char* id, const char* icon, bool forward) {
         auto b = kit::icon_button_bare(id, icon, n > 0);
-        if (n > 0) b = std::move(b).on_click(on_view_click(view, [forward](Vexel& x) { jump_to_keyframe(x, forward); }));
+        if (n > 0)
+            b = std::move(b).on_click(on_view_click(view, [forward](Vexel& x) { jump_to_keyframe(x, forward); }));
         return b;
     };
     const std::string count = n == 0 ? "Not moving" : (n == 1 ? "1 keyframe" : std::to_string(n) + " keyframes");

@@ -26,7 +26,7 @@
 namespace app {
 
 bool featured_look(std::string_view id) {
-    static constexpr std::string_view featured[] = {"cinematic", "warm",    "cool",     "vintage", "bw",    "vibrant",
+    static constexpr std::string_view featured[] = {"cinematic", "warm",     "cool",   "vintage", "bw",    "vibrant",
                                                     "fade",      "dramatic", "sunset", "moody",   "bright"};
     return std::ranges::find(featured, id) != std::end(featured);
 }
@@ -39,7 +39,6 @@ using gui::px;
 
 namespace {
 
-
 Section colour_section(Vexel& v, gui::Window& window, const core::MediaClip& clip) {
     const gui::WeakEntity<Vexel> view = v.services.self;
     const core::Clip c(clip);
@@ -51,36 +50,41 @@ Section colour_section(Vexel& v, gui::Window& window, const core::MediaClip& cli
                                     kit::tip_text(addon_texts::save_look_tip)));
     s.children.push_back(chip_row(std::move(save)));
     std::vector<gui::AnyElement> chips;
-    chips.emplace_back(inspector_chip("insp-filter-none", "None", !look.filter)
-                           .on_click(on_view_click(view, [](Vexel& x) { edit_with_undo_clear_filter(x); })));
+    chips.emplace_back(
+        inspector_chip("insp-filter-none", "None", !look.filter).on_click(on_view_click(view, [](Vexel& x) {
+            edit_with_undo_clear_filter(x);
+        })));
     const bool all = v.inspector.show_all_filters;
     for (const media::LookPreset& preset : media::look_presets()) {
         const bool chosen = look.filter == preset.id;
         if (!all && !featured_look(preset.id) && !chosen) continue;
-        chips.emplace_back(inspector_chip("insp-filter-" + preset.id, preset.label, chosen)
-                               .on_click(on_view_click(view, [id = preset.id](Vexel& x) { edit_with_undo_look_filter(x, id); })));
+        chips.emplace_back(
+            inspector_chip("insp-filter-" + preset.id, preset.label, chosen)
+                .on_click(on_view_click(view, [id = preset.id](Vexel& x) { edit_with_undo_look_filter(x, id); })));
     }
-    chips.emplace_back(kit::hover_bright_text(gui::div()
-                                                  .id("insp-filter-more")
-                                                  .p_y(px(6))
-                                                  .text_size(px(12))
-                                                  .text_color(kit::MUTED)
-                                                  .cursor(gui::Cursor::PointingHand)
-                                                  .on_click(on_view_click(view, [](Vexel& x) {
-                                                      x.inspector.show_all_filters = !x.inspector.show_all_filters;
-                                                  }))
-                                                  .child(gui::text(all ? "Fewer" : "More…"))));
+    chips.emplace_back(kit::hover_bright_text(
+        gui::div()
+            .id("insp-filter-more")
+            .p_y(px(6))
+            .text_size(px(12))
+            .text_color(kit::MUTED)
+            .cursor(gui::Cursor::PointingHand)
+            .on_click(
+                on_view_click(view, [](Vexel& x) { x.inspector.show_all_filters = !x.inspector.show_all_filters; }))
+            .child(gui::text(all ? "Fewer" : "More…"))));
     s.children.push_back(chip_row(std::move(chips)));
-    for (SliderKind k : {SliderKind::Exposure, SliderKind::Contrast, SliderKind::Highlights, SliderKind::Shadows,
-                         SliderKind::Saturation, SliderKind::Temperature, SliderKind::Tint, SliderKind::Fade,
-                         SliderKind::Vignette})
+    for (SliderKind k :
+         {SliderKind::Exposure, SliderKind::Contrast, SliderKind::Highlights, SliderKind::Shadows,
+          SliderKind::Saturation, SliderKind::Temperature, SliderKind::Tint, SliderKind::Fade, SliderKind::Vignette})
         s.children.push_back(slider_row(v, window, k, c));
     // Below the other sliders: a row that comes and goes with the filter must not move the slider the
     // pointer rests on.
     if (look.filter) s.children.push_back(slider_row(v, window, SliderKind::FilterStrength, c));
     std::vector<gui::AnyElement> reset;
-    reset.emplace_back(inspector_chip("insp-colour-reset", "Reset colour", false)
-                           .on_click(on_view_click(view, [](Vexel& x) { edit_with_undo_reset_look(x); })));
+    reset.emplace_back(
+        inspector_chip("insp-colour-reset", "Reset colour", false).on_click(on_view_click(view, [](Vexel& x) {
+            edit_with_undo_reset_look(x);
+        })));
     s.children.push_back(chip_row(std::move(reset)));
     return s;
 }
@@ -90,10 +94,11 @@ Section film_section(Vexel& v, gui::Window& window, const core::MediaClip& clip)
     const core::Clip c(clip);
     Section s{"Film look", {}};
     std::vector<gui::AnyElement> on;
-    on.emplace_back(kit::with_tip(inspector_chip("insp-cinematic", "Cinematic mode", core::json_flag_on(clip.extra, "cinematic"))
-                                      .on_click(on_view_click(view, [](Vexel& x) { edit_with_undo_cinematic(x); })),
-                                  kit::tip_text("One click: the background behind the person goes softly out of focus, "
-                                                "with a film grade, glow and grain.")));
+    on.emplace_back(
+        kit::with_tip(inspector_chip("insp-cinematic", "Cinematic mode", core::json_flag_on(clip.extra, "cinematic"))
+                          .on_click(on_view_click(view, [](Vexel& x) { edit_with_undo_cinematic(x); })),
+                      kit::tip_text("One click: the background behind the person goes softly out of focus, "
+                                    "with a film grade, glow and grain.")));
     s.children.push_back(chip_row(std::move(on)));
     static constexpr std::pair<core::FilmLookPreset, std::string_view> stocks[] = {
         {core::FilmLookPreset::WarmPrint, "Warm Print"},
@@ -144,9 +149,9 @@ void build_colour_tab(Vexel& v, gui::Window& window, const core::MediaClip& clip
 
 void build_speed_tab(Vexel& v, gui::Window& window, const core::MediaClip& clip, Sections& out) {
     const gui::WeakEntity<Vexel> view = v.services.self;
-    static constexpr std::pair<double, std::string_view> presets[] = {
-        {0.25, "0.25×"}, {0.5, "0.5×"}, {0.75, "0.75×"}, {1.0, "Normal"},
-        {1.25, "1.25×"}, {1.5, "1.5×"}, {2.0, "2×"},     {3.0, "3×"}};
+    static constexpr std::pair<double, std::string_view> presets[] = {{0.25, "0.25×"}, {0.5, "0.5×"},   {0.75, "0.75×"},
+                                                                      {1.0, "Normal"}, {1.25, "1.25×"}, {1.5, "1.5×"},
+                                                                      {2.0, "2×"},     {3.0, "3×"}};
     Section s{"Speed", {}};
     std::vector<gui::AnyElement> chips;
     for (const auto& [value, label] : presets) {
@@ -160,8 +165,9 @@ void build_speed_tab(Vexel& v, gui::Window& window, const core::MediaClip& clip,
     pitch.emplace_back(kit::with_tip(
         inspector_chip("insp-keep-pitch", "Keep the voice's pitch", !core::json_flag_on(clip.extra, "pitchShift"))
             .on_click(on_view_click(view, [](Vexel& x) { edit_with_undo_keep_pitch(x); })),
-        kit::tip_text("On: faster or slower sound keeps the same voice (for speeds from 0.5x to 2x). Off: it goes higher "
-                      "when faster and deeper when slower, like a tape.")));
+        kit::tip_text(
+            "On: faster or slower sound keeps the same voice (for speeds from 0.5x to 2x). Off: it goes higher "
+            "when faster and deeper when slower, like a tape.")));
     s.children.push_back(chip_row(std::move(pitch)));
     out.push_back(std::move(s));
     out.push_back(speed_ramp_section(v, clip));
@@ -174,16 +180,18 @@ void build_sound_tab(Vexel& v, gui::Window& window, const core::MediaClip& clip,
     Section s{"Sound", {}};
     std::vector<gui::AnyElement> mute;
     const bool muted = sound.audio_muted;
-    mute.emplace_back(inspector_chip("insp-mute", "Mute", muted)
-                          .on_click(on_view_click(view, [muted](Vexel& x) { edit_with_undo_set_muted(x, !muted); })));
+    mute.emplace_back(inspector_chip("insp-mute", "Mute", muted).on_click(on_view_click(view, [muted](Vexel& x) {
+        edit_with_undo_set_muted(x, !muted);
+    })));
     s.children.push_back(chip_row(std::move(mute)));
     s.children.push_back(slider_row(v, window, SliderKind::Volume, c));
     s.children.push_back(render_volume_keyframe_button(v, sound));
     std::vector<gui::AnyElement> duck;
-    duck.emplace_back(kit::with_tip(inspector_chip("insp-duck", "Lower under voices", core::json_flag_on(sound.extra, "duck"))
-                                        .on_click(on_view_click(view, [](Vexel& x) { edit_with_undo_duck(x); })),
-                                    kit::tip_text("The music goes quieter while someone is talking, and comes back after. "
-                                                  "Works while you play and in the exported video.")));
+    duck.emplace_back(
+        kit::with_tip(inspector_chip("insp-duck", "Lower under voices", core::json_flag_on(sound.extra, "duck"))
+                          .on_click(on_view_click(view, [](Vexel& x) { edit_with_undo_duck(x); })),
+                      kit::tip_text("The music goes quieter while someone is talking, and comes back after. "
+                                    "Works while you play and in the exported video.")));
     s.children.push_back(chip_row(std::move(duck)));
     s.children.push_back(slider_row(v, window, SliderKind::FadeIn, c));
     s.children.push_back(slider_row(v, window, SliderKind::FadeOut, c));
@@ -191,8 +199,9 @@ void build_sound_tab(Vexel& v, gui::Window& window, const core::MediaClip& clip,
     level.emplace_back(kit::with_tip(
         inspector_chip("insp-volume-level", v.voice.loudness_running ? "Measuring\u2026" : "Even out loudness", false)
             .on_click(on_view_click(view, [](Vexel& x) { even_out_loudness(x); })),
-        kit::tip_text("Set the sound to \u221214 LUFS, the loudness YouTube, TikTok and Instagram play at. Select several "
-                      "clips to make them all equally loud.")));
+        kit::tip_text(
+            "Set the sound to \u221214 LUFS, the loudness YouTube, TikTok and Instagram play at. Select several "
+            "clips to make them all equally loud.")));
     s.children.push_back(chip_row(std::move(level)));
     out.push_back(std::move(s));
 
@@ -202,10 +211,10 @@ void build_sound_tab(Vexel& v, gui::Window& window, const core::MediaClip& clip,
         for (const NoiseChip& n : noise_chips(v, whole->second)) {
             const bool on = n.amount.has_value() && !n.chosen;
             const float amount = n.amount.value_or(0.0f);
-            choice.emplace_back(inspector_chip(n.id, n.label, n.chosen)
-                                    .on_click(on_view_click(view, [on, amount](Vexel& x) {
-                                        set_noise_reduction(x, on, amount, false);
-                                    })));
+            choice.emplace_back(
+                inspector_chip(n.id, n.label, n.chosen).on_click(on_view_click(view, [on, amount](Vexel& x) {
+                    set_noise_reduction(x, on, amount, false);
+                })));
         }
     }
     noise.children.push_back(chip_row(std::move(choice)));
@@ -216,9 +225,10 @@ void build_sound_tab(Vexel& v, gui::Window& window, const core::MediaClip& clip,
     const bool clean_up = media::voice_clean_amount(sound).has_value();
     const bool classic = amount != nullptr && amount->is_number() && !clean_up;
     std::vector<gui::AnyElement> plain;
-    plain.emplace_back(inspector_chip("noise-classic", "Steady hum & hiss only", classic)
-                           .text_size(px(12))
-                           .on_click(on_view_click(view, [classic](Vexel& x) { set_noise_reduction(x, !classic, 0.5f, true); })));
+    plain.emplace_back(
+        inspector_chip("noise-classic", "Steady hum & hiss only", classic)
+            .text_size(px(12))
+            .on_click(on_view_click(view, [classic](Vexel& x) { set_noise_reduction(x, !classic, 0.5f, true); })));
     noise.children.push_back(chip_row(std::move(plain)));
     if (clean_up) noise.children.push_back(slider_row(v, window, SliderKind::NoiseStrength, c));
     out.push_back(std::move(noise));

@@ -31,7 +31,6 @@ std::string short_number(double x) {
     return buf;
 }
 
-
 // Entering a direction chip asks for its sample; leaving it ends the hover unless the pointer has
 // already reached another chip.
 gui::Interactivity::HoverFn direction_hover(const gui::WeakEntity<Vexel>& view, core::TransitionKind kind, D d) {
@@ -82,9 +81,8 @@ Section transition_section(Vexel& v, const core::MediaClip& clip) {
         const double length = t.duration;
         kinds.emplace_back(inspector_chip("insp-transition-" + transition_slug(transition_rows[i].label),
                                           std::string(transition_rows[i].label), i == k)
-                               .on_click(on_view_click(view, [kind, length](Vexel& x) {
-                                   edit_with_undo_transition_in(x, kind, length);
-                               })));
+                               .on_click(on_view_click(
+                                   view, [kind, length](Vexel& x) { edit_with_undo_transition_in(x, kind, length); })));
     }
     s.children.push_back(chip_row(std::move(kinds)));
     if (row.direction) {
@@ -93,10 +91,11 @@ Section transition_section(Vexel& v, const core::MediaClip& clip) {
         const D chosen = t.direction.value_or(*row.direction);
         std::vector<gui::AnyElement> chips;
         for (const auto& [d, label] : dirs) {
-            chips.emplace_back(inspector_chip("insp-transition-" + std::string(core::transition_direction_name(d)),
-                                              std::string(label), d == chosen)
-                                   .on_click(on_view_click(view, [d](Vexel& x) { edit_with_undo_transition_direction(x, d); }))
-                                   .on_hover(direction_hover(view, t.kind, d)));
+            chips.emplace_back(
+                inspector_chip("insp-transition-" + std::string(core::transition_direction_name(d)), std::string(label),
+                               d == chosen)
+                    .on_click(on_view_click(view, [d](Vexel& x) { edit_with_undo_transition_direction(x, d); }))
+                    .on_hover(direction_hover(view, t.kind, d)));
         }
         s.children.push_back(chip_row(std::move(chips)));
         if (auto card = hover_card(v, t.kind)) s.children.push_back(std::move(*card));
@@ -109,7 +108,8 @@ Section transition_section(Vexel& v, const core::MediaClip& clip) {
         std::vector<gui::AnyElement> chips;
         for (const auto& [letter, strength, label] : all) {
             if (row.strengths.find(letter) == std::string_view::npos) continue;
-            chips.emplace_back(inspector_chip("insp-transition-strength-" + transition_slug(label), std::string(label), strength == chosen)
+            chips.emplace_back(inspector_chip("insp-transition-strength-" + transition_slug(label), std::string(label),
+                                              strength == chosen)
                                    .on_click(on_view_click(view, [strength](Vexel& x) {
                                        edit_with_undo_transition_strength(x, strength);
                                    })));
@@ -122,9 +122,8 @@ Section transition_section(Vexel& v, const core::MediaClip& clip) {
         for (double len : {0.25, 0.5, 1.0, 1.5, 2.0}) {
             chips.emplace_back(inspector_chip("insp-transition-len-" + short_number(len), short_number(len) + "s",
                                               std::abs(t.duration - len) < 0.000001)
-                                   .on_click(on_view_click(view, [kind, len](Vexel& x) {
-                                       edit_with_undo_transition_in(x, kind, len);
-                                   })));
+                                   .on_click(on_view_click(
+                                       view, [kind, len](Vexel& x) { edit_with_undo_transition_in(x, kind, len); })));
         }
         s.children.push_back(labelled_row("Length", std::move(chips), 64));
     }

@@ -12,74 +12,75 @@
 namespace app::kit {
 
 gui::AnyElement gfx_align_button(int mode, std::function<void(int, gui::Window&, gui::App&)> align) {
-  struct Row {
-    std::string_view name, label, tip;
-  };
-  static constexpr Row rows[] = {
-      {"left", "Left", "Line up the left edges"},
-      {"centre", "Centre", "Line up the centres, left to right"},
-      {"right", "Right", "Line up the right edges"},
-      {"top", "Top", "Line up the top edges"},
-      {"middle", "Middle", "Line up the centres, top to bottom"},
-      {"bottom", "Bottom", "Line up the bottom edges"},
-  };
-  if (mode < 0 || mode > 5) return {};
-  const Row& row = rows[mode];
-  return with_tip(chip("gfx-align-" + std::string(row.name), std::string(row.label), false)
-                      .on_click([align = std::move(align), mode](const gui::ClickEvent&, gui::Window& w,
-                                                                  gui::App& a) { align(mode, w, a); }),
-                  tip_text(row.tip));
+    struct Row {
+        std::string_view name, label, tip;
+    };
+    static constexpr Row rows[] = {
+        {"left", "Left", "Line up the left edges"},
+        {"centre", "Centre", "Line up the centres, left to right"},
+        {"right", "Right", "Line up the right edges"},
+        {"top", "Top", "Line up the top edges"},
+        {"middle", "Middle", "Line up the centres, top to bottom"},
+        {"bottom", "Bottom", "Line up the bottom edges"},
+    };
+    if (mode < 0 || mode > 5) return {};
+    const Row& row = rows[mode];
+    return with_tip(chip("gfx-align-" + std::string(row.name), std::string(row.label), false)
+                        .on_click([align = std::move(align), mode](const gui::ClickEvent&, gui::Window& w,
+                                                                   gui::App& a) { align(mode, w, a); }),
+                    tip_text(row.tip));
 }
 
 std::vector<PreviewCopyFile> preview_copy_files(const std::filesystem::path& folder) {
-  std::vector<PreviewCopyFile> out;
-  std::error_code ec;
-  std::filesystem::directory_iterator it(folder, ec), end;
-  for (; !ec && it != end; it.increment(ec)) {
-    const std::filesystem::path& p = it->path();
-    const std::string name = p.filename().string();
-    if (!media::is_preview_copy_file(p) || name.ends_with(".part.mp4")) continue;
-    std::error_code size_ec, time_ec;
-    const uint64_t size = it->file_size(size_ec);
-    const auto modified = it->last_write_time(time_ec);
-    if (size_ec || time_ec) continue;
-    out.push_back({size, modified, p});
-  }
-  return out;
+    std::vector<PreviewCopyFile> out;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        const std::filesystem::path& p = it->path();
+        const std::string name = p.filename().string();
+        if (!media::is_preview_copy_file(p) || name.ends_with(".part.mp4")) continue;
+        std::error_code size_ec, time_ec;
+        const uint64_t size = it->file_size(size_ec);
+        const auto modified = it->last_write_time(time_ec);
+        if (size_ec || time_ec) continue;
+        out.push_back({size, modified, p});
+    }
+    return out;
 }
 
 std::vector<std::string> provider_model_ids(const core::JsonArray& models) {
-  std::vector<std::string> ids;
-  for (const core::JsonValue& m : models) {
-    const core::JsonObject* o = m.if_object();
-    const core::JsonValue* id = o ? o->find("id") : nullptr;
-    if (const std::string* s = id ? id->if_string() : nullptr) ids.push_back(*s);
-  }
-  return ids;
+    std::vector<std::string> ids;
+    for (const core::JsonValue& m : models) {
+        const core::JsonObject* o = m.if_object();
+        const core::JsonValue* id = o ? o->find("id") : nullptr;
+        if (const std::string* s = id ? id->if_string() : nullptr) ids.push_back(*s);
+    }
+    return ids;
 }
 
 std::vector<std::pair<std::string, std::string>> ai_voice_assets(const std::vector<core::Asset>& assets) {
-  std::vector<const core::Asset*> sorted;
-  for (const core::Asset& a : assets) sorted.push_back(&a);
-  std::stable_sort(sorted.begin(), sorted.end(), [](const core::Asset* a, const core::Asset* b) { return a->id < b->id; });
-  std::vector<std::pair<std::string, std::string>> out;
-  for (const core::Asset* a : sorted) {
-    const core::JsonValue* voice = a->extra.find("aiVoice");
-    const core::JsonObject* o = voice ? voice->if_object() : nullptr;
-    const core::JsonValue* text = o ? o->find("text") : nullptr;
-    if (const std::string* s = text ? text->if_string() : nullptr) out.emplace_back(a->id, a->name + "|" + *s);
-  }
-  return out;
+    std::vector<const core::Asset*> sorted;
+    for (const core::Asset& a : assets) sorted.push_back(&a);
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const core::Asset* a, const core::Asset* b) { return a->id < b->id; });
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const core::Asset* a : sorted) {
+        const core::JsonValue* voice = a->extra.find("aiVoice");
+        const core::JsonObject* o = voice ? voice->if_object() : nullptr;
+        const core::JsonValue* text = o ? o->find("text") : nullptr;
+        if (const std::string* s = text ? text->if_string() : nullptr) out.emplace_back(a->id, a->name + "|" + *s);
+    }
+    return out;
 }
 
 std::vector<std::string> path_component_texts(const std::filesystem::path& path, size_t n) {
-  std::vector<std::string> out;
-  for (const std::filesystem::path& part : path) {
-    if (out.size() >= n) break;
-    if (part.empty()) continue;  // the empty name after a trailing separator
-    out.push_back(base::to_valid_utf8(part.native()));
-  }
-  return out;
+    std::vector<std::string> out;
+    for (const std::filesystem::path& part : path) {
+        if (out.size() >= n) break;
+        if (part.empty()) continue;  // the empty name after a trailing separator
+        out.push_back(base::to_valid_utf8(part.native()));
+    }
+    return out;
 }
 
 }  // namespace app::kit

@@ -22,9 +22,9 @@ namespace app::kit {
 gui::AnyElement gfx_align_button(int mode, std::function<void(int mode, gui::Window&, gui::App&)> align);
 
 struct PreviewCopyFile {
-  uint64_t size = 0;
-  std::filesystem::file_time_type modified;
-  std::filesystem::path path;
+    uint64_t size = 0;
+    std::filesystem::file_time_type modified;
+    std::filesystem::path path;
 };
 // The finished preview copies in `folder`, in listing order: names the preview engine does not
 // take for a copy, copies still being written and entries that cannot be read are left out.

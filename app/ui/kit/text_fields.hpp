@@ -18,9 +18,9 @@ gui::Entity<TextInput> new_text_field(gui::App& app, std::string placeholder, Fi
                                       std::string initial = {});
 
 struct TextFieldRow {
-  std::string_view placeholder;
-  FieldShape shape;
-  bool select_all_on_focus = false;
+    std::string_view placeholder;
+    FieldShape shape;
+    bool select_all_on_focus = false;
 };
 
 // Every fixed placeholder of the editor's fields, with the field's shape.

@@ -3,21 +3,21 @@
 namespace app::kit {
 
 gui::LinearGradient placeholder_gradient(uint64_t index) {
-  static constexpr uint32_t pairs[5][2] = {
-      {0x2A2A2A, 0x161616}, {0x323232, 0x1A1A1A}, {0x262626, 0x121212}, {0x2E2E2E, 0x181818}, {0x3A3A3A, 0x1C1C1C}};
-  const auto& p = pairs[index % 5];
-  return gui::linear_gradient(165, gui::rgb(p[0]), 0.f, gui::rgb(p[1]), 1.f);
+    static constexpr uint32_t pairs[5][2] = {
+        {0x2A2A2A, 0x161616}, {0x323232, 0x1A1A1A}, {0x262626, 0x121212}, {0x2E2E2E, 0x181818}, {0x3A3A3A, 0x1C1C1C}};
+    const auto& p = pairs[index % 5];
+    return gui::linear_gradient(165, gui::rgb(p[0]), 0.f, gui::rgb(p[1]), 1.f);
 }
 
 namespace hover_styles {
 namespace {
 gui::StyleRefinement make(std::optional<gui::Rgba> bg, std::optional<gui::Rgba> text = {},
                           std::optional<gui::Rgba> border = {}) {
-  gui::StyleRefinement r;
-  if (bg) r.background = gui::Fill{*bg};
-  r.text_color = text;
-  r.border_color = border;
-  return r;
+    gui::StyleRefinement r;
+    if (bg) r.background = gui::Fill{*bg};
+    r.text_color = text;
+    r.border_color = border;
+    return r;
 }
 const gui::Rgba shade_black = gui::rgba(0x00000064);
 const gui::Rgba shade_black_deep = gui::rgba(0x000000DC);
@@ -43,9 +43,9 @@ gui::StyleRefinement shade_deep() { return make(shade_black_deep); }
 gui::StyleRefinement white_or_line(bool white) { return make(white ? WHITE : LINE); }
 gui::StyleRefinement border_line_panel() { return make(PANEL, {}, LINE); }
 gui::StyleRefinement fade() {
-  gui::StyleRefinement r;
-  r.opacity = 0.85f;
-  return r;
+    gui::StyleRefinement r;
+    r.opacity = 0.85f;
+    return r;
 }
 gui::StyleRefinement accent_light_fill() { return make(ACCENT_LIGHT); }
 gui::StyleRefinement danger_fill() { return make(DANGER); }

@@ -73,12 +73,14 @@ gui::StyleRefinement border_muted_bright_text();
 // Attaches `style` as the element's hover style (replacing an earlier one).
 template <class E>
 E&& with_hover(E&& element, gui::StyleRefinement style) {
-  return std::forward<E>(element).hover([&](gui::StyleRefinement& r) { r = std::move(style); });
+    return std::forward<E>(element).hover([&](gui::StyleRefinement& r) { r = std::move(style); });
 }
 
-#define KORVANE_KIT_HOVER(name) \
-  template <class E>            \
-  E&& hover_##name(E&& element) { return with_hover(std::forward<E>(element), hover_styles::name()); }
+#define KORVANE_KIT_HOVER(name)                                            \
+    template <class E>                                                     \
+    E&& hover_##name(E&& element) {                                        \
+        return with_hover(std::forward<E>(element), hover_styles::name()); \
+    }
 KORVANE_KIT_HOVER(raised_bright)
 KORVANE_KIT_HOVER(danger)
 KORVANE_KIT_HOVER(primary)
@@ -112,7 +114,7 @@ KORVANE_KIT_HOVER(border_muted_bright_text)
 
 template <class E>
 E&& hover_white_or_line(E&& element, bool white) {
-  return with_hover(std::forward<E>(element), hover_styles::white_or_line(white));
+    return with_hover(std::forward<E>(element), hover_styles::white_or_line(white));
 }
 
 }  // namespace app::kit
@@ -121,8 +123,8 @@ namespace app::kit {
 
 // The large drop shadow of dialogs, menus and notices: two faint black shadows.
 inline std::vector<gui::BoxShadow> large_shadow() {
-  return {gui::BoxShadow{gui::with_alpha(gui::rgb(0x000000), 0x1A), {0, 10}, 15, -3},
-          gui::BoxShadow{gui::with_alpha(gui::rgb(0x000000), 0x1A), {0, 4}, 6, -4}};
+    return {gui::BoxShadow{gui::with_alpha(gui::rgb(0x000000), 0x1A), {0, 10}, 15, -3},
+            gui::BoxShadow{gui::with_alpha(gui::rgb(0x000000), 0x1A), {0, 4}, 6, -4}};
 }
 
 }  // namespace app::kit

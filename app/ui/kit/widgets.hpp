@@ -63,9 +63,9 @@ gui::Svg logo_layer(float size, std::string_view icon, uint32_t rrggbb);
 
 // Where the thumb of a vertical scrollbar sits in its container, from the handle's state.
 struct ThumbPlace {
-  float top = 0;
-  float height = 0;
-  friend bool operator==(const ThumbPlace&, const ThumbPlace&) = default;
+    float top = 0;
+    float height = 0;
+    friend bool operator==(const ThumbPlace&, const ThumbPlace&) = default;
 };
 // None when there is nothing to scroll (`max_offset` or `viewport` below 1 px).
 std::optional<ThumbPlace> scrollbar_thumb(float max_offset, float viewport, float offset);
@@ -86,10 +86,10 @@ std::vector<gui::AnyElement> storage_limit_chips(uint32_t current_gb,
                                                  std::function<void(uint32_t gb, gui::Window&, gui::App&)> choose);
 
 struct BlendModeRow {
-  uint8_t code;
-  std::string_view key;
-  std::string_view label;
-  std::string_view tooltip;
+    uint8_t code;
+    std::string_view key;
+    std::string_view label;
+    std::string_view tooltip;
 };
 extern const BlendModeRow blend_mode_rows[7];
 std::vector<gui::AnyElement> blend_mode_chips(uint8_t current,

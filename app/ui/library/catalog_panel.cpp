@@ -39,14 +39,16 @@ gui::Div line(std::string_view text) {
 
 // The sheet's ordinary button: muted label, hairline border, brighter under the pointer.
 gui::Div plain_button(std::string_view id, std::string_view label) {
-    return kit::hover_raised_bright(kit::button(id, std::nullopt, label).text_color(kit::MUTED)).border(1).border_color(kit::HAIRLINE);
+    return kit::hover_raised_bright(kit::button(id, std::nullopt, label).text_color(kit::MUTED))
+        .border(1)
+        .border_color(kit::HAIRLINE);
 }
 
 std::string count_suffix(core::CatalogKind kind, std::size_t n) {
     switch (kind) {
-        case core::CatalogKind::Stickers: return fmt::format(" \u00B7 {} sticker{}", n, n == 1 ? "" : "s");
-        case core::CatalogKind::Music: return fmt::format(" \u00B7 {} song{}", n, n == 1 ? "" : "s");
-        default: return "";
+    case core::CatalogKind::Stickers: return fmt::format(" \u00B7 {} sticker{}", n, n == 1 ? "" : "s");
+    case core::CatalogKind::Music: return fmt::format(" \u00B7 {} song{}", n, n == 1 ? "" : "s");
+    default: return "";
     }
 }
 
@@ -54,7 +56,10 @@ gui::Div get_control(const Vexel& v, const core::CatalogItem& item) {
     const std::string id = "content-get-" + item.id;
     const std::string_view state = catalog_item_button(v, item);
     gui::Div get = qa_probe(gui::div().id(id), id).flex_none().p_x(px(12)).p_y(px(5)).rounded(7).text_size(px(12));
-    if (state != "Get") return std::move(get).text_color(state == "Getting\u2026" ? kit::MUTED : kit::DIM).child(gui::text(std::string(state)));
+    if (state != "Get")
+        return std::move(get)
+            .text_color(state == "Getting\u2026" ? kit::MUTED : kit::DIM)
+            .child(gui::text(std::string(state)));
     return std::move(get)
         .bg(kit::ACCENT)
         .text_color(kit::WHITE)
@@ -78,7 +83,8 @@ gui::Div item_row(const Vexel& v, const core::CatalogItem& item) {
                    .min_w(px(0))
                    .flex_col()
                    .child(gui::div().text_size(px(13)).child(gui::text(kit::shown_name(item.name))))
-                   .child(gui::div().text_size(px(11.5f)).text_color(kit::DIM).child(gui::text(kit::shown_name(second, 400)))))
+                   .child(gui::div().text_size(px(11.5f)).text_color(kit::DIM).child(
+                       gui::text(kit::shown_name(second, 400)))))
         .child(get_control(v, item));
 }
 
@@ -93,8 +99,10 @@ gui::Div addons_card(const Vexel& v) {
         .bg(kit::PANEL)
         .child(gui::div().text_size(px(13)).font_weight(600).child(gui::text("Add-ons")))
         // Counted again on every render, so the card follows the folder.
-        .child(gui::div().text_size(px(12)).text_color(kit::MUTED).child(
-            gui::text(addons_card_text(list_addon_looks().size(), list_addon_luts().size()))))
+        .child(gui::div()
+                   .text_size(px(12))
+                   .text_color(kit::MUTED)
+                   .child(gui::text(addons_card_text(list_addon_looks().size(), list_addon_luts().size()))))
         .child(gui::div()
                    .flex_row()
                    .flex_wrap()
@@ -103,7 +111,8 @@ gui::Div addons_card(const Vexel& v) {
                               .on_click(vexel_click(v, [](Vexel& x) { choose_addon_paths(x, false); })))
                    .child(plain_button("addon-install-folder", "Add a sticker pack (a folder)\u2026")
                               .on_click(vexel_click(v, [](Vexel& x) { choose_addon_paths(x, true); })))
-                   .child(plain_button("addon-folder", "Open the add-ons folder").on_click(vexel_click(v, open_addons_folder))));
+                   .child(plain_button("addon-folder", "Open the add-ons folder")
+                              .on_click(vexel_click(v, open_addons_folder))));
 }
 
 }  // namespace catalog_panel_detail
@@ -117,25 +126,28 @@ std::optional<gui::AnyElement> render_catalog_panel(Vexel& v) {
     const TemplatesState& s = v.templates;
     if (!s.catalog_panel_open) return std::nullopt;
 
-    gui::Div header = gui::div()
-                          .flex_row()
-                          .items_center()
-                          .justify_between()
-                          .p_x(px(20))
-                          .p_y(px(16))
-                          .border_b(1)
-                          .border_color(kit::HAIRLINE)
-                          .child(gui::div().font_weight(600).child(gui::text("Library: what's new")))
-                          .child(kit::icon_button("content-x", "x", true).on_click(vexel_click(v, close_catalog_panel)));
+    gui::Div header =
+        gui::div()
+            .flex_row()
+            .items_center()
+            .justify_between()
+            .p_x(px(20))
+            .p_y(px(16))
+            .border_b(1)
+            .border_color(kit::HAIRLINE)
+            .child(gui::div().font_weight(600).child(gui::text("Library: what's new")))
+            .child(kit::icon_button("content-x", "x", true).on_click(vexel_click(v, close_catalog_panel)));
 
     gui::Div body = gui::div().flex_col().gap(px(12)).p(px(20));
-    body.child(gui::div().text_size(px(12.5f)).text_color(kit::MUTED).child(gui::text(std::string(content_texts::intro))));
+    body.child(
+        gui::div().text_size(px(12.5f)).text_color(kit::MUTED).child(gui::text(std::string(content_texts::intro))));
     body.child(addons_card(v));
     if (s.catalog_loading) {
         body.child(qa_probe(line(catalog_texts::loading), "content-loading"));
     } else if (s.catalog_failed) {
         body.child(qa_probe(line(catalog_texts::failed), "content-failed"));
-        body.child(gui::div().flex_row().child(plain_button("content-retry", "Check again").on_click(vexel_click(v, retry_catalog))));
+        body.child(gui::div().flex_row().child(
+            plain_button("content-retry", "Check again").on_click(vexel_click(v, retry_catalog))));
     }
     if (s.catalog_items) {
         for (const Section& section : sections) {
@@ -168,12 +180,13 @@ std::optional<gui::AnyElement> render_catalog_panel(Vexel& v) {
         .child(std::move(header))
         .child(std::move(list));
     // A press on the dimmed part neither closes the sheet nor reaches what lies under it.
-    return gui::AnyElement(qa_probe(kit::scrim("content-scrim")
-                                        .on_mouse_down(gui::MouseButton::Left,
-                                                       [](const gui::MouseDownEvent&, gui::Window& w, gui::App&) { w.stop_propagation(); })
-                                        .on_click([](const gui::ClickEvent&, gui::Window& w, gui::App&) { w.stop_propagation(); })
-                                        .child(kit::press_guard(std::move(card))),
-                                    "content-scrim"));
+    return gui::AnyElement(
+        qa_probe(kit::scrim("content-scrim")
+                     .on_mouse_down(gui::MouseButton::Left,
+                                    [](const gui::MouseDownEvent&, gui::Window& w, gui::App&) { w.stop_propagation(); })
+                     .on_click([](const gui::ClickEvent&, gui::Window& w, gui::App&) { w.stop_propagation(); })
+                     .child(kit::press_guard(std::move(card))),
+                 "content-scrim"));
 }
 
 }  // namespace app

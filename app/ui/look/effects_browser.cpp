@@ -80,8 +80,10 @@ gui::Div group_chips(const Vexel& v, bool transitions) {
         row = std::move(row).child(browse_group_chip(browse_group_chip_id(group), group, v.browser.group == group,
                                                      std::string(group), choose));
     };
-    if (transitions) for (std::string_view g : transition_groups) add(g);
-    else for (std::string_view g : effect_groups) add(g);
+    if (transitions)
+        for (std::string_view g : transition_groups) add(g);
+    else
+        for (std::string_view g : effect_groups) add(g);
     return row;
 }
 
@@ -102,7 +104,9 @@ gui::Div card(const Vexel& v, core::BrowseItem item, bool current) {
             .text_size(px(12.5f))
             .text_center()
             .cursor(gui::Cursor::PointingHand)
-            .child(gui::div().font_weight(static_cast<std::uint16_t>(current ? 500 : 400)).child(gui::text(std::string(core::browse_item_name(item)))));
+            .child(gui::div()
+                       .font_weight(static_cast<std::uint16_t>(current ? 500 : 400))
+                       .child(gui::text(std::string(core::browse_item_name(item)))));
     if (!current) c = std::move(c).hover([](gui::StyleRefinement& r) { r.border_color = kit::LINE; });
     const gui::WeakEntity<Vexel> weak = v.services.self;
     return std::move(c)
@@ -121,8 +125,15 @@ gui::Div preview_column(const Vexel& v, std::optional<core::BrowseItem> shown) {
     // Its probe stands while a card is under the pointer.
     gui::Div box = gui::div().id(std::string("browser-preview"));
     if (v.previews.hovered_preview) box = qa_probe(std::move(box), "browser-preview");
-    box = std::move(box).flex_none().w(px(192)).h(px(108)).rounded(6).overflow_hidden().bg(kit::PANEL).border(1).border_color(
-        kit::HAIRLINE);
+    box = std::move(box)
+              .flex_none()
+              .w(px(192))
+              .h(px(108))
+              .rounded(6)
+              .overflow_hidden()
+              .bg(kit::PANEL)
+              .border(1)
+              .border_color(kit::HAIRLINE);
     if (shown)
         if (auto picture = preview_picture_now(v, preview_key(shown->effect, shown->kind)))
             box = std::move(box).child(gui::img(*picture).w_full().h_full());
@@ -171,8 +182,8 @@ std::optional<gui::AnyElement> render_effects_browser(Vexel& v) {
         scroll = std::move(scroll).child(std::move(grid));
     }
 
-    const BrowserBox at = browser_box(v.menus.window_width, v.frame.work_height, v.frame.timeline_panel_height,
-                                      right_panel_room(v));
+    const BrowserBox at =
+        browser_box(v.menus.window_width, v.frame.work_height, v.frame.timeline_panel_height, right_panel_room(v));
     gui::Div panel = qa_probe(gui::div().id(std::string("browser-panel")), "browser-panel");
     panel = std::move(panel)
                 .absolute()
@@ -219,29 +230,32 @@ std::optional<gui::AnyElement> render_effects_browser(Vexel& v) {
 }
 
 std::optional<gui::AnyElement> render_transition_hover_card(const Vexel& v) {
-    if (v.previews.picker_open || open_tool_number(v) != static_cast<std::uint8_t>(Tool::Transition)) return std::nullopt;
+    if (v.previews.picker_open || open_tool_number(v) != static_cast<std::uint8_t>(Tool::Transition))
+        return std::nullopt;
     const HoveredTransition h = v.previews.hovered_transition;
     if (h.kind == 0 || h.kind >= transition_labels.size() || h.direction == no_tool || v.previews.inspector_direction)
         return std::nullopt;
-    gui::Div picture = gui::div().flex_none().w(gui::px(192)).h(gui::px(108)).rounded(4).overflow_hidden().bg(kit::PANEL);
+    gui::Div picture =
+        gui::div().flex_none().w(gui::px(192)).h(gui::px(108)).rounded(4).overflow_hidden().bg(kit::PANEL);
     if (auto shown = preview_picture_now(v, transition_preview_key(h.kind, h.direction)))
         picture = std::move(picture).child(gui::img(*shown).w_full().h_full());
     gui::Div card = qa_probe(gui::div().id(std::string("transition-preview")), "transition-preview");
-    return gui::AnyElement(std::move(card)
-                               .absolute()
-                               .top(gui::px(120))
-                               .right(gui::px(right_panel_room(v) + 12.0f))
-                               .w(gui::px(208))
-                               .flex_col()
-                               .gap(gui::px(4))
-                               .p(gui::px(8))
-                               .rounded(8)
-                               .bg(kit::RAISED)
-                               .border(1)
-                               .border_color(kit::LINE)
-                               .shadow(kit::large_shadow())
-                               .child(std::move(picture))
-                               .child(effects_browser_ui::text_line(std::string(transition_labels[h.kind]), 11, kit::MUTED)));
+    return gui::AnyElement(
+        std::move(card)
+            .absolute()
+            .top(gui::px(120))
+            .right(gui::px(right_panel_room(v) + 12.0f))
+            .w(gui::px(208))
+            .flex_col()
+            .gap(gui::px(4))
+            .p(gui::px(8))
+            .rounded(8)
+            .bg(kit::RAISED)
+            .border(1)
+            .border_color(kit::LINE)
+            .shadow(kit::large_shadow())
+            .child(std::move(picture))
+            .child(effects_browser_ui::text_line(std::string(transition_labels[h.kind]), 11, kit::MUTED)));
 }
 
 }  // namespace app

@@ -38,7 +38,9 @@ bool chosen(const Vexel& v, const std::filesystem::path& path) {
 
 // The dialogs' ordinary button: muted label, hairline border, brighter under the pointer.
 gui::Div plain_button(std::string_view id, kit::Icon icon, std::string_view label) {
-    return kit::hover_raised_bright(kit::button(id, icon, label).text_color(kit::MUTED)).border(1).border_color(kit::HAIRLINE);
+    return kit::hover_raised_bright(kit::button(id, icon, label).text_color(kit::MUTED))
+        .border(1)
+        .border_color(kit::HAIRLINE);
 }
 
 }  // namespace podcast_ui
@@ -72,8 +74,10 @@ gui::Div podcast_file_row(const Vexel& v, std::size_t i, const std::filesystem::
         .p_x(px(12))
         .rounded(8)
         .bg(kit::PANEL)
-        .child(gui::div().text_size(px(12)).text_color(gui::rgb(0x8D94A3)).child(
-            gui::text(fmt::format("Camera {}", i + 1))))
+        .child(gui::div()
+                   .text_size(px(12))
+                   .text_color(gui::rgb(0x8D94A3))
+                   .child(gui::text(fmt::format("Camera {}", i + 1))))
         .child(gui::div().flex_1().min_w(px(0)).text_size(px(12.5f)).child(
             gui::text(path.has_filename() ? path.filename().string() : std::string())));
     if (!busy) {
@@ -174,22 +178,26 @@ gui::AnyElement render_podcast_window(const Vexel& v) {
                      .items_center()
                      .child(gui::div().font_weight(600).child(gui::text("Edit a podcast filmed on 2–4 cameras")))
                      .child(gui::div().flex_1())
-                     .child(kit::icon_button("podcast-x", "x", true)
-                                .on_click(vexel_click(v, [](Vexel& x) { close_podcast_setup(x); }))));
+                     .child(kit::icon_button("podcast-x", "x", true).on_click(vexel_click(v, [](Vexel& x) {
+                         close_podcast_setup(x);
+                     }))));
     window.child(gui::div().text_size(px(12.5f)).child(gui::text(
         "Use the recordings from each camera or phone of the same conversation. Korvane lines them up by their sound "
         "and cuts to whoever is talking.")));
     window.child(gui::div().text_size(px(12)).text_color(kit::DIM).child(gui::text(
         "Edits recordings you already have (it doesn't use live cameras). One camera only? Close this and add your "
         "video as usual.")));
-    for (std::size_t i = 0; i < std::size(podcast_ui::bullets); ++i) window.child(podcast_bullet_line(i, podcast_ui::bullets[i]));
+    for (std::size_t i = 0; i < std::size(podcast_ui::bullets); ++i)
+        window.child(podcast_bullet_line(i, podcast_ui::bullets[i]));
 
     if (!busy) {
         const std::vector<PodcastVideo> videos = podcast_project_videos(v);
         if (!videos.empty()) {
             gui::Div list = gui::div().flex_col().gap(px(4));
-            list.child(gui::div().text_size(px(11)).text_color(kit::DIM).child(gui::text("VIDEOS IN THIS PROJECT: CLICK EACH CAMERA")));
-            for (std::size_t i = 0; i < videos.size(); ++i) list.child(podcast_asset_row(v, i, videos[i].name, videos[i].path));
+            list.child(gui::div().text_size(px(11)).text_color(kit::DIM).child(
+                gui::text("VIDEOS IN THIS PROJECT: CLICK EACH CAMERA")));
+            for (std::size_t i = 0; i < videos.size(); ++i)
+                list.child(podcast_asset_row(v, i, videos[i].name, videos[i].path));
             window.child(std::move(list));
         }
     }
@@ -208,20 +216,24 @@ gui::AnyElement render_podcast_window(const Vexel& v) {
                          .text_color(kit::DIM)
                          .child(gui::text("No camera videos chosen yet")));
     if (busy)
-        window.child(qa_probe(gui::div().text_size(px(12.5f)).text_color(kit::MUTED).child(gui::text(std::string(podcast_working_text))),
-                              "podcast-working"));
+        window.child(qa_probe(
+            gui::div().text_size(px(12.5f)).text_color(kit::MUTED).child(gui::text(std::string(podcast_working_text))),
+            "podcast-working"));
     if (s.note)
-        window.child(qa_probe(gui::div().text_size(px(12.5f)).text_color(kit::DANGER).child(gui::text(*s.note)), "podcast-error"));
+        window.child(qa_probe(gui::div().text_size(px(12.5f)).text_color(kit::DANGER).child(gui::text(*s.note)),
+                              "podcast-error"));
 
     gui::Div buttons = gui::div().flex_row().items_center().gap(px(8));
     if (busy) {
         buttons.child(gui::div().flex_1());
-        buttons.child(podcast_ui::plain_button("podcast-cancel", std::nullopt, "Cancel")
-                          .on_click(vexel_click(v, [](Vexel& x) { cancel_podcast_setup(x); })));
+        buttons.child(
+            podcast_ui::plain_button("podcast-cancel", std::nullopt, "Cancel").on_click(vexel_click(v, [](Vexel& x) {
+                cancel_podcast_setup(x);
+            })));
     } else {
-        buttons.child(podcast_ui::plain_button("podcast-choose", "folder",
-                                               chosen == 0 ? "Choose the video file from each camera…"
-                                                           : "Add another camera's video file…")
+        buttons.child(podcast_ui::plain_button(
+                          "podcast-choose", "folder",
+                          chosen == 0 ? "Choose the video file from each camera…" : "Add another camera's video file…")
                           .on_click(vexel_click(v, [](Vexel& x) {
                               // No system file window in a view that may not open one.
                               if (x.interactive) ask_podcast_files(x);
@@ -233,14 +245,17 @@ gui::AnyElement render_podcast_window(const Vexel& v) {
             make.on_click(vexel_click(v, [](Vexel& x) {
                 if (x.podcast.setup) make_podcast(x, x.podcast.setup->files);
             }));
-        else
-            make.opacity(0.5f).cursor(gui::Cursor::Arrow);
+        else make.opacity(0.5f).cursor(gui::Cursor::Arrow);
         buttons.child(std::move(make));
     }
     window.child(std::move(buttons));
     if (!busy && chosen < 2)
-        window.child(qa_probe(gui::div().flex_row().justify_end().text_size(px(11.5f)).text_color(kit::MUTED).child(
-                                  gui::text(std::string(podcast_hint_text))),
+        window.child(qa_probe(gui::div()
+                                  .flex_row()
+                                  .justify_end()
+                                  .text_size(px(11.5f))
+                                  .text_color(kit::MUTED)
+                                  .child(gui::text(std::string(podcast_hint_text))),
                               "podcast-hint"));
 
     return qa_probe(kit::closing_scrim("podcast-scrim",
@@ -257,8 +272,9 @@ std::optional<gui::Div> render_camera_strip(const Vexel& v) {
     const std::vector<core::PodcastCamera> cameras = core::podcast_cameras(v.project);
     if (cameras.size() < 2) return std::nullopt;
     if (v.podcast.strip_hidden) {
-        return kit::quiet_button("cameras-show", "film", "Show cameras")
-            .on_click(vexel_click(v, [](Vexel& x) { x.podcast.strip_hidden = false; }));
+        return kit::quiet_button("cameras-show", "film", "Show cameras").on_click(vexel_click(v, [](Vexel& x) {
+            x.podcast.strip_hidden = false;
+        }));
     }
     const std::optional<std::pair<std::size_t, double>> at = podcast_camera_at_playhead(v);
     const std::optional<std::size_t> showing = at ? std::optional(at->first) : std::nullopt;
@@ -268,13 +284,14 @@ std::optional<gui::Div> render_camera_strip(const Vexel& v) {
         .flex_none()
         .flex_col()
         .gap(px(6))
-        .child(gui::div()
-                   .flex_row()
-                   .items_center()
-                   .gap(px(8))
-                   .child(gui::div().text_size(px(12)).font_weight(600).text_color(kit::MUTED).child(gui::text("Cameras")))
-                   .child(kit::quiet_button("cameras-hide", std::nullopt, "Hide")
-                              .on_click(vexel_click(v, [](Vexel& x) { x.podcast.strip_hidden = true; }))))
+        .child(
+            gui::div()
+                .flex_row()
+                .items_center()
+                .gap(px(8))
+                .child(gui::div().text_size(px(12)).font_weight(600).text_color(kit::MUTED).child(gui::text("Cameras")))
+                .child(kit::quiet_button("cameras-hide", std::nullopt, "Hide")
+                           .on_click(vexel_click(v, [](Vexel& x) { x.podcast.strip_hidden = true; }))))
         .child(std::move(tiles));
 }
 

@@ -68,16 +68,17 @@ void keep_text_area(Vexel& v) {
 
 void keep_key_input(Vexel& v, core::AiProvider provider) {
     if (v.services.app == nullptr || v.posts.key_input) return;
-    v.posts.key_input = kit::new_text_field(*v.services.app,
-                                            fmt::format("Paste your {} API key", ai_display_name(provider)),
-                                            kit::FieldShape::Single);
+    v.posts.key_input = kit::new_text_field(
+        *v.services.app, fmt::format("Paste your {} API key", ai_display_name(provider)), kit::FieldShape::Single);
 }
 
 std::string source_line(const Vexel& v) {
-    if (v.posts.quality != PostQuality::Account) return "From what's said in the video. Written on this computer; nothing is sent anywhere.";
+    if (v.posts.quality != PostQuality::Account)
+        return "From what's said in the video. Written on this computer; nothing is sent anywhere.";
     const auto& settings = v.assistant.ai.settings;
     if (settings && settings->provider)
-        return fmt::format("From what's said in the video. Written by your {} account.", ai_display_name(*settings->provider));
+        return fmt::format("From what's said in the video. Written by your {} account.",
+                           ai_display_name(*settings->provider));
     return "From what's said in the video, by your own AI account.";
 }
 
@@ -88,9 +89,10 @@ gui::AnyElement account_section(Vexel& v) {
     col.child(chip_row(ai_provider_chips(v)));
     const std::optional<core::AiProvider> provider = ai.settings ? ai.settings->provider : std::nullopt;
     if (!provider) {
-        col.child(line("Use your own Claude, ChatGPT or Gemini account to write the posts: choose one, then paste its "
-                       "API key.",
-                       12, kit::MUTED));
+        col.child(
+            line("Use your own Claude, ChatGPT or Gemini account to write the posts: choose one, then paste its "
+                 "API key.",
+                 12, kit::MUTED));
         return col;
     }
     const std::string name(ai_display_name(*provider));
@@ -100,11 +102,13 @@ gui::AnyElement account_section(Vexel& v) {
         keep_key_input(v, *provider);
         gui::Div row = gui::div().flex_row().items_center().gap(px(6));
         if (v.posts.key_input)
-            row.child(qa_probe(gui::div().id("post-ai-key").flex_1().child(gui::view(*v.posts.key_input)), "post-ai-key"));
+            row.child(
+                qa_probe(gui::div().id("post-ai-key").flex_1().child(gui::view(*v.posts.key_input)), "post-ai-key"));
         row.child(kit::primary_button("post-ai-save", std::nullopt, "Save key")
                       .on_click([weak = v.services.self](const gui::ClickEvent&, gui::Window&, gui::App& app) {
                           (void)with_vexel(app, weak, [&](Vexel& x) {
-                              const std::string typed = x.posts.key_input ? x.posts.key_input->read(app).str() : std::string();
+                              const std::string typed =
+                                  x.posts.key_input ? x.posts.key_input->read(app).str() : std::string();
                               save_post_ai_key(x, typed);
                           });
                       }));
@@ -121,18 +125,17 @@ gui::AnyElement account_section(Vexel& v) {
         row.child(line(fmt::format("Your {} key: {} (kept in this computer's keychain)", name, masked_ai_key(*key)), 12,
                        kit::MUTED)
                       .flex_1());
-        row.child(kit::quiet_button("post-ai-change", std::nullopt, "Change")
-                      .on_click(vexel_click(v, [](Vexel& x) {
-                          x.posts.key_input.reset();
-                          if (x.services.app != nullptr)
-                              x.posts.key_input = kit::new_table_field(*x.services.app, "Paste the new key");
-                      })));
-        row.child(kit::quiet_button("post-ai-forget", std::nullopt, "Remove")
-                      .on_click(vexel_click(v, [](Vexel& x) { remove_post_ai_key(x); })));
+        row.child(kit::quiet_button("post-ai-change", std::nullopt, "Change").on_click(vexel_click(v, [](Vexel& x) {
+            x.posts.key_input.reset();
+            if (x.services.app != nullptr)
+                x.posts.key_input = kit::new_table_field(*x.services.app, "Paste the new key");
+        })));
+        row.child(kit::quiet_button("post-ai-forget", std::nullopt, "Remove").on_click(vexel_click(v, [](Vexel& x) {
+            remove_post_ai_key(x);
+        })));
         col.child(std::move(row));
     }
-    if (v.posts.key_checking)
-        col.child(line(fmt::format("Checking the key with {}\u2026", name), 12, kit::MUTED));
+    if (v.posts.key_checking) col.child(line(fmt::format("Checking the key with {}\u2026", name), 12, kit::MUTED));
     else if (ai.key_message)
         col.child(qa_probe(line(*ai.key_message, 12, kit::DANGER).id("post-ai-error"), "post-ai-error"));
     else if (!ai.models.empty())
@@ -158,8 +161,7 @@ std::vector<gui::AnyElement> platform_chips(const Vexel& v) {
         std::string label = name;
         if (s.job && s.job->status.kind == PostStatus::Kind::Writing && s.job->status.platform == i)
             label = name + " \u00B7 writing\u2026";
-        else if (i < s.posts.size() && !s.posts[i].empty())
-            label = name + " \u2713";
+        else if (i < s.posts.size() && !s.posts[i].empty()) label = name + " \u2713";
         chips.emplace_back(kit::choice_chip("post-for-" + posts_panel_detail::lower(name), label, s.site == i)
                                .on_click(vexel_click(v, [i](Vexel& x) { choose_post_site(x, i); })));
     }
@@ -190,9 +192,10 @@ std::vector<gui::AnyElement> writer_model_chips(const Vexel& v) {
                                .on_click(vexel_click(v, [quality](Vexel& x) { choose_post_quality(x, quality); })));
     }
     chips.emplace_back(
-        kit::with_tip(kit::choice_chip("post-model-account", "Use my AI account", v.posts.quality == PostQuality::Account),
-                      kit::tip_text("Write with your own Claude, ChatGPT or Gemini account, with its API key. Usually "
-                                    "better writing; what's said in the video is sent to that service."))
+        kit::with_tip(
+            kit::choice_chip("post-model-account", "Use my AI account", v.posts.quality == PostQuality::Account),
+            kit::tip_text("Write with your own Claude, ChatGPT or Gemini account, with its API key. Usually "
+                          "better writing; what's said in the video is sent to that service."))
             .on_click(vexel_click(v, [](Vexel& x) { choose_post_quality(x, PostQuality::Account); })));
     return chips;
 }
@@ -243,8 +246,8 @@ std::optional<gui::AnyElement> render_posts_panel(Vexel& v) {
     }
     d::keep_text_area(v);
     if (s.text_area)
-        body.child(qa_probe(gui::div().id("post-text").min_h(px(140)).flex_col().child(gui::view(*s.text_area)),
-                            "post-text"));
+        body.child(
+            qa_probe(gui::div().id("post-text").min_h(px(140)).flex_col().child(gui::view(*s.text_area)), "post-text"));
     if (busy) {
         gui::Div status = qa_probe(gui::div().id("posts-status"), "posts-status");
         status.flex_col().gap(px(6));
@@ -257,7 +260,8 @@ std::optional<gui::AnyElement> render_posts_panel(Vexel& v) {
                              .bg(kit::RAISED)
                              .child(gui::div().h_full().w(gui::relative(fraction)).rounded(3).bg(kit::ACCENT)));
         }
-        if (std::optional<std::string> text = posts_status_text(v)) status.child(d::line(std::move(*text), 12.5f, kit::MUTED));
+        if (std::optional<std::string> text = posts_status_text(v))
+            status.child(d::line(std::move(*text), 12.5f, kit::MUTED));
         body.child(std::move(status));
     }
     if (s.message) body.child(qa_probe(d::line(*s.message, 12.5f, kit::DANGER).id("posts-error"), "posts-error"));
@@ -271,16 +275,19 @@ std::optional<gui::AnyElement> render_posts_panel(Vexel& v) {
                           .on_click(vexel_click(v, [](Vexel& x) { stop_posts(x); })));
     } else {
         const std::size_t site = s.site;
-        buttons.child(kit::primary_button("posts-write", std::nullopt, post.empty() ? "Write this post" : "Write it again")
-                          .on_click(vexel_click(v, [site](Vexel& x) { write_posts(x, site); })));
+        buttons.child(
+            kit::primary_button("posts-write", std::nullopt, post.empty() ? "Write this post" : "Write it again")
+                .on_click(vexel_click(v, [site](Vexel& x) { write_posts(x, site); })));
         buttons.child(kit::button("posts-write-all", std::nullopt, "Write for all 5 sites")
                           .border(1)
                           .border_color(kit::HAIRLINE)
                           .on_click(vexel_click(v, [](Vexel& x) { write_posts(x, std::nullopt); })));
     }
     if (chapters_offered(v))
-        buttons.child(kit::quiet_button("posts-add-chapters", std::nullopt, "Add chapters")
-                          .on_click(vexel_click(v, [](Vexel& x) { (void)add_chapters_to_post(x); })));
+        buttons.child(
+            kit::quiet_button("posts-add-chapters", std::nullopt, "Add chapters").on_click(vexel_click(v, [](Vexel& x) {
+                (void)add_chapters_to_post(x);
+            })));
     if (!post.empty())
         buttons.child(kit::quiet_button("posts-copy", std::nullopt, s.copied ? "Copied \u2713" : "Copy")
                           .on_click([weak = v.services.self](const gui::ClickEvent&, gui::Window&, gui::App& app) {
@@ -297,7 +304,8 @@ std::optional<gui::AnyElement> render_posts_panel(Vexel& v) {
                      .gap(px(2))
                      .child(d::line("Write the post", 15, kit::TEXT).font_weight(600))
                      .child(d::line(d::source_line(v), 12, kit::MUTED)));
-    header.child(kit::icon_button("posts-x", "x", true).on_click(vexel_click(v, [](Vexel& x) { close_posts_panel(x); })));
+    header.child(
+        kit::icon_button("posts-x", "x", true).on_click(vexel_click(v, [](Vexel& x) { close_posts_panel(x); })));
 
     gui::Div window = qa_probe(gui::div().id("posts-window"), "posts-window");
     window.relative()
@@ -316,12 +324,11 @@ std::optional<gui::AnyElement> render_posts_panel(Vexel& v) {
         .child(std::move(header))
         .child(std::move(body))
         .child(d::line("Check it before you post. It can make mistakes.", 11.5f, kit::DIM));
-    return gui::AnyElement(qa_probe(kit::closing_scrim("posts-scrim",
-                                                       [weak = v.services.self](gui::App& app) {
-                                                           (void)with_vexel(app, weak, close_posts_panel);
-                                                       })
-                                        .child(kit::press_guard(std::move(window))),
-                                    "posts-scrim"));
+    return gui::AnyElement(qa_probe(
+        kit::closing_scrim("posts-scrim",
+                           [weak = v.services.self](gui::App& app) { (void)with_vexel(app, weak, close_posts_panel); })
+            .child(kit::press_guard(std::move(window))),
+        "posts-scrim"));
 }
 
 }  // namespace app

@@ -38,14 +38,8 @@ std::optional<gui::AnyElement> render_opening_notice(const Vexel& v) {
                    .text_ellipsis()
                    .child(gui::text(text)))
         .child(kit::button("opening-cancel", std::nullopt, "Cancel").on_click(vexel_click(v, cancel_opening)));
-    return gui::AnyElement(gui::div()
-                               .absolute()
-                               .top(px(72))
-                               .left(px(0))
-                               .w_full()
-                               .flex_row()
-                               .justify_center()
-                               .child(std::move(card)));
+    return gui::AnyElement(
+        gui::div().absolute().top(px(72)).left(px(0)).w_full().flex_row().justify_center().child(std::move(card)));
 }
 
 }  // namespace app

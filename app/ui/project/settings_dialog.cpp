@@ -50,38 +50,46 @@ std::optional<gui::AnyElement> render_settings_dialog(const Vexel& v) {
     card.child(gui::div().text_size(px(11)).text_color(kit::MUTED).child(gui::text("STORAGE")));
 
     card.child(size_row("storage-used", fmt::format("Preview copies: {}", size_text(s.used)),
-                        kit::quiet_button("storage-clear", std::nullopt, "Clear")
-                            .on_click(vexel_click(v, [](Vexel& x) { clear_preview_copies(x); }))));
-    card.child(hint("Smaller copies of big videos, so the preview scrubs smoothly. Clearing them never touches "
-                    "your videos; Korvane makes new ones when it needs them."));
+                        kit::quiet_button("storage-clear", std::nullopt, "Clear").on_click(vexel_click(v, [](Vexel& x) {
+                            clear_preview_copies(x);
+                        }))));
+    card.child(
+        hint("Smaller copies of big videos, so the preview scrubs smoothly. Clearing them never touches "
+             "your videos; Korvane makes new ones when it needs them."));
     // Walked on every draw: the clean-up worker adds copies while the dialog is open.
     const std::uint64_t voices = voice_clean_cache_bytes(v.storage.voice_clean_folder);
-    card.child(size_row("storage-voice-used", fmt::format("Voice clean-up: {}", size_text(voices)),
-                        kit::quiet_button("storage-voice-clear", std::nullopt, "Clear")
-                            .on_click(vexel_click(v, [](Vexel& x) { clear_cleaned_voices(x); }))));
-    card.child(hint("Cleaned copies of recordings that use Clean up voice. Exports use them too, so clearing makes "
-                    "Korvane clean those voices again the next time they are needed. Your recordings are untouched."));
+    card.child(
+        size_row("storage-voice-used", fmt::format("Voice clean-up: {}", size_text(voices)),
+                 kit::quiet_button("storage-voice-clear", std::nullopt, "Clear").on_click(vexel_click(v, [](Vexel& x) {
+                     clear_cleaned_voices(x);
+                 }))));
+    card.child(
+        hint("Cleaned copies of recordings that use Clean up voice. Exports use them too, so clearing makes "
+             "Korvane clean those voices again the next time they are needed. Your recordings are untouched."));
 
     gui::Div limits = gui::div().flex_row().items_center().gap(px(8)).child(gui::text("Keep up to"));
-    for (gui::AnyElement& chip : kit::storage_limit_chips(s.limit_gb, [weak = v.services.self](std::uint32_t gb,
-                                                                                               gui::Window&,
-                                                                                               gui::App& app) {
+    for (gui::AnyElement& chip :
+         kit::storage_limit_chips(s.limit_gb, [weak = v.services.self](std::uint32_t gb, gui::Window&, gui::App&app) {
              (void)with_vexel(app, weak, [&](Vexel& x) { set_preview_limit(x.storage.page, gb); });
          }))
         limits.child(std::move(chip));
     card.child(std::move(limits));
-    card.child(hint("When the copies are over this, the ones used longest ago are deleted first. No new copy is made "
-                    "while the disk has less than 5 GB free."));
+    card.child(
+        hint("When the copies are over this, the ones used longest ago are deleted first. No new copy is made "
+             "while the disk has less than 5 GB free."));
 
     gui::Div place = gui::div().flex_row().items_center().gap(px(8));
-    place.child(probed_text("storage-location", s.custom_folder ? fmt::format("Kept in {}", s.custom_folder->string())
-                                                                : std::string("Kept in the usual folder on this computer"))
+    place.child(probed_text("storage-location", s.custom_folder
+                                                    ? fmt::format("Kept in {}", s.custom_folder->string())
+                                                    : std::string("Kept in the usual folder on this computer"))
                     .flex_1()
                     .text_size(px(12))
                     .text_color(kit::MUTED));
     if (s.custom_folder) {
-        place.child(kit::quiet_button("storage-usual", std::nullopt, "Use usual folder")
-                        .on_click(vexel_click(v, [](Vexel& x) { set_preview_folder(x.storage.page, std::nullopt); })));
+        place.child(
+            kit::quiet_button("storage-usual", std::nullopt, "Use usual folder").on_click(vexel_click(v, [](Vexel& x) {
+                set_preview_folder(x.storage.page, std::nullopt);
+            })));
     }
     place.child(kit::quiet_button("storage-move", std::nullopt, "Move to another folder…")
                     .on_click(vexel_click(v, [](Vexel& x) {
@@ -92,18 +100,21 @@ std::optional<gui::AnyElement> render_settings_dialog(const Vexel& v) {
     if (s.notice) card.child(probed_text("storage-note", *s.notice).text_size(px(12)).text_color(kit::MUTED));
     if (s.status) card.child(probed_text("storage-message", *s.status).text_size(px(12)));
 
-    card.child(gui::div().flex_row().child(gui::div().flex_1()).child(
-        kit::primary_button("settings-close", std::nullopt, "Done")
-            .on_click(vexel_click(v, [](Vexel& x) { close_storage_settings(x.storage.page); }))));
+    card.child(
+        gui::div()
+            .flex_row()
+            .child(gui::div().flex_1())
+            .child(kit::primary_button("settings-close", std::nullopt, "Done").on_click(vexel_click(v, [](Vexel& x) {
+                close_storage_settings(x.storage.page);
+            }))));
 
-    return gui::AnyElement(kit::closing_scrim("settings-scrim",
-                                              [weak = v.services.self](gui::App& app) {
-                                                  (void)with_vexel(app, weak, [](Vexel& x) {
-                                                      close_storage_settings(x.storage.page);
-                                                  });
-                                              })
-                               .occlude()
-                               .child(kit::press_guard(std::move(card))));
+    return gui::AnyElement(
+        kit::closing_scrim("settings-scrim",
+                           [weak = v.services.self](gui::App& app) {
+                               (void)with_vexel(app, weak, [](Vexel& x) { close_storage_settings(x.storage.page); });
+                           })
+            .occlude()
+            .child(kit::press_guard(std::move(card))));
 }
 
 }  // namespace app

@@ -39,11 +39,8 @@ gui::Div record_option_row(std::string_view id, std::string_view label, bool tic
         .cursor(gui::Cursor::PointingHand)
         .on_click(std::move(on_click))
         .child(std::move(box))
-        .child(gui::div()
-                   .flex_col()
-                   .flex_1()
-                   .min_w(px(0))
-                   .child(gui::div().text_size(px(13)).font_weight(500).child(gui::text(std::string(label)))));
+        .child(gui::div().flex_col().flex_1().min_w(px(0)).child(
+            gui::div().text_size(px(13)).font_weight(500).child(gui::text(std::string(label)))));
 }
 
 gui::Div setup_note_line(std::string_view text) {
@@ -72,7 +69,11 @@ gui::Div camera_preview(const Vexel& v) {
         box.child(gui::img(*look->picture).size_full().object_cover());
     } else {
         // Nothing here asks for camera access, so the wait is always for the camera itself.
-        box.child(qa_probe(gui::div().p_x(px(12)).text_size(px(12)).text_color(kit::MUTED).child(gui::text("Opening the camera\u2026")),
+        box.child(qa_probe(gui::div()
+                               .p_x(px(12))
+                               .text_size(px(12))
+                               .text_color(kit::MUTED)
+                               .child(gui::text("Opening the camera\u2026")),
                            "camera-preview-waiting"));
     }
     return qa_probe(gui::div().flex_col().gap(px(4)), "camera-preview")
@@ -90,34 +91,43 @@ gui::Div camera_block(const Vexel& v) {
     if (c.list_message) return note("camera-unavailable", *c.list_message);
 
     gui::Div chips = gui::div().flex_row().flex_wrap().gap(px(6));
-    chips.child(kit::chip("record-camera-none", "None", !c.chosen)
-                    .on_click(vexel_click(v, [](Vexel& x) { save_camera_choice(x, std::nullopt); })));
+    chips.child(kit::chip("record-camera-none", "None", !c.chosen).on_click(vexel_click(v, [](Vexel& x) {
+        save_camera_choice(x, std::nullopt);
+    })));
     std::vector<std::string> names;
     for (const media::CameraDevice& camera : c.cameras) names.push_back(kit::shown_name(camera.label, 60));
-    chips.children(kit::camera_chips(names, c.chosen, [weak = v.services.self](std::size_t i, gui::Window&, gui::App& app) {
-        (void)with_vexel(app, weak, [i](Vexel& x) { save_camera_choice(x, i); });
-    }));
+    chips.children(
+        kit::camera_chips(names, c.chosen, [weak = v.services.self](std::size_t i, gui::Window&, gui::App& app) {
+            (void)with_vexel(app, weak, [i](Vexel& x) { save_camera_choice(x, i); });
+        }));
 
-    gui::Div block = qa_probe(gui::div(), "camera-choice")
-                         .flex_col()
-                         .gap(px(8))
-                         .p(px(12))
-                         .rounded(10)
-                         .border(1)
-                         .border_color(kit::HAIRLINE)
-                         .bg(kit::PANEL)
-                         .child(gui::div().text_size(px(13)).font_weight(500).child(gui::text("Camera")))
-                         .child(gui::div().text_size(px(11.5f)).text_color(kit::MUTED).child(gui::text(
-                             "Recorded with the screen and shown as a round bubble in the corner. You can move and resize "
-                             "it afterwards.")))
-                         .child(std::move(chips));
+    gui::Div block =
+        qa_probe(gui::div(), "camera-choice")
+            .flex_col()
+            .gap(px(8))
+            .p(px(12))
+            .rounded(10)
+            .border(1)
+            .border_color(kit::HAIRLINE)
+            .bg(kit::PANEL)
+            .child(gui::div().text_size(px(13)).font_weight(500).child(gui::text("Camera")))
+            .child(
+                gui::div()
+                    .text_size(px(11.5f))
+                    .text_color(kit::MUTED)
+                    .child(gui::text(
+                        "Recorded with the screen and shown as a round bubble in the corner. You can move and resize "
+                        "it afterwards.")))
+            .child(std::move(chips));
     // A camera that failed shows only why: access is never left undecided here.
     if (c.chosen && !c.camera_message) block.child(camera_preview(v));
     if (c.camera_message)
-        block.child(qa_probe(gui::div().flex_col().items_start().gap(px(8)), "camera-problem")
-                        .child(gui::div().text_size(px(12)).text_color(kit::DANGER).child(gui::text(*c.camera_message)))
-                        .child(plain_button("camera-open-settings", "Open Settings")
-                                   .on_click(vexel_click(v, [](Vexel& x) { set_status_str(x, camera_settings_help_text); }))));
+        block.child(
+            qa_probe(gui::div().flex_col().items_start().gap(px(8)), "camera-problem")
+                .child(gui::div().text_size(px(12)).text_color(kit::DANGER).child(gui::text(*c.camera_message)))
+                .child(plain_button("camera-open-settings", "Open Settings").on_click(vexel_click(v, [](Vexel& x) {
+                    set_status_str(x, camera_settings_help_text);
+                }))));
     return block;
 }
 
@@ -126,9 +136,12 @@ gui::Div camera_block(const Vexel& v) {
 gui::AnyElement render_record_setup(const Vexel& v) {
     if (!v.screen_rec.pending) return {};
     const core::RecordWith& with = *v.screen_rec.pending;
-    const auto flip = [&](int option) { return vexel_click(v, [option](Vexel& x) { toggle_record_option(x, option); }); };
+    const auto flip = [&](int option) {
+        return vexel_click(v, [option](Vexel& x) { toggle_record_option(x, option); });
+    };
 
-    gui::Div scroll = gui::div().id("screen-setup-scroll").flex_col().gap(px(12)).grow().shrink().min_h(px(0)).overflow_y_scroll();
+    gui::Div scroll =
+        gui::div().id("screen-setup-scroll").flex_col().gap(px(12)).grow().shrink().min_h(px(0)).overflow_y_scroll();
     scroll.child(record_option_row("record-mic", "Microphone: your voice", with.mic, flip(0)));
     if (v.screen_rec.no_microphone && !with.mic)
         scroll.child(qa_probe(gui::div().id("record-mic-missing"), "record-mic-missing")
@@ -141,7 +154,8 @@ gui::AnyElement render_record_setup(const Vexel& v) {
     scroll.child(record_option_row("record-cursor-fx", "Smooth cursor and click ripples", with.cursor_fx, flip(2)));
     scroll.child(record_option_row("record-hide-app", "Hide Korvane while recording", with.hide_app, flip(3)));
     scroll.child(record_setup_detail::camera_block(v));
-    scroll.child(qa_probe(gui::div().flex_col().gap(px(4)), "stop-shortcut-note").child(setup_note_line(recording_stop_note)));
+    scroll.child(
+        qa_probe(gui::div().flex_col().gap(px(4)), "stop-shortcut-note").child(setup_note_line(recording_stop_note)));
 
     const auto close = [](Vexel& x) { close_record_setup(x); };
     gui::Div box = kit::press_guard(qa_probe(gui::div().id("screen-setup-box"), "screen-setup"))
@@ -164,19 +178,23 @@ gui::AnyElement render_record_setup(const Vexel& v) {
                                   .child(gui::div().font_weight(600).child(gui::text("Record your screen")))
                                   .child(gui::div().flex_1())
                                   .child(kit::icon_button("screen-setup-x", "x", true).on_click(vexel_click(v, close))))
-                       .child(gui::div().text_size(px(12)).text_color(kit::MUTED).child(
-                           gui::text("The whole screen is recorded, after a 3-2-1.")))
+                       .child(gui::div()
+                                  .text_size(px(12))
+                                  .text_color(kit::MUTED)
+                                  .child(gui::text("The whole screen is recorded, after a 3-2-1.")))
                        .child(std::move(scroll))
                        .child(gui::div()
                                   .flex_row()
                                   .gap(px(8))
                                   .child(gui::div().flex_1())
-                                  .child(record_setup_detail::plain_button("screen-setup-cancel", "Cancel").on_click(vexel_click(v, close)))
+                                  .child(record_setup_detail::plain_button("screen-setup-cancel", "Cancel")
+                                             .on_click(vexel_click(v, close)))
                                   .child(kit::primary_button("screen-start", std::nullopt, "Start recording")
                                              .on_click(vexel_click(v, [](Vexel& x) { start_recording(x); }))));
 
-    return qa_probe(kit::closing_scrim("screen-setup-scrim",
-                                       [weak = v.services.self](gui::App& app) { (void)with_vexel(app, weak, close_record_setup); }),
+    return qa_probe(kit::closing_scrim(
+                        "screen-setup-scrim",
+                        [weak = v.services.self](gui::App& app) { (void)with_vexel(app, weak, close_record_setup); }),
                     "screen-setup-scrim")
         .child(std::move(box));
 }
@@ -200,9 +218,13 @@ gui::AnyElement render_recording_banner(const Vexel& v) {
                        .child(gui::div().size(px(10)).flex_none().rounded_full().bg(kit::DANGER))
                        .child(gui::div().font_weight(600).child(gui::text("Recording your screen")))
                        .child(qa_probe(kit::mono_text(look.time), "screen-recording-time"));
-    if (look.microphone) bar.child(qa_probe(gui::div().child(kit::glyph("mic", 14, kit::MUTED)), "screen-recording-mic"));
-    if (look.computer_sound) bar.child(qa_probe(gui::div().child(kit::glyph("volume", 14, kit::MUTED)), "screen-recording-sound"));
-    bar.child(kit::primary_button("stop-screen", std::nullopt, "Stop").on_click(vexel_click(v, [](Vexel& x) { stop_recording(x); })));
+    if (look.microphone)
+        bar.child(qa_probe(gui::div().child(kit::glyph("mic", 14, kit::MUTED)), "screen-recording-mic"));
+    if (look.computer_sound)
+        bar.child(qa_probe(gui::div().child(kit::glyph("volume", 14, kit::MUTED)), "screen-recording-sound"));
+    bar.child(kit::primary_button("stop-screen", std::nullopt, "Stop").on_click(vexel_click(v, [](Vexel& x) {
+        stop_recording(x);
+    })));
     return gui::div().absolute().top(px(12)).left(px(0)).right(px(0)).flex_row().justify_center().child(std::move(bar));
 }
 

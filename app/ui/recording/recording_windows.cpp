@@ -149,7 +149,8 @@ gui::SdlWindow::GlobalPointer desktop_pointer() {
         const auto sample = source.sample();
         if (!sample) return std::nullopt;
         const platform::ScreenRect& r = source.rect();
-        return gui::Point{static_cast<float>(r.x + sample->x * r.width), static_cast<float>(r.y + sample->y * r.height)};
+        return gui::Point{static_cast<float>(r.x + sample->x * r.width),
+                          static_cast<float>(r.y + sample->y * r.height)};
     };
 }
 
@@ -168,20 +169,21 @@ gui::AnyElement render_recording_bar(const gui::WeakEntity<Vexel>& view, double 
                                         .text_size(px(20))
                                         .font_weight(600)
                                         .child(gui::text(bar_time_text(elapsed))));
-    gui::Div texts = gui::div()
-                         .flex_1()
-                         .min_w(px(0))
-                         .flex_col()
-                         .child(std::move(time_line))
-                         .child(qa_window_probe(gui::div(), window, "bar-shortcut")
-                                    .id("bar-shortcut")
-                                    .text_size(px(11))
-                                    .text_color(kit::DIM)
-                                    .child(gui::text(stop_shortcut ? "Stop anywhere: " + std::string(stop_shortcut_label)
-                                                                   : std::string("Stop here"))));
+    gui::Div texts =
+        gui::div()
+            .flex_1()
+            .min_w(px(0))
+            .flex_col()
+            .child(std::move(time_line))
+            .child(qa_window_probe(gui::div(), window, "bar-shortcut")
+                       .id("bar-shortcut")
+                       .text_size(px(11))
+                       .text_color(kit::DIM)
+                       .child(gui::text(stop_shortcut ? "Stop anywhere: " + std::string(stop_shortcut_label)
+                                                      : std::string("Stop here"))));
     gui::Div stop = kit::primary_button("bar-stop", std::nullopt, "Stop")
-                        .on_mouse_down(gui::MouseButton::Left,
-                                       [](const gui::MouseDownEvent&, gui::Window& w, gui::App&) { w.stop_propagation(); })
+                        .on_mouse_down(gui::MouseButton::Left, [](const gui::MouseDownEvent&, gui::Window& w,
+                                                                  gui::App&) { w.stop_propagation(); })
                         .on_click([view](const gui::ClickEvent&, gui::Window&, gui::App& app) {
                             (void)with_vexel(app, view, [](Vexel& v) { stop_recording(v); });
                         });
@@ -230,23 +232,21 @@ void install_recording_windows(Vexel& v, gui::App& app, gui::WindowHandle main_w
             origin = {b.origin.x + (b.size.width - countdown_window_size.width) * 0.5f,
                       b.origin.y + (b.size.height - countdown_window_size.height) * 0.5f};
         }
-        auto opened = a->open_window(pop_up("Korvane countdown", countdown_window_size, origin),
-                                     [view](gui::Window&, gui::App&) {
-                                         return gui::AnyView(std::make_shared<CountdownWindowView>(view));
-                                     });
+        auto opened = a->open_window(
+            pop_up("Korvane countdown", countdown_window_size, origin),
+            [view](gui::Window&, gui::App&) { return gui::AnyView(std::make_shared<CountdownWindowView>(view)); });
         if (!opened) return std::nullopt;  // the count runs all the same
         popups->push_back(*opened);
         (*names)[opened->id] = std::string(countdown_window_name);
         return *opened;
     };
     w.open_bar = [a, view, popups, names](gui::Point origin) -> std::optional<gui::WindowHandle> {
-        auto opened = a->open_window(pop_up("Korvane recording bar", recording_bar_size, origin),
-                                     [view](gui::Window& win, gui::App& app2) {
-                                         auto bar = std::make_shared<RecordingBarView>(view);
-                                         bar->refresh =
-                                             app2.foreground().spawn(bar_refresh_task(view, app2, win.handle(), bar.get()));
-                                         return gui::AnyView(bar);
-                                     });
+        auto opened = a->open_window(
+            pop_up("Korvane recording bar", recording_bar_size, origin), [view](gui::Window& win, gui::App& app2) {
+                auto bar = std::make_shared<RecordingBarView>(view);
+                bar->refresh = app2.foreground().spawn(bar_refresh_task(view, app2, win.handle(), bar.get()));
+                return gui::AnyView(bar);
+            });
         if (!opened) return std::nullopt;
         popups->push_back(*opened);
         (*names)[opened->id] = std::string(recording_bar_window_name);

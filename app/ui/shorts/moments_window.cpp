@@ -47,25 +47,26 @@ gui::Div card(const Vexel& v, std::size_t i) {
     const std::string id = fmt::format("moment-{}", i);
     gui::Div preview = kit::with_tip_text(
         kit::quiet_button_indexed("moment-show", static_cast<std::int64_t>(i), std::nullopt, "Preview")
-                           .flex_none()
-                           .border(1)
-                           .border_color(kit::HAIRLINE)
-                           // The card behind it keeps its tick.
-                           .on_mouse_down(gui::MouseButton::Left,
-                                          [](const gui::MouseDownEvent&, gui::Window& w, gui::App&) { w.stop_propagation(); })
-                           .on_click([weak = v.services.self, i](const gui::ClickEvent&, gui::Window& w, gui::App& app) {
-                               w.stop_propagation();
-                               (void)with_vexel(app, weak, [i](Vexel& view) { preview_moment(view, i); });
-                           }),
+            .flex_none()
+            .border(1)
+            .border_color(kit::HAIRLINE)
+            // The card behind it keeps its tick.
+            .on_mouse_down(gui::MouseButton::Left,
+                           [](const gui::MouseDownEvent&, gui::Window& w, gui::App&) { w.stop_propagation(); })
+            .on_click([weak = v.services.self, i](const gui::ClickEvent&, gui::Window& w, gui::App& app) {
+                w.stop_propagation();
+                (void)with_vexel(app, weak, [i](Vexel& view) { preview_moment(view, i); });
+            }),
         kit::tip_text("Jump to this moment in the video (behind this window)."));
-    gui::Div text = gui::div()
-                        .flex_1()
-                        .min_w(px(0))
-                        .flex_col()
-                        .gap(rems(0.25f))
-                        .child(gui::div().font_weight(600).child(gui::text(kit::shown_name(m.title))))
-                        .child(gui::div().text_size(px(11.5f)).text_color(kit::MUTED).child(gui::text(core::moment_meta_line(m))))
-                        .child(gui::div().text_size(px(12)).text_color(kit::DIM).child(gui::text(core::moment_quote(m.text))));
+    gui::Div text =
+        gui::div()
+            .flex_1()
+            .min_w(px(0))
+            .flex_col()
+            .gap(rems(0.25f))
+            .child(gui::div().font_weight(600).child(gui::text(kit::shown_name(m.title))))
+            .child(gui::div().text_size(px(11.5f)).text_color(kit::MUTED).child(gui::text(core::moment_meta_line(m))))
+            .child(gui::div().text_size(px(12)).text_color(kit::DIM).child(gui::text(core::moment_quote(m.text))));
     gui::Div c = gui::div()
                      .id(id)
                      .flex_row()
@@ -99,8 +100,13 @@ gui::Div status_block(const MomentsSheetLook& look) {
                         .rounded_full()
                         .bg(kit::RAISED)
                         .overflow_hidden()
-                        .child(gui::div().h_full().w(gui::relative(static_cast<float>(*look.fraction))).rounded_full().bg(kit::ACCENT)));
-    block.child(qa_probe(gui::div().text_size(px(12.5f)).text_color(kit::MUTED).child(gui::text(*look.status)), "moments-status"));
+                        .child(gui::div()
+                                   .h_full()
+                                   .w(gui::relative(static_cast<float>(*look.fraction)))
+                                   .rounded_full()
+                                   .bg(kit::ACCENT)));
+    block.child(qa_probe(gui::div().text_size(px(12.5f)).text_color(kit::MUTED).child(gui::text(*look.status)),
+                         "moments-status"));
     return block;
 }
 
@@ -108,7 +114,9 @@ gui::Div button_row(const Vexel& v, const MomentsSheetLook& look) {
     const MomentsState& m = v.moments;
     gui::Div row = gui::div().flex_row().flex_wrap().items_center().gap(px(8));
     if (look.working) {
-        row.child(plain_button("moments-stop", std::nullopt, "Stop").on_click(vexel_click(v, [](Vexel& x) { stop_moments(x); })));
+        row.child(plain_button("moments-stop", std::nullopt, "Stop").on_click(vexel_click(v, [](Vexel& x) {
+            stop_moments(x);
+        })));
     } else {
         gui::Div find = m.moments.empty() ? kit::primary_button("moments-find", std::nullopt, "Find the best moments")
                                           : plain_button("moments-find", std::nullopt, "Look again");
@@ -117,8 +125,9 @@ gui::Div button_row(const Vexel& v, const MomentsSheetLook& look) {
             plain_button("moments-quick", std::nullopt, m.quick_look ? "Quick look ✓" : "Quick look")
                 .border_color(m.quick_look ? kit::ACCENT : kit::HAIRLINE)
                 .on_click(vexel_click(v, [](Vexel& x) { x.moments.quick_look = !x.moments.quick_look; })),
-            kit::tip_text("Pick moments by a simple score, without the extra download: instant, but rougher, and the titles "
-                          "are just the first words.")));
+            kit::tip_text(
+                "Pick moments by a simple score, without the extra download: instant, but rougher, and the titles "
+                "are just the first words.")));
     }
     row.child(gui::div().flex_1());
     gui::Div make = kit::primary_button_owned("moments-make", std::nullopt, look.make_label).opacity(look.make_opacity);
@@ -126,8 +135,10 @@ gui::Div button_row(const Vexel& v, const MomentsSheetLook& look) {
     else make.cursor(gui::Cursor::Arrow);
     row.child(kit::with_tip_text(std::move(make), kit::tip_text_owned(look.make_tip)));
     if (look.offer_export)
-        row.child(plain_button("moments-export", "export", "Make and export them all…")
-                      .on_click(vexel_click(v, [](Vexel& x) { choose_shorts_folder(x); })));
+        row.child(
+            plain_button("moments-export", "export", "Make and export them all…").on_click(vexel_click(v, [](Vexel& x) {
+                choose_shorts_folder(x);
+            })));
     return row;
 }
 
@@ -147,22 +158,28 @@ std::optional<gui::AnyElement> render_moments_window(const Vexel& v) {
 
     gui::Div body = gui::div().id("moments-body").flex_col().gap(px(12)).p(px(20)).min_h(px(0));
     if (!look.working && m.moments.empty())
-        body.child(gui::div().text_size(px(13)).text_color(kit::MUTED).child(gui::text(
-            "Works best on a long video with talking: a podcast, an interview, a stream, a talk. Each moment you tick becomes "
-            "its own Short, with the pauses cut and captions added.")));
-    body.child(qa_probe(gui::div().id("moments-list").flex_col().gap(px(12)).min_h(px(0)).overflow_y_scroll().children(moment_cards(v)),
-                        "moments-list"));
+        body.child(gui::div()
+                       .text_size(px(13))
+                       .text_color(kit::MUTED)
+                       .child(gui::text("Works best on a long video with talking: a podcast, an interview, a stream, a "
+                                        "talk. Each moment you tick becomes "
+                                        "its own Short, with the pauses cut and captions added.")));
+    body.child(qa_probe(
+        gui::div().id("moments-list").flex_col().gap(px(12)).min_h(px(0)).overflow_y_scroll().children(moment_cards(v)),
+        "moments-list"));
     if (look.status) body.child(status_block(look));
     if (m.message)
-        body.child(gui::div().flex_col().items_start().gap(px(8)).child(
-            qa_probe(gui::div().text_size(px(12.5f)).text_color(kit::DANGER).child(gui::text(*m.message)), "moments-error")));
+        body.child(gui::div().flex_col().items_start().gap(px(8)).child(qa_probe(
+            gui::div().text_size(px(12.5f)).text_color(kit::DANGER).child(gui::text(*m.message)), "moments-error")));
     if (!look.working && m.saved_count > 0) {
         const std::string made =
             m.export_folder
-                ? fmt::format("{} Shorts exported to {}. Each is also a project on the Home screen, to fine-tune.", m.saved_count,
-                              m.export_folder->string())
-                : fmt::format("{} Shorts made. They're on the Home screen, ready to open, fine-tune and export.", m.saved_count);
-        body.child(qa_probe(gui::div().text_size(px(12.5f)).text_color(gui::rgb(0x34C759)).child(gui::text(made)), "moments-made"));
+                ? fmt::format("{} Shorts exported to {}. Each is also a project on the Home screen, to fine-tune.",
+                              m.saved_count, m.export_folder->string())
+                : fmt::format("{} Shorts made. They're on the Home screen, ready to open, fine-tune and export.",
+                              m.saved_count);
+        body.child(qa_probe(gui::div().text_size(px(12.5f)).text_color(gui::rgb(0x34C759)).child(gui::text(made)),
+                            "moments-made"));
     }
     body.child(button_row(v, look));
     const WriterModel& model = posts_writer_model(v.posts.quality);
@@ -177,11 +194,15 @@ std::optional<gui::AnyElement> render_moments_window(const Vexel& v) {
                           .border_b(1)
                           .border_color(kit::HAIRLINE)
                           .child(gui::div().font_weight(600).child(gui::text("Best moments")))
-                          .child(gui::div().m_l(px(12)).text_size(px(12)).text_color(kit::MUTED).child(
-                              gui::text("The parts of this video that would make good Shorts.")))
+                          .child(gui::div()
+                                     .m_l(px(12))
+                                     .text_size(px(12))
+                                     .text_color(kit::MUTED)
+                                     .child(gui::text("The parts of this video that would make good Shorts.")))
                           .child(gui::div().flex_1())
-                          .child(kit::icon_button("moments-x", "x", true)
-                                     .on_click(vexel_click(v, [](Vexel& x) { close_moments_window(x); })));
+                          .child(kit::icon_button("moments-x", "x", true).on_click(vexel_click(v, [](Vexel& x) {
+                              close_moments_window(x);
+                          })));
     gui::Div window = kit::press_guard(qa_probe(gui::div().id("moments-window"), "moments-window"))
                           .flex_col()
                           .w(px(760))
@@ -198,7 +219,8 @@ std::optional<gui::AnyElement> render_moments_window(const Vexel& v) {
                           .child(std::move(body));
     return gui::AnyElement(qa_probe(kit::closing_scrim("moments-scrim",
                                                        [weak = v.services.self](gui::App& app) {
-                                                           (void)with_vexel(app, weak, [](Vexel& x) { close_moments_window(x); });
+                                                           (void)with_vexel(app, weak,
+                                                                            [](Vexel& x) { close_moments_window(x); });
                                                        }),
                                     "moments-scrim")
                                .child(std::move(window)));

@@ -27,20 +27,24 @@ gui::AnyElement probed(gui::Div d, const std::string& probe) {
 }
 
 gui::AnyElement corner_handle(const std::string& probe, CanvasPoint p) {
-    return probed(at_box(p[0] - 5, p[1] - 5, 10, 10).rounded(2).bg(gui::rgb(0xFFFFFF)).border(1).border_color(kHandleBorder),
-                  probe);
+    return probed(
+        at_box(p[0] - 5, p[1] - 5, 10, 10).rounded(2).bg(gui::rgb(0xFFFFFF)).border(1).border_color(kHandleBorder),
+        probe);
 }
 
 gui::AnyElement rotate_handle(CanvasPoint p) {
-    return probed(at_box(p[0] - 7, p[1] - 7, 14, 14).rounded_full().bg(gui::rgb(0xFFFFFF)).border(2).border_color(kHandleBorder),
-                  "canvas-rotate");
+    return probed(
+        at_box(p[0] - 7, p[1] - 7, 14, 14).rounded_full().bg(gui::rgb(0xFFFFFF)).border(2).border_color(kHandleBorder),
+        "canvas-rotate");
 }
 
 gui::AnyElement selection_box(float left, float top, float w, float h) {
     gui::Div d = at_box(left, top, w, h).border(1).border_color(gui::rgba(0xFFFFFFEB));
     d = std::move(d)
             .child(at_box(-2, -2, w + 2, h + 2).border(1).border_color(gui::rgba(0x00000082)))
-            .child(at_box(0, 0, std::max(w - 2, 0.0f), std::max(h - 2, 0.0f)).border(1).border_color(gui::rgba(0x00000082)));
+            .child(at_box(0, 0, std::max(w - 2, 0.0f), std::max(h - 2, 0.0f))
+                       .border(1)
+                       .border_color(gui::rgba(0x00000082)));
     return probed(std::move(d), "canvas-selection");
 }
 
@@ -54,8 +58,9 @@ void zoom_parts(const Vexel& v, std::vector<gui::AnyElement>& out) {
                         .text_size(px(12))
                         .text_color(gui::rgb(0xECEEF3))
                         .child(gui::text("Drag a box over what to zoom into (Esc to cancel)"));
-    out.push_back(probed(gui::div().absolute().left(px(0)).right(px(0)).top(px(10)).flex_row().justify_center().child(std::move(pill)),
-                         "zoom-hint"));
+    out.push_back(probed(
+        gui::div().absolute().left(px(0)).right(px(0)).top(px(10)).flex_row().justify_center().child(std::move(pill)),
+        "zoom-hint"));
     if (!v.timeline.focus.box_drag) return;
     const CanvasPoint o = canvas_origin(v);
     const auto& c = v.stage.canvas;
@@ -82,7 +87,8 @@ gui::AnyElement safe_band(float cw, float ch, float l, float t, float w, float h
                                .child(std::move(words)));
 }
 
-void selection_parts(Vexel& v, const std::vector<CanvasItem>& items, float cw, float ch, std::vector<gui::AnyElement>& out) {
+void selection_parts(Vexel& v, const std::vector<CanvasItem>& items, float cw, float ch,
+                     std::vector<gui::AnyElement>& out) {
     if (!canvas_handles_shown(v)) return;
     std::vector<const CanvasItem*> chosen;
     for (const CanvasItem& i : items) {
@@ -94,12 +100,14 @@ void selection_parts(Vexel& v, const std::vector<CanvasItem>& items, float cw, f
         float l = 1e9f, t = 1e9f, r = -1e9f, b = -1e9f;
         for (std::size_t j = 0; j < chosen.size(); ++j) {
             const auto bb = canvas_bounds(chosen[j]->shape);
-            out.push_back(probed(at_box(bb[0], bb[1], bb[2] - bb[0], bb[3] - bb[1]).border(1).border_color(gui::rgba(0xFFFFFF96)),
-                                 "canvas-also-" + std::to_string(j)));
+            out.push_back(
+                probed(at_box(bb[0], bb[1], bb[2] - bb[0], bb[3] - bb[1]).border(1).border_color(gui::rgba(0xFFFFFF96)),
+                       "canvas-also-" + std::to_string(j)));
             l = std::min(l, bb[0]), t = std::min(t, bb[1]), r = std::max(r, bb[2]), b = std::max(b, bb[3]);
         }
-        out.push_back(probed(at_box(l - 3, t - 3, r - l + 6, b - t + 6).border(2).border_dashed().border_color(gui::rgb(0xFFFFFF)),
-                             "canvas-group"));
+        out.push_back(probed(
+            at_box(l - 3, t - 3, r - l + 6, b - t + 6).border(2).border_dashed().border_color(gui::rgb(0xFFFFFF)),
+            "canvas-group"));
         return;
     }
     const auto it = std::ranges::find_if(items, [&](const CanvasItem& i) { return v.selection.selected_clip == i.id; });
@@ -110,18 +118,18 @@ void selection_parts(Vexel& v, const std::vector<CanvasItem>& items, float cw, f
     if (s.is_line() && s.shaped) {
         out.push_back(probed(at_box(bb[0], bb[1], bb[2] - bb[0], bb[3] - bb[1]), "canvas-selection"));
         // The guide through the line's three points: start, bend, end.
-        out.push_back(probed(gui::div()
-                                 .id(std::string("canvas-line-guide"))
-                                 .absolute()
-                                 .top(px(0))
-                                 .left(px(0))
-                                 .w(gui::relative(1))
-                                 .h(gui::relative(1))
-                                 .child(tools_canvas_lines({{s.line_start_x, s.line_start_y},
-                                                            {s.control_x, s.control_y},
-                                                            {s.line_end_x, s.line_end_y}},
-                                                           gui::rgba(0xFFFFFF96), false)),
-                             "canvas-line-guide"));
+        out.push_back(
+            probed(gui::div()
+                       .id(std::string("canvas-line-guide"))
+                       .absolute()
+                       .top(px(0))
+                       .left(px(0))
+                       .w(gui::relative(1))
+                       .h(gui::relative(1))
+                       .child(tools_canvas_lines(
+                           {{s.line_start_x, s.line_start_y}, {s.control_x, s.control_y}, {s.line_end_x, s.line_end_y}},
+                           gui::rgba(0xFFFFFF96), false)),
+                   "canvas-line-guide"));
         out.push_back(canvas_handle("canvas-line-start", (*h.line)[0], true, gui::rgb(0xFFFFFF)));
         out.push_back(canvas_handle("canvas-line-end", (*h.line)[1], true, gui::rgb(0xFFFFFF)));
         out.push_back(canvas_handle("canvas-line-bend", (*h.line)[2], true, kGuide));
@@ -137,7 +145,8 @@ void selection_parts(Vexel& v, const std::vector<CanvasItem>& items, float cw, f
         out.push_back(selection_box(s.centre_x - s.width / 2.0f, s.centre_y - s.height / 2.0f, s.width, s.height));
     }
     if (h.corners)
-        for (std::size_t k = 0; k < 4; ++k) out.push_back(corner_handle("canvas-corner-" + std::to_string(k), (*h.corners)[k]));
+        for (std::size_t k = 0; k < 4; ++k)
+            out.push_back(corner_handle("canvas-corner-" + std::to_string(k), (*h.corners)[k]));
     if (h.edges) {
         out.push_back(canvas_handle("canvas-edge-e", (*h.edges)[0], false, gui::rgb(0xFFFFFF)));
         out.push_back(canvas_handle("canvas-edge-s", (*h.edges)[1], false, gui::rgb(0xFFFFFF)));
@@ -150,29 +159,34 @@ void selection_parts(Vexel& v, const std::vector<CanvasItem>& items, float cw, f
 namespace canvas_ovl = canvas_overlay_detail;
 
 gui::AnyElement canvas_handle(const std::string& probe, CanvasPoint at, bool round, gui::Rgba fill) {
-    return canvas_ovl::probed(canvas_ovl::at_box(at[0] - 6, at[1] - 6, 12, 12).rounded(round ? 9999 : 2).bg(fill).border(2).border_color(canvas_ovl::kHandleBorder),
-                       probe);
+    return canvas_ovl::probed(canvas_ovl::at_box(at[0] - 6, at[1] - 6, 12, 12)
+                                  .rounded(round ? 9999 : 2)
+                                  .bg(fill)
+                                  .border(2)
+                                  .border_color(canvas_ovl::kHandleBorder),
+                              probe);
 }
 
 gui::AnyElement tools_canvas_lines(std::vector<CanvasPoint> points, gui::Rgba colour, bool closed) {
     const std::uint64_t key = gui::PaintKey().points(points).color(colour).add(closed).value();
-    return gui::AnyElement(
-        gui::canvas([](const gui::PrepaintInfo&) { return std::any{}; },
-                    [points = std::move(points), colour, closed](const gui::PaintInfo& info, std::any&, gui::Painter& painter) {
-                        if (points.empty()) return;
-                        const float x = info.bounds.origin.x, y = info.bounds.origin.y;
-                        gui::Path path;
-                        path.move_to({x + points[0][0], y + points[0][1]});
-                        for (std::size_t i = 1; i < points.size(); ++i) path.line_to({x + points[i][0], y + points[i][1]});
-                        if (closed) path.close();
-                        painter.stroke_path(path, 1.5f, colour);
-                    })
-            .paint_key(key)
-            .absolute()
-            .top(gui::px(0))
-            .left(gui::px(0))
-            .w(gui::relative(1))
-            .h(gui::relative(1)));
+    return gui::AnyElement(gui::canvas([](const gui::PrepaintInfo&) { return std::any{}; },
+                                       [points = std::move(points), colour, closed](const gui::PaintInfo& info,
+                                                                                    std::any&, gui::Painter& painter) {
+                                           if (points.empty()) return;
+                                           const float x = info.bounds.origin.x, y = info.bounds.origin.y;
+                                           gui::Path path;
+                                           path.move_to({x + points[0][0], y + points[0][1]});
+                                           for (std::size_t i = 1; i < points.size(); ++i)
+                                               path.line_to({x + points[i][0], y + points[i][1]});
+                                           if (closed) path.close();
+                                           painter.stroke_path(path, 1.5f, colour);
+                                       })
+                               .paint_key(key)
+                               .absolute()
+                               .top(gui::px(0))
+                               .left(gui::px(0))
+                               .w(gui::relative(1))
+                               .h(gui::relative(1)));
 }
 
 std::vector<gui::AnyElement> canvas_overlays(Vexel& v, float cw, float ch) {
@@ -190,27 +204,44 @@ std::vector<gui::AnyElement> canvas_overlays(Vexel& v, float cw, float ch) {
         out.push_back(canvas_ovl::safe_band(cw, ch, 0, 0.8f, 1.0f, 0.2f, "Captions & username", 1));
         out.push_back(canvas_ovl::safe_band(cw, ch, 0.86f, 0.42f, 0.14f, 0.38f, "Buttons", 2));
         out.push_back(canvas_ovl::probed(canvas_ovl::at_box(0.06f * cw, 0.1f * ch, 0.78f * cw, 0.69f * ch)
-                                      .border(1)
-                                      .border_dashed()
-                                      .border_color(gui::rgba(0xFFFFFF5A)),
-                                  "safe-zone"));
+                                             .border(1)
+                                             .border_dashed()
+                                             .border_color(gui::rgba(0xFFFFFF5A)),
+                                         "safe-zone"));
     }
     const CanvasState& c = v.stage.canvas;
     if (c.guide_vertical)
-        out.push_back(gui::AnyElement(gui::div().absolute().top(gui::px(0)).bottom(gui::px(0)).left(gui::px(cw / 2.0f)).w(gui::px(1)).bg(canvas_ovl::kGuide)));
+        out.push_back(gui::AnyElement(gui::div()
+                                          .absolute()
+                                          .top(gui::px(0))
+                                          .bottom(gui::px(0))
+                                          .left(gui::px(cw / 2.0f))
+                                          .w(gui::px(1))
+                                          .bg(canvas_ovl::kGuide)));
     if (c.guide_horizontal)
-        out.push_back(gui::AnyElement(gui::div().absolute().left(gui::px(0)).right(gui::px(0)).top(gui::px(ch / 2.0f)).h(gui::px(1)).bg(canvas_ovl::kGuide)));
+        out.push_back(gui::AnyElement(gui::div()
+                                          .absolute()
+                                          .left(gui::px(0))
+                                          .right(gui::px(0))
+                                          .top(gui::px(ch / 2.0f))
+                                          .h(gui::px(1))
+                                          .bg(canvas_ovl::kGuide)));
     if (const auto mask = canvas_mask_box(v)) {
         const CanvasShape& b = mask->box;
-        gui::Div outline = canvas_ovl::at_box(b.centre_x - b.width / 2.0f, b.centre_y - b.height / 2.0f, b.width, b.height)
-                               .border(2)
-                               .border_dashed()
-                               .border_color(gui::rgb(0xFFD400));
+        gui::Div outline =
+            canvas_ovl::at_box(b.centre_x - b.width / 2.0f, b.centre_y - b.height / 2.0f, b.width, b.height)
+                .border(2)
+                .border_dashed()
+                .border_color(gui::rgb(0xFFD400));
         if (mask->mask.shape == core::MaskShape::Ellipse) outline = std::move(outline).rounded_full();
         out.push_back(canvas_ovl::probed(std::move(outline), "mask-outline"));
         const CanvasPoint hp = canvas_mask_resize_handle(v, b);
-        out.push_back(canvas_ovl::probed(canvas_ovl::at_box(hp[0] - 6, hp[1] - 6, 12, 12).rounded(32).bg(gui::rgb(0xFFD400)).border(1).border_color(gui::rgb(0x000000)),
-                                  "mask-corner"));
+        out.push_back(canvas_ovl::probed(canvas_ovl::at_box(hp[0] - 6, hp[1] - 6, 12, 12)
+                                             .rounded(32)
+                                             .bg(gui::rgb(0xFFD400))
+                                             .border(1)
+                                             .border_color(gui::rgb(0x000000)),
+                                         "mask-corner"));
     }
     canvas_ovl::selection_parts(v, items, cw, ch, out);
     return out;

@@ -43,7 +43,8 @@ gui::Rgba colour(std::string_view text) {
 gui::Div title_sample(const core::Template& t) {
     const core::Title& title = t.titles.front();
     const auto table = media::font_table();
-    auto row = std::find_if(table.begin(), table.end(), [&](const media::FontTableRow& r) { return r.id == title.style.font; });
+    auto row = std::find_if(table.begin(), table.end(),
+                            [&](const media::FontTableRow& r) { return r.id == title.style.font; });
     if (row == table.end()) row = table.begin();
     const std::string text = title.style.uppercase ? base::to_upper(title.text) : title.text;
     gui::Div sample = gui::div()
@@ -89,7 +90,8 @@ gui::Div template_place_chip(std::optional<TemplatePlace> current, std::string i
                              TemplatePlace place, const Vexel& v) {
     gui::Div chip = qa_probe(gui::div().id(id), id);
     chip.p_y(px(5)).p_x(rems(0.75f)).rounded(7).border(1).text_size(px(12)).cursor(gui::Cursor::PointingHand);
-    if (current == place) chip.border_color(kit::ACCENT).bg(gui::rgba(0x7C5CFF24)).text_color(kit::TEXT).font_weight(600);
+    if (current == place)
+        chip.border_color(kit::ACCENT).bg(gui::rgba(0x7C5CFF24)).text_color(kit::TEXT).font_weight(600);
     else chip = kit::hover_bright_text(std::move(chip).border_color(kit::HAIRLINE).text_color(kit::MUTED));
     return std::move(chip).child(gui::text(std::move(label))).on_click(vexel_click(v, [place](Vexel& x) {
         set_template_place(x, place);
@@ -100,15 +102,9 @@ gui::Div template_card(const core::Template& t, std::size_t index, const Vexel& 
     using namespace template_gallery_detail;
     const std::string id = "template-" + t.key;
     const std::string pill_id = "tpreview-" + t.key;
-    gui::Div thumb = gui::div()
-                         .relative()
-                         .h(px(96))
-                         .rounded(8)
-                         .overflow_hidden()
-                         .flex()
-                         .items_center()
-                         .justify_center()
-                         .bg(kit::placeholder_gradient(index));
+    gui::Div thumb =
+        gui::div().relative().h(px(96)).rounded(8).overflow_hidden().flex().items_center().justify_center().bg(
+            kit::placeholder_gradient(index));
     if (!t.titles.empty()) thumb.child(title_sample(t));
     thumb.child(gui::div().absolute().top(px(6)).left(px(6)).child(aspect_outline(t.aspect)));
     thumb.child(kit::hover_accent_fill(qa_probe(gui::div().id(pill_id), pill_id)
@@ -165,37 +161,40 @@ std::optional<gui::AnyElement> render_template_gallery(Vexel& v) {
     const std::vector<core::Template> list = all_templates();
     const bool into_video = s.place.has_value();
 
-    gui::Div header = gui::div()
-                          .flex_row()
-                          .items_center()
-                          .justify_between()
-                          .p_x(rems(1.25f))
-                          .p_y(rems(1.0f))
-                          .border_b(1)
-                          .border_color(kit::HAIRLINE)
-                          .child(gui::div().font_weight(600).child(gui::text(
-                              into_video ? "Add a template to this video" : "Start from a template")))
-                          .child(kit::icon_button("template-x", "x", true).on_click(vexel_click(v, close_template_gallery)));
+    gui::Div header =
+        gui::div()
+            .flex_row()
+            .items_center()
+            .justify_between()
+            .p_x(rems(1.25f))
+            .p_y(rems(1.0f))
+            .border_b(1)
+            .border_color(kit::HAIRLINE)
+            .child(gui::div().font_weight(600).child(
+                gui::text(into_video ? "Add a template to this video" : "Start from a template")))
+            .child(kit::icon_button("template-x", "x", true).on_click(vexel_click(v, close_template_gallery)));
 
     gui::Div body = gui::div().flex_col().p(rems(1.25f)).gap(rems(0.75f));
-    body.child(gui::div()
-                   .text_size(px(12.5f))
-                   .text_color(kit::MUTED)
-                   .child(gui::text(into_video ? "Pick a look and choose its clips. It goes into your video there; what "
-                                                 "comes after moves later."
-                                               : "Pick a look, then choose your videos or photos. Preview plays a "
-                                                 "template first.")));
+    body.child(
+        gui::div()
+            .text_size(px(12.5f))
+            .text_color(kit::MUTED)
+            .child(gui::text(into_video ? "Pick a look and choose its clips. It goes into your video there; what "
+                                          "comes after moves later."
+                                        : "Pick a look, then choose your videos or photos. Preview plays a "
+                                          "template first.")));
     if (into_video) {
         const std::string near = fmt::format("Between clips, near the playhead ({})",
                                              template_time_text(template_insert_time(v, TemplatePlace::NearPlayhead)));
-        body.child(gui::div()
-                       .flex_row()
-                       .items_center()
-                       .gap(rems(0.5f))
-                       .child(gui::div().text_size(px(12)).text_color(kit::MUTED).child(gui::text("Put it")))
-                       .child(template_place_chip(s.place, "template-at-start", "At the start", TemplatePlace::Start, v))
-                       .child(template_place_chip(s.place, "template-at-playhead", near, TemplatePlace::NearPlayhead, v))
-                       .child(template_place_chip(s.place, "template-at-end", "At the end", TemplatePlace::End, v)));
+        body.child(
+            gui::div()
+                .flex_row()
+                .items_center()
+                .gap(rems(0.5f))
+                .child(gui::div().text_size(px(12)).text_color(kit::MUTED).child(gui::text("Put it")))
+                .child(template_place_chip(s.place, "template-at-start", "At the start", TemplatePlace::Start, v))
+                .child(template_place_chip(s.place, "template-at-playhead", near, TemplatePlace::NearPlayhead, v))
+                .child(template_place_chip(s.place, "template-at-end", "At the end", TemplatePlace::End, v)));
     }
     gui::Div cats = gui::div().flex_row().flex_wrap().gap(rems(0.25f));
     cats.child(template_category_chip("template-cat-all", "All", !s.category, std::nullopt, v));
@@ -225,11 +224,12 @@ std::optional<gui::AnyElement> render_template_gallery(Vexel& v) {
     body.child(std::move(footer));
     // The other way to start, on a row of its own under the list's footer.
     if (!into_video)
-        body.child(gui::div().flex_row().child(
-            kit::quiet_button("template-sample", "film", "Or open the sample project").on_click(vexel_click(v, [](Vexel& x) {
-                close_template_gallery(x);
-                start_new_project(x, start_kind::demo);
-            }))));
+        body.child(
+            gui::div().flex_row().child(kit::quiet_button("template-sample", "film", "Or open the sample project")
+                                            .on_click(vexel_click(v, [](Vexel& x) {
+                                                close_template_gallery(x);
+                                                start_new_project(x, start_kind::demo);
+                                            }))));
 
     gui::Div panel = gui::div()
                          .flex_col()
@@ -266,7 +266,8 @@ std::optional<gui::AnyElement> render_template_preview_bar(const Vexel& v) {
             .child(qa_probe(gui::div().id("preview-hint"), "preview-hint")
                        .text_size(px(12))
                        .text_color(kit::MUTED)
-                       .child(gui::text(std::string(over_video ? template_texts::hint_editor : template_texts::hint_home))))
+                       .child(gui::text(
+                           std::string(over_video ? template_texts::hint_editor : template_texts::hint_home))))
             .child(kit::primary_button("preview-use", "check", "Use this template")
                        .on_click(vexel_click(v, use_previewed_template))));
 }
@@ -288,7 +289,8 @@ std::optional<gui::AnyElement> render_template_samples_banner(const Vexel& v) {
             .border(1)
             .border_color(kit::HAIRLINE)
             .text_color(kit::TEXT)
-            .child(gui::div().text_size(px(13)).child(gui::text(fmt::format("\u201C{}\u201D is in, with sample pictures.", name))))
+            .child(gui::div().text_size(px(13)).child(
+                gui::text(fmt::format("\u201C{}\u201D is in, with sample pictures.", name))))
             .child(kit::with_tip(kit::primary_button("template-own-clips", "folder", "Put my clips in\u2026"),
                                  kit::tip_text(template_texts::own_clips_tip))
                        .on_click(vexel_click(v, ask_own_clips)))

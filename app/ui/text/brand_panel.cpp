@@ -86,7 +86,8 @@ const media::FontTableRow& face_of(std::string_view key) {
 }
 
 gui::Div heading(std::string_view text) {
-    return gui::div().m_t(px(8)).text_size(px(11)).font_weight(600).text_color(kit::DIM).child(gui::text(std::string(text)));
+    return gui::div().m_t(px(8)).text_size(px(11)).font_weight(600).text_color(kit::DIM).child(
+        gui::text(std::string(text)));
 }
 
 gui::Div tip_line(std::string_view text) {
@@ -133,21 +134,29 @@ gui::Div file_line(const std::optional<std::string>& file, std::string_view hint
 gui::Div file_row(const Vexel& v, BrandFileSlot slot, std::string_view label, std::string_view hint,
                   const std::optional<std::string>& file, const gui::WeakEntity<Vexel>& view) {
     const std::string name(brand_slot_name(slot));
-    gui::Div box = gui::div().w(px(44)).h(px(44)).flex_none().border(1).border_color(kit::HAIRLINE).rounded(8).bg(
-        kit::PANEL).overflow_hidden();
+    gui::Div box = gui::div()
+                       .w(px(44))
+                       .h(px(44))
+                       .flex_none()
+                       .border(1)
+                       .border_color(kit::HAIRLINE)
+                       .rounded(8)
+                       .bg(kit::PANEL)
+                       .overflow_hidden();
     if (const gui::Image* picture = brand_image(v, slot)) box.child(gui::img(*picture).size_full().object_cover());
-    gui::Div row = gui::div()
-                       .id("brand-row-" + name)
-                       .flex_row()
-                       .items_center()
-                       .gap(px(12))
-                       .child(std::move(box))
-                       .child(gui::div()
-                                  .flex_col()
-                                  .flex_1()
-                                  .min_w(px(0))
-                                  .child(gui::div().text_size(px(13)).font_weight(500).child(gui::text(std::string(label))))
-                                  .child(file_line(file, hint)));
+    gui::Div row =
+        gui::div()
+            .id("brand-row-" + name)
+            .flex_row()
+            .items_center()
+            .gap(px(12))
+            .child(std::move(box))
+            .child(gui::div()
+                       .flex_col()
+                       .flex_1()
+                       .min_w(px(0))
+                       .child(gui::div().text_size(px(13)).font_weight(500).child(gui::text(std::string(label))))
+                       .child(file_line(file, hint)));
     const std::string pick = "brand-pick-" + name;
     row.child(kit::quiet_button_with_id(kit::tip_text_owned(pick), std::nullopt, file ? "Change" : "Choose\u2026")
                   .p_x(px(8))
@@ -166,32 +175,45 @@ gui::Div colour_row(const Vexel& v, std::size_t slot, std::size_t picked, const 
     const core::BrandKit& kit = v.brand.kit;
     const std::optional<std::string> value =
         slot < kit.colors.size() && !kit.colors[slot].empty() ? std::optional(kit.colors[slot]) : std::nullopt;
-    gui::Div square = gui::div().w(px(28)).h(px(28)).flex_none().rounded(6).border(1).border_color(kit::LINE).flex().items_center().justify_center();
+    gui::Div square = gui::div()
+                          .w(px(28))
+                          .h(px(28))
+                          .flex_none()
+                          .rounded(6)
+                          .border(1)
+                          .border_color(kit::LINE)
+                          .flex()
+                          .items_center()
+                          .justify_center();
     if (value) square = std::move(square).bg(colour_or_white(*value));
-    else square = std::move(square).bg(kit::RAISED).child(gui::div().text_size(px(10)).text_color(kit::DIM).child(gui::text("none")));
+    else
+        square = std::move(square)
+                     .bg(kit::RAISED)
+                     .child(gui::div().text_size(px(10)).text_color(kit::DIM).child(gui::text("none")));
     const std::string slot_id = "brand-slot-" + std::string(row.key);
-    gui::Div pick_area = qa_probe(gui::div()
-                                      .id(slot_id)
-                                      .flex_1()
-                                      .min_w(px(0))
-                                      .flex_row()
-                                      .items_center()
-                                      .gap(px(12))
-                                      .cursor(gui::Cursor::PointingHand)
-                                      // A field holding the keyboard would pick its own slot again on the
-                                      // next draw: the view takes the keyboard back.
-                                      .on_click([view, slot](const gui::ClickEvent&, gui::Window& w, gui::App& app) {
-                                          (void)with_vexel(app, view, [&](Vexel& x) {
-                                              gui::focus(w, x.links.focus_handle);
-                                              x.brand.colour_slot = slot;
-                                          });
-                                      })
-                                      .child(std::move(square))
-                                      .child(gui::div()
-                                                 .flex_col()
-                                                 .child(gui::div().text_size(px(13)).font_weight(500).child(gui::text(std::string(row.label))))
-                                                 .child(tip_line(row.tip))),
-                                  slot_id);
+    gui::Div pick_area = qa_probe(
+        gui::div()
+            .id(slot_id)
+            .flex_1()
+            .min_w(px(0))
+            .flex_row()
+            .items_center()
+            .gap(px(12))
+            .cursor(gui::Cursor::PointingHand)
+            // A field holding the keyboard would pick its own slot again on the
+            // next draw: the view takes the keyboard back.
+            .on_click([view, slot](const gui::ClickEvent&, gui::Window& w, gui::App& app) {
+                (void)with_vexel(app, view, [&](Vexel& x) {
+                    gui::focus(w, x.links.focus_handle);
+                    x.brand.colour_slot = slot;
+                });
+            })
+            .child(std::move(square))
+            .child(gui::div()
+                       .flex_col()
+                       .child(gui::div().text_size(px(13)).font_weight(500).child(gui::text(std::string(row.label))))
+                       .child(tip_line(row.tip))),
+        slot_id);
     gui::Div main = gui::div()
                         .flex_row()
                         .items_center()
@@ -205,8 +227,17 @@ gui::Div colour_row(const Vexel& v, std::size_t slot, std::size_t picked, const 
                         .child(std::move(pick_area));
     if (slot < v.brand.colour_inputs.size()) {
         const std::string hex = "brand-hex-" + std::string(row.key);
-        main.child(qa_probe(gui::div().id(hex).w(px(104)).flex_none().p_x(px(6)).p_y(px(3)).rounded(6).bg(kit::PANEL).border(1).border_color(kit::HAIRLINE).child(
-                                gui::view(v.brand.colour_inputs[slot].input)),
+        main.child(qa_probe(gui::div()
+                                .id(hex)
+                                .w(px(104))
+                                .flex_none()
+                                .p_x(px(6))
+                                .p_y(px(3))
+                                .rounded(6)
+                                .bg(kit::PANEL)
+                                .border(1)
+                                .border_color(kit::HAIRLINE)
+                                .child(gui::view(v.brand.colour_inputs[slot].input)),
                             hex));
     }
     gui::Div clear_cell = gui::div().w(px(52)).flex_none().flex_row().justify_end();
@@ -220,18 +251,23 @@ gui::Div colour_row(const Vexel& v, std::size_t slot, std::size_t picked, const 
     gui::Div stack = gui::div().flex_col().child(std::move(main));
     if (const std::optional<std::string>& note = v.brand.colour_notes[slot]) {
         const std::string probe = "brand-hex-error-" + std::string(row.key);
-        stack.child(qa_probe(gui::div().id(probe).m_t(px(4)).text_size(px(11.5f)).text_color(kit::DANGER).child(gui::text(*note)), probe));
+        stack.child(qa_probe(
+            gui::div().id(probe).m_t(px(4)).text_size(px(11.5f)).text_color(kit::DANGER).child(gui::text(*note)),
+            probe));
     }
     return stack;
 }
 
-gui::Div swatch(const core::BrandKit& kit, std::string_view code, std::size_t picked, const gui::WeakEntity<Vexel>& view) {
+gui::Div swatch(const core::BrandKit& kit, std::string_view code, std::size_t picked,
+                const gui::WeakEntity<Vexel>& view) {
     const std::string id = "brand-colour-" + std::string(code.substr(1));
     bool selected = false;
     if (picked < kit.colors.size()) {
         const std::string& stored = kit.colors[picked];
-        selected = stored.size() == code.size() &&
-                   std::ranges::equal(stored, code, [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); });
+        selected =
+            stored.size() == code.size() && std::ranges::equal(stored, code, [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+            });
     }
     gui::Div circle = gui::div()
                           .id(id)
@@ -256,16 +292,26 @@ gui::Div swatch(const core::BrandKit& kit, std::string_view code, std::size_t pi
 }
 
 gui::Div corner_frame(const core::BrandKit& kit, const gui::WeakEntity<Vexel>& view) {
-    gui::Div frame = gui::div().relative().w(px(52)).h(px(34)).flex_none().rounded(4).border(1).border_color(kit::LINE).bg(kit::PANEL);
+    gui::Div frame =
+        gui::div().relative().w(px(52)).h(px(34)).flex_none().rounded(4).border(1).border_color(kit::LINE).bg(
+            kit::PANEL);
     for (std::size_t c = 0; c < 4; ++c) {
         const bool current = static_cast<std::size_t>(kit.logo_corner) == c;
         const std::string id = "brand-logo-corner-" + std::string(corner_ids[c]);
-        gui::Div mark = gui::div().id(id).absolute().w(px(14)).h(px(11)).rounded(2).cursor(gui::Cursor::PointingHand).bg(
-            current ? kit::TEXT : kit::RAISED);
+        gui::Div mark = gui::div()
+                            .id(id)
+                            .absolute()
+                            .w(px(14))
+                            .h(px(11))
+                            .rounded(2)
+                            .cursor(gui::Cursor::PointingHand)
+                            .bg(current ? kit::TEXT : kit::RAISED);
         mark = c < 2 ? std::move(mark).top(px(2)) : std::move(mark).bottom(px(2));
         mark = c % 2 == 0 ? std::move(mark).left(px(2)) : std::move(mark).right(px(2));
         mark = std::move(mark)
-                   .hover([current](gui::StyleRefinement& r) { r.background = gui::Fill{current ? kit::WHITE : kit::LINE}; })
+                   .hover([current](gui::StyleRefinement& r) {
+                       r.background = gui::Fill{current ? kit::WHITE : kit::LINE};
+                   })
                    .on_click(on_view(view, [c](Vexel& x) { set_logo_corner(x, static_cast<core::LogoCorner>(c)); }));
         frame.child(qa_probe(kit::with_tip(std::move(mark), kit::tip_text(corner_names[c])), id));
     }
@@ -278,9 +324,14 @@ gui::Div logo_options(const core::BrandKit& kit, const gui::WeakEntity<Vexel>& v
     };
     auto line = [] { return gui::div().flex_row().items_center().gap(rems(0.375f)); };
     gui::Div corner = line().child(label("Corner")).child(corner_frame(kit, view));
-    corner.child(qa_probe(gui::div().id("brand-logo-corner-name").w(px(58)).text_size(px(11.5f)).text_color(kit::TEXT).child(
-                              gui::text(std::string(corner_names[static_cast<std::size_t>(kit.logo_corner) % 4]))),
-                          "brand-logo-corner-name"));
+    corner.child(
+        qa_probe(gui::div()
+                     .id("brand-logo-corner-name")
+                     .w(px(58))
+                     .text_size(px(11.5f))
+                     .text_color(kit::TEXT)
+                     .child(gui::text(std::string(corner_names[static_cast<std::size_t>(kit.logo_corner) % 4]))),
+                 "brand-logo-corner-name"));
     gui::Div size = line().child(label("Size"));
     constexpr std::array<std::string_view, 3> size_ids{"small", "medium", "large"};
     constexpr std::array<std::string_view, 3> size_labels{"Small", "Medium", "Large"};
@@ -345,14 +396,26 @@ gui::Div preview(const Vexel& v) {
     if (const gui::Image* picture = brand_image(v, BrandFileSlot::logo)) {
         logo.child(gui::img(*picture).size_full().object_contain());
     } else {
-        logo = std::move(logo).rounded(3).border(1).border_color(kit::LINE).bg(kit::RAISED).flex().items_center().justify_center().child(
-            gui::div().font_weight(700).text_size(px(std::max(0.55f * side, 8.0f))).text_color(kit::DIM).child(gui::text("L")));
+        logo = std::move(logo)
+                   .rounded(3)
+                   .border(1)
+                   .border_color(kit::LINE)
+                   .bg(kit::RAISED)
+                   .flex()
+                   .items_center()
+                   .justify_center()
+                   .child(gui::div()
+                              .font_weight(700)
+                              .text_size(px(std::max(0.55f * side, 8.0f)))
+                              .text_color(kit::DIM)
+                              .child(gui::text("L")));
     }
     box.child(qa_probe(std::move(logo), "brand-preview-logo"));
     const media::FontTableRow& face = face_of(title.font);
     std::string name = kit.name;
     const auto first = name.find_first_not_of(" \t\n\r\f\v");
-    name = first == std::string::npos ? "Your brand name" : name.substr(first, name.find_last_not_of(" \t\n\r\f\v") - first + 1);
+    name = first == std::string::npos ? "Your brand name"
+                                      : name.substr(first, name.find_last_not_of(" \t\n\r\f\v") - first + 1);
     gui::Div sample = gui::div()
                           .id("brand-preview-text")
                           .p_x(rems(0.5f))
@@ -365,7 +428,8 @@ gui::Div preview(const Vexel& v) {
     if (title.background) sample = std::move(sample).bg(colour_or_white(*title.background));
     box.child(qa_probe(std::move(sample), "brand-preview-text"));
     if (title.accent_color && title.accent != core::Accent::None)
-        box.child(gui::div().m_t(rems(0.125f)).w(px(110)).h(px(3)).rounded_full().bg(colour_or_white(*title.accent_color)));
+        box.child(
+            gui::div().m_t(rems(0.125f)).w(px(110)).h(px(3)).rounded_full().bg(colour_or_white(*title.accent_color)));
     const media::FontTableRow& caption_face = face_of(caption.font);
     gui::Div cap = gui::div()
                        .id("brand-preview-caption")
@@ -403,16 +467,23 @@ void make_inputs(Vexel& v, gui::Window& window, const gui::WeakEntity<Vexel>& vi
         const std::string stored = slot < v.brand.kit.colors.size() ? v.brand.kit.colors[slot] : std::string();
         BrandInput field{kit::new_table_field(app, colour_placeholder, stored), {}};
         field.input.update(app, [](kit::TextInput& t, kit::TextInput::Cx&) { t.select_all_on_focus = true; });
-        field.events = app.subscribe<kit::TextInputEvent>(field.input.id(), [view, slot](const kit::TextInputEvent& e, gui::App& a) {
-            (void)with_vexel(a, view, [&](Vexel& x) {
-                switch (e) {
-                case kit::TextInputEvent::Changed: check_brand_colour(x, slot, false); break;
-                case kit::TextInputEvent::Submitted:
-                case kit::TextInputEvent::Blurred: check_brand_colour(x, slot, true); break;
-                case kit::TextInputEvent::Cancelled: close_brand_panel(x); break;
-                }
-            });
-        });
+        field.events = app.subscribe<kit::TextInputEvent>(field.input.id(),
+                                                          [view, slot](const kit::TextInputEvent& e, gui::App& a) {
+                                                              (void)with_vexel(a, view, [&](Vexel& x) {
+                                                                  switch (e) {
+                                                                  case kit::TextInputEvent::Changed:
+                                                                      check_brand_colour(x, slot, false);
+                                                                      break;
+                                                                  case kit::TextInputEvent::Submitted:
+                                                                  case kit::TextInputEvent::Blurred:
+                                                                      check_brand_colour(x, slot, true);
+                                                                      break;
+                                                                  case kit::TextInputEvent::Cancelled:
+                                                                      close_brand_panel(x);
+                                                                      break;
+                                                                  }
+                                                              });
+                                                          });
         colours.push_back(std::move(field));
     }
     gui::focus(window, name.input.read(app).focus_handle);
@@ -468,7 +539,14 @@ std::optional<gui::AnyElement> render_brand_panel(Vexel& v, gui::Window& window,
     gui::Div left = gui::div().flex_1().min_w(px(0)).flex_col().gap(rems(0.375f));
     left.child(preview(v));
     left.child(heading("Brand name"));
-    gui::Div name_box = gui::div().id("brand-name").p_x(px(8)).p_y(px(4)).rounded(6).bg(kit::PANEL).border(1).border_color(kit::HAIRLINE);
+    gui::Div name_box = gui::div()
+                            .id("brand-name")
+                            .p_x(px(8))
+                            .p_y(px(4))
+                            .rounded(6)
+                            .bg(kit::PANEL)
+                            .border(1)
+                            .border_color(kit::HAIRLINE);
     if (brand.name_input) name_box.child(gui::view(brand.name_input->input));
     left.child(qa_probe(std::move(name_box), "brand-name"));
     left.child(tip_line("Your name, channel or business. It is the words of a \"My brand\" title."));
@@ -479,46 +557,54 @@ std::optional<gui::AnyElement> render_brand_panel(Vexel& v, gui::Window& window,
     left.child(std::move(rows));
     gui::Div swatches = gui::div().flex_row().flex_wrap().gap(rems(0.5f));
     for (std::string_view code : palette) swatches.child(swatch(kit, code, picked, view));
-    left.child(qa_probe(gui::div()
-                            .id("brand-palette")
-                            .child(gui::div().m_b(rems(0.25f)).text_size(px(11.5f)).text_color(kit::DIM).child(
-                                gui::text("Pick the colour for: " + std::string(colour_slots[picked].label))))
-                            .child(std::move(swatches)),
-                        "brand-palette"));
+    left.child(
+        qa_probe(gui::div()
+                     .id("brand-palette")
+                     .child(gui::div()
+                                .m_b(rems(0.25f))
+                                .text_size(px(11.5f))
+                                .text_color(kit::DIM)
+                                .child(gui::text("Pick the colour for: " + std::string(colour_slots[picked].label))))
+                     .child(std::move(swatches)),
+                 "brand-palette"));
 
     gui::Div right = gui::div().flex_1().min_w(px(0)).flex_col().gap(rems(0.375f));
     right.child(heading("Logo, intro and outro").m_t(px(0)));
-    right.child(file_row(v, BrandFileSlot::logo, "Logo", "A picture, ideally with a see-through background (PNG)", kit.logo, view));
+    right.child(file_row(v, BrandFileSlot::logo, "Logo", "A picture, ideally with a see-through background (PNG)",
+                         kit.logo, view));
     if (kit.logo) right.child(logo_options(kit, view));
     right.child(file_row(v, BrandFileSlot::intro, "Intro", "A short video that starts every video", kit.intro, view));
     right.child(file_row(v, BrandFileSlot::outro, "Outro", "A short video that ends every video", kit.outro, view));
     if (!kit.logo && !kit.intro && !kit.outro)
-        right.child(qa_probe(tip_line("No logo, intro or outro yet: \"Add my brand\" in a video needs at least one.").id("brand-no-files"),
+        right.child(qa_probe(tip_line("No logo, intro or outro yet: \"Add my brand\" in a video needs at least one.")
+                                 .id("brand-no-files"),
                              "brand-no-files"));
     right.child(heading("Font"));
     gui::Div fonts = gui::div().flex_row().flex_wrap().gap(rems(0.25f));
     for (const media::FontTableRow& row : media::font_table()) {
         const bool selected = kit.font == row.id || (kit.font.empty() && row.id == "inter-black");
         const std::string id = "brand-font-" + std::string(row.id);
-        fonts.child(qa_probe(gui::div()
-                                 .id(id)
-                                 .p_y(px(3))
-                                 .p_x(rems(0.5f))
-                                 .rounded(6)
-                                 .border(1)
-                                 .cursor(gui::Cursor::PointingHand)
-                                 .border_color(selected ? kit::TEXT : kit::HAIRLINE)
-                                 .bg(selected ? kit::RAISED : kit::PANEL)
-                                 .text_size(px(12))
-                                 .font_family(std::string(row.family))
-                                 .font_weight(row.weight)
-                                 .on_click(on_view(view, [key = std::string(row.id)](Vexel& x) { set_brand_font(x, key); }))
-                                 .child(gui::text(std::string(row.label))),
-                             id));
+        fonts.child(
+            qa_probe(gui::div()
+                         .id(id)
+                         .p_y(px(3))
+                         .p_x(rems(0.5f))
+                         .rounded(6)
+                         .border(1)
+                         .cursor(gui::Cursor::PointingHand)
+                         .border_color(selected ? kit::TEXT : kit::HAIRLINE)
+                         .bg(selected ? kit::RAISED : kit::PANEL)
+                         .text_size(px(12))
+                         .font_family(std::string(row.family))
+                         .font_weight(row.weight)
+                         .on_click(on_view(view, [key = std::string(row.id)](Vexel& x) { set_brand_font(x, key); }))
+                         .child(gui::text(std::string(row.label))),
+                     id));
     }
     right.child(std::move(fonts));
 
-    gui::Div text_block = gui::div().flex_1().min_w(px(0)).flex_col().gap(rems(0.125f)).text_size(px(11.5f)).text_color(kit::MUTED);
+    gui::Div text_block =
+        gui::div().flex_1().min_w(px(0)).flex_col().gap(rems(0.125f)).text_size(px(11.5f)).text_color(kit::MUTED);
     gui::Div footer = gui::div()
                           .flex_none()
                           .flex_row()
@@ -529,11 +615,16 @@ std::optional<gui::AnyElement> render_brand_panel(Vexel& v, gui::Window& window,
                           .border_t(1)
                           .border_color(kit::HAIRLINE);
     if (!brand.reset_asked) {
-        text_block.child(qa_probe(gui::div().id("brand-saved").child(gui::text("Saved automatically.")), "brand-saved"));
-        text_block.child(qa_probe(gui::div().id("brand-howto").text_color(kit::DIM).child(gui::text(
-                                      "In a video: Media \u2192 Add my brand (intro, outro, logo). Text \u2192 My brand (titles). "
-                                      "Captions \u2192 More styles \u2192 My brand.")),
-                                  "brand-howto"));
+        text_block.child(
+            qa_probe(gui::div().id("brand-saved").child(gui::text("Saved automatically.")), "brand-saved"));
+        text_block.child(qa_probe(
+            gui::div()
+                .id("brand-howto")
+                .text_color(kit::DIM)
+                .child(gui::text(
+                    "In a video: Media \u2192 Add my brand (intro, outro, logo). Text \u2192 My brand (titles). "
+                    "Captions \u2192 More styles \u2192 My brand.")),
+            "brand-howto"));
         footer.child(std::move(text_block));
         footer.child(kit::button("brand-reset", std::nullopt, "Reset kit")
                          .text_color(kit::MUTED)
@@ -543,9 +634,13 @@ std::optional<gui::AnyElement> render_brand_panel(Vexel& v, gui::Window& window,
                          })
                          .on_click(on_view(view, [](Vexel& x) { x.brand.reset_asked = true; })));
     } else {
-        text_block.child(qa_probe(gui::div().id("brand-reset-note").text_color(kit::TEXT).child(gui::text(
-                                      "This clears your logo, intro, outro, font, colours and name. Your videos aren't touched.")),
-                                  "brand-reset-note"));
+        text_block.child(qa_probe(
+            gui::div()
+                .id("brand-reset-note")
+                .text_color(kit::TEXT)
+                .child(gui::text(
+                    "This clears your logo, intro, outro, font, colours and name. Your videos aren't touched.")),
+            "brand-reset-note"));
         footer.child(std::move(text_block));
         footer.child(qa_probe(gui::div()
                                   .id("brand-reset-confirm-box")
@@ -575,56 +670,55 @@ std::optional<gui::AnyElement> render_brand_panel(Vexel& v, gui::Window& window,
                               .child(gui::text("Done")),
                           "brand-done"));
 
-    gui::Div card = gui::div()
-                        .id("brand-window")
-                        .w(px(880))
-                        .max_w(gui::relative(0.94f))
-                        .max_h(gui::relative(0.92f))
-                        .flex_col()
-                        .rounded(14)
-                        .border(1)
-                        .border_color(kit::HAIRLINE)
-                        .bg(kit::DEEP)
-                        .text_color(kit::TEXT)
-                        .shadow(kit::large_shadow())
-                        .on_mouse_down(gui::MouseButton::Left,
-                                       [](const gui::MouseDownEvent&, gui::Window& w, gui::App&) { w.stop_propagation(); })
-                        .on_click([](const gui::ClickEvent&, gui::Window& w, gui::App&) { w.stop_propagation(); })
-                        .child(gui::div()
-                                   .flex_none()
-                                   .flex_row()
-                                   .items_center()
-                                   .justify_between()
-                                   .p_x(rems(1.25f))
-                                   .p_y(rems(1))
-                                   .border_b(1)
-                                   .border_color(kit::HAIRLINE)
-                                   .font_weight(600)
-                                   .child(gui::div().flex_row().items_center().gap(rems(0.5f)).child(gui::text("Brand kit")))
-                                   .child(kit::icon_button("brand-x", "x", true).on_click(on_view(view, close_brand_panel))))
-                        .child(qa_probe(gui::div()
-                                            .id("brand-body")
-                                            // Grows from its content's height (a zero basis would fold
-                                            // the card to its header and footer) and scrolls past the cap.
-                                            .grow(1)
-                                            .shrink(1)
-                                            .min_h(px(0))
-                                            .overflow_y_scroll()
-                                            .p_x(rems(1.25f))
-                                            .p_y(rems(0.75f))
-                                            .flex_row()
-                                            .gap(rems(1.5f))
-                                            .child(std::move(left))
-                                            .child(std::move(right)),
-                                        "brand-body"))
-                        .child(std::move(footer));
-    return gui::AnyElement(qa_probe(kit::closing_scrim("brand-scrim",
-                                                       [view](gui::App& app) {
-                                                           (void)with_vexel(app, view, close_brand_panel);
-                                                       })
-                                        .occlude()
-                                        .child(qa_probe(std::move(card), "brand-window")),
-                                    "brand-scrim"));
+    gui::Div card =
+        gui::div()
+            .id("brand-window")
+            .w(px(880))
+            .max_w(gui::relative(0.94f))
+            .max_h(gui::relative(0.92f))
+            .flex_col()
+            .rounded(14)
+            .border(1)
+            .border_color(kit::HAIRLINE)
+            .bg(kit::DEEP)
+            .text_color(kit::TEXT)
+            .shadow(kit::large_shadow())
+            .on_mouse_down(gui::MouseButton::Left,
+                           [](const gui::MouseDownEvent&, gui::Window& w, gui::App&) { w.stop_propagation(); })
+            .on_click([](const gui::ClickEvent&, gui::Window& w, gui::App&) { w.stop_propagation(); })
+            .child(gui::div()
+                       .flex_none()
+                       .flex_row()
+                       .items_center()
+                       .justify_between()
+                       .p_x(rems(1.25f))
+                       .p_y(rems(1))
+                       .border_b(1)
+                       .border_color(kit::HAIRLINE)
+                       .font_weight(600)
+                       .child(gui::div().flex_row().items_center().gap(rems(0.5f)).child(gui::text("Brand kit")))
+                       .child(kit::icon_button("brand-x", "x", true).on_click(on_view(view, close_brand_panel))))
+            .child(qa_probe(gui::div()
+                                .id("brand-body")
+                                // Grows from its content's height (a zero basis would fold
+                                // the card to its header and footer) and scrolls past the cap.
+                                .grow(1)
+                                .shrink(1)
+                                .min_h(px(0))
+                                .overflow_y_scroll()
+                                .p_x(rems(1.25f))
+                                .p_y(rems(0.75f))
+                                .flex_row()
+                                .gap(rems(1.5f))
+                                .child(std::move(left))
+                                .child(std::move(right)),
+                            "brand-body"))
+            .child(std::move(footer));
+    return gui::AnyElement(qa_probe(
+        kit::closing_scrim("brand-scrim", [view](gui::App& app) { (void)with_vexel(app, view, close_brand_panel); })
+            .occlude()
+            .child(qa_probe(std::move(card), "brand-window")),
+        "brand-scrim"));
 }
 
 }  // namespace app

@@ -73,7 +73,8 @@ const media::FontTableRow& face_of(std::string_view key) {
     return table.front();
 }
 
-gui::Div swatch(const Vexel& v, std::string id, std::string_view code, bool selected, gui::Interactivity::ClickFn click) {
+gui::Div swatch(const Vexel& v, std::string id, std::string_view code, bool selected,
+                gui::Interactivity::ClickFn click) {
     (void)v;
     return qa_probe(gui::div()
                         .id(id)
@@ -99,8 +100,9 @@ std::optional<std::pair<core::TextStyle, bool>> primary_style(const Vexel& v) {
                                               : core::TextStyle::default_style(),
                          false};
     if (const auto* k = it->second.get_if<core::CaptionClip>())
-        return std::pair{k->style.is_object() ? core::TextStyle::merge_json(core::TextStyle::uppercase_default(), k->style)
-                                              : core::TextStyle::uppercase_default(),
+        return std::pair{k->style.is_object()
+                             ? core::TextStyle::merge_json(core::TextStyle::uppercase_default(), k->style)
+                             : core::TextStyle::uppercase_default(),
                          true};
     return std::nullopt;
 }
@@ -119,17 +121,18 @@ std::string dashed(std::string_view label) {
 gui::Div loop_or_accent_chip(const Vexel& v, std::string id, std::string_view label, bool selected,
                              gui::Interactivity::ClickFn click) {
     (void)v;
-    gui::Div chip = gui::div()
-                        .id(id)
-                        .flex()
-                        .items_center()
-                        .rounded(5)
-                        .p_x(rems(0.75f))
-                        .p_y(rems(0.375f))
-                        .cursor(gui::Cursor::PointingHand)
-                        .hover([](gui::StyleRefinement& r) { r.background = gui::Fill{kit::RAISED}; })
-                        .on_click(std::move(click))
-                        .child(gui::div().text_size(px(12)).font_weight(selected ? 600 : 400).child(gui::text(std::string(label))));
+    gui::Div chip =
+        gui::div()
+            .id(id)
+            .flex()
+            .items_center()
+            .rounded(5)
+            .p_x(rems(0.75f))
+            .p_y(rems(0.375f))
+            .cursor(gui::Cursor::PointingHand)
+            .hover([](gui::StyleRefinement& r) { r.background = gui::Fill{kit::RAISED}; })
+            .on_click(std::move(click))
+            .child(gui::div().text_size(px(12)).font_weight(selected ? 600 : 400).child(gui::text(std::string(label))));
     if (selected) chip = std::move(chip).bg(kit::RAISED);
     return qa_probe(std::move(chip), id);
 }
@@ -153,8 +156,12 @@ std::optional<gui::AnyElement> render_text_style_panel(const Vexel& v, bool comp
     // the title's style by its name, then the fonts under "Font".
     if (!caption) {
         const std::optional<std::string> named = title_style_name(v, style);
-        row.child(qa_probe(gui::div().id("text-style-name").text_size(px(11)).text_color(kit::MUTED).whitespace_nowrap().child(
-                               gui::text(named ? "Style: " + *named : std::string("Style: your own"))),
+        row.child(qa_probe(gui::div()
+                               .id("text-style-name")
+                               .text_size(px(11))
+                               .text_color(kit::MUTED)
+                               .whitespace_nowrap()
+                               .child(gui::text(named ? "Style: " + *named : std::string("Style: your own"))),
                            "text-style-name"));
         row.child(kit::chip_divider());
     }
@@ -164,7 +171,8 @@ std::optional<gui::AnyElement> render_text_style_panel(const Vexel& v, bool comp
         row.child(kit::choice_chip(id, font.label, style.font == font.id)
                       .font_family(std::string(font.family))
                       .font_weight(font.weight)
-                      .on_click(vexel_click(v, [key = std::string(font.id)](Vexel& x) { edit_with_undo_text_set_font(x, key); })));
+                      .on_click(vexel_click(
+                          v, [key = std::string(font.id)](Vexel& x) { edit_with_undo_text_set_font(x, key); })));
     }
     row.child(kit::chip_divider());
     row.child(kit::choice_chip("text-smaller", "A\u2212", false).on_click(vexel_click(v, edit_with_undo_text_smaller)));
@@ -188,20 +196,30 @@ std::optional<gui::AnyElement> render_text_style_panel(const Vexel& v, bool comp
                              })));
     }
     row.child(kit::chip_divider());
-    row.child(kit::choice_chip("text-box", "Box", style.background.has_value()).on_click(vexel_click(v, edit_with_undo_text_toggle_box)));
-    row.child(kit::choice_chip("text-outline", "Outline", style.outline).on_click(vexel_click(v, edit_with_undo_text_toggle_outline)));
-    row.child(kit::choice_chip("text-shadow", "Shadow", style.shadow).on_click(vexel_click(v, edit_with_undo_text_toggle_shadow)));
-    row.child(kit::choice_chip("text-caps", "CAPS", style.uppercase).on_click(vexel_click(v, edit_with_undo_text_toggle_caps)));
+    row.child(kit::choice_chip("text-box", "Box", style.background.has_value())
+                  .on_click(vexel_click(v, edit_with_undo_text_toggle_box)));
+    row.child(kit::choice_chip("text-outline", "Outline", style.outline)
+                  .on_click(vexel_click(v, edit_with_undo_text_toggle_outline)));
+    row.child(kit::choice_chip("text-shadow", "Shadow", style.shadow)
+                  .on_click(vexel_click(v, edit_with_undo_text_toggle_shadow)));
+    row.child(kit::choice_chip("text-caps", "CAPS", style.uppercase)
+                  .on_click(vexel_click(v, edit_with_undo_text_toggle_caps)));
     row.child(kit::chip_divider());
-    row.child(kit::with_tip(kit::choice_chip("anim-in", "In: " + std::string(anim_label(style.anim_in)), style.anim_in != core::Anim::None)
-                                .on_click(vexel_click(v, [](Vexel& x) { toggle_anim_picker(x, AnimSide::in); })),
-                            kit::tip_text("How it comes in: pick from every animation; the preview plays it")));
-    row.child(kit::with_tip(kit::choice_chip("anim-out", "Out: " + std::string(anim_label(style.anim_out)), style.anim_out != core::Anim::None)
+    row.child(kit::with_tip(
+        kit::choice_chip("anim-in", "In: " + std::string(anim_label(style.anim_in)), style.anim_in != core::Anim::None)
+            .on_click(vexel_click(v, [](Vexel& x) { toggle_anim_picker(x, AnimSide::in); })),
+        kit::tip_text("How it comes in: pick from every animation; the preview plays it")));
+    row.child(kit::with_tip(kit::choice_chip("anim-out", "Out: " + std::string(anim_label(style.anim_out)),
+                                             style.anim_out != core::Anim::None)
                                 .on_click(vexel_click(v, [](Vexel& x) { toggle_anim_picker(x, AnimSide::out); })),
                             kit::tip_text("How it goes out: pick from every animation; the preview plays it")));
     if (caption)
-        row.child(qa_probe(gui::div().id("text-captions-note").text_size(px(11)).text_color(kit::DIM).m_l(rems(0.5f)).child(
-                               gui::text("Applies to all captions")),
+        row.child(qa_probe(gui::div()
+                               .id("text-captions-note")
+                               .text_size(px(11))
+                               .text_color(kit::DIM)
+                               .m_l(rems(0.5f))
+                               .child(gui::text("Applies to all captions")),
                            "text-captions-note"));
     return gui::AnyElement(std::move(row));
 }
@@ -269,36 +287,39 @@ std::optional<gui::AnyElement> render_anim_picker(const Vexel& v) {
                                    .bg(anim == *current ? gui::with_alpha(kit::ACCENT, 0x24) : kit::PANEL)
                                    .hover([](gui::StyleRefinement& r) { r.border_color = kit::LINE; })
                                    .on_hover([view, s, anim](bool entered, gui::Window&, gui::App& app) {
-                                       (void)with_vexel(app, view, [&](Vexel& x) { hover_text_animation(x, s, anim, entered); });
+                                       (void)with_vexel(app, view,
+                                                        [&](Vexel& x) { hover_text_animation(x, s, anim, entered); });
                                    })
                                    .on_click(vexel_click(v, [s, anim](Vexel& x) { choose_text_animation(x, s, anim); }))
                                    .child(gui::text(std::string(core::anim_labels[index]))),
                                id));
     }
-    gui::Div card = gui::div()
-                        .id("anim-picker")
-                        .flex_col()
-                        .gap(rems(0.5f))
-                        .p(px(12))
-                        .w(px(420))
-                        .rounded(10)
-                        .bg(kit::DEEP)
-                        .border(1)
-                        .border_color(kit::HAIRLINE)
-                        .text_color(kit::TEXT)
-                        .shadow(kit::large_shadow())
-                        .on_mouse_down(gui::MouseButton::Left,
-                                       [](const gui::MouseDownEvent&, gui::Window& w, gui::App&) { w.stop_propagation(); })
-                        .child(gui::div()
-                                   .flex_row()
-                                   .items_center()
-                                   .justify_between()
-                                   .font_weight(600)
-                                   .child(gui::text(s == AnimSide::in ? "How it comes in" : "How it goes out"))
-                                   .child(qa_probe(kit::icon_button_bare("anim-picker-x", "x", true)
-                                                       .on_click(vexel_click(v, close_anim_picker)),
-                                                   "anim-picker-x")))
-                        .child(std::move(options));
+    gui::Div card =
+        gui::div()
+            .id("anim-picker")
+            .flex_col()
+            .gap(rems(0.5f))
+            .p(px(12))
+            .w(px(420))
+            .rounded(10)
+            .bg(kit::DEEP)
+            .border(1)
+            .border_color(kit::HAIRLINE)
+            .text_color(kit::TEXT)
+            .shadow(kit::large_shadow())
+            .on_mouse_down(gui::MouseButton::Left,
+                           [](const gui::MouseDownEvent&, gui::Window& w, gui::App&) { w.stop_propagation(); })
+            .child(
+                gui::div()
+                    .flex_row()
+                    .items_center()
+                    .justify_between()
+                    .font_weight(600)
+                    .child(gui::text(s == AnimSide::in ? "How it comes in" : "How it goes out"))
+                    .child(qa_probe(
+                        kit::icon_button_bare("anim-picker-x", "x", true).on_click(vexel_click(v, close_anim_picker)),
+                        "anim-picker-x")))
+            .child(std::move(options));
     return gui::AnyElement(qa_probe(std::move(card), "anim-picker"));
 }
 

@@ -17,14 +17,16 @@ namespace app {
 
 inline constexpr std::array<std::string_view, 7> text_swatch_colours{"#ffffff", "#ffd400", "#ff3b30", "#34c759",
                                                                      "#32d4ff", "#a259ff", "#000000"};
-inline constexpr std::array<std::string_view, 7> motion_labels{"none", "pulse", "float", "wiggle", "shake", "flicker", "drift"};
+inline constexpr std::array<std::string_view, 7> motion_labels{"none",  "pulse",   "float", "wiggle",
+                                                               "shake", "flicker", "drift"};
 inline constexpr std::array<std::string_view, 4> accent_labels{"none", "underline", "side bar", "frame"};
 
 struct TextPositionChoice {
     std::string_view label;
     double y;
 };
-inline constexpr std::array<TextPositionChoice, 3> text_position_choices{{{"Top", 0.2}, {"Middle", 0.5}, {"Bottom", 0.75}}};
+inline constexpr std::array<TextPositionChoice, 3> text_position_choices{
+    {{"Top", 0.2}, {"Middle", 0.5}, {"Bottom", 0.75}}};
 
 // The full form (Advanced mode, or "More…" open) or the compact one (fonts, sizes, colours); none
 // unless the primary selected clip is a title or a caption.

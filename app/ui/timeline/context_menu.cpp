@@ -13,9 +13,8 @@ namespace context_menu_detail {
 
 std::size_t chars(std::string_view s) {
     // Characters, not bytes: count the bytes that start a UTF-8 sequence.
-    return static_cast<std::size_t>(std::count_if(s.begin(), s.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
+    return static_cast<std::size_t>(
+        std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 }  // namespace context_menu_detail
@@ -50,28 +49,52 @@ std::optional<gui::AnyElement> render_context_menu(const Vexel& v) {
         (void)with_vexel(app, weak, [](Vexel& x) { x.timeline.context_menu.reset(); });
         w.stop_propagation();
     };
-    gui::Div list = gui::div().id("context-menu").absolute().left(gui::px(place.left)).top(gui::px(place.top))
-                        .w(gui::px(place.width)).p(gui::px(4)).rounded(10).border(1).border_color(gui::rgb(0x3A3F4B))
-                        .bg(gui::rgb(0x1C1F25)).flex_col().occlude()
+    gui::Div list = gui::div()
+                        .id("context-menu")
+                        .absolute()
+                        .left(gui::px(place.left))
+                        .top(gui::px(place.top))
+                        .w(gui::px(place.width))
+                        .p(gui::px(4))
+                        .rounded(10)
+                        .border(1)
+                        .border_color(gui::rgb(0x3A3F4B))
+                        .bg(gui::rgb(0x1C1F25))
+                        .flex_col()
+                        .occlude()
                         .on_mouse_down(gui::MouseButton::Left, [](const gui::MouseDownEvent&, gui::Window& w,
                                                                   gui::App&) { w.stop_propagation(); });
     for (const MenuEntry& e : menu->entries) {
         if (!e.label || !e.action) {
-            list = std::move(list).child(gui::div().h(gui::px(9)).flex().items_center().child(
-                gui::div().w_full().h(gui::px(1)).bg(gui::rgb(0x2A2E37))));
+            list = std::move(list).child(gui::div()
+                                             .h(gui::px(9))
+                                             .flex()
+                                             .items_center()
+                                             .child(gui::div().w_full().h(gui::px(1)).bg(gui::rgb(0x2A2E37))));
             continue;
         }
-        const gui::Rgba color =
-            !e.enabled ? gui::rgb(0x8D94A3) : e.danger ? gui::rgb(0xFF4D5E) : gui::rgb(0xECEEF3);
+        const gui::Rgba color = !e.enabled ? gui::rgb(0x8D94A3) : e.danger ? gui::rgb(0xFF4D5E) : gui::rgb(0xECEEF3);
         const std::string row_id = menu_row_id(*e.label);
-        gui::Div row = gui::div().id(gui::ElementId(row_id)).h(gui::px(30)).p_x(gui::px(10)).rounded(6).flex_row().items_center()
-                           .justify_between().text_size(gui::px(13)).text_color(color).whitespace_nowrap()
+        gui::Div row = gui::div()
+                           .id(gui::ElementId(row_id))
+                           .h(gui::px(30))
+                           .p_x(gui::px(10))
+                           .rounded(6)
+                           .flex_row()
+                           .items_center()
+                           .justify_between()
+                           .text_size(gui::px(13))
+                           .text_color(color)
+                           .whitespace_nowrap()
                            .child(gui::text(*e.label));
         if (!e.key_hint.empty())
-            row = std::move(row).child(gui::div().text_size(gui::px(11.5f)).text_color(gui::rgb(0x8D94A3))
+            row = std::move(row).child(gui::div()
+                                           .text_size(gui::px(11.5f))
+                                           .text_color(gui::rgb(0x8D94A3))
                                            .child(gui::text(kit::key_symbols_to_words(e.key_hint))));
         if (e.enabled) {
-            row = std::move(row).cursor(gui::Cursor::PointingHand)
+            row = std::move(row)
+                      .cursor(gui::Cursor::PointingHand)
                       .hover([](gui::StyleRefinement& r) { r.background = gui::Fill{gui::rgb(0x252932)}; })
                       .on_click([weak, action = *e.action](const gui::ClickEvent&, gui::Window&, gui::App& app) {
                           (void)with_vexel(app, weak, [&](Vexel& x) { run_menu_action(x, action); });
@@ -80,10 +103,16 @@ std::optional<gui::AnyElement> render_context_menu(const Vexel& v) {
         list = std::move(list).child(qa_probe(std::move(row), row_id));
     }
     // A press outside the menu closes it and reaches nothing under it.
-    gui::Div catcher = gui::div().id("menu-catcher").absolute().inset(gui::px(0)).occlude()
+    gui::Div catcher = gui::div()
+                           .id("menu-catcher")
+                           .absolute()
+                           .inset(gui::px(0))
+                           .occlude()
                            .on_mouse_down(gui::MouseButton::Left, close)
                            .on_mouse_down(gui::MouseButton::Right, close);
-    return gui::AnyElement(gui::div().absolute().inset(gui::px(0))
+    return gui::AnyElement(gui::div()
+                               .absolute()
+                               .inset(gui::px(0))
                                .child(qa_probe(std::move(catcher), "menu-catcher"))
                                .child(qa_probe(std::move(list), "context-menu")));
 }

@@ -48,8 +48,8 @@ void waveform(gui::Div& bar, const Vexel& v, const core::MediaClip& m, const Tim
     in.height = std::max(audio ? row.lane_height - 4.0f : 16.0f, 1.0f);
     in.reversed = m.reversed.value_or(false);
     const float h = in.height;
-    bar = std::move(bar).child(qa_probe(gui::div().absolute().left(px(0)).right(px(0)).bottom(px(0)).h(px(h))
-                                            .child(timeline_curve_canvas(std::move(in)).absolute().inset(px(0))),
+    bar = std::move(bar).child(qa_probe(gui::div().absolute().left(px(0)).right(px(0)).bottom(px(0)).h(px(h)).child(
+                                            timeline_curve_canvas(std::move(in)).absolute().inset(px(0))),
                                         "waveform-" + m.id));
 }
 
@@ -61,8 +61,14 @@ void volume_line(gui::Div& bar, const Vexel& v, const core::MediaClip& m, const 
         m.audio_muted || !(w >= 30.0f))
         return;
     const float lane = row.lane_height;
-    gui::Div band = gui::div().absolute().left(px(0)).right(px(0)).top(px(volume_band_top(m.volume, lane))).h(px(9))
-                        .flex_row().items_center()
+    gui::Div band = gui::div()
+                        .absolute()
+                        .left(px(0))
+                        .right(px(0))
+                        .top(px(volume_band_top(m.volume, lane)))
+                        .h(px(9))
+                        .flex_row()
+                        .items_center()
                         .child(gui::div().w_full().h(px(1.5f)).bg(gui::with_alpha(gui::white, selected ? 0xC8 : 0x64)));
     if (selected && w >= 40.0f) {
         const std::string id = "volume-line-" + m.id;
@@ -71,14 +77,23 @@ void volume_line(gui::Div& bar, const Vexel& v, const core::MediaClip& m, const 
         std::snprintf(tip, sizeof tip, "Volume %.0f%%: drag up or down", std::round(m.volume * 100.0));
         const double volume = m.volume;
         const std::string clip_id = m.id;
-        gui::Div grip = gui::div().id(gui::ElementId(id)).absolute().left(px(left)).top(px(0)).w(px(22)).h(px(9))
-                            .rounded(4).bg(kit::TEXT).border(1).border_color(kit::DEEP)
+        gui::Div grip = gui::div()
+                            .id(gui::ElementId(id))
+                            .absolute()
+                            .left(px(left))
+                            .top(px(0))
+                            .w(px(22))
+                            .h(px(9))
+                            .rounded(4)
+                            .bg(kit::TEXT)
+                            .border(1)
+                            .border_color(kit::DEEP)
                             .cursor(gui::Cursor::ResizeUpDown)
                             .on_mouse_down(gui::MouseButton::Left,
-                                           on_press(v.services.self, [clip_id, volume, lane](Vexel& view,
-                                                                                              const gui::MouseDownEvent& e) {
-                                               press_clip(view, clip_id, DragVolume{volume, lane}, e.position);
-                                           }));
+                                           on_press(v.services.self,
+                                                    [clip_id, volume, lane](Vexel& view, const gui::MouseDownEvent& e) {
+                                                        press_clip(view, clip_id, DragVolume{volume, lane}, e.position);
+                                                    }));
         band = std::move(band).child(qa_probe(kit::with_tip(std::move(grip), kit::tip_text(tip)), id));
     }
     bar = std::move(bar).child(qa_probe(std::move(band), "volume-band-" + m.id));
@@ -90,23 +105,27 @@ void fades(gui::Div& bar, const Vexel& v, const core::MediaClip& m, bool selecte
     const float b = static_cast<float>(m.fade_out) * pps;
     if (a > 0.0f || b > 0.0f) {
         bar = std::move(bar).child(
-            gui::canvas([](const gui::PrepaintInfo&) { return std::any{}; },
-                        [a, b](const gui::PaintInfo& info, std::any&, gui::Painter& painter) {
-                            const gui::Bounds& box = info.bounds;
-                            const float left = box.origin.x;
-                            const float top = box.origin.y;
-                            const float right = left + box.size.width;
-                            const float bottom = top + box.size.height;
-                            const gui::Fill shade{gui::rgba(0x00000078)};
-                            if (a > 0.0f)
-                                painter.fill_path(gui::Path().move_to({left, top}).line_to({left + a, top})
-                                                      .line_to({left, bottom}).close(),
-                                                  shade);
-                            if (b > 0.0f)
-                                painter.fill_path(gui::Path().move_to({right, top}).line_to({right - b, top})
-                                                      .line_to({right, bottom}).close(),
-                                                  shade);
-                        })
+            gui::canvas(
+                [](const gui::PrepaintInfo&) { return std::any{}; },
+                [a, b](const gui::PaintInfo& info, std::any&, gui::Painter& painter) {
+                    const gui::Bounds& box = info.bounds;
+                    const float left = box.origin.x;
+                    const float top = box.origin.y;
+                    const float right = left + box.size.width;
+                    const float bottom = top + box.size.height;
+                    const gui::Fill shade{gui::rgba(0x00000078)};
+                    if (a > 0.0f)
+                        painter.fill_path(
+                            gui::Path().move_to({left, top}).line_to({left + a, top}).line_to({left, bottom}).close(),
+                            shade);
+                    if (b > 0.0f)
+                        painter.fill_path(gui::Path()
+                                              .move_to({right, top})
+                                              .line_to({right - b, top})
+                                              .line_to({right, bottom})
+                                              .close(),
+                                          shade);
+                })
                 .paint_key(gui::PaintKey().num(a).num(b).value())
                 .absolute()
                 .inset(px(0)));
@@ -119,14 +138,23 @@ void fades(gui::Div& bar, const Vexel& v, const core::MediaClip& m, bool selecte
         const std::string id = std::string(i == 0 ? "fade-in-" : "fade-out-") + m.id;
         const float left = std::min(std::max(anchors[i] - 6.0f, 10.0f), std::max(w - 22.0f, 10.0f));
         const std::string clip_id = m.id;
-        gui::Div handle = gui::div().id(gui::ElementId(id)).absolute().top(px(-1)).left(px(left)).w(px(12)).h(px(12))
-                              .rounded_full().bg(kit::TEXT).border(2).border_color(kit::DEEP)
-                              .cursor(gui::Cursor::ResizeLeftRight)
-                              .on_mouse_down(gui::MouseButton::Left,
-                                             on_press(v.services.self, [clip_id, side](Vexel& view,
-                                                                                       const gui::MouseDownEvent& e) {
-                                                 press_clip(view, clip_id, DragFade{side}, e.position);
-                                             }));
+        gui::Div handle =
+            gui::div()
+                .id(gui::ElementId(id))
+                .absolute()
+                .top(px(-1))
+                .left(px(left))
+                .w(px(12))
+                .h(px(12))
+                .rounded_full()
+                .bg(kit::TEXT)
+                .border(2)
+                .border_color(kit::DEEP)
+                .cursor(gui::Cursor::ResizeLeftRight)
+                .on_mouse_down(gui::MouseButton::Left,
+                               on_press(v.services.self, [clip_id, side](Vexel& view, const gui::MouseDownEvent& e) {
+                                   press_clip(view, clip_id, DragFade{side}, e.position);
+                               }));
         handle = kit::with_tip(std::move(handle), kit::tip_text(i == 0 ? "Drag to fade in" : "Drag to fade out"));
         bar = std::move(bar).child(qa_probe(std::move(handle), id));
     }
@@ -138,8 +166,13 @@ void keyframe_marks(gui::Div& bar, const Vexel& v, const core::MediaClip& m) {
     const float pps = v.timeline.timeline_zoom;
     for (std::size_t j = 0; j < times.size(); ++j) {
         const float left = std::max(0.0f, static_cast<float>(times[j]) * pps - 5.0f);
-        bar = std::move(bar).child(qa_probe(gui::div().absolute().bottom(px(1)).left(px(left)).text_size(px(10))
-                                                .text_color(mark_color).child(gui::text("◆")),
+        bar = std::move(bar).child(qa_probe(gui::div()
+                                                .absolute()
+                                                .bottom(px(1))
+                                                .left(px(left))
+                                                .text_size(px(10))
+                                                .text_color(mark_color)
+                                                .child(gui::text("◆")),
                                             "keyframe-mark-" + std::to_string(j)));
     }
 }
@@ -164,23 +197,34 @@ void focus_strip(gui::Div& bar, const Vexel& v, const core::MediaClip& m) {
         const double clip_start = m.start;
         const double zoom_start = z.start;
         gui::Div zbar =
-            gui::div().id(gui::ElementId(id)).absolute().left(px(x0)).w(px(b)).bottom(px(3)).h(px(10)).rounded(3)
-                .bg(color).border(1).border_color(chosen ? kit::TEXT : gui::rgba(0x0000005A))
+            gui::div()
+                .id(gui::ElementId(id))
+                .absolute()
+                .left(px(x0))
+                .w(px(b))
+                .bottom(px(3))
+                .h(px(10))
+                .rounded(3)
+                .bg(color)
+                .border(1)
+                .border_color(chosen ? kit::TEXT : gui::rgba(0x0000005A))
                 .cursor(gui::Cursor::PointingHand)
-                .on_mouse_down(gui::MouseButton::Left,
-                               on_press(weak, [clip_id, zoom_id, clip_start, zoom_start](Vexel& view,
-                                                                                         const gui::MouseDownEvent& e) {
-                                   select_focus_zoom(view, clip_id, zoom_id);
-                                   const double local = timeline_geometry(view).time_at(e.position.x) - clip_start;
-                                   press_clip(view, clip_id, DragZoomMove{zoom_id, local - zoom_start}, e.position);
-                                   view.selection.selected_zoom = SelectedZoom{clip_id, zoom_id};
-                               }))
+                .on_mouse_down(
+                    gui::MouseButton::Left,
+                    on_press(weak,
+                             [clip_id, zoom_id, clip_start, zoom_start](Vexel& view, const gui::MouseDownEvent& e) {
+                                 select_focus_zoom(view, clip_id, zoom_id);
+                                 const double local = timeline_geometry(view).time_at(e.position.x) - clip_start;
+                                 press_clip(view, clip_id, DragZoomMove{zoom_id, local - zoom_start}, e.position);
+                                 view.selection.selected_zoom = SelectedZoom{clip_id, zoom_id};
+                             }))
                 .child(focus_zoom_edge_handle(m.id, z.id, DragEdge::Start, weak))
                 .child(focus_zoom_edge_handle(m.id, z.id, DragEdge::End, weak));
-        zbar = kit::with_tip(std::move(zbar),
-                             kit::tip_text(z.automatic ? "An automatic zoom on a click. Drag to move, pull an end to "
-                                                         "change how long it holds."
-                                                       : "A zoom. Drag to move, pull an end to change how long it holds."));
+        zbar = kit::with_tip(
+            std::move(zbar),
+            kit::tip_text(z.automatic ? "An automatic zoom on a click. Drag to move, pull an end to "
+                                        "change how long it holds."
+                                      : "A zoom. Drag to move, pull an end to change how long it holds."));
         bar = std::move(bar).child(qa_probe(std::move(zbar), id));
     }
 }
@@ -196,8 +240,9 @@ gui::Path waveform_path(const CurveCanvasInput& in, const gui::Bounds& box, cons
     const float bottom = box.origin.y + box.size.height;
     const float h_max = std::max(in.height, 1.0f);
     const long first = std::max(0L, static_cast<long>(std::floor((visible.origin.x - left) / 3.0f)));
-    const long end = std::max(0L, std::min(static_cast<long>(std::floor(box.size.width / 3.0f)),
-                                           static_cast<long>(std::ceil((visible.origin.x + visible.size.width - left) / 3.0f))));
+    const long end =
+        std::max(0L, std::min(static_cast<long>(std::floor(box.size.width / 3.0f)),
+                              static_cast<long>(std::ceil((visible.origin.x + visible.size.width - left) / 3.0f))));
     const std::vector<float>& peaks = *in.peaks;
     long last = -1;
     for (long i = first; i < end; ++i) {
@@ -245,8 +290,8 @@ float volume_band_top(double volume, float lane) {
 gui::Div focus_zoom_wing(const core::FocusZoom& zoom, gui::Rgba color, float left, float width,
                          std::string_view prefix) {
     using gui::px;
-    return qa_probe(gui::div().absolute().bottom(px(3)).left(px(left)).w(px(width)).h(px(10)).rounded(3)
-                        .bg(gui::with_alpha(color, 0x46)),
+    return qa_probe(gui::div().absolute().bottom(px(3)).left(px(left)).w(px(width)).h(px(10)).rounded(3).bg(
+                        gui::with_alpha(color, 0x46)),
                     std::string(prefix) + "-" + zoom.id);
 }
 
@@ -254,14 +299,20 @@ gui::Div focus_zoom_edge_handle(const std::string& clip_id, const std::string& z
                                 const gui::WeakEntity<Vexel>& view) {
     using gui::px;
     const std::string id = std::string(side == DragEdge::Start ? "focus-edge-start-" : "focus-edge-end-") + zoom_id;
-    gui::Div h = gui::div().id(gui::ElementId(id)).absolute().top(px(0)).bottom(px(0)).w(px(6))
-                     .cursor(gui::Cursor::ResizeLeftRight)
-                     .on_mouse_down(gui::MouseButton::Left,
-                                    cod::on_press(view, [clip_id, zoom_id, side](Vexel& v, const gui::MouseDownEvent& e) {
-                                        select_focus_zoom(v, clip_id, zoom_id);
-                                        press_clip(v, clip_id, DragZoomEdge{zoom_id, side}, e.position);
-                                        v.selection.selected_zoom = SelectedZoom{clip_id, zoom_id};
-                                    }));
+    gui::Div h =
+        gui::div()
+            .id(gui::ElementId(id))
+            .absolute()
+            .top(px(0))
+            .bottom(px(0))
+            .w(px(6))
+            .cursor(gui::Cursor::ResizeLeftRight)
+            .on_mouse_down(gui::MouseButton::Left,
+                           cod::on_press(view, [clip_id, zoom_id, side](Vexel& v, const gui::MouseDownEvent& e) {
+                               select_focus_zoom(v, clip_id, zoom_id);
+                               press_clip(v, clip_id, DragZoomEdge{zoom_id, side}, e.position);
+                               v.selection.selected_zoom = SelectedZoom{clip_id, zoom_id};
+                           }));
     h = side == DragEdge::Start ? std::move(h).left(px(0)) : std::move(h).right(px(0));
     return qa_probe(std::move(h), id);
 }

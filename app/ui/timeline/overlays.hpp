@@ -17,15 +17,15 @@
 namespace app {
 
 struct CurveCanvasInput {
-    std::vector<core::KeyPoint> volume_keys;           // clip-local times, as stored
-    std::shared_ptr<const std::vector<float>> peaks;   // 20 a second of source time
+    std::vector<core::KeyPoint> volume_keys;          // clip-local times, as stored
+    std::shared_ptr<const std::vector<float>> peaks;  // 20 a second of source time
     double duration = 0.0;
     double source_in = 0.0;
     double speed = 1.0;
     gui::Rgba fill;
     float pixels_per_second = 1.0f;
-    float gain = 1.0f;    // 0 for a muted clip
-    float height = 16.0f; // at least 1
+    float gain = 1.0f;     // 0 for a muted clip
+    float height = 16.0f;  // at least 1
     bool reversed = false;
 };
 

@@ -57,11 +57,11 @@ void on_view(gui::App& app, const Weak& weak, F&& f) {
 
 gui::Rgba bar_color(const core::Clip& clip, core::TrackKind track_kind) {
     switch (clip.kind()) {
-        case core::ClipKind::Media: return gui::rgb(track_kind == core::TrackKind::Audio ? 0x15493F : 0x2C3F63);
-        case core::ClipKind::Text: return gui::rgb(0x4C3184);
-        case core::ClipKind::Caption: return gui::rgb(0x70500F);
-        case core::ClipKind::Shape: return gui::rgb(0x4C3184);
-        case core::ClipKind::Bleep: return gui::rgb(0x8A2B3A);
+    case core::ClipKind::Media: return gui::rgb(track_kind == core::TrackKind::Audio ? 0x15493F : 0x2C3F63);
+    case core::ClipKind::Text: return gui::rgb(0x4C3184);
+    case core::ClipKind::Caption: return gui::rgb(0x70500F);
+    case core::ClipKind::Shape: return gui::rgb(0x4C3184);
+    case core::ClipKind::Bleep: return gui::rgb(0x8A2B3A);
     }
     return gui::rgb(0x2C3F63);
 }
@@ -78,8 +78,8 @@ const gui::Image* thumbnail(const Vexel& v, const std::string& key) {
 }
 
 // The strip of pictures over a video-track media bar: only the visible tiles, at most 160.
-std::optional<gui::Div> filmstrip(const Vexel& v, const TimelineGeometry& g, const core::MediaClip& clip,
-                                  float bar_x, float lane_h) {
+std::optional<gui::Div> filmstrip(const Vexel& v, const TimelineGeometry& g, const core::MediaClip& clip, float bar_x,
+                                  float lane_h) {
     const auto asset = v.project.assets.find(clip.asset_id);
     if (asset == v.project.assets.end()) return std::nullopt;
     const gui::Image* poster = thumbnail(v, clip.asset_id);
@@ -95,8 +95,8 @@ std::optional<gui::Div> filmstrip(const Vexel& v, const TimelineGeometry& g, con
                                 g.bounds.size.width - g.header_width - bar_x);
     const long end = std::min(std::max(first, static_cast<long>(std::ceil(span / w))), first + 160);
     const bool video = asset->second.kind == core::AssetKind::Video;
-    gui::Div strip = gui::div().absolute().inset(px(0)).overflow_hidden()
-                         .with(gui::first_child_key(static_cast<std::size_t>(first)));
+    gui::Div strip = gui::div().absolute().inset(px(0)).overflow_hidden().with(
+        gui::first_child_key(static_cast<std::size_t>(first)));
     for (long i = first; i < end; ++i) {
         const gui::Image* pic = poster;
         if (video) {
@@ -115,16 +115,24 @@ std::optional<gui::Div> filmstrip(const Vexel& v, const TimelineGeometry& g, con
 
 gui::Div trim_handle(const Weak& weak, const std::string& clip_id, DragEdge edge, bool is_selected) {
     const std::string id = (edge == DragEdge::Start ? "trim-start-" : "trim-end-") + clip_id;
-    gui::Div h = gui::div().id(gui::ElementId(id)).absolute().top(px(0)).bottom(px(0)).w(px(8))
-                     .cursor(gui::Cursor::ResizeLeftRight).flex().items_center().justify_center();
+    gui::Div h = gui::div()
+                     .id(gui::ElementId(id))
+                     .absolute()
+                     .top(px(0))
+                     .bottom(px(0))
+                     .w(px(8))
+                     .cursor(gui::Cursor::ResizeLeftRight)
+                     .flex()
+                     .items_center()
+                     .justify_center();
     h = edge == DragEdge::Start ? std::move(h).left(px(0)) : std::move(h).right(px(0));
     if (is_selected)
         h = std::move(h).bg(kit::TEXT).child(gui::div().w(px(2)).h(px(12)).rounded_full().bg(gui::rgb(0x0E0F12)));
-    h = std::move(h).on_mouse_down(gui::MouseButton::Left, [weak, clip_id, edge](const gui::MouseDownEvent& e,
-                                                                               gui::Window& w, gui::App& app) {
-        on_view(app, weak, [&](Vexel& v) { press_trim_handle(v, clip_id, edge, e); });
-        w.stop_propagation();
-    });
+    h = std::move(h).on_mouse_down(gui::MouseButton::Left,
+                                   [weak, clip_id, edge](const gui::MouseDownEvent& e, gui::Window& w, gui::App& app) {
+                                       on_view(app, weak, [&](Vexel& v) { press_trim_handle(v, clip_id, edge, e); });
+                                       w.stop_propagation();
+                                   });
     return qa_probe(std::move(h), id);
 }
 
@@ -134,12 +142,26 @@ gui::Div clip_bar(const Vexel& v, const TimelineGeometry& g, const Weak& weak, c
     const float span = static_cast<float>(clip.duration() * g.pixels_per_second);
     const bool sel = selected(v, clip.id());
     const core::MediaClip* media = clip.get_if<core::MediaClip>();
-    gui::Div bar = gui::div().id(gui::ElementId(std::string("clip-") + clip.id())).absolute().left(px(x))
-                       .top(px(0)).bottom(px(0)).w(px(std::max(4.0f, span - 2.0f))).rounded(6).overflow_hidden()
-                       .bg(bar_color(clip, row.kind)).border(sel ? 2.0f : 1.0f)
+    gui::Div bar = gui::div()
+                       .id(gui::ElementId(std::string("clip-") + clip.id()))
+                       .absolute()
+                       .left(px(x))
+                       .top(px(0))
+                       .bottom(px(0))
+                       .w(px(std::max(4.0f, span - 2.0f)))
+                       .rounded(6)
+                       .overflow_hidden()
+                       .bg(bar_color(clip, row.kind))
+                       .border(sel ? 2.0f : 1.0f)
                        .border_color(sel ? kit::TEXT : gui::with_alpha(gui::white, 0x1A))
-                       .p_y(px(3)).p_r(px(6)).p_l(px(sel ? 12.0f : 6.0f)).flex_col()
-                       .text_size(px(10.5f)).whitespace_nowrap().text_ellipsis().text_color(kit::TEXT)
+                       .p_y(px(3))
+                       .p_r(px(6))
+                       .p_l(px(sel ? 12.0f : 6.0f))
+                       .flex_col()
+                       .text_size(px(10.5f))
+                       .whitespace_nowrap()
+                       .text_ellipsis()
+                       .text_color(kit::TEXT)
                        .cursor(gui::Cursor::PointingHand)
                        .hover([](gui::StyleRefinement& r) { r.border_color = gui::with_alpha(gui::white, 0x6E); });
     if (media && core::json_flag_on(media->extra, "disabled")) bar = std::move(bar).opacity(0.35f);
@@ -149,14 +171,17 @@ gui::Div clip_bar(const Vexel& v, const TimelineGeometry& g, const Weak& weak, c
     add_media_overlays(bar, v, g, clip, row, sel);
     if (span >= 18.0f) {
         const bool dark_chip = media && row.kind == core::TrackKind::Video;
-        gui::Div chip = gui::div().p_x(px(4)).rounded(3).overflow_hidden().text_ellipsis().child(
-            gui::text(clip_label(v, clip)));
+        gui::Div chip =
+            gui::div().p_x(px(4)).rounded(3).overflow_hidden().text_ellipsis().child(gui::text(clip_label(v, clip)));
         if (dark_chip) chip = std::move(chip).bg(gui::rgba(0x0000008C));
         // A selected clip wide enough for fade handles has them along its top edge: the name goes below.
         const bool fade_handles = sel && media && span - 2.0f > 40.0f;
         const std::string name_id = "bar-name-" + clip.id();
         bar = std::move(bar).child(qa_probe(gui::div().id(gui::ElementId(name_id)), name_id)
-                                       .flex().items_start().m_t(px(fade_handles ? 9.0f : 0.0f)).child(std::move(chip)));
+                                       .flex()
+                                       .items_start()
+                                       .m_t(px(fade_handles ? 9.0f : 0.0f))
+                                       .child(std::move(chip)));
         bar = std::move(bar).child(trim_handle(weak, clip.id(), DragEdge::Start, sel));
         bar = std::move(bar).child(trim_handle(weak, clip.id(), DragEdge::End, sel));
     }
@@ -168,11 +193,11 @@ gui::Div clip_bar(const Vexel& v, const TimelineGeometry& g, const Weak& weak, c
                                  on_view(app, weak, [&](Vexel& view) { press_clip_body(view, id, drawn_start, e); });
                                  w.stop_propagation();
                              })
-              .on_mouse_down(gui::MouseButton::Right, [weak, id](const gui::MouseDownEvent& e, gui::Window& w,
-                                                                 gui::App& app) {
-                  on_view(app, weak, [&](Vexel& view) { open_clip_menu(view, id, e.position.x, e.position.y); });
-                  w.stop_propagation();
-              });
+              .on_mouse_down(
+                  gui::MouseButton::Right, [weak, id](const gui::MouseDownEvent& e, gui::Window& w, gui::App& app) {
+                      on_view(app, weak, [&](Vexel& view) { open_clip_menu(view, id, e.position.x, e.position.y); });
+                      w.stop_propagation();
+                  });
     return qa_probe(std::move(bar), std::string("clip-") + id);
 }
 
@@ -189,43 +214,67 @@ std::optional<gui::Div> transition_marker(const TimelineGeometry& g, const Weak&
     const float x = g.lane_x(clip.start());
     const float w = std::max(14.0f, static_cast<float>(std::min(clip.duration(), tr.duration) * g.pixels_per_second));
     const std::string id = clip.id();
-    gui::Div marker = gui::div().id(gui::ElementId("transition-bar-" + id)).absolute().left(px(x - 1.0f))
-                          .top(px(row.lane_height / 2.0f - 8.0f)).w(px(w)).h(px(16)).rounded(4)
-                          .bg(gui::with_alpha(kit::ACCENT, 0x96)).border(1).border_color(kit::ACCENT)
+    gui::Div marker = gui::div()
+                          .id(gui::ElementId("transition-bar-" + id))
+                          .absolute()
+                          .left(px(x - 1.0f))
+                          .top(px(row.lane_height / 2.0f - 8.0f))
+                          .w(px(w))
+                          .h(px(16))
+                          .rounded(4)
+                          .bg(gui::with_alpha(kit::ACCENT, 0x96))
+                          .border(1)
+                          .border_color(kit::ACCENT)
                           .on_mouse_down(gui::MouseButton::Left, [](const gui::MouseDownEvent&, gui::Window& win,
-                                                                   gui::App&) { win.stop_propagation(); })
+                                                                    gui::App&) { win.stop_propagation(); })
                           .on_click([weak, id](const gui::ClickEvent&, gui::Window&, gui::App& app) {
                               on_view(app, weak, [&](Vexel& view) { open_clip_transition(view, id); });
                           });
     marker = qa_probe(std::move(marker), "transition-marker");
     if (w >= 40.0f) {
-        gui::Div remove = gui::div().id(gui::ElementId("transition-x-" + id)).absolute().left(px(2)).top(px(1))
-                              .w(px(14)).h(px(14)).rounded(3).flex().items_center().justify_center()
-                              .text_size(px(12)).text_color(kit::TEXT).cursor(gui::Cursor::PointingHand)
+        gui::Div remove = gui::div()
+                              .id(gui::ElementId("transition-x-" + id))
+                              .absolute()
+                              .left(px(2))
+                              .top(px(1))
+                              .w(px(14))
+                              .h(px(14))
+                              .rounded(3)
+                              .flex()
+                              .items_center()
+                              .justify_center()
+                              .text_size(px(12))
+                              .text_color(kit::TEXT)
+                              .cursor(gui::Cursor::PointingHand)
                               .hover([](gui::StyleRefinement& r) { r.background = gui::Fill{gui::rgba(0x00000064)}; })
                               .child(gui::text("×"))
-                              .on_mouse_down(gui::MouseButton::Left,
-                                             [weak, id](const gui::MouseDownEvent&, gui::Window& win, gui::App& app) {
-                                                 on_view(app, weak, [&](Vexel& view) {
-                                                     edit_with_undo_remove_transition(view, id);
-                                                 });
-                                                 win.stop_propagation();
-                                             });
+                              .on_mouse_down(gui::MouseButton::Left, [weak, id](const gui::MouseDownEvent&,
+                                                                                gui::Window& win, gui::App& app) {
+                                  on_view(app, weak, [&](Vexel& view) { edit_with_undo_remove_transition(view, id); });
+                                  win.stop_propagation();
+                              });
         remove = kit::with_tip_text(std::move(remove), kit::tip_text("Remove this transition"));
         marker = std::move(marker).child(qa_probe(std::move(remove), "transition-x-" + id));
     }
     char tip[160];
     std::snprintf(tip, sizeof tip, "%s · %.2fs: drag to make it longer or shorter",
                   std::string(core::transition_display_name(tr.kind)).c_str(), tr.duration);
-    gui::Div handle = gui::div().id(gui::ElementId("transition-end-" + id)).absolute().right(px(-4)).top(px(-2))
-                          .w(px(8)).h(px(18)).rounded(3).bg(kit::TEXT).cursor(gui::Cursor::ResizeLeftRight)
-                          .on_mouse_down(gui::MouseButton::Left,
-                                         [weak, id](const gui::MouseDownEvent& e, gui::Window& win, gui::App& app) {
-                                             on_view(app, weak, [&](Vexel& view) {
-                                                 press_clip(view, id, DragTransitionLength{}, e.position);
-                                             });
-                                             win.stop_propagation();
-                                         });
+    gui::Div handle =
+        gui::div()
+            .id(gui::ElementId("transition-end-" + id))
+            .absolute()
+            .right(px(-4))
+            .top(px(-2))
+            .w(px(8))
+            .h(px(18))
+            .rounded(3)
+            .bg(kit::TEXT)
+            .cursor(gui::Cursor::ResizeLeftRight)
+            .on_mouse_down(
+                gui::MouseButton::Left, [weak, id](const gui::MouseDownEvent& e, gui::Window& win, gui::App& app) {
+                    on_view(app, weak, [&](Vexel& view) { press_clip(view, id, DragTransitionLength{}, e.position); });
+                    win.stop_propagation();
+                });
     handle = kit::with_tip_text(std::move(handle), kit::tip_text(tip));
     marker = std::move(marker).child(qa_probe(std::move(handle), "transition-end-" + id));
     return qa_probe(std::move(marker), "transition-marker");
@@ -240,42 +289,84 @@ gui::Div scroll_controls(gui::Div b, const Vexel& v, const TimelineGeometry& g, 
     if (h > 0.0f && c > h + 1.0f) {
         const float thumb = std::max(h * h / c, 18.0f);
         b = std::move(b)
-                .child(gui::div().id("tl-vscroll-strip").absolute().top(px(tl_ruler_height)).right(px(0))
-                           .bottom(px(0)).w(px(10)).bg(kit::DEEP).on_mouse_down(gui::MouseButton::Left, stop))
-                .child(qa_probe(gui::div().id("tl-track-scroll").absolute().right(px(2))
-                                    .top(px((h - thumb) * g.scroll_y / (c - h) + tl_ruler_height)).w(px(5))
-                                    .h(px(thumb)).rounded_full().bg(kit::DIM).opacity(0.6f),
+                .child(gui::div()
+                           .id("tl-vscroll-strip")
+                           .absolute()
+                           .top(px(tl_ruler_height))
+                           .right(px(0))
+                           .bottom(px(0))
+                           .w(px(10))
+                           .bg(kit::DEEP)
+                           .on_mouse_down(gui::MouseButton::Left, stop))
+                .child(qa_probe(gui::div()
+                                    .id("tl-track-scroll")
+                                    .absolute()
+                                    .right(px(2))
+                                    .top(px((h - thumb) * g.scroll_y / (c - h) + tl_ruler_height))
+                                    .w(px(5))
+                                    .h(px(thumb))
+                                    .rounded_full()
+                                    .bg(kit::DIM)
+                                    .opacity(0.6f),
                                 "tl-track-scroll"));
     }
     if (bar) {
-        gui::Div thumb =
-            gui::div().id("tl-hscroll-thumb").absolute().top(px(0)).left(px(bar->thumb_offset))
-                .w(px(bar->thumb_length)).h_full().rounded_full().bg(kit::DIM)
-                .hover([](gui::StyleRefinement& r) { r.background = gui::Fill{kit::MUTED}; })
-                .on_mouse_down(gui::MouseButton::Left, [weak](const gui::MouseDownEvent& e, gui::Window& win,
-                                                              gui::App& app) {
-                    on_view(app, weak, [&](Vexel& view) { press_hscroll_thumb(view, e.position.x); });
-                    win.stop_propagation();
-                });
+        gui::Div thumb = gui::div()
+                             .id("tl-hscroll-thumb")
+                             .absolute()
+                             .top(px(0))
+                             .left(px(bar->thumb_offset))
+                             .w(px(bar->thumb_length))
+                             .h_full()
+                             .rounded_full()
+                             .bg(kit::DIM)
+                             .hover([](gui::StyleRefinement& r) { r.background = gui::Fill{kit::MUTED}; })
+                             .on_mouse_down(gui::MouseButton::Left, [weak](const gui::MouseDownEvent& e,
+                                                                           gui::Window& win, gui::App& app) {
+                                 on_view(app, weak, [&](Vexel& view) { press_hscroll_thumb(view, e.position.x); });
+                                 win.stop_propagation();
+                             });
         gui::Div track =
-            gui::div().id("tl-hscroll").absolute().left(px(g.header_width + tl_lane_inset)).bottom(px(2))
-                .w(px(bar->track_length)).h(px(10)).rounded_full().bg(gui::with_alpha(gui::white, 0x14))
+            gui::div()
+                .id("tl-hscroll")
+                .absolute()
+                .left(px(g.header_width + tl_lane_inset))
+                .bottom(px(2))
+                .w(px(bar->track_length))
+                .h(px(10))
+                .rounded_full()
+                .bg(gui::with_alpha(gui::white, 0x14))
                 .cursor(gui::Cursor::PointingHand)
-                .on_mouse_down(gui::MouseButton::Left, [weak](const gui::MouseDownEvent& e, gui::Window& win,
-                                                              gui::App& app) {
-                    on_view(app, weak, [&](Vexel& view) { press_hscroll_track(view, e.position.x); });
-                    win.stop_propagation();
-                })
+                .on_mouse_down(gui::MouseButton::Left,
+                               [weak](const gui::MouseDownEvent& e, gui::Window& win, gui::App& app) {
+                                   on_view(app, weak, [&](Vexel& view) { press_hscroll_track(view, e.position.x); });
+                                   win.stop_propagation();
+                               })
                 .child(qa_probe(std::move(thumb), "tl-hscroll-thumb"));
         b = std::move(b)
-                .child(gui::div().id("tl-hscroll-strip").absolute().left(px(0)).right(px(0)).bottom(px(0))
-                           .h(px(tl_hscroll_strip)).bg(kit::DEEP).on_mouse_down(gui::MouseButton::Left, stop))
+                .child(gui::div()
+                           .id("tl-hscroll-strip")
+                           .absolute()
+                           .left(px(0))
+                           .right(px(0))
+                           .bottom(px(0))
+                           .h(px(tl_hscroll_strip))
+                           .bg(kit::DEEP)
+                           .on_mouse_down(gui::MouseButton::Left, stop))
                 .child(qa_probe(std::move(track), "tl-hscroll"));
     }
     if (v.project.clips.empty()) {
-        b = std::move(b).child(qa_probe(gui::div().absolute().left(px(g.header_width)).top(px(tl_ruler_height))
-                                            .right(px(0)).bottom(px(0)).flex().items_center().justify_center()
-                                            .text_size(px(12.5f)).text_color(kit::DIM)
+        b = std::move(b).child(qa_probe(gui::div()
+                                            .absolute()
+                                            .left(px(g.header_width))
+                                            .top(px(tl_ruler_height))
+                                            .right(px(0))
+                                            .bottom(px(0))
+                                            .flex()
+                                            .items_center()
+                                            .justify_center()
+                                            .text_size(px(12.5f))
+                                            .text_color(kit::DIM)
                                             .child(gui::text("Drag videos, photos or music here — or use Add files")),
                                         "timeline-empty"));
     }
@@ -296,8 +387,12 @@ gui::Div lane(const Vexel& v, const TimelineGeometry& g, const Weak& weak, const
               std::size_t row_index, const core::Track& track) {
     // Everything on the lane stands moved by the scroll: following the playhead moves what is
     // painted instead of painting it again.
-    gui::Div l = gui::div().id(gui::ElementId("tl-lane", static_cast<int64_t>(row_index))).absolute().inset(px(0))
-                     .overflow_hidden().with(gui::content_moved_by({-g.scroll_x, 0.0f}));
+    gui::Div l = gui::div()
+                     .id(gui::ElementId("tl-lane", static_cast<int64_t>(row_index)))
+                     .absolute()
+                     .inset(px(0))
+                     .overflow_hidden()
+                     .with(gui::content_moved_by({-g.scroll_x, 0.0f}));
     if (track.hidden || track.locked) l = std::move(l).opacity(0.45f);
     // Until the panel knows its size the fit cannot run, and bars laid out at the old zoom would be
     // shown, and could be pressed, where the next frame has other clips.
@@ -335,16 +430,22 @@ struct HeaderButton {
 gui::Div header_button(const Weak& weak, const HeaderButton& b, std::size_t row_index) {
     const std::string id = std::string("track-") + b.word + "-" + std::to_string(row_index);
     const gui::Rgba tint = b.on ? kit::DANGER : kit::DIM;
-    gui::Div d = gui::div().id(gui::ElementId(id)).w(px(22)).h(px(22)).rounded(5).flex().items_center()
-                     .justify_center().cursor(gui::Cursor::PointingHand)
+    gui::Div d = gui::div()
+                     .id(gui::ElementId(id))
+                     .w(px(22))
+                     .h(px(22))
+                     .rounded(5)
+                     .flex()
+                     .items_center()
+                     .justify_center()
+                     .cursor(gui::Cursor::PointingHand)
                      .hover([](gui::StyleRefinement& r) { r.background = gui::Fill{gui::rgb(0x252932)}; })
                      .child(kit::glyph(b.on ? b.icon_on : b.icon_off, 14, tint));
     if (b.on) d = std::move(d).bg(gui::with_alpha(kit::DANGER, 0x28));
     d = kit::with_tip_text(std::move(d), kit::tip_text(b.on ? b.tip_on : b.tip_off));
     d = std::move(d)
-            .on_mouse_down(gui::MouseButton::Left, [](const gui::MouseDownEvent&, gui::Window& w, gui::App&) {
-                w.stop_propagation();
-            })
+            .on_mouse_down(gui::MouseButton::Left,
+                           [](const gui::MouseDownEvent&, gui::Window& w, gui::App&) { w.stop_propagation(); })
             .on_click([weak, action = b.action](const gui::ClickEvent&, gui::Window&, gui::App& app) {
                 on_view(app, weak, [&](Vexel& view) { run_menu_action(view, action); });
             });
@@ -353,23 +454,23 @@ gui::Div header_button(const Weak& weak, const HeaderButton& b, std::size_t row_
 
 std::string simple_track_word_of(const Vexel& v, const core::Track& track) {
     switch (track.kind) {
-        case core::TrackKind::Video: return "Video";
-        case core::TrackKind::Audio:
-            for (const core::IndexedClip& on : clip_index(v)->track(track.id)) {
-                const core::Clip& clip = on.clip;
-                const core::MediaClip* m = clip.get_if<core::MediaClip>();
-                if (!m) continue;
-                const auto a = v.project.assets.find(m->asset_id);
-                if (a != v.project.assets.end() && a->second.kind != core::AssetKind::Video &&
-                    !a->second.name.starts_with("Voiceover"))
-                    return "Music";
-            }
-            return "Sound";
-        case core::TrackKind::Text:
-            if (track.name == "Captions") return "Captions";
-            for (const core::IndexedClip& on : clip_index(v)->track(track.id))
-                if (on.clip.kind() == core::ClipKind::Caption) return "Captions";
-            return "Text";
+    case core::TrackKind::Video: return "Video";
+    case core::TrackKind::Audio:
+        for (const core::IndexedClip& on : clip_index(v)->track(track.id)) {
+            const core::Clip& clip = on.clip;
+            const core::MediaClip* m = clip.get_if<core::MediaClip>();
+            if (!m) continue;
+            const auto a = v.project.assets.find(m->asset_id);
+            if (a != v.project.assets.end() && a->second.kind != core::AssetKind::Video &&
+                !a->second.name.starts_with("Voiceover"))
+                return "Music";
+        }
+        return "Sound";
+    case core::TrackKind::Text:
+        if (track.name == "Captions") return "Captions";
+        for (const core::IndexedClip& on : clip_index(v)->track(track.id))
+            if (on.clip.kind() == core::ClipKind::Caption) return "Captions";
+        return "Text";
     }
     return "Video";
 }
@@ -390,8 +491,16 @@ void header(gui::Div& row_el, const Vexel& v, const TimelineGeometry& g, const W
             const core::Track& track) {
     namespace ma = menu_action;
     const bool advanced = v.panels.mode == EditorMode::Advanced;
-    gui::Div cluster = gui::div().absolute().top(px(0)).left(px(std::max(g.header_width - 96.0f, 0.0f) - g.header_width))
-                           .w(px(92)).h_full().flex_row().items_center().justify_end().gap(px(2));
+    gui::Div cluster = gui::div()
+                           .absolute()
+                           .top(px(0))
+                           .left(px(std::max(g.header_width - 96.0f, 0.0f) - g.header_width))
+                           .w(px(92))
+                           .h_full()
+                           .flex_row()
+                           .items_center()
+                           .justify_end()
+                           .gap(px(2));
     std::vector<HeaderButton> buttons;
     if (track.kind != core::TrackKind::Text)
         buttons.push_back({"mute", "volume", "volume-x", "Mute this track", "Unmute this track", track.muted,
@@ -402,24 +511,38 @@ void header(gui::Div& row_el, const Vexel& v, const TimelineGeometry& g, const W
     if (advanced) {
         buttons.push_back({"lock", "unlock", "lock", "Lock this track (no accidental edits)", "Unlock this track",
                            track.locked, ma::ToggleTrackLock{track.id}});
-        buttons.push_back({"delete", "trash", "trash",
-                           "Delete this track and everything on it (Undo brings it back)", "", false,
-                           ma::DeleteTrack{track.id}});
+        buttons.push_back({"delete", "trash", "trash", "Delete this track and everything on it (Undo brings it back)",
+                           "", false, ma::DeleteTrack{track.id}});
     }
     for (const HeaderButton& b : buttons) cluster = std::move(cluster).child(header_button(weak, b, row_index));
     row_el = std::move(row_el).child(std::move(cluster));
 
-    gui::Div label = gui::div().absolute().top(px(0)).left(px(8.0f - g.header_width)).h_full().flex_row()
-                         .items_center().overflow_hidden().whitespace_nowrap().text_size(px(11)).text_color(kit::MUTED);
+    gui::Div label = gui::div()
+                         .absolute()
+                         .top(px(0))
+                         .left(px(8.0f - g.header_width))
+                         .h_full()
+                         .flex_row()
+                         .items_center()
+                         .overflow_hidden()
+                         .whitespace_nowrap()
+                         .text_size(px(11))
+                         .text_color(kit::MUTED);
     if (advanced) {
         static constexpr const char* kind_icons[] = {"film", "music", "cc"};
-        label = std::move(label).w(px(g.header_width - 108.0f)).gap(gui::rems(0.375f))
+        label = std::move(label)
+                    .w(px(g.header_width - 108.0f))
+                    .gap(gui::rems(0.375f))
                     .child(kit::glyph(kind_icons[static_cast<std::size_t>(track.kind)], 14, kit::DIM).flex_none());
         // The name keeps the whole width of its line; what Simple calls the track ("Music" for
         // "Audio 1") and the "MAIN" badge go on a second line, so neither squeezes the name.
-        gui::Div lines = gui::div().flex_col().justify_center().min_w(px(0)).gap(px(1))
-                             .child(gui::div().id(gui::ElementId("track-label", static_cast<int64_t>(row_index)))
-                                        .min_w(px(0)).overflow_hidden().text_ellipsis().child(gui::text(track.name)));
+        gui::Div lines = gui::div().flex_col().justify_center().min_w(px(0)).gap(px(1)).child(
+            gui::div()
+                .id(gui::ElementId("track-label", static_cast<int64_t>(row_index)))
+                .min_w(px(0))
+                .overflow_hidden()
+                .text_ellipsis()
+                .child(gui::text(track.name)));
         const std::string word = simple_track_word(v, track);
         const bool word_differs = !track.name.starts_with(word);
         const auto main = core::main_track_id(v.project);
@@ -427,22 +550,31 @@ void header(gui::Div& row_el, const Vexel& v, const TimelineGeometry& g, const W
         if (word_differs || badge) {
             gui::Div second = gui::div().flex_row().items_center().gap(gui::rems(0.25f)).min_w(px(0));
             if (word_differs)
-                second = std::move(second).child(qa_probe(gui::div().id(gui::ElementId("track-word", static_cast<int64_t>(row_index))),
-                                                          "track-word-" + std::to_string(row_index))
-                                                     .text_size(px(10)).text_color(kit::DIM).child(gui::text(word)));
+                second = std::move(second).child(
+                    qa_probe(gui::div().id(gui::ElementId("track-word", static_cast<int64_t>(row_index))),
+                             "track-word-" + std::to_string(row_index))
+                        .text_size(px(10))
+                        .text_color(kit::DIM)
+                        .child(gui::text(word)));
             if (badge)
                 second = std::move(second).child(qa_probe(gui::div().id("main-badge"), "main-badge")
-                                                     .flex_none().p_x(gui::rems(0.25f)).rounded(3)
-                                                     .bg(gui::with_alpha(kit::ACCENT, 0x24)).text_size(px(9))
-                                                     .text_color(gui::rgb(0x9178FF)).child(gui::text("MAIN")));
+                                                     .flex_none()
+                                                     .p_x(gui::rems(0.25f))
+                                                     .rounded(3)
+                                                     .bg(gui::with_alpha(kit::ACCENT, 0x24))
+                                                     .text_size(px(9))
+                                                     .text_color(gui::rgb(0x9178FF))
+                                                     .child(gui::text("MAIN")));
             lines = std::move(lines).child(std::move(second));
         }
         label = std::move(label).child(std::move(lines));
         row_el = std::move(row_el).child(std::move(label));
     } else {
         const std::string id = "track-name-" + std::to_string(row_index);
-        label = std::move(label).id(gui::ElementId("track-name", static_cast<int64_t>(row_index)))
-                    .w(px(g.header_width - 40.0f)).child(gui::text(simple_track_word(v, track)));
+        label = std::move(label)
+                    .id(gui::ElementId("track-name", static_cast<int64_t>(row_index)))
+                    .w(px(g.header_width - 40.0f))
+                    .child(gui::text(simple_track_word(v, track)));
         label = kit::with_tip_text(std::move(label), kit::tip_text("Right-click for track options"));
         row_el = std::move(row_el).child(qa_probe(std::move(label), id));
     }
@@ -455,7 +587,8 @@ void gaps(gui::Div& lane_el, const Vexel& v, const TimelineGeometry& g, const We
     // The gaps come in time order: those far off screen are passed by a search, not looked at.
     const auto list = clip_index(v)->gaps(track.id);
     const auto [from, to] = lane_span(g);
-    const auto first = std::partition_point(list.begin(), list.end(), [&](const auto& gap) { return gap.second < from; });
+    const auto first =
+        std::partition_point(list.begin(), list.end(), [&](const auto& gap) { return gap.second < from; });
     for (std::size_t i = static_cast<std::size_t>(first - list.begin()); i < list.size(); ++i) {
         const auto [s, e] = list[i];
         if (s > to) break;
@@ -463,11 +596,19 @@ void gaps(gui::Div& lane_el, const Vexel& v, const TimelineGeometry& g, const We
         const float w = static_cast<float>((e - s) * g.pixels_per_second);
         if (x + w < -tl_cull_margin || x > g.cull_width() + tl_cull_margin) continue;
         const auto& sel = v.edit.selected_gap;
-        const bool chosen = sel && sel->track_id == track.id && std::abs(sel->start - s) < 1e-6 &&
-                            std::abs(sel->end - e) < 1e-6;
+        const bool chosen =
+            sel && sel->track_id == track.id && std::abs(sel->start - s) < 1e-6 && std::abs(sel->end - e) < 1e-6;
         const std::string id = "gap-" + std::to_string(track_index) + "-" + std::to_string(i);
-        gui::Div gap = gui::div().id(gui::ElementId(id)).absolute().top(px(0)).bottom(px(0)).left(px(x)).w(px(w))
-                           .rounded(6).border(1).border_dashed()
+        gui::Div gap = gui::div()
+                           .id(gui::ElementId(id))
+                           .absolute()
+                           .top(px(0))
+                           .bottom(px(0))
+                           .left(px(x))
+                           .w(px(w))
+                           .rounded(6)
+                           .border(1)
+                           .border_dashed()
                            .border_color(chosen ? kit::ACCENT : gui::with_alpha(gui::white, 0))
                            .hover([](gui::StyleRefinement& r) {
                                r.border_color = gui::with_alpha(gui::white, 0x3C);
@@ -477,7 +618,8 @@ void gaps(gui::Div& lane_el, const Vexel& v, const TimelineGeometry& g, const We
         gap = kit::with_tip_text(std::move(gap), kit::tip_text("A gap: click it, then press Delete to close it"));
         const std::string track_id = track.id;
         gap = std::move(gap).on_mouse_down(
-            gui::MouseButton::Left, [weak, track_id, s, e](const gui::MouseDownEvent& ev, gui::Window& win, gui::App& app) {
+            gui::MouseButton::Left,
+            [weak, track_id, s, e](const gui::MouseDownEvent& ev, gui::Window& win, gui::App& app) {
                 on_view(app, weak, [&](Vexel& view) {
                     clear_selection(view);
                     view.edit.selected_gap = SelectedGap{track_id, s, e};
@@ -486,18 +628,25 @@ void gaps(gui::Div& lane_el, const Vexel& v, const TimelineGeometry& g, const We
                 win.stop_propagation();
             });
         if (chosen && w > 80.0f) {
-            gui::Div button = gui::div().id("close-gap").p_y(px(3)).p_x(px(8)).rounded(5).bg(kit::ACCENT).text_size(px(11))
-                                  .text_color(gui::white).cursor(gui::Cursor::PointingHand).child(gui::text("Close gap"))
-                                  .on_mouse_down(gui::MouseButton::Left,
-                                                 [](const gui::MouseDownEvent&, gui::Window& win, gui::App&) {
-                                                     win.stop_propagation();
-                                                 })
-                                  .on_click([weak, track_id, s, e](const gui::ClickEvent&, gui::Window&, gui::App& app) {
-                                      on_view(app, weak, [&](Vexel& view) {
-                                          view.edit.selected_gap.reset();
-                                          edit_with_undo_close_gap(view, track_id, s, e);
-                                      });
-                                  });
+            gui::Div button =
+                gui::div()
+                    .id("close-gap")
+                    .p_y(px(3))
+                    .p_x(px(8))
+                    .rounded(5)
+                    .bg(kit::ACCENT)
+                    .text_size(px(11))
+                    .text_color(gui::white)
+                    .cursor(gui::Cursor::PointingHand)
+                    .child(gui::text("Close gap"))
+                    .on_mouse_down(gui::MouseButton::Left, [](const gui::MouseDownEvent&, gui::Window& win,
+                                                              gui::App&) { win.stop_propagation(); })
+                    .on_click([weak, track_id, s, e](const gui::ClickEvent&, gui::Window&, gui::App& app) {
+                        on_view(app, weak, [&](Vexel& view) {
+                            view.edit.selected_gap.reset();
+                            edit_with_undo_close_gap(view, track_id, s, e);
+                        });
+                    });
             gap = std::move(gap).flex().items_center().justify_center().child(qa_probe(std::move(button), "close-gap"));
         }
         lane_el = std::move(lane_el).child(qa_probe(std::move(gap), id));
@@ -510,8 +659,13 @@ gui::Div rows(const Vexel& v, const TimelineGeometry& g, const Weak& weak) {
         const TimelineRow& row = g.rows[i];
         const core::Track* track = v.project.track_by_id(row.track_id);
         if (!track) continue;
-        gui::Div row_el = gui::div().relative().flex_none().h(px(row.lane_height)).m_t(px(tl_row_gap))
-                              .m_l(px(g.header_width)).child(lane(v, g, weak, row, i, *track));
+        gui::Div row_el = gui::div()
+                              .relative()
+                              .flex_none()
+                              .h(px(row.lane_height))
+                              .m_t(px(tl_row_gap))
+                              .m_l(px(g.header_width))
+                              .child(lane(v, g, weak, row, i, *track));
         header(row_el, v, g, weak, i, *track);
         out = std::move(out).child(std::move(row_el));
     }
@@ -519,28 +673,53 @@ gui::Div rows(const Vexel& v, const TimelineGeometry& g, const Weak& weak) {
 }
 
 gui::Div ruler(const Vexel& v, const TimelineGeometry& g, const Weak& weak) {
-    gui::Div r = gui::div().id("tl-ruler").absolute().top(px(0)).left(px(0)).right(px(0)).h(px(tl_ruler_height)).bg(kit::DEEP)
-                     .border_b(1).border_color(kit::HAIRLINE).overflow_hidden()
+    gui::Div r = gui::div()
+                     .id("tl-ruler")
+                     .absolute()
+                     .top(px(0))
+                     .left(px(0))
+                     .right(px(0))
+                     .h(px(tl_ruler_height))
+                     .bg(kit::DEEP)
+                     .border_b(1)
+                     .border_color(kit::HAIRLINE)
+                     .overflow_hidden()
                      .with(gui::content_moved_by({-g.scroll_x, 0.0f}));
     const auto body_x = [&](double t) { return g.header_width + g.lane_x(t); };
     if (const auto marks = marked_range(v)) {
         const float a = body_x(marks->first);
         const float b = body_x(marks->second);
-        r = std::move(r).child(qa_probe(gui::div().absolute().top(px(0)).bottom(px(0)).left(px(a))
-                                            .w(px(std::max(2.0f, b - a))).bg(gui::with_alpha(kit::ACCENT, 0x24))
-                                            .border_l(2).border_r(2).border_color(kit::ACCENT),
+        r = std::move(r).child(qa_probe(gui::div()
+                                            .absolute()
+                                            .top(px(0))
+                                            .bottom(px(0))
+                                            .left(px(a))
+                                            .w(px(std::max(2.0f, b - a)))
+                                            .bg(gui::with_alpha(kit::ACCENT, 0x24))
+                                            .border_l(2)
+                                            .border_r(2)
+                                            .border_color(kit::ACCENT),
                                         "in-out-band"));
     }
     const double step = timeline_tick_step(g.pixels_per_second);
     const TickRange ticks = timeline_tick_range(g, step);
     // Each tick keeps its key while it scrolls, though the first ones drop out.
-    gui::Div marks = gui::div().absolute().inset(px(0))
-                         .with(gui::first_child_key(static_cast<std::size_t>(std::max(0LL, ticks.first))));
+    gui::Div marks = gui::div().absolute().inset(px(0)).with(
+        gui::first_child_key(static_cast<std::size_t>(std::max(0LL, ticks.first))));
     for (long long k = ticks.first; k < ticks.first + ticks.count; ++k) {
         const double t = static_cast<double>(k) * step;
-        marks = std::move(marks).child(gui::div().absolute().top(px(0)).bottom(px(0)).left(px(body_x(t))).border_l(1)
-                                           .border_color(kit::HAIRLINE).p_l(px(4)).p_t(px(5)).text_size(px(10))
-                                           .text_color(kit::DIM).whitespace_nowrap()
+        marks = std::move(marks).child(gui::div()
+                                           .absolute()
+                                           .top(px(0))
+                                           .bottom(px(0))
+                                           .left(px(body_x(t)))
+                                           .border_l(1)
+                                           .border_color(kit::HAIRLINE)
+                                           .p_l(px(4))
+                                           .p_t(px(5))
+                                           .text_size(px(10))
+                                           .text_color(kit::DIM)
+                                           .whitespace_nowrap()
                                            .child(gui::text(timeline_tick_label(t, step))));
     }
     r = std::move(r).child(std::move(marks));
@@ -548,15 +727,27 @@ gui::Div ruler(const Vexel& v, const TimelineGeometry& g, const Weak& weak) {
         const core::Marker& m = v.project.markers[i];
         const float x = body_x(m.time);
         if (m.extra.find("beat")) {
-            r = std::move(r).child(gui::div().absolute().bottom(px(0)).left(px(x - 1.0f)).w(px(2)).h(px(7))
+            r = std::move(r).child(gui::div()
+                                       .absolute()
+                                       .bottom(px(0))
+                                       .left(px(x - 1.0f))
+                                       .w(px(2))
+                                       .h(px(7))
                                        .bg(gui::with_alpha(marker_color, 0xC8)));
             continue;
         }
         const std::string id = "marker-" + std::to_string(i);
         const double time = m.time;
         const std::string marker_id = m.id;
-        gui::Div pin = kit::with_tip_text(gui::div().id(gui::ElementId(id)).absolute().top(px(3)).left(px(x - 5.0f))
-                                              .w(px(10)).h(px(10)).rounded(2).bg(marker_color)
+        gui::Div pin = kit::with_tip_text(gui::div()
+                                              .id(gui::ElementId(id))
+                                              .absolute()
+                                              .top(px(3))
+                                              .left(px(x - 5.0f))
+                                              .w(px(10))
+                                              .h(px(10))
+                                              .rounded(2)
+                                              .bg(marker_color)
                                               .cursor(gui::Cursor::PointingHand),
                                           kit::tip_text_owned(marker_pin_tip(m.label, m.time)));
         r = std::move(r).child(qa_probe(
@@ -568,7 +759,8 @@ gui::Div ruler(const Vexel& v, const TimelineGeometry& g, const Weak& weak) {
                                })
                 .on_mouse_down(gui::MouseButton::Right,
                                [weak, marker_id](const gui::MouseDownEvent&, gui::Window& w, gui::App& app) {
-                                   on_view(app, weak, [&](Vexel& view) { edit_with_undo_delete_marker(view, marker_id); });
+                                   on_view(app, weak,
+                                           [&](Vexel& view) { edit_with_undo_delete_marker(view, marker_id); });
                                    w.stop_propagation();
                                }),
             id));
@@ -603,58 +795,84 @@ gui::AnyElement bounds_reporter(const Weak& weak, gui::App& app) {
 
 gui::Div overlays(gui::Div body, const Vexel& v, const TimelineGeometry& g) {
     if (v.timeline.snap_line) {
-        body = std::move(body).child(qa_probe(gui::div().absolute().top(px(0)).bottom(px(0))
+        body = std::move(body).child(qa_probe(gui::div()
+                                                  .absolute()
+                                                  .top(px(0))
+                                                  .bottom(px(0))
                                                   .left(px(g.header_width + g.lane_x(*v.timeline.snap_line) - 0.5f))
-                                                  .w(px(1)).bg(snap_color),
+                                                  .w(px(1))
+                                                  .bg(snap_color),
                                               "snap-line"));
     }
     body = std::move(body).child(render_drop_ghost(v, g));
     const float x = g.header_width + g.lane_x(v.playback.playhead);
     if (x >= g.header_width) {
         body = std::move(body)
-                   .child(qa_probe(gui::div().absolute().top(px(0)).bottom(px(0)).left(px(x - 1.0f)).w(px(2))
-                                       .bg(kit::DANGER),
-                                   "playhead"))
-                   .child(gui::div().absolute().top(px(2)).left(px(x - 6.0f)).w(px(12)).h(px(12)).rounded_full()
-                              .bg(kit::DANGER).cursor(gui::Cursor::ResizeLeftRight));
+                   .child(qa_probe(
+                       gui::div().absolute().top(px(0)).bottom(px(0)).left(px(x - 1.0f)).w(px(2)).bg(kit::DANGER),
+                       "playhead"))
+                   .child(gui::div()
+                              .absolute()
+                              .top(px(2))
+                              .left(px(x - 6.0f))
+                              .w(px(12))
+                              .h(px(12))
+                              .rounded_full()
+                              .bg(kit::DANGER)
+                              .cursor(gui::Cursor::ResizeLeftRight));
     }
     return body;
 }
 
 gui::Div body(Vexel& v, const TimelineGeometry& g, gui::App& app) {
     const Weak weak = v.services.self;
-    gui::Div b = gui::div().id("timeline").flex_1().min_h(px(0)).relative().overflow_hidden()
-        .on_mouse_down(gui::MouseButton::Left, [weak](const gui::MouseDownEvent& e, gui::Window&, gui::App& a) {
-            on_view(a, weak, [&](Vexel& view) { timeline_press(view, e); });
-        })
-        .on_mouse_down(gui::MouseButton::Right, [weak](const gui::MouseDownEvent& e, gui::Window&, gui::App& a) {
-            on_view(a, weak, [&](Vexel& view) { open_track_menu(view, e.position.x, e.position.y); });
-        })
-        .on_mouse_move([weak](const gui::MouseMoveEvent& e, gui::Window&, gui::App& a) {
-            on_view(a, weak, [&](Vexel& view) { timeline_move(view, e); });
-        })
-        .on_mouse_up(gui::MouseButton::Left, [weak](const gui::MouseUpEvent&, gui::Window&, gui::App& a) {
-            on_view(a, weak, [&](Vexel& view) { timeline_release(view, true); });
-        })
-        .on_mouse_up_out(gui::MouseButton::Left, [weak](const gui::MouseUpEvent&, gui::Window&, gui::App& a) {
-            on_view(a, weak, [&](Vexel& view) { timeline_release(view, false); });
-        })
-        .on_scroll_wheel([weak](const gui::ScrollWheelEvent& e, gui::Window&, gui::App& a) {
-            on_view(a, weak, [&](Vexel& view) { scroll_timeline_by_wheel(view, e); });
-        })
-        .on_hover([weak](bool over, gui::Window&, gui::App& a) {
-            on_view(a, weak, [&](Vexel& view) { view.timeline.pointer_over = over; });
-        })
-        .with(timeline_asset_drop(weak))
-        .child(bounds_reporter(weak, app));
+    gui::Div b = gui::div()
+                     .id("timeline")
+                     .flex_1()
+                     .min_h(px(0))
+                     .relative()
+                     .overflow_hidden()
+                     .on_mouse_down(gui::MouseButton::Left,
+                                    [weak](const gui::MouseDownEvent& e, gui::Window&, gui::App& a) {
+                                        on_view(a, weak, [&](Vexel& view) { timeline_press(view, e); });
+                                    })
+                     .on_mouse_down(
+                         gui::MouseButton::Right,
+                         [weak](const gui::MouseDownEvent& e, gui::Window&, gui::App& a) {
+                             on_view(a, weak, [&](Vexel& view) { open_track_menu(view, e.position.x, e.position.y); });
+                         })
+                     .on_mouse_move([weak](const gui::MouseMoveEvent& e, gui::Window&, gui::App& a) {
+                         on_view(a, weak, [&](Vexel& view) { timeline_move(view, e); });
+                     })
+                     .on_mouse_up(gui::MouseButton::Left,
+                                  [weak](const gui::MouseUpEvent&, gui::Window&, gui::App& a) {
+                                      on_view(a, weak, [&](Vexel& view) { timeline_release(view, true); });
+                                  })
+                     .on_mouse_up_out(gui::MouseButton::Left,
+                                      [weak](const gui::MouseUpEvent&, gui::Window&, gui::App& a) {
+                                          on_view(a, weak, [&](Vexel& view) { timeline_release(view, false); });
+                                      })
+                     .on_scroll_wheel([weak](const gui::ScrollWheelEvent& e, gui::Window&, gui::App& a) {
+                         on_view(a, weak, [&](Vexel& view) { scroll_timeline_by_wheel(view, e); });
+                     })
+                     .on_hover([weak](bool over, gui::Window&, gui::App& a) {
+                         on_view(a, weak, [&](Vexel& view) { view.timeline.pointer_over = over; });
+                     })
+                     .with(timeline_asset_drop(weak))
+                     .child(bounds_reporter(weak, app));
     const SelectionBand& box = v.selection.band;
     if (box.phase == BandPhase::Dragging) {
         const float left = std::min(box.anchor.x, box.pointer.x) - g.bounds.origin.x;
         const float top = std::min(box.anchor.y, box.pointer.y) - g.bounds.origin.y;
-        b = std::move(b).child(qa_probe(gui::div().absolute().left(px(left)).top(px(top))
+        b = std::move(b).child(qa_probe(gui::div()
+                                            .absolute()
+                                            .left(px(left))
+                                            .top(px(top))
                                             .w(px(std::abs(box.pointer.x - box.anchor.x)))
-                                            .h(px(std::abs(box.pointer.y - box.anchor.y))).border(1)
-                                            .border_color(kit::ACCENT).bg(gui::with_alpha(kit::ACCENT, 0x1E)),
+                                            .h(px(std::abs(box.pointer.y - box.anchor.y)))
+                                            .border(1)
+                                            .border_color(kit::ACCENT)
+                                            .bg(gui::with_alpha(kit::ACCENT, 0x1E)),
                                         "marquee"));
     }
     b = std::move(b).child(rows(v, g, weak)).child(ruler(v, g, weak));
@@ -671,7 +889,8 @@ gui::AnyElement render_timeline(Vexel& v, gui::Window& window) {
     v.frame.timeline_panel_height = tl.height;  // the overlays built after the main area stand above it
     request_timeline_pictures(v);
     const TimelineGeometry g = timeline_geometry(v);
-    gui::Div panel = gui::div().id("tl-panel").relative().flex_col().flex_none().w_full().h(px(tl.height)).bg(kit::DEEP);
+    gui::Div panel =
+        gui::div().id("tl-panel").relative().flex_col().flex_none().w_full().h(px(tl.height)).bg(kit::DEEP);
     if (auto crumb = compound_crumb(v)) panel = std::move(panel).child(std::move(*crumb));
     return std::move(panel)
         .child(render_timeline_toolbar(v))

@@ -51,8 +51,18 @@ gui::Div flexible_gap() { return gui::div().flex_1(); }
 
 gui::Div add_track_button(const Vexel& v) {
     gui::Div b = qa_probe(gui::div().id("tl-add-track"), "tl-add-track");
-    b = std::move(b).flex_row().items_center().gap(rems(0.25f)).h(px(28)).p_x(rems(0.5f)).m_l(rems(0.25f))
-            .rounded(6).border(1).border_color(kit::HAIRLINE).text_size(px(12)).text_color(kit::MUTED)
+    b = std::move(b)
+            .flex_row()
+            .items_center()
+            .gap(rems(0.25f))
+            .h(px(28))
+            .p_x(rems(0.5f))
+            .m_l(rems(0.25f))
+            .rounded(6)
+            .border(1)
+            .border_color(kit::HAIRLINE)
+            .text_size(px(12))
+            .text_color(kit::MUTED)
             .cursor(gui::Cursor::PointingHand)
             .hover([](gui::StyleRefinement& r) { r.text_color = kit::TEXT; })
             .child(kit::glyph("plus", 13, kit::MUTED))
@@ -64,7 +74,12 @@ gui::Div add_track_button(const Vexel& v) {
 
 gui::Div timecode(const Vexel& v) {
     gui::Div t = qa_probe(gui::div().id("tl-timecode"), "tl-timecode");
-    t = std::move(t).p_y(px(2)).p_x(rems(0.375f)).rounded(5).cursor(gui::Cursor::PointingHand).text_size(px(12.5f))
+    t = std::move(t)
+            .p_y(px(2))
+            .p_x(rems(0.375f))
+            .rounded(5)
+            .cursor(gui::Cursor::PointingHand)
+            .text_size(px(12.5f))
             .hover([](gui::StyleRefinement& r) { r.background = gui::Fill{kit::RAISED}; })
             .child(kit::mono_text(timecode_text(v)));
     t = kit::with_tip(std::move(t), kit::tip_text("Click to type a time and jump there"));
@@ -74,21 +89,25 @@ gui::Div timecode(const Vexel& v) {
 gui::Div follow_switch(const Vexel& v) {
     const bool on = v.timeline.follow_playhead;
     gui::Div f = qa_probe(gui::div().id("tl-follow"), "tl-follow");
-    f = std::move(f).p_y(px(3)).p_x(rems(0.5f)).rounded(6).text_size(px(11)).cursor(gui::Cursor::PointingHand)
-            .text_color(on ? kit::TEXT : kit::MUTED).child(gui::text("Follow"));
+    f = std::move(f)
+            .p_y(px(3))
+            .p_x(rems(0.5f))
+            .rounded(6)
+            .text_size(px(11))
+            .cursor(gui::Cursor::PointingHand)
+            .text_color(on ? kit::TEXT : kit::MUTED)
+            .child(gui::text("Follow"));
     if (on) f = std::move(f).bg(lit);
     f = kit::with_tip(std::move(f), kit::tip_text("While playing, the timeline follows the red line. It stands "
                                                   "still while your pointer is over the timeline, so you can edit."));
-    return std::move(f).on_click(on_view_click(v, [](Vexel& view, gui::Window&) {
-        view.timeline.follow_playhead = !view.timeline.follow_playhead;
-    }));
+    return std::move(f).on_click(on_view_click(
+        v, [](Vexel& view, gui::Window&) { view.timeline.follow_playhead = !view.timeline.follow_playhead; }));
 }
 
 gui::Div zoom_readout(const Vexel& v) {
     gui::Div r = qa_probe(gui::div().id("tl-zoom-readout"), "tl-zoom-readout");
     r = std::move(r).min_w(px(44)).text_size(px(11)).text_color(kit::MUTED).child(gui::text(zoom_readout_text(v)));
-    return kit::with_tip(std::move(r),
-                         kit::tip_text("How far the timeline is zoomed in. 100% shows the whole video."));
+    return kit::with_tip(std::move(r), kit::tip_text("How far the timeline is zoomed in. 100% shows the whole video."));
 }
 
 }  // namespace timeline_toolbar_detail
@@ -108,8 +127,17 @@ gui::Div clip_tool_button(const Vexel& v, std::uint8_t tool, bool crop_open) {
         static constexpr const char* labels[] = {"Split", "Delete", "Split audio", "Sync audio"};
         const gui::Rgba color = enabled ? kit::MUTED : kit::DIM;
         b = qa_probe(gui::div().id(std::string(id)), id);
-        b = std::move(b).h(px(34)).p_x(px(8)).flex_row().items_center().gap(px(6)).rounded(6).text_size(px(12.5f))
-                .text_color(color).child(kit::glyph(icons[tool], 18, color)).child(gui::text(labels[tool]));
+        b = std::move(b)
+                .h(px(34))
+                .p_x(px(8))
+                .flex_row()
+                .items_center()
+                .gap(px(6))
+                .rounded(6)
+                .text_size(px(12.5f))
+                .text_color(color)
+                .child(kit::glyph(icons[tool], 18, color))
+                .child(gui::text(labels[tool]));
         if (enabled) b = kit::hover_raised_bright(std::move(b).cursor(gui::Cursor::PointingHand));
     } else {
         static constexpr const char* icons[] = {"freeze", "reverse", "mirror", "rotate", "crop"};
@@ -117,27 +145,39 @@ gui::Div clip_tool_button(const Vexel& v, std::uint8_t tool, bool crop_open) {
         if (tool == 8 && crop_open) b = std::move(b).bg(ttd::lit);
     }
     b = kit::with_tip(std::move(b), kit::tip_text(tip));
-    return std::move(b).on_click(ttd::on_view_click(v, [tool](Vexel& view, gui::Window&) { run_quick_tool(view, tool); }));
+    return std::move(b).on_click(
+        ttd::on_view_click(v, [tool](Vexel& view, gui::Window&) { run_quick_tool(view, tool); }));
 }
 
 gui::Div clip_tool_strip(const Vexel& v) {
     const bool crop_open = v.frame.active_tool == ttd::crop_tool_panel;
     const std::uint8_t count = v.panels.mode == EditorMode::Simple ? 2 : 9;
     gui::Div strip = gui::div().flex_row().items_center().flex_none();
-    for (std::uint8_t tool = 0; tool < count; ++tool) strip = std::move(strip).child(clip_tool_button(v, tool, crop_open));
+    for (std::uint8_t tool = 0; tool < count; ++tool)
+        strip = std::move(strip).child(clip_tool_button(v, tool, crop_open));
     return strip;
 }
 
 gui::Div voiceover_button(const Vexel& v) {
     using namespace ttd;
     gui::Div b = qa_probe(gui::div().id("tl-mic"), "tl-mic");
-    b = std::move(b).flex_row().items_center().justify_center().gap(rems(0.375f)).h(px(34)).rounded(6)
+    b = std::move(b)
+            .flex_row()
+            .items_center()
+            .justify_center()
+            .gap(rems(0.375f))
+            .h(px(34))
+            .rounded(6)
             .cursor(gui::Cursor::PointingHand);
     if (const AudioRecorder* rec = v.voiceover.recorder.get()) {
         const float level = rec->meter_level();
         const double seconds = rec->recorded_seconds();
         const float dot = 8.0f + 6.0f * std::clamp(std::isnan(level) ? 0.0f : level, 0.0f, 1.0f);
-        b = std::move(b).p_x(rems(0.625f)).bg(gui::rgba(0xFF4D5E28)).border(1).border_color(kit::DANGER)
+        b = std::move(b)
+                .p_x(rems(0.625f))
+                .bg(gui::rgba(0xFF4D5E28))
+                .border(1)
+                .border_color(kit::DANGER)
                 .text_size(px(12))
                 .child(qa_probe(gui::div().w(px(dot)).h(px(dot)).rounded_full().bg(kit::DANGER), "tl-mic-level"))
                 .child(kit::mono_text(toolbar_time_text(seconds)))
@@ -167,14 +207,31 @@ std::optional<gui::Div> compound_crumb(const Vexel& v) {
     const auto path = compound_path_text(v);
     if (!path) return std::nullopt;
     gui::Div back = qa_probe(gui::div().id("compound-back"), "compound-back");
-    back = std::move(back).p_y(px(2)).p_x(rems(0.5f)).rounded(6).bg(kit::ACCENT).text_size(px(12))
-               .font_weight(600).cursor(gui::Cursor::PointingHand).child(gui::text("‹ Back"))
+    back = std::move(back)
+               .p_y(px(2))
+               .p_x(rems(0.5f))
+               .rounded(6)
+               .bg(kit::ACCENT)
+               .text_size(px(12))
+               .font_weight(600)
+               .cursor(gui::Cursor::PointingHand)
+               .child(gui::text("‹ Back"))
                .on_click(on_view_click(v, [](Vexel& view, gui::Window&) { (void)close_compound(view); }));
-    gui::Div bar = gui::div().flex_row().flex_none().items_center().gap(rems(0.75f)).p_y(px(5)).p_x(rems(0.75f))
-                       .bg(lit).border_b(1).border_color(kit::ACCENT)
+    gui::Div bar = gui::div()
+                       .flex_row()
+                       .flex_none()
+                       .items_center()
+                       .gap(rems(0.75f))
+                       .p_y(px(5))
+                       .p_x(rems(0.75f))
+                       .bg(lit)
+                       .border_b(1)
+                       .border_color(kit::ACCENT)
                        .child(std::move(back))
                        .child(gui::div().text_size(px(12.5f)).child(gui::text(*path)))
-                       .child(gui::div().text_size(px(12)).text_color(kit::MUTED)
+                       .child(gui::div()
+                                  .text_size(px(12))
+                                  .text_color(kit::MUTED)
                                   .child(gui::text("Changes here show wherever this compound clip is used.")));
     return qa_probe(std::move(bar), "compound-bar");
 }
@@ -184,8 +241,16 @@ gui::Div render_timeline_toolbar(const Vexel& v) {
     const TimelineState& tl = v.timeline;
     const bool magnet = core::magnet_on(v.project);
     const bool small_window = tl.window_height > 0.0f && tl.window_height < 1080.0f;
-    gui::Div row = gui::div().id("tl-toolbar").flex_row().flex_none().h(px(40)).items_center().gap(rems(0.25f))
-                       .p_x(rems(0.75f)).border_b(1).border_color(kit::HAIRLINE)
+    gui::Div row = gui::div()
+                       .id("tl-toolbar")
+                       .flex_row()
+                       .flex_none()
+                       .h(px(40))
+                       .items_center()
+                       .gap(rems(0.25f))
+                       .p_x(rems(0.75f))
+                       .border_b(1)
+                       .border_color(kit::HAIRLINE)
                        .child(clip_tool_strip(v))
                        .child(separator())
                        .child(toolbar_icon(v, "tl-magnet", "magnet", magnet,
@@ -193,10 +258,10 @@ gui::Div render_timeline_toolbar(const Vexel& v) {
                        .child(toolbar_icon(v, "tl-snap", "snap", tl.snapping,
                                            [](Vexel& view, gui::Window&) { toggle_snapping(view); }));
     if (v.panels.mode == EditorMode::Simple && (tl.window_width == 0.0f || tl.window_width >= 1360.0f)) {
-        std::string words = std::string("Magnet ") + (magnet ? "on" : "off") + " · Snap " + (tl.snapping ? "on" : "off");
-        row = std::move(row).child(
-            qa_probe(gui::div().text_size(px(11)).text_color(kit::DIM).child(gui::text(std::move(words))),
-                     "tl-toggle-words"));
+        std::string words =
+            std::string("Magnet ") + (magnet ? "on" : "off") + " · Snap " + (tl.snapping ? "on" : "off");
+        row = std::move(row).child(qa_probe(
+            gui::div().text_size(px(11)).text_color(kit::DIM).child(gui::text(std::move(words))), "tl-toggle-words"));
     }
     row = std::move(row)
               .child(toolbar_icon(v, "tl-marker", "flag", false,

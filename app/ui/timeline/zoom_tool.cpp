@@ -25,10 +25,10 @@ using gui::rems;
 
 template <class F>
 gui::Div clicked(const Vexel& v, gui::Div element, F f) {
-    return std::move(element).on_click([weak = v.services.self, f = std::move(f)](const gui::ClickEvent&, gui::Window&,
-                                                                                 gui::App& app) {
-        (void)with_vexel(app, weak, f);
-    });
+    return std::move(element).on_click(
+        [weak = v.services.self, f = std::move(f)](const gui::ClickEvent&, gui::Window&, gui::App& app) {
+            (void)with_vexel(app, weak, f);
+        });
 }
 
 gui::Div tipped(gui::Div d, std::string_view tip) { return kit::with_tip(std::move(d), kit::tip_text(tip)); }
@@ -62,8 +62,8 @@ std::vector<gui::AnyElement> render_selected_zoom_controls(Vexel& v, const core:
     out.emplace_back(gui::div().text_size(px(12)).text_color(kit::MUTED).child(gui::text("Selected zoom")));
     out.emplace_back(clicked(v, tipped(focus_option_button("zoom-less", "−", false), "Zoom in less"),
                              [](Vexel& x) { edit_with_undo_focus_zoom_step(x, -0.25); }));
-    out.emplace_back(qa_probe(gui::div().text_size(px(12)).child(gui::text(zoom_amount_text(core::zoom_factor(z)))),
-                              "zoom-amount"));
+    out.emplace_back(
+        qa_probe(gui::div().text_size(px(12)).child(gui::text(zoom_amount_text(core::zoom_factor(z)))), "zoom-amount"));
     out.emplace_back(clicked(v, tipped(focus_option_button("zoom-more", "+", false), "Zoom in more"),
                              [](Vexel& x) { edit_with_undo_focus_zoom_step(x, 0.25); }));
     out.emplace_back(clicked(v,
@@ -100,12 +100,12 @@ std::vector<gui::AnyElement> render_focus_zoom_section(Vexel& v, const core::Cli
     using namespace ztd;
     std::vector<gui::AnyElement> out;
     const bool armed = v.timeline.focus.zoom_box.mode == ZoomBoxState::Mode::New;
-    out.emplace_back(clicked(v,
-                             tipped(focus_option_button("zoom-here", armed ? "Drag a box on the preview…" : "Zoom here",
-                                                        armed),
-                                    "Drag a box over what to zoom into: the picture eases in there at the playhead, "
-                                    "holds for 2 seconds, and eases back out."),
-                             [](Vexel& x) { toggle_zoom_box(x); }));
+    out.emplace_back(
+        clicked(v,
+                tipped(focus_option_button("zoom-here", armed ? "Drag a box on the preview…" : "Zoom here", armed),
+                       "Drag a box over what to zoom into: the picture eases in there at the playhead, "
+                       "holds for 2 seconds, and eases back out."),
+                [](Vexel& x) { toggle_zoom_box(x); }));
     if (clip_has_cursor_clicks(v, clip)) {
         const core::MediaClip* m = clip.get_if<core::MediaClip>();
         const bool has_auto = m && core::has_auto_focus_zooms(*m);
@@ -117,11 +117,11 @@ std::vector<gui::AnyElement> render_focus_zoom_section(Vexel& v, const core::Cli
                                          "Zoom in on each click of your screen recording. Running it again replaces "
                                          "the zooms it made before; ones you made by hand stay."),
                                   [](Vexel& x) { (void)edit_with_undo_auto_focus_zooms(x); })));
-        out.push_back(row(clicked(v,
-                                  tipped(focus_option_button("auto-zoom-follow", "Follow the mouse",
-                                                             v.timeline.focus.auto_zoom_follow),
-                                         "For Auto zoom: keep the zoom centred on the mouse while zoomed in, smoothly."),
-                                  [](Vexel& x) { x.timeline.focus.auto_zoom_follow = !x.timeline.focus.auto_zoom_follow; })));
+        out.push_back(row(clicked(
+            v,
+            tipped(focus_option_button("auto-zoom-follow", "Follow the mouse", v.timeline.focus.auto_zoom_follow),
+                   "For Auto zoom: keep the zoom centred on the mouse while zoomed in, smoothly."),
+            [](Vexel& x) { x.timeline.focus.auto_zoom_follow = !x.timeline.focus.auto_zoom_follow; })));
     }
     for (gui::AnyElement& e : render_selected_zoom_controls(v, clip)) out.push_back(std::move(e));
     return out;
@@ -131,9 +131,18 @@ gui::Div zoom_choice_chip(std::string_view id, std::string_view icon, std::strin
                           bool chosen) {
     using namespace ztd;
     gui::Div chip = qa_probe(gui::div().id(std::string(id)), id);
-    chip = std::move(chip).flex_row().items_center().whitespace_nowrap().p_y(px(8)).p_x(rems(0.75f)).gap(rems(0.5f))
-               .rounded(9).border(1).border_color(chosen ? kit::ACCENT : kit::HAIRLINE)
-               .bg(chosen ? gui::with_alpha(kit::ACCENT, 0x24) : kit::PANEL).cursor(gui::Cursor::PointingHand)
+    chip = std::move(chip)
+               .flex_row()
+               .items_center()
+               .whitespace_nowrap()
+               .p_y(px(8))
+               .p_x(rems(0.75f))
+               .gap(rems(0.5f))
+               .rounded(9)
+               .border(1)
+               .border_color(chosen ? kit::ACCENT : kit::HAIRLINE)
+               .bg(chosen ? gui::with_alpha(kit::ACCENT, 0x24) : kit::PANEL)
+               .cursor(gui::Cursor::PointingHand)
                .child(kit::glyph(icon, 20, chosen ? kit::ACCENT_LIGHT : kit::MUTED))
                .child(gui::div().text_size(px(13)).font_weight(500).child(gui::text(std::string(label))));
     return tipped(kit::hover_border_line(std::move(chip)), tip);
@@ -154,21 +163,23 @@ std::vector<gui::AnyElement> render_zoom_tool(Vexel& v, const core::Clip& clip) 
                              zoom_choice_chip("zoom-slow-out", "zoomout", "Slow zoom out",
                                               "Starts close and slowly moves back over the whole clip.", preset == 2),
                              [](Vexel& x) { apply_slow_zoom(x, false); }));
-    out.emplace_back(clicked(v,
-                             zoom_choice_chip("zoom-spot", "fit", armed ? "Drag a box on the preview…" : "Zoom on a spot",
-                                              "Drag a box over what to zoom into: the picture eases in there at the "
-                                              "playhead, holds for 2 seconds, and eases back out.",
-                                              armed || has_spots),
-                             [](Vexel& x) { toggle_zoom_box(x); }));
+    out.emplace_back(
+        clicked(v,
+                zoom_choice_chip("zoom-spot", "fit", armed ? "Drag a box on the preview…" : "Zoom on a spot",
+                                 "Drag a box over what to zoom into: the picture eases in there at the "
+                                 "playhead, holds for 2 seconds, and eases back out.",
+                                 armed || has_spots),
+                [](Vexel& x) { toggle_zoom_box(x); }));
     out.emplace_back(divider());
-    out.emplace_back(gui::div().text_size(px(12)).text_color(kit::MUTED).whitespace_nowrap()
-                         .child(gui::text("Slow zoom amount")));
+    out.emplace_back(
+        gui::div().text_size(px(12)).text_color(kit::MUTED).whitespace_nowrap().child(gui::text("Slow zoom amount")));
     for (const SlowZoomAmount& a : slow_zoom_amounts) {
         std::string id = "zoom-strength-" + std::string(a.label);
         for (char& c : id) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         const double factor = a.factor;
         const bool chosen = std::abs(v.timeline.focus.slow_zoom_amount - factor) < 1e-6;
-        out.emplace_back(clicked(v, focus_option_button(std::move(id), std::string(a.label), chosen).whitespace_nowrap(),
+        out.emplace_back(clicked(v,
+                                 focus_option_button(std::move(id), std::string(a.label), chosen).whitespace_nowrap(),
                                  [factor](Vexel& x) { set_slow_zoom_amount(x, factor); }));
     }
     out.emplace_back(clicked(v,

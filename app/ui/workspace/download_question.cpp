@@ -18,10 +18,13 @@ std::optional<gui::AnyElement> render_download_question(const Vexel& v) {
 
     gui::Div buttons = gui::div().flex_row().gap(px(8));
     buttons.child(gui::div().flex_1());
-    buttons.child(kit::hover_bright_text(kit::quiet_button("download-no", std::nullopt, "Not now").text_color(kit::MUTED))
-                      .on_click(vexel_click(v, [](Vexel& x) { decline_pending_download(x); })));
-    buttons.child(kit::primary_button("download-yes", std::nullopt, "Download now")
-                      .on_click(vexel_click(v, [](Vexel& x) { confirm_pending_download(x); })));
+    buttons.child(
+        kit::hover_bright_text(kit::quiet_button("download-no", std::nullopt, "Not now").text_color(kit::MUTED))
+            .on_click(vexel_click(v, [](Vexel& x) { decline_pending_download(x); })));
+    buttons.child(
+        kit::primary_button("download-yes", std::nullopt, "Download now").on_click(vexel_click(v, [](Vexel& x) {
+            confirm_pending_download(x);
+        })));
 
     gui::Div card = qa_probe(gui::div().id("download-ask"), "download-ask");
     card.w(px(400))
@@ -41,17 +44,14 @@ std::optional<gui::AnyElement> render_download_question(const Vexel& v) {
         .child(std::move(buttons));
 
     // The dimmed part takes presses so nothing under it acts, and answers none of them.
-    return gui::AnyElement(qa_probe(kit::scrim("download-ask-scrim")
-                                        .occlude()
-                                        .on_mouse_down(gui::MouseButton::Left,
-                                                       [](const gui::MouseDownEvent&, gui::Window& w, gui::App&) {
-                                                           w.stop_propagation();
-                                                       })
-                                        .on_click([](const gui::ClickEvent&, gui::Window& w, gui::App&) {
-                                            w.stop_propagation();
-                                        })
-                                        .child(std::move(card)),
-                                    "download-ask-scrim"));
+    return gui::AnyElement(
+        qa_probe(kit::scrim("download-ask-scrim")
+                     .occlude()
+                     .on_mouse_down(gui::MouseButton::Left,
+                                    [](const gui::MouseDownEvent&, gui::Window& w, gui::App&) { w.stop_propagation(); })
+                     .on_click([](const gui::ClickEvent&, gui::Window& w, gui::App&) { w.stop_propagation(); })
+                     .child(std::move(card)),
+                 "download-ask-scrim"));
 }
 
 }  // namespace app

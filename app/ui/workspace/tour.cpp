@@ -47,8 +47,10 @@ std::optional<gui::AnyElement> render_tour(const Vexel& v) {
     footer.child(gui::div().flex_1());
     footer.child(kit::hover_raised_bright(kit::button("tour-skip", std::nullopt, "Skip").text_color(kit::MUTED))
                      .on_click(vexel_click(v, [](Vexel& x) { end_tour(x); })));
-    footer.child(kit::primary_button("tour-next", std::nullopt, last ? "Done" : "Next")
-                     .on_click(vexel_click(v, [](Vexel& x) { tour_next(x); })));
+    footer.child(
+        kit::primary_button("tour-next", std::nullopt, last ? "Done" : "Next").on_click(vexel_click(v, [](Vexel& x) {
+            tour_next(x);
+        })));
 
     gui::Div card = qa_probe(gui::div().id("tour-card"), "tour");
     // The card stands above the panels: a press on it never reaches what it covers.

@@ -60,28 +60,29 @@ std::optional<gui::AnyElement> render_welcome_sheet(const Vexel& v) {
     gui::Div buttons = gui::div().flex_row().items_center().gap(px(8));
     if (!last) buttons.child(dots(page));
     buttons.child(gui::div().flex_1());
-    buttons.child(kit::quiet_button("welcome-skip", std::nullopt, "Skip")
-                      .on_click(vexel_click(v, [](Vexel& x) { dismiss_welcome(x); })));
+    buttons.child(kit::quiet_button("welcome-skip", std::nullopt, "Skip").on_click(vexel_click(v, [](Vexel& x) {
+        dismiss_welcome(x);
+    })));
     if (page + 1 < pages.size()) {
         buttons.child(kit::primary_button("welcome-next", std::nullopt, "Next").on_click(vexel_click(v, [](Vexel& x) {
             if (x.tour.welcome_step) ++*x.tour.welcome_step;
         })));
     } else {
-        buttons.child(kit::quiet_button("welcome-templates", std::nullopt, "Templates")
-                          .on_click(vexel_click(v, [](Vexel& x) {
-                              dismiss_welcome(x);
-                              open_template_gallery(x, std::nullopt);
-                          })));
-        buttons.child(kit::quiet_button("welcome-moments", std::nullopt, "Best moments")
-                          .on_click(vexel_click(v, [](Vexel& x) {
-                              dismiss_welcome(x);
-                              start_short_from_home(x, start_kind::best_moments);
-                          })));
-        buttons.child(kit::primary_button("welcome-short", std::nullopt, "Make a Short")
-                          .on_click(vexel_click(v, [](Vexel& x) {
-                              dismiss_welcome(x);
-                              start_short_from_home(x, start_kind::make_short);
-                          })));
+        buttons.child(
+            kit::quiet_button("welcome-templates", std::nullopt, "Templates").on_click(vexel_click(v, [](Vexel& x) {
+                dismiss_welcome(x);
+                open_template_gallery(x, std::nullopt);
+            })));
+        buttons.child(
+            kit::quiet_button("welcome-moments", std::nullopt, "Best moments").on_click(vexel_click(v, [](Vexel& x) {
+                dismiss_welcome(x);
+                start_short_from_home(x, start_kind::best_moments);
+            })));
+        buttons.child(
+            kit::primary_button("welcome-short", std::nullopt, "Make a Short").on_click(vexel_click(v, [](Vexel& x) {
+                dismiss_welcome(x);
+                start_short_from_home(x, start_kind::make_short);
+            })));
     }
 
     gui::Div card = kit::dialog_card(qa_probe(gui::div().id("welcome"), "welcome"));

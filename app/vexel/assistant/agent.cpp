@@ -32,9 +32,10 @@ constexpr std::string_view empty_target =
     "\"target\" is an empty list: leave it out to edit the person's selection, or list clip ids from GET /v1/state.";
 constexpr std::string_view target_not_list = "\"target\" must be a list of clip ids.";
 constexpr std::string_view no_runner = "Korvane can't carry out steps in this version.";
-constexpr std::string_view only_own = "Only your own last edit can be undone, and only while nothing has changed since.";
+constexpr std::string_view only_own =
+    "Only your own last edit can be undone, and only while nothing has changed since.";
 constexpr std::string_view nothing_undone = "Nothing was undone.";
-}  // namespace texts
+}  // namespace agent_do_texts
 
 core::JsonValue agent_names_json(std::span<const std::string_view> names) {
     core::JsonArray out;
@@ -43,7 +44,8 @@ core::JsonValue agent_names_json(std::span<const std::string_view> names) {
     return core::JsonValue(std::move(out));
 }
 
-AgentReply agent_status_reply(std::uint16_t status, std::string_view kind, std::string_view message, std::uint64_t revision) {
+AgentReply agent_status_reply(std::uint16_t status, std::string_view kind, std::string_view message,
+                              std::uint64_t revision) {
     core::JsonObject o;
     o.set("status", kind);
     o.set("message", message);
@@ -155,8 +157,9 @@ const std::string& agent_command_document() {
         };
         std::string out = "# Korvane chat commands\n\n";
         out += "Answer with {\"steps\":[{\"a\":ACTION,\"v\":NUMBER_OR_null,\"s\":\"TEXT\"}]}.\n";
-        out += "Korvane checks every step, shows a plan for anything that removes or changes a lot, runs the rest with "
-               "its own editing code, and one Undo takes the whole request back.\n";
+        out +=
+            "Korvane checks every step, shows a plan for anything that removes or changes a lot, runs the rest with "
+            "its own editing code, and one Undo takes the whole request back.\n";
         out += "This document is generated from the code; do not edit it by hand.\n\n## Actions\n\n";
         for (const std::string& line : core::chat_prompt_action_lines()) {
             const auto colon = line.find(':');
@@ -175,8 +178,9 @@ const std::string& agent_command_document() {
             out += "| " + std::string(s.name) + " | " + core::format_step_number(s.min) + " | " +
                    core::format_step_number(s.max) + " | " + std::string(s.meaning) + " |\n";
         out += "\n## Times\n\n";
-        out += "- `cut_range` and `keep_range` take \"start-end\" in seconds in s (\"0:20-0:45\" also works) or "
-               "\"last N\".\n";
+        out +=
+            "- `cut_range` and `keep_range` take \"start-end\" in seconds in s (\"0:20-0:45\" also works) or "
+            "\"last N\".\n";
         out += "- `split_at` and `marker` take seconds in v.\n";
         out += "- `shorten` takes the wanted length in seconds.\n";
         out += "- `infographic` takes \"layout|first;second;third\" with 2 to 5 things.\n";
@@ -194,7 +198,8 @@ AgentReply run_agent_steps(Vexel& v, std::string_view body) {
     if (expect->as_unsigned() != v.project_revision)
         return agent_status_reply(409, "rejected", agent_do_texts::changed, v.project_revision);
     const bool asking = v.assistant.hooks.chat_is_asking && v.assistant.hooks.chat_is_asking(v);
-    if (asking || agent_chat_waits(v)) return agent_status_reply(409, "busy", agent_do_texts::waiting, v.project_revision);
+    if (asking || agent_chat_waits(v))
+        return agent_status_reply(409, "busy", agent_do_texts::waiting, v.project_revision);
 
     const core::JsonValue* steps_value = root->find("steps");
     std::vector<core::ChatStep> steps;
@@ -202,8 +207,8 @@ AgentReply run_agent_steps(Vexel& v, std::string_view body) {
     if (!empty_list) {
         core::JsonObject wrapped;
         wrapped.set("steps", steps_value ? *steps_value : core::JsonValue());
-        auto read = core::chat_parse_steps(core::json_to_string(core::JsonValue(std::move(wrapped)),
-                                                                core::JsonStyle::compact));
+        auto read =
+            core::chat_parse_steps(core::json_to_string(core::JsonValue(std::move(wrapped)), core::JsonStyle::compact));
         if (!read) return agent_error_reply(400, agent_do_texts::not_understood);
         steps = std::move(*read);
     }
@@ -263,7 +268,8 @@ AgentReply run_agent_steps(Vexel& v, std::string_view body) {
     if (!needs_approval) v.assistant.agent.last_edit = {v.project_revision != before, v.project_revision};
     // Steps that were all refused leave the person's selection where it was.
     const bool none_done = std::ranges::none_of(outcome.results, [](const auto& r) { return r.first; });
-    if (person && v.project_revision == before && !outcome.waits_for_person && none_done) v.selection = std::move(*person);
+    if (person && v.project_revision == before && !outcome.waits_for_person && none_done)
+        v.selection = std::move(*person);
 
     core::JsonObject o;
     o.set("status", outcome.waits_for_person ? "needs_approval" : "done");
@@ -286,7 +292,8 @@ AgentReply agent_undo(Vexel& v) {
     const std::uint64_t before = v.project_revision;
     v.assistant.hooks.undo_assistant_edit(v);
     mark = {};
-    if (v.project_revision == before) return agent_status_reply(409, "rejected", agent_do_texts::nothing_undone, v.project_revision);
+    if (v.project_revision == before)
+        return agent_status_reply(409, "rejected", agent_do_texts::nothing_undone, v.project_revision);
     core::JsonObject o;
     o.set("status", "done");
     o.set("revision", v.project_revision);
@@ -351,8 +358,8 @@ void set_assistants_enabled(Vexel& v, bool on) {
         }
         bridge.file.hold(folder);
         if (v.services.app) {
-            bridge.pump_task = v.services.app->foreground().spawn(
-                pump_agent_calls(server->calls, v.services.self, *v.services.app));
+            bridge.pump_task =
+                v.services.app->foreground().spawn(pump_agent_calls(server->calls, v.services.self, *v.services.app));
         }
         bridge.server = std::move(*server);
         bridge.file_folder = folder;

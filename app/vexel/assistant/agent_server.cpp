@@ -98,8 +98,7 @@ std::optional<AgentReply> check_agent_request(const std::optional<std::string>& 
 
 bool CallRateLimiter::admit(Clock::time_point now) {
     // An entry lasts 60 seconds: its age in whole seconds, rounded down, is at most 59.
-    while (!accepted_.empty() &&
-           std::chrono::duration_cast<std::chrono::seconds>(now - accepted_.front()).count() > 59)
+    while (!accepted_.empty() && std::chrono::duration_cast<std::chrono::seconds>(now - accepted_.front()).count() > 59)
         accepted_.pop_front();
     if (accepted_.size() >= 30) return false;
     accepted_.push_back(now);

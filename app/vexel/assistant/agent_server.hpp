@@ -102,7 +102,7 @@ struct AgentServerHandle {
 // Starts the server on 127.0.0.1 with a port the system picks. "no random numbers for a key" for
 // an empty key, else the bind or thread failure.
 [[nodiscard]] std::expected<AgentServerHandle, std::string> start_agent_server(std::string key,
-                                                                                AgentServerOptions options = {});
+                                                                               AgentServerOptions options = {});
 
 // The folder of agent.json: the parent of the project store folder, or that folder itself.
 [[nodiscard]] std::filesystem::path agent_file_folder(const std::filesystem::path& store_folder);
@@ -111,8 +111,8 @@ struct AgentServerHandle {
 
 // Creates the folder, then writes {"port":N,"token":"..."} with mode 0600, never through a link,
 // under a temporary name renamed into place. The error sentence on failure.
-[[nodiscard]] std::expected<void, std::string> write_agent_file(const std::filesystem::path& folder,
-                                                                std::uint16_t port, std::string_view key);
+[[nodiscard]] std::expected<void, std::string> write_agent_file(const std::filesystem::path& folder, std::uint16_t port,
+                                                                std::string_view key);
 // Deletes agent.json in the folder; every error is ignored. Inline: the root state's end calls it, and
 // code that never starts a server need not link the server.
 inline void remove_agent_file(const std::filesystem::path& folder) noexcept {

@@ -29,11 +29,12 @@ AgentStepsOutcome run_agent_steps(Vexel& v, std::string_view note, const std::ve
 
 void attach_agent_step_runner(Vexel& v) {
     AgentHooks& hooks = v.assistant.hooks;
-    hooks.run_steps = [](Vexel& x, std::string_view note, const std::vector<core::ChatStep>& steps, bool needs_approval) {
-        return run_agent_steps(x, note, steps, needs_approval);
-    };
+    hooks.run_steps = [](Vexel& x, std::string_view note, const std::vector<core::ChatStep>& steps,
+                         bool needs_approval) { return run_agent_steps(x, note, steps, needs_approval); };
     hooks.chat_waits_for_person = [](const Vexel& x) { return chat_waits_for_person(x); };
-    hooks.chat_is_asking = [](const Vexel& x) { return x.assistant.chat.busy || x.assistant.chat.pending_words.has_value(); };
+    hooks.chat_is_asking = [](const Vexel& x) {
+        return x.assistant.chat.busy || x.assistant.chat.pending_words.has_value();
+    };
     hooks.undo_assistant_edit = [](Vexel& x) { (void)undo_assistant_edit(x); };
 }
 

@@ -11,8 +11,8 @@
 
 namespace app {
 
-[[nodiscard]] AgentStepsOutcome run_agent_steps(Vexel& v, std::string_view note, const std::vector<core::ChatStep>& steps,
-                                                bool needs_approval);
+[[nodiscard]] AgentStepsOutcome run_agent_steps(Vexel& v, std::string_view note,
+                                                const std::vector<core::ChatStep>& steps, bool needs_approval);
 
 // Gives the control API this runner and the chat's state (the editor's window does at start).
 void attach_agent_step_runner(Vexel& v);

@@ -91,9 +91,8 @@ struct AiReply {
 
 // The models the key may use for writing, the one to prefer first, or an error sentence. A set
 // `stop` ends the transfer early with a sentence.
-[[nodiscard]] std::expected<std::vector<std::string>, std::string> list_ai_models(core::AiProvider p,
-                                                                                  std::string_view key,
-                                                                                  const std::atomic<bool>* stop = nullptr);
+[[nodiscard]] std::expected<std::vector<std::string>, std::string> list_ai_models(
+    core::AiProvider p, std::string_view key, const std::atomic<bool>* stop = nullptr);
 [[nodiscard]] std::vector<std::string> parse_model_list(core::AiProvider p, const core::JsonValue& doc);
 // A finished listing on the root view: the message, the model (ai.json rewritten only when it
 // changes) and the list shown.
@@ -104,8 +103,7 @@ void apply_model_list(Vexel& v, const std::filesystem::path& folder,
 [[nodiscard]] core::JsonValue build_translation_request(const std::vector<std::string>& texts,
                                                         std::string_view language);
 // The texts of "1. ..." lines for every number from 1 to count; none when one is missing.
-[[nodiscard]] std::optional<std::vector<std::string>> read_numbered_answer(std::string_view answer,
-                                                                           std::size_t count);
+[[nodiscard]] std::optional<std::vector<std::string>> read_numbered_answer(std::string_view answer, std::size_t count);
 
 // The one request to the account, as send_ai_request makes it; tests hand in their own answer.
 using AiRequestFn = std::function<std::expected<std::string, std::string>(
@@ -117,7 +115,7 @@ struct AiChaptersJob {
     std::string model;
     core::JsonValue request;
     base::Sender<std::expected<std::string, std::string>> reply;
-    AiRequestFn ask;  // none: send_ai_request
+    AiRequestFn ask;                                // none: send_ai_request
     std::shared_ptr<const std::atomic<bool>> stop;  // set when the window closes: the request ends unanswered
 };
 struct AiTranslationJob {
@@ -127,7 +125,7 @@ struct AiTranslationJob {
     std::string key;
     std::string model;
     base::Sender<std::expected<std::vector<std::string>, std::string>> reply;
-    AiRequestFn ask;  // none: send_ai_request
+    AiRequestFn ask;                                // none: send_ai_request
     std::shared_ptr<const std::atomic<bool>> stop;  // set when the window closes: no further batch is sent
 };
 inline constexpr std::size_t translation_batch = 50;

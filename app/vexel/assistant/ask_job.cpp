@@ -133,8 +133,8 @@ std::expected<std::string, std::string> assistant_ask_job(const AssistantAsk& as
     }
     if (!ask.writer || !captions::model_file_plausible(ask.model, captions::ModelFormat::Gguf))
         return std::unexpected(server_error.value_or(std::string(ask_texts::not_installed)));
-    const core::JsonObject prompt =
-        ask.local_map ? core::chat_model_prompt_with_map(ask.request, *ask.local_map) : core::chat_model_prompt(ask.request);
+    const core::JsonObject prompt = ask.local_map ? core::chat_model_prompt_with_map(ask.request, *ask.local_map)
+                                                  : core::chat_model_prompt(ask.request);
     return with_writer_slot(*ask.hold, [&] { return ask_held_writer(*ask.hold, ask, prompt); });
 }
 
@@ -172,7 +172,8 @@ void ensure_assistant_model(Vexel& v, std::string_view text, const RequestContex
     chat.busy = true;
     chat.idle_task.reset();
     chat.ask_task.reset();
-    chat.ask_task = v.services.app->foreground().spawn(ask_task(v.services.self, *v.services.app, std::move(ask), context));
+    chat.ask_task =
+        v.services.app->foreground().spawn(ask_task(v.services.self, *v.services.app, std::move(ask), context));
 }
 
 std::optional<std::string> assistant_video_map(const core::Project& project) {
@@ -249,7 +250,8 @@ void after_writer_job(Vexel& v) {
         return;
     }
     if (v.services.app == nullptr) return;
-    chat.idle_task = v.services.app->foreground().spawn(idle_stop_timer(v.services.self, *v.services.app, chat.idle_limit));
+    chat.idle_task =
+        v.services.app->foreground().spawn(idle_stop_timer(v.services.self, *v.services.app, chat.idle_limit));
 }
 
 void stop_idle_writer(Vexel& v) {
@@ -266,8 +268,8 @@ namespace ask_job_detail {
 // Applies the "chat-model" job's messages: the percentage while it loads, then the waiting request.
 // `mine` tells this download's messages from those of a later one started after a Cancel (which sets
 // it: a cancelled download's messages are never applied).
-gui::Task<void> model_download_task(base::Receiver<ModelDownloadMessage> rx, gui::WeakEntity<Vexel> view,
-                                    gui::App& app, std::shared_ptr<std::atomic<bool>> mine) {
+gui::Task<void> model_download_task(base::Receiver<ModelDownloadMessage> rx, gui::WeakEntity<Vexel> view, gui::App& app,
+                                    std::shared_ptr<std::atomic<bool>> mine) {
     for (;;) {
         auto receiving = gui::receive(rx);
         std::optional<ModelDownloadMessage> m = co_await receiving;

@@ -79,7 +79,7 @@ struct AssistantAsk {
     std::optional<AssistantServer> server;
     std::optional<std::string> server_map;  // only when the person lets the server have it
     std::optional<std::string> local_map;
-    double length = 0.0;  // the project's length when the request was made
+    double length = 0.0;                          // the project's length when the request was made
     std::optional<std::filesystem::path> writer;  // none: no writer program, or too little memory
     std::shared_ptr<WriterHold> hold = std::make_shared<WriterHold>();
     std::shared_ptr<RunningChild> running = std::make_shared<RunningChild>();

@@ -59,19 +59,19 @@ struct AgentBridge {
     AgentLastEdit last_edit;
     // Declared before `server`, so the view's end stops the server before the file goes.
     AgentFileOwner file;
-    std::optional<AgentServerHandle> server;  // present exactly while the API runs
-    std::optional<std::string> status_message;  // why the last switch-on failed
+    std::optional<AgentServerHandle> server;           // present exactly while the API runs
+    std::optional<std::string> status_message;         // why the last switch-on failed
     std::optional<std::filesystem::path> file_folder;  // where this run wrote agent.json last
     std::optional<gui::Task<void>> pump_task;
     std::uint64_t calls = 0;  // calls the router handled since the editor started
     bool section_open = false;
-    bool words_shared = false;  // "Share what is said in the video"
+    bool words_shared = false;   // "Share what is said in the video"
     AgentServerOptions options;  // tests shorten the answer limit here
 };
 
 // The outcome the step runner gives back for an accepted POST /v1/do.
 struct AgentStepsOutcome {
-    bool waits_for_person = false;  // a plan or a question went on screen
+    bool waits_for_person = false;                      // a plan or a question went on screen
     std::vector<std::pair<bool, std::string>> results;  // the newest results entry, {ok, text}
 };
 

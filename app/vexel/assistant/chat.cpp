@@ -55,13 +55,20 @@ ChatState& chat_of(Vexel& v) { return v.assistant.chat; }
 
 std::string trim_blank(std::string_view s) {
     // Blanks, line ends, no-break and ideographic spaces.
-    static constexpr std::array<std::string_view, 9> blanks{" ", "\t", "\n", "\r", "\f", "\v", "\u00a0", "\u3000", "\u2007"};
+    static constexpr std::array<std::string_view, 9> blanks{" ",  "\t",     "\n",     "\r",    "\f",
+                                                            "\v", "\u00a0", "\u3000", "\u2007"};
     bool again = true;
     while (again && !s.empty()) {
         again = false;
         for (std::string_view b : blanks) {
-            if (s.starts_with(b)) { s.remove_prefix(b.size()); again = true; }
-            if (s.ends_with(b)) { s.remove_suffix(b.size()); again = true; }
+            if (s.starts_with(b)) {
+                s.remove_prefix(b.size());
+                again = true;
+            }
+            if (s.ends_with(b)) {
+                s.remove_suffix(b.size());
+                again = true;
+            }
         }
     }
     return std::string(s);
@@ -111,8 +118,8 @@ bool is_plain_edit(ChatAction a) {
 }
 
 bool is_cancel_word(std::string_view text) {
-    static constexpr std::array<std::string_view, 8> words{"no",     "stop",      "nope",       "cancel",
-                                                           "nevermind", "never mind", "रद्द", "छोड़ो"};
+    static constexpr std::array<std::string_view, 8> words{"no",        "stop",       "nope", "cancel",
+                                                           "nevermind", "never mind", "रद्द",  "छोड़ो"};
     const std::string lower = lower_ascii(text);
     return std::ranges::find(words, std::string_view(lower)) != words.end();
 }
@@ -151,8 +158,10 @@ void run_waiting_words(Vexel& v, PendingWords pending, std::string_view text) {
 const std::vector<core::GuideEntry>& feature_guide() {
     static const std::vector<core::GuideEntry> guide{
         {"Stickers", "the Stickers page of the rail on the left", "Drag a sticker onto the stage or the timeline."},
-        {"Captions", "the Captions page of the rail on the left", "Make captions listens to the video and writes them."},
-        {"Music and sound effects", "the Audio page of the rail on the left", "Pick a track and it goes under your video."},
+        {"Captions", "the Captions page of the rail on the left",
+         "Make captions listens to the video and writes them."},
+        {"Music and sound effects", "the Audio page of the rail on the left",
+         "Pick a track and it goes under your video."},
         {"Titles and text", "the Text page of the rail on the left", "Pick a title style, then type on the stage."},
         {"Voice-over", "the Voiceover button in the top bar", "It records from your microphone at the playhead."},
         {"Export", "the Export button at the top right", "Choose the quality and press Export."},
@@ -195,7 +204,8 @@ void submit_chat_request(Vexel& v, std::string_view typed) {
     }
     if (chat.download.stage == ModelDownload::Stage::Downloading) {
         const double percent = std::clamp(std::round(chat.download.progress * 100.0), 0.0, 4294967295.0);
-        add_assistant_text(v, fmt::format(fmt::runtime(chat_texts::still_downloading), static_cast<std::uint64_t>(percent)));
+        add_assistant_text(
+            v, fmt::format(fmt::runtime(chat_texts::still_downloading), static_cast<std::uint64_t>(percent)));
         return;
     }
     bool plan_set_aside = false;
@@ -232,7 +242,8 @@ void submit_chat_request(Vexel& v, std::string_view typed) {
 
 void offer_choices(Vexel& v, std::string_view text, const RequestContext& context) {
     std::vector<QuestionChoice> choices;
-    for (core::ChatSuggestion& s : core::chat_suggest(text)) choices.push_back({std::move(s.label), std::move(s.steps)});
+    for (core::ChatSuggestion& s : core::chat_suggest(text))
+        choices.push_back({std::move(s.label), std::move(s.steps)});
     if (choices.empty()) {
         answer_not_understood(v, text);
         return;
@@ -360,7 +371,8 @@ std::optional<std::string> clip_label_in(const core::Project& project, std::stri
         if (asset == project.assets.end()) return std::string("\u201cthe clip\u201d");
         return "\u201c" + asset->second.name + "\u201d";
     }
-    if (const auto* text = clip.get_if<core::TextClip>()) return "the title \u201c" + core::first_characters(text->text, 24) + "\u201d";
+    if (const auto* text = clip.get_if<core::TextClip>())
+        return "the title \u201c" + core::first_characters(text->text, 24) + "\u201d";
     if (clip.is<core::CaptionClip>()) return std::string("the captions");
     return std::string("the selected clip");
 }
@@ -397,8 +409,7 @@ std::string clip_list_text(const core::Project& project, std::span<const std::st
         // Pieces of one file are told apart by where they sit; the captions are one thing to the
         // person, however many caption lines they are.
         const core::Clip& clip = project.clips.at(id);
-        if (!clip.is<core::CaptionClip>() &&
-            std::ranges::any_of(project.clips, [&](const auto& other) {
+        if (!clip.is<core::CaptionClip>() && std::ranges::any_of(project.clips, [&](const auto& other) {
                 return other.first != id && clip_label_in(project, other.first) == name;
             }))
             name += " (" + tenths(clip.start()) + "-" + tenths(clip.start() + clip.duration()) + " s)";
@@ -492,7 +503,8 @@ std::string missing_role_text(core::ClipRole role) {
 }
 
 // The clip of the main track (position counted from 0) that a select step would pick now.
-std::optional<std::size_t> clip_a_select_picks(const Vexel& v, const std::vector<std::string>& ids, const core::ChatStep& select) {
+std::optional<std::size_t> clip_a_select_picks(const Vexel& v, const std::vector<std::string>& ids,
+                                               const core::ChatStep& select) {
     if (ids.empty()) return std::nullopt;
     if (select.s == "first") return 0;
     if (select.s == "last") return ids.size() - 1;
@@ -508,7 +520,8 @@ std::optional<std::size_t> clip_a_select_picks(const Vexel& v, const std::vector
         if (c.start() <= v.playback.playhead && v.playback.playhead < c.start() + c.duration()) at = i;
     }
     if (select.s == "next") return !at ? 0 : *at + 1 < ids.size() ? std::optional<std::size_t>(*at + 1) : std::nullopt;
-    if (select.s == "previous") return !at ? ids.size() - 1 : *at > 0 ? std::optional<std::size_t>(*at - 1) : std::nullopt;
+    if (select.s == "previous")
+        return !at ? ids.size() - 1 : *at > 0 ? std::optional<std::size_t>(*at - 1) : std::nullopt;
     return std::nullopt;
 }
 
@@ -520,7 +533,8 @@ NamedClip point_steps_at_named_clip(const Vexel& v, std::string_view request, st
     const core::ClipReference ref = core::read_clip_reference(request);
     using Kind = core::ClipReference::Kind;
     if (ref.kind == Kind::None) return {};
-    const auto own_select = std::ranges::find_if(steps, [](const core::ChatStep& s) { return s.a == ChatAction::Select; });
+    const auto own_select =
+        std::ranges::find_if(steps, [](const core::ChatStep& s) { return s.a == ChatAction::Select; });
     if (ref.kind == Kind::Unread)
         return own_select == steps.end() ? NamedClip{std::string(which_clip_text), std::nullopt, {}} : NamedClip{};
     // "the title", "the music", "at the end": the clips the grounding finds, picked as the steps start.
@@ -530,8 +544,10 @@ NamedClip point_steps_at_named_clip(const Vexel& v, std::string_view request, st
             return {};
         std::vector<std::string> ids = core::grounded_clip_ids(v.project, ref);
         if (ids.empty())
-            return {ref.kind == Kind::Role ? missing_role_text(ref.role) : std::string("There are no clips on the timeline yet."),
-                    std::nullopt, {}};
+            return {ref.kind == Kind::Role ? missing_role_text(ref.role)
+                                           : std::string("There are no clips on the timeline yet."),
+                    std::nullopt,
+                    {}};
         return {std::nullopt, core::clip_reference_words(ref), std::move(ids)};
     }
     const std::optional<std::string> main = core::main_track_id(v.project);
@@ -546,7 +562,9 @@ NamedClip point_steps_at_named_clip(const Vexel& v, std::string_view request, st
             if (c.start() <= ref.seconds && ref.seconds < c.start() + c.duration()) at = i;
         }
         if (!at)
-            return {fmt::format(fmt::runtime(no_clip_at_time_text), core::format_step_number(ref.seconds)), std::nullopt, {}};
+            return {fmt::format(fmt::runtime(no_clip_at_time_text), core::format_step_number(ref.seconds)),
+                    std::nullopt,
+                    {}};
         select = {ChatAction::Select, static_cast<double>(*at + 1), "clip"};
     }
     if (own_select != steps.end() && *own_select != select) return {};
@@ -555,7 +573,8 @@ NamedClip point_steps_at_named_clip(const Vexel& v, std::string_view request, st
     if (!pick) {
         if (select.s == "clip")
             return {fmt::format("There are only {} clip{}.", ids.size(), ids.size() == 1 ? "" : "s"), std::nullopt, {}};
-        return {std::string(select.s == "next" ? "That is the last clip." : "That is the first clip."), std::nullopt, {}};
+        return {
+            std::string(select.s == "next" ? "That is the last clip." : "That is the first clip."), std::nullopt, {}};
     }
     if (own_select == steps.end()) steps.insert(steps.begin(), select);
     return {std::nullopt, core::clip_reference_words(ref), {}};
@@ -564,11 +583,13 @@ NamedClip point_steps_at_named_clip(const Vexel& v, std::string_view request, st
 // The clips the steps will change, worked out as they will run: the named clips, or the selection
 // (a select step's pick, else what a step would pick under the playhead), with the clips a delete
 // takes along (those linked to it). None when that can't be known before they run.
-std::optional<std::vector<std::string>> clips_steps_will_change(const Vexel& v, const std::vector<core::ChatStep>& steps,
+std::optional<std::vector<std::string>> clips_steps_will_change(const Vexel& v,
+                                                                const std::vector<core::ChatStep>& steps,
                                                                 const std::vector<std::string>& targets) {
     std::vector<std::string> current = targets.empty() ? selected_clip_ids(v) : targets;
     const std::optional<std::string> main = core::main_track_id(v.project);
-    const std::vector<std::string> main_ids = main ? core::track_clip_ids(v.project, *main) : std::vector<std::string>{};
+    const std::vector<std::string> main_ids =
+        main ? core::track_clip_ids(v.project, *main) : std::vector<std::string>{};
     std::vector<std::string> out;
     const auto add = [&](const std::string& id) {
         if (std::ranges::find(out, id) == out.end()) out.push_back(id);
@@ -712,7 +733,8 @@ bool chat_detail::run_steps_now(Vexel& v, const std::vector<core::ChatStep>& ste
         }
     }
     // A request on a named clip that changed nothing leaves the person's own selection as it was.
-    if (!present.empty() && std::ranges::none_of(outcomes, [](const StepOutcome& o) { return o.kind != StepOutcomeKind::Failed; }))
+    if (!present.empty() &&
+        std::ranges::none_of(outcomes, [](const StepOutcome& o) { return o.kind != StepOutcomeKind::Failed; }))
         v.selection = std::move(selection_before);
     // The request's last group of edits (after its last undo or redo step) is the undo entry the
     // results card may take back; without one, its Undo would take back someone else's edit.

@@ -18,7 +18,8 @@
 namespace app {
 
 namespace chat_texts {
-inline constexpr std::string_view still_downloading = "I'm still downloading the assistant ({}%). I'll be ready in a moment.";
+inline constexpr std::string_view still_downloading =
+    "I'm still downloading the assistant ({}%). I'll be ready in a moment.";
 inline constexpr std::string_view left_it = "Okay, I left that.";
 inline constexpr std::string_view words_too_late =
     "The project changed while I was waiting for those words, so I didn't use them. Ask me again.";

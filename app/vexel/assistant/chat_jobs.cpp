@@ -37,7 +37,17 @@ std::string counted(std::size_t n, std::string_view one, std::string_view many) 
 }
 
 // The kinds of job a step leaves running.
-enum class Job : std::uint8_t { Captions, Loudness, Colour, GreenScreen, FaceBlur, Reframe, VoiceClean, Voice, Moments };
+enum class Job : std::uint8_t {
+    Captions,
+    Loudness,
+    Colour,
+    GreenScreen,
+    FaceBlur,
+    Reframe,
+    VoiceClean,
+    Voice,
+    Moments
+};
 
 // What a watching entry keeps, in fields its kind (a bubble or a results card) does not show: the
 // step that started the job, the clip it works on, the status line's sentence when it started.
@@ -123,7 +133,8 @@ std::string voice_end(const Vexel& v, const Watch& w) {
 std::string moments_end(const Vexel& v) {
     const MomentsState& m = v.moments;
     if (m.moments.empty())
-        return "I couldn't find any best moments. " + as_sentence(m.message.value_or("Nothing stood out in this video"));
+        return "I couldn't find any best moments. " +
+               as_sentence(m.message.value_or("Nothing stood out in this video"));
     return fmt::format("Found {}: tick the ones you want in the window and make them.",
                        counted(m.moments.size(), "best moment", "best moments"));
 }

@@ -170,7 +170,8 @@ std::expected<std::string, std::string> send_to_chat_server(std::string_view typ
     if (rc != CURLE_OK && status == 0) return std::unexpected(std::string(chat_server_texts::unreachable));
     if (rc != CURLE_OK || got.too_long) return std::unexpected(std::string(chat_server_texts::stopped_answering));
     if (status == 401 || status == 403) return std::unexpected(std::string(chat_server_texts::key_refused));
-    if (status < 200 || status > 299) return std::unexpected(fmt::format(fmt::runtime(chat_server_texts::problem), status));
+    if (status < 200 || status > 299)
+        return std::unexpected(fmt::format(fmt::runtime(chat_server_texts::problem), status));
     return std::move(got.body);
 }
 

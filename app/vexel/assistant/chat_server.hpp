@@ -14,8 +14,8 @@
 namespace app {
 
 struct ServerSettings {
-    bool enabled = false;     // "Use the server"
-    std::string url;          // the full address requests are posted to
+    bool enabled = false;       // "Use the server"
+    std::string url;            // the full address requests are posted to
     bool send_footage = false;  // "Send what is said in the video"
     friend bool operator==(const ServerSettings&, const ServerSettings&) = default;
 };
@@ -84,8 +84,8 @@ void set_chat_server_enabled(Vexel& v, bool on);
 void set_chat_server_footage(Vexel& v, bool on);
 void forget_chat_server_key(Vexel& v);
 // The test's background work: one sample request, whose answer must hold steps.
-[[nodiscard]] std::expected<void, std::string> test_chat_server_request(const std::string& address,
-                                                                        const std::optional<std::string>& key,
-                                                                        std::chrono::milliseconds limit = chat_server_test_limit);
+[[nodiscard]] std::expected<void, std::string> test_chat_server_request(
+    const std::string& address, const std::optional<std::string>& key,
+    std::chrono::milliseconds limit = chat_server_test_limit);
 
 }  // namespace app

@@ -77,15 +77,15 @@ void server_key_kept(Vexel& v, const std::string& address, std::expected<void, s
 }
 
 gui::Task<void> server_key_store_task(base::Receiver<std::expected<void, std::string>> rx, gui::WeakEntity<Vexel> view,
-                               gui::App& app, std::string address) {
+                                      gui::App& app, std::string address) {
     auto receiving = gui::receive(rx);
     auto stored = co_await receiving;
     (void)with_vexel(app, view, [&](Vexel& v) {
         if (!v.assistant.chat.server.open) return;
         server_key_kept(v, address,
-                 stored ? std::move(*stored)
-                        : std::expected<void, std::string>(std::unexpected(
-                              std::string("The key couldn't be kept in this computer's keychain (it gave no answer)."))));
+                        stored ? std::move(*stored)
+                               : std::expected<void, std::string>(std::unexpected(std::string(
+                                     "The key couldn't be kept in this computer's keychain (it gave no answer)."))));
     });
 }
 
@@ -96,8 +96,8 @@ using namespace chat_server_card_detail;
 std::expected<void, std::string> test_chat_server_request(const std::string& address,
                                                           const std::optional<std::string>& key,
                                                           std::chrono::milliseconds limit) {
-    auto answer =
-        send_to_chat_server(address, key, core::JsonValue(core::chat_server_request("make this clip 2x faster")), limit);
+    auto answer = send_to_chat_server(address, key,
+                                      core::JsonValue(core::chat_server_request("make this clip 2x faster")), limit);
     if (!answer) return std::unexpected(std::move(answer.error()));
     if (!core::chat_parse_steps(*answer)) return std::unexpected(std::string(server_card_texts::wrong_form));
     return {};
@@ -119,7 +119,9 @@ void toggle_chat_server_panel(Vexel& v) {
     }
     if (auto rx = ask_keychain<bool>([] { return read_chat_server_key().has_value(); })) {
         p.key_reading = true;
-        v.services.app->foreground().spawn(server_key_saved_task(std::move(*rx), v.services.self, *v.services.app)).detach();
+        v.services.app->foreground()
+            .spawn(server_key_saved_task(std::move(*rx), v.services.self, *v.services.app))
+            .detach();
     }
 }
 
@@ -145,7 +147,9 @@ void save_chat_server(Vexel& v, std::string_view typed_address, std::string_view
         p.message = "Couldn't keep the key: the program couldn't start a thread for it.";
         return;
     }
-    v.services.app->foreground().spawn(server_key_store_task(std::move(*rx), v.services.self, *v.services.app, address)).detach();
+    v.services.app->foreground()
+        .spawn(server_key_store_task(std::move(*rx), v.services.self, *v.services.app, address))
+        .detach();
 }
 
 void test_chat_server(Vexel& v, std::string_view typed_address, std::string_view typed_key) {

@@ -55,7 +55,7 @@ struct ChatEntry {
     std::vector<ResultLine> outcomes;
     std::optional<std::string> note;  // what the request acted on
     bool undone = false;
-    bool changed = false;  // some step was a plain edit
+    bool changed = false;    // some step was a plain edit
     bool made_edit = false;  // the request put an entry on the undo list
     // Question
     std::vector<QuestionChoice> choices;
@@ -109,7 +109,7 @@ struct RunningChild {
 // The Ask tab's "Assistant server" card.
 struct ChatServerPanel {
     bool open = false;
-    bool enabled = false;        // the settings as last read or saved
+    bool enabled = false;  // the settings as last read or saved
     std::string url;
     bool send_footage = false;
     bool key_saved = false;

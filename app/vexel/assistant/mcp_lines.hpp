@@ -28,16 +28,16 @@ private:
     void finish_value();
 
     std::optional<core::JsonValue> id_;
-    bool done_ = false;    // no id can come any more
-    bool started_ = false; // the opening brace was seen
+    bool done_ = false;     // no id can come any more
+    bool started_ = false;  // the opening brace was seen
     int depth_ = 0;
     bool in_string_ = false;
     bool escape_ = false;
-    bool key_next_ = true;   // at depth 1: the next string is a member name
-    std::string key_;        // the member name being read at depth 1 (only its first bytes)
+    bool key_next_ = true;       // at depth 1: the next string is a member name
+    std::string key_;            // the member name being read at depth 1 (only its first bytes)
     bool after_id_key_ = false;  // between "id" and its ":"
     bool in_id_value_ = false;
-    std::string value_;      // the id's text as written
+    std::string value_;  // the id's text as written
 };
 
 class McpLineReader {
@@ -47,8 +47,8 @@ public:
 
     struct Item {
         enum class Kind { line, too_long } kind = Kind::line;
-        std::string line;                  // a line without its end (Kind::line)
-        std::optional<core::JsonValue> id; // the top-level id of a line too long, when it could be read
+        std::string line;                   // a line without its end (Kind::line)
+        std::optional<core::JsonValue> id;  // the top-level id of a line too long, when it could be read
     };
 
     explicit McpLineReader(std::size_t cap = line_cap) : cap_(cap) {}
@@ -63,10 +63,10 @@ private:
     void skip(std::string_view bytes);
 
     std::size_t cap_;
-    std::string pending_;      // the line being read
-    bool skipping_ = false;    // inside a line too long, until its end
-    bool answered_ = false;    // its refusal is out already
-    McpIdScanner scanner_;     // reads the id of the line being read
+    std::string pending_;    // the line being read
+    bool skipping_ = false;  // inside a line too long, until its end
+    bool answered_ = false;  // its refusal is out already
+    McpIdScanner scanner_;   // reads the id of the line being read
     std::deque<Item> ready_;
 };
 

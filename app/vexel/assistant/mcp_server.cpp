@@ -123,7 +123,6 @@ core::JsonValue mcp_tool_result(std::string text, bool is_error) {
     return core::JsonValue(std::move(o));
 }
 
-
 // The name list an action's s is held against, for the sentence that names a name it lacks.
 std::optional<core::ChatList> mcp_name_list(core::ChatAction a) {
     using core::ChatAction;
@@ -166,8 +165,9 @@ std::optional<std::string> mcp_do_argument_fault(const core::JsonValue* args) {
     if (const core::JsonValue* target = o.find("target")) {
         const core::JsonArray* ids = target->if_array();
         if (ids && ids->empty())
-            return std::string("The argument target is an empty list: leave it out to edit the person's selection, or "
-                               "list clip ids from korvane_state.");
+            return std::string(
+                "The argument target is an empty list: leave it out to edit the person's selection, or "
+                "list clip ids from korvane_state.");
         if (!ids || !std::ranges::all_of(*ids, [](const core::JsonValue& id) { return id.is_string(); }))
             return std::string("The argument target must be a list of clip ids (texts) from korvane_state.");
     }
@@ -180,12 +180,15 @@ std::optional<std::string> mcp_do_argument_fault(const core::JsonValue* args) {
         if (!step) return fmt::format("The step at index {} must be an object {{a, v, s}}.", i);
         const core::JsonValue* a = step->find("a");
         const std::string* name = a ? a->if_string() : nullptr;
-        if (!name) return fmt::format("The step at index {} needs a: the action's name (a text). korvane_commands lists them.", i);
+        if (!name)
+            return fmt::format("The step at index {} needs a: the action's name (a text). korvane_commands lists them.",
+                               i);
         const std::optional<core::ChatAction> action = core::chat_action_from_name(*name);
         if (!action)
-            return fmt::format("The step at index {} names the action \"{}\", which there is none of. korvane_commands "
-                               "lists the actions.",
-                               i, *name);
+            return fmt::format(
+                "The step at index {} names the action \"{}\", which there is none of. korvane_commands "
+                "lists the actions.",
+                i, *name);
         const core::JsonValue* v = step->find("v");
         if (v && !v->is_null() && !(v->is_number() && std::isfinite(v->as_double())))
             return fmt::format("The step at index {} ({}) has a v that is not a number or null.", i, *name);
@@ -197,12 +200,14 @@ std::optional<std::string> mcp_do_argument_fault(const core::JsonValue* args) {
         if (core::chat_step_valid(read)) continue;
         const std::optional<core::ChatList> names = mcp_name_list(read.a);
         if (names && !read.s.empty() && !core::is_one_of(*names, read.s) && !core::text_colour_hex(read.s))
-            return fmt::format("The step at index {} ({}) names \"{}\", which is not one of its names. korvane_state "
-                               "lists them.",
-                               i, *name, read.s);
-        return fmt::format("The step at index {} ({}) has a v or s that it doesn't take. korvane_commands says what "
-                           "each action takes.",
-                           i, *name);
+            return fmt::format(
+                "The step at index {} ({}) names \"{}\", which is not one of its names. korvane_state "
+                "lists them.",
+                i, *name, read.s);
+        return fmt::format(
+            "The step at index {} ({}) has a v or s that it doesn't take. korvane_commands says what "
+            "each action takes.",
+            i, *name);
     }
     return std::nullopt;
 }
@@ -210,9 +215,11 @@ std::optional<std::string> mcp_do_argument_fault(const core::JsonValue* args) {
 // The control API's answers name its HTTP calls, which an assistant on this server can't make:
 // they are read as the tools that make them.
 std::string mcp_tool_words(std::string text) {
-    static constexpr std::pair<std::string_view, std::string_view> calls[] = {
-        {"GET /v1/state", "korvane_state"}, {"GET /v1/commands", "korvane_commands"}, {"POST /v1/do", "korvane_do"},
-        {"POST /v1/undo", "korvane_undo"},  {"by /undo", "by korvane_undo"}};
+    static constexpr std::pair<std::string_view, std::string_view> calls[] = {{"GET /v1/state", "korvane_state"},
+                                                                              {"GET /v1/commands", "korvane_commands"},
+                                                                              {"POST /v1/do", "korvane_do"},
+                                                                              {"POST /v1/undo", "korvane_undo"},
+                                                                              {"by /undo", "by korvane_undo"}};
     for (auto [call, tool] : calls)
         for (auto at = text.find(call); at != std::string::npos; at = text.find(call, at + tool.size()))
             text.replace(at, call.size(), tool);
@@ -233,7 +240,8 @@ std::optional<std::string> mcp_result_reply(const std::optional<core::JsonValue>
     return mcp_compact(core::JsonValue(std::move(o)));
 }
 
-std::optional<std::string> mcp_error_reply(const std::optional<core::JsonValue>& id, int code, std::string_view message) {
+std::optional<std::string> mcp_error_reply(const std::optional<core::JsonValue>& id, int code,
+                                           std::string_view message) {
     if (!id) return std::nullopt;
     core::JsonObject error;
     error.set("code", static_cast<std::int64_t>(code));
@@ -266,7 +274,8 @@ std::optional<std::string> handle_mcp_message(std::string_view line, const Local
     auto parsed = core::json_from_str(line);
     if (!parsed) return mcp_error_reply(core::JsonValue(), -32700, "Parse error.");
     const core::JsonValue& msg = *parsed;
-    if (msg.is_array()) return mcp_error_reply(core::JsonValue(), -32600, "Batches are not supported: send one message per line.");
+    if (msg.is_array())
+        return mcp_error_reply(core::JsonValue(), -32600, "Batches are not supported: send one message per line.");
     // A bare value is no request, and has no id a notification could lack.
     if (!msg.is_object()) return mcp_error_reply(core::JsonValue(), -32600, "Invalid Request");
     std::optional<core::JsonValue> id;
@@ -383,8 +392,9 @@ LocalApiResult call_local_api_in(const std::filesystem::path& folder, std::strin
     (void)::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
 
     const std::string payload = body.value_or(std::string());
-    std::string request = std::string(method) + " " + std::string(path) + " HTTP/1.1\r\nHost: 127.0.0.1:" +
-                          std::to_string(port) + "\r\nAuthorization: Bearer " + token->as_string() +
+    std::string request = std::string(method) + " " + std::string(path) +
+                          " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\nAuthorization: Bearer " +
+                          token->as_string() +
                           "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(payload.size()) +
                           "\r\nConnection: close\r\n\r\n" + payload;
     std::size_t sent = 0;
@@ -434,8 +444,8 @@ namespace {
 bool mcp_blank_line(std::string_view line) {
     for (char32_t c : base::decode_utf8(line)) {
         const bool space = c == U' ' || (c >= U'\t' && c <= U'\r') || c == 0x85 || c == 0xa0 || c == 0x1680 ||
-                           (c >= 0x2000 && c <= 0x200a) || c == 0x2028 || c == 0x2029 || c == 0x202f ||
-                           c == 0x205f || c == 0x3000;
+                           (c >= 0x2000 && c <= 0x200a) || c == 0x2028 || c == 0x2029 || c == 0x202f || c == 0x205f ||
+                           c == 0x3000;
         if (!space) return false;
     }
     return true;
@@ -467,8 +477,7 @@ int run_mcp_server() {
             std::optional<std::string> reply;
             if (item->kind == McpLineReader::Item::Kind::too_long)
                 reply = mcp_error_reply(item->id.value_or(core::JsonValue()), -32600, mcp_too_long);
-            else if (!mcp_blank_line(item->line))
-                reply = handle_mcp_message(item->line, call_local_api);
+            else if (!mcp_blank_line(item->line)) reply = handle_mcp_message(item->line, call_local_api);
             if (reply && !write_line(*reply)) return 0;
         }
     }

@@ -118,7 +118,8 @@ R timing_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
     case ChatAction::TrimStart:
     case ChatAction::TrimEnd: {
         if (auto r = pick_clip_for_step(v)) return refuse(*r);
-        if (!selected_clip_at_playhead(v, true, false)) return refuse("Move the playhead inside the clip you want to trim.");
+        if (!selected_clip_at_playhead(v, true, false))
+            return refuse("Move the playhead inside the clip you want to trim.");
         const auto edge = step.a == ChatAction::TrimEnd ? core::TrimEdge::End : core::TrimEdge::Start;
         if (!trim_to_playhead(v, edge)) return refuse("The playhead has to be inside the clip to trim it there.");
         return StepResult::answer(plan);
@@ -241,7 +242,8 @@ R look_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
     switch (step.a) {
     case ChatAction::Set: {
         if (!n) return refuse("Tell me the number, for example “set the contrast to 30”.");
-        if (!core::find_set_setting(s)) return refuse("Tell me which setting, for example contrast, saturation or opacity.");
+        if (!core::find_set_setting(s))
+            return refuse("Tell me which setting, for example contrast, saturation or opacity.");
         if (auto r = pick_clip_for_step(v)) return refuse(*r);
         if (auto r = check_locks(v)) return refuse(*r);
         if (auto r = run_set_step(v, s, *n)) return refuse(*r);
@@ -266,7 +268,8 @@ R look_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
         if (auto r = pick_clip_for_step(v)) return refuse(*r);
         if (auto r = check_selection_for_step(v, false)) return refuse(*r);
         const std::optional<core::ClipEffectKind> kind = core::clip_effect_kind_find_by_name(s);
-        if (!kind) return refuse("Tell me which effect: glitch, VHS, shake, light leak, old film or sparkle, for example.");
+        if (!kind)
+            return refuse("Tell me which effect: glitch, VHS, shake, light leak, old film or sparkle, for example.");
         if (auto r = check_locks(v)) return refuse(*r);
         core::ClipEffect effect;
         effect.kind = *kind;
@@ -375,7 +378,8 @@ std::optional<std::string> set_text_size(Vexel& v, double value) {
     const auto size = static_cast<float>(static_cast<double>(*current) * value / 100.0);
     const auto patch = [size](core::TextStyle& style) { style.size = size; };
     const std::vector<std::string> ids = selected_clip_ids(v);
-    if (ids.size() > 1 && std::ranges::find(ids, *v.selection.selected_clip) != ids.end()) restyle_titles(v, ids, patch);
+    if (ids.size() > 1 && std::ranges::find(ids, *v.selection.selected_clip) != ids.end())
+        restyle_titles(v, ids, patch);
     else restyle_text(v, patch);
     return std::nullopt;
 }
@@ -389,8 +393,8 @@ std::optional<std::string> run_set_step(Vexel& v, std::string_view name, double 
     if (!target || !range) return std::string("I don't have that setting.");
     // Inclusive bounds; a value that is not a number is outside.
     if (!(value >= range->min && value <= range->max))
-        return fmt::format("{} can be from {} to {}.", core::dashes_to_spaces(name), core::format_step_number(range->min),
-                           core::format_step_number(range->max));
+        return fmt::format("{} can be from {} to {}.", core::dashes_to_spaces(name),
+                           core::format_step_number(range->min), core::format_step_number(range->max));
     const double stored = value / target->divisor;
     const std::vector<std::string> ids = selected_clip_ids(v);
     if (ids.empty()) return std::string(pick_clip_reply);
@@ -399,7 +403,8 @@ std::optional<std::string> run_set_step(Vexel& v, std::string_view name, double 
         const core::Clip& c = v.project.clips.at(id);
         return text ? step_handlers::clip_steps::is_text_kind(c) : c.is<core::MediaClip>();
     });
-    if (!fits) return std::string(text ? "Pick a title or the captions first." : "That setting is for a video or a picture.");
+    if (!fits)
+        return std::string(text ? "Pick a title or the captions first." : "That setting is for a video or a picture.");
     // The settings' numbers are the inspector's slider kinds.
     const auto kind = static_cast<SliderKind>(target->kind);
     if (kind == SliderKind::Volume) edit_with_undo_mute(v, true, stored);
@@ -416,15 +421,15 @@ struct Row {
 };
 
 constexpr std::array<Row, 28> rows{{
-    {"position-x", {0, 100}},       {"position-y", {1, 100}},        {"size", {2, 100}},
-    {"opacity", {3, 100}},          {"volume", {4, 100}},            {"fade-in-seconds", {5, 1}},
-    {"fade-out-seconds", {6, 1}},   {"text-position", {7, 100}},     {"rotation", {8, 1}},
-    {"crop-left", {9, 100}},        {"crop-right", {10, 100}},       {"crop-top", {11, 100}},
-    {"crop-bottom", {12, 100}},     {"speed", {13, 100}},            {"filter-strength", {14, 100}},
-    {"exposure", {15, 100}},        {"contrast", {16, 100}},         {"highlights", {17, 100}},
-    {"shadows", {18, 100}},         {"saturation", {19, 100}},       {"warmth", {20, 100}},
-    {"tint", {21, 100}},            {"fade", {22, 100}},             {"vignette", {23, 100}},
-    {"grain", {35, 100}},           {"glow", {36, 100}},             {"effect-strength", {37, 100}},
+    {"position-x", {0, 100}},      {"position-y", {1, 100}},    {"size", {2, 100}},
+    {"opacity", {3, 100}},         {"volume", {4, 100}},        {"fade-in-seconds", {5, 1}},
+    {"fade-out-seconds", {6, 1}},  {"text-position", {7, 100}}, {"rotation", {8, 1}},
+    {"crop-left", {9, 100}},       {"crop-right", {10, 100}},   {"crop-top", {11, 100}},
+    {"crop-bottom", {12, 100}},    {"speed", {13, 100}},        {"filter-strength", {14, 100}},
+    {"exposure", {15, 100}},       {"contrast", {16, 100}},     {"highlights", {17, 100}},
+    {"shadows", {18, 100}},        {"saturation", {19, 100}},   {"warmth", {20, 100}},
+    {"tint", {21, 100}},           {"fade", {22, 100}},         {"vignette", {23, 100}},
+    {"grain", {35, 100}},          {"glow", {36, 100}},         {"effect-strength", {37, 100}},
     {"voice-strength", {38, 100}},
 }};
 

@@ -295,9 +295,11 @@ AppStepReply loudness_app_step(Vexel& v) {
     const std::uint64_t before = v.project_revision;
     even_out_loudness(v);
     if (v.voice.loudness_running)
-        return plain("Measuring the loudness of each clip: it takes a moment, and the volumes then match. Undo takes it "
-                     "back.");
-    if (v.project_revision == before) return plain("There's no sound on the timeline to even out (the clips may be muted).");
+        return plain(
+            "Measuring the loudness of each clip: it takes a moment, and the volumes then match. Undo takes it "
+            "back.");
+    if (v.project_revision == before)
+        return plain("There's no sound on the timeline to even out (the clips may be muted).");
     return undoable("Made the loudness even");
 }
 
@@ -312,7 +314,8 @@ AppStepReply auto_colour_app_step(Vexel& v) {
 
 AppStepReply green_screen_app_step(Vexel& v) {
     if (auto r = pick_clip_for_step(v)) return plain(std::move(*r));
-    const auto clip = v.selection.selected_clip ? v.project.clips.find(*v.selection.selected_clip) : v.project.clips.end();
+    const auto clip =
+        v.selection.selected_clip ? v.project.clips.find(*v.selection.selected_clip) : v.project.clips.end();
     if (clip == v.project.clips.end()) return plain("Pick a video clip first.");
     if (clip->second.is<core::MediaClip>() && core::clip_chroma_key(clip->second))
         return plain("The green is already taken out of that clip.");
@@ -326,14 +329,16 @@ AppStepReply face_blur_app_step(Vexel& v) {
     if (auto r = pick_clip_for_step(v)) return plain(std::move(*r));
     if (auto r = check_selection_for_step(v, true)) return plain(std::move(*r));
     start_face_blur(v);
-    return plain("Looking for the face in the clip: the blur follows it once found (a notice says when). Undo takes it "
-                 "off.");
+    return plain(
+        "Looking for the face in the clip: the blur follows it once found (a notice says when). Undo takes it "
+        "off.");
 }
 
 AppStepReply beat_cut_app_step(Vexel& v, const core::ChatStep& step) {
     if (core::beat_times(v.project).empty())
-        return plain("The beats aren't marked yet. Pick the song on the timeline, press Find the beats in the Beats "
-                     "tool, then ask again.");
+        return plain(
+            "The beats aren't marked yet. Pick the song on the timeline, press Find the beats in the Beats "
+            "tool, then ask again.");
     const std::size_t every = beat_step_every(step.v);
     std::size_t moved = 0;
     moved = edit_with_undo_cut_to_beats(v, every);
@@ -353,8 +358,10 @@ AppStepReply voice_clean_app_step(Vexel& v) {
     if (auto r = pick_clip_for_step(v)) return plain(std::move(*r));
     const std::uint64_t before = v.project_revision;
     set_noise_reduction(v, true, 0.5f, false);
-    if (v.project_revision == before) return plain("That clip already has the voice clean-up on, or has no sound to clean.");
-    return undoable("Cleaning the voice: it takes a little while, and the progress shows at the top. Undo takes it off.");
+    if (v.project_revision == before)
+        return plain("That clip already has the voice clean-up on, or has no sound to clean.");
+    return undoable(
+        "Cleaning the voice: it takes a little while, and the progress shows at the top. Undo takes it off.");
 }
 
 AppStepReply narrate_app_step(Vexel& v, const core::ChatStep& step) {
@@ -365,15 +372,17 @@ AppStepReply narrate_app_step(Vexel& v, const core::ChatStep& step) {
     // Never sent to a download this version cannot make.
     if (voice_files_missing(v) && voice_pack_uncheckable(v)) return plain(std::string(voices_unchecked_text));
     if (voice_files_missing(v))
-        return plain(fmt::format("The voices aren't on this computer yet. Open the Voice panel on the left, download "
-                                 "them once, then ask again to speak \u201c{}\u201d.",
-                                 text));
+        return plain(
+            fmt::format("The voices aren't on this computer yet. Open the Voice panel on the left, download "
+                        "them once, then ask again to speak \u201c{}\u201d.",
+                        text));
     // The words go into the script box too, so the Voice page shows what is being spoken.
     set_voice_script(v, text);
     start_narration(v, text);
     if (v.voice.error) return plain(*v.voice.error);
-    return plain("Making the voice: it is placed at the playhead when ready (the Voice panel shows its progress). Undo "
-                 "takes it off.");
+    return plain(
+        "Making the voice: it is placed at the playhead when ready (the Voice panel shows its progress). Undo "
+        "takes it off.");
 }
 
 AppStepReply best_moments_app_step(Vexel& v) {
@@ -381,7 +390,8 @@ AppStepReply best_moments_app_step(Vexel& v) {
     const MomentsState& m = v.moments;
     if (m.job || m.find_after_listening || m.find_after_import) return plain("Already looking for the best moments.");
     find_moments(v);
-    return plain("Looking for the best moments: they appear in the window that opens (a long video can take a few minutes).");
+    return plain(
+        "Looking for the best moments: they appear in the window that opens (a long video can take a few minutes).");
 }
 
 AppStepReply make_short_app_step(Vexel& v) {
@@ -397,7 +407,8 @@ AppStepReply podcast_app_step(Vexel& v) {
 // A named template rebuilds the video from the main track's clips; without one the gallery opens.
 AppStepReply templates_app_step(Vexel& v, const core::ChatStep& step) {
     const std::string query = base::to_lower(base::trim_white_space(step.s));
-    if (const std::optional<core::Template> t = query.empty() ? std::nullopt : find_template_by_name(all_templates(), query)) {
+    if (const std::optional<core::Template> t =
+            query.empty() ? std::nullopt : find_template_by_name(all_templates(), query)) {
         const std::string& key = t->key;
         std::vector<std::string> files;
         if (const std::optional<std::string> main = core::main_track_id(v.project))

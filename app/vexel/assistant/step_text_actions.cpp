@@ -154,8 +154,7 @@ R text_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
     }
     case ChatAction::Brand: {
         if (current_brand_kit(v).is_empty())
-            return StepResult::refusal(
-                "There is no brand kit yet. Set one up from the Home screen (Brand kit) first.");
+            return StepResult::refusal("There is no brand kit yet. Set one up from the Home screen (Brand kit) first.");
         if (!apply_brand_any(v)) return StepResult::refusal("Your brand is already on the project.");
         return StepResult::answer(plan);
     }

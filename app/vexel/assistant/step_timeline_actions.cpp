@@ -30,7 +30,8 @@ using core::ChatAction;
 using R = std::optional<StepResult>;
 using Ranges = std::vector<std::pair<double, double>>;
 
-inline constexpr std::string_view need_words_reply = "I need the words first. Say “add captions”, and then ask me again.";
+inline constexpr std::string_view need_words_reply =
+    "I need the words first. Say “add captions”, and then ask me again.";
 
 StepResult refuse(std::string_view text) { return StepResult::refusal(text); }
 
@@ -80,12 +81,14 @@ R cut_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
         const double wanted = *step.v;
         const std::vector<core::TimelineWord> words = core::timeline_words(p);
         if (words.empty())
-            return refuse("I choose the strongest parts by what is said, so I need the words first. Say “add captions”, and then "
-                          "ask me again.");
+            return refuse(
+                "I choose the strongest parts by what is said, so I need the words first. Say “add captions”, and then "
+                "ask me again.");
         if (core::any_locked_track_with_clips(p)) return refuse(track_locked_reply);
         const double length = core::main_track_end(p);
         if (length <= wanted + 1)
-            return refuse(fmt::format("The video is already only {:.0f} second{}.", length, std::lround(length) == 1 ? "" : "s"));
+            return refuse(
+                fmt::format("The video is already only {:.0f} second{}.", length, std::lround(length) == 1 ? "" : "s"));
         const Ranges kept = core::best_parts_for_length(words, wanted);
         if (kept.empty()) return refuse("I couldn't find parts to keep.");
         Ranges ranges;
@@ -96,10 +99,12 @@ R cut_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
         }
         if (length > cursor + 0.04) ranges.emplace_back(cursor, length);
         const double after = length_after_cut(p, ranges);
-        if (after >= length - 0.04 || after < wanted * 0.5) return refuse("I couldn't find a good way to make it that length.");
+        if (after >= length - 0.04 || after < wanted * 0.5)
+            return refuse("I couldn't find a good way to make it that length.");
         edit_with_undo_cut_ranges(v, ranges);
         return StepResult::answer(fmt::format(
-            "Shortened the video from {:.0f} to about {:.0f} seconds, keeping the strongest parts of what is said", length, after));
+            "Shortened the video from {:.0f} to about {:.0f} seconds, keeping the strongest parts of what is said",
+            length, after));
     }
     case ChatAction::CutRange:
     case ChatAction::KeepRange: {

@@ -43,8 +43,7 @@ bool write_without_sigpipe(int fd, std::string_view bytes) {
     const bool ok = write_all(fd, bytes);
     if (!ok && errno == EPIPE && !was_pending) {
         const timespec zero{0, 0};
-        while (sigtimedwait(&pipe_set, nullptr, &zero) < 0 && errno == EINTR) {
-        }
+        while (sigtimedwait(&pipe_set, nullptr, &zero) < 0 && errno == EINTR) {}
     }
     pthread_sigmask(SIG_SETMASK, &old_set, nullptr);
     return ok;
@@ -98,7 +97,8 @@ std::optional<WriterLine> WriterLineReader::line_done(std::string line) {
     gathered_.clear();
     const std::string text = std::string(base::trim_white_space(joined));
     if (const auto at = text.find(error_marker); at != std::string::npos)
-        return WriterLine{WriterLine::Kind::Failed, std::string(base::trim_white_space(std::string_view(text).substr(at + error_marker.size())))};
+        return WriterLine{WriterLine::Kind::Failed,
+                          std::string(base::trim_white_space(std::string_view(text).substr(at + error_marker.size())))};
     return WriterLine{WriterLine::Kind::Answer, text};
 }
 
@@ -129,9 +129,8 @@ std::vector<std::string> writer_arguments(const std::filesystem::path& model, un
     return {"--serve", "--ctx", "2048", "--threads", std::to_string(threads), model.string()};
 }
 
-std::expected<std::unique_ptr<AssistantWriter>, std::string> writer_command_line(const std::filesystem::path& program,
-                                                                                 const std::filesystem::path& model,
-                                                                                 std::chrono::milliseconds start_limit) {
+std::expected<std::unique_ptr<AssistantWriter>, std::string> writer_command_line(
+    const std::filesystem::path& program, const std::filesystem::path& model, std::chrono::milliseconds start_limit) {
     const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
     const unsigned threads =
         writer_thread_count(online > 0 ? std::optional<unsigned>(static_cast<unsigned>(online)) : std::nullopt);

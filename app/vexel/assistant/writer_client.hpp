@@ -29,7 +29,8 @@ inline constexpr std::string_view no_input = "no input to the assistant";
 inline constexpr std::string_view no_output = "no output from the assistant";
 inline constexpr std::string_view slow_start = "The assistant took too long to start.";
 inline constexpr std::string_view odd_start = "The assistant started in an unexpected way.";
-inline constexpr std::string_view died_starting = "The assistant stopped while starting. This computer may be short of memory.";
+inline constexpr std::string_view died_starting =
+    "The assistant stopped while starting. This computer may be short of memory.";
 inline constexpr std::string_view not_running = "The assistant is no longer running.";
 inline constexpr std::string_view odd_answer = "The assistant answered in an unexpected way.";
 inline constexpr std::string_view stopped = "The assistant stopped. Try again.";

@@ -35,7 +35,8 @@ gui::Task<void> srt_window_task(gui::OneShot<platform::PathAnswer> answer, gui::
     if (!got) co_return;  // nobody answered: as if cancelled
     if (!*got) {
         const std::string why = got->error();
-        (void)with_vexel(app, view, [&](Vexel& v) { set_status(v, fmt::format("The file window couldn't open ({}).", why)); });
+        (void)with_vexel(app, view,
+                         [&](Vexel& v) { set_status(v, fmt::format("The file window couldn't open ({}).", why)); });
         co_return;
     }
     if (!**got) co_return;  // cancelled
@@ -139,8 +140,9 @@ void turn_captions_off(Vexel& v) {
         (void)core::remove_empty_tracks(p, tracks);
     });
     clear_selection(v);
-    set_status(v, fmt::format("Captions are off ({} removed, including any you had edited). Press Undo to bring them back.",
-                              ids.size()));
+    set_status(
+        v, fmt::format("Captions are off ({} removed, including any you had edited). Press Undo to bring them back.",
+                       ids.size()));
 }
 
 void save_captions_srt(Vexel& v) {

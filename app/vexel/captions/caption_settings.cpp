@@ -126,8 +126,6 @@ void choose_general_model(Vexel& v, std::size_t index) {
     save_caption_settings(v);
 }
 
-void save_caption_settings(Vexel& v) {
-    (void)write_captions_settings(captions_settings_path(), v.captions.settings);
-}
+void save_caption_settings(Vexel& v) { (void)write_captions_settings(captions_settings_path(), v.captions.settings); }
 
 }  // namespace app

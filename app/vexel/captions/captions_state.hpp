@@ -150,22 +150,22 @@ struct LyricsState {
     std::optional<std::vector<double>> taps;  // present while a timing runs
     double song_start = 0.0;
     double song_end = 0.0;
-    std::size_t style = 0;  // position in the caption style choices
-    std::size_t place = 2;  // Top, Middle, Bottom
-    std::optional<core::Anim> anim_in;   // none: the look's own
+    std::size_t style = 0;              // position in the caption style choices
+    std::size_t place = 2;              // Top, Middle, Bottom
+    std::optional<core::Anim> anim_in;  // none: the look's own
     std::optional<core::Anim> anim_out;
 };
 
 struct CaptionsState {
-    CaptionsSettings settings;  // captions.json
+    CaptionsSettings settings;     // captions.json
     bool options_open = false;     // "Options" of the captions panel
     bool styles_expanded = false;  // every caption style, not only the quick four
     TranscriptDrawerState drawer;
     ChaptersUiState chapters;
     TranslationState translation;
     LyricsState lyrics;
-    AiAsk ai_ask;  // none: the account's own request (tests hand in their answer here)
-    RequestThreads requests;  // the titles and translation requests still running
+    AiAsk ai_ask;                   // none: the account's own request (tests hand in their answer here)
+    RequestThreads requests;        // the titles and translation requests still running
     std::size_t kept_captions = 0;  // edited captions the last make kept
     std::optional<std::string> caption_error;
     ListeningState listening;

@@ -27,14 +27,13 @@ gui::Task<void> chapter_titles_wait(base::Receiver<TitlesResult> rx, gui::WeakEn
     auto receiving = gui::receive(rx);
     std::optional<TitlesResult> result = co_await receiving;
     (void)with_vexel(app, view, [&](Vexel& v) {
-        finish_chapter_titles(v, result ? std::move(*result) : std::unexpected(std::string(no_answer_text)),
-                              requested);
+        finish_chapter_titles(v, result ? std::move(*result) : std::unexpected(std::string(no_answer_text)), requested);
     });
 }
 
 // The keychain's answer fills the key cache, unless another provider's key was asked for since.
 gui::Task<void> ai_key_read_task(base::Receiver<std::optional<std::string>> rx, gui::WeakEntity<Vexel> view,
-                              gui::App& app, core::AiProvider provider) {
+                                 gui::App& app, core::AiProvider provider) {
     auto receiving = gui::receive(rx);
     std::optional<std::optional<std::string>> key = co_await receiving;
     (void)with_vexel(app, view, [&](Vexel& v) {
@@ -47,7 +46,6 @@ gui::Task<void> ai_key_read_task(base::Receiver<std::optional<std::string>> rx, 
 }
 
 }  // namespace chapters_ai
-
 
 std::vector<std::string> chapter_problems(const Vexel& v) {
     const std::string_view text = v.edit.chapter_text;
@@ -81,7 +79,8 @@ std::optional<std::string> cached_ai_key(Vexel& v, core::AiProvider provider) {
         return cache->second;
     }
     if (ai.key_reading != provider) {
-        auto rx = ask_keychain<std::optional<std::string>>([folder = *folder, provider] { return read_ai_key(folder, provider); });
+        auto rx = ask_keychain<std::optional<std::string>>(
+            [folder = *folder, provider] { return read_ai_key(folder, provider); });
         if (!rx) {
             cache.emplace(provider, std::nullopt);
             return std::nullopt;
@@ -133,8 +132,8 @@ void start_chapter_titles(Vexel& v) {
     ui.busy = true;
     v.edit.chapter_error.reset();
     auto [tx, rx] = base::Channel<chapters_ai::TitlesResult>::bounded(1);
-    AiChaptersJob job{provider, *key, model, std::move(request), std::move(tx), v.captions.ai_ask,
-                      v.captions.requests.stop_flag()};
+    AiChaptersJob job{
+        provider, *key, model, std::move(request), std::move(tx), v.captions.ai_ask, v.captions.requests.stop_flag()};
     auto thread = v.captions.requests.start("chapters-ai", [job = std::move(job)]() mutable {
         try {
             run_ai_chapters_job(std::move(job));

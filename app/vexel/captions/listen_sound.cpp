@@ -13,12 +13,13 @@ namespace {
 std::size_t sample_count(std::uint32_t rate, double seconds) {
     const double n = static_cast<double>(rate) * seconds;
     if (!(n > 0.0)) return 0;
-    if (n >= static_cast<double>(std::numeric_limits<std::size_t>::max())) return std::numeric_limits<std::size_t>::max();
+    if (n >= static_cast<double>(std::numeric_limits<std::size_t>::max()))
+        return std::numeric_limits<std::size_t>::max();
     return static_cast<std::size_t>(n);
 }
 
-std::expected<std::vector<float>, std::string> read_from(media::AudioReader& reader, std::uint32_t rate,
-                                                         std::size_t n, bool check_first) {
+std::expected<std::vector<float>, std::string> read_from(media::AudioReader& reader, std::uint32_t rate, std::size_t n,
+                                                         bool check_first) {
     std::vector<float> samples;
     // Never reserve beyond what a long file could fill: an hour of sound at most up front.
     samples.reserve(std::min<std::size_t>(n, static_cast<std::size_t>(rate) * 3600));

@@ -51,7 +51,8 @@ bool clip_audible(const core::Project& p, const core::MediaClip& m) {
 }
 
 // A transcript without "covers" covers everything; one with covers never covers a whole-file listen.
-bool transcript_covers_need(const core::Project& p, const std::string& asset_id, const std::optional<SourceRange>& need) {
+bool transcript_covers_need(const core::Project& p, const std::string& asset_id,
+                            const std::optional<SourceRange>& need) {
     if (!p.transcripts.contains(asset_id)) return false;
     const std::optional<std::pair<double, double>> covers = core::transcript_covers(p, asset_id);
     if (!covers) return true;
@@ -73,9 +74,8 @@ std::vector<HeardWord> heard_from(std::span<const captions::SpeechWord> words, d
 }
 
 void sort_by_start(std::vector<HeardWord>& words) {
-    std::ranges::stable_sort(words, [](const HeardWord& a, const HeardWord& b) {
-        return std::strong_order(a.start, b.start) < 0;
-    });
+    std::ranges::stable_sort(
+        words, [](const HeardWord& a, const HeardWord& b) { return std::strong_order(a.start, b.start) < 0; });
 }
 
 // How and with what the asset's stored words were made, and the part of the file they cover.
@@ -91,8 +91,7 @@ void set_transcript_details(Vexel& v, const std::string& asset_id, const ListenM
 }
 
 // Words, language and model of one asset's transcript, and the part of the file it covers.
-void store_transcript(Vexel& v, const std::string& asset_id, std::span<const HeardWord> words,
-                      const ListenMessage& m) {
+void store_transcript(Vexel& v, const std::string& asset_id, std::span<const HeardWord> words, const ListenMessage& m) {
     const std::optional<std::string_view> language =
         m.language ? std::optional<std::string_view>(*m.language) : std::nullopt;
     core::words_to_json(v.project, asset_id, words, language);
@@ -202,9 +201,9 @@ void start_transcript(Vexel& v) {
     const captions::SpeechModel model = model_for_listening(v);
     const bool present = speech_model_present(model);
     // Nothing large is fetched unasked: the window asks, and "Download now" starts this again.
-    if (ask_before_download(v, present || l.downloads_agreed,
-                            PendingDownload{speech_model_label(v), model.size_mb, std::nullopt,
-                                            DownloadAction::StartTranscript}))
+    if (ask_before_download(
+            v, present || l.downloads_agreed,
+            PendingDownload{speech_model_label(v), model.size_mb, std::nullopt, DownloadAction::StartTranscript}))
         return;
     if (v.services.app == nullptr) return;  // a view without a window runs no jobs
     stop_playback(v);
@@ -220,11 +219,12 @@ void start_transcript(Vexel& v) {
     std::optional<std::string> language;
     if (language_index > 0 && language_index < caption_languages.size())
         language = std::string(caption_languages[language_index].code);
-    auto thread = start_job_thread(v, "transcript", [items = std::move(items), tx = std::move(tx), model, cancel,
-                                                     language](std::stop_token stop) mutable {
-        StopLink stopped(stop, [cancel] { cancel->store(true); });
-        transcript_job(std::move(items), std::move(tx), std::move(model), std::move(cancel), std::move(language));
-    });
+    auto thread = start_job_thread(
+        v, "transcript",
+        [items = std::move(items), tx = std::move(tx), model, cancel, language](std::stop_token stop) mutable {
+            StopLink stopped(stop, [cancel] { cancel->store(true); });
+            transcript_job(std::move(items), std::move(tx), std::move(model), std::move(cancel), std::move(language));
+        });
     if (!thread) {
         l.message = "Couldn't start listening: " + thread.error();
         if (l.captions_wanted) {
@@ -278,7 +278,8 @@ void transcript_job(std::vector<ListenItem> items, base::Sender<ListenMessage> t
                 auto found = captions::detect_language(model_path.string(), *samples);
                 if (found && !found->empty() && captions::is_indian_language(found->front().code)) {
                     ListenNeedsLanguageMsg ask;
-                    for (const captions::LanguageCandidate& c : *found) ask.candidates.emplace_back(c.code, c.probability);
+                    for (const captions::LanguageCandidate& c : *found)
+                        ask.candidates.emplace_back(c.code, c.probability);
                     send(std::move(ask));
                     return;
                 }
@@ -293,7 +294,8 @@ void transcript_job(std::vector<ListenItem> items, base::Sender<ListenMessage> t
                 }
                 ListenProgressMsg msg;
                 if (p.seconds_done > 0 && p.done < p.total) {
-                    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+                    const double elapsed =
+                        std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
                     msg.time_left = (p.seconds_total - p.seconds_done) * (elapsed / p.seconds_done);
                 }
                 const double q = p.seconds_total > 0 ? p.seconds_done / p.seconds_total : 1.0;
@@ -306,8 +308,8 @@ void transcript_job(std::vector<ListenItem> items, base::Sender<ListenMessage> t
                 return !cancel->load();
             };
             const bool own = model.language.has_value();
-            captions::CaptionsOutcome outcome =
-                captions::run_captions_worker(model_path.string(), *samples, language, model.part_seconds, own, progress);
+            captions::CaptionsOutcome outcome = captions::run_captions_worker(model_path.string(), *samples, language,
+                                                                              model.part_seconds, own, progress);
             if (outcome.kind == captions::CaptionsOutcome::Kind::not_handled) {
                 auto here = captions::transcribe_parts(model_path.string(), *samples, language, model.part_seconds, own,
                                                        {}, progress);
@@ -353,7 +355,9 @@ void apply_listen_message(Vexel& v, ListenMessage m) {
         // The new part's words are sorted on their own and merged in; a part that comes after
         // every word heard so far (the usual case) only adds to the stored words.
         const auto added = list.begin() + static_cast<std::ptrdiff_t>(had);
-        const auto before = [](const HeardWord& a, const HeardWord& b) { return std::strong_order(a.start, b.start) < 0; };
+        const auto before = [](const HeardWord& a, const HeardWord& b) {
+            return std::strong_order(a.start, b.start) < 0;
+        };
         std::ranges::stable_sort(added, list.end(), before);
         const bool in_order = had == 0 || added == list.end() || !before(*added, *(added - 1));
         if (!in_order) std::inplace_merge(list.begin(), added, list.end(), before);
@@ -417,8 +421,9 @@ void apply_listen_message(Vexel& v, ListenMessage m) {
             "Couldn't get the {} model, so Best accuracy is chosen instead. Press Make captions again to use it.",
             caption_languages[index].label);
     }
-    const std::string message = contains_download(text, false) ? std::string(download_failed_text)
-                                                               : fmt::format("Couldn't listen to the video ({}).", text);
+    const std::string message = contains_download(text, false)
+                                    ? std::string(download_failed_text)
+                                    : fmt::format("Couldn't listen to the video ({}).", text);
     posts_listening_ended(v, message);
     end_waiting_flows(v, message);
     l.message = text;
@@ -485,9 +490,9 @@ std::string listening_progress_text(const ListenPhase& phase) {
     const double f = std::isfinite(phase.fraction) ? std::clamp(phase.fraction, 0.0, 1.0) : 0.0;
     const long percent = std::lround(f * 100.0);
     switch (phase.kind) {
-        case ListenPhaseKind::GettingModel: return fmt::format("Getting the speech model (once)\u2026 {}%", percent);
-        case ListenPhaseKind::Listening: return fmt::format("Listening to the speech\u2026 {}%", percent);
-        case ListenPhaseKind::GettingSound: break;
+    case ListenPhaseKind::GettingModel: return fmt::format("Getting the speech model (once)\u2026 {}%", percent);
+    case ListenPhaseKind::Listening: return fmt::format("Listening to the speech\u2026 {}%", percent);
+    case ListenPhaseKind::GettingSound: break;
     }
     return "Listening to the speech";
 }

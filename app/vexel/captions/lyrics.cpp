@@ -72,7 +72,8 @@ std::pair<double, double> song_span(const Vexel& v) {
 core::TextStyle lyric_style(const Vexel& v) {
     const std::vector<core::CaptionStylePreset> catalogue = caption_style_choices(current_brand_kit(v));
     core::TextStyle style;
-    if (!catalogue.empty()) style = catalogue[v.captions.lyrics.style < catalogue.size() ? v.captions.lyrics.style : 0].style;
+    if (!catalogue.empty())
+        style = catalogue[v.captions.lyrics.style < catalogue.size() ? v.captions.lyrics.style : 0].style;
     if (v.captions.lyrics.anim_in) style.anim_in = *v.captions.lyrics.anim_in;
     if (v.captions.lyrics.anim_out) style.anim_out = *v.captions.lyrics.anim_out;
     return style;
@@ -129,7 +130,8 @@ void tap_lyric_line(Vexel& v) {
     const std::vector<std::string> lines = lyric_lines(v);
     if (!v.playback.playing) {
         l.taps.reset();
-        set_status_str(v, "The song stopped, so the timing was cancelled. Start again with \u201cTap to time it\u201d.");
+        set_status_str(v,
+                       "The song stopped, so the timing was cancelled. Start again with \u201cTap to time it\u201d.");
         return;
     }
     if (!l.taps) return;

@@ -21,7 +21,7 @@ struct Running {
 // joins them (before the libraries they use are unloaded), and each new leftover first joins those
 // that have ended since.
 class Leftovers {
- public:
+public:
     ~Leftovers() {
         std::vector<Running> left;
         {
@@ -40,7 +40,7 @@ class Leftovers {
         for (Running& r : threads) threads_.push_back(std::move(r));
     }
 
- private:
+private:
     std::mutex lock_;
     std::vector<Running> threads_;
 };
@@ -108,8 +108,8 @@ std::expected<void, std::string> RequestThreads::start(std::string name, std::mo
 
 std::size_t RequestThreads::running() const {
     if (!shared_) return 0;
-    return static_cast<std::size_t>(
-        std::ranges::count_if(shared_->threads, [](const request_threads_detail::Running& r) { return !r.ended->load(); }));
+    return static_cast<std::size_t>(std::ranges::count_if(
+        shared_->threads, [](const request_threads_detail::Running& r) { return !r.ended->load(); }));
 }
 
 std::size_t RequestThreads::finish(std::chrono::milliseconds limit) {

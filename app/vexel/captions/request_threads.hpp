@@ -18,7 +18,7 @@ namespace app {
 inline constexpr std::chrono::milliseconds request_quit_wait{10'000};
 
 class RequestThreads {
- public:
+public:
     using StopFlag = std::shared_ptr<const std::atomic<bool>>;
 
     RequestThreads();
@@ -42,7 +42,7 @@ class RequestThreads {
     // joins them; returns how many they are.
     std::size_t finish(std::chrono::milliseconds limit = request_quit_wait);
 
- private:
+private:
     struct Shared;
     std::unique_ptr<Shared> shared_;
 };

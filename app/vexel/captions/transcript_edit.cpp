@@ -27,7 +27,8 @@ constexpr float quiet_level = 0.05f;
 // Float-to-index conversions saturate: negative gives 0, huge gives the limit.
 std::size_t to_index(double x) {
     if (!(x > 0.0)) return 0;
-    if (x >= static_cast<double>(std::numeric_limits<std::size_t>::max() / 2)) return std::numeric_limits<std::size_t>::max() / 2;
+    if (x >= static_cast<double>(std::numeric_limits<std::size_t>::max() / 2))
+        return std::numeric_limits<std::size_t>::max() / 2;
     return static_cast<std::size_t>(x);
 }
 
@@ -60,7 +61,6 @@ void stop_playing(Vexel& v) {
 
 }  // namespace wordcut
 
-
 std::vector<float> timeline_loudness(const Vexel& v) {
     const core::Project& p = v.project;
     const double length = core::duration(p) * wordcut::rate;
@@ -80,7 +80,8 @@ std::vector<float> timeline_loudness(const Vexel& v) {
             const std::vector<float>& w = *wave->second;
             if (!std::isfinite(m->start) || !std::isfinite(m->duration) || m->duration < 0.0) continue;
             const std::size_t first = wordcut::to_index(std::floor(m->start * wordcut::rate));
-            const std::size_t last = std::min(n, wordcut::to_index(std::ceil((m->start + m->duration) * wordcut::rate)));
+            const std::size_t last =
+                std::min(n, wordcut::to_index(std::ceil((m->start + m->duration) * wordcut::rate)));
             for (std::size_t k = first; k < last; ++k) {
                 const double t = core::source_time_at(*m, static_cast<double>(k) / wordcut::rate);
                 const double at = std::floor(t * wordcut::rate);
@@ -99,17 +100,19 @@ std::vector<float> timeline_loudness(const Vexel& v) {
     return env;
 }
 
-std::vector<std::pair<double, double>> snap_cuts_to_quiet(const Vexel& v, std::vector<std::pair<double, double>> ranges) {
+std::vector<std::pair<double, double>> snap_cuts_to_quiet(const Vexel& v,
+                                                          std::vector<std::pair<double, double>> ranges) {
     if (ranges.empty()) return ranges;
     const std::vector<float> env = timeline_loudness(v);
     for (auto& [s, e] : ranges) {
         double s2 = s;
         double e2 = e;
-        if (const auto k = wordcut::quietest(env, wordcut::to_index(std::floor(std::max(s - 0.08, 0.0) * wordcut::rate)),
-                                    wordcut::to_index(std::ceil((s + 0.15) * wordcut::rate))))
+        if (const auto k =
+                wordcut::quietest(env, wordcut::to_index(std::floor(std::max(s - 0.08, 0.0) * wordcut::rate)),
+                                  wordcut::to_index(std::ceil((s + 0.15) * wordcut::rate))))
             s2 = static_cast<double>(*k) / wordcut::rate;
         if (const auto k = wordcut::quietest(env, wordcut::to_index(std::floor(std::max(e - 0.2, 0.0) * wordcut::rate)),
-                                    wordcut::to_index(std::ceil((e + 0.08) * wordcut::rate))))
+                                             wordcut::to_index(std::ceil((e + 0.08) * wordcut::rate))))
             e2 = static_cast<double>(*k + 1) / wordcut::rate;
         if (e2 > s2 + 0.05) {
             s = s2;
@@ -205,8 +208,8 @@ void open_review(Vexel& v, ReviewKind kind) {
         for (const core::FillerHit& h : hits) ranges.push_back(core::word_cut_span(words, h.first, h.last));
         ranges = snap_cuts_to_quiet(v, std::move(ranges));
         for (std::size_t i = 0; i < hits.size(); ++i)
-            review.entries.push_back({"\u201c" + hits[i].text + "\u201d", ranges[i].first, ranges[i].second,
-                                      !hits[i].optional});
+            review.entries.push_back(
+                {"\u201c" + hits[i].text + "\u201d", ranges[i].first, ranges[i].second, !hits[i].optional});
     } else {
         for (const auto& [s, e] : wordcut::silences(timeline_loudness(v), v.captions.drawer.pause_length))
             review.entries.push_back({fmt::format("{:.1f} s pause", e - s), s, e, true});

@@ -26,8 +26,7 @@ using Answer = std::expected<std::vector<std::string>, std::string>;
 
 // Waits for the one answer, looking every 200 ms, and gives up after the time limit.
 gui::Task<void> await_translation(base::Receiver<Answer> rx, gui::WeakEntity<Vexel> view, gui::App& app,
-                                  std::vector<std::string> sent, std::string shown,
-                                  std::chrono::milliseconds limit) {
+                                  std::vector<std::string> sent, std::string shown, std::chrono::milliseconds limit) {
     const gui::Instant deadline = app.foreground().now() + limit;
     std::optional<Answer> answer;
     for (;;) {
@@ -57,7 +56,8 @@ std::vector<std::pair<std::string, std::string>> spoken_caption_texts(const Vexe
         if (!clip.is<core::CaptionClip>() || !core::is_spoken_caption(clip)) continue;
         found.push_back({clip.start(), {id, core::display_text(clip).value_or("")}});
     }
-    std::ranges::stable_sort(found, [](const auto& a, const auto& b) { return std::strong_order(a.first, b.first) < 0; });
+    std::ranges::stable_sort(found,
+                             [](const auto& a, const auto& b) { return std::strong_order(a.first, b.first) < 0; });
     std::vector<std::pair<std::string, std::string>> out;
     out.reserve(found.size());
     for (auto& f : found) out.push_back(std::move(f.second));
@@ -98,8 +98,9 @@ void start_translation(Vexel& v, std::size_t target) {
         return;
     }
     if (!ai_account_ready(v)) {
-        set_status_str(v, "Translating uses your own AI account (Claude, ChatGPT or Gemini). Add it under Write the "
-                          "post, then come back here.");
+        set_status_str(v,
+                       "Translating uses your own AI account (Claude, ChatGPT or Gemini). Add it under Write the "
+                       "post, then come back here.");
         return;
     }
     const core::AiProvider provider = *v.assistant.ai.settings->provider;
@@ -113,8 +114,13 @@ void start_translation(Vexel& v, std::size_t target) {
     std::vector<std::string> texts;
     for (const auto& item : items) texts.push_back(item.second);
     auto [tx, rx] = base::Channel<translate_detail::Answer>::bounded(1);
-    AiTranslationJob job{texts, std::string(translate_targets[target].request_name), provider, *key,
-                         *v.assistant.ai.settings->model, std::move(tx), v.captions.ai_ask,
+    AiTranslationJob job{texts,
+                         std::string(translate_targets[target].request_name),
+                         provider,
+                         *key,
+                         *v.assistant.ai.settings->model,
+                         std::move(tx),
+                         v.captions.ai_ask,
                          v.captions.requests.stop_flag()};
     auto thread = v.captions.requests.start("translate-captions", [job = std::move(job)]() mutable {
         try {

@@ -21,17 +21,17 @@ struct TranslateTarget {
     std::string_view request_name;
 };
 inline constexpr std::array<TranslateTarget, 12> translate_targets{{{"English", "English"},
-                                                                   {"Hindi", "Hindi"},
-                                                                   {"Tamil", "Tamil"},
-                                                                   {"Telugu", "Telugu"},
-                                                                   {"Spanish", "Spanish"},
-                                                                   {"French", "French"},
-                                                                   {"Portuguese", "Portuguese"},
-                                                                   {"German", "German"},
-                                                                   {"Arabic", "Arabic"},
-                                                                   {"Indonesian", "Indonesian"},
-                                                                   {"Japanese", "Japanese"},
-                                                                   {"Chinese", "Simplified Chinese"}}};
+                                                                    {"Hindi", "Hindi"},
+                                                                    {"Tamil", "Tamil"},
+                                                                    {"Telugu", "Telugu"},
+                                                                    {"Spanish", "Spanish"},
+                                                                    {"French", "French"},
+                                                                    {"Portuguese", "Portuguese"},
+                                                                    {"German", "German"},
+                                                                    {"Arabic", "Arabic"},
+                                                                    {"Indonesian", "Indonesian"},
+                                                                    {"Japanese", "Japanese"},
+                                                                    {"Chinese", "Simplified Chinese"}}};
 
 inline constexpr std::string_view translation_changed_text =
     "The captions changed while translating, so nothing was changed. Try again.";

@@ -239,8 +239,8 @@ bool can_split_audio(const Vexel& v) {
         if (m == nullptr || m->audio_muted) return false;
         const core::Track* t = core::find_track(v.project, m->track_id);
         const core::Asset* a = ccd::find_asset(v.project, m->asset_id);
-        return t != nullptr && t->kind == core::TrackKind::Video && a != nullptr &&
-               a->kind == core::AssetKind::Video && a->has_audio;
+        return t != nullptr && t->kind == core::TrackKind::Video && a != nullptr && a->kind == core::AssetKind::Video &&
+               a->has_audio;
     });
 }
 

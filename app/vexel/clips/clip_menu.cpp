@@ -74,11 +74,19 @@ std::vector<MenuEntry> clip_menu_entries(const Vexel& v, bool full) {
     MenuEntry copy = entry("Copy", ma::Copy{}, "⌘C", true);
     MenuEntry paste = entry("Paste", ma::Paste{}, "⌘V", !v.clip_commands.clipboard.clips.empty());
     MenuEntry duplicate = entry("Duplicate", ma::Duplicate{}, "⌘D", true);
-    MenuEntry del = entry(n < 2 ? std::string("Delete") : "Delete " + std::to_string(n) + " clips", ma::Delete{}, "⌫",
-                          true, true);
+    MenuEntry del =
+        entry(n < 2 ? std::string("Delete") : "Delete " + std::to_string(n) + " clips", ma::Delete{}, "⌫", true, true);
     if (!full) {
-        return {std::move(split), sep, std::move(cut), std::move(copy), std::move(paste), std::move(duplicate), sep,
-                std::move(del), sep, entry("More…", ma::More{}, "", true)};
+        return {std::move(split),
+                sep,
+                std::move(cut),
+                std::move(copy),
+                std::move(paste),
+                std::move(duplicate),
+                sep,
+                std::move(del),
+                sep,
+                entry("More…", ma::More{}, "", true)};
     }
     const std::string primary = v.selection.selected_clip.value_or("");
     return {

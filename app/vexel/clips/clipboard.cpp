@@ -63,7 +63,8 @@ void paste_clips(Vexel& v) {
             const auto c = p.clips.find(id);
             const core::MediaClip* m = c == p.clips.end() ? nullptr : c->second.get_if<core::MediaClip>();
             if (m == nullptr || p.assets.contains(m->asset_id)) continue;
-            const auto a = std::ranges::find_if(board.assets, [&](const core::Asset& x) { return x.id == m->asset_id; });
+            const auto a =
+                std::ranges::find_if(board.assets, [&](const core::Asset& x) { return x.id == m->asset_id; });
             if (a != board.assets.end()) p.assets.emplace(a->id, *a);
         }
     });

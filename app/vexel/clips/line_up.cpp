@@ -69,10 +69,9 @@ void sync_audio(Vexel& v) {
                           sync_listen_seconds};
     auto [tx, rx] = base::Channel<SyncReply>::bounded(1);
     LineUpWorker worker = v.line_up.worker ? v.line_up.worker : LineUpWorker(sound_sync_worker);
-    auto thread = base::spawn_named(
-        "sync-audio", [worker = std::move(worker), request = std::move(request), tx = std::move(tx)]() mutable {
-            worker(std::move(request), std::move(tx));
-        });
+    auto thread =
+        base::spawn_named("sync-audio", [worker = std::move(worker), request = std::move(request),
+                                         tx = std::move(tx)]() mutable { worker(std::move(request), std::move(tx)); });
     if (!thread) panic("start sync thread");
     v.line_up.thread = std::move(*thread);
     v.line_up.listening = true;

@@ -46,7 +46,7 @@ struct LineUpState {
     bool listening = false;  // the slot: taken while a line-up runs; at most one at a time
     base::Thread thread;
     std::optional<std::pair<SyncClipRef, SyncClipRef>> clips;  // (reference, recording)
-    LineUpWorker worker;  // empty: the real listener (tests put a stand-in here)
+    LineUpWorker worker;                                       // empty: the real listener (tests put a stand-in here)
 };
 
 }  // namespace app

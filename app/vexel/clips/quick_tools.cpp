@@ -23,8 +23,7 @@ namespace quick_tools_detail {
 constexpr std::array<QuickToolInfo, 9> tools{{
     {"tl-split", "Split at the playhead (S)"},
     {"tl-delete", "Delete the selected clips (⌫)"},
-    {"tl-split-audio",
-     "Split audio: put the selected video's sound on its own track, to move, trim or mix on its own"},
+    {"tl-split-audio", "Split audio: put the selected video's sound on its own track, to move, trim or mix on its own"},
     {"tl-sync-audio",
      "Sync audio: select a video and a recording of the same sound, and the recording is lined up with the "
      "video's own sound"},
@@ -68,7 +67,8 @@ std::variant<std::pair<std::string, std::string>, std::string> sync_audio_pair(c
     for (std::size_t i = 0; i < 2; ++i) {
         const core::MediaClip& m = *v.project.clips.at(ids[i]).get_if<core::MediaClip>();
         const auto a = v.project.assets.find(m.asset_id);
-        if (a == v.project.assets.end() || !a->second.has_audio) return std::string("both clips need sound to line them up");
+        if (a == v.project.assets.end() || !a->second.has_audio)
+            return std::string("both clips need sound to line them up");
         if (m.speed != 1.0 || core::is_reversed(m)) {
             return std::string("a clip that is sped up, slowed or reversed can't be lined up by its sound");
         }

@@ -269,7 +269,8 @@ bool edit_with_undo_set_keyframes(Vexel& v, std::span<const std::string> clip_id
             core::MediaClip* m = media_of(p, id);
             if (m == nullptr) continue;
             const double end = std::max(m->duration, 0.1);
-            core::set_keyframes(*m, lane, {core::KeyPoint{0.0, from / unit, false}, core::KeyPoint{end, to / unit, false}});
+            core::set_keyframes(*m, lane,
+                                {core::KeyPoint{0.0, from / unit, false}, core::KeyPoint{end, to / unit, false}});
         }
     });
     return true;
@@ -296,7 +297,7 @@ void edit_with_undo_steady_track(Vexel& v, std::string_view clip_id, double zoom
         core::MediaClip* m = media_of(p, clip_id);
         if (m == nullptr) return;
         m->extra.set("steady", core::JsonValue(core::JsonObject{{"zoom", core::JsonValue(zoom)},
-                                                                 {"strength", core::JsonValue(strength)}}));
+                                                                {"strength", core::JsonValue(strength)}}));
         const auto kx = clip_time_keys(*m, dx);
         const auto ky = clip_time_keys(*m, dy);
         const auto kt = clip_time_keys(*m, turn);
@@ -412,8 +413,7 @@ void edit_with_undo_insert_asset(Vexel& v, std::string_view asset_id) {
             }
         } else {
             for (const std::string& id : moving) p.clips.at(id).common().start += len;
-            const std::optional<std::string_view> track =
-                main ? std::optional<std::string_view>(*main) : std::nullopt;
+            const std::optional<std::string_view> track = main ? std::optional<std::string_view>(*main) : std::nullopt;
             if (core::AddResult id = core::add_asset_clip(p, asset_id, track, t)) added = *id;
         }
     });
@@ -450,7 +450,8 @@ void edit_with_undo_add_asset_at_playhead(Vexel& v, std::string_view asset_id) {
     if (a != v.project.assets.end() && !sound && core::magnet_on(v.project)) t = nearest_main_track_cut(v, t);
     std::optional<std::string> added;
     edit_with_undo(v, [&](core::Project& p) {
-        core::AddResult id = sound ? core::add_sound_clip(p, asset_id, t) : core::add_asset_clip(p, asset_id, std::nullopt, t);
+        core::AddResult id =
+            sound ? core::add_sound_clip(p, asset_id, t) : core::add_asset_clip(p, asset_id, std::nullopt, t);
         if (!id) return;
         added = *id;
         // A picture landing on the main track is framed at once: it fills a frame of nearly its own

@@ -40,8 +40,7 @@ struct LoudnessResult {
 };
 // Levels each listed media clip to -14 LUFS. Failures are counted; `needed_more` is set when a clip
 // needed more than four times its level.
-void edit_with_undo_volume(Vexel& v, std::span<const LoudnessResult> results, std::size_t& failures,
-                           bool& needed_more);
+void edit_with_undo_volume(Vexel& v, std::span<const LoudnessResult> results, std::size_t& failures, bool& needed_more);
 struct NoiseResult {
     std::string clip_id;
     std::optional<std::vector<float>> bands;

@@ -77,7 +77,7 @@ struct EditState {
 
     std::optional<CutReview> cut_review;
     std::optional<WordSelection> word_selection;
-    std::string chapter_text;  // the chapter list, one per line
+    std::string chapter_text;                  // the chapter list, one per line
     std::optional<std::string> chapter_note;   // a remark that came with the list
     std::optional<std::string> chapter_error;  // why no chapters could be made
     bool chapters_copied = false;

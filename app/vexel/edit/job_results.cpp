@@ -14,9 +14,10 @@
 namespace app {
 
 std::string podcast_done_text(std::size_t cameras, std::size_t shots) {
-    return fmt::format("{} {} lined up, {} {} following whoever's talking. Each shot is a clip: trim or swap it like any "
-                       "other.",
-                       cameras, cameras == 1 ? "camera" : "cameras", shots, shots == 1 ? "shot" : "shots");
+    return fmt::format(
+        "{} {} lined up, {} {} following whoever's talking. Each shot is a clip: trim or swap it like any "
+        "other.",
+        cameras, cameras == 1 ? "camera" : "cameras", shots, shots == 1 ? "shot" : "shots");
 }
 
 namespace job_results_detail {

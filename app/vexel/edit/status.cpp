@@ -29,7 +29,8 @@ void set_status(Vexel& v, std::string text) {
     // Replacing the handle cancels the older message's timer, so it can never clear this one.
     v.status.task.reset();
     if (v.services.app)
-        v.status.task = v.services.app->foreground().spawn(status_detail::clear_later(v.services.self, *v.services.app));
+        v.status.task =
+            v.services.app->foreground().spawn(status_detail::clear_later(v.services.self, *v.services.app));
 }
 
 void set_status_string(Vexel& v, const std::shared_ptr<const std::string>& text) {

@@ -183,7 +183,8 @@ void after_undo_redo(Vexel& v) {
         v.selection.also_selected = retain_existing_clip_ids(std::move(v.selection.also_selected), v.project);
     }
     const double end = core::duration(v.project);
-    if (!std::isnan(end) && std::isfinite(v.playback.playhead)) v.playback.playhead = std::min(v.playback.playhead, end);
+    if (!std::isnan(end) && std::isfinite(v.playback.playhead))
+        v.playback.playhead = std::min(v.playback.playhead, end);
     if (v.edit.queue_voice_cleanups) v.edit.queue_voice_cleanups(v);
     undo_detail::restart_sound(v);
 }
@@ -292,8 +293,7 @@ bool close_compound(Vexel& v) {
 }
 
 void close_all_compounds(Vexel& v) {
-    while (close_compound(v)) {
-    }
+    while (close_compound(v)) {}
 }
 
 core::Project sync_open_compound(const Vexel& v) {

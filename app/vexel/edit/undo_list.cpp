@@ -71,7 +71,6 @@ Changes<V> join_changes(Changes<V> older, Changes<V> newer) {
     return out;
 }
 
-
 }  // namespace
 
 void UndoEntry::swap_with(core::Project& live) {
@@ -128,7 +127,9 @@ void UndoStack::record(UndoEntry entry) {
     redo.clear();
 }
 
-void UndoStack::record(core::Project before, core::Project& live) { record(undo_entry_between(std::move(before), live)); }
+void UndoStack::record(core::Project before, core::Project& live) {
+    record(undo_entry_between(std::move(before), live));
+}
 
 void UndoStack::push_untrimmed(core::Project before, core::Project& live) {
     push_untrimmed(undo_entry_between(std::move(before), live));

@@ -77,8 +77,8 @@ gui::Task<void> export_job_task(base::Receiver<ExportMsg> rx, gui::WeakEntity<Ve
     (void)with_vexel(app, view, [&](Vexel& v) { on_export_finished(v, std::move(failure), reached_end); });
 }
 
-gui::Task<void> file_check_task(base::Receiver<std::vector<MissingFile>> rx, gui::WeakEntity<Vexel> view,
-                                gui::App& app, std::uint64_t revision) {
+gui::Task<void> file_check_task(base::Receiver<std::vector<MissingFile>> rx, gui::WeakEntity<Vexel> view, gui::App& app,
+                                std::uint64_t revision) {
     auto receiving = gui::receive(rx);
     std::optional<std::vector<MissingFile>> result = co_await receiving;
     if (!result) co_return;
@@ -87,8 +87,8 @@ gui::Task<void> file_check_task(base::Receiver<std::vector<MissingFile>> rx, gui
     });
 }
 
-gui::Task<void> save_window_task(gui::OneShot<platform::PathAnswer> answer, gui::WeakEntity<Vexel> view,
-                                 gui::App& app, core::ExportFormat picked) {
+gui::Task<void> save_window_task(gui::OneShot<platform::PathAnswer> answer, gui::WeakEntity<Vexel> view, gui::App& app,
+                                 core::ExportFormat picked) {
     std::optional<platform::PathAnswer> got = co_await answer;
     if (!got) co_return;  // nobody answered: as if cancelled
     platform::PathAnswer result = std::move(*got);
@@ -97,10 +97,8 @@ gui::Task<void> save_window_task(gui::OneShot<platform::PathAnswer> answer, gui:
         const std::string why = result.error();
         (void)with_vexel(app, view, [&](Vexel& v) {
             // Without a chooser program the sentence says which programs are missing.
-            if (why == platform::kNoChooserSentence)
-                set_status(v, "The Save window couldn't open: " + why + ".");
-            else
-                set_status_str(v, export_texts::save_window_failed);
+            if (why == platform::kNoChooserSentence) set_status(v, "The Save window couldn't open: " + why + ".");
+            else set_status_str(v, export_texts::save_window_failed);
         });
         co_return;
     }
@@ -109,8 +107,8 @@ gui::Task<void> save_window_task(gui::OneShot<platform::PathAnswer> answer, gui:
     (void)with_vexel(app, view, [&](Vexel& v) { export_to_chosen_file(v, std::move(chosen), picked); });
 }
 
-gui::Task<void> find_file_task(gui::OneShot<platform::PathsAnswer> answer, gui::WeakEntity<Vexel> view,
-                               gui::App& app, std::string asset_id) {
+gui::Task<void> find_file_task(gui::OneShot<platform::PathsAnswer> answer, gui::WeakEntity<Vexel> view, gui::App& app,
+                               std::string asset_id) {
     std::optional<platform::PathsAnswer> got = co_await answer;
     if (!got || !*got || !**got || (**got)->empty()) co_return;  // no answer, a failure, or cancelled
     const fs::path chosen = (**got)->front();
@@ -340,8 +338,8 @@ void start_export(Vexel& v, fs::path path) {
     // its request ends.
     if (v.exporting.free_processor) v.exporting.free_processor(v);
     if (std::vector<fs::path> sources = voice_clean_assets(v, *flat); !sources.empty()) {
-        const bool waiting = std::ranges::any_of(v.voice_waits.waiting_jobs,
-                                                 [](const WaitingJob& j) { return j.kind == "export"; });
+        const bool waiting =
+            std::ranges::any_of(v.voice_waits.waiting_jobs, [](const WaitingJob& j) { return j.kind == "export"; });
         if (waiting) {
             set_status_str(v, export_texts::still_cleaning);
             return;
@@ -356,9 +354,9 @@ void start_export(Vexel& v, fs::path path) {
                 ++w.total;
             }
         }
-        w.waiting_jobs.push_back(WaitingJob{
-            std::move(sources), v.project.id,
-            [path = std::move(path)](Vexel& view) { start_export(view, path); }, "export"});
+        w.waiting_jobs.push_back(WaitingJob{std::move(sources), v.project.id,
+                                            [path = std::move(path)](Vexel& view) { start_export(view, path); },
+                                            "export"});
         return;
     }
     if (!v.services.app) return;  // no executor: nothing can receive the job's messages
@@ -387,10 +385,10 @@ void start_export(Vexel& v, fs::path path) {
     const bool test_panic = std::exchange(v.exporting.test_panic, false);
     // One export at a time: an earlier one still running is stopped first.
     v.exporting.worker.stop();
-    auto thread = base::spawn_named("export", [build_job = std::move(build_job), tx = std::move(tx), cancel,
-                                               test_panic]() mutable {
-        export_thread_main(std::move(build_job), std::move(tx), std::move(cancel), test_panic);
-    });
+    auto thread = base::spawn_named(
+        "export", [build_job = std::move(build_job), tx = std::move(tx), cancel, test_panic]() mutable {
+            export_thread_main(std::move(build_job), std::move(tx), std::move(cancel), test_panic);
+        });
     if (!thread) panic("start export thread");
     v.exporting.worker.start(std::move(*thread), cancel);
     v.storage.export_active = true;
@@ -415,10 +413,8 @@ void export_thread_main(std::function<media::ExportJob()> build_job, base::Sende
         media::ExportJob job = build_job();
         media::ExportProgress progress([sender](double f) { (void)sender.send(ExportProgressMsg{f}); }, 0.0);
         auto result = media::export_video_parallel(std::move(job), *cancel, &progress);
-        if (result)
-            (void)sender.send(ExportProgressMsg{1.0});
-        else
-            (void)sender.send(ExportFailedMsg{result.error().message()});
+        if (result) (void)sender.send(ExportProgressMsg{1.0});
+        else (void)sender.send(ExportFailedMsg{result.error().message()});
     } catch (...) {
         // The panel's details and app.log both keep what was caught.
         const std::string what = base::current_exception_text();
@@ -450,8 +446,9 @@ void on_export_finished(Vexel& v, std::optional<std::string> failure, bool reach
     } else if (reached_end) {
         panel.screen = ExportDone{running->output};
         write_app_log("an export finished");
-        const auto secs = std::chrono::duration_cast<std::chrono::seconds>(
-            std::chrono::system_clock::now().time_since_epoch()).count();
+        const auto secs =
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+                .count();
         note_finished_export(v, secs > 0 ? std::uint64_t(secs) : 0);
     } else {
         panel.screen = ExportFailed{std::string(export_texts::unfinished)};
@@ -534,10 +531,8 @@ void on_export_stop_close_click(Vexel& v) {
 void on_export_close_click(Vexel& v) { close_export_panel(v); }
 
 void on_export_x_click(Vexel& v) {
-    if (v.exporting.panel && is_running(*v.exporting.panel))
-        v.exporting.panel->confirm_stop = true;
-    else
-        close_export_panel(v);
+    if (v.exporting.panel && is_running(*v.exporting.panel)) v.exporting.panel->confirm_stop = true;
+    else close_export_panel(v);
 }
 
 bool on_export_scrim_click(Vexel& v) {
@@ -557,7 +552,8 @@ void on_export_retry_click(Vexel& v) {
 
 void on_export_reveal_click(Vexel& v, const fs::path& output) {
     if (!v.services.file_windows) return;
-    if (auto failed = v.services.file_windows->reveal(output)) set_status(v, "Couldn't show the folder: " + *failed + ".");
+    if (auto failed = v.services.file_windows->reveal(output))
+        set_status(v, "Couldn't show the folder: " + *failed + ".");
 }
 
 void on_platform_click(Vexel& v, std::size_t index) {

@@ -16,10 +16,10 @@ constexpr PlatformPreset kYouTube{std::nullopt, "YouTube", "YT", 0xe62117, 1080,
 constexpr PlatformPreset kShorts{180.0, "Shorts", "YT", 0xe62117, 1080, 0, true, core::QualityLevel::High};
 constexpr PlatformPreset kTikTok{600.0, "TikTok", "TT", 0x111111, 1080, 30, true, core::QualityLevel::Standard};
 constexpr PlatformPreset kReels{180.0, "Reels", "IG", 0xdd2a7b, 1080, 30, true, core::QualityLevel::Standard};
-constexpr PlatformPreset kInstagram{std::nullopt, "Instagram", "IG", 0xdd2a7b, 1080, 30, false,
-                                    core::QualityLevel::Standard};
-constexpr PlatformPreset kFacebook{std::nullopt, "Facebook", "FB", 0x1877f2, 1080, 30, false,
-                                   core::QualityLevel::Standard};
+constexpr PlatformPreset kInstagram{std::nullopt, "Instagram", "IG",  0xdd2a7b,
+                                    1080,         30,          false, core::QualityLevel::Standard};
+constexpr PlatformPreset kFacebook{std::nullopt, "Facebook", "FB",  0x1877f2,
+                                   1080,         30,         false, core::QualityLevel::Standard};
 
 constexpr std::array kVideoList{kYouTube, kShorts, kTikTok, kReels};
 constexpr std::array kSquareList{kInstagram, kFacebook};
@@ -40,12 +40,12 @@ using namespace export_texts_detail;
 std::span<const PlatformPreset> platform_presets(const core::FrameFormat& format) {
     using Kind = core::FrameFormat::Kind;
     switch (format.kind()) {
-        case Kind::Square:
-        case Kind::Feed: return kSquareList;
-        case Kind::Custom:
-            if (format.custom_width() >= format.custom_height()) return kWideCustomList;
-            return kVideoList;
-        default: return kVideoList;
+    case Kind::Square:
+    case Kind::Feed: return kSquareList;
+    case Kind::Custom:
+        if (format.custom_width() >= format.custom_height()) return kWideCustomList;
+        return kVideoList;
+    default: return kVideoList;
     }
 }
 
@@ -72,10 +72,10 @@ core::Quality quality_for_platform(const core::FrameFormat& format, std::size_t 
 
 std::string fps_text(std::uint32_t fps) {
     switch (fps) {
-        case 23976: return "23.976";
-        case 29970: return "29.97";
-        case 59940: return "59.94";
-        default: return std::to_string(fps);
+    case 23976: return "23.976";
+    case 29970: return "29.97";
+    case 59940: return "59.94";
+    default: return std::to_string(fps);
     }
 }
 
@@ -106,10 +106,8 @@ std::string default_export_file_name(std::string_view project_name, core::Export
     std::string cleaned;
     for (base::CodePoint cp : base::CodePoints(project_name)) {
         const char32_t c = cp.value;
-        if (base::is_alphanumeric(c) || c == U' ' || c == U'-' || c == U'_')
-            base::append_utf8(cleaned, c);
-        else
-            cleaned.push_back(' ');
+        if (base::is_alphanumeric(c) || c == U' ' || c == U'-' || c == U'_') base::append_utf8(cleaned, c);
+        else cleaned.push_back(' ');
     }
     std::string stem;
     for (std::string_view piece : base::split_white_space(cleaned)) {
@@ -128,12 +126,13 @@ std::optional<std::string> missing_files_message(std::span<const MissingFile> mi
         names += missing[i].name;
     }
     const std::string more = missing.size() > 3 ? fmt::format(" and {} more", missing.size() - 3) : std::string();
-    return fmt::format("These files can't be found, so the video would have black or silent parts: {}{}. Find them first.",
-                       names, more);
+    return fmt::format(
+        "These files can't be found, so the video would have black or silent parts: {}{}. Find them first.", names,
+        more);
 }
 
-std::optional<std::string> long_export_note(const core::Project& project, const core::Quality& quality,
-                                            double length, bool known, double bytes) {
+std::optional<std::string> long_export_note(const core::Project& project, const core::Quality& quality, double length,
+                                            bool known, double bytes) {
     if (!(length > 600.0)) return std::nullopt;
     std::string size;
     if (known) {
@@ -157,21 +156,24 @@ std::optional<std::string> long_export_note(const core::Project& project, const 
     const double work = double(f) * (double(w) * double(h) * 4.0) * length / 62'000'000.0;
     const auto low = std::max<std::int64_t>(std::int64_t(std::ceil(work / 60.0)), 1);
     const auto high = std::max<std::int64_t>(std::int64_t(std::ceil(2.0 * work / 60.0)), 2);
-    return fmt::format("This is a long one ({}): {}, and about {}-{} minutes to make. Keep the computer plugged in and awake.",
-                       len, size, low, high);
+    return fmt::format(
+        "This is a long one ({}): {}, and about {}-{} minutes to make. Keep the computer plugged in and awake.", len,
+        size, low, high);
 }
 
 std::string wide_video_note(std::uint32_t width, std::uint32_t height, std::string_view platform) {
-    return fmt::format("This video is wide, so it exports wide ({} × {}) and plays small on {}, with black bars above "
-                       "and below. To fill a phone screen, make it tall (9:16) first.",
-                       width, height, platform);
+    return fmt::format(
+        "This video is wide, so it exports wide ({} × {}) and plays small on {}, with black bars above "
+        "and below. To fill a phone screen, make it tall (9:16) first.",
+        width, height, platform);
 }
 
 std::optional<std::string> platform_length_note(const PlatformPreset* preset, double length) {
     if (preset == nullptr || !preset->max_seconds || !(length > *preset->max_seconds + 0.5)) return std::nullopt;
-    return fmt::format("{} takes videos up to {} minutes. This one is {} long, so it may be refused or cut short "
-                       "there. Trim it first, or post it somewhere else.",
-                       preset->name, std::llround(*preset->max_seconds / 60.0), length_text(length));
+    return fmt::format(
+        "{} takes videos up to {} minutes. This one is {} long, so it may be refused or cut short "
+        "there. Trim it first, or post it somewhere else.",
+        preset->name, std::llround(*preset->max_seconds / 60.0), length_text(length));
 }
 
 std::string export_failure_sentence(std::string_view error) {

@@ -69,7 +69,6 @@ gui::Task<void> end_stagger_preview(gui::WeakEntity<Vexel> view, gui::App& app, 
 
 }  // namespace arrange_detail
 
-
 std::optional<GraphicBox> graphic_box(const core::Project& project, const core::Clip& clip, double t) {
     const auto* text = clip.get_if<core::TextClip>();
     if (text == nullptr) return std::nullopt;
@@ -104,7 +103,8 @@ std::optional<GraphicBox> graphic_box(const core::Project& project, const core::
 bool track_is_free(const core::Project& project, std::string_view track_id, double start, double end,
                    std::string_view ignore) {
     return std::none_of(project.clips.begin(), project.clips.end(), [&](const auto& entry) {
-        return entry.first != ignore && entry.second.track_id() == track_id && arrange_detail::overlaps(entry.second, start, end);
+        return entry.first != ignore && entry.second.track_id() == track_id &&
+               arrange_detail::overlaps(entry.second, start, end);
     });
 }
 
@@ -120,7 +120,8 @@ bool move_graphic_layer(core::Project& project, const std::string& clip_id, bool
 
     std::optional<std::size_t> target;
     for (const auto& [id, other] : project.clips) {
-        if (id == clip_id || !arrange_detail::is_text_like(other) || !arrange_detail::overlaps(other, start, end)) continue;
+        if (id == clip_id || !arrange_detail::is_text_like(other) || !arrange_detail::overlaps(other, start, end))
+            continue;
         if (std::find(ignore.begin(), ignore.end(), id) != ignore.end()) continue;
         const auto j = core::track_position(project, other.track_id());
         if (!j || (front ? *j >= *own : *j <= *own)) continue;
@@ -172,7 +173,8 @@ void ensure_free_text_track(core::Project& project, const std::string& clip_id) 
     const std::string own = it->second.track_id();
     if (track_is_free(project, own, start, end, clip_id)) return;
     for (const core::Track& t : project.tracks) {
-        if (t.kind == core::TrackKind::Text && !t.locked && t.id != own && track_is_free(project, t.id, start, end, clip_id)) {
+        if (t.kind == core::TrackKind::Text && !t.locked && t.id != own &&
+            track_is_free(project, t.id, start, end, clip_id)) {
             project.clips.at(clip_id).set_track_id(t.id);
             return;
         }
@@ -224,7 +226,8 @@ void align_graphics(Vexel& v, AlignMode mode) {
     if (locked) set_status_str(v, locked_track_notice);
     std::vector<std::pair<std::string, GraphicBox>> boxes;
     for (const std::string& id : ids) {
-        if (auto box = graphic_box(v.project, v.project.clips.at(id), v.playback.playhead)) boxes.emplace_back(id, *box);
+        if (auto box = graphic_box(v.project, v.project.clips.at(id), v.playback.playhead))
+            boxes.emplace_back(id, *box);
     }
     if (boxes.size() < 2) return;
     GraphicBox all = boxes.front().second;
@@ -239,12 +242,12 @@ void align_graphics(Vexel& v, AlignMode mode) {
             float dx = 0.0f;
             float dy = 0.0f;
             switch (mode) {
-                case AlignMode::left: dx = all.left - b.left; break;
-                case AlignMode::centre: dx = (all.left + all.right) / 2.0f - (b.left + b.right) / 2.0f; break;
-                case AlignMode::right: dx = all.right - b.right; break;
-                case AlignMode::top: dy = all.top - b.top; break;
-                case AlignMode::middle: dy = (all.top + all.bottom) / 2.0f - (b.top + b.bottom) / 2.0f; break;
-                case AlignMode::bottom: dy = all.bottom - b.bottom; break;
+            case AlignMode::left: dx = all.left - b.left; break;
+            case AlignMode::centre: dx = (all.left + all.right) / 2.0f - (b.left + b.right) / 2.0f; break;
+            case AlignMode::right: dx = all.right - b.right; break;
+            case AlignMode::top: dy = all.top - b.top; break;
+            case AlignMode::middle: dy = (all.top + all.bottom) / 2.0f - (b.top + b.bottom) / 2.0f; break;
+            case AlignMode::bottom: dy = all.bottom - b.bottom; break;
             }
             if (auto* t = p.clips.at(id).get_if<core::TextClip>()) {
                 t->transform.x += static_cast<double>(dx);

@@ -37,8 +37,8 @@ struct SampleRow {
     core::Anim anim_in;
 };
 
-using core::GKind;
 using core::Anim;
+using core::GKind;
 constexpr std::array<SampleRow, 20> rows{{
     {"box", GKind::Rect, 0.42f, 0.25f, 0, nullptr, nullptr, 0.07f, Anim::Pop},
     {"rbox", GKind::Rect, 0.42f, 0.25f, 1, nullptr, nullptr, 0.07f, Anim::Pop},
@@ -79,11 +79,10 @@ bool overlaps(const core::Clip& c, double start, double end) {
 
 std::string text_color_for_fill(std::string_view fill) {
     const media::Rgb c = media::parse_hex_color(fill);
-    const float lum = 0.299f * static_cast<float>(c.r) + 0.587f * static_cast<float>(c.g) +
-                      0.114f * static_cast<float>(c.b);
+    const float lum =
+        0.299f * static_cast<float>(c.r) + 0.587f * static_cast<float>(c.g) + 0.114f * static_cast<float>(c.b);
     return lum > 150.0f ? "#15171b" : "#ffffff";
 }
-
 
 std::optional<core::Graphic> graphic_of_clip(const core::Clip& clip) {
     const auto* text = clip.get_if<core::TextClip>();
@@ -173,8 +172,7 @@ std::optional<GraphicPiece> graphic_sample_values(std::string_view name, core::F
         {"percent", {"85%", "#ffd23f"}},
         {"growth", {"+300%", "#ff4d5e"}},
     }};
-    const auto count_row =
-        std::find_if(counted.begin(), counted.end(), [&](const auto& c) { return c.first == name; });
+    const auto count_row = std::find_if(counted.begin(), counted.end(), [&](const auto& c) { return c.first == name; });
     if (row->text_k > 0.0f) style.size = row->text_k * S / std::min(H, 1.6f * W);
     if (count_row != counted.end()) {
         g.count = true;
@@ -272,7 +270,8 @@ void add_graphic(Vexel& v, std::string_view name, std::optional<std::pair<float,
     }
     const double at = v.playback.playhead;
     std::optional<std::string> added;
-    edit_with_undo(v, [&](core::Project& p) { added = place_graphic_piece(p, *piece, at, graphics_detail::graphic_seconds); });
+    edit_with_undo(
+        v, [&](core::Project& p) { added = place_graphic_piece(p, *piece, at, graphics_detail::graphic_seconds); });
     if (added && v.project.clips.contains(*added)) select_only(v, *added);
     v.text_tool.anim_picker.reset();
 }
@@ -416,8 +415,10 @@ std::optional<gui::BgraImage> shape_thumbnail(std::string_view name, core::Frame
                 const auto at = [&](std::uint32_t sx, std::uint32_t sy) {
                     return static_cast<unsigned>(big[(static_cast<std::size_t>(sy) * pw + sx) * 4 + c]);
                 };
-                const unsigned sum = at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1);
-                out.bytes[(static_cast<std::size_t>(y) * (pw / 2) + x) * 4 + c] = static_cast<std::uint8_t>((sum + 2) / 4);
+                const unsigned sum =
+                    at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1);
+                out.bytes[(static_cast<std::size_t>(y) * (pw / 2) + x) * 4 + c] =
+                    static_cast<std::uint8_t>((sum + 2) / 4);
             }
         }
     }
@@ -440,18 +441,20 @@ void refresh_graphic_thumbnails(Vexel& v) {
     }
     DiagramThumbnails& diagrams = v.drawers.diagram_thumbnails;
     if (diagrams.tall != tall) {
-        constexpr std::array<core::DiagramKind, 7> kinds{core::DiagramKind::Flow,     core::DiagramKind::Branch,
-                                                        core::DiagramKind::OneToFour, core::DiagramKind::Compare,
-                                                        core::DiagramKind::Steps,    core::DiagramKind::Timeline,
-                                                        core::DiagramKind::Cycle};
+        constexpr std::array<core::DiagramKind, 7> kinds{core::DiagramKind::Flow,      core::DiagramKind::Branch,
+                                                         core::DiagramKind::OneToFour, core::DiagramKind::Compare,
+                                                         core::DiagramKind::Steps,     core::DiagramKind::Timeline,
+                                                         core::DiagramKind::Cycle};
         const std::uint32_t w = tall ? 72 : 128;
         const std::uint32_t h = tall ? 128 : 72;
-        const std::vector<media::BgraFrame> frames = media::diagram_previews(media::shared_font_book(), kinds, w, h, format);
+        const std::vector<media::BgraFrame> frames =
+            media::diagram_previews(media::shared_font_book(), kinds, w, h, format);
         std::map<std::uint8_t, gui::Image> pictures;
         for (std::size_t i = 0; i < frames.size() && i < kinds.size(); ++i) {
             const auto& f = frames[i];
             pictures.emplace(static_cast<std::uint8_t>(i),
-                             gui::Image::from_bgra({f.width, f.height, std::span<const std::uint8_t>(f.data.data(), f.data.size())}));
+                             gui::Image::from_bgra(
+                                 {f.width, f.height, std::span<const std::uint8_t>(f.data.data(), f.data.size())}));
         }
         diagrams.pictures = std::move(pictures);
         diagrams.tall = tall;

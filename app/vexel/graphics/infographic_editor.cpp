@@ -37,8 +37,8 @@ void attach_input(Vexel& v, InfographicInput& part, const std::string& text) {
     gui::App& app = *v.services.app;
     auto input = kit::TextInput::create(app, part.is_label ? label_placeholder : box_placeholder, text);
     part.events = app.subscribe<kit::TextInputEvent>(
-        input.id(), [view = v.services.self, field = input.downgrade(), is_label = part.is_label,
-                     index = part.index](const kit::TextInputEvent& e, gui::App& a) {
+        input.id(), [view = v.services.self, field = input.downgrade(), is_label = part.is_label, index = part.index](
+                        const kit::TextInputEvent& e, gui::App& a) {
             auto f = field.upgrade();
             if (!f) return;
             const std::string typed = f->read(a).str();

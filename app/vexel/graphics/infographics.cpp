@@ -17,9 +17,8 @@ namespace infographics_detail {
 
 using namespace appearance_detail;
 
-constexpr std::array<std::string_view, 7> kind_labels{"Flow: A → B → C", "Branch out",     "One idea, four parts",
-                                                      "Compare two",     "Numbered steps", "Timeline",
-                                                      "Cycle"};
+constexpr std::array<std::string_view, 7> kind_labels{
+    "Flow: A → B → C", "Branch out", "One idea, four parts", "Compare two", "Numbered steps", "Timeline", "Cycle"};
 
 // Replaces the primary infographic's whole style with the changed diagram.
 void change_diagram(Vexel& v, const std::function<void(core::Diagram&)>& change) {
@@ -34,7 +33,8 @@ void change_diagram(Vexel& v, const std::function<void(core::Diagram&)>& change)
     const std::string id = edited->first;
     edit_with_undo(v, [&](core::Project& p) {
         core::Clip* c = clip_by_id(p, id);
-        if (auto* t = c ? c->get_if<core::TextClip>() : nullptr) t->style = core::JsonValue(core::diagram_extras(diagram));
+        if (auto* t = c ? c->get_if<core::TextClip>() : nullptr)
+            t->style = core::JsonValue(core::diagram_extras(diagram));
     });
 }
 

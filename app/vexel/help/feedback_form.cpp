@@ -28,7 +28,8 @@ std::optional<fs::path> help_data_folder(const Vexel& v) { return v.storage.page
 
 std::optional<std::string> help_home_folder() {
     if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return std::string(home);
-    if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_dir != nullptr) return std::string(pw->pw_dir);
+    if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_dir != nullptr)
+        return std::string(pw->pw_dir);
     return std::nullopt;
 }
 
@@ -59,8 +60,8 @@ std::pair<std::string, std::optional<std::string>> device_identity_of(const std:
 }
 
 gui::Task<void> feedback_send_task(gui::WeakEntity<Vexel> view, gui::App& app, std::shared_ptr<FeedbackSender> sender,
-                          FeedbackOutbox outbox, std::shared_ptr<DeviceIdentity> device, Outgoing record,
-                          bool is_report) {
+                                   FeedbackOutbox outbox, std::shared_ptr<DeviceIdentity> device, Outgoing record,
+                                   bool is_report) {
     auto job = app.background().spawn([sender, outbox, device, record = std::move(record)]() mutable {
         try {
             return send_feedback_record(*sender, outbox, device, std::move(record));
@@ -73,8 +74,8 @@ gui::Task<void> feedback_send_task(gui::WeakEntity<Vexel> view, gui::App& app, s
 }
 
 gui::Task<void> outbox_flush_task(gui::WeakEntity<Vexel> view, gui::App& app, std::shared_ptr<FeedbackSender> sender,
-                           FeedbackOutbox outbox, std::shared_ptr<DeviceIdentity> device,
-                           std::shared_ptr<std::atomic<bool>> running) {
+                                  FeedbackOutbox outbox, std::shared_ptr<DeviceIdentity> device,
+                                  std::shared_ptr<std::atomic<bool>> running) {
     auto job = app.background().spawn([sender, outbox, device] {
         try {
             const auto [id, token] = device_identity_of(device);
@@ -97,9 +98,7 @@ gui::Task<void> report_details_task(gui::WeakEntity<Vexel> view, gui::App& app) 
     (void)with_vexel(app, view, [](Vexel& v) { report_details_ready(v); });
 }
 
-void start_help_task(Vexel& v, gui::Task<void> task) {
-    v.services.app->foreground().spawn(std::move(task)).detach();
-}
+void start_help_task(Vexel& v, gui::Task<void> task) { v.services.app->foreground().spawn(std::move(task)).detach(); }
 
 }  // namespace feedback_form_detail
 
@@ -119,10 +118,10 @@ std::optional<StatusPane> feedback_status_pane(const FeedbackState& state, bool 
     case K::Form: return std::nullopt;
     case K::Sending: return StatusPane{"Sending\u2026", std::nullopt, {}};
     case K::Thanks:
-        return StatusPane{"Thank you!",
-                          is_report ? "Your report is with us. We'll look into it."
-                                    : "Your review is with us. We read every one.",
-                          {done}};
+        return StatusPane{
+            "Thank you!",
+            is_report ? "Your report is with us. We'll look into it." : "Your review is with us. We read every one.",
+            {done}};
     case K::Saved:
         return StatusPane{"Saved, it will be sent when you're online",
                           "Korvane keeps it on this computer and sends it by itself next time it can reach us. "
@@ -174,7 +173,8 @@ std::string feedback_stage_text(const HelpState& help) {
     return out + "\"))";
 }
 
-Outgoing build_problem_record(std::string_view wrong, std::string_view doing, const std::optional<std::string>& details) {
+Outgoing build_problem_record(std::string_view wrong, std::string_view doing,
+                              const std::optional<std::string>& details) {
     std::string message = core::take_chars(base::trim_white_space(wrong), 3000);
     const std::string_view what_doing = base::trim_white_space(doing);
     if (!what_doing.empty()) message += "\n\nWhat I was doing:\n" + core::take_chars(what_doing, 900);
@@ -265,8 +265,8 @@ namespace feedback_form_detail {
 
 void start_feedback_send(Vexel& v, Outgoing record, bool is_report) {
     if (!v.services.app) return;
-    start_help_task(v, feedback_send_task(v.services.self, *v.services.app, v.help.feedback.sender, feedback_outbox_of(v), v.help.device,
-                       std::move(record), is_report));
+    start_help_task(v, feedback_send_task(v.services.self, *v.services.app, v.help.feedback.sender,
+                                          feedback_outbox_of(v), v.help.device, std::move(record), is_report));
 }
 
 }  // namespace feedback_form_detail
@@ -305,7 +305,8 @@ void send_problem_report(Vexel& v) {
         r.hint = std::string(feedback_texts::bad_email);
         return;
     }
-    Outgoing record = build_problem_record(r.wrong, r.doing, r.include ? std::optional<std::string>(r.details) : std::nullopt);
+    Outgoing record =
+        build_problem_record(r.wrong, r.doing, r.include ? std::optional<std::string>(r.details) : std::nullopt);
     if (r.crash_marker) record.title = "Crash report";
     record.contact_email = email;
     fill_outgoing_os(v, record);
@@ -379,7 +380,8 @@ void flush_outbox_if_queued(Vexel& v) {
     if (queued_feedback_count(outbox) == 0) return;
     f.flush_running->store(true);
     v.help.last_flush_attempt = help_now(v);
-    start_help_task(v, outbox_flush_task(v.services.self, *v.services.app, f.sender, outbox, v.help.device, f.flush_running));
+    start_help_task(
+        v, outbox_flush_task(v.services.self, *v.services.app, f.sender, outbox, v.help.device, f.flush_running));
 }
 
 void retry_outbox_on_activation(Vexel& v, bool active) {
@@ -401,7 +403,8 @@ std::string gather_feedback_diagnostics(Vexel& v) {
             if (!base::trim_white_space(*log).empty()) s.log_tail = std::move(*log);
     }
     if (auto encoder = media::last_export_encoder())
-        s.encoder_text = fmt::format("{} ({})", *encoder, media::last_export_used_gpu() ? "graphics chip" : "processor");
+        s.encoder_text =
+            fmt::format("{} ({})", *encoder, media::last_export_used_gpu() ? "graphics chip" : "processor");
     std::error_code ec;
     if (const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec); !ec)
         s.program_path = base::to_valid_utf8(program.string());

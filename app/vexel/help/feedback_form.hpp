@@ -23,7 +23,8 @@ inline constexpr std::string_view no_star = "Choose a star rating first.";
 inline constexpr std::string_view nothing_wrong = "Tell us what went wrong first.";
 inline constexpr std::string_view bad_email = "That email address doesn't look right. Fix it or leave it empty.";
 inline constexpr std::string_view gathering = "Gathering details about this computer\u2026";
-inline constexpr std::string_view sorry = "Sorry it hasn't been better. If something went wrong, a problem report reaches us faster.";
+inline constexpr std::string_view sorry =
+    "Sorry it hasn't been better. If something went wrong, a problem report reaches us faster.";
 inline constexpr std::string_view share_label = "Show my review on the Korvane website";
 inline constexpr std::string_view include_label = "Include technical details";
 inline constexpr std::string_view crash_preset = "Korvane ran into a problem last time.";

@@ -11,8 +11,8 @@ namespace help_features_detail {
 
 // Show-me targets (see show_me).
 constexpr std::uint8_t home = 0, media = 1, captions = 2, text = 3, words = 4, audio = 5, stickers = 6, shapes = 7,
-                       advanced = 8, export_panel = 9, templates = 10, brand = 11, zoom_tool = 12,
-                       transition_tool = 13, blank = 14, short_card = 15, none = no_show_me;
+                       advanced = 8, export_panel = 9, templates = 10, brand = 11, zoom_tool = 12, transition_tool = 13,
+                       blank = 14, short_card = 15, none = no_show_me;
 
 constexpr std::array<HelpFeature, 8> start{{
     {"Make a Short from a video", "Home \u2192 Turn a video into a Short",
@@ -94,8 +94,7 @@ constexpr std::array<HelpFeature, 69> add_and_arrange{{
     {"Multicam viewer", "A podcast project \u2192 the camera tiles on the preview",
      "Shows every camera at once. Click a tile, or press 1 to 4, to cut to that camera at the playhead.", none},
     {"Compound clips (nested sequences)", "Select clips \u2192 right-click \u2192 Make a compound clip (\u2325G)",
-     "Several clips become one clip that you move, trim and style as one. \u2325\u21E7G breaks it apart again.",
-     none},
+     "Several clips become one clip that you move, trim and style as one. \u2325\u21E7G breaks it apart again.", none},
     {"Group clips", "Select clips \u2192 \u2318G",
      "Grouped clips are selected and moved together. \u2318\u21E7G ungroups them.", none},
     {"Change the keyboard shortcuts", "Help \u2192 Features and Shortcuts \u2192 Keyboard shortcuts",
@@ -110,8 +109,7 @@ constexpr std::array<HelpFeature, 69> add_and_arrange{{
      "Put .cube LUTs, saved looks, templates and packs into the add-ons folder and they show up next to the "
      "built-in ones.",
      none},
-    {"Drag a copy", "\u2325 + drag a clip", "Leaves the clip where it was and drops a copy where you let go.",
-     none},
+    {"Drag a copy", "\u2325 + drag a clip", "Leaves the clip where it was and drops a copy where you let go.", none},
     {"Missing files", "A clip whose file is gone \u2192 Find the file",
      "When a file was moved or renamed, point Korvane to it once; every clip that used it comes back.", none},
     {"In and Out points", "I and O at the playhead",
@@ -186,11 +184,9 @@ constexpr std::array<HelpFeature, 69> add_and_arrange{{
      "becomes a captioned Short.",
      none},
     {"Write the post", "Export \u2192 Write post",
-     "Writes a title, a description and hashtags for the site you post to, from what is said in your video.",
-     none},
+     "Writes a title, a description and hashtags for the site you post to, from what is said in your video.", none},
     {"Your own AI account for posts", "Write post \u2192 Use my AI account",
-     "Paste a key of your own AI account to write posts with its model; the key stays in the system's keychain.",
-     none},
+     "Paste a key of your own AI account to write posts with its model; the key stays in the system's keychain.", none},
     {"Infographics", "Stickers on the left \u2192 Shapes & diagrams",
      "Charts, steps, timelines and comparisons that you fill with your own words and numbers.", shapes},
     {"Animated titles", "Select a title \u2192 In and Out",
@@ -198,8 +194,7 @@ constexpr std::array<HelpFeature, 69> add_and_arrange{{
     {"Steady a shaky clip", "Select a clip \u2192 Effects \u2192 Stabilise",
      "Smooths a handheld shot. Stronger settings crop a little more of the edges.", none},
     {"Follow something with a mask", "Select a clip \u2192 Mask \u2192 Track",
-     "The mask follows a moving face or object through the clip, so a blur or a colour change stays on it.",
-     none},
+     "The mask follows a moving face or object through the clip, so a blur or a colour change stays on it.", none},
     {"Colour inside a mask only", "Select a clip \u2192 Mask \u2192 Colour inside",
      "Grades only what is inside the mask, a face for example, and leaves the rest as it was.", none},
     {"Pin text or a sticker to something", "Select a title or sticker \u2192 Track",
@@ -211,8 +206,7 @@ constexpr std::array<HelpFeature, 69> add_and_arrange{{
      "Show one word, a few words or whole lines at a time, with the spoken word highlighted.", captions},
     {"More templates, styles and stickers",
      "Home \u2192 Templates \u2192 More from the library, or Stickers \u2192 Get more stickers",
-     "Browse the library for new templates, title styles, music and stickers, and add them with one click.",
-     templates},
+     "Browse the library for new templates, title styles, music and stickers, and add them with one click.", templates},
     {"Colour LUTs", "Tools \u2192 Filters \u2192 your LUTs",
      "Put .cube files into the add-ons folder's luts folder to use them as filters; the strength slider blends "
      "them in.",
@@ -221,8 +215,7 @@ constexpr std::array<HelpFeature, 69> add_and_arrange{{
 
 constexpr std::array<HelpFeature, 3> on_the_preview{{
     {"Move, resize and rotate", "Click a clip, title or sticker on the preview",
-     "Drag to move it, drag a corner to resize it, drag the round handle to turn it. Esc takes a drag back.",
-     none},
+     "Drag to move it, drag a corner to resize it, drag the round handle to turn it. Esc takes a drag back.", none},
     {"Safe zones", "The button under the preview",
      "Shows where each site puts its buttons and captions, so nothing important hides behind them.", none},
     {"Change the shape", "Select a shape or line on the preview \u2192 drag its points",
@@ -231,8 +224,7 @@ constexpr std::array<HelpFeature, 3> on_the_preview{{
 
 constexpr std::array<HelpFeature, 5> words_and_captions{{
     {"Automatic captions", "Captions on the left \u2192 Make captions",
-     "Listens to the speech on your own computer and writes timed captions; pick the language and a style.",
-     captions},
+     "Listens to the speech on your own computer and writes timed captions; pick the language and a style.", captions},
     {"Edit by words", "Captions on the left \u2192 Words",
      "Read what was said and cut the video by deleting words from the text.", words},
     {"Remove pauses", "Words \u2192 Remove pauses",
@@ -247,8 +239,8 @@ constexpr std::array<HelpFeature, 3> text_features{{
     {"Titles", "Text on the left", "Click a style to add a title at the playhead, then type on the preview.", text},
     {"Text styles", "Select a title \u2192 Text on the left",
      "Font, size, colour, outline, shadow and background; save a style to use it again.", text},
-    {"Brand kit", "Home \u2192 Brand kit",
-     "Your logo, colours, intro and outro, added to any video in one click.", brand},
+    {"Brand kit", "Home \u2192 Brand kit", "Your logo, colours, intro and outro, added to any video in one click.",
+     brand},
 }};
 
 constexpr std::array<HelpFeature, 23> look_and_sound{{

@@ -47,9 +47,9 @@ struct RatingDialog {
     FeedbackState state;
     std::optional<std::string> hint;
     std::string title, message, name, email;
-    std::optional<std::uint8_t> hover;  // the star under the pointer, 1 to 5
-    bool share = false;                 // "Show my review on the Korvane website"
-    std::uint8_t rating = 0;            // 0: no star chosen yet
+    std::optional<std::uint8_t> hover;       // the star under the pointer, 1 to 5
+    bool share = false;                      // "Show my review on the Korvane website"
+    std::uint8_t rating = 0;                 // 0: no star chosen yet
     std::shared_ptr<FeedbackFields> fields;  // made by the window's first render
 };
 
@@ -60,8 +60,8 @@ struct ProblemReport {
     std::string details;                      // what "Include technical details" sends
     std::optional<std::string> crash_marker;  // the crash entry's header when opened from the crash notice
     std::string wrong, doing, email;
-    bool include = true;  // "Include technical details"
-    bool show_details = false;  // "See what's included"
+    bool include = true;                     // "Include technical details"
+    bool show_details = false;               // "See what's included"
     std::shared_ptr<FeedbackFields> fields;  // made by the window's first render
 };
 
@@ -80,7 +80,7 @@ struct UpdateNotice {
 
 struct HelpState {
     FeedbackSenderState feedback = feedback_sender_new();  // the shared sender, outbox lock, flush flag
-    std::shared_ptr<DeviceIdentity> device;                  // none: messages go without id or token
+    std::shared_ptr<DeviceIdentity> device;                // none: messages go without id or token
     std::optional<RatingDialog> rating;
     std::optional<ProblemReport> report;
     std::optional<gui::Instant> last_flush_attempt;
@@ -88,13 +88,13 @@ struct HelpState {
     bool review_card_shown = false;
     std::optional<CrashEntry> crash_notice;
     std::optional<UpdateNotice> update_notice;
-    std::uint64_t help_reveal = 0;        // rows of the help overlay's feature list it may show; 0: not opened yet
-    bool credits_open = false;            // the help overlay shows the licences and credits
-    std::uint8_t help_tab = 0;            // 0 All features, 1 Keyboard shortcuts, 2 Support; kept between openings
+    std::uint64_t help_reveal = 0;  // rows of the help overlay's feature list it may show; 0: not opened yet
+    bool credits_open = false;      // the help overlay shows the licences and credits
+    std::uint8_t help_tab = 0;      // 0 All features, 1 Keyboard shortcuts, 2 Support; kept between openings
     // The features tab's search field, made when the overlay first opens and kept with its text.
     std::optional<gui::Entity<kit::TextInput>> search_input;
     std::optional<gui::Subscription> search_subscription;
-    std::string os_text;                  // the system text, copied once it is known
+    std::string os_text;                    // the system text, copied once it is known
     std::vector<std::string> opened_links;  // every link the support side handed to the system
     bool feedback_was_open = false;         // a feedback dialog was drawn last frame: focus returns once
 };

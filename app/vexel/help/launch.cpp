@@ -28,8 +28,7 @@ std::string writer_library_line() {
     if (!program) return "llama.cpp not found: the writer program (scribbon) is missing";
     if (const auto dir = writer::find_llama_dir(program->parent_path()))
         return "llama.cpp for " + program->string() + " found at " + (*dir / writer::llama_library_file).string();
-    else
-        return "llama.cpp not found: " + dir.error();
+    else return "llama.cpp not found: " + dir.error();
 }
 
 void log_engine_libraries(gui::App& app) {

@@ -91,9 +91,8 @@ void show_me(Vexel& v, std::uint8_t target) {
     }
     if (target <= 7) {
         // The drawer's pages in the order of the targets; leaving Audio ends a library sound.
-        constexpr DrawerPage pages[] = {DrawerPage::Media,    DrawerPage::Captions, DrawerPage::Text,
-                                        DrawerPage::Words,    DrawerPage::Audio,    DrawerPage::Stickers,
-                                        DrawerPage::Shapes};
+        constexpr DrawerPage pages[] = {DrawerPage::Media, DrawerPage::Captions, DrawerPage::Text,  DrawerPage::Words,
+                                        DrawerPage::Audio, DrawerPage::Stickers, DrawerPage::Shapes};
         constexpr const char* tabs[] = {"rail-media", "rail-captions", "rail-text",    "rail-captions",
                                         "rail-audio", "rail-stickers", "rail-stickers"};
         // An open tool's panel stands where the drawer's page would show; the page is what was asked.

@@ -21,7 +21,7 @@ struct Vexel;
 void show_me(Vexel& v, std::uint8_t target);
 
 inline constexpr std::uint8_t show_me_zoom_tool = 12, show_me_transition_tool = 13, show_me_blank = 14,
-                         show_me_short = 15;
+                              show_me_short = 15;
 inline constexpr std::chrono::milliseconds show_me_point_lifetime{4000};
 inline constexpr std::string_view show_me_needs_clip_text =
     "Add a video or photo to the timeline first, then use Show me again.";

@@ -89,9 +89,8 @@ gui::Task<void> mail_app_task(gui::WeakEntity<Vexel> view, gui::App& app, std::s
         }
     });
     const bool opened = co_await job;
-    (void)with_vexel(app, view, [&](Vexel& v) {
-        mail_app_finished(v, opened, details, &gui::Keyboard::of(app).clipboard());
-    });
+    (void)with_vexel(app, view,
+                     [&](Vexel& v) { mail_app_finished(v, opened, details, &gui::Keyboard::of(app).clipboard()); });
 }
 
 gui::Task<void> reveal_tick(gui::WeakEntity<Vexel> view, gui::App& app) {
@@ -114,8 +113,7 @@ void start_update_check(Vexel& v, bool manual) {
 using namespace support_detail;
 
 void run_start_support_steps(Vexel& v, std::uint64_t unix_now) {
-    if (read_support_memory(v).first_seen == 0)
-        change_support_memory(v, [&](Memory& m) { m.first_seen = unix_now; });
+    if (read_support_memory(v).first_seen == 0) change_support_memory(v, [&](Memory& m) { m.first_seen = unix_now; });
     if (update_check_switched_off()) return;
     flush_outbox_if_queued(v);
     pick_up_crash_log(v);
@@ -240,10 +238,10 @@ void open_mail_link(Vexel& v, std::string_view subject, std::string_view body) {
 
 void email_support(Vexel& v, std::optional<std::string> subject) {
     const std::string details = support_details(v);
-    const std::string title = subject ? *subject
-                                      : fmt::format("Korvane help ({}, {}, x86_64)", kRunningVersion, cached_os_text(v));
-    const std::string body = fmt::format(
-        "What happened:\n\n\n\n---\nAbout this computer (no files or personal details):\n{}", details);
+    const std::string title =
+        subject ? *subject : fmt::format("Korvane help ({}, {}, x86_64)", kRunningVersion, cached_os_text(v));
+    const std::string body =
+        fmt::format("What happened:\n\n\n\n---\nAbout this computer (no files or personal details):\n{}", details);
     open_mail_link(v, title, body);
 }
 

@@ -22,8 +22,10 @@ namespace support_texts {
 inline constexpr std::string_view check_failed =
     "Couldn't check for updates just now. Check your internet connection and try again.";
 inline constexpr std::string_view up_to_date = "You're up to date ({}).";
-inline constexpr std::string_view mail_ready = "Your email is ready to look over. Nothing is sent until you press Send.";
-inline constexpr std::string_view mail_failed = "Couldn't open a mail app. Write to {} and paste: the details are copied.";
+inline constexpr std::string_view mail_ready =
+    "Your email is ready to look over. Nothing is sent until you press Send.";
+inline constexpr std::string_view mail_failed =
+    "Couldn't open a mail app. Write to {} and paste: the details are copied.";
 inline constexpr std::string_view copied = "Details copied. Paste them into an email to {}.";
 inline constexpr std::string_view open_project_first =
     "Open a project first (or start a new one), then use Show me again.";

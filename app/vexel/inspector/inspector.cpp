@@ -75,7 +75,9 @@ constexpr std::array<SliderInfo, static_cast<std::size_t>(SliderKind::Count)> sl
     {"Clean-up strength", 0, 0.99, ""},
 }};
 
-bool is_sound_kind(SliderKind k) { return k == SliderKind::Volume || k == SliderKind::FadeIn || k == SliderKind::FadeOut; }
+bool is_sound_kind(SliderKind k) {
+    return k == SliderKind::Volume || k == SliderKind::FadeIn || k == SliderKind::FadeOut;
+}
 
 double fade_limit(double duration) {
     const double half = 0.5 * duration;
@@ -327,8 +329,7 @@ std::string slider_value_text(SliderKind kind, double v) {
     case K::Speed: return fixed(v, 2) + "×";
     default: break;
     }
-    if ((kind >= K::FilterStrength && kind <= K::Vignette) ||
-        (kind >= K::GradeShadows && kind <= K::GradeHighlights))
+    if ((kind >= K::FilterStrength && kind <= K::Vignette) || (kind >= K::GradeShadows && kind <= K::GradeHighlights))
         return signed_whole(v * 100.0);
     return fixed(std::round(v * 100.0) == 0.0 ? 0.0 : v * 100.0, 0) + "%";
 }
@@ -355,8 +356,8 @@ void drag_slider_to(Vexel& v, float x) {
     if (bounds == v.inspector.slider_bounds.end() || !v.selection.selected_clip) return;
     const core::Clip* primary = clip_by_id(v.project, *v.selection.selected_clip);
     if (primary == nullptr) return;
-    const double u = std::clamp(static_cast<double>(x - bounds->second.x) / std::max(bounds->second.width, 1.0f),
-                                0.0, 1.0);
+    const double u =
+        std::clamp(static_cast<double>(x - bounds->second.x) / std::max(bounds->second.width, 1.0f), 0.0, 1.0);
     const auto [lo, hi] = slider_range(kind, *primary);
     const double value = lo + u * (hi - lo);
     if (!std::isfinite(value)) return;

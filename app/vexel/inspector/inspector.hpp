@@ -97,9 +97,9 @@ struct SettingKeys {
 // without a part effect).
 struct ShownEffect {
     std::optional<core::ClipEffect> effect;
-    bool part = false;          // the scope in force is part of the clip
+    bool part = false;  // the scope in force is part of the clip
     bool has_part_effect = false;
-    bool compound = false;      // no scope choice: a compound clip edits its whole-clip effect only
+    bool compound = false;  // no scope choice: a compound clip edits its whole-clip effect only
 };
 [[nodiscard]] std::optional<ShownEffect> shown_effect(const Vexel& v, const core::MediaClip& clip);
 // The scope chips: the choice is kept for the primary clip; "Whole clip" on an adjustment layer

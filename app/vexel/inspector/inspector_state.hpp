@@ -28,11 +28,11 @@ struct SliderDrag {
 };
 
 struct InspectorState {
-    InspectorTab tab = InspectorTab::Video;  // the person's last choice, kept across selections
+    InspectorTab tab = InspectorTab::Video;   // the person's last choice, kept across selections
     std::optional<std::string> open_section;  // a section title, or "-" + tab name for all closed
     gui::ScrollHandle scroll;
-    bool all_sections_open = false;  // VEXEL_ADV_ALL_OPEN
-    bool effect_scope_part = true;   // a new effect goes on part of the clip
+    bool all_sections_open = false;                // VEXEL_ADV_ALL_OPEN
+    bool effect_scope_part = true;                 // a new effect goes on part of the clip
     std::optional<std::string> effect_scope_clip;  // the primary clip the scope was last set for
     bool effect_more_controls = false;
     bool show_all_filters = false;

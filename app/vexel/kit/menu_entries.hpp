@@ -45,8 +45,17 @@ struct AddTrack {
 };
 // A line of a media item's menu (app/vexel/asset_menu.hpp).
 struct AssetCommand {
-    enum class Kind : std::uint8_t { AddAtPlayhead, InsertAtPlayhead, AddToEnd, AddSound, PutOnTop, Replace, PointToFile,
-                                     SmoothPreview, Remove };
+    enum class Kind : std::uint8_t {
+        AddAtPlayhead,
+        InsertAtPlayhead,
+        AddToEnd,
+        AddSound,
+        PutOnTop,
+        Replace,
+        PointToFile,
+        SmoothPreview,
+        Remove
+    };
     Kind kind = Kind::AddAtPlayhead;
     std::string asset_id;
     std::uint8_t value = 0;  // the smooth-preview choice
@@ -82,12 +91,12 @@ using MenuAction =
     std::variant<menu_action::CloseGap, menu_action::PasteAt, menu_action::BleepAt, menu_action::SelectAll,
                  menu_action::ToggleTrackMute, menu_action::ToggleTrackHidden, menu_action::ToggleTrackLock,
                  menu_action::RenameTrack, menu_action::DeleteTrack, menu_action::AddAdjustmentLayer,
-                 menu_action::AddTrack, menu_action::Split, menu_action::Cut, menu_action::Copy,
-                 menu_action::Paste, menu_action::Duplicate, menu_action::Delete, menu_action::RippleDelete,
-                 menu_action::ExtractAudio, menu_action::Unlink, menu_action::FreezeFrame, menu_action::PlayBackwards,
-                 menu_action::ToggleHidden, menu_action::More, menu_action::MakeCompound, menu_action::OpenCompound,
-                 menu_action::BreakApart, menu_action::BleepHere, menu_action::Group, menu_action::CopyLook,
-                 menu_action::PasteLook, menu_action::ReplaceWith, menu_action::AssetCommand>;
+                 menu_action::AddTrack, menu_action::Split, menu_action::Cut, menu_action::Copy, menu_action::Paste,
+                 menu_action::Duplicate, menu_action::Delete, menu_action::RippleDelete, menu_action::ExtractAudio,
+                 menu_action::Unlink, menu_action::FreezeFrame, menu_action::PlayBackwards, menu_action::ToggleHidden,
+                 menu_action::More, menu_action::MakeCompound, menu_action::OpenCompound, menu_action::BreakApart,
+                 menu_action::BleepHere, menu_action::Group, menu_action::CopyLook, menu_action::PasteLook,
+                 menu_action::ReplaceWith, menu_action::AssetCommand>;
 
 struct MenuEntry {
     std::optional<std::string> label;  // none: a separator

@@ -12,10 +12,10 @@ namespace {
 constexpr std::string_view tip_modifier = "Ctrl+";
 
 struct TipRow {
-  std::string_view id;
-  std::string_view before;  // text, or the part before the modifier
-  std::string_view after;   // the part after the modifier; empty for rows without one
-  bool with_modifier = false;
+    std::string_view id;
+    std::string_view before;  // text, or the part before the modifier
+    std::string_view after;   // the part after the modifier; empty for rows without one
+    bool with_modifier = false;
 };
 
 constexpr std::array tip_rows = {
@@ -71,39 +71,39 @@ constexpr std::array tip_rows = {
 }  // namespace
 
 std::optional<std::string> tip_for_id(std::string_view id) {
-  for (const TipRow& row : tip_rows) {
-    if (row.id != id) continue;
-    std::string out(row.before);
-    if (row.with_modifier) {
-      out += tip_modifier;
-      out += row.after;
+    for (const TipRow& row : tip_rows) {
+        if (row.id != id) continue;
+        std::string out(row.before);
+        if (row.with_modifier) {
+            out += tip_modifier;
+            out += row.after;
+        }
+        return out;
     }
-    return out;
-  }
-  return std::nullopt;
+    return std::nullopt;
 }
 
 std::string key_symbols_to_words(std::string_view text) {
-  static constexpr std::pair<std::string_view, std::string_view> words[] = {
-      {"\u21E7", "Shift+"}, {"\u2318", "Ctrl+"}, {"\u2325", "Alt+"}, {"\u232B", "Backspace"}};
-  // Every symbol starts with the same first byte; most texts hold none.
-  if (text.find('\xE2') == std::string_view::npos) return std::string(text);
-  std::string out;
-  out.reserve(text.size() + 8);
-  size_t i = 0;
-  while (i < text.size()) {
-    bool replaced = false;
-    for (const auto& [symbol, word] : words) {
-      if (text.substr(i).starts_with(symbol)) {
-        out += word;
-        i += symbol.size();
-        replaced = true;
-        break;
-      }
+    static constexpr std::pair<std::string_view, std::string_view> words[] = {
+        {"\u21E7", "Shift+"}, {"\u2318", "Ctrl+"}, {"\u2325", "Alt+"}, {"\u232B", "Backspace"}};
+    // Every symbol starts with the same first byte; most texts hold none.
+    if (text.find('\xE2') == std::string_view::npos) return std::string(text);
+    std::string out;
+    out.reserve(text.size() + 8);
+    size_t i = 0;
+    while (i < text.size()) {
+        bool replaced = false;
+        for (const auto& [symbol, word] : words) {
+            if (text.substr(i).starts_with(symbol)) {
+                out += word;
+                i += symbol.size();
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced) out += text[i++];
     }
-    if (!replaced) out += text[i++];
-  }
-  return out;
+    return out;
 }
 
 }  // namespace app::kit

@@ -33,7 +33,8 @@ void append_pack_items(std::vector<core::LibraryItem>& list, const std::vector<c
 
 std::string addons_card_text(std::size_t looks, std::size_t luts) {
     return fmt::format(
-        "Extras as plain files: templates, caption styles and looks (.json), LUTs (.cube) and sticker packs (a folder of "
+        "Extras as plain files: templates, caption styles and looks (.json), LUTs (.cube) and sticker packs (a folder "
+        "of "
         ".png pictures). You have {} saved look{} and {} LUT{}.",
         looks, looks == 1 ? "" : "s", luts, luts == 1 ? "" : "s");
 }
@@ -79,8 +80,7 @@ void choose_addon_paths(Vexel& v, bool folders) {
     options.directories = folders;
     options.multiple = true;
     options.prompt = "Add";
-    ask_paths_then(v, std::move(options),
-                   [](Vexel& x, std::vector<fs::path> paths) { addon_paths_picked(x, paths); });
+    ask_paths_then(v, std::move(options), [](Vexel& x, std::vector<fs::path> paths) { addon_paths_picked(x, paths); });
 }
 
 }  // namespace app

@@ -42,9 +42,9 @@ struct ListeningItem {
 };
 
 struct ShapeThumbnails {
-    std::optional<bool> tall;  // the orientation they were drawn for; none: not made yet
+    std::optional<bool> tall;                                 // the orientation they were drawn for; none: not made yet
     std::map<std::string, gui::Image, std::less<>> pictures;  // by catalogue name
-    std::uint32_t made = 0;    // how many times the set was drawn
+    std::uint32_t made = 0;                                   // how many times the set was drawn
 };
 struct DiagramThumbnails {
     std::optional<bool> tall;

@@ -28,7 +28,8 @@ gui::Task<void> sticker_picture_task(gui::WeakEntity<Vexel> view, gui::App& app,
     auto job = app.background().spawn([file] { return read_addon_picture(file); });
     std::expected<gui::BgraImage, std::string> picture = co_await job;
     if (!picture) co_return;  // the entry stays empty: no picture, asked for no more
-    (void)with_vexel(app, view, [&](Vexel& v) { v.drawers.sticker_pictures[file] = gui::Image::from_bgra(picture->view()); });
+    (void)with_vexel(app, view,
+                     [&](Vexel& v) { v.drawers.sticker_pictures[file] = gui::Image::from_bgra(picture->view()); });
 }
 
 std::string trimmed(std::string_view s) {
@@ -61,7 +62,8 @@ std::expected<LoadedLibrary, std::string> load_free_library_index(const std::fil
 
 LoadedLibrary free_library_dir() {
     std::vector<std::filesystem::path> candidates;
-    if (const char* env = std::getenv("VEXEL_FREE_LIBRARY"); env != nullptr && *env != '\0') candidates.emplace_back(env);
+    if (const char* env = std::getenv("VEXEL_FREE_LIBRARY"); env != nullptr && *env != '\0')
+        candidates.emplace_back(env);
     std::error_code ec;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec && !program.empty()) {
@@ -125,7 +127,8 @@ std::vector<const core::Asset*> your_music(const Vexel& v) {
             continue;
         out.push_back(&a);
     }
-    std::stable_sort(out.begin(), out.end(), [](const core::Asset* a, const core::Asset* b) { return a->name < b->name; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const core::Asset* a, const core::Asset* b) { return a->name < b->name; });
     return out;
 }
 
@@ -200,7 +203,8 @@ void toggle_library_preview(Vexel& v, const core::LibraryItem& item) {
     std::vector<media::MixSource> sources;
     sources.push_back(std::move(source));
     v.drawers.preview_player->play(0.0, std::move(sources));
-    const auto span = std::chrono::duration_cast<gui::Clock::duration>(std::chrono::duration<double>(std::min(length, 1e9)));
+    const auto span =
+        std::chrono::duration_cast<gui::Clock::duration>(std::chrono::duration<double>(std::min(length, 1e9)));
     v.drawers.preview_sound = ListeningItem{item.file, now + span};
 }
 

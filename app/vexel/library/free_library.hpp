@@ -19,7 +19,8 @@ namespace library_texts {
 inline constexpr const char* missing = "The free library isn't installed with this copy of the app.";
 inline constexpr const char* terms =
     "Free to use in any video, including ones you earn money from. \u25B6 to listen, + to add.";
-inline constexpr const char* no_match = "Nothing matches that. Try a mood like \u201Cchill\u201D or a word like \u201Cpop\u201D.";
+inline constexpr const char* no_match =
+    "Nothing matches that. Try a mood like \u201Cchill\u201D or a word like \u201Cpop\u201D.";
 }  // namespace library_texts
 
 // Reads `folder`/index.json; a missing file, a read error or a malformed index fails.
@@ -46,7 +47,7 @@ inline constexpr std::uint64_t addon_picture_max_bytes = 32ull << 20;
 
 // The tab's items whose title, mood or group holds the trimmed, lower-cased query, in library order.
 [[nodiscard]] std::vector<const core::LibraryItem*> audio_rows(const LoadedLibrary& library, AudioTab tab,
-                                                                std::string_view query);
+                                                               std::string_view query);
 // "1:15", "60:00": whole seconds (negative as 0) as minutes and two-digit seconds.
 [[nodiscard]] std::string library_length_text(double seconds);
 // Whether the item is the one being listened to and its time has not run out.

@@ -136,10 +136,46 @@ void commit_curves_drag(Vexel& v);
 
 // Slider kinds by number, named after their slider ids ("slider-x" is 0 … "slider-noise-strength" 38).
 enum class SliderKind : std::uint8_t {
-    X, Y, Zoom, Opacity, Volume, FadeIn, FadeOut, TextY, Rotation, CropLeft, CropRight, CropTop, CropBottom,
-    Speed, FilterStrength, Exposure, Contrast, Highlights, Shadows, Saturation, Temperature, Tint, Fade, Vignette,
-    KeyStrength, KeySoft, MaskX, MaskY, MaskW, MaskH, MaskSoft, MaskAmount, GradeShadows, GradeMids,
-    GradeHighlights, Grain, Glow, EffectStrength, NoiseStrength, Count
+    X,
+    Y,
+    Zoom,
+    Opacity,
+    Volume,
+    FadeIn,
+    FadeOut,
+    TextY,
+    Rotation,
+    CropLeft,
+    CropRight,
+    CropTop,
+    CropBottom,
+    Speed,
+    FilterStrength,
+    Exposure,
+    Contrast,
+    Highlights,
+    Shadows,
+    Saturation,
+    Temperature,
+    Tint,
+    Fade,
+    Vignette,
+    KeyStrength,
+    KeySoft,
+    MaskX,
+    MaskY,
+    MaskW,
+    MaskH,
+    MaskSoft,
+    MaskAmount,
+    GradeShadows,
+    GradeMids,
+    GradeHighlights,
+    Grain,
+    Glow,
+    EffectStrength,
+    NoiseStrength,
+    Count
 };
 [[nodiscard]] std::string_view slider_id(SliderKind kind);
 [[nodiscard]] std::optional<SliderKind> slider_kind_from_id(std::string_view id);
@@ -242,8 +278,21 @@ void edit_with_undo_speed_ramp(Vexel& v, const std::optional<std::vector<double>
 
 // The quick tools by number, as the tool strip stores them.
 enum class Tool : std::uint8_t {
-    Speed = 0, Rewind = 1, Volume = 2, FitFill = 3, Filters = 4, Transition = 5, Beats = 6, Animate = 7, Zoom = 8,
-    Mask = 9, Cinematic = 10, Bubble = 11, Cursor = 12, Crop = 13, Effects = 14
+    Speed = 0,
+    Rewind = 1,
+    Volume = 2,
+    FitFill = 3,
+    Filters = 4,
+    Transition = 5,
+    Beats = 6,
+    Animate = 7,
+    Zoom = 8,
+    Mask = 9,
+    Cinematic = 10,
+    Bubble = 11,
+    Cursor = 12,
+    Crop = 13,
+    Effects = 14
 };
 inline constexpr std::uint8_t no_tool = 255;
 // The open tool's number, or no_tool when none is open.

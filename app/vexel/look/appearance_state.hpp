@@ -13,7 +13,7 @@ namespace app {
 struct CurveDrag {
     std::string clip_id;
     core::Curves curves;
-    core::Project before;  // the project when the drag began, before its first change
+    core::Project before;      // the project when the drag began, before its first change
     std::uint8_t channel = 0;  // master, red, green, blue
     std::size_t point = 0;     // index in that channel's list
 };

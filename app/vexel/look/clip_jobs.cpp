@@ -9,7 +9,8 @@ namespace app {
 std::optional<BusyJob> clip_tools_busy_job(const Vexel& v) {
     const ClipToolsState& t = v.clip_tools;
     if (t.reframe_job)
-        return BusyJob{reframe_busy_kind, fmt::format("Following the face\u2026 {:.0f}%", t.reframe_job->progress * 100.0)};
+        return BusyJob{reframe_busy_kind,
+                       fmt::format("Following the face\u2026 {:.0f}%", t.reframe_job->progress * 100.0)};
     if (t.tracking_job) return BusyJob{tracking_busy_kind, std::string(following_busy_text)};
     if (t.face_job) return BusyJob{face_busy_kind, std::string(face_busy_text)};
     if (t.colour_fix) return BusyJob{colour_busy_kind, std::string(colour_busy_text)};

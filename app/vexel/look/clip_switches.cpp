@@ -84,7 +84,8 @@ void edit_with_undo_shutter_angle(Vexel& v, double angle) {
     if (primary == nullptr || !std::isfinite(angle)) return;
     const std::string id = *primary;
     edit_with_undo(v, [&](core::Project& p) {
-        if (core::MediaClip* m = media_by_id(p, id)) m->extra.insert("shutterAngle", core::JsonValue(std::clamp(angle, 0.0, 360.0)));
+        if (core::MediaClip* m = media_by_id(p, id))
+            m->extra.insert("shutterAngle", core::JsonValue(std::clamp(angle, 0.0, 360.0)));
     });
 }
 

@@ -35,7 +35,7 @@ struct ReframeJob {
 
 struct WheelDrag {
     std::string clip_id;
-    core::Project before;  // the project at the press
+    core::Project before;    // the project at the press
     std::uint8_t wheel = 0;  // 0 shadows, 1 mid-tones, 2 highlights
 };
 

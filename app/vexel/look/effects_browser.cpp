@@ -21,29 +21,29 @@ void make_search_box(Vexel& v) {
     if (search.input || v.services.app == nullptr) return;
     gui::App& app = *v.services.app;
     auto input = kit::TextInput::create(app, std::string(browser_search_placeholder), search.text);
-    search.changes = app.subscribe<kit::TextInputEvent>(
-        input.id(), [view = v.services.self, field = input.downgrade()](const kit::TextInputEvent& e, gui::App& a) {
-            auto f = field.upgrade();
-            if (!f) return;
-            const gui::FocusHandle field_focus = f->read(a).focus_handle;
-            if (e == kit::TextInputEvent::Cancelled) {
-                // The first Escape empties the search; the next closes the browser and gives the
-                // keyboard back to the editor.
-                (void)with_vexel(a, view, [&](Vexel& x) {
-                    const bool closes = x.browser.search.text.empty();
-                    cancel_browser_search(x);
-                    if (closes) kit::give_back_focus(a, field_focus, x.links.focus_handle);
-                });
-                return;
-            }
-            if (e == kit::TextInputEvent::Submitted) {
-                (void)with_vexel(a, view, [&](Vexel& x) { kit::give_back_focus(a, field_focus, x.links.focus_handle); });
-                return;
-            }
-            if (e != kit::TextInputEvent::Changed) return;
-            const std::string typed = f->read(a).str();
-            (void)with_vexel(a, view, [&](Vexel& x) { set_browser_search(x, typed); });
-        });
+    search.changes = app.subscribe<kit::TextInputEvent>(input.id(), [view = v.services.self, field = input.downgrade()](
+                                                                        const kit::TextInputEvent& e, gui::App& a) {
+        auto f = field.upgrade();
+        if (!f) return;
+        const gui::FocusHandle field_focus = f->read(a).focus_handle;
+        if (e == kit::TextInputEvent::Cancelled) {
+            // The first Escape empties the search; the next closes the browser and gives the
+            // keyboard back to the editor.
+            (void)with_vexel(a, view, [&](Vexel& x) {
+                const bool closes = x.browser.search.text.empty();
+                cancel_browser_search(x);
+                if (closes) kit::give_back_focus(a, field_focus, x.links.focus_handle);
+            });
+            return;
+        }
+        if (e == kit::TextInputEvent::Submitted) {
+            (void)with_vexel(a, view, [&](Vexel& x) { kit::give_back_focus(a, field_focus, x.links.focus_handle); });
+            return;
+        }
+        if (e != kit::TextInputEvent::Changed) return;
+        const std::string typed = f->read(a).str();
+        (void)with_vexel(a, view, [&](Vexel& x) { set_browser_search(x, typed); });
+    });
     search.input = std::move(input);
 }
 
@@ -170,8 +170,7 @@ std::optional<gui::Image> preview_picture_now(const Vexel& v, const std::string&
     const auto it = v.previews.preview_cache.find(key);
     if (it == v.previews.preview_cache.end() || it->second.empty()) return std::nullopt;
     const gui::Instant now = v.services.app ? v.services.app->now() : gui::Clock::now();
-    const auto elapsed =
-        std::chrono::duration_cast<std::chrono::milliseconds>(now - v.previews.preview_clock).count();
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - v.previews.preview_clock).count();
     // A short list shows its last picture rather than none.
     return it->second[std::min(preview_frame_at(std::max<std::int64_t>(elapsed, 0)), it->second.size() - 1)];
 }

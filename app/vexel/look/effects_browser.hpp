@@ -20,7 +20,8 @@ inline constexpr std::string_view browser_no_match_text =
 inline constexpr std::string_view browser_idle_text = "Move over a choice to see it play. Click one to use it.";
 
 // The groups of each list, in chip order.
-inline constexpr std::string_view effect_groups[] = {"Retro", "Cinema", "Funny", "Motion", "Colour", "Sparkle & weather"};
+inline constexpr std::string_view effect_groups[] = {"Retro",  "Cinema", "Funny",
+                                                     "Motion", "Colour", "Sparkle & weather"};
 inline constexpr std::string_view transition_groups[] = {"Smooth", "Slides & wipes", "Fast", "Cinema", "Fun"};
 
 // The list the open tool asks for: true transitions, false effects, none for any other tool.

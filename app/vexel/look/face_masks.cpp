@@ -51,8 +51,9 @@ std::string face_blur_done_text(std::size_t faces, std::size_t missed, std::size
     const std::string who = faces == 1 ? std::string("Face") : fmt::format("{} faces", faces);
     std::string text = fmt::format("{} blurred, following through the clip.", who);
     if (missed > 0) {
-        text += fmt::format(" No face was found at {} of {} spots, so the blur may be off there: play through to check.",
-                            missed, frames);
+        text +=
+            fmt::format(" No face was found at {} of {} spots, so the blur may be off there: play through to check.",
+                        missed, frames);
     }
     return text;
 }

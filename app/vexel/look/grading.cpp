@@ -151,9 +151,8 @@ void curve_press(Vexel& v, gui::Point pointer, int clicks) {
     core::Curves curves;
     if (c != nullptr && c->is<core::MediaClip>()) curves = core::clip_curves(*c).value_or(core::Curves{});
     auto& list = channel_list(curves, channel);
-    auto hit = std::ranges::find_if(list, [&](const core::CurvePoint& pt) {
-        return std::abs(pt[0] - px) < 0.05f && std::abs(pt[1] - py) < 0.06f;
-    });
+    auto hit = std::ranges::find_if(
+        list, [&](const core::CurvePoint& pt) { return std::abs(pt[0] - px) < 0.05f && std::abs(pt[1] - py) < 0.06f; });
     if (hit == list.end()) return;
     core::Project before = v.project;
     list.erase(hit);
@@ -257,9 +256,9 @@ void match_colour(Vexel& v) {
     if (!v.selection.selected_clip) return;
     const std::string id = *v.selection.selected_clip;
     auto it = v.project.clips.find(id);
-    const std::optional<std::string> before_id =
-        it != v.project.clips.end() && it->second.is<core::MediaClip>() ? clip_just_before(v, it->second)
-                                                                         : std::nullopt;
+    const std::optional<std::string> before_id = it != v.project.clips.end() && it->second.is<core::MediaClip>()
+                                                     ? clip_just_before(v, it->second)
+                                                     : std::nullopt;
     if (!before_id) {
         set_status_str(v, no_clip_before_text);
         return;

@@ -17,7 +17,7 @@ namespace app {
 namespace keygraph_detail {
 
 constexpr KeyGraphProperty key_graph_rows[] = {
-    {"scale", "Zoom", 0.0, 3.0},          {"x", "Left–right", -0.5, 1.5}, {"y", "Up–down", -0.5, 1.5},
+    {"scale", "Zoom", 0.0, 3.0},         {"x", "Left–right", -0.5, 1.5},       {"y", "Up–down", -0.5, 1.5},
     {"rotation", "Turn", -180.0, 180.0}, {"opacity", "See-through", 0.0, 1.0},
 };
 
@@ -30,7 +30,8 @@ double key_graph_held(double f) { return std::isfinite(f) ? std::clamp(f, 0.0, 1
 // Pointer fractions over the graph; a graph never painted (zero size) still gives held fractions.
 std::pair<double, double> key_graph_fractions(const GraphBounds& b, float x, float y) {
     const double fx = key_graph_held((static_cast<double>(x) - b.left) / std::max(static_cast<double>(b.width), 1.0));
-    const double fy = 1.0 - key_graph_held((static_cast<double>(y) - b.top) / std::max(static_cast<double>(b.height), 1.0));
+    const double fy =
+        1.0 - key_graph_held((static_cast<double>(y) - b.top) / std::max(static_cast<double>(b.height), 1.0));
     return {fx, fy};
 }
 
@@ -132,7 +133,8 @@ void key_graph_drag(Vexel& v, float x, float y) {
     if (list_it == m->keyframes->end()) return;
     core::KeyframeList& list = list_it->second;
     std::ranges::stable_sort(list, {}, &core::Keyframe::t);
-    const auto it = std::ranges::find_if(list, [&](const core::Keyframe& k) { return std::abs(k.t - drag.time) <= 1e-6; });
+    const auto it =
+        std::ranges::find_if(list, [&](const core::Keyframe& k) { return std::abs(k.t - drag.time) <= 1e-6; });
     if (it == list.end()) return;
     const auto at = static_cast<std::size_t>(it - list.begin());
     const std::uint8_t index = [&] {

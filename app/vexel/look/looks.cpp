@@ -89,8 +89,10 @@ void edit_with_undo_look_strength(Vexel& v, float strength) {
     });
 }
 void edit_with_undo_reset_look(Vexel& v) {
-    edit_selection_looks(v, [](core::ClipLook& l) { l = core::ClipLook{};
-        l.strength = 1.0f; });
+    edit_selection_looks(v, [](core::ClipLook& l) {
+        l = core::ClipLook{};
+        l.strength = 1.0f;
+    });
 }
 void edit_with_undo_clear_look(Vexel& v) { edit_with_undo_reset_look(v); }
 void edit_with_undo_vintage_look(Vexel& v) {
@@ -131,7 +133,8 @@ void edit_with_undo_film_strength(Vexel& v, float strength) {
         set_status_str(v, "Pick a film look first, then choose how strong it is.");
         return;
     }
-    edit_primary_look(v, false, [strength](core::ClipLook& l) { l.adjust.film_strength = std::clamp(strength, 0.0f, 1.0f); });
+    edit_primary_look(v, false,
+                      [strength](core::ClipLook& l) { l.adjust.film_strength = std::clamp(strength, 0.0f, 1.0f); });
 }
 void edit_with_undo_bars_ratio(Vexel& v, core::FilmBarRatio ratio) {
     edit_primary_look(v, true, [ratio](core::ClipLook& l) {
@@ -141,7 +144,8 @@ void edit_with_undo_bars_ratio(Vexel& v, core::FilmBarRatio ratio) {
 }
 void edit_with_undo_bars_position(Vexel& v, float offset) {
     if (!std::isfinite(offset)) return;
-    edit_primary_look(v, false, [offset](core::ClipLook& l) { l.adjust.bars_y_offset = std::clamp(offset, -1.0f, 1.0f); });
+    edit_primary_look(v, false,
+                      [offset](core::ClipLook& l) { l.adjust.bars_y_offset = std::clamp(offset, -1.0f, 1.0f); });
 }
 
 std::optional<core::LogProfile> detect_log_profile(Vexel& v) {

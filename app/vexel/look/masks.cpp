@@ -153,7 +153,8 @@ void edit_with_undo_cinematic(Vexel& v) {
             g.highlights = {-0.2f, 0.12f, 0.0f};
             media::set_clip_grade(*c, g);
         } else {
-            for (CinematicPart part : {CinematicPart::Colour, CinematicPart::Glow, CinematicPart::Grain, CinematicPart::Bars})
+            for (CinematicPart part :
+                 {CinematicPart::Colour, CinematicPart::Glow, CinematicPart::Grain, CinematicPart::Bars})
                 set_part(*c, part, on);
         }
         refresh_cinematic_flag(*c);

@@ -35,7 +35,8 @@ std::vector<gui::Image> to_images(std::vector<media::BgraFrame> frames) {
 
 // Draws one preview: an effect, or a transition in a direction.
 std::vector<gui::Image> draw_preview(std::uint8_t sort, std::uint8_t item, std::uint8_t direction) {
-    if (sort == preview_sort_effect) return to_images(media::render_effect_preview_frames(static_cast<core::ClipEffectKind>(item)));
+    if (sort == preview_sort_effect)
+        return to_images(media::render_effect_preview_frames(static_cast<core::ClipEffectKind>(item)));
     return to_images(media::render_transition_preview_frames(static_cast<core::TransitionKind>(item),
                                                              static_cast<core::TransitionDirection>(direction)));
 }
@@ -98,11 +99,11 @@ using namespace previews_detail;
 
 std::uint8_t default_preview_direction(std::uint8_t kind) {
     switch (static_cast<core::TransitionKind>(kind)) {
-        case core::TransitionKind::Wipe:
-        case core::TransitionKind::Blinds: return 1;
-        case core::TransitionKind::FilmRoll:
-        case core::TransitionKind::Roll: return 2;
-        default: return 0;
+    case core::TransitionKind::Wipe:
+    case core::TransitionKind::Blinds: return 1;
+    case core::TransitionKind::FilmRoll:
+    case core::TransitionKind::Roll: return 2;
+    default: return 0;
     }
 }
 
@@ -187,8 +188,8 @@ std::optional<std::pair<std::string, FilterThumbnailInput>> filter_thumbnail_key
         source = core::source_time_at(clip, at);
     }
     if (!std::isfinite(source)) source = 0.0;
-    std::string key = fmt::format("{}@{:.1f}@{}", clip.asset_id, source,
-                                  core::format_step_number(clip.crop.top + clip.crop.left));
+    std::string key =
+        fmt::format("{}@{:.1f}@{}", clip.asset_id, source, core::format_step_number(clip.crop.top + clip.crop.left));
     return std::pair{std::move(key), FilterThumbnailInput{asset->second.src, source, clip.crop}};
 }
 
@@ -198,7 +199,8 @@ std::expected<std::vector<std::pair<std::string, media::BgraFrame>>, std::string
         auto reader = media::VideoReader::open_str(input.path, 128, 128);
         if (!reader) return std::unexpected("Couldn't read this clip's file for the filter pictures.");
         auto frame = reader->frame_at(input.source_time);
-        if (!frame || !frame->is_valid()) return std::unexpected("Couldn't read this clip's file for the filter pictures.");
+        if (!frame || !frame->is_valid())
+            return std::unexpected("Couldn't read this clip's file for the filter pictures.");
         const media::BgraFrame base = media::crop_frame(std::move(*frame), input.crop);
         std::vector<std::pair<std::string, media::BgraFrame>> out;
         out.emplace_back("none", base);

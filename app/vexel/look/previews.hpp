@@ -18,11 +18,11 @@ inline constexpr std::size_t preview_cache_limit = 24;
 inline constexpr auto preview_tick = std::chrono::milliseconds(70);
 
 inline constexpr std::array<std::string_view, 38> transition_labels{
-    "None",      "Fade",       "Dissolve",   "Slide",  "Wipe",      "Zoom",     "Blur",   "Flash",
-    "Whip",      "Spin",       "Cross zoom", "Spin blur", "Glitch", "RGB split", "Cover", "Slide over",
-    "Squeeze",   "Circle",     "Clock wipe", "Blinds", "Doors",     "Diagonal", "Pixelate", "Shake",
-    "Light leak", "Film burn", "Heartbeat",  "TV off", "Rewind",    "Film roll", "Heart",  "Star",
-    "Flashback", "Slices",     "Iris",       "Roll",   "Offset",    "Spyglass"};
+    "None",       "Fade",      "Dissolve",   "Slide",     "Wipe",   "Zoom",      "Blur",     "Flash",
+    "Whip",       "Spin",      "Cross zoom", "Spin blur", "Glitch", "RGB split", "Cover",    "Slide over",
+    "Squeeze",    "Circle",    "Clock wipe", "Blinds",    "Doors",  "Diagonal",  "Pixelate", "Shake",
+    "Light leak", "Film burn", "Heartbeat",  "TV off",    "Rewind", "Film roll", "Heart",    "Star",
+    "Flashback",  "Slices",    "Iris",       "Roll",      "Offset", "Spyglass"};
 
 // Right for Wipe and Blinds, up for Film roll and Roll, left for every other kind.
 [[nodiscard]] std::uint8_t default_preview_direction(std::uint8_t kind);

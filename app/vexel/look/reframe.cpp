@@ -49,11 +49,13 @@ void start_reframe(Vexel& v, std::span<const std::string> clip_ids, std::functio
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     auto outbox = std::make_shared<ReframeOutbox>();
     auto [tx, rx] = base::Channel<double>::unbounded();
-    auto thread = start_job_thread(v, "reframe", [items = std::move(items), cancel, tools = v.clip_tools.face_tools,
-                                                  tx = std::move(tx), outbox](std::stop_token stop) mutable {
-        StopLink stopped(stop, [cancel] { cancel->store(true); });
-        reframe_thread(std::move(items), std::move(cancel), std::move(tools), std::move(tx), std::move(outbox));
-    });
+    auto thread = start_job_thread(v, "reframe",
+                                   [items = std::move(items), cancel, tools = v.clip_tools.face_tools,
+                                    tx = std::move(tx), outbox](std::stop_token stop) mutable {
+                                       StopLink stopped(stop, [cancel] { cancel->store(true); });
+                                       reframe_thread(std::move(items), std::move(cancel), std::move(tools),
+                                                      std::move(tx), std::move(outbox));
+                                   });
     if (!thread) panic("start reframe thread");
     ReframeJob job;
     job.cancel = cancel;

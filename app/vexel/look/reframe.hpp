@@ -51,8 +51,7 @@ struct ReframeOutbox {
 void start_reframe(Vexel& v, std::span<const std::string> clip_ids, std::function<void(Vexel&, bool)> ended = {});
 // The body of the "reframe" thread.
 void reframe_thread(std::vector<ReframeItem> items, std::shared_ptr<std::atomic<bool>> cancel,
-                    media::FaceSearchTools tools, base::Sender<double> progress,
-                    std::shared_ptr<ReframeOutbox> outbox);
+                    media::FaceSearchTools tools, base::Sender<double> progress, std::shared_ptr<ReframeOutbox> outbox);
 void on_reframe_progress(Vexel& v, double progress);
 // The thread ended: unless the job was cancelled, the results are applied and the outcome said.
 void on_reframe_done(Vexel& v, std::vector<ReframeResult> results);

@@ -52,7 +52,7 @@ void start_tracking(Vexel& v, TrackInput input, bool pin, std::string first_id, 
     auto task = start_clip_job(
         v, [input = std::move(input)] { return track_job(input); },
         [pin, first_id = std::move(first_id), second_id = std::move(second_id)](Vexel& view,
-                                                                                 std::vector<TrackRecord> records) {
+                                                                                std::vector<TrackRecord> records) {
             if (pin) on_pin_done(view, records, first_id, second_id);
             else on_mask_follow_done(view, records, first_id);
         });
@@ -309,7 +309,8 @@ void on_mask_follow_done(Vexel& v, std::span<const TrackRecord> records, std::st
     }
     const std::vector<TrackedSample> path = samples_of(records);
     edit_with_undo_mask_track(v, clip_id, path);
-    const auto lost = static_cast<std::size_t>(std::ranges::count_if(records, [](const TrackRecord& r) { return !r.found; }));
+    const auto lost =
+        static_cast<std::size_t>(std::ranges::count_if(records, [](const TrackRecord& r) { return !r.found; }));
     set_status_str(v, 4 * lost > records.size() ? follow_lost_text : follow_done_text);
 }
 

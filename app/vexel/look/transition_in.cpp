@@ -20,8 +20,16 @@ namespace app {
 bool transition_keeps_direction(core::TransitionKind kind) {
     using K = core::TransitionKind;
     switch (kind) {
-    case K::Slide: case K::Wipe: case K::Whip: case K::Cover: case K::PageSlide: case K::Squeeze: case K::Blinds:
-    case K::FilmRoll: case K::Roll: case K::Offset: return true;
+    case K::Slide:
+    case K::Wipe:
+    case K::Whip:
+    case K::Cover:
+    case K::PageSlide:
+    case K::Squeeze:
+    case K::Blinds:
+    case K::FilmRoll:
+    case K::Roll:
+    case K::Offset: return true;
     default: return false;
     }
 }
@@ -29,9 +37,23 @@ bool transition_keeps_direction(core::TransitionKind kind) {
 bool transition_keeps_strength(core::TransitionKind kind) {
     using K = core::TransitionKind;
     switch (kind) {
-    case K::Blur: case K::Flash: case K::Whip: case K::CrossZoom: case K::SpinBlur: case K::Glitch: case K::RgbSplit:
-    case K::PageSlide: case K::Pixelate: case K::Shake: case K::LightLeak: case K::FilmBurn: case K::Rewind:
-    case K::Flashback: case K::Roll: case K::Offset: case K::Spyglass: return true;
+    case K::Blur:
+    case K::Flash:
+    case K::Whip:
+    case K::CrossZoom:
+    case K::SpinBlur:
+    case K::Glitch:
+    case K::RgbSplit:
+    case K::PageSlide:
+    case K::Pixelate:
+    case K::Shake:
+    case K::LightLeak:
+    case K::FilmBurn:
+    case K::Rewind:
+    case K::Flashback:
+    case K::Roll:
+    case K::Offset:
+    case K::Spyglass: return true;
     default: return false;
     }
 }
@@ -151,7 +173,8 @@ void note_held_last_frame(Vexel& v) {
         const core::MediaClip* n = v.project.clips.at(*before).get_if<core::MediaClip>();
         const core::Asset* a = n != nullptr ? transition_in_detail::asset_of_project(v.project, n->asset_id) : nullptr;
         if (a == nullptr) continue;
-        const double left = core::is_reversed(*n) ? n->source_in : a->duration - (n->source_in + n->duration * n->speed);
+        const double left =
+            core::is_reversed(*n) ? n->source_in : a->duration - (n->source_in + n->duration * n->speed);
         if (a->kind == core::AssetKind::Video && !core::is_freeze(*n) && tr.duration - 0.04 > left / n->speed) {
             held = true;
             break;
@@ -178,10 +201,12 @@ std::optional<std::string> transition_from_nothing_text(const Vexel& v, const co
     const std::optional<std::string> main = core::main_track_id(v.project);
     const bool bottom = main && *main == clip.track_id();
     if (!bottom)
-        return std::string("Nothing on this track plays just before this clip, so the transition brings it in over "
-                           "the tracks below.");
+        return std::string(
+            "Nothing on this track plays just before this clip, so the transition brings it in over "
+            "the tracks below.");
     std::string background = v.project.settings.background;
-    std::ranges::transform(background, background.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::ranges::transform(background, background.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     const bool black = background.empty() || background == "#000000" || background == "#000";
     return std::string("Nothing plays just before this clip, so the transition brings it in from ") +
            (black ? "black." : "the background colour.");

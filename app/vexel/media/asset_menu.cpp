@@ -73,8 +73,8 @@ std::vector<MenuEntry> smooth_preview_menu_items(const core::Asset* asset) {
     if (asset == nullptr || asset->kind != core::AssetKind::Video) return {};
     const SmoothPreview current = smooth_preview_choice(*asset);
     std::vector<MenuEntry> out;
-    for (const auto& [choice, name] : {std::pair{SmoothPreview::Automatic, "Automatic"}, {SmoothPreview::Off, "Off"},
-                                       {SmoothPreview::On, "On"}}) {
+    for (const auto& [choice, name] :
+         {std::pair{SmoothPreview::Automatic, "Automatic"}, {SmoothPreview::Off, "Off"}, {SmoothPreview::On, "On"}}) {
         std::string label = std::string(choice == current ? "✓ " : "") + "Smooth preview: " + name;
         out.push_back(line(std::move(label), Kind::SmoothPreview, asset->id, true, static_cast<std::uint8_t>(choice)));
     }
@@ -128,7 +128,8 @@ void open_asset_menu(Vexel& v, std::string_view asset_id, float x, float y) {
     const bool known = asset != nullptr;
     std::vector<MenuEntry> out;
     out.push_back(line("Add at playhead", Kind::AddAtPlayhead, asset_id));
-    out.push_back(line("Insert at the playhead (push the rest later)", Kind::InsertAtPlayhead, asset_id, known && !audio));
+    out.push_back(
+        line("Insert at the playhead (push the rest later)", Kind::InsertAtPlayhead, asset_id, known && !audio));
     out.push_back(line("Add to the end", Kind::AddToEnd, asset_id));
     out.push_back(line("Add only its sound", Kind::AddSound, asset_id,
                        known && asset->kind == core::AssetKind::Video && asset->has_audio));
@@ -140,10 +141,12 @@ void open_asset_menu(Vexel& v, std::string_view asset_id, float x, float y) {
     }
     out.push_back(line("Replace the selected clip", Kind::Replace, asset_id, replaceable));
     const bool missing = known && file_missing(*asset);
-    out.push_back(line(missing ? "Find this missing file…" : "Point to a different file…", Kind::PointToFile, asset_id));
+    out.push_back(
+        line(missing ? "Find this missing file…" : "Point to a different file…", Kind::PointToFile, asset_id));
     for (MenuEntry& e : smooth_preview_menu_items(asset)) out.push_back(std::move(e));
-    MenuEntry remove = line(used_on_timeline(v.project, asset_id) ? "Remove from project and video…" : "Remove from project",
-                            Kind::Remove, asset_id);
+    MenuEntry remove =
+        line(used_on_timeline(v.project, asset_id) ? "Remove from project and video…" : "Remove from project",
+             Kind::Remove, asset_id);
     remove.danger = true;
     out.push_back(std::move(remove));
     open_menu(v, std::move(out), x, y);
@@ -177,45 +180,45 @@ void begin_rename(Vexel& v, std::optional<std::string> project_id, float x, floa
 void run_asset_command(Vexel& v, const menu_action::AssetCommand& c) {
     const std::string& id = c.asset_id;
     switch (c.kind) {
-        case Kind::AddAtPlayhead: edit_with_undo_add_asset_at_playhead(v, id); break;
-        case Kind::InsertAtPlayhead: edit_with_undo_insert_asset(v, id); break;
-        case Kind::AddToEnd:
-            add_with(v, [&](core::Project& p) { return core::add_asset_clip(p, id, std::nullopt, std::nullopt); });
-            break;
-        case Kind::AddSound: {
-            const double t = v.playback.playhead;
-            add_with(v, [&](core::Project& p) { return core::add_sound_clip(p, id, t); });
-            break;
+    case Kind::AddAtPlayhead: edit_with_undo_add_asset_at_playhead(v, id); break;
+    case Kind::InsertAtPlayhead: edit_with_undo_insert_asset(v, id); break;
+    case Kind::AddToEnd:
+        add_with(v, [&](core::Project& p) { return core::add_asset_clip(p, id, std::nullopt, std::nullopt); });
+        break;
+    case Kind::AddSound: {
+        const double t = v.playback.playhead;
+        add_with(v, [&](core::Project& p) { return core::add_sound_clip(p, id, t); });
+        break;
+    }
+    case Kind::PutOnTop: {
+        const double t = v.playback.playhead;
+        add_with(v, [&](core::Project& p) { return core::add_overlay_clip(p, id, t); });
+        break;
+    }
+    case Kind::Replace: {
+        if (!v.selection.selected_clip) break;
+        const std::string clip = *v.selection.selected_clip;
+        edit_with_undo(v, [&](core::Project& p) { (void)replace_clip_asset(p, clip, id); });
+        break;
+    }
+    case Kind::PointToFile: {
+        platform::OpenPathsOptions options;
+        options.files = true;
+        options.prompt = "Use this file";
+        ask_paths_then(v, std::move(options), [id](Vexel& x, std::vector<std::filesystem::path> paths) {
+            if (!paths.empty()) relink_missing_file(x, id, paths.front());
+        });
+        break;
+    }
+    case Kind::SmoothPreview: set_smooth_preview(v, id, static_cast<SmoothPreview>(c.value)); break;
+    case Kind::Remove:
+        if (used_on_timeline(v.project, id)) {
+            // Clips use it: the removal waits for the person's yes.
+            v.edit.pending_media_removal = id;
+        } else {
+            edit_with_undo(v, [&](core::Project& p) { p.assets.erase(id); });
         }
-        case Kind::PutOnTop: {
-            const double t = v.playback.playhead;
-            add_with(v, [&](core::Project& p) { return core::add_overlay_clip(p, id, t); });
-            break;
-        }
-        case Kind::Replace: {
-            if (!v.selection.selected_clip) break;
-            const std::string clip = *v.selection.selected_clip;
-            edit_with_undo(v, [&](core::Project& p) { (void)replace_clip_asset(p, clip, id); });
-            break;
-        }
-        case Kind::PointToFile: {
-            platform::OpenPathsOptions options;
-            options.files = true;
-            options.prompt = "Use this file";
-            ask_paths_then(v, std::move(options), [id](Vexel& x, std::vector<std::filesystem::path> paths) {
-                if (!paths.empty()) relink_missing_file(x, id, paths.front());
-            });
-            break;
-        }
-        case Kind::SmoothPreview: set_smooth_preview(v, id, static_cast<SmoothPreview>(c.value)); break;
-        case Kind::Remove:
-            if (used_on_timeline(v.project, id)) {
-                // Clips use it: the removal waits for the person's yes.
-                v.edit.pending_media_removal = id;
-            } else {
-                edit_with_undo(v, [&](core::Project& p) { p.assets.erase(id); });
-            }
-            break;
+        break;
     }
 }
 

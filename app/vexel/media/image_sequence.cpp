@@ -40,10 +40,20 @@ struct SipHash13 {
     }
     static std::uint64_t rotl(std::uint64_t x, int b) { return (x << b) | (x >> (64 - b)); }
     void round() {
-        v0 += v1; v1 = rotl(v1, 13); v1 ^= v0; v0 = rotl(v0, 32);
-        v2 += v3; v3 = rotl(v3, 16); v3 ^= v2;
-        v0 += v3; v3 = rotl(v3, 21); v3 ^= v0;
-        v2 += v1; v1 = rotl(v1, 17); v1 ^= v2; v2 = rotl(v2, 32);
+        v0 += v1;
+        v1 = rotl(v1, 13);
+        v1 ^= v0;
+        v0 = rotl(v0, 32);
+        v2 += v3;
+        v3 = rotl(v3, 16);
+        v3 ^= v2;
+        v0 += v3;
+        v3 = rotl(v3, 21);
+        v3 ^= v0;
+        v2 += v1;
+        v1 = rotl(v1, 17);
+        v1 ^= v2;
+        v2 = rotl(v2, 32);
     }
     void block(std::uint64_t m) {
         v3 ^= m;
@@ -159,9 +169,8 @@ void ask_sequence_pictures(Vexel& v) {
     options.files = true;
     options.multiple = true;
     options.prompt = "Make a video";
-    ask_paths_then(v, std::move(options), [](Vexel& x, std::vector<std::filesystem::path> paths) {
-        make_sequence_video(x, paths);
-    });
+    ask_paths_then(v, std::move(options),
+                   [](Vexel& x, std::vector<std::filesystem::path> paths) { make_sequence_video(x, paths); });
 }
 
 void make_sequence_video(Vexel& v, const std::vector<std::filesystem::path>& paths) {

@@ -52,9 +52,9 @@ std::string file_name_text(const fs::path& p) { return base::to_valid_utf8(p.fil
 
 core::AssetKind asset_kind_of(const media::MediaInfo& info) {
     switch (info.kind) {
-        case 1: return core::AssetKind::Audio;
-        case 2: return core::AssetKind::Image;
-        default: return core::AssetKind::Video;
+    case 1: return core::AssetKind::Audio;
+    case 2: return core::AssetKind::Image;
+    default: return core::AssetKind::Video;
     }
 }
 
@@ -88,7 +88,8 @@ gui::Task<void> import_task(gui::WeakEntity<Vexel> view, gui::App& app, std::vec
     auto job = app.background().spawn([paths = std::move(paths)] { return probe_files(paths); });
     std::vector<ProbedFile> results = co_await job;
     // A view that went away meanwhile drops the results without a word.
-    (void)with_vexel(app, view, [&](Vexel& v) { finish_import(v, project_id, std::move(results), std::move(request)); });
+    (void)with_vexel(app, view,
+                     [&](Vexel& v) { finish_import(v, project_id, std::move(results), std::move(request)); });
 }
 
 // The frame step after a plain import: the format of an undecided project from its first video, and
@@ -97,8 +98,8 @@ void frame_step(Vexel& v, const std::vector<core::Asset>& added, bool was_empty)
     std::optional<core::FrameFormat> format;
     std::optional<std::uint32_t> fps;
     bool same_as_video = false;
-    const auto video = std::find_if(added.begin(), added.end(),
-                                    [](const core::Asset& a) { return a.kind == core::AssetKind::Video; });
+    const auto video =
+        std::find_if(added.begin(), added.end(), [](const core::Asset& a) { return a.kind == core::AssetKind::Video; });
     if (video != added.end() && video->width && video->height && *video->width > 0 && *video->height > 0 &&
         core::format_undecided(v.project)) {
         same_as_video = core::format_same_as_video(v.project);
@@ -168,7 +169,8 @@ bool flow_holds_import(const Vexel& v) {
 
 void report_open_failures(Vexel& v, const std::vector<std::string>& failures) {
     if (failures.size() == 1) set_status(v, fmt::format(fmt::runtime(media_texts::open_failed_one), failures.front()));
-    else if (failures.size() > 1) set_status(v, fmt::format(fmt::runtime(media_texts::open_failed_many), failures.size()));
+    else if (failures.size() > 1)
+        set_status(v, fmt::format(fmt::runtime(media_texts::open_failed_many), failures.size()));
 }
 
 // Runs `then` with the chosen paths when the window answers with some.
@@ -179,9 +181,9 @@ gui::Task<void> paths_task(gui::OneShot<platform::PathsAnswer> answer, gui::Weak
     (void)with_vexel(app, view, [&](Vexel& v) { on_paths_answer(v, *got, then); });
 }
 
-gui::Task<void> music_scan_task(gui::WeakEntity<Vexel> view, gui::App& app, std::vector<fs::path> paths,
-                                bool folders) {
-    auto job = app.background().spawn([paths = std::move(paths), folders] { return core::scan_music_paths(paths, folders); });
+gui::Task<void> music_scan_task(gui::WeakEntity<Vexel> view, gui::App& app, std::vector<fs::path> paths, bool folders) {
+    auto job =
+        app.background().spawn([paths = std::move(paths), folders] { return core::scan_music_paths(paths, folders); });
     core::MusicScanResult scan = co_await job;
     (void)with_vexel(app, view, [&](Vexel& v) { import_music_files(v, scan); });
 }
@@ -284,8 +286,8 @@ void add_imported_media(Vexel& v, std::vector<ProbedFile> files, ImportRequest r
     }
     const bool was_empty = v.project.clips.empty();
     if (was_empty) v.timeline.pending_fit = true;
-    const auto named = std::find_if(added.begin(), added.end(),
-                                    [](const core::Asset& a) { return a.kind != core::AssetKind::Audio; });
+    const auto named =
+        std::find_if(added.begin(), added.end(), [](const core::Asset& a) { return a.kind != core::AssetKind::Audio; });
     const std::string stem = base::to_valid_utf8(
         std::filesystem::path((named != added.end() ? *named : added.front()).name).stem().string());
 
@@ -300,9 +302,10 @@ void add_imported_media(Vexel& v, std::vector<ProbedFile> files, ImportRequest r
             a.name = placement->title;
             const std::string id = a.id;
             p.assets.insert_or_assign(id, std::move(a));
-            core::AddResult clip = placement->kind == LibraryItemKind::Music   ? core::add_music_clip(p, id, placement->at)
-                                   : placement->kind == LibraryItemKind::Sound ? core::add_sound_clip(p, id, placement->at)
-                                                                               : core::add_overlay_clip(p, id, placement->at);
+            core::AddResult clip =
+                placement->kind == LibraryItemKind::Music   ? core::add_music_clip(p, id, placement->at)
+                : placement->kind == LibraryItemKind::Sound ? core::add_sound_clip(p, id, placement->at)
+                                                            : core::add_overlay_clip(p, id, placement->at);
             if (!clip) return;
             placed = *clip;
             if (placement->kind != LibraryItemKind::Sticker) return;
@@ -352,7 +355,6 @@ void add_imported_media(Vexel& v, std::vector<ProbedFile> files, ImportRequest r
     }
     media_detail::report_open_failures(v, failures);
 }
-
 
 void ask_paths_then(Vexel& v, platform::OpenPathsOptions options,
                     std::function<void(Vexel&, std::vector<std::filesystem::path>)> then) {
@@ -417,9 +419,10 @@ void replace_with_file(Vexel& v, std::string clip_id) {
     options.files = true;
     options.multiple = false;
     options.prompt = "Replace";
-    ask_paths_then(v, std::move(options), [id = std::move(clip_id)](Vexel& x, std::vector<std::filesystem::path> paths) {
-        replace_from_paths(x, id, paths);
-    });
+    ask_paths_then(v, std::move(options),
+                   [id = std::move(clip_id)](Vexel& x, std::vector<std::filesystem::path> paths) {
+                       replace_from_paths(x, id, paths);
+                   });
 }
 
 void replace_from_paths(Vexel& v, std::string clip_id, const std::vector<std::filesystem::path>& paths) {

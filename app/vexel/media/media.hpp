@@ -52,7 +52,7 @@ inline constexpr std::uint32_t sequence_fps = 24;
 struct ProbedFile {
     std::filesystem::path path;
     std::expected<media::MediaInfo, std::string> probe;  // a failure: FFmpeg's sentence
-    std::optional<std::string> playback_problem;          // a video that would not decode: its codec name
+    std::optional<std::string> playback_problem;         // a video that would not decode: its codec name
 };
 
 // Probes each path in order; for a video, decodes its first frame at 64 × 64 and thrown away.

@@ -32,7 +32,8 @@ void take_picture(Vexel& v, const media::PreviewImage& reply) {
     v.timeline.thumbnails.insert_or_assign(reply.key, std::move(image));
 }
 
-gui::Task<void> waveform_loop(gui::WeakEntity<Vexel> view, gui::App& app, base::Receiver<media::WaveformReply> replies) {
+gui::Task<void> waveform_loop(gui::WeakEntity<Vexel> view, gui::App& app,
+                              base::Receiver<media::WaveformReply> replies) {
     for (;;) {
         std::optional<media::WaveformReply> reply = co_await gui::receive(replies);
         if (!reply) co_return;

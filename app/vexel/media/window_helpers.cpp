@@ -55,9 +55,9 @@ void remove_asset(Vexel& v, std::string_view asset_id) {
         set_status(v, fmt::format(fmt::runtime(remove_asset_refused_text), name));
         return;
     }
-    const std::string more = *removed == 0 ? std::string()
-                                           : fmt::format(" and {} {} from the video", *removed,
-                                                         *removed == 1 ? "clip" : "clips");
+    const std::string more = *removed == 0
+                                 ? std::string()
+                                 : fmt::format(" and {} {} from the video", *removed, *removed == 1 ? "clip" : "clips");
     set_status(v, fmt::format(fmt::runtime(remove_asset_done_text), name, more));
 }
 

@@ -162,8 +162,8 @@ void cut_to_camera(Vexel& v, std::size_t camera) {
 
 void start_camera_preview(Vexel& v) {
     if (v.podcast.engine || v.services.app == nullptr) return;
-    v.podcast.engine = std::make_shared<media::PreviewEngine>(
-        media::start_preview_decoder(std::make_shared<media::PreviewCopyMap>()));
+    v.podcast.engine =
+        std::make_shared<media::PreviewEngine>(media::start_preview_decoder(std::make_shared<media::PreviewCopyMap>()));
     // The tiles are 146 × 80: the smallest decode is plenty.
     v.podcast.engine->set_render_height(360);
     v.services.app->foreground()
@@ -254,8 +254,7 @@ void ask_podcast_files(Vexel& v) {
     options.files = true;
     options.multiple = true;
     options.prompt = "Use these cameras";
-    ask_paths_then(v, std::move(options),
-                   [](Vexel& x, std::vector<fs::path> paths) { add_podcast_files(x, paths); });
+    ask_paths_then(v, std::move(options), [](Vexel& x, std::vector<fs::path> paths) { add_podcast_files(x, paths); });
 }
 
 void make_podcast(Vexel& v, std::vector<fs::path> files) {
@@ -279,9 +278,12 @@ void make_podcast(Vexel& v, std::vector<fs::path> files) {
     }
     // The import's end starts the line-up with the assets it made; while the line-up waits or runs,
     // the new clips are the podcast's to place.
-    wait_for_import(v, ImportWaiter{"podcast", [](const Vexel& x) { return podcast_busy(x); },
-                                    [](Vexel& x, const std::vector<core::Asset>& added) { start_podcast_line_up(x, added); },
-                                    [](Vexel& x) { start_podcast_line_up(x, {}); }, {}});
+    wait_for_import(
+        v, ImportWaiter{"podcast",
+                        [](const Vexel& x) { return podcast_busy(x); },
+                        [](Vexel& x, const std::vector<core::Asset>& added) { start_podcast_line_up(x, added); },
+                        [](Vexel& x) { start_podcast_line_up(x, {}); },
+                        {}});
     import_files(v, std::move(files), {});
 }
 
@@ -372,13 +374,14 @@ PodcastLineUpReply line_up_cameras(std::span<const fs::path> paths, std::span<co
     sync.start = start;
     sync.end = end;
     const double steps_d = std::floor((end - start) * 100.0);
-    const std::uint64_t steps = !(steps_d > 0.0) ? 0
+    const std::uint64_t steps = !(steps_d > 0.0)                    ? 0
                                 : steps_d >= 18446744073709551615.0 ? std::numeric_limits<std::uint64_t>::max()
-                                                                   : static_cast<std::uint64_t>(steps_d);
+                                                                    : static_cast<std::uint64_t>(steps_d);
     std::vector<std::vector<float>> aligned;
     for (std::size_t k = 0; k < sounds.size(); ++k) {
         const std::vector<float>& levels = sounds[k].levels;
-        const double from_d = std::max(0.0, std::round(podcast_detail::finite_or((start - sync.offsets[k]) * 100.0, 0.0)));
+        const double from_d =
+            std::max(0.0, std::round(podcast_detail::finite_or((start - sync.offsets[k]) * 100.0, 0.0)));
         const std::size_t from = std::min<std::size_t>(levels.size(), static_cast<std::size_t>(from_d));
         const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(levels.size() - from, steps));
         aligned.emplace_back(levels.begin() + static_cast<std::ptrdiff_t>(from),

@@ -20,7 +20,7 @@ namespace app {
 
 struct PodcastSetup {
     std::vector<std::filesystem::path> files;  // in the order chosen; no file twice
-    std::optional<std::string> note;            // the last problem found, shown in the window
+    std::optional<std::string> note;           // the last problem found, shown in the window
 };
 
 // What the line-up job gets: copies, so it never touches the view.
@@ -33,17 +33,17 @@ using PodcastLineUpReply = std::expected<core::PodcastSync, std::string>;
 using PodcastLineUpWorker = std::function<void(PodcastLineUpRequest, base::Sender<PodcastLineUpReply>)>;
 
 struct PodcastState {
-    std::optional<PodcastSetup> setup;      // present while the podcast window is open
-    bool pending = false;                   // a line-up waits for its files to import
-    std::optional<gui::Task<void>> task;    // the running line-up; dropping it drops its result
-    bool strip_hidden = false;              // the person hid the stage's camera strip
+    std::optional<PodcastSetup> setup;    // present while the podcast window is open
+    bool pending = false;                 // a line-up waits for its files to import
+    std::optional<gui::Task<void>> task;  // the running line-up; dropping it drops its result
+    bool strip_hidden = false;            // the person hid the stage's camera strip
     // The second preview engine draws what each camera saw at the moment under the playhead: one
     // layer per camera, in camera order. `shown` holds its last answer to the list it was last asked
     // for; `asked`: a list went out and its answer has not come back yet.
     std::shared_ptr<media::PreviewEngine> engine;
     media::PreviewShownState shown;
     bool asked = false;
-    PodcastLineUpWorker worker;             // empty: the real line-up (tests put a stand-in here)
+    PodcastLineUpWorker worker;  // empty: the real line-up (tests put a stand-in here)
 };
 
 }  // namespace app

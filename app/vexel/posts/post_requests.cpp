@@ -53,7 +53,8 @@ bool is_script_letter(char32_t c) {
 }
 
 void erase_all(std::string& text, std::string_view what) {
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at)) text.erase(at, what.size());
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at))
+        text.erase(at, what.size());
 }
 
 // Lines at "\n", a "\r" just before the "\n" dropped.
@@ -103,7 +104,8 @@ std::string title_on_its_own_line(std::string_view text) {
         const std::string title = trimmed(t.substr(mark.size(), close - mark.size()));
         const std::string_view rest = base::trim_white_space(t.substr(close + mark.size()));
         if (title.empty() || rest.empty() || !(rest.front() >= 'A' && rest.front() <= 'Z')) continue;
-        if (std::string_view(".!?:;,").find(title.back()) != std::string_view::npos || title.ends_with("\u2026")) continue;
+        if (std::string_view(".!?:;,").find(title.back()) != std::string_view::npos || title.ends_with("\u2026"))
+            continue;
         return title + "\n" + std::string(rest);
     }
     return std::string(text);
@@ -189,8 +191,9 @@ std::string clean_post_text(std::string_view raw) {
                             lower.starts_with("post:");
         const std::string_view first_view = first;
         const std::string_view t = base::trim_white_space(first_view);
-        const bool colon = !t.empty() && first_view.substr(0, static_cast<std::size_t>(t.data() + t.size() - first.data()))
-                                             .ends_with(':');
+        const bool colon =
+            !t.empty() &&
+            first_view.substr(0, static_cast<std::size_t>(t.data() + t.size() - first.data())).ends_with(':');
         if (opener && colon) text = d::trimmed(std::string_view(text).substr(nl + 1));
     }
 
@@ -199,7 +202,8 @@ std::string clean_post_text(std::string_view raw) {
         {"\u201C", "\u201D"},
     }};
     for (const auto& [open, close] : pairs) {
-        const std::size_t count = open == close ? d::count_of(text, open) : d::count_of(text, open) + d::count_of(text, close);
+        const std::size_t count =
+            open == close ? d::count_of(text, open) : d::count_of(text, open) + d::count_of(text, close);
         const bool starts = text.starts_with(open);
         if (starts && text.ends_with(close) && count == 2 && base::code_point_count(text) > 2) {
             text = d::trimmed(std::string_view(text).substr(open.size(), text.size() - open.size() - close.size()));

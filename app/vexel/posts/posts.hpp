@@ -26,7 +26,8 @@ namespace app {
 
 namespace posts_texts {
 inline constexpr std::string_view no_speech = "There's no speech in this video to write a post from.";
-inline constexpr std::string_view choose_account = "Choose Claude, ChatGPT or Gemini, add your key and pick a model first.";
+inline constexpr std::string_view choose_account =
+    "Choose Claude, ChatGPT or Gemini, add your key and pick a model first.";
 inline constexpr std::string_view add_key = "Add your {} key first.";
 inline constexpr std::string_view cannot_start = "Couldn't start writing the posts.";
 inline constexpr std::string_view paste_key = "Paste the key first.";
@@ -105,8 +106,9 @@ void remove_post_ai_key(Vexel& v);
 // ----- the jobs -----
 
 // One request per site, in order: the writer's seeds are base_seed + site (wrapping), the account's the site.
-[[nodiscard]] std::vector<KeyedRequest> post_requests_for_writer(const std::vector<std::size_t>& sites, std::size_t tone,
-                                                                 std::string_view video_text, std::uint32_t base_seed);
+[[nodiscard]] std::vector<KeyedRequest> post_requests_for_writer(const std::vector<std::size_t>& sites,
+                                                                 std::size_t tone, std::string_view video_text,
+                                                                 std::uint32_t base_seed);
 [[nodiscard]] std::vector<KeyedRequest> post_requests_for_ai(const std::vector<std::size_t>& sites, std::size_t tone,
                                                              std::string_view video_text);
 // The sites, in request order, whose answer is in the map and uses a script the video does not.
@@ -148,7 +150,7 @@ struct AiPostJob {
     std::string model;
     base::Sender<PostMessage> status_sender;
     core::AiProvider provider = core::AiProvider::Claude;
-    AiRequestFn ask;  // none: send_ai_request
+    AiRequestFn ask;                            // none: send_ai_request
     std::shared_ptr<std::atomic<bool>> cancel;  // Stop: no further request is sent
 };
 // The "posts-ai" thread: one request per site, in order; the first failure ends it.

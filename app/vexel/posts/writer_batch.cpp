@@ -183,7 +183,8 @@ std::expected<void, std::string> run_writer_batch(const std::filesystem::path& p
             break;
         }
         if (n == 0) break;
-        for (BatchAnswerReader::Piece& piece : reader.feed(std::string_view(chunk.data(), static_cast<std::size_t>(n)))) {
+        for (BatchAnswerReader::Piece& piece :
+             reader.feed(std::string_view(chunk.data(), static_cast<std::size_t>(n)))) {
             const std::uint64_t key = requests[piece.index].key;
             if (d::error_answer(piece.text, piece.final)) {
                 if (piece.final && !answer_error) {

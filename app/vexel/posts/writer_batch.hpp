@@ -50,8 +50,8 @@ public:
 private:
     std::string buffer_;
     std::size_t consumed_ = 0;
-    std::size_t scanned_ = 0;        // the marker is not before this position
-    std::size_t last_partial_ = 0;   // length of the current answer when it was last handed on
+    std::size_t scanned_ = 0;       // the marker is not before this position
+    std::size_t last_partial_ = 0;  // length of the current answer when it was last handed on
     std::size_t answered_ = 0;
     std::size_t total_;
 };

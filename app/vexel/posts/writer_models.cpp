@@ -66,12 +66,12 @@ std::expected<std::filesystem::path, std::string> download_writer_model(const Wr
     const auto part_size = std::filesystem::file_size(part, ec);
     const std::uint64_t have = ec ? 0 : part_size;
     std::filesystem::create_directories(folder, ec);
-    if (auto short_of = captions::not_enough_space(free_space, folder, expected > have ? expected - have : 0, "the writer"))
+    if (auto short_of =
+            captions::not_enough_space(free_space, folder, expected > have ? expected - have : 0, "the writer"))
         return std::unexpected(*short_of);
     // Checked before it takes its name: by its digest, else by its size and the GGUF mark.
     const auto check = [&model, expected](const std::filesystem::path& file) -> std::expected<void, std::string> {
-        if (captions::model_download_check(file, captions::ModelFormat::Gguf, 0, expected, model.sha256))
-            return {};
+        if (captions::model_download_check(file, captions::ModelFormat::Gguf, 0, expected, model.sha256)) return {};
         return std::unexpected(std::string(damaged_download_text));
     };
     auto got = captions::download_resumable(model.url, target, expected, stop, progress, timeouts, check);

@@ -174,7 +174,8 @@ void save_project(Vexel& v) {
         save_project_as(v);
         return;
     }
-    if (save_project_now(v)) set_status(v, fmt::format(fmt::runtime(project_file_texts::saved_to), file_name_text(*file)));
+    if (save_project_now(v))
+        set_status(v, fmt::format(fmt::runtime(project_file_texts::saved_to), file_name_text(*file)));
     else set_status(v, fmt::format(fmt::runtime(project_file_texts::couldnt_save_to), file->string()));
 }
 
@@ -206,7 +207,8 @@ std::filesystem::path files_start_folder(const Vexel& v) {
     const std::optional<std::filesystem::path> docs =
         v.services.documents_folder ? v.services.documents_folder() : documents_dir();
     if (is_folder(docs)) return *docs;
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0' && is_folder(std::filesystem::path(home)))
+    if (const char* home = std::getenv("HOME");
+        home != nullptr && *home != '\0' && is_folder(std::filesystem::path(home)))
         return std::filesystem::path(home);
     return temp_dir();
 }

@@ -27,7 +27,8 @@ inline constexpr const char* saved_as =
 inline constexpr const char* opened_as_copy =
     "This file has the same project id as \"{}\" on this computer, so it was opened as a copy.";
 inline constexpr const char* opened_as_copy_unreadable =
-    "This file has the same project id as a project on this computer that couldn't be read, so it was opened as a copy.";
+    "This file has the same project id as a project on this computer that couldn't be read, so it was opened as a "
+    "copy.";
 inline constexpr const char* fresh_id =
     "This project's inner name couldn't be used for saving, so it got a new one. Your work is unchanged.";
 inline constexpr const char* not_a_project = "{}, isn't a Korvane project, or it's damaged.";
@@ -102,7 +103,7 @@ void open_project_window(Vexel& v);
 void save_project_action(Vexel& v);
 
 // Opens each path from the queue in turn until the queue closes or the view is gone.
-[[nodiscard]] gui::Task<void> open_files_task(base::Receiver<std::filesystem::path> queue,
-                                              gui::WeakEntity<Vexel> view, gui::App& app);
+[[nodiscard]] gui::Task<void> open_files_task(base::Receiver<std::filesystem::path> queue, gui::WeakEntity<Vexel> view,
+                                              gui::App& app);
 
 }  // namespace app

@@ -85,8 +85,7 @@ void stop_playback(Vexel& v) {
 
 bool preview_shown(const Vexel& v) { return v.home.preview_shown && v.home.preview_shown(v); }
 
-gui::Task<void> add_files_task(gui::OneShot<platform::PathsAnswer> answer, gui::WeakEntity<Vexel> view,
-                               gui::App& app) {
+gui::Task<void> add_files_task(gui::OneShot<platform::PathsAnswer> answer, gui::WeakEntity<Vexel> view, gui::App& app) {
     std::optional<platform::PathsAnswer> got = co_await answer;
     if (!got) co_return;
     platform::PathsAnswer result = std::move(*got);
@@ -307,8 +306,9 @@ void open_stored_project(Vexel& v, std::string_view id) {
         [id = std::string(id)](Vexel& view, Read opened) {
             if (!opened) {
                 write_app_log(fmt::format("project {} could not be opened: {}", id, opened.error().message));
-                set_status(view, opened.error().kind == StoreErrorKind::TooLarge ? opened.error().message
-                                                                                 : std::string(project_texts::open_failed));
+                set_status(view, opened.error().kind == StoreErrorKind::TooLarge
+                                     ? opened.error().message
+                                     : std::string(project_texts::open_failed));
                 return;
             }
             adopt_project(view, std::move(opened->project), false, std::move(opened->index));

@@ -15,8 +15,7 @@ namespace app {
 
 // Status texts of these operations, used by code and tests alike.
 namespace project_texts {
-inline constexpr const char* preview_only =
-    "This is only a preview. Choose “Use this template” to make it yours.";
+inline constexpr const char* preview_only = "This is only a preview. Choose “Use this template” to make it yours.";
 inline constexpr const char* nothing_to_save = "Nothing to save yet: add a video, photo or song first.";
 inline constexpr const char* draft_failed = "Couldn't save the draft. Check there is space on the disk.";
 inline constexpr const char* draft_saved =

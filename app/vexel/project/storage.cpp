@@ -54,9 +54,9 @@ void clear_cleaned_voices(Vexel& v) {
         return;
     }
     const std::uint64_t freed = clear_voice_clean_cache(v.storage.voice_clean_folder);
-    s.status = fmt::format(
-        "Cleared {}. Your recordings are untouched; Korvane cleans a voice again when a clip needs it.",
-        size_text(freed));
+    s.status =
+        fmt::format("Cleared {}. Your recordings are untouched; Korvane cleans a voice again when a clip needs it.",
+                    size_text(freed));
     if (v.edit.queue_voice_cleanups) v.edit.queue_voice_cleanups(v);
 }
 

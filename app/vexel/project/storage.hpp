@@ -10,8 +10,7 @@
 
 namespace app {
 
-inline constexpr std::string_view export_uses_voices_text =
-    "An export is using them. Clear them when it has finished.";
+inline constexpr std::string_view export_uses_voices_text = "An export is using them. Clear them when it has finished.";
 inline constexpr std::string_view keep_preview_copies_here_label = "Keep preview copies here";
 
 // The page as the storage tasks reach it.

@@ -20,14 +20,14 @@ inline constexpr std::chrono::milliseconds recording_bar_tick_period{66};
 inline constexpr std::uint32_t recording_bar_bounds_every = 15;
 
 struct RecordingBarState {
-    double elapsed = 0.0;                       // the recording clock's seconds
-    std::optional<gui::Image> camera_picture;   // the newest camera picture shown
-    std::uint64_t camera_frame = 0;             // its number; 0 before the first
-    bool stop_shortcut = true;                  // the stop shortcut is held, so the hint names it
+    double elapsed = 0.0;                      // the recording clock's seconds
+    std::optional<gui::Image> camera_picture;  // the newest camera picture shown
+    std::uint64_t camera_frame = 0;            // its number; 0 before the first
+    bool stop_shortcut = true;                 // the stop shortcut is held, so the hint names it
 };
 
-// What one tick reads from the main view: the recording clock (0 s without a recording); a frame only when the recording
-// has a camera with a picture newer than `after`.
+// What one tick reads from the main view: the recording clock (0 s without a recording); a frame only when the
+// recording has a camera with a picture newer than `after`.
 struct RecordingBarReading {
     double elapsed = 0.0;
     std::optional<media::CameraFrame> frame;

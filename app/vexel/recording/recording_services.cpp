@@ -38,9 +38,7 @@ RecordingServices RecordingServices::default_set() {
         return media::start_cursor_recorder(start, desktop_cursor_source());
     };
     s.open_microphone = [](const std::filesystem::path& path) { return media::open_microphone_capture(path); };
-    s.open_computer_sound = [](const std::filesystem::path& path) {
-        return media::open_computer_sound_capture(path);
-    };
+    s.open_computer_sound = [](const std::filesystem::path& path) { return media::open_computer_sound_capture(path); };
     s.microphone_found = [] {
         const auto host = media::SoundHost::connect();
         return host && (*host)->default_input().has_value();
@@ -61,8 +59,8 @@ RecordingServices RecordingServices::default_set() {
         auto owned = std::make_shared<platform::RecordingTrayIcon>(std::move(*icon));
         return TrayIconHandle{owned, [icon = owned.get()](std::uint64_t seconds) { icon->set_elapsed(seconds); }};
     };
-    s.screen_exists = std::make_shared<const std::function<bool()>>(
-        [] { return platform::virtual_screen_rect().has_value(); });
+    s.screen_exists =
+        std::make_shared<const std::function<bool()>>([] { return platform::virtual_screen_rect().has_value(); });
     s.real_devices = true;
     return s;
 }

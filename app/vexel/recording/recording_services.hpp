@@ -34,8 +34,7 @@ struct RecordingServices {
     std::function<media::CursorRecorder(std::chrono::steady_clock::time_point start)> start_cursor_recorder;
     // The default microphone into a mono WAV, and what the default output plays into a stereo one:
     // opened and waiting for their start(), so that several sources can start together.
-    std::function<std::expected<media::AudioRecorder, std::string>(const std::filesystem::path& path)>
-        open_microphone;
+    std::function<std::expected<media::AudioRecorder, std::string>(const std::filesystem::path& path)> open_microphone;
     std::function<std::expected<media::SystemSoundRecorder, std::string>(const std::filesystem::path& path)>
         open_computer_sound;
     // Whether the sound server has a microphone to record (an input that is not an output's

@@ -199,15 +199,16 @@ gui::Task<void> camera_list_task(gui::WeakEntity<Vexel> weak, gui::App& app, Rec
 
 gui::Task<void> camera_open_task(gui::WeakEntity<Vexel> weak, gui::App& app, std::size_t index,
                                  RecordingServices services, media::CameraDevice camera) {
-    auto job = app.background().spawn([services, camera]() -> std::expected<std::shared_ptr<media::CameraPreview>, std::string> {
-        try {
-            auto feed = services.start_camera_capture(camera);
-            if (!feed) return std::unexpected(feed.error());
-            return std::make_shared<media::CameraPreview>(std::move(*feed));
-        } catch (...) {
-            return std::unexpected("The camera \"" + camera.label + "\" couldn't be opened.");
-        }
-    });
+    auto job = app.background().spawn(
+        [services, camera]() -> std::expected<std::shared_ptr<media::CameraPreview>, std::string> {
+            try {
+                auto feed = services.start_camera_capture(camera);
+                if (!feed) return std::unexpected(feed.error());
+                return std::make_shared<media::CameraPreview>(std::move(*feed));
+            } catch (...) {
+                return std::unexpected("The camera \"" + camera.label + "\" couldn't be opened.");
+            }
+        });
     auto answer = co_await job;
     // The answer lands on the next turn, so this task has ended before its slot is cleared.
     app.defer([weak, index, answer = std::move(answer)](gui::App& a) mutable {
@@ -282,8 +283,10 @@ void open_record_setup(Vexel& v) {
     s.camera.looking = true;
     s.camera_list_task.reset();
     if (v.services.app && v.services.self.alive()) {
-        s.camera_list_task = v.services.app->foreground().spawn(screen_rec_detail::camera_list_task(v.services.self, *v.services.app, s.services));
-        s.camera_preview_loop = v.services.app->foreground().spawn(screen_rec_detail::camera_preview_loop(v.services.self, *v.services.app));
+        s.camera_list_task = v.services.app->foreground().spawn(
+            screen_rec_detail::camera_list_task(v.services.self, *v.services.app, s.services));
+        s.camera_preview_loop = v.services.app->foreground().spawn(
+            screen_rec_detail::camera_preview_loop(v.services.self, *v.services.app));
         return;
     }
     // No executor (a test view): the list is read at once.
@@ -327,8 +330,8 @@ void sync_camera_preview(Vexel& v) {
     if (c >= s.camera.cameras.size() || !s.services.start_camera_capture) return;
     s.camera.opening = c;
     if (v.services.app && v.services.self.alive()) {
-        s.camera_open_task = v.services.app->foreground().spawn(screen_rec_detail::camera_open_task(
-            v.services.self, *v.services.app, c, s.services, s.camera.cameras[c]));
+        s.camera_open_task = v.services.app->foreground().spawn(
+            screen_rec_detail::camera_open_task(v.services.self, *v.services.app, c, s.services, s.camera.cameras[c]));
         return;
     }
     auto feed = s.services.start_camera_capture(s.camera.cameras[c]);
@@ -453,7 +456,8 @@ void start_recording(Vexel& v) {
     s.countdown.reset();  // an earlier count ends here
     if (s.windows.open_countdown) countdown.window = s.windows.open_countdown();
     if (v.services.app && v.services.self.alive())
-        countdown.task = v.services.app->foreground().spawn(screen_rec_detail::countdown_task(v.services.self, *v.services.app));
+        countdown.task =
+            v.services.app->foreground().spawn(screen_rec_detail::countdown_task(v.services.self, *v.services.app));
     s.countdown = std::move(countdown);
 }
 
@@ -466,8 +470,8 @@ void start_now(Vexel& v) {
         (void)s.windows.close(*countdown->window);
     }
     if (v.services.app && v.services.self.alive()) {
-        s.delayed_start =
-            v.services.app->foreground().spawn(screen_rec_detail::delayed_capture_task(v.services.self, *v.services.app, countdown->with));
+        s.delayed_start = v.services.app->foreground().spawn(
+            screen_rec_detail::delayed_capture_task(v.services.self, *v.services.app, countdown->with));
     } else {
         start_capture(v, countdown->with);
     }
@@ -494,9 +498,9 @@ void start_capture(Vexel& v, const core::RecordWith& with) {
     std::unique_ptr<media::AudioRecorder> microphone;
     std::unique_ptr<media::SystemSoundRecorder> computer_sound;
     if (with.mic) {
-        auto mic = s.services.open_microphone
-                       ? s.services.open_microphone(folder / ("Screen " + stamp + " voice.wav"))
-                       : std::expected<media::AudioRecorder, std::string>(std::unexpected(std::string("No microphone was found.")));
+        auto mic = s.services.open_microphone ? s.services.open_microphone(folder / ("Screen " + stamp + " voice.wav"))
+                                              : std::expected<media::AudioRecorder, std::string>(
+                                                    std::unexpected(std::string("No microphone was found.")));
         if (mic) {
             microphone = std::make_unique<media::AudioRecorder>(std::move(*mic));
         } else {
@@ -548,10 +552,11 @@ void start_capture(Vexel& v, const core::RecordWith& with) {
     rec.microphone = std::move(microphone);
     rec.computer_sound = std::move(computer_sound);
     if (s.camera.chosen && *s.camera.chosen < s.camera.cameras.size()) {
-        auto camera = s.services.start_camera_recording
-                          ? s.services.start_camera_recording(s.camera.cameras[*s.camera.chosen],
-                                                              folder / ("Screen " + stamp + " camera.mp4"))
-                          : RecordingServices::RecorderResult(std::unexpected(std::string("no camera can be recorded here")));
+        auto camera =
+            s.services.start_camera_recording
+                ? s.services.start_camera_recording(s.camera.cameras[*s.camera.chosen],
+                                                    folder / ("Screen " + stamp + " camera.mp4"))
+                : RecordingServices::RecorderResult(std::unexpected(std::string("no camera can be recorded here")));
         if (camera) {
             rec.camera = std::move(*camera);
         } else {
@@ -559,7 +564,8 @@ void start_capture(Vexel& v, const core::RecordWith& with) {
         }
     }
     if (v.services.app && v.services.self.alive())
-        rec.tick_task = v.services.app->foreground().spawn(screen_rec_detail::tick_loop(v.services.self, *v.services.app));
+        rec.tick_task =
+            v.services.app->foreground().spawn(screen_rec_detail::tick_loop(v.services.self, *v.services.app));
     if (!rec.warnings.empty()) set_status(v, rec.warnings.front());
     if (s.services.start_cursor_recorder) rec.cursor = s.services.start_cursor_recorder(rec.screen->started_at());
     s.active = std::make_shared<ActiveRecording>(std::move(rec));
@@ -713,11 +719,11 @@ void stop_recording(Vexel& v) {
     rec.tick_task.reset();
 
     screen_rec_detail::ClosingFiles files{std::shared_ptr<media::Recorder>(std::move(rec.camera)),
-                       std::shared_ptr<media::Recorder>(std::move(rec.screen))};
+                                          std::shared_ptr<media::Recorder>(std::move(rec.screen))};
     if (v.services.app && v.services.self.alive()) {
         ++s.finishing;
-        auto task = v.services.app->foreground().spawn(
-            screen_rec_detail::after_stop_task(v.services.self, *v.services.app, std::move(files), bar, std::move(done)));
+        auto task = v.services.app->foreground().spawn(screen_rec_detail::after_stop_task(
+            v.services.self, *v.services.app, std::move(files), bar, std::move(done)));
         task.detach();
         return;
     }
@@ -745,7 +751,8 @@ void finish_screen_recording(Vexel& v, FinishedRecording done) {
         files.voice = done.voice;
         files.computer_sound = done.computer_sound;
         files.pointer_hidden = done.pointer_hidden;
-        if (media::write_cursor_file(files.screen, done.cursor)) files.cursor_file = media::cursor_file_path(files.screen);
+        if (media::write_cursor_file(files.screen, done.cursor))
+            files.cursor_file = media::cursor_file_path(files.screen);
         if (done.camera) {
             if (!*done.camera) {
                 notes.push_back("The camera wasn't saved: " + done.camera->error());
@@ -791,7 +798,9 @@ std::optional<core::Asset> recording_asset(const fs::path& path, std::string nam
     core::Asset a;
     a.id = core::new_id();
     a.name = std::move(name);
-    a.kind = info->kind == 1 ? core::AssetKind::Audio : info->kind == 2 ? core::AssetKind::Image : core::AssetKind::Video;
+    a.kind = info->kind == 1   ? core::AssetKind::Audio
+             : info->kind == 2 ? core::AssetKind::Image
+                               : core::AssetKind::Video;
     a.duration = std::isfinite(info->duration) && info->duration > 0.0 ? info->duration : 0.0;
     if (a.kind != core::AssetKind::Audio) {
         a.width = static_cast<std::uint32_t>(std::max(0, info->width));
@@ -826,15 +835,18 @@ bool add_recording_to_project(Vexel& v, const RecordingFiles& files) {
     std::optional<core::Asset> voice =
         files.voice ? screen_rec_detail::recording_asset(files.voice->first, base + " (voice)") : std::nullopt;
     std::optional<core::Asset> sound =
-        files.computer_sound ? screen_rec_detail::recording_asset(files.computer_sound->first, base + " (computer sound)") : std::nullopt;
+        files.computer_sound
+            ? screen_rec_detail::recording_asset(files.computer_sound->first, base + " (computer sound)")
+            : std::nullopt;
 
-    const double start = v.project.clips.empty() ? 0.0 : screen_rec_detail::nearest_main_track_edge(v.project, v.playback.playhead);
+    const double start =
+        v.project.clips.empty() ? 0.0 : screen_rec_detail::nearest_main_track_edge(v.project, v.playback.playhead);
     std::optional<std::string> screen_clip;
     edit_with_undo(v, [&](core::Project& p) {
         p.assets.insert_or_assign(screen->id, *screen);
         const std::optional<std::string> main = core::main_track_id(p);
-        if (auto clip = core::add_asset_clip(p, screen->id, main ? std::optional<std::string_view>(*main) : std::nullopt,
-                                             start)) {
+        if (auto clip = core::add_asset_clip(p, screen->id,
+                                             main ? std::optional<std::string_view>(*main) : std::nullopt, start)) {
             screen_clip = *clip;
             if (pointer_fx) {
                 if (core::MediaClip* m = p.clips.at(*screen_clip).get_if<core::MediaClip>()) {
@@ -877,7 +889,9 @@ bool add_recording_to_project(Vexel& v, const RecordingFiles& files) {
 
 // ----- the bar's place -----
 
-std::string recording_bar_place_text(float x, float y) { return "[" + screen_rec_detail::float_text(x) + "," + screen_rec_detail::float_text(y) + "]"; }
+std::string recording_bar_place_text(float x, float y) {
+    return "[" + screen_rec_detail::float_text(x) + "," + screen_rec_detail::float_text(y) + "]";
+}
 
 std::optional<gui::Point> read_recording_bar_place(const fs::path& settings_dir) {
     const auto bytes = core::read_file_bytes(settings_dir / "recording-bar.json");

@@ -90,7 +90,7 @@ struct ScreenRecordingState {
     std::function<bool()> take_stop_request;
 
     std::optional<core::RecordWith> pending;  // the setup window is open while set
-    bool no_microphone = false;  // the setup found no microphone and turned it off
+    bool no_microphone = false;               // the setup found no microphone and turned it off
     CameraPicker camera;
     std::optional<gui::Task<void>> camera_list_task;
     std::optional<CameraLook> camera_look;
@@ -102,7 +102,7 @@ struct ScreenRecordingState {
     // that holds the root view without the capture engine (the sanitizer's edit test) still links.
     std::shared_ptr<ActiveRecording> active;
     std::optional<RecordingHooks> hooks;
-    bool main_minimized = false;  // the main window was minimised for the recording
+    bool main_minimized = false;            // the main window was minimised for the recording
     std::optional<gui::Bounds> bar_bounds;  // the bar window's last known bounds
     std::uint32_t finishing = 0;            // stopped recordings whose files are still being closed
 };

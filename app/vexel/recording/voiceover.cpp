@@ -145,15 +145,15 @@ void toggle_voiceover(Vexel& v) {
     start_playback(v, 1.0);
     v.voiceover.start = v.playback.playhead;
     if (v.services.app)
-        v.voiceover.tick = v.services.app->foreground().spawn(voiceover_detail::tick_loop(v.services.self, *v.services.app));
+        v.voiceover.tick =
+            v.services.app->foreground().spawn(voiceover_detail::tick_loop(v.services.self, *v.services.app));
 }
 
 void note_take_playhead(Vexel& v) {
     if (!v.voiceover.recorder || !v.playback.playing || !v.playback.playhead_at) return;
     // A playhead waiting for the sound to start, or held at the end, does not move with the clock.
     const double playhead = v.playback.playhead;
-    if (v.playback.playback_rate != 1.0 || !(playhead > v.voiceover.start) ||
-        !(playhead < core::duration(v.project)))
+    if (v.playback.playback_rate != 1.0 || !(playhead > v.voiceover.start) || !(playhead < core::duration(v.project)))
         return;
     const PlayheadMark mark{*v.playback.playhead_at, playhead};
     std::deque<PlayheadMark>& marks = v.voiceover.marks;

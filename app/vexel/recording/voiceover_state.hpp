@@ -57,8 +57,8 @@ struct VoiceOverState {
     // The moments of the take's playback over the last quarter second, oldest first: they tie the
     // microphone's clock to the timeline.
     std::deque<PlayheadMark> marks;
-    bool silence_warned = false;              // the silent-microphone warning was shown for this take
-    std::optional<gui::Task<void>> tick;      // the 100 ms check while a take runs; dropping it ends it
+    bool silence_warned = false;          // the silent-microphone warning was shown for this take
+    std::optional<gui::Task<void>> tick;  // the 100 ms check while a take runs; dropping it ends it
     // Opens the microphone into a new WAV file; empty: no microphone can be opened here.
     MicrophoneOpener open_microphone;
 };

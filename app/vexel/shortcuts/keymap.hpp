@@ -21,13 +21,13 @@
 namespace app {
 
 struct PresetRow {
-  std::string_view id;
-  std::vector<std::string_view> keys;
+    std::string_view id;
+    std::vector<std::string_view> keys;
 };
 
 struct ShortcutPreset {
-  std::string_view name;
-  std::vector<PresetRow> rows;  // applied in order: each row takes its keys from other commands
+    std::string_view name;
+    std::vector<PresetRow> rows;  // applied in order: each row takes its keys from other commands
 };
 
 // "Korvane", "Like Premiere Pro", "Like Final Cut Pro", "Like DaVinci Resolve".
@@ -44,45 +44,45 @@ std::optional<std::string> keystroke_to_key_string(const gui::Keystroke& press);
 std::string key_string_label(std::string_view keys);
 
 class Keymap {
- public:
-  // Keys of a command: its override, else its defaults; none for an unknown id.
-  std::vector<std::string> current_keys(std::string_view id) const;
-  const ShortcutOverrides& overrides() const { return overrides_; }
-  const std::optional<std::filesystem::path>& path() const { return path_; }
+public:
+    // Keys of a command: its override, else its defaults; none for an unknown id.
+    std::vector<std::string> current_keys(std::string_view id) const;
+    const ShortcutOverrides& overrides() const { return overrides_; }
+    const std::optional<std::filesystem::path>& path() const { return path_; }
 
-  // One binding per valid key of every command; global rows have no key context, the others
-  // "Editor". None while a capture runs.
-  std::vector<gui::KeyBinding> build_key_bindings() const;
-  // Keys an editor command uses that must still reach a focused text field as typing, sorted.
-  std::vector<std::string> keys_typed_in_text_fields() const;
+    // One binding per valid key of every command; global rows have no key context, the others
+    // "Editor". None while a capture runs.
+    std::vector<gui::KeyBinding> build_key_bindings() const;
+    // Keys an editor command uses that must still reach a focused text field as typing, sorted.
+    std::vector<std::string> keys_typed_in_text_fields() const;
 
-  // Gives `id` the valid ones of `keys`, takes them from other commands, saves and re-registers.
-  void rebind_command(std::string_view id, std::vector<std::string> keys);
-  // Replaces all changes by preset `index` (an index past the last does nothing).
-  void apply_preset(std::size_t index);
-  // The first preset the current keys equal exactly.
-  std::optional<std::size_t> active_preset() const;
+    // Gives `id` the valid ones of `keys`, takes them from other commands, saves and re-registers.
+    void rebind_command(std::string_view id, std::vector<std::string> keys);
+    // Replaces all changes by preset `index` (an index past the last does nothing).
+    void apply_preset(std::size_t index);
+    // The first preset the current keys equal exactly.
+    std::optional<std::size_t> active_preset() const;
 
-  // Reads the person's file (a missing or damaged one leaves the defaults) and remembers its path.
-  void load_shortcuts(const std::filesystem::path& file);
-  // Writes the overrides safely to the remembered path, or deletes the file when there are none.
-  // Failures leave the keys in memory as they are.
-  void save_shortcuts() const;
+    // Reads the person's file (a missing or damaged one leaves the defaults) and remembers its path.
+    void load_shortcuts(const std::filesystem::path& file);
+    // Writes the overrides safely to the remembered path, or deletes the file when there are none.
+    // Failures leave the keys in memory as they are.
+    void save_shortcuts() const;
 
-  // While a capture runs no binding is registered, so every press reaches the capture.
-  bool capturing() const { return capturing_; }
-  void set_capturing(bool on);
+    // While a capture runs no binding is registered, so every press reaches the capture.
+    bool capturing() const { return capturing_; }
+    void set_capturing(bool on);
 
-  // Called after every change of the bindings; the application re-registers them.
-  std::function<void()> on_bindings_changed;
+    // Called after every change of the bindings; the application re-registers them.
+    std::function<void()> on_bindings_changed;
 
- private:
-  void bindings_changed() const {
-    if (on_bindings_changed) on_bindings_changed();
-  }
-  std::optional<std::filesystem::path> path_;
-  ShortcutOverrides overrides_;
-  bool capturing_ = false;
+private:
+    void bindings_changed() const {
+        if (on_bindings_changed) on_bindings_changed();
+    }
+    std::optional<std::filesystem::path> path_;
+    ShortcutOverrides overrides_;
+    bool capturing_ = false;
 };
 
 // The process-wide key map.

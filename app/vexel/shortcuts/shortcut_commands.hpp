@@ -17,15 +17,15 @@
 namespace app {
 
 struct ShortcutCommand {
-  std::string_view id;
-  std::string_view label;
-  std::string_view group;  // "Playback", "Editing", "Clipboard", "Timeline" or "Project"
-  std::vector<std::string_view> default_keys;
-  std::string_view action;  // the registered action name
-  // Global rows fire on Home too; the others only in the "Editor" key context.
-  bool global = false;
+    std::string_view id;
+    std::string_view label;
+    std::string_view group;  // "Playback", "Editing", "Clipboard", "Timeline" or "Project"
+    std::vector<std::string_view> default_keys;
+    std::string_view action;  // the registered action name
+    // Global rows fire on Home too; the others only in the "Editor" key context.
+    bool global = false;
 
-  std::unique_ptr<gui::Action> build_action() const;
+    std::unique_ptr<gui::Action> build_action() const;
 };
 
 // The 62 rows in their stored order.

@@ -34,8 +34,8 @@ namespace app {
 namespace find_moments_detail {
 
 std::uint64_t media_clip_count(const core::Project& p) {
-    return static_cast<std::uint64_t>(
-        std::ranges::count_if(p.clips, [](const auto& entry) { return entry.second.template get_if<core::MediaClip>() != nullptr; }));
+    return static_cast<std::uint64_t>(std::ranges::count_if(
+        p.clips, [](const auto& entry) { return entry.second.template get_if<core::MediaClip>() != nullptr; }));
 }
 
 std::string without_trailing_ellipsis(std::string title) {
@@ -60,8 +60,10 @@ std::string too_short_for_moments_text() {
 MomentsFingerprint moments_fingerprint(const core::Project& project) {
     const double ms = core::duration(project) * 1000.0;
     std::int64_t length_ms = 0;
-    if (ms >= static_cast<double>(std::numeric_limits<std::int64_t>::max())) length_ms = std::numeric_limits<std::int64_t>::max();
-    else if (ms <= static_cast<double>(std::numeric_limits<std::int64_t>::min())) length_ms = std::numeric_limits<std::int64_t>::min();
+    if (ms >= static_cast<double>(std::numeric_limits<std::int64_t>::max()))
+        length_ms = std::numeric_limits<std::int64_t>::max();
+    else if (ms <= static_cast<double>(std::numeric_limits<std::int64_t>::min()))
+        length_ms = std::numeric_limits<std::int64_t>::min();
     else if (!std::isnan(ms)) length_ms = static_cast<std::int64_t>(ms);
     return {project.id, length_ms, find_moments_detail::media_clip_count(project)};
 }
@@ -146,9 +148,11 @@ void find_moments_from_home(Vexel& v, std::vector<std::filesystem::path> paths) 
     v.moments.quick_look = quick_look;
     if (paths.empty()) return;
     v.moments.find_after_import = true;
-    wait_for_import(v, ImportWaiter{"moments", [](const Vexel& x) { return x.moments.find_after_import; },
+    wait_for_import(v, ImportWaiter{"moments",
+                                    [](const Vexel& x) { return x.moments.find_after_import; },
                                     [](Vexel& x, const std::vector<core::Asset>&) { moments_import_ended(x); },
-                                    [](Vexel& x) { end_waiting_flows(x, nothing_brought_in_text); }, {}});
+                                    [](Vexel& x) { end_waiting_flows(x, nothing_brought_in_text); },
+                                    {}});
     import_files(v, std::move(paths), {});
 }
 
@@ -187,7 +191,8 @@ void stop_moments(Vexel& v) {
 void make_moment_shorts(Vexel& v) {
     MomentsState& m = v.moments;
     const bool waiting = m.find_after_listening || m.find_after_import;
-    if (!waiting && m.job && (m.job->phase == MomentsPhase::Listening || m.job->phase == MomentsPhase::Exporting)) return;
+    if (!waiting && m.job && (m.job->phase == MomentsPhase::Listening || m.job->phase == MomentsPhase::Exporting))
+        return;
     if (waiting || m.job) {
         std::vector<SecondsRange> picks;
         for (const Moment& moment : ticked_moments(m)) picks.emplace_back(moment.start, moment.end);
@@ -243,7 +248,8 @@ std::vector<core::Project> save_moment_projects(Vexel& v) {
 core::PolishSummary polish_short(Vexel& v) {
     core::PolishSummary summary;
     const std::vector<float> envelope = timeline_loudness(v);
-    std::vector<std::pair<double, double>> ranges = core::find_silences(envelope, 20.0, core::SilenceParams{0.6, 0.12, -38.0f});
+    std::vector<std::pair<double, double>> ranges =
+        core::find_silences(envelope, 20.0, core::SilenceParams{0.6, 0.12, -38.0f});
     std::erase_if(ranges, [](const auto& r) { return r.second - r.first < 0.05; });
     summary.pauses = ranges.size();
     const std::vector<core::TimelineWord> words = core::timeline_words(v.project);
@@ -271,8 +277,9 @@ core::PolishSummary polish_short(Vexel& v) {
         }
         make_captions_from_words(v, false);
     }
-    summary.captions = static_cast<std::uint64_t>(std::ranges::count_if(
-        v.project.clips, [](const auto& entry) { return entry.second.template get_if<core::CaptionClip>() != nullptr; }));
+    summary.captions = static_cast<std::uint64_t>(std::ranges::count_if(v.project.clips, [](const auto& entry) {
+        return entry.second.template get_if<core::CaptionClip>() != nullptr;
+    }));
     (void)seek_to(v, 0.0);
     v.timeline.pending_fit = true;
     return summary;
@@ -350,17 +357,19 @@ MomentsSheetLook moments_sheet_look(const MomentsState& m) {
             look.fraction = j.fraction;
             break;
         case MomentsPhase::Finding:
-            look.status = fmt::format("Finding the best moments… {} of {}. You can stop any time.", j.done + 1, j.total);
+            look.status =
+                fmt::format("Finding the best moments… {} of {}. You can stop any time.", j.done + 1, j.total);
             look.fraction = part(j.done, j.total);
             break;
         case MomentsPhase::Listening:
-            look.status =
-                fmt::format("Listening closely to the moments you ticked, for their captions… {} of {}", j.done + 1, j.total);
+            look.status = fmt::format("Listening closely to the moments you ticked, for their captions… {} of {}",
+                                      j.done + 1, j.total);
             look.fraction = part(j.done, j.total);
             break;
         case MomentsPhase::Exporting:
             look.status = fmt::format("Exporting Short {} of {}…", j.done + 1, j.total);
-            look.fraction = (static_cast<double>(j.done) + j.fraction) / static_cast<double>(std::max<std::uint64_t>(j.total, 1));
+            look.fraction =
+                (static_cast<double>(j.done) + j.fraction) / static_cast<double>(std::max<std::uint64_t>(j.total, 1));
             break;
         }
         if (look.fraction) look.fraction = std::clamp(*look.fraction, 0.0, 1.0);
@@ -377,16 +386,19 @@ MomentsSheetLook moments_sheet_look(const MomentsState& m) {
                                          : fmt::format("Make {} Shorts", look.ticked);
     const bool allowed = !look.working || look.early;
     look.make_clicks = look.ticked > 0 && allowed;
-    look.make_tip = look.ticked == 0                 ? "Tick the moments you want first."
-                    : !allowed                       ? "Wait for these to be made."
-                    : look.make_clicks && look.early ? "Click now and they're made as soon as the titles are written."
-                                                     : "Each becomes a project on the Home screen, to open and fine-tune.";
+    look.make_tip = look.ticked == 0 ? "Tick the moments you want first."
+                    : !allowed       ? "Wait for these to be made."
+                    : look.make_clicks && look.early
+                        ? "Click now and they're made as soon as the titles are written."
+                        : "Each becomes a project on the Home screen, to open and fine-tune.";
     if (!look.make_clicks) look.make_opacity = 0.45f;
     return look;
 }
 
 std::string moments_footer_note(bool quick_look, bool model_downloaded, std::uint32_t size_mb) {
-    if (quick_look) return "Quick look: picked by a simple score, so it is instant but rougher. Done on your computer. Nothing is uploaded.";
+    if (quick_look)
+        return "Quick look: picked by a simple score, so it is instant but rougher. Done on your computer. Nothing is "
+               "uploaded.";
     if (model_downloaded) return "Done on your computer. Nothing is uploaded.";
     return fmt::format(
         "Done on your computer. Nothing is uploaded. The first time, it downloads a helper ({:.1f} GB); after that it "

@@ -70,7 +70,8 @@ void make_short_from_files(Vexel& v, std::vector<std::filesystem::path> paths) {
     wait_for_import(v, ImportWaiter{"short",
                                     [](const Vexel& x) { return x.moments.short_step != ShortStep::None; },
                                     [](Vexel& x, const std::vector<core::Asset>&) { short_import_ended(x); },
-                                    [](Vexel& x) { end_waiting_flows(x, nothing_brought_in_text); }, {}});
+                                    [](Vexel& x) { end_waiting_flows(x, nothing_brought_in_text); },
+                                    {}});
     import_files(v, std::move(paths), {});
 }
 
@@ -109,7 +110,8 @@ void short_import_ended(Vexel& v) {
         const std::vector<std::string> ids = core::track_clip_ids(v.project, *main);
         edit_with_undo(v, [&](core::Project& p) {
             for (const std::string& id : ids)
-                if (auto* m = p.clips.at(id).get_if<core::MediaClip>()) m->transform.scale = core::fill_frame_scale(p, *m);
+                if (auto* m = p.clips.at(id).get_if<core::MediaClip>())
+                    m->transform.scale = core::fill_frame_scale(p, *m);
         });
         wide = short_reframe_clips(v.project);
     }
@@ -146,7 +148,8 @@ void make_short_listen_step(Vexel& v) {
         make_short_finish_step(v);
         return;
     }
-    v.moments.short_wait = v.services.app->foreground().spawn(make_short_detail::media_wait_task(v.services.self, *v.services.app));
+    v.moments.short_wait =
+        v.services.app->foreground().spawn(make_short_detail::media_wait_task(v.services.self, *v.services.app));
 }
 
 void short_listening_ended(Vexel& v) {
@@ -158,7 +161,8 @@ bool short_media_ready(const Vexel& v) {
         const auto* m = clip.get_if<core::MediaClip>();
         if (m == nullptr) continue;
         const auto asset = v.project.assets.find(m->asset_id);
-        if (asset == v.project.assets.end() || !asset->second.has_audio || !make_short_detail::file_exists(asset->second.src))
+        if (asset == v.project.assets.end() || !asset->second.has_audio ||
+            !make_short_detail::file_exists(asset->second.src))
             continue;
         if (!v.timeline.waveforms.contains(m->asset_id)) return false;
     }

@@ -12,7 +12,8 @@
 
 namespace app {
 
-inline constexpr std::string_view nothing_brought_in_text = "None of those files could be brought in, so nothing was made.";
+inline constexpr std::string_view nothing_brought_in_text =
+    "None of those files could be brought in, so nothing was made.";
 
 // Home's "Make my Short" (start_kind::make_short) and "Find the best moments" (start_kind::best_moments):
 // the videos are asked for first, and the new project is made only once some were picked; any other

@@ -3,8 +3,6 @@
 
 namespace app {
 
-MomentsState MomentsState::default_state() {
-    return MomentsState{};
-}
+MomentsState MomentsState::default_state() { return MomentsState{}; }
 
 }  // namespace app

@@ -39,7 +39,8 @@ constexpr double padding = 0.5;  // seconds heard before and after each piece, s
 std::size_t sample_at(double seconds) {
     const double n = seconds * static_cast<double>(rate);
     if (!(n > 0.0)) return 0;
-    if (n >= static_cast<double>(std::numeric_limits<std::size_t>::max())) return std::numeric_limits<std::size_t>::max();
+    if (n >= static_cast<double>(std::numeric_limits<std::size_t>::max()))
+        return std::numeric_limits<std::size_t>::max();
     return static_cast<std::size_t>(n);
 }
 
@@ -144,11 +145,13 @@ void listen_for_moments(Vexel& v, std::optional<fs::path> folder) {
     m.cancel = std::make_shared<std::atomic<bool>>(false);
     auto [tx, rx] = base::Channel<MomentsJobMessage>::unbounded();
     const std::uint64_t total = pieces.size();
-    auto thread = start_job_thread(v, "moments-listen", [pieces = std::move(pieces), model, language = run.language,
-                                                         tx = std::move(tx), cancel = m.cancel](std::stop_token stop) mutable {
-        StopLink stopped(stop, [cancel] { cancel->store(true); });
-        moments_listen_job(std::move(pieces), std::move(model), std::move(language), std::move(tx), std::move(cancel));
-    });
+    auto thread = start_job_thread(v, "moments-listen",
+                                   [pieces = std::move(pieces), model, language = run.language, tx = std::move(tx),
+                                    cancel = m.cancel](std::stop_token stop) mutable {
+                                       StopLink stopped(stop, [cancel] { cancel->store(true); });
+                                       moments_listen_job(std::move(pieces), std::move(model), std::move(language),
+                                                          std::move(tx), std::move(cancel));
+                                   });
     if (!thread) {
         m.message = fmt::format("Couldn't start the job: {}.", thread.error());
         return;
@@ -179,7 +182,8 @@ std::vector<core::TranscriptWord> place_piece_words(std::span<const captions::Sp
     return out;
 }
 
-void merge_heard_words(core::Project& project, const MomentsWordsMsg& heard, const std::optional<std::string>& language) {
+void merge_heard_words(core::Project& project, const MomentsWordsMsg& heard,
+                       const std::optional<std::string>& language) {
     if (heard.words.empty()) return;
     // What the record says about how it was made and which part of the file it covers stays true
     // for the words around the moment, so it is kept.
@@ -271,8 +275,8 @@ void moments_listen_job(std::vector<ListenPiece> pieces, captions::SpeechModel m
             captions::CaptionsOutcome outcome =
                 captions::run_captions_worker(model_path.string(), heard, language, model.part_seconds, own, go_on);
             if (outcome.kind == captions::CaptionsOutcome::Kind::not_handled) {
-                auto here = captions::transcribe_parts(model_path.string(), heard, language, model.part_seconds, own, {},
-                                                       go_on);
+                auto here = captions::transcribe_parts(model_path.string(), heard, language, model.part_seconds, own,
+                                                       {}, go_on);
                 if (here) outcome = {captions::CaptionsOutcome::Kind::words, std::move(*here), {}};
                 else outcome = {captions::CaptionsOutcome::Kind::failed, {}, here.error()};
             }
@@ -314,8 +318,8 @@ void apply_moments_listen_message(Vexel& v, MomentsListenRun& run, const Moments
         // Nothing heard is stored and nothing is made: the open project stays as it was.
         run.heard.clear();
         if (!failed->text.empty())
-            m.message = fmt::format("Couldn't listen to the ticked moments again ({}), so no Shorts were made.",
-                                    failed->text);
+            m.message =
+                fmt::format("Couldn't listen to the ticked moments again ({}), so no Shorts were made.", failed->text);
         return;
     }
     if (!run.heard.empty()) {

@@ -62,7 +62,8 @@ void make_shorts_with_rough_words(Vexel& v, std::optional<std::filesystem::path>
                                                                   double offset, double lower, double upper);
 // The asset's words whose midpoint lies in [from, to) are replaced by `heard`, sorted by start; the
 // record keeps what it said about the model and the part of the file heard.
-void merge_heard_words(core::Project& project, const MomentsWordsMsg& heard, const std::optional<std::string>& language);
+void merge_heard_words(core::Project& project, const MomentsWordsMsg& heard,
+                       const std::optional<std::string>& language);
 
 // The thread body: a progress message before each piece, the words of each piece, then exactly one
 // done or failed (empty text: stopped).

@@ -29,7 +29,8 @@ namespace fs = std::filesystem;
 namespace moments_writer_detail {
 
 constexpr std::string_view system_text =
-    "You pick the parts of long videos that work as short videos for TikTok, Reels and YouTube Shorts. A good part makes "
+    "You pick the parts of long videos that work as short videos for TikTok, Reels and YouTube Shorts. A good part "
+    "makes "
     "sense on its own, opens with something that grabs attention, and has one clear point, story, tip, opinion or "
     "punchline. A weak part needs the rest of the video to make sense, rambles, or is small talk.";
 
@@ -61,9 +62,10 @@ gui::Task<void> moments_task(base::Receiver<MomentsJobMessage> rx, gui::WeakEnti
 core::JsonObject moments_prompt(std::string_view text, std::uint32_t seed) {
     core::JsonObject o;
     o.set("system", core::JsonValue(std::string(moments_writer_detail::system_text)));
-    o.set("user", core::JsonValue("Here is one part of a longer video:\n\n" + std::string(text) +
-                                  "\n\nAnswer in exactly this form and nothing else:\nScore: <a whole number from 1 to "
-                                  "10>\nTitle: <a catchy title for it, at most 8 words, in the language of the video>"));
+    o.set("user",
+          core::JsonValue("Here is one part of a longer video:\n\n" + std::string(text) +
+                          "\n\nAnswer in exactly this form and nothing else:\nScore: <a whole number from 1 to "
+                          "10>\nTitle: <a catchy title for it, at most 8 words, in the language of the video>"));
     o.set("max_tokens", core::JsonValue(48));
     o.set("seed", core::JsonValue(seed));
     return o;
@@ -87,17 +89,18 @@ bool start_moments_writer(Vexel& v, std::vector<Moment> candidates) {
     const std::uint64_t total = requests.size();
     m.cancel = std::make_shared<std::atomic<bool>>(false);
     auto [tx, rx] = base::Channel<MomentsJobMessage>::unbounded();
-    auto thread = start_job_thread(v, "moments", [requests = std::move(requests), program = *program, model, folder,
-                                                  tx = std::move(tx), cancel = m.cancel,
-                                                  slot = m.writer_child](std::stop_token stop) mutable {
-        // Asked to stop (the view goes): ended as Stop ends it, the flag and then the writer.
-        StopLink stopped(stop, [cancel, slot] {
-            cancel->store(true);
-            stop_child_process(slot);
-        });
-        run_moments_job(std::move(requests), std::move(program), model, folder, std::move(tx), std::move(cancel),
-                        std::move(slot));
-    });
+    auto thread =
+        start_job_thread(v, "moments",
+                         [requests = std::move(requests), program = *program, model, folder, tx = std::move(tx),
+                          cancel = m.cancel, slot = m.writer_child](std::stop_token stop) mutable {
+                             // Asked to stop (the view goes): ended as Stop ends it, the flag and then the writer.
+                             StopLink stopped(stop, [cancel, slot] {
+                                 cancel->store(true);
+                                 stop_child_process(slot);
+                             });
+                             run_moments_job(std::move(requests), std::move(program), model, folder, std::move(tx),
+                                             std::move(cancel), std::move(slot));
+                         });
     if (!thread) {
         m.message = fmt::format("Couldn't start the job: {}.", thread.error());
         return false;
@@ -119,7 +122,9 @@ void run_moments_job(std::vector<MomentsRequest> requests, fs::path program, Wri
     sigaddset(&pipe_signal, SIGPIPE);
     (void)pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
     const std::uint64_t total = requests.size();
-    const auto fail = [&](std::string text) { (void)tx.send(MomentsFailedMsg{cancel->load() ? std::string() : std::move(text)}); };
+    const auto fail = [&](std::string text) {
+        (void)tx.send(MomentsFailedMsg{cancel->load() ? std::string() : std::move(text)});
+    };
     try {
         fs::path model_path = folder / model.file;
         if (!model.is_downloaded(folder)) {
@@ -142,7 +147,9 @@ void run_moments_job(std::vector<MomentsRequest> requests, fs::path program, Wri
         if (cancel->load()) stop_child_process(slot);  // Stop came while it started
         core::JsonArray list;
         for (const MomentsRequest& r : requests) list.push_back(core::JsonValue(r.request));
-        const bool written = in >= 0 && moments_writer_detail::write_all(in, core::json_to_string(core::JsonValue(std::move(list)), core::JsonStyle::compact));
+        const bool written =
+            in >= 0 && moments_writer_detail::write_all(
+                           in, core::json_to_string(core::JsonValue(std::move(list)), core::JsonStyle::compact));
         if (in >= 0) ::close(in);  // the whole batch is in: the writer starts answering
         if (!written || out < 0) {
             if (out >= 0) ::close(out);

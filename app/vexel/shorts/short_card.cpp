@@ -41,7 +41,8 @@ std::array<ShortStepRow, 5> rows_at(const Vexel& v, std::uint8_t phase, bool run
 }
 
 std::string lower_first(std::string text) {
-    if (!text.empty() && text.front() >= 'A' && text.front() <= 'Z') text.front() = static_cast<char>(text.front() - 'A' + 'a');
+    if (!text.empty() && text.front() >= 'A' && text.front() <= 'Z')
+        text.front() = static_cast<char>(text.front() - 'A' + 'a');
     return text;
 }
 
@@ -82,7 +83,6 @@ std::string short_failure_text(const Vexel& v, ShortStep step, std::string_view 
     text += " Done: " + joined(done) + ". Not done: " + joined(not_done) + ".";
     return text + " What was done stays (Undo takes it away).";
 }
-
 
 void cancel_short(Vexel& v) {
     if (v.moments.short_step == ShortStep::None) return;

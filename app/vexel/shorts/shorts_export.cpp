@@ -29,7 +29,8 @@ namespace fs = std::filesystem;
 namespace shorts_export_detail {
 
 constexpr std::string_view shorts_export_kind = "Shorts export";
-constexpr std::string_view cleaning_first_text = "Cleaning the voice first. The Shorts export starts as soon as it is done.";
+constexpr std::string_view cleaning_first_text =
+    "Cleaning the voice first. The Shorts export starts as soon as it is done.";
 
 gui::Task<void> export_task(base::Receiver<MomentsJobMessage> rx, gui::WeakEntity<Vexel> view, gui::App& app,
                             fs::path folder) {
@@ -88,13 +89,13 @@ bool wait_for_voice_clean(Vexel& v, const fs::path& folder) {
         awaited.push_back(s);
     }
     if (awaited.empty()) return false;
-    w.waiting_jobs.push_back(WaitingJob{
-        std::move(awaited), v.project.id, [folder](Vexel& view) { resume_moments_export(view, folder); },
-        std::string(shorts_export_kind),
-        [folder](Vexel& view, const fs::path& source, const std::string& why) {
-            view.moments.clean_failures.insert_or_assign(source, why);
-            resume_moments_export(view, folder);
-        }});
+    w.waiting_jobs.push_back(WaitingJob{std::move(awaited), v.project.id,
+                                        [folder](Vexel& view) { resume_moments_export(view, folder); },
+                                        std::string(shorts_export_kind),
+                                        [folder](Vexel& view, const fs::path& source, const std::string& why) {
+                                            view.moments.clean_failures.insert_or_assign(source, why);
+                                            resume_moments_export(view, folder);
+                                        }});
     set_status_str(v, cleaning_first_text);
     return true;
 }
@@ -172,11 +173,12 @@ void export_moments(Vexel& v, const fs::path& folder) {
     const std::uint64_t total = jobs.size();
     m.cancel = std::make_shared<std::atomic<bool>>(false);
     auto [tx, rx] = base::Channel<MomentsJobMessage>::unbounded();
-    auto thread = start_job_thread(v, "moments-export", [jobs = std::move(jobs), tx = std::move(tx), cancel = m.cancel,
-                                                         total](std::stop_token stop) mutable {
-        StopLink stopped(stop, [cancel] { cancel->store(true); });
-        export_shorts_thread(std::move(jobs), std::move(tx), std::move(cancel), total);
-    });
+    auto thread = start_job_thread(
+        v, "moments-export",
+        [jobs = std::move(jobs), tx = std::move(tx), cancel = m.cancel, total](std::stop_token stop) mutable {
+            StopLink stopped(stop, [cancel] { cancel->store(true); });
+            export_shorts_thread(std::move(jobs), std::move(tx), std::move(cancel), total);
+        });
     if (!thread) {
         m.message = fmt::format("Couldn't start the job: {}.", thread.error());
         return;

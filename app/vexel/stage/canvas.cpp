@@ -140,8 +140,10 @@ CanvasShape canvas_shape_for_graphic(const core::Graphic& g, float x, float y, f
 
 std::array<CanvasPoint, 4> canvas_corner_handles(const CanvasShape& s, float cw, float ch) {
     const float hw = s.width / 2.0f, hh = s.height / 2.0f;
-    return {canvas_d::clamp_point(canvas_d::turned(s, -hw, -hh), 7, cw, ch), canvas_d::clamp_point(canvas_d::turned(s, hw, -hh), 7, cw, ch),
-            canvas_d::clamp_point(canvas_d::turned(s, -hw, hh), 7, cw, ch), canvas_d::clamp_point(canvas_d::turned(s, hw, hh), 7, cw, ch)};
+    return {canvas_d::clamp_point(canvas_d::turned(s, -hw, -hh), 7, cw, ch),
+            canvas_d::clamp_point(canvas_d::turned(s, hw, -hh), 7, cw, ch),
+            canvas_d::clamp_point(canvas_d::turned(s, -hw, hh), 7, cw, ch),
+            canvas_d::clamp_point(canvas_d::turned(s, hw, hh), 7, cw, ch)};
 }
 
 std::array<CanvasPoint, 2> canvas_edge_handles(const CanvasShape& s, float cw, float ch) {
@@ -164,7 +166,8 @@ CanvasPoint canvas_bend_handle(const CanvasShape& s) {
 
 std::array<CanvasPoint, 4> canvas_box_outline(const CanvasShape& s) {
     const float hw = s.width / 2.0f, hh = s.height / 2.0f;
-    return {canvas_d::turned(s, -hw, -hh), canvas_d::turned(s, hw, -hh), canvas_d::turned(s, hw, hh), canvas_d::turned(s, -hw, hh)};
+    return {canvas_d::turned(s, -hw, -hh), canvas_d::turned(s, hw, -hh), canvas_d::turned(s, hw, hh),
+            canvas_d::turned(s, -hw, hh)};
 }
 
 bool canvas_hit(const CanvasShape& s, float x, float y) {
@@ -200,7 +203,8 @@ std::array<float, 4> canvas_bounds(const CanvasShape& s) {
     if (!s.is_line() && s.rotation != 0.0f && s.shaped) {
         const auto pts = canvas_box_outline(s);
         float l = pts[0][0], t = pts[0][1], r = l, b = t;
-        for (const auto& p : pts) l = std::min(l, p[0]), t = std::min(t, p[1]), r = std::max(r, p[0]), b = std::max(b, p[1]);
+        for (const auto& p : pts)
+            l = std::min(l, p[0]), t = std::min(t, p[1]), r = std::max(r, p[0]), b = std::max(b, p[1]);
         return {l, t, r, b};
     }
     return {s.centre_x - s.width / 2.0f, s.centre_y - s.height / 2.0f, s.centre_x + s.width / 2.0f,
@@ -265,7 +269,8 @@ std::vector<CanvasItem> canvas_items(Vexel& v) {
         if (layer.style.graphic) {
             core::Graphic g = *layer.style.graphic;
             if (const core::Clip* clip = canvas_d::find_clip(v.project, layer.clip_id))
-                if (const auto* text = clip->get_if<core::TextClip>()) g.rotation = static_cast<float>(text->transform.rotation);
+                if (const auto* text = clip->get_if<core::TextClip>())
+                    g.rotation = static_cast<float>(text->transform.rotation);
             items.push_back({layer.clip_id, canvas_shape_for_graphic(g, layer.x, y, cw, ch)});
             continue;
         }
@@ -361,9 +366,11 @@ void set_clip_text_size(core::Clip& clip, double size) {
 void set_clip_transform_at(core::Clip& clip, const CanvasStartTransform& t, double local) {
     if (auto* m = clip.get_if<core::MediaClip>()) {
         const core::Transform now = core::transform_at(*m, local);
-        const std::pair<const char*, std::pair<double, double>> parts[] = {
-            {"x", {now.x, t.x}}, {"y", {now.y, t.y}}, {"scale", {now.scale, t.scale}},
-            {"rotation", {now.rotation, t.rotation}}, {"opacity", {now.opacity, t.opacity}}};
+        const std::pair<const char*, std::pair<double, double>> parts[] = {{"x", {now.x, t.x}},
+                                                                           {"y", {now.y, t.y}},
+                                                                           {"scale", {now.scale, t.scale}},
+                                                                           {"rotation", {now.rotation, t.rotation}},
+                                                                           {"opacity", {now.opacity, t.opacity}}};
         for (const auto& [name, values] : parts)
             if (std::abs(values.first - values.second) > 1e-9) core::set_property_at(*m, name, local, values.second);
         return;
@@ -408,11 +415,11 @@ void canvas_pointer_down(Vexel& v, float x, float y, int click_count, bool toggl
         const CanvasPoint handle = canvas_mask_resize_handle(v, mask->box);
         if (std::abs(handle[0] - px) <= 10.0f && std::abs(handle[1] - py) <= 10.0f)
             grab = CanvasGrab{CanvasDragKind::MaskResize};
-        else if (canvas_hit(mask->box, px, py))
-            grab = CanvasGrab{CanvasDragKind::MaskMove};
+        else if (canvas_hit(mask->box, px, py)) grab = CanvasGrab{CanvasDragKind::MaskMove};
         if (grab) {
             begin_canvas_drag(v, mask->id, *grab, x, y);
-            if (v.stage.canvas.drag) v.stage.canvas.drag->mask_start = {mask->mask.x, mask->mask.y, mask->mask.w, mask->mask.h};
+            if (v.stage.canvas.drag)
+                v.stage.canvas.drag->mask_start = {mask->mask.x, mask->mask.y, mask->mask.w, mask->mask.h};
             return;
         }
     }
@@ -484,9 +491,8 @@ void edit_pressed_clip(Vexel& v) {
     // An infographic's words are typed in the drawer's editor, one input a part; one with no words at
     // all has nothing to edit there.
     const auto has_words = [](const std::vector<std::string>& list) {
-        return std::ranges::any_of(list, [](const std::string& t) {
-            return t.find_first_not_of(" \t\r\n") != std::string::npos;
-        });
+        return std::ranges::any_of(
+            list, [](const std::string& t) { return t.find_first_not_of(" \t\r\n") != std::string::npos; });
     };
     if (!has_words(diagram->second.texts) && !has_words(diagram->second.labels)) return;
     if (v.stage.hooks.edit_infographic_words) v.stage.hooks.edit_infographic_words(v);
@@ -517,7 +523,8 @@ void begin_canvas_drag(Vexel& v, std::string clip_id, CanvasGrab grab, float x, 
                 skipped_locked = true;
                 continue;
             }
-            if (const auto other = canvas_d::start_transform(v.project, v.playback.playhead, id)) d.others.emplace_back(id, *other);
+            if (const auto other = canvas_d::start_transform(v.project, v.playback.playhead, id))
+                d.others.emplace_back(id, *other);
         }
         if (skipped_locked) v.edit.pending_notice = std::string(locked_track_notice);
     }
@@ -635,90 +642,90 @@ bool reshape(Vexel& v, const CanvasDrag& d, float px, float py, bool shift, floa
     std::optional<CanvasPoint> centre;
     bool gv = false, gh = false;
     switch (d.grab.kind) {
-        case CanvasDragKind::Rotate: {
-            double a = std::atan2(py - S->centre_y, px - S->centre_x) * kRad + 90.0;
-            a = normalise_degrees(a);
-            if (shift) {
-                a = 15.0 * round_away(a / 15.0);
-            } else {
-                for (const double q : {-180.0, -90.0, 0.0, 90.0, 180.0})
-                    if (std::abs(a - q) < 4.0) {
-                        a = q;
-                        break;
-                    }
-            }
-            tr.rotation = round_away(a);
-            break;
+    case CanvasDragKind::Rotate: {
+        double a = std::atan2(py - S->centre_y, px - S->centre_x) * kRad + 90.0;
+        a = normalise_degrees(a);
+        if (shift) {
+            a = 15.0 * round_away(a / 15.0);
+        } else {
+            for (const double q : {-180.0, -90.0, 0.0, 90.0, 180.0})
+                if (std::abs(a - q) < 4.0) {
+                    a = q;
+                    break;
+                }
         }
-        case CanvasDragKind::ShapeEdge: {
-            if (d.grab.sub == 1) {
-                const CanvasPoint o = rot(-hw, 0);
-                const CanvasPoint L{S->centre_x + o[0], S->centre_y + o[1]};
-                const float u = (px - L[0]) * cs + (py - L[1]) * sn;
-                const float w2 = std::max(u, 14.0f);
-                g.w = g.w * w2 / S->width;
-                const CanvasPoint c = rot(w2 / 2.0f, 0);
-                centre = CanvasPoint{L[0] + c[0], L[1] + c[1]};
-            } else {
-                const CanvasPoint o = rot(0, -hh);
-                const CanvasPoint T{S->centre_x + o[0], S->centre_y + o[1]};
-                const float w = -(px - T[0]) * sn + (py - T[1]) * cs;
-                const float h2 = std::max(w, 14.0f);
-                g.h = g.h * h2 / S->height;
-                const CanvasPoint c = rot(0, h2 / 2.0f);
-                centre = CanvasPoint{T[0] + c[0], T[1] + c[1]};
-            }
-            break;
+        tr.rotation = round_away(a);
+        break;
+    }
+    case CanvasDragKind::ShapeEdge: {
+        if (d.grab.sub == 1) {
+            const CanvasPoint o = rot(-hw, 0);
+            const CanvasPoint L{S->centre_x + o[0], S->centre_y + o[1]};
+            const float u = (px - L[0]) * cs + (py - L[1]) * sn;
+            const float w2 = std::max(u, 14.0f);
+            g.w = g.w * w2 / S->width;
+            const CanvasPoint c = rot(w2 / 2.0f, 0);
+            centre = CanvasPoint{L[0] + c[0], L[1] + c[1]};
+        } else {
+            const CanvasPoint o = rot(0, -hh);
+            const CanvasPoint T{S->centre_x + o[0], S->centre_y + o[1]};
+            const float w = -(px - T[0]) * sn + (py - T[1]) * cs;
+            const float h2 = std::max(w, 14.0f);
+            g.h = g.h * h2 / S->height;
+            const CanvasPoint c = rot(0, h2 / 2.0f);
+            centre = CanvasPoint{T[0] + c[0], T[1] + c[1]};
         }
-        case CanvasDragKind::ShapeCorner: {
-            const float sx = (d.grab.corner == 0 || d.grab.corner == 2) ? -1.0f : 1.0f;
-            const float sy = d.grab.corner < 2 ? -1.0f : 1.0f;
-            const CanvasPoint o = rot(-sx * hw, -sy * hh);
-            const CanvasPoint A{S->centre_x + o[0], S->centre_y + o[1]};
-            const float u = (px - A[0]) * cs + (py - A[1]) * sn, w = -(px - A[0]) * sn + (py - A[1]) * cs;
-            const float W = S->width, H = S->height;
-            const float shortest = std::isnan(H) ? W : std::min(W, H);
-            const float f = std::max((sx * u * W + sy * w * H) / (W * W + H * H), 14.0f / shortest);
-            g.w *= f;
-            g.h *= f;
-            style.size = std::clamp(style.size * f, 0.01f, 0.4f);
-            const CanvasPoint c = rot(sx * W * f / 2.0f, sy * H * f / 2.0f);
-            centre = CanvasPoint{A[0] + c[0], A[1] + c[1]};
-            break;
+        break;
+    }
+    case CanvasDragKind::ShapeCorner: {
+        const float sx = (d.grab.corner == 0 || d.grab.corner == 2) ? -1.0f : 1.0f;
+        const float sy = d.grab.corner < 2 ? -1.0f : 1.0f;
+        const CanvasPoint o = rot(-sx * hw, -sy * hh);
+        const CanvasPoint A{S->centre_x + o[0], S->centre_y + o[1]};
+        const float u = (px - A[0]) * cs + (py - A[1]) * sn, w = -(px - A[0]) * sn + (py - A[1]) * cs;
+        const float W = S->width, H = S->height;
+        const float shortest = std::isnan(H) ? W : std::min(W, H);
+        const float f = std::max((sx * u * W + sy * w * H) / (W * W + H * H), 14.0f / shortest);
+        g.w *= f;
+        g.h *= f;
+        style.size = std::clamp(style.size * f, 0.01f, 0.4f);
+        const CanvasPoint c = rot(sx * W * f / 2.0f, sy * H * f / 2.0f);
+        centre = CanvasPoint{A[0] + c[0], A[1] + c[1]};
+        break;
+    }
+    case CanvasDragKind::LineEnd: {
+        if (!S->is_line()) return false;
+        const CanvasPoint F =
+            d.grab.sub == 1 ? CanvasPoint{S->line_end_x, S->line_end_y} : CanvasPoint{S->line_start_x, S->line_start_y};
+        CanvasPoint M{px, py};
+        if (shift) {
+            const float len = std::hypot(px - F[0], py - F[1]);
+            const float b = std::round(std::atan2(py - F[1], px - F[0]) / (std::numbers::pi_v<float> / 4.0f)) *
+                            (std::numbers::pi_v<float> / 4.0f);
+            M = {F[0] + len * std::cos(b), F[1] + len * std::sin(b)};
+        } else {
+            if (std::abs(M[0] - cw / 2.0f) < kSnap) M[0] = cw / 2.0f, gv = true;
+            if (std::abs(M[1] - ch / 2.0f) < kSnap) M[1] = ch / 2.0f, gh = true;
         }
-        case CanvasDragKind::LineEnd: {
-            if (!S->is_line()) return false;
-            const CanvasPoint F = d.grab.sub == 1 ? CanvasPoint{S->line_end_x, S->line_end_y}
-                                                  : CanvasPoint{S->line_start_x, S->line_start_y};
-            CanvasPoint M{px, py};
-            if (shift) {
-                const float len = std::hypot(px - F[0], py - F[1]);
-                const float b = std::round(std::atan2(py - F[1], px - F[0]) / (std::numbers::pi_v<float> / 4.0f)) *
-                                (std::numbers::pi_v<float> / 4.0f);
-                M = {F[0] + len * std::cos(b), F[1] + len * std::sin(b)};
-            } else {
-                if (std::abs(M[0] - cw / 2.0f) < kSnap) M[0] = cw / 2.0f, gv = true;
-                if (std::abs(M[1] - ch / 2.0f) < kSnap) M[1] = ch / 2.0f, gh = true;
-            }
-            if (std::hypot(M[0] - F[0], M[1] - F[1]) < 6.0f) return false;
-            const CanvasPoint start = d.grab.sub == 1 ? M : F, end = d.grab.sub == 1 ? F : M;
-            tr.x = start[0] / cw;
-            tr.y = start[1] / ch;
-            g.dx = (end[0] - start[0]) / cw;
-            g.dy = (end[1] - start[1]) / ch;
-            break;
-        }
-        case CanvasDragKind::LineBend: {
-            if (!S->is_line()) return false;
-            const float dx = S->line_end_x - S->line_start_x, dy = S->line_end_y - S->line_start_y;
-            const float L2 = std::max(dx * dx + dy * dy, 1.0f);
-            const float mx = (S->line_start_x + S->line_end_x) / 2.0f, my = (S->line_start_y + S->line_end_y) / 2.0f;
-            float b = 2.0f * ((py - my) * dx - (px - mx) * dy) / L2;
-            if (std::sqrt(L2) * std::abs(b) < 10.0f) b = 0.0f;
-            g.bend = b;
-            break;
-        }
-        default: return false;
+        if (std::hypot(M[0] - F[0], M[1] - F[1]) < 6.0f) return false;
+        const CanvasPoint start = d.grab.sub == 1 ? M : F, end = d.grab.sub == 1 ? F : M;
+        tr.x = start[0] / cw;
+        tr.y = start[1] / ch;
+        g.dx = (end[0] - start[0]) / cw;
+        g.dy = (end[1] - start[1]) / ch;
+        break;
+    }
+    case CanvasDragKind::LineBend: {
+        if (!S->is_line()) return false;
+        const float dx = S->line_end_x - S->line_start_x, dy = S->line_end_y - S->line_start_y;
+        const float L2 = std::max(dx * dx + dy * dy, 1.0f);
+        const float mx = (S->line_start_x + S->line_end_x) / 2.0f, my = (S->line_start_y + S->line_end_y) / 2.0f;
+        float b = 2.0f * ((py - my) * dx - (px - mx) * dy) / L2;
+        if (std::sqrt(L2) * std::abs(b) < 10.0f) b = 0.0f;
+        g.bend = b;
+        break;
+    }
+    default: return false;
     }
     if (centre) {
         tr.x = (*centre)[0] / cw;
@@ -753,15 +760,15 @@ void canvas_drag_move(Vexel& v, float x, float y, bool shift) {
     const core::Clip* before = canvas_d::find_clip(d.snapshot, d.id);
     const bool shape = before && canvas_d::graphic_of(*before).has_value();
     switch (d.grab.kind) {
-        case CanvasDragKind::Move: canvas_d::move_clips(v, d, dx, dy, cw, ch); break;
-        case CanvasDragKind::Scale: canvas_d::scale_or_rotate(v, d, x, y, cw, ch); break;
-        case CanvasDragKind::Rotate:
-            if (shape) changed = canvas_d::reshape(v, d, px, py, shift, cw, ch);
-            else canvas_d::scale_or_rotate(v, d, x, y, cw, ch);
-            break;
-        case CanvasDragKind::MaskMove:
-        case CanvasDragKind::MaskResize: changed = canvas_d::move_mask(v, d, dx, dy, px, py); break;
-        default: changed = canvas_d::reshape(v, d, px, py, shift, cw, ch); break;
+    case CanvasDragKind::Move: canvas_d::move_clips(v, d, dx, dy, cw, ch); break;
+    case CanvasDragKind::Scale: canvas_d::scale_or_rotate(v, d, x, y, cw, ch); break;
+    case CanvasDragKind::Rotate:
+        if (shape) changed = canvas_d::reshape(v, d, px, py, shift, cw, ch);
+        else canvas_d::scale_or_rotate(v, d, x, y, cw, ch);
+        break;
+    case CanvasDragKind::MaskMove:
+    case CanvasDragKind::MaskResize: changed = canvas_d::move_mask(v, d, dx, dy, px, py); break;
+    default: changed = canvas_d::reshape(v, d, px, py, shift, cw, ch); break;
     }
     if (changed) cs.drag->moved = true;
 }

@@ -149,7 +149,8 @@ void start_playback(Vexel& v, double rate) {
     if (v.services.app == nullptr) return;  // no UI thread to tick on
     const TickStart start{v.services.app->foreground().now(), v.playback.playhead, rate, with_sound};
     auto [tx, rx] = base::Channel<PlaybackTick>::bounded(1);
-    auto ticker = v.playback.start_ticker ? v.playback.start_ticker(std::move(tx)) : start_playback_ticker(std::move(tx));
+    auto ticker =
+        v.playback.start_ticker ? v.playback.start_ticker(std::move(tx)) : start_playback_ticker(std::move(tx));
     if (!ticker) {
         // Without ticks nothing would move: say so rather than pretend to play.
         const std::string why = ticker.error();
@@ -157,8 +158,8 @@ void start_playback(Vexel& v, double rate) {
         set_status(v, "Couldn't start playback-ticks thread (" + why + ").");
         return;
     }
-    v.playback.playback_task = v.services.app->foreground().spawn(playback_detail::run_playback_task(
-        v.services.self, *v.services.app, std::move(rx), std::move(*ticker), start));
+    v.playback.playback_task = v.services.app->foreground().spawn(
+        playback_detail::run_playback_task(v.services.self, *v.services.app, std::move(rx), std::move(*ticker), start));
 }
 
 TickResult playback_tick(Vexel& v, TickStart& start, gui::Instant now) {

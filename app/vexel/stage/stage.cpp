@@ -55,11 +55,11 @@ constexpr float kButtonGap = 6.0f;
 
 double bar_ratio(core::FilmBarRatio kind) {
     switch (kind) {
-        case core::FilmBarRatio::Scope239: return 2.39;
-        case core::FilmBarRatio::Univisium200: return 2.0;
-        case core::FilmBarRatio::Flat185: return 1.85;
-        case core::FilmBarRatio::Academy43: return 4.0 / 3.0;
-        default: return 0.0;
+    case core::FilmBarRatio::Scope239: return 2.39;
+    case core::FilmBarRatio::Univisium200: return 2.0;
+    case core::FilmBarRatio::Flat185: return 1.85;
+    case core::FilmBarRatio::Academy43: return 4.0 / 3.0;
+    default: return 0.0;
     }
 }
 
@@ -124,7 +124,9 @@ bool late_answer_nearer(const Vexel& v, const media::PreviewFrame& frame) {
 
 }  // namespace stage_detail
 
-bool framing_offer_due(const Vexel& v) { return v.stage.hooks.framing_offer_shows && v.stage.hooks.framing_offer_shows(v); }
+bool framing_offer_due(const Vexel& v) {
+    return v.stage.hooks.framing_offer_shows && v.stage.hooks.framing_offer_shows(v);
+}
 
 namespace stage_detail {
 
@@ -212,23 +214,24 @@ ProjectStamp ProjectStamp::of(const core::Project& project, std::uint64_t revisi
 
 bool ProjectStamp::matches(const core::Project& project, std::uint64_t rev) const {
     if (whole) return *whole == project;
-    return project.clips.size() > whole_up_to && revision == rev && clips == project.clips.size() &&
-           id == project.id && assets == project.assets.size() && tracks == project.tracks &&
-           settings == project.settings;
+    return project.clips.size() > whole_up_to && revision == rev && clips == project.clips.size() && id == project.id &&
+           assets == project.assets.size() && tracks == project.tracks && settings == project.settings;
 }
 
 std::shared_ptr<const core::ClipIndex> clip_index(const Vexel& v) {
     auto& kept = v.stage.kept_index;
     if (!kept || !kept->stamp.matches(v.project, v.project_revision)) {
-        kept = StageState::KeptIndex{ProjectStamp::of(v.project, v.project_revision),
-                                     std::make_shared<const core::ClipIndex>(v.project), {}};
+        kept = StageState::KeptIndex{
+            ProjectStamp::of(v.project, v.project_revision), std::make_shared<const core::ClipIndex>(v.project), {}};
         ++v.stage.clip_indexes_built;
     }
     return kept->index;
 }
 
 void keep_clip_index(Vexel& v, std::shared_ptr<const core::ClipIndex> index) {
-    if (index) v.stage.kept_index = StageState::KeptIndex{ProjectStamp::of(v.project, v.project_revision), std::move(index), {}};
+    if (index)
+        v.stage.kept_index =
+            StageState::KeptIndex{ProjectStamp::of(v.project, v.project_revision), std::move(index), {}};
 }
 
 std::shared_ptr<const core::ClipIndex> current_clip_index(const Vexel& v) {
@@ -501,8 +504,9 @@ bool take_preview_frame(Vexel& v, media::PreviewFrame frame) {
     if (v.stage.copies) v.stage.copies->prune_queue();
     // Playing, or a late answer nearer the pointer: shown although not drawn for the last list.
     const bool any = v.playback.playing || stage_detail::late_answer_nearer(v, frame);
-    const bool shown = media::accept_preview_frame(v.stage.shown, std::move(frame), v.stage.engine->last_layers(), any,
-                                                   [&](const media::SharedRenderImage& p) { stage_detail::drop_picture(v, p); });
+    const bool shown =
+        media::accept_preview_frame(v.stage.shown, std::move(frame), v.stage.engine->last_layers(), any,
+                                    [&](const media::SharedRenderImage& p) { stage_detail::drop_picture(v, p); });
     if (shown && v.services.picture_shown) v.services.picture_shown(stage_detail::source_frames_key(v.stage.shown));
     return shown;
 }
@@ -743,8 +747,10 @@ std::vector<LayerBox> layer_boxes_at_playhead(Vexel& v) {
         box.image = stage_image(v, picture->image);
         box.drawn_size = {picture->drawn_width, picture->drawn_height};
         box.turned_size = {picture->turned_width, picture->turned_height};
-        const float tw = picture->turned_width > 0.0f ? picture->turned_width : static_cast<float>(picture->image->width());
-        const float th = picture->turned_height > 0.0f ? picture->turned_height : static_cast<float>(picture->image->height());
+        const float tw =
+            picture->turned_width > 0.0f ? picture->turned_width : static_cast<float>(picture->image->width());
+        const float th =
+            picture->turned_height > 0.0f ? picture->turned_height : static_cast<float>(picture->image->height());
         // The picture is fitted into the frame before it turns, as the export fits it: a turning
         // picture keeps its size and its corners reach past the frame.
         const float dw = picture->drawn_width > 0.0f ? picture->drawn_width : tw;
@@ -754,8 +760,8 @@ std::vector<LayerBox> layer_boxes_at_playhead(Vexel& v) {
         // it unscaled: its sides are rounded to whole (even) pixels and may reach a pixel past the
         // frame (a crop's picture), where fitting it again would resample it.
         if (const auto sized = sizes.find(key); sized != sizes.end() && canvas_w > 0) {
-            const double at = sized->second.reduced ? media::clip_placement_at(layer, t).scale
-                                                    : media::clip_max_scale(layer);
+            const double at =
+                sized->second.reduced ? media::clip_placement_at(layer, t).scale : media::clip_max_scale(layer);
             const float own = static_cast<float>(static_cast<double>(fw) / canvas_w / std::max(at, 1e-6));
             // Device pixels between the two boxes: within two, the engine's picture is the export's.
             if (std::abs(own - fit) * std::max(dw, dh) * static_cast<float>(canvas_w) / fw <= 2.0f) fit = own;
@@ -798,8 +804,7 @@ std::vector<LayerBox> layer_boxes_at_playhead(Vexel& v) {
         const LayerBox& clip = boxes[k + 1];
         const bool unturned = std::abs(clip.drawn_size[0] - clip.turned_size[0]) < 0.5f &&
                               std::abs(clip.drawn_size[1] - clip.turned_size[1]) < 0.5f;
-        if (unturned && clip.scale >= clip.cover_scale - 0.0001 && boxes[k].cover_scale > 1.0)
-            boxes[k].covered = true;
+        if (unturned && clip.scale >= clip.cover_scale - 0.0001 && boxes[k].cover_scale > 1.0) boxes[k].covered = true;
     }
     return boxes;
 }
@@ -858,9 +863,8 @@ std::pair<std::uint32_t, std::uint32_t> blend_preview_size(std::pair<float, floa
 }
 
 std::vector<PicturePiece> blend_preview(Vexel& v, std::vector<PicturePiece> pieces) {
-    const bool needed = std::ranges::any_of(pieces, [](const PicturePiece& p) {
-        return p.blend != 0 || !p.motion_blur.empty();
-    });
+    const bool needed =
+        std::ranges::any_of(pieces, [](const PicturePiece& p) { return p.blend != 0 || !p.motion_blur.empty(); });
     if (!needed) return pieces;
     const std::pair<float, float> canvas = preview_canvas_size(v);
     const auto [w, h] = blend_preview_size(canvas, v.frame.ui_scale);

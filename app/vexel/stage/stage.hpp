@@ -118,15 +118,15 @@ struct LayerBox {
     float opacity = 1.0f;
     bool covered = false;  // a blurred fill hidden behind a clip that covers the frame
     std::uint8_t blend = 0;
-    std::vector<std::array<float, 4>> regions;  // visible rectangles, frame fractions
-    media::SharedRenderImage source;            // the engine's picture behind `image`
+    std::vector<std::array<float, 4>> regions;           // visible rectangles, frame fractions
+    media::SharedRenderImage source;                     // the engine's picture behind `image`
     std::vector<std::pair<double, double>> motion_blur;  // canvas fractions; empty without motion blur
 };
 
 // For each visible layer's key, the picture it shows: the same key, the key without its first ":out",
 // else the picture at its own position when there are as many pictures as layers.
 [[nodiscard]] std::vector<std::optional<std::size_t>> pair_layer_pictures(std::span<const std::string> layer_keys,
-                                                                        std::span<const std::string> picture_keys);
+                                                                          std::span<const std::string> picture_keys);
 // The boxes of the layers drawn at the playhead that have a picture, in layer order.
 [[nodiscard]] std::vector<LayerBox> layer_boxes_at_playhead(Vexel& v);
 

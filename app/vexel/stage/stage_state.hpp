@@ -186,8 +186,8 @@ struct StageState {
 
     // The preview engine and the frame it showed last.
     std::shared_ptr<media::PreviewEngine> engine;  // shared so a view is destroyed without linking the engine
-    media::PreviewShownState shown;  // layers: the clip states of the shown pictures; images: the pictures
-    std::uint64_t requests_sent = 0;  // Render requests handed to the engine
+    media::PreviewShownState shown;       // layers: the clip states of the shown pictures; images: the pictures
+    std::uint64_t requests_sent = 0;      // Render requests handed to the engine
     std::uint32_t ui_scale_milli = 1000;  // the window's scale factor × 1000
 
     // The layer list of the running render pass.

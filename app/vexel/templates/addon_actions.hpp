@@ -10,7 +10,8 @@
 namespace app {
 
 namespace addon_texts {
-inline constexpr std::string_view no_look = "This clip has no look to save yet. Pick a filter or change its colour first.";
+inline constexpr std::string_view no_look =
+    "This clip has no look to save yet. Pick a filter or change its colour first.";
 inline constexpr const char* look_saved =
     "Saved as \u201C{}\u201D. It's in Look for every project (rename the file in the add-ons folder to rename it).";
 inline constexpr const char* look_failed = "Couldn't save the look: {}.";

@@ -42,10 +42,10 @@ gui::Task<void> install_task(gui::WeakEntity<Vexel> view, gui::App& app, core::C
 
 std::string_view kind_place(core::CatalogKind kind) {
     switch (kind) {
-        case core::CatalogKind::Template: return "Templates";
-        case core::CatalogKind::CaptionStyle: return "the caption styles";
-        case core::CatalogKind::Stickers: return "the Stickers panel";
-        case core::CatalogKind::Music: return "the Music panel";
+    case core::CatalogKind::Template: return "Templates";
+    case core::CatalogKind::CaptionStyle: return "the caption styles";
+    case core::CatalogKind::Stickers: return "the Stickers panel";
+    case core::CatalogKind::Music: return "the Music panel";
     }
     return "Templates";
 }
@@ -58,7 +58,9 @@ void load_catalog(Vexel& v, CatalogLoadJob job) {
         on_catalog_loaded(v, job());
         return;
     }
-    v.services.app->foreground().spawn(catalog_detail::load_task(v.services.self, *v.services.app, std::move(job))).detach();
+    v.services.app->foreground()
+        .spawn(catalog_detail::load_task(v.services.self, *v.services.app, std::move(job)))
+        .detach();
 }
 
 void install_catalog_item(Vexel& v, std::string_view id, CatalogInstallJob job) {
@@ -91,7 +93,8 @@ void on_catalog_loaded(Vexel& v, CatalogResult result) {
     v.templates.catalog_items = std::move(*result);
 }
 
-void on_catalog_item_installed(Vexel& v, const core::CatalogItem& item, const std::expected<void, std::string>& result) {
+void on_catalog_item_installed(Vexel& v, const core::CatalogItem& item,
+                               const std::expected<void, std::string>& result) {
     v.templates.installing_item.reset();
     if (!result) {
         set_status(v, fmt::format(fmt::runtime(catalog_texts::download_failed), result.error()));

@@ -89,20 +89,21 @@ void start_samples_job(Vexel& v) {
 bool main_track_locked(const core::Project& p) {
     const auto main = core::main_track_id(p);
     if (!main) return false;
-    return std::any_of(p.tracks.begin(), p.tracks.end(), [&](const core::Track& t) { return t.id == *main && t.locked; });
+    return std::any_of(p.tracks.begin(), p.tracks.end(),
+                       [&](const core::Track& t) { return t.id == *main && t.locked; });
 }
 
 // The template fills or takes in the files it imports, with the frame it sets and its own words; when
 // none come in (or the project went) it gives back what it took.
 void wait_for_template_files(Vexel& v) {
-    wait_for_import(v, ImportWaiter{"template",
-                                    [](const Vexel& x) { return x.templates.pending_at || x.templates.pending_new; },
-                                    [](Vexel& x, const std::vector<core::Asset>& added) {
-                                        std::vector<std::string> ids;
-                                        for (const core::Asset& a : added) ids.push_back(a.id);
-                                        template_import_ended(x, ids);
-                                    },
-                                    template_import_failed, template_import_failed});
+    wait_for_import(
+        v, ImportWaiter{"template", [](const Vexel& x) { return x.templates.pending_at || x.templates.pending_new; },
+                        [](Vexel& x, const std::vector<core::Asset>& added) {
+                            std::vector<std::string> ids;
+                            for (const core::Asset& a : added) ids.push_back(a.id);
+                            template_import_ended(x, ids);
+                        },
+                        template_import_failed, template_import_failed});
 }
 
 }  // namespace templates_detail
@@ -112,7 +113,8 @@ void wait_for_template_files(Vexel& v) {
 std::vector<core::Template> pack_templates() {
     const std::vector<fs::path> folders = kind_folders(core::CatalogKind::Template);
     if (folders.empty()) return {};
-    std::any listed = cached_listing("templates", folders, [] { return std::any(templates_detail::read_pack_templates()); });
+    std::any listed =
+        cached_listing("templates", folders, [] { return std::any(templates_detail::read_pack_templates()); });
     if (const auto* list = std::any_cast<std::vector<core::Template>>(&listed)) return *list;
     return {};
 }
@@ -135,8 +137,7 @@ std::optional<core::Template> template_by_key(std::string_view key) {
     return std::nullopt;
 }
 
-std::optional<core::Template> find_template_by_name(const std::vector<core::Template>& list,
-                                                   std::string_view query) {
+std::optional<core::Template> find_template_by_name(const std::vector<core::Template>& list, std::string_view query) {
     for (const core::Template& t : list)
         if (t.key == query) return t;
     for (const core::Template& t : list)
@@ -222,7 +223,8 @@ void insert_template(Vexel& v, std::string_view key, const std::vector<std::stri
     double added = 0.0;
     edit_with_undo(v, [&](core::Project& p) { added = core::insert_template_at(p, *t, asset_ids, at); });
     if (!(added > 0.0)) {
-        set_status_str(v, templates_detail::main_track_locked(v.project) ? locked_track_notice : template_texts::needs_media);
+        set_status_str(
+            v, templates_detail::main_track_locked(v.project) ? locked_track_notice : template_texts::needs_media);
         return;
     }
     clear_selection(v);
@@ -247,7 +249,9 @@ void close_template_gallery(Vexel& v) {
     v.templates.place.reset();
 }
 
-void set_template_category(Vexel& v, std::optional<std::string> category) { v.templates.category = std::move(category); }
+void set_template_category(Vexel& v, std::optional<std::string> category) {
+    v.templates.category = std::move(category);
+}
 
 void set_template_place(Vexel& v, TemplatePlace place) { v.templates.place = place; }
 
@@ -458,8 +462,8 @@ std::optional<LeftPreview> leave_template_preview(Vexel& v) {
 void back_to_templates(Vexel& v) {
     const std::optional<LeftPreview> left = leave_template_preview(v);
     if (!left) return;
-    v.templates.place = left->restored ? std::optional(left->place_before.value_or(TemplatePlace::NearPlayhead))
-                                       : std::nullopt;
+    v.templates.place =
+        left->restored ? std::optional(left->place_before.value_or(TemplatePlace::NearPlayhead)) : std::nullopt;
     v.templates.gallery_open = true;
 }
 

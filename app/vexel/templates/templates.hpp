@@ -18,10 +18,12 @@ namespace template_texts {
 inline constexpr const char* inserted = "\u201C{}\u201D is in your video at {} ({:.0f} s). Undo takes it out again.";
 inline constexpr std::string_view needs_media = "A template needs a video or a photo: none of those files was one.";
 inline constexpr std::string_view samples_hint =
-    "Added with sample pictures 1, 2, 3\u2026 Right-click one and choose \u201CReplace with\u2026\u201D to put your own "
+    "Added with sample pictures 1, 2, 3\u2026 Right-click one and choose \u201CReplace with\u2026\u201D to put your "
+    "own "
     "clip in its place.";
 inline constexpr std::string_view samples_failed = "The sample pictures couldn't be made: add your own clips with Add.";
-inline constexpr std::string_view preview_failed = "The preview couldn't be made (no room to write its sample pictures?).";
+inline constexpr std::string_view preview_failed =
+    "The preview couldn't be made (no room to write its sample pictures?).";
 inline constexpr std::string_view hint_home = "Playing with sample pictures. Your own clips go in when you use it.";
 inline constexpr std::string_view hint_editor =
     "Playing with sample pictures. Your own clips go in when you use it; it takes your video's shape.";

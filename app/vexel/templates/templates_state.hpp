@@ -45,13 +45,13 @@ struct SampleApply {
 
 struct TemplatesState {
     bool gallery_open = false;
-    std::optional<TemplatePlace> place;    // none: using a template makes a new project
-    std::optional<std::string> category;   // the gallery's filter; none shows all
-    bool preview_in_progress = false;      // the sample pictures of a preview are being made
-    bool sample_import = false;            // the running import brings a template's sample pictures
+    std::optional<TemplatePlace> place;   // none: using a template makes a new project
+    std::optional<std::string> category;  // the gallery's filter; none shows all
+    bool preview_in_progress = false;     // the sample pictures of a preview are being made
+    bool sample_import = false;           // the running import brings a template's sample pictures
     std::optional<std::size_t> sample_undo_mark;
-    std::optional<std::string> pending_new;                               // fill a new project when the import ends
-    std::optional<std::pair<std::string, TemplatePlace>> pending_at;      // insert when the import ends
+    std::optional<std::string> pending_new;                           // fill a new project when the import ends
+    std::optional<std::pair<std::string, TemplatePlace>> pending_at;  // insert when the import ends
     std::optional<SampleApply> sample_apply;
 
     // The content catalog of the library panel.

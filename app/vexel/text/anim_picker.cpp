@@ -21,8 +21,8 @@ const core::Clip* primary_clip(const Vexel& v) {
 }
 
 gui::Task<void> stop_later(gui::WeakEntity<Vexel> view, gui::App& app, AnimStretch stretch, AnimSide side) {
-    co_await app.foreground().timer(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(anim_preview_wait(stretch))));
+    co_await app.foreground().timer(std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::duration<double>(anim_preview_wait(stretch))));
     (void)with_vexel(app, view, [&](Vexel& v) { finish_animation_preview(v, stretch.stop, stretch.seek, side); });
 }
 

@@ -13,8 +13,8 @@
 namespace app {
 
 // The order the list offers the animations in.
-inline constexpr std::array<std::uint8_t, 19> anim_picker_order{0, 1, 2, 13, 12, 3, 15, 16, 4, 5,
-                                                                6, 7, 8, 9, 14, 10, 11, 17, 18};
+inline constexpr std::array<std::uint8_t, 19> anim_picker_order{0, 1, 2, 13, 12, 3,  15, 16, 4, 5,
+                                                                6, 7, 8, 9,  14, 10, 11, 17, 18};
 inline constexpr double anim_preview_stretch = 1.4;  // seconds of the in or out part played
 inline constexpr double anim_preview_floor = 0.2;
 inline constexpr double anim_preview_slack = 0.1;

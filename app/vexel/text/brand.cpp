@@ -22,10 +22,10 @@ std::string brand_kit_summary(const core::BrandKit& kit) {
     if (kit.outro) parts.emplace_back("your outro");
     if (kit.logo) parts.push_back(fmt::format("your logo ({})", core::logo_corner_name(kit.logo_corner)));
     switch (parts.size()) {
-        case 0: return "Adds your brand.";
-        case 1: return fmt::format("Adds {}.", parts[0]);
-        case 2: return fmt::format("Adds {} and {}.", parts[0], parts[1]);
-        default: return fmt::format("Adds {}, {} and {}.", parts[0], parts[1], parts[2]);
+    case 0: return "Adds your brand.";
+    case 1: return fmt::format("Adds {}.", parts[0]);
+    case 2: return fmt::format("Adds {} and {}.", parts[0], parts[1]);
+    default: return fmt::format("Adds {}, {} and {}.", parts[0], parts[1], parts[2]);
     }
 }
 
@@ -77,7 +77,8 @@ double logo_scale(core::LogoSize size) {
 }
 
 // The file's asset (found or newly probed) and a clip of it; false when neither could be made.
-bool add_file(core::Project& p, const std::string& file, const std::function<core::AddResult(const std::string&)>& add) {
+bool add_file(core::Project& p, const std::string& file,
+              const std::function<core::AddResult(const std::string&)>& add) {
     const std::optional<std::string> asset = asset_for_file(p, std::filesystem::path(file));
     return asset && add(*asset).has_value();
 }

@@ -132,8 +132,9 @@ void set_brand_colour(Vexel& v, std::size_t slot, std::optional<std::string> col
     save_brand(v);
     v.brand.colour_notes[slot].reset();
     if (slot < v.brand.colour_inputs.size())
-        brand_ops_detail::update_input(v, v.brand.colour_inputs[slot],
-                                       [&](kit::TextInput& input, kit::TextInput::Cx& cx) { input.set_text(shown, cx); });
+        brand_ops_detail::update_input(
+            v, v.brand.colour_inputs[slot],
+            [&](kit::TextInput& input, kit::TextInput::Cx& cx) { input.set_text(shown, cx); });
 }
 
 void check_brand_colour(Vexel& v, std::size_t slot, bool commit) {
@@ -159,7 +160,8 @@ void check_brand_colour(Vexel& v, std::size_t slot, bool commit) {
     }
     note = std::string(bad_colour_note);
     if (commit)
-        brand_ops_detail::update_input(v, field, [](kit::TextInput& input, kit::TextInput::Cx& cx) { input.select_all(cx); });
+        brand_ops_detail::update_input(v, field,
+                                       [](kit::TextInput& input, kit::TextInput::Cx& cx) { input.select_all(cx); });
 }
 
 void reset_brand_kit(Vexel& v) {

@@ -118,7 +118,8 @@ void restyle_titles(Vexel& v, std::span<const std::string> ids, const StylePatch
 
 std::optional<float> shown_text_size(const core::Clip& clip) {
     if (const auto* t = clip.get_if<core::TextClip>()) return merged(t->style, core::TextStyle::default_style()).size;
-    if (const auto* k = clip.get_if<core::CaptionClip>()) return merged(k->style, core::TextStyle::uppercase_default()).size;
+    if (const auto* k = clip.get_if<core::CaptionClip>())
+        return merged(k->style, core::TextStyle::uppercase_default()).size;
     return std::nullopt;
 }
 
@@ -169,7 +170,8 @@ void edit_with_undo_text_colour(Vexel& v, std::string_view colour) {
     restyle_text(v, [c = std::string(colour)](core::TextStyle& s) { s.color = c; });
 }
 void edit_with_undo_text_slot_colour(Vexel& v, std::string_view slot, std::string_view colour) {
-    restyle_text(v, [sl = std::string(slot), c = std::string(colour)](core::TextStyle& s) { set_slot_colour(s, sl, c); });
+    restyle_text(v,
+                 [sl = std::string(slot), c = std::string(colour)](core::TextStyle& s) { set_slot_colour(s, sl, c); });
 }
 void edit_with_undo_text_toggle_box(Vexel& v) {
     restyle_text(v, [](core::TextStyle& s) {

@@ -16,7 +16,6 @@
 
 namespace app {
 
-
 // The primary selection's style when it is a text clip (the default style under its own entries).
 [[nodiscard]] std::optional<core::TextStyle> selected_title_style(const Vexel& v);
 // Set: a name that is not blank, one of the first three colours, or a font other than "inter-black".

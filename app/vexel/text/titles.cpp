@@ -42,11 +42,16 @@ std::vector<std::string> ids_of_interest(const Vexel& v) {
 bool anim_is_styled(core::Anim a) {
     using core::Anim;
     switch (a) {
-        case Anim::Typewriter: case Anim::Words: case Anim::Rise: case Anim::Wipe: case Anim::Draw:
-        case Anim::PopLetters: case Anim::PopWords: case Anim::Blur: case Anim::Glitch:
-            return true;
-        default:
-            return false;
+    case Anim::Typewriter:
+    case Anim::Words:
+    case Anim::Rise:
+    case Anim::Wipe:
+    case Anim::Draw:
+    case Anim::PopLetters:
+    case Anim::PopWords:
+    case Anim::Blur:
+    case Anim::Glitch: return true;
+    default: return false;
     }
 }
 
@@ -204,7 +209,8 @@ void apply_title_style(Vexel& v, core::TextStyle style, std::string_view text, g
     edit_with_undo(v, [&](core::Project& p) {
         const auto c = p.clips.find(id);
         if (c == p.clips.end()) return;
-        if (auto* title = c->second.get_if<core::TextClip>()) title->style = titles_detail::styled_over(title->style, style);
+        if (auto* title = c->second.get_if<core::TextClip>())
+            title->style = titles_detail::styled_over(title->style, style);
     });
 }
 
@@ -243,7 +249,8 @@ void start_canvas_text_edit(Vexel& v, bool focused) {
     }
     auto input = kit::TextInput::create(app, std::string(canvas_text_placeholder), *text);
     gui::Subscription sub = app.subscribe<kit::TextInputEvent>(
-        input.id(), [view = v.services.self, input_weak = input.downgrade()](const kit::TextInputEvent& e, gui::App& a) {
+        input.id(),
+        [view = v.services.self, input_weak = input.downgrade()](const kit::TextInputEvent& e, gui::App& a) {
             auto field = input_weak.upgrade();
             if (!field) return;
             const std::string typed = field->read(a).str();
@@ -297,18 +304,16 @@ void set_canvas_text(Vexel& v, std::string_view text) {
 void on_canvas_text_event(Vexel& v, CanvasTextEvent event, std::string_view text) {
     if (!v.stage.canvas_text_edit) return;
     switch (event) {
-        case CanvasTextEvent::Changed:
-            set_canvas_text(v, text);
-            if (!v.stage.unshowable_letters_warned && media::has_unshowable_letters(text)) {
-                v.stage.unshowable_letters_warned = true;
-                set_status_str(v, unshowable_letters_text);
-            }
-            break;
-        case CanvasTextEvent::Submitted:
-        case CanvasTextEvent::Cancelled:
-        case CanvasTextEvent::Blurred:
-            v.stage.canvas_text_edit->undo_taken = false;
-            break;
+    case CanvasTextEvent::Changed:
+        set_canvas_text(v, text);
+        if (!v.stage.unshowable_letters_warned && media::has_unshowable_letters(text)) {
+            v.stage.unshowable_letters_warned = true;
+            set_status_str(v, unshowable_letters_text);
+        }
+        break;
+    case CanvasTextEvent::Submitted:
+    case CanvasTextEvent::Cancelled:
+    case CanvasTextEvent::Blurred: v.stage.canvas_text_edit->undo_taken = false; break;
     }
 }
 

@@ -35,10 +35,8 @@ void run_beat_job(const std::filesystem::path& path, double seconds, base::Sende
     try {
         media::lower_thread_priority();
         auto found = media::detect_beats_in_file(path, seconds);
-        if (found)
-            outcome = std::move(*found);
-        else
-            outcome = std::unexpected(found.error().message());
+        if (found) outcome = std::move(*found);
+        else outcome = std::unexpected(found.error().message());
     } catch (const std::exception& e) {
         log_caught_failure("the beat finder hit a problem");
         outcome = std::unexpected(std::string(e.what()));
@@ -89,7 +87,8 @@ void find_beats(Vexel& v) {
 void watch_beat_job(Vexel& v, base::Receiver<BeatOutcome> rx, const BeatClipTiming& timing) {
     if (v.services.app == nullptr) return;
     gui::App& app = *v.services.app;
-    v.timeline.beat_job = app.foreground().spawn(beats_detail::wait_for_beats(std::move(rx), v.services.self, app, timing));
+    v.timeline.beat_job =
+        app.foreground().spawn(beats_detail::wait_for_beats(std::move(rx), v.services.self, app, timing));
 }
 
 void apply_beat_result(Vexel& v, const std::optional<BeatOutcome>& outcome, const BeatClipTiming& timing) {
@@ -114,8 +113,7 @@ void apply_beat_result(Vexel& v, const std::optional<BeatOutcome>& outcome, cons
         core::beat_times_on_timeline(found.beats, timing.start, timing.source_in, timing.speed, timing.duration);
     edit_with_undo_beat_markers(v, times);
     set_status(v, fmt::format("Marked {} beat{} ({:.0f} BPM). Clips now snap to them.", times.size(),
-                              times.size() == 1 ? "" : "s",
-                              found.tempo * timing.speed));
+                              times.size() == 1 ? "" : "s", found.tempo * timing.speed));
 }
 
 void stop_beat_job(Vexel& v) { v.timeline.beat_job.reset(); }

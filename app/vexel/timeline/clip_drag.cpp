@@ -107,8 +107,8 @@ void apply_move(const StepState& s, const DragMove& m) {
     for (const auto& [id, copy_id] : moving) {
         const auto it = w.clips.find(id);
         if (it == w.clips.end()) continue;
-        placements.push_back({copy_id, id == s.drag.clip_id ? target : it->second.track_id(),
-                              it->second.start() + delta});
+        placements.push_back(
+            {copy_id, id == s.drag.clip_id ? target : it->second.track_id(), it->second.start() + delta});
     }
     core::shift_clips(b, placements);
 }
@@ -299,7 +299,9 @@ void toggle_timeline_selection(Vexel& v, const std::string& clip_id) {
         return;
     }
     if (!sel.selected_clip) sel.selected_clip = clip_id;
-    else sel.also_selected.insert(std::upper_bound(sel.also_selected.begin(), sel.also_selected.end(), clip_id), clip_id);
+    else
+        sel.also_selected.insert(std::upper_bound(sel.also_selected.begin(), sel.also_selected.end(), clip_id),
+                                 clip_id);
 }
 
 void press_clip(Vexel& v, std::string clip_id, ClipDragKind kind, gui::Point at) {

@@ -16,7 +16,6 @@
 
 namespace app {
 
-
 std::string clip_label(const Vexel& v, const core::Clip& clip) {
     switch (clip.kind()) {
     case core::ClipKind::Media: {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/shell_utils.hpp"  // graphic_clip_label
+#include "app/shell/shell_utils.hpp"         // graphic_clip_label
 #include "app/vexel/timeline/selection.hpp"  // selected_clip_ids
 #include "app/vexel/vexel.hpp"
 #include "core/clip.hpp"

@@ -58,7 +58,8 @@ std::optional<std::string> place_dragged_asset(const Vexel& v, core::Project& co
         }
         id = track ? core::add_asset_clip(copy, asset_id, *track, t) : core::add_sound_clip(copy, asset_id, t);
     } else {
-        id = track ? core::add_asset_clip(copy, asset_id, *track, t) : core::add_asset_clip(copy, asset_id, std::nullopt, t);
+        id = track ? core::add_asset_clip(copy, asset_id, *track, t)
+                   : core::add_asset_clip(copy, asset_id, std::nullopt, t);
     }
     return id ? std::optional(*id) : std::nullopt;
 }

@@ -114,10 +114,8 @@ void start_zoom_box_redraw(Vexel& v) {
 }
 
 void toggle_zoom_box(Vexel& v) {
-    if (v.timeline.focus.zoom_box.mode != ZoomBoxState::Mode::Idle)
-        v.timeline.focus.zoom_box = {};
-    else
-        start_new_zoom_box(v);
+    if (v.timeline.focus.zoom_box.mode != ZoomBoxState::Mode::Idle) v.timeline.focus.zoom_box = {};
+    else start_new_zoom_box(v);
 }
 
 std::optional<std::string> edit_with_undo_add_focus_zoom(Vexel& v, const core::FocusBox& box) {
@@ -142,8 +140,7 @@ std::size_t edit_with_undo_auto_focus_zooms(Vexel& v) {
         made = core::auto_focus_zooms(p, clip_id, *track, v.timeline.focus.auto_zoom_follow);
     });
     v.selection.selected_zoom.reset();
-    if (made == 0)
-        set_status_str(v, no_clicks_to_zoom_text);
+    if (made == 0) set_status_str(v, no_clicks_to_zoom_text);
     else if (made == 1)
         set_status_str(v, "Made 1 zoom. Click it on the clip to change it, or press Delete to remove it.");
     else
@@ -159,17 +156,15 @@ void edit_with_undo_focus_zoom_step(Vexel& v, double step) {
     const double factor = std::clamp(std::round((now + step) * 4.0) * 0.25, 1.0, 6.0);
     // At either end a step changes nothing; rescaling the box anyway would only add rounding noise.
     if (std::abs(factor - now) < 1e-6) return;
-    edit_with_undo(v, [&](core::Project& p) {
-        (void)core::set_focus_zoom_level(p, sel->first.id(), sel->second.id, factor);
-    });
+    edit_with_undo(
+        v, [&](core::Project& p) { (void)core::set_focus_zoom_level(p, sel->first.id(), sel->second.id, factor); });
 }
 
 void edit_with_undo_focus_zoom_ease(Vexel& v, core::ZoomEase ease) {
     const auto sel = selected_focus_zoom(v);
     if (!sel) return;
-    edit_with_undo(v, [&](core::Project& p) {
-        (void)core::set_focus_zoom_ease(p, sel->first.id(), sel->second.id, ease);
-    });
+    edit_with_undo(
+        v, [&](core::Project& p) { (void)core::set_focus_zoom_ease(p, sel->first.id(), sel->second.id, ease); });
 }
 
 void edit_with_undo_focus_zoom_follow(Vexel& v, bool on) {

@@ -100,9 +100,8 @@ std::string selection_noun(const Vexel& v) {
 std::string selection_label(const Vexel& v) {
     const std::vector<std::string> ids = selected_clip_ids(v);
     if (ids.size() <= 1) return selection_noun(v);
-    const bool all_text = std::ranges::all_of(ids, [&](const std::string& id) {
-        return v.project.clips.at(id).kind() == core::ClipKind::Text;
-    });
+    const bool all_text = std::ranges::all_of(
+        ids, [&](const std::string& id) { return v.project.clips.at(id).kind() == core::ClipKind::Text; });
     return all_text ? fmt::format("{} pieces", ids.size()) : fmt::format("{} things", ids.size());
 }
 

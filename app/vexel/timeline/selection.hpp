@@ -44,5 +44,4 @@ void end_selection_band(Vexel& v);
 // the band is evaluated again at the last pointer position.
 void scroll_selection_band(Vexel& v, float dx);
 
-
 }  // namespace app

@@ -64,8 +64,8 @@ TimelineGeometry timeline_geometry(const Vexel& v) {
         g.rows_height += tl_row_gap + lane;
     }
     g.vscroll = g.bounds.size.height - tl_ruler_height - tl_hscroll_strip < g.rows_height + tl_row_gap;
-    g.view_width = std::max(100.0f, g.bounds.size.width - g.header_width - tl_lane_inset -
-                                        (g.vscroll ? tl_vscroll_width : 0.0f));
+    g.view_width =
+        std::max(100.0f, g.bounds.size.width - g.header_width - tl_lane_inset - (g.vscroll ? tl_vscroll_width : 0.0f));
     g.tail_room = std::max(0.5f * g.view_width, 120.0f);
     // The drawn frame's index knows the project's end; between frames after a change it is worked out.
     const auto index = current_clip_index(v);

@@ -95,8 +95,8 @@ void timeline_move(Vexel& v, const gui::MouseMoveEvent& e) {
             seek_to(v, timeline_geometry(v).time_at(p.x));
         }
     }
-    const bool wants_scroll = (tl.clip_drag && tl.clip_drag->moved) || tl.scrubbing ||
-                              v.selection.band.phase == BandPhase::Dragging;
+    const bool wants_scroll =
+        (tl.clip_drag && tl.clip_drag->moved) || tl.scrubbing || v.selection.band.phase == BandPhase::Dragging;
     if (wants_scroll && !tl.auto_scroll) start_auto_scroll(v);
 }
 
@@ -153,7 +153,8 @@ bool auto_scroll_step(Vexel& v) {
     const float far = left + g.view_width - auto_scroll_zone;
     float speed = 0.0f;
     if (x > far) speed = std::clamp((x - far) / auto_scroll_zone, 0.0f, 3.0f);
-    else if (x < left + auto_scroll_zone) speed = -std::clamp((left + auto_scroll_zone - x) / auto_scroll_zone, 0.0f, 3.0f);
+    else if (x < left + auto_scroll_zone)
+        speed = -std::clamp((left + auto_scroll_zone - x) / auto_scroll_zone, 0.0f, 3.0f);
     if (speed == 0.0f) return true;
     const float old = tl.timeline_scroll_x;
     const float next = std::max(old + speed * auto_scroll_max_px / 3.0f, 0.0f);

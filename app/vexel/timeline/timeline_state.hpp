@@ -26,7 +26,7 @@ class TextInput;
 namespace media {
 class ThumbnailThreads;
 class WaveformThread;
-}
+}  // namespace media
 
 namespace app {
 
@@ -138,10 +138,10 @@ struct TimelineState {
     // Written by the window and the render.
     gui::Bounds bounds;  // the timeline body in window pixels, recorded when it is painted
     float window_width = 0.0f;
-    float window_height = 0.0f;  // 0 or less before the first layout
-    std::optional<float> custom_height;  // chosen by dragging the divider (ui.json)
+    float window_height = 0.0f;                           // 0 or less before the first layout
+    std::optional<float> custom_height;                   // chosen by dragging the divider (ui.json)
     std::optional<std::pair<float, float>> divider_drag;  // press y and the height shown then
-    float height = 0.0f;                 // the panel height the last render settled on
+    float height = 0.0f;                                  // the panel height the last render settled on
 
     float auto_scroll_extent = 0.0f;  // content width grown by an edge auto-scroll; 0 when none runs
     std::size_t last_track_count = 0;
@@ -152,13 +152,13 @@ struct TimelineState {
     std::optional<double> snap_line;
 
     std::shared_ptr<const ContextMenu> context_menu;  // none: closed
-    bool show_all_menu_items = false;  // "More…": the next clip menu lists every entry, once
+    bool show_all_menu_items = false;                 // "More…": the next clip menu lists every entry, once
 
     // The zoom and scroll the fit button put aside, to come back to on its next click.
     std::optional<std::pair<float, float>> zoom_before_fit;
     FocusZoomView focus;
-    std::optional<GoToTimeBox> go_to_time;             // none: closed
-    bool go_to_time_closed = false;  // the box just closed: the next render gives the focus back to the view
+    std::optional<GoToTimeBox> go_to_time;    // none: closed
+    bool go_to_time_closed = false;           // the box just closed: the next render gives the focus back to the view
     std::optional<RenameField> rename_field;  // the open rename box's field
 
     // Pointer states.

@@ -76,8 +76,7 @@ void open_add_track_menu(Vexel& v, gui::Point at) {
     menu->entries = {entry("Video track (videos, photos, stickers)", ma::AddTrack{core::TrackKind::Video}),
                      entry("Text track (titles)", ma::AddTrack{core::TrackKind::Text}),
                      entry("Audio track (music, voice, sound effects)", ma::AddTrack{core::TrackKind::Audio}),
-                     MenuEntry{},
-                     entry("Adjustment layer (colour for everything under it)", ma::AddAdjustmentLayer{})};
+                     MenuEntry{}, entry("Adjustment layer (colour for everything under it)", ma::AddAdjustmentLayer{})};
     menu->origin = at;
     v.timeline.context_menu = std::move(menu);
 }

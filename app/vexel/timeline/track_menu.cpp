@@ -82,10 +82,9 @@ void open_track_menu(Vexel& v, float x, float y) {
 void edit_with_undo_delete_track(Vexel& v, std::string_view track_id) {
     const core::Track* track = v.project.track_by_id(track_id);
     if (!track) return;
-    const bool only_video =
-        track->kind == core::TrackKind::Video &&
-        std::count_if(v.project.tracks.begin(), v.project.tracks.end(),
-                      [](const core::Track& t) { return t.kind == core::TrackKind::Video; }) == 1;
+    const bool only_video = track->kind == core::TrackKind::Video &&
+                            std::count_if(v.project.tracks.begin(), v.project.tracks.end(),
+                                          [](const core::Track& t) { return t.kind == core::TrackKind::Video; }) == 1;
     edit_with_undo(v, [&](core::Project& p) {
         std::erase_if(p.clips, [&](const auto& kv) { return kv.second.track_id() == track_id; });
         if (!only_video) core::remove_tracks_with_id(p.tracks, track_id);

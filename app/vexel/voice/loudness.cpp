@@ -48,7 +48,8 @@ std::vector<LoudnessItem> loudness_items(const Vexel& v, std::size_t& muted) {
             ++muted;
             continue;
         }
-        LoudnessItem item{id, v.project.assets.at(m->asset_id).src, m->source_in, m->source_in + m->duration * m->speed, {}, 0.0f};
+        LoudnessItem item{
+            id, v.project.assets.at(m->asset_id).src, m->source_in, m->source_in + m->duration * m->speed, {}, 0.0f};
         if (const auto amount = media::voice_clean_amount(*m)) {
             item.cleaned = media::cleaned_audio_path(v.storage.voice_clean_folder, item.source);
             if (item.cleaned) item.clean_amount = std::clamp(*amount, 0.0f, 1.0f);
@@ -82,10 +83,8 @@ gui::Task<void> loudness_watch(base::Receiver<LoudnessDone> rx, gui::WeakEntity<
     auto receiving = gui::receive(rx);
     std::optional<LoudnessDone> done = co_await receiving;
     (void)with_vexel(app, view, [&](Vexel& v) {
-        if (done)
-            finish_loudness(v, done->results, done->muted);
-        else
-            v.voice.loudness_running = false;  // the thread ended without a word
+        if (done) finish_loudness(v, done->results, done->muted);
+        else v.voice.loudness_running = false;  // the thread ended without a word
     });
 }
 
@@ -107,14 +106,15 @@ void even_out_loudness(Vexel& v) {
     }
     if (v.services.app == nullptr) return;
     auto [tx, rx] = base::Channel<loudness_detail::LoudnessDone>::unbounded();
-    auto thread = start_job_thread(v, "loudness", [items = std::move(items), muted, tx = std::move(tx)](std::stop_token stop) {
-        try {
-            auto results = measure_loudness_items(items, stop);
-            if (!stop.stop_requested()) (void)tx.send(loudness_detail::LoudnessDone{std::move(results), muted});
-        } catch (...) {
-            log_caught_failure("a loudness measurement hit a problem");
-        }
-    });
+    auto thread =
+        start_job_thread(v, "loudness", [items = std::move(items), muted, tx = std::move(tx)](std::stop_token stop) {
+            try {
+                auto results = measure_loudness_items(items, stop);
+                if (!stop.stop_requested()) (void)tx.send(loudness_detail::LoudnessDone{std::move(results), muted});
+            } catch (...) {
+                log_caught_failure("a loudness measurement hit a problem");
+            }
+        });
     if (!thread) {
         set_status(v, fmt::format("The loudness could not be measured ({}).", thread.error()));
         return;
@@ -132,12 +132,10 @@ void finish_loudness(Vexel& v, const std::vector<LoudnessResult>& results, std::
     edit_with_undo_volume(v, results, failures, needed_more);
     const std::size_t levelled = results.size() - std::min(failures, results.size());
     std::string text;
-    if (levelled == 0)
-        text = "No sound to level in that clip.";
+    if (levelled == 0) text = "No sound to level in that clip.";
     else if (needed_more)
         text = "Levelled to \u221214 LUFS where possible; a very quiet clip is turned up as far as it goes (400%).";
-    else if (levelled == 1)
-        text = "Levelled to \u221214 LUFS, the loudness YouTube, TikTok and Instagram play at.";
+    else if (levelled == 1) text = "Levelled to \u221214 LUFS, the loudness YouTube, TikTok and Instagram play at.";
     else
         text = fmt::format(
             "{} clips levelled to \u221214 LUFS: they're now equally loud, at the level YouTube, TikTok and "

@@ -76,10 +76,8 @@ void on_noise_result(Vexel& v, std::span<const NoiseResult> results, float amoun
     v.voice.noise_listen_job = 0;  // first, so a failure never blocks the next listening
     std::string error;
     edit_with_undo_noise_settings(v, results, amount, error);
-    if (error.empty())
-        set_status_str(v, noise_reduced_text);
-    else
-        set_status(v, "Couldn't read the sound: " + error);
+    if (error.empty()) set_status_str(v, noise_reduced_text);
+    else set_status(v, "Couldn't read the sound: " + error);
 }
 
 std::array<NoiseChip, 3> noise_chips(const Vexel& v, const core::Clip& whole) {
@@ -167,22 +165,21 @@ void set_noise_reduction(Vexel& v, bool on, float amount, bool plain_only) {
     }
     if (v.services.app == nullptr) return;
     auto [tx, rx] = base::Channel<noise_detail::NoiseListenDone>::unbounded();
-    auto thread = start_job_thread(v, "noise-listen", [jobs = std::move(jobs), tx = std::move(tx)](std::stop_token stop) {
-        noise_detail::NoiseListenDone done;
-        try {
-            for (const noise_detail::NoiseListenJob& job : jobs) {
-                if (stop.stop_requested()) return;  // the view goes: nobody waits for the rest
-                auto bands = media::learn_noise_profile(job.source, job.source_start, job.source_end);
-                if (bands)
-                    done.results.push_back({job.clip_id, std::move(*bands), {}});
-                else
-                    done.results.push_back({job.clip_id, std::nullopt, bands.error().message()});
+    auto thread =
+        start_job_thread(v, "noise-listen", [jobs = std::move(jobs), tx = std::move(tx)](std::stop_token stop) {
+            noise_detail::NoiseListenDone done;
+            try {
+                for (const noise_detail::NoiseListenJob& job : jobs) {
+                    if (stop.stop_requested()) return;  // the view goes: nobody waits for the rest
+                    auto bands = media::learn_noise_profile(job.source, job.source_start, job.source_end);
+                    if (bands) done.results.push_back({job.clip_id, std::move(*bands), {}});
+                    else done.results.push_back({job.clip_id, std::nullopt, bands.error().message()});
+                }
+            } catch (...) {
+                log_caught_failure("a noise measurement hit a problem");
             }
-        } catch (...) {
-            log_caught_failure("a noise measurement hit a problem");
-        }
-        (void)tx.send(std::move(done));
-    });
+            (void)tx.send(std::move(done));
+        });
     if (!thread) {
         set_status(v, fmt::format("The background noise could not be measured ({}).", thread.error()));
         return;
@@ -199,7 +196,9 @@ void stop_noise_listen(Vexel& v) { v.voice.noise_listen_job = 0; }
 BusySource noise_listen_busy_source() {
     return busy_job_source(
         noise_listen_busy_kind,
-        [](const Vexel& v) { return noise_listening(v) ? std::optional(std::string(noise_listen_busy_text)) : std::nullopt; },
+        [](const Vexel& v) {
+            return noise_listening(v) ? std::optional(std::string(noise_listen_busy_text)) : std::nullopt;
+        },
         stop_noise_listen, false);
 }
 

@@ -33,12 +33,9 @@ namespace fs = std::filesystem;
 
 std::string_view pause_json_name(PauseLength pause) {
     switch (pause) {
-        case PauseLength::Short:
-            return "short";
-        case PauseLength::Long:
-            return "long";
-        case PauseLength::Normal:
-            break;
+    case PauseLength::Short: return "short";
+    case PauseLength::Long: return "long";
+    case PauseLength::Normal: break;
     }
     return "normal";
 }
@@ -380,10 +377,8 @@ void finish_narration(Vexel& v, const std::shared_ptr<NarrationCells>& cells, Na
         fs::remove(wav, ec);
         return;
     }
-    if (add_narration(v, wav, *outcome.words, script, voice, speed, pause, start))
-        set_status_str(v, voice_added_text);
-    else
-        s.error = std::string(voice_not_added_text);
+    if (add_narration(v, wav, *outcome.words, script, voice, speed, pause, start)) set_status_str(v, voice_added_text);
+    else s.error = std::string(voice_not_added_text);
 }
 
 std::string voice_track_for(core::Project& project, double start, double duration) {
@@ -531,10 +526,8 @@ void cancel_voice_download(Vexel& v) {
 void apply_voice_download_result(Vexel& v, const std::expected<void, std::string>& result) {
     const bool cancelled = !v.voice.download || v.voice.download->cancel->load();
     v.voice.download.reset();
-    if (result || cancelled)
-        v.voice.download_error.reset();
-    else
-        v.voice.download_error = result.error();
+    if (result || cancelled) v.voice.download_error.reset();
+    else v.voice.download_error = result.error();
 }
 
 double voice_download_progress(const Vexel& v) {

@@ -101,42 +101,40 @@ void on_voice_clean_reply(Vexel& v, const VoiceCleanReply& reply) {
     }
     v.voice_waits.progress.erase(source);
     switch (reply.outcome.kind) {
-        case Kind::Success:
-            v.voice.clean_failed.erase(source);
-            // The cleaned copy is heard at once, where the mix plays: forward at normal speed, with
-            // no voice-over recording holding the sound.
-            if (v.playback.playing && v.playback.playback_rate == 1.0 && !v.playback.silent_playback)
-                undo_detail::restart_sound(v);
-            // Counts it done and starts the exports that waited for it.
-            on_voice_cleaned(v, {source});
-            break;
-        case Kind::Cancelled:
-            voice_clean_reply_detail::job_reported(v, source);
-            break;
-        case Kind::Failed: {
-            voice_clean_reply_detail::job_reported(v, source);
-            v.voice.clean_failed.insert(source);
-            const std::string name = source.filename().string();
-            std::string label;
-            std::vector<WaitingJob> going_on;
-            std::erase_if(v.voice_waits.waiting_jobs, [&](WaitingJob& job) {
-                const bool affected = std::ranges::find(job.sources, source) != job.sources.end();
-                if (affected && job.on_failed && job.project_id == v.project.id) going_on.push_back(std::move(job));
-                else if (affected && label.empty()) label = job.kind;
-                return affected;
-            });
-            for (WaitingJob& job : going_on) job.on_failed(v, source, reply.outcome.message);
-            if (!going_on.empty() && label.empty()) break;
-            if (!label.empty())
-                set_status(v, fmt::format("Couldn't clean the voice of {} ({}), so the {} didn't start. Turn Clean up "
-                                          "voice off for it, or try again.",
-                                          name, reply.outcome.message, label));
-            else
-                // The clips keep their setting: choosing it again or an export tries the file once more.
-                set_status(v, fmt::format("Couldn't clean the voice of {} ({}). It plays as it was recorded.", name,
-                                          reply.outcome.message));
-            break;
-        }
+    case Kind::Success:
+        v.voice.clean_failed.erase(source);
+        // The cleaned copy is heard at once, where the mix plays: forward at normal speed, with
+        // no voice-over recording holding the sound.
+        if (v.playback.playing && v.playback.playback_rate == 1.0 && !v.playback.silent_playback)
+            undo_detail::restart_sound(v);
+        // Counts it done and starts the exports that waited for it.
+        on_voice_cleaned(v, {source});
+        break;
+    case Kind::Cancelled: voice_clean_reply_detail::job_reported(v, source); break;
+    case Kind::Failed: {
+        voice_clean_reply_detail::job_reported(v, source);
+        v.voice.clean_failed.insert(source);
+        const std::string name = source.filename().string();
+        std::string label;
+        std::vector<WaitingJob> going_on;
+        std::erase_if(v.voice_waits.waiting_jobs, [&](WaitingJob& job) {
+            const bool affected = std::ranges::find(job.sources, source) != job.sources.end();
+            if (affected && job.on_failed && job.project_id == v.project.id) going_on.push_back(std::move(job));
+            else if (affected && label.empty()) label = job.kind;
+            return affected;
+        });
+        for (WaitingJob& job : going_on) job.on_failed(v, source, reply.outcome.message);
+        if (!going_on.empty() && label.empty()) break;
+        if (!label.empty())
+            set_status(v, fmt::format("Couldn't clean the voice of {} ({}), so the {} didn't start. Turn Clean up "
+                                      "voice off for it, or try again.",
+                                      name, reply.outcome.message, label));
+        else
+            // The clips keep their setting: choosing it again or an export tries the file once more.
+            set_status(v, fmt::format("Couldn't clean the voice of {} ({}). It plays as it was recorded.", name,
+                                      reply.outcome.message));
+        break;
+    }
     }
 }
 

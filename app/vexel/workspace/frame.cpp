@@ -162,8 +162,8 @@ bool change_frame_shape(core::Project& p, core::FrameFormat format, bool headlin
             }
             continue;
         }
-        const bool filling = (f0 > 1.001 || m->extra.contains("fillsFrame")) && m->transform.scale >= 0.999 * f0 &&
-                             !is_blur_fill(*m);
+        const bool filling =
+            (f0 > 1.001 || m->extra.contains("fillsFrame")) && m->transform.scale >= 0.999 * f0 && !is_blur_fill(*m);
         if (!filling) {
             m->extra.remove("fillsFrame");
             continue;
@@ -277,6 +277,5 @@ bool is_clip_selected(const Vexel& v, std::string_view clip_id) {
         if (id == clip_id) return true;
     return false;
 }
-
 
 }  // namespace app

@@ -108,13 +108,13 @@ void apply_framing_choice(Vexel& v, FramingChoice choice) {
     for (std::string& id : offer.clip_ids)
         if (v.project.clips.contains(id)) ids.push_back(std::move(id));
     switch (choice) {
-        case FramingChoice::FollowFace: start_reframe(v, ids); break;
-        case FramingChoice::BlurredBackground: edit_with_undo_set_framing(v, ids, false); break;
-        case FramingChoice::FillFrame: edit_with_undo_set_framing(v, ids, true); break;
-        case FramingChoice::HeadlineLayout:
-            if (!has_headline_layout(v.project)) edit_with_undo_headline_layout(v);
-            break;
-        case FramingChoice::LeaveAsIs: break;
+    case FramingChoice::FollowFace: start_reframe(v, ids); break;
+    case FramingChoice::BlurredBackground: edit_with_undo_set_framing(v, ids, false); break;
+    case FramingChoice::FillFrame: edit_with_undo_set_framing(v, ids, true); break;
+    case FramingChoice::HeadlineLayout:
+        if (!has_headline_layout(v.project)) edit_with_undo_headline_layout(v);
+        break;
+    case FramingChoice::LeaveAsIs: break;
     }
 }
 
@@ -175,9 +175,8 @@ void edit_with_undo_headline_layout(Vexel& v) {
             return;
         }
         const double length = std::max(core::duration(p), 1.0);
-        const bool captions = std::ranges::any_of(p.clips, [](const auto& e) {
-            return e.second.kind() == core::ClipKind::Caption;
-        });
+        const bool captions =
+            std::ranges::any_of(p.clips, [](const auto& e) { return e.second.kind() == core::ClipKind::Caption; });
         core::TextStyle top = look_named("Comic");
         top.size = 0.062f;
         headline = add_layout_text_clip(p, length, "headline", "Your headline here", 0.17, top);

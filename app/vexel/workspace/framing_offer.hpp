@@ -14,8 +14,13 @@
 
 namespace app {
 
-enum class FramingChoice : std::uint8_t { FollowFace = 0, BlurredBackground = 1, HeadlineLayout = 2, LeaveAsIs = 3,
-                                          FillFrame = 4 };
+enum class FramingChoice : std::uint8_t {
+    FollowFace = 0,
+    BlurredBackground = 1,
+    HeadlineLayout = 2,
+    LeaveAsIs = 3,
+    FillFrame = 4
+};
 
 struct FramingCard {
     FramingChoice choice;
@@ -34,7 +39,8 @@ inline constexpr std::array<FramingCard, 5> framing_cards{{
      "The picture covers the whole frame; whatever is past the edges is cut off."},
     {FramingChoice::HeadlineLayout, "offer-layout", "Headline layout",
      "The whole picture in the middle, a headline above and room for captions below."},
-    {FramingChoice::LeaveAsIs, "offer-keep", "Leave as is", "Keep it as it is. (Fit & Fill is always in the clip's tools.)"},
+    {FramingChoice::LeaveAsIs, "offer-keep", "Leave as is",
+     "Keep it as it is. (Fit & Fill is always in the clip's tools.)"},
 }};
 
 inline constexpr std::string_view framing_offer_title = "Your video doesn't match the frame. Pick one:";

@@ -8,11 +8,11 @@
 namespace app {
 
 struct MenuBarState {
-    bool menu_bar_on = false;               // the window draws its own menu bar (set for a real window)
-    std::optional<std::size_t> open_menu;   // index into build_app_menus()
-    bool opened_by_hover = false;           // the open menu came from moving onto its tab
-    std::vector<float> menu_tab_x;          // left edge of each wide tab as last painted
-    float window_height = 0;                // the content height taken at the start of every render
+    bool menu_bar_on = false;              // the window draws its own menu bar (set for a real window)
+    std::optional<std::size_t> open_menu;  // index into build_app_menus()
+    bool opened_by_hover = false;          // the open menu came from moving onto its tab
+    std::vector<float> menu_tab_x;         // left edge of each wide tab as last painted
+    float window_height = 0;               // the content height taken at the start of every render
     float window_width = 0;
 };
 

@@ -27,8 +27,8 @@ namespace app {
 
 namespace start_actions_detail {
 
-constexpr std::array<std::string_view, 11> tool_words{"speed",   "volume",   "effect",   "fill",      "menu",      "look",
-                                                      "overlay", "headline", "captions", "cinematic", "transition"};
+constexpr std::array<std::string_view, 11> tool_words{
+    "speed", "volume", "effect", "fill", "menu", "look", "overlay", "headline", "captions", "cinematic", "transition"};
 
 std::vector<std::string> main_track_clips(const Vexel& v) {
     const std::optional<std::string> track = core::main_track_id(v.project);
@@ -138,7 +138,8 @@ void run_start_actions(Vexel& v, const StartOptions& options) {
         app.foreground().spawn(after_delay(v.services.self, app, [](Vexel& x) { start_transcript(x); })).detach();
     if (!options.tool.empty())
         app.foreground()
-            .spawn(after_delay(v.services.self, app, [tool = options.tool](Vexel& x) { (void)apply_start_tool(x, tool); }))
+            .spawn(
+                after_delay(v.services.self, app, [tool = options.tool](Vexel& x) { (void)apply_start_tool(x, tool); }))
             .detach();
 }
 

@@ -105,7 +105,8 @@ std::string rewind_range_text(const Vexel& v, const core::MediaClip& clip) {
     if (in && !out)
         return "Starts at " + format_clock_time(*in) + ". Now move the playhead to where it ends and press End here.";
     if (out && !in)
-        return "Ends at " + format_clock_time(*out) + ". Now move the playhead to where it starts and press Start here.";
+        return "Ends at " + format_clock_time(*out) +
+               ". Now move the playhead to where it starts and press Start here.";
     const double s = clip.start;
     const double e = clip.start + clip.duration;
     const auto span = [](double a, double b) {

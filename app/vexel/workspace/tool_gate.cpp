@@ -62,18 +62,18 @@ bool tool_applies_to_selection(const Vexel& v, std::uint8_t number) {
     if (asset == nullptr) return false;
     const auto tool = static_cast<Tool>(number);
     switch (tool) {
-        case Tool::Speed:
-        case Tool::Rewind: return asset->kind != core::AssetKind::Image && !is_compound(*m);
-        case Tool::Volume: return asset->has_audio;
-        default: break;
+    case Tool::Speed:
+    case Tool::Rewind: return asset->kind != core::AssetKind::Image && !is_compound(*m);
+    case Tool::Volume: return asset->has_audio;
+    default: break;
     }
     if (number > static_cast<std::uint8_t>(Tool::Effects)) return false;
     if (m->asset_id == core::adjustment_layer_asset) return tool == Tool::Filters;
     switch (tool) {
-        case Tool::Beats: return asset->has_audio && asset->kind != core::AssetKind::Image;
-        case Tool::Bubble: return m->extra.contains("bubble");
-        case Tool::Cursor: return has_cursor_track(*asset);
-        default: return asset->kind != core::AssetKind::Audio;
+    case Tool::Beats: return asset->has_audio && asset->kind != core::AssetKind::Image;
+    case Tool::Bubble: return m->extra.contains("bubble");
+    case Tool::Cursor: return has_cursor_track(*asset);
+    default: return asset->kind != core::AssetKind::Audio;
     }
 }
 
@@ -91,20 +91,22 @@ std::optional<std::string> tool_refusal(const Vexel& v, std::uint8_t number) {
     const std::string label = selection_noun(v);
     if (label == "Adjustment layer") return "An adjustment layer only changes colour: use Filters.";
     switch (tool) {
-        case Tool::Speed:
-            return label == "Photo" ? "Photos have no speed. Try Zoom or Animate to make a photo move."
-                                    : "Speed works on a video clip. Click one on the timeline.";
-        case Tool::Rewind:
-            return label == "Photo" ? "A photo has nothing to play backwards. Click a video or a sound."
-                                    : "Rewind works on a video or a sound clip. Click one on the timeline.";
-        case Tool::Volume:
-        case Tool::Beats: return "This needs a clip with sound. Click a video or music clip.";
-        case Tool::Bubble: return "Click the camera bubble first.";
-        case Tool::Cursor: return "Click a screen recording first (this one has no cursor data).";
-        default: break;
+    case Tool::Speed:
+        return label == "Photo" ? "Photos have no speed. Try Zoom or Animate to make a photo move."
+                                : "Speed works on a video clip. Click one on the timeline.";
+    case Tool::Rewind:
+        return label == "Photo" ? "A photo has nothing to play backwards. Click a video or a sound."
+                                : "Rewind works on a video or a sound clip. Click one on the timeline.";
+    case Tool::Volume:
+    case Tool::Beats: return "This needs a clip with sound. Click a video or music clip.";
+    case Tool::Bubble: return "Click the camera bubble first.";
+    case Tool::Cursor: return "Click a screen recording first (this one has no cursor data).";
+    default: break;
     }
-    if (label == "Music") return "Music has no picture. This tool changes videos and photos: click one on the timeline.";
-    return "This tool changes videos and photos, not a " + lower_ascii(label) + ". Click a video or photo on the timeline.";
+    if (label == "Music")
+        return "Music has no picture. This tool changes videos and photos: click one on the timeline.";
+    return "This tool changes videos and photos, not a " + lower_ascii(label) +
+           ". Click a video or photo on the timeline.";
 }
 
 void open_tool(Vexel& v, std::uint8_t number) {

@@ -59,7 +59,7 @@ struct PreviewState {
     HoveredTransition hovered_transition;
     gui::Instant preview_clock{};
     std::optional<gui::Task<void>> preview_ticker;
-    bool picker_open = false;  // the tools panel's browser of all transitions or effects
+    bool picker_open = false;          // the tools panel's browser of all transitions or effects
     bool inspector_direction = false;  // the hovered direction is a chip of the inspector's transition
     std::uint64_t jobs_started = 0;
 };
