@@ -1,5 +1,6 @@
 #include "app/vexel/vexel.hpp"
 
+#include "app/shell/settings_files.hpp"
 #include "app/vexel/assistant/ask_job.hpp"
 #include "app/vexel/captions/listening.hpp"
 #include "app/vexel/look/clip_jobs.hpp"
@@ -34,6 +35,8 @@ void install_room_hooks(Vexel& v) {
     };
     // The assistant's writer stops for an export once its request ends.
     v.exporting.free_processor = stop_writer;
+    // The first project of a run that has not seen the tour starts it.
+    v.home.on_project_opened = {[](Vexel& view) { (void)start_tour_with_first_project(view.tour, view.store.dir); }};
 }
 
 }  // namespace app

@@ -63,8 +63,6 @@ void leave_project_steps(Vexel& v) {
     // lyrics timing belongs to the old project's song: its taps must not make lines in the new one.
     v.home.on_project_replaced = {end_moments_for_new_project, reset_assistant,
                                   [](Vexel& view) { view.captions.lyrics.taps.reset(); }};
-    // The first project of a run that has not seen the tour starts it.
-    v.home.on_project_opened = {[](Vexel& view) { (void)start_tour_with_first_project(view.tour, view.store.dir); }};
     v.home.preview_shown = [](const Vexel& view) { return view.template_preview.has_value(); };
     v.home.drop_preview = [](Vexel& view) {
         // The previewed edits are never written; playback loops as it did before the preview.
