@@ -567,18 +567,49 @@ BgraFrame render_still_frame(const std::vector<Layer>& layers,
 OutputConverter::~OutputConverter() {
     sws_freeContext(ctx_);
     av_buffer_pool_uninit(&frames_);  // frames still with the writer keep their buffers
+    av_buffer_pool_uninit(&wholes_);
 }
 
-bool OutputConverter::attach_pooled_buffer(AVFrame* dst) {
-    if (frames_ == nullptr) return false;
-    dst->buf[0] = av_buffer_pool_get(frames_);
+namespace {
+
+// Learns the layout av_frame_get_buffer gives a w × h picture in `format` and, when it is one buffer,
+// makes *pool a pool of such buffers (else leaves it null: each frame then gets its own buffer).
+int render_pool_layout(uint32_t w, uint32_t h, AVPixelFormat format, AVBufferPool** pool, int linesize[4],
+                       ptrdiff_t offset[4]) {
+    av_buffer_pool_uninit(pool);
+    FramePtr probe = make_frame();
+    if (!probe) return AVERROR(ENOMEM);
+    probe->format = format;
+    probe->width = int(w);
+    probe->height = int(h);
+    const int rc = av_frame_get_buffer(probe.get(), 32);
+    if (rc < 0) return rc;
+    if (probe->buf[0] != nullptr && probe->buf[1] == nullptr) {
+        for (int i = 0; i < 4; ++i) {
+            linesize[i] = probe->linesize[i];
+            offset[i] = probe->data[i] != nullptr ? probe->data[i] - probe->buf[0]->data : 0;
+        }
+        *pool = av_buffer_pool_init(probe->buf[0]->size, nullptr);
+    }
+    return 0;
+}
+
+bool render_attach_pooled(AVBufferPool* pool, const int linesize[4], const ptrdiff_t offset[4], AVFrame* dst) {
+    if (pool == nullptr) return false;
+    dst->buf[0] = av_buffer_pool_get(pool);
     if (dst->buf[0] == nullptr) return false;
     for (int i = 0; i < 4; ++i) {
-        dst->linesize[i] = linesize_[i];
-        dst->data[i] = linesize_[i] != 0 ? dst->buf[0]->data + offset_[i] : nullptr;
+        dst->linesize[i] = linesize[i];
+        dst->data[i] = linesize[i] != 0 ? dst->buf[0]->data + offset[i] : nullptr;
     }
     dst->extended_data = dst->data;
     return true;
+}
+
+}  // namespace
+
+bool OutputConverter::attach_pooled_buffer(AVFrame* dst) {
+    return render_attach_pooled(frames_, linesize_, offset_, dst);
 }
 
 MediaResult<void> OutputConverter::prepare(uint32_t W, uint32_t H, AVPixelFormat format) {
@@ -607,22 +638,8 @@ MediaResult<void> OutputConverter::prepare(uint32_t W, uint32_t H, AVPixelFormat
         w_ = W;
         h_ = H;
         format_ = format;
-        // Learn the layout av_frame_get_buffer gives this size and format; pool it when it is one buffer.
-        av_buffer_pool_uninit(&frames_);
-        FramePtr probe = make_frame();
-        if (!probe) return fail(AVERROR(ENOMEM));
-        probe->format = format;
-        probe->width = int(W);
-        probe->height = int(H);
-        const int rc = av_frame_get_buffer(probe.get(), 32);
+        const int rc = render_pool_layout(W, H, format, &frames_, linesize_, offset_);
         if (rc < 0) return fail(rc);
-        if (probe->buf[0] != nullptr && probe->buf[1] == nullptr) {
-            for (int i = 0; i < 4; ++i) {
-                linesize_[i] = probe->linesize[i];
-                offset_[i] = probe->data[i] != nullptr ? probe->data[i] - probe->buf[0]->data : 0;
-            }
-            frames_ = av_buffer_pool_init(probe->buf[0]->size, nullptr);
-        }
     }
     return {};
 }
@@ -807,6 +824,52 @@ MediaResult<FramePtr> OutputConverter::compose(const std::vector<Layer>& layers,
     if (!render_yuv_output(format)) return fail(AVERROR(EINVAL));
     auto ready = prepare(W, H, format);
     if (!ready) return std::unexpected(ready.error());
+    const auto covers = [&](const YuvLayer& part) {
+        return part.left <= 0 && part.top <= 0 && part.left + int64_t(part.width) >= int64_t(W) &&
+               part.top + int64_t(part.height) >= int64_t(H);
+    };
+    if (parts.size() == 1 && covers(parts.front()) &&
+        (parts.front().width != W || parts.front().height != H || parts.front().left != 0 || parts.front().top != 0)) {
+        // One picture larger than the canvas (a zoom): scaled whole into a buffer the encoder keeps,
+        // and the frame is the part of it on the canvas, its planes pointing into the picture, which
+        // saves copying that part. The chroma siting is as below.
+        const YuvLayer& part = parts.front();
+        FrameScaler& scaler = render_scaler_for(layers, part.layer, t, state.yuv_scalers)->second;
+        scaler.intermediate.reset();
+        if (whole_w_ != part.width || whole_h_ != part.height || whole_format_ != format || wholes_ == nullptr) {
+            const int rc =
+                render_pool_layout(part.width, part.height, format, &wholes_, whole_linesize_, whole_offset_);
+            if (rc < 0) return fail(rc);
+            whole_w_ = part.width;
+            whole_h_ = part.height;
+            whole_format_ = format;
+        }
+        FramePtr whole = make_frame();
+        if (!whole) return fail(AVERROR(ENOMEM));
+        whole->format = format;
+        whole->width = int(part.width);
+        whole->height = int(part.height);
+        if (!render_attach_pooled(wholes_, whole_linesize_, whole_offset_, whole.get())) {
+            const int rc = av_frame_get_buffer(whole.get(), 32);
+            if (rc < 0) return fail(rc);
+        }
+        whole->color_range = AVCOL_RANGE_MPEG;
+        whole->colorspace = AVCOL_SPC_BT709;
+        const int64_t x0 = -part.left, y0 = -part.top;
+        auto scaled = scaler.main.scale(whole.get(), part.picture, x0 % 2 != 0 ? 128 + 256 : kDefaultChromaPosition,
+                                        y0 % 2 != 0 ? 128 + 256 : kDefaultChromaPosition);
+        if (!scaled) return std::unexpected(scaled.error());
+        for (int i = 0; i < render_yuv_planes(whole.get()); ++i) {
+            const int64_t shift = i == 0 ? 0 : 1;
+            whole->data[i] += (y0 >> shift) * whole->linesize[i] + (x0 >> shift) * render_yuv_step(whole.get(), i);
+        }
+        whole->width = int(W);
+        whole->height = int(H);
+        whole->color_primaries = AVCOL_PRI_BT709;
+        whole->color_trc = AVCOL_TRC_BT709;
+        whole->pts = int64_t(index);
+        return whole;
+    }
     FramePtr dst = make_frame();
     if (!dst) return fail(AVERROR(ENOMEM));
     dst->format = format;
@@ -820,10 +883,6 @@ MediaResult<FramePtr> OutputConverter::compose(const std::vector<Layer>& layers,
     dst->color_primaries = AVCOL_PRI_BT709;
     dst->color_trc = AVCOL_TRC_BT709;
     dst->colorspace = AVCOL_SPC_BT709;
-    const auto covers = [&](const YuvLayer& part) {
-        return part.left <= 0 && part.top <= 0 && part.left + int64_t(part.width) >= int64_t(W) &&
-               part.top + int64_t(part.height) >= int64_t(H);
-    };
     if (parts.empty() || !covers(parts.front())) render_fill_yuv_black(dst.get());
     for (const YuvLayer& part : parts) {
         FrameScaler& scaler = render_scaler_for(layers, part.layer, t, state.yuv_scalers)->second;

@@ -89,6 +89,13 @@ private:
     SwsSlot planes_{SWS_POINT, 1};
     int linesize_[4] = {0, 0, 0, 0};
     ptrdiff_t offset_[4] = {0, 0, 0, 0};
+    // Scaled pictures larger than the canvas, each handed to the encoder as the frame of its
+    // visible part: pooled like frames_, for the size and format last asked for.
+    AVBufferPool* wholes_ = nullptr;
+    uint32_t whole_w_ = 0, whole_h_ = 0;
+    AVPixelFormat whole_format_ = AV_PIX_FMT_NONE;
+    int whole_linesize_[4] = {0, 0, 0, 0};
+    ptrdiff_t whole_offset_[4] = {0, 0, 0, 0};
 };
 
 // The decoded picture of a frame whose only layer shows it whole and unchanged at the canvas size,
