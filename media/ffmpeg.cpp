@@ -14,10 +14,8 @@ extern "C" {
 #include <condition_variable>
 #include <deque>
 #include <limits>
-#include <memory>
 #include <mutex>
 #include <optional>
-#include <variant>
 #include <vector>
 
 namespace media {
@@ -119,7 +117,17 @@ std::optional<MediaError> refused_before_locked(const std::filesystem::path& pat
     return std::nullopt;
 }
 
-// Holds the path in `trying` for one open; made by take_turn once no other open of the path is going.
+// Waits while another thread opens `path`, then gives what was refused for this version of the file,
+// or none after marking the path as being opened here (OpenTurn unmarks it).
+std::optional<MediaError> wait_for_turn(const std::filesystem::path& path, const struct stat& st) {
+    std::unique_lock hold(refused_lock);
+    trying_done.wait(hold, [&] { return std::find(trying.begin(), trying.end(), path) == trying.end(); });
+    if (auto before = refused_before_locked(path, st)) return before;
+    trying.push_back(path);
+    return std::nullopt;
+}
+
+// Ends this thread's open of a path marked by wait_for_turn, and lets the next open of it go on.
 class OpenTurn {
 public:
     explicit OpenTurn(std::filesystem::path path) : path_(std::move(path)) {}
@@ -137,16 +145,6 @@ private:
     std::filesystem::path path_;
 };
 
-// Waits while another thread opens `path`, then gives what it refused, or a turn to open it.
-std::variant<MediaError, std::unique_ptr<OpenTurn>> take_turn(const std::filesystem::path& path,
-                                                              const struct stat& st) {
-    std::unique_lock hold(refused_lock);
-    trying_done.wait(hold, [&] { return std::find(trying.begin(), trying.end(), path) == trying.end(); });
-    if (auto before = refused_before_locked(path, st)) return std::move(*before);
-    trying.push_back(path);
-    return std::make_unique<OpenTurn>(path);
-}
-
 MediaResult<FormatPtr> remember_refusal(const std::filesystem::path& path, const struct stat& st, MediaError error) {
     if (error.code == AVERROR_INVALIDDATA) {
         std::lock_guard hold(refused_lock);
@@ -163,11 +161,10 @@ MediaResult<FormatPtr> open_input(const std::filesystem::path& path) {
     if (!url) return std::unexpected(url.error());
     struct stat st {};
     const bool known = ::stat(url->c_str() + 5, &st) == 0;  // past "file:"
-    std::unique_ptr<ffmpeg_detail::OpenTurn> turn;
+    std::optional<ffmpeg_detail::OpenTurn> turn;
     if (known) {
-        auto taken = ffmpeg_detail::take_turn(path, st);
-        if (auto* before = std::get_if<MediaError>(&taken)) return std::unexpected(std::move(*before));
-        turn = std::move(std::get<std::unique_ptr<ffmpeg_detail::OpenTurn>>(taken));
+        if (auto before = ffmpeg_detail::wait_for_turn(path, st)) return std::unexpected(std::move(*before));
+        turn.emplace(path);
     }
     const auto refuse = [&](MediaError error) -> MediaResult<FormatPtr> {
         if (!known) return std::unexpected(std::move(error));
