@@ -75,6 +75,20 @@ struct ArenaWork {
     }
 };
 
+// libtbb.so is not built with ThreadSanitizer. When a worker steals a piece of a parallel loop it
+// writes TBB's task copies and the caller's wait counters on the caller's stack, and the hand-off
+// that orders those writes happens inside libtbb where it cannot be seen: the later reuse of that
+// memory then reads as a race in whatever code of ours touches it next, and the marks above cannot
+// reach it. So under ThreadSanitizer the data-parallel calls run their chunks on the calling
+// thread, with the same fixed bounds: the reports are then about the program's own threads (export,
+// preview, sound, workers), which is what that build is for. That the chunks of a body are
+// independent is checked in the other builds, which compare one thread's bytes with many threads'.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool chunks_on_the_caller = true;
+#else
+constexpr bool chunks_on_the_caller = false;
+#endif
+
 }  // namespace
 
 void parallel_chunks(std::size_t count, std::size_t chunk_size, ChunkBody body) {
@@ -83,6 +97,11 @@ void parallel_chunks(std::size_t count, std::size_t chunk_size, ChunkBody body) 
     const std::size_t chunks = (count + chunk - 1) / chunk;
     if (chunks == 1) {
         body(0, count);
+        return;
+    }
+    if constexpr (chunks_on_the_caller) {
+        for (std::size_t begin = 0; begin < count; begin += chunk)
+            body(begin, count - begin < chunk ? count : begin + chunk);
         return;
     }
     // TBB splits the list of chunk numbers however it likes; each chunk's bounds stay fixed.
@@ -98,6 +117,11 @@ void parallel_chunks(std::size_t count, std::size_t chunk_size, ChunkBody body) 
 }
 
 void parallel_invoke(FunctionRef<void()> a, FunctionRef<void()> b) {
+    if constexpr (chunks_on_the_caller) {
+        a();
+        b();
+        return;
+    }
     const Handing handing(&a);
     tbb::parallel_invoke(
         [&] {

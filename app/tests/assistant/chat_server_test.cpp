@@ -26,17 +26,29 @@ struct FakeServer {
     int port = 0;
     std::mutex mutex;
     std::vector<httplib::Request> seen;
-    std::function<void(const httplib::Request&, httplib::Response&)> reply = [](const httplib::Request&,
-                                                                                httplib::Response& res) {
-        res.set_content(R"({"steps":[{"a":"speed","v":2,"s":""}]})", "application/json");
-    };
+    using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
+    // Swapped by the test while the server thread may still be inside the last one (a reply the
+    // client gave up waiting for), so each request runs its own copy, taken under the lock.
+    struct Reply {
+        FakeServer& owner;
+        Handler handler = [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(R"({"steps":[{"a":"speed","v":2,"s":""}]})", "application/json");
+        };
+        Reply& operator=(Handler next) {
+            std::lock_guard lock(owner.mutex);
+            handler = std::move(next);
+            return *this;
+        }
+    } reply{*this};
     FakeServer() {
         server.Post(".*", [this](const httplib::Request& req, httplib::Response& res) {
+            Handler handler;
             {
                 std::lock_guard lock(mutex);
                 seen.push_back(req);
+                handler = reply.handler;
             }
-            reply(req, res);
+            handler(req, res);
         });
         port = server.bind_to_any_port("127.0.0.1");
         thread = std::thread([this] { server.listen_after_bind(); });

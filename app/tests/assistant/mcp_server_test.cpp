@@ -192,8 +192,13 @@ TEST(McpMode, ALineOverFourMegabytesIsAnsweredWithAnErrorAndSkipped) {
                                                        R"({"id":3,"method":"ping"})"),
                   R"({"jsonrpc":"2.0","id":3,"result":{}})");
         // A reader that kept the skipped line would hold its 37 MB; a line at the cap is read in
-        // a few copies of its 4 MB.
+        // a few copies of its 4 MB. ThreadSanitizer's shadow grows with every byte the child
+        // touches, reader or not, so there the peak tells nothing; the other builds check it.
+#if !defined(__SANITIZE_THREAD__)
         EXPECT_LT(peak_memory(mcp.child.pid()) - before, 32u << 20);
+#else
+        (void)before;
+#endif
         mcp.child.close_handles();
         EXPECT_EQ(mcp.child.wait().exit_status, 0);
     }
