@@ -96,12 +96,14 @@ BeatAnalysis detect_beats(std::span<const float> samples, uint32_t rate) {
     return out;
 }
 
-MediaResult<BeatAnalysis> detect_beats_in_file(const std::filesystem::path& path, double seconds) {
+MediaResult<BeatAnalysis> detect_beats_in_file(const std::filesystem::path& path, double seconds,
+                                               const std::stop_token& stop) {
     auto reader = AudioReader::open(path, 11025);
     if (!reader) return std::unexpected(reader.error());
     const size_t want = size_t(std::max(seconds, 0.0) * 11025.0);
     std::vector<float> mono, block(22050);
     while (mono.size() < want && !reader->is_finished()) {
+        if (stop.stop_requested()) return fail(AVERROR_EXIT);
         auto got = reader->read_some(block);
         if (!got) return std::unexpected(got.error());
         for (size_t i = 0; i + 1 < *got; i += 2) mono.push_back((block[i] + block[i + 1]) * 0.5f);

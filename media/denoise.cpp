@@ -28,7 +28,7 @@ void downmix_to_mono(std::vector<float>& target, std::span<const float> stereo) 
 }
 
 MediaResult<std::vector<float>> learn_noise_profile(const std::filesystem::path& path, double start_seconds,
-                                                    double end_seconds) {
+                                                    double end_seconds, const std::stop_token& stop) {
     auto reader = AudioReader::open(path, 48000);
     if (!reader) return std::unexpected(reader.error());
     if (auto s = reader->seek(start_seconds); !s) return std::unexpected(s.error());
@@ -37,6 +37,7 @@ MediaResult<std::vector<float>> learn_noise_profile(const std::filesystem::path&
     std::vector<float> mono;
     std::vector<float> block(8192);
     while (mono.size() < want && !reader->is_finished()) {
+        if (stop.stop_requested()) return fail(AVERROR_EXIT);
         if (auto r = reader->read(block); !r) return std::unexpected(r.error());
         downmix_to_mono(mono, block);
     }
@@ -57,6 +58,7 @@ MediaResult<std::vector<float>> learn_noise_profile(const std::filesystem::path&
     std::vector<Frame> frames;
     std::vector<std::complex<float>> buf(1024);
     for (std::size_t s = 0; s + 1024 < m; s += 512) {
+        if (stop.stop_requested()) return fail(AVERROR_EXIT);
         for (std::size_t i = 0; i < 1024; ++i) buf[i] = {mono[s + i] * window[i], 0.0f};
         fft->forward(buf);
         std::vector<float> sum(kNoiseBands, 0.0f), count(kNoiseBands, 0.0f);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <span>
+#include <stop_token>
 #include <vector>
 
 #include "media/ffmpeg.hpp"
@@ -26,8 +27,10 @@ struct DenoiseSettings {
 // Appends (left + right) × 0.5 for each stereo frame.
 void downmix_to_mono(std::vector<float>& target, std::span<const float> stereo);
 
+// A stop request ends the reading or the listening early with AVERROR_EXIT.
 [[nodiscard]] MediaResult<std::vector<float>> learn_noise_profile(const std::filesystem::path& path,
-                                                                  double start_seconds, double end_seconds);
+                                                                  double start_seconds, double end_seconds,
+                                                                  const std::stop_token& stop = {});
 
 class Denoiser {
 public:

@@ -31,7 +31,8 @@ LoudnessBiquad loudness_highpass() { return {1.0, -2.0, 1.0, -1.99004745483398, 
 }  // namespace
 
 MediaResult<std::optional<double>> measure_loudness(const std::filesystem::path& path, double start_seconds,
-                                                    double end_seconds, std::optional<float> blend) {
+                                                    double end_seconds, std::optional<float> blend,
+                                                    const std::stop_token& stop) {
     auto reader = AudioReader::open(path, 48000);
     if (!reader) return std::unexpected(reader.error());
     if (auto s = reader->seek(std::max(start_seconds, 0.0)); !s) return std::unexpected(s.error());
@@ -45,6 +46,7 @@ MediaResult<std::optional<double>> measure_loudness(const std::filesystem::path&
     std::uint64_t measured = 0, in_block = 0;
     std::vector<float> buf(8192);
     while (measured < want && !reader->is_finished()) {
+        if (stop.stop_requested()) return fail(AVERROR_EXIT);
         if (auto r = reader->read(buf); !r) return std::unexpected(r.error());
         for (std::size_t i = 0; i + 1 < buf.size() && measured < want; i += 2, ++measured) {
             float l = std::isfinite(buf[i]) ? buf[i] : 0.0f;

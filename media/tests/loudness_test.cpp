@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <stop_token>
 
+#include "media/beats.hpp"
+#include "media/denoise.hpp"
 #include "media/loudness.hpp"
 #include "media/tests/mix_wav.hpp"
 
@@ -42,6 +46,30 @@ TEST(Loudness, LevellingATonehitsItsTarget) {
     EXPECT_NEAR(*lufs(levelled, 0, 3), target, 0.05);
     // A stretch past the end: the zeros that fill it are silence below the gate.
     EXPECT_NEAR(*lufs(levelled, 2.0, 10.0), target, 0.05);
+}
+
+// The sound measures the app's jobs run take their job's stop: asked for, it ends the reading with
+// AVERROR_EXIT instead of an answer; the same call without it measures.
+TEST(SoundMeasures, AStopEndsTheReadingWithAnExit) {
+    auto s = mixtest::sine(440, 0.5, 48000, 48000 * 2);
+    const auto file = mixtest::write_wav("measure_stop.wav", 48000, 2, mixtest::to_stereo(s, s));
+    // Each answers 0 when it measured, else its error's code.
+    auto code = [](const auto& r) { return r ? 0 : r.error().code; };
+    const struct {
+        const char* name;
+        std::function<int(const std::stop_token&)> measure;
+    } cases[] = {
+        {"loudness", [&](const std::stop_token& st) { return code(measure_loudness(file, 0, 2, {}, st)); }},
+        {"noise", [&](const std::stop_token& st) { return code(learn_noise_profile(file, 0, 2, st)); }},
+        {"beats", [&](const std::stop_token& st) { return code(detect_beats_in_file(file, 2, st)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.measure({}), 0);
+        std::stop_source stop;
+        stop.request_stop();
+        EXPECT_EQ(c.measure(stop.get_token()), AVERROR_EXIT);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The rooms' job threads belong to the view: letting go of it (closing, quitting) asks each job to
 // stop and joins its thread, so none runs on into what it used. Real threads, a real voice worker
-// child and real transfers to a loopback server that never answers.
+// child, real transfers to a loopback server that never answers, and real FFmpeg reading a long file.
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
@@ -21,7 +21,10 @@
 
 #include "app/tests/shell_support.hpp"
 #include "app/vexel/posts/posts.hpp"
+#include "app/vexel/timeline/beats.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/voice/loudness.hpp"
+#include "app/vexel/voice/noise.hpp"
 #include "app/vexel/voice/text_to_voice.hpp"
 #include "core/tests/ops_support.hpp"
 #include "gui/test_app.hpp"
@@ -74,15 +77,71 @@ struct SilentServer {
     }
 };
 
+// Ten minutes of silence at 768 kHz as a WAV: a sparse file, so it takes no disk and no time to
+// write, while bringing it down to the rate a measurement reads takes seconds.
+constexpr double long_sound_seconds = 600.0;
+fs::path write_long_sound(const fs::path& path) {
+    const std::uint32_t rate = 768'000, channels = 2, bytes = 2;
+    const std::uint32_t data = rate * channels * bytes * static_cast<std::uint32_t>(long_sound_seconds);
+    auto le = [](std::string& out, std::uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+    };
+    std::string head = "RIFF";
+    le(head, 36 + data, 4);
+    head += "WAVEfmt ";
+    le(head, 16, 4);
+    le(head, 1, 2);  // integer samples
+    le(head, channels, 2);
+    le(head, rate, 4);
+    le(head, rate * channels * bytes, 4);
+    le(head, channels * bytes, 2);
+    le(head, 8 * bytes, 2);
+    head += "data";
+    le(head, data, 4);
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write(head.data(), static_cast<std::streamsize>(head.size()));
+    }
+    fs::resize_file(path, head.size() + data);
+    return path;
+}
+
+// A project with the long sound as one selected clip "s" that plays all of it.
+core::Project long_sound_project(const fs::path& src) {
+    using namespace opstest;
+    core::Project p = empty_project();
+    p.tracks = {track("music", TrackKind::Audio)};
+    core::Asset a = asset("song", AssetKind::Audio, long_sound_seconds, true);
+    a.src = src.string();
+    p.assets.emplace(a.id, a);
+    put(p, opstest::media("s", "music", 0.0, long_sound_seconds, "song"));
+    return p;
+}
+
+// True once some thread of this process holds `path` open: the job is reading it.
+bool wait_until_open(const fs::path& path) {
+    const fs::path want = fs::canonical(path);
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::error_code ec;
+        for (const auto& fd : fs::directory_iterator("/proc/self/fd", ec))
+            if (fs::read_symlink(fd.path(), ec) == want) return true;
+        std::this_thread::sleep_for(2ms);
+    }
+    return false;
+}
+
 struct Env {
     shell_test::TempDir dir;
     SilentServer server;
+    fs::path sound() const { return dir.path / "long.wav"; }
 };
 
 struct Case {
     const char* name;  // the thread's name
     std::function<void(app::Vexel&, Env&)> start;
     std::function<bool(app::Vexel&, Env&)> in_its_wait;  // waits (with a deadline) until the job waits
+    bool long_sound = false;                             // the view holds long_sound_project
 };
 
 bool worker_started(const app::Vexel& v) {
@@ -125,6 +184,13 @@ TEST(ViewJobThreads, LettingGoOfTheViewStopsAndJoinsAJobMidWait) {
          [](app::Vexel&, Env& e) { return e.server.wait_for_client(); }},
         {"ai-models", [](app::Vexel& v, Env&) { app::check_post_ai_key(v, core::AiProvider::Claude, "key-a"); },
          [](app::Vexel&, Env& e) { return e.server.wait_for_client(); }},
+        // Caught inside the measurement of the long sound, not between clips.
+        {"loudness", [](app::Vexel& v, Env&) { app::even_out_loudness(v); },
+         [](app::Vexel&, Env& e) { return wait_until_open(e.sound()); }, true},
+        {"noise-listen", [](app::Vexel& v, Env&) { app::set_noise_reduction(v, true, 0.5f, true); },
+         [](app::Vexel&, Env& e) { return wait_until_open(e.sound()); }, true},
+        {"beats", [](app::Vexel& v, Env&) { app::find_beats(v); },
+         [](app::Vexel&, Env& e) { return wait_until_open(e.sound()); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -138,7 +204,10 @@ TEST(ViewJobThreads, LettingGoOfTheViewStopsAndJoinsAJobMidWait) {
         app::VexelFakes fakes;
         fakes.store_dir = env.dir.path / "Projects";
         fakes.app = &t.app();
-        std::optional<app::Vexel> view = app::Vexel::for_tests(opstest::empty_project(), std::move(fakes));
+        core::Project project =
+            c.long_sound ? long_sound_project(write_long_sound(env.sound())) : opstest::empty_project();
+        std::optional<app::Vexel> view = app::Vexel::for_tests(std::move(project), std::move(fakes));
+        if (c.long_sound) view->selection.selected_clip = "s";
         c.start(*view, env);
         ASSERT_TRUE(c.in_its_wait(*view, env));
         ASSERT_EQ(threads_named(c.name), 1);  // named before its body began
@@ -147,7 +216,8 @@ TEST(ViewJobThreads, LettingGoOfTheViewStopsAndJoinsAJobMidWait) {
         view.reset();
         const auto took = std::chrono::steady_clock::now() - letting_go;
         EXPECT_EQ(threads_named(c.name), 0);  // joined, not left running
-        // Far less than the job's own length (five seconds a sentence, or a server that never answers).
+        // Far less than the job's own length (five seconds a sentence, a server that never answers, or
+        // seconds of resampling).
         EXPECT_LT(took, 2500ms);
     }
 }

@@ -30,11 +30,13 @@ gui::Task<void> wait_for_beats(base::Receiver<BeatOutcome> rx, gui::WeakEntity<V
 
 }  // namespace beats_detail
 
-void run_beat_job(const std::filesystem::path& path, double seconds, base::Sender<BeatOutcome> tx) {
+void run_beat_job(const std::filesystem::path& path, double seconds, base::Sender<BeatOutcome> tx,
+                  std::stop_token stop) {
     BeatOutcome outcome = std::unexpected(std::string("the beat finder hit a problem"));
     try {
         media::lower_thread_priority();
-        auto found = media::detect_beats_in_file(path, seconds);
+        auto found = media::detect_beats_in_file(path, seconds, stop);
+        if (stop.stop_requested()) return;  // the view goes: nobody waits for the answer
         if (found) outcome = std::move(*found);
         else outcome = std::unexpected(found.error().message());
     } catch (const std::exception& e) {
@@ -73,9 +75,8 @@ void find_beats(Vexel& v) {
     const BeatClipTiming timing{m->start, m->duration, m->source_in, m->speed, m->reversed.value_or(false)};
     auto [tx, rx] = base::Channel<BeatOutcome>::bounded(1);
     const double seconds = asset->second.duration;
-    // The view joins it when it goes; the search reads one song and looks at no stop.
-    auto thread = start_job_thread(v, "beats", [path, seconds, tx = std::move(tx)](std::stop_token) mutable {
-        run_beat_job(path, seconds, std::move(tx));
+    auto thread = start_job_thread(v, "beats", [path, seconds, tx = std::move(tx)](std::stop_token stop) mutable {
+        run_beat_job(path, seconds, std::move(tx), std::move(stop));
     });
     if (!thread) {
         set_status(v, std::string(beats_read_error_prefix) + "start beat thread");

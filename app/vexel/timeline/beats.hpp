@@ -1,12 +1,13 @@
 #pragma once
 // Cut to the beat: finding the beats of the selected song on a thread named "beats" (one job at a
 // time), marking them on the timeline in one undo step, and cutting the main track on every N-th beat.
-// The job catches everything and sends exactly one outcome; a job that ends without one is reported
-// too, so the button is usable again. UI thread, except run_beat_job.
+// The job catches everything and sends exactly one outcome unless it was stopped; a job that ends
+// without one is reported too, so the button is usable again. UI thread, except run_beat_job.
 #include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -39,8 +40,10 @@ struct BeatClipTiming {
 };
 
 // The body of the "beats" thread: decodes up to `seconds` of the file's sound, finds its beats and
-// sends one outcome (an error sentence for anything that went wrong).
-void run_beat_job(const std::filesystem::path& path, double seconds, base::Sender<BeatOutcome> tx);
+// sends one outcome (an error sentence for anything that went wrong). A set `stop` ends the reading
+// early and sends nothing.
+void run_beat_job(const std::filesystem::path& path, double seconds, base::Sender<BeatOutcome> tx,
+                  std::stop_token stop = {});
 
 // "Find the beats": checks the selected clip and starts the job; a second press while one runs does
 // nothing. Reports through the status line.

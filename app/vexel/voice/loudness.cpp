@@ -66,7 +66,8 @@ std::vector<LoudnessResult> measure_loudness_items(const std::vector<LoudnessIte
         if (stop.stop_requested()) break;
         const fs::path& file = item.cleaned ? *item.cleaned : item.source;
         const std::optional<float> blend = item.cleaned ? std::optional<float>(item.clean_amount) : std::nullopt;
-        auto measured = media::measure_loudness(file, item.source_start, item.source_end, blend);
+        auto measured = media::measure_loudness(file, item.source_start, item.source_end, blend, stop);
+        if (stop.stop_requested()) break;  // cut short: no answer for this clip
         out.push_back({item.clip_id, measured ? *measured : std::nullopt});
     }
     return out;

@@ -37,8 +37,8 @@ struct LoudnessItem {
 [[nodiscard]] std::vector<LoudnessItem> loudness_items(const Vexel& v, std::size_t& muted);
 // Checks and starts the job; refusals go to the status line.
 void even_out_loudness(Vexel& v);
-// Each item's loudness: none where it could not be measured. A set `stop` ends it before the next
-// item, with the results so far.
+// Each item's loudness: none where it could not be measured. A set `stop` ends it within a block of
+// sound, with the results of the items measured in full.
 [[nodiscard]] std::vector<LoudnessResult> measure_loudness_items(const std::vector<LoudnessItem>& items,
                                                                  std::stop_token stop = {});
 // The job's result: the volumes as one undo step and the sentence that says what happened.

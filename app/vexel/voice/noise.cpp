@@ -170,8 +170,8 @@ void set_noise_reduction(Vexel& v, bool on, float amount, bool plain_only) {
             noise_detail::NoiseListenDone done;
             try {
                 for (const noise_detail::NoiseListenJob& job : jobs) {
-                    if (stop.stop_requested()) return;  // the view goes: nobody waits for the rest
-                    auto bands = media::learn_noise_profile(job.source, job.source_start, job.source_end);
+                    auto bands = media::learn_noise_profile(job.source, job.source_start, job.source_end, stop);
+                    if (stop.stop_requested()) return;  // the view goes: nobody waits for the answer
                     if (bands) done.results.push_back({job.clip_id, std::move(*bands), {}});
                     else done.results.push_back({job.clip_id, std::nullopt, bands.error().message()});
                 }
