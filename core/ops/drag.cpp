@@ -258,16 +258,16 @@ void shift_clips(Project& project, std::span<const ShiftPlacement> placements) {
             // The unmoved clips from the first moved one's old place on, and every clip linked to one
             // of them. A follower linked to another is listed twice, with the same start.
             std::unordered_set<std::string_view> follower_links;
-            std::vector<PlannedMove> moves;
+            std::vector<PlannedClipMove> moves;
             for (std::size_t i = 0; i < order.size(); ++i) {
                 if (is_moved[i] || !(order[i].start >= from)) continue;
-                moves.push_back({*order[i].id, order[i].start + delta});
+                moves.push_back({order[i].clip, order[i].start + delta});
                 if (const auto& link = std::as_const(*order[i].clip).link_id()) follower_links.insert(*link);
             }
             if (!follower_links.empty()) {
                 for (const LinkedSlot& l : linked) {
                     if (follower_links.contains(l.link))
-                        moves.push_back({*l.id, std::as_const(*l.clip).start() + delta});
+                        moves.push_back({l.clip, std::as_const(*l.clip).start() + delta});
                 }
             }
             apply_clip_moves(project, *main, moves, true);
