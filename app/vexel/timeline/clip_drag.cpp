@@ -255,9 +255,11 @@ void restore_map(std::map<std::string, V>& live, const std::map<std::string, V>&
     auto l = live.begin();
     auto s = snap.begin();
     while (l != live.end() || s != snap.end()) {
-        if (s == snap.end() || (l != live.end() && l->first < s->first)) {
+        // One comparison of the keys a node.
+        const int order = s == snap.end() ? -1 : l == live.end() ? 1 : l->first.compare(s->first);
+        if (order < 0) {
             l = live.erase(l);
-        } else if (l == live.end() || s->first < l->first) {
+        } else if (order > 0) {
             live.emplace_hint(l, s->first, s->second);
             ++s;
         } else {
@@ -400,7 +402,8 @@ void drag_clips(Vexel& v, gui::Point pointer) {
     if (!drag) return;
     const core::Clip* clip = clip_drag_detail::step_clip(*drag, pointer);
     if (clip == nullptr) return;
-    const TimelineGeometry g = timeline_geometry(v);
+    // A step reads the pointer's time and track: the layout does, with no walk of every clip.
+    const TimelineGeometry g = timeline_layout(v);
     const DragContext ctx = drag_context(v, g);
     DragStepResult out{{}, std::nullopt, std::nullopt};
     if (drag->moved && v.project_revision == drag->revision) {
