@@ -5,6 +5,7 @@
 #include <limits>
 #include <set>
 #include <unordered_set>
+#include <utility>
 
 #include "core/ops/add_clips.hpp"
 #include "core/ops/magnet.hpp"
@@ -104,27 +105,65 @@ bool is_magnet_track(const Project& project, std::string_view track_id) {
 namespace drag_detail {
 
 // The main track's order after a move: each moved clip is put before the first unmoved clip whose
-// midpoint its key (the end when it went later, else the start) does not pass.
+// midpoint its key (the end when it went later, else the start) does not pass. Every slot passes once;
+// the midpoints are read from the slots' kept times, side by side, so each placing is one short walk.
 std::vector<ClipSlot> order_after_move(std::span<const ClipSlot> order, const std::vector<bool>& moved,
                                        const std::map<std::string, double, std::less<>>& old) {
     std::vector<ClipSlot> result;
+    std::vector<double> midpoints;
     result.reserve(order.size());
+    midpoints.reserve(order.size());
     for (std::size_t i = 0; i < order.size(); ++i) {
-        if (!moved[i]) result.push_back(order[i]);
+        if (moved[i]) continue;
+        result.push_back(order[i]);
+        midpoints.push_back(order[i].midpoint());
     }
     for (std::size_t i = 0; i < order.size(); ++i) {
         if (!moved[i]) continue;
-        const Clip& c = *order[i].clip;
-        double key = c.start();
-        if (const auto o = old.find(*order[i].id); o != old.end() && !(o->second > c.start()))
-            key = c.start() + c.duration();
-        std::size_t index = 0;
-        for (const ClipSlot& other : result) {
-            if (other.clip->start() + 0.5 * other.clip->duration() < key) ++index;
-        }
-        result.insert(result.begin() + static_cast<std::ptrdiff_t>(index), order[i]);
+        const ClipSlot& c = order[i];
+        double key = c.start;
+        if (const auto o = old.find(*c.id); o != old.end() && !(o->second > c.start)) key = c.start + c.duration;
+        const auto index = std::count_if(midpoints.begin(), midpoints.end(), [&](double m) { return m < key; });
+        result.insert(result.begin() + index, c);
+        midpoints.insert(midpoints.begin() + index, c.midpoint());
     }
     return result;
+}
+
+// Whether ordering `order` by the old starts of the moved clips (and the starts of the others) gives
+// `after`. That order is a stable sort by those keys; the unmoved slots are in it already, so only the
+// moved ones are sorted and the two runs merged, ties to the earlier slot, as the stable sort has it.
+bool old_order_is(std::span<const ClipSlot> order, const std::vector<bool>& moved,
+                  const std::map<std::string, double, std::less<>>& old, std::span<const ClipSlot> after) {
+    if (order.size() != after.size()) return false;
+    std::vector<std::pair<double, std::size_t>> moved_keys;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (moved[i]) moved_keys.emplace_back(old.at(*order[i].id), i);
+    }
+    std::stable_sort(moved_keys.begin(), moved_keys.end(),
+                     [](const auto& a, const auto& b) { return total_less(a.first, b.first); });
+    std::size_t next_unmoved = 0;
+    std::size_t next_moved = 0;
+    for (const ClipSlot& want : after) {
+        while (next_unmoved < order.size() && moved[next_unmoved]) ++next_unmoved;
+        std::size_t take = 0;
+        if (next_moved == moved_keys.size()) {
+            take = next_unmoved;
+        } else if (next_unmoved == order.size()) {
+            take = moved_keys[next_moved].second;
+        } else {
+            const auto& [key, at] = moved_keys[next_moved];
+            const double unmoved_key = order[next_unmoved].start;
+            // The moved one goes first when its key is lower, or equal and its slot earlier.
+            const bool moved_first =
+                total_less(key, unmoved_key) || (!total_less(unmoved_key, key) && at < next_unmoved);
+            take = moved_first ? at : next_unmoved;
+        }
+        if (!(order[take] == want)) return false;
+        if (take == next_unmoved) ++next_unmoved;
+        else ++next_moved;
+    }
+    return true;
 }
 
 }  // namespace drag_detail
@@ -186,54 +225,56 @@ void shift_clips(Project& project, std::span<const ShiftPlacement> placements) {
     if (!magnet) return;
     main = main_track_id(project);
     // The repack reads every clip of the main track: by reference, without copying ids or looking
-    // clips up by name.
-    std::vector<ClipSlot> order = track_clip_slots(project, *main);
+    // clips up by name, each record once. The same walk gathers the linked clips, which the repack and
+    // the partners below look through instead of walking the project again: the moves from here on
+    // change starts only, so links and tracks stay as gathered.
+    std::vector<LinkedSlot> linked;
+    linked.reserve(project.clips.size());
+    std::vector<ClipSlot> order = track_clip_slots(project, *main, &linked);
     std::vector<bool> is_moved(order.size());
-    std::vector<const std::string*> moved;
+    std::vector<std::size_t> moved;
     for (std::size_t i = 0; i < order.size(); ++i) {
         is_moved[i] = ids.contains(*order[i].id);
-        if (is_moved[i]) moved.push_back(order[i].id);
+        if (is_moved[i]) moved.push_back(i);
     }
+    std::vector<ClipSlot> after;
+    if (!moved.empty()) after = drag_detail::order_after_move(order, is_moved, old);
     bool gap_kept = false;
     if (!moved.empty() &&
-        std::all_of(moved.begin(), moved.end(), [&](const std::string* id) { return old.contains(*id); })) {
-        const std::string* first = moved.front();
-        for (const std::string* id : moved) {
-            if (total_less(old.at(*id), old.at(*first))) first = id;
+        std::all_of(moved.begin(), moved.end(), [&](std::size_t i) { return old.contains(*order[i].id); })) {
+        std::size_t first = moved.front();
+        for (const std::size_t i : moved) {
+            if (total_less(old.at(*order[i].id), old.at(*order[first].id))) first = i;
         }
-        const double delta = project.clips.at(*first).start() - old.at(*first);
+        const double first_old = old.at(*order[first].id);
+        const double delta = order[first].start - first_old;
         bool together = delta >= 0.1;
-        for (const std::string* id : moved) {
-            if (std::abs(project.clips.at(*id).start() - old.at(*id) - delta) > 1e-6) together = false;
+        for (const std::size_t i : moved) {
+            if (std::abs(order[i].start - old.at(*order[i].id) - delta) > 1e-6) together = false;
         }
-        if (together) {
-            std::vector<std::pair<double, ClipSlot>> keyed;
-            keyed.reserve(order.size());
+        if (together && drag_detail::old_order_is(order, is_moved, old, after)) {
+            gap_kept = true;
+            const double from = first_old - 1e-6;
+            // The unmoved clips from the first moved one's old place on, and every clip linked to one
+            // of them. A follower linked to another is listed twice, with the same start.
+            std::unordered_set<std::string_view> follower_links;
+            std::vector<PlannedClipMove> moves;
             for (std::size_t i = 0; i < order.size(); ++i) {
-                keyed.emplace_back(is_moved[i] ? old.at(*order[i].id) : order[i].clip->start(), order[i]);
+                if (is_moved[i] || !(order[i].start >= from)) continue;
+                moves.push_back({order[i].clip, order[i].start + delta});
+                if (const auto& link = std::as_const(*order[i].clip).link_id()) follower_links.insert(*link);
             }
-            std::stable_sort(keyed.begin(), keyed.end(),
-                             [](const auto& a, const auto& b) { return total_less(a.first, b.first); });
-            const std::vector<ClipSlot> after = drag_detail::order_after_move(order, is_moved, old);
-            const bool same_order = std::equal(keyed.begin(), keyed.end(), after.begin(), after.end(),
-                                               [](const auto& k, const ClipSlot& s) { return k.second == s; });
-            if (same_order) {
-                gap_kept = true;
-                const double from = old.at(*first) - 1e-6;
-                std::vector<std::string> followers;
-                for (std::size_t i = 0; i < order.size(); ++i) {
-                    if (!is_moved[i] && order[i].clip->start() >= from) followers.push_back(*order[i].id);
+            if (!follower_links.empty()) {
+                for (const LinkedSlot& l : linked) {
+                    if (follower_links.contains(l.link))
+                        moves.push_back({l.clip, std::as_const(*l.clip).start() + delta});
                 }
-                std::vector<PlannedMove> moves;
-                for (const std::string& id : with_linked_clips(project, followers)) {
-                    moves.push_back({id, project.clips.at(id).start() + delta});
-                }
-                apply_clip_moves(project, *main, moves, true);
-                project.settings.magnetic = false;
             }
+            apply_clip_moves(project, *main, moves, true);
+            project.settings.magnetic = false;
         }
     }
-    if (!gap_kept && !moved.empty()) pack_clip_slots(project, drag_detail::order_after_move(order, is_moved, old), ids);
+    if (!gap_kept && !moved.empty()) pack_clip_slots(project, after, ids, linked);
 
     // Clips linked to a moved main-track clip overwrite where the repack put them, except clips that
     // themselves belong with a main-track clip. The partners are gathered before any cut (in the order
@@ -246,9 +287,8 @@ void shift_clips(Project& project, std::span<const ShiftPlacement> placements) {
             if (it != project.clips.end() && it->second.link_id()) by_link[*it->second.link_id()];
         }
         if (!by_link.empty()) {
-            for (const auto& [id, c] : project.clips) {
-                if (!c.link_id()) continue;
-                if (const auto g = by_link.find(*c.link_id()); g != by_link.end()) g->second.push_back(id);
+            for (const LinkedSlot& l : linked) {
+                if (const auto g = by_link.find(l.link); g != by_link.end()) g->second.push_back(*l.id);
             }
         }
         for (const std::string& id : magnet_set) {
@@ -260,12 +300,24 @@ void shift_clips(Project& project, std::span<const ShiftPlacement> placements) {
         }
     }
     if (partners.empty()) return;
+    // Whether a main-track clip has the link. The cuts ask about the few clips under the partners: a
+    // look through the gathered links answers the first questions, a set made once the rest.
     std::unordered_set<std::string_view> main_links;
-    for (const auto& [id, c] : project.clips) {
-        if (c.track_id() == *main && c.link_id()) main_links.insert(*c.link_id());
-    }
+    bool main_links_made = false;
+    int asked = 0;
+    const auto on_main_link = [&](std::string_view link) {
+        if (!main_links_made && ++asked > 8) {
+            for (const LinkedSlot& l : linked) {
+                if (l.on_track) main_links.insert(l.link);
+            }
+            main_links_made = true;
+        }
+        if (main_links_made) return main_links.contains(link);
+        return std::any_of(linked.begin(), linked.end(),
+                           [&](const LinkedSlot& l) { return l.on_track && l.link == link; });
+    };
     const auto keep = [&](const std::string& id, const Clip& c) {
-        return ids.contains(id) || (c.link_id() && main_links.contains(*c.link_id()));
+        return ids.contains(id) || (c.link_id() && on_main_link(*c.link_id()));
     };
     for (const std::string& member : partners) {
         const auto it = project.clips.find(member);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <unordered_map>
+#include <utility>
 
 #include "core/ops/moves.hpp"
 
@@ -24,26 +25,35 @@ void pack_clips(Project& project, const std::vector<std::string>& ids, const Cli
     for (const std::string& id : ids) {
         // A listed id with no clip has nothing to place.
         if (const auto it = project.clips.find(id); it != project.clips.end())
-            order.push_back({&it->first, &it->second});
+            order.push_back(clip_slot(it->first, it->second));
     }
     pack_clip_slots(project, order, placed);
 }
 
-std::vector<ClipSlot> track_clip_slots(Project& project, std::string_view track_id) {
-    // Each start is read once: read in the comparator, the record lookups cost more than the sort.
-    std::vector<std::pair<double, ClipSlot>> keyed;
-    for (auto& [id, clip] : project.clips) {
-        if (clip.track_id() == track_id) keyed.push_back({clip.start(), ClipSlot{&id, &clip}});
-    }
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto& a, const auto& b) { return total_less(a.first, b.first); });
+ClipSlot clip_slot(const std::string& id, Clip& clip) {
+    const ClipCommon& c = std::as_const(clip).common();
+    return {&id, &clip, c.start, c.duration};
+}
+
+std::vector<ClipSlot> track_clip_slots(Project& project, std::string_view track_id, std::vector<LinkedSlot>* linked) {
+    // Each record is read once: read in the comparator, the record lookups cost more than the sort.
     std::vector<ClipSlot> out;
-    out.reserve(keyed.size());
-    for (const auto& k : keyed) out.push_back(k.second);
+    for (auto& [id, clip] : project.clips) {
+        const ClipCommon& c = std::as_const(clip).common();
+        const bool on_track = c.track_id == track_id;
+        if (on_track) out.push_back({&id, &clip, c.start, c.duration});
+        if (linked != nullptr && c.link_id) linked->push_back({&id, &clip, *c.link_id, on_track});
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const ClipSlot& a, const ClipSlot& b) { return total_less(a.start, b.start); });
     return out;
 }
 
-void pack_clip_slots(Project& project, std::span<const ClipSlot> order, const ClipIdSet& placed) {
+namespace {
+
+// `linked` none: the project's linked clips are gathered here, and only when a linked clip moved.
+void pack_slots(Project& project, std::span<const ClipSlot> order, const ClipIdSet& placed,
+                const std::span<const LinkedSlot>* linked) {
     const double fps = effective_fps(project);
     // First the listed clips' own places; the clips linked to those that moved follow below. Only
     // listed clips change here, so their partners' places are still as they were.
@@ -54,27 +64,41 @@ void pack_clip_slots(Project& project, std::span<const ClipSlot> order, const Cl
     std::vector<Shifted> shifted;
     double t = 0.0;
     for (const ClipSlot& slot : order) {
-        Clip& clip = *slot.clip;
-        const double shift = t - clip.start();
+        // The kept times: a clip that keeps its place is not read again.
+        const double shift = t - slot.start;
         if (std::abs(shift) > 1e-6) {
-            clip.common().start = std::max(clip.start() + shift, 0.0);
+            Clip& clip = *slot.clip;
+            clip.common().start = std::max(slot.start + shift, 0.0);
             if (clip.link_id()) shifted.push_back({&slot, shift});
         }
-        t = snap_to_frames(t + clip.duration(), fps);
+        t = snap_to_frames(t + slot.duration, fps);
     }
     if (shifted.empty()) return;
 
     // The partners of the moved clips, found in one pass: asking the whole project for each moved
     // clip's partners made a long repack quadratic.
+    std::vector<LinkedSlot> gathered;
+    if (linked == nullptr) {
+        for (auto& [id, clip] : project.clips) {
+            if (const auto& link = std::as_const(clip).link_id()) gathered.push_back({&id, &clip, *link, false});
+        }
+    }
+    const std::span<const LinkedSlot> all = linked != nullptr ? *linked : std::span<const LinkedSlot>(gathered);
     std::unordered_map<std::string_view, std::vector<ClipSlot>> groups;
     for (const Shifted& s : shifted) groups.try_emplace(*s.slot->clip->link_id());
-    for (auto& [id, clip] : project.clips) {
-        if (!clip.link_id()) continue;
-        if (const auto g = groups.find(*clip.link_id()); g != groups.end()) g->second.push_back({&id, &clip});
+    std::vector<const Clip*> members;
+    for (const LinkedSlot& l : all) {
+        if (const auto g = groups.find(l.link); g != groups.end()) {
+            g->second.push_back({l.id, l.clip});
+            members.push_back(l.clip);
+        }
     }
+    // Which of those few partners are listed themselves: one look at each slot, no sort of the list.
+    std::sort(members.begin(), members.end());
     std::vector<const Clip*> listed;
-    listed.reserve(order.size());
-    for (const ClipSlot& s : order) listed.push_back(s.clip);
+    for (const ClipSlot& s : order) {
+        if (std::binary_search(members.begin(), members.end(), s.clip)) listed.push_back(s.clip);
+    }
     std::sort(listed.begin(), listed.end());
     const auto is_listed = [&](const Clip* c) { return std::binary_search(listed.begin(), listed.end(), c); };
 
@@ -96,6 +120,17 @@ void pack_clip_slots(Project& project, std::span<const ClipSlot> order, const Cl
     moves.reserve(checked.size());
     for (const auto& [id, start] : checked) moves.push_back({id, start});
     apply_clip_moves(project, "", moves, false);
+}
+
+}  // namespace
+
+void pack_clip_slots(Project& project, std::span<const ClipSlot> order, const ClipIdSet& placed) {
+    pack_slots(project, order, placed, nullptr);
+}
+
+void pack_clip_slots(Project& project, std::span<const ClipSlot> order, const ClipIdSet& placed,
+                     std::span<const LinkedSlot> linked) {
+    pack_slots(project, order, placed, &linked);
 }
 
 bool step_main_clips(Project& project, const std::vector<std::string>& ids, bool later) {

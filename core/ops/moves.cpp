@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <functional>
+#include <set>
+#include <vector>
 
 #include "core/ops/follow.hpp"
 
@@ -18,48 +20,79 @@ struct MoveSweepEntry {
     double start = 0.0;
     double end = 0.0;
     bool moves = false;
+    double own_start = 0.0;  // the clip's start and duration, read once
+    double duration = 0.0;
+};
+
+// One planned move of an existing clip, found once by its id. A long move (a magnet's every later clip)
+// plans tens of thousands: a sorted list looked up by the clip's address costs less than a map by id.
+struct PendingMove {
+    Clip* clip = nullptr;
+    double start = 0.0;
+    bool live = true;  // false once dropped
 };
 
 }  // namespace
 
 void apply_clip_moves(Project& project, std::string_view working_track, const std::vector<PlannedMove>& moves,
                       bool check_video) {
-    // 1. Pending moves, keyed by id.
-    std::map<std::string, double, std::less<>> pending;
+    std::vector<PlannedClipMove> found;
+    found.reserve(moves.size());
     for (const PlannedMove& m : moves) {
-        const auto it = project.clips.find(m.id);
-        if (it == project.clips.end()) continue;
-        if (std::abs(m.start - it->second.start()) <= 1e-6) continue;
-        // A locked track keeps its clips where they are, whoever asks.
-        if (on_locked_track(project, it->second)) continue;
-        pending[m.id] = m.start;
+        // A listed id with no clip has nothing to move.
+        if (const auto it = project.clips.find(m.id); it != project.clips.end())
+            found.push_back({&it->second, m.start});
     }
+    apply_clip_moves(project, working_track, found, check_video);
+}
+
+void apply_clip_moves(Project& project, std::string_view working_track, std::span<const PlannedClipMove> moves,
+                      bool check_video) {
+    // 1. Pending moves, one per clip (the last planned for it). Which clip moves where does not depend
+    // on the order they are looked at in below.
+    std::vector<PendingMove> pending;
+    pending.reserve(moves.size());
+    for (const PlannedClipMove& m : moves) {
+        const Clip& clip = *m.clip;
+        if (std::abs(m.start - clip.start()) <= 1e-6) continue;
+        // A locked track keeps its clips where they are, whoever asks.
+        if (on_locked_track(project, clip)) continue;
+        pending.push_back({m.clip, m.start});
+    }
+    std::stable_sort(pending.begin(), pending.end(),
+                     [](const PendingMove& a, const PendingMove& b) { return std::less<>{}(a.clip, b.clip); });
+    // Of equal clips the last planned stays.
+    std::vector<PendingMove> last;
+    last.reserve(pending.size());
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        if (i + 1 < pending.size() && pending[i + 1].clip == pending[i].clip) continue;
+        last.push_back(pending[i]);
+    }
+    pending = std::move(last);
+    const auto find_pending = [&](const Clip* clip) -> PendingMove* {
+        const auto it = std::lower_bound(pending.begin(), pending.end(), clip,
+                                         [](const PendingMove& p, const Clip* c) { return std::less<>{}(p.clip, c); });
+        return it != pending.end() && it->clip == clip && it->live ? &*it : nullptr;
+    };
 
     // 2. Partners on other tracks.
     const auto main = main_track_id(project);
     const bool magnetic = magnet_on(project);
     std::set<std::string, std::less<>> checked_tracks;
-    for (auto it = pending.begin(); it != pending.end();) {
-        const Clip& clip = project.clips.at(it->first);
+    for (PendingMove& p : pending) {
+        const Clip& clip = *p.clip;
         const std::string& u = clip.track_id();
-        if (u == working_track) {
-            ++it;
-            continue;
-        }
+        if (u == working_track) continue;
         const Track* track = find_track(project, u);
-        if (track == nullptr || track->kind == TrackKind::Text) {
-            ++it;
-            continue;
-        }
+        if (track == nullptr || track->kind == TrackKind::Text) continue;
         const bool is_main = main && *main == u;
         if (magnetic && is_main) {
-            it = pending.erase(it);
+            p.live = false;
             continue;
         }
         if (track->kind == TrackKind::Audio || (track->kind == TrackKind::Video && (check_video || is_main))) {
             checked_tracks.insert(u);
         }
-        ++it;
     }
 
     // 3. Rounds of collision checks per marked track.
@@ -67,15 +100,16 @@ void apply_clip_moves(Project& project, std::string_view working_track, const st
     for (const std::string& u : checked_tracks) {
         std::vector<MoveSweepEntry> entries;
         for (const auto& [id, clip] : project.clips) {
-            if (clip.track_id() != u) continue;
-            const auto p = pending.find(id);
-            const bool planned = p != pending.end();
-            entries.push_back({&id, &clip, planned ? p->second : clip.start(), 0.0, planned});
+            const ClipCommon& c = clip.common();
+            if (c.track_id != u) continue;
+            const PendingMove* p = find_pending(&clip);
+            entries.push_back({&id, &clip, p ? p->start : c.start, 0.0, p != nullptr, c.start, c.duration});
         }
         while (true) {
+            // Nothing changes a clip before the moves are carried out: the times read once hold.
             for (MoveSweepEntry& e : entries) {
-                if (!e.moves) e.start = e.clip->start();
-                e.end = e.start + e.clip->duration();
+                if (!e.moves) e.start = e.own_start;
+                e.end = e.start + e.duration;
             }
             std::stable_sort(entries.begin(), entries.end(), [](const MoveSweepEntry& a, const MoveSweepEntry& b) {
                 if (total_less(a.start, b.start)) return true;
@@ -101,14 +135,16 @@ void apply_clip_moves(Project& project, std::string_view working_track, const st
             if (marked.empty()) break;
             // A marked clip stays where it is from the next round on.
             for (MoveSweepEntry* e : marked) {
-                pending.erase(*e->id);
+                if (PendingMove* p = find_pending(e->clip)) p->live = false;
                 e->moves = false;
             }
         }
     }
 
     // 4. Carry out what is left.
-    for (const auto& [id, start] : pending) project.clips.at(id).common().start = start;
+    for (const PendingMove& p : pending) {
+        if (p.live) p.clip->common().start = p.start;
+    }
 }
 
 void make_room(Project& project, std::string_view track_id, double at, double length) {

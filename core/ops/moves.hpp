@@ -2,6 +2,7 @@
 // Moving many clips of one track at once, with the clips linked to them on other tracks: the checked move
 // that every such edit ends in, opening room at a time and closing a gap.
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,14 @@ struct PlannedMove {
 // clear (checked on audio tracks, on the main track and, with check_video, on other video tracks). A
 // partner on the magnetic main track stays for the magnet to place. Clips on locked tracks never move.
 void apply_clip_moves(Project& project, std::string_view working_track, const std::vector<PlannedMove>& moves,
+                      bool check_video);
+// A planned move of a clip of the project held by reference, for moves of so many clips that finding
+// each by its id costs more than the move.
+struct PlannedClipMove {
+    Clip* clip = nullptr;
+    double start = 0.0;
+};
+void apply_clip_moves(Project& project, std::string_view working_track, std::span<const PlannedClipMove> moves,
                       bool check_video);
 
 // Pushes the clips of the track that start at `at` (within half a frame) or later by `length`, with their

@@ -3,10 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <set>
+#include <span>
 
+#include "core/ids.hpp"
+#include "core/ops/add_clips.hpp"
 #include "core/ops/drag.hpp"
+#include "core/ops/magnet.hpp"
+#include "core/ops/moves.hpp"
+#include "core/ops/transcript.hpp"
+#include "core/ops/trim.hpp"
 #include "core/tests/ops_support.hpp"
 
 using namespace opstest;
@@ -319,4 +329,190 @@ TEST(OpsShift, LongLinkedMainTrackMoves) {
     EXPECT_NEAR(duration_of(p, "music"), 0.3, 1e-9);
     EXPECT_DOUBLE_EQ(duration_of(p, "s" + name(0)), length(0));  // linked to a main-track clip: kept whole
     EXPECT_EQ(p.clips.size(), 2u * n + 1);
+}
+
+namespace {
+
+// shift_clips worked out plainly: ids, lookups by name and whole sorts, every time read from the
+// project. The placing keeps its order and rules; only the way there differs.
+void plain_shift(Project& project, std::span<const ShiftPlacement> placements) {
+    std::vector<ShiftPlacement> kept;
+    ClipIdSet ids;
+    for (const ShiftPlacement& p : placements) {
+        if (clip_is_locked(project, p.id)) continue;
+        kept.push_back(p);
+        ids.insert(p.id);
+    }
+    const std::optional<std::string> main = main_track_id(project);
+    std::map<std::string, double, std::less<>> old;
+    for (const ShiftPlacement& p : kept) {
+        if (main && project.clips.contains(p.id) && track_of(project, p.id) == *main)
+            old[p.id] = start_of(project, p.id);
+    }
+    for (const ShiftPlacement& p : kept) {
+        if (!project.clips.contains(p.id)) continue;
+        Clip& c = project.clips.at(p.id);
+        const Track* t = find_track(project, p.track_id);
+        const auto kinds = allowed_track_kinds(project, c);
+        if (t != nullptr && !t->locked && std::find(kinds.begin(), kinds.end(), t->kind) != kinds.end())
+            c.set_track_id(p.track_id);
+        c.common().start = std::max(snap_to_frames(project, p.start), 0.0);
+    }
+    const bool magnet = magnet_on(project) && main.has_value();
+    ClipIdSet on_main;
+    std::set<std::string> main_moved_links;
+    for (const std::string& id : ids) {
+        if (!magnet || !project.clips.contains(id) || track_of(project, id) != *main) continue;
+        on_main.insert(id);
+        if (const auto& l = project.clips.at(id).link_id()) main_moved_links.insert(*l);
+    }
+    for (const ShiftPlacement& p : kept) {
+        if (!project.clips.contains(p.id)) continue;
+        const Clip c = project.clips.at(p.id);
+        if (magnet && c.track_id() == *main) continue;
+        if (c.link_id() && main_moved_links.contains(*c.link_id())) continue;
+        clear_track_range(project, c.track_id(), c.start(), c.start() + c.duration(), ids);
+    }
+    if (!magnet) return;
+    const std::vector<std::string> order = track_clip_ids(project, *main);
+    std::vector<std::string> moved;
+    std::vector<std::string> after;
+    for (const std::string& id : order) (ids.contains(id) ? moved : after).push_back(id);
+    const auto midpoint = [&](const std::string& id) { return start_of(project, id) + 0.5 * duration_of(project, id); };
+    for (const std::string& id : moved) {
+        const double s = start_of(project, id);
+        const double key = old.contains(id) && !(old.at(id) > s) ? s + duration_of(project, id) : s;
+        const auto before =
+            std::count_if(after.begin(), after.end(), [&](const std::string& o) { return midpoint(o) < key; });
+        after.insert(after.begin() + before, id);
+    }
+    bool gap_kept = false;
+    if (!moved.empty() && std::all_of(moved.begin(), moved.end(), [&](const auto& id) { return old.contains(id); })) {
+        std::string first = moved.front();
+        for (const std::string& id : moved) {
+            if (total_less(old.at(id), old.at(first))) first = id;
+        }
+        const double delta = start_of(project, first) - old.at(first);
+        bool together = delta >= 0.1;
+        for (const std::string& id : moved) {
+            if (std::abs(start_of(project, id) - old.at(id) - delta) > 1e-6) together = false;
+        }
+        std::vector<std::string> by_old = order;
+        const auto key = [&](const std::string& id) { return ids.contains(id) ? old.at(id) : start_of(project, id); };
+        std::stable_sort(by_old.begin(), by_old.end(),
+                         [&](const auto& a, const auto& b) { return total_less(key(a), key(b)); });
+        if (together && by_old == after) {
+            gap_kept = true;
+            std::vector<std::string> followers;
+            for (const std::string& id : order) {
+                if (!ids.contains(id) && start_of(project, id) >= old.at(first) - 1e-6) followers.push_back(id);
+            }
+            std::vector<PlannedMove> moves;
+            for (const std::string& id : with_linked_clips(project, followers))
+                moves.push_back({id, start_of(project, id) + delta});
+            apply_clip_moves(project, *main, moves, true);
+            project.settings.magnetic = false;
+        }
+    }
+    if (!gap_kept && !moved.empty()) pack_clips(project, after, ids);
+    std::vector<std::string> partners;
+    for (const std::string& id : on_main) {
+        const auto& link = project.clips.at(id).link_id();
+        if (!link) continue;
+        for (const auto& [other, c] : project.clips) {
+            if (other != id && c.link_id() == link) partners.push_back(other);
+        }
+    }
+    std::set<std::string> main_links;
+    for (const auto& [id, c] : project.clips) {
+        if (c.track_id() == *main && c.link_id()) main_links.insert(*c.link_id());
+    }
+    for (const std::string& member : partners) {
+        if (!project.clips.contains(member) || track_of(project, member) == *main) continue;
+        const Track* t = find_track(project, track_of(project, member));
+        if (t == nullptr || t->locked || t->kind == TrackKind::Text) continue;
+        const Clip c = project.clips.at(member);
+        clear_track_range_keeping(project, c.track_id(), c.start(), c.start() + c.duration(),
+                                  [&](const std::string& id, const Clip& k) {
+                                      return ids.contains(id) || (k.link_id() && main_links.contains(*k.link_id()));
+                                  });
+    }
+}
+
+// The clips on which two projects differ, with their starts, lengths and tracks there; and the magnet.
+std::string differences(const Project& a, const Project& b) {
+    std::string out;
+    const auto show = [](const Project& p, const std::string& id) {
+        if (!p.clips.contains(id)) return std::string("none");
+        const Clip& c = p.clips.at(id);
+        return c.track_id() + "@" + std::to_string(c.start()) + "+" + std::to_string(c.duration());
+    };
+    std::set<std::string> all;
+    for (const auto& [id, c] : a.clips) all.insert(id);
+    for (const auto& [id, c] : b.clips) all.insert(id);
+    for (const std::string& id : all) {
+        if (a.clips.contains(id) && b.clips.contains(id) && a.clips.at(id) == b.clips.at(id)) continue;
+        out += " " + id + ": " + show(a, id) + " / " + show(b, id) + ";";
+    }
+    if (magnet_on(a) != magnet_on(b)) out += " magnet differs;";
+    return out;
+}
+
+}  // namespace
+
+// Moves on a varied magnetic project (linked sounds, a locked track, a gap, ties, an overlap, a title
+// and a transcript) give what the plain working-out gives: one clip or a run by many amounts, a clip
+// from another track, one off the main track.
+TEST(OpsShift, MovesMatchThePlainWorkingOut) {
+    Project base = drag_project();
+    base.settings.magnetic = true;
+    base.tracks.push_back(track("lock", TrackKind::Audio, true));
+    std::vector<std::string> main_ids;
+    double t = 0;
+    for (int i = 0; i < 24; ++i) {
+        const std::string id = "m" + std::to_string(10 + i);
+        const double length = 0.5 + (i * 7 % 5) * 0.37;
+        MediaClip m = media(id, "v", t, length);
+        MediaClip s = media("s" + id, i % 6 == 5 ? "lock" : "a", t, length);
+        if (i % 4 != 3) m.link_id = s.link_id = "L" + id;
+        put(base, m);
+        put(base, s);
+        main_ids.push_back(id);
+        t += length;
+        if (i == 9) t += 1.3;      // a gap the magnet closes
+        if (i == 15) t -= length;  // two clips starting together
+    }
+    put(base, media("music", "a", 3.1, 4.0));
+    put(base, text("title", "t", 1.0, 2.0));
+    put(base, media("other", "o", 2.0, 1.5));
+    core::words_to_json(base, "v", std::vector<TranscriptWord>{{"one", 0.1, 0.4}, {"two", 0.5, 0.9}}, "en");
+
+    const double shifts[] = {-9.0, -2.2, -0.6, -0.04, 0.03, 0.12, 0.45, 1.1, 2.5, 7.0};
+    for (std::size_t at = 0; at < main_ids.size(); at += 3) {
+        for (const double by : shifts) {
+            for (const std::size_t run : {1u, 3u}) {
+                std::vector<ShiftPlacement> moves;
+                for (std::size_t k = 0; k < run && at + k < main_ids.size(); ++k) {
+                    const std::string& id = main_ids[at + k];
+                    for (const std::string& c : {id, "s" + id})
+                        moves.push_back({c, track_of(base, c), start_of(base, c) + by});
+                }
+                if (run == 3 && at == 6) moves.push_back({"other", "v", start_of(base, main_ids[at]) + by});
+                if (run == 3 && at == 12) moves[moves.size() - 2].track_id = "o";  // a picture leaves the main track
+                Project fast = base;
+                Project plain = base;
+                // Pieces cut off a clip get fresh ids: the same ones on both sides.
+                {
+                    const ScopedIdSeed seed(11);
+                    shift_clips(fast, moves);
+                }
+                {
+                    const ScopedIdSeed seed(11);
+                    plain_shift(plain, moves);
+                }
+                EXPECT_TRUE(fast == plain)
+                    << main_ids[at] << " run " << run << " by " << by << ":" << differences(fast, plain);
+            }
+        }
+    }
 }

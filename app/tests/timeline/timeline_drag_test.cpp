@@ -85,23 +85,39 @@ TEST(TimelineDrag, StepIsAPureReplayOfTheSnapshot) {
 TEST(TimelineDrag, EachLiveStepEqualsAFreshStepFromTheSnapshot) {
     // Live steps rebuild only what the last step changed; after every one the project must be what a
     // step from the whole snapshot makes: copies that landed are gone again, moved clips are back.
-    core::Project p = two_clips();
-    put(p, media("c3", "v1", 9.0, 1.0));
+    core::Project plain = two_clips();
+    put(plain, media("c3", "v1", 9.0, 1.0));
+    // The magnet's main track, each picture linked to its sound: steps that repack it, keep a gap
+    // and shift every later clip, or put it back as it was.
+    core::Project magnetic = two_clips();
+    magnetic.settings.magnetic = true;
+    magnetic.clips.clear();
+    for (int i = 0; i < 5; ++i) {
+        const std::string n = std::to_string(i + 1);
+        core::MediaClip m = media("c" + n, "v1", i * 2.0, 2.0);
+        core::MediaClip s = media("s" + n, "a1", i * 2.0, 2.0);
+        m.link_id = s.link_id = "L" + n;
+        put(magnetic, m);
+        put(magnetic, s);
+    }
     struct Case {
         const char* name;
+        const core::Project& project;
         std::string clip;
         float press_x;
         gui::Modifiers modifiers;
         bool trim;
     };
     const Case cases[] = {
-        {"move", "c1", x_at(2.0), {}, false},
-        {"copy-drag", "c1", x_at(2.0), {.alt = true}, false},
-        {"trim", "c2", 0.0f, {}, true},
+        {"move", plain, "c1", x_at(2.0), {}, false},
+        {"copy-drag", plain, "c1", x_at(2.0), {.alt = true}, false},
+        {"trim", plain, "c2", 0.0f, {}, true},
+        {"magnet move", magnetic, "c2", x_at(3.0), {}, false},
     };
-    const float path[][2] = {
-        {x_at(4.0), v1_y}, {x_at(7.5), a1_y}, {x_at(9.2), v1_y}, {x_at(0.5), v1_y}, {x_at(6.0), v1_y}};
+    const float path[][2] = {{x_at(4.0), v1_y}, {x_at(7.5), a1_y}, {x_at(9.2), v1_y},
+                             {x_at(0.5), v1_y}, {x_at(6.0), v1_y}, {x_at(3.4), v1_y}};
     for (const Case& c : cases) {
+        const core::Project& p = c.project;
         app::Vexel v = laid_out_view(p);
         if (c.trim) {
             app::press_trim_handle(v, c.clip, app::DragEdge::End, down(x_at(7.0), v1_y));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <type_traits>
 #include <utility>
 
 #include "app/vexel/edit/compound_levels.hpp"
@@ -54,20 +55,6 @@ void apply_move(const StepState& s, const DragMove& m) {
     const double dur = s.clip.duration();
     const double raw = std::max(s.t() - m.grab_offset, 0.0);
     double start = raw;
-    const auto a = snap_time(s.ctx.snap, start, w, s.drag.clip_id);
-    const auto e = snap_time(s.ctx.snap, start + dur, w, s.drag.clip_id);
-    if (e) {
-        if (a && std::abs(*a - start) <= std::abs((*e - dur) - start)) {
-            start = *a;
-            s.out.snap_line = *a;
-        } else {
-            start = *e - dur;
-            s.out.snap_line = *e;
-        }
-    } else if (a) {
-        start = *a;
-        s.out.snap_line = *a;
-    }
 
     std::string target = s.clip.track_id();
     if (const auto row = s.ctx.geometry->row_at_y(s.pointer.y)) {
@@ -77,9 +64,23 @@ void apply_move(const StepState& s, const DragMove& m) {
             if (std::find(kinds.begin(), kinds.end(), track->kind) != kinds.end()) target = id;
         }
     }
-    if (core::is_magnet_track(b, target)) {
-        start = raw;
-        s.out.snap_line.reset();
+    // The magnet places the clip by its order alone, so there the snap, a walk of every clip's edges,
+    // is not looked for.
+    if (!core::is_magnet_track(b, target)) {
+        const auto a = snap_time(s.ctx.snap, start, w, s.drag.clip_id);
+        const auto e = snap_time(s.ctx.snap, start + dur, w, s.drag.clip_id);
+        if (e) {
+            if (a && std::abs(*a - start) <= std::abs((*e - dur) - start)) {
+                start = *a;
+                s.out.snap_line = *a;
+            } else {
+                start = *e - dur;
+                s.out.snap_line = *e;
+            }
+        } else if (a) {
+            start = *a;
+            s.out.snap_line = *a;
+        }
     }
     const double delta = start - s.clip.start();
 
@@ -97,7 +98,10 @@ void apply_move(const StepState& s, const DragMove& m) {
             moving.emplace_back(id, copy_id);
         }
     } else {
-        for (const std::string& id : core::with_linked_clips(w, s.ctx.selected)) moving.emplace_back(id, id);
+        auto& linked = s.drag.linked_selection;
+        if (!linked || linked->first != s.ctx.selected)
+            linked.emplace(s.ctx.selected, core::with_linked_clips(w, s.ctx.selected));
+        for (const std::string& id : linked->second) moving.emplace_back(id, id);
         // A pressed clip that the selection lost still moves.
         if (std::none_of(moving.begin(), moving.end(), [&](const auto& p) { return p.first == s.drag.clip_id; }))
             moving.emplace_back(s.drag.clip_id, s.drag.clip_id);
@@ -251,13 +255,24 @@ void restore_map(std::map<std::string, V>& live, const std::map<std::string, V>&
     auto l = live.begin();
     auto s = snap.begin();
     while (l != live.end() || s != snap.end()) {
-        if (s == snap.end() || (l != live.end() && l->first < s->first)) {
+        // One comparison of the keys a node.
+        const int order = s == snap.end() ? -1 : l == live.end() ? 1 : l->first.compare(s->first);
+        if (order < 0) {
             l = live.erase(l);
-        } else if (l == live.end() || s->first < l->first) {
+        } else if (order > 0) {
             live.emplace_hint(l, s->first, s->second);
             ++s;
         } else {
-            if (!(l->second == s->second)) l->second = s->second;
+            if constexpr (std::is_same_v<V, core::Clip>) {
+                // No reference the last step took into the clip is held between steps: it shares the
+                // snapshot's record again, so later steps find it equal at once rather than by value.
+                if (!l->second.shares_record_with(s->second)) {
+                    l->second.end_edits();
+                    l->second = s->second;
+                }
+            } else if (!(l->second == s->second)) {
+                l->second = s->second;
+            }
             ++l;
             ++s;
         }
@@ -387,7 +402,8 @@ void drag_clips(Vexel& v, gui::Point pointer) {
     if (!drag) return;
     const core::Clip* clip = clip_drag_detail::step_clip(*drag, pointer);
     if (clip == nullptr) return;
-    const TimelineGeometry g = timeline_geometry(v);
+    // A step reads the pointer's time and track: the layout does, with no walk of every clip.
+    const TimelineGeometry g = timeline_layout(v);
     const DragContext ctx = drag_context(v, g);
     DragStepResult out{{}, std::nullopt, std::nullopt};
     if (drag->moved && v.project_revision == drag->revision) {

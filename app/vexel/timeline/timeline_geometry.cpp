@@ -47,7 +47,7 @@ std::optional<HScrollbar> TimelineGeometry::hscrollbar() const {
     return bar;
 }
 
-TimelineGeometry timeline_geometry(const Vexel& v) {
+TimelineGeometry timeline_layout(const Vexel& v) {
     const TimelineState& tl = v.timeline;
     TimelineGeometry g;
     g.bounds = tl.bounds;
@@ -67,6 +67,12 @@ TimelineGeometry timeline_geometry(const Vexel& v) {
     g.view_width =
         std::max(100.0f, g.bounds.size.width - g.header_width - tl_lane_inset - (g.vscroll ? tl_vscroll_width : 0.0f));
     g.tail_room = std::max(0.5f * g.view_width, 120.0f);
+    return g;
+}
+
+TimelineGeometry timeline_geometry(const Vexel& v) {
+    const TimelineState& tl = v.timeline;
+    TimelineGeometry g = timeline_layout(v);
     // The drawn frame's index knows the project's end; between frames after a change it is worked out.
     const auto index = current_clip_index(v);
     const double length = index ? index->duration() : core::duration(v.project);

@@ -79,6 +79,9 @@ struct TimelineGeometry {
 };
 
 [[nodiscard]] TimelineGeometry timeline_geometry(const Vexel& v);
+// The same but for the scroll extent, left 0: where the lanes and rows are, for a pointer's time and
+// track, without working out the project's end.
+[[nodiscard]] TimelineGeometry timeline_layout(const Vexel& v);
 
 // Ruler ticks: the first step of at least 64 px, and the label of a tick time.
 [[nodiscard]] double timeline_tick_step(float pixels_per_second);

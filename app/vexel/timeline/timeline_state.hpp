@@ -87,6 +87,9 @@ struct ClipDrag {
     bool moved = false;
     // The view's project revision this drag last left; while it holds, the live project is the drag's own.
     std::uint64_t revision = 0;
+    // The selection a move step last carried and the clips linked to it in the snapshot, which a drag
+    // never changes: worked out once rather than by a walk of every clip on each step.
+    mutable std::optional<std::pair<std::vector<std::string>, std::set<std::string, std::less<>>>> linked_selection{};
 };
 
 struct FineScrub {
