@@ -247,9 +247,8 @@ void run_step(const ClipDrag& drag, const DragContext& ctx, gui::Point pointer, 
         drag.kind);
 }
 
-// Makes `live` equal to `snap` again by copying only what differs. A step changes a few clips, or on
-// a magnet track the positions of those after it; copying the whole project on every pointer move
-// cost more than the step. Transcripts are left alone: a drag never changes them.
+// Makes `live` equal to `snap` again by copying only what differs: copying the whole project on every
+// pointer move cost more than the step. Transcripts are left alone: a drag never changes them.
 template <class V>
 void restore_map(std::map<std::string, V>& live, const std::map<std::string, V>& snap) {
     auto l = live.begin();
@@ -263,16 +262,7 @@ void restore_map(std::map<std::string, V>& live, const std::map<std::string, V>&
             live.emplace_hint(l, s->first, s->second);
             ++s;
         } else {
-            if constexpr (std::is_same_v<V, core::Clip>) {
-                // No reference the last step took into the clip is held between steps: it shares the
-                // snapshot's record again, so later steps find it equal at once rather than by value.
-                if (!l->second.shares_record_with(s->second)) {
-                    l->second.end_edits();
-                    l->second = s->second;
-                }
-            } else if (!(l->second == s->second)) {
-                l->second = s->second;
-            }
+            if (!(l->second == s->second)) l->second = s->second;
             ++l;
             ++s;
         }
@@ -280,7 +270,10 @@ void restore_map(std::map<std::string, V>& live, const std::map<std::string, V>&
 }
 
 void restore_snapshot(core::Project& live, core::Project& snap) {
-    restore_map(live.clips, snap.clips);
+    // No reference the last step took into the clips is held between steps: the live clips share the
+    // snapshot's chunks again, so the next step copies only the chunks it changes.
+    live.clips.end_edits();
+    live.clips = snap.clips;
     restore_map(live.assets, snap.assets);
     ProjectMapsAside live_aside(live);
     ProjectMapsAside snap_aside(snap);
