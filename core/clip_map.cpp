@@ -104,6 +104,7 @@ ClipMap::Map& ClipMap::own(std::size_t k) {
             replaced_.push_back(std::exchange(c, std::move(mine)));
         }
         lent_[k] = 1;
+        c->counted = false;
     }
     return c->map;
 }
@@ -213,7 +214,13 @@ ClipMap::iterator ClipMap::erase(const_iterator first, const_iterator last) {
 void ClipMap::end_edits() noexcept {
     for (std::size_t k = 0; k < chunks_.size(); ++k) {
         if (!lent_[k]) continue;
-        for (auto& [id, clip] : chunks_[k]->map) clip.end_edits();
+        Chunk& c = *chunks_[k];
+        c.kinds = {};
+        for (auto& [id, clip] : c.map) {
+            clip.end_edits();
+            ++c.kinds[static_cast<std::size_t>(clip.kind())];
+        }
+        c.counted = true;
         lent_[k] = 0;
     }
     rebalance();
@@ -248,6 +255,8 @@ void ClipMap::rebalance() {
         auto current = std::make_shared<Chunk>();
         const auto place = [&](auto&& put) {
             put(current->map);
+            ++current->kinds[static_cast<std::size_t>(std::prev(current->map.end())->second.kind())];
+            current->counted = true;
             ++placed;
             if (piece + 1 < pieces && placed == total * (piece + 1) / pieces) {
                 out.push_back(std::exchange(current, std::make_shared<Chunk>()));
@@ -296,6 +305,17 @@ void ClipMap::rebalance() {
     chunks_ = std::move(out);
     lows_ = std::move(lows);
     lent_.assign(chunks_.size(), 0);
+}
+
+bool ClipMap::any_of_kind(ClipKind kind) const noexcept {
+    const auto k = static_cast<std::size_t>(kind);
+    for (const auto& c : chunks_) {
+        if (c->counted ? c->kinds[k] > 0 : std::any_of(c->map.begin(), c->map.end(), [&](const value_type& e) {
+                return e.second.kind() == kind;
+            }))
+            return true;
+    }
+    return false;
 }
 
 bool operator==(const ClipMap& a, const ClipMap& b) {

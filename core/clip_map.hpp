@@ -17,7 +17,9 @@
 //
 // begin() and end() are const even on a non-const map; a walk that changes clips uses edit_all(), which
 // copies each chunk it enters that another map shares.
+#include <array>
 #include <atomic>
+#include <cstdint>
 #include <cstddef>
 #include <functional>
 #include <iterator>
@@ -27,6 +29,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "core/clip.hpp"
@@ -37,6 +40,9 @@ class ClipMap {
     using Map = std::map<std::string, Clip, std::less<>>;
     struct Chunk {
         Map map;
+        // Clips of each kind, counted when the chunk's edits ended; a chunk lent since is walked instead.
+        std::array<std::uint32_t, std::variant_size_v<Clip::Variant>> kinds{};
+        bool counted = false;
     };
 
 public:
@@ -250,6 +256,9 @@ public:
         map.size_ -= erased;
         return erased;
     }
+
+    // Whether any clip is of this kind; counted per chunk, so a project of any size answers at once.
+    [[nodiscard]] bool any_of_kind(ClipKind kind) const noexcept;
 
     // No iterator or reference from a non-const access is held any more: the chunks lent since the last
     // call (and their clips) are shared by copies again, and chunks grown or emptied by the edits are

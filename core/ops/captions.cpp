@@ -419,6 +419,7 @@ std::size_t build_caption_clips(Project& project, std::size_t words_at_a_time, b
 }
 
 bool auto_captions_stale(const Project& before, const Project& after) {
+    if (!after.clips.any_of_kind(ClipKind::Caption)) return false;
     if (std::none_of(after.clips.begin(), after.clips.end(),
                      [](const auto& entry) { return is_spoken_caption(entry.second); })) {
         return false;

@@ -247,8 +247,9 @@ void run_step(const ClipDrag& drag, const DragContext& ctx, gui::Point pointer, 
         drag.kind);
 }
 
-// Makes `live` equal to `snap` again by copying only what differs: copying the whole project on every
-// pointer move cost more than the step. Transcripts are left alone: a drag never changes them.
+// Makes `live` equal to `snap` again by copying only what differs. A step changes a few clips, or on
+// a magnet track the positions of those after it; copying the whole project on every pointer move
+// cost more than the step. Transcripts are left alone: a drag never changes them.
 template <class V>
 void restore_map(std::map<std::string, V>& live, const std::map<std::string, V>& snap) {
     auto l = live.begin();
@@ -269,11 +270,35 @@ void restore_map(std::map<std::string, V>& live, const std::map<std::string, V>&
     }
 }
 
+// The clips, in place: the step walks the main track's clips through mutable references, so the live
+// clips keep chunks of their own between steps rather than sharing the snapshot's and copying each
+// chunk again on every step.
+void restore_clips(core::ClipMap& live, const core::ClipMap& snap) {
+    const core::ClipMap::EditRange all = live.edit_all();
+    auto l = all.begin();
+    auto s = snap.begin();
+    while (l != all.end() || s != snap.end()) {
+        const int order = s == snap.end() ? -1 : l == all.end() ? 1 : l->first.compare(s->first);
+        if (order < 0) {
+            l = live.erase(l);
+        } else if (order > 0) {
+            live.emplace(s->first, s->second);
+            ++s;
+        } else {
+            // No reference the last step took into the clip is held between steps: it shares the
+            // snapshot's record again, so later steps find it equal at once rather than by value.
+            if (!l->second.shares_record_with(s->second)) {
+                l->second.end_edits();
+                l->second = s->second;
+            }
+            ++l;
+            ++s;
+        }
+    }
+}
+
 void restore_snapshot(core::Project& live, core::Project& snap) {
-    // No reference the last step took into the clips is held between steps: the live clips share the
-    // snapshot's chunks again, so the next step copies only the chunks it changes.
-    live.clips.end_edits();
-    live.clips = snap.clips;
+    restore_clips(live.clips, snap.clips);
     restore_map(live.assets, snap.assets);
     ProjectMapsAside live_aside(live);
     ProjectMapsAside snap_aside(snap);
@@ -436,7 +461,7 @@ bool finish_clip_drag(Vexel& v) {
         return false;
     }
     const bool magnet_off = core::magnet_on(drag.snapshot) && !core::magnet_on(v.project);
-    (void)core::resolve_overlaps(v.project);
+    (void)core::resolve_overlaps(v.project, v.edit.settled_overlaps);
     refresh_auto_captions(v, drag.snapshot);
     // Bleeps on the dragged clips' words follow them, as after any other edit.
     core::resync_word_bleeps(drag.snapshot, v.project);
