@@ -173,6 +173,8 @@ void finish_edit(Vexel& v, core::Project before) {
 }  // namespace undo_detail
 
 void after_undo_redo(Vexel& v) {
+    // The step swapped clips in place and holds no reference into them: copies share them again.
+    core::end_edits(v.project);
     ++v.project_revision;
     v.edit.selected_gap.reset();
     v.edit.pending_media_removal.reset();

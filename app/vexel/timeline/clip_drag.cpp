@@ -466,6 +466,8 @@ bool finish_clip_drag(Vexel& v) {
     // Bleeps on the dragged clips' words follow them, as after any other edit.
     core::resync_word_bleeps(drag.snapshot, v.project);
     UndoEntry entry = undo_entry_between(std::move(drag.snapshot), v.project);
+    // The gesture is over and holds no reference into the clips: copies share them again.
+    core::end_edits(v.project);
     if (entry.empty()) return magnet_off;
     if (!drag.copies.empty()) {
         std::vector<std::string> made;
