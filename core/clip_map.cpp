@@ -121,9 +121,12 @@ ClipMap::const_iterator ClipMap::find(std::string_view key) const {
 ClipMap::iterator ClipMap::find(std::string_view key) {
     if (chunks_.empty()) return end_mut();
     const std::size_t k = chunk_of(key);
-    if (!chunks_[k]->map.contains(key)) return end_mut();  // a miss copies nothing
+    Map& held = chunks_[k]->map;
+    const Map::iterator it = held.find(key);
+    if (it == held.end()) return end_mut();  // a miss copies nothing
     Map& m = own(k);
-    return iterator(this, k, &m, m.find(key));
+    // A chunk already this map's own is not copied, so the entry found stays the one to hand out.
+    return iterator(this, k, &m, &m == &held ? it : m.find(key));
 }
 
 const Clip& ClipMap::at(std::string_view key) const {

@@ -39,6 +39,12 @@ namespace core {
 class ClipMap {
     using Map = std::map<std::string, Clip, std::less<>>;
     struct Chunk {
+        Chunk() = default;
+        // Entries made in key order, so a walk of the copy reads memory in order.
+        Chunk(const Chunk& other) : kinds(other.kinds), counted(other.counted) {
+            for (const value_type& e : other.map) map.emplace_hint(map.end(), e);
+        }
+        Chunk& operator=(const Chunk&) = delete;
         Map map;
         // Clips of each kind, counted when the chunk's edits ended; a chunk lent since is walked instead.
         std::array<std::uint32_t, std::variant_size_v<Clip::Variant>> kinds{};
