@@ -308,6 +308,15 @@ TEST(ClipMap, RandomEditsAgreeWithStdMapThroughSplitsJoinsAndCopies) {
             if (saved.size() > 6) saved.erase(saved.begin());
             break;
         }
+        case 15: {
+            // Edits go on in the last copy taken, sharing chunks with the map it came from, which is kept
+            // as it is now.
+            if (saved.empty()) break;
+            Saved& s = saved.back();
+            m.swap(s.map);
+            std::swap(model, s.model);
+            break;
+        }
         case 13:
         case 14: m.end_edits(); break;
         default: break;
