@@ -268,7 +268,14 @@ void ClipMap::rebalance() {
         };
         for (std::size_t k = from; k < to; ++k) {
             Map& m = chunks_[k]->map;
-            if (chunks_[k].use_count() == 1) {
+#if defined(__SANITIZE_THREAD__)
+            const bool alone = false;  // as in own(): the fence is not seen there
+#else
+            const bool alone = chunks_[k].use_count() == 1;
+            // As in own(): the last other holder's reads are over before its entries move.
+            if (alone) std::atomic_thread_fence(std::memory_order_acquire);
+#endif
+            if (alone) {
                 while (!m.empty()) place([&](Map& dest) { dest.insert(dest.end(), m.extract(m.begin())); });
             } else {
                 for (const value_type& e : m) place([&](Map& dest) { dest.insert(dest.end(), e); });

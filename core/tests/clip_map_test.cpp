@@ -592,5 +592,39 @@ TEST(ClipMap, EntriesReadBeforeAChangeInTheirChunkStayReadable) {
     m.end_edits();
 }
 
+// The kind counts answer as a walk would: while a chunk is lent (counts stale), after its edits end
+// (counted), in a copy and after the last clip of a kind goes.
+TEST(ClipMap, KindCountsAnswerAsAWalkWould) {
+    ClipMap m = filled(3000);
+    const auto walked = [](const ClipMap& map, ClipKind kind) {
+        return std::any_of(map.begin(), map.end(), [&](const auto& e) { return e.second.kind() == kind; });
+    };
+    const auto expect_kinds = [&](const ClipMap& map, const char* where) {
+        for (const ClipKind kind :
+             {ClipKind::Media, ClipKind::Text, ClipKind::Caption, ClipKind::Shape, ClipKind::Bleep})
+            EXPECT_EQ(map.any_of_kind(kind), walked(map, kind)) << where << " kind " << static_cast<int>(kind);
+    };
+    expect_kinds(m, "media only");
+    CaptionClip caption;
+    caption.id = "k1500x";
+    m.try_emplace(caption.id, Clip(caption));
+    expect_kinds(m, "caption added, chunk lent");
+    const ClipMap copy = m;
+    m.end_edits();
+    expect_kinds(m, "caption counted");
+    expect_kinds(copy, "copy of the lent chunk");
+    m.erase("k1500x");
+    expect_kinds(m, "caption gone, chunk lent");
+    m.end_edits();
+    expect_kinds(m, "caption gone, counted");
+    // Joined and split chunks are counted as they are made.
+    for (std::uint32_t i = 0; i < 2000; ++i) m.erase(id_of(i));
+    BleepClip bleep;
+    bleep.id = "k2999b";
+    m.try_emplace(bleep.id, Clip(bleep));
+    m.end_edits();
+    expect_kinds(m, "after joins");
+}
+
 }  // namespace
 }  // namespace core
