@@ -67,7 +67,7 @@ int main() {
     const core::Project before = talk_project();
     core::Project edited = before;
     // Nudge the middle clip one frame later: every later word keeps its place, its own words move.
-    auto middle = edited.clips.begin();
+    auto middle = edited.clips.edit_all().begin();
     std::advance(middle, 100);
     middle->second.common().start += 1.0 / 30.0;
     constexpr int runs = 20;

@@ -55,7 +55,7 @@ inline core::Project two_hours(int cuts = two_hour_cuts) {
 // before copies shared them: the reference an edit's time is set against.
 inline core::Project deep_copy(const core::Project& p) {
     core::Project out = p;
-    for (auto& [id, clip] : out.clips)
+    for (auto& [id, clip] : out.clips.edit_all())
         clip = std::visit([](const auto& record) { return core::Clip(record); }, std::as_const(clip).variant());
     for (auto& [id, record] : out.transcripts) record = core::JsonValue(record.get());
     return out;

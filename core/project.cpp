@@ -90,7 +90,7 @@ Track* Project::track_by_id(std::string_view track_id) noexcept {
 }
 
 void end_edits(Project& project) noexcept {
-    for (auto& [id, clip] : project.clips) clip.end_edits();
+    project.clips.end_edits();
     for (auto& [id, record] : project.transcripts) record.end_edits();
 }
 
@@ -171,6 +171,8 @@ std::expected<Project, std::string> project_from_json(std::string_view text) {
     // The version is looked at last, so a faulty document reports its fault first.
     if (p.schema_version != 1)
         return std::unexpected("Unsupported project version " + std::to_string(p.schema_version));
+    // Nothing read is held: the clips are cut into their chunks.
+    p.clips.end_edits();
     return p;
 }
 

@@ -15,6 +15,7 @@
 
 #include "core/asset.hpp"
 #include "core/clip.hpp"
+#include "core/clip_map.hpp"
 #include "core/frame_format.hpp"
 #include "core/ids.hpp"
 #include "core/json.hpp"
@@ -35,7 +36,7 @@ struct Project {
     Settings settings;
     std::map<std::string, Asset> assets;  // byte order of keys
     std::vector<Track> tracks;
-    std::map<std::string, Clip> clips;  // byte order of keys
+    ClipMap clips;  // byte order of keys
     std::vector<Marker> markers;
     std::map<std::string, SharedValue<JsonValue>> transcripts;  // by asset id, held whole
     double cover_time = 0.0;                                    // timeline seconds of the cover frame

@@ -62,8 +62,8 @@ std::optional<MixSource> ramp_sound_segment(const core::MediaClip& clip, const M
     return piece;
 }
 
-double snap_to_clip_edges(const std::map<std::string, core::Clip>& clips, std::string_view dragged_id, double t,
-                          double distance, double best) {
+double snap_to_clip_edges(const core::ClipMap& clips, std::string_view dragged_id, double t, double distance,
+                          double best) {
     for (const auto& [id, clip] : clips) {
         if (id == dragged_id) continue;
         const auto& common = clip.common();

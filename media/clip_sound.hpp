@@ -11,6 +11,7 @@
 
 #include "core/asset.hpp"
 #include "core/clip.hpp"
+#include "core/clip_map.hpp"
 #include "media/mix.hpp"
 
 namespace media {
@@ -26,8 +27,8 @@ namespace media {
 
 // The nearest edge of another clip strictly within `distance` of t that beats `best`; earlier
 // candidates win ties. `clips` in the order of the project's store.
-[[nodiscard]] double snap_to_clip_edges(const std::map<std::string, core::Clip>& clips, std::string_view dragged_id,
-                                        double t, double distance, double best);
+[[nodiscard]] double snap_to_clip_edges(const core::ClipMap& clips, std::string_view dragged_id, double t,
+                                        double distance, double best);
 
 // The first asset (in the assets' order) whose file is `path`, compared component by component.
 [[nodiscard]] std::optional<core::Asset> find_asset_by_path(const std::filesystem::path& path,

@@ -76,6 +76,7 @@ Vexel Vexel::for_tests(core::Project project, VexelFakes fakes) {
     leave_project_steps(v);
     install_room_hooks(v);
     v.project = std::move(project);
+    core::end_edits(v.project);  // a project built in code is cut into its shared chunks, as one read is
     v.store = fakes.store_dir.empty() ? editor_project_store() : ProjectStore{std::move(fakes.store_dir)};
     // Settings files lie beside the store folder, as in the editor.
     v.storage.page.data_folder = parent_folder(v.store.dir);

@@ -13,7 +13,7 @@ std::optional<std::size_t> index_in(const std::array<std::string_view, N>& names
 }
 }  // namespace lookup_detail
 
-bool clip_covering_time(std::span<const std::string> ids, const std::map<std::string, Clip>& clips, double t) {
+bool clip_covering_time(std::span<const std::string> ids, const ClipMap& clips, double t) {
     for (const std::string& id : ids) {
         auto it = clips.find(id);
         if (it == clips.end()) continue;
@@ -23,7 +23,7 @@ bool clip_covering_time(std::span<const std::string> ids, const std::map<std::st
     return false;
 }
 
-bool clip_with_mask(std::span<const std::string> ids, const std::map<std::string, Clip>& clips) {
+bool clip_with_mask(std::span<const std::string> ids, const ClipMap& clips) {
     for (const std::string& id : ids) {
         auto it = clips.find(id);
         if (it == clips.end() || !it->second.is<MediaClip>()) continue;

@@ -12,6 +12,7 @@
 
 #include "base/unicode.hpp"
 #include "core/clip.hpp"
+#include "core/clip_map.hpp"
 #include "core/forms/clip_effect.hpp"
 #include "core/forms/graphic.hpp"
 
@@ -19,11 +20,10 @@ namespace core {
 
 // True when a listed clip covers t strictly inside (start < t < start + duration). Ids not in the map
 // are passed over; a NaN time is covered by nothing.
-[[nodiscard]] bool clip_covering_time(std::span<const std::string> ids, const std::map<std::string, Clip>& clips,
-                                      double t);
+[[nodiscard]] bool clip_covering_time(std::span<const std::string> ids, const ClipMap& clips, double t);
 // True when a listed media clip has a mask other than the background blur (a person mask that blurs,
 // inverted). Other kinds and clips without a readable mask are passed over.
-[[nodiscard]] bool clip_with_mask(std::span<const std::string> ids, const std::map<std::string, Clip>& clips);
+[[nodiscard]] bool clip_with_mask(std::span<const std::string> ids, const ClipMap& clips);
 
 // The first row whose name, lower-cased (full Unicode mapping), equals `lower`; the caller lower-cases.
 template <class Row, class NameOf>

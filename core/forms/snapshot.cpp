@@ -14,8 +14,8 @@ bool list_eq(const std::vector<T>& a, const std::vector<T>& b, F&& eq) noexcept 
     return true;
 }
 
-template <class K, class V, class F>
-bool map_eq(const std::map<K, V>& a, const std::map<K, V>& b, F&& eq) noexcept {
+template <class M, class F>
+bool map_eq(const M& a, const M& b, F&& eq) noexcept {
     if (a.size() != b.size()) return false;
     for (auto ia = a.begin(), ib = b.begin(); ia != a.end(); ++ia, ++ib)
         if (ia->first != ib->first || !eq(ia->second, ib->second)) return false;

@@ -78,7 +78,7 @@ std::size_t cut_to_beats(Project& project, std::size_t every) {
         const bool reversed = is_reversed(*m);
         const std::string own_id = m->id;
         const std::optional<std::string> link = m->link_id;
-        for (auto& [other_id, other] : project.clips) {
+        for (auto& [other_id, other] : project.clips.edit_all()) {
             if (!is_linked_clip(other, own_id, link)) continue;
             other.common().start = s;
             other.common().duration = d;

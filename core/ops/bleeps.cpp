@@ -141,6 +141,7 @@ std::vector<std::pair<double, double>> bleep_ranges(const Project& project, bool
 
 std::vector<std::string> anchored_bleep_ids(const Project& project) {
     std::vector<std::string> out;
+    if (!project.clips.any_of_kind(ClipKind::Bleep)) return out;
     for (const auto& [id, clip] : project.clips) {
         const auto* b = clip.get_if<BleepClip>();
         if (b != nullptr && b->asset && b->src_start && b->src_end) out.push_back(id);

@@ -198,7 +198,7 @@ std::set<std::string, std::less<>> heard_assets(const Project& project) {
 Project with_cut_pieces_joined(const Project& project) {
     Project out = project;
     std::vector<MediaClip*> plain;
-    for (auto& [id, clip] : out.clips) {
+    for (auto& [id, clip] : out.clips.edit_all()) {
         auto* m = clip.get_if<MediaClip>();
         if (m != nullptr && !is_reversed(*m) && !is_freeze(*m) && !ramp_points(*m)) plain.push_back(m);
     }
@@ -247,7 +247,7 @@ void retime_anchored_captions(Project& project, bool keep_auto_times) {
     const double fps = effective_fps(project);
     std::vector<std::string> gone;
     using Span = std::pair<double, double>;
-    for (auto& [id, clip] : project.clips) {
+    for (auto& [id, clip] : project.clips.edit_all()) {
         auto* c = clip.get_if<CaptionClip>();
         if (c == nullptr || c->words.empty() || on_locked_track(project, clip)) continue;
         const std::size_t n = c->words.size();
@@ -419,6 +419,7 @@ std::size_t build_caption_clips(Project& project, std::size_t words_at_a_time, b
 }
 
 bool auto_captions_stale(const Project& before, const Project& after) {
+    if (!after.clips.any_of_kind(ClipKind::Caption)) return false;
     if (std::none_of(after.clips.begin(), after.clips.end(),
                      [](const auto& entry) { return is_spoken_caption(entry.second); })) {
         return false;
@@ -463,8 +464,8 @@ std::string place_auto_captions(Project& project, std::span<const PlannedCaption
             ++it;
             continue;
         }
-        if (CaptionClip* c = it->second.get_if<CaptionClip>(); c != nullptr && std::isfinite(c->start))
-            before.emplace(c->start, std::move(*c));
+        if (const CaptionClip* c = it->second.get_if<CaptionClip>(); c != nullptr && std::isfinite(c->start))
+            before.emplace(c->start, *c);
         it = project.clips.erase(it);
     }
     std::vector<std::pair<double, double>> own;
@@ -525,7 +526,7 @@ std::string place_auto_captions(Project& project, std::span<const PlannedCaption
 std::pair<std::string, std::size_t> replace_lyrics(Project& project, std::span<const LyricLine> lines,
                                                    const JsonValue& style, double y) {
     using namespace captions_detail;
-    std::erase_if(project.clips, [&](const auto& entry) {
+    erase_if(project.clips, [&](const auto& entry) {
         return has_origin(entry.second, "lyrics") && !on_locked_track(project, entry.second);
     });
     const std::string track = named_text_track(project, "Lyrics");
@@ -550,7 +551,7 @@ std::pair<std::string, std::size_t> replace_lyrics(Project& project, std::span<c
 }
 
 void restyle_lyrics(Project& project, const JsonValue& style, double y) {
-    for (auto& [id, c] : project.clips) {
+    for (auto& [id, c] : project.clips.edit_all()) {
         if (!captions_detail::has_origin(c, "lyrics") || on_locked_track(project, c)) continue;
         auto* cap = c.get_if<CaptionClip>();
         cap->style = style;

@@ -224,7 +224,7 @@ bool expand_compound_clip(Project& project, std::string_view clip_id, CompoundEx
     };
     const double offset = c.start - c.source_in;
     const bool fold = !compound_detail::is_neutral(c.transform);
-    for (auto& [inner_id, k] : inside.clips) {
+    for (auto& [inner_id, k] : inside.clips.edit_all()) {
         const std::string* track = mapped(k.track_id());
         if (hidden.contains(k.track_id()) || track == nullptr) continue;
         const bool on_muted = muted.contains(k.track_id());

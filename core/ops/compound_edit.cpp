@@ -64,7 +64,7 @@ void write_back_compound(Project& parent, std::string_view id, Project inner) {
 
     // Every clip showing this compound follows the new content; one that showed all of it keeps doing so.
     const double limit = std::max(length - 0.05, 0.0);
-    for (auto& [cid, c] : parent.clips) {
+    for (auto& [cid, c] : parent.clips.edit_all()) {
         MediaClip* m = c.get_if<MediaClip>();
         if (m == nullptr || m->asset_id != asset_id) continue;
         if (m->source_in >= 0.000001) {

@@ -38,7 +38,7 @@ ClipSlot clip_slot(const std::string& id, Clip& clip) {
 std::vector<ClipSlot> track_clip_slots(Project& project, std::string_view track_id, std::vector<LinkedSlot>* linked) {
     // Each record is read once: read in the comparator, the record lookups cost more than the sort.
     std::vector<ClipSlot> out;
-    for (auto& [id, clip] : project.clips) {
+    for (auto& [id, clip] : project.clips.edit_all()) {
         const ClipCommon& c = std::as_const(clip).common();
         const bool on_track = c.track_id == track_id;
         if (on_track) out.push_back({&id, &clip, c.start, c.duration});
@@ -79,7 +79,7 @@ void pack_slots(Project& project, std::span<const ClipSlot> order, const ClipIdS
     // clip's partners made a long repack quadratic.
     std::vector<LinkedSlot> gathered;
     if (linked == nullptr) {
-        for (auto& [id, clip] : project.clips) {
+        for (auto& [id, clip] : project.clips.edit_all()) {
             if (const auto& link = std::as_const(clip).link_id()) gathered.push_back({&id, &clip, *link, false});
         }
     }

@@ -1,6 +1,8 @@
 #include "core/ops/overlaps.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -224,6 +226,37 @@ std::size_t resolve_overlaps(Project& project) {
         const std::size_t moved = overlap_conflict_loop(project, step, iteration, skip);
         if (moved == 0) break;
         changes += moved;
+    }
+    return changes;
+}
+
+namespace {
+
+bool same_bits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+
+bool still_settled(const Project& project, const SettledOverlaps& settled, double step) {
+    if (!same_bits(step, settled.step) || project.tracks != settled.tracks) return false;
+    return ClipMap::each_difference(settled.clips, project.clips, [](const auto* was, const auto* now) {
+        if (was == nullptr || now == nullptr) return false;
+        const ClipCommon& a = was->second.common();
+        const ClipCommon& b = now->second.common();
+        // The very values the pass sorts and compares, so a start of -0 for 0 counts as a change.
+        return same_bits(a.start, b.start) && same_bits(a.duration, b.duration) && a.track_id == b.track_id;
+    });
+}
+
+}  // namespace
+
+std::size_t resolve_overlaps(Project& project, std::optional<SettledOverlaps>& settled) {
+    const double step = overlap_frame_step(project);
+    if (settled && still_settled(project, *settled, step)) return 0;
+    const std::size_t changes = resolve_overlaps(project);
+    if (changes == 0) {
+        // The caller holds no reference into the clips: they are shared with the kept copy, not copied.
+        project.clips.end_edits();
+        settled = SettledOverlaps{project.clips, project.tracks, step};
+    } else {
+        settled.reset();
     }
     return changes;
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "core/ops/queries.hpp"
 
@@ -34,5 +35,18 @@ struct MovingClipFacts {
 
 // Returns the number of removals, start resets and moves made.
 std::size_t resolve_overlaps(Project& project);
+
+// A project the pass last found nothing to change in: its clips, tracks and frame step.
+struct SettledOverlaps {
+    ClipMap clips;
+    std::vector<Track> tracks;
+    double step = 0.0;
+};
+// The pass, passed over when the project has the settled tracks and frame step and its clips differ
+// from the settled ones only in clips whose start, length and track are as they were: everything the
+// pass reads is as it was, so it would find nothing again. Costs what changed since, not the project.
+// Afterwards `settled` holds the project if the pass found nothing to change, else nothing. The caller
+// holds no reference into the project's clips: their edits are ended (Project end_edits) when kept.
+std::size_t resolve_overlaps(Project& project, std::optional<SettledOverlaps>& settled);
 
 }  // namespace core

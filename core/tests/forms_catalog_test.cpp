@@ -139,7 +139,7 @@ TEST(FormsNumberLists, FaceMomentsAndNoiseProfile) {
 }
 
 TEST(FormsLookup, ClipsAndNames) {
-    std::map<std::string, Clip> clips;
+    ClipMap clips;
     MediaClip a;
     a.id = "a";
     a.start = 2.0;

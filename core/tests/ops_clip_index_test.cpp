@@ -79,7 +79,7 @@ TEST(ClipIndex, AProjectWithOnlyTheFoundClipsKeepsTheRest) {
     const auto near = index.meeting(2.0, 3.0);
     const core::Project part = core::with_clips(p, near);
     core::Project expected = p;
-    std::erase_if(expected.clips, [&](const auto& e) {
+    erase_if(expected.clips, [&](const auto& e) {
         return std::ranges::none_of(near, [&](const core::IndexedClip* k) { return k->clip.id() == e.first; });
     });
     EXPECT_EQ(part, expected);

@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include <fmt/format.h>
 
+#include "core/ids.hpp"
 #include "core/ops/overlaps.hpp"
 #include "core/tests/ops_support.hpp"
 
@@ -209,4 +211,62 @@ TEST(OpsOverlaps, ZeroFrameRateKeepsClipsAndChecksOverlaps) {
     EXPECT_EQ(start_of(p, "a"), 0.0);
     EXPECT_DOUBLE_EQ(start_of(p, "c"), 2.0);
     EXPECT_DOUBLE_EQ(start_of(p, "d"), 3.0);
+}
+
+// The pass given the project it last settled must leave every project as the whole pass does, while
+// passing over the edits that move no clip.
+TEST(OpsOverlaps, TheSettledPassLeavesWhatTheWholePassLeaves) {
+    Project base = layered();
+    base.settings.magnetic = false;
+    // Enough clips for many shared chunks, every one alone in its span.
+    for (int i = 0; i < 1500; ++i)
+        put(base, media(fmt::format("c{:04}", i), i % 3 == 0 ? "v1" : i % 3 == 1 ? "v2" : "a1", (i / 3) * 2.0, 1.5));
+    end_edits(base);
+    std::optional<SettledOverlaps> settled;
+    ASSERT_EQ(resolve_overlaps(base, settled), 0u);
+    ASSERT_TRUE(settled.has_value());
+
+    struct Case {
+        const char* name;
+        void (*edit)(Project&);
+    };
+    const Case cases[] = {
+        {"volume", [](Project& p) { p.clips.at("c0100").get_if<MediaClip>()->volume = 0.5; }},
+        {"start onto the next", [](Project& p) { p.clips.at("c0100").common().start += 1.0; }},
+        {"length over the next", [](Project& p) { p.clips.at("c0100").common().duration = 3.0; }},
+        {"track with a clip there", [](Project& p) { p.clips.at("c0100").set_track_id("v1"); }},
+        {"negative start", [](Project& p) { p.clips.at("c0003").common().start = -1.0; }},
+        {"zero for minus zero", [](Project& p) { p.clips.at("c0000").common().start = -0.0; }},
+        {"added over another", [](Project& p) { put(p, media("new", "v2", 66.2, 1.0)); }},
+        {"unusable length", [](Project& p) { p.clips.at("c0200").common().duration = 0.0; }},
+        {"removed", [](Project& p) { p.clips.erase("c0400"); }},
+        {"track locked", [](Project& p) { p.tracks[1].locked = true; }},
+        {"frame rate", [](Project& p) { p.settings.fps = 1; }},
+    };
+    for (const Case& c : cases) {
+        Project kept = base;
+        Project whole = base;
+        std::optional<SettledOverlaps> s = settled;
+        c.edit(kept);
+        c.edit(whole);
+        // A track the pass makes takes the same id in both.
+        const std::size_t changes = [&] {
+            const ScopedIdSeed ids(7);
+            return resolve_overlaps(whole);
+        }();
+        const ScopedIdSeed ids(7);
+        EXPECT_EQ(resolve_overlaps(kept, s), changes) << c.name;
+        EXPECT_EQ(kept, whole) << c.name;
+        EXPECT_EQ(s.has_value(), changes == 0) << c.name;
+    }
+
+    // Passed over: a project kept as settled with an overlap in it keeps the overlap, which shows that
+    // a change that moves no clip costs no walk of the project.
+    Project overlapping = base;
+    overlapping.clips.at("c0100").common().start += 1.0;
+    std::optional<SettledOverlaps> told =
+        SettledOverlaps{overlapping.clips, overlapping.tracks, overlap_frame_step(overlapping)};
+    overlapping.clips.at("c0101").get_if<MediaClip>()->volume = 0.25;
+    EXPECT_EQ(resolve_overlaps(overlapping, told), 0u);
+    EXPECT_EQ(track_of(overlapping, "c0100"), "v2");
 }

@@ -411,7 +411,7 @@ std::string ops_random_edit(Project& p, OpsDice& dice) {
         return fmt::format("lyrics, {} lines", lines.size());
     }
     case 33: {
-        for (auto& [id, c] : p.clips) {
+        for (auto& [id, c] : p.clips.edit_all()) {
             if (auto* cap = c.get_if<CaptionClip>(); cap != nullptr && dice.chance(50)) {
                 set_text(*cap, dice.chance(50) ? "w0 new w2 more" : "");
             }

@@ -55,7 +55,7 @@ TEST(RampSound, BackwardsClipsStartAtTheSourceEndAndFadesShapeTheGain) {
 }
 
 TEST(Snapping, NearestOtherEdgeStrictlyInsideTheDistance) {
-    std::map<std::string, core::Clip> clips;
+    core::ClipMap clips;
     const auto add = [&](std::string id, double start, double duration) {
         core::MediaClip c;
         c.id = id;

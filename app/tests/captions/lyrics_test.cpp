@@ -137,7 +137,7 @@ TEST(Lyrics, TheSongIsTheSelectedClipUnlessAPictureElseTheLongestSound) {
         EXPECT_EQ(app::song_span(v), c.span) << c.selected.value_or("none");
     }
     // Without sound clips: the whole video; an empty one is too short to time.
-    std::erase_if(v.project.clips, [](const auto& c) { return c.first.starts_with("m"); });
+    erase_if(v.project.clips, [](const auto& c) { return c.first.starts_with("m"); });
     v.selection.selected_clip.reset();
     EXPECT_EQ(app::song_span(v), (std::pair{0.0, 64.0}));
     v.project.clips.clear();

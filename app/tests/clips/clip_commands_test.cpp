@@ -763,7 +763,7 @@ TEST(Clipboard, PastePlacement) {
     };
     core::Project (*empty_main)() = [] {
         core::Project p = magnetic();
-        std::erase_if(p.clips, [](const auto& e) { return e.second.track_id() == "main"; });
+        erase_if(p.clips, [](const auto& e) { return e.second.track_id() == "main"; });
         return p;
     };
     const Row rows[] = {
@@ -891,7 +891,7 @@ TEST(QuickTools, ReasonsAndRuns) {
         const char* status;  // "" when the tool runs
     };
     core::Project p = fixture();
-    std::erase_if(p.clips, [](const auto& e) { return e.first == "o1" || e.first == "lock1"; });
+    erase_if(p.clips, [](const auto& e) { return e.first == "o1" || e.first == "lock1"; });
     const Row rows[] = {
         {"split on a cut with nothing around",
          std::nullopt,

@@ -186,7 +186,7 @@ TEST(CompoundEdit, ClosingFitsEveryClipShowingTheCompound) {
         app::Vexel v = view();
         ASSERT_TRUE(app::open_compound(v));
         app::edit_with_undo(v, [&](core::Project& p) {
-            std::erase_if(p.clips, [&](const auto& kv) { return std::ranges::find(c.keep, kv.first) == c.keep.end(); });
+            erase_if(p.clips, [&](const auto& kv) { return std::ranges::find(c.keep, kv.first) == c.keep.end(); });
         });
         ASSERT_TRUE(app::close_compound(v));
         EXPECT_DOUBLE_EQ(duration_of(v.project, "whole"), c.whole_duration);

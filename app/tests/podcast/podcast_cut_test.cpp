@@ -150,7 +150,7 @@ TEST(CutToCamera, RefusalsChangeNothing) {
         {"no video track",
          [](core::Project& p) {
              std::erase_if(p.tracks, [](const core::Track& t) { return t.kind == TrackKind::Video; });
-             std::erase_if(p.clips, [](const auto& kv) { return kv.second.track_id() == "v1"; });
+             erase_if(p.clips, [](const auto& kv) { return kv.second.track_id() == "v1"; });
          },
          5.0, 0, ""},
         {"the playhead past the shots",

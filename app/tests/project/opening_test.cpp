@@ -293,7 +293,7 @@ TEST(OpeningProjects, AFilesClipsAreResolvedSavedAndIndexedOffTheWindowThread) {
         if (core::find_track(doc, track.id)) continue;
         const auto opened = std::ranges::find(v.project.tracks, track.name, &core::Track::name);
         ASSERT_NE(opened, v.project.tracks.end()) << "the open made no track " << track.name;
-        for (auto& [id, clip] : resolved.clips)
+        for (auto& [id, clip] : resolved.clips.edit_all())
             if (clip.track_id() == track.id) clip.set_track_id(opened->id);
         track.id = opened->id;
     }

@@ -80,7 +80,7 @@ TEST(SavedLooks, NumberedFromTheFirstGapCompactInKeyOrder) {
     EXPECT_EQ(core::read_file_bytes(looks / "My look 2.json").value_or(""), "{}");  // never replaced
 
     // A clip with nothing to save says so and writes nothing.
-    for (auto& [id, c] : v.project.clips)
+    for (auto& [id, c] : v.project.clips.edit_all())
         if (core::MediaClip* m = c.get_if<core::MediaClip>()) {
             (void)m->extra.remove("look");
             (void)m->extra.remove("grade");

@@ -73,7 +73,7 @@ bool has_spoken_captions(const Vexel& v) {
 
 void set_caption_animation(Vexel& v, core::Anim animation) {
     edit_with_undo(v, [&](core::Project& p) {
-        for (auto& [id, clip] : p.clips) {
+        for (auto& [id, clip] : p.clips.edit_all()) {
             if (!core::is_spoken_caption(clip)) continue;
             auto* caption = clip.get_if<core::CaptionClip>();
             if (caption == nullptr) continue;

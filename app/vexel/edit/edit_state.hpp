@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/vexel/edit/undo_list.hpp"
+#include "core/ops/overlaps.hpp"
 
 namespace app {
 
@@ -104,6 +105,9 @@ struct EditState {
     std::function<void(Vexel&)> queue_voice_cleanups;
 
     bool in_edit = false;  // guards against an edit started inside another
+    // The project as the overlap pass last found nothing to change in it, so an edit that moves no
+    // clip passes over it.
+    std::optional<core::SettledOverlaps> settled_overlaps;
 };
 
 }  // namespace app

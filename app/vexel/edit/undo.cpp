@@ -147,7 +147,7 @@ void finish_edit(Vexel& v, core::Project before) {
     // Project-wide passes, inside the edit so one Undo takes back the edit and what they did: overlaps
     // settled, automatic captions and word-bound bleeps put back on the words they follow. A pass alone
     // can make an edit count as a change.
-    (void)core::resolve_overlaps(v.project);
+    (void)core::resolve_overlaps(v.project, v.edit.settled_overlaps);
     // Neither the edit nor the overlaps changed anything: the other passes follow changes, so they
     // have nothing to do, and there is nothing to record.
     if (unchanged_ending_edits(before, v.project)) {
@@ -173,6 +173,8 @@ void finish_edit(Vexel& v, core::Project before) {
 }  // namespace undo_detail
 
 void after_undo_redo(Vexel& v) {
+    // The step swapped clips in place and holds no reference into them: copies share them again.
+    core::end_edits(v.project);
     ++v.project_revision;
     v.edit.selected_gap.reset();
     v.edit.pending_media_removal.reset();

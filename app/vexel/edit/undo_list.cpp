@@ -32,9 +32,17 @@ void diff_map(std::map<std::string, V>& before, const std::map<std::string, V>& 
     }
 }
 
-template <class V>
-void swap_map(std::map<std::string, V>& live, Changes<V>& changes) {
-    auto hint = live.begin();
+// The clips: chunks `before` still shares with `live` are passed over at once.
+void diff_map(const core::ClipMap& before, const core::ClipMap& live, Changes<core::Clip>& out) {
+    core::ClipMap::each_difference(before, live, [&](const auto* b, const auto* l) {
+        if (b != nullptr) out.emplace_back(b->first, b->second);
+        else out.emplace_back(l->first, std::nullopt);
+        return true;
+    });
+}
+
+template <class M, class V>
+void swap_map(M& live, Changes<V>& changes) {
     for (auto& [key, value] : changes) {
         const auto it = live.find(key);
         if (it != live.end()) {
@@ -42,10 +50,10 @@ void swap_map(std::map<std::string, V>& live, Changes<V>& changes) {
                 std::swap(it->second, *value);
             } else {
                 value = std::move(it->second);
-                hint = live.erase(it);
+                live.erase(it);
             }
         } else if (value) {
-            hint = live.emplace_hint(hint, key, std::move(*value));
+            live.emplace(key, std::move(*value));
             value.reset();
         }
     }
@@ -92,13 +100,9 @@ bool unchanged_ending_edits(core::Project& before, core::Project& live) {
         ProjectMapsAside live_aside(live);
         if (!(before == live)) return false;
     }
-    auto b = before.clips.begin();
-    for (auto l = live.clips.begin(); l != live.clips.end(); ++l, ++b) {
-        if (l->first != b->first) return false;
-        if (l->second.shares_record_with(b->second)) continue;
-        if (!(l->second == b->second)) return false;
-        l->second.end_edits();
-    }
+    if (!core::ClipMap::each_difference(before.clips, live.clips, [](const auto*, const auto*) { return false; }))
+        return false;
+    live.clips.end_edits();
     for (auto& [id, record] : live.transcripts) record.end_edits();
     return true;
 }

@@ -49,7 +49,7 @@ private:
         transcripts_.swap(p_.transcripts);
     }
     core::Project& p_;
-    std::map<std::string, core::Clip> clips_;
+    core::ClipMap clips_;
     std::map<std::string, core::Asset> assets_;
     std::map<std::string, core::SharedValue<core::JsonValue>> transcripts_;
 };

@@ -385,7 +385,7 @@ void drag_slider_to(Vexel& v, float x) {
     if (kind == SliderKind::TextY && target->is<core::CaptionClip>()) {
         // Captions move together, on every track.
         const double y = std::clamp(value, 0.05, 0.95);
-        for (auto& [id, c] : v.project.clips)
+        for (auto& [id, c] : v.project.clips.edit_all())
             if (auto* cc = c.get_if<core::CaptionClip>()) cc->transform.y = y;
     }
     ++v.project_revision;

@@ -270,7 +270,7 @@ void edit_with_undo_slider_value(Vexel& v, bool text, double playhead, SliderKin
         }
         if (kind == SliderKind::TextY && c->is<core::CaptionClip>()) {
             // Captions move together, on every track.
-            for (auto& [cid, other] : p.clips)
+            for (auto& [cid, other] : p.clips.edit_all())
                 if (auto* cc = other.get_if<core::CaptionClip>()) cc->transform.y = value;
         }
     });

@@ -171,6 +171,8 @@ void adopt_project(Vexel& v, core::Project project, bool as_preview, std::shared
     for (const auto& step : v.home.on_project_replaced) step(v);
     v.project = std::move(project);
     if (!prepared) (void)core::resolve_overlaps(v.project);
+    // Nothing holds into the new project yet: its clips are cut into the chunks copies share.
+    core::end_edits(v.project);
     // The old project's preview copies stop; this one's videos are asked for.
     stop_preview_copies(v);
     request_project_preview_copies(v);

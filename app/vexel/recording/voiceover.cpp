@@ -253,7 +253,7 @@ bool add_voiceover(Vexel& v, const std::filesystem::path& file, double start) {
         skip = 0.0;
         length = info->duration;
     }
-    const std::map<std::string, core::Clip> clips_before = v.project.clips;
+    const core::ClipMap clips_before = v.project.clips;
     std::optional<std::string> added;
     edit_with_undo(v, [&](core::Project& p) {
         p.assets.insert_or_assign(asset.id, asset);

@@ -128,8 +128,8 @@ std::vector<std::string> apply_brand(Vexel& v, const core::BrandKit& kit) {
                 return r;
             });
             if (made) {
-                auto it = clip ? p.clips.find(*clip) : p.clips.end();
-                if (auto* m = it != p.clips.end() ? it->second.get_if<core::MediaClip>() : nullptr) {
+                const bool found = clip && p.clips.contains(*clip);
+                if (auto* m = found ? p.clips.at(*clip).get_if<core::MediaClip>() : nullptr) {
                     m->duration = std::max(length, 1.0);
                     const brand_apply::Placement at = brand_apply::logo_place(kit.logo_corner);
                     m->transform.x = at.x;

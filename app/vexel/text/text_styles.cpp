@@ -97,7 +97,7 @@ void restyle_text(Vexel& v, const StylePatch& patch) {
     edit_with_undo(v, [&](core::Project& p) {
         const core::Clip* first = clip_by_id(p, id);
         const bool captions = first != nullptr && first->is<core::CaptionClip>();
-        for (auto& [cid, c] : p.clips) {
+        for (auto& [cid, c] : p.clips.edit_all()) {
             if (captions) {
                 if (c.is<core::CaptionClip>()) restyle_clip(c, core::TextStyle::uppercase_default(), patch);
             } else if (cid == id && c.is<core::TextClip>()) {

@@ -263,14 +263,32 @@ void restore_map(std::map<std::string, V>& live, const std::map<std::string, V>&
             live.emplace_hint(l, s->first, s->second);
             ++s;
         } else {
-            if constexpr (std::is_same_v<V, core::Clip>) {
-                // No reference the last step took into the clip is held between steps: it shares the
-                // snapshot's record again, so later steps find it equal at once rather than by value.
-                if (!l->second.shares_record_with(s->second)) {
-                    l->second.end_edits();
-                    l->second = s->second;
-                }
-            } else if (!(l->second == s->second)) {
+            if (!(l->second == s->second)) l->second = s->second;
+            ++l;
+            ++s;
+        }
+    }
+}
+
+// The clips, in place: the step walks the main track's clips through mutable references, so the live
+// clips keep chunks of their own between steps rather than sharing the snapshot's and copying each
+// chunk again on every step.
+void restore_clips(core::ClipMap& live, const core::ClipMap& snap) {
+    const core::ClipMap::EditRange all = live.edit_all();
+    auto l = all.begin();
+    auto s = snap.begin();
+    while (l != all.end() || s != snap.end()) {
+        const int order = s == snap.end() ? -1 : l == all.end() ? 1 : l->first.compare(s->first);
+        if (order < 0) {
+            l = live.erase(l);
+        } else if (order > 0) {
+            live.emplace(s->first, s->second);
+            ++s;
+        } else {
+            // No reference the last step took into the clip is held between steps: it shares the
+            // snapshot's record again, so later steps find it equal at once rather than by value.
+            if (!l->second.shares_record_with(s->second)) {
+                l->second.end_edits();
                 l->second = s->second;
             }
             ++l;
@@ -280,7 +298,7 @@ void restore_map(std::map<std::string, V>& live, const std::map<std::string, V>&
 }
 
 void restore_snapshot(core::Project& live, core::Project& snap) {
-    restore_map(live.clips, snap.clips);
+    restore_clips(live.clips, snap.clips);
     restore_map(live.assets, snap.assets);
     ProjectMapsAside live_aside(live);
     ProjectMapsAside snap_aside(snap);
@@ -443,11 +461,13 @@ bool finish_clip_drag(Vexel& v) {
         return false;
     }
     const bool magnet_off = core::magnet_on(drag.snapshot) && !core::magnet_on(v.project);
-    (void)core::resolve_overlaps(v.project);
+    (void)core::resolve_overlaps(v.project, v.edit.settled_overlaps);
     refresh_auto_captions(v, drag.snapshot);
     // Bleeps on the dragged clips' words follow them, as after any other edit.
     core::resync_word_bleeps(drag.snapshot, v.project);
     UndoEntry entry = undo_entry_between(std::move(drag.snapshot), v.project);
+    // The gesture is over and holds no reference into the clips: copies share them again.
+    core::end_edits(v.project);
     if (entry.empty()) return magnet_off;
     if (!drag.copies.empty()) {
         std::vector<std::string> made;

@@ -86,7 +86,7 @@ void edit_with_undo_delete_track(Vexel& v, std::string_view track_id) {
                             std::count_if(v.project.tracks.begin(), v.project.tracks.end(),
                                           [](const core::Track& t) { return t.kind == core::TrackKind::Video; }) == 1;
     edit_with_undo(v, [&](core::Project& p) {
-        std::erase_if(p.clips, [&](const auto& kv) { return kv.second.track_id() == track_id; });
+        erase_if(p.clips, [&](const auto& kv) { return kv.second.track_id() == track_id; });
         if (!only_video) core::remove_tracks_with_id(p.tracks, track_id);
         core::apply_magnet(p);
     });

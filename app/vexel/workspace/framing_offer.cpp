@@ -164,7 +164,7 @@ void edit_with_undo_headline_layout(Vexel& v) {
                 (void)m.extra.remove("blurFill");
             }
         }
-        std::erase_if(p.clips, [](const auto& entry) {
+        erase_if(p.clips, [](const auto& entry) {
             return entry.second.template is<core::TextClip>() && entry.second.extra().contains("layout");
         });
         if (!turn_on) {

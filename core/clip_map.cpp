@@ -1,0 +1,342 @@
+#include "core/clip_map.hpp"
+
+#include <algorithm>
+#include <optional>
+
+namespace core {
+
+ClipMap::ClipMap(std::initializer_list<value_type> entries) {
+    for (const value_type& e : entries) insert(e);
+    end_edits();
+}
+
+ClipMap::ClipMap(const ClipMap& other) : lows_(other.lows_), lent_(other.chunks_.size(), 0), size_(other.size_) {
+    chunks_.reserve(other.chunks_.size());
+    for (std::size_t k = 0; k < other.chunks_.size(); ++k) {
+        // A lent chunk may have references into it held: this copy gets its own.
+        chunks_.push_back(other.lent_[k] ? std::make_shared<Chunk>(*other.chunks_[k]) : other.chunks_[k]);
+    }
+}
+
+ClipMap::ClipMap(ClipMap&& other) noexcept
+    : chunks_(std::move(other.chunks_)),
+      lows_(std::move(other.lows_)),
+      lent_(std::move(other.lent_)),
+      replaced_(std::move(other.replaced_)),
+      size_(std::exchange(other.size_, 0)) {
+    other.chunks_.clear();
+    other.lent_.clear();
+}
+
+ClipMap& ClipMap::operator=(const ClipMap& other) {
+    if (this == &other) return *this;
+    ClipMap copy(other);
+    *this = std::move(copy);
+    return *this;
+}
+
+ClipMap& ClipMap::operator=(ClipMap&& other) noexcept {
+    if (this == &other) return *this;
+    set_aside_lent();
+    chunks_ = std::move(other.chunks_);
+    lows_ = std::move(other.lows_);
+    lent_ = std::move(other.lent_);
+    for (auto& c : other.replaced_) replaced_.push_back(std::move(c));
+    size_ = std::exchange(other.size_, 0);
+    other.chunks_.clear();
+    other.lent_.clear();
+    other.replaced_.clear();
+    return *this;
+}
+
+void ClipMap::set_aside_lent() noexcept {
+    for (std::size_t k = 0; k < chunks_.size(); ++k) {
+        if (lent_[k]) replaced_.push_back(std::move(chunks_[k]));
+    }
+}
+
+void ClipMap::clear() noexcept {
+    set_aside_lent();
+    chunks_.clear();
+    lows_.reset();
+    lent_.clear();
+    size_ = 0;
+}
+
+void ClipMap::swap(ClipMap& other) noexcept {
+    chunks_.swap(other.chunks_);
+    lows_.swap(other.lows_);
+    lent_.swap(other.lent_);
+    replaced_.swap(other.replaced_);
+    std::swap(size_, other.size_);
+}
+
+std::size_t ClipMap::chunk_of(std::string_view key) const noexcept {
+    const std::vector<std::string>& lows = *lows_;
+    const auto it = std::upper_bound(lows.begin() + 1, lows.end(), key,
+                                     [](std::string_view k, const std::string& low) { return k < low; });
+    return static_cast<std::size_t>(it - lows.begin()) - 1;
+}
+
+std::size_t ClipMap::chunk_for(std::string_view key) {
+    if (chunks_.empty()) {
+        chunks_.push_back(std::make_shared<Chunk>());
+        lows_ = std::make_shared<const std::vector<std::string>>(1);
+        lent_.assign(1, 0);
+        return 0;
+    }
+    return chunk_of(key);
+}
+
+ClipMap::Map& ClipMap::own(std::size_t k) {
+    std::shared_ptr<Chunk>& c = chunks_[k];
+    if (!lent_[k]) {
+#if defined(__SANITIZE_THREAD__)
+        // As SharedValue::edit: ThreadSanitizer cannot see the fence, so the map takes a chunk of its own.
+        const bool copy = true;
+#else
+        const bool copy = c.use_count() != 1;
+        // Every other holder has let go; their reads are ordered before ours (see SharedValue::edit).
+        if (!copy) std::atomic_thread_fence(std::memory_order_acquire);
+#endif
+        if (copy) {
+            auto mine = std::make_shared<Chunk>(*c);
+            replaced_.push_back(std::exchange(c, std::move(mine)));
+        }
+        lent_[k] = 1;
+        c->counted = false;
+    }
+    return c->map;
+}
+
+ClipMap::const_iterator ClipMap::find(std::string_view key) const {
+    if (chunks_.empty()) return end();
+    const std::size_t k = chunk_of(key);
+    const Map& m = chunks_[k]->map;
+    const auto it = m.find(key);
+    if (it == m.end()) return end();
+    return const_iterator(this, k, &m, it);
+}
+
+ClipMap::iterator ClipMap::find(std::string_view key) {
+    if (chunks_.empty()) return end_mut();
+    const std::size_t k = chunk_of(key);
+    Map& held = chunks_[k]->map;
+    const Map::iterator it = held.find(key);
+    if (it == held.end()) return end_mut();  // a miss copies nothing
+    Map& m = own(k);
+    // A chunk already this map's own is not copied, so the entry found stays the one to hand out.
+    return iterator(this, k, &m, &m == &held ? it : m.find(key));
+}
+
+const Clip& ClipMap::at(std::string_view key) const {
+    const const_iterator it = find(key);
+    if (it == end()) throw std::out_of_range("no clip with that id");
+    return it->second;
+}
+
+Clip& ClipMap::at(std::string_view key) {
+    const iterator it = find(key);
+    if (it == end()) throw std::out_of_range("no clip with that id");
+    return it->second;
+}
+
+ClipMap::const_iterator ClipMap::lower_bound(std::string_view key) const {
+    if (chunks_.empty()) return end();
+    const std::size_t k = chunk_of(key);
+    const Map& m = chunks_[k]->map;
+    const_iterator it(this, k, &m, m.lower_bound(key));
+    if (it.it_ == m.end()) it.enter_from(k + 1);
+    return it;
+}
+
+ClipMap::iterator ClipMap::lower_bound(std::string_view key) {
+    if (chunks_.empty()) return end_mut();
+    const std::size_t k = chunk_of(key);
+    Map& m = own(k);
+    iterator it(this, k, &m, m.lower_bound(key));
+    if (it.it_ == m.end()) it.enter_from(k + 1);
+    return it;
+}
+
+ClipMap::const_iterator ClipMap::upper_bound(std::string_view key) const {
+    if (chunks_.empty()) return end();
+    const std::size_t k = chunk_of(key);
+    const Map& m = chunks_[k]->map;
+    const_iterator it(this, k, &m, m.upper_bound(key));
+    if (it.it_ == m.end()) it.enter_from(k + 1);
+    return it;
+}
+
+ClipMap::iterator ClipMap::upper_bound(std::string_view key) {
+    if (chunks_.empty()) return end_mut();
+    const std::size_t k = chunk_of(key);
+    Map& m = own(k);
+    iterator it(this, k, &m, m.upper_bound(key));
+    if (it.it_ == m.end()) it.enter_from(k + 1);
+    return it;
+}
+
+std::pair<ClipMap::iterator, bool> ClipMap::insert_node(Map::node_type node) {
+    const std::size_t k = chunk_for(node.key());
+    Map& m = own(k);
+    auto r = m.insert(std::move(node));
+    if (r.inserted) ++size_;
+    return {iterator(this, k, &m, r.position), r.inserted};
+}
+
+std::size_t ClipMap::erase(std::string_view key) {
+    if (chunks_.empty()) return 0;
+    const std::size_t k = chunk_of(key);
+    if (!chunks_[k]->map.contains(key)) return 0;
+    Map& m = own(k);
+    m.erase(m.find(key));
+    --size_;
+    return 1;
+}
+
+ClipMap::iterator ClipMap::erase(const_iterator pos) {
+    const std::size_t k = pos.chunk_;
+    const bool walked_here = lent_[k] && pos.map_ == &chunks_[k]->map;
+    Map& m = own(k);
+    const Map::iterator next = m.erase(walked_here ? pos.it_ : m.find(pos->first));
+    --size_;
+    iterator it(this, k, &m, next);
+    if (next == m.end()) it.enter_from(k + 1);
+    return it;
+}
+
+ClipMap::iterator ClipMap::erase(const_iterator first, const_iterator last) {
+    // By key: taking a chunk of its own may leave `last` in the chunk it replaced.
+    const std::optional<std::string> stop = last == end() ? std::nullopt : std::optional(last->first);
+    iterator it = first == end() ? end_mut() : find(first->first);
+    while (it != end() && (!stop || it->first != *stop)) it = erase(it);
+    return it;
+}
+
+void ClipMap::end_edits() noexcept {
+    for (std::size_t k = 0; k < chunks_.size(); ++k) {
+        if (!lent_[k]) continue;
+        Chunk& c = *chunks_[k];
+        c.kinds = {};
+        for (auto& [id, clip] : c.map) {
+            clip.end_edits();
+            ++c.kinds[static_cast<std::size_t>(clip.kind())];
+        }
+        c.counted = true;
+        lent_[k] = 0;
+    }
+    rebalance();
+    replaced_.clear();
+}
+
+void ClipMap::rebalance() {
+    constexpr std::size_t small = chunk_entries / 4;
+    constexpr std::size_t large = chunk_entries * 2;
+    const auto fits = [&](const std::shared_ptr<Chunk>& c) {
+        const std::size_t n = c->map.size();
+        return n >= small && n <= large;
+    };
+    if (std::all_of(chunks_.begin(), chunks_.end(), fits) || (chunks_.size() == 1 && size_ <= large)) {
+        if (size_ == 0 && !chunks_.empty()) clear();
+        return;
+    }
+    if (size_ == 0) {
+        clear();
+        return;
+    }
+    std::vector<std::shared_ptr<Chunk>> out;
+    // Moves (or, from a chunk another map shares, copies) the entries of chunks [from, to) into chunks
+    // of even size near chunk_entries.
+    const auto repack = [&](std::size_t from, std::size_t to) {
+        std::size_t total = 0;
+        for (std::size_t k = from; k < to; ++k) total += chunks_[k]->map.size();
+        if (total == 0) return;
+        const std::size_t pieces = std::max<std::size_t>(1, (total + chunk_entries / 2) / chunk_entries);
+        std::size_t placed = 0;
+        std::size_t piece = 0;
+        auto current = std::make_shared<Chunk>();
+        const auto place = [&](auto&& put) {
+            put(current->map);
+            ++current->kinds[static_cast<std::size_t>(std::prev(current->map.end())->second.kind())];
+            current->counted = true;
+            ++placed;
+            if (piece + 1 < pieces && placed == total * (piece + 1) / pieces) {
+                out.push_back(std::exchange(current, std::make_shared<Chunk>()));
+                ++piece;
+            }
+        };
+        for (std::size_t k = from; k < to; ++k) {
+            Map& m = chunks_[k]->map;
+#if defined(__SANITIZE_THREAD__)
+            const bool alone = false;  // as in own(): the fence is not seen there
+#else
+            const bool alone = chunks_[k].use_count() == 1;
+            // As in own(): the last other holder's reads are over before its entries move.
+            if (alone) std::atomic_thread_fence(std::memory_order_acquire);
+#endif
+            if (alone) {
+                while (!m.empty()) place([&](Map& dest) { dest.insert(dest.end(), m.extract(m.begin())); });
+            } else {
+                for (const value_type& e : m) place([&](Map& dest) { dest.insert(dest.end(), e); });
+            }
+        }
+        out.push_back(std::move(current));
+    };
+    std::size_t k = 0;
+    bool last_as_was = false;  // the last chunk out is chunks_[k - 1] itself
+    while (k < chunks_.size()) {
+        if (fits(chunks_[k])) {
+            out.push_back(chunks_[k++]);
+            last_as_was = true;
+            continue;
+        }
+        std::size_t from = k;
+        std::size_t to = k;
+        std::size_t total = 0;
+        while (to < chunks_.size() && !fits(chunks_[to])) total += chunks_[to++]->map.size();
+        // A run too small for a chunk of its own joins a neighbour.
+        if (total < small) {
+            if (to < chunks_.size()) {
+                ++to;
+            } else if (last_as_was) {
+                --from;
+                out.pop_back();
+            }
+        }
+        repack(from, to);
+        last_as_was = false;
+        k = to;
+    }
+    auto lows = std::make_shared<std::vector<std::string>>();
+    lows->reserve(out.size());
+    lows->emplace_back();
+    for (std::size_t i = 1; i < out.size(); ++i) lows->push_back(out[i]->map.begin()->first);
+    chunks_ = std::move(out);
+    lows_ = std::move(lows);
+    lent_.assign(chunks_.size(), 0);
+}
+
+bool ClipMap::any_of_kind(ClipKind kind) const noexcept {
+    const auto k = static_cast<std::size_t>(kind);
+    for (const auto& c : chunks_) {
+        if (c->counted ? c->kinds[k] > 0 : std::any_of(c->map.begin(), c->map.end(), [&](const value_type& e) {
+                return e.second.kind() == kind;
+            }))
+            return true;
+    }
+    return false;
+}
+
+bool operator==(const ClipMap& a, const ClipMap& b) {
+    if (a.size_ != b.size_) return false;
+    if (a.lows_ == b.lows_ && a.chunks_.size() == b.chunks_.size()) {
+        for (std::size_t k = 0; k < a.chunks_.size(); ++k) {
+            if (a.chunks_[k] != b.chunks_[k] && !(a.chunks_[k]->map == b.chunks_[k]->map)) return false;
+        }
+        return true;
+    }
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+}
+
+}  // namespace core
