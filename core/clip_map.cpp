@@ -141,41 +141,28 @@ Clip& ClipMap::at(std::string_view key) {
     return it->second;
 }
 
+template <class It, class Self>
+It ClipMap::bound(Self& self, std::string_view key, bool upper) {
+    if (self.chunks_.empty()) return It(&self, none, nullptr, {});
+    const std::size_t k = self.chunk_of(key);
+    auto& m = [&]() -> auto& {
+        if constexpr (std::is_const_v<Self>) return std::as_const(self.chunks_[k]->map);
+        else return self.own(k);
+    }
+    ();
+    It it(&self, k, &m, upper ? m.upper_bound(key) : m.lower_bound(key));
+    if (it.it_ == m.end()) it.enter_from(k + 1);
+    return it;
+}
+
 ClipMap::const_iterator ClipMap::lower_bound(std::string_view key) const {
-    if (chunks_.empty()) return end();
-    const std::size_t k = chunk_of(key);
-    const Map& m = chunks_[k]->map;
-    const_iterator it(this, k, &m, m.lower_bound(key));
-    if (it.it_ == m.end()) it.enter_from(k + 1);
-    return it;
+    return bound<const_iterator>(*this, key, false);
 }
-
-ClipMap::iterator ClipMap::lower_bound(std::string_view key) {
-    if (chunks_.empty()) return end_mut();
-    const std::size_t k = chunk_of(key);
-    Map& m = own(k);
-    iterator it(this, k, &m, m.lower_bound(key));
-    if (it.it_ == m.end()) it.enter_from(k + 1);
-    return it;
-}
-
+ClipMap::iterator ClipMap::lower_bound(std::string_view key) { return bound<iterator>(*this, key, false); }
 ClipMap::const_iterator ClipMap::upper_bound(std::string_view key) const {
-    if (chunks_.empty()) return end();
-    const std::size_t k = chunk_of(key);
-    const Map& m = chunks_[k]->map;
-    const_iterator it(this, k, &m, m.upper_bound(key));
-    if (it.it_ == m.end()) it.enter_from(k + 1);
-    return it;
+    return bound<const_iterator>(*this, key, true);
 }
-
-ClipMap::iterator ClipMap::upper_bound(std::string_view key) {
-    if (chunks_.empty()) return end_mut();
-    const std::size_t k = chunk_of(key);
-    Map& m = own(k);
-    iterator it(this, k, &m, m.upper_bound(key));
-    if (it.it_ == m.end()) it.enter_from(k + 1);
-    return it;
-}
+ClipMap::iterator ClipMap::upper_bound(std::string_view key) { return bound<iterator>(*this, key, true); }
 
 std::pair<ClipMap::iterator, bool> ClipMap::insert_node(Map::node_type node) {
     const std::size_t k = chunk_for(node.key());

@@ -287,6 +287,9 @@ private:
     // Chunk k's map, this map's own and lent.
     Map& own(std::size_t k);
     [[nodiscard]] iterator end_mut() noexcept { return iterator(this, none, nullptr, {}); }
+    // The first entry not below (or, with `upper`, above) the key, for a const or a non-const map.
+    template <class It, class Self>
+    static It bound(Self& self, std::string_view key, bool upper);
     // Keeps the lent chunks readable until end_edits, for an assignment or clear.
     void set_aside_lent() noexcept;
     std::pair<iterator, bool> insert_node(Map::node_type node);

@@ -240,8 +240,8 @@ TEST(ClipMap, RandomEditsAgreeWithStdMapThroughSplitsJoinsAndCopies) {
             const std::uint32_t every = 3 + below(4);
             std::uint32_t n = 0;
             auto mit = model.lower_bound(from);
-            if (below(2) == 0) {
-                auto it = m.lower_bound(from);
+            // From a mutable or a const lower_bound: erase takes either.
+            const auto walk = [&](auto it) {
                 for (; n < 300 && it != m.end(); ++n) {
                     ASSERT_TRUE(mit != model.end());
                     ASSERT_EQ(it->first, mit->first);
@@ -254,22 +254,9 @@ TEST(ClipMap, RandomEditsAgreeWithStdMapThroughSplitsJoinsAndCopies) {
                     }
                 }
                 ASSERT_EQ(it == m.end(), n < 300 && mit == model.end());
-            } else {
-                const ClipMap& cm = m;
-                ClipMap::const_iterator it = cm.lower_bound(from);
-                for (; n < 300 && it != m.end(); ++n) {
-                    ASSERT_TRUE(mit != model.end());
-                    ASSERT_EQ(it->first, mit->first);
-                    if (!growing && n % every == 0) {
-                        it = m.erase(it);
-                        mit = model.erase(mit);
-                    } else {
-                        ++it;
-                        ++mit;
-                    }
-                }
-                ASSERT_EQ(it == m.end(), n < 300 && mit == model.end());
-            }
+            };
+            if (below(2) == 0) walk(m.lower_bound(from));
+            else walk(std::as_const(m).lower_bound(from));
             break;
         }
         case 9: {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <ranges>
 #include <type_traits>
 #include <utility>
 
@@ -249,46 +250,37 @@ void run_step(const ClipDrag& drag, const DragContext& ctx, gui::Point pointer, 
 
 // Makes `live` equal to `snap` again by copying only what differs. A step changes a few clips, or on
 // a magnet track the positions of those after it; copying the whole project on every pointer move
-// cost more than the step. Transcripts are left alone: a drag never changes them.
-template <class V>
-void restore_map(std::map<std::string, V>& live, const std::map<std::string, V>& snap) {
-    auto l = live.begin();
-    auto s = snap.begin();
-    while (l != live.end() || s != snap.end()) {
-        // One comparison of the keys a node.
-        const int order = s == snap.end() ? -1 : l == live.end() ? 1 : l->first.compare(s->first);
-        if (order < 0) {
-            l = live.erase(l);
-        } else if (order > 0) {
-            live.emplace_hint(l, s->first, s->second);
-            ++s;
-        } else {
-            if (!(l->second == s->second)) l->second = s->second;
-            ++l;
-            ++s;
-        }
-    }
-}
-
-// The clips, in place: the step walks the main track's clips through mutable references, so the live
-// clips keep chunks of their own between steps rather than sharing the snapshot's and copying each
-// chunk again on every step.
-void restore_clips(core::ClipMap& live, const core::ClipMap& snap) {
-    const core::ClipMap::EditRange all = live.edit_all();
+// cost more than the step. Transcripts are left alone: a drag never changes them. The clips are
+// walked to change in place: the step walks the main track's clips through mutable references, so
+// the live clips keep chunks of their own between steps rather than sharing the snapshot's and
+// copying each chunk again on every step.
+template <class M>
+void restore_map(M& live, const M& snap) {
+    constexpr bool clips = std::is_same_v<M, core::ClipMap>;
+    const auto all = [&] {
+        if constexpr (clips) return live.edit_all();
+        else return std::ranges::subrange(live.begin(), live.end());
+    }();
     auto l = all.begin();
     auto s = snap.begin();
     while (l != all.end() || s != snap.end()) {
+        // One comparison of the keys a node.
         const int order = s == snap.end() ? -1 : l == all.end() ? 1 : l->first.compare(s->first);
         if (order < 0) {
             l = live.erase(l);
         } else if (order > 0) {
-            live.emplace(s->first, s->second);
+            if constexpr (clips) live.emplace(s->first, s->second);
+            else live.emplace_hint(l, s->first, s->second);
             ++s;
         } else {
-            // No reference the last step took into the clip is held between steps: it shares the
-            // snapshot's record again, so later steps find it equal at once rather than by value.
-            if (!l->second.shares_record_with(s->second)) {
-                l->second.end_edits();
+            if constexpr (clips) {
+                // No reference the last step took into the clip is held between steps: it shares the
+                // snapshot's record again, so later steps find it equal at once rather than by value.
+                if (!l->second.shares_record_with(s->second)) {
+                    l->second.end_edits();
+                    l->second = s->second;
+                }
+            } else if (!(l->second == s->second)) {
                 l->second = s->second;
             }
             ++l;
@@ -298,7 +290,7 @@ void restore_clips(core::ClipMap& live, const core::ClipMap& snap) {
 }
 
 void restore_snapshot(core::Project& live, core::Project& snap) {
-    restore_clips(live.clips, snap.clips);
+    restore_map(live.clips, snap.clips);
     restore_map(live.assets, snap.assets);
     ProjectMapsAside live_aside(live);
     ProjectMapsAside snap_aside(snap);
