@@ -7,7 +7,7 @@
 // copies compare a chunk they still share at once. An edit then costs the chunks it touches.
 //
 // The rules follow SharedValue's. Reading (every const member, count, contains) never copies. Any
-// non-const access that can hand out a mutable entry (begin, find, at, [], the inserts, erase) first
+// non-const access that can hand out a mutable entry (edit_all, find, at, [], the inserts, erase) first
 // gives the map its own copy of that chunk and lends it: until end_edits(), a copy of the map copies a
 // lent chunk instead of sharing it, so an iterator or reference handed out stays good and never reaches
 // another map. Chunks are split and joined only in end_edits(), when no iterator is held, so until then
