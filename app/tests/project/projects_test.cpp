@@ -264,8 +264,11 @@ TEST(Adopt, SavesTheChangedProjectFirstAndStartsAfresh) {
     v.playback.playing = true;
     v.playback.playback_rate = 2.0;
     v.save.save_failed = true;
+    v.edit.settled_overlaps = core::SettledOverlaps{v.project.clips, v.project.tracks, 0.0};
     app::adopt_project(v, with_media("Second"));
     EXPECT_EQ(app::project_store_load(v.store, first_id)->name, "First");
+    // Nothing of the old project is held for the overlap pass.
+    EXPECT_TRUE(!v.edit.settled_overlaps || v.edit.settled_overlaps->tracks == v.project.tracks);
     EXPECT_EQ(v.project.name, "Second");
     EXPECT_EQ(v.project_revision, 0u);
     EXPECT_EQ(v.save.saved_revision, 0u);

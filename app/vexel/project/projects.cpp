@@ -170,7 +170,9 @@ void adopt_project(Vexel& v, core::Project project, bool as_preview, std::shared
     // chat, since the revision starts again at 0 and a plan of the old project must not act on this one).
     for (const auto& step : v.home.on_project_replaced) step(v);
     v.project = std::move(project);
-    if (!prepared) (void)core::resolve_overlaps(v.project);
+    // What the overlap pass kept of the old project goes with it: it holds the old clips.
+    v.edit.settled_overlaps.reset();
+    if (!prepared) (void)core::resolve_overlaps(v.project, v.edit.settled_overlaps);
     // Nothing holds into the new project yet: its clips are cut into the chunks copies share.
     core::end_edits(v.project);
     // The old project's preview copies stop; this one's videos are asked for.
