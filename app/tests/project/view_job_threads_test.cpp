@@ -5,6 +5,7 @@
 
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -118,22 +119,55 @@ core::Project long_sound_project(const fs::path& src) {
     return p;
 }
 
-// True once some thread of this process holds `path` open: the job is reading it.
-bool wait_until_open(const fs::path& path) {
-    const fs::path want = fs::canonical(path);
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (std::chrono::steady_clock::now() < deadline) {
+// Tells when the long sound is opened: watched from before the job starts, so its open is never
+// missed, and then seen held open by one of this process's descriptors (the job is reading it).
+class OpenWatch {
+public:
+    OpenWatch() = default;
+    OpenWatch(const OpenWatch&) = delete;
+    OpenWatch& operator=(const OpenWatch&) = delete;
+    ~OpenWatch() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    void watch(const fs::path& path) {
+        path_ = fs::canonical(path);
+        fd_ = ::inotify_init1(IN_CLOEXEC);
+        if (fd_ >= 0 && ::inotify_add_watch(fd_, path_.c_str(), IN_OPEN) < 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    // Waits for an open of the file while it is still held open, up to 20 s.
+    bool wait_until_held() const {
+        if (fd_ < 0) return false;
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (true) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left <= 0ms) return false;
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+            alignas(inotify_event) char events[4096];
+            if (::read(fd_, events, sizeof events) <= 0) continue;
+            if (held()) return true;
+        }
+    }
+
+private:
+    bool held() const {
         std::error_code ec;
         for (const auto& fd : fs::directory_iterator("/proc/self/fd", ec))
-            if (fs::read_symlink(fd.path(), ec) == want) return true;
-        std::this_thread::sleep_for(2ms);
+            if (fs::read_symlink(fd.path(), ec) == path_) return true;
+        return false;
     }
-    return false;
-}
+    fs::path path_;
+    int fd_ = -1;
+};
 
 struct Env {
     shell_test::TempDir dir;
     SilentServer server;
+    OpenWatch sound_opened;
     fs::path sound() const { return dir.path / "long.wav"; }
 };
 
@@ -186,11 +220,11 @@ TEST(ViewJobThreads, LettingGoOfTheViewStopsAndJoinsAJobMidWait) {
          [](app::Vexel&, Env& e) { return e.server.wait_for_client(); }},
         // Caught inside the measurement of the long sound, not between clips.
         {"loudness", [](app::Vexel& v, Env&) { app::even_out_loudness(v); },
-         [](app::Vexel&, Env& e) { return wait_until_open(e.sound()); }, true},
+         [](app::Vexel&, Env& e) { return e.sound_opened.wait_until_held(); }, true},
         {"noise-listen", [](app::Vexel& v, Env&) { app::set_noise_reduction(v, true, 0.5f, true); },
-         [](app::Vexel&, Env& e) { return wait_until_open(e.sound()); }, true},
+         [](app::Vexel&, Env& e) { return e.sound_opened.wait_until_held(); }, true},
         {"beats", [](app::Vexel& v, Env&) { app::find_beats(v); },
-         [](app::Vexel&, Env& e) { return wait_until_open(e.sound()); }, true},
+         [](app::Vexel&, Env& e) { return e.sound_opened.wait_until_held(); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -204,8 +238,11 @@ TEST(ViewJobThreads, LettingGoOfTheViewStopsAndJoinsAJobMidWait) {
         app::VexelFakes fakes;
         fakes.store_dir = env.dir.path / "Projects";
         fakes.app = &t.app();
-        core::Project project =
-            c.long_sound ? long_sound_project(write_long_sound(env.sound())) : opstest::empty_project();
+        core::Project project = opstest::empty_project();
+        if (c.long_sound) {
+            project = long_sound_project(write_long_sound(env.sound()));
+            env.sound_opened.watch(env.sound());
+        }
         std::optional<app::Vexel> view = app::Vexel::for_tests(std::move(project), std::move(fakes));
         if (c.long_sound) view->selection.selected_clip = "s";
         c.start(*view, env);
