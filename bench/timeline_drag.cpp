@@ -21,6 +21,7 @@
 #include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
 #include "core/ids.hpp"
+#include "core/ops/overlaps.hpp"
 #include "core/ops/transcript.hpp"
 #include "core/project.hpp"
 
@@ -49,6 +50,8 @@ struct Figures {
 Figures measure(int cuts, int step_runs) {
     Figures f;
     app::Vexel v = app::Vexel::for_tests(benchsupport::two_hours(cuts), {});
+    // Settled, as opening a project in the window leaves it.
+    (void)core::resolve_overlaps(v.project, v.edit.settled_overlaps);
     v.timeline.bounds = {{0.0f, 600.0f}, {1400.0f, 290.0f}};
     v.timeline.window_height = 1000.0f;
     v.timeline.timeline_zoom = 20.0f;

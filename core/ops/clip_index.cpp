@@ -134,8 +134,8 @@ CurrentClips::CurrentClips(const ClipIndex& base, const ClipMap& live) : base_(b
     // is now, which is the same either way, and no record is looked into.
     std::size_t in_base = 0;
     (void)ClipMap::each_unshared(base.own_, live, [&](const auto* was, const auto* now) {
-        changes_.push_back(
-            {was != nullptr ? &was->first : &now->first, now != nullptr ? &now->second : nullptr, was != nullptr});
+        changes_.push_back({was != nullptr ? &was->first : &now->first, now != nullptr ? &now->second : nullptr,
+                            was != nullptr ? &was->second : nullptr});
         if (was != nullptr) ++in_base;
         return true;
     });
@@ -144,7 +144,7 @@ CurrentClips::CurrentClips(const ClipIndex& base, const ClipMap& live) : base_(b
     while (size < 2 * in_base) size *= 2;
     changed_.assign(size, nullptr);
     for (const Change& c : changes_) {
-        if (!c.in_base) continue;
+        if (c.was == nullptr) continue;
         std::size_t i = key_slot(c.id, size - 1);
         while (changed_[i] != nullptr) i = (i + 1) & (size - 1);
         changed_[i] = c.id;

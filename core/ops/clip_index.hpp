@@ -99,15 +99,15 @@ public:
     };
     // The clips with this link id now, in id order.
     [[nodiscard]] std::vector<Linked> linked(std::string_view link) const;
-    // How many clips differ from the index's.
-    [[nodiscard]] std::size_t changes() const noexcept { return changes_.size(); }
-
-private:
+    // A clip that differs from the index's (or no longer shares its record), in id order.
     struct Change {
         const std::string* id = nullptr;
         const Clip* now = nullptr;  // none: gone
-        bool in_base = false;       // the index has the clip
+        const Clip* was = nullptr;  // as the index has it; none: new
     };
+    [[nodiscard]] std::span<const Change> changes() const noexcept { return changes_; }
+
+private:
     [[nodiscard]] bool changed(const std::string* key) const;
 
     struct TextHash {

@@ -435,7 +435,8 @@ bool finish_clip_drag(Vexel& v) {
         return false;
     }
     const bool magnet_off = core::magnet_on(drag.snapshot) && !core::magnet_on(v.project);
-    (void)core::resolve_overlaps(v.project, v.edit.settled_overlaps);
+    // The press-time index answers for the clips the drag did not move.
+    (void)core::resolve_overlaps(v.project, v.edit.settled_overlaps, drag.index.get());
     refresh_auto_captions(v, drag.snapshot);
     // Bleeps on the dragged clips' words follow them, as after any other edit.
     core::resync_word_bleeps(drag.snapshot, v.project);
