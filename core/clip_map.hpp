@@ -266,6 +266,10 @@ public:
     // Whether any clip is of this kind; counted per chunk, so a project of any size answers at once.
     [[nodiscard]] bool any_of_kind(ClipKind kind) const noexcept;
 
+    [[nodiscard]] std::size_t chunk_count() const noexcept { return chunks_.size(); }
+    // How many chunks two maps no longer share: all of either's when they are cut differently.
+    [[nodiscard]] static std::size_t chunks_apart(const ClipMap& a, const ClipMap& b) noexcept;
+
     // No iterator or reference from a non-const access is held any more: the chunks lent since the last
     // call (and their clips) are shared by copies again, and chunks grown or emptied by the edits are
     // cut back to about chunk_entries.

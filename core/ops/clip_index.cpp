@@ -151,6 +151,14 @@ CurrentClips::CurrentClips(const ClipIndex& base, const ClipMap& live) : base_(b
     }
 }
 
+const ClipIndex* CurrentClips::worth(const ClipIndex* base, const ClipMap& live) noexcept {
+    if (base == nullptr) return nullptr;
+    constexpr std::size_t few_chunks = 4;
+    const std::size_t chunks = live.chunk_count();
+    if (chunks < few_chunks || 2 * ClipMap::chunks_apart(base->own_, live) <= chunks) return base;
+    return nullptr;
+}
+
 bool CurrentClips::changed(const std::string* key) const {
     if (changed_.empty()) return false;
     const std::size_t mask = changed_.size() - 1;

@@ -83,6 +83,10 @@ class CurrentClips {
 public:
     CurrentClips(const ClipIndex& base, const ClipMap& live);
 
+    // The index when reading through it costs less than a walk of `live`: what differs is walked, so
+    // it is while fewer than half the chunks differ. A map of a few chunks is read through it either way.
+    [[nodiscard]] static const ClipIndex* worth(const ClipIndex* base, const ClipMap& live) noexcept;
+
     struct Slot {
         const std::string* id = nullptr;
         double start = 0.0;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <set>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -232,8 +233,8 @@ void shift_clips(Project& project, std::span<const ShiftPlacement> placements, c
     LinkedClips linked;
     std::vector<ClipSlot> order;
     std::optional<CurrentClips> now;
-    if (index != nullptr) {
-        now.emplace(*index, project.clips);
+    if (const ClipIndex* through = CurrentClips::worth(index, project.clips)) {
+        now.emplace(*through, project.clips);
         for (const CurrentClips::Slot& s : now->track(*main)) order.push_back({s.id, s.start, s.duration});
         linked = [&now, &main](std::string_view link) {
             std::vector<LinkedSlot> out;
@@ -271,16 +272,39 @@ void shift_clips(Project& project, std::span<const ShiftPlacement> placements, c
             // of them. A follower linked to another is listed twice, with the same start.
             std::unordered_set<std::string> follower_links;
             std::vector<PlannedClipMove> moves;
+            std::unordered_map<std::string_view, double> planned;
             for (std::size_t i = 0; i < order.size(); ++i) {
-                if (is_moved[i] || !(order[i].start >= from)) continue;
-                Clip& clip = project.clips.find(*order[i].id)->second;
-                moves.push_back({&clip, order[i].start + delta, order[i].id});
-                if (const auto& link = std::as_const(clip).link_id()) follower_links.insert(*link);
+                if (!is_moved[i] && order[i].start >= from) planned.emplace(*order[i].id, order[i].start + delta);
             }
-            for (const std::string& link : follower_links) {
-                for (const LinkedSlot& l : linked(link)) {
-                    Clip& clip = project.clips.find(*l.id)->second;
-                    moves.push_back({&clip, std::as_const(clip).start() + delta, l.id});
+            const std::size_t chunks = project.clips.chunk_count();
+            if (chunks >= 4 && planned.size() >= chunks) {
+                // Followers in about every chunk: two walks find them and their partners for less
+                // than a search for each.
+                for (auto& [id, clip] : project.clips.edit_all()) {
+                    const auto p = planned.find(id);
+                    if (p == planned.end()) continue;
+                    moves.push_back({&clip, p->second, &id});
+                    if (const auto& link = std::as_const(clip).link_id()) follower_links.insert(*link);
+                }
+                if (!follower_links.empty()) {
+                    for (auto& [id, clip] : project.clips.edit_all()) {
+                        const auto& link = std::as_const(clip).link_id();
+                        if (link && follower_links.contains(*link))
+                            moves.push_back({&clip, std::as_const(clip).start() + delta, &id});
+                    }
+                }
+            } else {
+                for (std::size_t i = 0; i < order.size(); ++i) {
+                    if (is_moved[i] || !(order[i].start >= from)) continue;
+                    Clip& clip = project.clips.find(*order[i].id)->second;
+                    moves.push_back({&clip, order[i].start + delta, order[i].id});
+                    if (const auto& link = std::as_const(clip).link_id()) follower_links.insert(*link);
+                }
+                for (const std::string& link : follower_links) {
+                    for (const LinkedSlot& l : linked(link)) {
+                        Clip& clip = project.clips.find(*l.id)->second;
+                        moves.push_back({&clip, std::as_const(clip).start() + delta, l.id});
+                    }
                 }
             }
             apply_clip_moves(project, *main, moves, true, index);

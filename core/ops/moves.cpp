@@ -101,13 +101,13 @@ void apply_clip_moves(Project& project, std::string_view working_track, std::spa
     const double half = 0.5 / effective_fps(project);
     for (const std::string& u : checked_tracks) {
         std::vector<MoveSweepEntry> entries;
-        if (index != nullptr) {
+        if (const ClipIndex* through = CurrentClips::worth(index, project.clips)) {
             // The track's clips through the index, matched to their moves by id.
             std::unordered_map<std::string_view, PendingMove*> on_track;
             for (PendingMove& p : pending) {
                 if (p.live && p.clip->track_id() == u) on_track.emplace(p.id != nullptr ? *p.id : p.clip->id(), &p);
             }
-            for (const CurrentClips::Slot& s : CurrentClips(*index, project.clips).track(u)) {
+            for (const CurrentClips::Slot& s : CurrentClips(*through, project.clips).track(u)) {
                 const auto p = on_track.find(*s.id);
                 PendingMove* move = p != on_track.end() ? p->second : nullptr;
                 entries.push_back({move ? move->start : s.start, 0.0, move != nullptr, s.start, s.duration, move});

@@ -210,9 +210,9 @@ void clear_track_range_keeping(Project& project, std::string_view track_id, doub
     // Only the clips across the range, in track order: a drag clears a small range of a long track on
     // every step. Cutting one clip never moves another, so what overlaps is known before the first cut.
     std::vector<std::pair<double, std::string>> across;
-    if (index != nullptr) {
+    if (const ClipIndex* through = CurrentClips::worth(index, project.clips)) {
         const ClipMap& clips = project.clips;
-        for (const CurrentClips::Slot& s : CurrentClips(*index, clips).across(track_id, from, to)) {
+        for (const CurrentClips::Slot& s : CurrentClips(*through, clips).across(track_id, from, to)) {
             const auto it = clips.find(*s.id);
             if (!keep(it->first, it->second)) across.emplace_back(s.start, it->first);
         }

@@ -533,3 +533,48 @@ TEST(OpsShift, MovesMatchThePlainWorkingOut) {
         }
     }
 }
+
+// A project of several chunks: moves that keep a gap before many later clips, or before a few at the
+// end, that reorder the track or pack it again give what the plain working-out gives, read through an
+// index of the project or by walks.
+TEST(OpsShift, ALongProjectMovesAsThePlainWorkingOut) {
+    Project base = drag_project();
+    base.settings.magnetic = true;
+    constexpr int n = 800;
+    std::vector<std::string> main_ids;
+    for (int i = 0; i < n; ++i) {
+        const std::string id = "m" + std::to_string(1000 + i);
+        MediaClip m = media(id, "v", i * 2.0, 2.0);
+        MediaClip a = media("s" + id, "a", i * 2.0, 2.0);
+        m.link_id = a.link_id = "L" + id;
+        put(base, m);
+        put(base, a);
+        main_ids.push_back(id);
+    }
+    put(base, media("music", "a", 11.0, 0.6));
+    end_edits(base);
+    const ClipIndex index(base);
+    const struct {
+        int at;
+        double by;
+    } cases[] = {{10, 0.4}, {797, 0.4}, {400, -2.9}, {300, 5.1}, {500, -1000.0}, {20, 0.02}};
+    for (const auto& c : cases) {
+        const std::string& id = main_ids[static_cast<std::size_t>(c.at)];
+        const std::vector<ShiftPlacement> moves = {{id, "v", start_of(base, id) + c.by},
+                                                   {"s" + id, "a", start_of(base, id) + c.by}};
+        Project plain = base;
+        {
+            const ScopedIdSeed seed(11);
+            plain_shift(plain, moves);
+        }
+        for (const ClipIndex* through : {static_cast<const ClipIndex*>(nullptr), &index}) {
+            Project fast = base;
+            {
+                const ScopedIdSeed seed(11);
+                shift_clips(fast, moves, through);
+            }
+            EXPECT_TRUE(fast == plain) << id << " by " << c.by << (through ? " through the index" : "") << ":"
+                                       << differences(fast, plain);
+        }
+    }
+}

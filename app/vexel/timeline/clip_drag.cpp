@@ -408,6 +408,8 @@ void drag_clips(Vexel& v, gui::Point pointer) {
         clip_drag_detail::run_step(*drag, ctx, pointer, *clip, out.project, out);
         v.project = std::move(out.project);
     }
+    // The step holds no reference into the clips: the frame's copies of the project share them.
+    v.project.clips.end_edits();
     v.timeline.snap_line = out.snap_line;
     if (out.status) v.edit.pending_notice = std::move(*out.status);
     drag->moved = true;
