@@ -21,6 +21,8 @@
 #include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
 #include "core/ids.hpp"
+#include "core/ops/overlaps.hpp"
+#include "core/ops/queries.hpp"
 #include "core/ops/transcript.hpp"
 #include "core/project.hpp"
 
@@ -40,6 +42,8 @@ struct Figures {
     double copy = 0.0;
     double shallow = 0.0;
     double step = 0.0;
+    double gap_step = 0.0;     // a step that keeps the gap: every later clip of the main track moves
+    double placed_step = 0.0;  // a step that moves the clips it places and those the repack shifts
     double finish = 0.0;
     double snapshot_step = 0.0;
     double noop = 0.0;
@@ -49,6 +53,8 @@ struct Figures {
 Figures measure(int cuts, int step_runs) {
     Figures f;
     app::Vexel v = app::Vexel::for_tests(benchsupport::two_hours(cuts), {});
+    // Settled, as opening a project in the window leaves it.
+    (void)core::resolve_overlaps(v.project, v.edit.settled_overlaps);
     v.timeline.bounds = {{0.0f, 600.0f}, {1400.0f, 290.0f}};
     v.timeline.window_height = 1000.0f;
     v.timeline.timeline_zoom = 20.0f;
@@ -83,10 +89,21 @@ Figures measure(int cuts, int step_runs) {
     };
     f.copy = std::min(seconds_per_run(runs, copy_once), seconds_per_run(runs, copy_once));
     f.shallow = std::min(seconds_per_run(runs, shallow_once), seconds_per_run(runs, shallow_once));
-    // Moves back and forth across a few clips, as a hand does.
+    // Moves back and forth across a few clips, as a hand does. A short move later keeps the gap before
+    // the clip, and every later clip moves with it; the others reorder the track or put the clip back.
+    double gap_time = 0.0;
+    double placed_time = 0.0;
+    int gap_steps = 0;
     f.step = seconds_per_run(step_runs, [&](int i) {
+        const auto t0 = std::chrono::steady_clock::now();
         app::drag_clips(v, {x + static_cast<float>((i % 20) * 7 - 70), y});
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const bool gap = !core::magnet_on(v.project);
+        (gap ? gap_time : placed_time) += took;
+        gap_steps += gap ? 1 : 0;
     });
+    f.gap_step = gap_steps > 0 ? gap_time / gap_steps : 0.0;
+    f.placed_step = gap_steps < step_runs ? placed_time / (step_runs - gap_steps) : 0.0;
     // The step as it was before live steps: the view's geometry, then a copy of the press-time
     // project (its transcripts lent, so left out) with the same move, which replaces the live one.
     app::ClipDrag whole = *v.timeline.clip_drag;
@@ -116,6 +133,7 @@ Figures measure(int cuts, int step_runs) {
     std::printf("deep project copy (reference): %.3f ms\n", copy * 1e3);
     std::printf("project copy sharing the records: %.3f ms  ratio %.2f\n", f.shallow * 1e3, f.shallow / copy);
     std::printf("drag step:   %.3f ms  ratio %.2f  (goal: under 4 ms)\n", f.step * 1e3, f.step / copy);
+    std::printf("  keeping the gap: %.3f ms; the others: %.3f ms\n", f.gap_step * 1e3, f.placed_step * 1e3);
     std::printf("finish:      %.3f ms  ratio %.2f\n", f.finish * 1e3, f.finish / copy);
     std::printf("whole-snapshot step (as before): %.3f ms; live step / whole-snapshot step %.2f\n",
                 f.snapshot_step * 1e3, f.step / f.snapshot_step);
@@ -141,6 +159,8 @@ int main(int argc, char** argv) {
         std::printf("  %-38s %9.3f ms  %9.3f ms  ratio %.1f\n", what, a * 1e3, b * 1e3, b / a);
     };
     row("drag step", small.step, large.step);
+    row("  keeping the gap (later clips move)", small.gap_step, large.gap_step);
+    row("  the others", small.placed_step, large.placed_step);
     row("drag finish", small.finish, large.finish);
     row("edit changing nothing", small.noop, large.noop);
     row("edit changing one clip's volume", small.real, large.real);

@@ -304,6 +304,13 @@ void ClipMap::rebalance() {
     lent_.assign(chunks_.size(), 0);
 }
 
+std::size_t ClipMap::chunks_apart(const ClipMap& a, const ClipMap& b) noexcept {
+    if (a.lows_ != b.lows_ || a.chunks_.size() != b.chunks_.size()) return std::max(a.chunks_.size(), b.chunks_.size());
+    std::size_t apart = 0;
+    for (std::size_t k = 0; k < a.chunks_.size(); ++k) apart += a.chunks_[k] != b.chunks_[k] ? 1 : 0;
+    return apart;
+}
+
 bool ClipMap::any_of_kind(ClipKind kind) const noexcept {
     const auto k = static_cast<std::size_t>(kind);
     for (const auto& c : chunks_) {

@@ -266,6 +266,10 @@ public:
     // Whether any clip is of this kind; counted per chunk, so a project of any size answers at once.
     [[nodiscard]] bool any_of_kind(ClipKind kind) const noexcept;
 
+    [[nodiscard]] std::size_t chunk_count() const noexcept { return chunks_.size(); }
+    // How many chunks two maps no longer share: all of either's when they are cut differently.
+    [[nodiscard]] static std::size_t chunks_apart(const ClipMap& a, const ClipMap& b) noexcept;
+
     // No iterator or reference from a non-const access is held any more: the chunks lent since the last
     // call (and their clips) are shared by copies again, and chunks grown or emptied by the edits are
     // cut back to about chunk_entries.
@@ -276,6 +280,10 @@ public:
     // share is passed over at once. Returns false as soon as `changed` does.
     template <class F>
     static bool each_difference(const ClipMap& before, const ClipMap& live, F&& changed);
+    // The same, also for keys whose clips are equal but no longer share their record: costs no look
+    // into a record.
+    template <class F>
+    static bool each_unshared(const ClipMap& before, const ClipMap& live, F&& changed);
 
     friend bool operator==(const ClipMap& a, const ClipMap& b);
 
@@ -290,6 +298,8 @@ private:
     // The first entry not below (or, with `upper`, above) the key, for a const or a non-const map.
     template <class It, class Self>
     static It bound(Self& self, std::string_view key, bool upper);
+    template <class F, class Same>
+    static bool walk_differences(const ClipMap& before, const ClipMap& live, F& changed, Same same);
     // Keeps the lent chunks readable until end_edits, for an assignment or clear.
     void set_aside_lent() noexcept;
     std::pair<iterator, bool> insert_node(Map::node_type node);
@@ -306,6 +316,17 @@ private:
 
 template <class F>
 bool ClipMap::each_difference(const ClipMap& before, const ClipMap& live, F&& changed) {
+    return walk_differences(before, live, changed, [](const Clip& a, const Clip& b) { return a == b; });
+}
+
+template <class F>
+bool ClipMap::each_unshared(const ClipMap& before, const ClipMap& live, F&& changed) {
+    return walk_differences(before, live, changed,
+                            [](const Clip& a, const Clip& b) { return a.shares_record_with(b); });
+}
+
+template <class F, class Same>
+bool ClipMap::walk_differences(const ClipMap& before, const ClipMap& live, F& changed, Same same) {
     const bool same_layout = before.lows_ == live.lows_ && before.chunks_.size() == live.chunks_.size();
     const auto merge = [&](auto b, auto b_end, auto l, auto l_end) -> bool {
         while (b != b_end || l != l_end) {
@@ -316,7 +337,7 @@ bool ClipMap::each_difference(const ClipMap& before, const ClipMap& live, F&& ch
                 if (!changed(static_cast<const value_type*>(nullptr), &*l)) return false;
                 ++l;
             } else {
-                if (!(b->second == l->second) && !changed(&*b, &*l)) return false;
+                if (!same(b->second, l->second) && !changed(&*b, &*l)) return false;
                 ++b;
                 ++l;
             }

@@ -1,19 +1,39 @@
 #include "core/ops/clip_index.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <map>
+#include <mutex>
+#include <unordered_map>
 
 #include "core/ops/queries.hpp"
 
 namespace core {
 
-ClipIndex::ClipIndex(const Project& project) {
+struct ClipIndex::Links {
+    std::once_flag once;
+    std::unordered_map<std::string_view, std::vector<LinkedClip>> by_link;
+};
+
+namespace {
+
+// Track order: by start, equal starts in id order.
+bool before_in_track(double a_start, const std::string& a_id, double b_start, const std::string& b_id) {
+    if (total_less(a_start, b_start)) return true;
+    if (total_less(b_start, a_start)) return false;
+    return a_id < b_id;
+}
+
+}  // namespace
+
+ClipIndex::ClipIndex(const Project& project) : own_(project.clips), links_(std::make_shared<Links>()) {
     std::map<std::string_view, std::vector<IndexedClip>> by_track;
-    for (const auto& [id, clip] : project.clips) {
+    for (const auto& [id, clip] : own_) {
         const double start = clip.start();
-        const double end = start + clip.duration();
-        by_track[clip.track_id()].push_back(IndexedClip{start, end, clip});
+        const double duration = clip.duration();
+        const double end = start + duration;
+        by_track[clip.track_id()].push_back(IndexedClip{start, end, clip, duration, &id});
         if (end > duration_) duration_ = end;  // NaN never compares greater
         ++clips_;
     }
@@ -28,11 +48,20 @@ ClipIndex::ClipIndex(const Project& project) {
         lane.reach.reserve(clips.size());
         double latest = -INFINITY;
         double reached = 0.0;
-        for (const IndexedClip& c : clips) {
+        double finite_latest = -INFINITY;
+        for (std::size_t i = 0; i < clips.size(); ++i) {
+            const IndexedClip& c = clips[i];
             if (c.end > latest) latest = c.end;
             lane.reach.push_back(latest);
             if (c.start - reached >= frame - 1e-6) lane.gaps.emplace_back(reached, c.start);
             if (!std::isnan(c.end)) reached = std::max(reached, c.end);
+            if (std::isfinite(c.start) && std::isfinite(c.end)) {
+                finite_latest = std::max(finite_latest, c.end);
+                lane.finite.push_back(i);
+                lane.finite_reach.push_back(finite_latest);
+            } else {
+                lane.odd.push_back(i);
+            }
         }
         lane.clips = std::move(clips);
         lanes_.push_back(std::move(lane));
@@ -77,6 +106,146 @@ std::vector<const IndexedClip*> ClipIndex::meeting(std::string_view track_id, do
 std::vector<const IndexedClip*> ClipIndex::meeting(double from, double to) const {
     std::vector<const IndexedClip*> out;
     for (const Lane& l : lanes_) add_meeting(l, from, to, out);
+    return out;
+}
+
+std::span<const ClipIndex::LinkedClip> ClipIndex::linked(std::string_view link) const {
+    if (!links_) return {};
+    std::call_once(links_->once, [&] {
+        // Walked in id order, so each link's clips are in id order.
+        for (const auto& [id, clip] : own_) {
+            if (const auto& l = clip.link_id()) links_->by_link[*l].push_back({&id, clip.track_id()});
+        }
+    });
+    const auto it = links_->by_link.find(link);
+    return it == links_->by_link.end() ? std::span<const LinkedClip>{} : std::span<const LinkedClip>(it->second);
+}
+
+namespace {
+
+std::size_t key_slot(const std::string* key, std::size_t mask) {
+    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(key) >> 4) * 0x9E3779B97F4A7C15ull) & mask;
+}
+
+}  // namespace
+
+CurrentClips::CurrentClips(const ClipIndex& base, const ClipMap& live) : base_(base) {
+    // A clip whose record is no longer the index's counts as changed, equal or not: it is read as it
+    // is now, which is the same either way, and no record is looked into.
+    std::size_t in_base = 0;
+    (void)ClipMap::each_unshared(base.own_, live, [&](const auto* was, const auto* now) {
+        changes_.push_back({was != nullptr ? &was->first : &now->first, now != nullptr ? &now->second : nullptr,
+                            was != nullptr ? &was->second : nullptr});
+        if (was != nullptr) ++in_base;
+        return true;
+    });
+    if (in_base == 0) return;
+    std::size_t size = 16;
+    while (size < 2 * in_base) size *= 2;
+    changed_.assign(size, nullptr);
+    for (const Change& c : changes_) {
+        if (c.was == nullptr) continue;
+        std::size_t i = key_slot(c.id, size - 1);
+        while (changed_[i] != nullptr) i = (i + 1) & (size - 1);
+        changed_[i] = c.id;
+    }
+}
+
+const ClipIndex* CurrentClips::worth(const ClipIndex* base, const ClipMap& live) noexcept {
+    if (base == nullptr) return nullptr;
+    constexpr std::size_t few_chunks = 4;
+    const std::size_t chunks = live.chunk_count();
+    if (chunks < few_chunks || 2 * ClipMap::chunks_apart(base->own_, live) <= chunks) return base;
+    return nullptr;
+}
+
+bool CurrentClips::changed(const std::string* key) const {
+    if (changed_.empty()) return false;
+    const std::size_t mask = changed_.size() - 1;
+    for (std::size_t i = key_slot(key, mask);; i = (i + 1) & mask) {
+        if (changed_[i] == key) return true;
+        if (changed_[i] == nullptr) return false;
+    }
+}
+
+std::vector<CurrentClips::Slot> CurrentClips::track(std::string_view track_id) const {
+    std::vector<Slot> moved;
+    for (const Change& c : changes_) {
+        if (c.now != nullptr && c.now->track_id() == track_id)
+            moved.push_back({c.id, c.now->start(), c.now->duration()});
+    }
+    std::stable_sort(moved.begin(), moved.end(),
+                     [](const Slot& a, const Slot& b) { return total_less(a.start, b.start); });
+    const ClipIndex::Lane* lane = base_.lane(track_id);
+    std::vector<Slot> out;
+    out.reserve((lane != nullptr ? lane->clips.size() : 0) + moved.size());
+    auto m = moved.begin();
+    if (lane != nullptr) {
+        for (const IndexedClip& c : lane->clips) {
+            if (changed(c.key)) continue;
+            while (m != moved.end() && before_in_track(m->start, *m->id, c.start, *c.key)) out.push_back(*m++);
+            out.push_back({c.key, c.start, c.duration});
+        }
+    }
+    out.insert(out.end(), m, moved.end());
+    return out;
+}
+
+std::vector<CurrentClips::Slot> CurrentClips::across(std::string_view track_id, double from, double to) const {
+    const auto not_clear = [&](double s, double e) { return !(s >= to - 1e-6 || e <= from + 1e-6); };
+    std::vector<Slot> out;
+    if (const ClipIndex::Lane* lane = base_.lane(track_id)) {
+        std::vector<std::size_t> at;
+        // Among the finite clips, those starting before to - 1e-6, back to the first whose latest end
+        // so far passes from + 1e-6: none before it can.
+        const auto first_after = std::partition_point(lane->finite.begin(), lane->finite.end(),
+                                                      [&](std::size_t i) { return lane->clips[i].start < to - 1e-6; });
+        for (auto i = first_after - lane->finite.begin(); i-- > 0;) {
+            if (!(lane->finite_reach[static_cast<std::size_t>(i)] > from + 1e-6)) break;
+            at.push_back(lane->finite[static_cast<std::size_t>(i)]);
+        }
+        at.insert(at.end(), lane->odd.begin(), lane->odd.end());
+        std::sort(at.begin(), at.end());
+        for (const std::size_t i : at) {
+            const IndexedClip& c = lane->clips[i];
+            if (!changed(c.key) && not_clear(c.start, c.end)) out.push_back({c.key, c.start, c.duration});
+        }
+    }
+    std::vector<Slot> moved;
+    for (const Change& c : changes_) {
+        if (c.now == nullptr || c.now->track_id() != track_id) continue;
+        const double s = c.now->start();
+        const double d = c.now->duration();
+        if (not_clear(s, s + d)) moved.push_back({c.id, s, d});
+    }
+    if (moved.empty()) return out;
+    std::vector<Slot> merged;
+    merged.reserve(out.size() + moved.size());
+    std::stable_sort(moved.begin(), moved.end(),
+                     [](const Slot& a, const Slot& b) { return total_less(a.start, b.start); });
+    std::merge(out.begin(), out.end(), moved.begin(), moved.end(), std::back_inserter(merged),
+               [](const Slot& a, const Slot& b) { return before_in_track(a.start, *a.id, b.start, *b.id); });
+    return merged;
+}
+
+std::vector<CurrentClips::Linked> CurrentClips::linked(std::string_view link) const {
+    std::vector<Linked> out;
+    for (const ClipIndex::LinkedClip& l : base_.linked(link)) {
+        if (!changed(l.key)) out.push_back({l.key, l.track_id});
+    }
+    const std::size_t kept = out.size();
+    if (!changed_links_) {
+        changed_links_.emplace();
+        for (const Change& c : changes_) {
+            if (c.now != nullptr && c.now->link_id()) (*changed_links_)[*c.now->link_id()].push_back(&c);
+        }
+    }
+    if (const auto it = changed_links_->find(link); it != changed_links_->end()) {
+        for (const Change* c : it->second) out.push_back({c->id, c->now->track_id()});
+    }
+    if (out.size() > kept)
+        std::inplace_merge(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(kept), out.end(),
+                           [](const Linked& a, const Linked& b) { return *a.id < *b.id; });
     return out;
 }
 

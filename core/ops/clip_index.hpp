@@ -2,9 +2,13 @@
 // The clips of each track in start order, made once per project state: a frame finds the clips over
 // a span of time, and the gaps between them, without walking every clip of the project.
 #include <cstddef>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <functional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -16,6 +20,8 @@ struct IndexedClip {
     double start = 0.0;
     double end = 0.0;  // start + duration
     Clip clip;         // shares the project's record
+    double duration = 0.0;
+    const std::string* key = nullptr;  // the clip's id in the index's copy of the clips
 };
 
 class ClipIndex {
@@ -35,19 +41,90 @@ public:
     [[nodiscard]] double duration() const noexcept { return duration_; }
     [[nodiscard]] std::size_t clip_count() const noexcept { return clips_; }
 
+    // The clips it was made from: a copy sharing the project's chunks, which the keys point into.
+    [[nodiscard]] const ClipMap& clips() const noexcept { return own_; }
+    struct LinkedClip {
+        const std::string* key = nullptr;
+        std::string_view track_id;
+    };
+    // The clips with this link id, in id order. Gathered on the first question, from any thread.
+    [[nodiscard]] std::span<const LinkedClip> linked(std::string_view link) const;
+
 private:
+    friend class CurrentClips;
     struct Lane {
         std::string track_id;
         std::vector<IndexedClip> clips;
         std::vector<double> reach;  // the latest end among clips[0..i]
         std::vector<std::pair<double, double>> gaps;
+        // Positions of the clips with a finite start and end, which a span search can bound, and the
+        // latest end among them up to each; the others are always looked at.
+        std::vector<std::size_t> finite;
+        std::vector<double> finite_reach;
+        std::vector<std::size_t> odd;
     };
+    struct Links;
     [[nodiscard]] const Lane* lane(std::string_view track_id) const;
     void add_meeting(const Lane& lane, double from, double to, std::vector<const IndexedClip*>& out) const;
 
+    ClipMap own_;
     std::vector<Lane> lanes_;  // by track id
     double duration_ = 0.0;
     std::size_t clips_ = 0;
+    std::shared_ptr<Links> links_;
+};
+
+// The clips of a project now, read through an index of a project it was copied from (a drag's
+// press-time copy): the index answers for the clips both still hold alike, and what differs is found
+// through the chunks the two no longer share. A question costs what changed and what it asks for, not
+// the project. Answers name clips by the index's keys (or the live map's, for a clip the index lacks),
+// so one clip has one key pointer in every answer. Good until `live` next changes.
+class CurrentClips {
+public:
+    CurrentClips(const ClipIndex& base, const ClipMap& live);
+
+    // The index when reading through it costs less than a walk of `live`: what differs is walked, so
+    // it is while fewer than half the chunks differ. A map of a few chunks is read through it either way.
+    [[nodiscard]] static const ClipIndex* worth(const ClipIndex* base, const ClipMap& live) noexcept;
+
+    struct Slot {
+        const std::string* id = nullptr;
+        double start = 0.0;
+        double duration = 0.0;
+    };
+    // The track's clips in track_clip_ids order.
+    [[nodiscard]] std::vector<Slot> track(std::string_view track_id) const;
+    // The track's clips that are not clear of (from, to) as clear_track_range reads it: a start before
+    // to - 1e-6 and an end after from + 1e-6 (or a time that is not a number), in track order.
+    [[nodiscard]] std::vector<Slot> across(std::string_view track_id, double from, double to) const;
+    struct Linked {
+        const std::string* id = nullptr;
+        std::string_view track_id;
+    };
+    // The clips with this link id now, in id order.
+    [[nodiscard]] std::vector<Linked> linked(std::string_view link) const;
+    // A clip that differs from the index's (or no longer shares its record), in id order.
+    struct Change {
+        const std::string* id = nullptr;
+        const Clip* now = nullptr;  // none: gone
+        const Clip* was = nullptr;  // as the index has it; none: new
+    };
+    [[nodiscard]] std::span<const Change> changes() const noexcept { return changes_; }
+
+private:
+    [[nodiscard]] bool changed(const std::string* key) const;
+
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    };
+    const ClipIndex& base_;
+    std::vector<Change> changes_;  // in id order
+    // The index's keys among them, open-addressed: asked once for every clip of a long track.
+    std::vector<const std::string*> changed_;
+    // The changed clips by link, made on the first question about a link.
+    mutable std::optional<std::unordered_map<std::string, std::vector<const Change*>, TextHash, std::equal_to<>>>
+        changed_links_;
 };
 
 // A copy of the project with only `clips` (the rest shared or copied as a project copy does), made

@@ -4,10 +4,12 @@
 #include <cmath>
 #include <limits>
 #include <set>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
 #include "core/ops/add_clips.hpp"
+#include "core/ops/clip_index.hpp"
 #include "core/ops/magnet.hpp"
 #include "core/ops/moves.hpp"
 #include "core/ops/trim.hpp"
@@ -168,7 +170,7 @@ bool old_order_is(std::span<const ClipSlot> order, const std::vector<bool>& move
 
 }  // namespace drag_detail
 
-void shift_clips(Project& project, std::span<const ShiftPlacement> placements) {
+void shift_clips(Project& project, std::span<const ShiftPlacement> placements, const ClipIndex* index) {
     std::vector<const ShiftPlacement*> kept;
     ClipIdSet ids;
     for (const ShiftPlacement& p : placements) {
@@ -179,7 +181,7 @@ void shift_clips(Project& project, std::span<const ShiftPlacement> placements) {
     std::optional<std::string> main = main_track_id(project);
     std::map<std::string, double, std::less<>> old;
     for (const ShiftPlacement* p : kept) {
-        const auto it = project.clips.find(p->id);
+        const auto it = std::as_const(project.clips).find(p->id);
         if (main && it != project.clips.end() && it->second.track_id() == *main) old[p->id] = it->second.start();
     }
 
@@ -202,7 +204,7 @@ void shift_clips(Project& project, std::span<const ShiftPlacement> placements) {
     std::set<std::string, std::less<>> magnet_links;
     if (magnet) {
         for (const std::string& id : ids) {
-            const auto it = project.clips.find(id);
+            const auto it = std::as_const(project.clips).find(id);
             if (it == project.clips.end() || it->second.track_id() != *main) continue;
             magnet_set.insert(id);
             if (it->second.link_id()) magnet_links.insert(*it->second.link_id());
@@ -210,7 +212,7 @@ void shift_clips(Project& project, std::span<const ShiftPlacement> placements) {
     }
 
     for (const ShiftPlacement* p : kept) {
-        const auto it = project.clips.find(p->id);
+        const auto it = std::as_const(project.clips).find(p->id);
         if (it == project.clips.end()) continue;
         if (magnet && it->second.track_id() == *main) continue;
         // A partner of a clip on the magnet track goes where the repack puts it. This clip is not on
@@ -219,18 +221,29 @@ void shift_clips(Project& project, std::span<const ShiftPlacement> placements) {
         if (link && magnet_links.contains(*link)) continue;
         const Clip& c = it->second;
         const std::string track = c.track_id();
-        clear_track_range(project, track, c.start(), c.start() + c.duration(), ids);
+        const double s = c.start();
+        clear_track_range(project, track, s, s + c.duration(), ids, index);
     }
 
     if (!magnet) return;
     main = main_track_id(project);
-    // The repack reads every clip of the main track: by reference, without copying ids or looking
-    // clips up by name, each record once. The same walk gathers the linked clips, which the repack and
-    // the partners below look through instead of walking the project again: the moves from here on
-    // change starts only, so links and tracks stay as gathered.
-    std::vector<LinkedSlot> linked;
-    linked.reserve(project.clips.size());
-    std::vector<ClipSlot> order = track_clip_slots(project, *main, &linked);
+    // The repack reads every clip of the main track by its slot, each record once, and the clips
+    // linked to those it moves: through the index when there is one, else from one walk that gathers
+    // both. The moves from here on change starts only, so links and tracks stay as read here.
+    LinkedClips linked;
+    std::vector<ClipSlot> order;
+    std::optional<CurrentClips> now;
+    if (const ClipIndex* through = CurrentClips::worth(index, project.clips)) {
+        now.emplace(*through, project.clips);
+        for (const CurrentClips::Slot& s : now->track(*main)) order.push_back({s.id, s.start, s.duration});
+        linked = [&now, &main](std::string_view link) {
+            std::vector<LinkedSlot> out;
+            for (const CurrentClips::Linked& l : now->linked(link)) out.push_back({l.id, l.track_id == *main});
+            return out;
+        };
+    } else {
+        order = track_clip_slots(project, *main, &linked);
+    }
     std::vector<bool> is_moved(order.size());
     std::vector<std::size_t> moved;
     for (std::size_t i = 0; i < order.size(); ++i) {
@@ -257,76 +270,77 @@ void shift_clips(Project& project, std::span<const ShiftPlacement> placements) {
             const double from = first_old - 1e-6;
             // The unmoved clips from the first moved one's old place on, and every clip linked to one
             // of them. A follower linked to another is listed twice, with the same start.
-            std::unordered_set<std::string_view> follower_links;
+            std::unordered_set<std::string> follower_links;
             std::vector<PlannedClipMove> moves;
+            std::unordered_map<std::string_view, double> planned;
             for (std::size_t i = 0; i < order.size(); ++i) {
-                if (is_moved[i] || !(order[i].start >= from)) continue;
-                moves.push_back({order[i].clip, order[i].start + delta});
-                if (const auto& link = std::as_const(*order[i].clip).link_id()) follower_links.insert(*link);
+                if (!is_moved[i] && order[i].start >= from) planned.emplace(*order[i].id, order[i].start + delta);
             }
-            if (!follower_links.empty()) {
-                for (const LinkedSlot& l : linked) {
-                    if (follower_links.contains(l.link))
-                        moves.push_back({l.clip, std::as_const(*l.clip).start() + delta});
+            const std::size_t chunks = project.clips.chunk_count();
+            if (chunks >= 4 && planned.size() >= chunks) {
+                // Followers in about every chunk: two walks find them and their partners for less
+                // than a search for each.
+                for (auto& [id, clip] : project.clips.edit_all()) {
+                    const auto p = planned.find(id);
+                    if (p == planned.end()) continue;
+                    moves.push_back({&clip, p->second, &id});
+                    if (const auto& link = std::as_const(clip).link_id()) follower_links.insert(*link);
+                }
+                if (!follower_links.empty()) {
+                    for (auto& [id, clip] : project.clips.edit_all()) {
+                        const auto& link = std::as_const(clip).link_id();
+                        if (link && follower_links.contains(*link))
+                            moves.push_back({&clip, std::as_const(clip).start() + delta, &id});
+                    }
+                }
+            } else {
+                for (std::size_t i = 0; i < order.size(); ++i) {
+                    if (is_moved[i] || !(order[i].start >= from)) continue;
+                    Clip& clip = project.clips.find(*order[i].id)->second;
+                    moves.push_back({&clip, order[i].start + delta, order[i].id});
+                    if (const auto& link = std::as_const(clip).link_id()) follower_links.insert(*link);
+                }
+                for (const std::string& link : follower_links) {
+                    for (const LinkedSlot& l : linked(link)) {
+                        Clip& clip = project.clips.find(*l.id)->second;
+                        moves.push_back({&clip, std::as_const(clip).start() + delta, l.id});
+                    }
                 }
             }
-            apply_clip_moves(project, *main, moves, true);
+            apply_clip_moves(project, *main, moves, true, index);
             project.settings.magnetic = false;
         }
     }
-    if (!gap_kept && !moved.empty()) pack_clip_slots(project, after, ids, linked);
+    if (!gap_kept && !moved.empty()) pack_clip_slots(project, after, ids, linked, index);
 
     // Clips linked to a moved main-track clip overwrite where the repack put them, except clips that
     // themselves belong with a main-track clip. The partners are gathered before any cut (in the order
     // of the moved clips, then their own): all are linked to a main-track clip, so no cut touches them.
     std::vector<std::string> partners;
-    if (!magnet_set.empty()) {
-        std::map<std::string, std::vector<std::string>, std::less<>> by_link;
-        for (const std::string& id : magnet_set) {
-            const auto it = project.clips.find(id);
-            if (it != project.clips.end() && it->second.link_id()) by_link[*it->second.link_id()];
-        }
-        if (!by_link.empty()) {
-            for (const LinkedSlot& l : linked) {
-                if (const auto g = by_link.find(l.link); g != by_link.end()) g->second.push_back(*l.id);
-            }
-        }
-        for (const std::string& id : magnet_set) {
-            const auto it = project.clips.find(id);
-            if (it == project.clips.end() || !it->second.link_id()) continue;
-            for (const std::string& member : by_link.at(*it->second.link_id())) {
-                if (member != id) partners.push_back(member);
-            }
+    for (const std::string& id : magnet_set) {
+        const auto it = std::as_const(project.clips).find(id);
+        if (it == project.clips.end() || !it->second.link_id()) continue;
+        for (const LinkedSlot& member : linked(*it->second.link_id())) {
+            if (*member.id != id) partners.push_back(*member.id);
         }
     }
     if (partners.empty()) return;
-    // Whether a main-track clip has the link. The cuts ask about the few clips under the partners: a
-    // look through the gathered links answers the first questions, a set made once the rest.
-    std::unordered_set<std::string_view> main_links;
-    bool main_links_made = false;
-    int asked = 0;
+    // Whether a main-track clip has the link, asked about the few clips under the partners.
     const auto on_main_link = [&](std::string_view link) {
-        if (!main_links_made && ++asked > 8) {
-            for (const LinkedSlot& l : linked) {
-                if (l.on_track) main_links.insert(l.link);
-            }
-            main_links_made = true;
-        }
-        if (main_links_made) return main_links.contains(link);
-        return std::any_of(linked.begin(), linked.end(),
-                           [&](const LinkedSlot& l) { return l.on_track && l.link == link; });
+        const std::vector<LinkedSlot> members = linked(link);
+        return std::any_of(members.begin(), members.end(), [](const LinkedSlot& l) { return l.on_track; });
     };
     const auto keep = [&](const std::string& id, const Clip& c) {
         return ids.contains(id) || (c.link_id() && on_main_link(*c.link_id()));
     };
     for (const std::string& member : partners) {
-        const auto it = project.clips.find(member);
+        const auto it = std::as_const(project.clips).find(member);
         if (it == project.clips.end() || it->second.track_id() == *main) continue;
         const Track* t = find_track(project, it->second.track_id());
         if (t == nullptr || t->locked || t->kind == TrackKind::Text) continue;
         const std::string track = it->second.track_id();
         const double s = it->second.start();
-        clear_track_range_keeping(project, track, s, s + it->second.duration(), keep);
+        clear_track_range_keeping(project, track, s, s + it->second.duration(), keep, index);
     }
 }
 

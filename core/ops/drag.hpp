@@ -12,6 +12,8 @@
 
 namespace core {
 
+class ClipIndex;
+
 // Moves the cut between `left` and `right` (and their linked clips) to the frame nearest `wanted`, held so
 // that both keep a frame and neither runs out of footage. Returns where the cut went. Nothing changes when a
 // clip is missing (the wanted time comes back) or when either clip lies on a locked track (the current cut
@@ -32,7 +34,9 @@ struct ShiftPlacement {
 
 // Places each clip at its (frame-placed) start and, where allowed, on its wanted track. Off the magnetic
 // main track a placed clip overwrites; on it the clips are ordered by midpoints and packed again (or, when
-// the move only pushed clips later together, the gap stays and the magnet goes off).
-void shift_clips(Project& project, std::span<const ShiftPlacement> placements);
+// the move only pushed clips later together, the gap stays and the magnet goes off). With `index`, one of
+// a project this one was copied from (a drag's press-time copy), the long tracks are read through it
+// instead of walked; the result is the same.
+void shift_clips(Project& project, std::span<const ShiftPlacement> placements, const ClipIndex* index = nullptr);
 
 }  // namespace core

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 
@@ -22,93 +23,103 @@ void apply_magnet(Project& project) {
 void pack_clips(Project& project, const std::vector<std::string>& ids, const ClipIdSet& placed) {
     std::vector<ClipSlot> order;
     order.reserve(ids.size());
+    const ClipMap& clips = project.clips;
     for (const std::string& id : ids) {
         // A listed id with no clip has nothing to place.
-        if (const auto it = project.clips.find(id); it != project.clips.end())
-            order.push_back(clip_slot(it->first, it->second));
+        if (const auto it = clips.find(id); it != clips.end()) order.push_back(clip_slot(it->first, it->second));
     }
     pack_clip_slots(project, order, placed);
 }
 
-ClipSlot clip_slot(const std::string& id, Clip& clip) {
-    const ClipCommon& c = std::as_const(clip).common();
-    return {&id, &clip, c.start, c.duration};
+ClipSlot clip_slot(const std::string& id, const Clip& clip) {
+    const ClipCommon& c = clip.common();
+    return {&id, c.start, c.duration};
 }
 
-std::vector<ClipSlot> track_clip_slots(Project& project, std::string_view track_id, std::vector<LinkedSlot>* linked) {
+std::vector<ClipSlot> track_clip_slots(const Project& project, std::string_view track_id, LinkedClips* linked) {
     // Each record is read once: read in the comparator, the record lookups cost more than the sort.
     std::vector<ClipSlot> out;
-    for (auto& [id, clip] : project.clips.edit_all()) {
-        const ClipCommon& c = std::as_const(clip).common();
+    using Groups = std::unordered_map<std::string, std::vector<LinkedSlot>>;
+    const auto groups = linked != nullptr ? std::make_shared<Groups>() : nullptr;
+    for (const auto& [id, clip] : project.clips) {
+        const ClipCommon& c = clip.common();
         const bool on_track = c.track_id == track_id;
-        if (on_track) out.push_back({&id, &clip, c.start, c.duration});
-        if (linked != nullptr && c.link_id) linked->push_back({&id, &clip, *c.link_id, on_track});
+        if (on_track) out.push_back({&id, c.start, c.duration});
+        if (groups && c.link_id) (*groups)[*c.link_id].push_back({&id, on_track});
     }
     std::stable_sort(out.begin(), out.end(),
                      [](const ClipSlot& a, const ClipSlot& b) { return total_less(a.start, b.start); });
+    if (linked != nullptr) {
+        *linked = [groups](std::string_view link) {
+            const auto it = groups->find(std::string(link));
+            return it == groups->end() ? std::vector<LinkedSlot>{} : it->second;
+        };
+    }
     return out;
 }
 
 namespace {
 
-// `linked` none: the project's linked clips are gathered here, and only when a linked clip moved.
-void pack_slots(Project& project, std::span<const ClipSlot> order, const ClipIdSet& placed,
-                const std::span<const LinkedSlot>* linked) {
+// `given` none: the project's links are gathered here, and only when a linked clip moved.
+void pack_slots(Project& project, std::span<const ClipSlot> order, const ClipIdSet& placed, const LinkedClips* given,
+                const ClipIndex* index) {
     const double fps = effective_fps(project);
     // First the listed clips' own places; the clips linked to those that moved follow below. Only
     // listed clips change here, so their partners' places are still as they were.
-    struct Shifted {
-        const ClipSlot* slot;
-        double shift;
-    };
-    std::vector<Shifted> shifted;
+    std::vector<std::pair<const ClipSlot*, double>> shifts;
     double t = 0.0;
     for (const ClipSlot& slot : order) {
         // The kept times: a clip that keeps its place is not read again.
         const double shift = t - slot.start;
-        if (std::abs(shift) > 1e-6) {
-            Clip& clip = *slot.clip;
-            clip.common().start = std::max(slot.start + shift, 0.0);
-            if (clip.link_id()) shifted.push_back({&slot, shift});
-        }
+        if (std::abs(shift) > 1e-6) shifts.emplace_back(&slot, shift);
         t = snap_to_frames(t + slot.duration, fps);
     }
+    if (shifts.empty()) return;
+    const ClipMap& clips = project.clips;
+    struct Shifted {
+        const ClipSlot* slot;
+        double shift;
+        std::string link;
+    };
+    std::vector<Shifted> shifted;
+    for (const auto& [slot, shift] : shifts) {
+        if (const auto& link = clips.find(*slot->id)->second.link_id()) shifted.push_back({slot, shift, *link});
+    }
+    // Everything is read before the first change, so the walk's ids are the slots' ids.
+    LinkedClips walked;
+    if (!shifted.empty() && given == nullptr) (void)track_clip_slots(project, {}, &walked);
+    const LinkedClips& linked = given != nullptr ? *given : walked;
+    for (const auto& [slot, shift] : shifts)
+        project.clips.at(*slot->id).common().start = std::max(slot->start + shift, 0.0);
     if (shifted.empty()) return;
 
-    // The partners of the moved clips, found in one pass: asking the whole project for each moved
+    // The partners of the moved clips, asked for once a link: asking the whole project for each moved
     // clip's partners made a long repack quadratic.
-    std::vector<LinkedSlot> gathered;
-    if (linked == nullptr) {
-        for (auto& [id, clip] : project.clips.edit_all()) {
-            if (const auto& link = std::as_const(clip).link_id()) gathered.push_back({&id, &clip, *link, false});
-        }
+    std::unordered_map<std::string_view, std::vector<LinkedSlot>> groups;
+    for (const Shifted& s : shifted) {
+        if (!groups.contains(s.link)) groups.emplace(s.link, linked(s.link));
     }
-    const std::span<const LinkedSlot> all = linked != nullptr ? *linked : std::span<const LinkedSlot>(gathered);
-    std::unordered_map<std::string_view, std::vector<ClipSlot>> groups;
-    for (const Shifted& s : shifted) groups.try_emplace(*s.slot->clip->link_id());
-    std::vector<const Clip*> members;
-    for (const LinkedSlot& l : all) {
-        if (const auto g = groups.find(l.link); g != groups.end()) {
-            g->second.push_back({l.id, l.clip});
-            members.push_back(l.clip);
-        }
+    std::vector<const std::string*> members;
+    for (const auto& [link, group] : groups) {
+        for (const LinkedSlot& l : group) members.push_back(l.id);
     }
     // Which of those few partners are listed themselves: one look at each slot, no sort of the list.
     std::sort(members.begin(), members.end());
-    std::vector<const Clip*> listed;
+    std::vector<const std::string*> listed;
     for (const ClipSlot& s : order) {
-        if (std::binary_search(members.begin(), members.end(), s.clip)) listed.push_back(s.clip);
+        if (std::binary_search(members.begin(), members.end(), s.id)) listed.push_back(s.id);
     }
     std::sort(listed.begin(), listed.end());
-    const auto is_listed = [&](const Clip* c) { return std::binary_search(listed.begin(), listed.end(), c); };
+    const auto is_listed = [&](const std::string* id) { return std::binary_search(listed.begin(), listed.end(), id); };
 
     std::map<std::string, double, std::less<>> direct;
     std::map<std::string, double, std::less<>> checked;
     for (const Shifted& s : shifted) {
-        for (const ClipSlot& member : groups.at(*s.slot->clip->link_id())) {
-            if (member.clip == s.slot->clip || is_listed(member.clip)) continue;
-            const double moved = std::max(member.clip->start() + s.shift, 0.0);
-            if (placed.contains(*s.slot->id) && !on_locked_track(project, *member.clip)) {
+        for (const LinkedSlot& member : groups.at(s.link)) {
+            if (member.id == s.slot->id || is_listed(member.id)) continue;
+            const Clip& clip = clips.find(*member.id)->second;
+            const double moved = std::max(clip.start() + s.shift, 0.0);
+            if (placed.contains(*s.slot->id) && !on_locked_track(project, clip)) {
                 direct[*member.id] = moved;
             } else {
                 checked[*member.id] = moved;
@@ -119,18 +130,18 @@ void pack_slots(Project& project, std::span<const ClipSlot> order, const ClipIdS
     std::vector<PlannedMove> moves;
     moves.reserve(checked.size());
     for (const auto& [id, start] : checked) moves.push_back({id, start});
-    apply_clip_moves(project, "", moves, false);
+    apply_clip_moves(project, "", moves, false, index);
 }
 
 }  // namespace
 
 void pack_clip_slots(Project& project, std::span<const ClipSlot> order, const ClipIdSet& placed) {
-    pack_slots(project, order, placed, nullptr);
+    pack_slots(project, order, placed, nullptr, nullptr);
 }
 
 void pack_clip_slots(Project& project, std::span<const ClipSlot> order, const ClipIdSet& placed,
-                     std::span<const LinkedSlot> linked) {
-    pack_slots(project, order, placed, &linked);
+                     const LinkedClips& linked, const ClipIndex* index) {
+    pack_slots(project, order, placed, &linked, index);
 }
 
 bool step_main_clips(Project& project, const std::vector<std::string>& ids, bool later) {

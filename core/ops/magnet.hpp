@@ -2,6 +2,7 @@
 // The magnetic main track: its clips sit end to end from time 0, on whole frames, and the clips linked to a
 // moved main-track clip go along.
 
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -11,6 +12,8 @@
 
 namespace core {
 
+class ClipIndex;
+
 // Packs the main track when `magnetic` is a stored true and the main track is not locked.
 void apply_magnet(Project& project);
 
@@ -19,38 +22,37 @@ void apply_magnet(Project& project);
 // handed to the checked move.
 void pack_clips(Project& project, const std::vector<std::string>& ids, const ClipIdSet& placed);
 
-// A clip held by reference, for repacks that visit every clip of a long track: valid until a clip is
-// added to or removed from the project. Its start and duration are kept as read when the slot was
-// made, so a long repack reads each record once; they hold while only the repack changes the clip.
+// A clip named by its id, for repacks that visit every clip of a long track: its start and duration
+// are kept as read when the slot was made, so a long repack reads each record once; they hold while
+// only the repack changes the clip. The id stays readable until the clips' edits end; slots of one
+// repack that name one clip hold one id pointer, so they compare by it.
 struct ClipSlot {
     const std::string* id = nullptr;
-    Clip* clip = nullptr;
     double start = 0.0;
     double duration = 0.0;
     [[nodiscard]] double midpoint() const { return start + 0.5 * duration; }
     // The same clip; the kept times say nothing more.
-    friend bool operator==(const ClipSlot& a, const ClipSlot& b) { return a.id == b.id && a.clip == b.clip; }
+    friend bool operator==(const ClipSlot& a, const ClipSlot& b) { return a.id == b.id; }
 };
 // A slot for the clip, its times read now.
-[[nodiscard]] ClipSlot clip_slot(const std::string& id, Clip& clip);
-// A clip with a linkId, held by reference with a copy of its link (records change under an edit):
-// valid while no clip is removed and no link changed.
+[[nodiscard]] ClipSlot clip_slot(const std::string& id, const Clip& clip);
+// A clip with a link id, named as the slots of the same repack name it.
 struct LinkedSlot {
     const std::string* id = nullptr;
-    Clip* clip = nullptr;
-    std::string link;
-    bool on_track = false;  // on the track its walk was for
+    bool on_track = false;  // on the track being packed
 };
-// The track's clips in track_clip_ids order. With `linked`, the same walk also gathers every clip of
-// the project that has a link, in id order.
-[[nodiscard]] std::vector<ClipSlot> track_clip_slots(Project& project, std::string_view track_id,
-                                                     std::vector<LinkedSlot>* linked = nullptr);
-// pack_clips over clips held by reference.
+// The clips with a link id, in id order, as a repack asks for them.
+using LinkedClips = std::function<std::vector<LinkedSlot>(std::string_view link)>;
+// The track's clips in track_clip_ids order, read without changing the project. With `linked`, the
+// same walk also answers for every link of the project.
+[[nodiscard]] std::vector<ClipSlot> track_clip_slots(const Project& project, std::string_view track_id,
+                                                     LinkedClips* linked = nullptr);
+// pack_clips over clips named by slots.
 void pack_clip_slots(Project& project, std::span<const ClipSlot> order, const ClipIdSet& placed);
-// The same, with the project's linked clips (as track_clip_slots gathers them) handed in rather than
-// looked for again.
+// The same, with the link answers given rather than looked for again. They are read before the repack
+// changes anything: the repack changes starts only. `index` is handed to the checked moves.
 void pack_clip_slots(Project& project, std::span<const ClipSlot> order, const ClipIdSet& placed,
-                     std::span<const LinkedSlot> linked);
+                     const LinkedClips& linked, const ClipIndex* index = nullptr);
 
 // Swaps each selected main-track clip with its neighbour one place later (or earlier), then packs the
 // track. True when anything changed places.

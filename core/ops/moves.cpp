@@ -4,8 +4,10 @@
 #include <cmath>
 #include <functional>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
+#include "core/ops/clip_index.hpp"
 #include "core/ops/follow.hpp"
 
 namespace core {
@@ -14,40 +16,40 @@ namespace {
 
 // Held by reference: the sweep visits every clip of the track on every round, and the clips do not
 // change until the moves are carried out.
-struct MoveSweepEntry {
-    const std::string* id = nullptr;
-    const Clip* clip = nullptr;
-    double start = 0.0;
-    double end = 0.0;
-    bool moves = false;
-    double own_start = 0.0;  // the clip's start and duration, read once
-    double duration = 0.0;
-};
-
 // One planned move of an existing clip, found once by its id. A long move (a magnet's every later clip)
 // plans tens of thousands: a sorted list looked up by the clip's address costs less than a map by id.
 struct PendingMove {
     Clip* clip = nullptr;
     double start = 0.0;
     bool live = true;  // false once dropped
+    const std::string* id = nullptr;
+};
+
+struct MoveSweepEntry {
+    double start = 0.0;
+    double end = 0.0;
+    bool moves = false;
+    double own_start = 0.0;  // the clip's start and duration, read once
+    double duration = 0.0;
+    PendingMove* pending = nullptr;  // its move, while it moves
 };
 
 }  // namespace
 
 void apply_clip_moves(Project& project, std::string_view working_track, const std::vector<PlannedMove>& moves,
-                      bool check_video) {
+                      bool check_video, const ClipIndex* index) {
     std::vector<PlannedClipMove> found;
     found.reserve(moves.size());
     for (const PlannedMove& m : moves) {
         // A listed id with no clip has nothing to move.
         if (const auto it = project.clips.find(m.id); it != project.clips.end())
-            found.push_back({&it->second, m.start});
+            found.push_back({&it->second, m.start, &it->first});
     }
-    apply_clip_moves(project, working_track, found, check_video);
+    apply_clip_moves(project, working_track, found, check_video, index);
 }
 
 void apply_clip_moves(Project& project, std::string_view working_track, std::span<const PlannedClipMove> moves,
-                      bool check_video) {
+                      bool check_video, const ClipIndex* index) {
     // 1. Pending moves, one per clip (the last planned for it). Which clip moves where does not depend
     // on the order they are looked at in below.
     std::vector<PendingMove> pending;
@@ -57,7 +59,7 @@ void apply_clip_moves(Project& project, std::string_view working_track, std::spa
         if (std::abs(m.start - clip.start()) <= 1e-6) continue;
         // A locked track keeps its clips where they are, whoever asks.
         if (on_locked_track(project, clip)) continue;
-        pending.push_back({m.clip, m.start});
+        pending.push_back({m.clip, m.start, true, m.id});
     }
     std::stable_sort(pending.begin(), pending.end(),
                      [](const PendingMove& a, const PendingMove& b) { return std::less<>{}(a.clip, b.clip); });
@@ -99,11 +101,24 @@ void apply_clip_moves(Project& project, std::string_view working_track, std::spa
     const double half = 0.5 / effective_fps(project);
     for (const std::string& u : checked_tracks) {
         std::vector<MoveSweepEntry> entries;
-        for (const auto& [id, clip] : project.clips) {
-            const ClipCommon& c = clip.common();
-            if (c.track_id != u) continue;
-            const PendingMove* p = find_pending(&clip);
-            entries.push_back({&id, &clip, p ? p->start : c.start, 0.0, p != nullptr, c.start, c.duration});
+        if (const ClipIndex* through = CurrentClips::worth(index, project.clips)) {
+            // The track's clips through the index, matched to their moves by id.
+            std::unordered_map<std::string_view, PendingMove*> on_track;
+            for (PendingMove& p : pending) {
+                if (p.live && p.clip->track_id() == u) on_track.emplace(p.id != nullptr ? *p.id : p.clip->id(), &p);
+            }
+            for (const CurrentClips::Slot& s : CurrentClips(*through, project.clips).track(u)) {
+                const auto p = on_track.find(*s.id);
+                PendingMove* move = p != on_track.end() ? p->second : nullptr;
+                entries.push_back({move ? move->start : s.start, 0.0, move != nullptr, s.start, s.duration, move});
+            }
+        } else {
+            for (const auto& [id, clip] : project.clips) {
+                const ClipCommon& c = clip.common();
+                if (c.track_id != u) continue;
+                PendingMove* p = find_pending(&clip);
+                entries.push_back({p ? p->start : c.start, 0.0, p != nullptr, c.start, c.duration, p});
+            }
         }
         while (true) {
             // Nothing changes a clip before the moves are carried out: the times read once hold.
@@ -135,7 +150,8 @@ void apply_clip_moves(Project& project, std::string_view working_track, std::spa
             if (marked.empty()) break;
             // A marked clip stays where it is from the next round on.
             for (MoveSweepEntry* e : marked) {
-                if (PendingMove* p = find_pending(e->clip)) p->live = false;
+                if (e->pending != nullptr) e->pending->live = false;
+                e->pending = nullptr;
                 e->moves = false;
             }
         }

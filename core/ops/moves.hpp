@@ -11,6 +11,8 @@
 
 namespace core {
 
+class ClipIndex;
+
 struct PlannedMove {
     std::string id;
     double start = 0.0;
@@ -19,16 +21,20 @@ struct PlannedMove {
 // Moves the clips of the working track as planned; partners on other tracks move only where they land
 // clear (checked on audio tracks, on the main track and, with check_video, on other video tracks). A
 // partner on the magnetic main track stays for the magnet to place. Clips on locked tracks never move.
+// With `index`, one of a project this one was copied from, the tracks to check are read through it
+// rather than walked; the result is the same.
 void apply_clip_moves(Project& project, std::string_view working_track, const std::vector<PlannedMove>& moves,
-                      bool check_video);
+                      bool check_video, const ClipIndex* index = nullptr);
 // A planned move of a clip of the project held by reference, for moves of so many clips that finding
-// each by its id costs more than the move.
+// each by its id costs more than the move. `id` is the clip's id (its key in the map), read when an
+// index is given.
 struct PlannedClipMove {
     Clip* clip = nullptr;
     double start = 0.0;
+    const std::string* id = nullptr;
 };
 void apply_clip_moves(Project& project, std::string_view working_track, std::span<const PlannedClipMove> moves,
-                      bool check_video);
+                      bool check_video, const ClipIndex* index = nullptr);
 
 // Pushes the clips of the track that start at `at` (within half a frame) or later by `length`, with their
 // linked clips; the main track's followers go along.

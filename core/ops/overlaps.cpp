@@ -4,11 +4,13 @@
 #include <bit>
 #include <cstdint>
 #include <cmath>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "core/ops/clip_index.hpp"
 #include "core/ops/magnet.hpp"
 
 namespace core {
@@ -118,7 +120,7 @@ std::optional<std::size_t> find_lane_for(std::span<const std::size_t> candidates
 namespace {
 
 // One move per iteration, starting over from the first track each time, until no overlap is left or the
-// shared iteration limit is reached. Returns the moves made.
+// shared iteration limit is reached. Returns the moves made; a clip passed over joins `skip`.
 std::size_t overlap_conflict_loop(Project& project, double step, int& iteration, ClipIdSet& skip) {
     std::size_t moves = 0;
     for (; iteration < overlap_max_iterations; ++iteration) {
@@ -192,7 +194,11 @@ std::size_t overlap_conflict_loop(Project& project, double step, int& iteration,
 
 }  // namespace
 
-std::size_t resolve_overlaps(Project& project) {
+namespace {
+
+// The pass; `clean` says whether it found nothing to change and passed nothing over.
+std::size_t resolve_overlaps_cleanly(Project& project, bool& clean) {
+    clean = false;
     const double step = overlap_frame_step(project);
     std::size_t changes = 0;
 
@@ -215,7 +221,10 @@ std::size_t resolve_overlaps(Project& project) {
     int iteration = 0;
     ClipIdSet skip;
     changes += overlap_conflict_loop(project, step, iteration, skip);
-    if (changes == 0) return 0;
+    if (changes == 0) {
+        clean = skip.empty();
+        return 0;
+    }
 
     // The magnet shifts clips linked to main-track clips without checking video layers, which can make new
     // overlaps there; look again until the magnet moves nothing, within the same move limit.
@@ -228,6 +237,13 @@ std::size_t resolve_overlaps(Project& project) {
         changes += moved;
     }
     return changes;
+}
+
+}  // namespace
+
+std::size_t resolve_overlaps(Project& project) {
+    bool clean = false;
+    return resolve_overlaps_cleanly(project, clean);
 }
 
 namespace {
@@ -245,16 +261,57 @@ bool still_settled(const Project& project, const SettledOverlaps& settled, doubl
     });
 }
 
+// Whether the pass would find nothing to change, read through an index of the clean settled project:
+// the changed clips' times, and each track a changed clip is or was on, in track order.
+bool settled_through(const Project& project, const SettledOverlaps& settled, const ClipIndex& index, double step) {
+    if (!settled.clean || !same_bits(step, settled.step) || project.tracks != settled.tracks) return false;
+    if (!(index.clips() == settled.clips)) return false;
+    const CurrentClips now(index, project.clips);
+    std::set<std::string_view> touched;
+    for (const CurrentClips::Change& c : now.changes()) {
+        if (c.was != nullptr) touched.insert(c.was->track_id());
+        if (c.now == nullptr) continue;
+        const double start = c.now->start();
+        const double duration = c.now->duration();
+        if (!std::isfinite(start) || !std::isfinite(duration) || duration <= 1e-6 || start < -1e-6) return false;
+        touched.insert(c.now->track_id());
+    }
+    for (const std::string_view id : touched) {
+        const Track* track = find_track(project, id);
+        if (track == nullptr || track->kind == TrackKind::Text || track->locked) {
+            // The pass checks every unlocked track with the id, not only the first.
+            if (std::none_of(project.tracks.begin(), project.tracks.end(),
+                             [&](const Track& t) { return t.id == id && t.kind != TrackKind::Text && !t.locked; }))
+                continue;
+        }
+        const CurrentClips::Slot* before = nullptr;
+        for (const CurrentClips::Slot& s : now.track(id)) {
+            if (s.duration < step) continue;
+            if (before != nullptr &&
+                spans_overlap(before->start, before->start + before->duration, s.start, s.start + s.duration))
+                return false;
+            before = &s;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
-std::size_t resolve_overlaps(Project& project, std::optional<SettledOverlaps>& settled) {
+std::size_t resolve_overlaps(Project& project, std::optional<SettledOverlaps>& settled, const ClipIndex* index) {
     const double step = overlap_frame_step(project);
     if (settled && still_settled(project, *settled, step)) return 0;
-    const std::size_t changes = resolve_overlaps(project);
+    bool clean = false;
+    std::size_t changes = 0;
+    if (settled && index != nullptr && settled_through(project, *settled, *index, step)) {
+        clean = true;
+    } else {
+        changes = resolve_overlaps_cleanly(project, clean);
+    }
     if (changes == 0) {
         // The caller holds no reference into the clips: they are shared with the kept copy, not copied.
         project.clips.end_edits();
-        settled = SettledOverlaps{project.clips, project.tracks, step};
+        settled = SettledOverlaps{project.clips, project.tracks, step, clean};
     } else {
         settled.reset();
     }

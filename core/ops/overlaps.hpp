@@ -13,6 +13,8 @@
 
 namespace core {
 
+class ClipIndex;
+
 // What the lane search needs to know of the clip being moved.
 struct MovingClipFacts {
     bool adjustment_layer = false;
@@ -36,17 +38,25 @@ struct MovingClipFacts {
 // Returns the number of removals, start resets and moves made.
 std::size_t resolve_overlaps(Project& project);
 
-// A project the pass last found nothing to change in: its clips, tracks and frame step.
+// A project the pass last found nothing to change in: its clips, tracks and frame step, and whether it
+// found no two clips of a checked track over each other at all (none passed over on a locked track).
 struct SettledOverlaps {
     ClipMap clips;
     std::vector<Track> tracks;
     double step = 0.0;
+    bool clean = false;
 };
 // The pass, passed over when the project has the settled tracks and frame step and its clips differ
 // from the settled ones only in clips whose start, length and track are as they were: everything the
 // pass reads is as it was, so it would find nothing again. Costs what changed since, not the project.
 // Afterwards `settled` holds the project if the pass found nothing to change, else nothing. The caller
 // holds no reference into the project's clips: their edits are ended (Project end_edits) when kept.
-std::size_t resolve_overlaps(Project& project, std::optional<SettledOverlaps>& settled);
+// With `index`, one of the settled project (a drag's press-time copy when it was settled), a project
+// whose clips moved is looked at only on the tracks where clips changed, when the settled one was clean:
+// any overlap there is between clips next to each other in track order, one of them changed or next to
+// one that left. Only when one is found, or a changed clip's times cannot be used, does the whole pass
+// run, so the result is the same.
+std::size_t resolve_overlaps(Project& project, std::optional<SettledOverlaps>& settled,
+                             const ClipIndex* index = nullptr);
 
 }  // namespace core

@@ -8,6 +8,7 @@
 #include "core/motion/focus_shift.hpp"
 #include "core/motion/presets.hpp"
 #include "core/motion/ramp.hpp"
+#include "core/ops/clip_index.hpp"
 #include "core/ops/follow.hpp"
 #include "core/ops/magnet.hpp"
 
@@ -197,25 +198,35 @@ std::vector<std::string> split_at(Project& project, double t, std::span<const st
     return made;
 }
 
-void clear_track_range(Project& project, std::string_view track_id, double from, double to, const ClipIdSet& keep) {
-    clear_track_range_keeping(project, track_id, from, to,
-                              [&](const std::string& id, const Clip&) { return keep.contains(id); });
+void clear_track_range(Project& project, std::string_view track_id, double from, double to, const ClipIdSet& keep,
+                       const ClipIndex* index) {
+    clear_track_range_keeping(
+        project, track_id, from, to, [&](const std::string& id, const Clip&) { return keep.contains(id); }, index);
 }
 
 void clear_track_range_keeping(Project& project, std::string_view track_id, double from, double to,
-                               const std::function<bool(const std::string&, const Clip&)>& keep) {
+                               const std::function<bool(const std::string&, const Clip&)>& keep,
+                               const ClipIndex* index) {
     // Only the clips across the range, in track order: a drag clears a small range of a long track on
     // every step. Cutting one clip never moves another, so what overlaps is known before the first cut.
     std::vector<std::pair<double, std::string>> across;
-    for (const auto& [id, clip] : project.clips) {
-        if (clip.track_id() != track_id) continue;
-        const double s = clip.start();
-        const double e = s + clip.duration();
-        if (s >= to - 1e-6 || e <= from + 1e-6 || keep(id, clip)) continue;
-        across.emplace_back(s, id);
+    if (const ClipIndex* through = CurrentClips::worth(index, project.clips)) {
+        const ClipMap& clips = project.clips;
+        for (const CurrentClips::Slot& s : CurrentClips(*through, clips).across(track_id, from, to)) {
+            const auto it = clips.find(*s.id);
+            if (!keep(it->first, it->second)) across.emplace_back(s.start, it->first);
+        }
+    } else {
+        for (const auto& [id, clip] : project.clips) {
+            if (clip.track_id() != track_id) continue;
+            const double s = clip.start();
+            const double e = s + clip.duration();
+            if (s >= to - 1e-6 || e <= from + 1e-6 || keep(id, clip)) continue;
+            across.emplace_back(s, id);
+        }
+        std::stable_sort(across.begin(), across.end(),
+                         [](const auto& a, const auto& b) { return total_less(a.first, b.first); });
     }
-    std::stable_sort(across.begin(), across.end(),
-                     [](const auto& a, const auto& b) { return total_less(a.first, b.first); });
     for (const auto& [start, id] : across) {
         const auto it = project.clips.find(id);
         if (it == project.clips.end()) continue;

@@ -16,6 +16,8 @@
 
 namespace core {
 
+class ClipIndex;
+
 enum class TrimEdge : std::uint8_t { Start, End };
 
 // Moves the clip's start to t; its end stays. Source, ramp, keys, caption words, fades and focus zooms
@@ -32,10 +34,13 @@ std::string split_clip(Project& project, std::string_view clip_id, double t);
 // `ids` is not empty). Right-hand pieces of one link group share one fresh linkId. Returns the new ids.
 std::vector<std::string> split_at(Project& project, double t, std::span<const std::string> ids = {});
 // Empties [from, to) of the track: clips inside go, clips across an edge are cut back or split around it.
-void clear_track_range(Project& project, std::string_view track_id, double from, double to, const ClipIdSet& keep = {});
+// `index`, one of a project this one was copied from, finds the clips across the range without a walk.
+void clear_track_range(Project& project, std::string_view track_id, double from, double to, const ClipIdSet& keep = {},
+                       const ClipIndex* index = nullptr);
 // The same, keeping the clips `keep` answers true for.
 void clear_track_range_keeping(Project& project, std::string_view track_id, double from, double to,
-                               const std::function<bool(const std::string&, const Clip&)>& keep);
+                               const std::function<bool(const std::string&, const Clip&)>& keep,
+                               const ClipIndex* index = nullptr);
 
 // The lowest and highest time the edge of an existing clip may be dragged to.
 [[nodiscard]] std::pair<double, double> trim_limits(const Project& project, std::string_view clip_id, TrimEdge edge);

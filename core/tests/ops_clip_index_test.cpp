@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -83,6 +85,90 @@ TEST(ClipIndex, AProjectWithOnlyTheFoundClipsKeepsTheRest) {
         return std::ranges::none_of(near, [&](const core::IndexedClip* k) { return k->clip.id() == e.first; });
     });
     EXPECT_EQ(part, expected);
+}
+
+// The project the index was made from, a copy changed in every way a drag step changes one, and the
+// copy's clips read through the index: the same as its own walk gives, for a project of one chunk and
+// for one of several.
+TEST(CurrentClips, ReadThroughTheIndexAsTheChangedProjectIsWalked) {
+    for (const int extra : {0, 900}) {
+        core::Project p = awkward();
+        p.tracks.push_back(track("a2", TrackKind::Audio));
+        for (int i = 0; i < extra; ++i) {
+            core::MediaClip m = media("x" + std::to_string(1000 + i), i % 2 ? "a2" : "v1", 20.0 + i * 0.5, 0.5 + i % 3);
+            if (i % 3 == 0) m.link_id = "L" + std::to_string(i / 6);
+            put(p, m);
+        }
+        core::MediaClip linked = media("m2", "a2", 7.0, 2.0);
+        linked.link_id = "Lm";
+        put(p, linked);
+        p.clips.at("m").common().link_id = "Lm";
+        core::end_edits(p);
+        const core::ClipIndex index(p);
+
+        core::Project live = p;
+        live.clips.at("b").common().start = 6.0;  // later on its track
+        live.clips.at("c").set_track_id("v2");    // to another track
+        live.clips.at("c").common().start = 39.5;
+        live.clips.erase("d");
+        put(live, media("new", "v1", 2.0, 4.0));  // a clip the index lacks, starting with others
+        live.clips.at("m2").common().link_id.reset();
+        live.clips.at("e").common().link_id = "Lm";
+        live.clips.at("s1").common().duration = NAN;
+        if (extra > 0) {
+            live.clips.at("x1004").common().start = 0.25;
+            live.clips.erase("x1500");
+            live.clips.at("x1301").set_track_id("v1");
+        }
+        const core::CurrentClips now(index, live.clips);
+
+        for (const core::Track& t : live.tracks) {
+            std::vector<std::string> ids;
+            for (const core::CurrentClips::Slot& s : now.track(t.id)) {
+                ids.push_back(*s.id);
+                const core::Clip& c = live.clips.at(*s.id);
+                EXPECT_TRUE(std::bit_cast<std::uint64_t>(s.start) == std::bit_cast<std::uint64_t>(c.start()) &&
+                            std::bit_cast<std::uint64_t>(s.duration) == std::bit_cast<std::uint64_t>(c.duration()))
+                    << *s.id;
+            }
+            EXPECT_EQ(ids, core::track_clip_ids(live, t.id)) << t.id << " " << extra;
+            for (const auto& [from, to] : std::vector<std::pair<double, double>>{{0, 100},
+                                                                                 {2.0, 2.5},
+                                                                                 {2.5, 2.7},
+                                                                                 {5.9, 6.1},
+                                                                                 {39.0, 40.5},
+                                                                                 {41.2, 45},
+                                                                                 {-3, 0},
+                                                                                 {200, 250},
+                                                                                 {20.2, 21}}) {
+                std::vector<std::string> across;
+                for (const core::CurrentClips::Slot& s : now.across(t.id, from, to)) across.push_back(*s.id);
+                std::vector<std::string> wanted;
+                for (const std::string& id : core::track_clip_ids(live, t.id)) {
+                    const core::Clip& c = live.clips.at(id);
+                    const double e = c.start() + c.duration();
+                    if (!(c.start() >= to - 1e-6 || e <= from + 1e-6)) wanted.push_back(id);
+                }
+                EXPECT_EQ(across, wanted) << t.id << " " << from << ".." << to << " " << extra;
+            }
+        }
+        for (const std::string link : {"Lm", "L0", "L50", "L83", "none"}) {
+            std::vector<std::string> found, wanted;
+            for (const core::CurrentClips::Linked& l : now.linked(link)) {
+                found.push_back(*l.id);
+                EXPECT_EQ(l.track_id, live.clips.at(*l.id).track_id()) << *l.id;
+            }
+            for (const auto& [id, c] : live.clips)
+                if (c.link_id() == link) wanted.push_back(id);
+            EXPECT_EQ(found, wanted) << link << " " << extra;
+        }
+        // One clip, one name: a changed clip the index has is named by the index's key.
+        for (const core::CurrentClips::Slot& s : now.track("v1")) {
+            if (*s.id == "b") {
+                EXPECT_EQ(s.id, &index.clips().find("b")->first);
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "core/ids.hpp"
 #include "core/ops/add_clips.hpp"
+#include "core/ops/clip_index.hpp"
 #include "core/ops/drag.hpp"
 #include "core/ops/magnet.hpp"
 #include "core/ops/moves.hpp"
@@ -462,7 +463,8 @@ std::string differences(const Project& a, const Project& b) {
 
 // Moves on a varied magnetic project (linked sounds, a locked track, a gap, ties, an overlap, a title
 // and a transcript) give what the plain working-out gives: one clip or a run by many amounts, a clip
-// from another track, one off the main track.
+// from another track, one off the main track. So do the same moves read through an index of the
+// project, and through one of an older state of it (clips since moved, removed, added and relinked).
 TEST(OpsShift, MovesMatchThePlainWorkingOut) {
     Project base = drag_project();
     base.settings.magnetic = true;
@@ -487,6 +489,16 @@ TEST(OpsShift, MovesMatchThePlainWorkingOut) {
     put(base, media("other", "o", 2.0, 1.5));
     core::words_to_json(base, "v", std::vector<TranscriptWord>{{"one", 0.1, 0.4}, {"two", 0.5, 0.9}}, "en");
 
+    end_edits(base);
+    const ClipIndex index(base);
+    Project older = base;
+    older.clips.at("m14").common().start += 0.7;
+    older.clips.at("sm16").set_track_id("lock");
+    older.clips.erase("sm20");
+    put(older, media("gone", "a", 4.0, 3.0));
+    older.clips.at("sm11").common().link_id = "Lm20";
+    const ClipIndex older_index(older);
+
     const double shifts[] = {-9.0, -2.2, -0.6, -0.04, 0.03, 0.12, 0.45, 1.1, 2.5, 7.0};
     for (std::size_t at = 0; at < main_ids.size(); at += 3) {
         for (const double by : shifts) {
@@ -499,20 +511,70 @@ TEST(OpsShift, MovesMatchThePlainWorkingOut) {
                 }
                 if (run == 3 && at == 6) moves.push_back({"other", "v", start_of(base, main_ids[at]) + by});
                 if (run == 3 && at == 12) moves[moves.size() - 2].track_id = "o";  // a picture leaves the main track
-                Project fast = base;
                 Project plain = base;
-                // Pieces cut off a clip get fresh ids: the same ones on both sides.
-                {
-                    const ScopedIdSeed seed(11);
-                    shift_clips(fast, moves);
-                }
+                // Pieces cut off a clip get fresh ids: the same ones on every side.
                 {
                     const ScopedIdSeed seed(11);
                     plain_shift(plain, moves);
                 }
-                EXPECT_TRUE(fast == plain)
-                    << main_ids[at] << " run " << run << " by " << by << ":" << differences(fast, plain);
+                for (const ClipIndex* through : {static_cast<const ClipIndex*>(nullptr), &index, &older_index}) {
+                    Project fast = base;
+                    {
+                        const ScopedIdSeed seed(11);
+                        shift_clips(fast, moves, through);
+                    }
+                    EXPECT_TRUE(fast == plain) << main_ids[at] << " run " << run << " by " << by << " index "
+                                               << (through == &index ? "same"
+                                                   : through         ? "older"
+                                                                     : "none")
+                                               << ":" << differences(fast, plain);
+                }
             }
+        }
+    }
+}
+
+// A project of several chunks: moves that keep a gap before many later clips, or before a few at the
+// end, that reorder the track or pack it again give what the plain working-out gives, read through an
+// index of the project or by walks.
+TEST(OpsShift, ALongProjectMovesAsThePlainWorkingOut) {
+    Project base = drag_project();
+    base.settings.magnetic = true;
+    constexpr int n = 800;
+    std::vector<std::string> main_ids;
+    for (int i = 0; i < n; ++i) {
+        const std::string id = "m" + std::to_string(1000 + i);
+        MediaClip m = media(id, "v", i * 2.0, 2.0);
+        MediaClip a = media("s" + id, "a", i * 2.0, 2.0);
+        m.link_id = a.link_id = "L" + id;
+        put(base, m);
+        put(base, a);
+        main_ids.push_back(id);
+    }
+    put(base, media("music", "a", 11.0, 0.6));
+    end_edits(base);
+    const ClipIndex index(base);
+    const struct {
+        int at;
+        double by;
+    } cases[] = {{10, 0.4}, {797, 0.4}, {400, -2.9}, {300, 5.1}, {500, -1000.0}, {20, 0.02}};
+    for (const auto& c : cases) {
+        const std::string& id = main_ids[static_cast<std::size_t>(c.at)];
+        const std::vector<ShiftPlacement> moves = {{id, "v", start_of(base, id) + c.by},
+                                                   {"s" + id, "a", start_of(base, id) + c.by}};
+        Project plain = base;
+        {
+            const ScopedIdSeed seed(11);
+            plain_shift(plain, moves);
+        }
+        for (const ClipIndex* through : {static_cast<const ClipIndex*>(nullptr), &index}) {
+            Project fast = base;
+            {
+                const ScopedIdSeed seed(11);
+                shift_clips(fast, moves, through);
+            }
+            EXPECT_TRUE(fast == plain) << id << " by " << c.by << (through ? " through the index" : "") << ":"
+                                       << differences(fast, plain);
         }
     }
 }

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "core/ids.hpp"
+#include "core/ops/clip_index.hpp"
 #include "core/ops/overlaps.hpp"
 #include "core/tests/ops_support.hpp"
 
@@ -242,22 +243,56 @@ TEST(OpsOverlaps, TheSettledPassLeavesWhatTheWholePassLeaves) {
         {"removed", [](Project& p) { p.clips.erase("c0400"); }},
         {"track locked", [](Project& p) { p.tracks[1].locked = true; }},
         {"frame rate", [](Project& p) { p.settings.fps = 1; }},
+        {"start within its room", [](Project& p) { p.clips.at("c0100").common().start += 0.3; }},
+        {"into a gap of another track",
+         [](Project& p) {
+             Clip& c = p.clips.at("c0100");
+             c.set_track_id("v1");
+             c.common().start = 67.5;
+             c.common().duration = 0.5;
+         }},
+        {"two swapped",
+         [](Project& p) { std::swap(p.clips.at("c0100").common().start, p.clips.at("c0103").common().start); }},
+        {"a run later together",
+         [](Project& p) {
+             for (auto& [id, c] : p.clips.edit_all())
+                 if (c.track_id() == "v2" && std::as_const(c).start() >= 800.0) c.common().start += 0.2;
+         }},
+        {"a run later onto the next",
+         [](Project& p) {
+             for (auto& [id, c] : p.clips.edit_all())
+                 if (c.track_id() == "v2" && std::as_const(c).start() >= 800.0 && std::as_const(c).start() < 810.0)
+                     c.common().start += 0.6;
+         }},
     };
+    // The pass read through an index of the settled project, and through one of another project, which
+    // it cannot read the settled one through.
+    const ClipIndex index(base);
+    Project other = base;
+    other.clips.at("c0001").common().start += 0.5;
+    const ClipIndex other_index(other);
     for (const Case& c : cases) {
-        Project kept = base;
         Project whole = base;
-        std::optional<SettledOverlaps> s = settled;
-        c.edit(kept);
         c.edit(whole);
-        // A track the pass makes takes the same id in both.
+        // A track the pass makes takes the same id in every run.
         const std::size_t changes = [&] {
             const ScopedIdSeed ids(7);
             return resolve_overlaps(whole);
         }();
-        const ScopedIdSeed ids(7);
-        EXPECT_EQ(resolve_overlaps(kept, s), changes) << c.name;
-        EXPECT_EQ(kept, whole) << c.name;
-        EXPECT_EQ(s.has_value(), changes == 0) << c.name;
+        for (const ClipIndex* through : {static_cast<const ClipIndex*>(nullptr), &index, &other_index}) {
+            const char* how = through == &index ? "settled index" : through ? "other index" : "no index";
+            Project kept = base;
+            std::optional<SettledOverlaps> s = settled;
+            c.edit(kept);
+            const ScopedIdSeed ids(7);
+            EXPECT_EQ(resolve_overlaps(kept, s, through), changes) << c.name << ", " << how;
+            EXPECT_EQ(kept, whole) << c.name << ", " << how;
+            EXPECT_EQ(s.has_value(), changes == 0) << c.name << ", " << how;
+            // Kept as settled, the next pass has nothing to look at.
+            if (s) {
+                EXPECT_EQ(resolve_overlaps(kept, s, through), 0u) << c.name << ", " << how;
+            }
+        }
     }
 
     // Passed over: a project kept as settled with an overlap in it keeps the overlap, which shows that
@@ -265,7 +300,7 @@ TEST(OpsOverlaps, TheSettledPassLeavesWhatTheWholePassLeaves) {
     Project overlapping = base;
     overlapping.clips.at("c0100").common().start += 1.0;
     std::optional<SettledOverlaps> told =
-        SettledOverlaps{overlapping.clips, overlapping.tracks, overlap_frame_step(overlapping)};
+        SettledOverlaps{overlapping.clips, overlapping.tracks, overlap_frame_step(overlapping), false};
     overlapping.clips.at("c0101").get_if<MediaClip>()->volume = 0.25;
     EXPECT_EQ(resolve_overlaps(overlapping, told), 0u);
     EXPECT_EQ(track_of(overlapping, "c0100"), "v2");

@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <ranges>
-#include <type_traits>
 #include <utility>
 
 #include "app/vexel/edit/compound_levels.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/stage/stage.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
 #include "core/forms/transition.hpp"
 #include "core/ids.hpp"
@@ -115,7 +114,7 @@ void apply_move(const StepState& s, const DragMove& m) {
         placements.push_back(
             {copy_id, id == s.drag.clip_id ? target : it->second.track_id(), it->second.start() + delta});
     }
-    core::shift_clips(b, placements);
+    core::shift_clips(b, placements, s.drag.index.get());
 }
 
 void apply_trim(const StepState& s, const DragTrim& m) {
@@ -248,50 +247,29 @@ void run_step(const ClipDrag& drag, const DragContext& ctx, gui::Point pointer, 
         drag.kind);
 }
 
-// Makes `live` equal to `snap` again by copying only what differs. A step changes a few clips, or on
-// a magnet track the positions of those after it; copying the whole project on every pointer move
-// cost more than the step. Transcripts are left alone: a drag never changes them. The clips are
-// walked to change in place: the step walks the main track's clips through mutable references, so
-// the live clips keep chunks of their own between steps rather than sharing the snapshot's and
-// copying each chunk again on every step.
-template <class M>
-void restore_map(M& live, const M& snap) {
-    constexpr bool clips = std::is_same_v<M, core::ClipMap>;
-    const auto all = [&] {
-        if constexpr (clips) return live.edit_all();
-        else return std::ranges::subrange(live.begin(), live.end());
-    }();
-    auto l = all.begin();
-    auto s = snap.begin();
-    while (l != all.end() || s != snap.end()) {
+// Makes `live` equal to `snap` again. The clips share the snapshot's chunks again, which costs a
+// pointer a chunk, so the next step copies only the chunks it changes and the index of the snapshot
+// finds what it changed among them alone. No reference the last step took into the clips is held
+// between steps. Transcripts are left alone: a drag never changes them.
+void restore_snapshot(core::Project& live, core::Project& snap) {
+    live.clips = snap.clips;
+    live.clips.end_edits();
+    auto l = live.assets.begin();
+    auto s = snap.assets.begin();
+    while (l != live.assets.end() || s != snap.assets.end()) {
         // One comparison of the keys a node.
-        const int order = s == snap.end() ? -1 : l == all.end() ? 1 : l->first.compare(s->first);
+        const int order = s == snap.assets.end() ? -1 : l == live.assets.end() ? 1 : l->first.compare(s->first);
         if (order < 0) {
-            l = live.erase(l);
+            l = live.assets.erase(l);
         } else if (order > 0) {
-            if constexpr (clips) live.emplace(s->first, s->second);
-            else live.emplace_hint(l, s->first, s->second);
+            live.assets.emplace_hint(l, s->first, s->second);
             ++s;
         } else {
-            if constexpr (clips) {
-                // No reference the last step took into the clip is held between steps: it shares the
-                // snapshot's record again, so later steps find it equal at once rather than by value.
-                if (!l->second.shares_record_with(s->second)) {
-                    l->second.end_edits();
-                    l->second = s->second;
-                }
-            } else if (!(l->second == s->second)) {
-                l->second = s->second;
-            }
+            if (!(l->second == s->second)) l->second = s->second;
             ++l;
             ++s;
         }
     }
-}
-
-void restore_snapshot(core::Project& live, core::Project& snap) {
-    restore_map(live.clips, snap.clips);
-    restore_map(live.assets, snap.assets);
     ProjectMapsAside live_aside(live);
     ProjectMapsAside snap_aside(snap);
     if (!(live == snap)) live = snap;
@@ -356,6 +334,10 @@ void press_clip(Vexel& v, std::string clip_id, ClipDragKind kind, gui::Point at)
         }
     }
     v.timeline.clip_drag = ClipDrag{std::move(clip_id), v.project, {}, std::move(kind), at, false};
+    // The stage's index of this very project when it has one, else one made now, once for the drag.
+    auto index = current_clip_index(v);
+    if (!index) index = std::make_shared<const core::ClipIndex>(v.timeline.clip_drag->snapshot);
+    v.timeline.clip_drag->index = std::move(index);
 }
 
 void press_clip_for_copy(Vexel& v, std::string clip_id, double grab_offset, gui::Point at) {
@@ -426,6 +408,8 @@ void drag_clips(Vexel& v, gui::Point pointer) {
         clip_drag_detail::run_step(*drag, ctx, pointer, *clip, out.project, out);
         v.project = std::move(out.project);
     }
+    // The step holds no reference into the clips: the frame's copies of the project share them.
+    v.project.clips.end_edits();
     v.timeline.snap_line = out.snap_line;
     if (out.status) v.edit.pending_notice = std::move(*out.status);
     drag->moved = true;
@@ -453,7 +437,8 @@ bool finish_clip_drag(Vexel& v) {
         return false;
     }
     const bool magnet_off = core::magnet_on(drag.snapshot) && !core::magnet_on(v.project);
-    (void)core::resolve_overlaps(v.project, v.edit.settled_overlaps);
+    // The press-time index answers for the clips the drag did not move.
+    (void)core::resolve_overlaps(v.project, v.edit.settled_overlaps, drag.index.get());
     refresh_auto_captions(v, drag.snapshot);
     // Bleeps on the dragged clips' words follow them, as after any other edit.
     core::resync_word_bleeps(drag.snapshot, v.project);

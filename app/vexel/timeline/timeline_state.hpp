@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/cursor.hpp"
+#include "core/ops/clip_index.hpp"
 #include "core/project.hpp"
 #include "gui/app.hpp"
 #include "gui/geometry.hpp"
@@ -90,6 +91,9 @@ struct ClipDrag {
     // The selection a move step last carried and the clips linked to it in the snapshot, which a drag
     // never changes: worked out once rather than by a walk of every clip on each step.
     mutable std::optional<std::pair<std::vector<std::string>, std::set<std::string, std::less<>>>> linked_selection{};
+    // The snapshot's clips by track and by link: a step reads a long track through it, and what the
+    // step changed, rather than walking every clip.
+    std::shared_ptr<const core::ClipIndex> index{};
 };
 
 struct FineScrub {
