@@ -244,12 +244,23 @@ void shift_clips(Project& project, std::span<const ShiftPlacement> placements, c
     } else {
         order = track_clip_slots(project, *main, &linked);
     }
+    // The moved clips' places in the track order, which is by start and then id: a search each, where
+    // a look up of every slot's id among them cost more than the rest of the repack.
     std::vector<bool> is_moved(order.size());
     std::vector<std::size_t> moved;
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        is_moved[i] = ids.contains(*order[i].id);
-        if (is_moved[i]) moved.push_back(i);
+    for (const std::string& id : ids) {
+        const auto it = std::as_const(project.clips).find(id);
+        if (it == project.clips.end() || it->second.track_id() != *main) continue;
+        const double start = it->second.start();
+        const auto at = std::partition_point(order.begin(), order.end(), [&](const ClipSlot& s) {
+            return total_less(s.start, start) || (!total_less(start, s.start) && *s.id < id);
+        });
+        if (at == order.end() || *at->id != id) continue;
+        const auto i = static_cast<std::size_t>(at - order.begin());
+        is_moved[i] = true;
+        moved.push_back(i);
     }
+    std::sort(moved.begin(), moved.end());
     std::vector<ClipSlot> after;
     if (!moved.empty()) after = drag_detail::order_after_move(order, is_moved, old);
     bool gap_kept = false;
