@@ -14,12 +14,14 @@
 #include "app/vexel/assistant/assistant_undo.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/stage/stage.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/ids.hpp"
 #include "core/ops/bleeps.hpp"
 #include "core/ops/captions.hpp"
 #include "core/ops/delete.hpp"
 #include "core/ops/drag.hpp"
+#include "core/ops/overlaps.hpp"
 #include "core/ops/trim.hpp"
 #include "core/ops/transcript.hpp"
 #include "core/tests/ops_support.hpp"
@@ -496,6 +498,42 @@ TEST(EditWrapper, EditsOfALargeSharedProjectMatchTheSameEditsOfACopySharingNothi
         EXPECT_EQ(core::project_to_json(v.project), after_text);
         app::undo(fresh);
         EXPECT_EQ(core::project_to_json(fresh.project), before_text);
+    }
+}
+
+// After a frame, the overlap pass reads the settled project through the index the frame made: edits
+// that make an overlap and edits that make none end as they do on a view no frame has drawn.
+TEST(EditWrapper, AnEditAfterAFrameSettlesOverlapsAsWithoutTheFramesIndex) {
+    struct Case {
+        const char* name;
+        std::function<void(core::Project&)> edit;
+    };
+    const auto move_sound = [](const char* id, double start) {
+        return [id, start](core::Project& p) { p.clips.at(id).common().start = start; };
+    };
+    const Case cases[] = {
+        {"a sound onto the next", move_sound("a1-10600", 600 * 4.0 + 1.0)},
+        {"a sound to a free place", move_sound("a1-11249", 1250 * 4.0 + 3.0)},
+        {"a sound onto the one before", move_sound("a1-11249", 1248 * 4.0 + 3.0)},
+        {"a volume", [](core::Project& p) { set_volume(p, "a1-10003", 0.5); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app::Vexel drawn = view(long_project());
+        app::Vexel plain = view(long_project());
+        // Settled as opening the project leaves it, then drawn once.
+        for (app::Vexel* v : {&drawn, &plain}) (void)core::resolve_overlaps(v->project, v->edit.settled_overlaps);
+        ASSERT_TRUE(drawn.edit.settled_overlaps);
+        (void)app::clip_index(drawn);
+        ASSERT_TRUE(drawn.stage.kept_index);
+        for (app::Vexel* v : {&drawn, &plain}) {
+            core::ScopedIdSeed seed(5);
+            app::edit_with_undo(*v, c.edit);
+        }
+        // Compared whole, not printed: the texts run to megabytes.
+        EXPECT_TRUE(core::project_to_json(drawn.project) == core::project_to_json(plain.project));
+        EXPECT_EQ(drawn.history.undo.size(), plain.history.undo.size());
+        EXPECT_EQ(drawn.edit.settled_overlaps.has_value(), plain.edit.settled_overlaps.has_value());
     }
 }
 

@@ -146,8 +146,10 @@ void restart_sound(Vexel& v) {
 void finish_edit(Vexel& v, core::Project before) {
     // Project-wide passes, inside the edit so one Undo takes back the edit and what they did: overlaps
     // settled, automatic captions and word-bound bleeps put back on the words they follow. A pass alone
-    // can make an edit count as a change.
-    (void)core::resolve_overlaps(v.project, v.edit.settled_overlaps);
+    // can make an edit count as a change. The stage's index of the project as last drawn answers for
+    // the clips the edit left alone, when that project is the settled one.
+    const auto& drawn = v.stage.kept_index;
+    (void)core::resolve_overlaps(v.project, v.edit.settled_overlaps, drawn ? drawn->index.get() : nullptr);
     // Neither the edit nor the overlaps changed anything: the other passes follow changes, so they
     // have nothing to do, and there is nothing to record.
     if (unchanged_ending_edits(before, v.project)) {
