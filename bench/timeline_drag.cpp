@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/stage/stage.hpp"
 #include "bench/two_hour_project.hpp"
 #include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
@@ -48,6 +49,7 @@ struct Figures {
     double snapshot_step = 0.0;
     double noop = 0.0;
     double real = 0.0;
+    double move = 0.0;  // an edit moving one clip, after a frame has drawn the project
 };
 
 Figures measure(int cuts, int step_runs) {
@@ -128,6 +130,18 @@ Figures measure(int cuts, int step_runs) {
     const int edit_runs = 10;
     f.noop = std::min(seconds_per_run(edit_runs, noop_once), seconds_per_run(edit_runs, noop_once));
     f.real = std::min(seconds_per_run(edit_runs, real_once), seconds_per_run(edit_runs, real_once));
+    // The last sound moved half a second and back, each time after a frame drew the project, as in the
+    // window: the faster of the runs.
+    std::string last;
+    for (const auto& [id, clip] : v.project.clips)
+        if (clip.track_id() != video && clip.start() == (cuts - 1) * cut_length) last = id;
+    f.move = 1e9;
+    for (int i = 0; i < 2 * edit_runs && !last.empty(); ++i) {
+        (void)app::clip_index(v);
+        const auto t0 = std::chrono::steady_clock::now();
+        app::edit_with_undo(v, [&](core::Project& p) { p.clips.at(last).common().start += i % 2 ? -0.5 : 0.5; });
+        f.move = std::min(f.move, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
 
     const double copy = f.copy;
     std::printf("deep project copy (reference): %.3f ms\n", copy * 1e3);
@@ -164,6 +178,7 @@ int main(int argc, char** argv) {
     row("drag finish", small.finish, large.finish);
     row("edit changing nothing", small.noop, large.noop);
     row("edit changing one clip's volume", small.real, large.real);
+    row("edit moving one clip, after a frame", small.move, large.move);
     row("project copy sharing the records", small.shallow, large.shallow);
     return 0;
 }
