@@ -2,12 +2,12 @@
 // The clips of each track in start order, made once per project state: a frame finds the clips over
 // a span of time, and the gaps between them, without walking every clip of the project.
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <functional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
