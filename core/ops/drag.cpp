@@ -283,14 +283,16 @@ void shift_clips(Project& project, std::span<const ShiftPlacement> placements, c
             // of them. A follower linked to another is listed twice, with the same start.
             std::unordered_set<std::string> follower_links;
             std::vector<PlannedClipMove> moves;
-            std::unordered_map<std::string_view, double> planned;
-            for (std::size_t i = 0; i < order.size(); ++i) {
-                if (!is_moved[i] && order[i].start >= from) planned.emplace(*order[i].id, order[i].start + delta);
-            }
+            std::size_t followers = 0;
+            for (std::size_t i = 0; i < order.size(); ++i) followers += !is_moved[i] && order[i].start >= from ? 1 : 0;
             const std::size_t chunks = project.clips.chunk_count();
-            if (chunks >= 4 && planned.size() >= chunks) {
+            if (chunks >= 4 && followers >= chunks) {
                 // Followers in about every chunk: two walks find them and their partners for less
                 // than a search for each.
+                std::unordered_map<std::string_view, double> planned;
+                for (std::size_t i = 0; i < order.size(); ++i) {
+                    if (!is_moved[i] && order[i].start >= from) planned.emplace(*order[i].id, order[i].start + delta);
+                }
                 for (auto& [id, clip] : project.clips.edit_all()) {
                     const auto p = planned.find(id);
                     if (p == planned.end()) continue;

@@ -14,8 +14,6 @@ namespace core {
 
 namespace {
 
-// Held by reference: the sweep visits every clip of the track on every round, and the clips do not
-// change until the moves are carried out.
 // One planned move of an existing clip, found once by its id. A long move (a magnet's every later clip)
 // plans tens of thousands: a sorted list looked up by the clip's address costs less than a map by id.
 struct PendingMove {
@@ -25,6 +23,8 @@ struct PendingMove {
     const std::string* id = nullptr;
 };
 
+// The sweep visits every clip of the track on every round, and the clips do not change until the moves
+// are carried out: their times are read once.
 struct MoveSweepEntry {
     double start = 0.0;
     double end = 0.0;

@@ -277,13 +277,10 @@ bool settled_through(const Project& project, const SettledOverlaps& settled, con
         touched.insert(c.now->track_id());
     }
     for (const std::string_view id : touched) {
-        const Track* track = find_track(project, id);
-        if (track == nullptr || track->kind == TrackKind::Text || track->locked) {
-            // The pass checks every unlocked track with the id, not only the first.
-            if (std::none_of(project.tracks.begin(), project.tracks.end(),
-                             [&](const Track& t) { return t.id == id && t.kind != TrackKind::Text && !t.locked; }))
-                continue;
-        }
+        // The pass checks every unlocked track with the id, not only the first.
+        if (std::none_of(project.tracks.begin(), project.tracks.end(),
+                         [&](const Track& t) { return t.id == id && t.kind != TrackKind::Text && !t.locked; }))
+            continue;
         const CurrentClips::Slot* before = nullptr;
         for (const CurrentClips::Slot& s : now.track(id)) {
             if (s.duration < step) continue;

@@ -334,10 +334,8 @@ void press_clip(Vexel& v, std::string clip_id, ClipDragKind kind, gui::Point at)
         }
     }
     v.timeline.clip_drag = ClipDrag{std::move(clip_id), v.project, {}, std::move(kind), at, false};
-    // The stage's index of this very project when it has one, else one made now, once for the drag.
-    auto index = current_clip_index(v);
-    if (!index) index = std::make_shared<const core::ClipIndex>(v.timeline.clip_drag->snapshot);
-    v.timeline.clip_drag->index = std::move(index);
+    // The stage's index of this very project, made now only when no frame has made it yet.
+    v.timeline.clip_drag->index = clip_index(v);
 }
 
 void press_clip_for_copy(Vexel& v, std::string clip_id, double grab_offset, gui::Point at) {
