@@ -7,7 +7,8 @@
 //
 // The same figures are taken on the 3,600 clips and on a project of 100,000 (50,000 cuts), in one run,
 // and the large project's figures are set against the small one's: a step and an edit should cost
-// what they touch, not the size of the project.
+// what they touch, not the size of the project. So should the clip index the frame after a step
+// reads (worked out from the last frame's).
 
 #include <algorithm>
 #include <chrono>
@@ -22,6 +23,7 @@
 #include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
 #include "core/ids.hpp"
+#include "core/ops/clip_index.hpp"
 #include "core/ops/overlaps.hpp"
 #include "core/ops/queries.hpp"
 #include "core/ops/transcript.hpp"
@@ -50,6 +52,10 @@ struct Figures {
     double noop = 0.0;
     double real = 0.0;
     double move = 0.0;  // an edit moving one clip, after a frame has drawn the project
+    // The clip index the frame after a step reads, worked out from the last frame's, and one made afresh.
+    double gap_index = 0.0;
+    double placed_index = 0.0;
+    double fresh_index = 0.0;
 };
 
 Figures measure(int cuts, int step_runs) {
@@ -95,17 +101,30 @@ Figures measure(int cuts, int step_runs) {
     // the clip, and every later clip moves with it; the others reorder the track or put the clip back.
     double gap_time = 0.0;
     double placed_time = 0.0;
+    double gap_index = 0.0;
+    double placed_index = 0.0;
     int gap_steps = 0;
-    f.step = seconds_per_run(step_runs, [&](int i) {
+    double stepping = 0.0;
+    for (int i = 0; i < step_runs; ++i) {
         const auto t0 = std::chrono::steady_clock::now();
         app::drag_clips(v, {x + static_cast<float>((i % 20) * 7 - 70), y});
-        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const auto t1 = std::chrono::steady_clock::now();
+        sink = sink + app::clip_index(v)->clip_count();
+        const double took = std::chrono::duration<double>(t1 - t0).count();
+        const double indexed = std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count();
+        stepping += took;
         const bool gap = !core::magnet_on(v.project);
         (gap ? gap_time : placed_time) += took;
+        (gap ? gap_index : placed_index) += indexed;
         gap_steps += gap ? 1 : 0;
-    });
+    }
+    f.step = stepping / step_runs;
     f.gap_step = gap_steps > 0 ? gap_time / gap_steps : 0.0;
     f.placed_step = gap_steps < step_runs ? placed_time / (step_runs - gap_steps) : 0.0;
+    f.gap_index = gap_steps > 0 ? gap_index / gap_steps : 0.0;
+    f.placed_index = gap_steps < step_runs ? placed_index / (step_runs - gap_steps) : 0.0;
+    f.fresh_index =
+        seconds_per_run(std::min(runs, step_runs), [&](int) { sink = sink + core::ClipIndex(v.project).clip_count(); });
     // The step as it was before live steps: the view's geometry, then a copy of the press-time
     // project (its transcripts lent, so left out) with the same move, which replaces the live one.
     app::ClipDrag whole = *v.timeline.clip_drag;
@@ -148,6 +167,8 @@ Figures measure(int cuts, int step_runs) {
     std::printf("project copy sharing the records: %.3f ms  ratio %.2f\n", f.shallow * 1e3, f.shallow / copy);
     std::printf("drag step:   %.3f ms  ratio %.2f  (goal: under 4 ms)\n", f.step * 1e3, f.step / copy);
     std::printf("  keeping the gap: %.3f ms; the others: %.3f ms\n", f.gap_step * 1e3, f.placed_step * 1e3);
+    std::printf("  the frame's clip index after it: %.3f ms keeping the gap, %.3f ms the others; made afresh %.3f ms\n",
+                f.gap_index * 1e3, f.placed_index * 1e3, f.fresh_index * 1e3);
     std::printf("finish:      %.3f ms  ratio %.2f\n", f.finish * 1e3, f.finish / copy);
     std::printf("whole-snapshot step (as before): %.3f ms; live step / whole-snapshot step %.2f\n",
                 f.snapshot_step * 1e3, f.step / f.snapshot_step);
@@ -175,6 +196,9 @@ int main(int argc, char** argv) {
     row("drag step", small.step, large.step);
     row("  keeping the gap (later clips move)", small.gap_step, large.gap_step);
     row("  the others", small.placed_step, large.placed_step);
+    row("the next frame's clip index", small.placed_index, large.placed_index);
+    row("  after a step keeping the gap", small.gap_index, large.gap_index);
+    row("  made afresh (as before)", small.fresh_index, large.fresh_index);
     row("drag finish", small.finish, large.finish);
     row("edit changing nothing", small.noop, large.noop);
     row("edit changing one clip's volume", small.real, large.real);

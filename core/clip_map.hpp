@@ -284,6 +284,10 @@ public:
     // into a record.
     template <class F>
     static bool each_unshared(const ClipMap& before, const ClipMap& live, F&& changed);
+    // The same for every key of the chunks the two no longer share (of the whole maps when they are
+    // cut differently), a clip that still shares its record too.
+    template <class F>
+    static bool each_apart(const ClipMap& before, const ClipMap& live, F&& entry);
 
     friend bool operator==(const ClipMap& a, const ClipMap& b);
 
@@ -323,6 +327,11 @@ template <class F>
 bool ClipMap::each_unshared(const ClipMap& before, const ClipMap& live, F&& changed) {
     return walk_differences(before, live, changed,
                             [](const Clip& a, const Clip& b) { return a.shares_record_with(b); });
+}
+
+template <class F>
+bool ClipMap::each_apart(const ClipMap& before, const ClipMap& live, F&& entry) {
+    return walk_differences(before, live, entry, [](const Clip&, const Clip&) { return false; });
 }
 
 template <class F, class Same>

@@ -27,17 +27,20 @@ bool before_in_track(double a_start, const std::string& a_id, double b_start, co
 
 }  // namespace
 
-ClipIndex::ClipIndex(const Project& project) : own_(project.clips), links_(std::make_shared<Links>()) {
+ClipIndex::ClipIndex(const Project& project)
+    : own_(project.clips), frame_(1.0 / effective_fps(project)), links_(std::make_shared<Links>()) {
+    build();
+}
+
+void ClipIndex::build() {
     std::map<std::string_view, std::vector<IndexedClip>> by_track;
-    for (const auto& [id, clip] : own_) {
+    for (const ClipMap::value_type& entry : own_) {
+        const Clip& clip = entry.second;
         const double start = clip.start();
         const double duration = clip.duration();
-        const double end = start + duration;
-        by_track[clip.track_id()].push_back(IndexedClip{start, end, clip, duration, &id});
-        if (end > duration_) duration_ = end;  // NaN never compares greater
-        ++clips_;
+        by_track[clip.track_id()].push_back(IndexedClip{start, start + duration, duration, &entry});
     }
-    const double frame = 1.0 / effective_fps(project);
+    clips_ = own_.size();
     lanes_.reserve(by_track.size());
     for (auto& [track_id, clips] : by_track) {
         // The map gave them in id order: a stable sort keeps it for equal starts, as track_clip_ids does.
@@ -45,26 +48,150 @@ ClipIndex::ClipIndex(const Project& project) : own_(project.clips), links_(std::
                          [](const IndexedClip& a, const IndexedClip& b) { return total_less(a.start, b.start); });
         Lane lane;
         lane.track_id = std::string(track_id);
-        lane.reach.reserve(clips.size());
-        double latest = -INFINITY;
-        double reached = 0.0;
-        double finite_latest = -INFINITY;
-        for (std::size_t i = 0; i < clips.size(); ++i) {
-            const IndexedClip& c = clips[i];
-            if (c.end > latest) latest = c.end;
-            lane.reach.push_back(latest);
-            if (c.start - reached >= frame - 1e-6) lane.gaps.emplace_back(reached, c.start);
-            if (!std::isnan(c.end)) reached = std::max(reached, c.end);
-            if (std::isfinite(c.start) && std::isfinite(c.end)) {
-                finite_latest = std::max(finite_latest, c.end);
-                lane.finite.push_back(i);
-                lane.finite_reach.push_back(finite_latest);
-            } else {
-                lane.odd.push_back(i);
+        lane.clips = std::move(clips);
+        measure(lane);
+        lanes_.push_back(std::move(lane));
+    }
+    for (const Lane& lane : lanes_) {
+        if (lane.reach.back() > duration_) duration_ = lane.reach.back();
+    }
+}
+
+void ClipIndex::measure(Lane& lane) const {
+    lane.reach.reserve(lane.clips.size());
+    double latest = -INFINITY;
+    double reached = 0.0;
+    double finite_latest = -INFINITY;
+    for (std::size_t i = 0; i < lane.clips.size(); ++i) {
+        const IndexedClip& c = lane.clips[i];
+        if (c.end > latest) latest = c.end;  // NaN never compares greater
+        lane.reach.push_back(latest);
+        if (c.start - reached >= frame_ - 1e-6) lane.gaps.emplace_back(reached, c.start);
+        if (!std::isnan(c.end)) reached = std::max(reached, c.end);
+        if (std::isfinite(c.start) && std::isfinite(c.end)) {
+            finite_latest = std::max(finite_latest, c.end);
+            lane.finite.push_back(i);
+            lane.finite_reach.push_back(finite_latest);
+        } else {
+            lane.odd.push_back(i);
+        }
+    }
+}
+
+namespace {
+
+std::size_t pointer_slot(const void* p, std::size_t mask) {
+    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(p) >> 4) * 0x9E3779B97F4A7C15ull) & mask;
+}
+
+}  // namespace
+
+ClipIndex::ClipIndex(const ClipIndex& before, const Project& project)
+    : own_(project.clips), frame_(1.0 / effective_fps(project)), links_(std::make_shared<Links>()) {
+    if (frame_ != before.frame_ || CurrentClips::worth(&before, own_) == nullptr) {
+        build();
+        return;
+    }
+    using Entry = ClipMap::value_type;
+    // Each entry of the chunks apart: one of the index's that is the same clip now (its record still
+    // shared) is named by the live entry instead; one that changed or went is dropped, and the live
+    // entry that changed or came is placed again.
+    std::vector<std::pair<const Entry*, const Entry*>> renamed;  // (the index's, now); now null: dropped
+    std::vector<std::pair<std::string_view, IndexedClip>> placed;
+    std::vector<char> reached(before.lanes_.size(), 0);  // 1: entries renamed, 2: clips dropped too
+    const auto reach_lane = [&](std::string_view track_id, char how) {
+        const auto it = std::lower_bound(before.lanes_.begin(), before.lanes_.end(), track_id,
+                                         [](const Lane& l, std::string_view id) { return l.track_id < id; });
+        if (it != before.lanes_.end() && it->track_id == track_id) {
+            char& r = reached[static_cast<std::size_t>(it - before.lanes_.begin())];
+            r = std::max(r, how);
+        }
+    };
+    (void)ClipMap::each_apart(before.own_, own_, [&](const Entry* was, const Entry* now) {
+        if (was != nullptr && now != nullptr && was->second.shares_record_with(now->second)) {
+            renamed.emplace_back(was, now);
+            reach_lane(was->second.track_id(), 1);
+            return true;
+        }
+        if (was != nullptr) {
+            renamed.emplace_back(was, nullptr);
+            reach_lane(was->second.track_id(), 2);
+        }
+        if (now != nullptr) {
+            const double start = now->second.start();
+            const double duration = now->second.duration();
+            placed.emplace_back(now->second.track_id(), IndexedClip{start, start + duration, duration, now});
+        }
+        return true;
+    });
+    std::size_t size = 16;
+    while (size < 2 * renamed.size()) size *= 2;
+    std::vector<std::pair<const Entry*, const Entry*>> names(size, {nullptr, nullptr});
+    for (const auto& r : renamed) {
+        std::size_t i = pointer_slot(r.first, size - 1);
+        while (names[i].first != nullptr) i = (i + 1) & (size - 1);
+        names[i] = r;
+    }
+    // The entry an index entry stands for now: itself, another, or none.
+    const auto now_of = [&](const Entry* was) -> const Entry* {
+        for (std::size_t i = pointer_slot(was, size - 1);; i = (i + 1) & (size - 1)) {
+            if (names[i].first == was) return names[i].second;
+            if (names[i].first == nullptr) return was;
+        }
+    };
+    // The placed clips by track, each track's in track order.
+    std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) {
+        if (a.first != b.first) return a.first < b.first;
+        return before_in_track(a.second.start, *a.second.key(), b.second.start, *b.second.key());
+    });
+    clips_ = own_.size();
+    lanes_.reserve(before.lanes_.size() + 1);
+    auto p = placed.begin();
+    std::size_t k = 0;
+    while (k < before.lanes_.size() || p != placed.end()) {
+        const Lane* was = k < before.lanes_.size() ? &before.lanes_[k] : nullptr;
+        const std::string_view track_id = was != nullptr && (p == placed.end() || was->track_id <= p->first)
+                                              ? std::string_view(was->track_id)
+                                              : p->first;
+        if (was != nullptr && was->track_id != track_id) was = nullptr;
+        const auto p_end = std::find_if(p, placed.end(), [&](const auto& e) { return e.first != track_id; });
+        const char how = was != nullptr ? reached[k] : 0;
+        if (was != nullptr && how == 0 && p == p_end) {
+            lanes_.push_back(*was);
+        } else {
+            Lane lane;
+            lane.track_id = std::string(track_id);
+            lane.clips.reserve((was != nullptr ? was->clips.size() : 0) + static_cast<std::size_t>(p_end - p));
+            auto add = p;
+            if (was != nullptr) {
+                for (const IndexedClip& c : was->clips) {
+                    const Entry* now = how == 0 ? c.entry : now_of(c.entry);
+                    if (now == nullptr) continue;
+                    while (add != p_end && before_in_track(add->second.start, *add->second.key(), c.start, *c.key()))
+                        lane.clips.push_back((add++)->second);
+                    lane.clips.push_back(IndexedClip{c.start, c.end, c.duration, now});
+                }
+            }
+            for (; add != p_end; ++add) lane.clips.push_back(add->second);
+            if (!lane.clips.empty()) {
+                if (how < 2 && p == p_end) {
+                    // The same clips at the same times: only their entries were renamed.
+                    lane.reach = was->reach;
+                    lane.gaps = was->gaps;
+                    lane.finite = was->finite;
+                    lane.finite_reach = was->finite_reach;
+                    lane.odd = was->odd;
+                } else {
+                    measure(lane);
+                }
+                lanes_.push_back(std::move(lane));
             }
         }
-        lane.clips = std::move(clips);
-        lanes_.push_back(std::move(lane));
+        if (was != nullptr) ++k;
+        p = p_end;
+    }
+    for (const Lane& lane : lanes_) {
+        if (lane.reach.back() > duration_) duration_ = lane.reach.back();
     }
 }
 
@@ -121,14 +248,6 @@ std::span<const ClipIndex::LinkedClip> ClipIndex::linked(std::string_view link) 
     return it == links_->by_link.end() ? std::span<const LinkedClip>{} : std::span<const LinkedClip>(it->second);
 }
 
-namespace {
-
-std::size_t key_slot(const std::string* key, std::size_t mask) {
-    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(key) >> 4) * 0x9E3779B97F4A7C15ull) & mask;
-}
-
-}  // namespace
-
 CurrentClips::CurrentClips(const ClipIndex& base, const ClipMap& live) : base_(base) {
     // A clip whose record is no longer the index's counts as changed, equal or not: it is read as it
     // is now, which is the same either way, and no record is looked into.
@@ -145,7 +264,7 @@ CurrentClips::CurrentClips(const ClipIndex& base, const ClipMap& live) : base_(b
     changed_.assign(size, nullptr);
     for (const Change& c : changes_) {
         if (c.was == nullptr) continue;
-        std::size_t i = key_slot(c.id, size - 1);
+        std::size_t i = pointer_slot(c.id, size - 1);
         while (changed_[i] != nullptr) i = (i + 1) & (size - 1);
         changed_[i] = c.id;
     }
@@ -162,7 +281,7 @@ const ClipIndex* CurrentClips::worth(const ClipIndex* base, const ClipMap& live)
 bool CurrentClips::changed(const std::string* key) const {
     if (changed_.empty()) return false;
     const std::size_t mask = changed_.size() - 1;
-    for (std::size_t i = key_slot(key, mask);; i = (i + 1) & mask) {
+    for (std::size_t i = pointer_slot(key, mask);; i = (i + 1) & mask) {
         if (changed_[i] == key) return true;
         if (changed_[i] == nullptr) return false;
     }
@@ -182,9 +301,9 @@ std::vector<CurrentClips::Slot> CurrentClips::track(std::string_view track_id) c
     auto m = moved.begin();
     if (lane != nullptr) {
         for (const IndexedClip& c : lane->clips) {
-            if (changed(c.key)) continue;
-            while (m != moved.end() && before_in_track(m->start, *m->id, c.start, *c.key)) out.push_back(*m++);
-            out.push_back({c.key, c.start, c.duration});
+            if (changed(c.key())) continue;
+            while (m != moved.end() && before_in_track(m->start, *m->id, c.start, *c.key())) out.push_back(*m++);
+            out.push_back({c.key(), c.start, c.duration});
         }
     }
     out.insert(out.end(), m, moved.end());
@@ -208,7 +327,7 @@ std::vector<CurrentClips::Slot> CurrentClips::across(std::string_view track_id, 
         std::sort(at.begin(), at.end());
         for (const std::size_t i : at) {
             const IndexedClip& c = lane->clips[i];
-            if (!changed(c.key) && not_clear(c.start, c.end)) out.push_back({c.key, c.start, c.duration});
+            if (!changed(c.key()) && not_clear(c.start, c.end)) out.push_back({c.key(), c.start, c.duration});
         }
     }
     std::vector<Slot> moved;
@@ -259,7 +378,7 @@ Project with_clips(const Project& project, std::span<const IndexedClip* const> c
     out.settings = project.settings;
     out.assets = project.assets;
     out.tracks = project.tracks;
-    for (const IndexedClip* c : clips) out.clips.emplace(c->clip.id(), c->clip);
+    for (const IndexedClip* c : clips) out.clips.emplace(c->clip().id(), c->clip());
     out.markers = project.markers;
     out.transcripts = project.transcripts;
     out.cover_time = project.cover_time;

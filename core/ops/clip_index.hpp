@@ -19,15 +19,22 @@ namespace core {
 struct IndexedClip {
     double start = 0.0;
     double end = 0.0;  // start + duration
-    Clip clip;         // shares the project's record
     double duration = 0.0;
-    const std::string* key = nullptr;  // the clip's id in the index's copy of the clips
+    // The clip's entry in the index's copy of the clips, which keeps it alive and never changes.
+    const ClipMap::value_type* entry = nullptr;
+    [[nodiscard]] const Clip& clip() const noexcept { return entry->second; }
+    [[nodiscard]] const std::string* key() const noexcept { return &entry->first; }
 };
 
 class ClipIndex {
 public:
     ClipIndex() = default;
     explicit ClipIndex(const Project& project);
+    // The index of `project`, worked out from an index of a state it was copied from: the lanes no
+    // changed clip was or is on are taken as they are, and a lane a change reaches is merged, so it
+    // costs the chunks the two maps no longer share and the lanes those reach. The same index as
+    // ClipIndex(project), made that way when the two are too far apart.
+    ClipIndex(const ClipIndex& before, const Project& project);
 
     // The track's clips in track_clip_ids order (by start, equal starts in id order).
     [[nodiscard]] std::span<const IndexedClip> track(std::string_view track_id) const;
@@ -64,10 +71,14 @@ private:
         std::vector<std::size_t> odd;
     };
     struct Links;
+    // Fills a lane's reach, gaps and finite positions from its clips.
+    void measure(Lane& lane) const;
+    void build();
     [[nodiscard]] const Lane* lane(std::string_view track_id) const;
     void add_meeting(const Lane& lane, double from, double to, std::vector<const IndexedClip*>& out) const;
 
     ClipMap own_;
+    double frame_ = 0.0;       // the shortest gap kept, a frame at the project's rate
     std::vector<Lane> lanes_;  // by track id
     double duration_ = 0.0;
     std::size_t clips_ = 0;

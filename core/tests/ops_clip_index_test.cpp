@@ -41,7 +41,7 @@ TEST(ClipIndex, OrdersGapsAndEndsAsTheProjectsQueries) {
     const core::ClipIndex index(p);
     for (const core::Track& t : p.tracks) {
         std::vector<std::string> ids;
-        for (const core::IndexedClip& c : index.track(t.id)) ids.push_back(c.clip.id());
+        for (const core::IndexedClip& c : index.track(t.id)) ids.push_back(c.clip().id());
         EXPECT_EQ(ids, core::track_clip_ids(p, t.id)) << t.id;
         const auto gaps = index.gaps(t.id);
         EXPECT_EQ(std::vector(gaps.begin(), gaps.end()), core::track_gaps(p, t.id)) << t.id;
@@ -61,7 +61,7 @@ TEST(ClipIndex, FindsExactlyTheClipsOverASpan) {
     for (const Case& c : cases) {
         for (const core::Track& t : p.tracks) {
             std::vector<std::string> found, wanted;
-            for (const core::IndexedClip* k : index.meeting(t.id, c.from, c.to)) found.push_back(k->clip.id());
+            for (const core::IndexedClip* k : index.meeting(t.id, c.from, c.to)) found.push_back(k->clip().id());
             for (const std::string& id : core::track_clip_ids(p, t.id)) {
                 const core::Clip& k = p.clips.at(id);
                 if (k.start() <= c.to && k.start() + k.duration() >= c.from) wanted.push_back(id);
@@ -82,9 +82,98 @@ TEST(ClipIndex, AProjectWithOnlyTheFoundClipsKeepsTheRest) {
     const core::Project part = core::with_clips(p, near);
     core::Project expected = p;
     erase_if(expected.clips, [&](const auto& e) {
-        return std::ranges::none_of(near, [&](const core::IndexedClip* k) { return k->clip.id() == e.first; });
+        return std::ranges::none_of(near, [&](const core::IndexedClip* k) { return k->clip().id() == e.first; });
     });
     EXPECT_EQ(part, expected);
+}
+
+// An index worked out from the one before each change answers as one made afresh: every track's clips
+// named by its own copy of the clips, their gaps, the clips over a span and across a range, the end.
+void expect_same_index(const core::ClipIndex& derived, const core::Project& p, const std::string& what) {
+    const core::ClipIndex fresh(p);
+    EXPECT_EQ(derived.clip_count(), fresh.clip_count()) << what;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(derived.duration()), std::bit_cast<std::uint64_t>(fresh.duration())) << what;
+    std::vector<std::string> tracks = {"gone"};
+    for (const auto& [id, c] : p.clips) tracks.push_back(c.track_id());
+    std::ranges::sort(tracks);
+    tracks.erase(std::unique(tracks.begin(), tracks.end()), tracks.end());
+    const auto bits = [](double d) { return std::bit_cast<std::uint64_t>(d); };
+    for (const std::string& t : tracks) {
+        const auto a = derived.track(t);
+        const auto b = fresh.track(t);
+        ASSERT_EQ(a.size(), b.size()) << t << " " << what;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            EXPECT_TRUE(*a[i].key() == *b[i].key() && bits(a[i].start) == bits(b[i].start) &&
+                        bits(a[i].end) == bits(b[i].end) && bits(a[i].duration) == bits(b[i].duration) &&
+                        a[i].clip().shares_record_with(b[i].clip()))
+                << t << " " << i << " " << *b[i].key() << " " << what;
+            const auto own = derived.clips().find(*a[i].key());
+            EXPECT_TRUE(own != derived.clips().end() && &*own == a[i].entry) << *a[i].key() << " " << what;
+        }
+        const auto ga = derived.gaps(t);
+        const auto gb = fresh.gaps(t);
+        EXPECT_EQ(std::vector(ga.begin(), ga.end()), std::vector(gb.begin(), gb.end())) << t << " " << what;
+        const core::CurrentClips through_a(derived, p.clips), through_b(fresh, p.clips);
+        for (const auto& [from, to] :
+             std::vector<std::pair<double, double>>{{0, 1e9}, {2.0, 2.5}, {5.9, 6.1}, {39, 41}}) {
+            std::vector<std::string> ma, mb, ca, cb;
+            for (const core::IndexedClip* c : derived.meeting(t, from, to)) ma.push_back(*c->key());
+            for (const core::IndexedClip* c : fresh.meeting(t, from, to)) mb.push_back(*c->key());
+            for (const auto& slot : through_a.across(t, from, to)) ca.push_back(*slot.id);
+            for (const auto& slot : through_b.across(t, from, to)) cb.push_back(*slot.id);
+            EXPECT_EQ(ma, mb) << t << " " << from << " " << what;
+            EXPECT_EQ(ca, cb) << t << " " << from << " " << what;
+        }
+    }
+}
+
+TEST(ClipIndex, WorkedOutFromTheOneBeforeEachChangeItIsTheOneMadeAfresh) {
+    struct Change {
+        const char* what;
+        void (*apply)(core::Project&);
+    };
+    const Change changes[] = {
+        {"a clip later on its track", [](core::Project& p) { p.clips.at("b").common().start = 6.0; }},
+        {"to another track",
+         [](core::Project& p) {
+             p.clips.at("c").set_track_id("v2");
+             p.clips.at("c").common().start = 39.5;
+         }},
+        {"a clip gone", [](core::Project& p) { p.clips.erase("d"); }},
+        {"a clip the index lacks, starting with others",
+         [](core::Project& p) { put(p, media("new", "v1", 2.0, 4.0)); }},
+        {"a length that is not a number", [](core::Project& p) { p.clips.at("s1").common().duration = NAN; }},
+        {"a track's last clip gone", [](core::Project& p) { p.clips.erase("m"); }},
+        {"a clip on a track with none", [](core::Project& p) { put(p, media("t9clip", "t9", 3.0, 1.0)); }},
+        {"a record copied, its clip the same", [](core::Project& p) { p.clips.at("e").common().start = 10.0; }},
+        {"nothing", [](core::Project&) {}},
+        {"another frame rate", [](core::Project& p) { p.settings.fps = 24; }},
+        {"many clips of many chunks",
+         [](core::Project& p) {
+             for (auto& [id, clip] : p.clips.edit_all())
+                 if (id.starts_with("x1") && id.ends_with("7")) clip.common().start += 0.75;
+         }},
+        {"many clips more",
+         [](core::Project& p) {
+             for (int i = 0; i < 700; ++i) put(p, media("y" + std::to_string(1000 + i), "v2", 50.0 + i, 0.5));
+         }},
+        {"a clip far along", [](core::Project& p) { p.clips.at("y1699").common().start = 1.0; }},
+    };
+    for (const int extra : {0, 900}) {
+        core::Project p = awkward();
+        for (int i = 0; i < extra; ++i)
+            put(p, media("x" + std::to_string(1000 + i), i % 2 ? "a1" : "v1", 20.0 + i * 0.5, 0.5 + i % 3));
+        core::end_edits(p);
+        auto index = std::make_shared<const core::ClipIndex>(p);
+        for (const Change& c : changes) {
+            if (extra == 0 && c.what[0] == 'm') continue;
+            if (extra == 0 && std::string_view(c.what) == "a clip far along") continue;
+            c.apply(p);
+            core::end_edits(p);
+            index = std::make_shared<const core::ClipIndex>(*index, p);
+            expect_same_index(*index, p, std::string(c.what) + " " + std::to_string(extra));
+        }
+    }
 }
 
 // The project the index was made from, a copy changed in every way a drag step changes one, and the

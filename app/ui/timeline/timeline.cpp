@@ -403,7 +403,7 @@ gui::Div lane(const Vexel& v, const TimelineGeometry& g, const Weak& weak, const
     std::vector<const core::Clip*> built;
     for (const core::IndexedClip* near : clip_index(v)->meeting(row.track_id, from, to)) {
         // Drawn from the project's own record, which is the index's unless changed without an edit.
-        const auto found = v.project.clips.find(near->clip.id());
+        const auto found = v.project.clips.find(near->clip().id());
         if (found == v.project.clips.end()) continue;
         const core::Clip* clip = &found->second;
         const float x = g.lane_x(clip->start());
@@ -457,7 +457,7 @@ std::string simple_track_word_of(const Vexel& v, const core::Track& track) {
     case core::TrackKind::Video: return "Video";
     case core::TrackKind::Audio:
         for (const core::IndexedClip& on : clip_index(v)->track(track.id)) {
-            const core::Clip& clip = on.clip;
+            const core::Clip& clip = on.clip();
             const core::MediaClip* m = clip.get_if<core::MediaClip>();
             if (!m) continue;
             const auto a = v.project.assets.find(m->asset_id);
@@ -469,7 +469,7 @@ std::string simple_track_word_of(const Vexel& v, const core::Track& track) {
     case core::TrackKind::Text:
         if (track.name == "Captions") return "Captions";
         for (const core::IndexedClip& on : clip_index(v)->track(track.id))
-            if (on.clip.kind() == core::ClipKind::Caption) return "Captions";
+            if (on.clip().kind() == core::ClipKind::Caption) return "Captions";
         return "Text";
     }
     return "Video";

@@ -93,7 +93,7 @@ std::optional<std::string> tool_unavailable_reason(const Vexel& v, QuickTool too
         // Asked every frame: a large project's index gives the clips at the playhead without a walk.
         if (const auto index = current_clip_index(v)) {
             for (const core::IndexedClip* c : index->meeting(t, t))
-                if (splittable(c->clip)) return std::nullopt;
+                if (splittable(c->clip())) return std::nullopt;
         } else {
             for (const auto& [id, c] : v.project.clips)
                 if (splittable(c)) return std::nullopt;

@@ -221,8 +221,10 @@ bool ProjectStamp::matches(const core::Project& project, std::uint64_t rev) cons
 std::shared_ptr<const core::ClipIndex> clip_index(const Vexel& v) {
     auto& kept = v.stage.kept_index;
     if (!kept || !kept->stamp.matches(v.project, v.project_revision)) {
-        kept = StageState::KeptIndex{
-            ProjectStamp::of(v.project, v.project_revision), std::make_shared<const core::ClipIndex>(v.project), {}};
+        // Worked out from the last one where the project is mostly as it was (a drag step, an edit).
+        auto index = kept ? std::make_shared<const core::ClipIndex>(*kept->index, v.project)
+                          : std::make_shared<const core::ClipIndex>(v.project);
+        kept = StageState::KeptIndex{ProjectStamp::of(v.project, v.project_revision), std::move(index), {}};
         ++v.stage.clip_indexes_built;
     }
     return kept->index;
@@ -248,8 +250,8 @@ std::optional<core::Project> project_part(const Vexel& v, double from, double to
     // time the same) is read as it is, though the index still holds the record it was made with.
     std::vector<core::IndexedClip> current;
     for (const core::IndexedClip* c : clip_index(v)->meeting(from, to))
-        if (const auto it = v.project.clips.find(c->clip.id()); it != v.project.clips.end())
-            current.push_back(core::IndexedClip{c->start, c->end, it->second});
+        if (const auto it = v.project.clips.find(c->clip().id()); it != v.project.clips.end())
+            current.push_back(core::IndexedClip{c->start, c->end, c->duration, &*it});
     std::vector<const core::IndexedClip*> near;
     near.reserve(current.size());
     for (const core::IndexedClip& c : current) near.push_back(&c);
