@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -70,10 +71,30 @@ struct TempDir {
     TempDir() {
         std::string tmpl = (std::filesystem::temp_directory_path() / "korvane-captions-test-XXXXXX").string();
         path = ::mkdtemp(tmpl.data());
+        left().dirs.emplace_back(::getpid(), path);
     }
     ~TempDir() {
         std::error_code ec;
         std::filesystem::remove_all(path, ec);
+        std::erase(left().dirs, std::pair(::getpid(), path));
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+private:
+    // A death test's child ends with std::exit, which skips the destructors of locals: the folders it
+    // made are removed as it exits instead, and only by the process that made them.
+    struct Left {
+        std::vector<std::pair<pid_t, std::filesystem::path>> dirs;
+        ~Left() {
+            std::error_code ec;
+            for (const auto& [pid, dir] : dirs)
+                if (pid == ::getpid()) std::filesystem::remove_all(dir, ec);
+        }
+    };
+    static Left& left() {
+        static Left l;
+        return l;
     }
 };
 

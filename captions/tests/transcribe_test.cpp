@@ -158,7 +158,8 @@ TEST(CaptionsEngine, LoadFailuresSayWhy) {
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error(), "couldn't load the speech model: Failed to create a new whisper context.");
     // A cut-off file with a model's mark is refused at once, before the engine reads past its end.
-    const auto short_file = std::filesystem::path(testing::TempDir()) / "ggml-short.bin";
+    const captions_test::TempDir dir;
+    const auto short_file = dir.path / "ggml-short.bin";
     std::ofstream(short_file, std::ios::binary) << "lmgg";
     const auto cut = load_speech_model(short_file.string());
     ASSERT_FALSE(cut);
