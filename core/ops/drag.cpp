@@ -235,7 +235,9 @@ void shift_clips(Project& project, std::span<const ShiftPlacement> placements, c
     std::optional<CurrentClips> now;
     if (const ClipIndex* through = CurrentClips::worth(index, project.clips)) {
         now.emplace(*through, project.clips);
-        for (const CurrentClips::Slot& s : now->track(*main)) order.push_back({s.id, s.start, s.duration});
+        const std::vector<CurrentClips::Slot> slots = now->track(*main);
+        order.reserve(slots.size());
+        for (const CurrentClips::Slot& s : slots) order.push_back({s.id, s.start, s.duration});
         linked = [&now, &main](std::string_view link) {
             std::vector<LinkedSlot> out;
             for (const CurrentClips::Linked& l : now->linked(link)) out.push_back({l.id, l.track_id == *main});

@@ -102,15 +102,25 @@ void apply_clip_moves(Project& project, std::string_view working_track, std::spa
     for (const std::string& u : checked_tracks) {
         std::vector<MoveSweepEntry> entries;
         if (const ClipIndex* through = CurrentClips::worth(index, project.clips)) {
-            // The track's clips through the index, matched to their moves by id.
-            std::unordered_map<std::string_view, PendingMove*> on_track;
+            // The track's clips through the index, matched to their moves by a search each in the
+            // track order (by start, then id): a look up of every clip's id cost more than the sweep.
+            const std::vector<CurrentClips::Slot> slots = CurrentClips(*through, project.clips).track(u);
+            entries.reserve(slots.size());
+            for (const CurrentClips::Slot& s : slots)
+                entries.push_back({s.start, 0.0, false, s.start, s.duration, nullptr});
             for (PendingMove& p : pending) {
-                if (p.live && p.clip->track_id() == u) on_track.emplace(p.id != nullptr ? *p.id : p.clip->id(), &p);
-            }
-            for (const CurrentClips::Slot& s : CurrentClips(*through, project.clips).track(u)) {
-                const auto p = on_track.find(*s.id);
-                PendingMove* move = p != on_track.end() ? p->second : nullptr;
-                entries.push_back({move ? move->start : s.start, 0.0, move != nullptr, s.start, s.duration, move});
+                if (!p.live || p.clip->track_id() != u) continue;
+                const std::string& id = p.id != nullptr ? *p.id : p.clip->id();
+                const double start = p.clip->start();
+                const auto at = std::partition_point(slots.begin(), slots.end(), [&](const CurrentClips::Slot& s) {
+                    return total_less(s.start, start) || (!total_less(start, s.start) && *s.id < id);
+                });
+                if (at == slots.end() || *at->id != id) continue;
+                MoveSweepEntry& e = entries[static_cast<std::size_t>(at - slots.begin())];
+                if (e.pending != nullptr) continue;  // the first move listed for an id, as a look up gave
+                e.start = p.start;
+                e.moves = true;
+                e.pending = &p;
             }
         } else {
             for (const auto& [id, clip] : project.clips) {
