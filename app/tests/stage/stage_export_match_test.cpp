@@ -162,9 +162,23 @@ core::Project made(core::FrameFormat format, const std::function<void(app::Vexel
     return v.project;
 }
 
+// The files the cases read, in a folder of this run's own that goes when the run ends.
+const fs::path& run_folder() {
+    struct Folder {
+        fs::path path = fs::temp_directory_path() / ("korvane-match-" + std::to_string(::getpid()));
+        Folder() { fs::create_directories(path); }
+        ~Folder() {
+            std::error_code ec;
+            fs::remove_all(path, ec);
+        }
+    };
+    static const Folder folder;
+    return folder.path;
+}
+
 // A 2 × 2 × 2 look table that swaps red and blue.
 fs::path swap_lut() {
-    const fs::path path = fs::temp_directory_path() / ("korvane-match-" + std::to_string(::getpid()) + ".cube");
+    const fs::path path = run_folder() / "match.cube";
     std::ofstream out(path);
     out << "LUT_3D_SIZE 2\n";
     for (int b = 0; b < 2; ++b)
@@ -175,7 +189,7 @@ fs::path swap_lut() {
 
 // A 240 × 240 sticker: a disc of colour bands on a clear ground, its edge softened over 3 px.
 fs::path sticker_png() {
-    const fs::path path = fs::temp_directory_path() / ("korvane-match-" + std::to_string(::getpid()) + "-sticker.png");
+    const fs::path path = run_folder() / "match-sticker.png";
     gui::BgraImage image{240, 240, std::vector<std::uint8_t>(240u * 240u * 4u, 0)};
     for (std::uint32_t y = 0; y < 240; ++y)
         for (std::uint32_t x = 0; x < 240; ++x) {
@@ -490,8 +504,7 @@ std::vector<Case> corpus() {
                          core::Project p = recording_with_cursor();
                          core::CursorTrack track;
                          track.samples = {{0.0, 0.2, 0.2}, {1.0, 0.4, 0.5}, {2.0, 0.7, 0.6}, {4.0, 0.8, 0.8}};
-                         const fs::path file = fs::temp_directory_path() /
-                                               ("korvane-match-" + std::to_string(::getpid()) + ".cursor.json");
+                         const fs::path file = run_folder() / "match.cursor.json";
                          std::ofstream(file) << core::cursor_track_to_json(track);
                          p.assets.at("v").extra.set("cursorTrack", core::JsonValue(file.string()));
                          return p;
