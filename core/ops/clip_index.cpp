@@ -27,6 +27,12 @@ bool before_in_track(double a_start, const std::string& a_id, double b_start, co
 
 }  // namespace
 
+std::size_t track_place(std::span<const ClipSlot> slots, double start, const std::string& id) {
+    const auto at = std::partition_point(slots.begin(), slots.end(),
+                                         [&](const ClipSlot& s) { return before_in_track(s.start, *s.id, start, id); });
+    return static_cast<std::size_t>(at - slots.begin());
+}
+
 ClipIndex::ClipIndex(const Project& project)
     : own_(project.clips), frame_(1.0 / effective_fps(project)), links_(std::make_shared<Links>()) {
     build();
@@ -52,6 +58,10 @@ void ClipIndex::build() {
         measure(lane);
         lanes_.push_back(std::move(lane));
     }
+    find_end();
+}
+
+void ClipIndex::find_end() {
     for (const Lane& lane : lanes_) {
         if (lane.reach.back() > duration_) duration_ = lane.reach.back();
     }
@@ -190,9 +200,7 @@ ClipIndex::ClipIndex(const ClipIndex& before, const Project& project)
         if (was != nullptr) ++k;
         p = p_end;
     }
-    for (const Lane& lane : lanes_) {
-        if (lane.reach.back() > duration_) duration_ = lane.reach.back();
-    }
+    find_end();
 }
 
 const ClipIndex::Lane* ClipIndex::lane(std::string_view track_id) const {

@@ -16,6 +16,22 @@
 
 namespace core {
 
+// A clip named by its id, for repacks that visit every clip of a long track: its start and duration
+// are kept as read when the slot was made, so a long repack reads each record once; they hold while
+// only the repack changes the clip. The id stays readable until the clips' edits end; slots of one
+// repack that name one clip hold one id pointer, so they compare by it.
+struct ClipSlot {
+    const std::string* id = nullptr;
+    double start = 0.0;
+    double duration = 0.0;
+    [[nodiscard]] double midpoint() const { return start + 0.5 * duration; }
+    // The same clip; the kept times say nothing more.
+    friend bool operator==(const ClipSlot& a, const ClipSlot& b) { return a.id == b.id; }
+};
+// The position of a clip at `start` with this id among slots in track order (by start, then id): its
+// own slot's when it is among them, else where it would go.
+[[nodiscard]] std::size_t track_place(std::span<const ClipSlot> slots, double start, const std::string& id);
+
 struct IndexedClip {
     double start = 0.0;
     double end = 0.0;  // start + duration
@@ -74,6 +90,8 @@ private:
     // Fills a lane's reach, gaps and finite positions from its clips.
     void measure(Lane& lane) const;
     void build();
+    // The latest end of any lane's clips, from their reaches.
+    void find_end();
     [[nodiscard]] const Lane* lane(std::string_view track_id) const;
     void add_meeting(const Lane& lane, double from, double to, std::vector<const IndexedClip*>& out) const;
 
@@ -98,11 +116,8 @@ public:
     // it is while fewer than half the chunks differ. A map of a few chunks is read through it either way.
     [[nodiscard]] static const ClipIndex* worth(const ClipIndex* base, const ClipMap& live) noexcept;
 
-    struct Slot {
-        const std::string* id = nullptr;
-        double start = 0.0;
-        double duration = 0.0;
-    };
+    // Named by the index's key, or the live map's for a clip the index lacks.
+    using Slot = ClipSlot;
     // The track's clips in track_clip_ids order.
     [[nodiscard]] std::vector<Slot> track(std::string_view track_id) const;
     // The track's clips that are not clear of (from, to) as clear_track_range reads it: a start before

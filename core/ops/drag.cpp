@@ -235,9 +235,7 @@ void shift_clips(Project& project, std::span<const ShiftPlacement> placements, c
     std::optional<CurrentClips> now;
     if (const ClipIndex* through = CurrentClips::worth(index, project.clips)) {
         now.emplace(*through, project.clips);
-        const std::vector<CurrentClips::Slot> slots = now->track(*main);
-        order.reserve(slots.size());
-        for (const CurrentClips::Slot& s : slots) order.push_back({s.id, s.start, s.duration});
+        order = now->track(*main);
         linked = [&now, &main](std::string_view link) {
             std::vector<LinkedSlot> out;
             for (const CurrentClips::Linked& l : now->linked(link)) out.push_back({l.id, l.track_id == *main});
@@ -253,12 +251,8 @@ void shift_clips(Project& project, std::span<const ShiftPlacement> placements, c
     for (const std::string& id : ids) {
         const auto it = std::as_const(project.clips).find(id);
         if (it == project.clips.end() || it->second.track_id() != *main) continue;
-        const double start = it->second.start();
-        const auto at = std::partition_point(order.begin(), order.end(), [&](const ClipSlot& s) {
-            return total_less(s.start, start) || (!total_less(start, s.start) && *s.id < id);
-        });
-        if (at == order.end() || *at->id != id) continue;
-        const auto i = static_cast<std::size_t>(at - order.begin());
+        const std::size_t i = track_place(order, it->second.start(), id);
+        if (i == order.size() || *order[i].id != id) continue;
         is_moved[i] = true;
         moved.push_back(i);
     }

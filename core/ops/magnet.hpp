@@ -8,11 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "core/ops/clip_index.hpp"
 #include "core/ops/queries.hpp"
 
 namespace core {
-
-class ClipIndex;
 
 // Packs the main track when `magnetic` is a stored true and the main track is not locked.
 void apply_magnet(Project& project);
@@ -22,18 +21,6 @@ void apply_magnet(Project& project);
 // handed to the checked move.
 void pack_clips(Project& project, const std::vector<std::string>& ids, const ClipIdSet& placed);
 
-// A clip named by its id, for repacks that visit every clip of a long track: its start and duration
-// are kept as read when the slot was made, so a long repack reads each record once; they hold while
-// only the repack changes the clip. The id stays readable until the clips' edits end; slots of one
-// repack that name one clip hold one id pointer, so they compare by it.
-struct ClipSlot {
-    const std::string* id = nullptr;
-    double start = 0.0;
-    double duration = 0.0;
-    [[nodiscard]] double midpoint() const { return start + 0.5 * duration; }
-    // The same clip; the kept times say nothing more.
-    friend bool operator==(const ClipSlot& a, const ClipSlot& b) { return a.id == b.id; }
-};
 // A slot for the clip, its times read now.
 [[nodiscard]] ClipSlot clip_slot(const std::string& id, const Clip& clip);
 // A clip with a link id, named as the slots of the same repack name it.

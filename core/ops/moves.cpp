@@ -4,7 +4,6 @@
 #include <cmath>
 #include <functional>
 #include <set>
-#include <unordered_map>
 #include <vector>
 
 #include "core/ops/clip_index.hpp"
@@ -111,12 +110,9 @@ void apply_clip_moves(Project& project, std::string_view working_track, std::spa
             for (PendingMove& p : pending) {
                 if (!p.live || p.clip->track_id() != u) continue;
                 const std::string& id = p.id != nullptr ? *p.id : p.clip->id();
-                const double start = p.clip->start();
-                const auto at = std::partition_point(slots.begin(), slots.end(), [&](const CurrentClips::Slot& s) {
-                    return total_less(s.start, start) || (!total_less(start, s.start) && *s.id < id);
-                });
-                if (at == slots.end() || *at->id != id) continue;
-                MoveSweepEntry& e = entries[static_cast<std::size_t>(at - slots.begin())];
+                const std::size_t i = track_place(slots, p.clip->start(), id);
+                if (i == slots.size() || *slots[i].id != id) continue;
+                MoveSweepEntry& e = entries[i];
                 if (e.pending != nullptr) continue;  // the first move listed for an id, as a look up gave
                 e.start = p.start;
                 e.moves = true;
