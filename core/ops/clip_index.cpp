@@ -295,14 +295,21 @@ bool CurrentClips::changed(const std::string* key) const {
     }
 }
 
-std::vector<CurrentClips::Slot> CurrentClips::track(std::string_view track_id) const {
+const std::vector<CurrentClips::Slot>& CurrentClips::changed_on(std::string_view track_id) const {
+    if (const auto it = changed_on_.find(track_id); it != changed_on_.end()) return it->second;
     std::vector<Slot> moved;
     for (const Change& c : changes_) {
         if (c.now != nullptr && c.now->track_id() == track_id)
             moved.push_back({c.id, c.now->start(), c.now->duration()});
     }
+    // The changes are in id order: a stable sort by start gives track order.
     std::stable_sort(moved.begin(), moved.end(),
                      [](const Slot& a, const Slot& b) { return total_less(a.start, b.start); });
+    return changed_on_.emplace(std::string(track_id), std::move(moved)).first->second;
+}
+
+std::vector<CurrentClips::Slot> CurrentClips::track(std::string_view track_id) const {
+    const std::vector<Slot>& moved = changed_on(track_id);
     const ClipIndex::Lane* lane = base_.lane(track_id);
     std::vector<Slot> out;
     out.reserve((lane != nullptr ? lane->clips.size() : 0) + moved.size());
@@ -315,6 +322,49 @@ std::vector<CurrentClips::Slot> CurrentClips::track(std::string_view track_id) c
         }
     }
     out.insert(out.end(), m, moved.end());
+    return out;
+}
+
+CurrentClips::Beside CurrentClips::beside(std::string_view track_id, double start, const std::string& id,
+                                          double shortest) const {
+    const auto counts = [&](const std::string& other, double duration) {
+        return other != id && !(duration < shortest);
+    };
+    const auto ahead = [&](const Slot& s) { return before_in_track(s.start, *s.id, start, id); };
+    Beside out;
+    // The nearest on each side among the index's clips that did not change, then among the changed.
+    if (const ClipIndex::Lane* lane = base_.lane(track_id)) {
+        const auto& clips = lane->clips;
+        const auto at = static_cast<std::size_t>(
+            std::partition_point(clips.begin(), clips.end(),
+                                 [&](const IndexedClip& c) { return before_in_track(c.start, *c.key(), start, id); }) -
+            clips.begin());
+        for (std::size_t i = at; i-- > 0;) {
+            const IndexedClip& c = clips[i];
+            if (changed(c.key()) || !counts(*c.key(), c.duration)) continue;
+            out.before = Slot{c.key(), c.start, c.duration};
+            break;
+        }
+        for (std::size_t i = at; i < clips.size(); ++i) {
+            const IndexedClip& c = clips[i];
+            if (changed(c.key()) || !counts(*c.key(), c.duration)) continue;
+            out.after = Slot{c.key(), c.start, c.duration};
+            break;
+        }
+    }
+    const std::vector<Slot>& moved = changed_on(track_id);
+    const auto at = std::partition_point(moved.begin(), moved.end(), ahead);
+    for (auto it = at; it != moved.begin();) {
+        --it;
+        if (!counts(*it->id, it->duration)) continue;
+        if (!out.before || before_in_track(out.before->start, *out.before->id, it->start, *it->id)) out.before = *it;
+        break;
+    }
+    for (auto it = at; it != moved.end(); ++it) {
+        if (!counts(*it->id, it->duration)) continue;
+        if (!out.after || before_in_track(it->start, *it->id, out.after->start, *out.after->id)) out.after = *it;
+        break;
+    }
     return out;
 }
 

@@ -123,6 +123,14 @@ public:
     // The track's clips that are not clear of (from, to) as clear_track_range reads it: a start before
     // to - 1e-6 and an end after from + 1e-6 (or a time that is not a number), in track order.
     [[nodiscard]] std::vector<Slot> across(std::string_view track_id, double from, double to) const;
+    // The clips of the track now nearest before and after the place in track order of a clip at `start`
+    // with this id, leaving out that clip and those shorter than `shortest`. It looks past the changed
+    // clips of the index's track one at a time, so it is for a few changes.
+    struct Beside {
+        std::optional<Slot> before;
+        std::optional<Slot> after;
+    };
+    [[nodiscard]] Beside beside(std::string_view track_id, double start, const std::string& id, double shortest) const;
     struct Linked {
         const std::string* id = nullptr;
         std::string_view track_id;
@@ -139,6 +147,8 @@ public:
 
 private:
     [[nodiscard]] bool changed(const std::string* key) const;
+    // The changed clips on the track now, in track order.
+    [[nodiscard]] const std::vector<Slot>& changed_on(std::string_view track_id) const;
 
     struct TextHash {
         using is_transparent = void;
@@ -151,6 +161,7 @@ private:
     // The changed clips by link, made on the first question about a link.
     mutable std::optional<std::unordered_map<std::string, std::vector<const Change*>, TextHash, std::equal_to<>>>
         changed_links_;
+    mutable std::unordered_map<std::string, std::vector<Slot>, TextHash, std::equal_to<>> changed_on_;
 };
 
 // A copy of the project with only `clips` (the rest shared or copied as a project copy does), made
