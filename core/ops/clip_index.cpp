@@ -209,6 +209,11 @@ const ClipIndex::Lane* ClipIndex::lane(std::string_view track_id) const {
     return it != lanes_.end() && it->track_id == track_id ? &*it : nullptr;
 }
 
+bool ClipIndex::finite(std::string_view track_id) const {
+    const Lane* l = lane(track_id);
+    return l == nullptr || l->odd.empty();
+}
+
 std::span<const IndexedClip> ClipIndex::track(std::string_view track_id) const {
     const Lane* l = lane(track_id);
     return l ? std::span<const IndexedClip>(l->clips) : std::span<const IndexedClip>{};

@@ -63,6 +63,8 @@ public:
     // The latest end of any clip (core::duration).
     [[nodiscard]] double duration() const noexcept { return duration_; }
     [[nodiscard]] std::size_t clip_count() const noexcept { return clips_; }
+    // Whether every clip of the track starts and ends at a finite time.
+    [[nodiscard]] bool finite(std::string_view track_id) const;
 
     // The clips it was made from: a copy sharing the project's chunks, which the keys point into.
     [[nodiscard]] const ClipMap& clips() const noexcept { return own_; }
