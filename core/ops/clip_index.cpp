@@ -1,6 +1,7 @@
 #include "core/ops/clip_index.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cmath>
 #include <map>
@@ -14,6 +15,13 @@ namespace core {
 struct ClipIndex::Links {
     std::once_flag once;
     std::unordered_map<std::string_view, std::vector<LinkedClip>> by_link;
+};
+
+struct ClipIndex::Packed {
+    std::once_flag once;
+    std::string track;
+    double fps = 0.0;
+    Packing packing;
 };
 
 namespace {
@@ -34,7 +42,10 @@ std::size_t track_place(std::span<const ClipSlot> slots, double start, const std
 }
 
 ClipIndex::ClipIndex(const Project& project)
-    : own_(project.clips), frame_(1.0 / effective_fps(project)), links_(std::make_shared<Links>()) {
+    : own_(project.clips),
+      frame_(1.0 / effective_fps(project)),
+      links_(std::make_shared<Links>()),
+      packed_(std::make_shared<Packed>()) {
     build();
 }
 
@@ -97,7 +108,10 @@ std::size_t pointer_slot(const void* p, std::size_t mask) {
 }  // namespace
 
 ClipIndex::ClipIndex(const ClipIndex& before, const Project& project)
-    : own_(project.clips), frame_(1.0 / effective_fps(project)), links_(std::make_shared<Links>()) {
+    : own_(project.clips),
+      frame_(1.0 / effective_fps(project)),
+      links_(std::make_shared<Links>()),
+      packed_(std::make_shared<Packed>()) {
     if (frame_ != before.frame_ || CurrentClips::worth(&before, own_) == nullptr) {
         build();
         return;
@@ -259,6 +273,31 @@ std::span<const ClipIndex::LinkedClip> ClipIndex::linked(std::string_view link) 
     });
     const auto it = links_->by_link.find(link);
     return it == links_->by_link.end() ? std::span<const LinkedClip>{} : std::span<const LinkedClip>(it->second);
+}
+
+const ClipIndex::Packing* ClipIndex::packing(std::string_view track_id, double fps) const {
+    if (!packed_) return nullptr;
+    std::call_once(packed_->once, [&] {
+        packed_->track = std::string(track_id);
+        packed_->fps = fps;
+        Packing& p = packed_->packing;
+        const std::span<const IndexedClip> clips = track(track_id);
+        p.starts.reserve(clips.size());
+        p.packed = true;
+        double t = 0.0;
+        for (std::size_t i = 0; i < clips.size(); ++i) {
+            const IndexedClip& c = clips[i];
+            p.starts.push_back(t);
+            if (!std::isfinite(c.start) || !std::isfinite(c.end) || std::abs(t - c.start) > 1e-6) p.packed = false;
+            if (i > 0 && (!(clips[i - 1].start < c.start) ||
+                          c.start + 0.5 * c.duration < clips[i - 1].start + 0.5 * clips[i - 1].duration))
+                p.packed = false;
+            t = snap_to_frames(t + c.duration, fps);
+        }
+    });
+    const bool same =
+        packed_->track == track_id && std::bit_cast<std::uint64_t>(packed_->fps) == std::bit_cast<std::uint64_t>(fps);
+    return same ? &packed_->packing : nullptr;
 }
 
 CurrentClips::CurrentClips(const ClipIndex& base, const ClipMap& live) : base_(base) {

@@ -74,6 +74,15 @@ public:
     };
     // The clips with this link id, in id order. Gathered on the first question, from any thread.
     [[nodiscard]] std::span<const LinkedClip> linked(std::string_view link) const;
+    // The starts the track's clips take packed end to end from 0 on whole frames at `fps`, in track
+    // order, and whether every clip stands at its own (within 1e-6), all times finite, the starts rising
+    // and no midpoint before the one ahead. Gathered on the first question, from any thread, for the
+    // track and rate first asked; none for another.
+    struct Packing {
+        std::vector<double> starts;
+        bool packed = false;
+    };
+    [[nodiscard]] const Packing* packing(std::string_view track_id, double fps) const;
 
 private:
     friend class CurrentClips;
@@ -89,6 +98,7 @@ private:
         std::vector<std::size_t> odd;
     };
     struct Links;
+    struct Packed;
     // Fills a lane's reach, gaps and finite positions from its clips.
     void measure(Lane& lane) const;
     void build();
@@ -103,6 +113,7 @@ private:
     double duration_ = 0.0;
     std::size_t clips_ = 0;
     std::shared_ptr<Links> links_;
+    std::shared_ptr<Packed> packed_;
 };
 
 // The clips of a project now, read through an index of a project it was copied from (a drag's
