@@ -8,7 +8,8 @@
 // The same figures are taken on the 3,600 clips and on a project of 100,000 (50,000 cuts), in one run,
 // and the large project's figures are set against the small one's: a step and an edit should cost
 // what they touch, not the size of the project. So should the clip index the frame after a step
-// reads (worked out from the last frame's).
+// reads (worked out from the last frame's). A step after one that kept the gap puts back half the
+// project, so the steps that reorder the track are also shown after another such step alone.
 
 #include <algorithm>
 #include <chrono>
@@ -45,8 +46,10 @@ struct Figures {
     double copy = 0.0;
     double shallow = 0.0;
     double step = 0.0;
-    double gap_step = 0.0;     // a step that keeps the gap: every later clip of the main track moves
-    double placed_step = 0.0;  // a step that moves the clips it places and those the repack shifts
+    double gap_step = 0.0;             // a step that keeps the gap: every later clip of the main track moves
+    double placed_step = 0.0;          // a step that moves the clips it places and those the repack shifts
+    double placed_after_placed = 0.0;  // such a step after another, not after one keeping the gap
+    double placed_index_after_placed = 0.0;
     double finish = 0.0;
     double snapshot_step = 0.0;
     double noop = 0.0;
@@ -105,6 +108,11 @@ Figures measure(int cuts, int step_runs) {
     double placed_index = 0.0;
     int gap_steps = 0;
     double stepping = 0.0;
+    // The step after one keeping the gap undoes half the project's moves, and its index is made afresh.
+    double after_placed = 0.0;
+    double index_after_placed = 0.0;
+    int placed_runs = 0;
+    bool last_gap = true;
     for (int i = 0; i < step_runs; ++i) {
         const auto t0 = std::chrono::steady_clock::now();
         app::drag_clips(v, {x + static_cast<float>((i % 20) * 7 - 70), y});
@@ -117,7 +125,15 @@ Figures measure(int cuts, int step_runs) {
         (gap ? gap_time : placed_time) += took;
         (gap ? gap_index : placed_index) += indexed;
         gap_steps += gap ? 1 : 0;
+        if (!gap && !last_gap) {
+            after_placed += took;
+            index_after_placed += indexed;
+            ++placed_runs;
+        }
+        last_gap = gap;
     }
+    f.placed_after_placed = placed_runs > 0 ? after_placed / placed_runs : 0.0;
+    f.placed_index_after_placed = placed_runs > 0 ? index_after_placed / placed_runs : 0.0;
     f.step = stepping / step_runs;
     f.gap_step = gap_steps > 0 ? gap_time / gap_steps : 0.0;
     f.placed_step = gap_steps < step_runs ? placed_time / (step_runs - gap_steps) : 0.0;
@@ -196,7 +212,9 @@ int main(int argc, char** argv) {
     row("drag step", small.step, large.step);
     row("  keeping the gap (later clips move)", small.gap_step, large.gap_step);
     row("  the others", small.placed_step, large.placed_step);
+    row("    after another of them", small.placed_after_placed, large.placed_after_placed);
     row("the next frame's clip index", small.placed_index, large.placed_index);
+    row("  after the others after another", small.placed_index_after_placed, large.placed_index_after_placed);
     row("  after a step keeping the gap", small.gap_index, large.gap_index);
     row("  made afresh (as before)", small.fresh_index, large.fresh_index);
     row("drag finish", small.finish, large.finish);

@@ -1,6 +1,7 @@
 #include "core/ops/clip_index.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cmath>
 #include <map>
@@ -14,6 +15,13 @@ namespace core {
 struct ClipIndex::Links {
     std::once_flag once;
     std::unordered_map<std::string_view, std::vector<LinkedClip>> by_link;
+};
+
+struct ClipIndex::Packed {
+    std::once_flag once;
+    std::string track;
+    double fps = 0.0;
+    Packing packing;
 };
 
 namespace {
@@ -34,7 +42,10 @@ std::size_t track_place(std::span<const ClipSlot> slots, double start, const std
 }
 
 ClipIndex::ClipIndex(const Project& project)
-    : own_(project.clips), frame_(1.0 / effective_fps(project)), links_(std::make_shared<Links>()) {
+    : own_(project.clips),
+      frame_(1.0 / effective_fps(project)),
+      links_(std::make_shared<Links>()),
+      packed_(std::make_shared<Packed>()) {
     build();
 }
 
@@ -97,7 +108,10 @@ std::size_t pointer_slot(const void* p, std::size_t mask) {
 }  // namespace
 
 ClipIndex::ClipIndex(const ClipIndex& before, const Project& project)
-    : own_(project.clips), frame_(1.0 / effective_fps(project)), links_(std::make_shared<Links>()) {
+    : own_(project.clips),
+      frame_(1.0 / effective_fps(project)),
+      links_(std::make_shared<Links>()),
+      packed_(std::make_shared<Packed>()) {
     if (frame_ != before.frame_ || CurrentClips::worth(&before, own_) == nullptr) {
         build();
         return;
@@ -209,6 +223,11 @@ const ClipIndex::Lane* ClipIndex::lane(std::string_view track_id) const {
     return it != lanes_.end() && it->track_id == track_id ? &*it : nullptr;
 }
 
+bool ClipIndex::finite(std::string_view track_id) const {
+    const Lane* l = lane(track_id);
+    return l == nullptr || l->odd.empty();
+}
+
 std::span<const IndexedClip> ClipIndex::track(std::string_view track_id) const {
     const Lane* l = lane(track_id);
     return l ? std::span<const IndexedClip>(l->clips) : std::span<const IndexedClip>{};
@@ -256,6 +275,31 @@ std::span<const ClipIndex::LinkedClip> ClipIndex::linked(std::string_view link) 
     return it == links_->by_link.end() ? std::span<const LinkedClip>{} : std::span<const LinkedClip>(it->second);
 }
 
+const ClipIndex::Packing* ClipIndex::packing(std::string_view track_id, double fps) const {
+    if (!packed_) return nullptr;
+    std::call_once(packed_->once, [&] {
+        packed_->track = std::string(track_id);
+        packed_->fps = fps;
+        Packing& p = packed_->packing;
+        const std::span<const IndexedClip> clips = track(track_id);
+        p.starts.reserve(clips.size());
+        p.packed = true;
+        double t = 0.0;
+        for (std::size_t i = 0; i < clips.size(); ++i) {
+            const IndexedClip& c = clips[i];
+            p.starts.push_back(t);
+            if (!std::isfinite(c.start) || !std::isfinite(c.end) || std::abs(t - c.start) > 1e-6) p.packed = false;
+            if (i > 0 && (!(clips[i - 1].start < c.start) ||
+                          c.start + 0.5 * c.duration < clips[i - 1].start + 0.5 * clips[i - 1].duration))
+                p.packed = false;
+            t = snap_to_frames(t + c.duration, fps);
+        }
+    });
+    const bool same =
+        packed_->track == track_id && std::bit_cast<std::uint64_t>(packed_->fps) == std::bit_cast<std::uint64_t>(fps);
+    return same ? &packed_->packing : nullptr;
+}
+
 CurrentClips::CurrentClips(const ClipIndex& base, const ClipMap& live) : base_(base) {
     // A clip whose record is no longer the index's counts as changed, equal or not: it is read as it
     // is now, which is the same either way, and no record is looked into.
@@ -295,14 +339,21 @@ bool CurrentClips::changed(const std::string* key) const {
     }
 }
 
-std::vector<CurrentClips::Slot> CurrentClips::track(std::string_view track_id) const {
+const std::vector<CurrentClips::Slot>& CurrentClips::changed_on(std::string_view track_id) const {
+    if (const auto it = changed_on_.find(track_id); it != changed_on_.end()) return it->second;
     std::vector<Slot> moved;
     for (const Change& c : changes_) {
         if (c.now != nullptr && c.now->track_id() == track_id)
             moved.push_back({c.id, c.now->start(), c.now->duration()});
     }
+    // The changes are in id order: a stable sort by start gives track order.
     std::stable_sort(moved.begin(), moved.end(),
                      [](const Slot& a, const Slot& b) { return total_less(a.start, b.start); });
+    return changed_on_.emplace(std::string(track_id), std::move(moved)).first->second;
+}
+
+std::vector<CurrentClips::Slot> CurrentClips::track(std::string_view track_id) const {
+    const std::vector<Slot>& moved = changed_on(track_id);
     const ClipIndex::Lane* lane = base_.lane(track_id);
     std::vector<Slot> out;
     out.reserve((lane != nullptr ? lane->clips.size() : 0) + moved.size());
@@ -315,6 +366,49 @@ std::vector<CurrentClips::Slot> CurrentClips::track(std::string_view track_id) c
         }
     }
     out.insert(out.end(), m, moved.end());
+    return out;
+}
+
+CurrentClips::Beside CurrentClips::beside(std::string_view track_id, double start, const std::string& id,
+                                          double shortest) const {
+    const auto counts = [&](const std::string& other, double duration) {
+        return other != id && !(duration < shortest);
+    };
+    const auto ahead = [&](const Slot& s) { return before_in_track(s.start, *s.id, start, id); };
+    Beside out;
+    // The nearest on each side among the index's clips that did not change, then among the changed.
+    if (const ClipIndex::Lane* lane = base_.lane(track_id)) {
+        const auto& clips = lane->clips;
+        const auto at = static_cast<std::size_t>(
+            std::partition_point(clips.begin(), clips.end(),
+                                 [&](const IndexedClip& c) { return before_in_track(c.start, *c.key(), start, id); }) -
+            clips.begin());
+        for (std::size_t i = at; i-- > 0;) {
+            const IndexedClip& c = clips[i];
+            if (changed(c.key()) || !counts(*c.key(), c.duration)) continue;
+            out.before = Slot{c.key(), c.start, c.duration};
+            break;
+        }
+        for (std::size_t i = at; i < clips.size(); ++i) {
+            const IndexedClip& c = clips[i];
+            if (changed(c.key()) || !counts(*c.key(), c.duration)) continue;
+            out.after = Slot{c.key(), c.start, c.duration};
+            break;
+        }
+    }
+    const std::vector<Slot>& moved = changed_on(track_id);
+    const auto at = std::partition_point(moved.begin(), moved.end(), ahead);
+    for (auto it = at; it != moved.begin();) {
+        --it;
+        if (!counts(*it->id, it->duration)) continue;
+        if (!out.before || before_in_track(out.before->start, *out.before->id, it->start, *it->id)) out.before = *it;
+        break;
+    }
+    for (auto it = at; it != moved.end(); ++it) {
+        if (!counts(*it->id, it->duration)) continue;
+        if (!out.after || before_in_track(it->start, *it->id, out.after->start, *out.after->id)) out.after = *it;
+        break;
+    }
     return out;
 }
 

@@ -63,6 +63,8 @@ public:
     // The latest end of any clip (core::duration).
     [[nodiscard]] double duration() const noexcept { return duration_; }
     [[nodiscard]] std::size_t clip_count() const noexcept { return clips_; }
+    // Whether every clip of the track starts and ends at a finite time.
+    [[nodiscard]] bool finite(std::string_view track_id) const;
 
     // The clips it was made from: a copy sharing the project's chunks, which the keys point into.
     [[nodiscard]] const ClipMap& clips() const noexcept { return own_; }
@@ -72,6 +74,15 @@ public:
     };
     // The clips with this link id, in id order. Gathered on the first question, from any thread.
     [[nodiscard]] std::span<const LinkedClip> linked(std::string_view link) const;
+    // The starts the track's clips take packed end to end from 0 on whole frames at `fps`, in track
+    // order, and whether every clip stands at its own (within 1e-6), all times finite, the starts rising
+    // and no midpoint before the one ahead. Gathered on the first question, from any thread, for the
+    // track and rate first asked; none for another.
+    struct Packing {
+        std::vector<double> starts;
+        bool packed = false;
+    };
+    [[nodiscard]] const Packing* packing(std::string_view track_id, double fps) const;
 
 private:
     friend class CurrentClips;
@@ -87,6 +98,7 @@ private:
         std::vector<std::size_t> odd;
     };
     struct Links;
+    struct Packed;
     // Fills a lane's reach, gaps and finite positions from its clips.
     void measure(Lane& lane) const;
     void build();
@@ -101,6 +113,7 @@ private:
     double duration_ = 0.0;
     std::size_t clips_ = 0;
     std::shared_ptr<Links> links_;
+    std::shared_ptr<Packed> packed_;
 };
 
 // The clips of a project now, read through an index of a project it was copied from (a drag's
@@ -123,6 +136,14 @@ public:
     // The track's clips that are not clear of (from, to) as clear_track_range reads it: a start before
     // to - 1e-6 and an end after from + 1e-6 (or a time that is not a number), in track order.
     [[nodiscard]] std::vector<Slot> across(std::string_view track_id, double from, double to) const;
+    // The clips of the track now nearest before and after the place in track order of a clip at `start`
+    // with this id, leaving out that clip and those shorter than `shortest`. It looks past the changed
+    // clips of the index's track one at a time, so it is for a few changes.
+    struct Beside {
+        std::optional<Slot> before;
+        std::optional<Slot> after;
+    };
+    [[nodiscard]] Beside beside(std::string_view track_id, double start, const std::string& id, double shortest) const;
     struct Linked {
         const std::string* id = nullptr;
         std::string_view track_id;
@@ -139,6 +160,8 @@ public:
 
 private:
     [[nodiscard]] bool changed(const std::string* key) const;
+    // The changed clips on the track now, in track order.
+    [[nodiscard]] const std::vector<Slot>& changed_on(std::string_view track_id) const;
 
     struct TextHash {
         using is_transparent = void;
@@ -151,6 +174,7 @@ private:
     // The changed clips by link, made on the first question about a link.
     mutable std::optional<std::unordered_map<std::string, std::vector<const Change*>, TextHash, std::equal_to<>>>
         changed_links_;
+    mutable std::unordered_map<std::string, std::vector<Slot>, TextHash, std::equal_to<>> changed_on_;
 };
 
 // A copy of the project with only `clips` (the rest shared or copied as a project copy does), made

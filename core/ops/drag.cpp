@@ -1,7 +1,9 @@
 #include "core/ops/drag.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <set>
 #include <unordered_map>
@@ -168,82 +170,159 @@ bool old_order_is(std::span<const ClipSlot> order, const std::vector<bool>& move
     return true;
 }
 
+bool same_bits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+
+// The main track's repack after a move, worked out over the stretch of the track the move changes.
+struct Repack {
+    std::vector<std::pair<ClipSlot, double>> shifts;  // in track order after the move
+    bool gap_kept = false;                            // the move keeps the gap: the caller moves the rest
+};
+
+// The repack read through an index of the project before the move, when the index's main track stood
+// packed (starts and midpoints rising) and only the moved clips' starts differ from it there. The
+// moved clips go where order_after_move puts them, each counted against the midpoints of the clips
+// that stay, found by a search since they rise; the clips before the first place touched keep theirs,
+// and those after it keep theirs from the first whose packed start comes out as before. None otherwise.
+std::optional<Repack> repack_stretch(const ClipIndex& index, const CurrentClips& now, const Project& project,
+                                     const std::string& main, const ClipIdSet& ids,
+                                     const std::map<std::string, double, std::less<>>& old) {
+    const double fps = effective_fps(project);
+    const ClipIndex::Packing* packing = index.packing(main, fps);
+    if (packing == nullptr || !packing->packed) return std::nullopt;
+    const std::span<const IndexedClip> lane = index.track(main);
+    const std::size_t n = lane.size();
+    for (const CurrentClips::Change& c : now.changes()) {
+        const bool on_now = c.now != nullptr && c.now->track_id() == main;
+        const bool on_before = c.was != nullptr && c.was->track_id() == main;
+        if (!on_now && !on_before) continue;
+        if (!on_now || !on_before || !ids.contains(*c.id)) return std::nullopt;
+        const auto o = old.find(*c.id);
+        if (o == old.end() || !same_bits(o->second, c.was->start()) || !same_bits(c.now->duration(), c.was->duration()))
+            return std::nullopt;
+    }
+    struct Moved {
+        const std::string* id;  // the index's key
+        std::size_t at;         // its place in the index's track
+        double start;           // now
+        double duration;
+        double was;
+        double key;  // its end when it went later, else its start
+        [[nodiscard]] double midpoint() const { return start + 0.5 * duration; }
+    };
+    std::vector<Moved> moved;
+    for (const std::string& id : ids) {
+        const auto it = project.clips.find(id);
+        if (it == project.clips.end() || it->second.track_id() != main) continue;
+        const auto o = old.find(id);
+        if (o == old.end()) return std::nullopt;
+        const auto at =
+            static_cast<std::size_t>(std::partition_point(lane.begin(), lane.end(),
+                                                          [&](const IndexedClip& c) {
+                                                              return total_less(c.start, o->second) ||
+                                                                     (!total_less(o->second, c.start) && *c.key() < id);
+                                                          }) -
+                                     lane.begin());
+        if (at == n || *lane[at].key() != id || !same_bits(lane[at].start, o->second)) return std::nullopt;
+        const double start = it->second.start();
+        const double duration = lane[at].duration;
+        moved.push_back({lane[at].key(), at, start, duration, o->second, o->second > start ? start : start + duration});
+    }
+    Repack out;
+    if (moved.empty()) return out;
+    // Placed in the track order they have now, as order_after_move places them.
+    std::sort(moved.begin(), moved.end(), [](const Moved& a, const Moved& b) {
+        return total_less(a.start, b.start) || (!total_less(b.start, a.start) && *a.id < *b.id);
+    });
+    std::vector<std::size_t> places;
+    for (const Moved& m : moved) places.push_back(m.at);
+    std::sort(places.begin(), places.end());
+    const auto lane_midpoint = [&](std::size_t i) { return lane[i].start + 0.5 * lane[i].duration; };
+    // Each one's place among the clips that stay, counted as order_after_move counts it.
+    std::vector<std::size_t> counts;
+    for (std::size_t j = 0; j < moved.size(); ++j) {
+        const double key = moved[j].key;
+        std::size_t below = static_cast<std::size_t>(
+            std::partition_point(lane.begin(), lane.end(),
+                                 [&](const IndexedClip& c) { return c.start + 0.5 * c.duration < key; }) -
+            lane.begin());
+        for (const Moved& m : moved) below -= lane_midpoint(m.at) < key ? 1 : 0;
+        for (std::size_t i = 0; i < j; ++i) below += moved[i].midpoint() < key ? 1 : 0;
+        counts.push_back(below);
+    }
+    // The staying clips' places in the whole list (a place counts the moved clips placed before it),
+    // and the stretch of the index's track from the first place touched to past the last.
+    std::size_t lowest = n;
+    std::size_t highest = 0;
+    for (std::size_t j = 0; j < moved.size(); ++j) {
+        std::size_t before = 0;
+        for (std::size_t i = 0; i < j; ++i) before += moved[i].midpoint() < moved[j].key ? 1 : 0;
+        lowest = std::min(lowest, counts[j] - before);
+        highest = std::max(highest, counts[j] - before);
+    }
+    const auto lane_place = [&](std::size_t staying) {
+        for (const std::size_t p : places) staying += p <= staying ? 1 : 0;
+        return staying;
+    };
+    const std::size_t lo = std::min(lane_place(lowest), places.front());
+    const std::size_t hi = std::max(lane_place(highest), places.back() + 1);
+    std::vector<ClipSlot> stretch;
+    stretch.reserve(hi - lo);
+    for (std::size_t i = lo, k = 0; i < hi; ++i) {
+        if (k < places.size() && places[k] == i) {
+            ++k;
+            continue;
+        }
+        stretch.push_back({lane[i].key(), lane[i].start, lane[i].duration});
+    }
+    for (std::size_t j = 0; j < moved.size(); ++j) {
+        // lo staying clips come before the stretch, none of them moved.
+        const std::size_t at = counts[j] - lo;
+        stretch.insert(stretch.begin() + static_cast<std::ptrdiff_t>(at),
+                       ClipSlot{moved[j].id, moved[j].start, moved[j].duration});
+    }
+    bool same_order = true;
+    for (std::size_t i = 0; i < stretch.size(); ++i) same_order = same_order && stretch[i].id == lane[lo + i].key();
+    // Together later by a tenth of a second or more, in the order they had: the gap is kept.
+    const Moved* first = &moved.front();
+    for (const Moved& m : moved) {
+        if (total_less(m.was, first->was)) first = &m;
+    }
+    const double delta = first->start - first->was;
+    bool together = delta >= 0.1;
+    for (const Moved& m : moved) {
+        if (std::abs(m.start - m.was - delta) > 1e-6) together = false;
+    }
+    if (together && same_order) {
+        out.gap_kept = true;
+        return out;
+    }
+    double t = packing->starts[lo];
+    for (const ClipSlot& slot : stretch) {
+        const double shift = t - slot.start;
+        if (std::abs(shift) > 1e-6) out.shifts.emplace_back(slot, shift);
+        t = snap_to_frames(t + slot.duration, fps);
+    }
+    // A stretch of the same clips in another order ends where it did, on whole frames; should its end
+    // round otherwise, the clips after it are packed on until one lands where it stood.
+    for (std::size_t i = hi; i < n && !same_bits(t, packing->starts[i]); ++i) {
+        const double shift = t - lane[i].start;
+        if (std::abs(shift) > 1e-6)
+            out.shifts.emplace_back(ClipSlot{lane[i].key(), lane[i].start, lane[i].duration}, shift);
+        t = snap_to_frames(t + lane[i].duration, fps);
+    }
+    return out;
+}
+
 }  // namespace drag_detail
 
-void shift_clips(Project& project, std::span<const ShiftPlacement> placements, const ClipIndex* index) {
-    std::vector<const ShiftPlacement*> kept;
-    ClipIdSet ids;
-    for (const ShiftPlacement& p : placements) {
-        if (clip_is_locked(project, p.id)) continue;
-        kept.push_back(&p);
-        ids.insert(p.id);
-    }
-    std::optional<std::string> main = main_track_id(project);
-    std::map<std::string, double, std::less<>> old;
-    for (const ShiftPlacement* p : kept) {
-        const auto it = std::as_const(project.clips).find(p->id);
-        if (main && it != project.clips.end() && it->second.track_id() == *main) old[p->id] = it->second.start();
-    }
-
-    const double fps = effective_fps(project);
-    for (const ShiftPlacement* p : kept) {
-        const auto it = project.clips.find(p->id);
-        if (it == project.clips.end()) continue;
-        const Track* t = find_track(project, p->track_id);
-        bool passes = t != nullptr && !t->locked;
-        if (passes) {
-            const std::vector<TrackKind> kinds = allowed_track_kinds(project, it->second);
-            passes = std::find(kinds.begin(), kinds.end(), t->kind) != kinds.end();
-        }
-        if (passes) it->second.set_track_id(p->track_id);
-        it->second.common().start = std::max(snap_to_frames(p->start, fps), 0.0);
-    }
-
-    const bool magnet = magnet_on(project) && main.has_value();
-    ClipIdSet magnet_set;
-    std::set<std::string, std::less<>> magnet_links;
-    if (magnet) {
-        for (const std::string& id : ids) {
-            const auto it = std::as_const(project.clips).find(id);
-            if (it == project.clips.end() || it->second.track_id() != *main) continue;
-            magnet_set.insert(id);
-            if (it->second.link_id()) magnet_links.insert(*it->second.link_id());
-        }
-    }
-
-    for (const ShiftPlacement* p : kept) {
-        const auto it = std::as_const(project.clips).find(p->id);
-        if (it == project.clips.end()) continue;
-        if (magnet && it->second.track_id() == *main) continue;
-        // A partner of a clip on the magnet track goes where the repack puts it. This clip is not on
-        // that track, so any magnet clip sharing its link is another clip.
-        const auto& link = it->second.link_id();
-        if (link && magnet_links.contains(*link)) continue;
-        const Clip& c = it->second;
-        const std::string track = c.track_id();
-        const double s = c.start();
-        clear_track_range(project, track, s, s + c.duration(), ids, index);
-    }
-
-    if (!magnet) return;
-    main = main_track_id(project);
-    // The repack reads every clip of the main track by its slot, each record once, and the clips
-    // linked to those it moves: through the index when there is one, else from one walk that gathers
-    // both. The moves from here on change starts only, so links and tracks stay as read here.
-    LinkedClips linked;
-    std::vector<ClipSlot> order;
-    std::optional<CurrentClips> now;
-    if (const ClipIndex* through = CurrentClips::worth(index, project.clips)) {
-        now.emplace(*through, project.clips);
-        order = now->track(*main);
-        linked = [&now, &main](std::string_view link) {
-            std::vector<LinkedSlot> out;
-            for (const CurrentClips::Linked& l : now->linked(link)) out.push_back({l.id, l.track_id == *main});
-            return out;
-        };
-    } else {
-        order = track_clip_slots(project, *main, &linked);
-    }
+// The main track's repack after a move, from every clip of the track: read through the index when
+// `now` is, else by a walk that also answers for the links (set into `linked`). A move that only pushed
+// the clips later together keeps the gap and turns the magnet off.
+void repack_whole(Project& project, const std::string& main_id, const ClipIdSet& ids,
+                  const std::map<std::string, double, std::less<>>& old, const std::optional<CurrentClips>& now,
+                  LinkedClips& linked, const ClipIndex* index) {
+    const std::optional<std::string> main = main_id;
+    const std::vector<ClipSlot> order = now ? now->track(main_id) : track_clip_slots(project, main_id, &linked);
     // The moved clips' places in the track order, which is by start and then id: a search each, where
     // a look up of every slot's id among them cost more than the rest of the repack.
     std::vector<bool> is_moved(order.size());
@@ -321,6 +400,89 @@ void shift_clips(Project& project, std::span<const ShiftPlacement> placements, c
         }
     }
     if (!gap_kept && !moved.empty()) pack_clip_slots(project, after, ids, linked, index);
+}
+
+void shift_clips(Project& project, std::span<const ShiftPlacement> placements, const ClipIndex* index) {
+    std::vector<const ShiftPlacement*> kept;
+    ClipIdSet ids;
+    for (const ShiftPlacement& p : placements) {
+        if (clip_is_locked(project, p.id)) continue;
+        kept.push_back(&p);
+        ids.insert(p.id);
+    }
+    std::optional<std::string> main = main_track_id(project);
+    std::map<std::string, double, std::less<>> old;
+    for (const ShiftPlacement* p : kept) {
+        const auto it = std::as_const(project.clips).find(p->id);
+        if (main && it != project.clips.end() && it->second.track_id() == *main) old[p->id] = it->second.start();
+    }
+
+    const double fps = effective_fps(project);
+    for (const ShiftPlacement* p : kept) {
+        const auto it = project.clips.find(p->id);
+        if (it == project.clips.end()) continue;
+        const Track* t = find_track(project, p->track_id);
+        bool passes = t != nullptr && !t->locked;
+        if (passes) {
+            const std::vector<TrackKind> kinds = allowed_track_kinds(project, it->second);
+            passes = std::find(kinds.begin(), kinds.end(), t->kind) != kinds.end();
+        }
+        if (passes) it->second.set_track_id(p->track_id);
+        it->second.common().start = std::max(snap_to_frames(p->start, fps), 0.0);
+    }
+
+    const bool magnet = magnet_on(project) && main.has_value();
+    ClipIdSet magnet_set;
+    std::set<std::string, std::less<>> magnet_links;
+    if (magnet) {
+        for (const std::string& id : ids) {
+            const auto it = std::as_const(project.clips).find(id);
+            if (it == project.clips.end() || it->second.track_id() != *main) continue;
+            magnet_set.insert(id);
+            if (it->second.link_id()) magnet_links.insert(*it->second.link_id());
+        }
+    }
+
+    for (const ShiftPlacement* p : kept) {
+        const auto it = std::as_const(project.clips).find(p->id);
+        if (it == project.clips.end()) continue;
+        if (magnet && it->second.track_id() == *main) continue;
+        // A partner of a clip on the magnet track goes where the repack puts it. This clip is not on
+        // that track, so any magnet clip sharing its link is another clip.
+        const auto& link = it->second.link_id();
+        if (link && magnet_links.contains(*link)) continue;
+        const Clip& c = it->second;
+        const std::string track = c.track_id();
+        const double s = c.start();
+        clear_track_range(project, track, s, s + c.duration(), ids, index);
+    }
+
+    if (!magnet) return;
+    main = main_track_id(project);
+    // The repack reads every clip of the main track by its slot, each record once, and the clips
+    // linked to those it moves: through the index when there is one, else from one walk that gathers
+    // both. The moves from here on change starts only, so links and tracks stay as read here.
+    LinkedClips linked;
+    std::optional<CurrentClips> now;
+    const ClipIndex* through = CurrentClips::worth(index, project.clips);
+    if (through != nullptr) {
+        now.emplace(*through, project.clips);
+        linked = [&now, &main](std::string_view link) {
+            std::vector<LinkedSlot> out;
+            for (const CurrentClips::Linked& l : now->linked(link)) out.push_back({l.id, l.track_id == *main});
+            return out;
+        };
+    }
+    std::optional<drag_detail::Repack> stretch;
+    if (now) stretch = drag_detail::repack_stretch(*through, *now, project, *main, ids, old);
+    if (stretch && !stretch->gap_kept) {
+        std::vector<std::pair<const ClipSlot*, double>> shifts;
+        shifts.reserve(stretch->shifts.size());
+        for (const auto& [slot, shift] : stretch->shifts) shifts.emplace_back(&slot, shift);
+        shift_packed_slots(project, shifts, ids, linked, index);
+    } else {
+        repack_whole(project, *main, ids, old, now, linked, index);
+    }
 
     // Clips linked to a moved main-track clip overwrite where the repack put them, except clips that
     // themselves belong with a main-track clip. The partners are gathered before any cut (in the order

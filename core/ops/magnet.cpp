@@ -60,21 +60,11 @@ std::vector<ClipSlot> track_clip_slots(const Project& project, std::string_view 
 
 namespace {
 
-// `given` none: the project's links are gathered here, and only when a linked clip moved.
-void pack_slots(Project& project, std::span<const ClipSlot> order, const ClipIdSet& placed, const LinkedClips* given,
-                const ClipIndex* index) {
-    const double fps = effective_fps(project);
-    // First the listed clips' own places; the clips linked to those that moved follow below. Only
-    // listed clips change here, so their partners' places are still as they were.
-    std::vector<std::pair<const ClipSlot*, double>> shifts;
-    double t = 0.0;
-    for (const ClipSlot& slot : order) {
-        // The kept times: a clip that keeps its place is not read again.
-        const double shift = t - slot.start;
-        if (std::abs(shift) > 1e-6) shifts.emplace_back(&slot, shift);
-        t = snap_to_frames(t + slot.duration, fps);
-    }
-    if (shifts.empty()) return;
+// Moves each slot's clip by its shift, and the clips linked to those, as a pack does. `order` is the
+// whole list packed, asked which partners are listed themselves when `given` is none; given answers
+// say it by whether the clip is on the packed track, which is what the list holds.
+void apply_shifts(Project& project, std::span<const std::pair<const ClipSlot*, double>> shifts, const ClipIdSet& placed,
+                  const LinkedClips* given, const ClipIndex* index, std::span<const ClipSlot> order) {
     const ClipMap& clips = project.clips;
     struct Shifted {
         const ClipSlot* slot;
@@ -99,24 +89,28 @@ void pack_slots(Project& project, std::span<const ClipSlot> order, const ClipIdS
     for (const Shifted& s : shifted) {
         if (!groups.contains(s.link)) groups.emplace(s.link, linked(s.link));
     }
-    std::vector<const std::string*> members;
-    for (const auto& [link, group] : groups) {
-        for (const LinkedSlot& l : group) members.push_back(l.id);
-    }
-    // Which of those few partners are listed themselves: one look at each slot, no sort of the list.
-    std::sort(members.begin(), members.end());
     std::vector<const std::string*> listed;
-    for (const ClipSlot& s : order) {
-        if (std::binary_search(members.begin(), members.end(), s.id)) listed.push_back(s.id);
+    if (given == nullptr) {
+        std::vector<const std::string*> members;
+        for (const auto& [link, group] : groups) {
+            for (const LinkedSlot& l : group) members.push_back(l.id);
+        }
+        // Which of those few partners are listed themselves: one look at each slot, no sort of the list.
+        std::sort(members.begin(), members.end());
+        for (const ClipSlot& s : order) {
+            if (std::binary_search(members.begin(), members.end(), s.id)) listed.push_back(s.id);
+        }
+        std::sort(listed.begin(), listed.end());
     }
-    std::sort(listed.begin(), listed.end());
-    const auto is_listed = [&](const std::string* id) { return std::binary_search(listed.begin(), listed.end(), id); };
+    const auto is_listed = [&](const LinkedSlot& l) {
+        return given != nullptr ? l.on_track : std::binary_search(listed.begin(), listed.end(), l.id);
+    };
 
     std::map<std::string, double, std::less<>> direct;
     std::map<std::string, double, std::less<>> checked;
     for (const Shifted& s : shifted) {
         for (const LinkedSlot& member : groups.at(s.link)) {
-            if (member.id == s.slot->id || is_listed(member.id)) continue;
+            if (member.id == s.slot->id || is_listed(member)) continue;
             const Clip& clip = clips.find(*member.id)->second;
             const double moved = std::max(clip.start() + s.shift, 0.0);
             if (placed.contains(*s.slot->id) && !on_locked_track(project, clip)) {
@@ -133,6 +127,23 @@ void pack_slots(Project& project, std::span<const ClipSlot> order, const ClipIdS
     apply_clip_moves(project, "", moves, false, index);
 }
 
+// `given` none: the project's links are gathered here, and only when a linked clip moved.
+void pack_slots(Project& project, std::span<const ClipSlot> order, const ClipIdSet& placed, const LinkedClips* given,
+                const ClipIndex* index) {
+    const double fps = effective_fps(project);
+    // First the listed clips' own places; the clips linked to those that moved follow below. Only
+    // listed clips change here, so their partners' places are still as they were.
+    std::vector<std::pair<const ClipSlot*, double>> shifts;
+    double t = 0.0;
+    for (const ClipSlot& slot : order) {
+        // The kept times: a clip that keeps its place is not read again.
+        const double shift = t - slot.start;
+        if (std::abs(shift) > 1e-6) shifts.emplace_back(&slot, shift);
+        t = snap_to_frames(t + slot.duration, fps);
+    }
+    if (!shifts.empty()) apply_shifts(project, shifts, placed, given, index, order);
+}
+
 }  // namespace
 
 void pack_clip_slots(Project& project, std::span<const ClipSlot> order, const ClipIdSet& placed) {
@@ -142,6 +153,11 @@ void pack_clip_slots(Project& project, std::span<const ClipSlot> order, const Cl
 void pack_clip_slots(Project& project, std::span<const ClipSlot> order, const ClipIdSet& placed,
                      const LinkedClips& linked, const ClipIndex* index) {
     pack_slots(project, order, placed, &linked, index);
+}
+
+void shift_packed_slots(Project& project, std::span<const std::pair<const ClipSlot*, double>> shifts,
+                        const ClipIdSet& placed, const LinkedClips& linked, const ClipIndex* index) {
+    if (!shifts.empty()) apply_shifts(project, shifts, placed, &linked, index, {});
 }
 
 bool step_main_clips(Project& project, const std::vector<std::string>& ids, bool later) {

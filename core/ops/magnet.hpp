@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/ops/clip_index.hpp"
@@ -40,6 +41,10 @@ void pack_clip_slots(Project& project, std::span<const ClipSlot> order, const Cl
 // changes anything: the repack changes starts only. `index` is handed to the checked moves.
 void pack_clip_slots(Project& project, std::span<const ClipSlot> order, const ClipIdSet& placed,
                      const LinkedClips& linked, const ClipIndex* index = nullptr);
+// The moves such a pack makes, worked out already: each slot's clip by its shift (a pack of the whole
+// track moves no other), with its linked clips as the pack moves them.
+void shift_packed_slots(Project& project, std::span<const std::pair<const ClipSlot*, double>> shifts,
+                        const ClipIdSet& placed, const LinkedClips& linked, const ClipIndex* index = nullptr);
 
 // Swaps each selected main-track clip with its neighbour one place later (or earlier), then packs the
 // track. True when anything changed places.

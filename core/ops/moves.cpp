@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -32,6 +33,63 @@ struct MoveSweepEntry {
     double duration = 0.0;
     PendingMove* pending = nullptr;  // its move, while it moves
 };
+
+// The sweep's entries for the track from a span of time alone: every moving clip starts in it at its
+// place and at its new one, and no clip starting before it ends more than half a frame into it. A clip
+// before the span is then never found over one in it, one after it is over no moving clip (they all
+// end by the span's end), and only moving clips are marked: the rounds mark what a sweep of the whole
+// track marks. None when a time on the track is not a number.
+std::optional<std::vector<MoveSweepEntry>> near_moves(const CurrentClips& now, const ClipIndex& index,
+                                                      const std::string& track, std::vector<PendingMove>& pending,
+                                                      double half) {
+    if (!index.finite(track)) return std::nullopt;
+    for (const CurrentClips::Change& c : now.changes()) {
+        if (c.now != nullptr && c.now->track_id() == track &&
+            (!std::isfinite(c.now->start()) || !std::isfinite(c.now->duration())))
+            return std::nullopt;
+    }
+    std::vector<std::pair<std::string_view, PendingMove*>> moving;
+    double from = INFINITY;
+    double to = -INFINITY;
+    for (PendingMove& p : pending) {
+        if (!p.live || p.clip->track_id() != track) continue;
+        const Clip& clip = *p.clip;
+        const double d = clip.duration();
+        if (!std::isfinite(p.start) || d < 0.0) return std::nullopt;
+        moving.emplace_back(p.id != nullptr ? *p.id : clip.id(), &p);
+        from = std::min({from, p.start, clip.start()});
+        to = std::max({to, p.start, clip.start(), p.start + d, clip.start() + d});
+    }
+    if (moving.empty()) return std::vector<MoveSweepEntry>{};
+    std::sort(moving.begin(), moving.end());
+    to = std::nextafter(to, INFINITY);
+    // Widened until no clip crosses its start; the clips of a settled track are apart, so at once.
+    std::vector<CurrentClips::Slot> in;
+    for (bool wider = true; wider;) {
+        wider = false;
+        in.clear();
+        for (const CurrentClips::Slot& o : now.across(track, from - 1.0, to + 1.0)) {
+            if (o.start >= from) {
+                if (o.start < to) in.push_back(o);
+            } else if (o.start + o.duration > from + half) {
+                from = o.start;
+                wider = true;
+            }
+        }
+    }
+    std::vector<MoveSweepEntry> entries;
+    entries.reserve(in.size());
+    for (const CurrentClips::Slot& o : in) {
+        const auto m = std::lower_bound(moving.begin(), moving.end(), std::string_view(*o.id),
+                                        [](const auto& a, std::string_view id) { return a.first < id; });
+        if (m != moving.end() && m->first == *o.id) {
+            entries.push_back({m->second->start, 0.0, true, o.start, o.duration, m->second});
+        } else {
+            entries.push_back({o.start, 0.0, false, o.start, o.duration, nullptr});
+        }
+    }
+    return entries;
+}
 
 }  // namespace
 
@@ -98,12 +156,19 @@ void apply_clip_moves(Project& project, std::string_view working_track, std::spa
 
     // 3. Rounds of collision checks per marked track.
     const double half = 0.5 / effective_fps(project);
+    const ClipIndex* through = checked_tracks.empty() ? nullptr : CurrentClips::worth(index, project.clips);
+    std::optional<CurrentClips> now;
+    if (through != nullptr) now.emplace(*through, project.clips);
     for (const std::string& u : checked_tracks) {
         std::vector<MoveSweepEntry> entries;
-        if (const ClipIndex* through = CurrentClips::worth(index, project.clips)) {
+        std::optional<std::vector<MoveSweepEntry>> near;
+        if (now) near = near_moves(*now, *through, u, pending, half);
+        if (near) {
+            entries = std::move(*near);
+        } else if (now) {
             // The track's clips through the index, matched to their moves by a search each in the
             // track order (by start, then id): a look up of every clip's id cost more than the sweep.
-            const std::vector<CurrentClips::Slot> slots = CurrentClips(*through, project.clips).track(u);
+            const std::vector<CurrentClips::Slot> slots = now->track(u);
             entries.reserve(slots.size());
             for (const CurrentClips::Slot& s : slots)
                 entries.push_back({s.start, 0.0, false, s.start, s.duration, nullptr});

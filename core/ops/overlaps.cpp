@@ -261,6 +261,36 @@ bool still_settled(const Project& project, const SettledOverlaps& settled, doubl
     });
 }
 
+// Whether no two clips of the track next to each other in track order (leaving out those shorter than
+// `step`) are over each other, the index's project being clean. A pair newly next to each other has a
+// changed clip in it, or had one between them that left; that one was over neither of them, so neither
+// are they over each other. So only the changed clips' neighbours are looked at, unless the changes are
+// so many that looking past them costs more than the track.
+bool track_settled(const CurrentClips& now, const ClipIndex& index, std::string_view id, double step) {
+    const auto overlap = [](const CurrentClips::Slot& a, const CurrentClips::Slot& b) {
+        return spans_overlap(a.start, a.start + a.duration, b.start, b.start + b.duration);
+    };
+    std::vector<CurrentClips::Slot> changed;
+    for (const CurrentClips::Change& c : now.changes()) {
+        if (c.now != nullptr && c.now->track_id() == id && !(c.now->duration() < step))
+            changed.push_back({c.id, c.now->start(), c.now->duration()});
+    }
+    if (changed.size() * changed.size() > index.track(id).size()) {
+        const CurrentClips::Slot* before = nullptr;
+        for (const CurrentClips::Slot& s : now.track(id)) {
+            if (s.duration < step) continue;
+            if (before != nullptr && overlap(*before, s)) return false;
+            before = &s;
+        }
+        return true;
+    }
+    for (const CurrentClips::Slot& s : changed) {
+        const CurrentClips::Beside b = now.beside(id, s.start, *s.id, step);
+        if ((b.before && overlap(*b.before, s)) || (b.after && overlap(s, *b.after))) return false;
+    }
+    return true;
+}
+
 // Whether the pass would find nothing to change, read through an index of the clean settled project:
 // the changed clips' times, and each track a changed clip is or was on, in track order.
 bool settled_through(const Project& project, const SettledOverlaps& settled, const ClipIndex& index, double step) {
@@ -281,14 +311,7 @@ bool settled_through(const Project& project, const SettledOverlaps& settled, con
         if (std::none_of(project.tracks.begin(), project.tracks.end(),
                          [&](const Track& t) { return t.id == id && t.kind != TrackKind::Text && !t.locked; }))
             continue;
-        const CurrentClips::Slot* before = nullptr;
-        for (const CurrentClips::Slot& s : now.track(id)) {
-            if (s.duration < step) continue;
-            if (before != nullptr &&
-                spans_overlap(before->start, before->start + before->duration, s.start, s.start + s.duration))
-                return false;
-            before = &s;
-        }
+        if (!track_settled(now, index, id, step)) return false;
     }
     return true;
 }

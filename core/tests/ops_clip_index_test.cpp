@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdint>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -239,6 +240,27 @@ TEST(CurrentClips, ReadThroughTheIndexAsTheChangedProjectIsWalked) {
                     if (!(c.start() >= to - 1e-6 || e <= from + 1e-6)) wanted.push_back(id);
                 }
                 EXPECT_EQ(across, wanted) << t.id << " " << from << ".." << to << " " << extra;
+            }
+            // The nearest clips on each side of a place, leaving out the clip there and short ones.
+            const std::vector<std::string> order = core::track_clip_ids(live, t.id);
+            for (const auto& [start, id] : std::vector<std::pair<double, std::string>>{
+                     {6.0, "b"}, {2.0, "new"}, {2.0, "a"}, {0.0, "zz"}, {39.5, "c"}, {500.0, "x"}, {20.5, "x1001"}}) {
+                for (const double shortest : {0.0, 1.0}) {
+                    std::optional<std::string> before, after;
+                    for (const std::string& other : order) {
+                        const core::Clip& c = live.clips.at(other);
+                        if (other == id || c.duration() < shortest) continue;
+                        const bool ahead =
+                            core::total_less(c.start(), start) || (!core::total_less(start, c.start()) && other < id);
+                        if (ahead) before = other;
+                        else if (!after) after = other;
+                    }
+                    const core::CurrentClips::Beside b = now.beside(t.id, start, id, shortest);
+                    EXPECT_EQ(b.before ? std::optional<std::string>(*b.before->id) : std::nullopt, before)
+                        << t.id << " " << id << " " << shortest << " " << extra;
+                    EXPECT_EQ(b.after ? std::optional<std::string>(*b.after->id) : std::nullopt, after)
+                        << t.id << " " << id << " " << shortest << " " << extra;
+                }
             }
         }
         for (const std::string link : {"Lm", "L0", "L50", "L83", "none"}) {

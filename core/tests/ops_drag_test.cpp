@@ -464,8 +464,18 @@ std::string differences(const Project& a, const Project& b) {
 // Moves on a varied magnetic project (linked sounds, a locked track, a gap, ties, an overlap, a title
 // and a transcript) give what the plain working-out gives: one clip or a run by many amounts, a clip
 // from another track, one off the main track. So do the same moves read through an index of the
-// project, and through one of an older state of it (clips since moved, removed, added and relinked).
+// project, and through one of an older state of it (clips since moved, removed, added and relinked);
+// and all of them on the project with its main track packed, as the magnet leaves it.
+static void moves_match_the_plain_working_out(bool packed);
+
 TEST(OpsShift, MovesMatchThePlainWorkingOut) {
+    for (const bool packed : {false, true}) {
+        SCOPED_TRACE(packed ? "packed" : "as made");
+        moves_match_the_plain_working_out(packed);
+    }
+}
+
+static void moves_match_the_plain_working_out(bool packed) {
     Project base = drag_project();
     base.settings.magnetic = true;
     base.tracks.push_back(track("lock", TrackKind::Audio, true));
@@ -488,6 +498,7 @@ TEST(OpsShift, MovesMatchThePlainWorkingOut) {
     put(base, text("title", "t", 1.0, 2.0));
     put(base, media("other", "o", 2.0, 1.5));
     core::words_to_json(base, "v", std::vector<TranscriptWord>{{"one", 0.1, 0.4}, {"two", 0.5, 0.9}}, "en");
+    if (packed) apply_magnet(base);
 
     end_edits(base);
     const ClipIndex index(base);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/ops/moves.hpp"
+#include "core/ops/clip_index.hpp"
 #include "core/tests/ops_support.hpp"
 
 using namespace opstest;
@@ -146,4 +147,54 @@ TEST(OpsMoves, CloseGapKeepingLimitsShift) {
     EXPECT_EQ(start_of(linked, "early"), 0.0);
     close_gap(linked, "layer", 6, 6);
     EXPECT_EQ(start_of(linked, "b"), 4.0);
+}
+
+// Checked moves read through an index of the project, or of an older state of it, land as a walk of
+// every clip has them land: on a track of clips apart, over a long clip and a chain of clips over each
+// other, one clip or several at once, near each other and far off.
+TEST(OpsMoves, CollisionsReadThroughAnIndexAsByAWalk) {
+    Project base = moves_project();
+    for (int i = 0; i < 40; ++i) put(base, media("c" + std::to_string(100 + i), "a1", i * 2.0, 1.5 + (i % 3) * 0.25));
+    put(base, media("long", "a1", 90.0, 12.0));
+    for (int i = 0; i < 6; ++i) put(base, media("chain" + std::to_string(i), "a1", 104.0 + i * 1.0, 1.6));
+    put(base, media("short", "a1", 30.9, 0.01));
+    end_edits(base);
+    Project older = base;
+    older.clips.at("c105").common().start += 0.7;
+    older.clips.erase("c120");
+    put(older, media("gone", "a1", 50.5, 3.0));
+    end_edits(older);
+    const core::ClipIndex index(base);
+    const core::ClipIndex older_index(older);
+    // The live project differs from the index's too: a clip moved over its neighbour, one added.
+    Project live = base;
+    live.clips.at("c110").common().start = 21.0;
+    put(live, media("added", "a1", 61.0, 1.0));
+
+    std::vector<std::string> ids;
+    for (const auto& [id, c] : live.clips) ids.push_back(id);
+    unsigned seed = 7;
+    const auto next = [&seed](unsigned below) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % below;
+    };
+    const double shifts[] = {-3.0, -1.9, -0.5, -0.02, 0.3, 0.76, 1.0, 2.0, 4.1, 13.0, -40.0};
+    for (int round = 0; round < 300; ++round) {
+        std::vector<PlannedMove> plan;
+        const unsigned count = 1 + next(4);
+        const std::size_t first = next(static_cast<unsigned>(ids.size()));
+        for (unsigned k = 0; k < count; ++k) {
+            // Mostly clips side by side, now and then one far off.
+            const std::size_t at = next(4) == 0 ? next(static_cast<unsigned>(ids.size())) : (first + k) % ids.size();
+            const std::string& id = ids[at];
+            plan.push_back({id, std::max(0.0, start_of(live, id) + shifts[next(std::size(shifts))])});
+        }
+        Project walked = live;
+        apply_clip_moves(walked, "w", plan, false);
+        for (const core::ClipIndex* through : {&index, &older_index}) {
+            Project read = live;
+            apply_clip_moves(read, "w", plan, false, through);
+            EXPECT_TRUE(read == walked) << "round " << round << (through == &index ? "" : ", older index");
+        }
+    }
 }

@@ -244,6 +244,19 @@ TEST(OpsOverlaps, TheSettledPassLeavesWhatTheWholePassLeaves) {
         {"track locked", [](Project& p) { p.tracks[1].locked = true; }},
         {"frame rate", [](Project& p) { p.settings.fps = 1; }},
         {"start within its room", [](Project& p) { p.clips.at("c0100").common().start += 0.3; }},
+        {"start back onto the one before", [](Project& p) { p.clips.at("c0100").common().start -= 1.0; }},
+        {"far along its track, over another", [](Project& p) { p.clips.at("c0100").common().start = 900.5; }},
+        {"far along its track, alone", [](Project& p) { p.clips.at("c0100").common().start = 1500.0; }},
+        {"shorter than a frame between two over each other",
+         [](Project& p) {
+             p.clips.at("c0100").common().duration = 0.01;
+             p.clips.at("c0097").common().duration = 5.0;
+         }},
+        {"one before grown over a shortened one",
+         [](Project& p) {
+             p.clips.at("c0097").common().duration = 3.5;
+             p.clips.at("c0100").common().duration = 0.5;
+         }},
         {"into a gap of another track",
          [](Project& p) {
              Clip& c = p.clips.at("c0100");
