@@ -151,14 +151,23 @@ ClipIndex::ClipIndex(const ClipIndex& before, const Project& project)
     std::size_t size = 16;
     while (size < 2 * renamed.size()) size *= 2;
     std::vector<std::pair<const Entry*, const Entry*>> names(size, {nullptr, nullptr});
+    // A bit per few slots, small enough to stay in the nearest cache, so that most of a long lane's
+    // clips, which were not renamed, are passed over without a look at the table.
+    const std::size_t bits = std::min<std::size_t>(size, 1u << 16);
+    std::vector<std::uint64_t> marked(bits / 64 + 1, 0);
     for (const auto& r : renamed) {
         std::size_t i = pointer_slot(r.first, size - 1);
+        const std::size_t bit = i & (bits - 1);
+        marked[bit / 64] |= std::uint64_t{1} << (bit % 64);
         while (names[i].first != nullptr) i = (i + 1) & (size - 1);
         names[i] = r;
     }
     // The entry an index entry stands for now: itself, another, or none.
     const auto now_of = [&](const Entry* was) -> const Entry* {
-        for (std::size_t i = pointer_slot(was, size - 1);; i = (i + 1) & (size - 1)) {
+        const std::size_t first = pointer_slot(was, size - 1);
+        const std::size_t bit = first & (bits - 1);
+        if ((marked[bit / 64] >> (bit % 64) & 1) == 0) return was;
+        for (std::size_t i = first;; i = (i + 1) & (size - 1)) {
             if (names[i].first == was) return names[i].second;
             if (names[i].first == nullptr) return was;
         }

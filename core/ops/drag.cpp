@@ -313,8 +313,6 @@ std::optional<Repack> repack_stretch(const ClipIndex& index, const CurrentClips&
     return out;
 }
 
-}  // namespace drag_detail
-
 // The main track's repack after a move, from every clip of the track: read through the index when
 // `now` is, else by a walk that also answers for the links (set into `linked`). A move that only pushed
 // the clips later together keeps the gap and turns the magnet off.
@@ -337,7 +335,7 @@ void repack_whole(Project& project, const std::string& main_id, const ClipIdSet&
     }
     std::sort(moved.begin(), moved.end());
     std::vector<ClipSlot> after;
-    if (!moved.empty()) after = drag_detail::order_after_move(order, is_moved, old);
+    if (!moved.empty()) after = order_after_move(order, is_moved, old);
     bool gap_kept = false;
     if (!moved.empty() &&
         std::all_of(moved.begin(), moved.end(), [&](std::size_t i) { return old.contains(*order[i].id); })) {
@@ -351,7 +349,7 @@ void repack_whole(Project& project, const std::string& main_id, const ClipIdSet&
         for (const std::size_t i : moved) {
             if (std::abs(order[i].start - old.at(*order[i].id) - delta) > 1e-6) together = false;
         }
-        if (together && drag_detail::old_order_is(order, is_moved, old, after)) {
+        if (together && old_order_is(order, is_moved, old, after)) {
             gap_kept = true;
             const double from = first_old - 1e-6;
             // The unmoved clips from the first moved one's old place on, and every clip linked to one
@@ -401,6 +399,8 @@ void repack_whole(Project& project, const std::string& main_id, const ClipIdSet&
     }
     if (!gap_kept && !moved.empty()) pack_clip_slots(project, after, ids, linked, index);
 }
+
+}  // namespace drag_detail
 
 void shift_clips(Project& project, std::span<const ShiftPlacement> placements, const ClipIndex* index) {
     std::vector<const ShiftPlacement*> kept;
@@ -481,7 +481,7 @@ void shift_clips(Project& project, std::span<const ShiftPlacement> placements, c
         for (const auto& [slot, shift] : stretch->shifts) shifts.emplace_back(&slot, shift);
         shift_packed_slots(project, shifts, ids, linked, index);
     } else {
-        repack_whole(project, *main, ids, old, now, linked, index);
+        drag_detail::repack_whole(project, *main, ids, old, now, linked, index);
     }
 
     // Clips linked to a moved main-track clip overwrite where the repack put them, except clips that
