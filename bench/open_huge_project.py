@@ -9,8 +9,10 @@ It writes a project of `clips` clips (1,000,000 by default: 4-second cuts of one
 track, each with its sound on an audio track, and a compound clip of two cuts at the start), starts
 the editor under a private Xvfb display with a stand-in `zenity` that answers the file, presses
 Ctrl+O and then asks the QA port to "sync" (handle the input so far and draw a frame) every 100 ms
-until the project is open and shown, then scrubs along the ruler. It prints the slowest answer and
-the longest time without one; the goal is under 0.5 s throughout.
+until the project is open and shown, then scrubs along the ruler and selects a clip of the main track.
+It prints the slowest answer and the longest time without one; the goal is under 0.5 s throughout.
+Then it drags the clip later and back and prints the slowest answer while dragging apart: a step
+that pushes every later clip along costs what it moves.
 """
 import json
 import os
@@ -138,10 +140,12 @@ def main():
             t = time.monotonic()
             qa.ask("sync")
             now = time.monotonic()
-            worst = max(worst, now - t)
             name = phase["name"]
             phase["worst"][name] = max(phase["worst"].get(name, 0.0), now - t)
-            longest_gap = max(longest_gap, now - last)
+            # The goal is for opening and looking around; a drag step costs what it moves, shown apart.
+            if name != "dragging":
+                worst = max(worst, now - t)
+                longest_gap = max(longest_gap, now - last)
             last = now
 
         while time.monotonic() - pressed < 600:
@@ -170,6 +174,14 @@ def main():
         for x in range(400, 1400, 50):
             xdo("mousemove", "--window", "%1", str(x), "700")
             sync()
+        # Zoomed in until a cut is some 40 pixels wide, so that a press lands in a bar's body, not on
+        # its trim grips.
+        phase["name"] = "zooming"
+        for _ in range(20):
+            if json.loads(qa.ask("state")).get("zoom", 0) >= 10:
+                break
+            xdo("key", "--window", "%1", "ctrl+equal")
+            sync()
         # Selecting: a main-track bar in view clicked, its panels drawn a few times.
         items = json.loads(qa.ask("map"))["items"]
         bars = [b for name, b in items.items() if name.startswith("clip-v") and b[2] > 4 and b[3] > 4]
@@ -183,6 +195,30 @@ def main():
                 time.sleep(0.1)
             selected = json.loads(qa.ask("state")).get("selection")
             print("selected %s" % selected)
+            # Dragging: the bar pressed and moved a few pixels at a time, later and back earlier past its
+            # neighbours, each step drawn, then let go.
+            phase["name"] = "dragging"
+            # Pressed a quarter of the way along: the click put the playhead at the middle, and a press
+            # on the playhead takes the playhead.
+            cx, cy = int(x + w / 4), int(y + h / 2)
+            # The button goes down and up as a real one does (an event sent to the window is not taken
+            # as a press that holds the pointer).
+            xdo("mousemove", "--window", "%1", str(cx), str(cy), "mousedown", "1")
+            for dx in list(range(0, 61, 4)) + list(range(60, -121, -8)) + list(range(-120, 41, 8)):
+                xdo("mousemove", "--window", "%1", str(cx + dx), str(cy))
+                sync()
+            xdo("mouseup", "1")
+            sync()
+            # The release ends the drag: waited for until the move is recorded.
+            released = time.monotonic()
+            while time.monotonic() - released < 60:
+                after = json.loads(qa.ask("state"))
+                if after.get("undo"):
+                    break
+                sync()
+                time.sleep(0.1)
+            print("the move recorded %.2f s after the release" % (time.monotonic() - released))
+            print("after the drag: %s undo step(s), %.1f s long" % (after.get("undo"), after.get("duration")))
         print("slowest answer by step: " + ", ".join("%s %.3f s" % kv for kv in phase["worst"].items()))
         print("slowest QA answer %.3f s, longest time without one %.3f s (goal: under 0.5 s)" % (worst, longest_gap))
         return 0 if worst < 0.5 and longest_gap < 0.6 else 1
