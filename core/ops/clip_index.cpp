@@ -1,7 +1,6 @@
 #include "core/ops/clip_index.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cmath>
 #include <map>
@@ -24,16 +23,11 @@ struct ClipIndex::Packed {
     Packing packing;
 };
 
-namespace {
-
-// Track order: by start, equal starts in id order.
 bool before_in_track(double a_start, const std::string& a_id, double b_start, const std::string& b_id) {
     if (total_less(a_start, b_start)) return true;
     if (total_less(b_start, a_start)) return false;
     return a_id < b_id;
 }
-
-}  // namespace
 
 std::size_t track_place(std::span<const ClipSlot> slots, double start, const std::string& id) {
     const auto at = std::partition_point(slots.begin(), slots.end(),
@@ -304,9 +298,7 @@ const ClipIndex::Packing* ClipIndex::packing(std::string_view track_id, double f
             t = snap_to_frames(t + c.duration, fps);
         }
     });
-    const bool same =
-        packed_->track == track_id && std::bit_cast<std::uint64_t>(packed_->fps) == std::bit_cast<std::uint64_t>(fps);
-    return same ? &packed_->packing : nullptr;
+    return packed_->track == track_id && same_bits(packed_->fps, fps) ? &packed_->packing : nullptr;
 }
 
 CurrentClips::CurrentClips(const ClipIndex& base, const ClipMap& live) : base_(base) {

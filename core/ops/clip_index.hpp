@@ -28,6 +28,8 @@ struct ClipSlot {
     // The same clip; the kept times say nothing more.
     friend bool operator==(const ClipSlot& a, const ClipSlot& b) { return a.id == b.id; }
 };
+// Track order: by start, equal starts in id order.
+[[nodiscard]] bool before_in_track(double a_start, const std::string& a_id, double b_start, const std::string& b_id);
 // The position of a clip at `start` with this id among slots in track order (by start, then id): its
 // own slot's when it is among them, else where it would go.
 [[nodiscard]] std::size_t track_place(std::span<const ClipSlot> slots, double start, const std::string& id);
@@ -144,6 +146,8 @@ public:
         std::optional<Slot> after;
     };
     [[nodiscard]] Beside beside(std::string_view track_id, double start, const std::string& id, double shortest) const;
+    // The changed clips on the track now, in track order.
+    [[nodiscard]] const std::vector<Slot>& changed_on(std::string_view track_id) const;
     struct Linked {
         const std::string* id = nullptr;
         std::string_view track_id;
@@ -160,8 +164,6 @@ public:
 
 private:
     [[nodiscard]] bool changed(const std::string* key) const;
-    // The changed clips on the track now, in track order.
-    [[nodiscard]] const std::vector<Slot>& changed_on(std::string_view track_id) const;
 
     struct TextHash {
         using is_transparent = void;

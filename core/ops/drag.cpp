@@ -1,9 +1,7 @@
 #include "core/ops/drag.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstdint>
 #include <limits>
 #include <set>
 #include <unordered_map>
@@ -170,8 +168,6 @@ bool old_order_is(std::span<const ClipSlot> order, const std::vector<bool>& move
     return true;
 }
 
-bool same_bits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
-
 // The main track's repack after a move, worked out over the stretch of the track the move changes.
 struct Repack {
     std::vector<std::pair<ClipSlot, double>> shifts;  // in track order after the move
@@ -218,8 +214,7 @@ std::optional<Repack> repack_stretch(const ClipIndex& index, const CurrentClips&
         const auto at =
             static_cast<std::size_t>(std::partition_point(lane.begin(), lane.end(),
                                                           [&](const IndexedClip& c) {
-                                                              return total_less(c.start, o->second) ||
-                                                                     (!total_less(o->second, c.start) && *c.key() < id);
+                                                              return before_in_track(c.start, *c.key(), o->second, id);
                                                           }) -
                                      lane.begin());
         if (at == n || *lane[at].key() != id || !same_bits(lane[at].start, o->second)) return std::nullopt;
@@ -230,35 +225,31 @@ std::optional<Repack> repack_stretch(const ClipIndex& index, const CurrentClips&
     Repack out;
     if (moved.empty()) return out;
     // Placed in the track order they have now, as order_after_move places them.
-    std::sort(moved.begin(), moved.end(), [](const Moved& a, const Moved& b) {
-        return total_less(a.start, b.start) || (!total_less(b.start, a.start) && *a.id < *b.id);
-    });
+    std::sort(moved.begin(), moved.end(),
+              [](const Moved& a, const Moved& b) { return before_in_track(a.start, *a.id, b.start, *b.id); });
     std::vector<std::size_t> places;
     for (const Moved& m : moved) places.push_back(m.at);
     std::sort(places.begin(), places.end());
-    const auto lane_midpoint = [&](std::size_t i) { return lane[i].start + 0.5 * lane[i].duration; };
-    // Each one's place among the clips that stay, counted as order_after_move counts it.
+    const auto midpoint = [](const IndexedClip& c) { return c.start + 0.5 * c.duration; };
+    // Each one's place in the list as order_after_move counts it: the clips that stay with a midpoint
+    // below its key, and the moved ones placed before it with theirs below. The first are found by a
+    // search, since the midpoints rise, less the moved ones' own.
     std::vector<std::size_t> counts;
-    for (std::size_t j = 0; j < moved.size(); ++j) {
-        const double key = moved[j].key;
-        std::size_t below = static_cast<std::size_t>(
-            std::partition_point(lane.begin(), lane.end(),
-                                 [&](const IndexedClip& c) { return c.start + 0.5 * c.duration < key; }) -
-            lane.begin());
-        for (const Moved& m : moved) below -= lane_midpoint(m.at) < key ? 1 : 0;
-        for (std::size_t i = 0; i < j; ++i) below += moved[i].midpoint() < key ? 1 : 0;
-        counts.push_back(below);
-    }
-    // The staying clips' places in the whole list (a place counts the moved clips placed before it),
-    // and the stretch of the index's track from the first place touched to past the last.
-    std::size_t lowest = n;
+    std::size_t lowest = n;  // the fewest and most staying clips counted before one
     std::size_t highest = 0;
     for (std::size_t j = 0; j < moved.size(); ++j) {
-        std::size_t before = 0;
-        for (std::size_t i = 0; i < j; ++i) before += moved[i].midpoint() < moved[j].key ? 1 : 0;
-        lowest = std::min(lowest, counts[j] - before);
-        highest = std::max(highest, counts[j] - before);
+        const double key = moved[j].key;
+        std::size_t staying = static_cast<std::size_t>(
+            std::partition_point(lane.begin(), lane.end(), [&](const IndexedClip& c) { return midpoint(c) < key; }) -
+            lane.begin());
+        for (const Moved& m : moved) staying -= midpoint(lane[m.at]) < key ? 1 : 0;
+        std::size_t placed = 0;
+        for (std::size_t i = 0; i < j; ++i) placed += moved[i].midpoint() < key ? 1 : 0;
+        counts.push_back(staying + placed);
+        lowest = std::min(lowest, staying);
+        highest = std::max(highest, staying);
     }
+    // The stretch of the index's track from the first place touched to past the last.
     const auto lane_place = [&](std::size_t staying) {
         for (const std::size_t p : places) staying += p <= staying ? 1 : 0;
         return staying;

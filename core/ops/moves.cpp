@@ -43,10 +43,8 @@ std::optional<std::vector<MoveSweepEntry>> near_moves(const CurrentClips& now, c
                                                       const std::string& track, std::vector<PendingMove>& pending,
                                                       double half) {
     if (!index.finite(track)) return std::nullopt;
-    for (const CurrentClips::Change& c : now.changes()) {
-        if (c.now != nullptr && c.now->track_id() == track &&
-            (!std::isfinite(c.now->start()) || !std::isfinite(c.now->duration())))
-            return std::nullopt;
+    for (const CurrentClips::Slot& s : now.changed_on(track)) {
+        if (!std::isfinite(s.start) || !std::isfinite(s.duration)) return std::nullopt;
     }
     std::vector<std::pair<std::string_view, PendingMove*>> moving;
     double from = INFINITY;

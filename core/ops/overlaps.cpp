@@ -1,8 +1,6 @@
 #include "core/ops/overlaps.hpp"
 
 #include <algorithm>
-#include <bit>
-#include <cstdint>
 #include <cmath>
 #include <set>
 #include <string>
@@ -248,8 +246,6 @@ std::size_t resolve_overlaps(Project& project) {
 
 namespace {
 
-bool same_bits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
-
 bool still_settled(const Project& project, const SettledOverlaps& settled, double step) {
     if (!same_bits(step, settled.step) || project.tracks != settled.tracks) return false;
     return ClipMap::each_difference(settled.clips, project.clips, [](const auto* was, const auto* now) {
@@ -271,9 +267,8 @@ bool track_settled(const CurrentClips& now, const ClipIndex& index, std::string_
         return spans_overlap(a.start, a.start + a.duration, b.start, b.start + b.duration);
     };
     std::vector<CurrentClips::Slot> changed;
-    for (const CurrentClips::Change& c : now.changes()) {
-        if (c.now != nullptr && c.now->track_id() == id && !(c.now->duration() < step))
-            changed.push_back({c.id, c.now->start(), c.now->duration()});
+    for (const CurrentClips::Slot& s : now.changed_on(id)) {
+        if (!(s.duration < step)) changed.push_back(s);
     }
     if (changed.size() * changed.size() > index.track(id).size()) {
         const CurrentClips::Slot* before = nullptr;

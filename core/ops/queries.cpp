@@ -63,6 +63,8 @@ bool total_less(double a, double b) {
     return key(a) < key(b);
 }
 
+bool same_bits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+
 const Track* find_track(const Project& project, std::string_view id) {
     for (const Track& t : project.tracks) {
         if (t.id == id) return &t;

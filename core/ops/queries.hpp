@@ -48,6 +48,8 @@ using TrackLayout = std::vector<LayoutEntry>;
 inline constexpr std::string_view adjustment_layer_asset = "adjustment-layer";
 // IEEE-754 total order (-0 before +0, NaNs at the ends by sign).
 [[nodiscard]] bool total_less(double a, double b);
+// The very same value: -0 is not 0, and a NaN is itself.
+[[nodiscard]] bool same_bits(double a, double b);
 // The first track in list order with this id; none when no track has it.
 [[nodiscard]] const Track* find_track(const Project& project, std::string_view id);
 [[nodiscard]] Track* find_track(Project& project, std::string_view id);
