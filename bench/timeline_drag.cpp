@@ -9,7 +9,8 @@
 // and the large project's figures are set against the small one's: a step and an edit should cost
 // what they touch, not the size of the project. So should the clip index the frame after a step
 // reads (worked out from the last frame's). A step after one that kept the gap puts back half the
-// project, so the steps that reorder the track are also shown after another such step alone.
+// project, so the steps that reorder the track are also shown after another such step alone. A step
+// that keeps the gap moves every later clip by design, so it is also shown for each clip it moves.
 
 #include <algorithm>
 #include <chrono>
@@ -47,6 +48,7 @@ struct Figures {
     double shallow = 0.0;
     double step = 0.0;
     double gap_step = 0.0;             // a step that keeps the gap: every later clip of the main track moves
+    std::size_t gap_moved = 0;         // the clips such a step moves: those later clips and their sounds
     double placed_step = 0.0;          // a step that moves the clips it places and those the repack shifts
     double placed_after_placed = 0.0;  // such a step after another, not after one keeping the gap
     double placed_index_after_placed = 0.0;
@@ -125,6 +127,14 @@ Figures measure(int cuts, int step_runs) {
         (gap ? gap_time : placed_time) += took;
         (gap ? gap_index : placed_index) += indexed;
         gap_steps += gap ? 1 : 0;
+        if (gap && f.gap_moved == 0) {
+            // Counted apart from the times: the clips whose start is not the press-time one.
+            const core::ClipMap& was = v.timeline.clip_drag->snapshot.clips;
+            for (const auto& [id, clip] : v.project.clips) {
+                const auto w = was.find(id);
+                f.gap_moved += w == was.end() || w->second.start() != clip.start() ? 1 : 0;
+            }
+        }
         if (!gap && !last_gap) {
             after_placed += took;
             index_after_placed += indexed;
@@ -182,7 +192,9 @@ Figures measure(int cuts, int step_runs) {
     std::printf("deep project copy (reference): %.3f ms\n", copy * 1e3);
     std::printf("project copy sharing the records: %.3f ms  ratio %.2f\n", f.shallow * 1e3, f.shallow / copy);
     std::printf("drag step:   %.3f ms  ratio %.2f  (goal: under 4 ms)\n", f.step * 1e3, f.step / copy);
-    std::printf("  keeping the gap: %.3f ms; the others: %.3f ms\n", f.gap_step * 1e3, f.placed_step * 1e3);
+    std::printf("  keeping the gap: %.3f ms, moving %zu clips (%.3f us a clip); the others: %.3f ms\n",
+                f.gap_step * 1e3, f.gap_moved,
+                f.gap_step * 1e6 / static_cast<double>(std::max<std::size_t>(f.gap_moved, 1)), f.placed_step * 1e3);
     std::printf("  the frame's clip index after it: %.3f ms keeping the gap, %.3f ms the others; made afresh %.3f ms\n",
                 f.gap_index * 1e3, f.placed_index * 1e3, f.fresh_index * 1e3);
     std::printf("finish:      %.3f ms  ratio %.2f\n", f.finish * 1e3, f.finish / copy);
@@ -211,6 +223,12 @@ int main(int argc, char** argv) {
     };
     row("drag step", small.step, large.step);
     row("  keeping the gap (later clips move)", small.gap_step, large.gap_step);
+    // Such a step moves every later clip, by design: what it costs for each clip it moves.
+    const auto per_clip = [](const Figures& f) {
+        return f.gap_step / static_cast<double>(std::max<std::size_t>(f.gap_moved, 1));
+    };
+    std::printf("  %-38s %9.3f us  %9.3f us  ratio %.1f\n", "    for each clip it moves", per_clip(small) * 1e6,
+                per_clip(large) * 1e6, per_clip(large) / per_clip(small));
     row("  the others", small.placed_step, large.placed_step);
     row("    after another of them", small.placed_after_placed, large.placed_after_placed);
     row("the next frame's clip index", small.placed_index, large.placed_index);

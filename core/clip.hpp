@@ -216,6 +216,8 @@ public:
     [[nodiscard]] Variant& variant() { return value_.edit(); }
     [[nodiscard]] const Variant& variant() const { return *value_; }
 
+    // Asks ahead for the record (SharedValue::prefetch).
+    void prefetch() const noexcept { value_.prefetch(); }
     // Whether both clips hold the very same record: equal without looking into it.
     [[nodiscard]] bool shares_record_with(const Clip& other) const noexcept { return value_.shares_with(other.value_); }
     // No reference from a changing accessor is held any more (SharedValue::end_edits).

@@ -42,6 +42,9 @@ class ClipMap {
         Chunk() = default;
         // Entries made in key order, so a walk of the copy reads memory in order.
         Chunk(const Chunk& other) : kinds(other.kinds), counted(other.counted) {
+            // Each entry's copy counts its record once more: the records are asked for first, so the
+            // counts are not waited on one by one.
+            for (const value_type& e : other.map) e.second.prefetch();
             for (const value_type& e : other.map) map.emplace_hint(map.end(), e);
         }
         Chunk& operator=(const Chunk&) = delete;
@@ -316,6 +319,27 @@ private:
     std::vector<char> lent_;                        // per chunk
     std::vector<std::shared_ptr<Chunk>> replaced_;  // chunks copied away since end_edits()
     std::size_t size_ = 0;
+};
+
+// Goes along a walk of the map a few entries ahead of it, asking the processor for each clip's record
+// before the walk reads it: a huge project's records lie all over memory, and waiting on each in turn
+// costs a walk more than the rest of its work. Stepped once for each entry the walk takes; the map may
+// be changed by the walk (its chunks copied), which shares the records.
+class RecordsAhead {
+public:
+    explicit RecordsAhead(const ClipMap& map) : at_(map.begin()), end_(map.end()) {
+        for (int i = 0; i < distance; ++i) step();
+    }
+    void step() {
+        if (at_ == end_) return;
+        at_->second.prefetch();
+        ++at_;
+    }
+
+private:
+    static constexpr int distance = 8;
+    ClipMap::const_iterator at_;
+    ClipMap::const_iterator end_;
 };
 
 template <class F>

@@ -83,6 +83,16 @@ public:
     // No reference from edit() is held any more: copies share the value again.
     void end_edits() noexcept { lent_ = false; }
 
+    // Asks the processor for the value and its count ahead of a copy, a release or a read of this
+    // holder: a walk of many holders whose values lie all over memory otherwise waits on each in turn.
+    // The count sits just before the value, as make_shared lays them out. Only a hint.
+    void prefetch() const noexcept {
+        if (!p_) return;
+        const char* at = reinterpret_cast<const char*>(p_.get());
+        __builtin_prefetch(at - 16, 1);
+        __builtin_prefetch(at);
+    }
+
     // Whether both hold the very same value (a copy that neither has edited since).
     [[nodiscard]] bool shares_with(const SharedValue& other) const noexcept { return p_ == other.p_; }
 

@@ -191,23 +191,30 @@ void recording_tray_icon(base::Sender<std::uint32_t> reply, int wake_fd, std::sh
     (void)reply.send(window);
 
     bool running = true;
-    while (running) {
-        while (xcb_generic_event_t* ev = xcb_poll_for_event(c.get())) {
-            switch (ev->response_type & 0x7f) {
-            case XCB_EXPOSE: draw_tray_icon(c, window, gc); break;
-            case XCB_BUTTON_RELEASE: {
-                const auto* b = reinterpret_cast<const xcb_button_release_event_t*>(ev);
-                if (tray_click_stops(b->detail, true)) recording_stop_requested.exchange(true);
-                break;
-            }
-            case XCB_DESTROY_NOTIFY:
-                running = false;  // the host took the window down
-                break;
-            default: break;
-            }
-            std::free(ev);
+    const auto take = [&](xcb_generic_event_t* ev) {
+        switch (ev->response_type & 0x7f) {
+        case XCB_EXPOSE: draw_tray_icon(c, window, gc); break;
+        case XCB_BUTTON_RELEASE: {
+            const auto* b = reinterpret_cast<const xcb_button_release_event_t*>(ev);
+            if (tray_click_stops(b->detail, true)) recording_stop_requested.exchange(true);
+            break;
         }
+        case XCB_DESTROY_NOTIFY:
+            running = false;  // the host took the window down
+            break;
+        default: break;
+        }
+        std::free(ev);
+    };
+    while (running) {
+        while (xcb_generic_event_t* ev = xcb_poll_for_event(c.get())) take(ev);
         xcb_flush(c.get());
+        // A flush reads in what has come meanwhile, and the socket then no longer shows it: a click
+        // that came during it would wait in the queue until the next wake.
+        if (xcb_generic_event_t* ev = xcb_poll_for_queued_event(c.get())) {
+            take(ev);
+            continue;
+        }
         if (!running) break;
         const auto w = x11::wait_for(c, wake_fd);
         if (w == x11::Wait::Broken) break;
@@ -225,7 +232,8 @@ void recording_tray_icon(base::Sender<std::uint32_t> reply, int wake_fd, std::sh
     }
     xcb_free_gc(c.get(), gc);
     xcb_destroy_window(c.get(), window);
-    xcb_flush(c.get());
+    // A round trip, so that the icon is gone from the screen once close() returns, not some time after.
+    std::free(xcb_get_input_focus_reply(c.get(), xcb_get_input_focus(c.get()), nullptr));
 }
 
 }  // namespace

@@ -45,7 +45,9 @@ ClipIndex::ClipIndex(const Project& project)
 
 void ClipIndex::build() {
     std::map<std::string_view, std::vector<IndexedClip>> by_track;
+    RecordsAhead ahead(own_);
     for (const ClipMap::value_type& entry : own_) {
+        ahead.step();
         const Clip& clip = entry.second;
         const double start = clip.start();
         const double duration = clip.duration();

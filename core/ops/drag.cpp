@@ -351,23 +351,44 @@ void repack_whole(Project& project, const std::string& main_id, const ClipIdSet&
             for (std::size_t i = 0; i < order.size(); ++i) followers += !is_moved[i] && order[i].start >= from ? 1 : 0;
             const std::size_t chunks = project.clips.chunk_count();
             if (chunks >= 4 && followers >= chunks) {
-                // Followers in about every chunk: two walks find them and their partners for less
-                // than a search for each.
-                std::unordered_map<std::string_view, double> planned;
-                for (std::size_t i = 0; i < order.size(); ++i) {
-                    if (!is_moved[i] && order[i].start >= from) planned.emplace(*order[i].id, order[i].start + delta);
-                }
+                // Followers in about every chunk: one walk finds them, each record read once, for less
+                // than a search for each. A follower is a main-track clip from there on that did not
+                // move, as in the track order; the clips with a link are kept aside and those sharing
+                // one with a follower follow after, in the walk's order.
+                struct Linked {
+                    Clip* clip;
+                    const std::string* id;
+                    std::string_view link;
+                    PlannedClipMove::Read read;
+                };
+                // The project's own track ids, which the moves name tracks by.
+                const auto own_track = [&](const std::string& track) {
+                    const Track* t = find_track(project, track);
+                    return t != nullptr ? &t->id : &track;
+                };
+                const std::string* main_own = own_track(*main);
+                std::vector<Linked> with_link;
+                std::unordered_set<std::string_view> links;
+                links.reserve(followers);
+                moves.reserve(2 * followers);
+                RecordsAhead ahead(project.clips);
                 for (auto& [id, clip] : project.clips.edit_all()) {
-                    const auto p = planned.find(id);
-                    if (p == planned.end()) continue;
-                    moves.push_back({&clip, p->second, &id});
-                    if (const auto& link = std::as_const(clip).link_id()) follower_links.insert(*link);
+                    ahead.step();
+                    const ClipCommon& c = std::as_const(clip).common();
+                    const bool follows = c.track_id == *main && c.start >= from && !ids.contains(id);
+                    if (follows) {
+                        moves.push_back(
+                            {&clip, c.start + delta, &id, PlannedClipMove::Read{main_own, c.start, c.duration}});
+                        if (c.link_id) links.insert(*c.link_id);
+                    }
+                    if (c.link_id) {
+                        const std::string* track = follows ? main_own : own_track(c.track_id);
+                        with_link.push_back({&clip, &id, *c.link_id, {track, c.start, c.duration}});
+                    }
                 }
-                if (!follower_links.empty()) {
-                    for (auto& [id, clip] : project.clips.edit_all()) {
-                        const auto& link = std::as_const(clip).link_id();
-                        if (link && follower_links.contains(*link))
-                            moves.push_back({&clip, std::as_const(clip).start() + delta, &id});
+                if (!links.empty()) {
+                    for (const Linked& l : with_link) {
+                        if (links.contains(l.link)) moves.push_back({l.clip, l.read.start + delta, l.id, l.read});
                     }
                 }
             } else {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "core/ops/clip_index.hpp"
@@ -21,6 +22,12 @@ struct PendingMove {
     double start = 0.0;
     bool live = true;  // false once dropped
     const std::string* id = nullptr;
+    // The clip as it stands, read once: a long move's records lie all over memory, and each look into
+    // one is a miss. The track is its track's own id when it has one, so that asking it costs no miss.
+    const std::string* track = nullptr;
+    double was = 0.0;
+    double duration = 0.0;
+    std::size_t planned = 0;  // its place among the planned moves
 };
 
 // The sweep visits every clip of the track on every round, and the clips do not change until the moves
@@ -50,13 +57,12 @@ std::optional<std::vector<MoveSweepEntry>> near_moves(const CurrentClips& now, c
     double from = INFINITY;
     double to = -INFINITY;
     for (PendingMove& p : pending) {
-        if (!p.live || p.clip->track_id() != track) continue;
-        const Clip& clip = *p.clip;
-        const double d = clip.duration();
+        if (!p.live || *p.track != track) continue;
+        const double d = p.duration;
         if (!std::isfinite(p.start) || d < 0.0) return std::nullopt;
-        moving.emplace_back(p.id != nullptr ? *p.id : clip.id(), &p);
-        from = std::min({from, p.start, clip.start()});
-        to = std::max({to, p.start, clip.start(), p.start + d, clip.start() + d});
+        moving.emplace_back(p.id != nullptr ? *p.id : p.clip->id(), &p);
+        from = std::min({from, p.start, p.was});
+        to = std::max({to, p.start, p.was, p.start + d, p.was + d});
     }
     if (moving.empty()) return std::vector<MoveSweepEntry>{};
     std::sort(moving.begin(), moving.end());
@@ -109,15 +115,31 @@ void apply_clip_moves(Project& project, std::string_view working_track, std::spa
     // on the order they are looked at in below.
     std::vector<PendingMove> pending;
     pending.reserve(moves.size());
+    // A long move's clips are on a few tracks: the last track's lock is asked again only for another.
+    const std::string* last_track = nullptr;
+    bool last_locked = false;
     for (const PlannedClipMove& m : moves) {
-        const Clip& clip = *m.clip;
-        if (std::abs(m.start - clip.start()) <= 1e-6) continue;
+        PlannedClipMove::Read r;
+        if (m.read) {
+            r = *m.read;
+        } else {
+            const ClipCommon& c = std::as_const(*m.clip).common();
+            r = {&c.track_id, c.start, c.duration};
+        }
+        if (std::abs(m.start - r.start) <= 1e-6) continue;
+        if (last_track == nullptr || (last_track != r.track && *last_track != *r.track)) {
+            const Track* t = find_track(project, *r.track);
+            last_locked = t != nullptr && t->locked;
+            last_track = t != nullptr ? &t->id : r.track;
+        }
         // A locked track keeps its clips where they are, whoever asks.
-        if (on_locked_track(project, clip)) continue;
-        pending.push_back({m.clip, m.start, true, m.id});
+        if (last_locked) continue;
+        pending.push_back({m.clip, m.start, true, m.id, last_track, r.start, r.duration, pending.size()});
     }
-    std::stable_sort(pending.begin(), pending.end(),
-                     [](const PendingMove& a, const PendingMove& b) { return std::less<>{}(a.clip, b.clip); });
+    std::sort(pending.begin(), pending.end(), [](const PendingMove& a, const PendingMove& b) {
+        if (a.clip != b.clip) return std::less<>{}(a.clip, b.clip);
+        return a.planned < b.planned;
+    });
     // Of equal clips the last planned stays.
     std::vector<PendingMove> last;
     last.reserve(pending.size());
@@ -137,8 +159,7 @@ void apply_clip_moves(Project& project, std::string_view working_track, std::spa
     const bool magnetic = magnet_on(project);
     std::set<std::string, std::less<>> checked_tracks;
     for (PendingMove& p : pending) {
-        const Clip& clip = *p.clip;
-        const std::string& u = clip.track_id();
+        const std::string& u = *p.track;
         if (u == working_track) continue;
         const Track* track = find_track(project, u);
         if (track == nullptr || track->kind == TrackKind::Text) continue;
@@ -171,9 +192,9 @@ void apply_clip_moves(Project& project, std::string_view working_track, std::spa
             for (const CurrentClips::Slot& s : slots)
                 entries.push_back({s.start, 0.0, false, s.start, s.duration, nullptr});
             for (PendingMove& p : pending) {
-                if (!p.live || p.clip->track_id() != u) continue;
+                if (!p.live || *p.track != u) continue;
                 const std::string& id = p.id != nullptr ? *p.id : p.clip->id();
-                const std::size_t i = track_place(slots, p.clip->start(), id);
+                const std::size_t i = track_place(slots, p.was, id);
                 if (i == slots.size() || *slots[i].id != id) continue;
                 MoveSweepEntry& e = entries[i];
                 if (e.pending != nullptr) continue;  // the first move listed for an id, as a look up gave
@@ -182,7 +203,9 @@ void apply_clip_moves(Project& project, std::string_view working_track, std::spa
                 e.pending = &p;
             }
         } else {
+            RecordsAhead ahead(project.clips);
             for (const auto& [id, clip] : project.clips) {
+                ahead.step();
                 const ClipCommon& c = clip.common();
                 if (c.track_id != u) continue;
                 PendingMove* p = find_pending(&clip);

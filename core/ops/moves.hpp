@@ -2,6 +2,7 @@
 // Moving many clips of one track at once, with the clips linked to them on other tracks: the checked move
 // that every such edit ends in, opening room at a time and closing a gap.
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,6 +33,15 @@ struct PlannedClipMove {
     Clip* clip = nullptr;
     double start = 0.0;
     const std::string* id = nullptr;
+    // The clip's track, start and duration as they stand, when the planner has just read them: a long
+    // move's records lie all over memory, and each look into one again is a miss. The track is then
+    // the project's track's own id.
+    struct Read {
+        const std::string* track = nullptr;
+        double start = 0.0;
+        double duration = 0.0;
+    };
+    std::optional<Read> read;
 };
 void apply_clip_moves(Project& project, std::string_view working_track, std::span<const PlannedClipMove> moves,
                       bool check_video, const ClipIndex* index = nullptr);

@@ -54,17 +54,6 @@ bool is_adjustment_layer(const Clip& clip) {
     return m != nullptr && m->asset_id == adjustment_layer_asset;
 }
 
-bool total_less(double a, double b) {
-    // Map the bit patterns onto signed integers that order like the IEEE total order.
-    auto key = [](double d) {
-        auto bits = std::bit_cast<std::int64_t>(d);
-        return bits ^ static_cast<std::int64_t>(static_cast<std::uint64_t>(bits >> 63) >> 1);
-    };
-    return key(a) < key(b);
-}
-
-bool same_bits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
-
 const Track* find_track(const Project& project, std::string_view id) {
     for (const Track& t : project.tracks) {
         if (t.id == id) return &t;

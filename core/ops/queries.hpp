@@ -3,6 +3,8 @@
 // which clips lie on a track and in what order, link groups, locks, source time of a media clip) and the
 // track constructor. Pure functions on a project the caller holds; no state of their own.
 
+#include <bit>
+#include <cstdint>
 #include <optional>
 #include <set>
 #include <span>
@@ -46,10 +48,20 @@ using TrackLayout = std::vector<LayoutEntry>;
 // A media clip whose asset id is exactly "adjustment-layer".
 [[nodiscard]] bool is_adjustment_layer(const Clip& clip);
 inline constexpr std::string_view adjustment_layer_asset = "adjustment-layer";
-// IEEE-754 total order (-0 before +0, NaNs at the ends by sign).
-[[nodiscard]] bool total_less(double a, double b);
+// IEEE-754 total order (-0 before +0, NaNs at the ends by sign). Here, so that the sorts of long
+// tracks that order by it compare in line.
+[[nodiscard]] inline bool total_less(double a, double b) {
+    // Map the bit patterns onto signed integers that order like the IEEE total order.
+    auto key = [](double d) {
+        auto bits = std::bit_cast<std::int64_t>(d);
+        return bits ^ static_cast<std::int64_t>(static_cast<std::uint64_t>(bits >> 63) >> 1);
+    };
+    return key(a) < key(b);
+}
 // The very same value: -0 is not 0, and a NaN is itself.
-[[nodiscard]] bool same_bits(double a, double b);
+[[nodiscard]] inline bool same_bits(double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
 // The first track in list order with this id; none when no track has it.
 [[nodiscard]] const Track* find_track(const Project& project, std::string_view id);
 [[nodiscard]] Track* find_track(Project& project, std::string_view id);

@@ -217,10 +217,13 @@ void clear_track_range_keeping(Project& project, std::string_view track_id, doub
             if (!keep(it->first, it->second)) across.emplace_back(s.start, it->first);
         }
     } else {
+        RecordsAhead ahead(project.clips);
         for (const auto& [id, clip] : project.clips) {
-            if (clip.track_id() != track_id) continue;
-            const double s = clip.start();
-            const double e = s + clip.duration();
+            ahead.step();
+            const ClipCommon& c = clip.common();
+            if (c.track_id != track_id) continue;
+            const double s = c.start;
+            const double e = s + c.duration;
             if (s >= to - 1e-6 || e <= from + 1e-6 || keep(id, clip)) continue;
             across.emplace_back(s, id);
         }

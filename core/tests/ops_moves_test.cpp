@@ -70,6 +70,14 @@ TEST(OpsMoves, CollisionRoundsAndHalfFrameTolerance) {
     Project s = p;
     apply_clip_moves(s, "w", {{"x", 1e-6}}, false);
     EXPECT_EQ(start_of(s, "x"), 0.0);
+    // Of two moves planned for one clip the last is taken, however many others come between.
+    Project t = p;
+    std::vector<PlannedMove> twice{{"x", 9.0}};
+    for (int i = 0; i < 40; ++i) twice.push_back({"y", 20.0 + i});
+    twice.push_back({"x", 12.0});
+    apply_clip_moves(t, "w", twice, false);
+    EXPECT_EQ(start_of(t, "x"), 12.0);
+    EXPECT_EQ(start_of(t, "y"), 59.0);
 }
 
 TEST(OpsMoves, ClipsOnLockedTracksNeverMove) {
