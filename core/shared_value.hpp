@@ -16,6 +16,7 @@
 // calls end_edits() on the project after each edit, once no such reference is held. A reference got by
 // reading, held while the same holder is edited, may still show the value as it was before the edit.
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -88,9 +89,9 @@ public:
     // The count sits just before the value, as make_shared lays them out. Only a hint.
     void prefetch() const noexcept {
         if (!p_) return;
-        const char* at = reinterpret_cast<const char*>(p_.get());
-        __builtin_prefetch(at - 16, 1);
-        __builtin_prefetch(at);
+        const auto at = reinterpret_cast<std::uintptr_t>(p_.get());
+        __builtin_prefetch(reinterpret_cast<const void*>(at - 16), 1);
+        __builtin_prefetch(p_.get());
     }
 
     // Whether both hold the very same value (a copy that neither has edited since).
