@@ -35,7 +35,7 @@ struct PlannedClipMove {
     const std::string* id = nullptr;
     // The clip's track, start and duration as they stand, when the planner has just read them: a long
     // move's records lie all over memory, and each look into one again is a miss. The track is then
-    // the project's track's own id.
+    // the project's own id of it where the project has that track.
     struct Read {
         const std::string* track = nullptr;
         double start = 0.0;

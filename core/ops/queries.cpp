@@ -1,7 +1,6 @@
 #include "core/ops/queries.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <string_view>
