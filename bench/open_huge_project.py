@@ -10,9 +10,10 @@ track, each with its sound on an audio track, and a compound clip of two cuts at
 the editor under a private Xvfb display with a stand-in `zenity` that answers the file, presses
 Ctrl+O and then asks the QA port to "sync" (handle the input so far and draw a frame) every 100 ms
 until the project is open and shown, then scrubs along the ruler and selects a clip of the main track.
-It prints the slowest answer and the longest time without one; the goal is under 0.5 s throughout.
-Then it drags the clip later and back and prints the slowest answer while dragging apart: a step
-that pushes every later clip along costs what it moves.
+Then it drags the clip later and back, each step drawn, and lets go. It prints the slowest answer
+and the longest time without one; the goal is under 0.5 s throughout. A drag step that pushes every
+later clip along costs what it moves, but runs beside the window: the slowest answer of each phase
+is printed too, and how long after the release the move was recorded.
 """
 import json
 import os
@@ -142,10 +143,8 @@ def main():
             now = time.monotonic()
             name = phase["name"]
             phase["worst"][name] = max(phase["worst"].get(name, 0.0), now - t)
-            # The goal is for opening and looking around; a drag step costs what it moves, shown apart.
-            if name != "dragging":
-                worst = max(worst, now - t)
-                longest_gap = max(longest_gap, now - last)
+            worst = max(worst, now - t)
+            longest_gap = max(longest_gap, now - last)
             last = now
 
         while time.monotonic() - pressed < 600:

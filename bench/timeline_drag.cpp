@@ -11,6 +11,10 @@
 // reads (worked out from the last frame's). A step after one that kept the gap puts back half the
 // project, so the steps that reorder the track are also shown after another such step alone. A step
 // that keeps the gap moves every later clip by design, so it is also shown for each clip it moves.
+// In the window such a project's steps run on the background executor, so the same moves are also
+// made in a view with executors: what each holds the UI thread for, and when it has landed.
+
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -30,6 +34,7 @@
 #include "core/ops/queries.hpp"
 #include "core/ops/transcript.hpp"
 #include "core/project.hpp"
+#include "gui/test_app.hpp"
 
 namespace {
 
@@ -61,7 +66,18 @@ struct Figures {
     double gap_index = 0.0;
     double placed_index = 0.0;
     double fresh_index = 0.0;
+    // In a view with executors, as in the window: what a step holds the UI thread for (asking for it,
+    // putting it in and the next frame's index), in its CPU time, and each step's time until it landed.
+    double window_step = 0.0;
+    double landed = 0.0;
 };
+
+// The UI thread's CPU time so far.
+double thread_seconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
 
 Figures measure(int cuts, int step_runs) {
     Figures f;
@@ -83,6 +99,7 @@ Figures measure(int cuts, int step_runs) {
     const float y = g.rows[1].top + 20.0f;
     gui::MouseDownEvent press;
     press.position = {x, y};
+    const core::Project unpressed = v.project;
     app::press_clip_body(v, pressed, middle * cut_length, press);
     f.clips = v.project.clips.size();
     std::printf("clips: %zu, transcript words: %d\n", f.clips, cuts * 10);
@@ -188,6 +205,41 @@ Figures measure(int cuts, int step_runs) {
         f.move = std::min(f.move, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
 
+    // The same moves in a view with executors, each waited for until it has landed and the next
+    // frame's index has been asked for.
+    {
+        gui::TestApp test_app;
+        gui::Entity<app::Vexel> entity = app::new_test_vexel(test_app.app(), unpressed, {});
+        const auto on_view = [&](const auto& act) {
+            entity.update(test_app.app(), [&](app::Vexel& w, gui::Context<app::Vexel>&) { act(w); });
+        };
+        on_view([&](app::Vexel& w) {
+            w.edit.settled_overlaps = v.edit.settled_overlaps;
+            w.timeline.bounds = v.timeline.bounds;
+            w.timeline.window_height = v.timeline.window_height;
+            w.timeline.timeline_zoom = v.timeline.timeline_zoom;
+            w.timeline.timeline_scroll_x = v.timeline.timeline_scroll_x;
+            w.panels.mode = v.panels.mode;
+            app::press_clip_body(w, pressed, middle * cut_length, press);
+        });
+        test_app.run_until_parked();
+        double cpu = 0.0;
+        double wall = 0.0;
+        for (int i = 0; i < step_runs; ++i) {
+            const double c0 = thread_seconds();
+            const auto t0 = std::chrono::steady_clock::now();
+            on_view([&](app::Vexel& w) { app::drag_clips(w, {x + static_cast<float>((i % 20) * 7 - 70), y}); });
+            test_app.run_until_parked();
+            on_view([&](app::Vexel& w) { sink = sink + app::clip_index(w)->clip_count(); });
+            wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            cpu += thread_seconds() - c0;
+        }
+        on_view([](app::Vexel& w) { (void)app::finish_clip_drag(w); });
+        test_app.run_until_parked();
+        f.window_step = cpu / step_runs;
+        f.landed = wall / step_runs;
+    }
+
     const double copy = f.copy;
     std::printf("deep project copy (reference): %.3f ms\n", copy * 1e3);
     std::printf("project copy sharing the records: %.3f ms  ratio %.2f\n", f.shallow * 1e3, f.shallow / copy);
@@ -197,6 +249,8 @@ Figures measure(int cuts, int step_runs) {
                 f.gap_step * 1e6 / static_cast<double>(std::max<std::size_t>(f.gap_moved, 1)), f.placed_step * 1e3);
     std::printf("  the frame's clip index after it: %.3f ms keeping the gap, %.3f ms the others; made afresh %.3f ms\n",
                 f.gap_index * 1e3, f.placed_index * 1e3, f.fresh_index * 1e3);
+    std::printf("in a view with executors: a step holds the UI thread %.3f ms and has landed after %.3f ms\n",
+                f.window_step * 1e3, f.landed * 1e3);
     std::printf("finish:      %.3f ms  ratio %.2f\n", f.finish * 1e3, f.finish / copy);
     std::printf("whole-snapshot step (as before): %.3f ms; live step / whole-snapshot step %.2f\n",
                 f.snapshot_step * 1e3, f.step / f.snapshot_step);
@@ -235,6 +289,9 @@ int main(int argc, char** argv) {
     row("  after the others after another", small.placed_index_after_placed, large.placed_index_after_placed);
     row("  after a step keeping the gap", small.gap_index, large.gap_index);
     row("  made afresh (as before)", small.fresh_index, large.fresh_index);
+    // From steps_beside_from_clips clips on, the window's steps run on the worker.
+    row("UI thread's time for a step, in a view", small.window_step, large.window_step);
+    row("  the step landed after", small.landed, large.landed);
     row("drag finish", small.finish, large.finish);
     row("edit changing nothing", small.noop, large.noop);
     row("edit changing one clip's volume", small.real, large.real);

@@ -3,15 +3,21 @@
 // transition length; Escape, a drag brought back, and Undo.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/tests/timeline_support.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/stage/stage.hpp"
 #include "app/vexel/timeline/clip_drag.hpp"
+#include "app/vexel/timeline/timeline_pointer.hpp"
 #include "core/forms/transition.hpp"
 #include "core/ids.hpp"
+#include "core/ops/queries.hpp"
 #include "core/ops/transcript.hpp"
+#include "gui/test_app.hpp"
 
 namespace timeline_drag_test {
 namespace {
@@ -81,6 +87,8 @@ TEST(TimelineDrag, StepIsAPureReplayOfTheSnapshot) {
     gone.snapshot.clips.erase("c1");
     EXPECT_FALSE(app::clip_drag_step(gone, ctx, {x_at(4.5), v1_y}));
 }
+
+gui::MouseMoveEvent held_at(float x, float y = v1_y) { return {{x, y}, gui::MouseButton::Left, {}}; }
 
 TEST(TimelineDrag, EachLiveStepEqualsAFreshStepFromTheSnapshot) {
     // Live steps rebuild only what the last step changed; after every one the project must be what a
@@ -416,6 +424,139 @@ TEST(TimelineDrag, PressSelectionRules) {
     press_body(v, "c1", x_at(2.0) + 5.0f);
     EXPECT_EQ(v.timeline.playhead_grab, (gui::Point{x_at(2.0) + 5.0f, v1_y}));
     EXPECT_EQ(v.selection.selected_clip, "c2");
+}
+
+// A project past the size whose drag steps run beside the window: the magnet's main track of 5,001
+// pictures of 2 s, each linked to its sound.
+core::Project long_magnetic() {
+    core::Project p = two_clips();
+    p.settings.magnetic = true;
+    p.clips.clear();
+    for (int i = 0; i < 5001; ++i) {
+        const std::string n = std::to_string(i);
+        core::MediaClip m = media("c" + n, "v1", i * 2.0, 2.0);
+        core::MediaClip s = media("s" + n, "a1", i * 2.0, 2.0);
+        m.link_id = s.link_id = "L" + n;
+        put(p, m);
+        put(p, s);
+    }
+    return p;
+}
+
+struct StepsBeside : ::testing::Test {
+    const core::Project project = long_magnetic();
+    gui::TestApp test_app;
+    gui::Entity<app::Vexel> entity = app::new_test_vexel(test_app.app(), project, {});
+    // The same view without executors, whose steps run in the call: what each step must come to.
+    app::Vexel here = laid_out_view(project);
+
+    void act(const std::function<void(app::Vexel&)>& f, bool park = true) {
+        entity.update(test_app.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); });
+        if (park) test_app.run_until_parked();
+    }
+    const app::Vexel& vexel() { return entity.read(test_app.app()); }
+    // Presses c10 in its middle in both views.
+    void press() {
+        act([](app::Vexel& v) {
+            lay_out(v);
+            press_body(v, "c10", x_at(21.0));
+        });
+        press_body(here, "c10", x_at(21.0));
+        ASSERT_GE(here.project.clips.size(), app::steps_beside_from_clips);
+    }
+};
+
+TEST_F(StepsBeside, EachStepLandsAsTheStepInTheCallWouldAndTheNewestPointerWins) {
+    press();
+    // Half a second later keeps the gap and pushes the 4,990 clips after it with their sounds; past
+    // the next clip's middle reorders the track; then back near the start.
+    const float path[] = {x_at(21.5), x_at(24.2), x_at(21.3)};
+    for (const float x : path) {
+        const core::Project before = vexel().project;
+        act([&](app::Vexel& v) {
+            app::timeline_move(v, held_at(x));
+            // Asked for only: the window goes on with the project it had.
+            EXPECT_EQ(v.project, before) << x;
+        });
+        app::timeline_move(here, held_at(x));
+        EXPECT_EQ(vexel().project, here.project) << x;
+        EXPECT_EQ(vexel().timeline.snap_line, here.timeline.snap_line);
+        EXPECT_EQ(core::magnet_on(vexel().project), x == path[1]) << x;
+        // The next frame's index landed with the step: it is not made on the UI thread.
+        const std::uint64_t built = vexel().stage.clip_indexes_built;
+        const auto index = app::clip_index(vexel());
+        EXPECT_EQ(vexel().stage.clip_indexes_built, built) << x;
+        EXPECT_EQ(index->clip_count(), project.clips.size());
+        EXPECT_EQ(index->track("v1")[11].start, start_of(here.project, index->track("v1")[11].clip().id()));
+    }
+    // Three moves before the worker is back: only the newest is shown.
+    act([&](app::Vexel& v) {
+        for (const float x : {x_at(30.0), x_at(40.0), x_at(21.6)}) app::timeline_move(v, held_at(x));
+    });
+    app::timeline_move(here, held_at(x_at(21.6)));
+    EXPECT_EQ(vexel().project, here.project);
+    EXPECT_FALSE(core::magnet_on(vexel().project));
+}
+
+TEST_F(StepsBeside, TheReleaseEndsWhereThePointerWasAndEscapeIgnoresALateStep) {
+    press();
+    // Let go of before the step landed: the drag ends once it has, where the pointer was.
+    act([&](app::Vexel& v) {
+        app::timeline_move(v, held_at(x_at(21.5)));
+        app::timeline_release(v, true);
+        EXPECT_TRUE(v.timeline.clip_drag);
+        EXPECT_TRUE(v.history.undo.empty());
+    });
+    app::timeline_move(here, held_at(x_at(21.5)));
+    app::timeline_release(here, true);
+    EXPECT_EQ(vexel().project, here.project);
+    EXPECT_FALSE(core::magnet_on(vexel().project));
+    EXPECT_EQ(vexel().status.text, app::space_made_text);
+    ASSERT_EQ(vexel().history.undo.size(), 1u);
+    EXPECT_FALSE(vexel().timeline.clip_drag);
+    EXPECT_FALSE(vexel().timeline.drag_steps);  // the task ended by itself
+
+    // Escape after the release, with the step still out, ends the drag as the release does.
+    act([&](app::Vexel& v) {
+        press_body(v, "c20", x_at(41.0));
+        app::timeline_move(v, held_at(x_at(41.4)));
+        app::timeline_release(v, true);
+        EXPECT_FALSE(app::cancel_clip_drag(v));
+        EXPECT_FALSE(v.timeline.clip_drag);
+    });
+    press_body(here, "c20", x_at(41.0));
+    app::timeline_move(here, held_at(x_at(41.4)));
+    app::timeline_release(here, true);
+    EXPECT_EQ(vexel().project, here.project);
+    EXPECT_EQ(vexel().history.undo.size(), 2u);
+
+    // Escape while the button is held: the press-time project stays, and the late step is let go of.
+    const core::Project pressed = vexel().project;
+    act([](app::Vexel& v) {
+        press_body(v, "c30", x_at(61.0));
+        app::timeline_move(v, held_at(x_at(68.0)));
+        EXPECT_TRUE(app::dismiss_timeline_pointer(v));
+    });
+    EXPECT_EQ(vexel().project, pressed);
+    EXPECT_FALSE(vexel().timeline.clip_drag);
+    EXPECT_EQ(vexel().history.undo.size(), 2u);
+
+    // A new drag while an older drag's step is on the worker takes none of it.
+    act(
+        [](app::Vexel& v) {
+            press_body(v, "c40", x_at(81.0));
+            app::timeline_move(v, held_at(x_at(81.6)));
+        },
+        false);
+    test_app.run_ui_until_idle();
+    act([](app::Vexel& v) {
+        EXPECT_TRUE(app::cancel_clip_drag(v));
+        press_body(v, "c50", x_at(101.0));
+    });
+    EXPECT_EQ(vexel().project, pressed);
+    act([](app::Vexel& v) { app::timeline_release(v, true); });
+    EXPECT_EQ(vexel().project, pressed);
+    EXPECT_EQ(vexel().history.undo.size(), 2u);
 }
 
 }  // namespace

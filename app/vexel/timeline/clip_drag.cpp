@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include "app/vexel/edit/compound_levels.hpp"
+#include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
@@ -308,6 +312,8 @@ void toggle_timeline_selection(Vexel& v, const std::string& clip_id) {
 }
 
 void press_clip(Vexel& v, std::string clip_id, ClipDragKind kind, gui::Point at) {
+    // A drag let go of and still waiting for its step ends first.
+    if (v.timeline.clip_drag && finish_clip_drag(v)) set_status_str(v, space_made_text);
     // A press stops playback where it is.
     v.playback.playback_rate = 1.0;
     v.playback.playing = false;
@@ -334,6 +340,7 @@ void press_clip(Vexel& v, std::string clip_id, ClipDragKind kind, gui::Point at)
         }
     }
     v.timeline.clip_drag = ClipDrag{std::move(clip_id), v.project, {}, std::move(kind), at, false};
+    v.timeline.clip_drag->generation = ++v.timeline.clip_presses;
     // The stage's index of this very project, made now only when no frame has made it yet.
     v.timeline.clip_drag->index = clip_index(v);
 }
@@ -387,34 +394,173 @@ void press_trim_handle(Vexel& v, const std::string& clip_id, DragEdge edge, cons
     press_clip(v, clip_id, std::move(kind), e.position);
 }
 
-void drag_clips(Vexel& v, gui::Point pointer) {
-    auto& drag = v.timeline.clip_drag;
-    if (!drag) return;
-    const core::Clip* clip = clip_drag_detail::step_clip(*drag, pointer);
-    if (clip == nullptr) return;
+namespace clip_drag_detail {
+
+// One step on the UI thread.
+void step_here(Vexel& v, ClipDrag& drag, const core::Clip& clip, gui::Point pointer) {
     // A step reads the pointer's time and track: the layout does, with no walk of every clip.
     const TimelineGeometry g = timeline_layout(v);
     const DragContext ctx = drag_context(v, g);
     DragStepResult out{{}, std::nullopt, std::nullopt};
-    if (drag->moved && v.project_revision == drag->revision) {
+    if (drag.moved && v.project_revision == drag.revision) {
         // The live project is the one the last step left: back to the snapshot where that step
         // changed it, then this step in place.
-        clip_drag_detail::restore_snapshot(v.project, drag->snapshot);
-        clip_drag_detail::run_step(*drag, ctx, pointer, *clip, v.project, out);
+        restore_snapshot(v.project, drag.snapshot);
+        run_step(drag, ctx, pointer, clip, v.project, out);
     } else {
-        out.project = drag->snapshot;
-        clip_drag_detail::run_step(*drag, ctx, pointer, *clip, out.project, out);
+        out.project = drag.snapshot;
+        run_step(drag, ctx, pointer, clip, out.project, out);
         v.project = std::move(out.project);
     }
     // The step holds no reference into the clips: the frame's copies of the project share them.
     v.project.clips.end_edits();
     v.timeline.snap_line = out.snap_line;
     if (out.status) v.edit.pending_notice = std::move(*out.status);
-    drag->moved = true;
+    drag.moved = true;
+    drag.revision = ++v.project_revision;
+}
+
+// What a step beside the window reads, copied on the UI thread: the worker holds nothing the window
+// changes.
+struct StepAsked {
+    ClipDrag drag;
+    TimelineGeometry geometry;
+    SnapContext snap;
+    std::vector<std::string> selected;
+    gui::Point pointer;
+};
+struct StepLanded {
+    std::optional<DragStepResult> result;
+    std::shared_ptr<const core::ClipIndex> index;  // the result's, which the next frame reads
+    decltype(ClipDrag::linked_selection) linked_selection;
+    std::uint64_t generation = 0;
+    std::uint64_t step = 0;
+};
+// What a landed step replaced, or a step that landed too late: let go of on the worker, since freeing
+// the clips a step moved takes as long as moving them.
+struct LetGo {
+    core::Project project;
+    std::shared_ptr<const core::ClipIndex> index;
+    std::optional<StepLanded> landed;
+};
+
+StepLanded run_asked(const StepAsked& in) noexcept {
+    StepLanded out{{}, {}, {}, in.drag.generation, in.drag.sent_steps};
+    try {
+        const DragContext ctx{&in.geometry, in.snap, in.selected};
+        out.result = clip_drag_step(in.drag, ctx, in.pointer);
+        if (out.result) {
+            // Chunks are joined here, before the index points into them.
+            out.result->project.clips.end_edits();
+            out.index = in.drag.index ? std::make_shared<const core::ClipIndex>(*in.drag.index, out.result->project)
+                                      : std::make_shared<const core::ClipIndex>(out.result->project);
+        }
+        out.linked_selection = in.drag.linked_selection;
+    } catch (...) {
+        // Nothing lands; the release takes the step on the UI thread, where a failure shows as it would.
+        out.result.reset();
+        out.index.reset();
+    }
+    return out;
+}
+
+// Puts a landed step into the view when it is of this drag and newer than what it shows. Gives back
+// what has to be let go of.
+std::shared_ptr<LetGo> land(Vexel& v, StepLanded landed) {
+    auto gone = std::make_shared<LetGo>();
+    auto& drag = v.timeline.clip_drag;
+    if (!landed.result || !drag || drag->generation != landed.generation || landed.step <= drag->shown_steps) {
+        gone->landed = std::move(landed);
+        return gone;
+    }
+    DragStepResult& r = *landed.result;
+    gone->project = std::exchange(v.project, std::move(r.project));
+    if (v.stage.kept_index) gone->index = v.stage.kept_index->index;
+    v.timeline.snap_line = r.snap_line;
+    if (r.status) v.edit.pending_notice = std::move(*r.status);
+    if (!drag->linked_selection) drag->linked_selection = std::move(landed.linked_selection);
+    drag->shown_steps = landed.step;
     drag->revision = ++v.project_revision;
+    keep_clip_index(v, std::move(landed.index));
+    gone->landed = std::move(landed);
+    return gone;
+}
+
+gui::Task<void> steps_beside_task(gui::WeakEntity<Vexel> weak, gui::App& app) {
+    std::shared_ptr<LetGo> gone;
+    for (;;) {
+        std::shared_ptr<const StepAsked> asked;
+        bool ended = false;
+        const bool alive = with_vexel(app, weak, [&](Vexel& v) {
+            auto& drag = v.timeline.clip_drag;
+            if (drag && drag->released && drag->sent_steps == drag->asked_steps) {
+                // The last step has landed (or failed, and the release takes it here).
+                if (finish_clip_drag(v)) set_status_str(v, space_made_text);
+            }
+            if (drag && drag->asked_steps > drag->sent_steps) {
+                drag->sent_steps = drag->asked_steps;
+                const TimelineGeometry g = timeline_layout(v);
+                asked = std::make_shared<const StepAsked>(
+                    StepAsked{*drag, g, snap_context(v), selected_clip_ids(v), drag->asked});
+            } else if (!gone) {
+                // The task ends here; letting go of its own handle is not a cancel.
+                v.timeline.drag_steps->detach();
+                v.timeline.drag_steps.reset();
+                ended = true;
+            }
+        });
+        if (!alive || ended) co_return;
+        if (!asked) {
+            auto freeing = app.background().spawn([g = std::move(gone)]() mutable { g.reset(); });
+            co_await freeing;
+            continue;
+        }
+        // Named locals only: g++ 12 mishandles co_await inside a larger expression.
+        auto job = app.background().spawn([asked, g = std::move(gone)]() mutable {
+            g.reset();
+            return run_asked(*asked);
+        });
+        StepLanded landed = co_await job;
+        if (!with_vexel(app, weak, [&](Vexel& v) { gone = land(v, std::move(landed)); })) co_return;
+    }
+}
+
+// Whether this drag's steps run beside the window.
+bool steps_beside(const Vexel& v, const ClipDrag& drag) {
+    return v.services.app != nullptr && drag.snapshot.clips.size() >= steps_beside_from_clips;
+}
+
+// A step asked for and not shown yet is taken now, on the UI thread: what ends the drag is where the
+// pointer was. The worker's answer, when it comes, is older and let go of.
+void settle_steps_beside(Vexel& v) {
+    auto& drag = v.timeline.clip_drag;
+    if (!drag || drag->shown_steps >= drag->asked_steps) return;
+    drag->shown_steps = drag->sent_steps = drag->asked_steps;
+    if (const core::Clip* clip = step_clip(*drag, drag->asked)) step_here(v, *drag, *clip, drag->asked);
+}
+
+}  // namespace clip_drag_detail
+
+void drag_clips(Vexel& v, gui::Point pointer) {
+    auto& drag = v.timeline.clip_drag;
+    if (!drag) return;
+    const core::Clip* clip = clip_drag_detail::step_clip(*drag, pointer);
+    if (clip == nullptr) return;
+    if (drag->released) return;
+    if (!clip_drag_detail::steps_beside(v, *drag)) {
+        clip_drag_detail::step_here(v, *drag, *clip, pointer);
+        return;
+    }
+    drag->asked = pointer;
+    ++drag->asked_steps;
+    drag->moved = true;
+    if (!v.timeline.drag_steps)
+        v.timeline.drag_steps =
+            v.services.app->foreground().spawn(clip_drag_detail::steps_beside_task(v.services.self, *v.services.app));
 }
 
 bool finish_clip_drag(Vexel& v) {
+    clip_drag_detail::settle_steps_beside(v);
     v.timeline.snap_line.reset();
     if (!v.timeline.clip_drag) return false;
     ClipDrag drag = std::move(*v.timeline.clip_drag);
@@ -467,7 +613,20 @@ bool finish_clip_drag(Vexel& v) {
     return magnet_off;
 }
 
+void release_clip_drag(Vexel& v) {
+    auto& drag = v.timeline.clip_drag;
+    if (drag && drag->shown_steps < drag->asked_steps && v.timeline.drag_steps) {
+        drag->released = true;
+        return;
+    }
+    if (finish_clip_drag(v)) set_status_str(v, space_made_text);
+}
+
 bool cancel_clip_drag(Vexel& v) {
+    if (v.timeline.clip_drag && v.timeline.clip_drag->released) {
+        if (finish_clip_drag(v)) set_status_str(v, space_made_text);
+        return false;
+    }
     v.timeline.snap_line.reset();
     if (!v.timeline.clip_drag) return false;
     ClipDrag drag = std::move(*v.timeline.clip_drag);

@@ -1,8 +1,10 @@
 #pragma once
 // Presses on clip bars and their grips, and the drags they start. A drag step is a pure function of
 // the press-time snapshot, the drag record and the pointer: every move rebuilds the project from the
-// snapshot, so nothing accumulates, and Escape puts the snapshot back. The release records the
-// snapshot as one undo entry when the project changed.
+// snapshot, so nothing accumulates, and Escape puts the snapshot back. The release first takes a step
+// still asked for, so the drag ends where the pointer was, and records the snapshot as one undo entry
+// when the project changed.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -71,11 +73,21 @@ void press_clip_body(Vexel& v, const std::string& clip_id, double drawn_start, c
 // A left press on a trim handle; with Alt and a touching neighbour it rolls the cut.
 void press_trim_handle(Vexel& v, const std::string& clip_id, DragEdge edge, const gui::MouseDownEvent& e);
 
-// One move with the button held.
+// From this many clips a drag step runs on the background executor when there is one. A step that keeps
+// the gap moves every later clip of the main track, which on such a project takes longer than a frame:
+// the window goes on answering and shows the newest step that has landed.
+inline constexpr std::size_t steps_beside_from_clips = 10000;
+
+// One move with the button held. On a large project the step is only asked for here; it lands later,
+// skipping pointers that a newer one overtook.
 void drag_clips(Vexel& v, gui::Point pointer);
 // Ends the drag; true when it switched the magnet off.
 bool finish_clip_drag(Vexel& v);
-// Throws the drag away and puts the press-time project back; true when there was one.
+// The button let go: ends the drag, saying so when it switched the magnet off, or, while a step is
+// on the worker, once that step has landed (the window goes on answering meanwhile).
+void release_clip_drag(Vexel& v);
+// Throws the drag away and puts the press-time project back; true when there was one. A drag let go
+// of and waiting for its step is ended instead, as the release would, and false comes back.
 bool cancel_clip_drag(Vexel& v);
 
 // Selection changes of presses that are not edits.

@@ -249,7 +249,7 @@ void keep_timeline_in_view(Vexel& v) {
     const float p = static_cast<float>(playhead * tl.timeline_zoom);
     const float d = p - tl.timeline_scroll_x;
     const float view = g.view_width;
-    const bool drag_moved = tl.clip_drag && tl.clip_drag->moved;
+    const bool drag_moved = tl.clip_drag && tl.clip_drag->moving();
     const bool busy = tl.scrubbing || v.selection.band.phase != BandPhase::Idle || tl.hscroll_drag.active;
     if (!v.playback.playing) {
         // A NaN on either side counts as a change.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
 #include "app/vexel/timeline/selection.hpp"
@@ -69,7 +68,7 @@ void timeline_move(Vexel& v, const gui::MouseMoveEvent& e) {
     if (tl.clip_drag) {
         if (held) drag_clips(v, p);
         // The release happened where it was not seen (outside the window).
-        else if (finish_clip_drag(v)) set_status_str(v, space_made_text);
+        else release_clip_drag(v);
     } else if (tl.playhead_grab) {
         if (!held) {
             tl.playhead_grab.reset();
@@ -96,7 +95,7 @@ void timeline_move(Vexel& v, const gui::MouseMoveEvent& e) {
         }
     }
     const bool wants_scroll =
-        (tl.clip_drag && tl.clip_drag->moved) || tl.scrubbing || v.selection.band.phase == BandPhase::Dragging;
+        (tl.clip_drag && tl.clip_drag->moving()) || tl.scrubbing || v.selection.band.phase == BandPhase::Dragging;
     if (wants_scroll && !tl.auto_scroll) start_auto_scroll(v);
 }
 
@@ -111,7 +110,7 @@ void timeline_release(Vexel& v, bool over) {
     tl.fine_scrub.active = false;
     tl.hscroll_drag.active = false;
     end_selection_band(v);
-    if (finish_clip_drag(v)) set_status_str(v, space_made_text);
+    release_clip_drag(v);
 }
 
 void click_under_playhead(Vexel& v, float press_x, float press_y, float release_x) {
@@ -140,7 +139,7 @@ void click_under_playhead(Vexel& v, float press_x, float press_y, float release_
 
 bool auto_scroll_step(Vexel& v) {
     TimelineState& tl = v.timeline;
-    const bool drag_moved = tl.clip_drag && tl.clip_drag->moved;
+    const bool drag_moved = tl.clip_drag && tl.clip_drag->moving();
     const bool box = v.selection.band.phase == BandPhase::Dragging;
     if (!drag_moved && !tl.scrubbing && !box) {
         tl.auto_scroll_extent = 0.0f;

@@ -94,6 +94,18 @@ struct ClipDrag {
     // The snapshot's clips by track and by link: a step reads a long track through it, and what the
     // step changed, rather than walking every clip.
     std::shared_ptr<const core::ClipIndex> index{};
+    // On a large project the steps run beside the window (drag_clips): the newest pointer asked for,
+    // how many steps were asked for, handed to the worker and shown, and which press this drag is.
+    gui::Point asked{};
+    std::uint64_t asked_steps = 0;
+    std::uint64_t sent_steps = 0;
+    std::uint64_t shown_steps = 0;
+    std::uint64_t generation = 0;
+    // Let go of while a step was still on the worker: it ends when that step has landed.
+    bool released = false;
+
+    // Whether the pointer holds a drag that has begun.
+    [[nodiscard]] bool moving() const { return moved && !released; }
 };
 
 struct FineScrub {
@@ -176,6 +188,8 @@ struct TimelineState {
     HScrollDrag hscroll_drag;
     gui::Point last_pointer;
     std::optional<gui::Task<void>> auto_scroll;  // the running edge auto-scroll task
+    std::optional<gui::Task<void>> drag_steps;   // the task running a large project's drag steps beside
+    std::uint64_t clip_presses = 0;              // the drags pressed so far, which name each drag
 
     // Pictures the media engine delivered: an asset's poster under its id, filmstrip frames under
     // "strip:<asset id>:<index>". The bars only read them.
