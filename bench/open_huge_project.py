@@ -130,7 +130,7 @@ def main():
         xdo("key", "--window", "%1", "ctrl+o")
         pressed = time.monotonic()
         worst = 0.0
-        phase = {"name": "opening", "worst": {}}
+        phase = {"name": "opening", "worst": {}, "gap": {}}
         longest_gap = 0.0
         last = pressed
         opened_at = None
@@ -143,6 +143,7 @@ def main():
             now = time.monotonic()
             name = phase["name"]
             phase["worst"][name] = max(phase["worst"].get(name, 0.0), now - t)
+            phase["gap"][name] = max(phase["gap"].get(name, 0.0), now - last)
             worst = max(worst, now - t)
             longest_gap = max(longest_gap, now - last)
             last = now
@@ -219,6 +220,7 @@ def main():
             print("the move recorded %.2f s after the release" % (time.monotonic() - released))
             print("after the drag: %s undo step(s), %.1f s long" % (after.get("undo"), after.get("duration")))
         print("slowest answer by step: " + ", ".join("%s %.3f s" % kv for kv in phase["worst"].items()))
+        print("longest time without one by step: " + ", ".join("%s %.3f s" % kv for kv in phase["gap"].items()))
         print("slowest QA answer %.3f s, longest time without one %.3f s (goal: under 0.5 s)" % (worst, longest_gap))
         return 0 if worst < 0.5 and longest_gap < 0.6 else 1
     finally:

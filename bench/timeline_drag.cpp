@@ -12,7 +12,8 @@
 // project, so the steps that reorder the track are also shown after another such step alone. A step
 // that keeps the gap moves every later clip by design, so it is also shown for each clip it moves.
 // In the window such a project's steps run on the background executor, so the same moves are also
-// made in a view with executors: what each holds the UI thread for, and when it has landed.
+// made in a view with executors: what each holds the UI thread for, and when it has landed, and what
+// the release and the drag's end hold it for.
 
 #include <time.h>
 
@@ -70,6 +71,7 @@ struct Figures {
     // putting it in and the next frame's index), in its CPU time, and each step's time until it landed.
     double window_step = 0.0;
     double landed = 0.0;
+    double window_release = 0.0;  // the release and the drag's end, on the UI thread
 };
 
 // The UI thread's CPU time so far.
@@ -234,8 +236,11 @@ Figures measure(int cuts, int step_runs) {
             wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
             cpu += thread_seconds() - c0;
         }
-        on_view([](app::Vexel& w) { (void)app::finish_clip_drag(w); });
+        const double c0 = thread_seconds();
+        on_view([](app::Vexel& w) { app::release_clip_drag(w); });
         test_app.run_until_parked();
+        on_view([&](app::Vexel& w) { sink = sink + app::clip_index(w)->clip_count(); });
+        f.window_release = thread_seconds() - c0;
         f.window_step = cpu / step_runs;
         f.landed = wall / step_runs;
     }
@@ -249,8 +254,10 @@ Figures measure(int cuts, int step_runs) {
                 f.gap_step * 1e6 / static_cast<double>(std::max<std::size_t>(f.gap_moved, 1)), f.placed_step * 1e3);
     std::printf("  the frame's clip index after it: %.3f ms keeping the gap, %.3f ms the others; made afresh %.3f ms\n",
                 f.gap_index * 1e3, f.placed_index * 1e3, f.fresh_index * 1e3);
-    std::printf("in a view with executors: a step holds the UI thread %.3f ms and has landed after %.3f ms\n",
-                f.window_step * 1e3, f.landed * 1e3);
+    std::printf(
+        "in a view with executors: a step holds the UI thread %.3f ms and has landed after %.3f ms; the "
+        "release %.3f ms\n",
+        f.window_step * 1e3, f.landed * 1e3, f.window_release * 1e3);
     std::printf("finish:      %.3f ms  ratio %.2f\n", f.finish * 1e3, f.finish / copy);
     std::printf("whole-snapshot step (as before): %.3f ms; live step / whole-snapshot step %.2f\n",
                 f.snapshot_step * 1e3, f.step / f.snapshot_step);
@@ -291,7 +298,8 @@ int main(int argc, char** argv) {
     row("  made afresh (as before)", small.fresh_index, large.fresh_index);
     // From steps_beside_from_clips clips on, the window's steps run on the worker.
     row("UI thread's time for a step, in a view", small.window_step, large.window_step);
-    row("  the step landed after", small.landed, large.landed);
+    row("  for the release and the drag's end", small.window_release, large.window_release);
+    row("  the step landed after (worker)", small.landed, large.landed);
     row("drag finish", small.finish, large.finish);
     row("edit changing nothing", small.noop, large.noop);
     row("edit changing one clip's volume", small.real, large.real);

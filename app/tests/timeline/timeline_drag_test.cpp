@@ -496,6 +496,25 @@ TEST_F(StepsBeside, EachStepLandsAsTheStepInTheCallWouldAndTheNewestPointerWins)
     app::timeline_move(here, held_at(x_at(21.6)));
     EXPECT_EQ(vexel().project, here.project);
     EXPECT_FALSE(core::magnet_on(vexel().project));
+
+    // Let go of with every step shown: the end's passes run beside the window too, and bring the
+    // index of what they made.
+    act([](app::Vexel& v) {
+        app::timeline_release(v, true);
+        EXPECT_TRUE(v.timeline.clip_drag);
+        EXPECT_TRUE(v.history.undo.empty());
+    });
+    app::timeline_release(here, true);
+    EXPECT_FALSE(vexel().timeline.clip_drag);
+    EXPECT_EQ(vexel().project, here.project);
+    EXPECT_EQ(vexel().edit.settled_overlaps.has_value(), here.edit.settled_overlaps.has_value());
+    EXPECT_EQ(vexel().status.text, app::space_made_text);
+    ASSERT_EQ(vexel().history.undo.size(), 1u);
+    const std::uint64_t built = vexel().stage.clip_indexes_built;
+    EXPECT_EQ(app::clip_index(vexel())->clip_count(), project.clips.size());
+    EXPECT_EQ(vexel().stage.clip_indexes_built, built);
+    act([](app::Vexel& v) { app::undo(v); });
+    EXPECT_EQ(vexel().project, project);
 }
 
 TEST_F(StepsBeside, TheReleaseEndsWhereThePointerWasAndEscapeIgnoresALateStep) {
@@ -516,13 +535,13 @@ TEST_F(StepsBeside, TheReleaseEndsWhereThePointerWasAndEscapeIgnoresALateStep) {
     EXPECT_FALSE(vexel().timeline.clip_drag);
     EXPECT_FALSE(vexel().timeline.drag_steps);  // the task ended by itself
 
-    // Escape after the release, with the step still out, ends the drag as the release does.
+    // Escape after the release, with the step still out, leaves the drag to end as the release asked.
     act([&](app::Vexel& v) {
         press_body(v, "c20", x_at(41.0));
         app::timeline_move(v, held_at(x_at(41.4)));
         app::timeline_release(v, true);
         EXPECT_FALSE(app::cancel_clip_drag(v));
-        EXPECT_FALSE(v.timeline.clip_drag);
+        EXPECT_TRUE(v.timeline.clip_drag);
     });
     press_body(here, "c20", x_at(41.0));
     app::timeline_move(here, held_at(x_at(41.4)));
@@ -540,6 +559,10 @@ TEST_F(StepsBeside, TheReleaseEndsWhereThePointerWasAndEscapeIgnoresALateStep) {
     EXPECT_EQ(vexel().project, pressed);
     EXPECT_FALSE(vexel().timeline.clip_drag);
     EXPECT_EQ(vexel().history.undo.size(), 2u);
+    // The press-time index answers for the project again: none is made on the UI thread.
+    const std::uint64_t built = vexel().stage.clip_indexes_built;
+    EXPECT_EQ(app::clip_index(vexel())->track("v1")[20].start, start_of(pressed, "c20"));
+    EXPECT_EQ(vexel().stage.clip_indexes_built, built);
 
     // A new drag while an older drag's step is on the worker takes none of it.
     act(

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <utility>
@@ -18,6 +19,7 @@
 #include "core/motion/focus_edit.hpp"
 #include "core/ops/add_clips.hpp"
 #include "core/ops/bleeps.hpp"
+#include "core/ops/captions.hpp"
 #include "core/ops/drag.hpp"
 #include "core/ops/overlaps.hpp"
 #include "core/ops/trim.hpp"
@@ -420,6 +422,60 @@ void step_here(Vexel& v, ClipDrag& drag, const core::Clip& clip, gui::Point poin
     drag.revision = ++v.project_revision;
 }
 
+// What ending a moved drag does to the project alone, so that on a large project it runs beside the
+// window: overlaps settled (the press-time index answers for the clips the drag did not move),
+// automatic captions and word-bound bleeps following the moved clips, and the undo entry.
+struct DragEnding {
+    core::Project project;
+    std::optional<core::SettledOverlaps> settled;
+    UndoEntry entry;
+    std::shared_ptr<const core::ClipIndex> index;  // the ended project's, when made beside the window
+};
+
+DragEnding end_passes(const core::Project& snapshot, core::Project project,
+                      std::optional<core::SettledOverlaps> settled, const core::ClipIndex* index,
+                      std::size_t words_per_caption) {
+    (void)core::resolve_overlaps(project, settled, index);
+    (void)core::refresh_auto_captions(snapshot, project, words_per_caption);
+    // Bleeps on the dragged clips' words follow them, as after any other edit.
+    core::resync_word_bleeps(snapshot, project);
+    UndoEntry entry = undo_entry_between(snapshot, project);
+    // The gesture is over and holds no reference into the clips: copies share them again.
+    core::end_edits(project);
+    return {std::move(project), std::move(settled), std::move(entry), nullptr};
+}
+
+// The rest of a moved drag's end, on the UI thread: the ended project in, the selection of a copy-drag,
+// the undo entry. Returns `magnet_off`.
+bool commit_ending(Vexel& v, const ClipDrag& drag, DragEnding ending, bool magnet_off) {
+    v.project = std::move(ending.project);
+    v.edit.settled_overlaps = std::move(ending.settled);
+    UndoEntry& entry = ending.entry;
+    if (entry.empty()) return magnet_off;
+    if (!drag.copies.empty()) {
+        std::vector<std::string> made;
+        bool own = false;
+        for (const auto& [id, copy_id] : drag.copies) {
+            if (!v.project.clips.contains(copy_id)) continue;
+            made.push_back(copy_id);
+            if (id == drag.clip_id) own = true;
+        }
+        if (own) {
+            const auto pressed = std::find_if(drag.copies.begin(), drag.copies.end(),
+                                              [&](const auto& p) { return p.first == drag.clip_id; });
+            v.selection.selected_clip = pressed->second;
+            std::erase(made, pressed->second);
+            std::sort(made.begin(), made.end());
+            v.selection.also_selected = std::move(made);
+        }
+    }
+    v.history.push_untrimmed(std::move(entry));
+    ++v.project_revision;
+    keep_clip_index(v, std::move(ending.index));
+    if (!v.project.clips.contains(drag.clip_id)) v.selection.selected_clip.reset();
+    return magnet_off;
+}
+
 // What a step beside the window reads, copied on the UI thread: the worker holds nothing the window
 // changes.
 struct StepAsked {
@@ -442,7 +498,60 @@ struct LetGo {
     core::Project project;
     std::shared_ptr<const core::ClipIndex> index;
     std::optional<StepLanded> landed;
+    std::optional<ClipDrag> drag;  // an ended drag's snapshot and press-time index
+    std::deque<UndoEntry> redo;    // the entries an ended drag's one replaces
 };
+
+// The end of a drag let go of, beside the window: copies of what end_passes reads.
+struct EndAsked {
+    ClipDrag drag;
+    core::Project project;
+    std::optional<core::SettledOverlaps> settled;
+    std::shared_ptr<const core::ClipIndex> drawn;  // the index of `project`, which the ended one's comes from
+    std::size_t words_per_caption = 0;
+    std::uint64_t revision = 0;  // the view's, which must hold until the end lands
+};
+struct EndLanded {
+    std::optional<DragEnding> ending;
+    std::uint64_t generation = 0;
+    std::uint64_t revision = 0;
+};
+
+EndLanded run_end(const EndAsked& in) noexcept {
+    EndLanded out{{}, in.drag.generation, in.revision};
+    try {
+        out.ending = end_passes(in.drag.snapshot, in.project, in.settled, in.drag.index.get(), in.words_per_caption);
+        const core::Project& ended = out.ending->project;
+        out.ending->index = in.drawn ? std::make_shared<const core::ClipIndex>(*in.drawn, ended)
+                                     : std::make_shared<const core::ClipIndex>(ended);
+    } catch (...) {
+        // The drag then ends on the UI thread, where a failure shows as it would.
+        out.ending.reset();
+    }
+    return out;
+}
+
+// Puts the end of the drag into the view when the drag and the project are still as they were asked
+// from; a drag still waiting then ends on the UI thread. Gives back what has to be let go of.
+std::shared_ptr<LetGo> land_end(Vexel& v, EndLanded landed) {
+    auto gone = std::make_shared<LetGo>();
+    auto& drag = v.timeline.clip_drag;
+    if (!drag || drag->generation != landed.generation) return gone;
+    if (!landed.ending || v.project_revision != landed.revision) {
+        if (finish_clip_drag(v)) set_status_str(v, space_made_text);
+        return gone;
+    }
+    v.timeline.snap_line.reset();
+    gone->drag = std::move(*drag);
+    drag.reset();
+    const ClipDrag& ended = *gone->drag;
+    const bool magnet_off = core::magnet_on(ended.snapshot) && !core::magnet_on(v.project);
+    gone->project = std::move(v.project);
+    if (v.stage.kept_index) gone->index = v.stage.kept_index->index;
+    if (!landed.ending->entry.empty()) gone->redo = std::exchange(v.history.redo, {});
+    if (commit_ending(v, ended, std::move(*landed.ending), magnet_off)) set_status_str(v, space_made_text);
+    return gone;
+}
 
 StepLanded run_asked(const StepAsked& in) noexcept {
     StepLanded out{{}, {}, {}, in.drag.generation, in.drag.sent_steps};
@@ -490,19 +599,28 @@ gui::Task<void> steps_beside_task(gui::WeakEntity<Vexel> weak, gui::App& app) {
     std::shared_ptr<LetGo> gone;
     for (;;) {
         std::shared_ptr<const StepAsked> asked;
+        std::shared_ptr<const EndAsked> end;
         bool ended = false;
         const bool alive = with_vexel(app, weak, [&](Vexel& v) {
             auto& drag = v.timeline.clip_drag;
-            if (drag && drag->released && drag->sent_steps == drag->asked_steps) {
-                // The last step has landed (or failed, and the release takes it here).
-                if (finish_clip_drag(v)) set_status_str(v, space_made_text);
+            if (drag && drag->released && drag->sent_steps == drag->asked_steps && !drag->ending) {
+                if (drag->shown_steps < drag->asked_steps) {
+                    // The last step failed beside the window: the release takes it here.
+                    if (finish_clip_drag(v)) set_status_str(v, space_made_text);
+                } else {
+                    drag->ending = true;
+                    end = std::make_shared<const EndAsked>(
+                        EndAsked{*drag, v.project, v.edit.settled_overlaps,
+                                 v.stage.kept_index ? v.stage.kept_index->index : nullptr,
+                                 core::words_at_a_time(v.panels.caption_words_choice), v.project_revision});
+                }
             }
             if (drag && drag->asked_steps > drag->sent_steps) {
                 drag->sent_steps = drag->asked_steps;
                 const TimelineGeometry g = timeline_layout(v);
                 asked = std::make_shared<const StepAsked>(
                     StepAsked{*drag, g, snap_context(v), selected_clip_ids(v), drag->asked});
-            } else if (!gone) {
+            } else if (!end && !gone) {
                 // The task ends here; letting go of its own handle is not a cancel.
                 v.timeline.drag_steps->detach();
                 v.timeline.drag_steps.reset();
@@ -510,12 +628,21 @@ gui::Task<void> steps_beside_task(gui::WeakEntity<Vexel> weak, gui::App& app) {
             }
         });
         if (!alive || ended) co_return;
+        // Named locals only: g++ 12 mishandles co_await inside a larger expression.
+        if (end) {
+            auto job = app.background().spawn([end, g = std::move(gone)]() mutable {
+                g.reset();
+                return run_end(*end);
+            });
+            EndLanded landed = co_await job;
+            if (!with_vexel(app, weak, [&](Vexel& v) { gone = land_end(v, std::move(landed)); })) co_return;
+            continue;
+        }
         if (!asked) {
             auto freeing = app.background().spawn([g = std::move(gone)]() mutable { g.reset(); });
             co_await freeing;
             continue;
         }
-        // Named locals only: g++ 12 mishandles co_await inside a larger expression.
         auto job = app.background().spawn([asked, g = std::move(gone)]() mutable {
             g.reset();
             return run_asked(*asked);
@@ -523,6 +650,11 @@ gui::Task<void> steps_beside_task(gui::WeakEntity<Vexel> weak, gui::App& app) {
         StepLanded landed = co_await job;
         if (!with_vexel(app, weak, [&](Vexel& v) { gone = land(v, std::move(landed)); })) co_return;
     }
+}
+
+gui::Task<void> let_go_beside(gui::App& app, std::shared_ptr<LetGo> gone) {
+    auto freeing = app.background().spawn([g = std::move(gone)]() mutable { g.reset(); });
+    co_await freeing;
 }
 
 // Whether this drag's steps run beside the window.
@@ -581,58 +713,48 @@ bool finish_clip_drag(Vexel& v) {
         return false;
     }
     const bool magnet_off = core::magnet_on(drag.snapshot) && !core::magnet_on(v.project);
-    // The press-time index answers for the clips the drag did not move.
-    (void)core::resolve_overlaps(v.project, v.edit.settled_overlaps, drag.index.get());
-    refresh_auto_captions(v, drag.snapshot);
-    // Bleeps on the dragged clips' words follow them, as after any other edit.
-    core::resync_word_bleeps(drag.snapshot, v.project);
-    UndoEntry entry = undo_entry_between(std::move(drag.snapshot), v.project);
-    // The gesture is over and holds no reference into the clips: copies share them again.
-    core::end_edits(v.project);
-    if (entry.empty()) return magnet_off;
-    if (!drag.copies.empty()) {
-        std::vector<std::string> made;
-        bool own = false;
-        for (const auto& [id, copy_id] : drag.copies) {
-            if (!v.project.clips.contains(copy_id)) continue;
-            made.push_back(copy_id);
-            if (id == drag.clip_id) own = true;
-        }
-        if (own) {
-            const auto pressed = std::find_if(drag.copies.begin(), drag.copies.end(),
-                                              [&](const auto& p) { return p.first == drag.clip_id; });
-            v.selection.selected_clip = pressed->second;
-            std::erase(made, pressed->second);
-            std::sort(made.begin(), made.end());
-            v.selection.also_selected = std::move(made);
-        }
-    }
-    v.history.push_untrimmed(std::move(entry));
-    ++v.project_revision;
-    if (!v.project.clips.contains(drag.clip_id)) v.selection.selected_clip.reset();
-    return magnet_off;
+    clip_drag_detail::DragEnding ending =
+        clip_drag_detail::end_passes(drag.snapshot, std::move(v.project), std::move(v.edit.settled_overlaps),
+                                     drag.index.get(), core::words_at_a_time(v.panels.caption_words_choice));
+    return clip_drag_detail::commit_ending(v, drag, std::move(ending), magnet_off);
 }
 
 void release_clip_drag(Vexel& v) {
     auto& drag = v.timeline.clip_drag;
-    if (drag && drag->shown_steps < drag->asked_steps && v.timeline.drag_steps) {
+    if (drag && drag->moved && !drag->released && clip_drag_detail::steps_beside(v, *drag)) {
+        // The last step and the end's passes cost what the drag moved: both beside the window.
         drag->released = true;
+        if (!v.timeline.drag_steps)
+            v.timeline.drag_steps = v.services.app->foreground().spawn(
+                clip_drag_detail::steps_beside_task(v.services.self, *v.services.app));
         return;
     }
+    if (drag && drag->released) return;
     if (finish_clip_drag(v)) set_status_str(v, space_made_text);
 }
 
 bool cancel_clip_drag(Vexel& v) {
-    if (v.timeline.clip_drag && v.timeline.clip_drag->released) {
-        if (finish_clip_drag(v)) set_status_str(v, space_made_text);
-        return false;
-    }
+    // Let go of already: it is ending beside the window, as the release asked.
+    if (v.timeline.clip_drag && v.timeline.clip_drag->released) return false;
     v.timeline.snap_line.reset();
     if (!v.timeline.clip_drag) return false;
     ClipDrag drag = std::move(*v.timeline.clip_drag);
     v.timeline.clip_drag.reset();
-    v.project = std::move(drag.snapshot);
+    if (!clip_drag_detail::steps_beside(v, drag)) {
+        v.project = std::move(drag.snapshot);
+        ++v.project_revision;
+        return true;
+    }
+    // What the steps moved is let go of beside the window, and the press-time index is the project's
+    // again.
+    auto gone = std::make_shared<clip_drag_detail::LetGo>();
+    gone->project = std::exchange(v.project, drag.snapshot);
+    if (v.stage.kept_index) gone->index = v.stage.kept_index->index;
+    std::shared_ptr<const core::ClipIndex> pressed = drag.index;
+    gone->drag = std::move(drag);
     ++v.project_revision;
+    keep_clip_index(v, std::move(pressed));
+    v.services.app->foreground().spawn(clip_drag_detail::let_go_beside(*v.services.app, std::move(gone))).detach();
     return true;
 }
 

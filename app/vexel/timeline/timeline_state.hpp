@@ -101,8 +101,9 @@ struct ClipDrag {
     std::uint64_t sent_steps = 0;
     std::uint64_t shown_steps = 0;
     std::uint64_t generation = 0;
-    // Let go of while a step was still on the worker: it ends when that step has landed.
+    // Let go of: the drag ends beside the window once its last step has landed.
     bool released = false;
+    bool ending = false;  // the end's passes are on the worker
 
     // Whether the pointer holds a drag that has begun.
     [[nodiscard]] bool moving() const { return moved && !released; }
