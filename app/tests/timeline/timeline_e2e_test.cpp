@@ -1,13 +1,17 @@
 // The real editor under a private X server on a fixture project (two generated clips and a sine
 // tone): a clip bar found through the QA map is dragged 100 px with xdotool; the project then holds
 // a new start on the frame grid and one more undo entry, and a screenshot shows the ruler, the
-// playhead and the bars with their filmstrip pictures.
+// playhead and the bars with their filmstrip pictures. On a project of 10,002 clips a drag that keeps
+// the gap pushes every later clip along and is recorded as one entry.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/tests/e2e_fixture.hpp"
 
@@ -91,6 +95,79 @@ TEST(TimelineE2E, DraggingABarMovesItWithOneUndoEntryAndTheBarsShowFilmstrips) {
         << colours << " colours in the filmstrip";
     EXPECT_GT(ruler, 100);
     EXPECT_GT(playhead, 10);
+}
+
+TEST(TimelineE2E, ALargeProjectsDragKeepingTheGapEndsWithTheLaterClipsPushedAndOneUndoEntry) {
+    // 10,002 clips, past the size whose drag steps and end run beside the window: the magnet's main
+    // track of 2 s pictures, each linked to its sound, shown from 0 at 40 px a second.
+    using namespace opstest;
+    const auto folder = testsupport::own_test_folder("timeline_e2e_large");
+    std::filesystem::create_directories(folder);
+    core::Project p = empty_project();
+    p.name = "Large";
+    p.settings.magnetic = true;
+    p.tracks = {track("v1", TrackKind::Video), track("a1", TrackKind::Audio)};
+    core::Asset a = asset("va", AssetKind::Video, 2.0, true, "va.mp4");
+    a.width = 320;
+    a.height = 240;
+    a.src = testsupport::video_file({.seconds = 2.0, .audio = true}).string();
+    p.assets.emplace("va", a);
+    for (int i = 0; i < 5001; ++i) {
+        const std::string n = std::to_string(i);
+        core::MediaClip m = opstest::media("c" + n, "v1", i * 2.0, 2.0, "va");
+        core::MediaClip s = opstest::media("s" + n, "a1", i * 2.0, 2.0, "va");
+        m.link_id = s.link_id = "L" + n;
+        m.audio_muted = true;
+        put(p, m);
+        put(p, s);
+    }
+    core::JsonObject view;
+    view.set("zoom", core::JsonValue(40.0));
+    view.set("scrollX", core::JsonValue(0.0));
+    view.set("playhead", core::JsonValue(0.0));
+    p.extra.set("view", core::JsonValue(std::move(view)));
+    const auto path = folder / "large.korvane";
+    std::ofstream(path) << core::project_to_json(p);
+
+    testsupport::EditorWindow editor(e2e::fixture_launch(path));
+    if (editor.no_display()) GTEST_SKIP() << editor.failure();
+    ASSERT_TRUE(editor.ready()) << editor.failure();
+    const std::optional<e2e::Box> bar = e2e::settled_probe(editor, "clip-c10");
+    ASSERT_TRUE(bar);
+    const auto before = editor.qa_json("state");
+    ASSERT_TRUE(before);
+    const double undo_before = number(member(*before, "undo"));
+    // Pressed a quarter along and moved 24 px (0.6 s) later: not past the next clip's middle, so the
+    // gap stays and every later clip is pushed along.
+    const int x = static_cast<int>(bar->x + bar->w / 4), y = bar->cy();
+    std::vector<std::string> args{"search", "--sync",          "--name",          "^Korvane$", "mousemove", "--window",
+                                  "%1",     std::to_string(x), std::to_string(y), "mousedown", "1"};
+    for (int step = 1; step <= 3; ++step)
+        for (const std::string& arg :
+             {std::string("sleep"), std::string("0.03"), std::string("mousemove"), std::string("--window"),
+              std::string("%1"), std::to_string(x + step * 8), std::to_string(y)})
+            args.push_back(arg);
+    for (const char* arg : {"sleep", "0.05", "mouseup", "1"}) args.emplace_back(arg);
+    ASSERT_TRUE(editor.xdotool(args));
+
+    // The move is recorded once its last step and the drag's end have landed.
+    const auto after = editor.wait_for(
+        "state", [&](const core::JsonValue& s) { return number(member(s, "undo")) == undo_before + 1; });
+    ASSERT_TRUE(after) << editor.qa("state").value_or("(no answer)");
+    const auto project = editor.qa_json("project");
+    ASSERT_TRUE(project);
+    const double shift = number(member(*e2e::clip_of(*project, "c10"), "start")) - 20.0;
+    EXPECT_NEAR(shift, 0.6, 0.05);
+    for (const char* id : {"s10", "c11", "s11", "c5000", "s5000"}) {
+        const double was = std::stod(std::string(id).substr(1)) * 2.0;
+        EXPECT_NEAR(number(member(*e2e::clip_of(*project, id), "start")), was + shift, 1e-6) << id;
+    }
+    EXPECT_EQ(number(member(*e2e::clip_of(*project, "c9"), "start")), 18.0);
+    const core::JsonValue* settings = member(*project, "settings");
+    ASSERT_TRUE(settings);
+    const core::JsonValue* magnetic = member(*settings, "magnetic");
+    ASSERT_TRUE(magnetic && magnetic->is_bool());
+    EXPECT_FALSE(magnetic->as_bool());
 }
 
 }  // namespace
