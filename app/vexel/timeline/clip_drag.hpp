@@ -81,13 +81,15 @@ inline constexpr std::size_t steps_beside_from_clips = 10000;
 // One move with the button held. On a large project the step is only asked for here; it lands later,
 // skipping pointers that a newer one overtook.
 void drag_clips(Vexel& v, gui::Point pointer);
-// Ends the drag; true when it switched the magnet off.
+// Ends the drag now, on the UI thread, taking a step not shown yet first; true when it switched the
+// magnet off. Edits, Undo and a new press end a drag this way.
 bool finish_clip_drag(Vexel& v);
-// The button let go: ends the drag, saying so when it switched the magnet off, or, while a step is
-// on the worker, once that step has landed (the window goes on answering meanwhile).
+// The button let go: ends the drag, saying so when it switched the magnet off. On a large project its
+// last step and the passes that end it run beside the window, which goes on answering, and the drag
+// ends when they have landed.
 void release_clip_drag(Vexel& v);
 // Throws the drag away and puts the press-time project back; true when there was one. A drag let go
-// of and waiting for its step is ended instead, as the release would, and false comes back.
+// of and still ending beside the window is left to end, and false comes back.
 bool cancel_clip_drag(Vexel& v);
 
 // Selection changes of presses that are not edits.
