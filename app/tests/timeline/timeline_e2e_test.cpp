@@ -22,6 +22,20 @@ using namespace std::chrono_literals;
 using e2e::member;
 using e2e::number;
 
+// xdotool's arguments for a press at (x, y) in the editor's window, `steps` moves of `step_px` to the
+// right 30 ms apart, and the release.
+std::vector<std::string> drag_right(int x, int y, int steps, int step_px) {
+    std::vector<std::string> args{"search", "--sync",          "--name",          "^Korvane$", "mousemove", "--window",
+                                  "%1",     std::to_string(x), std::to_string(y), "mousedown", "1"};
+    for (int step = 1; step <= steps; ++step)
+        for (const std::string& a :
+             {std::string("sleep"), std::string("0.03"), std::string("mousemove"), std::string("--window"),
+              std::string("%1"), std::to_string(x + step * step_px), std::to_string(y)})
+            args.push_back(a);
+    for (const char* a : {"sleep", "0.05", "mouseup", "1"}) args.emplace_back(a);
+    return args;
+}
+
 TEST(TimelineE2E, DraggingABarMovesItWithOneUndoEntryAndTheBarsShowFilmstrips) {
     const auto folder = testsupport::own_test_folder("timeline_e2e");
     testsupport::EditorWindow editor(e2e::fixture_launch(e2e::fixture_project(folder)));
@@ -41,16 +55,7 @@ TEST(TimelineE2E, DraggingABarMovesItWithOneUndoEntryAndTheBarsShowFilmstrips) {
     ASSERT_TRUE(before);
     const double undo_before = number(member(*before, "undo"));
 
-    std::vector<std::string> args{"search", "--sync",          "--name",          "^Korvane$", "mousemove", "--window",
-                                  "%1",     std::to_string(x), std::to_string(y), "mousedown", "1"};
-    for (int step = 1; step <= 10; ++step) {
-        for (const std::string& a :
-             {std::string("sleep"), std::string("0.03"), std::string("mousemove"), std::string("--window"),
-              std::string("%1"), std::to_string(x + step * 10), std::to_string(y)})
-            args.push_back(a);
-    }
-    for (const char* a : {"sleep", "0.05", "mouseup", "1"}) args.emplace_back(a);
-    ASSERT_TRUE(editor.xdotool(args));
+    ASSERT_TRUE(editor.xdotool(drag_right(x, y, 10, 10)));
 
     // The release moves the clip and records the move in one step: the test waits for the move itself.
     const auto moved = editor.wait_for("project", [](const core::JsonValue& p) {
@@ -140,15 +145,7 @@ TEST(TimelineE2E, ALargeProjectsDragKeepingTheGapEndsWithTheLaterClipsPushedAndO
     // Pressed a quarter along and moved 24 px (0.6 s) later: not past the next clip's middle, so the
     // gap stays and every later clip is pushed along.
     const int x = static_cast<int>(bar->x + bar->w / 4), y = bar->cy();
-    std::vector<std::string> args{"search", "--sync",          "--name",          "^Korvane$", "mousemove", "--window",
-                                  "%1",     std::to_string(x), std::to_string(y), "mousedown", "1"};
-    for (int step = 1; step <= 3; ++step)
-        for (const std::string& arg :
-             {std::string("sleep"), std::string("0.03"), std::string("mousemove"), std::string("--window"),
-              std::string("%1"), std::to_string(x + step * 8), std::to_string(y)})
-            args.push_back(arg);
-    for (const char* arg : {"sleep", "0.05", "mouseup", "1"}) args.emplace_back(arg);
-    ASSERT_TRUE(editor.xdotool(args));
+    ASSERT_TRUE(editor.xdotool(drag_right(x, y, 3, 8)));
 
     // The move is recorded once its last step and the drag's end have landed.
     const auto after = editor.wait_for(

@@ -492,8 +492,8 @@ struct StepLanded {
     std::uint64_t generation = 0;
     std::uint64_t step = 0;
 };
-// What a landed step replaced, or a step that landed too late: let go of on the worker, since freeing
-// the clips a step moved takes as long as moving them.
+// What a landed step or end replaced, a step that landed too late, or what a cancelled drag's steps
+// moved: let go of on the worker, since freeing the clips a step moved takes as long as moving them.
 struct LetGo {
     core::Project project;
     std::shared_ptr<const core::ClipIndex> index;
@@ -595,6 +595,11 @@ std::shared_ptr<LetGo> land(Vexel& v, StepLanded landed) {
     return gone;
 }
 
+gui::Task<void> let_go_beside(gui::App& app, std::shared_ptr<LetGo> gone) {
+    auto freeing = app.background().spawn([g = std::move(gone)]() mutable { g.reset(); });
+    co_await freeing;
+}
+
 gui::Task<void> steps_beside_task(gui::WeakEntity<Vexel> weak, gui::App& app) {
     std::shared_ptr<LetGo> gone;
     for (;;) {
@@ -639,8 +644,7 @@ gui::Task<void> steps_beside_task(gui::WeakEntity<Vexel> weak, gui::App& app) {
             continue;
         }
         if (!asked) {
-            auto freeing = app.background().spawn([g = std::move(gone)]() mutable { g.reset(); });
-            co_await freeing;
+            co_await let_go_beside(app, std::move(gone));
             continue;
         }
         auto job = app.background().spawn([asked, g = std::move(gone)]() mutable {
@@ -652,9 +656,10 @@ gui::Task<void> steps_beside_task(gui::WeakEntity<Vexel> weak, gui::App& app) {
     }
 }
 
-gui::Task<void> let_go_beside(gui::App& app, std::shared_ptr<LetGo> gone) {
-    auto freeing = app.background().spawn([g = std::move(gone)]() mutable { g.reset(); });
-    co_await freeing;
+// Starts the task that runs the drag's steps and end beside the window, unless it runs already.
+void start_steps_beside(Vexel& v) {
+    if (!v.timeline.drag_steps)
+        v.timeline.drag_steps = v.services.app->foreground().spawn(steps_beside_task(v.services.self, *v.services.app));
 }
 
 // Whether this drag's steps run beside the window.
@@ -675,10 +680,9 @@ void settle_steps_beside(Vexel& v) {
 
 void drag_clips(Vexel& v, gui::Point pointer) {
     auto& drag = v.timeline.clip_drag;
-    if (!drag) return;
+    if (!drag || drag->released) return;
     const core::Clip* clip = clip_drag_detail::step_clip(*drag, pointer);
     if (clip == nullptr) return;
-    if (drag->released) return;
     if (!clip_drag_detail::steps_beside(v, *drag)) {
         clip_drag_detail::step_here(v, *drag, *clip, pointer);
         return;
@@ -686,9 +690,7 @@ void drag_clips(Vexel& v, gui::Point pointer) {
     drag->asked = pointer;
     ++drag->asked_steps;
     drag->moved = true;
-    if (!v.timeline.drag_steps)
-        v.timeline.drag_steps =
-            v.services.app->foreground().spawn(clip_drag_detail::steps_beside_task(v.services.self, *v.services.app));
+    clip_drag_detail::start_steps_beside(v);
 }
 
 bool finish_clip_drag(Vexel& v) {
@@ -724,9 +726,7 @@ void release_clip_drag(Vexel& v) {
     if (drag && drag->moved && !drag->released && clip_drag_detail::steps_beside(v, *drag)) {
         // The last step and the end's passes cost what the drag moved: both beside the window.
         drag->released = true;
-        if (!v.timeline.drag_steps)
-            v.timeline.drag_steps = v.services.app->foreground().spawn(
-                clip_drag_detail::steps_beside_task(v.services.self, *v.services.app));
+        clip_drag_detail::start_steps_beside(v);
         return;
     }
     if (drag && drag->released) return;
