@@ -75,20 +75,16 @@ std::optional<AdjustmentEffect> adjustment_effect_at(const AdjustmentLayer& laye
                             effect_time(*layer.effect, since)};
 }
 
-std::optional<std::string> apply_adjustment_layer(const AdjustmentLayer& layer, RgbaFrame& frame, uint32_t ox,
-                                                  uint32_t oy, uint32_t full_w, uint32_t full_h, double time,
-                                                  const std::optional<AdjustmentEffect>& effect) {
+void apply_adjustment_layer(const AdjustmentLayer& layer, RgbaFrame& frame, uint32_t ox, uint32_t oy, uint32_t full_w,
+                            uint32_t full_h, double time, const std::optional<AdjustmentEffect>& effect) {
     apply_basic_adjustments_region(frame, layer.look, ox, oy, full_w, full_h);
     if (layer.curves) apply_curves(*layer.curves, frame);
-    // A LUT that cannot be loaded leaves this step out for the frame; the others still run.
-    std::optional<std::string> lut_failure;
     if (layer.lut_path) {
+        // A LUT that cannot be loaded leaves this step out for the frame; the others still run.
         if (auto lut = load_look(*layer.lut_path); lut && *lut) apply_lut(**lut, frame);
-        else if (!lut) lut_failure = std::move(lut.error());
     }
     if (layer.grade) apply_grade(*layer.grade, frame, ox, oy, time);
     if (layer.effect && effect) apply_effects(effect->effect, frame, effect->time);
-    return lut_failure;
 }
 
 }  // namespace media

@@ -63,9 +63,13 @@ void pipeline_colour(const LayerLook& look, BgraFrame& picture, std::vector<Laye
 
     for (const LayerAdjustmentStep& step : look.adjustments) {
         if (step.settings == nullptr) continue;
-        if (auto failed =
-                apply_adjustment_layer(*step.settings, picture, c.x, c.y, c.width, c.height, look.time, step.effect))
-            faults.push_back({step.settings->lut_path.value_or(""), std::move(*failed)});
+        apply_adjustment_layer(*step.settings, picture, c.x, c.y, c.width, c.height, look.time, step.effect);
+        // The step leaves out a LUT it can't load; the load's answer is remembered, so asking again
+        // reads nothing.
+        if (step.settings->lut_path) {
+            if (auto lut = load_look(*step.settings->lut_path); !lut)
+                faults.push_back({*step.settings->lut_path, std::move(lut.error())});
+        }
     }
     if (look.cursor) {
         draw_cursor_at(picture, c.x, c.y, c.width, c.height, look.cursor_crop, *look.cursor, look.cursor_time);
@@ -153,7 +157,7 @@ LayerDrawn draw_layer(MediaResult<BgraFrame> source, const std::string& source_f
                       const LayerShape& shape, const LayerDrawChoices& choices) {
     LayerDrawn out;
     if (!source) {
-        out.faults.push_back({source_file, "its picture couldn't be converted: " + source.error().message()});
+        out.faults.push_back({source_file, "a picture of it couldn't be converted: " + source.error().message()});
         return out;
     }
     BgraFrame picture = std::move(*source);
