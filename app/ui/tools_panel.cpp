@@ -543,6 +543,11 @@ void filters_section(Body& body, Vexel& v, const core::MediaClip& clip) {
         tipped_chip(v, "lut", std::move(lut_label), has_lut, lut_tip, [](Vexel& view) { choose_lut_file(view); }));
     if (has_lut)
         body.child(chip(v, "lut-remove", "✕ Remove LUT", false, [](Vexel& view) { set_clip_lut(view, std::nullopt); }));
+    if (has_lut) {
+        if (auto problem = clip_lut_problem(*lut))
+            body.child(qa_probe(gui::div().w_full().text_size(px(11.5f)).text_color(kit::MUTED), "lut-problem")
+                           .child(gui::text(*problem + " The picture is shown without it.")));
+    }
     for (const AddonLut& a : list_addon_luts()) {
         const bool chosen = has_lut && std::filesystem::path(*lut).lexically_normal() == a.path.lexically_normal();
         body.child(chip(v, "lut-" + a.name, "LUT: " + a.name, chosen,

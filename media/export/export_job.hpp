@@ -24,8 +24,10 @@ namespace media {
 // pixels. Called from several draw threads at once.
 using DrawText = std::function<void(double t, std::span<uint8_t> canvas, uint32_t width, uint32_t height)>;
 
-// Told about a source file the export cannot open, with the reason; its layer stays empty and its
-// sound silent, and the export goes on. The run tells each file once, from any of its threads.
+// Told about a file the export cannot use, with the reason: a source that cannot be opened (its layer
+// stays empty and its sound silent), a picture of it that cannot be converted (the layer is left out
+// of that frame), a LUT that can't be read (the layer is drawn without it). The export goes on; the
+// run tells each file once, from any of its threads.
 using UnreadableSource = std::function<void(const std::filesystem::path& file, const std::string& reason)>;
 
 struct ExportJob {

@@ -2,24 +2,18 @@
 
 #include "base/exception_text.hpp"
 #include "base/pool.hpp"
-#include "media/kernels/geometry.hpp"
+#include "media/compose/layer_pipeline.hpp"
 #include "media/compose/masks.hpp"
-#include "media/compose/still_layer.hpp"
-#include "media/export/progress.hpp"
 #include "media/compose/stabilize.hpp"
-#include "media/compose/cursor_draw.hpp"
+#include "media/compose/still_layer.hpp"
 #include "media/convert.hpp"
 #include "media/effects/effects.hpp"
 #include "media/export/blend.hpp"
 #include "media/export/layer_placement.hpp"
+#include "media/export/progress.hpp"
 #include "media/export/timing.hpp"
-#include "media/kernels/adjust.hpp"
 #include "media/kernels/bars.hpp"
-#include "media/kernels/chroma.hpp"
-#include "media/kernels/grade.hpp"
-#include "media/kernels/curves.hpp"
-
-#include "media/kernels/lut.hpp"
+#include "media/kernels/geometry.hpp"
 
 extern "C" {
 #include <libavutil/opt.h>
@@ -31,6 +25,7 @@ extern "C" {
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 namespace media {
 
@@ -173,11 +168,6 @@ std::optional<MediaResult<BgraFrame>> render_convert_plain(const RawPicture& raw
     return MediaResult<BgraFrame>(std::move(out));
 }
 
-uint32_t render_u32(double v) {
-    const int64_t r = round_to_i64(v);
-    return uint32_t(std::clamp<int64_t>(r, 0, 4294967295ll));
-}
-
 bool render_all_opaque(const BgraFrame& f) {
     const uint8_t* p = f.data.data();
     const size_t n = f.data.size();
@@ -244,169 +234,99 @@ ScalerMap::iterator render_scaler_for(const std::vector<Layer>& layers, uint64_t
 
 namespace {
 
-// Source: the layer's picture in BGRA at its converted size, cut to its crop; empty when it could
-// not be converted.
-BgraFrame compose_source(const std::vector<Layer>& layers, double t, LayerInput& input, uint32_t r,
-                         bool& source_has_alpha, DrawState& state) {
-    const Layer& layer = layers[input.layer];
+// Source: the layer's picture in BGRA at its converted size; the crop is cut later unless the
+// conversion or the still's copy cut it already (`cut`).
+MediaResult<BgraFrame> compose_source(const std::vector<Layer>& layers, double t, LayerInput& input, uint32_t r,
+                                      bool& source_has_alpha, bool& cut, DrawState& state) {
     const LayerPlacement& p = input.placement;
-    BgraFrame picture;
-    if (auto* decoded = std::get_if<DecodedPicture>(&input.picture)) {
-        picture = std::move(decoded->picture);
-    } else if (auto* raw = std::get_if<RawPicture>(&input.picture)) {
+    cut = true;
+    if (auto* decoded = std::get_if<DecodedPicture>(&input.picture)) return std::move(decoded->picture);
+    if (auto* raw = std::get_if<RawPicture>(&input.picture)) {
         auto it = render_scaler_for(layers, input.layer, t, state.scalers);
         auto plain = render_convert_plain(*raw, it->second, r >= 2, state);
         auto converted = plain ? std::move(*plain)
                                : convert_frame(raw->frame->frame.get(), raw->frame->time, raw->frame->rotation,
                                                raw->crop, raw->width, raw->height, it->second, r >= 2);
-        if (!converted) return {};
-        picture = std::move(*converted);
         source_has_alpha = render_pix_fmt_has_alpha(raw->frame->frame->format);
-        // Converted whole: the crop is cut here, on the converted picture's pixels where its values put
-        // the edges, as the stage cuts it (only the visible part of a very large picture is cut from
-        // the source while converting).
-        if (raw->crop == CropRect{} && !layer.steady) picture = crop_frame(std::move(picture), layer.crop);
-    } else {
-        const auto& still = std::get<StillPicture>(input.picture).picture;
-        if (p.src_x == 0 && p.src_y == 0 && p.src_w == still->width && p.src_h == still->height) {
-            picture = *still;
-        } else {
-            picture = copy_frame_region(*still, p.src_x, p.src_y, p.src_w, p.src_h);
-        }
+        // Converted whole: the crop is cut on the converted picture's pixels where its values put the
+        // edges, as the stage cuts it (only the visible part of a very large picture is cut from the
+        // source while converting).
+        cut = !(raw->crop == CropRect{});
+        return converted;
     }
-    return picture;
+    const auto& still = std::get<StillPicture>(input.picture).picture;
+    if (p.src_x == 0 && p.src_y == 0 && p.src_w == still->width && p.src_h == still->height) return *still;
+    return copy_frame_region(*still, p.src_x, p.src_y, p.src_w, p.src_h);
 }
 
-// Stabilise: the steadied picture, cut again to the part that shows.
-void compose_stabilise(const Layer& layer, double t, const LayerPlacement& p, BgraFrame& picture) {
+// The layer's look at t for the shared layer steps, in the export's regions of the whole picture.
+LayerLook compose_look(const Layer& layer, double t, const LayerPlacement& p, uint32_t r, bool cut,
+                       const std::optional<core::Mask>& mask, const std::vector<core::Mask>& more) {
+    LayerLook look;
     if (layer.steady && !layer.still) {
         if (auto v = stabilization_at(layer, t)) {
-            picture = apply_stabilization(picture, v->x, v->y, v->turn, v->zoom);
-            if (!(p.src_x == 0 && p.src_y == 0 && p.src_w == picture.width && p.src_h == picture.height))
-                picture = copy_frame_region(picture, p.src_x, p.src_y, p.src_w, p.src_h);
+            look.steady = LayerSteady{v->x, v->y, v->turn, v->zoom};
+            // Steadied whole, then cut again to the part that shows.
+            look.cut = PixelRect{p.src_x, p.src_y, p.src_w, p.src_h};
         }
+    } else if (!cut && !layer.steady) {
+        look.crop = layer.crop;
     }
+    const double lt = t - layer.start;
+    look.chroma_key = layer.chroma_key ? &*layer.chroma_key : nullptr;
+    look.look = &layer.look;
+    look.curves = layer.curves.get();
+    look.lut_path = layer.lut_path ? &*layer.lut_path : nullptr;
+    look.grade = layer.grade ? &*layer.grade : nullptr;
+    look.time = t;
+    // Eased in and out over its `ease` seconds.
+    if (layer.effect) {
+        look.effect = effect_faded_at(*layer.effect, lt, layer.duration);
+        look.effect_time = effect_time(*layer.effect, lt);
+    }
+    for (const auto& adj : layer.adjustments) {
+        if (adj && adj->active_at(t)) look.adjustments.push_back({adj.get(), adjustment_effect_at(*adj, t)});
+    }
+    look.cursor = layer.cursor.get();
+    look.cursor_crop = layer.crop;
+    look.cursor_time = layer_source_time(layer, t);
+    look.mask = mask ? &*mask : nullptr;
+    look.extra_masks = more;
+    look.bubble = layer.bubble ? &*layer.bubble : nullptr;
+    look.colour_region = {p.vis_x / r, p.vis_y / r, p.crop_w / r, p.crop_h / r};
+    look.mask_region = {p.vis_x, p.vis_y, p.crop_w, p.crop_h};
+    return look;
 }
 
-// Colour, effect, adjustment layers and cursor, in the stage's order. `mask` is the layer's main mask
-// at t: a colour mask keeps its colour work inside it.
-void compose_colour(const Layer& layer, double t, const LayerPlacement& p, uint32_t r,
-                    const std::optional<core::Mask>& mask, BgraFrame& picture) {
-    const double lt = t - layer.start;
-    if (layer.chroma_key) apply_chroma_key(picture, *layer.chroma_key);
+LayerShape compose_shape(const Layer& layer, const LayerPlacement& p, uint32_t r) {
+    const TransitionLook& m = p.motion;
+    LayerShape shape;
+    shape.mirror = layer.mirror;
+    shape.flash = m.flash;
+    shape.transition = &m;
+    shape.rotation = m.rotation + p.transform.rotation;
+    shape.scale = p.transform.scale;
+    shape.largest_scale = clip_max_scale(layer);
+    shape.reduced = p.reduced;
+    shape.blur = m.blur + layer.blur;
+    shape.reduction = r;
+    shape.motion_scale = m.scale;
+    return shape;
+}
 
-    // Main mask; a colour mask restores the colours outside it from the copy taken before colour work.
-    std::optional<BgraFrame> uncoloured;
-    if (mask && mask->effect == core::MaskEffect::Colour) uncoloured = picture;
-
-    // Colour.
-    const uint32_t x = p.vis_x / r, y = p.vis_y / r, w = p.crop_w / r, h = p.crop_h / r;
-    apply_basic_adjustments_region(picture, layer.look, x, y, w, h);
-    if (layer.curves) apply_curves(*layer.curves, picture);
-    if (layer.lut_path) {
-        if (auto lut = load_look(*layer.lut_path)) apply_lut(**lut, picture);
-    }
-    if (layer.grade) apply_grade(*layer.grade, picture, x, y, t);
-
-    // Effect, eased in and out over its `ease` seconds.
-    if (layer.effect) {
-        const ClipEffect e = effect_faded_at(*layer.effect, lt, layer.duration);
-        apply_effects(e, picture, effect_time(*layer.effect, lt));
-    }
-    if (uncoloured) apply_person_alpha(picture, *uncoloured, *mask, p.vis_x, p.vis_y, p.crop_w, p.crop_h);
-
-    // Adjustment layers covering t.
-    for (const auto& adj : layer.adjustments) {
-        if (!adj || !adj->active_at(t)) continue;
-        apply_adjustment_layer(*adj, picture, x, y, w, h, t, adjustment_effect_at(*adj, t));
-    }
-
-    if (layer.cursor) draw_cursor_at(picture, x, y, w, h, layer.crop, *layer.cursor, layer_source_time(layer, t));
+// The bars may move the picture by up to half their height.
+double compose_bars_shift(const Layer& layer, uint32_t W, uint32_t H) {
+    const float ratio = render_bar_ratio(layer.look.bars_ratio);
+    if (!(layer.look.bars > 0.0f && H > 0 && layer.look.bars_y_offset != 0.0f && ratio > 0.0f)) return 0.0;
+    const float Hf = float(H);
+    const float shift = layer.look.bars_y_offset * std::max(Hf - std::min(Hf, float(W) / ratio), 0.0f) / Hf * 0.5f;
+    return double(shift) * H;
 }
 
 struct ComposeCut {
     bool masked = false;  // a mask cut the picture
     bool bubble = false;  // the camera bubble's shape did
 };
-
-// Masks and the camera bubble's cut-out.
-ComposeCut compose_masks(const Layer& layer, double t, const LayerPlacement& p, uint32_t r,
-                         const std::optional<core::Mask>& mask, BgraFrame& picture) {
-    const uint32_t x = p.vis_x / r, y = p.vis_y / r, w = p.crop_w / r, h = p.crop_h / r;
-    if (mask) apply_mask(picture, *mask, p.vis_x, p.vis_y, p.crop_w, p.crop_h, nullptr);
-    const std::vector<core::Mask> more = more_masks_at(layer, t);
-    for (const core::Mask& extra : more) apply_mask_plain(picture, extra, p.vis_x, p.vis_y, p.crop_w, p.crop_h);
-    const bool masked = mask.has_value() || !more.empty();
-
-    // The camera bubble's cut-out, as the preview draws it.
-    const bool bubble = layer.bubble && layer.bubble->shape != core::Bubble::Shape::Off;
-    if (bubble) apply_bubble_shape(picture, int32_t(x), int32_t(y), w, h, *layer.bubble);
-    return {masked, bubble};
-}
-
-// Mirror, the transition's look, rotation, the current size, the bars' shift, blur and the motion
-// scale: the picture as it is put on the canvas, and its centre in `p`. False: nothing of it shows.
-bool compose_shape(const Layer& layer, uint32_t W, uint32_t H, uint32_t r, LayerPlacement& p, BgraFrame& picture) {
-    const TransitionLook& m = p.motion;
-    const Placement& tr = p.transform;
-    if (layer.mirror) mirror_frame(picture);
-    if (m.flash > 0.0f) whiten_frame(picture, std::min(m.flash, 1.0f));
-    apply_layer_transition(picture, m);
-
-    // Rotation.
-    const double angle = m.rotation + tr.rotation;
-    double reduced_angle = std::fmod(angle, 360.0);
-    if (reduced_angle < 0) reduced_angle += 360.0;
-    if (!(reduced_angle < 0.01)) picture = layer_rotate(picture, angle);
-
-    // Current size: the source was converted for the largest scale the layer reaches.
-    if (!p.reduced) {
-        const double big = clip_max_scale(layer);
-        if (big - 0.000001 > tr.scale) {
-            picture = frame_resize(picture, std::max<uint32_t>(1, render_u32(picture.width * tr.scale / big)),
-                                   std::max<uint32_t>(1, render_u32(picture.height * tr.scale / big)));
-        }
-    }
-
-    // The bars may move the picture by up to half their height.
-    const float ratio = render_bar_ratio(layer.look.bars_ratio);
-    if (layer.look.bars > 0.0f && H > 0 && layer.look.bars_y_offset != 0.0f && ratio > 0.0f) {
-        const float Hf = float(H);
-        const float shift = layer.look.bars_y_offset * std::max(Hf - std::min(Hf, float(W) / ratio), 0.0f) / Hf * 0.5f;
-        p.cy += double(shift) * H;
-    }
-
-    // Blur, a fraction of the layer's own width as the stage blurs it (the picture is at its placed
-    // size, reduced r times while decoding).
-    const float b = m.blur + layer.blur;
-    if (b > 0.0f) {
-        const uint32_t radius = layer_blur_radius(b, picture.width, r);
-        if (r == 1) {
-            picture = fast_blur(picture, radius);
-        } else {
-            picture = box_blur(picture, std::max<uint32_t>(1, radius / r));
-            const uint32_t fw = picture.width * r, fh = picture.height * r;
-            if (std::abs(m.scale - 1.0) > 0.001) {
-                picture = frame_resize(picture, fw, fh);
-            } else {
-                const int64_t left = round_to_i64(p.cx - double(fw) / 2.0);
-                const int64_t top = round_to_i64(p.cy - double(fh) / 2.0);
-                const int64_t c0 = std::clamp<int64_t>(-left, 0, fw),
-                              c1 = std::clamp<int64_t>(int64_t(W) - left, 0, fw);
-                const int64_t r0 = std::clamp<int64_t>(-top, 0, fh), r1 = std::clamp<int64_t>(int64_t(H) - top, 0, fh);
-                if (c1 <= c0 || r1 <= r0) return false;
-                picture =
-                    frame_resample_region(picture, fw, fh, uint32_t(c0), uint32_t(c1), uint32_t(r0), uint32_t(r1));
-                p.cx = double(left + c0) + double(c1 - c0) / 2.0;
-                p.cy = double(top + r0) + double(r1 - r0) / 2.0;
-            }
-        }
-    }
-
-    // Motion scale.
-    picture = transition_scaled(std::move(picture), m.scale);
-    return true;
-}
 
 // Put on the canvas: the picture becomes the canvas when it covers it exactly and opaquely, else it
 // is blended on; then the cinema bars.
@@ -473,15 +393,22 @@ void compose_layer(const std::vector<Layer>& layers, double t, uint32_t W, uint3
     const Layer& layer = layers[input.layer];
     LayerPlacement& p = input.placement;
     const uint32_t r = std::max<uint32_t>(input.reduction, 1);
-    bool source_has_alpha = true;
-    BgraFrame picture = compose_source(layers, t, input, r, source_has_alpha, state);
-    if (picture.width == 0 || picture.height == 0) return;
-    compose_stabilise(layer, t, p, picture);
+    bool source_has_alpha = true, cut = true;
+    MediaResult<BgraFrame> source = compose_source(layers, t, input, r, source_has_alpha, cut, state);
     const std::optional<core::Mask> mask = mask_at(layer, t);
-    compose_colour(layer, t, p, r, mask, picture);
-    const ComposeCut cut = compose_masks(layer, t, p, r, mask, picture);
-    if (!compose_shape(layer, W, H, r, p, picture)) return;
-    compose_put(layer, t, W, H, p, source_has_alpha, cut, picture, canvas, started, state);
+    const std::vector<core::Mask> more = more_masks_at(layer, t);
+    p.cy += compose_bars_shift(layer, W, H);
+    LayerCanvasWindow window{W, H, p.cx, p.cy};
+    LayerDrawChoices choices;
+    choices.canvas = &window;
+    LayerDrawn drawn = draw_layer(std::move(source), layer.source_path, compose_look(layer, t, p, r, cut, mask, more),
+                                  compose_shape(layer, p, r), choices);
+    for (LayerFault& fault : drawn.faults) state.faults.push_back(std::move(fault));
+    if (!drawn.picture) return;
+    p.cx = window.cx;
+    p.cy = window.cy;
+    compose_put(layer, t, W, H, p, source_has_alpha, {drawn.masked, drawn.bubble}, *drawn.picture, canvas, started,
+                state);
 }
 
 Bytes render_export_frame(const std::vector<Layer>& layers, const DrawText* draw_text, uint32_t W, uint32_t H,
@@ -983,7 +910,8 @@ MediaResult<FramePtr> OutputConverter::pass(const AVFrame* picture, AVPixelForma
 
 void export_draw_thread(const std::vector<Layer>& layers, const DrawText& draw_text, uint32_t W, uint32_t H,
                         AVPixelFormat pixel_format, base::Pool* pool, base::Receiver<FrameJob> work,
-                        base::Sender<DrawnFrame> drawn, const std::function<bool(double)>& text_at, int convert_bands) {
+                        base::Sender<DrawnFrame> drawn, const std::function<bool(double)>& text_at, int convert_bands,
+                        const UnreadableSource& told) {
     lower_thread_priority();
     DrawState state;
     OutputConverter converter(convert_bands);
@@ -1022,6 +950,8 @@ void export_draw_thread(const std::vector<Layer>& layers, const DrawText& draw_t
             message.frame = converter.convert(canvas, W, H, pixel_format, index);
             export_timing_since(ExportCounter::convert, convert_from);
             render_give_buffer(state, std::move(canvas), size, 2);
+            for (const LayerFault& fault : std::exchange(state.faults, {}))
+                if (told) told(fault.file, fault.reason);
         } catch (...) {
             // The frame's failure reaches the writer, which ends the export with it and its message.
             message.frame = std::unexpected(MediaError{

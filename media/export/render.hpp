@@ -4,6 +4,7 @@
 // and hands it to the writer.
 #include "base/channel.hpp"
 #include "base/pool.hpp"
+#include "media/compose/layer_pipeline.hpp"
 #include "media/export/export_job.hpp"
 #include "media/export/writer.hpp"
 #include "media/scale.hpp"
@@ -28,6 +29,8 @@ struct DrawState {
     // Scalers of layers composed in YUV (yuv_composed_layers), each with its picture when the picture
     // is larger than the canvas.
     std::unordered_map<uint64_t, FrameScaler> yuv_scalers;
+    // Steps of the layers drawn since the owner last took them that could not run.
+    std::vector<LayerFault> faults;
 };
 
 // A layer of a frame drawn in the encoder's YUV: its decoded picture, scaled to width × height with
@@ -118,9 +121,11 @@ private:
 // error for the writer, so the export ends with a sentence instead of waiting forever.
 // `text_at` tells whether draw_text draws anything at a time; empty: it may, whenever draw_text is set.
 // `convert_bands`: row bands each canvas's conversion is split into (OutputConverter).
+// `told` hears of every layer step that could not run (a picture that could not be converted, a LUT
+// that can't be read), with the file it concerns; the layer is drawn without it.
 void export_draw_thread(const std::vector<Layer>& layers, const DrawText& draw_text, uint32_t W, uint32_t H,
                         AVPixelFormat pixel_format, base::Pool* pool, base::Receiver<FrameJob> work,
                         base::Sender<DrawnFrame> drawn, const std::function<bool(double)>& text_at = {},
-                        int convert_bands = 1);
+                        int convert_bands = 1, const UnreadableSource& told = {});
 
 }  // namespace media

@@ -124,16 +124,16 @@ MediaResult<void> export_threads_scope(const ExportJob& job, ScopeSettings s, ba
 
     std::vector<base::Thread> draws;
     for (uint32_t i = 0; i < s.workers; ++i) {
-        auto thread = base::spawn_named(fmt::format("export-draw-{}", i),
-                                        [&job, W, H, pixel_format, pool, bands, rx = work_rx, tx = drawn_tx]() mutable {
-                                            try {
-                                                export_draw_thread(job.layers, job.draw_text, W, H, pixel_format, pool,
-                                                                   std::move(rx), std::move(tx), job.text_at, bands);
-                                            } catch (...) {
-                                                // export_draw_thread answers every frame itself; nothing else can fail
-                                                // here.
-                                            }
-                                        });
+        auto thread = base::spawn_named(fmt::format("export-draw-{}", i), [&job, W, H, pixel_format, pool, bands,
+                                                                           rx = work_rx, tx = drawn_tx]() mutable {
+            try {
+                export_draw_thread(job.layers, job.draw_text, W, H, pixel_format, pool, std::move(rx), std::move(tx),
+                                   job.text_at, bands, job.unreadable);
+            } catch (...) {
+                // export_draw_thread answers every frame itself; nothing else can fail
+                // here.
+            }
+        });
         if (!thread) {
             work_tx.reset();
             work_rx.reset();

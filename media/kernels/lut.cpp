@@ -9,11 +9,13 @@
 #include "media/kernels/simd_pixels.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <list>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -78,7 +80,71 @@ LutCacheStore& lut_cache() {
     return cache;
 }
 
+// A file's version as a stat sees it: a failure read from one version is not read again until the
+// file changes (or appears).
+struct LutFileVersion {
+    bool exists = false;
+    uintmax_t size = 0;
+    std::filesystem::file_time_type mtime{};
+    bool operator==(const LutFileVersion&) const = default;
+};
+
+LutFileVersion lut_file_version(const std::string& path) {
+    std::error_code ec;
+    LutFileVersion v;
+    const auto status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::exists(status)) return v;
+    v.exists = true;
+    if (std::filesystem::is_regular_file(status)) v.size = std::filesystem::file_size(path, ec);
+    v.mtime = std::filesystem::last_write_time(path, ec);
+    return v;
+}
+
+// Failures by path key, each with the version it was read from. Bounded: the oldest go first.
+struct LutFailures {
+    struct Failure {
+        LutFileVersion version;
+        std::string message;
+    };
+    static constexpr size_t kMost = 256;
+    std::mutex mutex;
+    std::unordered_map<std::string, Failure> by_key;
+    std::list<std::string> order;  // oldest first
+};
+
+LutFailures& lut_failures() {
+    static LutFailures failures;
+    return failures;
+}
+
+std::optional<std::string> lut_failure_for(const std::string& key, const LutFileVersion& version) {
+    LutFailures& f = lut_failures();
+    std::lock_guard lock(f.mutex);
+    const auto it = f.by_key.find(key);
+    if (it == f.by_key.end() || !(it->second.version == version)) return std::nullopt;
+    return it->second.message;
+}
+
+void lut_remember_failure(const std::string& key, LutFileVersion version, const std::string& message) {
+    LutFailures& f = lut_failures();
+    std::lock_guard lock(f.mutex);
+    if (f.by_key.insert_or_assign(key, LutFailures::Failure{version, message}).second) f.order.push_back(key);
+    while (f.order.size() > LutFailures::kMost) {
+        f.by_key.erase(f.order.front());
+        f.order.pop_front();
+    }
+}
+
+void lut_forget_failure(const std::string& key) {
+    LutFailures& f = lut_failures();
+    std::lock_guard lock(f.mutex);
+    if (f.by_key.erase(key) > 0) f.order.remove(key);
+}
+
+std::atomic<uint64_t> g_lut_reads{0};
+
 std::expected<std::string, std::string> lut_read_lut_file(const std::string& path) {
+    g_lut_reads.fetch_add(1, std::memory_order_relaxed);
     // A FIFO or a device given as the LUT is refused before it is read (it would hang or never end).
     auto text = core::read_file_bytes(path, kMaxLutFileBytes);
     if (!text || text->size() > kMaxLutFileBytes || !base::is_valid_utf8(*text))
@@ -117,14 +183,41 @@ std::string lut_cache_key(std::string_view path) {
 std::expected<std::shared_ptr<const Lut3d>, std::string> load_look(std::string_view path) {
     const std::string key = lut_cache_key(path);
     if (auto hit = lut_cache().find(key)) return hit;
-    auto text = lut_read_lut_file(std::string(path));
-    if (!text) return std::unexpected(std::move(text.error()));
+    // Loads run one at a time, so draw threads that ask for a new file together read it once; a cached
+    // LUT is found above without waiting.
+    static std::mutex loading;
+    std::lock_guard one_at_a_time(loading);
+    if (auto hit = lut_cache().find(key)) return hit;
+    // A file that failed is asked for on every frame it shows on: it is read again only once it changed.
+    const std::string file(path);
+    const LutFileVersion version = lut_file_version(file);
+    if (auto failed = lut_failure_for(key, version)) return std::unexpected(std::move(*failed));
+    auto text = lut_read_lut_file(file);
+    if (!text) {
+        lut_remember_failure(key, version, text.error());
+        return std::unexpected(std::move(text.error()));
+    }
     auto parsed = parse_cube_lut(*text);
-    if (!parsed) return std::unexpected(std::move(parsed.error()));
+    if (!parsed) {
+        lut_remember_failure(key, version, parsed.error());
+        return std::unexpected(std::move(parsed.error()));
+    }
+    lut_forget_failure(key);
     auto lut = std::make_shared<const Lut3d>(std::move(*parsed));
     lut_cache().insert(key, lut);
     return lut;
 }
+
+std::optional<std::string> lut_known_failure(std::string_view path) {
+    const std::string key = lut_cache_key(path);
+    LutFailures& f = lut_failures();
+    std::lock_guard lock(f.mutex);
+    const auto it = f.by_key.find(key);
+    if (it == f.by_key.end()) return std::nullopt;
+    return it->second.message;
+}
+
+uint64_t lut_file_reads() { return g_lut_reads.load(std::memory_order_relaxed); }
 
 void apply_lut(const Lut3d& lut, BgraFrame& frame) {
     const uint64_t n = lut.size;

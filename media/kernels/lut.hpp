@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <expected>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,9 +33,15 @@ void set_lut_cache_limit(uint64_t bytes);
 // Reads the text of a `.cube` file; the first bad line ends it with a sentence.
 [[nodiscard]] std::expected<Lut3d, std::string> parse_cube_lut(std::string_view text);
 
-// The LUT of a file, from the cache when it was parsed before (paths compared by component).
-// Failures are not cached. Safe from any thread.
+// The LUT of a file, from the cache when it was parsed before (paths compared by component). A
+// failure is remembered with the file's version (size and modification time; missing counts as one):
+// the file is read again only when that changed. Safe from any thread.
 [[nodiscard]] std::expected<std::shared_ptr<const Lut3d>, std::string> load_look(std::string_view path);
+// The remembered failure of the file, without looking at the file; none when its last load worked
+// or it was never loaded.
+[[nodiscard]] std::optional<std::string> lut_known_failure(std::string_view path);
+// How many times a LUT file was read, for the process's life.
+[[nodiscard]] uint64_t lut_file_reads();
 
 // Maps every pixel through the LUT (output component 0 to the red byte); alpha untouched.
 void apply_lut(const Lut3d& lut, BgraFrame& frame);

@@ -1,17 +1,9 @@
 #include "media/preview/preview_draw.hpp"
 
 #include "base/float.hpp"
-#include "media/compose/cursor_draw.hpp"
-#include "media/compose/masks.hpp"
+#include "media/compose/layer_pipeline.hpp"
 #include "media/convert.hpp"
-#include "media/compose/stabilize.hpp"
-#include "media/effects/effects.hpp"
-#include "media/kernels/adjust.hpp"
-#include "media/kernels/chroma.hpp"
-#include "media/kernels/curves.hpp"
 #include "media/kernels/geometry.hpp"
-#include "media/kernels/grade.hpp"
-#include "media/kernels/lut.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -20,10 +12,9 @@
 
 namespace media {
 
-// Blurred layers are decoded about this small and blurred at most this wide: the stage scales them
-// back up, and a blur hides the lost detail.
+// Blurred layers are decoded about this small (and blurred small): the stage scales them back up,
+// and a blur hides the lost detail.
 inline constexpr double kPreviewBlurDecodeSide = 384.0;
-inline constexpr uint32_t kPreviewBlurWidth = 192;
 
 uint32_t preview_blur_decode_box(const core::Crop& crop) {
     const double kx = std::clamp(1.0 - crop.left - crop.right, 0.02, 1.0);
@@ -69,7 +60,8 @@ std::optional<LayerImage> draw_preview_layer(const PreviewLayer& layer, VideoRea
 
 std::optional<LayerImage> draw_preview_layer(const PreviewLayer& layer, VideoReader& reader,
                                              PreviewMaskStates& mask_states, const PreviewConvertSize* size,
-                                             FrameScaler* scaler, std::optional<BgraFrame> source) {
+                                             FrameScaler* scaler, std::optional<BgraFrame> source,
+                                             std::vector<LayerFault>* faults) {
     // 1. Decode: at the export's size when the stage gave one; else small for a clearly blurred
     // layer. f brings the sizes back to the picture's full size.
     double f = 1.0;
@@ -90,113 +82,69 @@ std::optional<LayerImage> draw_preview_layer(const PreviewLayer& layer, VideoRea
     } else {
         decoded = reader.frame_at(layer.source_time);
     }
-    if (!decoded) return std::nullopt;
-    BgraFrame frame = std::move(*decoded);
-    const double frame_time = frame.time;
+    const double frame_time = decoded ? decoded->time : 0.0;
 
-    // 2-4. Stabilise, crop, key.
+    LayerLook look;
     if (layer.stabilization) {
         const PreviewStabilization& s = *layer.stabilization;
-        frame = apply_stabilization(frame, s.shift_x, s.shift_y, s.angle, s.zoom);
+        look.steady = LayerSteady{s.shift_x, s.shift_y, s.angle, s.zoom};
     }
-    frame = crop_frame(std::move(frame), layer.crop);
-    if (layer.chroma_key) apply_chroma_key(frame, *layer.chroma_key);
+    look.crop = layer.crop;
+    look.chroma_key = layer.chroma_key ? &*layer.chroma_key : nullptr;
+    look.look = &layer.look;
+    look.curves = layer.curves.get();
+    const std::string look_file = layer.look_file ? layer.look_file->string() : std::string();
+    look.lut_path = layer.look_file ? &look_file : nullptr;
+    look.grade = layer.grade ? &*layer.grade : nullptr;
+    look.time = grade_time;
+    look.effect = layer.effect;
+    look.effect_time = layer.effect_time;
+    for (const PreviewAdjustment& adjustment : layer.adjustments)
+        look.adjustments.push_back({adjustment.settings.get(), adjustment.effect});
+    look.cursor = layer.cursor.get();
+    look.cursor_crop = layer.crop;
+    look.cursor_time = layer.source_time;
+    look.mask = layer.mask ? &*layer.mask : nullptr;
+    look.extra_masks = layer.extra_masks;
+    look.bubble = layer.corners ? &*layer.corners : nullptr;
 
-    // 5. A colour mask confines the colour work: keep the picture from before it.
-    std::optional<BgraFrame> uncoloured;
-    if (layer.mask && layer.mask->effect == core::MaskEffect::Colour) uncoloured = frame;
-
-    // 6-10. Colour work and the clip's effect.
-    apply_basic_adjustments(frame, layer.look);
-    if (layer.curves) apply_curves(*layer.curves, frame);
-    if (layer.look_file) {
-        if (auto lut = load_look(layer.look_file->string())) apply_lut(**lut, frame);
-    }
-    if (layer.grade) apply_grade(*layer.grade, frame, 0, 0, grade_time);
-    if (layer.effect) apply_effects(*layer.effect, frame, layer.effect_time);
-
-    // 11. The colour changes above now follow the mask.
-    if (uncoloured) apply_person_alpha(frame, *uncoloured, *layer.mask, 0, 0, frame.width, frame.height);
-
-    // 12-14. Adjustment layers, whitening, recorded cursor.
-    for (const PreviewAdjustment& adjustment : layer.adjustments) {
-        if (!adjustment.settings) continue;
-        apply_adjustment_layer(*adjustment.settings, frame, 0, 0, frame.width, frame.height, grade_time,
-                               adjustment.effect);
-    }
-    whiten_frame(frame, layer.whiten);
-    if (layer.cursor) {
-        draw_cursor_at(frame, 0, 0, frame.width, frame.height, layer.crop, *layer.cursor, layer.source_time);
-    }
-
-    // 15-17. Masks and the bubble cut-out.
-    if (layer.mask) {
-        PersonMaskCache* state = nullptr;
-        if (layer.keep_mask_state) {
-            auto it = mask_states.find(layer.id);
-            if (it == mask_states.end()) it = mask_states.emplace(layer.id, PersonMaskCache{}).first;
-            state = &it->second;
-        }
-        apply_mask(frame, *layer.mask, 0, 0, frame.width, frame.height, state);
-    }
-    for (const core::Mask& extra : layer.extra_masks) apply_mask_plain(frame, extra, 0, 0, frame.width, frame.height);
-    if (layer.corners) apply_bubble_shape(frame, 0, 0, frame.width, frame.height, *layer.corners);
-
-    // 18. Scopes measure the layer as it looks before mirror, transition and turn.
-    std::shared_ptr<const Scopes> scopes;
-    if (layer.scopes) scopes = std::make_shared<const Scopes>(compute_scopes(frame));
-
-    // 19-21. Mirror, transition look, turn.
-    if (layer.mirror) mirror_frame(frame);
-    apply_layer_transition(frame, layer.transition);
-    const uint32_t drawn_w = frame.width, drawn_h = frame.height;
-    frame = layer_rotate(std::move(frame), layer.rotation);
-    const uint32_t turned_w = frame.width, turned_h = frame.height;
-
+    LayerShape shape;
+    shape.mirror = layer.mirror;
+    shape.flash = layer.whiten;
+    shape.transition = &layer.transition;
+    shape.rotation = layer.rotation;
+    shape.blur = layer.blur;
     if (size != nullptr) {
         // The export's current size: converted for the largest scale, shown at this one.
-        if (!size->reduced && size->scale_share < 1.0 - 1e-6) {
-            const auto side = [&](uint32_t v) {
-                const double x = base::round_half_away(double(v) * size->scale_share);
-                return std::max<uint32_t>(1, base::saturating_cast<uint32_t>(x));
-            };
-            frame = frame_resize(frame, side(frame.width), side(frame.height));
-        }
-        // The export's blur: a share of the layer's own width; a layer decoded r times smaller is
-        // blurred small and enlarged back.
-        const uint32_t r = std::max<uint32_t>(size->reduction, 1);
-        if (layer.blur > 0.0f) {
-            const uint32_t radius = layer_blur_radius(layer.blur, frame.width, r);
-            if (r == 1) {
-                frame = fast_blur(frame, radius);
-            } else {
-                frame = box_blur(frame, std::max<uint32_t>(1, radius / r));
-                frame = frame_resize(frame, frame.width * r, frame.height * r);
-            }
-        }
-        // The transition's scale, as the export scales the picture before placing it: the stage then
-        // paints the picture pixel for pixel and its turned or revealed edge is the export's.
-        frame = transition_scaled(std::move(frame), layer.transition.scale);
-    } else if (layer.blur > 0.0f) {
-        // 22. Blur, on a picture at most 192 pixels wide.
-        if (frame.width > kPreviewBlurWidth) {
-            const double h = base::round_half_away(double(frame.height) * kPreviewBlurWidth / double(frame.width));
-            frame = frame_resize(frame, kPreviewBlurWidth, std::max<uint32_t>(base::saturating_cast<uint32_t>(h), 1));
-        }
-        const float r = base::round_half_away(layer.blur * float(frame.width));
-        frame = box_blur(frame, std::max<uint32_t>(base::saturating_cast<uint32_t>(double(r)), 1));
+        shape.scale = size->scale_share;
+        shape.reduced = size->reduced;
+        shape.reduction = std::max<uint32_t>(size->reduction, 1);
+        shape.motion_scale = layer.transition.scale;
     }
 
-    // 23-24.
+    LayerDrawChoices choices;
+    if (layer.mask && layer.keep_mask_state) {
+        auto it = mask_states.find(layer.id);
+        if (it == mask_states.end()) it = mask_states.emplace(layer.id, PersonMaskCache{}).first;
+        choices.mask_state = &it->second;
+    }
+    choices.scopes = layer.scopes;
+    // Without the export's sizes the stage shows a quick picture: it sizes and scales it itself.
+    choices.draft = size == nullptr;
+
+    LayerDrawn drawn = draw_layer(std::move(decoded), layer.source_path.string(), look, shape, choices);
+    if (faults != nullptr) faults->insert(faults->end(), drawn.faults.begin(), drawn.faults.end());
+    if (!drawn.picture) return std::nullopt;
+
     LayerImage out;
     out.id = layer.id;
-    out.image = frame_to_render_image(std::move(frame));
+    out.image = frame_to_render_image(std::move(*drawn.picture));
     out.released = std::make_shared<std::atomic<bool>>(false);
-    out.drawn_width = float(drawn_w * f);
-    out.drawn_height = float(drawn_h * f);
-    out.turned_width = float(turned_w * f);
-    out.turned_height = float(turned_h * f);
-    out.scopes = std::move(scopes);
+    out.drawn_width = float(drawn.drawn_width * f);
+    out.drawn_height = float(drawn.drawn_height * f);
+    out.turned_width = float(drawn.turned_width * f);
+    out.turned_height = float(drawn.turned_height * f);
+    out.scopes = std::move(drawn.scopes);
     out.time = frame_time;
     return out;
 }

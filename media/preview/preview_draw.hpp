@@ -1,6 +1,7 @@
 #pragma once
 // Drawing one preview layer: a frame from the layer's reader through the fixed chain of pixel kernels
 // into a RenderImage. Layers are drawn independently; nothing here composites one onto another.
+#include "media/compose/layer_pipeline.hpp"
 #include "media/compose/masks.hpp"
 #include "media/preview/preview_frame.hpp"
 #include "media/preview/preview_sizes.hpp"
@@ -11,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace media {
 
@@ -21,8 +23,9 @@ using PreviewMaskStates = std::map<std::string, PersonMaskCache, std::less<>>;
 // (each clamped to 0.02 .. 1, at least 0.05), rounded up, saturated to 0 .. 4294967295.
 [[nodiscard]] uint32_t preview_blur_decode_box(const core::Crop& crop);
 
-// Draws the layer with frames of `reader`. None when the reader gives no frame. A kernel that fails
-// throws; the caller treats that as a failure of the whole request.
+// Draws the layer with frames of `reader`. None when the reader gives no frame or the picture
+// cannot be made; steps that could not run (that, a LUT that can't be read) are added to `faults`
+// when given. A kernel that fails throws; the caller treats that as a failure of the whole request.
 [[nodiscard]] std::optional<LayerImage> draw_preview_layer(const PreviewLayer& layer, VideoReader& reader,
                                                            PreviewMaskStates& mask_states);
 // The same at the export's sizes for the stage's frame: the source converted at `size` by `scaler`
@@ -32,7 +35,8 @@ using PreviewMaskStates = std::map<std::string, PersonMaskCache, std::less<>>;
 [[nodiscard]] std::optional<LayerImage> draw_preview_layer(const PreviewLayer& layer, VideoReader& reader,
                                                            PreviewMaskStates& mask_states,
                                                            const PreviewConvertSize* size, FrameScaler* scaler,
-                                                           std::optional<BgraFrame> source = std::nullopt);
+                                                           std::optional<BgraFrame> source = std::nullopt,
+                                                           std::vector<LayerFault>* faults = nullptr);
 
 // The size a layer's source is converted at for `size` (none: the reader's own size is used), and
 // whether it is converted in two steps, as the drawing converts it.

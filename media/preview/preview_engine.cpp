@@ -2,6 +2,7 @@
 
 #include "base/exception_text.hpp"
 #include "base/thread.hpp"
+#include "media/effects/effects.hpp"
 #include "media/export/layer_placement.hpp"
 #include "media/ffmpeg.hpp"
 #include "media/preview/copies.hpp"
@@ -19,6 +20,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <shared_mutex>
 #include <stdexcept>
 #include <string>
@@ -29,33 +31,15 @@ namespace media {
 
 namespace preview_engine_detail {
 
-// Effect kinds whose look depends only on the picture and its settings, so an adjustment layer with
-// one of them does not stop a picture from being shown again.
-bool reusable_effect_kind(core::ClipEffectKind kind) {
-    using K = core::ClipEffectKind;
-    switch (kind) {
-    case K::RgbSplit:
-    case K::ZoomBlur:
-    case K::Mirror:
-    case K::MirrorFour:
-    case K::ChromaticAberration:
-    case K::Pixelate:
-    case K::Posterize:
-    case K::Duotone:
-    case K::NeonGlow:
-    case K::Fisheye:
-    case K::LensStreak:
-    case K::DreamGlow:
-    case K::CinemaBars: return true;
-    default: return false;
-    }
-}
+void write_log_line(const PreviewDecoderOptions& options, std::string_view line);
 
+// An adjustment layer's effect of a kind whose look does not change with time does not stop a
+// picture from being shown again.
 bool layer_may_be_reused(const PreviewLayer& layer) {
     if (layer.cursor || layer.grade) return false;
     for (const PreviewAdjustment& a : layer.adjustments) {
         if (a.settings && a.settings->grade) return false;
-        if (a.effect && (!reusable_effect_kind(a.effect->effect.kind) || a.effect->effect.ease > 0.0f)) return false;
+        if (a.effect && (!effect_kind_is_still(a.effect->effect.kind) || a.effect->effect.ease > 0.0f)) return false;
     }
     return true;
 }
@@ -402,9 +386,12 @@ private:
 
         std::optional<BgraFrame> converted;
         if (source) converted = std::move(source->frame);
+        std::vector<LayerFault> faults;
         std::optional<LayerImage> image =
-            size ? draw_preview_layer(layer, *reader, mask_states_, &*size, scaler_for(layer.id), std::move(converted))
-                 : draw_preview_layer(layer, *reader, mask_states_);
+            size ? draw_preview_layer(layer, *reader, mask_states_, &*size, scaler_for(layer.id), std::move(converted),
+                                      &faults)
+                 : draw_preview_layer(layer, *reader, mask_states_, nullptr, nullptr, std::nullopt, &faults);
+        tell_faults(faults);
         if (!image) return std::nullopt;
         if (reusable) {
             image->stands_until = stands_until;
@@ -413,6 +400,15 @@ private:
             layer_cache_.erase(cached);
         }
         return image;
+    }
+
+    // Each step that could not run is logged once per file and reason, not once per frame.
+    void tell_faults(const std::vector<LayerFault>& faults) {
+        for (const LayerFault& fault : faults) {
+            if (!told_.insert(fault.file + '\n' + fault.reason).second) continue;
+            write_log_line(link_.options,
+                           "the preview drew a layer without a step: " + fault.file + ": " + fault.reason);
+        }
     }
 
     // The layer's source picture at its convert size from the pictures kept ahead; none when they do
@@ -593,7 +589,8 @@ private:
     KeyFrames key_frames_;
     uint32_t previous_height_ = 0;
     std::chrono::steady_clock::time_point answered_at_{};
-    bool outrun_ = false;  // a request was already waiting when the last answer went out
+    bool outrun_ = false;         // a request was already waiting when the last answer went out
+    std::set<std::string> told_;  // faults already logged, as file and reason
 };
 
 void write_log_line(const PreviewDecoderOptions& options, std::string_view line) {

@@ -251,4 +251,39 @@ TEST(ExportLayers, BlurFillPairFadesAsOneAndMotionBlurSmears) {
     EXPECT_NEAR(total, 4 * 255, 4 * 16);  // the square's light is spread, not lost
 }
 
+// A layer whose picture cannot be converted (here: converted wider than any picture may be) is left
+// out of its frame and the frame's faults name its file; the layer below it is still drawn.
+TEST(ExportLayers, AConversionThatFailsIsToldWithItsLayer) {
+    auto grey = std::make_shared<media::BgraFrame>();
+    grey->width = 16;
+    grey->height = 16;
+    grey->data.assign(16 * 16 * 4, 200);
+    for (size_t i = 3; i < grey->data.size(); i += 4) grey->data[i] = 255;
+    std::vector<media::Layer> layers(2);
+    layers[0].source_path = "below.png";
+    layers[0].still = true;
+    layers[0].duration = 1;
+    layers[1].source_path = "above.mp4";
+    layers[1].duration = 1;
+    media::FramePtr raw = media::make_frame();
+    raw->format = AV_PIX_FMT_YUV420P;
+    raw->width = 32;
+    raw->height = 16;
+    ASSERT_GE(av_frame_get_buffer(raw.get(), 32), 0);
+    const auto shared = std::make_shared<const media::RawFrame>(media::RawFrame{std::move(raw), 0.5, 0});
+    media::FrameJob job;
+    job.time = 0.5;
+    auto below = media::layer_placement(layers[0], 0.5, 16, 16, 16, 16, false);
+    auto above = media::layer_placement(layers[1], 0.5, 20000, 16, 16, 16, false);
+    ASSERT_TRUE(below && above);
+    job.layers.push_back(media::LayerInput{media::StillPicture{grey}, *below, 0, 1});
+    job.layers.push_back(media::LayerInput{media::RawPicture{media::CropRect{}, 20000, 16, shared}, *above, 1, 1});
+    media::DrawState state;
+    const media::Bytes canvas = media::render_export_frame(layers, nullptr, 16, 16, job, state);
+    EXPECT_EQ(canvas[(8 * 16 + 8) * 4], 200);
+    ASSERT_EQ(state.faults.size(), 1u);
+    EXPECT_EQ(state.faults[0].file, "above.mp4");
+    EXPECT_FALSE(state.faults[0].reason.empty());
+}
+
 }  // namespace

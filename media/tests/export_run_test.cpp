@@ -5,6 +5,7 @@
 #include "media/export/encoder.hpp"
 #include "media/export/render.hpp"
 #include "media/export/writer.hpp"
+#include "media/kernels/lut.hpp"
 #include "media/mix.hpp"
 
 #include <gtest/gtest.h>
@@ -253,6 +254,44 @@ TEST(ExportRun, TellsEachUnreadableSourceOnce) {
     EXPECT_FALSE(told[0].second.empty());
     EXPECT_EQ(told[1].first, missing);
     EXPECT_EQ(told[1].second, "No such file or directory");
+    ::unsetenv("VEXEL_GPU");
+}
+
+// A clip's LUT that is missing and an adjustment layer's LUT that is no LUT: over 300 frames drawn on
+// several threads each file is read once and told once, and the pictures are drawn without it.
+TEST(ExportRun, AnUnreadableLutIsReadOnceAndToldOnce) {
+    ::setenv("VEXEL_GPU", "off", 1);
+    TempDir dir("lut");
+    const fs::path src = testsupport::video_file({64, 48, 30, 10.0});
+    const fs::path missing = dir.path / "gone.cube";
+    const fs::path broken = dir.path / "notes.cube";
+    std::ofstream(broken) << "shopping list\n";
+    ExportJob job = small_job(dir.path / "out.mp4", 64, 48, 10.0);
+    media::Layer layer = video_layer(src, 0, 10);
+    layer.lut_path = missing.string();
+    auto adjustment = std::make_shared<media::AdjustmentLayer>();
+    adjustment->end = 10;
+    adjustment->lut_path = broken.string();
+    layer.adjustments.push_back(adjustment);
+    job.layers.push_back(layer);
+    std::mutex lock;
+    std::vector<std::pair<fs::path, std::string>> told;
+    job.unreadable = [&](const fs::path& file, const std::string& reason) {
+        std::lock_guard hold(lock);
+        told.emplace_back(file, reason);
+    };
+    const uint64_t reads = media::lut_file_reads();
+    const std::atomic<bool> cancel{false};
+    auto result = media::export_video_parallel(std::move(job), cancel, nullptr);
+    ASSERT_TRUE(result) << result.error().message();
+    EXPECT_EQ(ffprobe(dir.path / "out.mp4", "v:0", "stream=nb_read_frames", true), "300");
+    EXPECT_EQ(media::lut_file_reads() - reads, 2u);
+    std::sort(told.begin(), told.end());
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[0].first, missing);
+    EXPECT_EQ(told[0].second, "That LUT file can't be read.");
+    EXPECT_EQ(told[1].first, broken);
+    EXPECT_EQ(told[1].second, "That doesn't look like a 3D .cube LUT.");
     ::unsetenv("VEXEL_GPU");
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -170,6 +171,26 @@ TEST(PreviewLoop, RestartsAfterFailuresLogsFiveLinesAndSlowsDownAfterTwentyFive)
     crash_once();
     EXPECT_EQ(pauses.back(), std::chrono::milliseconds(40));
     EXPECT_EQ(failures.logged().size(), 6u);
+}
+
+// A layer whose LUT can't be read is drawn without it, and the log says so once, not once a frame.
+TEST(PreviewLoop, ALayerStepThatCannotRunIsLoggedOnce) {
+    const auto clip = mediatest::coded_clip(15);
+    previewtest::RecordedFailures failures;
+    LoopRig rig;
+    rig.start(failures.options());
+    const std::filesystem::path missing = clip.parent_path() / "no-such-look.cube";
+    for (int i = 1; i <= 3; ++i) {
+        media::PreviewLayer layer = layer_of(clip, at_frame(i));
+        layer.look_file = missing;
+        rig.render({layer});
+        auto frame = next(rig.frames);
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->images.size(), 1u);
+    }
+    const auto lines = failures.logged();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(missing.string() + ": That LUT file can't be read."), std::string::npos) << lines[0];
 }
 
 TEST(PreviewLoop, EndsWhenNobodyReadsItsFramesAnyMore) {

@@ -149,6 +149,22 @@ TEST(ExportJob, ExportsToAFreeNameAndShowsTheDoneScreen) {
     EXPECT_EQ(f.vexel().status.text, "Couldn't show the folder: xdg-open is not installed, so nothing can be opened.");
 }
 
+// A file the export goes on without (here the clip's LUT, gone from the disk) is named once on the
+// done screen, however many frames it was asked for on.
+TEST(ExportJob, TheDoneScreenNamesAFileTheVideoWasMadeWithout) {
+    core::Project p = video_project(1.0);
+    p.clips.at("c1").get_if<core::MediaClip>()->extra.set("lut", core::JsonValue("/no/such/folder/gone.cube"));
+    Fixture f(std::move(p));
+    f.windows->answer = platform::PathAnswer(std::optional<fs::path>(f.dir.path / "out.mp4"));
+    f.act([](app::Vexel& v) {
+        Fixture::open_small(v);
+        app::open_save_window(v);
+    });
+    f.wait_for([&] { return !f.on_screen<app::ExportRunning>(); });
+    ASSERT_TRUE(f.on_screen<app::ExportDone>());
+    EXPECT_EQ(f.panel().notice, "Left out of the video: gone.cube (That LUT file can't be read.)");
+}
+
 // A project with a compound clip is flattened once per start: the checks, the voice clean-up wait,
 // the job's sounds and its layers all read that one copy. The writer is asked to free the processor.
 TEST(ExportJob, AStartFlattensTheProjectOnceAndFreesTheProcessor) {

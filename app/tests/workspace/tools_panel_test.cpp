@@ -30,6 +30,7 @@
 #include "core/forms/transition.hpp"
 #include "media/compose/clip_look.hpp"
 #include "media/effects/effects.hpp"
+#include "media/kernels/lut.hpp"
 #include "tests/support/media_fixtures.hpp"
 
 namespace tools_panel_test {
@@ -440,6 +441,26 @@ TEST(ToolSections, TheLutRowAsksForAFileAndRefusesOneThatIsNoLut) {
     f.click("lut");
     EXPECT_EQ(core::clip_lut(f.any("video")), good.string());
     EXPECT_TRUE(f.shows("LUT: Warm Film.cube"));
+    EXPECT_FALSE(f.probe("lut-problem"));
+
+    // A project whose LUT is not on this disk: once the stage or an export finds it can't be read, the
+    // row says so, and no more once the file is there.
+    const fs::path elsewhere = f.dir.path / "elsewhere.cube";
+    f.update([&](app::Vexel& v) {
+        std::vector<std::string> with_lut;
+        for (const auto& [id, clip] : v.project.clips)
+            if (core::clip_lut(clip)) with_lut.push_back(id);
+        for (const std::string& id : with_lut)
+            v.project.clips.find(id)->second.get_if<core::MediaClip>()->extra.set("lut",
+                                                                                  core::JsonValue(elsewhere.string()));
+    });
+    EXPECT_FALSE(media::load_look(elsewhere.string()));
+    f.update([](app::Vexel&) {});
+    EXPECT_TRUE(f.shows("That LUT file can't be read. The picture is shown without it."));
+    fs::copy_file(good, elsewhere);
+    EXPECT_TRUE(media::load_look(elsewhere.string()));
+    f.update([](app::Vexel&) {});
+    EXPECT_FALSE(f.probe("lut-problem"));
     ASSERT_TRUE(f.probe("lut-remove"));
     f.click("lut-remove");
     EXPECT_FALSE(core::clip_lut(f.any("video")));

@@ -11,6 +11,7 @@
 
 #include "app/shell/app_log.hpp"
 #include "base/exception_text.hpp"
+#include "base/unicode.hpp"
 #include "app/shell/data_dir.hpp"
 #include "app/shell/support_memory.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
@@ -62,6 +63,7 @@ void set_cancel_if_running(ExportPanel& panel) {
 gui::Task<void> export_job_task(base::Receiver<ExportMsg> rx, gui::WeakEntity<Vexel> view, gui::App& app) {
     std::optional<std::string> failure;
     bool reached_end = false;
+    std::vector<std::string> left_out;
     for (;;) {
         auto receiving = gui::receive(rx);
         std::optional<ExportMsg> msg = co_await receiving;
@@ -70,11 +72,15 @@ gui::Task<void> export_job_task(base::Receiver<ExportMsg> rx, gui::WeakEntity<Ve
             if (p->fraction >= 1.0) reached_end = true;
             const double fraction = p->fraction;
             (void)with_vexel(app, view, [&](Vexel& v) { on_export_progress(v, fraction); });
+        } else if (const auto* out = std::get_if<ExportLeftOutMsg>(&*msg)) {
+            write_app_log("an export went on without " + out->file.string() + ": " + out->reason);
+            left_out.push_back(export_left_out_sentence(out->file, out->reason));
         } else {
             failure = std::get<ExportFailedMsg>(*msg).text;
         }
     }
-    (void)with_vexel(app, view, [&](Vexel& v) { on_export_finished(v, std::move(failure), reached_end); });
+    (void)with_vexel(app, view,
+                     [&](Vexel& v) { on_export_finished(v, std::move(failure), reached_end, std::move(left_out)); });
 }
 
 gui::Task<void> file_check_task(base::Receiver<std::vector<MissingFile>> rx, gui::WeakEntity<Vexel> view, gui::App& app,
@@ -411,6 +417,10 @@ void export_thread_main(std::function<media::ExportJob()> build_job, base::Sende
     try {
         if (test_panic) panic("the export was asked to panic (test)");
         media::ExportJob job = build_job();
+        // The run tells each file once; the done screen and app.log say what was left out.
+        job.unreadable = [sender](const fs::path& file, const std::string& reason) {
+            (void)sender.send(ExportLeftOutMsg{file, reason});
+        };
         media::ExportProgress progress([sender](double f) { (void)sender.send(ExportProgressMsg{f}); }, 0.0);
         auto result = media::export_video_parallel(std::move(job), *cancel, &progress);
         if (result) (void)sender.send(ExportProgressMsg{1.0});
@@ -428,7 +438,13 @@ void on_export_progress(Vexel& v, double fraction) {
     if (auto* running = std::get_if<ExportRunning>(&v.exporting.panel->screen)) running->progress = fraction;
 }
 
-void on_export_finished(Vexel& v, std::optional<std::string> failure, bool reached_end) {
+std::string export_left_out_sentence(const fs::path& file, const std::string& reason) {
+    const std::string name = base::to_valid_utf8(file.filename().string());
+    return "Left out of the video: " + name + " (" + reason + ")";
+}
+
+void on_export_finished(Vexel& v, std::optional<std::string> failure, bool reached_end,
+                        std::vector<std::string> left_out) {
     if (!v.exporting.panel) return;
     ExportPanel& panel = *v.exporting.panel;
     auto* running = std::get_if<ExportRunning>(&panel.screen);
@@ -445,6 +461,11 @@ void on_export_finished(Vexel& v, std::optional<std::string> failure, bool reach
         panel.screen = ExportFailed{std::move(*failure)};
     } else if (reached_end) {
         panel.screen = ExportDone{running->output};
+        // The done screen's notice also names each file the video was made without.
+        for (std::string& line : left_out) {
+            if (!panel.notice) panel.notice = std::move(line);
+            else panel.notice = *panel.notice + " " + line;
+        }
         write_app_log("an export finished");
         const auto secs =
             std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())

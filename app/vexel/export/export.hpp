@@ -81,7 +81,12 @@ struct ExportProgressMsg {
 struct ExportFailedMsg {
     std::string text;
 };
-using ExportMsg = std::variant<ExportProgressMsg, ExportFailedMsg>;
+// A file the export could not use and went on without (a source, a LUT), once per file.
+struct ExportLeftOutMsg {
+    std::filesystem::path file;
+    std::string reason;
+};
+using ExportMsg = std::variant<ExportProgressMsg, ExportFailedMsg, ExportLeftOutMsg>;
 
 // Refuses, waits for voice clean-up, or starts the "export" thread and puts the panel on its running
 // screen (opening a panel first when none is open). The project is flattened once, here: the checks,
@@ -91,8 +96,12 @@ void start_export(Vexel& v, std::filesystem::path path);
 void export_thread_main(std::function<media::ExportJob()> build_job, base::Sender<ExportMsg> sender, CancelFlag cancel,
                         bool test_panic);
 void on_export_progress(Vexel& v, double fraction);
-// The job's end: back to choices after a stop, else the failed or done screen.
-void on_export_finished(Vexel& v, std::optional<std::string> failure, bool reached_end);
+// The job's end: back to choices after a stop, else the failed or done screen. `left_out` are the
+// sentences of the files the export went on without: each goes to app.log and on the done screen.
+void on_export_finished(Vexel& v, std::optional<std::string> failure, bool reached_end,
+                        std::vector<std::string> left_out = {});
+// The done screen's sentence for a file the export went on without.
+[[nodiscard]] std::string export_left_out_sentence(const std::filesystem::path& file, const std::string& reason);
 
 // ----- voice clean-up waits -----
 

@@ -169,6 +169,8 @@ void choose_lut_file(Vexel& v) {
         .detach();
 }
 
+std::optional<std::string> clip_lut_problem(const std::string& path) { return media::lut_known_failure(path); }
+
 void set_clip_lut(Vexel& v, const std::optional<std::string>& path) {
     if (path) {
         // Only proves the file reads; the compositor loads its own copy.

@@ -49,5 +49,8 @@ void choose_lut_file(Vexel& v);
 // playing): `path` when it reads as a LUT, otherwise the status line says why and nothing changes;
 // none takes the LUT off.
 void set_clip_lut(Vexel& v, const std::optional<std::string>& path);
+// Why the clip's LUT file is left out of its picture, once the stage or an export found it can't be
+// read (remembered until the file changes); none while it reads.
+[[nodiscard]] std::optional<std::string> clip_lut_problem(const std::string& path);
 
 }  // namespace app
