@@ -175,15 +175,21 @@ std::optional<ChatStep> dispatch_clause(std::string_view clause, std::string_vie
         !any(c, {"mute", "quieter", "louder", "fade", "volume"}))
         return make(ChatAction::Music);
     // "make the title say …", "change the title to …": the title's own words, not a voice reading them.
+    // A change "to" something is new words only when no look of the title is named ("change the title
+    // colour to red" is a colour).
+    const bool renamed =
+        any(c, {"change", "rename", "edit"}) && has(c, "to") &&
+        !any(c, {"colour", "color", "font", "size", "bigger", "smaller", "larger", "animation", "animate", "style",
+                 "bold", "outline", "shadow", "position", "uppercase", "caps", "box", "glow", "background"}) &&
+        std::ranges::none_of(text_colours(), [&](const TextColour& t) { return has_colour_word(c, t.name); });
     if (any(c, {"title", "heading", "the text"}) && !removing &&
         !any(c, {"add", "new", "another", "put", "voiceover", "voice over", "voice", "narrate", "narration", "aloud",
                  "out loud"}) &&
-        (has_says_word(c) || any(c, {"change", "rename", "edit"}))) {
+        (has_says_word(c) || renamed)) {
         static constexpr std::string_view triggers[] = {"to say", "to read", "say", "says", "saying",
                                                         "read",   "reads",   "to",  ":"};
         std::string text = text_after_phrase(request, triggers);
         if (is_usable_text(text)) return make(ChatAction::Text, 1.0, std::move(text));
-        return std::nullopt;
     }
     if (any(c, {"read", "say", "narrate", "voiceover", "voice over"}) && has_says_word(c)) {
         static constexpr std::string_view triggers[] = {

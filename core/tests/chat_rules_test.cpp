@@ -116,6 +116,7 @@ TEST(ChatRuleParse, RequestsGiveTheirStepsOrNothing) {
         // New words for the title itself; a voice reading words is a narration.
         {"make the title say Hello World", V{rs(A::Text, 1, "Hello World")}},
         {"change the title to Hello World", V{rs(A::Text, 1, "Hello World")}},
+        {"change the title colour to red", V{rs(A::TextColour, none, "red")}},
         {"say hello everyone as a voiceover", V{rs(A::Narrate, none, "hello everyone as a voiceover")}},
         {"make the music louder", V{rs(A::Volume, 150)}},
         {"delete this clip", V{rs(A::Delete)}},
