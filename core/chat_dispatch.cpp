@@ -90,7 +90,8 @@ using namespace chat_dispatch_detail;
 std::optional<ChatStep> dispatch_clause(std::string_view clause, std::string_view request) {
     const std::string c = cleaned(clause);
     if (any(c, std::span<const std::string_view>(negation_words))) return std::nullopt;
-    const bool has_target = any(c, {"this", "that", "thats", "it", "its", "clip", "selected", "selection", "video"});
+    const bool has_target =
+        any(c, {"this", "that", "thats", "it", "its", "clip", "clips", "selected", "selection", "video", "everything"});
     const bool media = any(c, {"music", "audio", "sound", "song", "caption", "captions", "subtitle", "subtitles",
                                "text", "title", "sticker", "track", "logo", "voiceover"});
     const std::size_t word_count = base::split_white_space(c).size();
@@ -173,6 +174,23 @@ std::optional<ChatStep> dispatch_clause(std::string_view clause, std::string_vie
     if (has(c, "music") && any(c, {"add", "put", "throw", "some", "background"}) && !removing &&
         !any(c, {"mute", "quieter", "louder", "fade", "volume"}))
         return make(ChatAction::Music);
+    // "make the title say …", "change the title to …": the title's own words, not a voice reading them.
+    // A change "to" something is new words only when no look of the title is named ("change the title
+    // colour to red" is a colour).
+    const bool renamed =
+        any(c, {"change", "rename", "edit"}) && has(c, "to") &&
+        !any(c, {"colour", "color", "font", "size", "bigger", "smaller", "larger", "animation", "animate", "style",
+                 "bold", "outline", "shadow", "position", "uppercase", "caps", "box", "glow", "background"}) &&
+        std::ranges::none_of(text_colours(), [&](const TextColour& t) { return has_colour_word(c, t.name); });
+    if (any(c, {"title", "heading", "the text"}) && !removing &&
+        !any(c, {"add", "new", "another", "put", "voiceover", "voice over", "voice", "narrate", "narration", "aloud",
+                 "out loud"}) &&
+        (has_says_word(c) || renamed)) {
+        static constexpr std::string_view triggers[] = {"to say", "to read", "say", "says", "saying",
+                                                        "read",   "reads",   "to",  ":"};
+        std::string text = text_after_phrase(request, triggers);
+        if (is_usable_text(text)) return make(ChatAction::Text, 1.0, std::move(text));
+    }
     if (any(c, {"read", "say", "narrate", "voiceover", "voice over"}) && has_says_word(c)) {
         static constexpr std::string_view triggers[] = {
             "out loud:", "out loud", "saying", "says", "read out:", "read out", "say", "read", "narrate", ":"};
@@ -229,6 +247,11 @@ std::optional<ChatStep> dispatch_clause(std::string_view clause, std::string_vie
     }
     if (any(c, {"fade in", "fade it in"})) return fade_step(ChatAction::FadeIn, c);
     if (any(c, {"fade out", "fade it out"})) return fade_step(ChatAction::FadeOut, c);
+    // Louder or quieter than it plays now: half as loud again, or half.
+    if (!any(c, {"title", "text", "caption", "captions"})) {
+        if (has(c, "louder")) return make(ChatAction::Volume, 150.0);
+        if (has(c, "quieter")) return make(ChatAction::Volume, 50.0);
+    }
     if (has(c, "volume")) {
         if (any(c, {"by", "up", "down", "more", "less", "lower", "raise", "increase", "decrease", "double", "half"}))
             return std::nullopt;
@@ -244,6 +267,10 @@ std::optional<ChatStep> dispatch_clause(std::string_view clause, std::string_vie
     if (stem(c, {"trim"}) && any(c, {"start", "beginning", "front"}) && any(c, {"playhead", "here", "cursor"}))
         return make(ChatAction::TrimStart);
     if (stem(c, {"trim"}) && has(c, "end") && any(c, {"playhead", "here", "cursor"})) return make(ChatAction::TrimEnd);
+    // "in half": the clip's middle, wherever the playhead is.
+    if ((stem(c, {"split"}) || any(c, {"cut", "chop"})) && any(c, {"in half", "half", "halves", "in two"}) &&
+        numbers_in(c).empty() && !any(c, {"speed", "volume", "silence", "pauses", "every", "each", "audio"}))
+        return make(ChatAction::Split, std::nullopt, "half");
     if ((stem(c, {"split"}) ||
          any(c, {"cut here", "cut it here", "cut at the playhead", "cut at playhead", "cut this here", "chop"})) &&
         !any(c, {"silence", "pauses", "into", "parts", "pieces", "every", "each", "equal", "equally", "audio"}) &&

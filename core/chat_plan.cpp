@@ -96,7 +96,7 @@ std::string chat_step_plan_text(const ChatStep& step) {
     const bool has_s = !s.empty();
     const bool blank_s = base::trim_white_space(s).empty();
     switch (step.a) {
-    case ChatAction::Split: return "Cut the clip at the playhead";
+    case ChatAction::Split: return s == "half" ? "Cut the clip in half" : "Cut the clip at the playhead";
     case ChatAction::Delete: return "Delete the selected clip";
     case ChatAction::TrimStart: return "Trim the start of the clip to the playhead";
     case ChatAction::TrimEnd: return "Trim the end of the clip to the playhead";
@@ -184,7 +184,9 @@ std::string chat_step_plan_text(const ChatStep& step) {
     case ChatAction::AddTrack: return "Add a " + s + " track";
     case ChatAction::Bleep: return "Bleep out \u201C" + s + "\u201D";
     case ChatAction::Templates: return has_s ? "Rebuild the video from the " + s + " template" : "Open the templates";
-    case ChatAction::Text: return blank_s ? "Add some text" : "Add the text \u201C" + s + "\u201D";
+    case ChatAction::Text:
+        if (v && !blank_s) return "Change the title's words to \u201C" + s + "\u201D";
+        return blank_s ? "Add some text" : "Add the text \u201C" + s + "\u201D";
     case ChatAction::Transition: return has_s ? "Add a " + s + " transition" : "Add a transition";
     case ChatAction::TransitionAll:
         return has_s ? "Add a " + s + " transition to every cut" : "Add a transition to every cut";

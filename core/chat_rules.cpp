@@ -194,6 +194,26 @@ std::vector<std::string> split_clauses(std::string_view piece) {
     return pieces;
 }
 
+std::vector<std::string> request_clauses(std::string_view request) {
+    std::vector<std::string> clauses;
+    const std::string p = prepare_text(request);
+    if (has_says_word(p)) {
+        // A quoted text may hold commas and joiners: never split it.
+        clauses.push_back(p);
+        return clauses;
+    }
+    std::size_t start = 0;
+    while (start <= request.size()) {
+        const auto cut = request.find_first_of(";,", start);
+        const std::string_view piece =
+            request.substr(start, cut == std::string_view::npos ? std::string_view::npos : cut - start);
+        for (std::string& c : split_clauses(prepare_text(piece))) clauses.push_back(std::move(c));
+        if (cut == std::string_view::npos) break;
+        start = cut + 1;
+    }
+    return clauses;
+}
+
 namespace chat_rules_detail {
 
 // What a clause names by its kind, and the words that stand for the clip the grounding picks.
@@ -266,6 +286,32 @@ std::optional<ChatStep> clause_on_named_clip(std::string_view clause, std::strin
     return step;
 }
 
+// "mute the clip at 20 seconds": the time names the clip (the chat picks it), so the clause reads as
+// one about "the clip"; a cut, a trim or a jump at a time keeps its time, which says where it works.
+std::string without_clip_time(const std::string& clause) {
+    if (any(clause, {"split", "cut", "chop", "trim", "go", "jump", "seek", "marker", "freeze", "move", "from"}))
+        return clause;
+    std::vector<std::string> w;
+    for (std::string_view word : words_of(clause)) w.emplace_back(word);
+    const auto noun = [](std::string_view x) { return x == "clip" || x == "shot"; };
+    const auto unit = [](std::string_view x) {
+        return x == "s" || x == "sec" || x == "secs" || x == "second" || x == "seconds";
+    };
+    for (std::size_t i = 0; i + 3 < w.size(); ++i) {
+        if (noun(w[i]) && w[i + 1] == "at" && is_number_word(w[i + 2]) && unit(w[i + 3])) {
+            w.erase(w.begin() + static_cast<std::ptrdiff_t>(i + 1), w.begin() + static_cast<std::ptrdiff_t>(i + 4));
+            break;
+        }
+        if (w[i] == "at" && is_number_word(w[i + 1]) && unit(w[i + 2]) && noun(w[i + 3])) {
+            w.erase(w.begin() + static_cast<std::ptrdiff_t>(i), w.begin() + static_cast<std::ptrdiff_t>(i + 3));
+            break;
+        }
+    }
+    std::string out = " ";
+    for (const std::string& x : w) out += x + " ";
+    return out;
+}
+
 std::optional<std::vector<ChatStep>> parse_english(std::string_view request) {
     const std::string p = prepare_text(request);
     if (auto step = infographic_request(p, request)) return std::vector<ChatStep>{std::move(*step)};
@@ -273,23 +319,10 @@ std::optional<std::vector<ChatStep>> parse_english(std::string_view request) {
     if (tidy_up_request(p))
         return std::vector<ChatStep>{make(ChatAction::Fillers), make(ChatAction::Silences),
                                      make(ChatAction::VoiceClean)};
-    std::vector<std::string> clauses;
-    if (has_says_word(p)) {
-        // A quoted text may hold commas and joiners: never split it.
-        clauses.push_back(p);
-    } else {
-        std::size_t start = 0;
-        while (start <= request.size()) {
-            const auto cut = request.find_first_of(";,", start);
-            const std::string_view piece =
-                request.substr(start, cut == std::string_view::npos ? std::string_view::npos : cut - start);
-            for (std::string& c : split_clauses(prepare_text(piece))) clauses.push_back(std::move(c));
-            if (cut == std::string_view::npos) break;
-            start = cut + 1;
-        }
-    }
+    const std::vector<std::string> clauses = request_clauses(request);
     std::vector<ChatStep> steps;
-    for (const std::string& clause : clauses) {
+    for (const std::string& given : clauses) {
+        const std::string clause = without_clip_time(given);
         auto step = dispatch_clause(clause, request);
         if (!step) step = clause_on_named_clip(clause, request);
         if (!step) return std::nullopt;

@@ -22,6 +22,9 @@ namespace core {
 
 // One to six steps for the whole request, or none: never a partial list.
 [[nodiscard]] std::optional<std::vector<ChatStep>> chat_rule_parse(std::string_view request);
+// The clauses of a request as the rule parser reads them, one step each: the prepared pieces between
+// commas and semicolons cut at the joiners, or the whole request when it quotes a text.
+[[nodiscard]] std::vector<std::string> request_clauses(std::string_view request);
 // The clauses of one prepared piece of a request, each framed by one blank at each end.
 [[nodiscard]] std::vector<std::string> split_clauses(std::string_view piece);
 // At most one step for one prepared clause; the raw request supplies quoted texts.

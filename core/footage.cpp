@@ -127,14 +127,26 @@ FootageFacts footage_facts(const Project& project, std::span<const TimeSpan> pau
     return footage_facts_from_words(project, words, find_filler_words(words), pauses);
 }
 
+namespace footage_detail {
+
+// "00:01.3": minutes and seconds to the tenth, so a clip of a second or two reads where it is.
+std::string map_time(double t) {
+    const double r = std::round(std::max(t, 0.0) * 10.0) / 10.0;
+    const auto minutes = static_cast<long long>(r / 60.0);
+    const double seconds = std::max(r - static_cast<double>(minutes) * 60.0, 0.0);
+    return fmt::format("{:02}:{:04.1f}", minutes, seconds);
+}
+
+}  // namespace footage_detail
+
 std::string footage_video_map(const FootageFacts& facts, double a, double b, std::size_t limit) {
-    std::string out = "VIDEO " + minutes_seconds_text(facts.duration) + " long";
-    if (a > 0 || facts.duration > b) out += ", showing " + minutes_seconds_text(a) + "-" + minutes_seconds_text(b);
+    using footage_detail::map_time;
+    std::string out = "VIDEO " + map_time(facts.duration) + " long";
+    if (a > 0 || facts.duration > b) out += ", showing " + map_time(a) + "-" + map_time(b);
     out += '\n';
     for (const ClipSummary& c : facts.clips) {
         if (c.start < b && c.end > a)
-            out += c.kind + " [" + minutes_seconds_text(c.start) + "-" + minutes_seconds_text(c.end) + "] " + c.name +
-                   "\n";
+            out += c.kind + " [" + map_time(c.start) + "-" + map_time(c.end) + "] " + c.name + "\n";
     }
     if (facts.has_speech) {
         out += "SPEECH\n";
@@ -142,8 +154,7 @@ std::string footage_video_map(const FootageFacts& facts, double a, double b, std
         std::size_t left_out = 0;
         for (const SpeechLine& l : facts.speech_lines) {
             if (!(l.end > a && l.start < b)) continue;
-            const std::string line =
-                "[" + minutes_seconds_text(l.start) + "-" + minutes_seconds_text(l.end) + "] " + l.text + "\n";
+            const std::string line = "[" + map_time(l.start) + "-" + map_time(l.end) + "] " + l.text + "\n";
             if (out.size() + line.size() > budget) {
                 ++left_out;
                 continue;
@@ -160,7 +171,7 @@ std::string footage_video_map(const FootageFacts& facts, double a, double b, std
         out += "PAUSES: " + footage_detail::join(pauses) + "\n";
     std::vector<std::string> fillers;
     for (const auto& [time, word] : facts.fillers)
-        if (a <= time && time <= b) fillers.push_back(minutes_seconds_text(time) + " " + word);
+        if (a <= time && time <= b) fillers.push_back(map_time(time) + " " + word);
     if (!fillers.empty()) out += "FILLERS: " + footage_detail::join(fillers) + "\n";
     if (auto markers = timed_label_lines(facts.markers, a, b); !markers.empty())
         out += "MARKERS: " + footage_detail::join(markers) + "\n";

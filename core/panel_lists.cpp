@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "base/unicode.hpp"
+#include "core/chat.hpp"
 #include "core/media_files.hpp"
 #include "core/ops/queries.hpp"
 
@@ -107,6 +108,31 @@ std::vector<std::string> question_keywords(std::string_view text) {
         out.push_back(std::move(w));
     }
     return out;
+}
+
+bool asks_what_video_holds(std::string_view question) {
+    static constexpr std::string_view phrases[] = {
+        "what is in my video",
+        "whats in my video",
+        "what s in my video",
+        "what is in the video",
+        "whats in the video",
+        "what s in the video",
+        "what is in this video",
+        "whats in this video",
+        "what does my video have",
+        "what does the video have",
+        "what is on my timeline",
+        "whats on my timeline",
+        "describe my video",
+        "describe the video",
+        "video mein kya hai",
+        "video me kya hai",
+        "video main kya hai",
+        "\u0935\u0940\u0921\u093F\u092F\u094B \u092E\u0947\u0902 \u0915\u094D\u092F\u093E "
+        "\u0939\u0948"};
+    const std::string p = prepare_text(question);
+    return std::ranges::any_of(phrases, [&](std::string_view w) { return has_word(p, w); });
 }
 
 std::optional<std::string> answer_where_question(std::string_view question, const std::vector<GuideEntry>& guide) {

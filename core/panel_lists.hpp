@@ -51,6 +51,10 @@ struct GuideEntry {
 };
 // The best-scoring guide entry for a where-or-how question ("{name}: find it in {place}. {about}"), or
 // none when no keyword matches any entry. Earlier entries win ties.
+[[nodiscard]]  // Whether the question asks what the video itself holds ("what is in my video?", "mere video mein
+// kya hai"): a question about the project, answered from it, not from the feature guide.
+[[nodiscard]] bool
+asks_what_video_holds(std::string_view question);
 [[nodiscard]] std::optional<std::string> answer_where_question(std::string_view question,
                                                                const std::vector<GuideEntry>& guide);
 

@@ -152,6 +152,15 @@ std::string qa_state_reply(const Vexel& v, const gui::Window&) {
     w.member_bool("chatModel",
                   captions::model_file_plausible(app::assistant_model_path(), captions::ModelFormat::Gguf));
     w.member_string("chatTab", v.frame.right_panel_tab == 1 ? "Ask" : "Properties");
+    // The chat's newest words: a bubble, or what a plan or a results card names and says.
+    std::optional<std::string> said;
+    if (!v.assistant.chat.entries.empty()) {
+        const ChatEntry& e = v.assistant.chat.entries.back();
+        std::string words = e.note.value_or(e.text);
+        for (const ResultLine& line : e.outcomes) words += "\n" + line.text;
+        said = std::move(words);
+    }
+    w.member_opt_string("chatSaid", said);
     w.member_opt_double("copying", v.stage.preview_copy_progress.empty()
                                        ? std::nullopt
                                        : std::optional<double>(v.stage.preview_copy_progress.front().progress));

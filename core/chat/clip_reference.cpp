@@ -10,6 +10,7 @@
 #include "core/chat.hpp"
 #include "core/chat_rules.hpp"
 #include "core/ops/queries.hpp"
+#include "core/passes/transcript_words.hpp"
 
 namespace core {
 
@@ -117,14 +118,6 @@ constexpr std::string_view unread_phrases[] = {"second last",
                                                "one before last",
                                                "before the last",
                                                "penultimate",
-                                               "seventh",
-                                               "eighth",
-                                               "ninth",
-                                               "tenth",
-                                               "7th",
-                                               "8th",
-                                               "9th",
-                                               "10th",
                                                "middle",
                                                "beech",
                                                "\u092C\u0940\u091A",
@@ -157,20 +150,21 @@ constexpr std::string_view start_clip_phrases[] = {"clip at the start", "clip at
 // What a clip is, by the words people use for it.
 struct RoleWords {
     ClipRole role;
-    std::array<std::string_view, 10> words;
+    std::array<std::string_view, 12> words;
 };
 constexpr RoleWords role_words[] = {
     {ClipRole::Title,
      {"title", "titles", "heading", "the text", "\u091F\u093E\u0907\u091F\u0932",
       "\u0936\u0940\u0930\u094D\u0937\u0915"}},
     {ClipRole::Music,
-     {"music", "song", "gaana", "gana", "\u0917\u093E\u0928\u093E", "\u0938\u0902\u0917\u0940\u0924",
-      "\u092E\u094D\u092F\u0942\u091C\u093F\u0915", "\u092E\u094D\u092F\u0942\u095B\u093F\u0915"}},
+     {"music", "song", "gaana", "gana", "gaane", "gane", "\u0917\u093E\u0928\u093E", "\u0917\u093E\u0928\u0947",
+      "\u0938\u0902\u0917\u0940\u0924", "\u092E\u094D\u092F\u0942\u091C\u093F\u0915",
+      "\u092E\u094D\u092F\u0942\u095B\u093F\u0915"}},
     {ClipRole::Captions,
      {"caption", "captions", "subtitle", "subtitles", "\u0915\u0948\u092A\u094D\u0936\u0928",
       "\u0938\u092C\u091F\u093E\u0907\u091F\u0932"}},
     {ClipRole::VoiceOver,
-     {"voiceover", "voice over", "narration", "\u0935\u0949\u0907\u0938\u0913\u0935\u0930",
+     {"voiceover", "voice over", "voice-over", "narration", "\u0935\u0949\u0907\u0938\u0913\u0935\u0930",
       "\u0935\u0949\u0907\u0938 \u0913\u0935\u0930"}},
 };
 
@@ -184,6 +178,14 @@ constexpr std::string_view video_end_phrases[] = {"at the end",
                                                   "ant mein",
                                                   "aakhir me",
                                                   "aakhir mein",
+                                                  "end pe",
+                                                  "end par",
+                                                  "end pr",
+                                                  "ant pe",
+                                                  "ant par",
+                                                  "last me",
+                                                  "last mein",
+                                                  "aakhir pe",
                                                   "\u0905\u0902\u0924 \u092E\u0947\u0902",
                                                   "\u0906\u0916\u093F\u0930 \u092E\u0947\u0902"};
 constexpr std::string_view video_start_phrases[] = {"at the start",
@@ -196,8 +198,49 @@ constexpr std::string_view video_start_phrases[] = {"at the start",
                                                     "shuruat me",
                                                     "shuruat mein",
                                                     "start me",
+                                                    "start mein",
+                                                    "start pe",
+                                                    "shuru pe",
+                                                    "shuru par",
                                                     "\u0936\u0941\u0930\u0942 \u092E\u0947\u0902",
                                                     "\u0936\u0941\u0930\u0941\u0906\u0924 \u092E\u0947\u0902"};
+
+// Every piece of the video ("speed up everything", "sab clips ko 1.5x karo").
+constexpr std::string_view every_clip_phrases[] = {"everything",
+                                                   "all clips",
+                                                   "all the clips",
+                                                   "all of the clips",
+                                                   "every clip",
+                                                   "each clip",
+                                                   "all shots",
+                                                   "every shot",
+                                                   "sab clips",
+                                                   "sab clip",
+                                                   "sabhi clips",
+                                                   "sabhi clip",
+                                                   "saari clips",
+                                                   "saari clip",
+                                                   "sari clips",
+                                                   "saare clips",
+                                                   "sare clips",
+                                                   "\u0938\u092C \u0915\u094D\u0932\u093F\u092A",
+                                                   "\u0938\u092D\u0940 \u0915\u094D\u0932\u093F\u092A",
+                                                   "\u0938\u093E\u0930\u0940 \u0915\u094D\u0932\u093F\u092A"};
+
+// "it", "them", "isko": a clause that points back at the clip the clause before it named.
+constexpr std::string_view pointing_words[] = {"it",
+                                               "its",
+                                               "them",
+                                               "this",
+                                               "that",
+                                               "isko",
+                                               "ise",
+                                               "iska",
+                                               "isse",
+                                               "usko",
+                                               "use",
+                                               "\u0907\u0938\u0947",
+                                               "\u0907\u0938\u0915\u094B"};
 
 bool says(std::string_view p, std::string_view phrase) { return !phrase.empty() && has_word(p, phrase); }
 
@@ -231,6 +274,34 @@ std::optional<ClipRole> named_role(std::string_view p) {
 bool is_folded(std::string_view word, Words list) {
     return std::ranges::any_of(list, [&](std::string_view w) { return !w.empty() && fold_text(w) == word; });
 }
+
+// "7th", "3rd", "21st": the place a digit ordinal gives.
+std::optional<double> digit_ordinal(std::string_view w) {
+    std::size_t digits = 0;
+    while (digits < w.size() && w[digits] >= '0' && w[digits] <= '9') ++digits;
+    if (digits == 0 || digits > 3 || w.size() != digits + 2) return std::nullopt;
+    const std::string_view end = w.substr(digits);
+    if (end != "st" && end != "nd" && end != "rd" && end != "th") return std::nullopt;
+    const auto n = number_word_value(w.substr(0, digits));
+    if (!n || *n < 1) return std::nullopt;
+    return *n;
+}
+
+// A digit ordinal before a clip noun, a joiner between them or not ("7th clip", "2nd wali clip").
+std::optional<double> digit_ordinal_clip(const std::vector<std::string_view>& words) {
+    for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+        const auto n = digit_ordinal(words[i]);
+        if (!n) continue;
+        std::size_t at = i + 1;
+        if (is_folded(words[at], joiners) && at + 1 < words.size()) ++at;
+        if (is_folded(words[at], clip_nouns) || words[at] == "clips") return n;
+    }
+    return std::nullopt;
+}
+
+// Spelled places past the sixth: "the seventh clip".
+constexpr std::pair<std::string_view, double> far_ordinals[] = {
+    {"seventh", 7}, {"eighth", 8}, {"ninth", 9}, {"tenth", 10}};
 
 // "clip 3", "clip number 3", "क्लिप 3": a whole number from 1 to 999 written in digits, not a length.
 std::optional<double> clip_number(const std::vector<std::string_view>& words) {
@@ -284,6 +355,7 @@ ClipReference read_clip_reference(std::string_view request) {
     const bool clip_named = std::ranges::any_of(words, [](std::string_view w) {
         return crd::is_folded(w, crd::clip_nouns) || (!w.empty() && crd::is_folded(w, crd::joiners));
     });
+    if (crd::says_any(p, crd::every_clip_phrases)) return {ClipReference::Kind::Every, {}, 0.0};
     if (clip_named) {
         // Ways of naming a clip that look like a place word but are not one ("second last") go first.
         if (crd::says_any(p, crd::unread_phrases)) return {ClipReference::Kind::Unread, {}, 0.0};
@@ -296,6 +368,11 @@ ClipReference read_clip_reference(std::string_view request) {
         if (crd::names_clip_by(p, crd::previous_words)) return crd::select_ref(std::nullopt, "previous");
         for (const crd::Ordinal& o : crd::ordinals)
             if (crd::names_clip_by(p, o.words)) return crd::select_ref(o.n, "clip");
+        for (const auto& [word, n] : crd::far_ordinals) {
+            const std::string_view one[] = {word};
+            if (crd::names_clip_by(p, one)) return crd::select_ref(n, "clip");
+        }
+        if (const auto n = crd::digit_ordinal_clip(words)) return crd::select_ref(*n, "clip");
         if (const auto n = crd::clip_number(words)) return crd::select_ref(*n, "clip");
     }
     if (const auto role = crd::named_role(p)) return {ClipReference::Kind::Role, {}, 0.0, *role};
@@ -308,6 +385,17 @@ ClipReference read_clip_reference(std::string_view request) {
     return {};
 }
 
+std::vector<ClipReference> read_clause_references(std::string_view request) {
+    std::vector<ClipReference> out;
+    for (const std::string& clause : request_clauses(request)) {
+        ClipReference ref = read_clip_reference(clause);
+        if (ref.kind == ClipReference::Kind::None && !out.empty() && crd::says_any(clause, crd::pointing_words))
+            ref = out.back();
+        out.push_back(std::move(ref));
+    }
+    return out;
+}
+
 ClipRole clip_role(const Project& project, const Clip& clip) {
     if (const auto* m = clip.get_if<MediaClip>()) {
         const auto asset = project.assets.find(m->asset_id);
@@ -317,8 +405,12 @@ ClipRole clip_role(const Project& project, const Clip& clip) {
         case AssetKind::Video: return ClipRole::Video;
         case AssetKind::Audio: break;
         }
+        // A sound is a voice-over where the project says so: a narration made from typed words, a take
+        // recorded from the microphone, its track, or speech heard in it.
         const Track* track = project.track_by_id(clip.track_id());
-        if (asset->second.name.starts_with("Voiceover") || (track != nullptr && track->name == "Voiceover"))
+        if (asset->second.extra.contains("aiVoice") || asset->second.name.starts_with("Voiceover") ||
+            (track != nullptr && (track->name.starts_with("Voice") || track->name.starts_with("Narration"))) ||
+            asset_has_speech(project, m->asset_id))
             return ClipRole::VoiceOver;
         return ClipRole::Music;
     }
@@ -358,8 +450,29 @@ std::vector<std::string> grounded_clip_ids(const Project& project, const ClipRef
     const std::vector<std::string> ids = main ? track_clip_ids(project, *main) : std::vector<std::string>{};
     if (ids.empty()) return {};
     const auto one = [&](std::size_t i) { return std::vector<std::string>{ids[i]}; };
+    // The sounds still playing where the picture starts or ends go with it: the video starts with the
+    // first sound or picture and ends with the last.
+    const auto with_sounds_at = [&](std::vector<std::string> out, double t) {
+        std::vector<std::pair<double, std::string>> sounds;
+        for (const auto& [id, clip] : project.clips) {
+            if (clip.track_id() == *main || !clip.is<MediaClip>()) continue;
+            const ClipRole role = clip_role(project, clip);
+            if (role != ClipRole::Music && role != ClipRole::VoiceOver) continue;
+            if (clip.start() <= t + 1e-6 && t - 1e-6 <= clip.start() + clip.duration() &&
+                (reference.kind == Kind::VideoEnd ? clip.start() + clip.duration() >= t - 1e-6
+                                                  : clip.start() <= t + 1e-6))
+                sounds.emplace_back(clip.start(), id);
+        }
+        std::ranges::stable_sort(sounds, [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (auto& s : sounds) out.push_back(std::move(s.second));
+        return out;
+    };
     switch (reference.kind) {
-    case Kind::VideoStart: return one(0);
+    case Kind::Every: return ids;
+    case Kind::VideoStart: {
+        const Clip& first = project.clips.at(ids.front());
+        return with_sounds_at(one(0), first.start());
+    }
     case Kind::VideoEnd: {
         std::size_t at = 0;
         for (std::size_t i = 1; i < ids.size(); ++i) {
@@ -367,7 +480,8 @@ std::vector<std::string> grounded_clip_ids(const Project& project, const ClipRef
             const Clip& best = project.clips.at(ids[at]);
             if (!(c.start() + c.duration() < best.start() + best.duration())) at = i;
         }
-        return one(at);
+        const Clip& last = project.clips.at(ids[at]);
+        return with_sounds_at(one(at), last.start() + last.duration());
     }
     case Kind::AtTime:
         for (std::size_t i = 0; i < ids.size(); ++i) {
@@ -400,6 +514,7 @@ std::string clip_reference_words(const ClipReference& reference) {
         return reference.role == ClipRole::Title ? "the title" : "the " + std::string(clip_role_word(reference.role));
     case ClipReference::Kind::VideoEnd: return "the end of the video";
     case ClipReference::Kind::VideoStart: return "the start of the video";
+    case ClipReference::Kind::Every: return "every clip";
     case ClipReference::Kind::Select: break;
     }
     const std::string& s = reference.select.s;

@@ -25,8 +25,9 @@ namespace core {
 // What a clip is, in the words a request uses for it.
 enum class ClipRole : std::uint8_t { Video, Photo, Music, VoiceOver, Title, Captions, Shape, Bleep, Clip };
 
-// A media clip's asset kind (a recorded voice-over is named "Voiceover…" or sits on the "Voiceover"
-// track; any other sound is music), or the clip's own kind; "clip" for a media clip without its asset.
+// A media clip's asset kind (a sound is a voice-over when it is a narration made from typed words,
+// a take named "Voiceover…", sits on a Voice, Voiceover or Narration track, or holds heard speech;
+// any other sound is music), or the clip's own kind; "clip" for a media clip without its asset.
 [[nodiscard]] ClipRole clip_role(const Project& project, const Clip& clip);
 // "video", "photo", "music", "voice-over", "title", "captions", "shape", "bleep", "clip".
 [[nodiscard]] std::string_view clip_role_word(ClipRole role);
@@ -40,6 +41,7 @@ struct ClipReference {
         Role,        // every clip of `role` ("the title", "the music", "captions", "the voice-over")
         VideoEnd,    // the main-track clip the video ends with ("at the end")
         VideoStart,  // the main-track clip the video starts with ("at the start")
+        Every,       // every clip of the main track ("everything", "all clips", "sab clips")
     };
     Kind kind = Kind::None;
     ChatStep select;
@@ -50,8 +52,14 @@ struct ClipReference {
 
 [[nodiscard]] ClipReference read_clip_reference(std::string_view request);
 
-// The clips of the project a reference names, in timeline order: the main-track clip of a place,
-// time, end or start, or every clip of a role. Empty for None, Unread, and for next and previous,
+// The reference of each clause of the request (as the rule parser cuts it into clauses): a clause
+// that names no clip but points back at one ("and make it black and white") takes the reference of
+// the clause before it.
+[[nodiscard]] std::vector<ClipReference> read_clause_references(std::string_view request);
+
+// The clips of the project a reference names, in timeline order: the main-track clip of a place or
+// time, every main-track clip, every clip of a role, or the main-track clip of the video's end or
+// start followed by the sounds still playing there. Empty for None, Unread, and for next and previous,
 // which depend on the selection.
 [[nodiscard]] std::vector<std::string> grounded_clip_ids(const Project& project, const ClipReference& reference);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/chat.hpp"
 #include "core/ops/magnet.hpp"
 #include "core/ops/trim.hpp"
 #include "core/passes/transcript_words.hpp"  // asset_has_speech
@@ -30,7 +31,7 @@ bool is_music_clip(const Project& project, const Clip& clip) {
     return !asset_has_speech(project, m->asset_id);
 }
 
-double cut_ranges(Project& project, std::span<const std::pair<double, double>> ranges) {
+double cut_ranges(Project& project, std::span<const std::pair<double, double>> ranges, MusicInCut music_cut) {
     const double fps = effective_fps(project);
     std::vector<std::pair<double, double>> kept;
     for (const auto& [s, e] : ranges) {
@@ -50,7 +51,7 @@ double cut_ranges(Project& project, std::span<const std::pair<double, double>> r
 
     ClipIdSet music;
     for (const auto& [id, c] : project.clips) {
-        if (is_music_clip(project, c)) music.insert(id);
+        if (music_cut == MusicInCut::ShortenToEnd && is_music_clip(project, c)) music.insert(id);
     }
     const auto cuttable = [&](const std::string& id, const Clip& c) {
         return !music.contains(id) && !on_locked_track(project, c);
@@ -66,11 +67,15 @@ double cut_ranges(Project& project, std::span<const std::pair<double, double>> r
         }
         if (!ids.empty()) {
             (void)split_at(project, s, ids);
-            ids.clear();
+            // What starts inside the range and runs past it loses its front under its own id (a title
+            // over the cut stays that title), rather than being split and its first part dropped.
+            const double half = 0.5 / fps;
+            std::vector<std::string> fronts;
             for (const auto& [id, c] : project.clips) {
-                if (!music.contains(id)) ids.push_back(id);
+                if (music.contains(id) || on_locked_track(project, c)) continue;
+                if (c.start() >= s - 1e-6 && c.start() < e && c.start() + c.duration() > e + half) fronts.push_back(id);
             }
-            (void)split_at(project, e, ids);
+            for (const std::string& id : fronts) trim_start_to(project.clips.at(id), e);
         }
         // Locked tracks keep their clips where they are: removing or moving them would break the lock, and
         // moving only the unlocked ones is what the lock asks for.
@@ -127,6 +132,33 @@ double cut_ranges(Project& project, std::span<const std::pair<double, double>> r
     }
     apply_magnet(project);
     return total;
+}
+
+std::vector<std::pair<double, double>> video_range_cuts(const Project& project, std::string_view range_text,
+                                                        bool keep) {
+    const double length = duration(project);
+    if (!(length > 0)) return {};
+    const ChatRange range = parse_range_text(range_text);
+    double start = 0.0;
+    double end = 0.0;
+    if (const auto* span = std::get_if<RangeSpan>(&range)) {
+        start = span->start;
+        end = std::min(span->end, length);
+    } else if (const auto* last = std::get_if<RangeLast>(&range)) {
+        start = std::max(length - last->seconds, 0.0);
+        end = length;
+    } else {
+        return {};
+    }
+    if (start >= length - 0.04) return {};
+    std::vector<std::pair<double, double>> out;
+    if (!keep) {
+        out.emplace_back(start, end);
+    } else {
+        if (length - end > 0.04) out.emplace_back(end, length);
+        if (start > 0.04) out.emplace_back(0.0, start);
+    }
+    return out;
 }
 
 }  // namespace core

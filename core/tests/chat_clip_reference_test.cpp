@@ -19,6 +19,7 @@ const ClipReference none{};
 ClipReference role(ClipRole r) { return {Kind::Role, {}, 0.0, r}; }
 const ClipReference video_end{Kind::VideoEnd, {}, 0.0};
 const ClipReference video_start{Kind::VideoStart, {}, 0.0};
+const ClipReference every{Kind::Every, {}, 0.0};
 
 TEST(ClipReference, ReadsPlacesTimesAndWhatItCannotRead) {
     struct Row {
@@ -57,7 +58,18 @@ TEST(ClipReference, ReadsPlacesTimesAndWhatItCannotRead) {
          at(10)},
         {"delete the second to last clip", unread},
         {"delete the second last clip", unread},
-        {"delete the seventh clip", unread},
+        {"delete the seventh clip", pick(7, "clip")},
+        {"make the 7th clip black and white", pick(7, "clip")},
+        {"3rd clip hatao", pick(3, "clip")},
+        {"delete the 21st clip", pick(21, "clip")},
+        // Every piece of the video.
+        {"speed up everything 1.5x", every},
+        {"mute all the clips", every},
+        {"sab clips ko 1.5x karo", every},
+        {"सभी क्लिप को म्यूट करो", every},
+        {"end pe fade out karo", video_end},
+        {"gaane ki awaaz badhao", role(ClipRole::Music)},
+        {"mute the narration", role(ClipRole::VoiceOver)},
         {"delete the middle clip", unread},
         {"delete the longest clip", unread},
         {"delete the clip with the dog", unread},
@@ -90,10 +102,22 @@ TEST(ClipReference, ReadsPlacesTimesAndWhatItCannotRead) {
         {"cut the last 5 seconds", none},
         {"make the clip 2x faster", none},
         {"make the clip 2 seconds longer", none},
-        {"select all clips", none},
+        {"select all clips", every},
         {"3 second pe split karo", none},
     };
     for (const Row& row : rows) EXPECT_EQ(read_clip_reference(row.request), row.ref) << row.request;
+}
+
+// Each clause its own reference; "it" points back at the clause before.
+TEST(ClipReference, EachClauseNamesItsOwnClips) {
+    EXPECT_EQ(read_clause_references("add a fade in at the start and a fade out at the end"),
+              (std::vector<ClipReference>{video_start, video_end}));
+    EXPECT_EQ(read_clause_references("mute the second clip, then make it black and white"),
+              (std::vector<ClipReference>{pick(2, "clip"), pick(2, "clip")}));
+    EXPECT_EQ(read_clause_references("mute the music and fade out"),
+              (std::vector<ClipReference>{role(ClipRole::Music), none}));
+    EXPECT_EQ(read_clause_references("pehli clip mute karo aur aakhri clip hatao"),
+              (std::vector<ClipReference>{pick(std::nullopt, "first"), pick(std::nullopt, "last")}));
 }
 
 TEST(ClipReference, WordsForThePlan) {
@@ -143,6 +167,10 @@ TEST(ClipReference, GroundsEachReferenceInTheProject) {
     media("m", "music", 0, 15, "song");
     media("v", "vo", 2, 3, "take");
     media("x", "main", 20, 1, "gone");
+    // A narration made from typed words, on a track of music: still a voice-over.
+    asset("said", AssetKind::Audio);
+    p.assets.at("said").extra.set("aiVoice", JsonObject{{"text", JsonValue("hello")}});
+    media("n", "music", 16, 1, "said");
     TextClip title;
     title.id = "t";
     title.track_id = "text";
@@ -157,7 +185,7 @@ TEST(ClipReference, GroundsEachReferenceInTheProject) {
 
     const std::pair<std::string, ClipRole> roles[] = {
         {"a", ClipRole::Video}, {"b", ClipRole::Photo},    {"m", ClipRole::Music}, {"v", ClipRole::VoiceOver},
-        {"t", ClipRole::Title}, {"k", ClipRole::Captions}, {"x", ClipRole::Clip}};
+        {"t", ClipRole::Title}, {"k", ClipRole::Captions}, {"x", ClipRole::Clip},  {"n", ClipRole::VoiceOver}};
     for (const auto& [id, r] : roles) EXPECT_EQ(clip_role(p, p.clips.at(id)), r) << id;
     EXPECT_EQ(clip_role_word(ClipRole::VoiceOver), "voice-over");
 
@@ -165,8 +193,10 @@ TEST(ClipReference, GroundsEachReferenceInTheProject) {
     EXPECT_EQ(grounded_clip_ids(p, role(ClipRole::Music)), Ids{"m"});
     EXPECT_EQ(grounded_clip_ids(p, role(ClipRole::Title)), Ids{"t"});
     EXPECT_EQ(grounded_clip_ids(p, role(ClipRole::Captions)), Ids{"k"});
-    EXPECT_EQ(grounded_clip_ids(p, role(ClipRole::VoiceOver)), Ids{"v"});
-    EXPECT_EQ(grounded_clip_ids(p, video_start), Ids{"a"});
+    EXPECT_EQ(grounded_clip_ids(p, role(ClipRole::VoiceOver)), (Ids{"v", "n"}));
+    // The music that starts with the picture goes with the video's start.
+    EXPECT_EQ(grounded_clip_ids(p, video_start), (Ids{"a", "m"}));
+    EXPECT_EQ(grounded_clip_ids(p, every), (Ids{"a", "b", "c", "x"}));
     EXPECT_EQ(grounded_clip_ids(p, video_end), Ids{"x"});
     EXPECT_EQ(grounded_clip_ids(p, pick(2, "clip")), Ids{"b"});
     EXPECT_EQ(grounded_clip_ids(p, pick(5, "clip")), Ids{});

@@ -110,6 +110,15 @@ TEST(ChatRuleParse, RequestsGiveTheirStepsOrNothing) {
         {"split here", V{rs(A::Split)}},
         {"chop", V{rs(A::Split)}},
         {"split into 3 parts", none},
+        // A clip cut at its own middle, wherever the playhead is.
+        {"split the third clip in half", V{rs(A::Split, none, "half")}},
+        {"cut the last clip in half", V{rs(A::Split, none, "half")}},
+        // New words for the title itself; a voice reading words is a narration.
+        {"make the title say Hello World", V{rs(A::Text, 1, "Hello World")}},
+        {"change the title to Hello World", V{rs(A::Text, 1, "Hello World")}},
+        {"change the title colour to red", V{rs(A::TextColour, none, "red")}},
+        {"say hello everyone as a voiceover", V{rs(A::Narrate, none, "hello everyone as a voiceover")}},
+        {"make the music louder", V{rs(A::Volume, 150)}},
         {"delete this clip", V{rs(A::Delete)}},
         {"delete all silence", V{rs(A::Silences)}},
         {"remove the ums and uhs", V{rs(A::Fillers)}},

@@ -56,17 +56,17 @@ TEST(FootageMap, MapOfAGeneratedProject) {
     EXPECT_DOUBLE_EQ(facts.words_per_minute, 120.0);
     EXPECT_EQ(facts.duration, 90.0);
 
-    const std::string line = "[00:00-00:05] word word word word word word word word word word.\n";
+    const std::string line = "[00:00.0-00:05.0] word word word word word word word word word word.\n";
     std::string expected =
-        "VIDEO 01:30 long\nvideo [00:00-00:40] talk.mp4\nvideo [00:05-00:08] talk.mp4 (track: b-roll)\n"
-        "photo [00:40-01:30] logo.png\nSPEECH\n";
+        "VIDEO 01:30.0 long\nvideo [00:00.0-00:40.0] talk.mp4\nvideo [00:05.0-00:08.0] talk.mp4 (track: b-roll)\n"
+        "photo [00:40.0-01:30.0] logo.png\nSPEECH\n";
     for (int i = 0; i < 6; ++i) {
         std::string l = line;
-        l.replace(1, 11, minutes_seconds_text(i * 5.0) + "-" + minutes_seconds_text(i * 5.0 + 5.0));
+        l.replace(1, 15, minutes_seconds_text(i * 5.0) + ".0-" + minutes_seconds_text(i * 5.0 + 5.0) + ".0");
         expected += l;
     }
     expected +=
-        "Pace: about 120 words a minute\nPAUSES: 00:30-00:33\nFILLERS: 00:01 um\n"
+        "Pace: about 120 words a minute\nPAUSES: 00:30-00:33\nFILLERS: 00:01.0 um\n"
         "MARKERS: 00:12 intro, 01:30 end\n";
     EXPECT_EQ(footage_video_map(facts, 0.0, 90.0, 1400), expected);
 
@@ -74,23 +74,23 @@ TEST(FootageMap, MapOfAGeneratedProject) {
     // are left out, a marker at its end is kept.
     const std::string part = footage_video_map(facts, 0.0, 12.0, 1400);
     EXPECT_TRUE(
-        part.starts_with("VIDEO 01:30 long, showing 00:00-00:12\nvideo [00:00-00:40] talk.mp4\n"
-                         "video [00:05-00:08] talk.mp4 (track: b-roll)\nSPEECH\n"))
+        part.starts_with("VIDEO 01:30.0 long, showing 00:00.0-00:12.0\nvideo [00:00.0-00:40.0] talk.mp4\n"
+                         "video [00:05.0-00:08.0] talk.mp4 (track: b-roll)\nSPEECH\n"))
         << part;
-    EXPECT_TRUE(part.ends_with("FILLERS: 00:01 um\nMARKERS: 00:12 intro\n")) << part;
+    EXPECT_TRUE(part.ends_with("FILLERS: 00:01.0 um\nMARKERS: 00:12 intro\n")) << part;
     EXPECT_EQ(footage_video_map(facts, 33.0, 90.0, 1400).find("PAUSES"), std::string::npos);
 
     // A small limit: lines that do not fit the speech budget are counted, and the text is cut.
     const std::string small = footage_video_map(facts, 0.0, 90.0, 500);
-    EXPECT_NE(small.find("(and 5 more lines not shown)\n"), std::string::npos) << small;
+    EXPECT_NE(small.find("(and 6 more lines not shown)\n"), std::string::npos) << small;
     EXPECT_LT(small.size(), 500u);
 
     const FootageFacts silent = footage_facts_from_words(p, {}, {}, {});
-    EXPECT_EQ(
-        footage_video_map(silent, 0.0, 90.0, 1400),
-        "VIDEO 01:30 long\nvideo [00:00-00:40] talk.mp4\nvideo [00:05-00:08] talk.mp4 (track: b-roll)\n"
-        "photo [00:40-01:30] logo.png\nSPEECH: none heard yet (captions have not been made, or there is no talking)\n"
-        "MARKERS: 00:12 intro, 01:30 end\n");
+    EXPECT_EQ(footage_video_map(silent, 0.0, 90.0, 1400),
+              "VIDEO 01:30.0 long\nvideo [00:00.0-00:40.0] talk.mp4\nvideo [00:05.0-00:08.0] talk.mp4 (track: b-roll)\n"
+              "photo [00:40.0-01:30.0] logo.png\nSPEECH: none heard yet (captions have not been made, or there is no "
+              "talking)\n"
+              "MARKERS: 00:12 intro, 01:30 end\n");
 }
 
 TEST(FootageMap, FactsOfATranscribedProject) {
@@ -125,7 +125,7 @@ TEST(FootageMap, FactsOfATranscribedProject) {
     // "like" is a filler only in some uses: the map names only the hesitation.
     EXPECT_EQ(facts.fillers, (std::vector<std::pair<double, std::string>>{{1.2, "um"}}));
     EXPECT_EQ(facts.pauses, pauses);
-    EXPECT_NE(footage_video_map(facts, 0.0, 10.0, 1400).find("PAUSES: 00:04-00:06\nFILLERS: 00:01 um\n"),
+    EXPECT_NE(footage_video_map(facts, 0.0, 10.0, 1400).find("PAUSES: 00:04-00:06\nFILLERS: 00:01.2 um\n"),
               std::string::npos);
 
     // A muted talk still speaks on the map when nothing else is heard.

@@ -127,3 +127,28 @@ TEST(OpsRangeCut, LockedTracksKeepTheirClips) {
     EXPECT_DOUBLE_EQ(start_of(p, "inside"), 4.5);
     EXPECT_DOUBLE_EQ(start_of(p, "later"), 7.0);
 }
+
+// A range the person names is cut from every track, the music too, and a clip that keeps a part of
+// itself keeps its id: a title over the cut's end is trimmed, not swapped for a copy.
+TEST(OpsRangeCut, ANamedRangeCutsEveryTrackAndKeepsWhatRemainsUnderItsId) {
+    Project p = cut_project();
+    put(p, media("c", "v", 0, 10));
+    put(p, media("m", "a", 0, 14, "song"));
+    put(p, text("title", "t", 0, 3));
+    EXPECT_EQ(video_range_cuts(p, "last 3", false), (CutRanges{{11, 14}}));
+    EXPECT_EQ(video_range_cuts(p, "0-2", true), (CutRanges{{2, 14}}));
+    EXPECT_EQ(video_range_cuts(p, "20-30", false), CutRanges{});
+    Project q = p;
+    EXPECT_NEAR(cut_ranges(q, CutRanges{{0, 2}}, MusicInCut::CutLikeTheRest), 2.0, 1e-9);
+    ASSERT_TRUE(q.clips.contains("title"));
+    EXPECT_NEAR(q.clips.at("title").start(), 0.0, 1e-9);
+    EXPECT_NEAR(q.clips.at("title").duration(), 1.0, 1e-9);
+    EXPECT_NEAR(q.clips.at("m").duration(), 12.0, 1e-9);
+    EXPECT_NEAR(q.clips.at("c").duration(), 8.0, 1e-9);
+    EXPECT_EQ(q.clips.size(), 3u);
+    // The last seconds past the picture come off the music alone, with no fade put on it.
+    EXPECT_NEAR(cut_ranges(p, CutRanges{{11, 14}}, MusicInCut::CutLikeTheRest), 3.0, 1e-9);
+    EXPECT_NEAR(p.clips.at("m").duration(), 11.0, 1e-9);
+    EXPECT_EQ(p.clips.at("m").get_if<MediaClip>()->fade_out, 0.0);
+    EXPECT_NEAR(p.clips.at("c").duration(), 10.0, 1e-9);
+}

@@ -4,11 +4,15 @@
 // korvane_do arguments, and optionally a JSON list of further korvane_do arguments, each sent as it is
 // (given the current expect_revision unless it has its own); {"__text_of": n} stands for one text
 // step whose words are n bytes long. Their answers are listed under "bad", in order. Then the calls a
-// broken client makes: bytes that are not UTF-8, a bare number, a 5 MB message, an unknown tool.
+// broken client makes: bytes that are not UTF-8, a bare number, a message with no method, ids that
+// are objects or lists, params as a text, an unknown method, a 5 MB message, an unknown tool. Last,
+// with a fifth argument, korvane_do arguments that wait for the person's Apply: the state is read
+// until the plan was applied, and korvane_undo takes it back.
 import { Client } from '@modelcontextprotocol/sdk/client/index.js';
 import { StdioClientTransport } from '@modelcontextprotocol/sdk/client/stdio.js';
+import { EmptyResultSchema } from '@modelcontextprotocol/sdk/types.js';
 
-const [korvane, dataDir, doArguments, badArguments] = process.argv.slice(2);
+const [korvane, dataDir, doArguments, badArguments, planArguments] = process.argv.slice(2);
 const transport = new StdioClientTransport({
   command: korvane,
   args: ['--mcp'],
@@ -44,12 +48,28 @@ try {
   // not UTF-8 (alone and inside a JSON text) and a bare number. Their answers carry no id, so the SDK
   // reports them as errors; the call after them shows the server went on.
   out.unmatched = 0;
-  client.onerror = () => { out.unmatched += 1; };
+  out.unmatched_text = [];
+  client.onerror = (e) => { out.unmatched += 1; out.unmatched_text.push(String(e?.message ?? e)); };
   const raw = (bytes) => new Promise((resolve) => transport._process.stdin.write(bytes, resolve));
   await raw(Buffer.from([0xff, 0xfe, 0x80, 0x0a]));
   await raw(Buffer.concat([Buffer.from('{"jsonrpc":"2.0","id":900,"method":"ping","x":"'), Buffer.from([0xff]), Buffer.from('"}\n')]));
   await raw('42\n');
   out.after_bad_bytes = text(await client.callTool({ name: 'korvane_state', arguments: {} }));
+  out.unmatched_bad_bytes = out.unmatched;
+  // Messages that are no request: each gets its answer (the SDK matches none of them), and the
+  // server goes on.
+  await raw('{}\n');
+  await raw('{"jsonrpc":"2.0","id":902}\n');
+  await raw('{"jsonrpc":"2.0","id":{"n":1},"method":"ping"}\n');
+  await raw('{"jsonrpc":"2.0","id":[1],"method":"ping"}\n');
+  await raw('{"jsonrpc":"2.0","id":903,"method":"tools/call","params":"korvane_state"}\n');
+  out.after_no_requests = text(await client.callTool({ name: 'korvane_state', arguments: {} }));
+  try {
+    await client.request({ method: 'korvane/fly' }, EmptyResultSchema);
+    out.unknown_method = null;
+  } catch (e) {
+    out.unknown_method = String(e?.message ?? e);
+  }
   // A message over the server's 4 MB cap gets an error naming its id, at once.
   const started = Date.now();
   try {
@@ -63,6 +83,14 @@ try {
     out.unknown_tool = null;
   } catch (e) {
     out.unknown_tool = String(e?.message ?? e);
+  }
+  if (planArguments) {
+    const state = () => client.callTool({ name: 'korvane_state', arguments: {} }).then((r) => JSON.parse(text(r).text));
+    const before = (await state()).revision;
+    out.plan = text(await client.callTool({ name: 'korvane_do', arguments: { ...JSON.parse(planArguments), expect_revision: before } }));
+    // The person applies it in the editor: each state read waits on the editor's answer.
+    for (let i = 0; i < 5000 && (await state()).revision === before; ++i);
+    out.plan_undo = text(await client.callTool({ name: 'korvane_undo', arguments: {} }));
   }
 } catch (e) {
   out.error = String(e?.message ?? e);

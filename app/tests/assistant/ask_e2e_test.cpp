@@ -2,7 +2,9 @@
 // runs at once as one undo entry that the results card's Undo takes back; a request the rule parser
 // does not know goes to the scripted writer program (the QA state shows the assistant thinking), its
 // steps wait as a plan, Apply runs them and Ctrl+Z in the Ask box takes them back; a writer that ends early leaves
-// its sentence in the chat and the project unchanged; Escape gives the keys back to the editor.
+// its sentence in the chat and the project unchanged; Escape gives the keys back to the editor. A
+// request that names its clip cuts that clip alone, and one that names the video's last seconds cuts
+// them from every track and says what each lost.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -10,6 +12,7 @@
 #include <string>
 
 #include "app/tests/e2e_fixture.hpp"
+#include "core/tests/ops_support.hpp"
 #include "app/vexel/assistant/writer_client.hpp"
 
 namespace ask_e2e_test {
@@ -98,6 +101,83 @@ TEST(AskE2E, TypedRequestsRunAsOneUndoEntryThroughTheRulesAndTheWriter) {
     ASSERT_TRUE(editor.xdotool({"key", "Escape"}));
     ASSERT_TRUE(editor.xdotool({"key", "ctrl+z"}));
     EXPECT_TRUE(wait_undo(editor, start)) << "Ctrl+Z after Escape did not reach the editor";
+}
+
+// A talk cut into four pieces with music running on past its end and a title over the first piece,
+// as a new user tries the Ask tab: the pieces 0-2, 2-5, 5-8 and 8-12 s of one file on "main", the
+// music 0-14 s, the title 0-2 s.
+std::filesystem::path talk_project(const std::filesystem::path& folder) {
+    using namespace opstest;
+    core::Project p = empty_project();
+    p.name = "Talk";
+    p.settings.magnetic = true;
+    core::Track main = track("main", TrackKind::Video);
+    main.name = "Layer 1";
+    core::Track music = track("music", TrackKind::Audio);
+    music.name = "Audio 1";
+    core::Track text = track("text", TrackKind::Text);
+    text.name = "Text 1";
+    p.tracks = {text, main, music};
+    core::Asset talk = asset("talk", AssetKind::Video, 12.0, true, "talk.mp4");
+    talk.width = 320;
+    talk.height = 240;
+    talk.src = testsupport::video_file({.fps = 10, .seconds = 12.0, .audio = true}).string();
+    p.assets.emplace("talk", talk);
+    core::Asset song = asset("song", AssetKind::Audio, 14.0, true, "music.wav");
+    song.src = testsupport::tone_file(14.0).string();
+    p.assets.emplace("song", song);
+    const double cuts[] = {0.0, 2.0, 5.0, 8.0, 12.0};
+    for (int i = 0; i < 4; ++i) {
+        core::MediaClip piece = media("p" + std::to_string(i + 1), "main", cuts[i], cuts[i + 1] - cuts[i], "talk");
+        piece.source_in = cuts[i];
+        put(p, piece);
+    }
+    put(p, media("m1", "music", 0.0, 14.0, "song"));
+    core::TextClip title = opstest::text("t1", "text", 0.0, 2.0);
+    title.text = "Pasta night";
+    put(p, title);
+    const auto path = folder / "talk.korvane";
+    std::ofstream(path) << core::project_to_json(p);
+    return path;
+}
+
+double clip_number(const core::JsonValue& project, std::string_view id, std::string_view key) {
+    const core::JsonValue* c = e2e::clip_of(project, id);
+    return c ? number(member(*c, key)) : std::nan("");
+}
+
+// A split aimed at a clip cuts that clip at its middle and nothing else; the last seconds of the
+// video are every track's, and the reply says what each track lost.
+TEST(AskE2E, TypedReferencesCutTheNamedClipAndTheVideosLastSeconds) {
+    const auto folder = testsupport::own_test_folder("ask_e2e_refs");
+    testsupport::EditorWindow editor(e2e::fixture_launch(talk_project(folder)));
+    if (editor.no_display()) GTEST_SKIP() << editor.failure();
+    ASSERT_TRUE(editor.ready()) << editor.failure();
+    ASSERT_TRUE(click_probe(editor, "tab-ask"));
+    const double start = undo_count(editor);
+
+    ASSERT_EQ(type_request(editor, "split the third clip in half"), "");
+    ASSERT_TRUE(wait_undo(editor, start + 1)) << "the split made no undo entry";
+    auto project = editor.qa_json("project");
+    ASSERT_TRUE(project);
+    EXPECT_NEAR(clip_number(*project, "p3", "duration"), 1.5, 0.05);
+    for (const auto& [id, length] : {std::pair{"p1", 2.0}, {"p2", 3.0}, {"p4", 4.0}, {"m1", 14.0}, {"t1", 2.0}})
+        EXPECT_NEAR(clip_number(*project, id, "duration"), length, 1e-6) << id << " was cut too";
+    EXPECT_EQ(member(*project, "clips")->as_object().size(), 7u);
+    const auto said = [&] { return e2e::text(member(*editor.qa_json("state"), "chatSaid")); };
+    EXPECT_NE(said().find("\u201ctalk.mp4\u201d (5-8 s)"), std::string::npos) << said();
+    EXPECT_EQ(said().find("music"), std::string::npos) << said();
+
+    ASSERT_EQ(type_request(editor, "remove the last 3 seconds"), "");
+    ASSERT_TRUE(click_probe(editor, "ask-apply")) << "no plan for the cut: " << said();
+    ASSERT_TRUE(wait_undo(editor, start + 2)) << "the cut made no undo entry";
+    project = editor.qa_json("project");
+    ASSERT_TRUE(project);
+    EXPECT_NEAR(clip_number(*project, "m1", "duration"), 11.0, 0.05);
+    EXPECT_NEAR(clip_number(*project, "p4", "duration"), 3.0, 0.05);
+    EXPECT_NEAR(clip_number(*project, "t1", "duration"), 2.0, 1e-6);
+    EXPECT_NEAR(number(member(*editor.qa_json("state"), "duration")), 11.0, 0.05);
+    EXPECT_NE(said().find("1.0 s from Layer 1 and 3.0 s from Audio 1"), std::string::npos) << said();
 }
 
 }  // namespace

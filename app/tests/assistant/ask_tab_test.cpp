@@ -286,11 +286,13 @@ TEST(AskTab, TheVideoMapListsEveryTracksClipsWithTheirKindAndTimes) {
     ::unsetenv("TEST_WRITER_LOG");
     std::ifstream in(log);
     const std::string asked((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    for (const char* line :
-         {"VIDEO 00:37 long", "video [00:00-00:08] talk.mp4", "video [00:08-00:17] talk.mp4",
-          "video [00:17-00:27] talk.mp4", "video [00:27-00:37] talk.mp4",
-          "music [00:00-00:37] music.mp3 (track: Audio 1)", R"(title [00:00-00:03] "Pasta night" (track: Text 1))",
-          "captions [00:00-00:37] 4 caption lines (track: Captions)"})
+    for (const char* line : {"VIDEO 00:40.0 long", "video [00:00.0-00:08.0] talk.mp4",
+                             "video [00:08.0-00:17.0] talk.mp4", "video [00:17.0-00:27.0] talk.mp4",
+                             "video [00:27.0-00:36.7] talk.mp4", "music [00:00.0-00:40.0] music.mp3 (track: Audio 1)",
+                             // A narration is a voice-over, and a clip of a second or two reads where it is.
+                             "voice-over [00:00.9-00:02.1] Narration 1 (track: Voice)",
+                             R"(title [00:00.0-00:03.0] "Pasta night" (track: Text 1))",
+                             "captions [00:00.0-00:36.7] 4 caption lines (track: Captions)"})
         EXPECT_NE(asked.find(line), std::string::npos) << line << "\n" << asked;
 }
 

@@ -113,7 +113,7 @@ TEST(ClipReferences, EachRequestEndsOnTheClipItNamesOrAsks) {
         {"delete the second to last clip", A::Delete, nullptr, which.c_str()},
         {"delete the middle clip", A::Delete, nullptr, which.c_str()},
         {"delete the clip with the dog", A::Delete, nullptr, which.c_str()},
-        {"delete the seventh clip", A::Delete, nullptr, which.c_str()},
+        {"delete the seventh clip", A::Delete, nullptr, "There are only 3 clips."},
         {"delete the clip at 30 seconds", A::Delete, nullptr, "There is no clip at 30 seconds on the main track.",
          false},
         {"delete the sixth clip", A::Delete, nullptr, "There are only 3 clips."},
@@ -190,18 +190,18 @@ TEST(ClipReferences, ThePlanNamesTheClipItActsOn) {
     app::submit_chat_request(f.v, "delete the last clip");
     const app::ChatEntry& plan = f.entries().back();
     ASSERT_EQ(plan.kind, ChatEntryKind::Plan);
-    EXPECT_EQ(plan.steps,
-              (std::vector<core::ChatStep>{{A::Select, std::nullopt, "last"}, {A::Delete, std::nullopt, ""}}));
+    // The steps stay as asked; the clip they work on is picked as they run, and the note names it.
+    EXPECT_EQ(plan.steps, (std::vector<core::ChatStep>{{A::Delete, std::nullopt, ""}}));
     EXPECT_EQ(plan.note, std::optional<std::string>("\u201cbeach.mp4\u201d (10-16 s), the last clip"));
     app::apply_plan(f.v);
     EXPECT_EQ(f.entries().back().note, std::optional<std::string>("\u201cbeach.mp4\u201d (10-16 s), the last clip"));
 
-    // The rule parser leaves a clause with a time to the "Did you mean" choices; the delete button
-    // leads to the plan.
+    // A "Did you mean" choice's delete of a clip named by its time leads to the plan on that clip.
     View g;
     app::carry_out_steps(g.v, "delete the clip at 12 seconds", {{A::Delete, std::nullopt, ""}}, std::nullopt, false);
     ASSERT_EQ(g.entries().back().kind, ChatEntryKind::Plan);
-    EXPECT_EQ(g.entries().back().steps.front(), (core::ChatStep{A::Select, 3.0, "clip"}));
+    app::apply_plan(g.v);
+    EXPECT_FALSE(g.v.project.clips.contains("c3"));
     EXPECT_EQ(g.entries().back().note,
               std::optional<std::string>("\u201cbeach.mp4\u201d (10-16 s), the clip at 12 seconds"));
 }

@@ -17,6 +17,7 @@
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/ids.hpp"
+#include "core/ops/queries.hpp"
 #include "media/compose/clip_look.hpp"
 
 namespace chat_requests_test {
@@ -48,6 +49,7 @@ const std::pair<const char*, const char*> clip_words[] = {
     {"p3", "\u201ctalk.mp4\u201d (17-27 s)"},
     {"p4", "\u201ctalk.mp4\u201d (27-36.7 s)"},
     {"m1", "\u201cmusic.mp3\u201d"},
+    {"v1", "\u201cNarration 1\u201d"},
     {"t1", "the title \u201cPasta night\u201d"},
     {"k1", "the captions"},
     {"k2", "the captions"},
@@ -72,7 +74,27 @@ std::vector<std::string> changed_clips(const core::Project& before, const core::
     return out;
 }
 
-enum class Field { Split, Gone, Muted, FadeIn, FadeOut, Look, Speed2, Reversed, Volume50, Volume30, Bigger, Smaller };
+enum class Field {
+    Split,
+    Halved,
+    Gone,
+    Trimmed,
+    Muted,
+    FadeIn,
+    FadeOut,
+    Look,
+    Speed2,
+    Speed15,
+    Reversed,
+    Volume50,
+    Volume30,
+    Louder,
+    Bigger,
+    Smaller,
+    Worded,
+    Mirrored,
+    Changed
+};
 
 const core::MediaClip& media_in(const core::Project& p, const std::string& id) {
     return *p.clips.at(id).get_if<core::MediaClip>();
@@ -85,6 +107,21 @@ bool field_holds(Field f, const core::Project& before, const core::Project& afte
     case Field::Split:
         return after.clips.size() > before.clips.size() &&
                after.clips.at(id).duration() < before.clips.at(id).duration() - 0.1;
+    case Field::Halved:
+        return after.clips.size() > before.clips.size() &&
+               std::abs(after.clips.at(id).duration() - before.clips.at(id).duration() / 2) < 0.05;
+    case Field::Trimmed:
+        // Kept under its own id, shorter: a title over a cut is not swapped for a copy.
+        return after.clips.contains(id) && after.clips.at(id).duration() < before.clips.at(id).duration() - 0.1;
+    case Field::Changed: return true;
+    // "ulta karo" turns the picture over; it does not play it backwards.
+    case Field::Mirrored: return !media_in(after, id).reversed.value_or(false);
+    case Field::Louder: return media_in(after, id).volume > media_in(before, id).volume + 1e-9;
+    case Field::Speed15: return media_in(after, id).speed == 1.5;
+    case Field::Worded: {
+        const auto* text = after.clips.at(id).get_if<core::TextClip>();
+        return text != nullptr && text->text == "Hello World";
+    }
     case Field::Muted: return media_in(after, id).audio_muted;
     case Field::FadeIn: return media_in(after, id).fade_in > 0.0;
     case Field::FadeOut: return media_in(after, id).fade_out > 0.0;
@@ -121,6 +158,27 @@ std::vector<std::string> named_in(const std::string& note) {
     return out;
 }
 
+// Whether the note names exactly the changed clips: each one by name, or, past the first three, the
+// rest counted ("… and 2 more").
+bool names_exactly(const std::string& note, const std::vector<std::string>& changed) {
+    const std::vector<std::string> named = named_in(note);
+    const auto more = note.rfind(" more");
+    const auto and_at = note.rfind(" and ", more);
+    if (more == std::string::npos || and_at == std::string::npos) return named == changed;
+    const std::string count = note.substr(and_at + 5, more - and_at - 5);
+    if (count.empty() || !std::ranges::all_of(count, [](char c) { return c >= '0' && c <= '9'; }))
+        return named == changed;
+    // The captions are one name however many lines changed.
+    std::vector<std::string> names;
+    for (const auto& [id, words] : clip_words)
+        if (std::ranges::find(changed, std::string(id)) != changed.end() &&
+            std::ranges::find(names, std::string(words)) == names.end())
+            names.emplace_back(words);
+    return std::ranges::all_of(
+               named, [&](const std::string& id) { return std::ranges::find(changed, id) != changed.end(); }) &&
+           names.size() == std::size_t{3} + std::stoul(count);
+}
+
 // The clips as the chat's words can tell them apart: "the captions" stands for every caption line.
 std::vector<std::string> as_named(const std::vector<std::string>& ids) {
     std::vector<std::string> out;
@@ -141,6 +199,8 @@ struct Row {
     Field field = Field::Gone;         // what holds of each changed piece, music or title
     const char* refusal = nullptr;     // what the chat answers when nothing may change
     const char* first = nullptr;       // a request carried out before this one
+    const char* says = nullptr;        // words the last answer holds
+    double shorter = 0.0;              // how much shorter the video becomes
 };
 
 const char* const pick_media =
@@ -152,8 +212,9 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
         {"cut at 5.5 seconds", {"p1"}, Field::Split},
         {"split at 20 seconds", {"p3"}, Field::Split},
         {"split at 10 seconds", {"p2"}, Field::Split},
-        {"fade out at the end", {"p4"}, Field::FadeOut},
-        {"fade in at the start", {"p1"}, Field::FadeIn},
+        // The end is where the last sound ends: the music plays on past the last piece.
+        {"fade out at the end", {"m1", "p4"}, Field::FadeOut},
+        {"fade in at the start", {"m1", "p1"}, Field::FadeIn},
         {"fade out", {"p1"}, Field::FadeOut},
         {"mute it", {"p1"}, Field::Muted},
         {"make it black and white", {"p1"}, Field::Look},
@@ -177,10 +238,7 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
         // English refusals, each in its own words.
         {"mute the title", {}, Field::Gone, pick_media},
         {"make the title black and white", {}, Field::Gone, pick_media},
-        {"mute the voiceover",
-         {},
-         Field::Gone,
-         "There is no voice-over in this video. Record one from the top bar first."},
+        {"mute the voiceover", {"v1"}, Field::Muted},
         {"make it black and white", {}, Field::Gone, "That clip already has that look.", "make it black and white"},
         {"fade in the first clip", {}, Field::Gone, "That clip already has that fade.", "fade in the first clip"},
         {"delete the sixth clip", {}, Field::Gone, "There are only 4 clips."},
@@ -196,7 +254,9 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
         {"saadhe teen second pe split karo", {"p1"}, Field::Split},
         {"dusre clip ko black and white karo", {"p2"}, Field::Look},
         {"teesra clip mute karo", {"p3"}, Field::Muted},
-        {"teesre clip ko ulta karo", {"p3"}, Field::Reversed},
+        // "ulta karo" mirrors; "ulta chalao" plays backwards.
+        {"teesre clip ko ulta karo", {"p3"}, Field::Mirrored},
+        {"teesre clip ko ulta chalao", {"p3"}, Field::Reversed},
         {"aakhri clip delete karo", {"p4"}, Field::Gone},
         {"aakhri clip ko 2x tez karo", {"p4"}, Field::Speed2},
         {"pehle wale ko mute karo", {"p1"}, Field::Muted},
@@ -206,8 +266,8 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
         {"title ko chhota karo", {"t1"}, Field::Smaller},
         {"music band karo", {"m1"}, Field::Muted},
         {"music ki awaaz band karo", {"m1"}, Field::Muted},
-        {"end me fade out karo", {"p4"}, Field::FadeOut},
-        {"shuru me fade in karo", {"p1"}, Field::FadeIn},
+        {"end me fade out karo", {"m1", "p4"}, Field::FadeOut},
+        {"shuru me fade in karo", {"m1", "p1"}, Field::FadeIn},
         {"title ko mute karo", {}, Field::Gone, pick_media},
         // Hindi in Devanagari.
         {"3 \u0938\u0947\u0915\u0902\u0921 \u092A\u0930 \u0938\u094D\u092A\u094D\u0932\u093F\u091F \u0915\u0930\u094B",
@@ -235,16 +295,16 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
         {"\u0906\u0916\u093F\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0915\u094B \u0909\u0932\u094D\u091F\u093E "
          "\u0915\u0930\u094B",
          {"p4"},
-         Field::Reversed},
+         Field::Mirrored},
         {"\u091F\u093E\u0907\u091F\u0932 \u0915\u094B \u092C\u0921\u093C\u093E \u0915\u0930\u094B",
          {"t1"},
          Field::Bigger},
         {"\u092E\u094D\u092F\u0942\u091C\u093F\u0915 \u092C\u0902\u0926 \u0915\u0930\u094B", {"m1"}, Field::Muted},
         {"\u0905\u0902\u0924 \u092E\u0947\u0902 \u092B\u0947\u0921 \u0906\u0909\u091F \u0915\u0930\u094B",
-         {"p4"},
+         {"m1", "p4"},
          Field::FadeOut},
         {"\u0936\u0941\u0930\u0942 \u092E\u0947\u0902 \u092B\u0947\u0921 \u0907\u0928 \u0915\u0930\u094B",
-         {"p1"},
+         {"m1", "p1"},
          Field::FadeIn},
         {"\u092A\u0939\u0932\u0940 \u0915\u094D\u0932\u093F\u092A \u0915\u094B \u092C\u094D\u0932\u0948\u0915 "
          "\u090F\u0902\u0921 \u0935\u094D\u0939\u093E\u0907\u091F \u0915\u0930\u094B",
@@ -254,6 +314,169 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
          "\u0915\u0930\u094B",
          {"p2"},
          Field::Speed2},
+        // A split aimed at a clip cuts that clip and nothing else; "in half" is its middle.
+        {"split the third clip in half", {"p3"}, Field::Halved},
+        {"split the 2nd clip in half", {"p2"}, Field::Halved},
+        {"cut the last clip in half", {"p4"}, Field::Halved},
+        {"split the first clip", {"p1"}, Field::Split},
+        {"split the third clip",
+         {},
+         Field::Gone,
+         "The playhead is not over the third clip. Move the playhead to where it should be cut, or say \u201csplit it "
+         "in half\u201d."},
+        {"teesri clip ko half me split karo", {"p3"}, Field::Halved},
+        {"aakhri clip ko aadha kaato", {"p4"}, Field::Halved},
+        {"\u0924\u0940\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0915\u094B \u0906\u0927\u0947 "
+         "\u092E\u0947\u0902 \u0938\u094D\u092A\u094D\u0932\u093F\u091F \u0915\u0930\u094B",
+         {"p3"},
+         Field::Halved},
+        // A voice-over is what the project made or recorded as one, never music.
+        {"delete the music", {"m1"}, Field::Gone},
+        {"mute the narration", {"v1"}, Field::Muted},
+        {"mute the voice-over", {"v1"}, Field::Muted},
+        {"fade out the voiceover", {"v1"}, Field::FadeOut},
+        {"delete the voiceover", {"v1"}, Field::Gone},
+        {"voiceover ko mute karo", {"v1"}, Field::Muted},
+        {"gaana band karo", {"m1"}, Field::Muted},
+        {"gaane ko mute karo", {"m1"}, Field::Muted},
+        {"\u0935\u0949\u0907\u0938\u0913\u0935\u0930 \u092E\u094D\u092F\u0942\u091F \u0915\u0930\u094B",
+         {"v1"},
+         Field::Muted},
+        {"\u0917\u093E\u0928\u093E \u092C\u0902\u0926 \u0915\u0930\u094B", {"m1"}, Field::Muted},
+        // A title's words are changed in place.
+        {"make the title say Hello World", {"t1"}, Field::Worded},
+        {"change the title to say Hello World", {"t1"}, Field::Worded},
+        {"make the title read Hello World", {"t1"}, Field::Worded},
+        // Scope: every piece of the video.
+        {"speed up everything 1.5x", {"p1", "p2", "p3", "p4"}, Field::Speed15},
+        {"speed up all clips 1.5x", {"p1", "p2", "p3", "p4"}, Field::Speed15},
+        {"make all the clips 1.5x faster", {"p1", "p2", "p3", "p4"}, Field::Speed15},
+        {"mute all clips", {"p1", "p2", "p3", "p4"}, Field::Muted},
+        {"make every clip black and white", {"p1", "p2", "p3", "p4"}, Field::Look},
+        {"sab clips ko 1.5x karo", {"p1", "p2", "p3", "p4"}, Field::Speed15},
+        {"saari clips mute karo", {"p1", "p2", "p3", "p4"}, Field::Muted},
+        {"sab clips ko black and white karo", {"p1", "p2", "p3", "p4"}, Field::Look},
+        {"\u0938\u092D\u0940 \u0915\u094D\u0932\u093F\u092A \u0915\u094B 1.5x \u0924\u0947\u091C\u093C "
+         "\u0915\u0930\u094B",
+         {"p1", "p2", "p3", "p4"},
+         Field::Speed15},
+        {"\u0938\u092C \u0915\u094D\u0932\u093F\u092A \u092E\u094D\u092F\u0942\u091F \u0915\u0930\u094B",
+         {"p1", "p2", "p3", "p4"},
+         Field::Muted},
+        // Several references in one request, each clause on its own clips.
+        {"add a fade in at the start and a fade out at the end", {"m1", "p1", "p4"}, Field::Changed},
+        {"fade in at the start and fade out at the end", {"m1", "p1", "p4"}, Field::Changed},
+        {"mute the second clip and fade out the music", {"m1", "p2"}, Field::Changed},
+        {"make the first clip black and white and mute the last clip", {"p1", "p4"}, Field::Changed},
+        {"mute the music, then make the third clip black and white", {"m1", "p3"}, Field::Changed},
+        {"reverse the first clip and speed up the last clip 2x", {"p1", "p4"}, Field::Changed},
+        {"pehli clip mute karo aur aakhri clip ko black and white karo", {"p1", "p4"}, Field::Changed},
+        {"shuru me fade in karo aur end pe fade out karo", {"m1", "p1", "p4"}, Field::Changed},
+        {"dusri clip ko 2x karo aur gaana band karo", {"m1", "p2"}, Field::Changed},
+        {"\u092A\u0939\u0932\u0940 \u0915\u094D\u0932\u093F\u092A \u092E\u094D\u092F\u0942\u091F \u0915\u0930\u094B "
+         "\u0914\u0930 \u0906\u0916\u093F\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0915\u094B "
+         "\u092C\u094D\u0932\u0948\u0915 \u090F\u0902\u0921 \u0935\u094D\u0939\u093E\u0907\u091F \u0915\u0930\u094B",
+         {"p1", "p4"},
+         Field::Changed},
+        // Places and kinds in Hinglish.
+        {"end pe fade out karo", {"m1", "p4"}, Field::FadeOut},
+        {"end par fade out karo", {"m1", "p4"}, Field::FadeOut},
+        {"shuru mein fade in karo", {"m1", "p1"}, Field::FadeIn},
+        {"gaane ki awaaz badhao", {"m1"}, Field::Louder},
+        {"music ki awaaz badhao", {"m1"}, Field::Louder},
+        {"gaane ko fade out karo", {"m1"}, Field::FadeOut},
+        {"\u0917\u093E\u0928\u0947 \u0915\u0940 \u0906\u0935\u093E\u091C\u093C \u092C\u0922\u093C\u093E\u0913",
+         {"m1"},
+         Field::Louder},
+        // A range of the video is every track's, and the reply says what each lost.
+        {"remove the last 3 seconds", {"m1"}, Field::Trimmed, nullptr, nullptr, "3.0 s from Audio 1", 3.0},
+        {"cut the last 3 seconds", {"m1"}, Field::Trimmed, nullptr, nullptr, "3.0 s from Audio 1", 3.0},
+        {"cut the first 2 seconds",
+         {"k1", "m1", "p1", "t1", "v1"},
+         Field::Trimmed,
+         nullptr,
+         nullptr,
+         "2.0 s from Layer 1",
+         2.0},
+        {"aakhri 3 second hatao", {"m1"}, Field::Trimmed, nullptr, nullptr, "3.0 s from Audio 1", 3.0},
+        {"pehle 2 second kaato",
+         {"k1", "m1", "p1", "t1", "v1"},
+         Field::Trimmed,
+         nullptr,
+         nullptr,
+         "2.0 s from Text 1",
+         2.0},
+        {"\u0906\u0916\u093F\u0930\u0940 3 \u0938\u0947\u0915\u0902\u0921 \u0939\u091F\u093E\u0913",
+         {"m1"},
+         Field::Trimmed,
+         nullptr,
+         nullptr,
+         "3.0 s from Audio 1",
+         3.0},
+        // What the video holds, answered from the project.
+        {"what is in my video?", {}, Field::Gone, nullptr, nullptr, "4 pieces of \u201ctalk.mp4\u201d"},
+        {"what's in my video", {}, Field::Gone, nullptr, nullptr, "the title \u201cPasta night\u201d"},
+        {"mere video mein kya hai?", {}, Field::Gone, nullptr, nullptr, "the music \u201cmusic.mp3\u201d"},
+        // Ordinals written in digits.
+        {"make the 7th clip black and white", {}, Field::Gone, "There are only 4 clips."},
+        {"make the 3rd clip black and white", {"p3"}, Field::Look},
+        {"delete the 4th clip", {"p4"}, Field::Gone},
+        {"mute the 2nd clip", {"p2"}, Field::Muted},
+        {"2nd clip ko mute karo", {"p2"}, Field::Muted},
+        {"3rd clip hatao", {"p3"}, Field::Gone},
+        {"10th clip ko mute karo", {}, Field::Gone, "There are only 4 clips."},
+        {"make the 1st clip black and white",
+         {
+             "p1",
+         },
+         Field::Look},
+        // A cut where the clips already meet says so.
+        {"split at 8 seconds",
+         {},
+         Field::Gone,
+         "The clips already meet at 8 seconds, so there is nothing to cut there."},
+        {"8 second pe split karo",
+         {},
+         Field::Gone,
+         "The clips already meet at 8 seconds, so there is nothing to cut there."},
+        {"split at 17 seconds",
+         {},
+         Field::Gone,
+         "The clips already meet at 17 seconds, so there is nothing to cut there."},
+        {"split at 50 seconds", {}, Field::Gone, "There is no clip to cut at 50.0 seconds."},
+        // Flip and reverse in Hinglish.
+        {"isko ulta kar do", {"p1"}, Field::Mirrored},
+        {"ise ulta chalao", {"p1"}, Field::Reversed},
+        {"isko palat do", {"p1"}, Field::Mirrored},
+        {"\u0907\u0938\u0947 \u0909\u0932\u094D\u091F\u093E \u091A\u0932\u093E\u0913", {"p1"}, Field::Reversed},
+        // More of each kind of reference.
+        {"delete the clip at 20 seconds", {"p3"}, Field::Gone},
+        {"mute the clip at 30 seconds", {"p4"}, Field::Muted},
+        {"20 second wali clip mute karo", {"p3"}, Field::Muted},
+        {"make the next clip black and white", {"p2"}, Field::Look},
+        {"fade in the music and fade out the voiceover", {"m1", "v1"}, Field::Changed},
+        {"music volume 50%", {"m1"}, Field::Volume50},
+        {"speed up the third clip 2x", {"p3"}, Field::Speed2},
+        {"make the fourth clip black and white", {"p4"}, Field::Look},
+        {"reverse the second clip", {"p2"}, Field::Reversed},
+        {"fade in the second clip", {"p2"}, Field::FadeIn},
+        {"chauthi clip mute karo", {"p4"}, Field::Muted},
+        {"pehli clip ko 2x tez karo", {"p1"}, Field::Speed2},
+        {"\u091A\u094C\u0925\u0940 \u0915\u094D\u0932\u093F\u092A \u0921\u093F\u0932\u0940\u091F \u0915\u0930\u094B",
+         {"p4"},
+         Field::Gone},
+        {"\u0924\u0940\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0915\u094B \u092C\u094D\u0932\u0948\u0915 "
+         "\u090F\u0902\u0921 \u0935\u094D\u0939\u093E\u0907\u091F \u0915\u0930\u094B",
+         {"p3"},
+         Field::Look},
+        {"\u092A\u0939\u0932\u0940 \u0915\u094D\u0932\u093F\u092A \u0915\u094B 2x \u0924\u0947\u091C\u093C "
+         "\u0915\u0930\u094B",
+         {"p1"},
+         Field::Speed2},
+        {"mute the captions",
+         {},
+         Field::Gone,
+         "That only works on a video, picture or sound clip, not on the captions. Pick one of those, or name it."},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.request);
@@ -271,7 +494,19 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
             app::apply_plan(f.v);
         }
         const std::vector<std::string> changed = changed_clips(before, f.v.project);
-        if (row.refusal != nullptr) {
+        if (row.says != nullptr) {
+            std::string said = f.entries().back().note.value_or("") + " " + f.entries().back().text;
+            for (const app::ResultLine& r : f.entries().back().outcomes) said += " " + r.text;
+            EXPECT_NE(said.find(row.says), std::string::npos) << said;
+        }
+        if (row.shorter > 0.0) {
+            EXPECT_NEAR(core::duration(before) - core::duration(f.v.project), row.shorter, 0.05);
+        }
+        if (row.refusal != nullptr || row.changed.empty()) {
+            if (row.refusal == nullptr) {
+                EXPECT_EQ(changed, std::vector<std::string>{});
+                continue;
+            }
             EXPECT_EQ(changed, std::vector<std::string>{});
             EXPECT_EQ(last_answer(f.entries()), row.refusal);
             EXPECT_EQ(app::selected_clip_ids(f.v), selection) << "a refused request keeps the selection";
@@ -287,9 +522,10 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
         if (results.kind != ChatEntryKind::Results) continue;
         EXPECT_TRUE(std::ranges::all_of(results.outcomes, &app::ResultLine::ok)) << last_answer(f.entries());
         // The reply, and the plan before it, name exactly the clips that changed.
-        EXPECT_EQ(named_in(results.note.value_or("")), as_named(row.changed)) << results.note.value_or("(no note)");
+        EXPECT_TRUE(names_exactly(results.note.value_or(""), as_named(row.changed)))
+            << results.note.value_or("(no note)");
         if (plan_note) {
-            EXPECT_EQ(named_in(*plan_note), as_named(row.changed)) << "plan: " << *plan_note;
+            EXPECT_TRUE(names_exactly(*plan_note, as_named(row.changed))) << "plan: " << *plan_note;
         }
     }
 }

@@ -17,6 +17,7 @@
 #include "app/tests/shell_support.hpp"
 #include "app/vexel/assistant/agent.hpp"
 #include "app/vexel/assistant/agent_steps.hpp"
+#include "app/vexel/assistant/chat.hpp"
 #include "app/vexel/assistant/mcp_server.hpp"
 #include "gui/test_app.hpp"
 #include "platform/child_process.hpp"
@@ -101,7 +102,19 @@ TEST(McpMode, AnswersTheProtocolAndSaysNotReadyWithoutAnEditor) {
          R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Batches are not supported: send one message per line."}})"},
         {R"([{"id":1,"method":"ping"}])",
          R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Batches are not supported: send one message per line."}})"},
-        {R"({"id":7})", R"({"jsonrpc":"2.0","id":7,"error":{"code":-32601,"message":"Method not found."}})"},
+        // No method: no request, answered to its id, or to id null without one.
+        {R"({"id":7})",
+         R"({"jsonrpc":"2.0","id":7,"error":{"code":-32600,"message":"Invalid Request: there is no method."}})"},
+        {"{}",
+         R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Invalid Request: there is no method."}})"},
+        {R"({"id":{"n":1},"method":"ping"})",
+         R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Invalid Request: the id must be a text or a number."}})"},
+        {R"({"id":[1],"method":"ping"})",
+         R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Invalid Request: the id must be a text or a number."}})"},
+        {R"({"id":16,"method":"tools/call","params":"korvane_state"})",
+         R"({"jsonrpc":"2.0","id":16,"error":{"code":-32602,"message":"Invalid params: params must be an object, not a text."}})"},
+        {R"({"id":17,"method":"korvane/fly"})",
+         R"({"jsonrpc":"2.0","id":17,"error":{"code":-32601,"message":"Method not found: \"korvane/fly\"."}})"},
         {R"({"id":null,"method":"ping"})", R"({"jsonrpc":"2.0","id":null,"result":{}})"},
         // A bare value is no request: it is answered, though no client can match it.
         {"42", R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Invalid Request"}})"},
@@ -118,7 +131,7 @@ TEST(McpMode, AnswersTheProtocolAndSaysNotReadyWithoutAnEditor) {
     for (const Case& c : cases) EXPECT_EQ(mcp.ask(c.in), c.out) << c.in;
     // Lines that get no reply: blanks and notifications. The ping after them shows nothing was
     // written for them.
-    mcp.send(" \t\r\n\n{\"method\":\"ping\"}\n{\"jsonrpc\":\"2.0\",\"method\":\"notifications/initialized\"}\n{}\n");
+    mcp.send(" \t\r\n\n{\"method\":\"ping\"}\n{\"jsonrpc\":\"2.0\",\"method\":\"notifications/initialized\"}\n");
     EXPECT_EQ(mcp.ask(R"({"id":12,"method":"ping"})"), R"({"jsonrpc":"2.0","id":12,"result":{}})");
     const std::string list = mcp.ask(R"({"id":13,"method":"tools/list"})");
     EXPECT_TRUE(list.starts_with(
@@ -301,6 +314,10 @@ TEST(McpMode, TheProtocolsOwnSdkListsAndCallsEveryTool) {
     b.duration = 5.0;
     b.asset_id = "a1";
     p.clips.emplace("b", core::Clip(b));
+    core::MediaClip c = b;
+    c.id = "c";
+    c.start = 5.0;
+    p.clips.emplace("c", core::Clip(c));
     p.tracks.push_back(core::Track{.id = "t2", .kind = core::TrackKind::Text, .name = "Captions"});
     core::CaptionClip cap;
     cap.id = "cap";
@@ -360,10 +377,15 @@ TEST(McpMode, TheProtocolsOwnSdkListsAndCallsEveryTool) {
         platform::ChildProcess::spawn("/usr/bin/env",
                                       {"env", "node", KORVANE_SOURCE_DIR "/tests/tools/mcp_sdk_client.mjs", KORVANE_EXE,
                                        (dir.path / "Projects").string(),
-                                       R"({"target":["b"],"steps":[{"a":"effect","v":null,"s":"glitch"}]})", bad_list},
+                                       R"({"target":["b"],"steps":[{"a":"effect","v":null,"s":"glitch"}]})", bad_list,
+                                       // A speed change waits for the person's Apply.
+                                       R"({"target":["c"],"steps":[{"a":"speed","v":2,"s":""}]})"},
                                       options);
     ASSERT_TRUE(node) << node.error();
     std::string output;
+    // The selection while the assistant's plan waited, and the plan applied as the person would.
+    std::optional<std::optional<std::string>> selected_while_waiting;
+    std::size_t also_selected_while_waiting = 0;
     const auto deadline = std::chrono::steady_clock::now() + 60s;
     while (std::chrono::steady_clock::now() < deadline) {
         pollfd pfd{node->stdout_fd(), POLLIN, 0};
@@ -374,6 +396,12 @@ TEST(McpMode, TheProtocolsOwnSdkListsAndCallsEveryTool) {
             output.append(buf, static_cast<std::size_t>(n));
         } else {
             t.run_ui_until_idle();
+            view.update(t.app(), [&](Vexel& v, gui::Context<Vexel>&) {
+                if (!app::chat_waits_for_person(v)) return;
+                selected_while_waiting = v.selection.selected_clip;
+                also_selected_while_waiting = v.selection.also_selected.size();
+                app::apply_plan(v);
+            });
         }
     }
     EXPECT_EQ(node->wait().exit_status, 0);
@@ -414,19 +442,42 @@ TEST(McpMode, TheProtocolsOwnSdkListsAndCallsEveryTool) {
         EXPECT_TRUE(answers[i].as_object().find("isError")->as_bool()) << bad[i].arguments;
     }
     EXPECT_EQ(view.read(t.app()).history.undo.size(), entries);
-    // The first call's target is still the selection: no refused call moved it, and no plan waits.
-    EXPECT_EQ(view.read(t.app()).selection.selected_clip, std::optional<std::string>("b"));
-    EXPECT_TRUE(view.read(t.app()).selection.also_selected.empty());
+    // The first call's target was still the selection when the last call's plan waited: no refused
+    // call moved it, nor did the waiting plan's target.
+    EXPECT_EQ(selected_while_waiting, std::optional<std::optional<std::string>>(std::optional<std::string>("b")));
+    EXPECT_EQ(also_selected_while_waiting, 0u);
 
     // The broken client's lines were each answered (with no id, so the SDK could match none of
     // them), and the server went on.
-    EXPECT_EQ(out.find("unmatched")->as_double(), 3.0) << output;
+    EXPECT_EQ(out.find("unmatched_bad_bytes")->as_double(), 3.0) << output;
     EXPECT_FALSE(out.find("after_bad_bytes")->as_object().find("isError")->as_bool()) << output;
     const core::JsonObject& five_mb = out.find("five_mb")->as_object();
     EXPECT_EQ(*five_mb.find("error")->if_string(),
               "MCP error -32600: That message is longer than 4 MB, so it was not read.")
         << output;
     EXPECT_LT(five_mb.find("ms")->as_double(), 2000.0) << output;
+    // Messages that are no request each got an answer, and the server went on: one without a method
+    // (with its id when it has one), ids that are an object or a list, params as a text.
+    EXPECT_EQ(out.find("unmatched")->as_double(), 8.0) << output;
+    std::string unmatched;
+    for (const core::JsonValue& e : out.find("unmatched_text")->as_array()) unmatched += e.as_string() + "\n";
+    for (std::string_view said : {R"("id":902,"error":{"code":-32600)", R"(params must be an object, not a text)"})
+        EXPECT_NE(unmatched.find(said), std::string::npos) << said << "\n" << unmatched;
+    EXPECT_FALSE(out.find("after_no_requests")->as_object().find("isError")->as_bool()) << output;
+    EXPECT_EQ(*out.find("unknown_method")->if_string(), R"(MCP error -32601: Method not found: "korvane/fly".)")
+        << output;
+    // The description says what is done at once as the control API decides it.
+    for (const core::JsonValue& tool : out.find("tools")->as_array())
+        if (tool.as_object().find("name")->as_string() == "korvane_do") {
+            EXPECT_EQ(tool.as_object().find("description")->as_string().find("a look"), std::string::npos);
+        }
+    // The plan waited with the person's selection left as it was, ran on its target when applied,
+    // and the assistant took it back as its own edit.
+    EXPECT_TRUE(text("plan").starts_with(R"({"status":"needs_approval")")) << text("plan");
+    EXPECT_FALSE(failed("plan_undo")) << text("plan_undo");
+    const auto& after_plan = view.read(t.app());
+    EXPECT_EQ(after_plan.project.clips.at("c").get_if<core::MediaClip>()->speed, 1.0);
+    EXPECT_EQ(after_plan.history.redo.size(), 1u) << "the applied plan was taken back";
     EXPECT_EQ(*out.find("unknown_tool")->if_string(),
               "MCP error -32602: Unknown tool \"korvane_fly\". The tools are korvane_state, korvane_commands, "
               "korvane_do and korvane_undo.")

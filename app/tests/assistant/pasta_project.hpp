@@ -1,7 +1,8 @@
 #pragma once
 // The project a new user tries the Ask tab on: a 36.7 s talk cut into four pieces on the magnetic
-// main track, the music under all of it, the title "Pasta night" over 0-3 s (linked to the first
-// piece, so the magnet's delete takes it along) and one caption line per piece.
+// main track, the music under all of it and on to 40 s, a made narration over 0.9-2.13 s, the title
+// "Pasta night" over 0-3 s (linked to the first piece, so the magnet's delete takes it along) and one
+// caption line per piece.
 #include <string>
 
 #include "core/project.hpp"
@@ -21,8 +22,8 @@ inline core::CaptionClip caption_line(std::string id, double start, double durat
     return c;
 }
 
-// p1 0-8, p2 8-17, p3 17-27, p4 27-36.7 of talk.mp4 on "main"; m1 music.mp3 on "music"; t1 the title
-// on "text"; k1-k4 the captions on "caps".
+// p1 0-8, p2 8-17, p3 17-27, p4 27-36.7 of talk.mp4 on "main"; m1 music.mp3 0-40 on "music"; v1
+// "Narration 1" on "voice"; t1 the title on "text"; k1-k4 the captions on "caps".
 inline core::Project project() {
     core::Project p = empty_project();
     p.settings.magnetic = true;
@@ -34,9 +35,15 @@ inline core::Project project() {
     main.name = "Layer 1";
     core::Track music = track("music", TrackKind::Audio);
     music.name = "Audio 1";
-    p.tracks = {text, caps, main, music};
+    core::Track voice = track("voice", TrackKind::Audio);
+    voice.name = "Voice";
+    p.tracks = {text, caps, main, music, voice};
     p.assets.emplace("talk", asset("talk", AssetKind::Video, 40.0, true, "talk.mp4"));
     p.assets.emplace("song", asset("song", AssetKind::Audio, 60.0, true, "music.mp3"));
+    // A narration made from typed words: the asset keeps what it says.
+    core::Asset narration = asset("said", AssetKind::Audio, 1.23, true, "Narration 1");
+    narration.extra.set("aiVoice", core::JsonObject{{"text", core::JsonValue("Pasta tonight")}});
+    p.assets.emplace("said", std::move(narration));
     const double cuts[] = {0.0, 8.0, 17.0, 27.0, 36.7};
     for (int i = 0; i < 4; ++i) {
         core::MediaClip piece =
@@ -47,7 +54,8 @@ inline core::Project project() {
         put(p,
             caption_line("k" + std::to_string(i + 1), cuts[i], cuts[i + 1] - cuts[i], "line " + std::to_string(i + 1)));
     }
-    put(p, opstest::media("m1", "music", 0.0, 36.7, "song"));
+    put(p, opstest::media("m1", "music", 0.0, 40.0, "song"));
+    put(p, opstest::media("v1", "voice", 0.9, 1.23, "said"));
     core::TextClip title = opstest::text("t1", "text", 0.0, 3.0);
     title.text = "Pasta night";
     title.link_id = "first";

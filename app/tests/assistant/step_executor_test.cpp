@@ -161,8 +161,8 @@ TEST(StepExecutor, EveryActionIsHandledRefusedOrLeftToTheRunner) {
         {A::Movement, {}, "zoom-in", true, ""},
         {A::Cinematic, {}, "", true, ""},
         {A::BlurBackground, {}, "", true, ""},
-        {A::CutRange, {}, "5-8", true, "Cut out 5 to 8 seconds (3.0 seconds removed)"},
-        {A::KeepRange, {}, "0-5", true, "Keep only the first 5 seconds (5.0 seconds removed)"},
+        {A::CutRange, {}, "5-8", true, "Cut out 5 to 8 seconds: 2.0 s from t1 and 3.0 s from main"},
+        {A::KeepRange, {}, "0-5", true, "Keep only the first 5 seconds: 2.0 s from t1 and 5.0 s from main"},
         {A::Look, {}, "warm", true, ""},
         {A::Format, {}, "16:9", true, ""},
         {A::Reframe, {}, "", false, later},
@@ -462,8 +462,9 @@ TEST(StepHandlers, TimingAndClipActions) {
         };
     };
     const Case cases[] = {
-        {"split_at inside the first 0.02 s finds no clip", nullptr, step(A::SplitAt, 4.01), false,
-         "There is no clip to cut at 4.0 seconds."},
+        // Within half a frame of where two clips meet there is no cut to make.
+        {"split_at where the clips meet says so", nullptr, step(A::SplitAt, 4.01), false,
+         "The clips already meet at 4.01 seconds, so there is nothing to cut there."},
         {"split_at keeps the playhead and selects the cut clip", nullptr, step(A::SplitAt, 6.0), true, "",
          [](const app::Vexel& v) {
              EXPECT_EQ(v.playback.playhead, 1.0);
@@ -636,14 +637,14 @@ TEST(StepHandlers, TimelineWideActions) {
     };
     const Case cases[] = {
         {"keep 5 to 10 of 20 s", nullptr, step(A::KeepRange, {}, "5-10"), true,
-         core::chat_step_plan_text(step(A::KeepRange, {}, "5-10")) + " (15.0 seconds removed)",
+         core::chat_step_plan_text(step(A::KeepRange, {}, "5-10")) + ": 15.0 s from main and 4.0 s from a1",
          [](const app::Vexel& v) { EXPECT_NEAR(core::main_track_end(v.project), 5.0, 1e-9); }},
         {"keep everything", nullptr, step(A::KeepRange, {}, "0-20"), false,
          "That is the whole video, so nothing would change."},
         {"keep from 0.03 s to the end", nullptr, step(A::KeepRange, {}, "0.03-20"), false,
          "That is the whole video, so nothing would change."},
         {"a cut past the end is held to it", nullptr, step(A::CutRange, {}, "15-40"), true,
-         core::chat_step_plan_text(step(A::CutRange, {}, "15-40")) + " (5.0 seconds removed)"},
+         core::chat_step_plan_text(step(A::CutRange, {}, "15-40")) + ": 5.0 s from main"},
         {"a range after the end", nullptr, step(A::CutRange, {}, "25-30"), false,
          "The video is only 20.0 seconds long, so there is nothing there."},
         {"go_to before the start goes to 0", nullptr, step(A::GoTo, -5.0), true, "",

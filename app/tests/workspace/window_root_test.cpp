@@ -330,6 +330,7 @@ TEST(RootQaState, AllKeysInTheirOrder) {
                                                "chatThinking",
                                                "chatModel",
                                                "chatTab",
+                                               "chatSaid",
                                                "copying",
                                                "pictures",
                                                "stageExact",
@@ -399,7 +400,7 @@ TEST(RootQaState, AllKeysInTheirOrder) {
                                                "exportSize",
                                                "postsStatus",
                                                "postsCopied"};
-    ASSERT_EQ(expected.size(), 87u);
+    ASSERT_EQ(expected.size(), 88u);
     std::vector<std::string> keys;
     for (const auto& [k, value] : parsed->as_object()) keys.push_back(k);
     EXPECT_EQ(keys, expected);

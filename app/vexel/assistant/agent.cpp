@@ -264,7 +264,22 @@ AgentReply run_agent_steps(Vexel& v, std::string_view body) {
         note = "An AI assistant is editing: " + described + ".";
     }
     const std::uint64_t before = v.project_revision;
+    const std::size_t entries_before = v.assistant.chat.entries.size();
     AgentStepsOutcome outcome = v.assistant.hooks.run_steps(v, note, steps, needs_approval);
+    if (outcome.waits_for_person) {
+        // The plan keeps the clips the target named, and the selection goes back to the person's
+        // until they apply it; what they apply is this assistant's edit to undo.
+        auto& entries = v.assistant.chat.entries;
+        for (std::size_t i = entries.size(); i > entries_before; --i) {
+            ChatEntry& e = entries[i - 1];
+            if (e.kind != ChatEntryKind::Plan || e.plan_state != PlanState::Waiting) continue;
+            // The clips the plan was made against: those it runs on when applied.
+            if (person) e.context = {e.revision, selected_clip_ids(v)};
+            break;
+        }
+        if (person) v.selection = std::move(*person);
+        person.reset();
+    }
     if (!needs_approval) v.assistant.agent.last_edit = {v.project_revision != before, v.project_revision};
     // Steps that were all refused leave the person's selection where it was.
     const bool none_done = std::ranges::none_of(outcome.results, [](const auto& r) { return r.first; });

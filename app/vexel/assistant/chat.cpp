@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <expected>
 #include <limits>
 
 #include <fmt/format.h>
@@ -25,6 +26,7 @@
 #include "core/chat_rules.hpp"
 #include "core/ops/delete.hpp"
 #include "core/ops/queries.hpp"
+#include "core/ops/range_cut.hpp"
 #include "core/ops/step_targets.hpp"
 #include "core/panel_lists.hpp"
 
@@ -47,9 +49,11 @@ constexpr std::string_view plan_set_aside_text =
 bool carry_out_request_steps(Vexel& v, std::string_view request, std::vector<core::ChatStep> steps,
                              std::optional<RequestContext> context, bool force_plan);
 bool run_steps_now(Vexel& v, const std::vector<core::ChatStep>& steps, std::optional<std::string> named_as,
-                   const std::vector<std::string>& targets);
-// The steps of an applied plan, on the clips its request names.
-void run_plan_steps(Vexel& v, std::string_view request, std::vector<core::ChatStep> steps);
+                   const std::vector<std::vector<std::string>>& targets);
+// The steps of an applied plan, on the clips its request names (or on `targets`, the clips an AI
+// assistant named for every step).
+void run_plan_steps(Vexel& v, std::string_view request, std::vector<core::ChatStep> steps,
+                    const std::vector<std::string>& targets);
 
 ChatState& chat_of(Vexel& v) { return v.assistant.chat; }
 
@@ -176,6 +180,72 @@ const std::vector<core::GuideEntry>& feature_guide() {
     return guide;
 }
 
+std::optional<std::string> clip_label_in(const core::Project& project, std::string_view clip_id);
+
+// What the video holds, from the project itself: its length, the pieces of each file on the main
+// track, and every title, sound and the captions with their times.
+std::string video_contents_text(const core::Project& project) {
+    const double length = core::duration(project);
+    if (!(length > 0)) return "Your video is empty. Add a clip from the Media page to start.";
+    const auto tenths = [](double t) { return core::format_step_number(std::round(t * 10.0) / 10.0); };
+    const auto span = [&](double a, double b) { return " (" + tenths(a) + "-" + tenths(b) + " s)"; };
+    std::vector<std::string> parts;
+    const std::optional<std::string> main = core::main_track_id(project);
+    if (main) {
+        struct Pieces {
+            std::string name;
+            std::size_t count = 0;
+            double start = 0.0;
+            double end = 0.0;
+        };
+        std::vector<Pieces> files;
+        for (const std::string& id : core::track_clip_ids(project, *main)) {
+            const core::Clip& c = project.clips.at(id);
+            std::string name = clip_label_in(project, id).value_or("the clip");
+            auto it = std::ranges::find(files, name, &Pieces::name);
+            if (it == files.end()) {
+                files.push_back({std::move(name), 0, c.start(), c.start() + c.duration()});
+                it = files.end() - 1;
+            }
+            ++it->count;
+            it->end = std::max(it->end, c.start() + c.duration());
+        }
+        for (const Pieces& f : files)
+            parts.push_back((f.count == 1 ? f.name : fmt::format("{} pieces of {}", f.count, f.name)) +
+                            span(f.start, f.end));
+    }
+    std::vector<std::pair<double, std::string>> others;
+    std::size_t caption_lines = 0;
+    double captions_start = length;
+    double captions_end = 0.0;
+    for (const auto& [id, clip] : project.clips) {
+        if (main && clip.track_id() == *main) continue;
+        const double a = clip.start();
+        const double b = a + clip.duration();
+        if (clip.is<core::CaptionClip>()) {
+            ++caption_lines;
+            captions_start = std::min(captions_start, a);
+            captions_end = std::max(captions_end, b);
+            continue;
+        }
+        const core::ClipRole role = core::clip_role(project, clip);
+        std::string label = clip_label_in(project, id).value_or("a clip");
+        if (!clip.is<core::TextClip>()) label = "the " + std::string(core::clip_role_word(role)) + " " + label;
+        others.emplace_back(a, label + span(a, b));
+    }
+    std::ranges::stable_sort(others, [](const auto& x, const auto& y) { return x.first < y.first; });
+    for (auto& [start, text] : others) parts.push_back(std::move(text));
+    if (caption_lines > 0)
+        parts.push_back(fmt::format("{} caption line{}", caption_lines, caption_lines == 1 ? "" : "s") +
+                        span(captions_start, captions_end));
+    std::string out = fmt::format("Your video is {:.1f} seconds long. It holds ", length);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) out += i + 1 == parts.size() ? " and " : ", ";
+        out += parts[i];
+    }
+    return out + ".";
+}
+
 }  // namespace chat_detail
 
 using namespace chat_detail;
@@ -223,6 +293,10 @@ void submit_chat_request(Vexel& v, std::string_view typed) {
     const RequestContext context = current_request_context(v);
     if (std::optional<std::vector<core::ChatStep>> steps = core::chat_rule_parse(text)) {
         carry_out_steps(v, text, core::ground_rule_steps(text, std::move(*steps)), std::nullopt, false);
+        return;
+    }
+    if (core::asks_what_video_holds(text)) {
+        add_assistant_text(v, video_contents_text(v.project));
         return;
     }
     const std::string first_word = lower_ascii(text.substr(0, text.find_first_of(" \t\n")));
@@ -327,7 +401,15 @@ void apply_plan(Vexel& v) {
         return;
     }
     const std::string request = chat.entries[*newest].request;
-    run_plan_steps(v, request, chat.entries[*newest].steps);
+    // A plan without a typed request came from an AI assistant through the control API; the clips
+    // its target named are those it was made against.
+    const bool from_agent = request.empty();
+    const std::vector<std::string> targets =
+        from_agent ? chat.entries[*newest].context.selection : std::vector<std::string>{};
+    const std::uint64_t before = v.project_revision;
+    run_plan_steps(v, request, chat.entries[*newest].steps, targets);
+    // An assistant's plan the person applied is that assistant's last edit, for it to take back.
+    if (from_agent) v.assistant.agent.last_edit = {v.project_revision != before, v.project_revision};
 }
 
 void cancel_waiting_plans(Vexel& v) {
@@ -482,15 +564,25 @@ bool acts_on_chosen_clip(ChatAction a) {
 
 struct NamedClip {
     std::optional<std::string> answer;  // said instead of doing anything
-    std::optional<std::string> words;   // how the request named its clip ("the last clip")
-    std::vector<std::string> targets;   // clips named by what they are, picked before the steps run
+    std::optional<std::string> words;   // how the request named its clip ("the last clip"), when one clause named one
+    // Per step, the clips it works on, picked just before it runs; empty for the selection.
+    std::vector<std::vector<std::string>> targets;
 };
+
+// A step that changes the clips the selection names: those a clip named in the request is picked for.
+// A title step changes one when it rewrites the title's words (v set), and adds one otherwise.
+bool works_on_named_clip(const core::ChatStep& s) {
+    return s.a == ChatAction::Text ? s.v.has_value() : acts_on_chosen_clip(s.a);
+}
 
 // Steps that say where they work by a time of their own, whatever clip the request names.
 bool carries_its_own_place(ChatAction a) {
     return a == ChatAction::SplitAt || a == ChatAction::GoTo || a == ChatAction::CutRange ||
            a == ChatAction::KeepRange || a == ChatAction::Marker;
 }
+
+// A fade at the video's edge fades the sound that plays there too; other steps work on the picture.
+bool reaches_the_sound_at_an_edge(ChatAction a) { return a == ChatAction::FadeIn || a == ChatAction::FadeOut; }
 
 std::string missing_role_text(core::ClipRole role) {
     switch (role) {
@@ -525,68 +617,87 @@ std::optional<std::size_t> clip_a_select_picks(const Vexel& v, const std::vector
     return std::nullopt;
 }
 
-// A request that names its clip ("delete the last clip", "pehli clip mute karo") gets the select
-// step of that clip in front of its edits, so they never land on whatever happened to be selected;
-// a clip named in words that can't be read, or that isn't there, is said so and nothing runs.
-NamedClip point_steps_at_named_clip(const Vexel& v, std::string_view request, std::vector<core::ChatStep>& steps) {
-    if (std::ranges::none_of(steps, [](const core::ChatStep& s) { return acts_on_chosen_clip(s.a); })) return {};
-    const core::ClipReference ref = core::read_clip_reference(request);
+// The clips one reference names now, or the sentence that says why there are none.
+std::expected<std::vector<std::string>, std::string> clips_of_reference(const Vexel& v,
+                                                                        const core::ClipReference& ref) {
     using Kind = core::ClipReference::Kind;
-    if (ref.kind == Kind::None) return {};
-    const auto own_select =
-        std::ranges::find_if(steps, [](const core::ChatStep& s) { return s.a == ChatAction::Select; });
-    if (ref.kind == Kind::Unread)
-        return own_select == steps.end() ? NamedClip{std::string(which_clip_text), std::nullopt, {}} : NamedClip{};
-    // "the title", "the music", "at the end": the clips the grounding finds, picked as the steps start.
-    if (ref.kind == Kind::Role || ref.kind == Kind::VideoEnd || ref.kind == Kind::VideoStart) {
-        if (own_select != steps.end() ||
-            std::ranges::any_of(steps, [](const core::ChatStep& s) { return carries_its_own_place(s.a); }))
-            return {};
+    if (ref.kind == Kind::Unread) return std::unexpected(std::string(which_clip_text));
+    if (ref.kind == Kind::Role) {
         std::vector<std::string> ids = core::grounded_clip_ids(v.project, ref);
-        if (ids.empty())
-            return {ref.kind == Kind::Role ? missing_role_text(ref.role)
-                                           : std::string("There are no clips on the timeline yet."),
-                    std::nullopt,
-                    {}};
-        return {std::nullopt, core::clip_reference_words(ref), std::move(ids)};
+        if (ids.empty()) return std::unexpected(missing_role_text(ref.role));
+        return ids;
     }
     const std::optional<std::string> main = core::main_track_id(v.project);
     const std::vector<std::string> ids = main ? core::track_clip_ids(v.project, *main) : std::vector<std::string>{};
-    core::ChatStep select = ref.select;
+    if (ids.empty()) return std::unexpected(std::string("There are no clips on the timeline yet."));
     if (ref.kind == Kind::AtTime) {
-        // A step that carries the time itself (cut at 10 seconds) already says where it works.
-        if (std::ranges::any_of(steps, [](const core::ChatStep& s) { return carries_its_own_place(s.a); })) return {};
-        std::optional<std::size_t> at;
-        for (std::size_t i = 0; i < ids.size() && !at; ++i) {
-            const core::Clip& c = v.project.clips.at(ids[i]);
-            if (c.start() <= ref.seconds && ref.seconds < c.start() + c.duration()) at = i;
-        }
-        if (!at)
-            return {fmt::format(fmt::runtime(no_clip_at_time_text), core::format_step_number(ref.seconds)),
-                    std::nullopt,
-                    {}};
-        select = {ChatAction::Select, static_cast<double>(*at + 1), "clip"};
+        std::vector<std::string> at = core::grounded_clip_ids(v.project, ref);
+        if (at.empty())
+            return std::unexpected(
+                fmt::format(fmt::runtime(no_clip_at_time_text), core::format_step_number(ref.seconds)));
+        return at;
     }
-    if (own_select != steps.end() && *own_select != select) return {};
-    if (ids.empty()) return {std::string("There are no clips on the timeline yet."), std::nullopt, {}};
-    const std::optional<std::size_t> pick = clip_a_select_picks(v, ids, select);
+    if (ref.kind != Kind::Select) return core::grounded_clip_ids(v.project, ref);
+    const std::optional<std::size_t> pick = clip_a_select_picks(v, ids, ref.select);
     if (!pick) {
-        if (select.s == "clip")
-            return {fmt::format("There are only {} clip{}.", ids.size(), ids.size() == 1 ? "" : "s"), std::nullopt, {}};
-        return {
-            std::string(select.s == "next" ? "That is the last clip." : "That is the first clip."), std::nullopt, {}};
+        if (ref.select.s == "clip")
+            return std::unexpected(fmt::format("There are only {} clip{}.", ids.size(), ids.size() == 1 ? "" : "s"));
+        return std::unexpected(
+            std::string(ref.select.s == "next" ? "That is the last clip." : "That is the first clip."));
     }
-    if (own_select == steps.end()) steps.insert(steps.begin(), select);
-    return {std::nullopt, core::clip_reference_words(ref), {}};
+    return std::vector<std::string>{ids[*pick]};
 }
 
-// The clips the steps will change, worked out as they will run: the named clips, or the selection
-// (a select step's pick, else what a step would pick under the playhead), with the clips a delete
-// takes along (those linked to it). None when that can't be known before they run.
+// Each clause of a request names its own clips ("fade in at the start and fade out at the end"):
+// each step that works on a clip gets the clips its clause names, picked just before it runs, so no
+// edit lands on whatever happened to be selected. A clip named in words that can't be read, or that
+// isn't there, is said so and nothing runs. Steps of a request whose clauses can't be matched to
+// them one to one (a model's answer) all take the request's one reference.
+NamedClip point_steps_at_named_clip(const Vexel& v, std::string_view request, std::vector<core::ChatStep>& steps) {
+    using Kind = core::ClipReference::Kind;
+    NamedClip named;
+    named.targets.resize(steps.size());
+    if (std::ranges::none_of(steps, works_on_named_clip)) return named;
+    // Steps that pick their own clip (a model's select step) say where they work.
+    if (std::ranges::any_of(steps, [](const core::ChatStep& s) { return s.a == ChatAction::Select; })) return named;
+    std::vector<core::ClipReference> refs = core::read_clause_references(request);
+    if (refs.size() != steps.size()) refs.assign(steps.size(), core::read_clip_reference(request));
+    std::vector<std::string> words;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const core::ClipReference& ref = refs[i];
+        const core::ChatStep& step = steps[i];
+        if (ref.kind == Kind::None || !works_on_named_clip(step)) continue;
+        if (carries_its_own_place(step.a)) continue;
+        auto ids = clips_of_reference(v, ref);
+        if (!ids) return {std::move(ids.error()), std::nullopt, {}};
+        if ((ref.kind == Kind::VideoEnd || ref.kind == Kind::VideoStart) && !reaches_the_sound_at_an_edge(step.a))
+            ids->resize(1);
+        // A cut at the playhead on a clip the playhead is not over would cut nothing the person named.
+        if (step.a == ChatAction::Split && step.s != "half" && std::ranges::none_of(*ids, [&](const std::string& id) {
+                const core::Clip& c = v.project.clips.at(id);
+                return c.start() < v.playback.playhead && v.playback.playhead < c.start() + c.duration();
+            }))
+            return {fmt::format("The playhead is not over {}. Move the playhead to where it should be cut, or say "
+                                "\u201csplit it in half\u201d.",
+                                core::clip_reference_words(ref)),
+                    std::nullopt,
+                    {}};
+        named.targets[i] = std::move(*ids);
+        std::string said = core::clip_reference_words(ref);
+        if (!said.empty() && std::ranges::find(words, said) == words.end()) words.push_back(std::move(said));
+    }
+    if (words.size() == 1) named.words = std::move(words.front());
+    return named;
+}
+
+// The clips the steps will change, worked out as they will run: each step's named clips, or the
+// selection (what a step would pick under the playhead), with the clips a delete takes along (those
+// linked to it) and those a range cut reaches on every track. None when that can't be known before
+// they run.
 std::optional<std::vector<std::string>> clips_steps_will_change(const Vexel& v,
                                                                 const std::vector<core::ChatStep>& steps,
-                                                                const std::vector<std::string>& targets) {
-    std::vector<std::string> current = targets.empty() ? selected_clip_ids(v) : targets;
+                                                                const std::vector<std::vector<std::string>>& targets) {
+    std::vector<std::string> current = selected_clip_ids(v);
     const std::optional<std::string> main = core::main_track_id(v.project);
     const std::vector<std::string> main_ids =
         main ? core::track_clip_ids(v.project, *main) : std::vector<std::string>{};
@@ -594,7 +705,9 @@ std::optional<std::vector<std::string>> clips_steps_will_change(const Vexel& v,
     const auto add = [&](const std::string& id) {
         if (std::ranges::find(out, id) == out.end()) out.push_back(id);
     };
-    for (const core::ChatStep& step : steps) {
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const core::ChatStep& step = steps[i];
+        if (i < targets.size() && !targets[i].empty()) current = targets[i];
         if (step.a == ChatAction::Select) {
             if (step.s == "all" || step.s == "none") return std::nullopt;
             const std::optional<std::size_t> pick = clip_a_select_picks(v, main_ids, step);
@@ -607,7 +720,15 @@ std::optional<std::vector<std::string>> clips_steps_will_change(const Vexel& v,
             if (const std::optional<std::string> id = core::main_track_clip_at(v.project, *step.v)) add(*id);
             continue;
         }
-        if (!acts_on_chosen_clip(step.a) && !is_scoped_action(step.a)) continue;
+        if (step.a == ChatAction::CutRange || step.a == ChatAction::KeepRange) {
+            // The very cut, on a copy.
+            core::Project copy = v.project;
+            (void)core::cut_ranges(copy, core::video_range_cuts(copy, step.s, step.a == ChatAction::KeepRange),
+                                   core::MusicInCut::CutLikeTheRest);
+            for (const std::string& id : edited_clip_ids(v.project, copy)) add(id);
+            continue;
+        }
+        if (!works_on_named_clip(step) && !is_scoped_action(step.a)) continue;
         if (current.empty())
             if (const std::optional<std::string> id = clip_for_step(v)) current = {*id};
         if (step.a == ChatAction::Delete) {
@@ -622,6 +743,11 @@ std::optional<std::vector<std::string>> clips_steps_will_change(const Vexel& v,
         for (const std::string& id : current) add(id);
     }
     if (out.empty()) return std::nullopt;
+    std::vector<std::pair<double, std::string>> by_start;
+    for (std::string& id : out) by_start.emplace_back(v.project.clips.at(id).start(), std::move(id));
+    std::ranges::stable_sort(by_start, [](const auto& a, const auto& b) { return a.first < b.first; });
+    out.clear();
+    for (auto& [start, id] : by_start) out.push_back(std::move(id));
     return out;
 }
 
@@ -697,9 +823,11 @@ bool chat_detail::carry_out_request_steps(Vexel& v, std::string_view request, st
     return run_steps_now(v, steps, std::move(named.words), named.targets);
 }
 
-void chat_detail::run_plan_steps(Vexel& v, std::string_view request, std::vector<core::ChatStep> steps) {
+void chat_detail::run_plan_steps(Vexel& v, std::string_view request, std::vector<core::ChatStep> steps,
+                                 const std::vector<std::string>& targets) {
     // Grounded again: a plan runs only on the project it was made for, so the same clips are found.
-    const NamedClip named = point_steps_at_named_clip(v, request, steps);
+    NamedClip named = point_steps_at_named_clip(v, request, steps);
+    if (!targets.empty()) named.targets.assign(steps.size(), targets);
     // The plan's note named the clips; the results say again what was in fact changed.
     (void)run_steps_now(v, steps, named.words, named.targets);
 }
@@ -709,22 +837,17 @@ void run_assistant_app_step(Vexel& v, const std::vector<core::ChatStep>& steps) 
 }
 
 bool chat_detail::run_steps_now(Vexel& v, const std::vector<core::ChatStep>& steps, std::optional<std::string> named_as,
-                                const std::vector<std::string>& targets) {
+                                const std::vector<std::vector<std::string>>& targets) {
     const core::Project before = v.project;
-    // The clips the request named by what they are: picked as a select step would pick them.
-    std::vector<std::string> present;
     SelectionState selection_before = v.selection;
-    for (const std::string& id : targets)
-        if (v.project.clips.contains(id)) present.push_back(id);
-    if (!present.empty()) {
-        select_only(v, present.front());
-        for (std::size_t i = 1; i < present.size(); ++i) toggle_clip_selection(v, present[i]);
-    }
-    std::vector<StepOutcome> outcomes = run_chat_steps(v, steps);
+    const bool aimed = std::ranges::any_of(targets, [](const auto& t) { return !t.empty(); });
+    // Each step's named clips are picked as a select step would pick them, just before it runs.
+    std::vector<StepOutcome> outcomes = run_chat_steps(v, steps, targets);
     // The results name the clips the steps in fact changed, whatever the selection or the playhead said.
     std::optional<std::string> scope;
     if (std::ranges::any_of(steps, [](const core::ChatStep& s) {
-            return is_scoped_action(s.a) || acts_on_chosen_clip(s.a) || s.a == ChatAction::SplitAt;
+            return is_scoped_action(s.a) || acts_on_chosen_clip(s.a) || s.a == ChatAction::CutRange ||
+                   s.a == ChatAction::KeepRange || (s.a == ChatAction::Text && s.v);
         })) {
         const std::vector<std::string> edited = edited_clip_ids(before, v.project);
         if (!edited.empty()) {
@@ -733,8 +856,7 @@ bool chat_detail::run_steps_now(Vexel& v, const std::vector<core::ChatStep>& ste
         }
     }
     // A request on a named clip that changed nothing leaves the person's own selection as it was.
-    if (!present.empty() &&
-        std::ranges::none_of(outcomes, [](const StepOutcome& o) { return o.kind != StepOutcomeKind::Failed; }))
+    if (aimed && std::ranges::none_of(outcomes, [](const StepOutcome& o) { return o.kind != StepOutcomeKind::Failed; }))
         v.selection = std::move(selection_before);
     // The request's last group of edits (after its last undo or redo step) is the undo entry the
     // results card may take back; without one, its Undo would take back someone else's edit.

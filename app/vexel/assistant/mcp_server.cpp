@@ -93,8 +93,9 @@ constexpr McpTool mcp_tools[] = {
     {"korvane_commands", "The full list of editing commands with examples (what each action's a, v and s mean).", "GET",
      "/v1/commands"},
     {"korvane_do",
-     "Edit the project with steps. Each step is {a: action name, v: a number or null, s: a name or text}. Small "
-     "additive steps (an effect, a transition, a movement, a look...) are done at once. Anything that removes, cuts, "
+     "Edit the project with steps. Each step is {a: action name, v: a number or null, s: a name or text}. Up to "
+     "three small additive steps (a text style, colour or animation, an effect, a transition, a movement, "
+     "cinematic, a blurred background) are done at once. Anything that removes, cuts, "
      "exports, changes speed or volume, or is a longer job is shown to the person as a plan and only runs when they "
      "click Apply: the answer then says needs_approval, and you should tell the person to look at the Ask tab. You "
      "can't undo or redo with steps.",
@@ -280,9 +281,21 @@ std::optional<std::string> handle_mcp_message(std::string_view line, const Local
     if (!msg.is_object()) return mcp_error_reply(core::JsonValue(), -32600, "Invalid Request");
     std::optional<core::JsonValue> id;
     if (const core::JsonObject* o = msg.if_object(); o && o->contains("id")) id = *o->find("id");
+    // An id is a text, a number or null; any other id can't be answered by, so it is no request.
+    if (id && (id->is_object() || id->is_array()))
+        return mcp_error_reply(core::JsonValue(), -32600, "Invalid Request: the id must be a text or a number.");
     const core::JsonValue* method_value = mcp_at(msg, {"method"});
     const std::string* method = method_value ? method_value->if_string() : nullptr;
-    if (!method) return mcp_error_reply(id, -32601, "Method not found.");
+    // Without a method it is neither a request nor a notification: the answer goes to id null when
+    // the message has no id of its own.
+    if (!method) return mcp_error_reply(id.value_or(core::JsonValue()), -32600, "Invalid Request: there is no method.");
+    if (const core::JsonValue* params = mcp_at(msg, {"params"}); params && !params->is_object() && !params->is_null())
+        return mcp_error_reply(
+            id, -32602,
+            fmt::format("Invalid params: params must be an object, not {}.", params->is_string()   ? "a text"
+                                                                             : params->is_array()  ? "a list"
+                                                                             : params->is_number() ? "a number"
+                                                                                                   : "true or false"));
     if (*method == "ping") return mcp_result_reply(id, core::JsonObject{});
     if (*method == "initialize") {
         const core::JsonValue* asked = mcp_at(msg, {"params", "protocolVersion"});
@@ -334,7 +347,11 @@ std::optional<std::string> handle_mcp_message(std::string_view line, const Local
                                        : mcp_tool_result(reply.error(), true);
         return mcp_result_reply(id, std::move(result));
     }
-    return mcp_error_reply(id, -32601, "Method not found.");
+    core::JsonValue named(*method);
+    return mcp_error_reply(id, -32601,
+                           fmt::format("Method not found: {}.",
+                                       method->size() > 80 ? std::string("(a name too long to repeat)")
+                                                           : core::json_to_string(named, core::JsonStyle::compact)));
 }
 
 std::uint16_t raw_reply_status(std::string_view text) {

@@ -29,6 +29,7 @@
 #include "core/ops/queries.hpp"
 #include "core/ops/step_targets.hpp"
 #include "core/ops/trim.hpp"
+#include "core/ops/magnet.hpp"
 
 namespace app::step_handlers {
 
@@ -51,6 +52,21 @@ std::optional<std::string> selected_clip_at_playhead(const Vexel& v, bool strict
         if ((strict ? start < t : start <= t) && t < end) return id;
     }
     return std::nullopt;
+}
+
+// Whether one main-track clip ends and the next starts at t (within half a frame): a cut already there.
+bool main_track_cut_at(const core::Project& project, double t) {
+    const std::optional<std::string> main = core::main_track_id(project);
+    if (!main) return false;
+    const double half = 0.5 / core::effective_fps(project);
+    bool ends = false;
+    bool starts = false;
+    for (const std::string& id : core::track_clip_ids(project, *main)) {
+        const core::Clip& c = project.clips.at(id);
+        if (std::abs(c.start() - t) <= half) starts = true;
+        if (std::abs(c.start() + c.duration() - t) <= half) ends = true;
+    }
+    return ends && starts;
 }
 
 // A number inside [lo, hi]; NaN never is.
@@ -89,12 +105,33 @@ R timing_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
     switch (step.a) {
     case ChatAction::Split: {
         const std::size_t count = v.project.clips.size();
+        if (s == "half") {
+            // Each chosen clip at its own middle, in one undo entry.
+            if (auto r = pick_clip_for_step(v)) return refuse(*r);
+            std::vector<std::pair<std::string, double>> middles;
+            for (const std::string& id : selected_clip_ids(v)) {
+                if (core::clip_is_locked(v.project, id)) return refuse(clip_locked_reply);
+                const core::Clip& c = v.project.clips.at(id);
+                middles.emplace_back(id, c.start() + c.duration() / 2.0);
+            }
+            edit_with_undo(v, [&](core::Project& p) {
+                for (const auto& [id, middle] : middles) {
+                    const std::string one[] = {id};
+                    (void)core::split_at(p, middle, one);
+                }
+            });
+            if (v.project.clips.size() > count) return StepResult::answer(plan);
+            return refuse("That clip is too short to cut in half.");
+        }
         split_at_playhead(v);
         if (v.project.clips.size() > count) return StepResult::answer(plan);
         return refuse("There is nothing under the playhead to cut. Move the playhead over a clip first.");
     }
     case ChatAction::SplitAt: {
         if (!n) return refuse("Tell me where, for example “split at 12 seconds”.");
+        if (main_track_cut_at(v.project, *n))
+            return refuse(fmt::format("The clips already meet at {} seconds, so there is nothing to cut there.",
+                                      core::format_step_number(*n)));
         const std::optional<std::string> id = core::main_track_clip_at(v.project, *n);
         if (!id) return refuse(fmt::format("There is no clip to cut at {:.1f} seconds.", *n));
         if (core::clip_is_locked(v.project, *id)) return refuse(clip_locked_reply);
@@ -261,6 +298,18 @@ R look_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
         // The look goes on the primary clip, so that is the one that may have it already.
         if (const auto* m = primary_look_clip(v); m != nullptr && media::read_clip_look(*m).adjust.film_look == preset)
             return refuse("That clip already has that look.");
+        // The look edit works on the primary clip: each chosen media clip takes its turn as it.
+        const std::vector<std::string> chosen = selected_clip_ids(v);
+        if (chosen.size() > 1) {
+            const SelectionState person = v.selection;
+            for (const std::string& id : chosen) {
+                if (!v.project.clips.at(id).is<core::MediaClip>()) continue;
+                select_only(v, id);
+                edit_with_undo_film_look(v, preset);
+            }
+            v.selection = person;
+            return StepResult::answer(plan);
+        }
         edit_with_undo_film_look(v, preset);
         return StepResult::answer(plan);
     }

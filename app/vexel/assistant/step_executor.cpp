@@ -208,10 +208,21 @@ StepResult run_chat_step(Vexel& v, const core::ChatStep& step) {
     return StepResult::refusal(step_not_here_reply);
 }
 
-std::vector<StepOutcome> run_chat_steps(Vexel& v, std::span<const core::ChatStep> steps) {
+std::vector<StepOutcome> run_chat_steps(Vexel& v, std::span<const core::ChatStep> steps,
+                                        std::span<const std::vector<std::string>> targets) {
     std::vector<StepOutcome> out;
     begin_assistant_group(v);
-    for (const core::ChatStep& step : steps) {
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const core::ChatStep& step = steps[i];
+        if (i < targets.size()) {
+            std::vector<std::string> present;
+            for (const std::string& id : targets[i])
+                if (v.project.clips.contains(id)) present.push_back(id);
+            if (!present.empty()) {
+                select_only(v, present.front());
+                for (std::size_t k = 1; k < present.size(); ++k) toggle_clip_selection(v, present[k]);
+            }
+        }
         switch (chat_step_route(step.a)) {
         case StepRoute::HandedBack: out.push_back({StepOutcomeKind::HandedBack, step, {}}); continue;
         case StepRoute::Runner: {

@@ -84,6 +84,9 @@ struct StepOutcome {
 };
 // Runs a request's steps in order; one outcome per step but `help` and `unknown`. The edits of the
 // steps between `undo` and `redo` steps make one undo entry.
-[[nodiscard]] std::vector<StepOutcome> run_chat_steps(Vexel& v, std::span<const core::ChatStep> steps);
+// `targets`, one list a step, are the clips each step works on, selected just before it runs (an
+// empty list, or a list whose clips are gone, leaves the selection as it is).
+[[nodiscard]] std::vector<StepOutcome> run_chat_steps(Vexel& v, std::span<const core::ChatStep> steps,
+                                                      std::span<const std::vector<std::string>> targets = {});
 
 }  // namespace app

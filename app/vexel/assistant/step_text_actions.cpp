@@ -74,6 +74,17 @@ R text_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
     case ChatAction::Text: {
         const std::string words(base::trim_white_space(s));
         if (words.empty()) return StepResult::refusal("Tell me the words to put on the screen.");
+        if (step.v) {
+            // New words for the chosen titles, in one undo entry.
+            std::vector<std::string> titles;
+            for (const std::string& id : selected_clip_ids(v))
+                if (v.project.clips.at(id).is<core::TextClip>()) titles.push_back(id);
+            if (titles.empty()) return StepResult::refusal("Click the title first, or say \u201cthe title\u201d.");
+            edit_with_undo(v, [&](core::Project& p) {
+                for (const std::string& id : titles) p.clips.at(id).get_if<core::TextClip>()->text = words;
+            });
+            return StepResult::answer(plan);
+        }
         std::optional<std::string> title;
         edit_with_undo_add_title(v, words, v.playback.playhead, title);
         if (title) select_only(v, *title);

@@ -42,6 +42,28 @@ double length_after_cut(const core::Project& project, const Ranges& ranges) {
     return core::main_track_end(trial);
 }
 
+// "3.0 s from Layer 1 and 3.0 s from Audio 1": what a cut takes out of each track, in track order.
+std::string time_removed_per_track(const core::Project& project, const Ranges& ranges) {
+    std::vector<std::string> parts;
+    for (const core::Track& track : project.tracks) {
+        double taken = 0.0;
+        for (const auto& [id, clip] : project.clips) {
+            if (clip.track_id() != track.id) continue;
+            const double a = clip.start();
+            const double b = a + clip.duration();
+            for (const auto& [s, e] : ranges) taken += std::max(0.0, std::min(b, e) - std::max(a, s));
+        }
+        if (taken >= 0.04)
+            parts.push_back(fmt::format("{:.1f} s from {}", taken, track.name.empty() ? "a track" : track.name));
+    }
+    std::string out;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) out += i + 1 == parts.size() ? " and " : ", ";
+        out += parts[i];
+    }
+    return out;
+}
+
 // Lower case, only letters, digits and apostrophes.
 std::string reduced_word(std::string_view word) {
     std::string out;
@@ -108,35 +130,22 @@ R cut_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
     }
     case ChatAction::CutRange:
     case ChatAction::KeepRange: {
-        const double length = core::main_track_end(p);
+        // A range the person names by its times is the whole video's, every track counted.
+        const double length = core::duration(p);
         if (!(length > 0)) return refuse("There is no video on the timeline yet.");
         if (core::any_locked_track_with_clips(p)) return refuse(track_locked_reply);
-        const core::ChatRange range = core::parse_range_text(step.s);
-        double start = 0.0;
-        double end = 0.0;
-        if (const auto* span = std::get_if<core::RangeSpan>(&range)) {
-            start = span->start;
-            end = std::min(span->end, length);
-        } else if (const auto* last = std::get_if<core::RangeLast>(&range)) {
-            start = std::max(length - last->seconds, 0.0);
-            end = length;
-        } else {
+        if (std::holds_alternative<core::RangeInvalid>(core::parse_range_text(step.s)))
             return refuse("Tell me which part, for example “cut from 5 to 10 seconds” or “cut the first 10 seconds”.");
-        }
-        if (start >= length - 0.04)
+        const Ranges ranges = core::video_range_cuts(p, step.s, step.a == ChatAction::KeepRange);
+        if (ranges.empty()) {
+            if (step.a == ChatAction::KeepRange) return refuse("That is the whole video, so nothing would change.");
             return refuse(fmt::format("The video is only {:.1f} seconds long, so there is nothing there.", length));
-        Ranges ranges;
-        if (step.a == ChatAction::CutRange) {
-            ranges.emplace_back(start, end);
-        } else {
-            if (length - end > 0.04) ranges.emplace_back(end, length);
-            if (start > 0.04) ranges.emplace_back(0.0, start);
-            if (ranges.empty()) return refuse("That is the whole video, so nothing would change.");
         }
-        const double after = length_after_cut(p, ranges);
-        if (!(length - after >= 0.04)) return refuse("Nothing was cut.");
-        edit_with_undo_cut_ranges(v, ranges);
-        return StepResult::answer(fmt::format("{} ({:.1f} seconds removed)", plan, length - after));
+        const std::string removed = time_removed_per_track(p, ranges);
+        if (removed.empty()) return refuse("Nothing was cut.");
+        edit_with_undo(
+            v, [&](core::Project& doc) { (void)core::cut_ranges(doc, ranges, core::MusicInCut::CutLikeTheRest); });
+        return StepResult::answer(fmt::format("{}: {}", plan, removed));
     }
     case ChatAction::Chapters: {
         find_chapters(v);
