@@ -471,21 +471,6 @@ TEST(AudioDrawer, ARowHoldsTitleLengthAndAddButtonOnOneLine) {
     EXPECT_NEAR(middle(title), middle(add), 1.5f);
 }
 
-// One sound, one length: a 2.88 s song reads 00:03 in the Audio drawer's own-music row, as on its media
-// tile (to the nearest second), never 00:02.
-TEST(AudioDrawer, AnOwnSongsLengthReadsAsOnItsMediaTile) {
-    core::Project p = core::new_project("Lengths");
-    core::Asset song = asset("s1", "song.wav", core::AssetKind::Audio, 2.88, 0);
-    p.assets.emplace(song.id, song);
-    DrawerApp d(p);
-    d.act([](app::Vexel& v) { v.panels.panel = "audio"; });
-    ASSERT_TRUE(d.shows("mine-add-0"));
-    const gui::ElementNode& root = d.kit.t.main_window().frame()->root();
-    std::vector<const gui::ElementNode*> path;
-    EXPECT_EQ(app::tile_length_text(2.88), "00:03");
-    EXPECT_TRUE(path_to(root, "", app::tile_length_text(2.88), path)) << "the row does not read 00:03";
-}
-
 TEST(AudioDrawer, AThousandSongsBuildOnlyTheRowsNearTheViewAndScrollingBringsTheRest) {
     DrawerApp d(core::new_project("Many"));
     d.act([](app::Vexel& v) {

@@ -161,10 +161,9 @@ gui::AnyElement render_inspector(Vexel& v, gui::Window& window) {
                         .child(std::move(content));
     auto panel = qa_probe(gui::div().id("inspector").relative(), "inspector")
                      .flex_col()
-                     // The rest of the side panel below its tabs: never past its bottom, under the timeline.
-                     .flex_1()
-                     .min_h(px(0))
+                     .flex_none()
                      .w(px(300))
+                     .h_full()
                      .bg(kit::DEEP)
                      .border_l(1)
                      .border_color(kit::HAIRLINE)
