@@ -1,4 +1,5 @@
 #include "gui/frame.hpp"
+#include "gui/reach.hpp"
 
 #include <cairo.h>
 
@@ -601,6 +602,13 @@ std::vector<Shift> match_moving(const PaintRecord& before, const PaintRecord& no
     return out;
 }
 
+// A canvas that paints nothing only reports (a probe, a bounds reporter): it reports where its element
+// is seen and reached, so its content mask is narrowed to its reach (gui/reach.hpp).
+void narrow_reports_to_reach(ElementNode& n, const Bounds& reach) {
+    if (n.kind == NodeKind::Canvas && n.paints_nothing) n.layout.content_mask = reach;
+    for (auto& c : n.children) narrow_reports_to_reach(*c, child_reach(n, reach, *c));
+}
+
 }  // namespace frame_detail
 
 Frame Frame::lay_out(AnyElement root, Size viewport, const LayoutOptions& options) {
@@ -610,6 +618,7 @@ Frame Frame::lay_out(AnyElement root, Size viewport, const LayoutOptions& option
     f.options_ = options;
     prepare_tree(f.root_, options);
     compute_layout(*f.root_, viewport, options);
+    frame_detail::narrow_reports_to_reach(*f.root_, root_reach(*f.root_));
     return f;
 }
 

@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "gui/app.hpp"
+#include "gui/reach.hpp"
 #include "gui/image_scaling.hpp"
 
 namespace gui {
@@ -114,21 +115,29 @@ void Window::prepare_elements(std::unique_ptr<ElementNode>& slot, const std::str
     for (size_t i = 0; i < n.children.size(); ++i) prepare_elements(n.children[i], key, i, depth);
 }
 
-void Window::collect_hitboxes(const ElementNode& n, const std::string& parent_key, size_t index) {
-    if (n.style.display == Display::None) return;
-    // The same keys as prepare_elements gave (the tree has the same shape now).
-    std::string key =
-        n.interactivity ? n.interactivity->key : parent_key + "/" + (n.id ? "#" + n.id->text() : std::to_string(index));
-    const bool scroll = n.scroll && window_detail::scrolls(n.style);
-    if (n.interactivity || scroll || n.style.cursor) {
-        const Bounds clipped = n.layout.bounds.intersect(n.layout.content_mask);
-        if (!clipped.empty()) hitboxes_.push_back({&n, n.interactivity.get(), clipped, n.layout.bounds, key});
-    }
-    // In painting order: absolutely placed children are in front of their in-flow siblings.
-    for (size_t i = 0; i < n.children.size(); ++i)
-        if (n.children[i]->style.position != Position::Absolute) collect_hitboxes(*n.children[i], key, i);
-    for (size_t i = 0; i < n.children.size(); ++i)
-        if (n.children[i]->style.position == Position::Absolute) collect_hitboxes(*n.children[i], key, i);
+void Window::collect_hitboxes(const ElementNode& root, const std::string& root_parent_key, size_t root_index) {
+    // Each element takes input only within its reach (gui/reach.hpp): a part drawn past the box of an
+    // element around it lies under whatever paints there.
+    const auto collect = [&](const auto& self, const ElementNode& n, const std::string& parent_key, size_t index,
+                             const Bounds& reach) -> void {
+        if (n.style.display == Display::None) return;
+        // The same keys as prepare_elements gave (the tree has the same shape now).
+        std::string key = n.interactivity ? n.interactivity->key
+                                          : parent_key + "/" + (n.id ? "#" + n.id->text() : std::to_string(index));
+        const bool scroll = n.scroll && window_detail::scrolls(n.style);
+        if (n.interactivity || scroll || n.style.cursor) {
+            const Bounds reached = n.layout.bounds.intersect(reach);
+            if (!reached.empty()) hitboxes_.push_back({&n, n.interactivity.get(), reached, n.layout.bounds, key});
+        }
+        // In painting order: absolutely placed children are in front of their in-flow siblings.
+        for (size_t i = 0; i < n.children.size(); ++i)
+            if (n.children[i]->style.position != Position::Absolute)
+                self(self, *n.children[i], key, i, child_reach(n, reach, *n.children[i]));
+        for (size_t i = 0; i < n.children.size(); ++i)
+            if (n.children[i]->style.position == Position::Absolute)
+                self(self, *n.children[i], key, i, child_reach(n, reach, *n.children[i]));
+    };
+    collect(collect, root, root_parent_key, root_index, root_reach(root));
 }
 
 void Window::draw() {

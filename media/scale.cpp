@@ -105,8 +105,9 @@ MediaResult<void> SwsSlot::scale(AVFrame* dst, const AVFrame* src, int dst_h_chr
             ctx_ = nullptr;
             return fail(rc);
         }
-        // Only YUV sources have a matrix and range to set; RGB sources keep libswscale's defaults.
-        if (!scale_is_rgb_like(want.src_fmt))
+        // One colour rule for every conversion: each YUV side takes the matrix and range it is tagged
+        // with (or taken to have, untagged), also RGB pictures written into a tagged stream's frames.
+        if (!scale_is_rgb_like(want.src_fmt) || !scale_is_rgb_like(want.dst_fmt))
             sws_setColorspaceDetails(ctx_, sws_getCoefficients(want.src_space), want.src_range,
                                      sws_getCoefficients(want.dst_space), want.dst_range, 0, 1 << 16, 1 << 16);
         setup_ = want;

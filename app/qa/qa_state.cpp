@@ -23,6 +23,9 @@
 #include "app/vexel/workspace/frame.hpp"
 #include "core/media_files.hpp"
 #include "core/json.hpp"
+#include "gui/frame.hpp"
+#include "gui/reach.hpp"
+#include "gui/window.hpp"
 
 namespace app {
 
@@ -295,7 +298,50 @@ std::string qa_state_reply(const Vexel& v, const gui::Window&) {
     return w.take();
 }
 
+namespace {
+
+// Writes each element under `n` (`n` included, whose reach is `reach`) that listens for input and is
+// drawn past its reach.
+void walk_reach(const gui::ElementNode& n, gui::Bounds reach, core::JsonWriter& w) {
+    if (n.style.display == gui::Display::None) return;
+    if (n.interactivity) {
+        const gui::Bounds drawn = n.layout.bounds.intersect(n.layout.content_mask);
+        const gui::Bounds r = n.layout.bounds.intersect(reach);
+        if (!drawn.empty() && (drawn.size.width - r.size.width > 1 || drawn.size.height - r.size.height > 1)) {
+            w.begin_object();
+            w.member_string("element", n.id ? n.id->text() : n.interactivity->key);
+            for (const auto& [name, b] : {std::pair{"drawn", drawn}, std::pair{"reach", r}}) {
+                w.key(name);
+                w.begin_array();
+                w.write_double(b.origin.x);
+                w.write_double(b.origin.y);
+                w.write_double(b.size.width);
+                w.write_double(b.size.height);
+                w.end_array();
+            }
+            w.end_object();
+        }
+    }
+    for (const auto& c : n.children) walk_reach(*c, gui::child_reach(n, reach, *c), w);
+}
+}  // namespace
+
 std::string handle_qa_command(const Vexel& v, const gui::Window& window, std::string_view command) {
+    // The elements drawn where no press, wheel or hover reaches them (past the box of one around them):
+    // {"items":[{"element","drawn":[x,y,w,h],"reach":[x,y,w,h]}]}.
+    if (command == "overflow") {
+        core::JsonWriter w(core::JsonStyle::compact);
+        w.begin_object();
+        w.key("items");
+        w.begin_array();
+        const gui::Frame* f = window.frame();
+        if (f && !f->root().children.empty())
+            walk_reach(*f->root().children.front(),
+                       gui::child_reach(f->root(), gui::root_reach(f->root()), *f->root().children.front()), w);
+        w.end_array();
+        w.end_object();
+        return w.take();
+    }
     return answer_qa_command(command, qa_window_facts(window), &v.project, [&] { return qa_state_reply(v, window); });
 }
 

@@ -149,8 +149,10 @@ gui::AnyElement render_side_panel(Vexel& v, gui::Window& window) {
     panel.flex_col().flex_none().w(px(side_panel_width)).h_full().min_h(px(0)).bg(kit::PANEL).child(std::move(tabs));
     if (v.frame.right_panel_tab == 1) {
         panel.child(render_chat(v, window));
-    } else if (v.panels.mode == EditorMode::Advanced) panel.child(render_inspector(v, window));
-    else panel.child(render_simple_edit_panel(v, window));
+    } else if (v.panels.mode == EditorMode::Advanced) {
+        // The inspector fills the rest below the tabs, never past the panel's bottom (under the timeline).
+        panel.child(gui::div().flex_1().min_h(px(0)).w_full().flex_col().child(render_inspector(v, window)));
+    } else panel.child(render_simple_edit_panel(v, window));
     return panel;
 }
 

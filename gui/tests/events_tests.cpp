@@ -153,6 +153,57 @@ TEST(Events, AnOccludingLayerKeepsThePointerFromWhatIsBehindItButNotFromItsAnces
     EXPECT_EQ(log, (std::vector<std::string>{"button", "page"}));
 }
 
+// A panel (150 × 100, no clip) whose list runs 50 px past its bottom, over a toolbar (y 100..200)
+// painted after it, and a pop-up placed to hang out of the panel's right side. The list's overflow
+// lies under the toolbar: it takes no press, wheel or hover there; the pop-up takes what lands on it.
+TEST(Events, WhatOverflowsItsParentsBoxTakesNoPressWheelOrHover) {
+    TestApp t;
+    std::vector<std::string> log;
+    auto note = [&log](std::string what, bool stop = false) {
+        return [&log, what, stop](const ClickEvent&, Window& w, App&) {
+            log.push_back(what);
+            if (stop) w.stop_propagation();
+        };
+    };
+    guitest::open(t, {200, 200}, [&] {
+        return div()
+            .id("page")
+            .size_full()
+            .flex_col()
+            .child(
+                div()
+                    .id("panel")
+                    .relative()
+                    .flex_none()
+                    .h(px(100))
+                    .w(px(150))
+                    .flex_col()
+                    .child(div()
+                               .id("list")
+                               .flex_none()
+                               .h(px(150))
+                               .w_full()
+                               .on_click(note("list"))
+                               .on_hover([&log](bool on, Window&, App&) { log.push_back(on ? "list in" : "list out"); })
+                               .on_scroll_wheel(
+                                   [&log](const ScrollWheelEvent&, Window&, App&) { log.push_back("list wheel"); }))
+                    .child(div().id("pop-up").absolute().left(px(140)).top(px(20)).size(px(40)).on_click(
+                        note("pop-up", true))))
+            .child(div().id("toolbar").flex_none().h(px(100)).w_full().on_click(note("toolbar")));
+    });
+    t.click({50, 125});
+    t.scroll({50, 125}, {{0, -3}, true});
+    EXPECT_EQ(log, (std::vector<std::string>{"toolbar"})) << "the overflow took input under the toolbar";
+    log.clear();
+    t.mouse_move({50, 50});
+    t.click({50, 50});
+    EXPECT_EQ(log, (std::vector<std::string>{"list in", "list"}));
+    log.clear();
+    t.mouse_move({50, 125});
+    t.click({170, 40});
+    EXPECT_EQ(log, (std::vector<std::string>{"list out", "pop-up"}));
+}
+
 TEST(Events, DoublePressReportsClickCountTwo) {
     TestApp t;
     std::vector<int> presses, clicks;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <cctype>
 #include <chrono>
 #include <cctype>
@@ -43,6 +45,7 @@
 #include "media/export/job_builder.hpp"
 #include "media/export/render.hpp"
 #include "media/export/run.hpp"
+#include "media/preview/make_copy.hpp"
 #include "media/preview/preview_engine.hpp"
 #include "media/video_reader.hpp"
 #include "tests/support/media_fixtures.hpp"
@@ -257,7 +260,20 @@ Picture exported_frame(const core::Project& p, double t, std::uint32_t short_sid
 
 // The stage of a view over `p` at playhead `t` in a window sized so the preview box is W × H, as
 // the main window draws it (the real preview engine's picture, live text, the cached text image).
-Picture stage_frame(core::Project p, double t, std::uint32_t W, std::uint32_t H) {
+// `through_copy`: each video is shown through its preview copy, as the stage shows a phone's footage
+// once its copy is made.
+Picture stage_frame(core::Project p, double t, std::uint32_t W, std::uint32_t H, bool through_copy = false) {
+    auto copies = std::make_shared<media::PreviewCopyMap>();
+    if (through_copy) {
+        for (const auto& [id, a] : p.assets) {
+            if (a.kind != AssetKind::Video) continue;
+            const fs::path copy = media::preview_copy_path(run_folder(), a.src);
+            const std::atomic<bool> cancel{false};
+            const auto made = media::make_preview_copy(a.src, copy, cancel, {});
+            EXPECT_TRUE(made.has_value()) << (made ? "" : made.error().message());
+            copies->ready.emplace_back(a.src, copy);
+        }
+    }
     const bool pictures = !p.assets.empty();
     kittest::KitApp k;
     gui::Entity<app::Vexel> view = app::new_test_vexel(k.t.app(), std::move(p), {});
@@ -296,8 +312,7 @@ Picture stage_frame(core::Project p, double t, std::uint32_t W, std::uint32_t H)
         // The engine comes once the stage has its size, so its first request already asks for
         // the pictures at the stage's size.
         with([&](app::Vexel& v) {
-            v.stage.engine = std::make_shared<media::PreviewEngine>(
-                media::start_preview_decoder(std::make_shared<media::PreviewCopyMap>()));
+            v.stage.engine = std::make_shared<media::PreviewEngine>(media::start_preview_decoder(copies));
         });
         // Each answer of the engine is taken until the window shows one for the last request.
         bool shown = false;
@@ -414,6 +429,7 @@ struct Case {
     // Measured against the export's ProRes file: pictures whose every band or bar edge runs across
     // the frame, where H.264 alone loses more than 1.5 dB below the aim to its colour planes.
     bool near_lossless = false;
+    bool through_copy = false;  // the stage reads the videos' preview copies
 };
 
 const core::FrameFormat kTall = core::FrameFormat::Portrait;
@@ -555,6 +571,37 @@ std::vector<Case> corpus() {
                              m.extra.insert("grade", grade.to_value());
                          });
                      }});
+    // A phone's footage is shown through its preview copy, which is written from RGB back to YUV: its
+    // colours must stay the source's, as the export reads them (a 10-bit HEVC clip and an 8-bit one,
+    // both tagged BT.709). Written with BT.601 into a stream tagged BT.709 they measured 25 dB; the
+    // copy still leaves green about 3.5 levels low on average (open: 32.7 and 30.8 dB measured).
+    const auto phone = [](testsupport::VideoSpec spec) {
+        return [spec] {
+            core::Project p = empty_project();
+            p.settings.aspect = kTall;
+            p.tracks = {track("v1", TrackKind::Video)};
+            core::Asset a = asset("v", AssetKind::Video, spec.seconds, false);
+            a.width = spec.width;
+            a.height = spec.height;
+            a.src = testsupport::video_file(spec).string();
+            p.assets.emplace("v", a);
+            put(p, opstest::media("c1", "v1", 0.0, spec.seconds));
+            return p;
+        };
+    };
+    const std::vector<std::string> bt709{"-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709"};
+    std::vector<std::string> hevc = bt709;
+    for (const char* a : {"-x265-params", "log-level=error", "-tag:v", "hvc1"}) hevc.emplace_back(a);
+    cases.push_back({"preview copy of a 10-bit HEVC phone clip", Check::Picture, 540,
+                     phone({.width = 720,
+                            .height = 1280,
+                            .seconds = 2.0,
+                            .codec = "libx265",
+                            .pix_fmt = "yuv420p10le",
+                            .extra = hevc}),
+                     kTime, 31.7, false, true});
+    cases.push_back({"preview copy of an 8-bit BT.709 clip", Check::Picture, 540,
+                     phone({.width = 720, .height = 1280, .seconds = 2.0, .extra = bt709}), kTime, 29.8, false, true});
     // Caption styles with a box behind the line, a box behind the spoken word, or both.
     for (const char* style : {"Boxed", "Green box", "Dark pill", "Soft bubble"})
         cases.push_back({nullptr, Check::Text, 1080, [style] { return captioned(kTall, preset(style)); }});
@@ -626,7 +673,7 @@ TEST_P(StageMatchesExport, EveryCaseOfTheCorpus) {
         const bool near_lossless = c.near_lossless || prores_asked();
         const Picture exported = exported_frame(p, c.time, c.short_side, dir.path, near_lossless);
         ASSERT_GT(exported.width, 0u);
-        const Picture stage = stage_frame(p, c.time, exported.width, exported.height);
+        const Picture stage = stage_frame(p, c.time, exported.width, exported.height, c.through_copy);
         ASSERT_EQ(stage.width, exported.width);
         const Picture written = c.check == Check::Picture ? as_written(stage, near_lossless) : stage;
         keep_pictures(c, stage, written, exported);

@@ -232,8 +232,9 @@ const std::vector<State>& states() {
           "track-name-2",
           "track-name-3",
           "undo"}},
+        // Tall enough for every section open: the inspector ends at the side panel's bottom.
         {"editor, advanced, inspector open",
-         {1600, 2600},
+         {1600, 2700},
          true,
          [](MainFrame& f) {
              f.update([](app::Vexel& v) {

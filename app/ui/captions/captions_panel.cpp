@@ -322,8 +322,9 @@ gui::AnyElement render_captions_panel(Vexel& v) {
     const bool spoken = has_spoken_captions(v);
     col.child(gui::div().font_weight(600).child(gui::text("Automatic captions")));
     col.child(d::note("Made on your computer from the video's sound. Nothing is uploaded.", 12, kit::MUTED));
-    col = d::language_block(v, std::move(col));
+    // The main action comes before the choices that tune it, so it is in view without scrolling.
     col = d::listening_block(v, std::move(col), spoken);
+    col = d::language_block(v, std::move(col));
     if (spoken && v.captions.kept_captions > 0) {
         const std::size_t n = v.captions.kept_captions;
         const std::string text = n == 1 ? std::string("1 caption you had edited was kept as they were.")

@@ -103,15 +103,18 @@ gui::Div render_audio_drawer(Vexel& v) {
     using namespace library_drawers_detail;
     gui::Div col = library_column("audio-drawer");
     col.child(gui::div().font_weight(600).child(gui::text("Music and sounds")));
-    // The two labels fill the row within a pixel or so; they keep one line each rather than wrap.
+    // The two labels keep one line each rather than wrap; a little less side padding than a button's
+    // own keeps them inside the drawer (with it they ran 3 px past its edge, out of reach there).
     col.child(gui::div()
                   .flex_row()
                   .gap(rems(0.5f))
                   .whitespace_nowrap()
                   .child(kit::with_tip(kit::primary_button("audio-add-mine", std::nullopt, "Add my music…")
+                                           .p_x(rems(0.75f))
                                            .on_click(vexel_click(v, [](Vexel& x) { ask_music_to_import(x, false); })),
                                        kit::tip_text("Pick songs from this computer")))
                   .child(kit::with_tip(kit::button("audio-add-folder", std::nullopt, "Add a folder…")
+                                           .p_x(rems(0.75f))
                                            .text_color(kit::MUTED)
                                            .on_click(vexel_click(v, [](Vexel& x) { ask_music_to_import(x, true); })),
                                        kit::tip_text("Add every song in a folder"))));

@@ -74,7 +74,7 @@ namespace media_drawer_detail {
 // The drawer's buttons under "Add videos…": a little smaller, so the longest label stays whole in the
 // drawer's width and a short window keeps room for the tiles.
 gui::Div secondary(gui::Div button) {
-    return std::move(button).h(px(30)).p_x(rems(0.625f)).text_size(px(13)).text_color(kit::MUTED);
+    return std::move(button).h(px(30)).min_h(px(30)).p_x(rems(0.625f)).text_size(px(13)).text_color(kit::MUTED);
 }
 
 gui::Div hint(std::string_view text, float size = 11.0f) {

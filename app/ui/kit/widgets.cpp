@@ -45,6 +45,8 @@ gui::Div base_button(std::string id_text, Icon icon, std::string label) {
         .justify_center()
         .gap(rems(0.5f))
         .h(px(34))
+        // A column short of room never squashes a button below its own height (its words would be cut).
+        .min_h(px(34))
         .p_x(rems(1))
         .rounded(6)
         .font_weight(500)
