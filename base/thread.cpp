@@ -1,6 +1,7 @@
 #include "base/thread.hpp"
 #include "base/thread_testing.hpp"
 
+#include "base/exception_text.hpp"
 #include "base/unicode.hpp"
 
 #include <pthread.h>
@@ -8,6 +9,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
+#include <new>
 #include <mutex>
 #include <system_error>
 
@@ -18,25 +21,61 @@ namespace thread_detail {
 thread_local std::string registered_name;
 
 std::mutex refused_lock;
-std::string refused_name;  // the name of the next start that fails (tests)
+std::string refused_name;   // the name of the next start that fails (tests)
+std::string throwing_name;  // the name of the next thread whose body throws (tests)
 
-bool refuse_start(const std::string& name) {
+bool take_test_name(std::string& slot, const std::string& name) {
     std::lock_guard hold(refused_lock);
-    if (refused_name.empty() || refused_name != name) return false;
-    refused_name.clear();
+    if (slot.empty() || slot != name) return false;
+    slot.clear();
     return true;
+}
+
+std::mutex sink_lock;
+ThreadFailureSink failure_sink;
+
+void tell_failure(const std::string& name, const std::string& text) {
+    ThreadFailureSink sink;
+    {
+        std::lock_guard hold(sink_lock);
+        sink = failure_sink;
+    }
+    if (sink) {
+        sink(name, text);
+        return;
+    }
+    const std::string line = "the " + name + " thread failed: " + text + "\n";
+    (void)std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
 struct StartBlock {
     std::string name;
     ThreadBody body;
     std::stop_token token;
+    std::shared_ptr<std::optional<std::string>> failure;
+    std::function<void(const std::string&)> on_failure;
 };
 
 void* run_thread(void* arg) {
     std::unique_ptr<StartBlock> start(static_cast<StartBlock*>(arg));
     set_current_thread_name(start->name);
-    start->body(start->token);
+    try {
+        if (take_test_name(throwing_name, start->name)) throw std::bad_alloc();
+        start->body(start->token);
+    } catch (...) {
+        // Only this thread ends: the owner reads the failure after join, the log keeps it now.
+        std::string text = current_exception_text();
+        try {
+            tell_failure(start->name, text);
+            if (start->on_failure) start->on_failure(text);
+        } catch (...) {
+            // The sink or the owner's handler failed as well: the owner still reads the text below.
+        }
+        *start->failure = std::move(text);
+    }
+    // The body's captures (channel ends) go here, before join returns, so peers see them closed.
+    start->body = nullptr;
+    start->on_failure = nullptr;
     return nullptr;
 }
 
@@ -69,6 +108,7 @@ struct Thread::Impl {
     std::stop_source stop;
     std::string name;
     bool joinable = true;
+    std::shared_ptr<std::optional<std::string>> failure = std::make_shared<std::optional<std::string>>();
 };
 
 Thread::Thread() noexcept = default;
@@ -114,9 +154,24 @@ const std::string& Thread::name() const noexcept {
     return impl_ ? impl_->name : none;
 }
 
+std::optional<std::string> Thread::failure() const {
+    if (!impl_ || impl_->joinable) return std::nullopt;
+    return *impl_->failure;
+}
+
+void set_thread_failure_sink(ThreadFailureSink sink) {
+    std::lock_guard hold(thread_detail::sink_lock);
+    thread_detail::failure_sink = std::move(sink);
+}
+
 void fail_next_thread_start_for_tests(std::string name) {
     std::lock_guard hold(thread_detail::refused_lock);
     thread_detail::refused_name = std::move(name);
+}
+
+void throw_in_next_thread_for_tests(std::string name) {
+    std::lock_guard hold(thread_detail::refused_lock);
+    thread_detail::throwing_name = std::move(name);
 }
 
 std::expected<Thread, std::string> ThreadStarter::start(std::string name, ThreadOptions options, ThreadBody body,
@@ -124,8 +179,8 @@ std::expected<Thread, std::string> ThreadStarter::start(std::string name, Thread
     if (failure.empty()) failure = "start " + name + " thread";
     auto impl = std::make_unique<Thread::Impl>();
     impl->name = name;
-    auto block = std::make_unique<thread_detail::StartBlock>(
-        thread_detail::StartBlock{std::move(name), std::move(body), impl->stop.get_token()});
+    auto block = std::make_unique<thread_detail::StartBlock>(thread_detail::StartBlock{
+        std::move(name), std::move(body), impl->stop.get_token(), impl->failure, std::move(options.on_failure)});
 
     pthread_attr_t attr;
     int rc = pthread_attr_init(&attr);
@@ -134,7 +189,7 @@ std::expected<Thread, std::string> ThreadStarter::start(std::string name, Thread
         return std::unexpected(failure);
     }
     if (options.stack_size != 0) rc = pthread_attr_setstacksize(&attr, options.stack_size);
-    if (rc == 0 && thread_detail::refuse_start(impl->name)) rc = EAGAIN;
+    if (rc == 0 && thread_detail::take_test_name(thread_detail::refused_name, impl->name)) rc = EAGAIN;
     if (rc == 0) rc = pthread_create(&impl->handle, &attr, thread_detail::run_thread, block.get());
     pthread_attr_destroy(&attr);
     if (rc != 0) {
@@ -179,8 +234,12 @@ std::expected<void, std::string> ThreadGroup::start(std::string name, ThreadBody
     auto thread = ThreadStarter::start(
         std::move(name), options,
         [body = std::move(body), slot](std::stop_token stop) mutable {
+            // Ended also when the body throws (the thread's own catch tells it), so it is reaped.
+            struct Ended {
+                Running* slot;
+                ~Ended() { slot->ended.store(true); }
+            } ended{slot};
             body(std::move(stop));
-            slot->ended.store(true);
         },
         std::move(failure));
     if (!thread) return std::unexpected(std::move(thread.error()));

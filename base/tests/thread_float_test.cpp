@@ -10,6 +10,12 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -69,6 +75,44 @@ TEST(NamedThread, FailureToStartGivesTheSentence) {
     ASSERT_FALSE(v.has_value());
     EXPECT_TRUE(v.error().starts_with("couldn't start: "));
     EXPECT_GT(v.error().size(), std::string_view("couldn't start: ").size());
+}
+
+// A body that throws ends only its own thread: the sink hears the thread's name and the text, and
+// the owner reads the failure after join. A group's throwing thread still counts as ended.
+TEST(NamedThread, AnEscapedExceptionIsToldAndHandedToTheOwner) {
+    std::mutex lock;
+    std::vector<std::pair<std::string, std::string>> told;
+    base::set_thread_failure_sink([&](std::string_view name, std::string_view text) {
+        std::lock_guard hold(lock);
+        told.emplace_back(name, text);
+    });
+    auto thrower = base::spawn_named("recorder-encode", [] { throw std::runtime_error("disk gone"); });
+    ASSERT_TRUE(thrower);
+    thrower->join();
+    EXPECT_EQ(thrower->failure(), "disk gone");
+
+    base::throw_in_next_thread_for_tests("thumbnails");
+    bool ran = false;
+    auto injected = base::spawn_named("thumbnails", [&] { ran = true; });
+    ASSERT_TRUE(injected);
+    injected->join();
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(injected->failure(), "std::bad_alloc");
+
+    auto fine = base::spawn_named("waveforms", [] {});
+    ASSERT_TRUE(fine);
+    fine->join();
+    EXPECT_EQ(fine->failure(), std::nullopt);
+
+    {
+        base::ThreadGroup group;
+        ASSERT_TRUE(group.start("group-thrower", [](std::stop_token) { throw std::bad_alloc(); }));
+        while (group.running() != 0) std::this_thread::yield();
+    }
+    base::set_thread_failure_sink(nullptr);
+    const std::vector<std::pair<std::string, std::string>> expected{
+        {"recorder-encode", "disk gone"}, {"thumbnails", "std::bad_alloc"}, {"group-thrower", "std::bad_alloc"}};
+    EXPECT_EQ(told, expected);
 }
 
 // A group counts the threads still in their body, tells a refused start, and at its end stops and

@@ -282,8 +282,10 @@ std::expected<void, std::string> run_capture(const CaptureSource& source, const 
     auto flushed = encode_and_write(encoder, video.stream_index, recorder_detail::kTimeBase, output.get());
     if (!flushed && !flush_error) flush_error = flushed.error().message();
     const int trailer = av_write_trailer(output.get());
+    auto closed = close_output(output);
     std::optional<std::string> error = loop_error ? loop_error : flush_error;
     if (!error && trailer < 0) error = media_error(trailer).message();
+    if (!error && !closed) error = closed.error().message();
     if (error) return std::unexpected(*error);
     return {};
 }
