@@ -1,4 +1,5 @@
 #include "base/thread.hpp"
+#include "base/thread_failure.hpp"
 #include "base/thread_testing.hpp"
 
 #include "base/exception_text.hpp"
@@ -157,6 +158,10 @@ const std::string& Thread::name() const noexcept {
 std::optional<std::string> Thread::failure() const {
     if (!impl_ || impl_->joinable) return std::nullopt;
     return *impl_->failure;
+}
+
+void tell_current_thread_failure(std::string_view text) {
+    thread_detail::tell_failure(thread_detail::registered_name, std::string(text));
 }
 
 void set_thread_failure_sink(ThreadFailureSink sink) {

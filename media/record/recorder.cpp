@@ -1,5 +1,7 @@
 #include "media/record/recorder.hpp"
 
+#include "base/exception_text.hpp"
+#include "base/thread_failure.hpp"
 #include "media/export/encoder.hpp"
 #include "media/export/writer.hpp"
 #include "media/scale.hpp"
@@ -76,10 +78,19 @@ std::expected<std::unique_ptr<CapturePipeline>, std::string> CapturePipeline::st
     auto [spares_back, spares] = base::Channel<FramePtr>::unbounded();
 
     // Each stage ends when its queue is closed and empty, or on its first error; its receiver then goes
-    // away, which makes the stage before it end too.
+    // away, which makes the stage before it end too. A stage that throws ends the same way, its
+    // failure kept as the stage's error (the thread itself logs it).
+    auto stage_failed = [shared = pipeline->shared_](std::string what) {
+        base::ThreadOptions options;
+        options.on_failure = [shared, what = std::move(what)](const std::string& text) {
+            shared->fail(fmt::format("{} failed ({}).", what, text));
+        };
+        return options;
+    };
     auto encoder = base::spawn_named(
-        names.encode, [shared = pipeline->shared_, encode = std::move(encode), encoding = std::move(encoding),
-                       spares_back = std::move(spares_back)]() mutable {
+        names.encode,
+        [shared = pipeline->shared_, encode = std::move(encode), encoding = std::move(encoding),
+         spares_back = std::move(spares_back)]() mutable {
             while (auto next = encoding.recv()) {
                 MediaResult<void> done = encode(*next->picture, next->tick);
                 if (!done) {
@@ -89,13 +100,15 @@ std::expected<std::unique_ptr<CapturePipeline>, std::string> CapturePipeline::st
                 shared->kept.fetch_add(1);
                 (void)spares_back.send(std::move(next->picture));
             }
-        });
+        },
+        {}, stage_failed("Encoding the pictures"));
     if (!encoder) return std::unexpected(encoder.error());
     pipeline->encode_ = std::move(*encoder);
 
     auto converter = base::spawn_named(
-        names.convert, [shared = pipeline->shared_, convert = std::move(convert), converting = std::move(converting),
-                        to_encode = std::move(to_encode), spares = std::move(spares)]() mutable {
+        names.convert,
+        [shared = pipeline->shared_, convert = std::move(convert), converting = std::move(converting),
+         to_encode = std::move(to_encode), spares = std::move(spares)]() mutable {
             while (auto next = converting.recv()) {
                 auto spare = spares.try_recv();
                 MediaResult<FramePtr> converted = convert(*next->picture, spare ? std::move(*spare) : FramePtr());
@@ -106,7 +119,8 @@ std::expected<std::unique_ptr<CapturePipeline>, std::string> CapturePipeline::st
                 // Blocks while the encoder is behind: the grab's queue then fills and the grab drops.
                 if (!to_encode.send(TimedPicture{std::move(*converted), next->tick})) return;
             }
-        });
+        },
+        {}, stage_failed("Converting the pictures"));
     if (!converter) {
         to_convert.reset();
         return std::unexpected(converter.error());
@@ -243,27 +257,33 @@ std::expected<void, std::string> run_capture(const CaptureSource& source, const 
     };
 
     std::optional<std::string> loop_error;
-    while (!stop.load()) {
-        const int rc = av_read_frame(input.get(), packet.get());
-        if (rc == AVERROR(EAGAIN)) {
-            if (source.again_pause.count() > 0) std::this_thread::sleep_for(source.again_pause);
-            continue;
-        }
-        if (rc < 0) {
-            loop_error = media_error(rc).message();
-            break;
-        }
-        const RecordClock::time_point grabbed = RecordClock::now();
-        bool going = true;
-        if (packet->stream_index == stream_index && avcodec_send_packet(decoder.get(), packet.get()) >= 0) {
-            while (going && avcodec_receive_frame(decoder.get(), picture.get()) >= 0) {
-                if (source.on_picture) source.on_picture(picture.get());
-                going = grab_picture(picture.get(), grabbed);
-                av_frame_unref(picture.get());
+    // A failure inside the grab still lets what was recorded be finished below.
+    try {
+        while (!stop.load()) {
+            const int rc = av_read_frame(input.get(), packet.get());
+            if (rc == AVERROR(EAGAIN)) {
+                if (source.again_pause.count() > 0) std::this_thread::sleep_for(source.again_pause);
+                continue;
             }
+            if (rc < 0) {
+                loop_error = media_error(rc).message();
+                break;
+            }
+            const RecordClock::time_point grabbed = RecordClock::now();
+            bool going = true;
+            if (packet->stream_index == stream_index && avcodec_send_packet(decoder.get(), packet.get()) >= 0) {
+                while (going && avcodec_receive_frame(decoder.get(), picture.get()) >= 0) {
+                    if (source.on_picture) source.on_picture(picture.get());
+                    going = grab_picture(picture.get(), grabbed);
+                    av_frame_unref(picture.get());
+                }
+            }
+            av_packet_unref(packet.get());
+            if (!going) break;
         }
-        av_packet_unref(packet.get());
-        if (!going) break;
+    } catch (...) {
+        loop_error = fmt::format("Reading the pictures failed ({}).", base::current_exception_text());
+        base::tell_current_thread_failure(*loop_error);
     }
     // The queued pictures are converted and encoded before the file is finished.
     if (auto through = pipeline->finish(); !through && !loop_error) loop_error = through.error();
@@ -314,6 +334,7 @@ std::expected<void, std::string> CaptureRecorder::launch(CaptureRecorder& record
             auto outcome = body(state->stop, signal);
             if (!outcome) state->error = std::move(outcome.error());
         } catch (...) {
+            base::tell_current_thread_failure(base::current_exception_text());
             state->crashed = true;
         }
         signal.reset();
