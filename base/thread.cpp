@@ -53,30 +53,24 @@ struct StartBlock {
     std::string name;
     ThreadBody body;
     std::stop_token token;
-    std::shared_ptr<std::optional<std::string>> failure;
-    std::function<void(const std::string&)> on_failure;
 };
 
 void* run_thread(void* arg) {
     std::unique_ptr<StartBlock> start(static_cast<StartBlock*>(arg));
     set_current_thread_name(start->name);
     try {
-        if (take_test_name(throwing_name, start->name)) throw std::bad_alloc();
         start->body(start->token);
     } catch (...) {
-        // Only this thread ends: the owner reads the failure after join, the log keeps it now.
-        std::string text = current_exception_text();
+        // Only this thread ends; the sink keeps what ended it (an owner hears through on_failure).
+        const std::string text = current_exception_text();
         try {
             tell_failure(start->name, text);
-            if (start->on_failure) start->on_failure(text);
         } catch (...) {
-            // The sink or the owner's handler failed as well: the owner still reads the text below.
+            // The sink failed as well (out of memory): nothing more can be told.
         }
-        *start->failure = std::move(text);
     }
     // The body's captures (channel ends) go here, before join returns, so peers see them closed.
     start->body = nullptr;
-    start->on_failure = nullptr;
     return nullptr;
 }
 
@@ -109,7 +103,6 @@ struct Thread::Impl {
     std::stop_source stop;
     std::string name;
     bool joinable = true;
-    std::shared_ptr<std::optional<std::string>> failure = std::make_shared<std::optional<std::string>>();
 };
 
 Thread::Thread() noexcept = default;
@@ -155,13 +148,26 @@ const std::string& Thread::name() const noexcept {
     return impl_ ? impl_->name : none;
 }
 
-std::optional<std::string> Thread::failure() const {
-    if (!impl_ || impl_->joinable) return std::nullopt;
-    return *impl_->failure;
-}
-
 void tell_current_thread_failure(std::string_view text) {
     thread_detail::tell_failure(thread_detail::registered_name, std::string(text));
+}
+
+std::expected<Thread, std::string> start_watched_thread(std::string name, ThreadBody body,
+                                                        ThreadFailureHandler on_failure, std::string failure,
+                                                        ThreadOptions options) {
+    // A test's throw goes inside the watch, as a failure of the body would.
+    const bool throws = thread_detail::take_test_name(thread_detail::throwing_name, name);
+    ThreadBody watched = [body = std::move(body), on_failure = std::move(on_failure),
+                          throws](std::stop_token stop) mutable {
+        try {
+            if (throws) throw std::bad_alloc();
+            body(std::move(stop));
+        } catch (...) {
+            if (on_failure) on_failure(current_exception_text());
+            throw;
+        }
+    };
+    return ThreadStarter::start(std::move(name), options, std::move(watched), std::move(failure));
 }
 
 void set_thread_failure_sink(ThreadFailureSink sink) {
@@ -182,10 +188,12 @@ void throw_in_next_thread_for_tests(std::string name) {
 std::expected<Thread, std::string> ThreadStarter::start(std::string name, ThreadOptions options, ThreadBody body,
                                                         std::string failure) {
     if (failure.empty()) failure = "start " + name + " thread";
+    if (thread_detail::take_test_name(thread_detail::throwing_name, name))
+        body = [](std::stop_token) { throw std::bad_alloc(); };
     auto impl = std::make_unique<Thread::Impl>();
     impl->name = name;
-    auto block = std::make_unique<thread_detail::StartBlock>(thread_detail::StartBlock{
-        std::move(name), std::move(body), impl->stop.get_token(), impl->failure, std::move(options.on_failure)});
+    auto block = std::make_unique<thread_detail::StartBlock>(
+        thread_detail::StartBlock{std::move(name), std::move(body), impl->stop.get_token()});
 
     pthread_attr_t attr;
     int rc = pthread_attr_init(&attr);

@@ -8,7 +8,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -41,9 +40,6 @@ public:
     // Signals the thread's stop_token; the thread decides when to look at it.
     bool request_stop() noexcept;
     [[nodiscard]] const std::string& name() const noexcept;
-    // After join: the text of the exception that escaped the body, if one did. The thread itself
-    // has already told it (thread failure sink); this lets the owner turn it into its own sentence.
-    [[nodiscard]] std::optional<std::string> failure() const;
 
 private:
     struct Impl;
@@ -56,9 +52,6 @@ struct ThreadOptions {
     std::size_t stack_size = 0;  // bytes; 0 keeps the system default
     // When set, a start failure's text is the failure text followed by the system's own words.
     bool append_system_error = false;
-    // Run on the thread when an exception escapes its body, with the exception's text: how an owner
-    // waiting on the thread's work hears at once that it will not come.
-    std::function<void(const std::string& text)> on_failure;
 };
 
 using ThreadBody = std::move_only_function<void(std::stop_token)>;
@@ -68,16 +61,10 @@ struct ThreadStarter {
                                                                   ThreadBody body, std::string failure);
 };
 
-// Where an exception that escaped a thread's body is told: the thread's full name and the text.
-// Until one is set, a line on standard error. The editor points it at app.log at start-up.
-using ThreadFailureSink = std::function<void(std::string_view thread_name, std::string_view text)>;
-void set_thread_failure_sink(ThreadFailureSink sink);
-
 // Starts `body` on a new thread named `name`. `body` may take a std::stop_token. On failure the
 // error is `failure`, or "start <name> thread" when `failure` is empty; the caller decides whether
-// that stops the program. An exception that escapes `body` ends only that thread: it is told to the
-// thread failure sink with the thread's name and kept for the owner (Thread::failure). A worker
-// still catches what its job throws and reports it as a value where it can say more.
+// that stops the program. `body` must not let an exception escape (that terminates the program, as
+// for std::thread): a worker catches what its job throws and reports it as a value.
 template <typename F>
 [[nodiscard]] std::expected<Thread, std::string> spawn_named(std::string name, F&& body, std::string failure = {},
                                                              ThreadOptions options = {}) {

@@ -80,14 +80,12 @@ std::expected<std::unique_ptr<CapturePipeline>, std::string> CapturePipeline::st
     // Each stage ends when its queue is closed and empty, or on its first error; its receiver then goes
     // away, which makes the stage before it end too. A stage that throws ends the same way, its
     // failure kept as the stage's error (the thread itself logs it).
-    auto stage_failed = [shared = pipeline->shared_](std::string what) {
-        base::ThreadOptions options;
-        options.on_failure = [shared, what = std::move(what)](const std::string& text) {
+    auto stage_failed = [shared = pipeline->shared_](std::string what) -> base::ThreadFailureHandler {
+        return [shared, what = std::move(what)](const std::string& text) {
             shared->fail(fmt::format("{} failed ({}).", what, text));
         };
-        return options;
     };
-    auto encoder = base::spawn_named(
+    auto encoder = base::spawn_named_watched(
         names.encode,
         [shared = pipeline->shared_, encode = std::move(encode), encoding = std::move(encoding),
          spares_back = std::move(spares_back)]() mutable {
@@ -101,11 +99,11 @@ std::expected<std::unique_ptr<CapturePipeline>, std::string> CapturePipeline::st
                 (void)spares_back.send(std::move(next->picture));
             }
         },
-        {}, stage_failed("Encoding the pictures"));
+        stage_failed("Encoding the pictures"));
     if (!encoder) return std::unexpected(encoder.error());
     pipeline->encode_ = std::move(*encoder);
 
-    auto converter = base::spawn_named(
+    auto converter = base::spawn_named_watched(
         names.convert,
         [shared = pipeline->shared_, convert = std::move(convert), converting = std::move(converting),
          to_encode = std::move(to_encode), spares = std::move(spares)]() mutable {
@@ -120,7 +118,7 @@ std::expected<std::unique_ptr<CapturePipeline>, std::string> CapturePipeline::st
                 if (!to_encode.send(TimedPicture{std::move(*converted), next->tick})) return;
             }
         },
-        {}, stage_failed("Converting the pictures"));
+        stage_failed("Converting the pictures"));
     if (!converter) {
         to_convert.reset();
         return std::unexpected(converter.error());

@@ -9,6 +9,11 @@
 
 #include <unistd.h>
 
+#include <mutex>
+#include <regex>
+#include <string>
+#include <vector>
+
 namespace {
 
 using namespace exporttest;
@@ -79,6 +84,38 @@ TEST(ExportFaults, ADrawThreadThatThrowsEndsTheExportWithItsMessage) {
     EXPECT_NE(result.error().message().find("drawing the export's pictures failed: std::bad_alloc"), std::string::npos)
         << result.error().message();
     EXPECT_FALSE(fs::exists(dir.path / "out.mp4"));
+}
+
+// A source whose header says 5 s but whose bytes end at 40 %: the export still finishes, holding the
+// last picture, and says once which file stopped and where.
+TEST(ExportFaults, ASourceThatStopsDecodingPartWayIsToldOnce) {
+    TempDir dir("stops-decoding");
+    const fs::path whole =
+        testsupport::make_media("faults-five-seconds-faststart.mp4",
+                                {"-f", "lavfi", "-i", "testsrc2=size=64x48:rate=30", "-t", "5", "-c:v", "libx264",
+                                 "-preset", "ultrafast", "-g", "10", "-movflags", "+faststart"});
+    const fs::path cut = dir.path / "cut.mp4";
+    fs::copy_file(whole, cut);
+    fs::resize_file(cut, fs::file_size(whole) * 4 / 10);
+    media::ExportJob job = small_job(dir.path / "out.mp4", 64, 48, 5.0);
+    job.layers.push_back(video_layer(cut, 0, 5));
+    // A second layer of the same file must not tell it twice.
+    job.layers.push_back(video_layer(cut, 0, 5));
+    std::mutex lock;
+    std::vector<std::pair<fs::path, std::string>> told;
+    job.unreadable = [&](const fs::path& file, const std::string& reason) {
+        std::lock_guard hold(lock);
+        told.emplace_back(file, reason);
+    };
+    const std::atomic<bool> cancel{false};
+    auto result = media::export_video_parallel(std::move(job), cancel, nullptr);
+    ASSERT_TRUE(result) << result.error().message();
+    ASSERT_EQ(told.size(), 1u) << "the source that stopped decoding was not told, or told more than once";
+    EXPECT_EQ(told[0].first, cut);
+    EXPECT_TRUE(
+        std::regex_match(told[0].second, std::regex("couldn't be read from 0:0[1-3]; its last picture was held")))
+        << told[0].second;
+    EXPECT_EQ(ffprobe(dir.path / "out.mp4", "v:0", "stream=nb_read_frames", true), "150");
 }
 
 }  // namespace
