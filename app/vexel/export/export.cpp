@@ -9,8 +9,11 @@
 #include <exception>
 #include <set>
 
+#include <fmt/format.h>
+
 #include "app/shell/app_log.hpp"
 #include "base/exception_text.hpp"
+#include "base/unicode.hpp"
 #include "app/shell/data_dir.hpp"
 #include "app/shell/support_memory.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
@@ -70,6 +73,8 @@ gui::Task<void> export_job_task(base::Receiver<ExportMsg> rx, gui::WeakEntity<Ve
             if (p->fraction >= 1.0) reached_end = true;
             const double fraction = p->fraction;
             (void)with_vexel(app, view, [&](Vexel& v) { on_export_progress(v, fraction); });
+        } else if (auto* note = std::get_if<ExportNoteMsg>(&*msg)) {
+            (void)with_vexel(app, view, [&](Vexel& v) { on_export_note(v, std::move(note->text)); });
         } else {
             failure = std::get<ExportFailedMsg>(*msg).text;
         }
@@ -153,8 +158,9 @@ void open_export_panel(Vexel& v) {
     }
     if (!media::hevc_probe_result() && !v.exporting.hevc_probe.joinable()) {
         auto probe = base::spawn_named("hevc-probe", [] { (void)media::export_hevc_encoder_found(); });
-        if (!probe) panic("failed to spawn thread");
-        v.exporting.hevc_probe = std::move(*probe);
+        // Without the probe the panel still opens; HEVC is offered once a later opening has checked.
+        if (probe) v.exporting.hevc_probe = std::move(*probe);
+        else set_status(v, fmt::format(fmt::runtime(export_texts::hevc_check_failed), probe.error()));
     }
     // A panel left running keeps its export going only through its cancel flag: opening afresh stops it.
     if (v.exporting.panel) close_export_panel(v);
@@ -242,7 +248,10 @@ void start_file_check(Vexel& v) {
     auto thread = base::spawn_named("export-files", [files = export_source_files(v), tx = std::move(tx)]() mutable {
         (void)tx.send(unreadable_sources(std::move(files)));
     });
-    if (!thread) panic("start file check thread");
+    if (!thread) {
+        set_status(v, fmt::format(fmt::runtime(export_texts::file_check_failed), thread.error()));
+        return;
+    }
     v.exporting.files_thread = std::move(*thread);
     panel.file_check_running = true;
     panel.file_check_handle = v.services.app->foreground().spawn(
@@ -389,7 +398,10 @@ void start_export(Vexel& v, fs::path path) {
         "export", [build_job = std::move(build_job), tx = std::move(tx), cancel, test_panic]() mutable {
             export_thread_main(std::move(build_job), std::move(tx), std::move(cancel), test_panic);
         });
-    if (!thread) panic("start export thread");
+    if (!thread) {
+        set_status(v, fmt::format(fmt::runtime(export_texts::export_start_failed), thread.error()));
+        return;
+    }
     v.exporting.worker.start(std::move(*thread), cancel);
     v.storage.export_active = true;
 
@@ -411,6 +423,9 @@ void export_thread_main(std::function<media::ExportJob()> build_job, base::Sende
     try {
         if (test_panic) panic("the export was asked to panic (test)");
         media::ExportJob job = build_job();
+        job.unreadable = [sender](const fs::path& file, const std::string& reason) {
+            (void)sender.send(ExportNoteMsg{export_source_note(file, reason)});
+        };
         media::ExportProgress progress([sender](double f) { (void)sender.send(ExportProgressMsg{f}); }, 0.0);
         auto result = media::export_video_parallel(std::move(job), *cancel, &progress);
         if (result) (void)sender.send(ExportProgressMsg{1.0});
@@ -421,6 +436,19 @@ void export_thread_main(std::function<media::ExportJob()> build_job, base::Sende
         write_app_log("an export hit a problem: " + what);
         (void)sender.send(ExportFailedMsg{std::string(export_texts::crashed) + " (" + what + ")"});
     }
+}
+
+std::string export_source_note(const fs::path& file, std::string_view reason) {
+    const std::string name = base::to_valid_utf8(file.filename().string());
+    if (reason.starts_with("couldn't")) return fmt::format("{} {}.", name, reason);
+    return fmt::format("{} couldn't be read ({}).", name, reason);
+}
+
+void on_export_note(Vexel& v, std::string text) {
+    write_app_log("an export note: " + text);
+    if (!v.exporting.panel || !std::holds_alternative<ExportRunning>(v.exporting.panel->screen)) return;
+    std::optional<std::string>& notice = v.exporting.panel->notice;
+    notice = notice ? *notice + " " + text : std::move(text);
 }
 
 void on_export_progress(Vexel& v, double fraction) {

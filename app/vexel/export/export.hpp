@@ -9,6 +9,7 @@
 // open (and, for the export, still running), so a late result changes nothing.
 #include <cstdint>
 #include <filesystem>
+#include <string_view>
 #include <functional>
 #include <optional>
 #include <string>
@@ -81,7 +82,12 @@ struct ExportProgressMsg {
 struct ExportFailedMsg {
     std::string text;
 };
-using ExportMsg = std::variant<ExportProgressMsg, ExportFailedMsg>;
+// A source the export could not use in full, as a sentence ("beach.mp4 couldn't be read from 0:12;
+// its last picture was held.").
+struct ExportNoteMsg {
+    std::string text;
+};
+using ExportMsg = std::variant<ExportProgressMsg, ExportFailedMsg, ExportNoteMsg>;
 
 // Refuses, waits for voice clean-up, or starts the "export" thread and puts the panel on its running
 // screen (opening a panel first when none is open). The project is flattened once, here: the checks,
@@ -93,6 +99,11 @@ void export_thread_main(std::function<media::ExportJob()> build_job, base::Sende
 void on_export_progress(Vexel& v, double fraction);
 // The job's end: back to choices after a stop, else the failed or done screen.
 void on_export_finished(Vexel& v, std::optional<std::string> failure, bool reached_end);
+// A running export's note on a source: into app.log, and onto the panel's note under the result.
+void on_export_note(Vexel& v, std::string text);
+// The sentence for a source the export could not use in full: `reason` is the sentence's end when it
+// starts with "couldn't", else the reader's own words.
+[[nodiscard]] std::string export_source_note(const std::filesystem::path& file, std::string_view reason);
 
 // ----- voice clean-up waits -----
 
