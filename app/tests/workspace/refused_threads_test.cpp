@@ -15,6 +15,7 @@
 #include "app/vexel/media/timeline_pictures.hpp"
 #include "app/vexel/posts/posts.hpp"
 #include "base/thread_testing.hpp"
+#include "core/json.hpp"
 #include "media/ffmpeg_resources.hpp"
 
 namespace refused_threads_test {
@@ -22,18 +23,12 @@ namespace {
 
 using export_test::Fixture;
 
-// The test video with one spoken caption line over it, so the word jobs have something to read.
+// The test video with a few heard words, so the word jobs have something to read.
 core::Project talk_project() {
     core::Project p = export_test::video_project(2.0);
-    p.assets.at("vid").has_audio = true;
-    core::CaptionClip c;
-    c.id = "cap";
-    c.track_id = p.tracks[0].id;
-    c.start = 0;
-    c.duration = 2.0;
-    c.origin = "user";
-    for (int i = 0; i < 4; ++i) c.words.push_back(core::CaptionWord{"recipe", i * 0.5, (i + 1) * 0.5, {}});
-    p.clips.emplace("cap", core::Clip(std::move(c)));
+    p.transcripts["vid"] =
+        *core::json_from_str(R"({"words":[{"text":"we","start":0.1,"end":0.4},{"text":"built","start":0.5,"end":0.9},)"
+                             R"({"text":"a","start":1.0,"end":1.1},{"text":"boat","start":1.2,"end":1.6}]})");
     return p;
 }
 
@@ -76,8 +71,13 @@ TEST(RefusedThreads, TheJobDoesNotStartAndThePersonReadsWhy) {
              EXPECT_FALSE(app::request_picture(v, {"a", v.project.assets.at("vid").src, 0}));
          },
          status, "Pictures of your clips can't be made right now"},
-        {"waveforms", [](app::Vexel& v) { app::request_waveform(v, v.project.assets.at("vid")); }, status,
-         "Sound waves of your clips can't be drawn right now"},
+        {"waveforms",
+         [](app::Vexel& v) {
+             core::Asset with_sound = v.project.assets.at("vid");
+             with_sound.has_audio = true;
+             app::request_waveform(v, with_sound);
+         },
+         status, "Sound waves of your clips can't be drawn right now"},
         {"reframe",
          [](app::Vexel& v) {
              const std::vector<std::string> ids{"c1"};
@@ -97,6 +97,7 @@ TEST(RefusedThreads, TheJobDoesNotStartAndThePersonReadsWhy) {
         {"posts-ai",
          [](app::Vexel& v) {
              with_ai_account(v);
+             v.posts.ai_settings_loaded = true;  // the account above, not the data folder's
              v.posts.quality = app::PostQuality::Account;
              app::write_posts(v, std::nullopt);
              EXPECT_FALSE(v.posts.job);
