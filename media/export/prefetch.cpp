@@ -32,7 +32,10 @@ public:
 
     // `asked`: the request's time; `got`: the time of the picture the reader answered with.
     void check(double asked, double got, double frame_duration) {
-        if (told_done_ || !told_ || !(asked > got + 2 * frame_duration)) return;
+        // A gap of a second at least: variable-rate sources (screen recordings, phones) leave gaps of
+        // several frames where nothing is missing.
+        const double gap = std::max(2 * frame_duration, 1.0);
+        if (told_done_ || !told_ || !(asked > got + gap)) return;
         if (!stated_) {
             // Read once, only when a request looks past the pictures.
             auto info = probe_media(path_);
