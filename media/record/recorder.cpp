@@ -255,33 +255,27 @@ std::expected<void, std::string> run_capture(const CaptureSource& source, const 
     };
 
     std::optional<std::string> loop_error;
-    // A failure inside the grab still lets what was recorded be finished below.
-    try {
-        while (!stop.load()) {
-            const int rc = av_read_frame(input.get(), packet.get());
-            if (rc == AVERROR(EAGAIN)) {
-                if (source.again_pause.count() > 0) std::this_thread::sleep_for(source.again_pause);
-                continue;
-            }
-            if (rc < 0) {
-                loop_error = media_error(rc).message();
-                break;
-            }
-            const RecordClock::time_point grabbed = RecordClock::now();
-            bool going = true;
-            if (packet->stream_index == stream_index && avcodec_send_packet(decoder.get(), packet.get()) >= 0) {
-                while (going && avcodec_receive_frame(decoder.get(), picture.get()) >= 0) {
-                    if (source.on_picture) source.on_picture(picture.get());
-                    going = grab_picture(picture.get(), grabbed);
-                    av_frame_unref(picture.get());
-                }
-            }
-            av_packet_unref(packet.get());
-            if (!going) break;
+    while (!stop.load()) {
+        const int rc = av_read_frame(input.get(), packet.get());
+        if (rc == AVERROR(EAGAIN)) {
+            if (source.again_pause.count() > 0) std::this_thread::sleep_for(source.again_pause);
+            continue;
         }
-    } catch (...) {
-        loop_error = fmt::format("Reading the pictures failed ({}).", base::current_exception_text());
-        base::tell_current_thread_failure(*loop_error);
+        if (rc < 0) {
+            loop_error = media_error(rc).message();
+            break;
+        }
+        const RecordClock::time_point grabbed = RecordClock::now();
+        bool going = true;
+        if (packet->stream_index == stream_index && avcodec_send_packet(decoder.get(), packet.get()) >= 0) {
+            while (going && avcodec_receive_frame(decoder.get(), picture.get()) >= 0) {
+                if (source.on_picture) source.on_picture(picture.get());
+                going = grab_picture(picture.get(), grabbed);
+                av_frame_unref(picture.get());
+            }
+        }
+        av_packet_unref(packet.get());
+        if (!going) break;
     }
     // The queued pictures are converted and encoded before the file is finished.
     if (auto through = pipeline->finish(); !through && !loop_error) loop_error = through.error();
