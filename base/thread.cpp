@@ -1,6 +1,8 @@
 #include "base/thread.hpp"
+#include "base/thread_failure.hpp"
 #include "base/thread_testing.hpp"
 
+#include "base/exception_text.hpp"
 #include "base/unicode.hpp"
 
 #include <pthread.h>
@@ -8,6 +10,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
+#include <new>
 #include <mutex>
 #include <system_error>
 
@@ -18,13 +22,31 @@ namespace thread_detail {
 thread_local std::string registered_name;
 
 std::mutex refused_lock;
-std::string refused_name;  // the name of the next start that fails (tests)
+std::string refused_name;   // the name of the next start that fails (tests)
+std::string throwing_name;  // the name of the next thread whose body throws (tests)
 
-bool refuse_start(const std::string& name) {
+bool take_test_name(std::string& slot, const std::string& name) {
     std::lock_guard hold(refused_lock);
-    if (refused_name.empty() || refused_name != name) return false;
-    refused_name.clear();
+    if (slot.empty() || slot != name) return false;
+    slot.clear();
     return true;
+}
+
+std::mutex sink_lock;
+ThreadFailureSink failure_sink;
+
+void tell_failure(const std::string& name, const std::string& text) {
+    ThreadFailureSink sink;
+    {
+        std::lock_guard hold(sink_lock);
+        sink = failure_sink;
+    }
+    if (sink) {
+        sink(name, text);
+        return;
+    }
+    const std::string line = "the " + name + " thread failed: " + text + "\n";
+    (void)std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
 struct StartBlock {
@@ -36,7 +58,19 @@ struct StartBlock {
 void* run_thread(void* arg) {
     std::unique_ptr<StartBlock> start(static_cast<StartBlock*>(arg));
     set_current_thread_name(start->name);
-    start->body(start->token);
+    try {
+        start->body(start->token);
+    } catch (...) {
+        // Only this thread ends; the sink keeps what ended it (an owner hears through on_failure).
+        const std::string text = current_exception_text();
+        try {
+            tell_failure(start->name, text);
+        } catch (...) {
+            // The sink failed as well (out of memory): nothing more can be told.
+        }
+    }
+    // The body's captures (channel ends) go here, before join returns, so peers see them closed.
+    start->body = nullptr;
     return nullptr;
 }
 
@@ -114,14 +148,48 @@ const std::string& Thread::name() const noexcept {
     return impl_ ? impl_->name : none;
 }
 
+void tell_current_thread_failure(std::string_view text) {
+    thread_detail::tell_failure(thread_detail::registered_name, std::string(text));
+}
+
+std::expected<Thread, std::string> start_watched_thread(std::string name, ThreadBody body,
+                                                        ThreadFailureHandler on_failure, std::string failure,
+                                                        ThreadOptions options) {
+    // A test's throw goes inside the watch, as a failure of the body would.
+    const bool throws = thread_detail::take_test_name(thread_detail::throwing_name, name);
+    ThreadBody watched = [body = std::move(body), on_failure = std::move(on_failure),
+                          throws](std::stop_token stop) mutable {
+        try {
+            if (throws) throw std::bad_alloc();
+            body(std::move(stop));
+        } catch (...) {
+            if (on_failure) on_failure(current_exception_text());
+            throw;
+        }
+    };
+    return ThreadStarter::start(std::move(name), options, std::move(watched), std::move(failure));
+}
+
+void set_thread_failure_sink(ThreadFailureSink sink) {
+    std::lock_guard hold(thread_detail::sink_lock);
+    thread_detail::failure_sink = std::move(sink);
+}
+
 void fail_next_thread_start_for_tests(std::string name) {
     std::lock_guard hold(thread_detail::refused_lock);
     thread_detail::refused_name = std::move(name);
 }
 
+void throw_in_next_thread_for_tests(std::string name) {
+    std::lock_guard hold(thread_detail::refused_lock);
+    thread_detail::throwing_name = std::move(name);
+}
+
 std::expected<Thread, std::string> ThreadStarter::start(std::string name, ThreadOptions options, ThreadBody body,
                                                         std::string failure) {
     if (failure.empty()) failure = "start " + name + " thread";
+    if (thread_detail::take_test_name(thread_detail::throwing_name, name))
+        body = [](std::stop_token) { throw std::bad_alloc(); };
     auto impl = std::make_unique<Thread::Impl>();
     impl->name = name;
     auto block = std::make_unique<thread_detail::StartBlock>(
@@ -134,7 +202,7 @@ std::expected<Thread, std::string> ThreadStarter::start(std::string name, Thread
         return std::unexpected(failure);
     }
     if (options.stack_size != 0) rc = pthread_attr_setstacksize(&attr, options.stack_size);
-    if (rc == 0 && thread_detail::refuse_start(impl->name)) rc = EAGAIN;
+    if (rc == 0 && thread_detail::take_test_name(thread_detail::refused_name, impl->name)) rc = EAGAIN;
     if (rc == 0) rc = pthread_create(&impl->handle, &attr, thread_detail::run_thread, block.get());
     pthread_attr_destroy(&attr);
     if (rc != 0) {
@@ -179,8 +247,12 @@ std::expected<void, std::string> ThreadGroup::start(std::string name, ThreadBody
     auto thread = ThreadStarter::start(
         std::move(name), options,
         [body = std::move(body), slot](std::stop_token stop) mutable {
+            // Ended also when the body throws (the thread's own catch tells it), so it is reaped.
+            struct Ended {
+                Running* slot;
+                ~Ended() { slot->ended.store(true); }
+            } ended{slot};
             body(std::move(stop));
-            slot->ended.store(true);
         },
         std::move(failure));
     if (!thread) return std::unexpected(std::move(thread.error()));

@@ -63,8 +63,9 @@ struct ThreadStarter {
 
 // Starts `body` on a new thread named `name`. `body` may take a std::stop_token. On failure the
 // error is `failure`, or "start <name> thread" when `failure` is empty; the caller decides whether
-// that stops the program. `body` must not let an exception escape (that terminates the program, as
-// for std::thread): a worker catches what its job throws and reports it as a value.
+// that stops the program. An exception that escapes `body` ends only that thread and is told to the
+// thread failure sink (thread_failure.hpp, which also has the watched start an owner hears it
+// through); a worker still catches what its job throws and reports it as a value.
 template <typename F>
 [[nodiscard]] std::expected<Thread, std::string> spawn_named(std::string name, F&& body, std::string failure = {},
                                                              ThreadOptions options = {}) {

@@ -1,6 +1,8 @@
 #include "captions/model.hpp"
+#include "captions/closing.hpp"
 #include "captions/graphics_card.hpp"
 
+#include <condition_variable>
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -44,6 +46,8 @@ SpeechModel indic(std::string_view code, std::string id, std::string label, std:
 
 std::atomic<bool> gpu_allowed{true};
 std::atomic<bool> closing{false};
+std::mutex closing_lock;  // only for waiting on `closing`
+std::condition_variable_any closing_changed;
 std::atomic<bool> worker_process{false};
 
 struct Markers {
@@ -208,7 +212,19 @@ bool speech_model_present_at(const fs::path& path, const SpeechModel& model) {
 // ---------------------------------------------------------------------------------------------
 
 bool app_closing() { return model_detail::closing.load(); }
-void set_app_closing() { model_detail::closing.store(true); }
+
+void set_app_closing() {
+    {
+        std::lock_guard hold(model_detail::closing_lock);
+        model_detail::closing.store(true);
+    }
+    model_detail::closing_changed.notify_all();
+}
+
+bool wait_for_app_closing(const std::stop_token& stop) {
+    std::unique_lock hold(model_detail::closing_lock);
+    return model_detail::closing_changed.wait(hold, stop, [] { return model_detail::closing.load(); });
+}
 bool in_captions_worker() { return model_detail::worker_process.load(); }
 void set_in_captions_worker() { model_detail::worker_process.store(true); }
 

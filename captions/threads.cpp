@@ -1,8 +1,6 @@
 #include "captions/threads.hpp"
 
 #include <atomic>
-#include <system_error>
-#include <thread>
 #include <variant>
 
 #include "base/channel.hpp"
@@ -30,11 +28,18 @@ ParallelOutcome run_parts_in_parallel(std::span<const SoundPart> parts, std::siz
     auto [tx, rx] = base::Channel<PartMessage>::unbounded();
     std::optional<std::string> start_error;
 
-    std::vector<std::thread> threads;
+    std::vector<base::Thread> threads;
+    // Whatever ends this call, the workers take no new part and are joined (threads go first).
+    struct StopOnExit {
+        std::atomic<bool>& stop;
+        ~StopOnExit() { stop.store(true); }
+    };
     threads.reserve(n);
+    const StopOnExit stop_on_exit{stop};
     for (std::size_t i = 0; i < n; ++i) {
-        try {
-            threads.emplace_back([&parts, &next, &stop, &job, sender = tx] {
+        auto thread = base::spawn_named(
+            "captions-worker",
+            [&parts, &next, &stop, &job, sender = tx] {
                 for (;;) {
                     const std::size_t index = next.fetch_add(1);
                     if (index >= parts.size() || stop.load()) return;
@@ -42,13 +47,15 @@ ParallelOutcome run_parts_in_parallel(std::span<const SoundPart> parts, std::siz
                     auto outcome = run_on_named_thread<PartHeard>("captions-part", [&] { return job(part, stop); });
                     if (!sender.send(PartMessage{part, std::move(outcome)})) return;
                 }
-            });
-        } catch (const std::system_error& e) {
+            },
+            std::string(thread_start_failure), base::ThreadOptions{.append_system_error = true});
+        if (!thread) {
             // A worker that cannot start counts as a failed part: no new parts, the others finish.
-            start_error = std::string(thread_start_failure) + e.code().message();
+            start_error = std::move(thread.error());
             stop.store(true);
             break;
         }
+        threads.push_back(std::move(*thread));
     }
     out.workers_started = threads.size();
     tx.reset();
@@ -72,7 +79,7 @@ ParallelOutcome run_parts_in_parallel(std::span<const SoundPart> parts, std::siz
         tally.words.insert(tally.words.end(), std::make_move_iterator(heard.words.begin()),
                            std::make_move_iterator(heard.words.end()));
     }
-    for (std::thread& t : threads) t.join();
+    for (base::Thread& t : threads) t.join();
     return out;
 }
 

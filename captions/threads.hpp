@@ -14,7 +14,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/exception_text.hpp"
 #include "base/thread.hpp"
+#include "base/thread_failure.hpp"
 #include "captions/sound.hpp"
 #include "captions/words.hpp"
 
@@ -42,6 +44,8 @@ template <typename T>
             try {
                 result.emplace(job());
             } catch (...) {
+                // The person reads fault_text; the log keeps what was caught.
+                base::tell_current_thread_failure(base::current_exception_text());
                 result.emplace(std::unexpected(std::string(fault_text)));
             }
         },

@@ -7,12 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <expected>
 #include <fstream>
 #include <iterator>
 #include <mutex>
 #include <system_error>
-#include <thread>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -21,7 +21,9 @@
 
 #include <fmt/format.h>
 
+#include "base/thread.hpp"
 #include "base/unicode.hpp"
+#include "captions/closing.hpp"
 #include "captions/model.hpp"
 #include "captions/transcribe.hpp"
 #include "captions/worker_lines.hpp"
@@ -247,9 +249,162 @@ void append_worker_log(const fs::path& folder, std::string_view message) {
     (void)core::write_file_safely(folder / "captions-worker.log", content);
 }
 
+namespace worker_detail {
+
+// Writes the samples as raw 32-bit floats for the worker to read; false when the file can't be made.
+bool write_sound_file(const fs::path& path, std::span<const float> samples) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    char buffer[8192];
+    out.rdbuf()->pubsetbuf(buffer, sizeof buffer);
+    for (std::size_t from = 0; from < samples.size() && out; from += 65536) {
+        const auto bytes = samples_to_bytes(samples.subspan(from, std::min<std::size_t>(65536, samples.size() - from)));
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    out.flush();
+    return static_cast<bool>(out);
+}
+
+enum class Ending { done, error, stopped, ended, not_started };
+
+struct Attempt {
+    Ending ending = Ending::ended;
+    std::string message;
+};
+
+// Reads the worker's lines until it is done, fails, is told to stop or its output ends.
+Ending read_worker_lines(int out_fd, RunState& run, const ProgressCallback& progress, std::string& message) {
+    LineReader reader(out_fd);
+    std::string line;
+    while (reader.next(line)) {
+        if (!base::is_valid_utf8(line)) break;  // not text: the reading ends here
+        auto parsed = parse_captions_line(line);
+        if (!parsed) continue;
+        run.heard = true;
+        if (parsed->kind == CaptionsLine::Kind::done) return Ending::done;
+        if (parsed->kind == CaptionsLine::Kind::error) {
+            message = parsed->message;
+            return Ending::error;
+        }
+        if (parsed->language) run.language = parsed->language;
+        std::optional<SoundPart> part;
+        if (parsed->part) {
+            run.finished.push_back(*parsed->part);
+            part = SoundPart{parsed->part->first, parsed->part->second};
+        }
+        const CaptionsProgress report{part,          parsed->words,        parsed->done,
+                                      parsed->total, parsed->seconds_done, parsed->seconds_total,
+                                      run.language};
+        const bool go_on = progress(report);
+        run.words.insert(run.words.end(), parsed->words.begin(), parsed->words.end());
+        if (!go_on) return Ending::stopped;
+    }
+    return Ending::ended;
+}
+
+// One run of the worker process: started, watched (the program closing ends it), read to its end
+// and waited for. A worker that went down has its standard error's tail in the helper's log.
+Attempt run_worker_attempt(platform::ChildProcess child, RunState& run, const ProgressCallback& progress) {
+    Attempt out;
+    std::mutex child_mutex;
+    const int out_fd = child.release_stdout();
+    const int err_fd = child.release_stderr();
+    std::string stderr_tail;
+    // Waits on the program's closing, not on a clock; its stop ends the wait when the run is over.
+    auto watchdog = base::spawn_named(
+        "captions-watch",
+        [&](std::stop_token stop) {
+            if (!wait_for_app_closing(stop)) return;
+            std::lock_guard lock(child_mutex);
+            child.terminate();
+        },
+        std::string(thread_start_failure), base::ThreadOptions{.append_system_error = true});
+    auto stderr_reader = watchdog
+                             ? base::spawn_named(
+                                   "captions-stderr", [&] { stderr_tail = read_stderr_tail(err_fd); },
+                                   std::string(thread_start_failure), base::ThreadOptions{.append_system_error = true})
+                             : std::expected<base::Thread, std::string>(std::unexpected(watchdog.error()));
+    if (!stderr_reader) {
+        // Without its side threads the attempt cannot be watched: end the worker and count the
+        // attempt as not started.
+        {
+            std::lock_guard lock(child_mutex);
+            child.terminate();
+        }
+        if (watchdog) {
+            watchdog->request_stop();
+            watchdog->join();
+        }
+        (void)child.wait();
+        ::close(out_fd);
+        ::close(err_fd);
+        return Attempt{Ending::not_started, stderr_reader.error()};
+    }
+
+    // Should the reading throw, the worker is ended first, so that the side threads can be joined.
+    struct EndOnUnwind {
+        platform::ChildProcess& child;
+        std::mutex& lock;
+        int exceptions = std::uncaught_exceptions();
+        ~EndOnUnwind() {
+            if (std::uncaught_exceptions() == exceptions) return;
+            std::lock_guard hold(lock);
+            child.terminate();
+        }
+    } end_on_unwind{child, child_mutex};
+    out.ending = read_worker_lines(out_fd, run, progress, out.message);
+    ::close(out_fd);
+    bool went_down = false;
+    {
+        std::lock_guard lock(child_mutex);
+        if (out.ending == Ending::stopped) child.terminate();
+        const platform::ChildExit exit = child.wait();
+        if (out.ending == Ending::ended) {
+            if (app_closing()) {
+                out.ending = Ending::error;
+                out.message = "The program is closing.";
+            } else {
+                went_down = true;
+                out.message = "The listening helper ended (" + exit_status_text(exit) + ") before it finished.";
+            }
+        }
+    }
+    watchdog->request_stop();
+    watchdog->join();
+    stderr_reader->join();
+    if (went_down) {
+        out.message += "\n";
+        out.message += stderr_tail;
+        if (auto folder_known = marker_folder()) append_worker_log(*folder_known, out.message);
+    }
+    return out;
+}
+
+// Starts the worker on the request file; the attempt, or why it could not start.
+Attempt start_worker_attempt(const WorkerCommand& command, const fs::path& request_path, RunState& run,
+                             const ProgressCallback& progress) {
+    platform::ChildOptions options;
+    options.pipe_stdout = true;
+    options.pipe_stderr = true;
+    options.set_env.emplace_back("VEXEL_CAPTIONS_REQUEST", request_path.string());
+    if (!run.use_gpu) options.set_env.emplace_back("VEXEL_NO_GPU", "1");
+    std::vector<std::string> args{command.program.string()};
+    args.insert(args.end(), command.arguments.begin(), command.arguments.end());
+    auto spawned = platform::ChildProcess::spawn(command.program, args, options);
+    if (!spawned) return Attempt{Ending::not_started, "couldn't start the listening helper: " + spawned.error()};
+    if (spawned->stdout_fd() < 0) {
+        spawned->close_handles();
+        (void)spawned->release_process();
+        return Attempt{Ending::not_started, "no output from the listening helper"};
+    }
+    return run_worker_attempt(std::move(*spawned), run, progress);
+}
+
+}  // namespace worker_detail
+
 CaptionsOutcome run_captions_worker(const std::string& model_path, std::span<const float> samples,
                                     const std::optional<std::string>& language, double part_seconds, bool own_language,
                                     const ProgressCallback& progress) {
+    using worker_detail::Ending;
     using worker_detail::finish_captions_run;
     using worker_detail::not_handled;
     const std::optional<WorkerCommand> command = worker_command();
@@ -270,18 +425,7 @@ CaptionsOutcome run_captions_worker(const std::string& model_path, std::span<con
     } remove_folder{folder};
 
     const fs::path sound_path = folder / "sound.f32";
-    {
-        std::ofstream out(sound_path, std::ios::binary | std::ios::trunc);
-        char buffer[8192];
-        out.rdbuf()->pubsetbuf(buffer, sizeof buffer);
-        for (std::size_t from = 0; from < samples.size() && out; from += 65536) {
-            const auto bytes =
-                samples_to_bytes(samples.subspan(from, std::min<std::size_t>(65536, samples.size() - from)));
-            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        }
-        out.flush();
-        if (!out) return not_handled();
-    }
+    if (!worker_detail::write_sound_file(sound_path, samples)) return not_handled();
 
     worker_detail::RunState run;
     run.language = language;
@@ -292,132 +436,16 @@ CaptionsOutcome run_captions_worker(const std::string& model_path, std::span<con
         CaptionsRequest request{model_path,   sound_path.string(), run.language,
                                 part_seconds, own_language,        run.finished};
         if (!core::write_file_safely(request_path, captions_request_json(request))) return not_handled();
+        const worker_detail::Attempt attempt =
+            worker_detail::start_worker_attempt(*command, request_path, run, progress);
 
-        platform::ChildOptions options;
-        options.pipe_stdout = true;
-        options.pipe_stderr = true;
-        options.set_env.emplace_back("VEXEL_CAPTIONS_REQUEST", request_path.string());
-        if (!run.use_gpu) options.set_env.emplace_back("VEXEL_NO_GPU", "1");
-        std::vector<std::string> args{command->program.string()};
-        args.insert(args.end(), command->arguments.begin(), command->arguments.end());
-        auto spawned = platform::ChildProcess::spawn(command->program, args, options);
-
-        enum class Ending { done, error, stopped, ended, not_started };
-        Ending ending = Ending::ended;
-        std::string message;
-        if (!spawned) {
-            ending = Ending::not_started;
-            message = "couldn't start the listening helper: " + spawned.error();
-        } else if (spawned->stdout_fd() < 0) {
-            spawned->close_handles();
-            (void)spawned->release_process();
-            ending = Ending::not_started;
-            message = "no output from the listening helper";
-        }
-
-        bool went_down = false;
-        if (ending != Ending::not_started) {
-            std::mutex child_mutex;
-            platform::ChildProcess child = std::move(*spawned);
-            const int out_fd = child.release_stdout();
-            const int err_fd = child.release_stderr();
-            std::atomic<bool> stop{false};
-            std::string stderr_tail;
-            std::thread watchdog;
-            std::thread stderr_reader;
-            try {
-                watchdog = std::thread([&] {
-                    while (!stop.load()) {
-                        if (app_closing()) {
-                            std::lock_guard lock(child_mutex);
-                            child.terminate();
-                            return;
-                        }
-                        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-                    }
-                });
-                stderr_reader = std::thread([&] { stderr_tail = read_stderr_tail(err_fd); });
-            } catch (const std::system_error& e) {
-                // Without its side threads the attempt cannot be watched: end the worker and count
-                // the attempt as not started.
-                child.terminate();
-                (void)child.wait();
-                stop.store(true);
-                if (watchdog.joinable()) watchdog.join();
-                ::close(out_fd);
-                if (!stderr_reader.joinable()) ::close(err_fd);
-                ending = Ending::not_started;
-                message = std::string(thread_start_failure) + e.code().message();
-            }
-            if (ending != Ending::not_started) {
-                worker_detail::LineReader reader(out_fd);
-                std::string line;
-                ending = Ending::ended;
-                while (reader.next(line)) {
-                    if (!base::is_valid_utf8(line)) break;  // not text: the reading ends here
-                    auto parsed = parse_captions_line(line);
-                    if (!parsed) continue;
-                    run.heard = true;
-                    if (parsed->kind == CaptionsLine::Kind::done) {
-                        ending = Ending::done;
-                        break;
-                    }
-                    if (parsed->kind == CaptionsLine::Kind::error) {
-                        ending = Ending::error;
-                        message = parsed->message;
-                        break;
-                    }
-                    if (parsed->language) run.language = parsed->language;
-                    std::optional<SoundPart> part;
-                    if (parsed->part) {
-                        run.finished.push_back(*parsed->part);
-                        part = SoundPart{parsed->part->first, parsed->part->second};
-                    }
-                    const CaptionsProgress report{part,          parsed->words,        parsed->done,
-                                                  parsed->total, parsed->seconds_done, parsed->seconds_total,
-                                                  run.language};
-                    const bool go_on = progress(report);
-                    run.words.insert(run.words.end(), parsed->words.begin(), parsed->words.end());
-                    if (!go_on) {
-                        ending = Ending::stopped;
-                        break;
-                    }
-                }
-                ::close(out_fd);
-
-                {
-                    std::lock_guard lock(child_mutex);
-                    if (ending == Ending::stopped) child.terminate();
-                    const platform::ChildExit exit = child.wait();
-                    if (ending == Ending::ended) {
-                        if (app_closing()) {
-                            ending = Ending::error;
-                            message = "The program is closing.";
-                        } else {
-                            went_down = true;
-                            message = "The listening helper ended (" + worker_detail::exit_status_text(exit) +
-                                      ") before it finished.";
-                        }
-                    }
-                }
-                stop.store(true);
-                watchdog.join();
-                stderr_reader.join();
-                if (went_down) {
-                    message += "\n";
-                    message += stderr_tail;
-                    if (auto folder_known = marker_folder()) append_worker_log(*folder_known, message);
-                }
-            }
-        }
-
-        switch (ending) {
+        switch (attempt.ending) {
         case Ending::done:
         case Ending::stopped: return finish_captions_run(std::move(run.words), std::nullopt);
-        case Ending::error: return finish_captions_run(std::move(run.words), message);
+        case Ending::error: return finish_captions_run(std::move(run.words), attempt.message);
         case Ending::not_started:
             if (run.first) return not_handled();
-            return finish_captions_run(std::move(run.words), message);
+            return finish_captions_run(std::move(run.words), attempt.message);
         case Ending::ended: break;
         }
         // Went down.

@@ -14,6 +14,9 @@
 #include <thread>
 #include <variant>
 
+#include "base/thread.hpp"
+#include "base/thread_failure.hpp"
+
 namespace media {
 
 // Named (not anonymous) because Mixer::Impl holds these.
@@ -159,7 +162,7 @@ struct Mixer::Impl {
     SDL_AudioDeviceID device = 0;
     bool sdl_audio = false;
     std::uint32_t rate = 48000;
-    std::thread thread;
+    base::Thread thread;
 
     ~Impl() {
         shared->commands.close();
@@ -214,15 +217,11 @@ Mixer start_audio_mixer() {
             impl.rate = 48000;
         }
     }
-    try {
-        impl.thread = std::thread([shared = impl.shared, rate = impl.rate] {
-            pthread_setname_np(pthread_self(), "audio-mixer");
-            mixer_thread(shared, rate);
-        });
-    } catch (...) {
-        std::fputs("start audio thread\n", stderr);
-        std::abort();
-    }
+    auto thread =
+        base::spawn_named("audio-mixer", [shared = impl.shared, rate = impl.rate] { mixer_thread(shared, rate); });
+    // Without its thread the mixer plays nothing, as without a device; the editor goes on.
+    if (thread) impl.thread = std::move(*thread);
+    else base::tell_current_thread_failure("the sound can't be played: " + thread.error());
     return m;
 }
 

@@ -5,7 +5,7 @@
 namespace media {
 
 // Writes every packet the encoder has ready (interleaved). True when the encoder has nothing more
-// to give (not ready, end of stream, or a failed receive); false when writing a packet failed.
+// to give (not ready, or end of stream); false when the encoder or writing a packet failed.
 [[nodiscard]] bool drain_audio_packets(AVFormatContext* output, AVCodecContext* encoder, const AVStream* stream);
 
 }  // namespace media

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
+#include <compare>
+#include <cstdint>
 #include <numbers>
 
 #include "media/audio_reader.hpp"
@@ -27,58 +30,100 @@ void downmix_to_mono(std::vector<float>& target, std::span<const float> stereo) 
     for (std::size_t i = 0; i + 1 < stereo.size(); i += 2) target.push_back((stereo[i] + stereo[i + 1]) * 0.5f);
 }
 
-MediaResult<std::vector<float>> learn_noise_profile(const std::filesystem::path& path, double start_seconds,
-                                                    double end_seconds, const std::stop_token& stop) {
+namespace {
+
+// One analysis window of the noise learning: the 48 band levels and their sum.
+struct NoiseFrame {
+    std::vector<float> level;
+    float energy = 0;
+};
+
+// Streams the analysis windows of the sound from `start_seconds` for `want` mono samples, in order:
+// 1024-sample Hann windows every 512 samples, each handed to `each(index, frame)` as soon as its
+// samples are read. Only the samples of the window being made are held, however long the sound.
+template <class Each>
+MediaResult<void> for_each_noise_frame(const std::filesystem::path& path, double start_seconds, std::size_t want,
+                                       const std::stop_token& stop, Each&& each) {
     auto reader = AudioReader::open(path, 48000);
     if (!reader) return std::unexpected(reader.error());
     if (auto s = reader->seek(start_seconds); !s) return std::unexpected(s.error());
-    const double want_f = std::max(end_seconds - start_seconds, 0.5) * 48000.0;
-    const std::size_t want = want_f >= 1.8e19 ? SIZE_MAX : static_cast<std::size_t>(want_f);
-    std::vector<float> mono;
-    std::vector<float> block(8192);
-    while (mono.size() < want && !reader->is_finished()) {
-        if (stop.stop_requested()) return fail(AVERROR_EXIT);
-        if (auto r = reader->read(block); !r) return std::unexpected(r.error());
-        downmix_to_mono(mono, block);
-    }
-    if (mono.size() > want) mono.resize(want);
-
-    std::vector<float> profile(kNoiseBands, 0.0f);
-    const std::size_t m = mono.size();
-    if (m <= 1024) return profile;
     const auto window = hann_window_1024();
     const auto fft = ComplexFft::of_size(1024);
     std::vector<std::size_t> band_of_bin(513);
     for (std::size_t j = 0; j <= 512; ++j)
         band_of_bin[j] = noise_band_of(static_cast<float>(j) * 48000.0f * (1.0f / 1024.0f));
-    struct Frame {
-        std::vector<float> level;
-        float energy = 0;
-    };
-    std::vector<Frame> frames;
+    std::vector<float> mono;  // samples from `held_from` on
+    std::size_t held_from = 0, total = 0, next = 0, index = 0;
+    std::vector<float> block(8192);
     std::vector<std::complex<float>> buf(1024);
-    for (std::size_t s = 0; s + 1024 < m; s += 512) {
+    while (total < want && !reader->is_finished()) {
         if (stop.stop_requested()) return fail(AVERROR_EXIT);
-        for (std::size_t i = 0; i < 1024; ++i) buf[i] = {mono[s + i] * window[i], 0.0f};
-        fft->forward(buf);
-        std::vector<float> sum(kNoiseBands, 0.0f), count(kNoiseBands, 0.0f);
-        for (std::size_t j = 0; j <= 512; ++j) {
-            sum[band_of_bin[j]] += buf[j].real() * buf[j].real() + buf[j].imag() * buf[j].imag();
-            count[band_of_bin[j]] += 1.0f;
+        if (auto r = reader->read(block); !r) return std::unexpected(r.error());
+        const std::size_t before = mono.size();
+        downmix_to_mono(mono, block);
+        if (total + (mono.size() - before) > want) mono.resize(before + (want - total));
+        total += mono.size() - before;
+        // A window starting at `next` is made once the sample after its last one has been read.
+        for (; next + 1024 < total; next += 512, ++index) {
+            if (stop.stop_requested()) return fail(AVERROR_EXIT);
+            const float* samples = mono.data() + (next - held_from);
+            for (std::size_t i = 0; i < 1024; ++i) buf[i] = {samples[i] * window[i], 0.0f};
+            fft->forward(buf);
+            std::vector<float> sum(kNoiseBands, 0.0f), count(kNoiseBands, 0.0f);
+            for (std::size_t j = 0; j <= 512; ++j) {
+                sum[band_of_bin[j]] += buf[j].real() * buf[j].real() + buf[j].imag() * buf[j].imag();
+                count[band_of_bin[j]] += 1.0f;
+            }
+            NoiseFrame f;
+            f.level.resize(kNoiseBands);
+            for (std::size_t k = 0; k < kNoiseBands; ++k) {
+                f.level[k] = sum[k] / std::max(count[k], 1.0f);
+                f.energy += f.level[k];
+            }
+            each(index, std::move(f));
         }
-        Frame f;
-        f.level.resize(kNoiseBands);
-        for (std::size_t k = 0; k < kNoiseBands; ++k) {
-            f.level[k] = sum[k] / std::max(count[k], 1.0f);
-            f.energy += f.level[k];
+        if (next - held_from >= 65536) {
+            mono.erase(mono.begin(), mono.begin() + static_cast<std::ptrdiff_t>(next - held_from));
+            held_from = next;
         }
-        frames.push_back(std::move(f));
     }
-    std::ranges::stable_sort(frames,
-                             [](const Frame& a, const Frame& b) { return std::strong_order(a.energy, b.energy) < 0; });
-    const std::size_t q = std::max<std::size_t>(frames.size() / 10, 1);
-    for (std::size_t i = 0; i < q; ++i)
-        for (std::size_t k = 0; k < kNoiseBands; ++k) profile[k] += frames[i].level[k] / static_cast<float>(q);
+    return {};
+}
+
+}  // namespace
+
+MediaResult<std::vector<float>> learn_noise_profile(const std::filesystem::path& path, double start_seconds,
+                                                    double end_seconds, const std::stop_token& stop) {
+    const double want_f = std::max(end_seconds - start_seconds, 0.5) * 48000.0;
+    const std::size_t want = want_f >= 1.8e19 ? SIZE_MAX : static_cast<std::size_t>(want_f);
+    // The profile is the mean of the quietest tenth of the windows. The sound is read twice, so that
+    // only each window's energy is kept for the whole length (not its samples): first the energies
+    // pick the windows, then the chosen windows' levels are taken.
+    std::vector<float> energies;
+    auto first = for_each_noise_frame(path, start_seconds, want, stop,
+                                      [&](std::size_t, NoiseFrame f) { energies.push_back(f.energy); });
+    if (!first) return std::unexpected(first.error());
+    std::vector<float> profile(kNoiseBands, 0.0f);
+    if (energies.empty()) return profile;
+    std::vector<std::uint32_t> order(energies.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+    std::ranges::stable_sort(
+        order, [&](std::uint32_t a, std::uint32_t b) { return std::strong_order(energies[a], energies[b]) < 0; });
+    const std::size_t q = std::max<std::size_t>(energies.size() / 10, 1);
+    std::vector<std::int32_t> rank(energies.size(), -1);
+    for (std::size_t i = 0; i < q; ++i) rank[order[i]] = static_cast<std::int32_t>(i);
+    energies = {};
+    order = {};
+    std::vector<std::vector<float>> chosen(q);
+    auto second = for_each_noise_frame(path, start_seconds, want, stop, [&](std::size_t i, NoiseFrame f) {
+        if (i < rank.size() && rank[i] >= 0) chosen[static_cast<std::size_t>(rank[i])] = std::move(f.level);
+    });
+    if (!second) return std::unexpected(second.error());
+    // Summed in order of quietness, as the windows were ranked.
+    for (std::size_t i = 0; i < q; ++i) {
+        if (chosen[i].size() != kNoiseBands) return fail(AVERROR_INVALIDDATA);  // the file changed meanwhile
+        for (std::size_t k = 0; k < kNoiseBands; ++k) profile[k] += chosen[i][k] / static_cast<float>(q);
+    }
     return profile;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/child_process.hpp"
+#include "platform/reaper.hpp"
 
 #include <atomic>
 #include <cerrno>
@@ -149,6 +150,10 @@ void hand_to_reaper(pid_t pid) {
 }  // namespace
 
 }  // namespace child_process_detail
+
+void reap_in_background(pid_t pid) {
+    if (pid > 0) child_process_detail::hand_to_reaper(pid);
+}
 
 ChildProcess::ChildProcess(ChildProcess&& other) noexcept
     : pid_(std::exchange(other.pid_, -1)),

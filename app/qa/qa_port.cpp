@@ -12,13 +12,13 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
-#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "app/qa/qa.hpp"
 #include "app/vexel/assistant/loopback_caller.hpp"
+#include "base/thread.hpp"
 #include "base/unicode.hpp"
 #include "core/json.hpp"
 #include "gui/sdl_platform.hpp"
@@ -35,7 +35,7 @@ struct QaPortShared {
     std::mutex mutex;
     bool stopping = false;  // under mutex; once set, nothing writes to wake_fd
     std::vector<std::pair<uint64_t, std::optional<std::string>>> answers;  // none: end the connection
-    std::thread thread;
+    base::Thread thread;
 };
 
 QaReply& QaReply::operator=(QaReply&& other) noexcept {
@@ -349,8 +349,16 @@ std::expected<std::unique_ptr<QaPortListener>, std::string> QaPortListener::star
     // The thread holds the server (and with it the requests' sender): when it ends, the pump's
     // channel closes once the last reply is gone.
     const uint16_t bound = ntohs(addr.sin_port);
-    shared->thread = std::thread(
-        [server = std::make_shared<QaServer>(shared, std::move(requests), max_connections, bound)] { server->run(); });
+    auto thread = base::spawn_named(
+        "qa-port",
+        [server = std::make_shared<QaServer>(shared, std::move(requests), max_connections, bound)] { server->run(); },
+        "The QA port could not start its thread.");
+    if (!thread) {
+        ::close(fd);
+        ::close(wake);
+        return std::unexpected(std::move(thread.error()));
+    }
+    shared->thread = std::move(*thread);
     return std::unique_ptr<QaPortListener>(new QaPortListener(std::move(shared), ntohs(addr.sin_port)));
 }
 

@@ -5,6 +5,7 @@
 #include "app/shell/app_log.hpp"
 #include "app/shell/data_dir.hpp"
 #include "app/shell/old_data_folder.hpp"
+#include "base/thread_failure.hpp"
 #include "media/export/part_notes.hpp"
 
 namespace app {
@@ -15,6 +16,10 @@ EditorStart start_editor(std::span<const std::string> args) {
     install_panic_hook();
     app_log_enabled.store(true);
     write_app_log(start_line());
+    // A thread whose body failed ends alone; its name and the failure's text are kept here.
+    base::set_thread_failure_sink([](std::string_view thread, std::string_view text) {
+        write_app_log(fmt::format("the {} thread hit a problem: {}", thread, text));
+    });
     move_old_data_folders();
     // Exports note their part files here; one left by an export that was killed goes now.
     if (const auto dir = data_dir()) {

@@ -1,6 +1,7 @@
 #include "base/channel.hpp"
 #include "base/float.hpp"
 #include "base/thread.hpp"
+#include "base/thread_failure.hpp"
 #include "base/thread_testing.hpp"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,12 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -69,6 +76,55 @@ TEST(NamedThread, FailureToStartGivesTheSentence) {
     ASSERT_FALSE(v.has_value());
     EXPECT_TRUE(v.error().starts_with("couldn't start: "));
     EXPECT_GT(v.error().size(), std::string_view("couldn't start: ").size());
+}
+
+// A body that throws ends only its own thread: the sink hears the thread's name and the text, and a
+// watched thread's owner hears it on that thread first. A group's throwing thread still counts as
+// ended.
+TEST(NamedThread, AnEscapedExceptionIsToldAndHandedToTheOwner) {
+    std::mutex lock;
+    std::vector<std::pair<std::string, std::string>> told;
+    base::set_thread_failure_sink([&](std::string_view name, std::string_view text) {
+        std::lock_guard hold(lock);
+        told.emplace_back(name, text);
+    });
+    auto plain = base::spawn_named("recorder-encode", [] { throw std::runtime_error("disk gone"); });
+    ASSERT_TRUE(plain);
+    plain->join();
+
+    std::vector<std::string> owner_heard;
+    auto watched = base::spawn_named_watched(
+        "export-draw-0", [] { throw std::runtime_error("no canvas"); },
+        [&](const std::string& text) { owner_heard.push_back(base::current_thread_name() + ": " + text); });
+    ASSERT_TRUE(watched);
+    watched->join();
+
+    // The test hook throws inside the watch too, and in place of a plain body.
+    base::throw_in_next_thread_for_tests("export-draw-1");
+    bool ran = false;
+    auto injected = base::spawn_named_watched(
+        "export-draw-1", [&] { ran = true; }, [&](const std::string& text) { owner_heard.push_back(text); });
+    ASSERT_TRUE(injected);
+    injected->join();
+    base::throw_in_next_thread_for_tests("thumbnails");
+    auto plain_injected = base::spawn_named("thumbnails", [&] { ran = true; });
+    ASSERT_TRUE(plain_injected);
+    plain_injected->join();
+    EXPECT_FALSE(ran);
+
+    {
+        base::ThreadGroup group;
+        ASSERT_TRUE(group.start("group-thrower", [](std::stop_token) { throw std::bad_alloc(); }));
+        while (group.running() != 0) std::this_thread::yield();
+    }
+    base::set_thread_failure_sink(nullptr);
+    EXPECT_EQ(owner_heard, (std::vector<std::string>{"export-draw-0: no canvas", "std::bad_alloc"}));
+    const std::vector<std::pair<std::string, std::string>> expected{{"recorder-encode", "disk gone"},
+                                                                    {"export-draw-0", "no canvas"},
+                                                                    {"export-draw-1", "std::bad_alloc"},
+                                                                    {"thumbnails", "std::bad_alloc"},
+                                                                    {"group-thrower", "std::bad_alloc"}};
+    EXPECT_EQ(told, expected);
 }
 
 // A group counts the threads still in their body, tells a refused start, and at its end stops and

@@ -114,7 +114,9 @@ void plan_export_frame(const PlanContext& context, uint64_t index, ExportPlanSta
                 }
             }
             if (!shared) {
-                auto handle = spawn_prefetch_decoder(layer.source_path, bw, bh, !layer.reversed);
+                DecodeStopped stopped;
+                if (context.unreadable != nullptr) stopped = *context.unreadable;
+                auto handle = spawn_prefetch_decoder(layer.source_path, bw, bh, !layer.reversed, std::move(stopped));
                 if (!handle && context.unreadable != nullptr && *context.unreadable)
                     (*context.unreadable)(layer.source_path, handle.error().message());
                 if (handle) {

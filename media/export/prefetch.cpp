@@ -2,8 +2,12 @@
 
 #include "base/thread.hpp"
 #include "media/export/progress.hpp"
+#include "media/probe.hpp"
+
+#include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace media {
 
@@ -14,9 +18,45 @@ struct DecoderReady {
     uint32_t width = 0, height = 0;
 };
 
+// "m:ss" of a source time, whole seconds cut down.
+std::string source_clock(double seconds) {
+    const auto whole = int64_t(std::floor(std::max(seconds, 0.0)));
+    return fmt::format("{}:{:02}", whole / 60, whole % 60);
+}
+
+// Notices a source whose pictures end before the length its header states: the reader then holds
+// its last picture for every later request, which is right past the real end and a fault before it.
+class StopWatch {
+public:
+    StopWatch(const std::filesystem::path& path, DecodeStopped told) : path_(path), told_(std::move(told)) {}
+
+    // `asked`: the request's time; `got`: the time of the picture the reader answered with.
+    void check(double asked, double got, double frame_duration) {
+        // A gap of a second at least: variable-rate sources (screen recordings, phones) leave gaps of
+        // several frames where nothing is missing.
+        const double gap = std::max(2 * frame_duration, 1.0);
+        if (told_done_ || !told_ || !(asked > got + gap)) return;
+        if (!stated_) {
+            // Read once, only when a request looks past the pictures.
+            auto info = probe_media(path_);
+            stated_ = info ? info->duration : 0.0;
+        }
+        if (!(asked < *stated_ - 2 * frame_duration)) return;
+        told_done_ = true;
+        told_(path_,
+              fmt::format("couldn't be read from {}; its last picture was held", source_clock(got + frame_duration)));
+    }
+
+private:
+    std::filesystem::path path_;
+    DecodeStopped told_;
+    std::optional<double> stated_;
+    bool told_done_ = false;
+};
+
 void prefetch_decoder_thread(const std::filesystem::path& path, uint32_t box_width, uint32_t box_height, bool allow_raw,
                              base::Sender<MediaResult<DecoderReady>> ready, base::Receiver<DecodeRequest> requests,
-                             base::Sender<DecodedFrame> frames) {
+                             base::Sender<DecodedFrame> frames, DecodeStopped stopped) {
     lower_thread_priority();
     auto opened = VideoReader::open_at_size(path, box_width, box_height);
     if (!opened) {
@@ -39,6 +79,7 @@ void prefetch_decoder_thread(const std::filesystem::path& path, uint32_t box_wid
     (void)ready.send(answer);
     ready.reset();
 
+    StopWatch watch(path, std::move(stopped));
     while (auto request = requests.recv()) {
         DecodedFrame reply = MissingFrame{};
         if (raw) {
@@ -50,10 +91,15 @@ void prefetch_decoder_thread(const std::filesystem::path& path, uint32_t box_wid
                     reply = SharedRawFrame(
                         std::make_shared<const RawFrame>(RawFrame{std::move(ref), time, reader.rotation()}));
                 }
+                watch.check(request->time, time, reader.frame_duration());
             }
         } else {
             if (reader.crop() != request->crop) reader.set_crop(request->crop);
-            if (auto picture = reader.frame_at(request->time)) reply = std::move(*picture);
+            if (auto picture = reader.frame_at(request->time)) {
+                reply = std::move(*picture);
+                if (reader.held_frame() != nullptr)
+                    watch.check(request->time, reader.held_time(), reader.frame_duration());
+            }
         }
         if (!frames.send(std::move(reply))) return;
     }
@@ -62,19 +108,18 @@ void prefetch_decoder_thread(const std::filesystem::path& path, uint32_t box_wid
 }  // namespace
 
 MediaResult<PrefetchDecoder> spawn_prefetch_decoder(const std::filesystem::path& path, uint32_t box_width,
-                                                    uint32_t box_height, bool allow_raw) {
+                                                    uint32_t box_height, bool allow_raw, DecodeStopped stopped) {
     auto [req_tx, req_rx] = base::Channel<DecodeRequest>::unbounded();
     auto [frame_tx, frame_rx] = base::Channel<DecodedFrame>::unbounded();
     auto [ready_tx, ready_rx] = base::Channel<MediaResult<DecoderReady>>::bounded(1);
     auto thread =
         base::spawn_named("export-decoder", [path, box_width, box_height, allow_raw, ready = std::move(ready_tx),
-                                             requests = std::move(req_rx), frames = std::move(frame_tx)]() mutable {
-            try {
-                prefetch_decoder_thread(path, box_width, box_height, allow_raw, std::move(ready), std::move(requests),
-                                        std::move(frames));
-            } catch (...) {
-                // The handles die with the lambda: the waiting caller and the decode loop see closed channels.
-            }
+                                             requests = std::move(req_rx), frames = std::move(frame_tx),
+                                             stopped = std::move(stopped)]() mutable {
+            // A throw ends the thread (which logs it); the handles die with the body, so the waiting
+            // caller and the decode loop see closed channels.
+            prefetch_decoder_thread(path, box_width, box_height, allow_raw, std::move(ready), std::move(requests),
+                                    std::move(frames), std::move(stopped));
         });
     if (!thread) return fail(AVERROR_BUG);
     // A source that does not open ends the thread at once: it is joined when `thread` goes.

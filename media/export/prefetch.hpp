@@ -11,8 +11,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <variant>
 
 namespace media {
@@ -44,10 +46,15 @@ struct PrefetchDecoder {
     bool raw = false;
 };
 
+// Told once per decoder when its source stops decoding before the length its header states: the
+// file and the sentence's end ("couldn't be read from 0:12; its last picture was held").
+using DecodeStopped = std::function<void(const std::filesystem::path& file, const std::string& reason)>;
+
 // Starts an "export-decoder" thread for `path` with the decode box, waits until it has opened the
 // source and returns its handle, or why the source could not be opened (AVERROR_BUG when the
 // thread could not start).
 [[nodiscard]] MediaResult<PrefetchDecoder> spawn_prefetch_decoder(const std::filesystem::path& path, uint32_t box_width,
-                                                                  uint32_t box_height, bool allow_raw);
+                                                                  uint32_t box_height, bool allow_raw,
+                                                                  DecodeStopped stopped = {});
 
 }  // namespace media

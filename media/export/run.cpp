@@ -2,6 +2,7 @@
 
 #include "base/exception_text.hpp"
 #include "base/thread.hpp"
+#include "base/thread_failure.hpp"
 #include "media/export/decode_loop.hpp"
 #include "media/export/render.hpp"
 #include "media/export/timing.hpp"
@@ -74,6 +75,8 @@ MediaResult<void> run_sound_only(ExportJob& job, const std::atomic<bool>& cancel
     if (!written) return written;
     rc = av_write_trailer(output->get());
     if (rc < 0) return fail(rc);
+    auto closed = close_output(*output);
+    if (!closed) return closed;
     if (progress) progress->finish();
     return {};
 }
@@ -124,16 +127,18 @@ MediaResult<void> export_threads_scope(const ExportJob& job, ScopeSettings s, ba
 
     std::vector<base::Thread> draws;
     for (uint32_t i = 0; i < s.workers; ++i) {
-        auto thread = base::spawn_named(fmt::format("export-draw-{}", i), [&job, W, H, pixel_format, pool, bands,
-                                                                           rx = work_rx, tx = drawn_tx]() mutable {
-            try {
+        // A frame this thread took would never reach the writer, which would wait for it forever: the
+        // failure goes to the writer instead, and it ends the export with it.
+        auto thread = base::spawn_named_watched(
+            fmt::format("export-draw-{}", i),
+            [&job, W, H, pixel_format, pool, bands, rx = work_rx, tx = drawn_tx]() mutable {
                 export_draw_thread(job.layers, job.draw_text, W, H, pixel_format, pool, std::move(rx), std::move(tx),
                                    job.text_at, bands, job.unreadable);
-            } catch (...) {
-                // export_draw_thread answers every frame itself; nothing else can fail
-                // here.
-            }
-        });
+            },
+            [told = drawn_tx](const std::string& text) {
+                (void)told.send(DrawnFrame{
+                    0, std::unexpected(MediaError{AVERROR_BUG, "drawing the export's pictures failed: " + text})});
+            });
         if (!thread) {
             work_tx.reset();
             work_rx.reset();

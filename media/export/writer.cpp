@@ -47,8 +47,19 @@ MediaResult<int64_t> writer_put_audio_packet(AVFormatContext* output, int stream
 
 void OutputCloser::operator()(AVFormatContext* ctx) const {
     if (!ctx) return;
-    if (ctx->pb && ctx->oformat && !(ctx->oformat->flags & AVFMT_NOFILE)) avio_closep(&ctx->pb);
+    // Only reached on paths that already failed (or a file never finished): close_output reports.
+    if (ctx->pb && ctx->oformat && !(ctx->oformat->flags & AVFMT_NOFILE)) (void)avio_closep(&ctx->pb);
     avformat_free_context(ctx);
+}
+
+MediaResult<void> close_output(OutputPtr& output) {
+    if (!output) return {};
+    int rc = 0;
+    // The close flushes what is still buffered: a full disk often shows only here.
+    if (output->pb && output->oformat && !(output->oformat->flags & AVFMT_NOFILE)) rc = avio_closep(&output->pb);
+    output.reset();
+    if (rc < 0) return fail(rc);
+    return {};
 }
 
 MediaResult<OutputPtr> open_output_file(const std::filesystem::path& path) {
@@ -137,7 +148,10 @@ MediaResult<void> encode_and_write(AVCodecContext* encoder, int stream_index, AV
     // A time base of at least 1/240 s is a frame rate: a packet without a duration lasts one frame.
     const bool frame_clock = time_base.den <= 240000 && int64_t(time_base.num) * 240 >= int64_t(time_base.den);
     for (;;) {
-        if (avcodec_receive_packet(encoder, packet.get()) < 0) return {};
+        const int got = avcodec_receive_packet(encoder, packet.get());
+        // Only these two mean "nothing more for now"; any other code is the encoder failing.
+        if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) return {};
+        if (got < 0) return fail(got);
         packet->stream_index = stream_index;
         if (frame_clock && packet->duration == 0) packet->duration = 1;
         av_packet_rescale_ts(packet.get(), time_base, output->streams[stream_index]->time_base);
@@ -147,10 +161,13 @@ MediaResult<void> encode_and_write(AVCodecContext* encoder, int stream_index, AV
     }
 }
 
-bool drain_packets_to_channel(const base::Sender<PacketPtr>& packets, AVCodecContext* encoder) {
+MediaResult<bool> drain_packets_to_channel(const base::Sender<PacketPtr>& packets, AVCodecContext* encoder) {
     for (;;) {
         PacketPtr packet = make_packet();
-        if (!packet || avcodec_receive_packet(encoder, packet.get()) < 0) return true;
+        if (!packet) return fail(AVERROR(ENOMEM));
+        const int got = avcodec_receive_packet(encoder, packet.get());
+        if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) return true;
+        if (got < 0) return fail(got);
         if (!packets.send(std::move(packet))) return false;
     }
 }
@@ -162,12 +179,15 @@ MediaResult<void> export_sound_loop(AudioOutput& audio, Mix& mix, int64_t target
         if (audio.samples_sent >= target_samples) {
             const int rc = avcodec_send_frame(audio.encoder.get(), nullptr);
             if (rc < 0) return fail(rc);
-            (void)drain_packets_to_channel(packets, audio.encoder.get());
+            auto drained = drain_packets_to_channel(packets, audio.encoder.get());
+            if (!drained) return std::unexpected(drained.error());
             return {};
         }
         auto sent = encode_mix_audio(audio, mix, buffer);
         if (!sent) return sent;
-        if (!drain_packets_to_channel(packets, audio.encoder.get())) return {};
+        auto drained = drain_packets_to_channel(packets, audio.encoder.get());
+        if (!drained) return std::unexpected(drained.error());
+        if (!*drained) return {};
     }
 }
 
@@ -307,8 +327,7 @@ MediaResult<void> export_writer_thread(VideoOutputSettings settings, uint64_t to
     if (!sound_result) return sound_result;
     const int rc = av_write_trailer(output.get());
     if (rc < 0) return fail(rc);
-    output.reset();
-    return {};
+    return close_output(output);
 }
 
 }  // namespace media

@@ -44,10 +44,15 @@ struct AudioOutput {
     int64_t samples_sent = 0;
 };
 
+// Frees an output on a path that has failed already; a finished output goes through close_output.
 struct OutputCloser {
     void operator()(AVFormatContext* ctx) const;
 };
 using OutputPtr = std::unique_ptr<AVFormatContext, OutputCloser>;
+
+// Closes the output's file (flushing what is buffered) and frees it: a close that fails is a file
+// that was not written.
+[[nodiscard]] MediaResult<void> close_output(OutputPtr& output);
 
 // Allocates the output for `path` (format from its extension) and opens the file for writing.
 [[nodiscard]] MediaResult<OutputPtr> open_output_file(const std::filesystem::path& path);
@@ -58,8 +63,10 @@ using OutputPtr = std::unique_ptr<AVFormatContext, OutputCloser>;
 // Writes every packet the encoder has ready (time stamps from `time_base` to the stream's).
 [[nodiscard]] MediaResult<void> encode_and_write(AVCodecContext* encoder, int stream_index, AVRational time_base,
                                                  AVFormatContext* output);
-// Receives every ready packet and sends it on; false when the receiver is gone.
-[[nodiscard]] bool drain_packets_to_channel(const base::Sender<PacketPtr>& packets, AVCodecContext* encoder);
+// Receives every ready packet and sends it on: true once the encoder has none ready, false when the
+// receiver is gone, the encoder's error when it fails.
+[[nodiscard]] MediaResult<bool> drain_packets_to_channel(const base::Sender<PacketPtr>& packets,
+                                                         AVCodecContext* encoder);
 // The "export-sound" work: blocks until target_samples are encoded, then the flush.
 [[nodiscard]] MediaResult<void> export_sound_loop(AudioOutput& audio, Mix& mix, int64_t target_samples,
                                                   const base::Sender<PacketPtr>& packets);

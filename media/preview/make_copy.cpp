@@ -191,7 +191,7 @@ MediaResult<void> make_preview_copy(const std::filesystem::path& source, const s
         if (!flushed) return flushed;
         rc = av_write_trailer(output.get());
         if (rc < 0) return fail(rc);
-        return {};
+        return close_output(output);
     };
     auto written = write();
     if (!written) {

@@ -1,5 +1,7 @@
 #include "media/record/recorder.hpp"
 
+#include "base/exception_text.hpp"
+#include "base/thread_failure.hpp"
 #include "media/export/encoder.hpp"
 #include "media/export/writer.hpp"
 #include "media/scale.hpp"
@@ -76,10 +78,17 @@ std::expected<std::unique_ptr<CapturePipeline>, std::string> CapturePipeline::st
     auto [spares_back, spares] = base::Channel<FramePtr>::unbounded();
 
     // Each stage ends when its queue is closed and empty, or on its first error; its receiver then goes
-    // away, which makes the stage before it end too.
-    auto encoder = base::spawn_named(
-        names.encode, [shared = pipeline->shared_, encode = std::move(encode), encoding = std::move(encoding),
-                       spares_back = std::move(spares_back)]() mutable {
+    // away, which makes the stage before it end too. A stage that throws ends the same way, its
+    // failure kept as the stage's error (the thread itself logs it).
+    auto stage_failed = [shared = pipeline->shared_](std::string what) -> base::ThreadFailureHandler {
+        return [shared, what = std::move(what)](const std::string& text) {
+            shared->fail(fmt::format("{} failed ({}).", what, text));
+        };
+    };
+    auto encoder = base::spawn_named_watched(
+        names.encode,
+        [shared = pipeline->shared_, encode = std::move(encode), encoding = std::move(encoding),
+         spares_back = std::move(spares_back)]() mutable {
             while (auto next = encoding.recv()) {
                 MediaResult<void> done = encode(*next->picture, next->tick);
                 if (!done) {
@@ -89,13 +98,15 @@ std::expected<std::unique_ptr<CapturePipeline>, std::string> CapturePipeline::st
                 shared->kept.fetch_add(1);
                 (void)spares_back.send(std::move(next->picture));
             }
-        });
+        },
+        stage_failed("Encoding the pictures"));
     if (!encoder) return std::unexpected(encoder.error());
     pipeline->encode_ = std::move(*encoder);
 
-    auto converter = base::spawn_named(
-        names.convert, [shared = pipeline->shared_, convert = std::move(convert), converting = std::move(converting),
-                        to_encode = std::move(to_encode), spares = std::move(spares)]() mutable {
+    auto converter = base::spawn_named_watched(
+        names.convert,
+        [shared = pipeline->shared_, convert = std::move(convert), converting = std::move(converting),
+         to_encode = std::move(to_encode), spares = std::move(spares)]() mutable {
             while (auto next = converting.recv()) {
                 auto spare = spares.try_recv();
                 MediaResult<FramePtr> converted = convert(*next->picture, spare ? std::move(*spare) : FramePtr());
@@ -106,7 +117,8 @@ std::expected<std::unique_ptr<CapturePipeline>, std::string> CapturePipeline::st
                 // Blocks while the encoder is behind: the grab's queue then fills and the grab drops.
                 if (!to_encode.send(TimedPicture{std::move(*converted), next->tick})) return;
             }
-        });
+        },
+        stage_failed("Converting the pictures"));
     if (!converter) {
         to_convert.reset();
         return std::unexpected(converter.error());
@@ -282,8 +294,10 @@ std::expected<void, std::string> run_capture(const CaptureSource& source, const 
     auto flushed = encode_and_write(encoder, video.stream_index, recorder_detail::kTimeBase, output.get());
     if (!flushed && !flush_error) flush_error = flushed.error().message();
     const int trailer = av_write_trailer(output.get());
+    auto closed = close_output(output);
     std::optional<std::string> error = loop_error ? loop_error : flush_error;
     if (!error && trailer < 0) error = media_error(trailer).message();
+    if (!error && !closed) error = closed.error().message();
     if (error) return std::unexpected(*error);
     return {};
 }
@@ -312,6 +326,7 @@ std::expected<void, std::string> CaptureRecorder::launch(CaptureRecorder& record
             auto outcome = body(state->stop, signal);
             if (!outcome) state->error = std::move(outcome.error());
         } catch (...) {
+            base::tell_current_thread_failure(base::current_exception_text());
             state->crashed = true;
         }
         signal.reset();

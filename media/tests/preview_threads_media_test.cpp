@@ -1,5 +1,6 @@
 // The thumbnail, filmstrip and waveform threads: answers arrive for requests, bursts do not pile
 // up stale work, and the threads end when their owner goes.
+#include "base/thread_testing.hpp"
 #include "media/frame.hpp"
 #include "media/preview/thumbnails.hpp"
 #include "media/preview/waveforms.hpp"
@@ -91,6 +92,23 @@ TEST(PreviewThreadsMedia, ThumbnailsAndFilmstripsArrive) {
         }
     }
     EXPECT_EQ(strip_keys, (std::vector<std::string>{"strip:v:0", "strip:v:1", "strip:v:2"}));
+}
+
+// A thumbnail thread that runs out of memory ends alone: the editor goes on, its owner's requests are
+// refused from then on (so the caller knows), and the filmstrips still arrive.
+TEST(PreviewThreadsMedia, AThumbnailThreadThatThrowsEndsAloneAndItsRequestsAreRefused) {
+    const fs::path clip = video(320, 240, 3.0);
+    base::throw_in_next_thread_for_tests("thumbnails");
+    auto started = media::start_thumbnail_threads();
+    ASSERT_TRUE(started) << started.error();
+    auto& threads = **started;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (threads.request_thumbnail({"a", clip, 1.5})) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the failed thread still takes requests";
+        std::this_thread::yield();
+    }
+    ASSERT_TRUE(threads.request_filmstrip({"v", clip, 3.0}));
+    EXPECT_EQ(take(threads.replies(), 3).size(), 3u);
 }
 
 TEST(PreviewThreadsMedia, BurstKeepsOnlyTheNewestRequestPerKey) {

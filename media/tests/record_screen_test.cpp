@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <new>
+
 #include <condition_variable>
 #include <fstream>
 #include <memory>
@@ -393,6 +396,41 @@ TEST(CapturePipeline, AFailingStageEndsTheGrabAndFinishGivesItsError) {
         EXPECT_EQ(finished.error(), media::media_error(c.convert_fails ? AVERROR(EIO) : AVERROR(ENOSPC)).message())
             << c.what;
         EXPECT_EQ(pipeline->kept(), 0u) << c.what;
+    }
+}
+
+// A stage that throws part-way (out of memory) ends the grab like a failing one: what it had done is
+// kept for the file to be finished, and finish names what failed.
+TEST(CapturePipeline, AStageThatThrowsPartWayKeepsWhatWasDoneAndSaysWhatFailed) {
+    struct Case {
+        const char* what;
+        bool convert_throws;
+        std::string error;
+    };
+    for (const Case& c : {Case{"convert", true, "Converting the pictures failed (std::bad_alloc)."},
+                          Case{"encode", false, "Encoding the pictures failed (std::bad_alloc)."}}) {
+        std::atomic<int> converted{0}, encoded{0};
+        auto started = CapturePipeline::start(
+            {"test-convert", "test-encode"},
+            [&](const AVFrame& source, media::FramePtr) -> media::MediaResult<media::FramePtr> {
+                if (c.convert_throws && converted.fetch_add(1) == 3) throw std::bad_alloc();
+                return media::FramePtr(av_frame_clone(&source));
+            },
+            [&](AVFrame&, std::int64_t) -> media::MediaResult<void> {
+                if (!c.convert_throws && encoded.fetch_add(1) == 3) throw std::bad_alloc();
+                return {};
+            });
+        ASSERT_TRUE(started) << started.error();
+        std::unique_ptr<CapturePipeline> pipeline = std::move(*started);
+        std::int64_t number = 0;
+        EXPECT_TRUE(wait_until([&] {
+            ++number;
+            return pipeline->offer({numbered_picture(number), number}) == CapturePipeline::Offer::ended;
+        })) << c.what;
+        auto finished = pipeline->finish();
+        ASSERT_FALSE(finished) << c.what;
+        EXPECT_EQ(finished.error(), c.error) << c.what;
+        EXPECT_EQ(pipeline->kept(), 3u) << c.what;
     }
 }
 

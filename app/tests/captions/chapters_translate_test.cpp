@@ -182,24 +182,16 @@ TEST(ChaptersSection, TitlesFromTheAiAccount) {
     EXPECT_FALSE(view.v().captions.chapters.busy);
     EXPECT_EQ(calls.load(), 2);
 
-    // A titles thread that cannot start is a failure of the program: the job stops with its
-    // sentence, nothing is asked, and the panel is not left waiting.
-    // The failure marks the run as crashed where the editor's hook is installed; later tests of this
-    // process must not see it.
-    const bool crashed_before = app::crash_happened.load();
+    // A titles thread that cannot start: the job doesn't start, the panel says why and is not left
+    // waiting, and nothing is asked.
     view.act([&](app::Vexel& v) {
         v.assistant.ai.key_cache.emplace(core::AiProvider::Claude, std::string("key-a"));
         v.captions.requests.set_thread_options({.stack_size = std::size_t{1} << 60});
-        try {
-            app::start_chapter_titles(v);
-            ADD_FAILURE() << "the titles started";
-        } catch (const app::FailureError& e) {
-            EXPECT_EQ(e.failure().message, "start chapters thread");
-        }
+        app::start_chapter_titles(v);
+        EXPECT_EQ(v.edit.chapter_error, "Couldn't start writing the chapter titles: start chapters-ai thread");
         EXPECT_FALSE(v.captions.chapters.busy);
         v.captions.requests.set_thread_options({});
     });
-    app::crash_happened.store(crashed_before);
     EXPECT_EQ(calls.load(), 2);
 }
 

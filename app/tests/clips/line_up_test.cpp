@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/thread_testing.hpp"
 #include "app/tests/shell_support.hpp"
 #include "app/vexel/clips/line_up.hpp"
 #include "app/vexel/clips/quick_tools.hpp"
@@ -302,6 +303,15 @@ TEST(LineUp, EveryEndOfTheThreadFreesTheSlot) {
         });
         e.wait_until_free();
     }
+    // A thread the system refuses: nothing listens, and the status says why.
+    Editor e(project(reference_file(), recording_file()));
+    e.act([](app::Vexel& v) {
+        select(v, "cam", {"mic"});
+        base::fail_next_thread_start_for_tests("sync-audio");
+        app::sync_audio(v);
+        EXPECT_FALSE(v.line_up.listening);
+        EXPECT_TRUE(v.status.text.starts_with("Sync audio couldn't start (start sync-audio thread)")) << v.status.text;
+    });
 }
 
 }  // namespace

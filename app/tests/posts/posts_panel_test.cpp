@@ -254,23 +254,17 @@ TEST(PostsPanel, TheAccountRouteKeepsPostsBeforeAProviderError) {
     EXPECT_EQ(t.posts().posts[4], "");
     EXPECT_EQ(t.posts().message, "ChatGPT is busy. Try again.");
 
-    // A posts thread that cannot start stops the program with its sentence; the site's post was
-    // emptied before the start. The failure marks the run as crashed where the editor's hook is
-    // installed; later tests of this process must not see it.
-    const bool crashed_before = app::crash_happened.load();
+    // A posts thread that cannot start: the job doesn't start and the panel says why; the site's post
+    // was emptied before the start.
     t.act([](app::Vexel& v) {
         app::posts_thread_options() = {.stack_size = std::size_t{1} << 60};
-        try {
-            app::write_posts(v, 0);
-            ADD_FAILURE() << "the posts thread started";
-        } catch (const app::FailureError& e) {
-            EXPECT_EQ(e.failure().message, "start posts thread");
-        }
+        app::write_posts(v, 0);
         app::posts_thread_options() = {};
+        EXPECT_FALSE(v.posts.job);
+        EXPECT_EQ(v.posts.message, "Couldn't start writing the posts (start posts thread).");
         EXPECT_EQ(v.posts.posts[0], "");
         EXPECT_EQ(v.posts.posts[1], "Boat day");
     });
-    app::crash_happened.store(crashed_before);
 }
 
 TEST(PostsPanel, AccountSectionStates) {

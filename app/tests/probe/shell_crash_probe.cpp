@@ -1,6 +1,7 @@
 // A small program for the start-up tests: it starts like the editor, then breaks a check on a named
 // worker thread. "caught": the job catches its failure and the program goes on to log one more line
-// and exit 0. "escaped": the failure leaves the thread, which ends the program.
+// and exit 0. "escaped": the failure leaves the thread, which ends that thread only; the program logs
+// it and goes on the same way.
 #include <cstdio>
 #include <stdexcept>
 #include <string>

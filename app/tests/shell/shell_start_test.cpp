@@ -176,13 +176,18 @@ TEST(ShellStart, AProgramWhoseWorkerFailsKeepsRunningAndRecordsIt) {
     EXPECT_TRUE(named) << "the stack names the program's functions";
 }
 
-TEST(ShellStart, AFailureThatEscapesItsThreadIsRecordedBeforeTheProgramStops) {
+// An exception that leaves a thread ends that thread only: app.log names the thread and what it
+// threw, and the program goes on.
+TEST(ShellStart, AFailureThatEscapesItsThreadEndsOnlyThatThreadAndIsLogged) {
     Home home;
     const auto run = shell_test::run_program(SHELL_CRASH_PROBE, {"escaped"});
-    EXPECT_EQ(run.signal, SIGABRT) << run.err;
-    const std::string crash = shell_test::read_text(home.data / "crash.log");
-    EXPECT_NE(crash.find("\nthe writer lost its frames\n"), std::string::npos) << crash;
-    EXPECT_TRUE(crash.ends_with("\n\n"));
+    EXPECT_EQ(run.exit_status, 0) << run.err;
+    EXPECT_EQ(run.signal, 0) << run.err;
+    const auto log = shell_test::lines_of(shell_test::read_text(home.data / "app.log"));
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_TRUE(std::regex_match(log[0], kStartLine));
+    EXPECT_TRUE(log[1].ends_with(" the export-writer thread hit a problem: the writer lost its frames")) << log[1];
+    EXPECT_TRUE(log[2].ends_with(" still running"));
 }
 
 TEST(ShellStart, CrashEntryText) {

@@ -1,4 +1,5 @@
 #include "app/vexel/assistant/ask_job.hpp"
+#include "app/shell/app_log.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -103,6 +104,7 @@ std::expected<std::string, std::string> with_writer_slot(WriterHold& hold, F&& b
         return std::unexpected(std::string(e.what()));
     } catch (...) {
         hold.broken = true;
+        log_caught_failure("the writer's request hit a problem");
         return std::unexpected(std::string(ask_texts::busy));
     }
 }

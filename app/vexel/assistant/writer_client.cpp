@@ -9,6 +9,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "app/shell/app_log.hpp"
 #include "app/shell/data_dir.hpp"
 #include "app/vexel/assistant/chat_state.hpp"
 #include "base/unicode.hpp"
@@ -106,7 +107,16 @@ AssistantWriter::AssistantWriter(platform::ChildProcess child, int input_fd, int
     auto [tx, rx] = base::Channel<WriterLine>::unbounded();
     lines_ = std::move(rx);
     slot_.put(std::move(child));
-    reader_ = std::thread([fd = output_fd, out = std::move(tx)]() mutable { read_writer_output(fd, std::move(out)); });
+    auto reader = base::spawn_named(
+        "writer-output", [fd = output_fd, out = std::move(tx)]() mutable { read_writer_output(fd, std::move(out)); });
+    // Without its reader the lines channel is closed at once: the writer reads as gone, which its
+    // caller reports. app.log keeps why.
+    if (reader) {
+        reader_ = std::move(*reader);
+    } else {
+        ::close(output_fd);
+        write_app_log("the writer's output could not be read: " + reader.error());
+    }
 }
 
 AssistantWriter::~AssistantWriter() {

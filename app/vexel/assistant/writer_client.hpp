@@ -10,11 +10,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "app/vexel/shorts/child_slot.hpp"
 #include "base/channel.hpp"
+#include "base/thread.hpp"
 #include "core/json.hpp"
 
 namespace app {
@@ -77,7 +77,7 @@ private:
     base::Receiver<WriterLine> lines_;
     int input_fd_ = -1;
     ChildSlot slot_;
-    std::thread reader_;
+    base::Thread reader_;
 };
 
 // Threads for the writer: half the processors, at least 2 and at most 6; 4 processors when unknown.

@@ -143,10 +143,10 @@ void start_chapter_titles(Vexel& v) {
         }
     });
     if (!thread) {
-        // A machine that cannot start a thread is failing: the job ends as a crash, leaving the
-        // panel free for another try rather than waiting on a request that never ran.
+        // The panel stays free for another try rather than waiting on a request that never ran.
         ui.busy = false;
-        panic("start chapters thread");
+        v.edit.chapter_error = "Couldn't start writing the chapter titles: " + thread.error();
+        return;
     }
     ui.task = v.services.app->foreground().spawn(
         chapters_ai::chapter_titles_wait(std::move(rx), v.services.self, *v.services.app, marks.size()));

@@ -72,7 +72,10 @@ void sync_audio(Vexel& v) {
     auto thread =
         base::spawn_named("sync-audio", [worker = std::move(worker), request = std::move(request),
                                          tx = std::move(tx)]() mutable { worker(std::move(request), std::move(tx)); });
-    if (!thread) panic("start sync thread");
+    if (!thread) {
+        set_status(v, fmt::format(fmt::runtime(sync_start_failed_text), thread.error()));
+        return;
+    }
     v.line_up.thread = std::move(*thread);
     v.line_up.listening = true;
     v.line_up.clips = std::pair(std::move(*reference), std::move(*recording));

@@ -20,6 +20,8 @@ inline constexpr std::string_view sync_changed_text = "Sync audio: the clips cha
 inline constexpr std::string_view sync_missing_file_text = "Sync audio: one of the files can't be found.";
 inline constexpr std::string_view sync_locked_text = "Sync audio: the recording is on a locked track. Unlock it first.";
 inline constexpr std::string_view already_in_sync_text = "Already in sync.";
+// `{}`: what could not start.
+inline constexpr std::string_view sync_start_failed_text = "Sync audio couldn't start ({}).";
 // The least match strength taken as the same sound.
 inline constexpr float sync_min_score = 8.0f;
 inline constexpr double sync_listen_seconds = 90.0;

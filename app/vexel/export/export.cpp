@@ -9,6 +9,8 @@
 #include <exception>
 #include <set>
 
+#include <fmt/format.h>
+
 #include "app/shell/app_log.hpp"
 #include "base/exception_text.hpp"
 #include "base/unicode.hpp"
@@ -63,7 +65,6 @@ void set_cancel_if_running(ExportPanel& panel) {
 gui::Task<void> export_job_task(base::Receiver<ExportMsg> rx, gui::WeakEntity<Vexel> view, gui::App& app) {
     std::optional<std::string> failure;
     bool reached_end = false;
-    std::vector<std::string> left_out;
     for (;;) {
         auto receiving = gui::receive(rx);
         std::optional<ExportMsg> msg = co_await receiving;
@@ -72,15 +73,14 @@ gui::Task<void> export_job_task(base::Receiver<ExportMsg> rx, gui::WeakEntity<Ve
             if (p->fraction >= 1.0) reached_end = true;
             const double fraction = p->fraction;
             (void)with_vexel(app, view, [&](Vexel& v) { on_export_progress(v, fraction); });
-        } else if (const auto* out = std::get_if<ExportLeftOutMsg>(&*msg)) {
-            write_app_log("an export went on without " + out->file.string() + ": " + out->reason);
-            left_out.push_back(export_left_out_sentence(out->file, out->reason));
+        } else if (auto* note = std::get_if<ExportNoteMsg>(&*msg)) {
+            (void)with_vexel(app, view, [&](Vexel& v) { on_export_note(v, std::move(note->text)); });
         } else {
             failure = std::get<ExportFailedMsg>(*msg).text;
         }
     }
     (void)with_vexel(app, view,
-                     [&](Vexel& v) { on_export_finished(v, std::move(failure), reached_end, std::move(left_out)); });
+                     [&](Vexel& v) { on_export_finished(v, std::move(failure), reached_end); });
 }
 
 gui::Task<void> file_check_task(base::Receiver<std::vector<MissingFile>> rx, gui::WeakEntity<Vexel> view, gui::App& app,
@@ -159,8 +159,9 @@ void open_export_panel(Vexel& v) {
     }
     if (!media::hevc_probe_result() && !v.exporting.hevc_probe.joinable()) {
         auto probe = base::spawn_named("hevc-probe", [] { (void)media::export_hevc_encoder_found(); });
-        if (!probe) panic("failed to spawn thread");
-        v.exporting.hevc_probe = std::move(*probe);
+        // Without the probe the panel still opens; HEVC is offered once a later opening has checked.
+        if (probe) v.exporting.hevc_probe = std::move(*probe);
+        else set_status(v, fmt::format(fmt::runtime(export_texts::hevc_check_failed), probe.error()));
     }
     // A panel left running keeps its export going only through its cancel flag: opening afresh stops it.
     if (v.exporting.panel) close_export_panel(v);
@@ -248,7 +249,10 @@ void start_file_check(Vexel& v) {
     auto thread = base::spawn_named("export-files", [files = export_source_files(v), tx = std::move(tx)]() mutable {
         (void)tx.send(unreadable_sources(std::move(files)));
     });
-    if (!thread) panic("start file check thread");
+    if (!thread) {
+        set_status(v, fmt::format(fmt::runtime(export_texts::file_check_failed), thread.error()));
+        return;
+    }
     v.exporting.files_thread = std::move(*thread);
     panel.file_check_running = true;
     panel.file_check_handle = v.services.app->foreground().spawn(
@@ -395,7 +399,10 @@ void start_export(Vexel& v, fs::path path) {
         "export", [build_job = std::move(build_job), tx = std::move(tx), cancel, test_panic]() mutable {
             export_thread_main(std::move(build_job), std::move(tx), std::move(cancel), test_panic);
         });
-    if (!thread) panic("start export thread");
+    if (!thread) {
+        set_status(v, fmt::format(fmt::runtime(export_texts::export_start_failed), thread.error()));
+        return;
+    }
     v.exporting.worker.start(std::move(*thread), cancel);
     v.storage.export_active = true;
 
@@ -417,9 +424,8 @@ void export_thread_main(std::function<media::ExportJob()> build_job, base::Sende
     try {
         if (test_panic) panic("the export was asked to panic (test)");
         media::ExportJob job = build_job();
-        // The run tells each file once; the done screen and app.log say what was left out.
         job.unreadable = [sender](const fs::path& file, const std::string& reason) {
-            (void)sender.send(ExportLeftOutMsg{file, reason});
+            (void)sender.send(ExportNoteMsg{export_source_note(file, reason)});
         };
         media::ExportProgress progress([sender](double f) { (void)sender.send(ExportProgressMsg{f}); }, 0.0);
         auto result = media::export_video_parallel(std::move(job), *cancel, &progress);
@@ -433,18 +439,26 @@ void export_thread_main(std::function<media::ExportJob()> build_job, base::Sende
     }
 }
 
+std::string export_source_note(const fs::path& file, std::string_view reason) {
+    const std::string name = base::to_valid_utf8(file.filename().string());
+    if (reason.starts_with("couldn't")) return fmt::format("{} {}.", name, reason);
+    // A file the video was made without altogether (a LUT, a picture that can't be converted).
+    return fmt::format("Left out of the video: {} ({})", name, reason);
+}
+
+void on_export_note(Vexel& v, std::string text) {
+    write_app_log("an export note: " + text);
+    if (!v.exporting.panel || !std::holds_alternative<ExportRunning>(v.exporting.panel->screen)) return;
+    std::optional<std::string>& notice = v.exporting.panel->notice;
+    notice = notice ? *notice + " " + text : std::move(text);
+}
+
 void on_export_progress(Vexel& v, double fraction) {
     if (!v.exporting.panel) return;
     if (auto* running = std::get_if<ExportRunning>(&v.exporting.panel->screen)) running->progress = fraction;
 }
 
-std::string export_left_out_sentence(const fs::path& file, const std::string& reason) {
-    const std::string name = base::to_valid_utf8(file.filename().string());
-    return "Left out of the video: " + name + " (" + reason + ")";
-}
-
-void on_export_finished(Vexel& v, std::optional<std::string> failure, bool reached_end,
-                        std::vector<std::string> left_out) {
+void on_export_finished(Vexel& v, std::optional<std::string> failure, bool reached_end) {
     if (!v.exporting.panel) return;
     ExportPanel& panel = *v.exporting.panel;
     auto* running = std::get_if<ExportRunning>(&panel.screen);
@@ -461,11 +475,6 @@ void on_export_finished(Vexel& v, std::optional<std::string> failure, bool reach
         panel.screen = ExportFailed{std::move(*failure)};
     } else if (reached_end) {
         panel.screen = ExportDone{running->output};
-        // The done screen's notice also names each file the video was made without.
-        for (std::string& line : left_out) {
-            if (!panel.notice) panel.notice = std::move(line);
-            else panel.notice = *panel.notice + " " + line;
-        }
         write_app_log("an export finished");
         const auto secs =
             std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())

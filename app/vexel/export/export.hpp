@@ -9,6 +9,7 @@
 // open (and, for the export, still running), so a late result changes nothing.
 #include <cstdint>
 #include <filesystem>
+#include <string_view>
 #include <functional>
 #include <optional>
 #include <string>
@@ -81,12 +82,12 @@ struct ExportProgressMsg {
 struct ExportFailedMsg {
     std::string text;
 };
-// A file the export could not use and went on without (a source, a LUT), once per file.
-struct ExportLeftOutMsg {
-    std::filesystem::path file;
-    std::string reason;
+// A source the export could not use in full, as a sentence ("beach.mp4 couldn't be read from 0:12;
+// its last picture was held.").
+struct ExportNoteMsg {
+    std::string text;
 };
-using ExportMsg = std::variant<ExportProgressMsg, ExportFailedMsg, ExportLeftOutMsg>;
+using ExportMsg = std::variant<ExportProgressMsg, ExportFailedMsg, ExportNoteMsg>;
 
 // Refuses, waits for voice clean-up, or starts the "export" thread and puts the panel on its running
 // screen (opening a panel first when none is open). The project is flattened once, here: the checks,
@@ -96,12 +97,14 @@ void start_export(Vexel& v, std::filesystem::path path);
 void export_thread_main(std::function<media::ExportJob()> build_job, base::Sender<ExportMsg> sender, CancelFlag cancel,
                         bool test_panic);
 void on_export_progress(Vexel& v, double fraction);
-// The job's end: back to choices after a stop, else the failed or done screen. `left_out` are the
-// sentences of the files the export went on without: each goes to app.log and on the done screen.
-void on_export_finished(Vexel& v, std::optional<std::string> failure, bool reached_end,
-                        std::vector<std::string> left_out = {});
-// The done screen's sentence for a file the export went on without.
-[[nodiscard]] std::string export_left_out_sentence(const std::filesystem::path& file, const std::string& reason);
+// The job's end: back to choices after a stop, else the failed or done screen.
+void on_export_finished(Vexel& v, std::optional<std::string> failure, bool reached_end);
+// A running export's note on a source: into app.log, and onto the panel's note under the result.
+void on_export_note(Vexel& v, std::string text);
+// The sentence for a file the export could not use in full: `reason` is the sentence's end when it
+// starts with "couldn't" (a source that stopped part-way); any other reason names a file the video was
+// made without.
+[[nodiscard]] std::string export_source_note(const std::filesystem::path& file, std::string_view reason);
 
 // ----- voice clean-up waits -----
 

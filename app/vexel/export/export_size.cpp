@@ -6,6 +6,7 @@
 
 #include "app/shell/app_log.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
+#include "app/vexel/edit/status.hpp"
 #include "app/vexel/export/export_texts.hpp"
 #include "core/export/flatten.hpp"
 #include "core/ops/queries.hpp"
@@ -69,7 +70,10 @@ void start_size_estimate(Vexel& v) {
     auto [tx, rx] = base::Channel<std::optional<double>>::bounded(1);
     media::SizeEstimateInput input{export_size_project(v), std::move(tx), panel.size_stop, start, end, panel.quality};
     auto thread = media::start_export_size_thread(std::move(input));
-    if (!thread) panic("start size thread");
+    if (!thread) {
+        set_status(v, fmt::format(fmt::runtime(export_texts::size_estimate_failed), thread.error()));
+        return;
+    }
     v.exporting.size_thread = std::move(*thread);
     panel.size.running_key = key;
     panel.size_handle = v.services.app->foreground().spawn(export_size_detail::size_task(

@@ -68,6 +68,11 @@ inline constexpr std::string_view save_window_failed =
 inline constexpr std::string_view prores_notice = "ProRes files are much bigger than MP4.";
 inline constexpr std::string_view cancelled_export = "Cancelled. Nothing was exported.";
 inline constexpr std::string_view cancelled_clean = "Cancelled. Clean up voice is off for those clips.";
+// A job thread the system refused: the job does not run; `{}` is what could not start.
+inline constexpr std::string_view hevc_check_failed = "Korvane couldn't check for an HEVC encoder ({}).";
+inline constexpr std::string_view file_check_failed = "Korvane couldn't check the video's files ({}).";
+inline constexpr std::string_view export_start_failed = "The export couldn't start ({}). Nothing was saved.";
+inline constexpr std::string_view size_estimate_failed = "The file size couldn't be worked out ({}).";
 }  // namespace export_texts
 
 }  // namespace app

@@ -66,6 +66,7 @@ gui::Task<void> feedback_send_task(gui::WeakEntity<Vexel> view, gui::App& app, s
         try {
             return send_feedback_record(*sender, outbox, device, std::move(record));
         } catch (...) {
+            log_caught_failure("sending the feedback hit a problem");
             return SendOutcome{SendOutcome::Kind::Offline, {}};
         }
     });
@@ -81,6 +82,7 @@ gui::Task<void> outbox_flush_task(gui::WeakEntity<Vexel> view, gui::App& app, st
             const auto [id, token] = device_identity_of(device);
             return flush_feedback_outbox(outbox, *sender, token, id);
         } catch (...) {
+            log_caught_failure("sending the waiting feedback hit a problem");
             return std::size_t{0};
         }
     });

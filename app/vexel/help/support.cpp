@@ -20,6 +20,7 @@
 #include "gui/clipboard.hpp"
 #include "gui/keys_layer.hpp"
 #include "platform/open_url.hpp"
+#include "platform/reaper.hpp"
 
 namespace app {
 
@@ -51,6 +52,7 @@ gui::Task<void> update_check_task(gui::WeakEntity<Vexel> view, gui::App& app, st
         try {
             return fetch_update_feed(url);
         } catch (...) {
+            log_caught_failure("the update check hit a problem");
             return std::optional<UpdateFeed>();
         }
     });
@@ -73,10 +75,8 @@ bool mail_program_opened(const std::string& link) {
         if (done < 0) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    std::thread([p = *pid] {
-        int status = 0;
-        (void)::waitpid(p, &status, 0);
-    }).detach();
+    // Still running after 5 s: it opened the mail window. The program's reaper collects it later.
+    platform::reap_in_background(*pid);
     return true;
 }
 
@@ -85,6 +85,7 @@ gui::Task<void> mail_app_task(gui::WeakEntity<Vexel> view, gui::App& app, std::s
         try {
             return mail_program_opened(link);
         } catch (...) {
+            log_caught_failure("opening the mail program hit a problem");
             return false;
         }
     });

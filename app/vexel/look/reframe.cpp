@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include <fmt/format.h>
+
 #include "app/shell/app_log.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
@@ -56,7 +58,10 @@ void start_reframe(Vexel& v, std::span<const std::string> clip_ids, std::functio
                                        reframe_thread(std::move(items), std::move(cancel), std::move(tools),
                                                       std::move(tx), std::move(outbox));
                                    });
-    if (!thread) panic("start reframe thread");
+    if (!thread) {
+        set_status(v, fmt::format(fmt::runtime(reframe_start_failed_text), thread.error()));
+        return;
+    }
     ReframeJob job;
     job.cancel = cancel;
     job.ended = std::move(ended);

@@ -22,6 +22,8 @@ inline constexpr std::string_view reframe_followed_text =
 inline constexpr std::string_view reframe_no_room_text =
     "Nothing to follow: this picture is no wider than the frame, so it can't slide sideways. Follow face works on "
     "wide videos in a tall or square frame.";
+// `{}`: what could not start.
+inline constexpr std::string_view reframe_start_failed_text = "Follow face couldn't start ({}).";
 inline constexpr std::string_view reframe_no_face_text =
     "No face found in this clip. Pick another fit, or drag the picture to place it.";
 

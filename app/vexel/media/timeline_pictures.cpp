@@ -7,7 +7,10 @@
 #include <string>
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "app/shell/app_log.hpp"
+#include "app/vexel/edit/status.hpp"
 #include "app/vexel/media/window_helpers.hpp"
 #include "gui/task.hpp"
 #include "media/preview/thumbnails.hpp"
@@ -45,12 +48,16 @@ gui::Task<void> waveform_loop(gui::WeakEntity<Vexel> view, gui::App& app,
 }
 
 // The "thumbnails" and "filmstrips" threads, started with the first picture asked of them; the view's
-// picture senders are pointed at them then.
-media::ThumbnailThreads& picture_threads(Vexel& v) {
+// picture senders are pointed at them then. None when the system refuses them: the pictures are not
+// made, the person reads why, and the next ask tries again.
+media::ThumbnailThreads* picture_threads(Vexel& v) {
     TimelineState& tl = v.timeline;
     if (!tl.picture_threads) {
         auto started = media::start_thumbnail_threads();
-        if (!started) panic(started.error());
+        if (!started) {
+            set_status(v, fmt::format(fmt::runtime(pictures_start_failed_text), started.error()));
+            return nullptr;
+        }
         tl.picture_threads = std::move(*started);
         v.services.app->foreground()
             .spawn(take_pictures(v.services.self, *v.services.app, tl.picture_threads->replies()))
@@ -64,7 +71,7 @@ media::ThumbnailThreads& picture_threads(Vexel& v) {
             return threads->request_filmstrip(std::move(r));
         };
     }
-    return *tl.picture_threads;
+    return tl.picture_threads.get();
 }
 
 }  // namespace timeline_pictures_detail
@@ -96,6 +103,11 @@ void request_waveform(Vexel& v, const core::Asset& asset) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(asset.src, ec)) return;
     start_waveforms(v);
+    // Not asked again while the thread can't start: a later ask of this asset tries once more.
+    if (!tl.waveform_thread) {
+        tl.waveforms_asked.erase(asset.id + "|" + asset.src);
+        return;
+    }
     (void)tl.waveform_thread->request({asset.id, asset.src});
 }
 
@@ -103,7 +115,10 @@ void start_waveforms(Vexel& v) {
     TimelineState& tl = v.timeline;
     if (tl.waveform_thread || v.services.app == nullptr) return;
     auto started = media::start_waveform_thread();
-    if (!started) panic(started.error());
+    if (!started) {
+        set_status(v, fmt::format(fmt::runtime(waveforms_start_failed_text), started.error()));
+        return;
+    }
     tl.waveform_thread = std::move(*started);
     v.services.app->foreground()
         .spawn(timeline_pictures_detail::waveform_loop(v.services.self, *v.services.app, tl.waveform_thread->replies()))
@@ -116,7 +131,8 @@ void start_picture_threads(Vexel& v) {
 
 bool request_picture(Vexel& v, media::ThumbnailRequest request) {
     if (v.services.app == nullptr) return false;
-    return timeline_pictures_detail::picture_threads(v).request_thumbnail(std::move(request));
+    media::ThumbnailThreads* threads = timeline_pictures_detail::picture_threads(v);
+    return threads != nullptr && threads->request_thumbnail(std::move(request));
 }
 
 void request_timeline_pictures(Vexel& v) {
@@ -137,8 +153,9 @@ void request_home_pictures(Vexel& v) {
         if (!std::filesystem::is_regular_file(entry.thumbnail->first, ec)) continue;
         if (!same_source) v.home.thumbnail_cache.erase(key);
         v.home.thumbnail_sources.insert_or_assign(key, *entry.thumbnail);
-        (void)timeline_pictures_detail::picture_threads(v).request_thumbnail(
-            {std::move(key), entry.thumbnail->first, entry.thumbnail->second});
+        media::ThumbnailThreads* threads = timeline_pictures_detail::picture_threads(v);
+        if (threads == nullptr) return;
+        (void)threads->request_thumbnail({std::move(key), entry.thumbnail->first, entry.thumbnail->second});
     }
 }
 

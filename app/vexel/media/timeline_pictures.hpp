@@ -22,6 +22,11 @@ void request_waveform(Vexel& v, const core::Asset& asset);
 // (not without an app).
 void start_waveforms(Vexel& v);
 
+// The picture threads the system refused; `{}`: what could not start.
+inline constexpr std::string_view pictures_start_failed_text = "Pictures of your clips can't be made right now ({}).";
+inline constexpr std::string_view waveforms_start_failed_text =
+    "Sound waves of your clips can't be drawn right now ({}).";
+
 // The key of a Home card's picture is this prefix and the project's id.
 inline constexpr std::string_view home_picture_prefix = "project:";
 

@@ -225,10 +225,10 @@ namespace posts_detail {
 constexpr std::string_view thread_failure = "start posts thread";
 
 // The writing runs on a thread the view owns: it ends by closing its channel, or, when the view
-// goes, as Stop ends it (the flag, and the writer's process ended). A thread that cannot start stops
-// the program, as every worker's start does.
+// goes, as Stop ends it (the flag, and the writer's process ended). False, with the panel's message
+// set, when the thread cannot start.
 template <class Job>
-void start_post_thread(Vexel& v, const char* name, Job job, void (*run)(Job)) {
+bool start_post_thread(Vexel& v, const char* name, Job job, void (*run)(Job)) {
     auto thread = start_job_thread(
         v, name,
         [job = std::move(job), run, flag = v.posts.stop_flag,
@@ -245,7 +245,13 @@ void start_post_thread(Vexel& v, const char* name, Job job, void (*run)(Job)) {
             }
         },
         std::string(thread_failure), posts_thread_options());
-    if (!thread) panic(std::string(thread_failure));
+    if (!thread) {
+        // "Couldn't start writing the posts (start posts thread)."
+        const std::string_view sentence = posts_texts::cannot_start;
+        v.posts.message = fmt::format("{} ({}).", sentence.substr(0, sentence.size() - 1), thread.error());
+        return false;
+    }
+    return true;
 }
 }  // namespace posts_detail
 
@@ -308,7 +314,7 @@ void write_posts(Vexel& v, std::optional<std::size_t> which) {
                       v.captions.ai_ask,
                       s.stop_flag};
         d::empty_posts(s, sites);
-        d::start_post_thread(v, "posts-ai", std::move(job), &run_ai_post_job);
+        if (!d::start_post_thread(v, "posts-ai", std::move(job), &run_ai_post_job)) return;
         d::show_job(v, std::move(rx), {PostStatus::Kind::Writing, 0.0, sites.front()}, true);
         return;
     }
@@ -341,7 +347,7 @@ void write_posts(Vexel& v, std::optional<std::size_t> which) {
                 seed,
                 {}};
     d::empty_posts(s, sites);
-    d::start_post_thread(v, "posts", std::move(job), &run_post_job);
+    if (!d::start_post_thread(v, "posts", std::move(job), &run_post_job)) return;
     d::show_job(v, std::move(rx),
                 present ? PostStatus{PostStatus::Kind::Writing, 0.0, sites.front()}
                         : PostStatus{PostStatus::Kind::Downloading, 0.0, 0},
@@ -729,6 +735,7 @@ void run_post_job(PostJob job) {
     } catch (const std::exception& e) {
         (void)tx.send(d::failed(std::string("The writer failed: ") + e.what()));
     } catch (...) {
+        log_caught_failure("the posts writer hit a problem");
         (void)tx.send(d::failed(std::string(writer_stopped_text)));
     }
 }

@@ -6,10 +6,10 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
-#include <thread>
 #include <utility>
 
 #include "app/vexel/assistant/writer_client.hpp"
+#include "base/thread.hpp"
 #include "base/unicode.hpp"
 #include "platform/child_process.hpp"
 
@@ -158,17 +158,32 @@ std::expected<void, std::string> run_writer_batch(const std::filesystem::path& p
     slot.put(std::move(*child));
 
     std::string tail;
-    std::optional<std::jthread> feeding;
-    std::optional<std::jthread> draining;
+    base::Thread feeding;
+    base::Thread draining;
     d::StopGuard guard{slot};  // runs before the threads are joined
     std::string payload = core::json_to_string(requests_to_json(requests), core::JsonStyle::compact);
     if (in >= 0) {
-        feeding.emplace([in, payload = std::move(payload)] {
+        auto started = base::spawn_named("writer-feed", [in, payload = std::move(payload)] {
             (void)writer_client_detail::write_without_sigpipe(in, payload);  // a writer that left is seen below
             ::close(in);
         });
+        if (!started) {
+            ::close(in);
+            ::close(out);
+            if (err >= 0) ::close(err);
+            return std::unexpected("couldn't start the writer (" + started.error() + ")");
+        }
+        feeding = std::move(*started);
     }
-    if (err >= 0) draining.emplace([err, &tail] { d::read_tail(err, tail); });
+    if (err >= 0) {
+        auto started = base::spawn_named("writer-drain", [err, &tail] { d::read_tail(err, tail); });
+        if (!started) {
+            ::close(err);
+            ::close(out);
+            return std::unexpected("couldn't start the writer (" + started.error() + ")");
+        }
+        draining = std::move(*started);
+    }
 
     BatchAnswerReader reader(requests.size());
     std::optional<std::string> answer_error;
@@ -210,8 +225,8 @@ std::expected<void, std::string> run_writer_batch(const std::filesystem::path& p
         (void)taken->wait();
         taken->close_handles();
     }
-    feeding.reset();
-    draining.reset();
+    feeding.join();
+    draining.join();
     if (reader.done()) {
         if (answer_error) return std::unexpected(std::move(*answer_error));
         return {};

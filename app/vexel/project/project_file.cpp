@@ -1,3 +1,5 @@
+#include "base/exception_text.hpp"
+#include "app/shell/app_log.hpp"
 #include "app/vexel/project/project_file.hpp"
 
 #include <cstdlib>
@@ -92,6 +94,15 @@ void prepare_document(const ProjectStore& store, ReadDocument& read, const std::
         if (!dropped.load()) read.stored = save_project_files(store, read.project, next_save_ticket()).has_value();
     }
 }
+
+namespace {
+// For a catch block around reading a document: the caught text into app.log, and the sentence.
+std::string open_crashed_text(const std::filesystem::path& path) {
+    const std::string what = base::current_exception_text();
+    write_app_log(fmt::format("opening {} hit a problem: {}", path.string(), what));
+    return fmt::format("{} couldn't be opened ({}).", file_name_text(path), what);
+}
+}  // namespace
 
 void finish_open_path(Vexel& v, const std::filesystem::path& path, std::expected<ReadDocument, std::string> read) {
     if (!read) {
@@ -255,7 +266,7 @@ gui::OneShot<bool> open_path(Vexel& v, const std::filesystem::path& path, bool i
         try {
             read = project_file_detail::read_document(v.store, path, project_file);
         } catch (...) {
-            read = std::unexpected(std::string());
+            read = std::unexpected(project_file_detail::open_crashed_text(path));
         }
         project_file_detail::finish_open_path(v, path, std::move(read));
         auto [done, ended] = gui::one_shot<bool>();
@@ -270,7 +281,8 @@ gui::OneShot<bool> open_path(Vexel& v, const std::filesystem::path& path, bool i
                 if (read) project_file_detail::prepare_document(store, *read, dropped);
                 return read;
             } catch (...) {
-                return std::unexpected(std::string());  // out of memory on a huge document: it is not opened
+                // Out of memory on a huge document, say: it is not opened, and the person reads why.
+                return std::unexpected(project_file_detail::open_crashed_text(path));
             }
         },
         [path](Vexel& view, Read read) { project_file_detail::finish_open_path(view, path, std::move(read)); });

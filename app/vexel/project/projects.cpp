@@ -1,3 +1,4 @@
+#include "base/exception_text.hpp"
 #include "app/vexel/project/projects.hpp"
 
 #include <sys/stat.h>
@@ -304,7 +305,8 @@ void open_stored_project(Vexel& v, std::string_view id) {
                 auto index = std::make_shared<const core::ClipIndex>(*project);
                 return Opened{std::move(*project), std::move(index)};
             } catch (...) {
-                return std::unexpected(StoreError{StoreErrorKind::Io, "out of memory"});
+                // The caught text goes to app.log with the failure below; the person reads open_failed.
+                return std::unexpected(StoreError{StoreErrorKind::Io, base::current_exception_text()});
             }
         },
         [id = std::string(id)](Vexel& view, Read opened) {

@@ -1,4 +1,5 @@
 #include "app/vexel/recording/screen_recording.hpp"
+#include "base/exception_text.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -123,7 +124,9 @@ ClosedFiles close_files(const ClosingFiles& files) {
     try {
         if (files.camera) out.camera = files.camera->stop();
     } catch (...) {
-        out.camera = std::unexpected(std::string("The camera recording couldn't be finished."));
+        log_caught_failure("finishing the camera recording hit a problem");
+        out.camera =
+            std::unexpected("The camera recording couldn't be finished (" + base::current_exception_text() + ").");
     }
     try {
         if (files.screen) {
@@ -132,7 +135,9 @@ ClosedFiles close_files(const ClosingFiles& files) {
             out.screen = std::unexpected(std::string("Screen recording stopped"));
         }
     } catch (...) {
-        out.screen = std::unexpected(std::string("The screen recording couldn't be finished."));
+        log_caught_failure("finishing the screen recording hit a problem");
+        out.screen =
+            std::unexpected("The screen recording couldn't be finished (" + base::current_exception_text() + ").");
     }
     return out;
 }
@@ -181,7 +186,8 @@ gui::Task<void> camera_list_task(gui::WeakEntity<Vexel> weak, gui::App& app, Rec
                 if (!services.list_cameras) return std::vector<media::CameraDevice>{};
                 return services.list_cameras();
             } catch (...) {
-                return std::unexpected(std::string("the camera list couldn't be read"));
+                log_caught_failure("reading the camera list hit a problem");
+                return std::unexpected("the camera list couldn't be read: " + base::current_exception_text());
             }
         }();
     });
@@ -206,7 +212,9 @@ gui::Task<void> camera_open_task(gui::WeakEntity<Vexel> weak, gui::App& app, std
                 if (!feed) return std::unexpected(feed.error());
                 return std::make_shared<media::CameraPreview>(std::move(*feed));
             } catch (...) {
-                return std::unexpected("The camera \"" + camera.label + "\" couldn't be opened.");
+                log_caught_failure("opening the camera " + camera.label + " hit a problem");
+                return std::unexpected("The camera \"" + camera.label + "\" couldn't be opened (" +
+                                       base::current_exception_text() + ").");
             }
         });
     auto answer = co_await job;

@@ -1,4 +1,5 @@
 #include "app/vexel/stage/stage.hpp"
+#include "app/shell/app_log.hpp"
 
 #include "media/preview/copies.hpp"
 
@@ -549,6 +550,7 @@ gui::Task<ReadyImages> ready_for_painting(gui::App& app, std::vector<FreshPictur
             }
         } catch (...) {
             // Out of memory: the rest are made when painted.
+            log_caught_failure("preparing the stage's pictures hit a problem");
         }
         return out;
     });

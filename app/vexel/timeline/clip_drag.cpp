@@ -1,4 +1,5 @@
 #include "app/vexel/timeline/clip_drag.hpp"
+#include "app/shell/app_log.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -526,6 +527,7 @@ EndLanded run_end(const EndAsked& in) noexcept {
                                      : std::make_shared<const core::ClipIndex>(ended);
     } catch (...) {
         // The drag then ends on the UI thread, where a failure shows as it would.
+        log_caught_failure("a drag's end, worked out off the window, hit a problem");
         out.ending.reset();
     }
     return out;
@@ -567,6 +569,7 @@ StepLanded run_asked(const StepAsked& in) noexcept {
         out.linked_selection = in.drag.linked_selection;
     } catch (...) {
         // Nothing lands; the release takes the step on the UI thread, where a failure shows as it would.
+        log_caught_failure("a drag's step, worked out off the window, hit a problem");
         out.result.reset();
         out.index.reset();
     }

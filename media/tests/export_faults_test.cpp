@@ -1,0 +1,121 @@
+// The export's failure paths: an encoder error that is not "no packet yet" or "no more packets", a
+// close that fails and a draw thread that throws each end the export with their reason.
+#include "export_support.hpp"
+
+#include "base/thread_testing.hpp"
+#include "media/export/writer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <mutex>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace exporttest;
+
+// An output with one stream, in memory only: enough for packets to be routed to it.
+media::OutputPtr stream_output() {
+    AVFormatContext* raw = nullptr;
+    EXPECT_GE(avformat_alloc_output_context2(&raw, nullptr, "mp4", nullptr), 0);
+    media::OutputPtr out(raw);
+    EXPECT_NE(avformat_new_stream(out.get(), nullptr), nullptr);
+    return out;
+}
+
+// A codec context that was never opened: every receive fails with EINVAL, as a broken encoder does.
+media::CodecPtr failing_encoder() {
+    return media::CodecPtr(avcodec_alloc_context3(avcodec_find_encoder(AV_CODEC_ID_AAC)));
+}
+
+TEST(ExportWriterFaults, EncoderErrorIsAFailureMidExportAndAtTheFlush) {
+    media::ffmpeg_init_once();
+    media::OutputPtr out = stream_output();
+    media::CodecPtr broken = failing_encoder();
+    auto written = media::encode_and_write(broken.get(), 0, AVRational{1, 30}, out.get());
+    ASSERT_FALSE(written) << "an encoder error was taken for the end of the packets";
+    EXPECT_EQ(written.error().code, AVERROR(EINVAL));
+
+    auto [tx, rx] = base::Channel<media::PacketPtr>::unbounded();
+    auto drained = media::drain_packets_to_channel(tx, broken.get());
+    EXPECT_FALSE(drained) << "the sound's drain took an encoder error for the end of the packets";
+
+    // An encoder that has handed out all it had ends cleanly: EOF is no failure.
+    auto audio = media::add_encoder_stream(out.get());
+    ASSERT_TRUE(audio);
+    ASSERT_GE(avcodec_send_frame(audio->encoder.get(), nullptr), 0);
+    auto flushed = media::encode_and_write(audio->encoder.get(), audio->stream_index, AVRational{1, 48000}, out.get());
+    EXPECT_TRUE(flushed) << flushed.error().message();
+}
+
+// A disk that fills up shows first when the buffered bytes are flushed at the close.
+TEST(ExportWriterFaults, AFailedCloseIsAFailure) {
+    media::ffmpeg_init_once();
+    TempDir dir("close-fails");
+    const fs::path path = dir.path / "out.mp4";
+    fs::create_symlink("/dev/full", path);
+    auto out = media::open_output_file(path);
+    ASSERT_TRUE(out) << out.error().message();
+    const unsigned char bytes[64] = {};
+    avio_write((*out)->pb, bytes, sizeof bytes);
+    auto closed = media::close_output(*out);
+    ASSERT_FALSE(closed) << "a close that could not write its bytes was taken as written";
+    EXPECT_EQ(closed.error().code, AVERROR(ENOSPC));
+    EXPECT_EQ(*out, nullptr);
+}
+
+// With one draw thread, a draw thread that dies leaves the writer waiting for a frame that never
+// comes; the export must end with the failure instead of hanging or finishing short.
+TEST(ExportFaults, ADrawThreadThatThrowsEndsTheExportWithItsMessage) {
+    TempDir dir("draw-throws");
+    const fs::path src = testsupport::video_file({64, 48, 30, 1.0});
+    media::ExportJob job = small_job(dir.path / "out.mp4", 64, 48, 1.0);
+    job.layers.push_back(video_layer(src, 0, 1));
+    media::set_export_workers_for_tests(1);
+    base::throw_in_next_thread_for_tests("export-draw-0");
+    const std::atomic<bool> cancel{false};
+    auto result = media::export_video_parallel(std::move(job), cancel, nullptr);
+    media::set_export_workers_for_tests(0);
+    ASSERT_FALSE(result) << "the export finished without the pictures of its draw thread";
+    EXPECT_NE(result.error().message().find("drawing the export's pictures failed: std::bad_alloc"), std::string::npos)
+        << result.error().message();
+    EXPECT_FALSE(fs::exists(dir.path / "out.mp4"));
+}
+
+// A source whose header says 5 s but whose bytes end at 40 %: the export still finishes, holding the
+// last picture, and says once which file stopped and where.
+TEST(ExportFaults, ASourceThatStopsDecodingPartWayIsToldOnce) {
+    TempDir dir("stops-decoding");
+    const fs::path whole =
+        testsupport::make_media("faults-five-seconds-faststart.mp4",
+                                {"-f", "lavfi", "-i", "testsrc2=size=64x48:rate=30", "-t", "5", "-c:v", "libx264",
+                                 "-preset", "ultrafast", "-g", "10", "-movflags", "+faststart"});
+    const fs::path cut = dir.path / "cut.mp4";
+    fs::copy_file(whole, cut);
+    fs::resize_file(cut, fs::file_size(whole) * 4 / 10);
+    media::ExportJob job = small_job(dir.path / "out.mp4", 64, 48, 5.0);
+    job.layers.push_back(video_layer(cut, 0, 5));
+    // A second layer of the same file must not tell it twice.
+    job.layers.push_back(video_layer(cut, 0, 5));
+    std::mutex lock;
+    std::vector<std::pair<fs::path, std::string>> told;
+    job.unreadable = [&](const fs::path& file, const std::string& reason) {
+        std::lock_guard hold(lock);
+        told.emplace_back(file, reason);
+    };
+    const std::atomic<bool> cancel{false};
+    auto result = media::export_video_parallel(std::move(job), cancel, nullptr);
+    ASSERT_TRUE(result) << result.error().message();
+    ASSERT_EQ(told.size(), 1u) << "the source that stopped decoding was not told, or told more than once";
+    EXPECT_EQ(told[0].first, cut);
+    EXPECT_TRUE(
+        std::regex_match(told[0].second, std::regex("couldn't be read from 0:0[1-3]; its last picture was held")))
+        << told[0].second;
+    EXPECT_EQ(ffprobe(dir.path / "out.mp4", "v:0", "stream=nb_read_frames", true), "150");
+}
+
+}  // namespace
