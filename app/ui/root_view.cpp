@@ -61,26 +61,27 @@ bool close_top_overlay(Vexel& v) {
     // The menu is forgotten on every call, also when none was open.
     const bool menu_open = std::exchange(v.menus.open_menu, std::nullopt).has_value();
     if (menu_open) return true;
-    if (dismiss_feedback_dialogs(v)) return true;
     if (v.tour.welcome_step) {
         dismiss_welcome(v);
+        return true;
+    }
+    if (v.frame.format_chooser_open) {
+        v.frame.format_chooser_open = false;
         return true;
     }
     if (tour_showing(v)) {
         end_tour(v);
         return true;
     }
-    // The podcast window comes first; while it lines the cameras up Escape is taken and changes nothing.
+    // While one of the forms is being sent, the key is taken and both stay.
+    if (dismiss_feedback_dialogs(v)) return true;
+    // While the podcast window lines the cameras up the key is taken and changes nothing.
     if (v.podcast.setup) {
         if (!podcast_busy(v)) close_podcast_setup(v);
         return true;
     }
     if (v.storage.page.settings.shown) {
         close_storage_settings(v.storage.page);
-        return true;
-    }
-    if (v.templates.gallery_open) {
-        close_template_gallery(v);
         return true;
     }
     // The recording setup closes with its camera list; the chosen camera stays saved.
@@ -92,6 +93,32 @@ bool close_top_overlay(Vexel& v) {
         close_catalog_panel(v);
         return true;
     }
+    if (v.timeline.context_menu) {
+        v.timeline.context_menu.reset();
+        return true;
+    }
+    // Closing the moments window leaves its job running.
+    if (v.moments.window_open) {
+        close_moments_window(v);
+        return true;
+    }
+    if (v.templates.gallery_open) {
+        close_template_gallery(v);
+        set_template_category(v, std::nullopt);
+        return true;
+    }
+    if (v.frame.brand_kit_open) {
+        close_brand_panel(v);
+        return true;
+    }
+    // An export that runs is left to its own Stop.
+    if (dismiss_export_panel(v)) return true;
+    // Over the editor the help waits for the editor's own steps (a drag is taken back first).
+    if (v.shortcuts.help_open && !v.home.editor_open) {
+        close_help(v);
+        return true;
+    }
+    // The questions and the Home page's own menus come last.
     if (v.save.quit_prompt) {
         v.save.quit_prompt = false;
         return true;
@@ -106,25 +133,6 @@ bool close_top_overlay(Vexel& v) {
     }
     if (v.home.project_menu) {
         v.home.project_menu.reset();
-        return true;
-    }
-    if (v.frame.format_chooser_open && !v.home.editor_open) {
-        v.frame.format_chooser_open = false;
-        return true;
-    }
-    // The help overlay stands over the export panel.
-    if (v.shortcuts.help_open) {
-        close_help(v);
-        return true;
-    }
-    if (dismiss_export_panel(v)) return true;
-    if (v.frame.brand_kit_open) {
-        close_brand_panel(v);
-        return true;
-    }
-    // Closing the moments window leaves its job running.
-    if (v.moments.window_open) {
-        close_moments_window(v);
         return true;
     }
     return false;
