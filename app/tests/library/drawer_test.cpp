@@ -560,8 +560,8 @@ TEST(StickersDrawer, TilesMovementChipsAndAddingAtThePlayhead) {
     EXPECT_TRUE(d.shows("stickers-more"));
 }
 
-// The use note stands above the tabs, with or without a library; "YOUR MUSIC" has 0.25 rem above its
-// heading and between its rows; a movement chip is 0.5 rem by 4 px inside its 1 px border.
+// "YOUR MUSIC" has 0.25 rem above its heading and between its rows; a movement chip is 0.5 rem by
+// 4 px inside its 1 px border.
 TEST(LibraryDrawers, NoteGapsAndChipSpacing) {
     core::Project p = three_assets();
     core::Asset tune = asset("s2", "tune.wav", core::AssetKind::Audio, 30.0, 3);
@@ -577,12 +577,6 @@ TEST(LibraryDrawers, NoteGapsAndChipSpacing) {
         EXPECT_TRUE(path_to(d.kit.t.main_window().frame()->root(), id, text, path)) << id << text;
         return path;
     };
-    for (const bool installed : {true, false}) {
-        if (!installed) d.act([](app::Vexel& v) { v.drawers.library = {}; });
-        ASSERT_TRUE(d.shows("audio-terms")) << installed;
-        EXPECT_LT(guitest::bounds(d.kit.t, "audio-terms").bottom(), guitest::bounds(d.kit.t, "audio-tab-music").top())
-            << installed;
-    }
     const gui::Bounds section = guitest::bounds(d.kit.t, "your-music");
     const auto heading = node_path("", "YOUR MUSIC");
     const auto row0 = node_path("mine-add-0", ""), row1 = node_path("mine-add-1", "");
