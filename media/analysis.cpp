@@ -70,13 +70,12 @@ StabilizeCorrections stabilize_corrections(std::span<const PathSample> raw, std:
 
 std::vector<float> smoothed_zoom(std::span<const float> s, std::span<const float> f, size_t first, size_t last) {
     std::vector<float> out;
-    const size_t n = f.size();
-    for (size_t j = first; j < last && j < s.size(); ++j) {
+    const size_t n = s.size();
+    for (size_t j = first; j < last && j < n && j < f.size(); ++j) {
         const size_t lo = j >= 6 ? j - 6 : 0, hi = std::min(j + 7, n);
         float sum = 0;
-        for (size_t i = lo; i < hi; ++i) sum += f[i];
-        const float mean = hi > lo ? sum / float(hi - lo) : 1.0f;
-        out.push_back(std::max(s[j] * mean, 0.75f));
+        for (size_t i = lo; i < hi; ++i) sum += s[i];
+        out.push_back(std::max(sum / float(hi - lo) * f[j], 0.75f));
     }
     return out;
 }

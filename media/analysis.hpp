@@ -43,7 +43,7 @@ struct StabilizeCorrections {
                                                          std::span<const PathSample> smooth,
                                                          std::span<const double> times, double width, double height,
                                                          double aspect_factor);
-// Smoothing width per frame: series[j] × the mean factor over frames j − 6 … j + 6, at least 0.75.
+// Per frame: the mean of the series over frames j − 6 … j + 6, times that frame's factor, at least 0.75.
 [[nodiscard]] std::vector<float> smoothed_zoom(std::span<const float> series, std::span<const float> factors,
                                                size_t first, size_t last);
 

@@ -1,6 +1,7 @@
 #include "app/shell/settings_files.hpp"
 
 #include <system_error>
+#include <utility>
 
 #include "app/shell/data_dir.hpp"
 #include "core/json.hpp"
@@ -116,7 +117,8 @@ bool start_tour_with_first_project(WelcomeTour& w, const fs::path& projects_fold
 }
 
 void end_tour(WelcomeTour& w, const fs::path& projects_folder) {
-    w.tour_step.reset();
+    // Only a tour that ran is remembered as seen, once.
+    if (!std::exchange(w.tour_step, std::nullopt)) return;
     write_marker(tour_marker_path(projects_folder));
 }
 

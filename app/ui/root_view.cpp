@@ -51,7 +51,6 @@
 #include "app/vexel/help/feedback_form.hpp"
 #include "app/vexel/help/tour.hpp"
 #include "app/vexel/media/media.hpp"
-#include "app/vexel/posts/posts.hpp"
 #include "app/vexel/project/renames.hpp"
 #include "gui/keys_layer.hpp"
 #include "gui/keys_focus.hpp"
@@ -62,26 +61,27 @@ bool close_top_overlay(Vexel& v) {
     // The menu is forgotten on every call, also when none was open.
     const bool menu_open = std::exchange(v.menus.open_menu, std::nullopt).has_value();
     if (menu_open) return true;
-    if (dismiss_feedback_dialogs(v)) return true;
     if (v.tour.welcome_step) {
         dismiss_welcome(v);
+        return true;
+    }
+    if (v.frame.format_chooser_open) {
+        v.frame.format_chooser_open = false;
         return true;
     }
     if (tour_showing(v)) {
         end_tour(v);
         return true;
     }
-    // The podcast window comes first; while it lines the cameras up Escape is taken and changes nothing.
+    // While one of the forms is being sent, the key is taken and both stay.
+    if (dismiss_feedback_dialogs(v)) return true;
+    // While the podcast window lines the cameras up the key is taken and changes nothing.
     if (v.podcast.setup) {
         if (!podcast_busy(v)) close_podcast_setup(v);
         return true;
     }
     if (v.storage.page.settings.shown) {
         close_storage_settings(v.storage.page);
-        return true;
-    }
-    if (v.templates.gallery_open) {
-        close_template_gallery(v);
         return true;
     }
     // The recording setup closes with its camera list; the chosen camera stays saved.
@@ -93,6 +93,37 @@ bool close_top_overlay(Vexel& v) {
         close_catalog_panel(v);
         return true;
     }
+    if (v.timeline.context_menu) {
+        v.timeline.context_menu.reset();
+        return true;
+    }
+    // Closing the moments window leaves its job running.
+    if (v.moments.window_open) {
+        close_moments_window(v);
+        return true;
+    }
+    if (v.templates.gallery_open) {
+        close_template_gallery(v);
+        set_template_category(v, std::nullopt);
+        return true;
+    }
+    if (v.frame.brand_kit_open) {
+        close_brand_panel(v);
+        return true;
+    }
+    // The post writer stands over the export panel it opens from, so it closes before it.
+    if (v.posts.panel_open) {
+        close_posts_panel(v);
+        return true;
+    }
+    // An export that runs is left to its own Stop.
+    if (dismiss_export_panel(v)) return true;
+    // Over the editor the help waits for the editor's own steps (a drag is taken back first).
+    if (v.shortcuts.help_open && !v.home.editor_open) {
+        close_help(v);
+        return true;
+    }
+    // The questions and the Home page's own menus come last.
     if (v.save.quit_prompt) {
         v.save.quit_prompt = false;
         return true;
@@ -107,30 +138,6 @@ bool close_top_overlay(Vexel& v) {
     }
     if (v.home.project_menu) {
         v.home.project_menu.reset();
-        return true;
-    }
-    if (v.frame.format_chooser_open && !v.home.editor_open) {
-        v.frame.format_chooser_open = false;
-        return true;
-    }
-    // The help overlay stands over the export panel.
-    if (v.shortcuts.help_open) {
-        close_help(v);
-        return true;
-    }
-    // The post writer stands over the export panel it opens from.
-    if (v.posts.panel_open) {
-        close_posts_panel(v);
-        return true;
-    }
-    if (dismiss_export_panel(v)) return true;
-    if (v.frame.brand_kit_open) {
-        close_brand_panel(v);
-        return true;
-    }
-    // Closing the moments window leaves its job running.
-    if (v.moments.window_open) {
-        close_moments_window(v);
         return true;
     }
     return false;
@@ -251,13 +258,6 @@ void attach_window_handlers(gui::Div& root, const gui::WeakEntity<Vexel>& view) 
     attach_help_actions(root, view);
 }
 
-// An open menu (the menu bar's list, a context menu, the project and format menus) has the keys, also
-// when a text field drawn behind it kept the focus: no field, binding or the project behind gets them.
-bool menu_holds_keys(const Vexel& v) {
-    return v.menus.open_menu.has_value() || v.timeline.context_menu != nullptr || v.home.project_menu.has_value() ||
-           v.frame.format_menu_open;
-}
-
 // Escape and Quit work whatever is open.
 bool key_passes_overlay(gui::Window& window, gui::App& app, const gui::Keystroke& key) {
     const std::vector<gui::KeyContext> path = gui::context_path(window);
@@ -275,20 +275,6 @@ void attach_dismiss_and_capture(gui::Div& root, const gui::WeakEntity<Vexel>& vi
             if (capture_shortcut_key(x, e.keystroke)) {
                 kc.stop_propagation();
                 cx.notify();
-                return;
-            }
-            // The root's listeners run after the focused field's, but before any binding: a menu open
-            // over a field takes the press here. Escape closes the menu first; Quit goes on.
-            // The post writer closes on Escape too, whichever field (its own or one behind it) has the focus.
-            if (kc.window() && (menu_holds_keys(x) || x.posts.panel_open) && e.keystroke.key == "escape" &&
-                !e.keystroke.modifiers.any()) {
-                dismiss(x, kc.window());
-                cx.notify();
-                kc.stop_propagation();
-                return;
-            }
-            if (kc.window() && menu_holds_keys(x)) {
-                if (!key_passes_overlay(*kc.window(), *kc.app(), e.keystroke)) kc.stop_propagation();
                 return;
             }
             // An open overlay takes the keys: only Escape (which closes it) and Quit go past it. A text

@@ -181,17 +181,6 @@ private:
     double longest_ = 0.0;
 };
 
-// The assets the spoken captions were heard from, by their words' anchors.
-std::set<std::string, std::less<>> heard_assets(const Project& project) {
-    std::set<std::string, std::less<>> out;
-    for (const auto& [id, clip] : project.clips) {
-        if (!is_spoken_caption(clip)) continue;
-        for (const CaptionWord& w : clip.get_if<CaptionClip>()->words)
-            if (auto anchor = source_anchor(w)) out.insert(std::move(anchor->first));
-    }
-    return out;
-}
-
 // The project with every clip that a cut made out of one joined back to it: pieces of one file on one
 // track, end to start, whose source runs on at the same speed. A split alone then leaves the words on
 // the timeline exactly as they were, a word across the cut included.
@@ -225,11 +214,10 @@ Project with_cut_pieces_joined(const Project& project) {
     return out;
 }
 
-// The words of the heard assets on the timeline, as a cut-free timeline would have them; which clip
-// holds a word is left out.
-std::vector<TimelineWord> heard_words(const Project& project, const std::set<std::string, std::less<>>& assets) {
+// The spoken words on the timeline, as a cut-free timeline would have them; which clip holds a word
+// is left out.
+std::vector<TimelineWord> placed_words(const Project& project) {
     std::vector<TimelineWord> words = timeline_words(with_cut_pieces_joined(project));
-    std::erase_if(words, [&](const TimelineWord& w) { return !assets.contains(w.asset_id); });
     for (TimelineWord& w : words) w.clip_id.clear();
     return words;
 }
@@ -348,21 +336,16 @@ std::vector<CaptionGroup> group_caption_words(std::span<const SpeechWord> words,
 
 namespace captions_detail {
 
-// build_caption_clips; with `only_heard`, only words of the assets the spoken captions were heard
-// from are used (all words when no caption names one).
-std::size_t build_captions(Project& project, std::size_t words_at_a_time, bool clear_hidden, bool only_heard) {
+// build_caption_clips, from every spoken word on the timeline.
+std::size_t build_captions(Project& project, std::size_t words_at_a_time, bool clear_hidden) {
     if (clear_hidden) clear_hidden_caption_words(project);
     const std::vector<HiddenCaptionWord> hidden = hidden_caption_words(project);
-    const std::set<std::string, std::less<>> heard_from =
-        only_heard ? captions_detail::heard_assets(project) : std::set<std::string, std::less<>>{};
     retime_anchored_captions(project, true);
     std::vector<std::pair<double, double>> blocked;
     for (const auto& [id, clip] : project.clips) {
         if (is_edited_caption(clip)) blocked.emplace_back(clip.start(), clip.start() + clip.duration());
     }
-    std::vector<TimelineWord> words = timeline_words(project);
-    if (!heard_from.empty())
-        std::erase_if(words, [&](const TimelineWord& w) { return !heard_from.contains(w.asset_id); });
+    const std::vector<TimelineWord> words = timeline_words(project);
     const auto is_hidden = [&](const TimelineWord& w) {
         return std::any_of(hidden.begin(), hidden.end(), [&](const HiddenCaptionWord& h) {
             return h.asset == w.asset_id && std::abs(w.src_start - h.src_start) < 0.001 &&
@@ -415,7 +398,7 @@ std::size_t build_captions(Project& project, std::size_t words_at_a_time, bool c
 }  // namespace captions_detail
 
 std::size_t build_caption_clips(Project& project, std::size_t words_at_a_time, bool clear_hidden) {
-    return captions_detail::build_captions(project, words_at_a_time, clear_hidden, false);
+    return captions_detail::build_captions(project, words_at_a_time, clear_hidden);
 }
 
 bool auto_captions_stale(const Project& before, const Project& after) {
@@ -425,13 +408,9 @@ bool auto_captions_stale(const Project& before, const Project& after) {
         return false;
     }
     if (before.transcripts != after.transcripts) return false;
-    // Only the sound the captions were heard from counts, and a cut that leaves it playing as it did
-    // (a split) changes no word: the captions keep their words and times.
-    std::set<std::string, std::less<>> assets = captions_detail::heard_assets(before);
-    assets.merge(captions_detail::heard_assets(after));
-    if (assets.empty()) return !transcript_words_eq(timeline_words(before), timeline_words(after));
-    return !transcript_words_eq(captions_detail::heard_words(before, assets),
-                                captions_detail::heard_words(after, assets));
+    // Every spoken word counts; a cut that leaves the sound playing as it did (a split) changes no
+    // word, so the captions keep their words and times.
+    return !transcript_words_eq(captions_detail::placed_words(before), captions_detail::placed_words(after));
 }
 
 std::size_t words_at_a_time(std::size_t choice) {
@@ -441,9 +420,7 @@ std::size_t words_at_a_time(std::size_t choice) {
 
 bool refresh_auto_captions(const Project& before, Project& project, std::size_t words_per_caption) {
     if (!auto_captions_stale(before, project)) return false;
-    // Captions made again after an edit take words only from the sound they were heard from, never
-    // from another clip that happens to have words (a narration on the Voice track).
-    (void)captions_detail::build_captions(project, words_per_caption, false, true);
+    (void)captions_detail::build_captions(project, words_per_caption, false);
     return true;
 }
 

@@ -196,10 +196,9 @@ TEST(CaptionBuild, NoWordsLeavesOnlyTheTrackAndStaleCheck) {
     EXPECT_FALSE(auto_captions_stale(before, after));  // the command that changed transcripts rebuilds
 }
 
-// A split changes where clips are cut, never which words are captioned; and captions made again
-// after a real edit take words only from the sound they were heard from, not from a narration that
-// has words of its own.
-TEST(CaptionBuild, ASplitKeepsTheCaptionsAndARebuildHearsOnlyTheirSound) {
+// A split changes where clips are cut, never which words are captioned; captions made again after a
+// real edit take every spoken word on the timeline, a narration's too.
+TEST(CaptionBuild, ASplitKeepsTheCaptionsAndARebuildTakesEverySpokenWord) {
     Project p = talk({{"one", 1.0, 1.5}, {"two", 2.8, 3.3}, {"three", 5.0, 5.5}});
     p.tracks.push_back(track("voice", TrackKind::Audio));
     p.assets["n"] = asset("n", AssetKind::Audio, 10);
@@ -221,20 +220,34 @@ TEST(CaptionBuild, ASplitKeepsTheCaptionsAndARebuildHearsOnlyTheirSound) {
         EXPECT_EQ(kept, cut);
     }
 
-    // Trimming the start away moves the words: the captions are made again, from "v" alone.
+    const auto captioned = [](const Project& q) {
+        std::vector<std::string> texts;
+        for (const auto& [id, clip] : q.clips)
+            if (const auto* c = clip.get_if<CaptionClip>())
+                for (const CaptionWord& w : c->words) texts.push_back(w.text);
+        std::ranges::sort(texts);
+        return texts;
+    };
+    // Trimming the start away moves the words: the captions are made again, the narration's included.
     Project trimmed = p;
     trim_start_to(trimmed.clips.at("c"), 2.0);
     ASSERT_TRUE(auto_captions_stale(p, trimmed));
     ASSERT_TRUE(refresh_auto_captions(p, trimmed, 6));
-    std::vector<std::string> texts;
-    for (const auto& [id, clip] : trimmed.clips)
-        if (const auto* c = clip.get_if<CaptionClip>())
-            for (const CaptionWord& w : c->words) {
-                texts.push_back(w.text);
-                EXPECT_EQ(source_anchor(w)->first, "v") << w.text;
-            }
-    std::ranges::sort(texts);
-    EXPECT_EQ(texts, (std::vector<std::string>{"three", "two"}));
+    EXPECT_EQ(captioned(trimmed), (std::vector<std::string>{"narrated", "three", "two"}));
+
+    // Only an edited caption, heard from "v": moving the narration captions every word outside it, and
+    // the edited caption keeps its words.
+    Project edited = p;
+    edited.clips.erase("cap");
+    put(edited, caption("mine", 1.0, 4.5, {anchored("won", 0, 0.5, 1.0), anchored("two", 1.8, 2.3, 2.8)}, "edited"));
+    Project moved = edited;
+    moved.clips.at("nar").common().start = 6.0;
+    ASSERT_TRUE(auto_captions_stale(edited, moved));
+    ASSERT_TRUE(refresh_auto_captions(edited, moved, 6));
+    std::vector<std::string> kept;
+    for (const CaptionWord& w : moved.clips.at("mine").get_if<CaptionClip>()->words) kept.push_back(w.text);
+    EXPECT_EQ(kept, (std::vector<std::string>{"won", "two"}));
+    EXPECT_EQ(captioned(moved), (std::vector<std::string>{"narrated", "three", "two", "won"}));
 }
 
 TEST(CaptionBuild, AWordFixedInACaptionIsTheWordEverywhere) {

@@ -302,7 +302,7 @@ TEST_F(Support, EmailItInsteadWritesTheFormsIntoTheMail) {
 }
 
 // The summary holds fixed facts only: the captions choice by its names, the clip count, the screen's
-// size (not the window's) and what is known of the graphics.
+// size (not the window's); no graphics adapter's name is known, so no "Graphics:" line.
 TEST_F(Support, TheSupportSummaryLines) {
     std::string summary;
     act([&](app::Vexel& v) {
@@ -312,7 +312,7 @@ TEST_F(Support, TheSupportSummaryLines) {
     });
     const std::string system = "System: " + app::os_version_text() + " (x86_64)";
     EXPECT_EQ(summary, "App: Korvane 1.3.1\n" + system +
-                           "\nGraphics: unknown\nScreen: 1920 \u00d7 1080\nCaptions: Detect automatically, Best\nClips "
+                           "\nScreen: 1920 \u00d7 1080\nCaptions: Detect automatically, Best\nClips "
                            "in this project: 0");
     act([&](app::Vexel& v) {
         v.captions.settings = {99, app::SpeechModel::Tiny, true};
@@ -320,10 +320,9 @@ TEST_F(Support, TheSupportSummaryLines) {
         v.menus.window_height = 800;
         summary = app::support_details(v);
     });
-    EXPECT_EQ(summary,
-              "App: Korvane 1.3.1\n" + system +
-                  "\nGraphics: unknown\nScreen: 1920 \u00d7 1080\nCaptions: Portuguese, its own trained model\nClips "
-                  "in this project: 0");
+    EXPECT_EQ(summary, "App: Korvane 1.3.1\n" + system +
+                           "\nScreen: 1920 \u00d7 1080\nCaptions: Portuguese, its own trained model\nClips "
+                           "in this project: 0");
 }
 
 // "Contact support" with an opener that cannot reach a mail program: the mail's body goes on the

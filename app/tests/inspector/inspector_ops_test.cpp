@@ -88,6 +88,17 @@ TEST(InspectorOps, SectionIdsDescriptionsAndTheAccordion) {
     EXPECT_EQ(app::open_sections(one, T::Audio, std::string("-audio"), false), std::vector<bool>{true});
 }
 
+// A header's click opens its section alone; a click on the open section's header keeps it open.
+TEST(InspectorOps, AClickOnTheOpenSectionsHeaderKeepsItOpen) {
+    app::Vexel v = app::Vexel::for_tests(core::new_project("P"), {});
+    const std::vector<std::string> titles{"Colour", "Film look", "Green screen"};
+    const std::vector<bool> film{false, true, false};
+    app::click_section_header(v, "Film look");
+    EXPECT_EQ(app::open_sections(titles, app::InspectorTab::Colour, v.inspector.open_section, false), film);
+    app::click_section_header(v, "Film look");
+    EXPECT_EQ(app::open_sections(titles, app::InspectorTab::Colour, v.inspector.open_section, false), film);
+}
+
 TEST(InspectorOps, AbsentRecordsReadAsTheirDefaults) {
     core::MediaClip m = media("c", "v1", 0.0, 4.0);
     const core::Clip c(m);

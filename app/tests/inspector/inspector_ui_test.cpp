@@ -166,11 +166,11 @@ TEST_F(InspectorWindow, SectionHeadersWorkAsAnAccordionAndBlendNeedsAVideoTrackB
     EXPECT_EQ(vexel().inspector.open_section, "Crop");
     EXPECT_TRUE(probe("slider-crop-left"));
     EXPECT_FALSE(probe("slider-zoom"));
-    // A click on the open header closes every section of the tab; on another tab that key is no
-    // choice, so its first section opens.
+    // A click on the open header keeps it open; on another tab its name is no choice, so that tab's
+    // first section opens.
     click("sec-crop");
-    EXPECT_EQ(vexel().inspector.open_section, "-video");
-    EXPECT_FALSE(probe("slider-crop-left"));
+    EXPECT_EQ(vexel().inspector.open_section, "Crop");
+    EXPECT_TRUE(probe("slider-crop-left"));
     EXPECT_FALSE(probe("slider-zoom"));
     click("tab-colour");
     EXPECT_TRUE(probe("slider-exposure"));

@@ -18,6 +18,7 @@
 #include "app/vexel/text/brand.hpp"
 #include "app/vexel/text/text_tool.hpp"
 #include "core/ops/add_clips.hpp"
+#include "core/ops/queries.hpp"
 #include "gui/png.hpp"
 #include "tests/support/media_fixtures.hpp"
 
@@ -557,6 +558,71 @@ TEST(StickersDrawer, TilesMovementChipsAndAddingAtThePlayhead) {
     EXPECT_TRUE(d.shows("sticker-list"));
     EXPECT_FALSE(d.shows("sticker-0"));
     EXPECT_TRUE(d.shows("stickers-more"));
+}
+
+// "YOUR MUSIC" has 0.25 rem above its heading and between its rows; a movement chip is 0.5 rem by
+// 4 px inside its 1 px border.
+TEST(LibraryDrawers, NoteGapsAndChipSpacing) {
+    core::Project p = three_assets();
+    core::Asset tune = asset("s2", "tune.wav", core::AssetKind::Audio, 30.0, 3);
+    p.assets.emplace(tune.id, tune);
+    DrawerApp d(p);
+    const fs::path folder = library_with("lib-spacing", music_index);
+    d.act([&](app::Vexel& v) {
+        v.drawers.library = *app::load_free_library_index(folder);
+        v.panels.panel = "audio";
+    });
+    const auto node_path = [&](const std::string& id, const std::string& text) {
+        std::vector<const gui::ElementNode*> path;
+        EXPECT_TRUE(path_to(d.kit.t.main_window().frame()->root(), id, text, path)) << id << text;
+        return path;
+    };
+    const gui::Bounds section = guitest::bounds(d.kit.t, "your-music");
+    const auto heading = node_path("", "YOUR MUSIC");
+    const auto row0 = node_path("mine-add-0", ""), row1 = node_path("mine-add-1", "");
+    ASSERT_GE(heading.size(), 2u);
+    ASSERT_GE(row1.size(), 2u);
+    const gui::Bounds head = heading[heading.size() - 2]->layout.bounds;
+    const gui::Bounds first = row0[row0.size() - 2]->layout.bounds, second = row1[row1.size() - 2]->layout.bounds;
+    EXPECT_NEAR(heading.back()->layout.bounds.top() - section.top(), 4.0f, 0.5f);
+    EXPECT_NEAR(first.top() - head.bottom(), 4.0f, 0.5f);
+    EXPECT_NEAR(second.top() - first.bottom(), 4.0f, 0.5f);
+
+    d.act([](app::Vexel& v) { v.panels.panel = "stickers"; });
+    const auto spin = node_path("", "Spin");
+    ASSERT_GE(spin.size(), 2u);
+    const gui::Bounds chip = guitest::bounds(d.kit.t, "sticker-move-spin"), label = spin.back()->layout.bounds;
+    EXPECT_NEAR(label.left() - chip.left(), 9.0f, 0.5f);
+    EXPECT_NEAR(label.top() - chip.top(), 5.0f, 0.5f);
+}
+
+// A movement chip gives its motion to any selected media clip off the main track, a video too; a
+// clip on the main track keeps its own.
+TEST(StickersDrawer, AMovementChipMovesTheSelectedClipOffTheMainTrack) {
+    core::Project p = three_assets();
+    // A video track above the main one (the main track is the lowest video track).
+    p.tracks.insert(p.tracks.begin(), core::Track::create(core::TrackKind::Video, "Video 2"));
+    const std::string main = *core::main_track_id(p), upper = p.tracks.front().id;
+    ASSERT_NE(main, upper);
+    for (const auto& [id, asset_id, track] : {std::tuple{"over", "v1", upper}, std::tuple{"base", "p1", main}}) {
+        core::MediaClip m;
+        m.id = id;
+        m.asset_id = asset_id;
+        m.track_id = track;
+        m.duration = 2.0;
+        const std::string clip_id = m.id;
+        p.clips.emplace(clip_id, core::Clip(std::move(m)));
+    }
+    DrawerApp d(p);
+    d.act([](app::Vexel& v) { v.panels.panel = "stickers"; });
+    for (const auto& [id, moves] : {std::pair{"over", true}, std::pair{"base", false}}) {
+        d.act([&](app::Vexel& v) { app::select_only(v, id); });
+        const core::Clip before = d.v().project.clips.at(id);
+        const std::size_t undo = d.v().history.undo.size();
+        d.click(moves ? "sticker-move-bounce" : "sticker-move-pulse");
+        EXPECT_EQ(d.v().project.clips.at(id) != before, moves) << id;
+        EXPECT_EQ(d.v().history.undo.size(), undo + (moves ? 1 : 0)) << id;
+    }
 }
 
 TEST(ShapesDrawer, SearchingArrowShowsTheFourArrowsAndAClickAddsOne) {

@@ -182,7 +182,7 @@ TEST(TextStyleCommands, WhoIsRestyled) {
          }},
         {"an unstyled title grows alone and stores all 20 keys",
          nullptr,
-         {"title", "title2"},
+         {"title"},
          app::edit_with_undo_text_bigger,
          1,
          [](const app::Vexel& v) {
@@ -190,6 +190,15 @@ TEST(TextStyleCommands, WhoIsRestyled) {
              EXPECT_EQ(clip(v, "title").get_if<core::TextClip>()->style.as_object().size(), 20u);
              EXPECT_TRUE(unstyled(v, "title2"));
              EXPECT_TRUE(unstyled(v, "c1"));
+         }},
+        {"two plain titles: neither changes",
+         nullptr,
+         {"title", "title2"},
+         app::edit_with_undo_text_bigger,
+         0,
+         [](const app::Vexel& v) {
+             EXPECT_TRUE(unstyled(v, "title"));
+             EXPECT_TRUE(unstyled(v, "title2"));
          }},
         {"text tool caps a big graphic at 0.2",
          nullptr,
@@ -209,14 +218,14 @@ TEST(TextStyleCommands, WhoIsRestyled) {
          app::edit_with_undo_text_smaller,
          1,
          [](const app::Vexel& v) { EXPECT_FLOAT_EQ(style_of(v, "title").size, 0.015f); }},
-        {"title primary with a graphic: the title alone",
+        {"title primary with a graphic: the graphic alone",
          nullptr,
          {"title", "g1"},
          [](app::Vexel& v) { app::edit_with_undo_text_colour(v, "#ff3b30"); },
          1,
          [](const app::Vexel& v) {
-             EXPECT_EQ(style_of(v, "title").color, "#ff3b30");
-             EXPECT_EQ(style_of(v, "g1").color, "#ffffff");
+             EXPECT_TRUE(unstyled(v, "title"));
+             EXPECT_EQ(style_of(v, "g1").color, "#ff3b30");
          }},
         {"two graphics and a title: the graphics alone",
          nullptr,

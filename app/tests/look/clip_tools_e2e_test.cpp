@@ -60,24 +60,40 @@ TEST(ClipToolsE2E, WheelAndCurveDragsChangeTheGradeWithOneUndoEntryEach) {
         const e2e::Box b = *e2e::probe(*map, name);
         ASSERT_TRUE(editor.click("Korvane", b.cx(), b.cy())) << name;
     };
-    // A header's click has taken effect once the header after it has moved: only then is the map
-    // read for the next click (a loaded machine may answer before it has handled the click).
-    const auto toggle_section = [&](std::string_view header, std::string_view next) {
-        const auto before =
-            editor.wait_for("map", [&](const core::JsonValue& m) { return e2e::probe(m, header).has_value(); });
-        ASSERT_TRUE(before) << header << " never showed";
-        const std::optional<e2e::Box> was = e2e::probe(*before, next);
-        click_probe(header);
-        ASSERT_TRUE(editor.wait_for("map",
-                                    [&](const core::JsonValue& m) {
-                                        const std::optional<e2e::Box> now = e2e::probe(m, next);
-                                        return now.has_value() != was.has_value() || (now && was && now->y != was->y);
-                                    }))
-            << "the click on " << header << " did not open or close it";
+    // A header lower down is wheeled into the inspector's view first; the map is read again until
+    // the header sits inside it.
+    const auto reveal = [&](std::string_view header) {
+        const auto inside = [&](const core::JsonValue& m) {
+            const std::optional<e2e::Box> panel = e2e::probe(m, "inspector");
+            const std::optional<e2e::Box> b = e2e::probe(m, header);
+            return panel && b && b->y >= panel->y && b->y + b->h <= panel->y + panel->h;
+        };
+        for (int turn = 0; turn < 12; ++turn) {
+            const auto map =
+                editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "inspector").has_value(); });
+            ASSERT_TRUE(map) << "the inspector never showed";
+            if (inside(*map)) return;
+            const auto origin = editor.window_origin("Korvane");
+            ASSERT_TRUE(origin);
+            const e2e::Box panel = *e2e::probe(*map, "inspector");
+            const int x = origin->first + panel.cx(), y = origin->second + panel.cy();
+            const std::optional<e2e::Box> was = e2e::probe(*map, header);
+            ASSERT_TRUE(editor.xdotool(
+                {"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "--repeat", "3", "5"}));
+            // The wheel has taken effect once the header has moved (or come into the map).
+            ASSERT_TRUE(editor.wait_for("map",
+                                        [&](const core::JsonValue& m) {
+                                            const std::optional<e2e::Box> now = e2e::probe(m, header);
+                                            return inside(m) || now.has_value() != was.has_value() ||
+                                                   (now && was && now->y != was->y);
+                                        }))
+                << header << " did not move";
+        }
+        FAIL() << header << " never came into view";
     };
     click_probe("tab-colour");
-    // The tab opens on its long first section: closing it brings the next headers into view.
-    toggle_section("sec-colour", "sec-colour-wheels");
+    // The tab opens on its long first section; the next header is further down.
+    reveal("sec-colour-wheels");
     click_probe("sec-colour-wheels");
     const auto wheels =
         editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "wheel-0").has_value(); });
@@ -106,7 +122,7 @@ TEST(ClipToolsE2E, WheelAndCurveDragsChangeTheGradeWithOneUndoEntryEach) {
     EXPECT_NEAR(number(member(*shadows, "y")), 0.0, 0.05);
 
     // The curve box: a press in the middle adds a point there, the drag lifts it to 0.8.
-    toggle_section("sec-colour-wheels", "sec-curves---scopes");  // closed again, so the next header is in view
+    reveal("sec-curves---scopes");
     click_probe("sec-curves---scopes");
     const auto curves =
         editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "curve-box").has_value(); });

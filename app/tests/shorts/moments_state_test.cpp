@@ -588,6 +588,37 @@ TEST(MomentsWriter, AWriterThatDiesLeavesTheSimplerRankingWithASentence) {
     EXPECT_LE(std::ranges::count_if(run.m().moments, [](const core::Moment& x) { return x.judged; }), 2);
 }
 
+// The writer's own words say why it failed: its first useful line of standard error, or the start
+// failure of a writer program that is named but not there.
+TEST(MomentsWriter, AFailedWriterIsToldInItsOwnWords) {
+    struct Case {
+        const char* what;
+        const char* script;  // none: the named program does not exist
+        std::string message;
+    };
+    const Case cases[] = {
+        {"a line on standard error", "cat >/dev/null; echo 'llama_load: x' >&2; echo 'the model file is damaged' >&2",
+         "the model file is damaged These are picked by a simpler score instead."},
+        {"a named writer that is not there", nullptr,
+         "Couldn't start the writer: writer.sh could not be started: No such file or directory These are picked by a "
+         "simpler score instead."},
+    };
+    for (const Case& c : cases) {
+        WriterRun run(std::vector<std::string>(40, "Score: 3"));
+        const fs::path writer = run.f.dir.path / "writer.sh";
+        if (c.script != nullptr) {
+            std::ofstream(writer) << "#!/bin/sh\n" << c.script << "\n";
+            fs::permissions(writer, fs::perms::owner_all);
+        }
+        ::setenv("VEXEL_WRITER", writer.c_str(), 1);
+        run.f.act([](app::Vexel& v) { app::find_moments(v); });
+        ASSERT_TRUE(run.m().job) << c.what;
+        run.f.wait_for([&] { return !run.m().job; });
+        EXPECT_EQ(run.m().message, c.message) << c.what;
+        EXPECT_EQ(run.m().moments.size(), 10u) << c.what;  // the word ranking stays
+    }
+}
+
 TEST(MomentsWriter, StopEndsTheWriterAndNothingWaits) {
     WriterRun run({"HANG"});
     run.f.act([](app::Vexel& v) { app::find_moments(v); });

@@ -1,6 +1,6 @@
 // A Shorts export waits for the voice clean-up its clips ask for: nothing is exported until the
 // clean-ups report, pressing again says it is still cleaning, a finished copy lets the export go on,
-// and a failed clean-up leaves only its own Short out (with a sentence) while the others are exported.
+// and a failed clean-up drops the waiting export with a sentence.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -97,7 +97,7 @@ struct CleanRun {
     }
 };
 
-TEST(ShortsVoiceClean, TheExportWaitsForTheCleanUpsAndAFailureLeavesOnlyItsShortOut) {
+TEST(ShortsVoiceClean, TheExportWaitsForTheCleanUpsAndAFailureDropsIt) {
     CleanRun run;
     const core::Project open = run.f.vexel().project;
     run.f.act([&](app::Vexel& v) { app::export_chosen_moments(v, run.folder); });
@@ -110,27 +110,25 @@ TEST(ShortsVoiceClean, TheExportWaitsForTheCleanUpsAndAFailureLeavesOnlyItsShort
     EXPECT_EQ(run.f.vexel().status.text, std::string(app::export_texts::still_cleaning));
     EXPECT_EQ(run.queued.size(), 2u) << "nothing is sent twice";
 
-    // The second file fails: the export still waits for the first.
+    // The second file fails: the waiting export is dropped and the status line says why.
     run.reply(run.second, dfnet::VoiceCleanOutcome::Kind::Failed, "The recording has no sound to clean.");
-    EXPECT_FALSE(run.f.vexel().moments.job);
-    EXPECT_EQ(run.f.vexel().voice_waits.waiting_jobs.size(), 1u);
-
-    // The first is cleaned: its Short is exported with the cleaned copy, the other is left out.
-    run.reply(run.first, dfnet::VoiceCleanOutcome::Kind::Success);
-    ASSERT_TRUE(run.f.vexel().moments.job);
-    EXPECT_EQ(run.f.vexel().moments.job->total, 1u);
-    run.f.wait_for([&] { return !run.f.vexel().moments.job; });
-    EXPECT_EQ(names_in(run.folder), (std::vector<std::string>{"01 Quiet start.mp4"}));
-    EXPECT_EQ(run.f.vexel().moments.export_folder, run.folder);
-    EXPECT_EQ(run.f.vexel().moments.saved_count, 2u) << "both Shorts are still saved as projects";
     const std::string name = fs::path(run.second).filename().string();
-    EXPECT_EQ(
-        run.f.vexel().moments.message,
-        "Couldn't clean the voice of " + name +
-            " (The recording has no sound to clean.), so \"02 Loud end.mp4\" wasn't exported. Turn Clean up voice "
-            "off for it, or try again.");
-    EXPECT_EQ(run.f.vexel().project, open);
+    EXPECT_EQ(run.f.vexel().status.text,
+              "Couldn't clean the voice of " + name +
+                  " (The recording has no sound to clean.), so the Shorts export didn't start. Turn Clean up voice "
+                  "off for it, or try again.");
     EXPECT_TRUE(run.f.vexel().voice_waits.waiting_jobs.empty());
+
+    // The first is cleaned later: nothing starts by itself.
+    run.reply(run.first, dfnet::VoiceCleanOutcome::Kind::Success);
+    EXPECT_FALSE(run.f.vexel().moments.job);
+    EXPECT_TRUE(names_in(run.folder).empty());
+    EXPECT_EQ(run.f.vexel().project, open);
+
+    // Pressing again tries the failed file once more.
+    run.f.act([&](app::Vexel& v) { app::export_chosen_moments(v, run.folder); });
+    EXPECT_EQ(run.queued.back(), run.second);
+    EXPECT_EQ(run.f.vexel().voice_waits.waiting_jobs.size(), 1u);
 }
 
 TEST(ShortsVoiceClean, CleanedCopiesAreUsedAtOnceAndNoServiceLeavesTheirShortsOut) {

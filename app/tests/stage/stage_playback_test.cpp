@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/library/free_library.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
 #include "app/vexel/vexel.hpp"
@@ -130,6 +131,19 @@ TEST(Playback, StartsOverAtTheEndAndBackwardsAtTheStartDoesNothing) {
     Fixture empty(empty_project());
     empty.with([](app::Vexel& v) { app::start_playback(v, 1.0); });
     EXPECT_FALSE(empty.v().playback.playing);
+}
+
+// A song heard from the library drawer stops when the project plays, so the two never play together.
+TEST(Playback, PlayStopsTheLibraryPreview) {
+    Fixture f;
+    f.with([](app::Vexel& v) {
+        v.drawers.library.folder = "/nowhere";
+        app::toggle_library_preview(v, core::LibraryItem{"Song", "song.wav", "chill", "", 30.0, std::nullopt});
+    });
+    ASSERT_TRUE(f.v().drawers.preview_sound);
+    f.with([](app::Vexel& v) { app::toggle_play_pause(v); });
+    EXPECT_TRUE(f.v().playback.playing);
+    EXPECT_FALSE(f.v().drawers.preview_sound);
 }
 
 TEST(Playback, TicksFollowTheClockAndStopAtTheEndWithThePlayheadThere) {

@@ -140,7 +140,7 @@ TEST(TemplateGallery, MoreFromTheLibraryOpensTheLibraryWindowAndGoesAfterAFailed
     EXPECT_FALSE(g.shows("template-more"));
 }
 
-TEST(TemplateGallery, TheGridHeightFollowsTheWindowAndTheCategoryStaysWhenClosed) {
+TEST(TemplateGallery, TheGridHeightFollowsTheWindowAndTheCategoryStaysUntilEscape) {
     const std::pair<float, float> heights[] = {{0, 430},   {-5, 430},  {400, 150}, {480, 150},
                                                {600, 270}, {760, 430}, {900, 430}};
     for (const auto& [work, most] : heights) EXPECT_FLOAT_EQ(app::template_grid_max_height(work), most) << work;
@@ -161,10 +161,10 @@ TEST(TemplateGallery, TheGridHeightFollowsTheWindowAndTheCategoryStaysWhenClosed
     EXPECT_EQ(g.v().templates.category, "Food");
     EXPECT_TRUE(g.shows("template-cat-food"));
     EXPECT_FALSE(g.shows("template-promo"));  // a Classics template stays filtered out
-    // Escape closes it the same way; the category still stays.
+    // Escape closes it and forgets the category: the next opening shows every template.
     g.act([](app::Vexel& v) { app::dismiss(v, nullptr); });
     EXPECT_FALSE(g.v().templates.gallery_open);
-    EXPECT_EQ(g.v().templates.category, "Food");
+    EXPECT_FALSE(g.v().templates.category);
 }
 
 }  // namespace

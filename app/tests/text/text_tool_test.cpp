@@ -148,6 +148,18 @@ TEST(TextStylePanel, ACaptionChangesEveryCaptionAndATitleOnlyItself) {
     EXPECT_EQ(style_of(a.v(), "k1").font, "inter-black");  // captions untouched
     EXPECT_EQ(a.undo_entries(), 8u);
 
+    // Two plain titles selected: a style click changes neither and records nothing.
+    a.act([](app::Vexel& v) {
+        put(v.project, text("t2", "t1", 20.0, 2.0));
+        v.selection.selected_clip = "t";
+        v.selection.also_selected = {"t2"};
+    });
+    const core::TextStyle t2 = style_of(a.v(), "t2");
+    a.click("colour-ff3b30");
+    EXPECT_EQ(style_of(a.v(), "t"), t);
+    EXPECT_EQ(style_of(a.v(), "t2"), t2);
+    EXPECT_EQ(a.undo_entries(), 8u);
+
     a.act([&](app::Vexel&) { a.compact = true; });
     EXPECT_TRUE(a.shows("font-inter-black"));
     EXPECT_TRUE(a.shows("colour-ffffff"));
@@ -357,11 +369,26 @@ TEST(TemplateTiles, ATileAddsATitleInItsLookOrRestylesTheSelectedOne) {
     for (const Size s :
          {Size{"Neon Ad", 17.0f}, Size{"Lower third XY", 10.0f}, Size{"Typewriter", 11.9f}, Size{"", 17.0f}})
         EXPECT_FLOAT_EQ(app::template_name_size(s.name), s.px) << s.name;
-    core::BrandKit kit;
-    kit.name = "   ";
-    EXPECT_EQ(app::text_templates(kit).size(), looks.size() + core::title_style_presets().size());
-    kit.name = " Ada ";
-    EXPECT_EQ(app::text_templates(kit)[looks.size()].label, "My brand");
+    // The brand card is there when the kit has a name, a colour or a font of its own; Unicode
+    // white space is no name.
+    struct Kit {
+        std::string_view what;
+        core::BrandKit kit;
+        bool card;
+    };
+    const Kit kits[] = {
+        {"ASCII blanks", {.name = "   "}, false}, {"no-break and ideographic spaces", {.name = "\u00a0\u3000"}, false},
+        {"a name", {.name = " Ada "}, true},      {"only a third colour", {.colors = {"", "", "#ff0000"}}, true},
+        {"only a font", {.font = "anton"}, true}, {"the default font", {.font = "inter-black"}, false},
+    };
+    const std::size_t plain = looks.size() + core::title_style_presets().size();
+    for (const Kit& k : kits) {
+        const auto rows = app::text_templates(k.kit);
+        ASSERT_EQ(rows.size(), plain + (k.card ? 1 : 0)) << k.what;
+        if (k.card) {
+            EXPECT_EQ(rows[looks.size()].label, "My brand") << k.what;
+        }
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "app/vexel/text/titles.hpp"
 #include "app/vexel/timeline/selection.hpp"
 #include "core/forms/graphic.hpp"
+#include "core/graphics/diagram_record.hpp"
 #include "core/forms/text_style.hpp"
 #include "core/tests/ops_support.hpp"
 
@@ -67,15 +68,26 @@ TEST(AddTitle, AtThePlayheadInTheDefaultStyleSelectedAndStopped) {
     EXPECT_EQ(v.project, fixture());
 }
 
-TEST(AddTitle, OnlyAStyleWithADrawnGraphicNamesTheClipAShape) {
-    for (const bool drawn : {false, true}) {
+// A drawn graphic names the clip a shape; an infographic is found in its style or, in older
+// documents, in the clip's open keys.
+TEST(AddTitle, ATextClipIsNamedByWhatItDraws) {
+    enum class Holds { Nothing, Graphic, DiagramInStyle, DiagramInExtras };
+    const std::pair<Holds, const char*> cases[] = {{Holds::Nothing, "Title"},
+                                                   {Holds::Graphic, "Shape or arrow"},
+                                                   {Holds::DiagramInStyle, "Infographic"},
+                                                   {Holds::DiagramInExtras, "Infographic"}};
+    const core::JsonObject diagram = core::diagram_extras(core::diagram_sample_texts(core::DiagramKind::Flow));
+    for (const auto& [holds, label] : cases) {
         core::Project p = fixture();
         core::TextStyle style;
-        if (drawn) style.graphic = core::Graphic{};
-        p.clips.at("t").get_if<core::TextClip>()->style = style.to_value();
+        if (holds == Holds::Graphic) style.graphic = core::Graphic{};
+        core::TextClip& t = *p.clips.at("t").get_if<core::TextClip>();
+        t.style = style.to_value();
+        if (holds == Holds::DiagramInStyle) t.style.as_object().set("diagram", *diagram.find("diagram"));
+        if (holds == Holds::DiagramInExtras) t.extra = diagram;
         app::Vexel v = app::Vexel::for_tests(p, {});
         v.selection.selected_clip = "t";
-        EXPECT_EQ(app::selection_noun(v), drawn ? "Shape or arrow" : "Title");
+        EXPECT_EQ(app::selection_noun(v), label) << label;
     }
 }
 
@@ -144,6 +156,8 @@ TEST(AddTitle, TileTexts) {
                           {"Subscribe", "x", "🔔 Subscribe"},
                           {"My brand", "  Acme Co \t", "Acme Co"},
                           {"My brand", "   ", "Your text here"},
+                          {"My brand", "\u00a0Ada\u3000", "Ada"},
+                          {"My brand", "\u2003", "Your text here"},
                           {"My brand", "", "Your text here"},
                           {"Bold", "Acme", "Your text here"}};
     for (const Case& c : cases) EXPECT_EQ(app::title_tile_text(c.tile, c.brand), c.text) << c.tile << "|" << c.brand;

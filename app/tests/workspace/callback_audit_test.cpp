@@ -132,15 +132,15 @@ TEST(CallbackAudit, InspectorLookAndFilmRows) {
              });
 }
 
-// A section title opens its section; pressing the open one closes every section of the tab, as the
-// accordion is drawn. The view changes, the project not.
+// A section title opens its section; pressing the open one keeps it open. The view changes, the
+// project not.
 TEST(CallbackAudit, InspectorSectionTitlesOpenTheirSection) {
     run_rows({1600, 2600}, inspector(app::InspectorTab::Video, "Fit, position & size"),
              {
                  {"sec-blend", [](app::Vexel&) {},
                   [](const app::Vexel& v) { EXPECT_EQ(v.inspector.open_section, "Blend"); }},
                  {"sec-fit--position---size", [](app::Vexel&) {},
-                  [](const app::Vexel& v) { EXPECT_EQ(v.inspector.open_section, "-video"); }},
+                  [](const app::Vexel& v) { EXPECT_EQ(v.inspector.open_section, "Fit, position & size"); }},
              });
 }
 

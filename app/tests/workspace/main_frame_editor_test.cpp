@@ -145,10 +145,13 @@ TEST(RootActions, EditorKeysWaitWhileTheExportPanelOrATextFieldHoldsThem) {
     EXPECT_FALSE(f.vexel().frame.big_preview);
     EXPECT_TRUE(f.dispatch(vexel::ShowShortcuts{}));  // the application group still answers
     EXPECT_TRUE(f.vexel().shortcuts.help_open);
+    // Escape closes the export window first (no export runs); help over the editor goes next.
+    EXPECT_TRUE(f.dispatch(vexel::Dismiss{}));
+    EXPECT_FALSE(f.vexel().exporting.panel);
+    EXPECT_TRUE(f.vexel().shortcuts.help_open);
     EXPECT_TRUE(f.dispatch(vexel::Dismiss{}));
     EXPECT_FALSE(f.vexel().shortcuts.help_open);
 
-    f.update([](app::Vexel& v) { app::close_export_panel(v); });
     EXPECT_TRUE(f.dispatch(vexel::Undo{}));
     EXPECT_NE(f.vexel().project.name, "edited");
     EXPECT_TRUE(f.dispatch(vexel::Undo{}));  // an empty undo list: handled, nothing changes
@@ -219,11 +222,11 @@ TEST(RootActions, EscapeChainAndToggles) {
         v.shortcuts.help_open = true;
         v.selection.selected_clip = "c1";
     });
-    f.dispatch(vexel::Dismiss{});  // the help overlay first
-    EXPECT_FALSE(f.vexel().shortcuts.help_open);
-    EXPECT_TRUE(f.vexel().frame.big_preview);
-    f.dispatch(vexel::Dismiss{});  // then big preview
+    f.dispatch(vexel::Dismiss{});  // full screen first: help over the editor comes after it
     EXPECT_FALSE(f.vexel().frame.big_preview);
+    EXPECT_TRUE(f.vexel().shortcuts.help_open);
+    f.dispatch(vexel::Dismiss{});  // then the help overlay
+    EXPECT_FALSE(f.vexel().shortcuts.help_open);
     f.dispatch(vexel::Dismiss{});  // then the selection
     EXPECT_FALSE(f.vexel().selection.selected_clip);
 

@@ -63,19 +63,18 @@ TEST(Names, TheMusicTrackIsMusicInBothModes) {
     EXPECT_TRUE(f.probe("main-badge"));
 }
 
-TEST(Names, ATitlesPanelNamesItsStyleAndLabelsTheFontRow) {
+// The title's panel opens on its font chips, each under the font's own label; no row names the
+// style or the fonts.
+TEST(Names, ATitlesPanelStartsWithItsFontChips) {
     MainFrame f({1440, 900}, true, project_with_song());
     core::TextStyle yellow;
     for (const core::CaptionStylePreset& row : core::text_look_presets())
         if (row.label == "Yellow pop") yellow = row.style;
     f.update([&](app::Vexel& v) { ASSERT_TRUE(app::add_title(v, yellow, "Hello")); });
-    EXPECT_TRUE(f.shows("Style: Yellow pop"));
-    EXPECT_TRUE(f.shows("Font"));
-    EXPECT_TRUE(f.probe("font-anton"));  // the font itself keeps its own label ("Tall")
-    // Once the person changes the look it is no longer that style, and says so.
-    f.update([](app::Vexel& v) { app::edit_with_undo_text_colour(v, "#ffffff"); });
-    EXPECT_TRUE(f.shows("Style: your own"));
-    EXPECT_EQ(app::title_style_name(f.vexel(), yellow), std::optional<std::string>("Yellow pop"));
+    ASSERT_TRUE(f.probe("font-anton"));  // the font keeps its own label ("Tall")
+    EXPECT_TRUE(f.shows("Tall"));
+    EXPECT_FALSE(f.probe("text-style-name"));
+    EXPECT_FALSE(f.shows("Style: Yellow pop"));
 }
 
 TEST(Names, HelpNamesEachToolAsTheToolStripDoes) {

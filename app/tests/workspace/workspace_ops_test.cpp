@@ -573,9 +573,13 @@ TEST(EscapeOrder, TheFirstOfTwoStatesGoesAndTheOtherStays) {
         {"More…, then a preview drag", more(app::EditorMode::Simple), canvas_drag, folded, canvas_dragging},
         {"a timeline drag, then a preview drag", timeline_drag, canvas_drag,
          [&](const app::Vexel& v) { return !timeline_dragging(v); }, canvas_dragging},
-        {"More…, then the context menu", more(app::EditorMode::Simple), menu, folded, menu_open},
-        {"the paste-look chooser, then the context menu", [](app::Vexel& v) { v.clip_commands.paste_look_open = true; },
-         menu, [](const app::Vexel& v) { return !v.clip_commands.paste_look_open; }, menu_open},
+        // The context menu stands on top, so it goes before the editor's own steps.
+        {"the context menu, then More…", menu, more(app::EditorMode::Simple),
+         [&](const app::Vexel& v) { return !menu_open(v); }, [&](const app::Vexel& v) { return !folded(v); }},
+        {"the context menu, then the paste-look chooser", menu,
+         [](app::Vexel& v) { v.clip_commands.paste_look_open = true; },
+         [&](const app::Vexel& v) { return !menu_open(v); },
+         [](const app::Vexel& v) { return v.clip_commands.paste_look_open; }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

@@ -122,8 +122,8 @@ gui::Div render_audio_drawer(Vexel& v) {
     const std::vector<const core::Asset*> mine = your_music(v);
     if (!mine.empty()) {
         // One box for the heading and its rows, with the drawer's own gap, so a driver finds the section.
-        gui::Div section = qa_probe(gui::div().id("your-music"), "your-music").w_full().flex_col().gap(rems(0.5f));
-        section.child(small_heading("YOUR MUSIC"));
+        gui::Div section = qa_probe(gui::div().id("your-music"), "your-music").w_full().flex_col().gap(rems(0.25f));
+        section.child(small_heading("YOUR MUSIC").p_t(rems(0.25f)));
         for (std::size_t i = 0; i < mine.size(); ++i) {
             const std::string id = mine[i]->id;
             section.child(gui::div()
@@ -165,7 +165,7 @@ gui::Div render_audio_drawer(Vexel& v) {
         return col;
     }
     // Under the library's own tabs, so it reads as being about the library's songs (which have ▶ and
-    // +), not about the person's files above.
+    // +), not about the person's files above; without a library there is nothing it is about.
     col.child(qa_probe(note(library_texts::terms, 12, kit::MUTED).id("audio-terms"), "audio-terms"));
     col.child(render_search_field(v, v.drawers.audio_search, "audio-search", "Search music and sounds\u2026"));
     const std::vector<const core::LibraryItem*> rows =
@@ -288,7 +288,9 @@ gui::Div render_stickers_drawer(Vexel& v) {
     for (const StickerMovement& m : sticker_movements) {
         const std::uint8_t preset = m.preset;
         chips.child(
-            kit::chip(fmt::format("sticker-move-{}", m.key), std::string(m.label), v.imports.sticker_movement == preset)
+            kit::choice_chip(fmt::format("sticker-move-{}", m.key), m.label, v.imports.sticker_movement == preset)
+                .p_x(rems(0.5f))
+                .p_y(px(4))
                 .on_click(vexel_click(v, [preset](Vexel& x) { set_sticker_movement(x, preset); })));
     }
     col.child(gui::div().flex_col().gap(px(6)).child(note("Movement", 12, kit::MUTED)).child(std::move(chips)));

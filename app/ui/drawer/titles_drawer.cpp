@@ -55,8 +55,8 @@ gui::Div render_titles_drawer(const Vexel& v, const core::BrandKit& kit) {
                                            [](Vexel& x) { x.imports.titles_expanded = !x.imports.titles_expanded; });
                       }));
     }
-    // The hint and the "My brand" tile never show together: the tile needs the kit's name.
-    if (kit.name.find_first_not_of(" \t\n\r\f\v") == std::string::npos) {
+    // The hint and the "My brand" tile never show together.
+    if (!brand_kit_is_set(kit)) {
         col.child(qa_probe(small_hint("Want titles in your own font and colours? Set them in Brand kit on Home, and a "
                                       "\"My brand\" style shows up here.")
                                .id("text-brand-hint"),

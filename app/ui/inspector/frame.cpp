@@ -61,22 +61,20 @@ gui::AnyElement tab_row(const gui::WeakEntity<Vexel>& view, const std::vector<In
     return row;
 }
 
-gui::AnyElement section_header(const gui::WeakEntity<Vexel>& view, InspectorTab tab, const std::string& title,
-                               bool open) {
+gui::AnyElement section_header(const gui::WeakEntity<Vexel>& view, const std::string& title, bool open) {
     const std::string id = section_element_id(title);
-    auto header =
-        qa_probe(gui::div().id(id).relative(), id)
-            .flex_row()
-            .items_center()
-            .justify_between()
-            .h(px(36))
-            .p_x(px(12))
-            .rounded(6)
-            .bg(open ? kit::RAISED : kit::PANEL)
-            .cursor(gui::Cursor::PointingHand)
-            .on_click(on_view_click(view, [tab, title, open](Vexel& x) { click_section_header(x, tab, title, open); }))
-            .child(gui::div().text_size(px(13)).text_color(kit::TEXT).child(gui::text(title)))
-            .child(gui::div().text_size(px(11)).text_color(kit::MUTED).child(gui::text(open ? "▴" : "▾")));
+    auto header = qa_probe(gui::div().id(id).relative(), id)
+                      .flex_row()
+                      .items_center()
+                      .justify_between()
+                      .h(px(36))
+                      .p_x(px(12))
+                      .rounded(6)
+                      .bg(open ? kit::RAISED : kit::PANEL)
+                      .cursor(gui::Cursor::PointingHand)
+                      .on_click(on_view_click(view, [title](Vexel& x) { click_section_header(x, title); }))
+                      .child(gui::div().text_size(px(13)).text_color(kit::TEXT).child(gui::text(title)))
+                      .child(gui::div().text_size(px(11)).text_color(kit::MUTED).child(gui::text(open ? "▴" : "▾")));
     return kit::hover_raised(std::move(header));
 }
 
@@ -90,7 +88,7 @@ void place_sections(const gui::WeakEntity<Vexel>& view, const Vexel& v, Inspecto
         return;
     }
     for (std::size_t i = 0; i < sections.size(); ++i) {
-        content = std::move(content).child(section_header(view, tab, titles[i], open[i]));
+        content = std::move(content).child(section_header(view, titles[i], open[i]));
         if (!open[i]) continue;
         auto body = gui::div().flex_col().gap(px(10)).p_x(px(4)).p_b(px(6));
         if (auto hint = section_description(titles[i]))

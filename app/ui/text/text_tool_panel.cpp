@@ -152,20 +152,6 @@ std::optional<gui::AnyElement> render_text_style_panel(const Vexel& v, bool comp
                        .justify_center()
                        .gap(rems(0.375f))
                        .p_x(rems(0.25f));
-    // Style names and font labels share words ("Headline", "Comic"), so the row says which is which:
-    // the title's style by its name, then the fonts under "Font".
-    if (!caption) {
-        const std::optional<std::string> named = title_style_name(v, style);
-        row.child(qa_probe(gui::div()
-                               .id("text-style-name")
-                               .text_size(px(11))
-                               .text_color(kit::MUTED)
-                               .whitespace_nowrap()
-                               .child(gui::text(named ? "Style: " + *named : std::string("Style: your own"))),
-                           "text-style-name"));
-        row.child(kit::chip_divider());
-    }
-    row.child(gui::div().text_size(px(11)).text_color(kit::DIM).child(gui::text("Font")));
     for (const media::FontTableRow& font : media::font_table()) {
         const std::string id = "font-" + std::string(font.id);
         row.child(kit::choice_chip(id, font.label, style.font == font.id)

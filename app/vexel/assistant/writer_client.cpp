@@ -208,10 +208,8 @@ std::expected<std::string, std::string> ask_assistant_writer(AssistantWriter& wr
 std::optional<std::filesystem::path> find_writer_program() {
     namespace fs = std::filesystem;
     std::error_code ec;
-    if (const char* env = std::getenv("VEXEL_WRITER"); env != nullptr && *env != '\0') {
-        const fs::path p(env);
-        if (fs::is_regular_file(p, ec)) return p;
-    }
+    // Taken as named, so a wrong name fails where the writer is started and says so.
+    if (const char* env = std::getenv("VEXEL_WRITER"); env != nullptr && *env != '\0') return fs::path(env);
     const fs::path self = fs::read_symlink("/proc/self/exe", ec);
     if (ec) return std::nullopt;
     for (const fs::path& folder : {self.parent_path(), self.parent_path().parent_path()}) {

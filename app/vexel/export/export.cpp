@@ -182,7 +182,7 @@ void close_export_panel(Vexel& v) {
 }
 
 bool dismiss_export_panel(Vexel& v) {
-    if (!v.exporting.panel || !std::holds_alternative<ExportChoices>(v.exporting.panel->screen)) return false;
+    if (!v.exporting.panel || is_running(*v.exporting.panel)) return false;
     close_export_panel(v);
     return true;
 }

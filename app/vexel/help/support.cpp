@@ -203,9 +203,8 @@ std::string support_details(Vexel& v) {
     const std::size_t language = std::min(c.language, caption_languages.size() - 1);
     const std::size_t model = std::min<std::size_t>(static_cast<std::size_t>(c.model), 2);
     std::string text = fmt::format("App: Korvane {}\nSystem: {} (x86_64)", kRunningVersion, v.help.os_text);
-    // The window is drawn by the processor (no OpenGL context is made), so no graphics adapter's name
-    // is known to report.
-    text += "\nGraphics: unknown";
+    // No "Graphics:" line: the window is drawn by the processor (no OpenGL context is made), so no
+    // graphics adapter's name is known.
     // The screen's own size (the first display's), not the window's.
     if (v.services.app != nullptr) {
         const std::vector<gui::DisplayInfo> displays = v.services.app->platform().displays();

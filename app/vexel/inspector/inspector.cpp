@@ -284,9 +284,7 @@ std::vector<bool> open_sections(std::span<const std::string> titles, InspectorTa
     return open;
 }
 
-void click_section_header(Vexel& v, InspectorTab tab, std::string_view title, bool was_open) {
-    v.inspector.open_section = was_open ? closed_all_key(tab) : std::string(title);
-}
+void click_section_header(Vexel& v, std::string_view title) { v.inspector.open_section = std::string(title); }
 
 // ----- sliders -----
 

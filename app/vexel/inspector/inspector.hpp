@@ -42,8 +42,8 @@ extern const std::array<InspectorTabRow, 5> inspector_tab_rows;
 // Which of the tab's sections are open, in order.
 [[nodiscard]] std::vector<bool> open_sections(std::span<const std::string> titles, InspectorTab tab,
                                               const std::optional<std::string>& stored, bool all_open);
-// A click on a section header: an open section closes all of the tab's, a closed one opens alone.
-void click_section_header(Vexel& v, InspectorTab tab, std::string_view title, bool was_open);
+// A click on a section header opens that section alone; the open one stays open.
+void click_section_header(Vexel& v, std::string_view title);
 
 // ----- sliders -----
 

@@ -161,9 +161,8 @@ void set_sticker_movement(Vexel& v, std::uint8_t preset) {
     const auto it = primary ? v.project.clips.find(*primary) : v.project.clips.end();
     if (it == v.project.clips.end()) return;
     const auto* media = it->second.get_if<core::MediaClip>();
+    // Any media clip off the main track moves as a sticker does.
     if (media == nullptr) return;
-    const auto asset = v.project.assets.find(media->asset_id);
-    if (asset == v.project.assets.end() || asset->second.kind != core::AssetKind::Image) return;
     if (core::main_track_id(v.project) == std::optional<std::string>(media->track_id)) return;
     edit_with_undo_motion_in_preset(v, preset);
 }

@@ -2,13 +2,9 @@
 // handling of what the thread sends.
 #include "app/vexel/shorts/moments_writer.hpp"
 
-#include <poll.h>
 #include <signal.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <utility>
 
 #include <fmt/format.h>
@@ -17,6 +13,7 @@
 #include "app/shell/data_dir.hpp"
 #include "app/vexel/assistant/writer_client.hpp"
 #include "app/vexel/posts/posts.hpp"
+#include "app/vexel/posts/writer_batch.hpp"
 #include "app/vexel/shorts/find_moments.hpp"
 #include "base/thread.hpp"
 #include "gui/task.hpp"
@@ -35,17 +32,6 @@ constexpr std::string_view system_text =
     "punchline. A weak part needs the rest of the video to make sense, rambles, or is small talk.";
 
 constexpr std::string_view stopped_early = "The writer stopped before it finished.";
-
-// Writes all of `text`; false when the writer is gone.
-bool write_all(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t n = ::write(fd, text.data(), text.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        text.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
 
 gui::Task<void> moments_task(base::Receiver<MomentsJobMessage> rx, gui::WeakEntity<Vexel> view, gui::App& app,
                              std::vector<Moment> candidates) {
@@ -134,52 +120,25 @@ void run_moments_job(std::vector<MomentsRequest> requests, fs::path program, Wri
             if (!got) return fail(std::move(got.error()));
             model_path = *got;
         }
-        platform::ChildOptions options;
-        options.pipe_stdin = true;
-        options.pipe_stdout = true;
-        auto spawned =
-            platform::ChildProcess::spawn(program, {program.filename().string(), model_path.string()}, options);
-        if (!spawned) return fail(std::string(writer_texts::start_failed) + spawned.error());
-        (void)::setpriority(PRIO_PROCESS, static_cast<id_t>(spawned->pid()), 10);
-        const int in = spawned->release_stdin();
-        const int out = spawned->release_stdout();
-        slot.put(std::move(*spawned));
-        if (cancel->load()) stop_child_process(slot);  // Stop came while it started
-        core::JsonArray list;
-        for (const MomentsRequest& r : requests) list.push_back(core::JsonValue(r.request));
-        const bool written =
-            in >= 0 && moments_writer_detail::write_all(
-                           in, core::json_to_string(core::JsonValue(std::move(list)), core::JsonStyle::compact));
-        if (in >= 0) ::close(in);  // the whole batch is in: the writer starts answering
-        if (!written || out < 0) {
-            if (out >= 0) ::close(out);
-            stop_child_process(slot);
-            return fail(std::string(stopped_early));
-        }
-        WriterLineReader reader;
-        std::size_t done = 0;
-        (void)tx.send(MomentsProgressMsg{MomentsPhase::Finding, 0, total, 0.0});
-        char buffer[4096];
-        std::optional<std::string> error;
-        while (done < total && !error) {
-            const ssize_t n = ::read(out, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;  // the writer ended (or Stop ended it)
-            for (WriterLine& line : reader.feed(std::string_view(buffer, static_cast<std::size_t>(n)))) {
-                if (line.kind == WriterLine::Kind::Failed) {
-                    error = line.text.empty() ? std::string(stopped_early) : line.text;
-                    break;
-                }
-                if (line.kind != WriterLine::Kind::Answer || done >= total) continue;
-                (void)tx.send(MomentsAnswerMsg{requests[done].index, core::parse_moment_answer(line.text)});
-                ++done;
-                if (done < total) (void)tx.send(MomentsProgressMsg{MomentsPhase::Finding, done, total, 0.0});
-            }
-        }
-        ::close(out);
-        stop_child_process(slot);
-        if (error) return fail(*error);
-        if (done < total) return fail(std::string(stopped_early));
+        // One writer run for the posts and the moments alike: its failure is the writer's own line
+        // from standard error when it left one.
+        std::vector<KeyedRequest> keyed;
+        keyed.reserve(requests.size());
+        for (const MomentsRequest& r : requests) keyed.push_back({r.index, core::JsonValue(r.request)});
+        std::uint64_t position = 0;
+        BatchCallbacks callbacks;
+        callbacks.announce = [&](std::uint64_t) {
+            if (cancel->load()) stop_child_process(slot);  // Stop came while it started
+            (void)tx.send(MomentsProgressMsg{MomentsPhase::Finding, position, total, 0.0});
+        };
+        callbacks.deliver = [&](std::uint64_t key, std::string_view text, bool final) {
+            // A half-written answer could read "Score: 1" on its way to "Score: 10".
+            if (!final) return;
+            (void)tx.send(MomentsAnswerMsg{static_cast<std::size_t>(key), core::parse_moment_answer(text)});
+            ++position;
+        };
+        auto ran = run_writer_batch(program, model_path, keyed, slot, callbacks);
+        if (!ran) return fail(std::move(ran.error()));
         (void)tx.send(MomentsDoneMsg{});
     } catch (...) {
         log_caught_failure("the moments job hit a problem");

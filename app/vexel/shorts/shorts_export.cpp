@@ -91,11 +91,7 @@ bool wait_for_voice_clean(Vexel& v, const fs::path& folder) {
     if (awaited.empty()) return false;
     w.waiting_jobs.push_back(WaitingJob{std::move(awaited), v.project.id,
                                         [folder](Vexel& view) { resume_moments_export(view, folder); },
-                                        std::string(shorts_export_kind),
-                                        [folder](Vexel& view, const fs::path& source, const std::string& why) {
-                                            view.moments.clean_failures.insert_or_assign(source, why);
-                                            resume_moments_export(view, folder);
-                                        }});
+                                        std::string(shorts_export_kind)});
     set_status_str(v, cleaning_first_text);
     return true;
 }

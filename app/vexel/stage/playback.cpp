@@ -8,6 +8,7 @@
 
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/status.hpp"
+#include "app/vexel/library/free_library.hpp"
 #include "app/vexel/stage/playhead_look.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "core/ops/queries.hpp"
@@ -139,6 +140,8 @@ void start_playback(Vexel& v, double rate) {
     if (!std::isfinite(v.playback.playhead)) v.playback.playhead = 0.0;
     if (rate > 0.0 && v.playback.playhead >= d - 0.01) v.playback.playhead = 0.0;
     if (rate < 0.0 && v.playback.playhead <= 0.01) return;
+    // A song heard from the library would play over the project.
+    stop_library_preview(v);
     // Cleaned voices are on their way before they are heard.
     if (v.edit.queue_voice_cleanups) v.edit.queue_voice_cleanups(v);
     v.playback.playing = true;

@@ -88,8 +88,9 @@ void restyle_selected_graphics(Vexel& v, const StylePatch& patch) {
 void restyle_text(Vexel& v, const StylePatch& patch) {
     const std::string* primary = primary_id(v);
     if (primary == nullptr) return;
-    const std::vector<std::string> graphics = selected_graphics(v);
-    if (graphics.size() >= 2 && std::ranges::find(graphics, *primary) != graphics.end()) {
+    // With several clips selected only the drawn shapes among them change; plain titles and
+    // captions keep their style.
+    if (edit_targets(v).size() >= 2) {
         restyle_selected_graphics(v, patch);
         return;
     }

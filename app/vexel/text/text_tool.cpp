@@ -29,8 +29,7 @@ bool brand_kit_is_set(const core::BrandKit& kit) {
 
 std::vector<core::CaptionStylePreset> text_templates(const core::BrandKit& kit) {
     std::vector<core::CaptionStylePreset> out = core::text_look_presets();
-    const bool named = kit.name.find_first_not_of(" \t\n\r\f\v") != std::string::npos;
-    if (named) out.push_back({"My brand", brand_title_style(kit)});
+    if (brand_kit_is_set(kit)) out.push_back({"My brand", brand_title_style(kit)});
     for (core::CaptionStylePreset& row : core::title_style_presets()) out.push_back(std::move(row));
     return out;
 }
@@ -38,17 +37,10 @@ std::vector<core::CaptionStylePreset> text_templates(const core::BrandKit& kit) 
 std::vector<core::CaptionStylePreset> shown_title_styles(const Vexel& v, const core::BrandKit& kit) {
     std::vector<core::CaptionStylePreset> out = text_templates(kit);
     if (v.panels.mode != EditorMode::Advanced && !v.imports.titles_expanded) {
-        const bool named = kit.name.find_first_not_of(" \t\n\r\f\v") != std::string::npos;
-        const std::size_t n = core::text_look_presets().size() + 12 + (named ? 1 : 0);
+        const std::size_t n = core::text_look_presets().size() + 12 + (brand_kit_is_set(kit) ? 1 : 0);
         if (out.size() > n) out.resize(n);
     }
     return out;
-}
-
-std::optional<std::string> title_style_name(const Vexel& v, const core::TextStyle& style) {
-    for (const core::CaptionStylePreset& row : text_templates(v.brand.kit))
-        if (row.style == style) return row.label;
-    return std::nullopt;
 }
 
 }  // namespace app

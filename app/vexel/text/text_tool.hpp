@@ -26,8 +26,4 @@ namespace app {
 // The templates the drawer shows: all of them in Advanced mode or with the grid expanded, otherwise
 // the looks, "My brand" and the first twelve title styles.
 [[nodiscard]] std::vector<core::CaptionStylePreset> shown_title_styles(const Vexel& v, const core::BrandKit& kit);
-// The name of the drawer's style that `style` is exactly (a look, "My brand" or a title style); none
-// once the person has changed any of it.
-[[nodiscard]] std::optional<std::string> title_style_name(const Vexel& v, const core::TextStyle& style);
-
 }  // namespace app

@@ -219,11 +219,8 @@ std::string title_tile_text(std::string_view tile_name, std::string_view brand_n
     if (tile_name == "Follow") return "\u2764 Follow";
     if (tile_name == "Subscribe") return "\U0001F514 Subscribe";
     if (tile_name == "My brand") {
-        const auto first = brand_name.find_first_not_of(" \t\r\n\f\v");
-        if (first != std::string_view::npos) {
-            const auto last = brand_name.find_last_not_of(" \t\r\n\f\v");
-            return std::string(brand_name.substr(first, last - first + 1));
-        }
+        const std::string_view name = base::trim_white_space(brand_name);
+        if (!name.empty()) return std::string(name);
     }
     return std::string(new_title_text);
 }

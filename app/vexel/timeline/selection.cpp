@@ -9,6 +9,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
+#include "core/graphics/diagram_record.hpp"
 #include "core/ops/queries.hpp"
 #include "core/passes/transcript_words.hpp"
 
@@ -87,7 +88,8 @@ std::string selection_noun(const Vexel& v) {
         // Every style carries the key; only a drawn graphic fills it.
         const core::JsonValue* graphic = style != nullptr ? style->find("graphic") : nullptr;
         if (graphic != nullptr && !graphic->is_null()) return "Shape or arrow";
-        if (text.extra.contains("diagram")) return "Infographic";
+        // The diagram sits in the style, or in the open keys of older documents.
+        if (core::edited_diagram(v.project, primary)) return "Infographic";
         return "Title";
     }
     case core::ClipKind::Caption: return "Caption";

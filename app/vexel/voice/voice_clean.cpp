@@ -115,16 +115,14 @@ void on_voice_clean_reply(Vexel& v, const VoiceCleanReply& reply) {
         voice_clean_reply_detail::job_reported(v, source);
         v.voice.clean_failed.insert(source);
         const std::string name = source.filename().string();
+        // Every export that waits for this file is dropped unstarted: none goes out with the voice
+        // as it was recorded.
         std::string label;
-        std::vector<WaitingJob> going_on;
-        std::erase_if(v.voice_waits.waiting_jobs, [&](WaitingJob& job) {
+        std::erase_if(v.voice_waits.waiting_jobs, [&](const WaitingJob& job) {
             const bool affected = std::ranges::find(job.sources, source) != job.sources.end();
-            if (affected && job.on_failed && job.project_id == v.project.id) going_on.push_back(std::move(job));
-            else if (affected && label.empty()) label = job.kind;
+            if (affected && label.empty()) label = job.kind;
             return affected;
         });
-        for (WaitingJob& job : going_on) job.on_failed(v, source, reply.outcome.message);
-        if (!going_on.empty() && label.empty()) break;
         if (!label.empty())
             set_status(v, fmt::format("Couldn't clean the voice of {} ({}), so the {} didn't start. Turn Clean up "
                                       "voice off for it, or try again.",
