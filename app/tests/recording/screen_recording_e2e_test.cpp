@@ -272,7 +272,8 @@ TEST(ScreenRecordingE2E, TheDeviceLibraryLoadsWhenARecordingIsFirstSetUp) {
     testsupport::EditorWindow editor({.program = KORVANE_EXE, .env = {{"VEXEL_WINDOW", "1600x900"}}});
     if (editor.no_display()) GTEST_SKIP() << editor.failure();
     ASSERT_TRUE(editor.ready()) << editor.failure();
-    ASSERT_TRUE(editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "quick-screen"); }));
+    ASSERT_TRUE(
+        editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "quick-screen").has_value(); }));
     EXPECT_FALSE(maps_device_library(editor.pid())) << "Home loaded the recording libraries";
     // The setup lists the cameras, which opens the library.
     ASSERT_TRUE(click_probe(editor, "quick-screen"));
