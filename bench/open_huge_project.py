@@ -14,6 +14,13 @@ Then it drags the clip later and back, each step drawn, and lets go. It prints t
 and the longest time without one; the goal is under 0.5 s throughout. A drag step that pushes every
 later clip along costs what it moves, but runs beside the window: the slowest answer of each phase
 is printed too, and how long after the release the move was recorded.
+
+    bench/open_huge_project.py build/app/korvane --first-picture [clips] [runs]
+
+times the open to its first picture instead: projects of 1,000 and of `clips` clips (100,000 by
+default) cut from one real video, each opened with Ctrl+O in a fresh editor, in turns (runs of
+each, 3 by default), from the key press until the stage shows the exact picture at the playhead;
+it prints the medians, the large project's against the 1,000 clips' and against the 0.5 s goal.
 """
 import json
 import os
@@ -25,12 +32,15 @@ import tempfile
 import time
 
 
-def project_document(clips):
+def project_document(clips, src="/nonexistent/recording.mp4", source_seconds=None):
     pairs = clips // 2
     cut = 4.0
     out = []
 
     def media(cid, track, start, source_in, link, asset="rec"):
+        # A real source shorter than the timeline is cut from over and over.
+        if source_seconds is not None:
+            source_in = source_in % (source_seconds - cut)
         return {"type": "media", "id": cid, "trackId": track, "start": start, "duration": cut,
                 "origin": "user", "assetId": asset, "sourceIn": source_in, "speed": 1.0, "volume": 1.0,
                 "fadeIn": 0.0, "fadeOut": 0.0, "audioMuted": False,
@@ -62,8 +72,9 @@ def project_document(clips):
         "schemaVersion": 1, "id": "hugeproject", "name": "A million clips",
         "createdAt": "2026-01-01T00:00:00.000Z", "updatedAt": "2026-01-01T00:00:00.000Z",
         "settings": {"aspect": "9:16", "fps": 30, "background": "#000000", "magnetic": True},
-        "assets": {"rec": {"id": "rec", "kind": "video", "name": "recording.mp4", "duration": pairs * cut,
-                           "width": 1080, "height": 1920, "hasAudio": True, "src": "/nonexistent/recording.mp4"}},
+        "assets": {"rec": {"id": "rec", "kind": "video", "name": "recording.mp4",
+                           "duration": source_seconds if source_seconds is not None else pairs * cut,
+                           "width": 1080, "height": 1920, "hasAudio": True, "src": src}},
         "tracks": [track("t1", "text", "Text"), track("v1", "video", "Video 1"), track("a1", "audio", "Audio 1")],
         "clips": clips_out, "markers": [],
         "compounds": {"k1": {"name": "Start", "tracks": [track("iv", "video", "Video 1")], "clips": inner}},
@@ -86,7 +97,102 @@ class Qa:
             return data.decode()
 
 
+def start_editor(program, root, doc, procs):
+    """The editor under a private Xvfb display, Ctrl+O answered with `doc`: its QA port and xdotool."""
+    bin_dir = os.path.join(root, "bin")
+    os.makedirs(bin_dir, exist_ok=True)
+    with open(os.path.join(bin_dir, "zenity"), "w") as f:
+        f.write("#!/bin/sh\nprintf '%%s\\n' '%s'\n" % doc)
+    os.chmod(os.path.join(bin_dir, "zenity"), 0o755)
+    display = ":%d" % (200 + (os.getpid() + len(procs)) % 500)
+    procs.append(subprocess.Popen(["Xvfb", display, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        port = s.getsockname()[1]
+    env = dict(os.environ, DISPLAY=display, HOME=os.path.join(root, "home"),
+               VEXEL_DATA_DIR=os.path.join(root, "data", "Projects"), VEXEL_QA_PORT=str(port),
+               VEXEL_NO_WELCOME="1", VEXEL_NO_UPDATE_CHECK="1", VEXEL_AI_KEYS="memory",
+               PATH=bin_dir + ":" + os.environ.get("PATH", "/usr/bin:/bin"))
+    os.makedirs(env["HOME"], exist_ok=True)
+    log = open(os.path.join(root, "editor.log"), "w")
+    procs.append(subprocess.Popen([program], env=env, stdout=log, stderr=log))
+    qa = Qa(port)
+    deadline = time.monotonic() + 60
+    while True:
+        try:
+            if '"screen":"Home"' in qa.ask("state", 5):
+                break
+        except OSError:
+            pass
+        if time.monotonic() > deadline:
+            sys.exit("the editor did not answer on its QA port")
+        time.sleep(0.05)
+    xdo = lambda *a: subprocess.run(["xdotool", "search", "--sync", "--name", "^Korvane$", *a],
+                                    env=env, check=True, stdout=subprocess.DEVNULL)
+    return qa, xdo
+
+
+def stop_all(procs):
+    for p in reversed(procs):
+        p.terminate()
+        try:
+            p.wait(10)
+        except subprocess.TimeoutExpired:
+            p.kill()
+    procs.clear()
+
+
+def first_picture(program, clips, runs):
+    root = tempfile.mkdtemp(prefix="korvane-first-picture-")
+    procs = []
+    try:
+        video = os.path.join(root, "recording.mp4")
+        seconds = 60.0
+        subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=s=1080x1920:r=30:d=%g" % seconds,
+                        "-f", "lavfi", "-i", "sine=d=%g" % seconds, "-c:v", "libx264", "-preset", "ultrafast",
+                        "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", video], check=True)
+        docs = {}
+        for n in (1000, clips):
+            docs[n] = os.path.join(root, "clips%d.korvane" % n)
+            with open(docs[n], "w") as f:
+                json.dump(project_document(n, video, seconds), f, separators=(",", ":"))
+        took = {n: [] for n in docs}
+        for r in range(runs):
+            for n in docs:
+                run_root = os.path.join(root, "run%d-%d" % (r, n))
+                qa, xdo = start_editor(program, run_root, docs[n], procs)
+                xdo("key", "--window", "%1", "ctrl+o")
+                pressed = time.monotonic()
+                while time.monotonic() - pressed < 120:
+                    state = json.loads(qa.ask("state"))
+                    if state.get("screen") != "Home" and state.get("stageExact"):
+                        break
+                    time.sleep(0.01)
+                else:
+                    sys.exit("%d clips: no picture within 120 s; see %s" % (n, run_root))
+                took[n].append(time.monotonic() - pressed)
+                stop_all(procs)
+        median = lambda xs: sorted(xs)[len(xs) // 2]
+        print("load: %s" % open("/proc/loadavg").read().strip())
+        for n in docs:
+            print("%7d clips: first picture %.3f s after Ctrl+O (median of %d: %s)" %
+                  (n, median(took[n]), runs, ", ".join("%.3f" % t for t in took[n])))
+        big, small = median(took[clips]), median(took[1000])
+        print("%d clips against 1,000: ratio %.2f; against the 0.5 s goal: ratio %.2f" %
+              (clips, big / small, big / 0.5))
+        return 0 if big <= 0.5 else 1
+    finally:
+        stop_all(procs)
+        if os.environ.get("KEEP") is None:
+            shutil.rmtree(root, ignore_errors=True)
+
+
 def main():
+    if len(sys.argv) > 2 and sys.argv[2] == "--first-picture":
+        clips = int(sys.argv[3]) if len(sys.argv) > 3 else 100_000
+        runs = int(sys.argv[4]) if len(sys.argv) > 4 else 3
+        return first_picture(os.path.abspath(sys.argv[1]), clips, runs)
     program = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/app/korvane")
     clips = int(sys.argv[2]) if len(sys.argv) > 2 else 1_000_000
     root = tempfile.mkdtemp(prefix="korvane-huge-")

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# The editor's resident memory with Home shown: each program given is started under a private Xvfb
-# display, asked through its QA port until Home answers, left until its start-up jobs have ended
-# (two seconds with no change in its memory), then read from /proc: the resident set and which
-# engine libraries are mapped. Programs are run in turns (A B A B …) and the medians printed; with two
-# programs the second is the reference and the ratio is the first's over it.
+# The editor's start and its resident memory with Home shown: each program given is started under a
+# private Xvfb display and asked through its QA port (every 10 ms) until Home answers: the time from
+# the launch to that answer is its start. It is then left until its start-up jobs have ended (two
+# seconds with no change in its memory) and read from /proc: the resident set, how many libraries
+# it maps and which engine libraries among them. The dynamic loader's own counts (relocations,
+# relative relocations, its time in cycles) come from LD_DEBUG=statistics on the same runs, and the
+# libraries the program names (ldd) are counted too. Programs are run in turns (A B A B …) and the
+# medians printed; with two programs the second is the reference (the last commit's build) and the
+# ratios are the first's over it.
 #
 #   bench/start_memory.sh build/app/korvane [old/build/app/korvane] [runs]
 set -euo pipefail
@@ -32,14 +36,20 @@ measure() {
   xvfb=$!
   for _ in $(seq 100); do [[ -e /tmp/.X11-unix/X${display#:} ]] && break; sleep 0.05; done
   mkdir -p "$root/home"
-  env DISPLAY="$display" SDL_VIDEODRIVER=x11 HOME="$root/home" XDG_DATA_HOME="$root/data" \
+  local launched
+  launched=$(date +%s%N)
+  env LD_DEBUG=statistics LD_DEBUG_OUTPUT="$root/ld" DISPLAY="$display" SDL_VIDEODRIVER=x11 HOME="$root/home" XDG_DATA_HOME="$root/data" \
     XDG_CACHE_HOME="$root/cache" XDG_CONFIG_HOME="$root/config" VEXEL_DATA_DIR="$root/store" \
     VEXEL_CACHE_DIR="$root/cache/Korvane" VEXEL_NO_WELCOME=1 VEXEL_NO_UPDATE_CHECK=1 \
     VEXEL_QA_PORT="$port" "$program" >"$root/out.txt" 2>&1 &
   editor=$!
-  for _ in $(seq 400); do
-    qa_state "$port" 2>/dev/null | grep -q '"screen":"Home"' && break
-    sleep 0.05
+  local home_ms=-1
+  for _ in $(seq 2000); do
+    if qa_state "$port" 2>/dev/null | grep -q '"screen":"Home"'; then
+      home_ms=$((($(date +%s%N) - launched) / 1000000))
+      break
+    fi
+    sleep 0.01
   done
   local last=0 now same=0
   while ((same < 4)); do
@@ -51,7 +61,14 @@ measure() {
   # None mapped is the answer hoped for: grep finding nothing is no failure.
   libs=$(awk '{print $6}' "/proc/$editor/maps" | { grep -E 'onnxruntime|whisper|llama|ggml' || true; } | sort -u |
     sed 's#.*/node_modules/##' | tr '\n' ' ')
-  echo "$now ${libs:-none}"
+  local mapped relocs relative cycles
+  mapped=$(awk '$6 ~ /\.so/ {print $6}' "/proc/$editor/maps" | sort -u | wc -l)
+  read -r relocs relative cycles < <(awk -F: '
+    /number of relocations:/ && !r {r = $NF + 0}
+    /number of relative relocations:/ && !rr {rr = $NF + 0}
+    /total startup time in dynamic loader/ && !c {c = $NF + 0}
+    END {print r + 0, rr + 0, c + 0}' "$root/ld.$editor" 2>/dev/null || echo "0 0 0")
+  echo "$now $home_ms $mapped $relocs $relative $cycles ${libs:-none}"
   kill "$editor" 2>/dev/null || true
   wait "$editor" 2>/dev/null || true
   kill "$xvfb" 2>/dev/null || true
@@ -59,22 +76,41 @@ measure() {
   rm -rf "$root"
 }
 
-declare -A samples libs_of
+declare -A samples starts mapped_of relocs_of relative_of cycles_of libs_of
 for ((r = 0; r < runs; r++)); do
   for i in "${!programs[@]}"; do
-    read -r kib libs < <(measure "${programs[$i]}")
+    read -r kib home_ms mapped relocs relative cycles libs < <(measure "${programs[$i]}")
     samples[$i]+="$kib "
+    starts[$i]+="$home_ms "
+    mapped_of[$i]+="$mapped "
+    relocs_of[$i]=$relocs
+    relative_of[$i]=$relative
+    cycles_of[$i]+="$cycles "
     libs_of[$i]=$libs
   done
 done
 
 median() { tr ' ' '\n' <<<"$1" | sed '/^$/d' | sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
+echo "load: $(uptime | sed 's/.*load average: //')"
 for i in "${!programs[@]}"; do
   m=$(median "${samples[$i]}")
-  printf '%s: resident %.1f MiB with Home shown (median of %d: %s KiB); engine libraries mapped: %s\n' \
-    "${programs[$i]}" "$(awk -v k="$m" 'BEGIN {print k / 1024}')" "$runs" "${samples[$i]% }" "${libs_of[$i]}"
+  printf '%s:\n' "${programs[$i]}"
+  printf '  start to Home answering: %s ms (median of %d: %s ms)\n' "$(median "${starts[$i]}")" "$runs" "${starts[$i]% }"
+  printf '  resident %.1f MiB with Home shown (median of %d: %s KiB)\n' \
+    "$(awk -v k="$m" 'BEGIN {print k / 1024}')" "$runs" "${samples[$i]% }"
+  printf '  libraries: %d named (ldd), %s mapped at Home; relocations %s, relative %s; loader %s Mcycles\n' \
+    "$(ldd "${programs[$i]}" | wc -l)" "$(median "${mapped_of[$i]}")" "${relocs_of[$i]}" "${relative_of[$i]}" \
+    "$(awk -v c="$(median "${cycles_of[$i]}")" 'BEGIN {printf "%.1f", c / 1e6}')"
+  printf '  engine libraries mapped: %s\n' "${libs_of[$i]}"
 done
 if ((${#programs[@]} == 2)); then
   awk -v a="$(median "${samples[0]}")" -v b="$(median "${samples[1]}")" \
-    'BEGIN {printf "ratio first / reference: %.2f (%+.1f MiB)\n", a / b, (a - b) / 1024}'
+    'BEGIN {printf "resident, first / reference: %.2f (%+.1f MiB; goal: at most 80 MiB)\n", a / b, (a - b) / 1024}'
+  awk -v a="$(median "${starts[0]}")" -v b="$(median "${starts[1]}")" \
+    'BEGIN {if (b > 0) printf "start, first / reference: %.2f (%+d ms)\n", a / b, a - b}'
+  awk -v a="$(median "${cycles_of[0]}")" -v b="$(median "${cycles_of[1]}")" -v ra="${relocs_of[0]}" \
+    -v rb="${relocs_of[1]}" -v xa="${relative_of[0]}" -v xb="${relative_of[1]}" \
+    'BEGIN {if (b > 0 && rb > 0 && xb > 0) printf "loader time, first / reference: %.2f; relocations %.2f, relative %.2f\n", a / b, ra / rb, xa / xb}'
+  awk -v a="$(median "${mapped_of[0]}")" -v b="$(median "${mapped_of[1]}")" \
+    'BEGIN {if (b > 0) printf "libraries mapped at Home, first / reference: %d / %d = %.2f\n", a, b, a / b}'
 fi

@@ -9,8 +9,12 @@
 // moment, and how long after the release the stage showed the exact picture of where the playhead
 // rests.
 //
-// Both gestures run twice: at rest, then with a busy loop on every core (started and ended here), as
-// on a laptop doing other things. The last lines set the loaded scrub against the idle one.
+// Both gestures run three times: at rest, with a busy loop on every core in this process (the editor's
+// own login session), and with as many busy loops each in a login session of its own (setsid), as
+// programs started elsewhere on a laptop are: the kernel gives each session's processes one share
+// between them (autogroup), so the editor then gets about one core's share in all and what it does in
+// the background competes with the scrub for it. The loops are started and ended here, and each ends
+// by itself after two minutes in any case. The last lines set each loaded scrub against the idle one.
 //
 //   build/bench/timeline_feel build/app/korvane [steps] [settle seconds] [--idle-only]
 //
@@ -29,6 +33,10 @@
 #include <string_view>
 #include <thread>
 #include <vector>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "core/json.hpp"
 #include "core/project.hpp"
@@ -139,6 +147,32 @@ public:
 private:
     std::atomic<bool> stop_{false};
     std::vector<std::thread> loops_;
+};
+
+// One busy loop per core, each a process in a login session of its own, as long as this lives.
+class SessionLoops {
+public:
+    explicit SessionLoops(unsigned n) {
+        for (unsigned i = 0; i < n; ++i) {
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                ::setsid();
+                ::alarm(120);  // never outlives a bench that died
+                volatile std::uint64_t x = 0;
+                for (;;) x = x + 1;
+            }
+            if (pid > 0) pids_.push_back(pid);
+        }
+    }
+    ~SessionLoops() {
+        for (const pid_t pid : pids_) ::kill(pid, SIGKILL);
+        for (const pid_t pid : pids_) ::waitpid(pid, nullptr, 0);
+    }
+    SessionLoops(const SessionLoops&) = delete;
+    SessionLoops& operator=(const SessionLoops&) = delete;
+
+private:
+    std::vector<pid_t> pids_;
 };
 
 struct Figures {
@@ -293,26 +327,40 @@ int main(int argc, char** argv) {
     if (idle_only) return 0;
 
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    Figures busy_drag, busy_scrub;
+    Figures busy_drag, busy_scrub, session_drag, session_scrub;
     bool ok = false;
     {
         BusyLoops loops(cores);
         std::this_thread::sleep_for(1s);  // the load takes hold
         char phase[64];
-        std::snprintf(phase, sizeof phase, "%u busy loops", cores);
+        std::snprintf(phase, sizeof phase, "%u busy loops in the editor's session", cores);
         ok = run_phase(phase, -1, busy_drag, busy_scrub);
     }
     if (!ok) return 1;
-    std::printf("scrub, idle against %u busy loops:\n", cores);
-    std::printf(
-        "  pictures per second %.1f / %.1f  (loaded / idle %.2f; goal: at least 10 loaded)\n",
-        idle_scrub.pictures_per_second, busy_scrub.pictures_per_second,
-        idle_scrub.pictures_per_second > 0 ? busy_scrub.pictures_per_second / idle_scrub.pictures_per_second : 0.0);
-    std::printf("  longest UI-thread stretch %.1f / %.1f ms  (loaded against the 33 ms goal: ratio %.2f)\n",
-                idle_scrub.stall_worst_ms, busy_scrub.stall_worst_ms, busy_scrub.stall_worst_ms / 33.0);
-    std::printf("  longest gap between pictures %.1f / %.1f ms\n", idle_scrub.gap_worst_ms, busy_scrub.gap_worst_ms);
-    std::printf("  exact resting picture after %.0f / %.0f ms\n", idle_scrub.exact_after_ms, busy_scrub.exact_after_ms);
-    std::printf("  clip drag median frame %.1f / %.1f ms, longest UI-thread stretch %.1f / %.1f ms\n",
-                idle_drag.drag_median_ms, busy_drag.drag_median_ms, idle_drag.stall_worst_ms, busy_drag.stall_worst_ms);
+    {
+        SessionLoops loops(cores);
+        std::this_thread::sleep_for(1s);
+        char phase[64];
+        std::snprintf(phase, sizeof phase, "%u busy loops in other sessions", cores);
+        ok = run_phase(phase, 1, session_drag, session_scrub);
+    }
+    if (!ok) return 1;
+    const auto summary = [&](const char* load, const Figures& drag, const Figures& scrub) {
+        std::printf("scrub, idle against %u busy loops %s:\n", cores, load);
+        std::printf(
+            "  pictures per second %.1f / %.1f  (loaded / idle %.2f; loaded against the goal of 10: ratio "
+            "%.2f)\n",
+            idle_scrub.pictures_per_second, scrub.pictures_per_second,
+            idle_scrub.pictures_per_second > 0 ? scrub.pictures_per_second / idle_scrub.pictures_per_second : 0.0,
+            scrub.pictures_per_second / 10.0);
+        std::printf("  longest UI-thread stretch %.1f / %.1f ms  (loaded against the 33 ms goal: ratio %.2f)\n",
+                    idle_scrub.stall_worst_ms, scrub.stall_worst_ms, scrub.stall_worst_ms / 33.0);
+        std::printf("  longest gap between pictures %.1f / %.1f ms\n", idle_scrub.gap_worst_ms, scrub.gap_worst_ms);
+        std::printf("  exact resting picture after %.0f / %.0f ms\n", idle_scrub.exact_after_ms, scrub.exact_after_ms);
+        std::printf("  clip drag median frame %.1f / %.1f ms, longest UI-thread stretch %.1f / %.1f ms\n",
+                    idle_drag.drag_median_ms, drag.drag_median_ms, idle_drag.stall_worst_ms, drag.stall_worst_ms);
+    };
+    summary("in the editor's session", busy_drag, busy_scrub);
+    summary("in other sessions", session_drag, session_scrub);
     return 0;
 }

@@ -1,7 +1,7 @@
 #include "media/ffmpeg.hpp"
 
 extern "C" {
-#include <libavdevice/avdevice.h>
+#include <libavformat/avformat.h>
 #include <libavutil/display.h>
 #include <libavutil/error.h>
 }
@@ -33,10 +33,8 @@ MediaError picture_too_large_error() {
 
 void ffmpeg_init_once() {
     static std::once_flag once;
-    std::call_once(once, [] {
-        avdevice_register_all();
-        av_log_set_level(AV_LOG_ERROR);
-    });
+    // The capture devices are registered when a recording is first set up (device_inputs).
+    std::call_once(once, [] { av_log_set_level(AV_LOG_ERROR); });
 }
 
 FramePtr make_frame() { return FramePtr(av_frame_alloc()); }

@@ -27,6 +27,10 @@ void claim_playback(std::chrono::milliseconds for_how_long) {
                                std::chrono::duration_cast<std::chrono::nanoseconds>(for_how_long).count());
 }
 
+std::chrono::steady_clock::time_point playback_claimed_until() {
+    return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(g_playback_claim_end.load()));
+}
+
 void yield_to_playback(const std::stop_token& stop) {
     while (!stop.stop_requested() && steady_ns() < g_playback_claim_end.load())
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -51,6 +55,7 @@ std::vector<double> filmstrip_times(double duration) {
 
 void thumbnail_worker(base::Receiver<ThumbnailRequest> requests, base::Sender<PreviewImage> replies,
                       std::stop_token stop) {
+    lower_thread_priority();  // the stage's decoder and the window come first, as for the filmstrips
     NewestPerKey<ThumbnailRequest> queue;
     while (auto request = queue.next(requests, stop)) {
         yield_to_playback(stop);

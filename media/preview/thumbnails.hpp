@@ -18,10 +18,13 @@
 
 namespace media {
 
-// Background picture work (thumbnails, filmstrips, waveforms) steps aside while playback runs: the
-// stage renews its claim each frame it plays, and a claim not renewed runs out by itself, so a
-// stopped or vanished stage never holds the workers.
+// Background picture work (preview copies, thumbnails, filmstrips, waveforms) steps aside while
+// playback runs or the person scrubs the playhead or drags a clip: the stage renews its claim each
+// frame it plays and the timeline each pointer step, and a claim not renewed runs out by itself, so
+// a stopped or vanished stage never holds the workers.
 void claim_playback(std::chrono::milliseconds for_how_long = std::chrono::milliseconds(250));
+// Until when the claim holds (the steady clock's epoch when none was made).
+[[nodiscard]] std::chrono::steady_clock::time_point playback_claimed_until();
 // Returns at once when no claim holds; otherwise waits, in short sleeps, until it runs out or
 // `stop` is asked.
 void yield_to_playback(const std::stop_token& stop);

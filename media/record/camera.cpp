@@ -19,6 +19,7 @@ extern "C" {
 
 #include "base/channel.hpp"
 #include "base/unicode.hpp"
+#include "media/record/device_inputs.hpp"
 
 namespace media {
 
@@ -124,8 +125,7 @@ std::optional<CameraFrame> make_camera_frame(PreviewMaker& maker, const AVFrame*
 }
 
 std::expected<void, std::string> check_camera_support() {
-    ffmpeg_init_once();
-    avdevice_register_all();
+    if (auto devices = device_inputs(); !devices) return std::unexpected(devices.error());
     if (camera_detail::find_camera_input() == nullptr) {
         return std::unexpected(
             fmt::format("this copy of Korvane was built without camera support ({})", camera_input_format()));
@@ -136,11 +136,12 @@ std::expected<void, std::string> check_camera_support() {
 std::vector<CameraDevice> list_cameras() {
     std::vector<CameraDevice> cameras;
     if (!check_camera_support()) return cameras;
+    const DeviceInputs& devices = **device_inputs();
     const AVInputFormat* input = camera_detail::find_camera_input();
     AVDeviceInfoList* list = nullptr;
-    const int rc = avdevice_list_input_sources(input, nullptr, nullptr, &list);
+    const int rc = devices.list_input_sources(input, nullptr, nullptr, &list);
     if (rc < 0 || list == nullptr) {
-        avdevice_free_list_devices(&list);
+        devices.free_list_devices(&list);
         return cameras;
     }
     for (int i = 0; i < list->nb_devices; ++i) {
@@ -156,12 +157,12 @@ std::vector<CameraDevice> list_cameras() {
         // A friendly name cannot be opened here: the device node is what opens.
         cameras.push_back(CameraDevice{name, label});
     }
-    avdevice_free_list_devices(&list);
+    devices.free_list_devices(&list);
     return cameras;
 }
 
 std::expected<FormatPtr, std::string> open_camera(const CameraDevice& camera) {
-    ffmpeg_init_once();
+    if (auto devices = device_inputs(); !devices) return std::unexpected(devices.error());
     const AVInputFormat* input = camera_detail::find_camera_input();
     if (input == nullptr) return std::unexpected(std::string("Camera recording isn't available on this computer."));
 
@@ -190,8 +191,6 @@ namespace camera_detail {
 std::expected<void, std::string> run_camera_preview(const CameraDevice& camera, const std::atomic<bool>& stop,
                                                     const base::Sender<StartSignal>& started,
                                                     CameraPreview::Shared& shared) {
-    ffmpeg_init_once();
-    avdevice_register_all();
     auto input = open_camera(camera);
     if (!input) return std::unexpected(input.error());
     const int stream_index = av_find_best_stream(input->get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);

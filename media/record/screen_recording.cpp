@@ -1,10 +1,12 @@
 #include "media/record/screen_recording.hpp"
 
 extern "C" {
-#include <libavdevice/avdevice.h>
+#include <libavformat/avformat.h>
 }
 
 #include <fmt/format.h>
+
+#include "media/record/device_inputs.hpp"
 
 #include <cstdlib>
 
@@ -32,6 +34,7 @@ std::expected<void, std::string> record_screen(const std::filesystem::path& path
     source.threads = {"screen-convert", "screen-encode"};
     source.counts = counts;
     source.open = [&]() -> std::expected<FormatPtr, std::string> {
+        if (auto devices = device_inputs(); !devices) return std::unexpected(devices.error());
         AVDictionary* options = nullptr;
         av_dict_set(&options, "framerate", "30", 0);
         av_dict_set(&options, "draw_mouse", draw_mouse ? "1" : "0", 0);

@@ -1,6 +1,7 @@
 // Cameras through FFmpeg's filter-graph input (a "camera" is a generated test picture), preview
 // pictures made from real decoded frames, and the bubble outline drawn over them.
 #include "media/record/camera.hpp"
+#include "media/record/device_inputs.hpp"
 
 #include <chrono>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 extern "C" {
+#include <libavformat/avformat.h>
 #include <libavutil/frame.h>
 }
 
@@ -120,6 +122,27 @@ TEST_F(CameraInput, ListingInputsThatCannotListGivesNoCameras) {
     for (int i = 0; i < 64; ++i) has_node |= std::filesystem::exists("/dev/video" + std::to_string(i));
     if (!has_node) {
         EXPECT_TRUE(media::list_cameras().empty());
+    }
+}
+
+TEST(DeviceInputs, OpenRegisteringTheCaptureInputsOrSayWhyNot) {
+    auto opened = media::device_inputs();
+    ASSERT_TRUE(opened) << opened.error();
+    EXPECT_NE((*opened)->library.find("libavdevice.so"), std::string::npos) << (*opened)->library;
+    EXPECT_NE(av_find_input_format("lavfi"), nullptr);
+    EXPECT_NE(av_find_input_format("x11grab"), nullptr);
+    EXPECT_EQ(*media::device_inputs(), *opened) << "opened once per process";
+
+    struct Case {
+        std::string path, says;
+    };
+    for (const Case& c : {Case{"/nonexistent/libavdevice.so.59", "/nonexistent/libavdevice.so.59"},
+                          Case{"libz.so.1", "is not a usable version"}}) {
+        auto failed = media::open_device_inputs(c.path);
+        ASSERT_FALSE(failed) << c.path;
+        EXPECT_TRUE(failed.error().starts_with("Recording can't start: FFmpeg's device library could not be opened"))
+            << failed.error();
+        EXPECT_NE(failed.error().find(c.says), std::string::npos) << failed.error();
     }
 }
 

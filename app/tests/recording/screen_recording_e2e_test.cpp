@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -256,6 +257,27 @@ TEST(ScreenRecordingE2E, BothSoundsStartWithThePictureAndKeepTheirFirstBeep) {
         EXPECT_GE(beep_on_timeline, beep_after_picture - h.early);
         EXPECT_LE(beep_on_timeline, beep_after_picture + h.late);
     }
+}
+
+// Whether the process maps FFmpeg's capture device library.
+bool maps_device_library(pid_t pid) {
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        if (line.find("/libavdevice.so") != std::string::npos) return true;
+    return false;
+}
+
+TEST(ScreenRecordingE2E, TheDeviceLibraryLoadsWhenARecordingIsFirstSetUp) {
+    testsupport::EditorWindow editor({.program = KORVANE_EXE, .env = {{"VEXEL_WINDOW", "1600x900"}}});
+    if (editor.no_display()) GTEST_SKIP() << editor.failure();
+    ASSERT_TRUE(editor.ready()) << editor.failure();
+    ASSERT_TRUE(
+        editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "quick-screen").has_value(); }));
+    EXPECT_FALSE(maps_device_library(editor.pid())) << "Home loaded the recording libraries";
+    // The setup lists the cameras, which opens the library.
+    ASSERT_TRUE(click_probe(editor, "quick-screen"));
+    EXPECT_TRUE(editor.wait_until([&] { return maps_device_library(editor.pid()); }));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "app/vexel/timeline/timeline_pointer.hpp"
 #include "core/ops/queries.hpp"
 #include "gui/test_app.hpp"
+#include "media/preview/thumbnails.hpp"
 
 namespace timeline_pointer_test {
 namespace {
@@ -156,6 +157,41 @@ TEST(TimelinePointer, BoxSelectsCoveredClipsOnUnlockedTracks) {
         EXPECT_EQ(v.selection.band.phase, app::BandPhase::Idle);
         EXPECT_FALSE(v.selection.also_selected.empty());  // what the box chose stays
     }
+}
+
+TEST(TimelinePointer, ScrubsAndDragsHoldBackTheBackgroundPictureWork) {
+    struct Case {
+        const char* what;
+        std::function<void(app::Vexel&)> gesture;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"ruler press", [](app::Vexel& v) { app::timeline_press(v, down(x_at(4.0), 510.0f)); }, true},
+        {"ruler scrub",
+         [](app::Vexel& v) {
+             app::timeline_press(v, down(x_at(4.0), 510.0f));
+             app::timeline_move(v, held(x_at(6.0), 510.0f));
+         },
+         true},
+        {"clip drag",
+         [](app::Vexel& v) {
+             app::press_clip_body(v, "c1", 1.0, down(x_at(2.0), lane_y));
+             app::timeline_move(v, held(x_at(6.5), lane_y));
+         },
+         true},
+        {"pointer passing over", [](app::Vexel& v) { app::timeline_move(v, free_move(x_at(6.0), lane_y)); }, false},
+        {"clip pressed, not moved", [](app::Vexel& v) { app::press_clip_body(v, "c1", 1.0, down(x_at(2.0), lane_y)); },
+         false},
+    };
+    for (const Case& c : cases) {
+        app::Vexel v = laid_out_view(two_clips());
+        media::claim_playback(0ms);
+        const auto before = std::chrono::steady_clock::now();
+        c.gesture(v);
+        // A held claim runs a quarter of a second past the step that made it.
+        EXPECT_EQ(media::playback_claimed_until() >= before + 250ms, c.holds) << c.what;
+    }
+    media::claim_playback(0ms);
 }
 
 TEST(TimelinePointer, ReleaseOutsideTheWindowFinishesOnTheNextMove) {

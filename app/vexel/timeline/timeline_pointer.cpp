@@ -6,6 +6,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
 #include "app/vexel/timeline/selection.hpp"
+#include "media/preview/thumbnails.hpp"
 
 namespace app {
 
@@ -15,6 +16,13 @@ constexpr float playhead_grab_px = 5.0f;
 constexpr float scrub_start_px = 3.0f;
 constexpr double fine_scrub_rate = 0.2;
 constexpr double min_gap = 0.001;
+
+// While the playhead is scrubbed or a clip dragged, the picture it asks for comes first: the
+// background picture work (preview copies, filmstrips, thumbnails, waveforms) waits, as it does for
+// playback, until the pointer has rested a moment.
+void hold_background_pictures(const TimelineState& tl) {
+    if (tl.scrubbing || (tl.clip_drag && tl.clip_drag->moving())) media::claim_playback();
+}
 
 gui::Task<void> auto_scroll_task(gui::WeakEntity<Vexel> weak, gui::App& app) {
     for (;;) {
@@ -42,6 +50,7 @@ void timeline_press(Vexel& v, const gui::MouseDownEvent& e) {
     tl.context_menu.reset();
     if (p.y - g.bounds.origin.y < tl_ruler_height) {
         tl.scrubbing = true;
+        hold_background_pictures(tl);
         seek_to(v, g.time_at(p.x));
         return;
     }
@@ -94,6 +103,7 @@ void timeline_move(Vexel& v, const gui::MouseMoveEvent& e) {
             seek_to(v, timeline_geometry(v).time_at(p.x));
         }
     }
+    hold_background_pictures(tl);
     const bool wants_scroll =
         (tl.clip_drag && tl.clip_drag->moving()) || tl.scrubbing || v.selection.band.phase == BandPhase::Dragging;
     if (wants_scroll && !tl.auto_scroll) start_auto_scroll(v);
@@ -163,6 +173,7 @@ bool auto_scroll_step(Vexel& v) {
     (void)clamp_timeline_scroll(v);
     const float change = tl.timeline_scroll_x - old;
     if (change == 0.0f) return true;
+    timeline_pointer_detail::hold_background_pictures(tl);
     if (tl.clip_drag) drag_clips(v, tl.last_pointer);
     else if (tl.scrubbing) seek_to(v, timeline_geometry(v).time_at(x));
     else if (box) scroll_selection_band(v, change);
