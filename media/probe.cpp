@@ -86,6 +86,11 @@ MediaResult<MediaInfo> probe_media(const std::filesystem::path& path) {
         return info;
     }
     const AVStream* st = fmt->streams[vi];
+    // The size the header claims decides before a decoder is opened for it.
+    const AVCodecParameters* par = st->codecpar;
+    if (!(st->disposition & AV_DISPOSITION_ATTACHED_PIC) &&
+        !picture_size_allowed(par->codec_id, par->width, par->height))
+        return std::unexpected(picture_size_refused(par->codec_id, par->width, par->height));
     auto dec = open_decoder(st);
     if (!dec) return std::unexpected(dec.error());
     int w = (*dec)->width, h = (*dec)->height;
