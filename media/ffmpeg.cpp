@@ -1,4 +1,5 @@
 #include "media/ffmpeg.hpp"
+#include "media/picture_caps.hpp"
 
 extern "C" {
 #include <libavdevice/avdevice.h>
