@@ -465,9 +465,10 @@ void rename_project(Vexel& v, const std::optional<std::string>& project_id, std:
         // The stored file now has the new name; no Undo or Redo may bring the old one back. It is
         // this editor's own write, so the next save still goes to it.
         note_store_file_written(v);
-        const bool was_saved = v.project_revision == v.save.saved_revision;
-        change_project(v, [&](core::Project& p) { p.name = name; });
-        if (was_saved) v.save.saved_revision = v.project_revision;
+        // No landing step of a drag under way may bring the old name back either; the file has the new
+        // name already, so this is no change to save.
+        commit_pending_drags(v);
+        v.project.name = name;
         v.history.rename_all(name);
         for (OpenCompound& level : v.edit.open_compounds) {
             level.parent.name = name;
