@@ -335,7 +335,13 @@ std::expected<LoadedSpeechModel, std::string> load_speech_model(const std::strin
                 p.dtw_n_top = -1;
                 p.dtw_mem_size = 134217728;
                 whisper_context* ctx = w->init_from_file_no_state(path.c_str(), p);
-                if (!ctx) return std::unexpected(std::string("Failed to create a new whisper context."));
+                if (!ctx) {
+                    // The engine's own words name its internals; the person is told what to do.
+                    std::error_code ec;
+                    return std::unexpected(std::string(
+                        fs::exists(path, ec) ? "its file is damaged or isn't a speech model. Download the model again."
+                                             : "its file is missing."));
+                }
                 return std::shared_ptr<whisper_context>(ctx, w->free);
             });
     };

@@ -1,6 +1,11 @@
 #include "core/project.hpp"
 
 #include <array>
+#include <charconv>
+#include <cstdlib>
+#include <string_view>
+
+#include "core/project_caps.hpp"
 
 namespace core {
 
@@ -123,6 +128,43 @@ std::string project_to_compact_json(const Project& project) {
     w.reserve(2048 + project.clips.size() * 500);
     project_detail::write(w, project);
     return w.take();
+}
+
+ProjectCaps project_caps() {
+    ProjectCaps caps;
+    if (const char* v = std::getenv("VEXEL_PROJECT_MAX_BYTES"); v != nullptr && *v != '\0') {
+        const std::string_view text(v);
+        std::uint64_t bytes = 0;
+        const auto [end, bad] = std::from_chars(text.data(), text.data() + text.size(), bytes);
+        if (bad == std::errc() && end == text.data() + text.size() && bytes > 0 && bytes <= caps.content) {
+            caps.content = bytes;
+            caps.file = 2 * bytes;
+        }
+    }
+    return caps;
+}
+
+std::uint64_t json_content_bytes(std::string_view text) noexcept {
+    std::uint64_t blanks = 0;
+    bool in_string = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (in_string) {
+            if (c == '\\') ++i;
+            else if (c == '"') in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {
+            ++blanks;
+        }
+    }
+    return text.size() - blanks;
+}
+
+ProjectFit project_text_fit(std::string_view text, const ProjectCaps& caps) noexcept {
+    if (text.size() > caps.file) return ProjectFit::FileTooLarge;
+    if (text.size() > caps.content && json_content_bytes(text) > caps.content) return ProjectFit::ContentTooLarge;
+    return ProjectFit::Fits;
 }
 
 std::expected<Project, std::string> project_from_json(std::string_view text) {

@@ -1,4 +1,5 @@
 #include "media/ffmpeg.hpp"
+#include "media/picture_caps.hpp"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -29,6 +30,23 @@ std::string MediaError::message() const {
 
 MediaError picture_too_large_error() {
     return MediaError{AVERROR(EINVAL), "The picture is too large: sizes above 16384 × 16384 pixels can't be decoded."};
+}
+
+int64_t max_picture_pixels(AVCodecID codec) {
+    const AVCodecDescriptor* d = avcodec_descriptor_get(codec);
+    return d != nullptr && (d->props & AV_CODEC_PROP_INTRA_ONLY) != 0 ? kMaxStillPixels : kMaxVideoPixels;
+}
+
+bool picture_size_allowed(AVCodecID codec, int64_t width, int64_t height) {
+    return width <= int64_t(kMaxPictureSide) && height <= int64_t(kMaxPictureSide) &&
+           width * height <= max_picture_pixels(codec);
+}
+
+MediaError picture_size_refused(AVCodecID codec, int64_t width, int64_t height) {
+    const bool still = max_picture_pixels(codec) == kMaxStillPixels;
+    return MediaError{AVERROR(EINVAL), "Its picture is " + std::to_string(width) + " × " + std::to_string(height) +
+                                           (still ? " pixels, and a picture can be at most 16384 × 16384."
+                                                  : " pixels, and a video can be at most 8192 × 4352.")};
 }
 
 void ffmpeg_init_once() {
@@ -195,7 +213,14 @@ MediaResult<FormatPtr> open_input(const std::filesystem::path& path) {
     av_dict_free(&options);
     if (rc < 0) return refuse(MediaError{rc, {}});
     FormatPtr input(raw);
-    rc = avformat_find_stream_info(input.get(), nullptr);
+    // The decoders that look at the first frames are capped too: a header claiming a huge picture
+    // fails there before any frame of that size is made.
+    std::vector<AVDictionary*> decoder_options(input->nb_streams, nullptr);
+    for (unsigned i = 0; i < input->nb_streams; ++i)
+        av_dict_set_int(&decoder_options[i], "max_pixels", max_picture_pixels(input->streams[i]->codecpar->codec_id),
+                        0);
+    rc = avformat_find_stream_info(input.get(), decoder_options.empty() ? nullptr : decoder_options.data());
+    for (AVDictionary*& d : decoder_options) av_dict_free(&d);
     if (rc < 0) return refuse(MediaError{rc, {}});
     return input;
 }
@@ -219,6 +244,7 @@ MediaResult<CodecPtr> open_decoder(const AVStream* stream, int threads, int thre
     int rc = avcodec_parameters_to_context(ctx.get(), stream->codecpar);
     if (rc < 0) return fail(rc);
     ctx->pkt_timebase = stream->time_base;
+    ctx->max_pixels = max_picture_pixels(stream->codecpar->codec_id);
     if (threads > 0) ctx->thread_count = threads;
     if (thread_type != 0) ctx->thread_type = thread_type;
     rc = avcodec_open2(ctx.get(), codec, nullptr);

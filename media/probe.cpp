@@ -2,8 +2,12 @@
 
 #include "media/frame.hpp"
 #include "media/heif.hpp"
+#include "media/picture_caps.hpp"
 
 #include "base/unicode.hpp"
+
+#include <algorithm>
+#include <cmath>
 
 namespace media {
 
@@ -20,6 +24,26 @@ void probe_append_dict(std::string& text, const AVDictionary* dict) {
 }
 
 bool probe_has(const std::string& t, const char* w) { return t.find(w) != std::string::npos; }
+
+// The seconds of a stream whose data is in the file, when its index names data past the file's end
+// (a copy or download cut short, its header whole): none when all of it is there or it can't be told.
+std::optional<double> seconds_present(AVFormatContext* fmt, AVStream* st) {
+    const int count = avformat_index_get_entries_count(st);
+    const int64_t size = fmt->pb ? avio_size(fmt->pb) : -1;
+    if (count <= 0 || size <= 0) return std::nullopt;
+    const AVIndexEntry* last = avformat_index_get_entry(st, count - 1);
+    if (last == nullptr || last->pos + last->size <= size) return std::nullopt;
+    int64_t first_ts = avformat_index_get_entry(st, 0)->timestamp;
+    int64_t ts = first_ts;
+    for (int i = 0; i < count; ++i) {
+        const AVIndexEntry* e = avformat_index_get_entry(st, i);
+        if (e->pos + e->size > size) break;
+        ts = e->timestamp;
+    }
+    return std::max(0.0, double(ts - first_ts) * av_q2d(st->time_base));
+}
+
+std::string whole_seconds(double s) { return std::to_string(int64_t(std::floor(std::max(0.0, s)))); }
 
 }  // namespace
 
@@ -86,9 +110,25 @@ MediaResult<MediaInfo> probe_media(const std::filesystem::path& path) {
         return info;
     }
     const AVStream* st = fmt->streams[vi];
+    // The size the header claims decides before a decoder is opened for it.
+    const AVCodecParameters* par = st->codecpar;
+    if (!(st->disposition & AV_DISPOSITION_ATTACHED_PIC) &&
+        !picture_size_allowed(par->codec_id, par->width, par->height))
+        return std::unexpected(picture_size_refused(par->codec_id, par->width, par->height));
     auto dec = open_decoder(st);
     if (!dec) return std::unexpected(dec.error());
     int w = (*dec)->width, h = (*dec)->height;
+    if ((w <= 0 || h <= 0) && !(st->disposition & AV_DISPOSITION_ATTACHED_PIC))
+        return std::unexpected(MediaError{AVERROR_INVALIDDATA,
+                                          "Its picture can't be read: the file is damaged, or its picture is larger "
+                                          "than 16384 × 16384 pixels."});
+    if (!still && !(st->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
+        if (const auto present = seconds_present(fmt, fmt->streams[vi]); present && duration > 0)
+            return std::unexpected(
+                MediaError{AVERROR_INVALIDDATA, "The file is cut short: only " + whole_seconds(*present) +
+                                                    " s of its " + whole_seconds(std::ceil(duration)) +
+                                                    " s are in it. It may still be copying or downloading."});
+    }
     const int rot = stream_rotation(st);
     if (rot == 90 || rot == 270) std::swap(w, h);
     if (st->disposition & AV_DISPOSITION_ATTACHED_PIC) {

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "base/unicode.hpp"
+#include "app/shell/store_files.hpp"
 #include "core/forms/settings_docs.hpp"
 
 namespace app {
@@ -46,7 +47,10 @@ std::filesystem::path project_file_temp_path(const std::filesystem::path& file) 
 
 StoreResult<void> write_project_file(const core::Project& project) {
     if (!project_file_of(project)) return {};
-    return project_files_detail::write_file_of(project, core::project_to_json(project));
+    const std::string document = core::project_to_json(project);
+    if (auto refused = refuse_oversized_save(core::project_caps(), document))
+        return std::unexpected(std::move(*refused));
+    return project_files_detail::write_file_of(project, document);
 }
 
 StoreResult<void> save_project_files(const ProjectStore& store, const core::Project& project, std::uint64_t ticket) {
@@ -54,6 +58,9 @@ StoreResult<void> save_project_files(const ProjectStore& store, const core::Proj
         return std::unexpected(StoreError{StoreErrorKind::InvalidInput, "the project's id is not a plain name"});
     // The same text goes to both places; made before the lock, so waiting writers are not held up.
     const std::string document = core::project_to_json(project);
+    // A text the editor would not open again replaces neither good copy.
+    if (auto refused = refuse_oversized_save(core::project_caps(), document))
+        return std::unexpected(std::move(*refused));
     StoreWriteLock lock(store.dir);
     if (!lock.is_current(project.id, ticket)) return {};  // a newer copy is on disk already
     auto stored = project_store_save_locked(store, project.id, document);

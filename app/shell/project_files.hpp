@@ -19,12 +19,13 @@ namespace app {
 // extension is not valid text). Trip.json -> Trip.json.saving, Trip -> Trip.korvane.saving.
 [[nodiscard]] std::filesystem::path project_file_temp_path(const std::filesystem::path& file);
 // Writes the document into its project file; succeeds without writing when it has none. The folder
-// is never created.
+// is never created. A document over the project caps is refused (TooLarge) and nothing written.
 [[nodiscard]] StoreResult<void> write_project_file(const core::Project& project);
 
 // The store copy, then the project file (tried even when the first failed), under the folder's lock.
 // A copy older (by `ticket`, from next_save_ticket) than one already written for this id is skipped:
-// the newer document stays. The first error of the two writes.
+// the newer document stays. The first error of the two writes; TooLarge, with nothing written, for a
+// document over the project caps (core/project_caps.hpp).
 [[nodiscard]] StoreResult<void> save_project_files(const ProjectStore& store, const core::Project& project,
                                                    std::uint64_t ticket);
 

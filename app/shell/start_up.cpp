@@ -5,6 +5,7 @@
 #include "app/shell/app_log.hpp"
 #include "app/shell/data_dir.hpp"
 #include "app/shell/old_data_folder.hpp"
+#include "app/shell/store_files.hpp"
 #include "base/thread_failure.hpp"
 #include "media/export/part_notes.hpp"
 
@@ -26,6 +27,8 @@ EditorStart start_editor(std::span<const std::string> args) {
         media::set_part_file_notes(*dir / "export-parts");
         media::remove_stale_part_files();
     }
+    // So are the temp files of a save that was killed midway.
+    remove_stale_store_temps(ProjectStore{project_store_dir()});
     EditorStart start{make_open_files_queue(), 0};
     start.queued = queue_existing_files(args, start.open_files.sender);
     return start;

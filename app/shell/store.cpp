@@ -1,8 +1,10 @@
 #include "app/shell/store.hpp"
+#include "app/shell/store_files.hpp"
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -10,6 +12,7 @@
 #include <mutex>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,12 +34,15 @@ StoreError invalid_id(std::string_view id) {
     return {StoreErrorKind::InvalidInput, fmt::format("\"{}\" is not a project id", id)};
 }
 
+// Whole megabytes: a size rounded up, a cap rounded down, so one over it never reads as equal.
+std::uint64_t megabytes_up(std::uint64_t bytes) { return (bytes + 999'999) / 1'000'000; }
+
 std::filesystem::path document_path(const ProjectStore& store, std::string_view id) {
     return store.dir / (std::string(id) + ".json");
 }
 
 // Only a plain file counts: a folder named like a document is not one.
-std::expected<std::string, int> read_plain_file(const std::filesystem::path& file) {
+std::expected<std::string, int> read_plain_file(const std::filesystem::path& file, std::uint64_t max_bytes) {
     // Without blocking: a FIFO named like a document must not hang the list or an open.
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return std::unexpected(errno);
@@ -46,8 +52,8 @@ std::expected<std::string, int> read_plain_file(const std::filesystem::path& fil
         ::close(fd);
         return std::unexpected(err);
     }
-    // The same cap as every other document the program reads: a larger one is refused unread.
-    if (static_cast<std::uint64_t>(st.st_size) > core::max_read_file_bytes) {
+    // A larger file is refused unread.
+    if (static_cast<std::uint64_t>(st.st_size) > max_bytes) {
         ::close(fd);
         return std::unexpected(EFBIG);
     }
@@ -64,7 +70,7 @@ std::expected<std::string, int> read_plain_file(const std::filesystem::path& fil
         }
         if (n == 0) break;
         out.append(buf, static_cast<std::size_t>(n));
-        if (out.size() > core::max_read_file_bytes) {  // grew while read
+        if (out.size() > max_bytes) {  // grew while read
             ::close(fd);
             return std::unexpected(EFBIG);
         }
@@ -164,6 +170,7 @@ bool is_plain_project_id(std::string_view id) {
 }
 
 std::vector<core::ProjectSummary> project_store_list(const ProjectStore& store) {
+    const core::ProjectCaps caps = core::project_caps();
     std::vector<core::ProjectSummary> out;
     std::error_code ec;
     std::filesystem::directory_iterator it(store.dir, ec);
@@ -172,8 +179,8 @@ std::vector<core::ProjectSummary> project_store_list(const ProjectStore& store) 
         if (ec) break;
         const std::filesystem::path& path = it->path();
         if (path.extension().string() != ".json") continue;
-        auto text = store_detail::read_plain_file(path);
-        if (!text) continue;
+        auto text = store_detail::read_plain_file(path, caps.file);
+        if (!text || core::project_text_fit(*text, caps) != core::ProjectFit::Fits) continue;
         auto project = core::project_from_json(*text);
         if (!project) continue;
         out.push_back(core::project_summary(*project));
@@ -188,24 +195,50 @@ std::vector<core::ProjectSummary> project_store_list(const ProjectStore& store) 
 StoreResult<core::Project> project_store_load(const ProjectStore& store, std::string_view id) {
     if (!is_plain_project_id(id)) return std::unexpected(store_detail::invalid_id(id));
     const auto path = store_detail::document_path(store, id);
-    auto text = store_detail::read_plain_file(path);
+    const core::ProjectCaps caps = core::project_caps();
+    auto text = store_detail::read_plain_file(path, caps.file);
     if (!text && text.error() == EFBIG) {
         std::error_code ec;
         const std::uintmax_t size = std::filesystem::file_size(path, ec);
         return std::unexpected(StoreError{
             StoreErrorKind::TooLarge,
             fmt::format("This project wasn't opened: its file is {} MB, and a project file can be at most {} MB.",
-                        ec ? std::uintmax_t{0} : (size + 999'999) / 1'000'000, core::max_read_file_bytes / 1'000'000)});
+                        ec ? std::uintmax_t{0} : store_detail::megabytes_up(size), caps.file / 1'000'000)});
     }
     if (!text)
         return std::unexpected(store_detail::io_error(text.error(), fmt::format("Couldn't read {}", path.string())));
+    if (core::project_text_fit(*text, caps) != core::ProjectFit::Fits)
+        return std::unexpected(StoreError{
+            StoreErrorKind::TooLarge,
+            fmt::format("This project wasn't opened: it is {} MB, and a project can be at most {} MB.",
+                        store_detail::megabytes_up(core::json_content_bytes(*text)), caps.content / 1'000'000)});
     auto project = core::project_from_json(*text);
     if (!project) return std::unexpected(StoreError{StoreErrorKind::InvalidData, std::move(project.error())});
     return std::move(*project);
 }
 
+std::optional<StoreError> refuse_oversized_save(const core::ProjectCaps& caps, std::string_view document) {
+    switch (core::project_text_fit(document, caps)) {
+    case core::ProjectFit::Fits: return std::nullopt;
+    case core::ProjectFit::FileTooLarge:
+        return StoreError{StoreErrorKind::TooLarge,
+                          fmt::format("This project wasn't saved: its file would be {} MB, and a project file can be "
+                                      "at most {} MB. The last saved copy is kept.",
+                                      store_detail::megabytes_up(document.size()), caps.file / 1'000'000)};
+    case core::ProjectFit::ContentTooLarge: break;
+    }
+    return StoreError{
+        StoreErrorKind::TooLarge,
+        fmt::format("This project wasn't saved: it is {} MB, and a project can be at most {} MB. The "
+                    "last saved copy is kept.",
+                    store_detail::megabytes_up(core::json_content_bytes(document)), caps.content / 1'000'000)};
+}
+
 StoreResult<void> project_store_save_locked(const ProjectStore& store, std::string_view id, std::string_view document) {
     if (!is_plain_project_id(id)) return std::unexpected(store_detail::invalid_id(id));
+    // Nothing is written that the store would refuse to read back.
+    if (auto refused = refuse_oversized_save(core::project_caps(), document))
+        return std::unexpected(std::move(*refused));
     if (auto made = store_detail::make_folder(store.dir); !made) return made;
     // Each process writes its own temp file (its writers take turns under the folder lock), made new
     // for every save: two editors on one folder never write into one file.
@@ -220,6 +253,31 @@ StoreResult<void> project_store_save_locked(const ProjectStore& store, std::stri
 
 std::filesystem::path store_temp_path(const ProjectStore& store, std::string_view id) {
     return store.dir / fmt::format(".{}.json.{}.tmp", id, ::getpid());
+}
+
+void remove_stale_store_temps(const ProjectStore& store) {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(store.dir, ec), end; !ec && it != end; it.increment(ec)) {
+        // ".<id>.json.<pid>.tmp", exactly as store_temp_path names it.
+        const std::string name = it->path().filename().string();
+        if (!name.starts_with('.') || !name.ends_with(".tmp")) continue;
+        const std::string_view stem = std::string_view(name).substr(1, name.size() - 5);
+        const std::size_t dot = stem.rfind('.');
+        if (dot == std::string_view::npos || !stem.substr(0, dot).ends_with(".json")) continue;
+        const std::string_view pid_text = stem.substr(dot + 1);
+        pid_t pid = 0;
+        const auto [end_of_pid, bad] = std::from_chars(pid_text.data(), pid_text.data() + pid_text.size(), pid);
+        if (bad != std::errc() || end_of_pid != pid_text.data() + pid_text.size() || pid <= 0) continue;
+        const std::string_view id = stem.substr(0, dot - 5);
+        if (!is_plain_project_id(id)) continue;
+        // Another process that is still running may be at work on it.
+        if (pid != ::getpid() && (::kill(pid, 0) == 0 || errno != ESRCH)) continue;
+        // A save runs under the project's lock: one that can be taken has no save behind its temp.
+        auto lock = ProjectLock::take(store, id);
+        if (!lock) continue;
+        std::filesystem::remove(it->path(), ec);
+        ec.clear();
+    }
 }
 
 std::expected<std::shared_ptr<ProjectLock>, int> ProjectLock::take(const ProjectStore& store, std::string_view id) {

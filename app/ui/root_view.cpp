@@ -287,7 +287,7 @@ void attach_dismiss_and_capture(gui::Div& root, const gui::WeakEntity<Vexel>& vi
     }));
     // Exit and Ctrl+Q save first; a failed save asks before the edits go.
     handle<Quit>(root, view, [](Vexel& x, gui::KeyDispatchContext& kc) {
-        if (ready_to_quit(x) && kc.app()) kc.app()->defer([](gui::App& later) { later.quit(); });
+        if (kc.app()) request_quit(x, *kc.app());
     });
     // One handler for Escape on Home and in the editor alike.
     handle<vexel::Dismiss>(root, view, [](Vexel& x, gui::KeyDispatchContext& kc) { dismiss(x, kc.window()); });

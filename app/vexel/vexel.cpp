@@ -1,7 +1,10 @@
 #include "app/vexel/vexel.hpp"
 
+#include <mutex>
+
 #include "app/shell/data_dir.hpp"
 #include "app/vexel/assistant/chat.hpp"
+#include "app/vexel/project/quit.hpp"
 #include "app/vexel/shorts/child_slot.hpp"
 #include "base/thread.hpp"
 #include "core/time.hpp"
@@ -11,26 +14,36 @@ namespace app {
 
 namespace vexel_detail {
 
-class SystemFileWindows final : public FileWindows {
+class SystemFileWindows final : public FileWindows, public WatchedFileWindows {
 public:
     gui::OneShot<platform::PathAnswer> ask_new_path(platform::NewPathOptions options) override {
         auto [tx, rx] = gui::one_shot<platform::PathAnswer>();
         // Shared so that a thread the system refuses still tells the receiver why.
         auto sender = std::make_shared<gui::OneShotSender<platform::PathAnswer>>(std::move(tx));
-        auto started = choosers_.start("file-chooser", [sender, options = std::move(options)](std::stop_token) {
+        opened();
+        auto started = choosers_.start("file-chooser", [this, sender, options = std::move(options)](std::stop_token) {
             sender->send(platform::choose_new_path(options));
+            answered();
         });
-        if (!started) sender->send(std::unexpected(std::move(started.error())));
+        if (!started) {
+            sender->send(std::unexpected(std::move(started.error())));
+            answered();
+        }
         return std::move(rx);
     }
     gui::OneShot<platform::PathsAnswer> ask_paths(platform::OpenPathsOptions options) override {
         auto [tx, rx] = gui::one_shot<platform::PathsAnswer>();
         // Shared so that a thread the system refuses still tells the receiver why.
         auto sender = std::make_shared<gui::OneShotSender<platform::PathsAnswer>>(std::move(tx));
-        auto started = choosers_.start("file-chooser", [sender, options = std::move(options)](std::stop_token) {
+        opened();
+        auto started = choosers_.start("file-chooser", [this, sender, options = std::move(options)](std::stop_token) {
             sender->send(platform::choose_paths(options));
+            answered();
         });
-        if (!started) sender->send(std::unexpected(std::move(started.error())));
+        if (!started) {
+            sender->send(std::unexpected(std::move(started.error())));
+            answered();
+        }
         return std::move(rx);
     }
     std::optional<std::string> reveal(const std::filesystem::path& path) override {
@@ -39,9 +52,38 @@ public:
         return std::move(started.error());
     }
 
+    bool showing() const override {
+        std::lock_guard lock(open_lock_);
+        return open_ > 0;
+    }
+    gui::OneShot<bool> closed() override {
+        auto [tx, rx] = gui::one_shot<bool>();
+        std::lock_guard lock(open_lock_);
+        if (open_ > 0) closed_waiters_.push_back(std::move(tx));
+        else tx.send(true);
+        return std::move(rx);
+    }
+
 private:
+    void opened() {
+        std::lock_guard lock(open_lock_);
+        ++open_;
+    }
+    // After the answer was sent, so whoever waits for the windows to close finds it taken.
+    void answered() {
+        std::vector<gui::OneShotSender<bool>> told;
+        {
+            std::lock_guard lock(open_lock_);
+            if (--open_ == 0) told = std::move(closed_waiters_);
+        }
+        for (auto& s : told) s.send(true);
+    }
+
+    mutable std::mutex open_lock_;
+    std::size_t open_ = 0;
+    std::vector<gui::OneShotSender<bool>> closed_waiters_;
     // A chooser's window is answered by the person, however long that takes; whoever ends the file
-    // windows waits for the open one.
+    // windows waits for the open one (quitting waits for its answer first, see request_quit).
     base::ThreadGroup choosers_;
 };
 

@@ -156,9 +156,17 @@ TEST(CaptionsEngine, LoadFailuresSayWhy) {
     standin_model();
     const auto missing = load_speech_model("/nonexistent/ggml-none.bin");
     ASSERT_FALSE(missing);
-    EXPECT_EQ(missing.error(), "couldn't load the speech model: Failed to create a new whisper context.");
+    EXPECT_EQ(missing.error(), "couldn't load the speech model: its file is missing.");
     // A cut-off file with a model's mark is refused at once, before the engine reads past its end.
     const captions_test::TempDir dir;
+    // One long enough that the engine reads it and gives up: said in words, not the engine's.
+    const auto broken_file = dir.path / "ggml-broken.bin";
+    std::ofstream(broken_file, std::ios::binary) << std::string(80 * 201 * 4, 'x');
+    const auto broken = load_speech_model(broken_file.string());
+    ASSERT_FALSE(broken);
+    EXPECT_EQ(broken.error(),
+              "couldn't load the speech model: its file is damaged or isn't a speech model. Download the model "
+              "again.");
     const auto short_file = dir.path / "ggml-short.bin";
     std::ofstream(short_file, std::ios::binary) << "lmgg";
     const auto cut = load_speech_model(short_file.string());

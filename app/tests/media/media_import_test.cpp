@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -58,15 +59,52 @@ fs::path png() {
     return testsupport::make_media("import-still.png", {"-f", "lavfi", "-i", "testsrc2=s=64x48", "-frames:v", "1"});
 }
 
-// An MP4 whose header is whole but whose pictures were cut off: it probes, but no frame decodes.
+// An MP4 whose header is whole but whose pictures were blanked out: it probes, but no frame decodes.
 fs::path truncated_mp4(const fs::path& folder, const std::string& name) {
     const fs::path full =
         testsupport::video_file({.width = 320, .height = 240, .seconds = 1.0, .extra = {"-movflags", "+faststart"}});
     std::string bytes = core::read_file_bytes(full).value();
     const std::size_t mdat = bytes.find("mdat");
     EXPECT_NE(mdat, std::string::npos);
-    bytes.resize(mdat + 4);
+    std::fill(bytes.begin() + long(mdat) + 4, bytes.end(), '\0');
     const fs::path out = folder / name;
+    write(out, bytes);
+    return out;
+}
+
+// A PNG whose header claims a picture of `side` × `side`, with one tiny block of data.
+fs::path png_claiming(const fs::path& folder, std::uint32_t side) {
+    const auto crc = [](std::string_view bytes) {
+        std::uint32_t c = 0xffffffffu;
+        for (const char ch : bytes) {
+            c ^= std::uint8_t(ch);
+            for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
+        }
+        return ~c;
+    };
+    const auto be32 = [](std::uint32_t v) { return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; };
+    const auto chunk = [&](std::string_view type, const std::string& data) {
+        const std::string body = std::string(type) + data;
+        return be32(std::uint32_t(data.size())) + body + be32(crc(body));
+    };
+    std::string png = "\x89PNG\r\n\x1a\n";
+    png += chunk("IHDR", be32(side) + be32(side) + std::string{8, 2, 0, 0, 0});
+    png += chunk("IDAT", std::string("\x78\x9c\x63\x00\x00\x00\x01\x00\x01", 9));
+    png += chunk("IEND", "");
+    const fs::path out = folder / ("claims-" + std::to_string(side) + ".png");
+    write(out, png);
+    return out;
+}
+
+// An MP4 with its header whole and only the first tenth of its data: a copy cut short.
+fs::path cut_short_mp4(const fs::path& folder) {
+    const fs::path full =
+        testsupport::video_file({.width = 320, .height = 240, .seconds = 4.0, .extra = {"-movflags", "+faststart"}});
+    std::string bytes = core::read_file_bytes(full).value();
+    const std::size_t mdat = bytes.find("mdat");
+    EXPECT_NE(mdat, std::string::npos);
+    bytes.resize(mdat + (bytes.size() - mdat) / 10);
+    const fs::path out = folder / "cut.mp4";
     write(out, bytes);
     return out;
 }
@@ -184,6 +222,13 @@ TEST_F(MediaImport, ProbeFailuresAreReportedAndNothingElseChanges) {
     const std::vector<Case> cases{
         {{text}, "Couldn't open notes.txt. It may not be a video, photo or audio file."},
         {{text, t.path, fifo, t.path / "gone.mp4"}, "Couldn't open 4 files. They may not be videos, photos or audio."},
+        // What the probe found wrong is said in words, and nothing of the file is added.
+        {{png_claiming(t.path, 60000)},
+         "Couldn't add claims-60000.png. Its picture can't be read: the file is damaged, or its picture is larger "
+         "than 16384 × 16384 pixels."},
+        {{cut_short_mp4(t.path)},
+         "Couldn't add cut.mp4. The file is cut short: only 0 s of its 4 s are in it. It may still be copying or "
+         "downloading."},
     };
     for (const Case& c : cases) {
         act([&](app::Vexel& x) { app::import_files(x, c.paths, {}); });

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +25,7 @@
 #include "app/shell/demo.hpp"
 #include "app/shell/project_files.hpp"
 #include "app/shell/store.hpp"
+#include "app/vexel/edit/status.hpp"
 #include "app/vexel/export/export.hpp"
 #include "app/vexel/project/autosave.hpp"
 #include "app/vexel/project/project_file.hpp"
@@ -30,6 +33,7 @@
 #include "app/vexel/project/quit.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/forms/settings_docs.hpp"
+#include "core/project_caps.hpp"
 #include "core/ops/queries.hpp"
 #include "gui/test_app.hpp"
 #include "tests/support/media_fixtures.hpp"
@@ -313,6 +317,89 @@ struct SaveAsFixture : ::testing::Test {
     const app::Vexel& vexel() { return view.read(test_app.app()); }
 };
 
+// A Save As window answered from a thread of its own, as the system's are, once the test lets the
+// person answer.
+struct WaitingFileWindows final : app::FileWindows, app::WatchedFileWindows {
+    mutable std::mutex m;
+    std::condition_variable cv;
+    std::optional<fs::path> chosen;
+    bool open = false;
+    std::vector<gui::OneShotSender<bool>> waiting;
+    std::thread person;
+
+    ~WaitingFileWindows() override {
+        answer(fs::path());
+        if (person.joinable()) person.join();
+    }
+    gui::OneShot<platform::PathAnswer> ask_new_path(platform::NewPathOptions) override {
+        auto [tx, rx] = gui::one_shot<platform::PathAnswer>();
+        open = true;
+        person = std::thread([this, tx = std::move(tx)]() mutable {
+            std::unique_lock lock(m);
+            cv.wait(lock, [&] { return chosen.has_value(); });
+            const fs::path path = *chosen;
+            lock.unlock();
+            tx.send(platform::PathAnswer(std::optional<fs::path>(path)));
+            lock.lock();
+            open = false;
+            std::vector<gui::OneShotSender<bool>> told = std::move(waiting);
+            lock.unlock();
+            for (auto& s : told) s.send(true);
+        });
+        return std::move(rx);
+    }
+    gui::OneShot<platform::PathsAnswer> ask_paths(platform::OpenPathsOptions) override {
+        auto [tx, rx] = gui::one_shot<platform::PathsAnswer>();
+        return std::move(rx);
+    }
+    std::optional<std::string> reveal(const fs::path&) override { return std::nullopt; }
+    bool showing() const override {
+        std::lock_guard lock(m);
+        return open;
+    }
+    gui::OneShot<bool> closed() override {
+        auto [tx, rx] = gui::one_shot<bool>();
+        std::lock_guard lock(m);
+        if (open) waiting.push_back(std::move(tx));
+        else tx.send(true);
+        return std::move(rx);
+    }
+    void answer(const fs::path& path) {
+        std::lock_guard lock(m);
+        if (!chosen) chosen = path;
+        cv.notify_all();
+    }
+};
+
+// Ctrl+Q while Save As waits for the person: the editor keeps answering, and quits only once the
+// answer is taken, its file written.
+TEST(QuitWithAFileWindowOpen, WaitsForTheAnswerWithTheEditorAnswering) {
+    TempDir t;
+    gui::TestApp test_app;
+    auto windows = std::make_shared<WaitingFileWindows>();
+    app::VexelFakes f = fakes_for(t.path / "store");
+    f.file_windows = windows;
+    f.documents_folder = t.path;
+    gui::Entity<app::Vexel> view = app::new_test_vexel(test_app.app(), with_media("Trip"), std::move(f));
+    const auto act = [&](const std::function<void(app::Vexel&, gui::App&)>& fn) {
+        view.update(test_app.app(), [&](app::Vexel& v, gui::Context<app::Vexel>& cx) { fn(v, cx.app()); });
+        test_app.run_until_parked();
+    };
+    act([](app::Vexel& v, gui::App&) { app::save_project_as(v); });
+    ASSERT_TRUE(windows->showing());
+    act([](app::Vexel& v, gui::App& a) { app::request_quit(v, a); });
+    EXPECT_FALSE(test_app.app().quit_requested());
+    act([](app::Vexel& v, gui::App&) { app::set_status_str(v, "still here"); });
+    EXPECT_EQ(view.read(test_app.app()).status.text, "still here");
+
+    windows->answer(t.path / "Kept.korvane");
+    windows->person.join();
+    test_app.run_until_parked();
+    EXPECT_TRUE(fs::exists(t.path / "Kept.korvane"));
+    EXPECT_EQ(app::project_file_of(view.read(test_app.app()).project), t.path / "Kept.korvane");
+    EXPECT_TRUE(test_app.app().quit_requested());
+}
+
 // Sets an environment variable for one scope and puts the old value back.
 struct ScopedEnv {
     std::string name;
@@ -548,11 +635,11 @@ TEST(OpenPath, ProjectFilesJsonMediaAndGarbage) {
     EXPECT_EQ(v.project.name, "Own");
     app::open_path(v, t.path / "Missing.korvane");
     EXPECT_EQ(v.status.text, "Missing.korvane, isn't a Korvane project, or it's damaged.");
-    // One over the size every document is read up to (sparse: nothing is written) says so.
+    // One over the size a project file is read up to (sparse: nothing is written) says so.
     write(t.path / "huge.korvane", "{");
-    fs::resize_file(t.path / "huge.korvane", core::max_read_file_bytes + 1);
+    fs::resize_file(t.path / "huge.korvane", core::project_caps().file + 1);
     app::open_path(v, t.path / "huge.korvane");
-    EXPECT_EQ(v.status.text, "huge.korvane wasn't opened: it is 537 MB, and a project file can be at most 536 MB.");
+    EXPECT_EQ(v.status.text, "huge.korvane wasn't opened: it is 1074 MB, and a project file can be at most 1073 MB.");
     EXPECT_EQ(v.project.name, "Own");
 
     // Any other file starts a new project whose frame format is still open, with the file to import.

@@ -13,10 +13,12 @@
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "app/shell/project_files.hpp"
 #include "app/shell/store.hpp"
+#include "app/shell/store_files.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/ops/add_clips.hpp"
 #include "platform/child_process.hpp"
@@ -115,19 +117,105 @@ TEST(ProjectStore, RefusesIdsThatAreNoPlainNameBeforeTouchingAnyFile) {
     EXPECT_TRUE(app::is_plain_project_id("über.proj"));
 }
 
-// A stored document over the cap every other document has (a sparse file: nothing is written) is
-// refused before it is read, in a sentence, and the list passes it by.
+// A stored document over the file cap (a sparse file: nothing is written) is refused before it is
+// read, in a sentence, and the list passes it by.
 TEST(ProjectStore, ADocumentOverTheReadCapIsRefusedUnread) {
     TempDir t;
     const app::ProjectStore store{t.path / "store"};
     fs::create_directories(store.dir);
     { std::ofstream(store.dir / "huge.json").put('{'); }
-    fs::resize_file(store.dir / "huge.json", core::max_read_file_bytes + 1);
+    fs::resize_file(store.dir / "huge.json", core::project_caps().file + 1);
     const auto loaded = app::project_store_load(store, "huge");
     ASSERT_FALSE(loaded);
     EXPECT_EQ(loaded.error().message,
-              "This project wasn't opened: its file is 537 MB, and a project file can be at most 536 MB.");
+              "This project wasn't opened: its file is 1074 MB, and a project file can be at most 1073 MB.");
     EXPECT_TRUE(app::project_store_list(store).empty());
+}
+
+// The project caps of a small project for one test.
+struct SmallCaps {
+    bool set = ::setenv("VEXEL_PROJECT_MAX_BYTES", "64000", 1) == 0;
+    core::ProjectCaps caps = core::project_caps();
+    ~SmallCaps() { ::unsetenv("VEXEL_PROJECT_MAX_BYTES"); }
+};
+
+core::Project with_markers(std::size_t count) {
+    core::Project p = project("big", "Big", "2024-01-01T00:00:00.000Z");
+    for (std::size_t i = 0; i < count; ++i)
+        p.markers.push_back(core::Marker{"m" + std::to_string(i), double(i), "beat", "#ff8800", {}});
+    return p;
+}
+
+// A project that fits is written pretty, larger than its compact text: what the editor wrote, it
+// reads back, from the store and from the project file, and Home lists it.
+TEST(ProjectStore, AProjectThatFitsReopensAfterItsPrettySave) {
+    TempDir t;
+    const SmallCaps small;
+    const app::ProjectStore store{t.path / "store"};
+    core::Project p = with_markers(700);
+    p.extra.set("projectFile", core::JsonValue((t.path / "Big.korvane").string()));
+    ASSERT_EQ(small.caps.content, 64'000u);
+    ASSERT_LT(core::project_to_compact_json(p).size(), small.caps.content);
+    ASSERT_GT(core::project_to_json(p).size(), small.caps.content);
+
+    ASSERT_TRUE(app::save_project_files(store, p, app::next_save_ticket()));
+    const auto loaded = app::project_store_load(store, "big");
+    ASSERT_TRUE(loaded) << loaded.error().message;
+    EXPECT_EQ(loaded->markers.size(), 700u);
+    EXPECT_EQ(ids_of(app::project_store_list(store)), std::vector<std::string>{"big"});
+    EXPECT_TRUE(core::project_from_json(read(t.path / "Big.korvane")));
+}
+
+// One grown past the cap is refused before either good copy is replaced, in a sentence.
+TEST(ProjectStore, ASaveOverTheCapKeepsTheLastGoodCopies) {
+    TempDir t;
+    const SmallCaps small;
+    const app::ProjectStore store{t.path / "store"};
+    core::Project p = with_markers(10);
+    p.extra.set("projectFile", core::JsonValue((t.path / "Big.korvane").string()));
+    ASSERT_TRUE(app::save_project_files(store, p, app::next_save_ticket()));
+    const std::string stored = read(store.dir / "big.json");
+
+    core::Project grown = with_markers(1500);
+    grown.extra = p.extra;
+    ASSERT_GT(core::project_to_compact_json(grown).size(), small.caps.content);
+    const auto saved = app::save_project_files(store, grown, app::next_save_ticket());
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().kind, app::StoreErrorKind::TooLarge);
+    EXPECT_TRUE(saved.error().message.starts_with("This project wasn't saved: ")) << saved.error().message;
+    EXPECT_TRUE(saved.error().message.ends_with(" The last saved copy is kept.")) << saved.error().message;
+    EXPECT_EQ(read(store.dir / "big.json"), stored);
+    EXPECT_EQ(read(t.path / "Big.korvane"), stored);
+}
+
+// A save killed midway leaves its temp file; the next start removes those no running writer owns.
+TEST(ProjectStore, StaleSaveTempsGoAtStartAndLiveOnesStay) {
+    TempDir t;
+    const app::ProjectStore store{t.path / "store"};
+    fs::create_directories(store.dir);
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ASSERT_GT(ended, 0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    const auto temp = [&](std::string id, pid_t pid) {
+        return store.dir / ("." + id + ".json." + std::to_string(pid) + ".tmp");
+    };
+    write(temp("ended", ended), "{ partial");
+    write(temp("mine", ::getpid()), "{ partial");      // this process has not saved yet: a leftover
+    write(temp("running", ::getppid()), "{ partial");  // a live process may be writing it
+    write(temp("open", ended), "{ partial");           // its project is held open by an editor
+    write(store.dir / "ended.json", "{}");
+    write(store.dir / ".ended.json.tmp", "not ours");
+    const auto held = app::ProjectLock::take(store, "open");
+    ASSERT_TRUE(held);
+
+    app::remove_stale_store_temps(store);
+    EXPECT_FALSE(fs::exists(temp("ended", ended)));
+    EXPECT_FALSE(fs::exists(temp("mine", ::getpid())));
+    EXPECT_TRUE(fs::exists(temp("running", ::getppid())));
+    EXPECT_TRUE(fs::exists(temp("open", ended)));
+    EXPECT_TRUE(fs::exists(store.dir / "ended.json"));
+    EXPECT_TRUE(fs::exists(store.dir / ".ended.json.tmp"));
 }
 
 TEST(ProjectStore, SavesWholeDocumentsAndMovesThemThroughRecentlyDeleted) {

@@ -8,11 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/project_files.hpp"
+#include "app/tests/shell_support.hpp"
 #include "app/tests/timeline_support.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/project/project_file.hpp"
+#include "app/vexel/project/projects.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/timeline_pointer.hpp"
+#include "core/forms/settings_docs.hpp"
 #include "core/forms/transition.hpp"
 #include "core/ids.hpp"
 #include "core/ops/queries.hpp"
@@ -444,9 +449,11 @@ core::Project long_magnetic() {
 }
 
 struct StepsBeside : ::testing::Test {
+    shell_test::TempDir folder;
     const core::Project project = long_magnetic();
     gui::TestApp test_app;
-    gui::Entity<app::Vexel> entity = app::new_test_vexel(test_app.app(), project, {});
+    gui::Entity<app::Vexel> entity =
+        app::new_test_vexel(test_app.app(), project, app::VexelFakes{.store_dir = folder.path / "Projects"});
     // The same view without executors, whose steps run in the call: what each step must come to.
     app::Vexel here = laid_out_view(project);
 
@@ -580,6 +587,43 @@ TEST_F(StepsBeside, TheReleaseEndsWhereThePointerWasAndEscapeIgnoresALateStep) {
     act([](app::Vexel& v) { app::timeline_release(v, true); });
     EXPECT_EQ(vexel().project, pressed);
     EXPECT_EQ(vexel().history.undo.size(), 2u);
+}
+
+// Save As while a step is out, or once let go while the end is out: what lands after it keeps the
+// chosen file, and the next save brings it the later edit.
+TEST_F(StepsBeside, SaveAsWhileAStepOrTheEndIsOutKeepsItsFile) {
+    for (const bool released : {false, true}) {
+        const std::filesystem::path chosen = folder.path / (released ? "released.korvane" : "held.korvane");
+        act([](app::Vexel& v) {
+            // As the window does: a change to the project first ends the drag under way.
+            v.edit.commit_pending_drags = [](app::Vexel& x) { (void)app::finish_clip_drag(x); };
+            lay_out(v);
+            press_body(v, "c10", x_at(21.0));
+        });
+        act(
+            [&](app::Vexel& v) {
+                app::timeline_move(v, held_at(x_at(21.5)));
+                if (released) app::timeline_release(v, true);
+            },
+            false);
+        test_app.run_ui_until_idle();
+        act([&](app::Vexel& v) {
+            ASSERT_TRUE(v.timeline.clip_drag) << released;
+            app::finish_save_as(v, chosen);
+        });
+        EXPECT_FALSE(vexel().timeline.clip_drag) << released;
+        EXPECT_EQ(app::project_file_of(vexel().project), chosen) << released;
+        act([&](app::Vexel& v) {
+            app::edit_with_undo(v, [&](core::Project& p) {
+                p.markers.push_back(core::Marker{chosen.stem().string(), 1.0, "", "#ffffff", {}});
+            });
+            ASSERT_TRUE(app::save_project_now(v)) << released;
+        });
+        const auto saved = core::project_from_json(core::read_file_bytes(chosen).value_or(""));
+        ASSERT_TRUE(saved) << released;
+        ASSERT_FALSE(saved->markers.empty()) << released;
+        EXPECT_EQ(saved->markers.back().id, chosen.stem().string());
+    }
 }
 
 }  // namespace

@@ -167,10 +167,22 @@ bool flow_holds_import(const Vexel& v) {
                        [&](const ImportWaiter& w) { return w.holds && w.holds(v); });
 }
 
-void report_open_failures(Vexel& v, const std::vector<std::string>& failures) {
-    if (failures.size() == 1) set_status(v, fmt::format(fmt::runtime(media_texts::open_failed_one), failures.front()));
-    else if (failures.size() > 1)
+inline constexpr const char* refused_text = "Couldn't add {}{}. {}";
+
+// Each failure: the file's name and what the probe said was wrong with it (empty when it said nothing
+// a person can act on).
+void report_open_failures(Vexel& v, const std::vector<std::pair<std::string, std::string>>& failures) {
+    if (failures.empty()) return;
+    const auto& [name, reason] = failures.front();
+    if (!reason.empty()) {
+        const std::string more =
+            failures.size() > 1 ? fmt::format(" (and {} more)", failures.size() - 1) : std::string();
+        set_status(v, fmt::format(fmt::runtime(refused_text), name, more, reason));
+    } else if (failures.size() == 1) {
+        set_status(v, fmt::format(fmt::runtime(media_texts::open_failed_one), name));
+    } else {
         set_status(v, fmt::format(fmt::runtime(media_texts::open_failed_many), failures.size()));
+    }
 }
 
 // Runs `then` with the chosen paths when the window answers with some.
@@ -199,7 +211,8 @@ std::vector<ProbedFile> probe_files(const std::vector<std::filesystem::path>& pa
         ProbedFile f{path, std::unexpected(std::string()), std::nullopt};
         media::MediaResult<media::MediaInfo> info = media::probe_media(path);
         if (!info) {
-            f.probe = std::unexpected(info.error().message());
+            // Only a sentence of the probe's own is shown; FFmpeg's codes say nothing a person can act on.
+            f.probe = std::unexpected(info.error().text);
         } else {
             if (info->kind == 0) {
                 // A video counts only when its first frame decodes; a tiny picture keeps this cheap.
@@ -267,11 +280,11 @@ void finish_import(Vexel& v, const std::string& project_id, std::vector<ProbedFi
 
 void add_imported_media(Vexel& v, std::vector<ProbedFile> files, ImportRequest request) {
     std::vector<core::Asset> added;
-    std::vector<std::string> failures;
+    std::vector<std::pair<std::string, std::string>> failures;
     const std::size_t before = v.project.assets.size();
     for (const ProbedFile& f : files) {
         if (!f.probe) {
-            failures.push_back(media_detail::file_name_text(f.path));
+            failures.emplace_back(media_detail::file_name_text(f.path), f.probe.error());
             continue;
         }
         added.push_back(media_detail::asset_from_probe(f.path, *f.probe, before + added.size()));

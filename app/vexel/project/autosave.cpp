@@ -86,7 +86,8 @@ void save_result_callback(Vexel& v, const StoreResult<void>& result, std::uint64
     if (!result) {
         if (!v.save.save_failed) {
             v.save.save_failed = true;
-            set_status(v, save_failed_text(v.store));
+            set_status(v, result.error().kind == StoreErrorKind::TooLarge ? result.error().message
+                                                                          : save_failed_text(v.store));
         }
         // The project stays unsaved, so the next render schedules another try after the delay.
         return;

@@ -9,8 +9,10 @@
 #include "app/shell/data_dir.hpp"
 #include "app/shell/project_files.hpp"
 #include "app/shell/store.hpp"
+#include "app/vexel/edit/change_project.hpp"
 #include "app/vexel/edit/compound_levels.hpp"
 #include "app/vexel/edit/status.hpp"
+#include "app/vexel/edit/undo.hpp"
 #include "app/vexel/project/opening.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/media/media.hpp"
@@ -19,6 +21,7 @@
 #include "core/forms/settings_docs.hpp"
 #include "core/ids.hpp"
 #include "core/ops/queries.hpp"
+#include "core/project_caps.hpp"
 
 namespace app {
 
@@ -55,6 +58,9 @@ bool same_file(const std::filesystem::path& a, const std::filesystem::path& b) {
     return !ec && same;
 }
 
+inline constexpr const char* too_large_project =
+    "{} wasn't opened: its project is {} MB, and a project can be at most {} MB.";
+
 // Whole megabytes: a file's size rounded up, the most rounded down, so one over it never reads as equal.
 std::uint64_t megabytes_up(std::uint64_t bytes) { return (bytes + 999'999) / 1'000'000; }
 
@@ -62,11 +68,15 @@ std::expected<ReadDocument, std::string> read_document(const ProjectStore& store
                                                        bool project_file) {
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (!ec && size > core::max_read_file_bytes)
+    const core::ProjectCaps caps = core::project_caps();
+    if (!ec && size > caps.file)
         return std::unexpected(fmt::format(fmt::runtime(project_file_texts::too_large), file_name_text(path),
-                                           megabytes_up(size), core::max_read_file_bytes / 1'000'000));
-    auto text = core::read_file_bytes(path);
+                                           megabytes_up(size), caps.file / 1'000'000));
+    auto text = core::read_file_bytes(path, caps.file);
     if (!text) return std::unexpected(std::string());
+    if (core::project_text_fit(*text, caps) != core::ProjectFit::Fits)
+        return std::unexpected(fmt::format(fmt::runtime(project_file_detail::too_large_project), file_name_text(path),
+                                           megabytes_up(core::json_content_bytes(*text)), caps.content / 1'000'000));
     auto project = core::project_from_json(*text);
     if (!project) return std::unexpected(std::string());
     if (project_file) {
@@ -231,7 +241,9 @@ void note_chosen_file(Vexel& v, const std::filesystem::path& file) {
 void finish_save_as(Vexel& v, std::filesystem::path chosen) {
     note_chosen_file(v, chosen);
     if (chosen.extension().string() != ".korvane") chosen.replace_extension("korvane");
-    std::optional<core::JsonValue> previous = v.project.extra.insert("projectFile", core::JsonValue(chosen.string()));
+    std::optional<core::JsonValue> previous;
+    change_project(
+        v, [&](core::Project& p) { previous = p.extra.insert("projectFile", core::JsonValue(chosen.string())); });
     if (!save_project_now(v)) {
         // The chosen file alone holds the work when the store cannot be written (a full or read-only
         // data folder): that is what "save elsewhere" is for.
@@ -241,8 +253,10 @@ void finish_save_as(Vexel& v, std::filesystem::path chosen) {
             set_status(v, fmt::format(fmt::runtime(project_file_texts::saved_only_to), file_name_text(chosen)));
             return;
         }
-        if (previous) v.project.extra.set("projectFile", std::move(*previous));
-        else v.project.extra.remove("projectFile");
+        change_project(v, [&](core::Project& p) {
+            if (previous) p.extra.set("projectFile", std::move(*previous));
+            else p.extra.remove("projectFile");
+        });
         set_status(v, fmt::format(fmt::runtime(project_file_texts::couldnt_save_to), chosen.string()));
         return;
     }

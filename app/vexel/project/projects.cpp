@@ -13,6 +13,7 @@
 #include "app/shell/demo.hpp"
 #include "app/shell/project_files.hpp"
 #include "app/shell/store.hpp"
+#include "app/vexel/edit/change_project.hpp"
 #include "app/vexel/edit/compound_levels.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/status.hpp"
@@ -219,9 +220,11 @@ bool save_project_now(Vexel& v) {
         // Another editor's newer work is on disk: this one becomes a project of its own, with no
         // project file (that file is the other editor's too).
         close_all_compounds(v);
-        v.project.id = core::new_id();
-        v.project.name += " copy";
-        v.project.extra.remove("projectFile");
+        change_project(v, [](core::Project& p) {
+            p.id = core::new_id();
+            p.name += " copy";
+            p.extra.remove("projectFile");
+        });
         v.save.opened_unlocked = false;
         v.save.disk_stamp.reset();
         v.save.save_failed = false;
@@ -235,6 +238,7 @@ bool save_project_now(Vexel& v) {
     if (!saved) {
         // Still unsaved: the autosave tries again and quitting asks first.
         v.save.save_failed = true;
+        if (saved.error().kind == StoreErrorKind::TooLarge) set_status(v, saved.error().message);
         return false;
     }
     note_store_file_written(v);
@@ -463,6 +467,9 @@ void rename_project(Vexel& v, const std::optional<std::string>& project_id, std:
         // The stored file now has the new name; no Undo or Redo may bring the old one back. It is
         // this editor's own write, so the next save still goes to it.
         note_store_file_written(v);
+        // No landing step of a drag under way may bring the old name back either; the file has the new
+        // name already, so this is no change to save.
+        commit_pending_drags(v);
         v.project.name = name;
         v.history.rename_all(name);
         for (OpenCompound& level : v.edit.open_compounds) {

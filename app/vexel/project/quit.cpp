@@ -1,5 +1,6 @@
 #include "app/vexel/project/quit.hpp"
 
+#include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/project/projects.hpp"
 
@@ -17,6 +18,27 @@ bool ready_to_quit(Vexel& v) {
     const bool unsaved = v.home.editor_open && v.save.save_failed;
     v.save.quit_prompt = unsaved;
     return !unsaved;
+}
+
+namespace quit_detail {
+
+gui::Task<void> quit_after_file_window(gui::OneShot<bool> closed, gui::WeakEntity<Vexel> view, gui::App& app) {
+    (void)co_await closed;
+    // The answer was sent before the window said it closed, so its task has taken it by now.
+    (void)with_vexel(app, view, [&](Vexel& v) { request_quit(v, app); });
+}
+
+}  // namespace quit_detail
+
+void request_quit(Vexel& v, gui::App& app) {
+    auto* watched = dynamic_cast<WatchedFileWindows*>(v.services.file_windows.get());
+    if (watched != nullptr && watched->showing()) {
+        // Ctrl+Q pressed again meanwhile waits for the same answer.
+        set_status_str(v, quit_after_file_window_text);
+        app.foreground().spawn(quit_detail::quit_after_file_window(watched->closed(), v.services.self, app)).detach();
+        return;
+    }
+    if (ready_to_quit(v)) app.defer([](gui::App& later) { later.quit(); });
 }
 
 void let_go_of_unsaved_work(Vexel& v) {

@@ -13,6 +13,7 @@
 #include "app/vexel/captions/listening.hpp"
 #include "app/vexel/captions/transcript_edit.hpp"
 #include "app/vexel/clips/compounds.hpp"
+#include "app/vexel/edit/change_project.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/media/media.hpp"
@@ -90,8 +91,7 @@ bool start_rough_transcript(Vexel& v) {
     settings = kept;
     const bool running = listening(v);
     if (running && (kept.model != SpeechModel::Tiny || kept.trained)) {
-        v.project.extra.set("roughTranscript", core::JsonValue(true));
-        ++v.project_revision;
+        change_project(v, [](core::Project& p) { p.extra.set("roughTranscript", core::JsonValue(true)); });
     }
     return running || download_question_open(v);
 }
