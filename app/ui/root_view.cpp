@@ -30,6 +30,7 @@
 #include "app/vexel/look/paste_look.hpp"
 #include "app/vexel/workspace/media_sheet.hpp"
 #include "app/vexel/podcast/podcast.hpp"
+#include "app/vexel/posts/posts.hpp"
 #include "app/vexel/project/autosave.hpp"
 #include "app/vexel/project/project_file.hpp"
 #include "app/vexel/project/projects.hpp"
