@@ -8,13 +8,19 @@
 // stage's picture size, for as many frames as the playback showed at 30 per second.
 //
 // With "sound", a private PulseAudio server takes the editor's sound and the clip has a tone: the
-// playhead then follows the sound's own clock.
+// playhead then follows the sound's own clock, and each picture is measured against it: how long
+// after its sound was heard it came (the reference is the sound clock itself; a picture more than
+// 45 ms after it is left out, and counted). With a number of busy loops after "sound", that many
+// run while the editor plays, each in a login session of its own (setsid) as other programs' do,
+// ended after the run (and by themselves after a bound).
 //
-//   build/bench/playback_perf build/app/korvane [seconds] [sound]
+//   build/bench/playback_perf build/app/korvane [seconds] [sound [busy loops]]
 #include <sstream>
 #include <iterator>
+#include <signal.h>
 #include <unistd.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -97,6 +103,40 @@ Floor decode_floor(const std::filesystem::path& clip, double seconds, uint32_t s
     return f;
 }
 
+// Busy loops, each a child in a login session of its own; each ends by itself after `bound` seconds.
+struct BusyLoops {
+    std::vector<pid_t> pids;
+    BusyLoops(int count, unsigned bound) {
+        std::fflush(stdout);
+        for (int i = 0; i < count; ++i) {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                (void)setsid();
+                alarm(bound);
+                volatile unsigned long spin = 0;
+                for (;;) spin = spin + 1;  // ended by SIGKILL, or by the alarm
+            }
+            if (pid > 0) pids.push_back(pid);
+        }
+    }
+    BusyLoops(const BusyLoops&) = delete;
+    BusyLoops& operator=(const BusyLoops&) = delete;
+    ~BusyLoops() {
+        for (pid_t pid : pids) kill(pid, SIGKILL);
+        for (pid_t pid : pids) waitpid(pid, nullptr, 0);
+    }
+};
+
+// The machine's load average over the last minute.
+double load_average() {
+    double one = 0.0;
+    if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf", &one) != 1) one = 0.0;
+        std::fclose(f);
+    }
+    return one;
+}
+
 bool flag_of(const core::JsonValue& v, std::string_view key) {
     const core::JsonValue* m = member(v, key);
     return m && m->is_bool() && m->as_bool();
@@ -111,6 +151,7 @@ int main(int argc, char** argv) {
     }
     const double seconds = argc > 2 ? std::atof(argv[2]) : 20.0;
     const bool sound = argc > 3 && std::string_view(argv[3]) == "sound";
+    const int busy = sound && argc > 4 ? std::max(0, std::atoi(argv[4])) : 0;
     const auto clip = testsupport::video_file({.width = 1080,
                                                .height = 1920,
                                                .fps = 30,
@@ -161,6 +202,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "playback did not start\n");
         return 1;
     }
+    std::optional<BusyLoops> loops;
+    if (busy > 0) loops.emplace(busy, unsigned(seconds) + 60u);
     std::this_thread::sleep_for(1s);  // the first pictures
     (void)editor.qa_json("perf");     // counters from here
     const double cpu0 = cpu_seconds(editor.pid());
@@ -173,6 +216,8 @@ int main(int argc, char** argv) {
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     const double cpu = cpu_seconds(editor.pid()) - cpu0;
     const double ui = cpu_seconds(editor.pid(), true) - ui0;
+    const double load = load_average();
+    loops.reset();
     if (!perf) return 1;
     const double rate = number_of(*perf, "pictures") / took;
     std::printf("playback of a 1080 x 1920, 30 fps clip in a 1440 x 900 window, %.1f s%s:\n", took,
@@ -191,6 +236,16 @@ int main(int argc, char** argv) {
                 number_of(*perf, "frames") / std::max(number_of(*perf, "pictures"), 1.0), cpu / took);
     std::printf("the UI thread's processor time %.3f s per second of playback, %.0f %% of the editor's\n", ui / took,
                 cpu > 0 ? 100.0 * ui / cpu : 0.0);
+    if (sound) {
+        const double median = number_of(*perf, "pictureBehindSoundMedianMs");
+        std::printf(
+            "against the sound clock (%d busy loops in sessions of their own, load average %.1f): %.0f pictures "
+            "shown, median %.1f ms after their sound, worst %.1f ms; %.0f left out as too late\n",
+            busy, load, number_of(*perf, "picturesBehindSound"), median, number_of(*perf, "pictureBehindSoundWorstMs"),
+            number_of(*perf, "picturesLeftOut"));
+        std::printf("worst picture after its sound against the 45 ms limit: ratio %.2f\n",
+                    number_of(*perf, "pictureBehindSoundWorstMs") / 45.0);
+    }
     editor.stop();
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);

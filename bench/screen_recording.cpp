@@ -1,15 +1,20 @@
 // Screen recording at rest and under load. Records the display in $DISPLAY (1920 × 1080 is the case
-// that matters) for `seconds` (15 unless given as the first argument), first through the capture
-// engine in this process, then through `ffmpeg -f x11grab` with the same rate, size and x264
-// settings; then both again while a busy loop runs on every core this process may use (started
-// and ended here, so run it under taskset to load only some cores). With $PULSE_SERVER set, both
-// also record the microphone and the computer's sound, as a recording with sound does.
+// that matters) for `seconds` (15 unless given as the first argument), through the capture engine in
+// this process and through `ffmpeg -f x11grab` with the same rate, size and x264 settings and a
+// queue of 1024 for each live input, as the command line needs to keep up; once at rest, then
+// `runs` times each (5 unless given as the second argument), alternated, while a busy loop runs on
+// every core this process may use. Each busy loop runs in a login session of its own (setsid), as
+// other programs do: loops in the bench's own session would share its slice of the machine and
+// shield the recorder. The loops are started and ended here and end by themselves after a bound;
+// run it under taskset to load only some cores. With $PULSE_SERVER set, both also record the
+// microphone and the computer's sound, as a recording with sound does.
 //
 // For each run: the average frame rate, the gaps over 40 ms between pictures, the worst gap and the
-// CPU time, with the ratios capture engine / ffmpeg. Both files are read on the same grid: every
-// picture time rounded to its thirtieth of a second, as the capture engine stamps its own.
+// CPU time, with the ratios capture engine / ffmpeg, and under load the lowest and middle of each.
+// Both files are read on the same grid: every picture time rounded to its thirtieth of a second, as
+// the capture engine stamps its own.
 //
-//   Xvfb :55 -screen 0 1920x1080x24 & DISPLAY=:55 taskset -c 11-14 build/bench/screen_recording 15
+//   Xvfb :55 -screen 0 1920x1080x24 & DISPLAY=:55 taskset -c 11-14 build/bench/screen_recording 20 5
 #include "media/record/screen_recording.hpp"
 #include "media/record/sound_capture.hpp"
 
@@ -67,12 +72,13 @@ std::pair<int, double> run(const std::vector<std::string>& argv, const fs::path&
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, cpu_seconds(r)};
 }
 
-// One busy loop per core this process may use, each a child process so that its CPU time is not
-// counted as the capture engine's.
+// One busy loop per core this process may use, each a child process in a session of its own so
+// that its CPU time is not counted as the capture engine's and the kernel's per-session share does
+// not favour the bench. Each ends by itself after `bound` seconds should the bench not end it.
 struct BusyLoops {
     std::vector<pid_t> pids;
 
-    static BusyLoops start() {
+    static BusyLoops start(unsigned bound) {
         cpu_set_t set;
         CPU_ZERO(&set);
         int cores = 1;
@@ -82,8 +88,10 @@ struct BusyLoops {
         for (int i = 0; i < cores; ++i) {
             const pid_t pid = fork();
             if (pid == 0) {
+                (void)setsid();
+                alarm(bound);
                 volatile unsigned long spin = 0;
-                for (;;) spin = spin + 1;  // ended by SIGKILL
+                for (;;) spin = spin + 1;  // ended by SIGKILL, or by the alarm
             }
             if (pid > 0) loops.pids.push_back(pid);
         }
@@ -173,11 +181,13 @@ std::optional<Timing> record_ffmpeg(const fs::path& dir, const std::string& tag,
                                     int width, int height) {
     const fs::path video = dir / (tag + " ffmpeg.mkv");
     const double bits = std::clamp(30.0 * double(width) * double(height) * 12'000'000.0 / 62'208'000.0, 2e6, 60e6);
-    std::vector<std::string> argv{"ffmpeg", "-y",          "-f", "x11grab", "-framerate",
-                                  "30",     "-draw_mouse", "1",  "-i",      display};
+    // Without a queue of its own for each live input the command line blocks one input on another
+    // ("Thread message queue blocking") and loses pictures the grab had.
+    std::vector<std::string> argv{"ffmpeg",     "-y", "-thread_queue_size", "1024", "-f", "x11grab",
+                                  "-framerate", "30", "-draw_mouse",        "1",    "-i", display};
     if (with_sound()) {
         for (const char* in : {"default", "@DEFAULT_MONITOR@"}) {
-            argv.insert(argv.end(), {"-f", "pulse", "-i", in});
+            argv.insert(argv.end(), {"-thread_queue_size", "1024", "-f", "pulse", "-i", in});
         }
         argv.insert(argv.end(), {"-map", "0:v", "-map", "1:a", "-map", "2:a", "-c:a", "pcm_s16le"});
     }
@@ -232,10 +242,18 @@ void print(const char* who, const Timing& t) {
                 t.frames, t.fps, t.gaps, t.worst_ms, t.cpu);
 }
 
+// The lowest and the middle of one figure over the runs.
+std::pair<double, double> low_and_middle(std::vector<double> values) {
+    if (values.empty()) return {0.0, 0.0};
+    std::sort(values.begin(), values.end());
+    return {values.front(), values[values.size() / 2]};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     const char* display = std::getenv("DISPLAY");
     if (!display) {
         std::fprintf(stderr, "Set DISPLAY to the X display to record (and PULSE_SERVER for the sound).\n");
@@ -247,28 +265,55 @@ int main(int argc, char** argv) {
 
     int status = 0;
     int width = 0, height = 0;
-    for (const bool loaded : {false, true}) {
-        const std::string tag = loaded ? "loaded" : "idle";
+    std::vector<double> our_fps, their_fps, fps_ratios;
+    for (int run_index = 0; run_index <= runs && status == 0; ++run_index) {
+        const bool loaded = run_index > 0;
+        const std::string tag = loaded ? "loaded " + std::to_string(run_index) : "idle";
         BusyLoops loops;
-        if (loaded) loops = BusyLoops::start();
-        auto ours = record_ours(dir, tag, seconds);
+        // Bounded by both recordings and their reading back, with room to spare.
+        if (loaded) loops = BusyLoops::start(unsigned(4 * seconds + 120));
+        // The engine goes first at rest (the command line is given its size) and on odd runs, the
+        // command line first on even ones, so neither always meets the machine as the other left it.
+        std::optional<Timing> ours, theirs;
+        if (run_index % 2 == 0 && width != 0) theirs = record_ffmpeg(dir, tag, seconds, display, width, height);
+        ours = record_ours(dir, tag, seconds);
         if (!ours) {
             status = 1;
             break;
         }
         if (width == 0) std::tie(width, height) = size_of(dir / (tag + " ours.mp4"), dir);
-        auto theirs = record_ffmpeg(dir, tag, seconds, display, width, height);
+        if (!theirs) theirs = record_ffmpeg(dir, tag, seconds, display, width, height);
         if (!theirs) {
             status = 1;
             break;
         }
-        std::printf("%s (%dx%d%s)\n", loaded ? "under load" : "at rest", width, height,
-                    loaded ? (", " + std::to_string(loops.pids.size()) + " busy loops").c_str() : "");
+        if (loaded)
+            std::printf("under load, run %d of %d (%dx%d, %zu busy loops in sessions of their own)\n", run_index, runs,
+                        width, height, loops.pids.size());
+        else std::printf("at rest (%dx%d)\n", width, height);
         print("capture engine:", *ours);
         print("ffmpeg CLI:", *theirs);
         std::printf("  ratio engine / ffmpeg: fps %.2f, gaps %.2f, worst gap %.2f, CPU %.2f\n",
                     ratio(ours->fps, theirs->fps), ratio(double(ours->gaps), double(theirs->gaps)),
                     ratio(ours->worst_ms, theirs->worst_ms), ratio(ours->cpu, theirs->cpu));
+        if (loaded) {
+            our_fps.push_back(ours->fps);
+            their_fps.push_back(theirs->fps);
+            fps_ratios.push_back(ratio(ours->fps, theirs->fps));
+        }
+        for (const auto* file : {"ours.mp4", "ffmpeg.mkv"}) {
+            std::error_code ec;
+            fs::remove(dir / (tag + " " + file), ec);
+        }
+    }
+    if (!fps_ratios.empty()) {
+        const auto [ours_low, ours_mid] = low_and_middle(our_fps);
+        const auto [theirs_low, theirs_mid] = low_and_middle(their_fps);
+        const auto [ratio_low, ratio_mid] = low_and_middle(fps_ratios);
+        std::printf(
+            "under load, %zu runs each: capture engine %.2f fps lowest, %.2f middle; ffmpeg CLI %.2f lowest, "
+            "%.2f middle\n  ratio engine / ffmpeg fps: lowest %.2f, middle %.2f\n",
+            fps_ratios.size(), ours_low, ours_mid, theirs_low, theirs_mid, ratio_low, ratio_mid);
     }
     std::error_code ec;
     fs::remove_all(dir, ec);

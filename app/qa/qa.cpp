@@ -37,7 +37,9 @@ struct QaState {
     ProbeRegistry building;
     ProbeRegistry completed;
     QaPerfCounters perf;
-    std::vector<float> frame_times_ms;  // each counted frame's time since the last take (for the median)
+    std::vector<float> frame_times_ms;   // each counted frame's time since the last take (for the median)
+    std::vector<float> behind_sound_ms;  // each shown picture's time after its sound since the last take
+    std::uint32_t pictures_left_out = 0;
     std::optional<QaClock::time_point> frame_start;
 };
 
@@ -142,6 +144,17 @@ void qa_picture_shown(uint64_t source_frames) {
     qa_picture_shown_at(QaClock::now(), source_frames);
 }
 
+void qa_picture_behind_sound(double ms, bool left_out) {
+    if (!qa_enabled()) return;
+    QaState& st = qa_state();
+    std::lock_guard lock(st.mutex);
+    if (left_out) {
+        st.pictures_left_out += 1;
+        return;
+    }
+    if (st.behind_sound_ms.size() < kFrameTimesKept) st.behind_sound_ms.push_back(static_cast<float>(ms));
+}
+
 void qa_record_stall(double gap_ms) {
     QaState& st = qa_state();
     std::lock_guard lock(st.mutex);
@@ -155,7 +168,8 @@ QaPerfCounters qa_take_perf() { return qa_take_perf_with_times().counters; }
 QaPerfTake qa_take_perf_with_times() {
     QaState& st = qa_state();
     std::lock_guard lock(st.mutex);
-    return {std::exchange(st.perf, QaPerfCounters{}), std::exchange(st.frame_times_ms, {})};
+    return {std::exchange(st.perf, QaPerfCounters{}), std::exchange(st.frame_times_ms, {}),
+            std::exchange(st.behind_sound_ms, {}), std::exchange(st.pictures_left_out, 0u)};
 }
 
 double qa_median_ms(std::vector<float> times) {

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -493,6 +494,15 @@ std::string qa_perf_reply() {
     w.member_uint("stalls", perf.stalls);
     w.member_uint("pictures", perf.pictures);
     w.member_double("pictureGapWorstMs", perf.picture_gap_worst_ms);
+    // While playing with sound: how long after its sound each shown picture came, and how many
+    // came too late to be shown.
+    const std::size_t behind = taken.behind_sound_ms.size();
+    const float behind_worst =
+        behind == 0 ? 0.0f : *std::max_element(taken.behind_sound_ms.begin(), taken.behind_sound_ms.end());
+    w.member_uint("picturesBehindSound", behind);
+    w.member_double("pictureBehindSoundMedianMs", qa_median_ms(std::move(taken.behind_sound_ms)));
+    w.member_double("pictureBehindSoundWorstMs", behind_worst);
+    w.member_uint("picturesLeftOut", taken.pictures_left_out);
     w.end_object();
     return w.take();
 }

@@ -139,7 +139,12 @@ std::string qa_perf_reply();
 struct QaPerfTake {
     QaPerfCounters counters;
     std::vector<float> frame_times_ms;
+    std::vector<float> behind_sound_ms;   // each picture shown while playing with sound: after it, ms
+    std::uint32_t pictures_left_out = 0;  // came too long after their sound to be shown
 };
+// A picture arrived while playing with sound, `ms` after its sound was heard; `left_out` when it was
+// not shown for it. Does nothing while the switch is off.
+void qa_picture_behind_sound(double ms, bool left_out);
 QaPerfTake qa_take_perf_with_times();
 // The median of the times (the mean of the two middle ones for an even count); 0 for none.
 double qa_median_ms(std::vector<float> times);

@@ -28,6 +28,7 @@
 #include "app/vexel/recording/recording_services.hpp"
 #include "platform/recording_stop.hpp"
 #include "app/vexel/recording/voiceover.hpp"
+#include "app/vexel/stage/playback.hpp"
 #include "app/vexel/stage/preview_copies.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/text/titles.hpp"
@@ -106,6 +107,8 @@ Vexel Vexel::create(gui::Window& window, gui::Context<Vexel>& cx) {
     if (qa) {
         v.links.qa = std::make_shared<QaPortTasks>(std::move(*qa));
         v.services.picture_shown = [](std::uint64_t source_frames) { qa_picture_shown(source_frames); };
+        listen_to_pictures_behind_sound(
+            [](double seconds, bool left_out) { qa_picture_behind_sound(seconds * 1000.0, left_out); });
     }
 
     // The control API is off at every start; a connection file left by an earlier run goes, unless

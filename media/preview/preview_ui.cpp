@@ -117,6 +117,11 @@ bool accept_preview_frame(PreviewShownState& shown, PreviewFrame frame, std::spa
     return true;
 }
 
+void discard_preview_frame(const PreviewShownState& shown, PreviewFrame frame, const DropRenderImage& drop) {
+    using namespace preview_ui_detail;
+    drop_all(collect_stale_images(std::move(frame.images), shown.images), drop);
+}
+
 bool shown_pictures_stand(std::span<const PreviewLayer> wanted, std::span<const PreviewLayer> last_sent,
                           const PreviewShownState& shown) {
     using namespace preview_ui_detail;

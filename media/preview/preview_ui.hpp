@@ -56,6 +56,9 @@ using DropRenderImage = std::function<void(const SharedRenderImage&)>;
 // are not shown are dropped; false.
 bool accept_preview_frame(PreviewShownState& shown, PreviewFrame frame, std::span<const PreviewLayer> last_sent,
                           bool playing, const DropRenderImage& drop);
+// Main engine: a frame not to be shown at all (it came too late); its own pictures that are not
+// shown are dropped.
+void discard_preview_frame(const PreviewShownState& shown, PreviewFrame frame, const DropRenderImage& drop);
 
 // Second engine: the same without the playback exception and without standing in for missing layers
 // (its renewed images become the shown images as they are); shown layers are not kept.

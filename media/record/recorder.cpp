@@ -55,6 +55,19 @@ std::optional<std::string> dropped_frames_note(const RecordedFile& file, std::st
         file.dropped_frames, grabbed, what);
 }
 
+CaptureQueues capture_queues(std::uint64_t grabbed_bytes, std::uint64_t converted_bytes) {
+    // 512 MB of grabbed pictures hold two seconds of a 1080p screen; 128 MB of converted ones one.
+    constexpr std::uint64_t grabbed_memory = 512ull << 20;
+    constexpr std::uint64_t converted_memory = 128ull << 20;
+    const auto fit = [](std::uint64_t memory, std::uint64_t bytes, std::size_t wanted) {
+        const std::uint64_t room = memory / std::max<std::uint64_t>(bytes, 1);
+        return std::size_t(std::clamp<std::uint64_t>(room, 4, wanted));
+    };
+    const CaptureQueues wanted;
+    return {fit(grabbed_memory, grabbed_bytes, wanted.grabbed),
+            fit(converted_memory, converted_bytes, wanted.converted)};
+}
+
 struct CapturePipeline::Shared {
     std::atomic<std::uint64_t> kept{0};
     std::atomic<std::uint64_t> dropped{0};
@@ -68,11 +81,12 @@ struct CapturePipeline::Shared {
 };
 
 std::expected<std::unique_ptr<CapturePipeline>, std::string> CapturePipeline::start(ThreadNames names, Convert convert,
-                                                                                    Encode encode) {
+                                                                                    Encode encode,
+                                                                                    CaptureQueues queues) {
     std::unique_ptr<CapturePipeline> pipeline(new CapturePipeline());
     pipeline->shared_ = std::make_shared<Shared>();
-    auto [to_convert, converting] = base::Channel<TimedPicture>::bounded(kConvertQueue);
-    auto [to_encode, encoding] = base::Channel<TimedPicture>::bounded(kEncodeQueue);
+    auto [to_convert, converting] = base::Channel<TimedPicture>::bounded(std::max<std::size_t>(queues.grabbed, 1));
+    auto [to_encode, encoding] = base::Channel<TimedPicture>::bounded(std::max<std::size_t>(queues.converted, 1));
     // Pictures the encoder is done with go back to the converter, so that it does not fault in fresh
     // megabytes for every picture.
     auto [spares_back, spares] = base::Channel<FramePtr>::unbounded();
@@ -225,7 +239,12 @@ std::expected<void, std::string> run_capture(const CaptureSource& source, const 
         if (rc < 0) return fail(rc);
         return encode_and_write(encoder, video.stream_index, recorder_detail::kTimeBase, output.get());
     };
-    auto pipeline_r = CapturePipeline::start(source.threads, std::move(convert), std::move(encode));
+    // A grabbed picture as the device delivers it (four bytes a pixel at most), a converted one in
+    // the encoder's 4:2:0 planes.
+    const std::uint64_t grabbed_bytes = std::uint64_t(std::max(decoder->width, 1)) * std::max(decoder->height, 1) * 4;
+    const std::uint64_t converted_bytes = std::uint64_t(size.width) * size.height * 3 / 2;
+    auto pipeline_r = CapturePipeline::start(source.threads, std::move(convert), std::move(encode),
+                                             capture_queues(grabbed_bytes, converted_bytes));
     if (!pipeline_r) {
         if (!signalled) (void)started.send(std::unexpected(pipeline_r.error()));
         return std::unexpected(pipeline_r.error());

@@ -85,10 +85,20 @@ struct TimedPicture {
     std::int64_t tick = 0;
 };
 
-// What follows the grab: conversion and encoding, each on its own named thread, with a short queue
-// before each. The grab never waits on them: a picture that finds the converter's queue full is
-// dropped and counted, which only happens once converting and encoding have fallen that far
-// behind. Pictures go through in order with the tick they were grabbed at.
+// How many pictures wait before each stage: about two seconds of grabbed pictures and one of
+// converted ones at 30 a second, as few as the memory bounds allow for large pictures (never fewer
+// than four), so that a busy machine's stalls of the encoder are waited out rather than dropped.
+struct CaptureQueues {
+    std::size_t grabbed = 60;
+    std::size_t converted = 30;
+};
+// The queues for pictures of `grabbed_bytes` as grabbed and `converted_bytes` once converted.
+[[nodiscard]] CaptureQueues capture_queues(std::uint64_t grabbed_bytes, std::uint64_t converted_bytes);
+
+// What follows the grab: conversion and encoding, each on its own named thread, with a queue sized
+// in time before each. The grab never waits on them: a picture that finds the converter's queue
+// full is dropped and counted, which only happens once converting and encoding have fallen that
+// far behind. Pictures go through in order with the tick they were grabbed at.
 class CapturePipeline {
 public:
     // The converted copy of `source`, written into `spare` (a picture the encoder is done with) when
@@ -101,13 +111,11 @@ public:
         std::string encode;
     };
     enum class Offer { queued, dropped, ended };
-    // About a quarter of a second of grabbed pictures, and a few converted ones.
-    static constexpr std::size_t kConvertQueue = 8;
-    static constexpr std::size_t kEncodeQueue = 4;
 
     [[nodiscard]] static std::expected<std::unique_ptr<CapturePipeline>, std::string> start(ThreadNames names,
                                                                                             Convert convert,
-                                                                                            Encode encode);
+                                                                                            Encode encode,
+                                                                                            CaptureQueues queues = {});
     CapturePipeline(const CapturePipeline&) = delete;
     CapturePipeline& operator=(const CapturePipeline&) = delete;
     // Finishes when finish was not called.

@@ -205,11 +205,12 @@ AudioRecorder::AudioRecorder(std::unique_ptr<SoundInputStream> stream, SoundSink
 namespace sound_detail {
 
 std::optional<RecordClock::time_point> first_sample(const StreamStartCell& cell, const SoundInputStream* stream) {
-    const std::optional<RecordClock::time_point> start = cell.get();
-    if (!start) return std::nullopt;
-    // Virtual sources report their whole buffer (seconds) as latency; a device's own is far smaller.
-    const double latency = std::clamp(stream ? stream->latency_seconds().value_or(0.0) : 0.0, 0.0, 0.2);
-    return *start - std::chrono::duration_cast<RecordClock::duration>(std::chrono::duration<double>(latency));
+    // The device's own timing of the first sample. The blocks' arrivals bound it from above (no
+    // block arrives before its sound was captured), and stand in until the server has answered.
+    const std::optional<RecordClock::time_point> arrived = cell.get();
+    const std::optional<RecordClock::time_point> device = stream ? stream->first_sample_at() : std::nullopt;
+    if (device && arrived) return std::min(*device, *arrived);
+    return device ? device : arrived;
 }
 
 std::expected<void, std::string> start_stream(SoundInputStream* stream, bool& started, std::string_view what) {

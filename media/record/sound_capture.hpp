@@ -213,8 +213,9 @@ public:
     [[nodiscard]] bool heard_nothing() const;
     [[nodiscard]] std::optional<std::string> write_error() const { return sink_.error(); }
     [[nodiscard]] std::optional<RecordClock::time_point> first_sound_at() const { return shared_->first_sound.get(); }
-    // When the file's first sample was heard: the stream's start less the latency the device reports.
-    // None before the first block, or when the callback was not told the rate.
+    // When the file's first sample was heard: by the device's own timing of the stream, no later
+    // than the blocks' arrivals allow. None before the first block, or when the callback was not
+    // told the rate and the device has not answered.
     [[nodiscard]] std::optional<RecordClock::time_point> first_sample_at() const;
     [[nodiscard]] const std::filesystem::path& path() const { return path_; }
 

@@ -3,6 +3,7 @@
 #include <pulse/pulseaudio.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -167,36 +168,52 @@ public:
             &reply);
         if (!finish_operation(c, op)) return std::unexpected(std::string(pa_strerror(PA_ERR_TIMEOUT)));
         if (!reply.success) return std::unexpected(c.error_text());
-        read_latency(c);
         return {};
     }
 
-    [[nodiscard]] std::optional<double> latency_seconds() const override {
-        const std::int64_t us = latency_us_.load();
-        if (us < 0) return std::nullopt;
-        return double(us) / 1e6;
+    [[nodiscard]] std::optional<std::chrono::steady_clock::time_point> first_sample_at() const override {
+        const std::int64_t ticks = first_sample_.load();
+        if (ticks == unknown) return std::nullopt;
+        return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(ticks));
     }
 
 private:
-    // With the loop locked, once the stream runs: the source's own latency, as the server reports it.
-    void read_latency(Connection& c) {
-        struct Reply {
-            Connection* c;
-            std::int64_t us = -1;
-        } reply{&c};
-        pa_operation* op = pa_context_get_source_info_by_index(
-            c.context, pa_stream_get_device_index(stream_),
-            [](pa_context*, const pa_source_info* info, int, void* data) {
-                auto* r = static_cast<Reply*>(data);
-                if (info) r->us = std::int64_t(info->latency);
-                wake(r->c->loop);
-            },
-            &reply);
-        if (finish_operation(c, op)) latency_us_.store(reply.us);
+    static constexpr std::int64_t unknown = INT64_MIN;
+
+    // With the loop locked, once sound flows: asks the server where the stream stands. A latency
+    // read once at the start says nothing of a source that was behind then and caught up later.
+    void ask_timing(pa_stream* s) {
+        if (asking_ || first_sample_.load() != unknown) return;
+        pa_operation* op = pa_stream_update_timing_info(s, &PulseStream::on_timing, this);
+        if (!op) return;
+        asking_ = true;
+        pa_operation_unref(op);
+    }
+
+    // The server's answer: at its time stamp the sample being captured lies the stream's written
+    // bytes plus the source's own delay after the first one (less an output's delay, for the
+    // monitor of one). Its clock is the system's: the first sample moves to the steady clock by
+    // the two clocks' difference now.
+    static void on_timing(pa_stream* s, int success, void* data) {
+        auto* self = static_cast<PulseStream*>(data);
+        self->asking_ = false;
+        const pa_timing_info* info = success ? pa_stream_get_timing_info(s) : nullptr;
+        const pa_sample_spec* spec = pa_stream_get_sample_spec(s);
+        if (!info || !spec || info->write_index_corrupt || info->write_index <= 0) return;
+        const auto written = std::int64_t(pa_bytes_to_usec(std::uint64_t(info->write_index), spec));
+        const std::int64_t captured_us = written + std::int64_t(info->source_usec) - std::int64_t(info->sink_usec);
+        const std::int64_t stamp_us = std::int64_t(info->timestamp.tv_sec) * 1'000'000 + info->timestamp.tv_usec;
+        const auto system_now =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+                .count();
+        const auto steady_now = std::chrono::steady_clock::now();
+        const auto first = steady_now - std::chrono::microseconds(system_now - stamp_us + captured_us);
+        self->first_sample_.store(first.time_since_epoch().count());
     }
 
     static void on_read(pa_stream* s, std::size_t, void* data) {
         auto* self = static_cast<PulseStream*>(data);
+        self->ask_timing(s);
         for (;;) {
             const void* bytes = nullptr;
             std::size_t size = 0;
@@ -226,7 +243,8 @@ private:
     SoundBlockHandler handler_;
     pa_stream* stream_ = nullptr;
     std::vector<float> aligned_;
-    std::atomic<std::int64_t> latency_us_{-1};
+    bool asking_ = false;  // a timing question is on its way; with the loop locked
+    std::atomic<std::int64_t> first_sample_{unknown};
 };
 
 class PulseHost final : public SoundHost {

@@ -6,6 +6,7 @@
 //
 // Threads: a SoundHost and its streams may be used from any one thread at a time; handlers run on
 // the connection's "sound-input" thread and must never wait on anything slow.
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <functional>
@@ -35,9 +36,11 @@ class SoundInputStream {
 public:
     virtual ~SoundInputStream() = default;
     [[nodiscard]] virtual std::expected<void, std::string> start() = 0;
-    // How long the device holds a sound before its block is handed on, as the server reports it once
-    // the stream runs; none when it reports nothing.
-    [[nodiscard]] virtual std::optional<double> latency_seconds() const { return std::nullopt; }
+    // When the stream's first sample was captured, on the steady clock, by the server's own timing
+    // of the stream once sound flows; none until it has answered, or when it cannot tell.
+    [[nodiscard]] virtual std::optional<std::chrono::steady_clock::time_point> first_sample_at() const {
+        return std::nullopt;
+    }
 };
 
 // One connection to the sound server. The connection lives as long as the host and every stream

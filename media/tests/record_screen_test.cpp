@@ -308,6 +308,9 @@ media::FramePtr numbered_picture(std::int64_t number) {
 
 using media::CapturePipeline;
 
+// Short queues, so that the test fills them with few pictures.
+constexpr media::CaptureQueues test_queues{8, 4};
+
 std::unique_ptr<CapturePipeline> gated_pipeline(const std::shared_ptr<GatedEncoder>& encoder) {
     auto started = CapturePipeline::start(
         {"test-convert", "test-encode"},
@@ -321,7 +324,8 @@ std::unique_ptr<CapturePipeline> gated_pipeline(const std::shared_ptr<GatedEncod
             encoder->opened.wait(hold, [&] { return encoder->open; });
             encoder->encoded.emplace_back(picture.pts, tick);
             return {};
-        });
+        },
+        test_queues);
     EXPECT_TRUE(started) << started.error();
     return started ? std::move(*started) : nullptr;
 }
@@ -343,11 +347,11 @@ TEST(CapturePipeline, AnEncoderThatFallsBehindMakesTheGrabDropAndCountButNeverMo
 
     // While there is room nothing is dropped, however stuck the encoder.
     std::int64_t number = 0;
-    for (; number < std::int64_t(CapturePipeline::kConvertQueue); ++number)
+    for (; number < std::int64_t(test_queues.grabbed); ++number)
         EXPECT_EQ(offer(number), CapturePipeline::Offer::queued) << number;
     // Then the queues fill and the grab drops rather than waits.
     for (; number < 60; ++number) (void)offer(number);
-    const std::uint64_t held = CapturePipeline::kConvertQueue + CapturePipeline::kEncodeQueue + 2;
+    const std::uint64_t held = test_queues.grabbed + test_queues.converted + 2;
     EXPECT_GE(drops, 60 - held);
     EXPECT_EQ(pipeline->dropped(), drops);
 
@@ -369,6 +373,28 @@ TEST(CapturePipeline, AnEncoderThatFallsBehindMakesTheGrabDropAndCountButNeverMo
                   "the screen recording, so it jumps in places.");
     EXPECT_EQ(media::dropped_frames_note(media::RecordedFile{"x.mp4", std::nullopt, 70, 0}, "screen recording"),
               std::nullopt);
+}
+
+// The queues hold about two seconds of grabbed pictures and one of converted ones, as few as the
+// memory bounds allow for large pictures, and never fewer than four.
+TEST(CapturePipeline, TheQueuesHoldSecondsOfPicturesWithinTheirMemory) {
+    const struct {
+        const char* name;
+        std::uint32_t width, height;
+        std::size_t grabbed, converted;
+    } cases[] = {
+        {"a 1080p screen", 1920, 1080, 60, 30},
+        {"a 4K screen", 3840, 2160, 16, 10},
+        {"a camera", 1280, 720, 60, 30},
+        {"a huge picture", 16384, 16384, 4, 4},
+    };
+    for (const auto& c : cases) {
+        const std::uint64_t pixels = std::uint64_t(c.width) * c.height;
+        const media::CaptureQueues q = media::capture_queues(pixels * 4, pixels * 3 / 2);
+        EXPECT_EQ(q.grabbed, c.grabbed) << c.name;
+        EXPECT_EQ(q.converted, c.converted) << c.name;
+        EXPECT_LE(q.grabbed * pixels * 4, std::max<std::uint64_t>(512ull << 20, 4 * pixels * 4)) << c.name;
+    }
 }
 
 TEST(CapturePipeline, AFailingStageEndsTheGrabAndFinishGivesItsError) {

@@ -4,9 +4,11 @@
 // back; the top bar's Voiceover button records the same way. A microphone that starts late (a
 // pipe the test feeds in real time, silent at first) still puts what was said at playhead T at T.
 // Play or a take pressed the moment a project with sound opens, playing to PulseAudio, keeps its
-// playhead from stepping back, and the take lands where the sound heard then was.
+// playhead from stepping back, and the take lands where the sound heard then was; a take pressed
+// at the end of an earlier one starts there and leaves the earlier one whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -312,6 +314,96 @@ TEST(VoiceoverE2E, PlayOrATakePressedAsTheProjectOpensFollowsTheSoundHeardAndNev
             EXPECT_NEAR(lands, said, 0.020)
                 << "beep " << i << " (pressed " << pressed_after << " s after the first frame)";
         }
+    }
+}
+
+// The 10 s sound project with a first take on the Voiceover track from 1 s to 5 s, opened with the
+// playhead at the take's end.
+std::filesystem::path project_with_take(const std::filesystem::path& folder) {
+    using namespace opstest;
+    std::filesystem::create_directories(folder);
+    core::Project p = empty_project();
+    p.name = "Second take";
+    core::Track vo = track("vo", TrackKind::Audio);
+    vo.name = "Voiceover";
+    p.tracks = {track("v1", TrackKind::Video), vo};
+    core::Asset a = asset("v", AssetKind::Video, 10.0, true);
+    a.src = testsupport::video_file({.seconds = 10.0, .audio = true}).string();
+    a.width = 320;
+    a.height = 240;
+    p.assets.emplace("v", a);
+    core::Asset first = asset("t1", AssetKind::Audio, 4.0, true, "Voiceover 1");
+    first.src = testsupport::tone_file(4.0).string();
+    p.assets.emplace("t1", first);
+    put(p, opstest::media("c1", "v1", 0.0, 10.0, "v"));
+    put(p, opstest::media("take1", "vo", 1.0, 4.0, "t1"));
+    auto doc = core::json_from_str(core::project_to_json(p));
+    core::JsonObject view;
+    view.set("playhead", core::JsonValue(5.0));
+    doc->as_object().set("view", core::JsonValue(std::move(view)));
+    const auto path = folder / "second-take.korvane";
+    std::ofstream(path) << core::json_to_string(*doc);
+    return path;
+}
+
+// A take pressed at once after the window opens, while the sound to PulseAudio has not started and
+// the playhead waits for it: the take starts at the press, the take before it keeps its whole
+// length, and what is said once the playhead runs lands where the playhead was.
+TEST(VoiceoverE2E, ATakePressedAsTheProjectOpensStartsAtThePressAndLeavesTheTakeBeforeIt) {
+    constexpr std::uint32_t rate = 48000;
+    testsupport::SoundServer server({.input = testsupport::SoundInput::Pipe, .input_rate = rate});
+    if (server.missing()) GTEST_SKIP() << server.failure();
+    ASSERT_TRUE(server.ready()) << server.failure();
+    recording_test::PipeVoice voice(server.pipe(), rate);
+    ASSERT_TRUE(voice.open()) << server.pipe();
+    testsupport::EditorLaunch launch =
+        e2e::fixture_launch(project_with_take(testsupport::own_test_folder("voiceover_e2e_second_take")));
+    launch.env.emplace_back("PULSE_SERVER", server.address());
+    testsupport::EditorWindow editor(launch);
+    if (editor.no_display()) GTEST_SKIP() << editor.failure();
+    ASSERT_TRUE(editor.ready()) << editor.failure();
+    const auto map =
+        editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "tl-mic").has_value(); });
+    ASSERT_TRUE(map);
+    const e2e::Box mic = *e2e::probe(*map, "tl-mic");
+    ASSERT_TRUE(editor.click("Korvane", mic.cx(), mic.cy()));
+    // The microphone hears from the press on; the beeps come once the playhead runs.
+    voice.start({1.5, 2.5});
+    ASSERT_TRUE(editor.wait_for("state", recording)) << editor.stderr_text();
+    // The last playhead the editor reports during the take, with the moment it was put there.
+    double mark_at = 0.0;
+    double mark_playhead = 0.0;
+    ASSERT_TRUE(editor.wait_until(
+        [&] {
+            const auto s = editor.qa_json("state");
+            if (!s || !recording(*s)) return false;
+            const double at = number(member(*s, "playheadAt"));
+            if (!std::isnan(at) && at > mark_at) {
+                mark_at = at;
+                mark_playhead = number(member(*s, "playhead"));
+            }
+            return voice.written() >= 3.2 && mark_playhead > 5.0;
+        },
+        30s));
+    ASSERT_TRUE(e2e::click_probe(editor, "tl-mic"));
+    const auto project = editor.wait_for("project", [](const core::JsonValue& p) { return takes_of(p).size() == 2; });
+    ASSERT_TRUE(project) << "the second take was not added";
+    const std::vector<Take> takes = takes_of(*project);
+    const auto first = std::ranges::find(takes, std::string("take1"), &Take::clip);
+    ASSERT_NE(first, takes.end()) << "the first take is gone";
+    EXPECT_NEAR(first->start, 1.0, 1e-9);
+    EXPECT_NEAR(first->duration, 4.0, 1e-9) << "the second take cut the first";
+    const auto second = std::ranges::find_if(takes, [](const Take& t) { return t.clip != "take1"; });
+    ASSERT_NE(second, takes.end());
+    EXPECT_GE(second->start, 5.0 - 1e-9) << "the second take starts before the press";
+    EXPECT_LT(second->start, 5.0 + 1.0 / 30.0 + 1e-9);
+    const std::vector<double> onsets = recording_test::beep_onsets(second->src);
+    ASSERT_EQ(onsets.size(), 2u) << second->src;
+    const double beeps[] = {1.5, 2.5};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const double said = mark_playhead + (voice.t0() + beeps[i] - mark_at);
+        const double lands = second->start - second->source_in + onsets[i];
+        EXPECT_NEAR(lands, said, 0.020) << "beep " << i;
     }
 }
 

@@ -7,17 +7,20 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 
 #include "app/tests/main_frame_support.hpp"
+#include "app/tests/recording/pipe_voice.hpp"
 #include "app/tests/shell_support.hpp"
 #include "app/tests/timeline_support.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/recording/voiceover.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "media/probe.hpp"
+#include "media/record/sound_capture.hpp"
 #include "tests/support/media_fixtures.hpp"
 #include "tests/support/sound_server.hpp"
 
@@ -176,6 +179,42 @@ TEST(VoiceoverTake, TheMicrophoneOfTheSoundServerLandsOnTheTimelineInOneStep) {
     EXPECT_EQ(core::project_to_json(t.v.project), core::project_to_json(before));
 }
 
+// A microphone that is behind when the take starts (the server had not read what was said just
+// before): what it hands on later was said earlier. The first sample is placed by the server's own
+// timing of the stream, so every word lands where it was said, neither early by a latency read at
+// the start nor late by the blocks' arrival.
+TEST(VoiceoverTake, AMicrophoneBehindAtTheStartIsPlacedByTheServersTimingOfItsFirstSample) {
+    constexpr std::uint32_t rate = 48000;
+    testsupport::SoundServer server({.input = testsupport::SoundInput::Pipe, .input_rate = rate});
+    if (server.missing()) GTEST_SKIP() << server.failure();
+    ASSERT_TRUE(server.ready()) << server.failure();
+    testsupport::SoundServerEnv env(server);
+    recording_test::PipeVoice voice(server.pipe(), rate);
+    ASSERT_TRUE(voice.open()) << server.pipe();
+    shell_test::TempDir dir;
+    auto capture = media::open_microphone_capture(dir.path / "take.wav");
+    ASSERT_TRUE(capture) << capture.error();
+    // The paused microphone reads nothing: a quarter of a second waits in the pipe when it starts.
+    voice.start({0.5, 1.1});
+    const auto waited = [](const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (!done() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+        return done();
+    };
+    ASSERT_TRUE(waited([&] { return voice.written() >= 0.25; }));
+    ASSERT_TRUE(capture->start());
+    ASSERT_TRUE(waited([&] { return voice.written() >= 1.5 && capture->recorded_seconds() >= 1.4; }));
+    const auto first = capture->first_sample_at();
+    ASSERT_TRUE(first);
+    auto file = std::move(*capture).finish();
+    ASSERT_TRUE(file) << file.error();
+    const std::vector<double> onsets = recording_test::beep_onsets(file->path);
+    ASSERT_EQ(onsets.size(), 2u) << file->path;
+    const double first_at = std::chrono::duration<double>(first->time_since_epoch()).count();
+    const double beeps[] = {0.5, 1.1};
+    for (std::size_t i = 0; i < 2; ++i) EXPECT_NEAR(first_at + onsets[i], voice.t0() + beeps[i], 0.020) << "beep " << i;
+}
+
 TEST(VoiceoverTake, NoSoundServerOrNoPlaceForTheFileLeavesTheProjectAlone) {
     testsupport::SoundServer server;
     if (server.missing()) GTEST_SKIP() << server.failure();
@@ -206,8 +245,9 @@ TEST(VoiceoverTake, NoSoundServerOrNoPlaceForTheFileLeavesTheProjectAlone) {
 }
 
 // Where a take lands from the microphone's first sample and a moment of the playback: the first
-// sample's time on the timeline, on the next frame with the sound before it skipped, at 0 at the
-// earliest; without a first sample, at the press. A take over another clip on its track says so.
+// sample's time on the timeline, on the next frame with the sound before it skipped, at the press
+// at the earliest (what was heard before the playhead ran is skipped); without a first sample, at
+// the press. A take over another clip on its track says so.
 TEST(VoiceoverTake, TheTakeLandsWhereItsFirstSampleWasHeard) {
     struct Case {
         const char* name;
@@ -220,7 +260,7 @@ TEST(VoiceoverTake, TheTakeLandsWhereItsFirstSampleWasHeard) {
     const double frame = 1.0 / 30.0;
     for (const Case& c :
          {Case{"on a frame", 0.5, false, 1.5, 0.0, false}, Case{"between frames", 0.51, false, 1.5, 1.5 - 1.49, false},
-          Case{"before the start", 2.3, false, 0.0, 0.3, false},
+          Case{"before the press", 1.3, false, 1.0, 0.3, false},
           Case{"no first sample", std::nullopt, false, 1.0, 0.0, false},
           Case{"over another clip", 0.5, true, 1.5, 0.0, true}}) {
         shell_test::TempDir dir;
@@ -255,7 +295,7 @@ TEST(VoiceoverTake, TheTakeLandsWhereItsFirstSampleWasHeard) {
         ASSERT_TRUE(m) << c.name;
         EXPECT_NEAR(m->start, c.start, 1e-9) << c.name;
         EXPECT_NEAR(m->source_in, c.source_in, 1e-6) << c.name;
-        EXPECT_LT(m->source_in, c.start > 0.0 ? frame : 1.0) << c.name;
+        EXPECT_LT(m->source_in, c.start > 1.0 ? frame : 1.0) << c.name;
         // The rest of the sound is all there, to the last whole frame.
         EXPECT_NEAR(m->duration, std::floor((2.0 - m->source_in) / frame + 1e-6) * frame, 1e-6) << c.name;
         EXPECT_EQ(v.status.text == app::voiceover_shortened_text, c.told) << c.name << ": " << v.status.text;

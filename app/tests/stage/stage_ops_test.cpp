@@ -194,12 +194,13 @@ TEST(LayerBoxes, AFillHidesBehindAClipThatCoversTheFrame) {
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_TRUE(boxes[0].covered);
     EXPECT_EQ(app::blend_preview_pieces(f.v, boxes).size(), 1u);
-    // Stale pictures draw no boxes at all; outside its span the clip has none.
+    // Stale pictures draw no boxes at all; past the project's end (the clip's too) the boxes are the
+    // last frame's, as the stage shows it and the export ends on it.
     f.v.stage.shown.layers.clear();
     EXPECT_TRUE(app::layer_boxes_at_playhead(f.v).empty());
     f.show_pictures();
     f.v.playback.playhead = 7.0;
-    EXPECT_TRUE(app::layer_boxes_at_playhead(f.v).empty());
+    EXPECT_EQ(app::layer_boxes_at_playhead(f.v).size(), 2u);
 }
 
 // Two wide clips in a tall frame, the second wiping in (rightwards) over a second from 2 s, and the

@@ -9,8 +9,10 @@
 #include <cmath>
 #include <expected>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/qa/qa.hpp"
@@ -491,6 +493,46 @@ TEST(StagePrelude, AsksForThePictureAndOpensTheNextClipsSourceAhead) {
     const auto& ahead = v.stage.engine->last_prefetch();
     ASSERT_EQ(ahead.size(), 1u);
     EXPECT_DOUBLE_EQ(ahead[0].time, 0.5);
+}
+
+// A sound whose clock the test sets.
+class HeardAt final : public app::PlaybackSound {
+public:
+    void play(double, std::vector<::media::MixSource>) override {}
+    void stop() override {}
+    std::optional<double> clock() const override { return heard; }
+    bool has_device() const override { return true; }
+    std::pair<float, float> take_levels() override { return {0.0f, 0.0f}; }
+    std::optional<double> heard;
+};
+
+// Playing with sound, an answer that arrives more than 45 ms after the sound of its moment was
+// heard is left out and the stage keeps the picture before; one in time is shown.
+TEST(StagePictures, WhilePlayingWithSoundAPictureFarBehindItsSoundIsLeftOut) {
+    app::Vexel v = app::Vexel::for_tests(with_video(), {});
+    v.stage.engine = std::make_shared<::media::PreviewEngine>(
+        ::media::start_preview_decoder(std::make_shared<::media::PreviewCopyMap>()));
+    auto sound = std::make_shared<HeardAt>();
+    app::attach_playback_sound(v, sound);
+    v.playback.playing = true;
+    v.playback.with_sound = true;
+    const auto shown_time = [&] { return v.stage.shown.layers.empty() ? -1.0 : v.stage.shown.layers[0].source_time; };
+    const struct {
+        double at;
+        double behind;  // seconds the sound heard is past `at` when the answer arrives
+        bool shown;
+    } cases[] = {{0.5, 0.01, true}, {1.0, 0.04, true}, {1.5, 0.06, false}, {1.9, 0.3, false}};
+    double last_shown = -1.0;
+    for (const auto& c : cases) {
+        v.playback.playhead = c.at;
+        ASSERT_TRUE(app::request_stage_pictures(v)) << c.at;
+        auto answer = v.stage.engine->frames().recv_timeout(30s);
+        ASSERT_TRUE(answer) << c.at;
+        sound->heard = c.at + c.behind;
+        EXPECT_EQ(app::take_preview_frame(v, std::move(*answer)), c.shown) << c.at;
+        if (c.shown) last_shown = c.at;
+        EXPECT_DOUBLE_EQ(shown_time(), last_shown) << c.at;
+    }
 }
 
 // A scrub outrunning the decoder: each answer comes after the playhead moved on. The stage shows a

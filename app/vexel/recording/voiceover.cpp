@@ -209,7 +209,10 @@ void finish_voiceover(Vexel& v) {
         set_status_str(v, voiceover_too_short_text);
         return;
     }
-    if (!add_voiceover(v, take->path, start)) {
+    // The take begins at the press: what the microphone heard while the playhead still waited for
+    // the sound to start was said before the picture moved, and placing it earlier would cut into
+    // whatever lies before the press.
+    if (!add_voiceover(v, take->path, start, v.voiceover.start)) {
         set_status_str(v, voiceover_not_added_text);
         return;
     }
@@ -224,7 +227,7 @@ std::string voiceover_track(core::Project& project) {
     return track;
 }
 
-bool add_voiceover(Vexel& v, const std::filesystem::path& file, double start) {
+bool add_voiceover(Vexel& v, const std::filesystem::path& file, double start, double earliest) {
     const auto info = media::probe_media(file);
     if (!info || !info->has_audio) return false;
     core::Asset asset;
@@ -242,13 +245,14 @@ bool add_voiceover(Vexel& v, const std::filesystem::path& file, double start) {
     std::error_code ec;
     if (const auto size = std::filesystem::file_size(file, ec); !ec) asset.size = size;
     // The sound's first sample lands at `start`: the clip begins on the next frame and skips what
-    // comes before it, so a take heard from before 0 keeps the rest in step.
+    // comes before it, so a take heard from before `earliest` keeps the rest in step.
     const double fps = core::effective_fps(v.project);
     const double from = std::isfinite(start) ? start : 0.0;
-    const double at = std::max(std::ceil(from * fps - 1e-6) / fps, 0.0);
+    const double floor_at = std::isfinite(earliest) ? std::max(earliest, 0.0) : 0.0;
+    const double at = std::max(std::ceil(from * fps - 1e-6) / fps, std::ceil(floor_at * fps - 1e-6) / fps);
     double skip = std::max(at - from, 0.0);
     double length = std::floor((info->duration - skip) * fps + 1e-6) / fps;
-    // A take that would all fall before 0 is kept whole at 0 rather than lost.
+    // A take that would all fall before its earliest place is kept whole there rather than lost.
     if (!(length > 0.0)) {
         skip = 0.0;
         length = info->duration;

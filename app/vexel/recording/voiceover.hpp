@@ -51,11 +51,11 @@ void check_voiceover_mic(Vexel& v);
 // The editor's microphone for takes: the capture of `services` behind the view's recorder handle.
 [[nodiscard]] MicrophoneOpener voiceover_microphone(const RecordingServices& services);
 // Adds the recorded file as a "Voiceover N" sound asset with a clip on the "Voiceover" track (made
-// when missing) whose first sample lies at `start` (the clip starts on the next frame, at 0 at the
-// earliest, and skips the sound before it), as one edit; the clip becomes the selection. A clip the
-// take shortened on its track is told on the status line. False when the file cannot be read as
-// sound or no clip could be placed.
-bool add_voiceover(Vexel& v, const std::filesystem::path& file, double start);
+// when missing) whose first sample lies at `start` (the clip starts on the next frame, at
+// `earliest` or 0 at the earliest, and skips the sound before it), as one edit; the clip becomes
+// the selection. A clip the take shortened on its track is told on the status line. False when the
+// file cannot be read as sound or no clip could be placed.
+bool add_voiceover(Vexel& v, const std::filesystem::path& file, double start, double earliest = 0.0);
 // The id of the project's "Voiceover" audio track, made below the others when there is none.
 [[nodiscard]] std::string voiceover_track(core::Project& project);
 

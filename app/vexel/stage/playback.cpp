@@ -1,6 +1,7 @@
 #include "app/vexel/stage/playback.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <thread>
@@ -97,6 +98,16 @@ gui::Task<void> run_playback_task(gui::WeakEntity<Vexel> view, gui::App& app, ba
 }
 
 }  // namespace playback_detail
+
+namespace {
+std::atomic<PictureBehindSound> picture_behind_sound_listener{nullptr};
+}  // namespace
+
+void listen_to_pictures_behind_sound(PictureBehindSound listener) { picture_behind_sound_listener.store(listener); }
+
+void tell_picture_behind_sound(double seconds, bool left_out) {
+    if (const PictureBehindSound listener = picture_behind_sound_listener.load()) listener(seconds, left_out);
+}
 
 std::shared_ptr<PlaybackSound> mixer_sound(media::Mixer mixer) {
     return std::make_shared<playback_detail::MixerSound>(std::move(mixer));

@@ -18,6 +18,13 @@ namespace app {
 inline constexpr std::chrono::nanoseconds playback_tick_period{16'667'000};
 // How long a play with sound waits for its sound to be heard before it goes on without it.
 inline constexpr double sound_wait_limit = 3.0;
+// The most a picture may come after its sound while playing with it: a later one is not shown.
+inline constexpr double picture_behind_sound_limit = 0.045;
+// Told of each picture that arrives while playing with sound: `seconds` after its sound was heard,
+// and `left_out` when that was too late to show it (the QA counters). None by default.
+using PictureBehindSound = void (*)(double seconds, bool left_out);
+void listen_to_pictures_behind_sound(PictureBehindSound listener);
+void tell_picture_behind_sound(double seconds, bool left_out);
 inline constexpr std::string_view loop_on_text = "Loop on: playback repeats (the In\u2013Out part, if marked).";
 inline constexpr std::string_view loop_off_text = "Loop off.";
 

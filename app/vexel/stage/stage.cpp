@@ -123,6 +123,17 @@ bool late_answer_nearer(const Vexel& v, const media::PreviewFrame& frame) {
     return !shown || std::abs(*at - pointer) < std::abs(*shown - pointer);
 }
 
+// How far the sound heard now is past the moment a picture was asked for, while playing with sound;
+// none otherwise.
+std::optional<double> behind_sound(const Vexel& v, const media::PreviewFrame& frame) {
+    const PlaybackState& pb = v.playback;
+    if (!pb.playing || !pb.with_sound || !pb.sound) return std::nullopt;
+    const std::optional<double> heard = pb.sound->clock();
+    const std::optional<double> at = pictures_position(v, frame.layers);
+    if (!heard || !at || !std::isfinite(*heard - *at)) return std::nullopt;
+    return *heard - *at;
+}
+
 }  // namespace stage_detail
 
 bool framing_offer_due(const Vexel& v) {
@@ -505,6 +516,15 @@ bool take_preview_frame(Vexel& v, media::PreviewFrame frame) {
     // Each answer is a moment to retry the preview copies whose deletion had to wait (a decoder
     // held them); the queue is empty and the call free almost always.
     if (v.stage.copies) v.stage.copies->prune_queue();
+    // A picture shown well after its sound was heard looks out of step: it is left out, and the
+    // stage keeps the one before until a picture in time arrives.
+    const std::optional<double> behind = stage_detail::behind_sound(v, frame);
+    if (behind) tell_picture_behind_sound(*behind, *behind > picture_behind_sound_limit);
+    if (behind && *behind > picture_behind_sound_limit) {
+        media::discard_preview_frame(v.stage.shown, std::move(frame),
+                                     [&](const media::SharedRenderImage& p) { stage_detail::drop_picture(v, p); });
+        return false;
+    }
     // Playing, or a late answer nearer the pointer: shown although not drawn for the last list.
     const bool any = v.playback.playing || stage_detail::late_answer_nearer(v, frame);
     const bool shown =
@@ -720,7 +740,8 @@ std::vector<LayerBox> layer_boxes_at_playhead(Vexel& v) {
     std::vector<LayerBox> boxes;
     const auto& pictures = v.stage.shown.images;
     if (v.stage.shown.layers.empty()) return boxes;
-    const double t = v.playback.playhead;
+    // The time the pictures were asked for: at End, past every clip, that of the last frame.
+    const double t = stage_picture_time(v);
     const SharedLayers layers = cached_layers(v);
     std::vector<const media::LayerItem*> visible;
     for (const auto& item : *layers)
