@@ -12,6 +12,7 @@
 
 #include "app/ui/kit/theme.hpp"
 #include "app/vexel/help/help_overlay.hpp"
+#include "app/vexel/help/help_state.hpp"
 #include "app/vexel/kit/text_input.hpp"
 #include "app/vexel/vexel.hpp"
 #include "bench/frame_bench.hpp"

@@ -16,6 +16,7 @@
 #include "app/ui/main_window.hpp"
 #include "gui/view.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/workspace/menu_bar_state.hpp"
 #include "core/project.hpp"
 
 namespace frame_test {

@@ -12,6 +12,7 @@
 #include "app/ui/kit/widgets.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/appearance.hpp"
+#include "app/vexel/look/clip_tools_state.hpp"
 #include "app/vexel/look/grading.hpp"
 #include "app/vexel/look/green_screen.hpp"
 #include "app/vexel/look/masking.hpp"

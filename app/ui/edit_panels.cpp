@@ -25,6 +25,7 @@
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
 #include "app/vexel/workspace/workspace.hpp"
+#include "app/vexel/workspace/workspace_state.hpp"
 #include "core/forms/text_style.hpp"
 #include "core/ops/bleeps.hpp"
 #include "core/ops/queries.hpp"

@@ -11,8 +11,10 @@
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/view_events.hpp"
 #include "app/vexel/recording/voiceover.hpp"
+#include "app/vexel/recording/voiceover_state.hpp"
 #include "app/vexel/timeline/toolbar_ops.hpp"
 #include "app/vexel/workspace/frame.hpp"
+#include "app/vexel/workspace/menu_bar_state.hpp"
 
 namespace app {
 

@@ -7,6 +7,7 @@
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/view_events.hpp"
 #include "app/vexel/library/free_library.hpp"
+#include "app/vexel/workspace/workspace_state.hpp"
 
 namespace app {
 

@@ -11,6 +11,7 @@
 #include "app/vexel/project/project_file.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/project/quit.hpp"
+#include "app/vexel/workspace/menu_bar_state.hpp"
 
 namespace app {
 

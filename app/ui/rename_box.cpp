@@ -11,6 +11,7 @@
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/kit/text_input.hpp"
 #include "app/vexel/project/renames.hpp"
+#include "app/vexel/workspace/menu_bar_state.hpp"
 #include "gui/keys_layer.hpp"
 #include "gui/view.hpp"
 

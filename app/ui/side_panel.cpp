@@ -19,6 +19,7 @@
 #include "app/vexel/workspace/tool_gate.hpp"
 #include "app/vexel/workspace/workspace.hpp"
 #include "app/ui/workspace/tour.hpp"
+#include "app/vexel/workspace/workspace_state.hpp"
 
 namespace app {
 

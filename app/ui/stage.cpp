@@ -18,6 +18,7 @@
 #include "app/ui/stage/canvas_overlays.hpp"
 #include "app/ui/stage/short_box.hpp"
 #include "app/vexel/edit/status.hpp"
+#include "app/vexel/graphics/graphics_state.hpp"
 #include "app/vexel/podcast/podcast.hpp"
 #include "app/vexel/graphics/graphics.hpp"
 #include "app/vexel/graphics/infographic_editor.hpp"

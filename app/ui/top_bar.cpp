@@ -16,8 +16,10 @@
 #include "app/vexel/project/project_file.hpp"
 #include "app/vexel/posts/posts.hpp"
 #include "app/vexel/project/projects.hpp"
+#include "app/vexel/templates/templates_state.hpp"
 #include "app/vexel/workspace/frame.hpp"
 #include "app/ui/workspace/tour.hpp"
+#include "app/vexel/workspace/menu_bar_state.hpp"
 
 namespace app {
 

@@ -18,6 +18,7 @@
 #include "app/vexel/workspace/workspace.hpp"
 #include "app/ui/workspace/tour.hpp"
 #include "app/vexel/help/tour.hpp"
+#include "app/vexel/workspace/workspace_state.hpp"
 
 namespace app {
 

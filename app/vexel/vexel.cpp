@@ -3,6 +3,27 @@
 #include <mutex>
 
 #include "app/shell/data_dir.hpp"
+#include "app/vexel/assistant/assistant_state.hpp"
+#include "app/vexel/captions/captions_state.hpp"
+#include "app/vexel/clips/line_up_state.hpp"
+#include "app/vexel/export/export_state.hpp"
+#include "app/vexel/graphics/graphics_state.hpp"
+#include "app/vexel/help/help_state.hpp"
+#include "app/vexel/inspector/inspector_state.hpp"
+#include "app/vexel/library/drawer_state.hpp"
+#include "app/vexel/look/appearance_state.hpp"
+#include "app/vexel/look/browser_state.hpp"
+#include "app/vexel/look/clip_tools_state.hpp"
+#include "app/vexel/podcast/podcast_state.hpp"
+#include "app/vexel/posts/posts_state.hpp"
+#include "app/vexel/recording/screen_recording_state.hpp"
+#include "app/vexel/recording/voiceover_state.hpp"
+#include "app/vexel/shorts/moments.hpp"
+#include "app/vexel/templates/templates_state.hpp"
+#include "app/vexel/text/text_state.hpp"
+#include "app/vexel/voice/voice_state.hpp"
+#include "app/vexel/workspace/menu_bar_state.hpp"
+#include "app/vexel/workspace/workspace_state.hpp"
 #include "app/vexel/assistant/chat.hpp"
 #include "app/vexel/project/quit.hpp"
 #include "app/vexel/shorts/child_slot.hpp"
@@ -112,6 +133,63 @@ void leave_project_steps(Vexel& v) {
         view.template_preview.reset();
     };
 }
+
+// Each room's state is made here, where its type is whole; the member order is the declaration's.
+Vexel::Vexel()
+    : template_preview_box(std::make_unique<std::optional<TemplatePreview>>()),
+      template_preview(*template_preview_box),
+      templates_box(std::make_unique<TemplatesState>()),
+      templates(*templates_box),
+      appearance_box(std::make_unique<AppearanceState>()),
+      appearance(*appearance_box),
+      text_tool_box(std::make_unique<TextToolState>()),
+      text_tool(*text_tool_box),
+      brand_box(std::make_unique<BrandState>()),
+      brand(*brand_box),
+      graphics_box(std::make_unique<GraphicsState>()),
+      graphics(*graphics_box),
+      clip_tools_box(std::make_unique<ClipToolsState>()),
+      clip_tools(*clip_tools_box),
+      inspector_box(std::make_unique<InspectorState>()),
+      inspector(*inspector_box),
+      drawers_box(std::make_unique<DrawerState>()),
+      drawers(*drawers_box),
+      moments_box(std::make_unique<MomentsState>(MomentsState::default_state())),
+      moments(*moments_box),
+      menus_box(std::make_unique<MenuBarState>()),
+      menus(*menus_box),
+      exporting_box(std::make_unique<ExportState>()),
+      exporting(*exporting_box),
+      voice_waits_box(std::make_unique<VoiceCleanWaits>()),
+      voice_waits(*voice_waits_box),
+      workspace_box(std::make_unique<WorkspaceState>()),
+      workspace(*workspace_box),
+      previews_box(std::make_unique<PreviewState>()),
+      previews(*previews_box),
+      browser_box(std::make_unique<EffectsBrowserState>()),
+      browser(*browser_box),
+      line_up_box(std::make_unique<LineUpState>()),
+      line_up(*line_up_box),
+      voiceover_box(std::make_unique<VoiceOverState>()),
+      voiceover(*voiceover_box),
+      screen_rec_box(std::make_unique<ScreenRecordingState>()),
+      screen_rec(*screen_rec_box),
+      voice_box(std::make_unique<VoiceState>()),
+      voice(*voice_box),
+      captions_box(std::make_unique<CaptionsState>()),
+      captions(*captions_box),
+      assistant_box(std::make_unique<AssistantState>()),
+      assistant(*assistant_box),
+      posts_box(std::make_unique<PostsState>()),
+      posts(*posts_box),
+      podcast_box(std::make_unique<PodcastState>()),
+      podcast(*podcast_box),
+      help_box(std::make_unique<HelpState>()),
+      help(*help_box) {}
+
+// A moved view's rooms stay where they are on the heap: the references follow the boxes.
+Vexel::Vexel(Vexel&&) noexcept = default;
+Vexel::~Vexel() = default;
 
 Vexel Vexel::for_tests(core::Project project, VexelFakes fakes) {
     Vexel v;

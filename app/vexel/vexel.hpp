@@ -20,32 +20,11 @@
 #include "app/shell/settings_files.hpp"
 #include "app/shell/storage_settings.hpp"
 #include "app/shell/store.hpp"
-#include "app/vexel/assistant/assistant_state.hpp"
-#include "app/vexel/captions/captions_state.hpp"
-#include "app/vexel/clips/line_up_state.hpp"
 #include "app/vexel/edit/edit_state.hpp"
-#include "app/vexel/export/export_state.hpp"
-#include "app/vexel/help/help_state.hpp"
-#include "app/vexel/inspector/inspector_state.hpp"
-#include "app/vexel/library/drawer_state.hpp"
-#include "app/vexel/look/appearance_state.hpp"
-#include "app/vexel/look/browser_state.hpp"
-#include "app/vexel/look/clip_tools_state.hpp"
-#include "app/vexel/podcast/podcast_state.hpp"
-#include "app/vexel/posts/posts_state.hpp"
 #include "app/vexel/project/project_state.hpp"
-#include "app/vexel/recording/screen_recording_state.hpp"
-#include "app/vexel/recording/voiceover_state.hpp"
 #include "app/vexel/shortcuts/shortcut_capture.hpp"
-#include "app/vexel/shorts/moments.hpp"
 #include "app/vexel/stage/stage_state.hpp"
-#include "app/vexel/templates/templates_state.hpp"
-#include "app/vexel/text/text_state.hpp"
-#include "app/vexel/graphics/graphics_state.hpp"
 #include "app/vexel/timeline/timeline_state.hpp"
-#include "app/vexel/voice/voice_state.hpp"
-#include "app/vexel/workspace/menu_bar_state.hpp"
-#include "app/vexel/workspace/workspace_state.hpp"
 #include "base/thread.hpp"
 #include "core/graphics/project_summary.hpp"
 #include "core/project.hpp"
@@ -59,6 +38,33 @@
 namespace app {
 
 struct Vexel;
+// The feature rooms' states: the view holds each on the heap (see Vexel), so this header names them
+// without their headers and a change to one room's state rebuilds only the files that use it.
+struct AppearanceState;
+struct AssistantState;
+struct BrandState;
+struct CaptionsState;
+struct ClipToolsState;
+struct DrawerState;
+struct EffectsBrowserState;
+struct ExportState;
+struct GraphicsState;
+struct HelpState;
+struct InspectorState;
+struct LineUpState;
+struct MenuBarState;
+struct MomentsState;
+struct PodcastState;
+struct PostsState;
+struct PreviewState;
+struct ScreenRecordingState;
+struct TemplatePreview;
+struct TemplatesState;
+struct TextToolState;
+struct VoiceCleanWaits;
+struct VoiceOverState;
+struct VoiceState;
+struct WorkspaceState;
 
 // The system's file windows. Each answer arrives once; a dropped sender means "no answer".
 class FileWindows {
@@ -332,46 +338,76 @@ struct Vexel {
     SelectionState selection;
     HistoryState history;
     PanelState panels;
-    std::optional<TemplatePreview> template_preview;
-    TemplatesState templates;  // the gallery, samples, the waiting template and the catalog
+    std::unique_ptr<std::optional<TemplatePreview>> template_preview_box;
+    std::optional<TemplatePreview>& template_preview;
+    std::unique_ptr<TemplatesState> templates_box;
+    TemplatesState& templates;  // the gallery, samples, the waiting template and the catalog
     StatusState status;
     EditState edit;
-    AppearanceState appearance;
-    TextToolState text_tool;    // the stage's animation list and its preview
-    BrandState brand;           // the brand kit and its panel
-    GraphicsState graphics;     // the infographic inputs and the one-after-another preview
-    ClipToolsState clip_tools;  // the clip tools' job slots and grading widgets
-    InspectorState inspector;
+    std::unique_ptr<AppearanceState> appearance_box;
+    AppearanceState& appearance;
+    std::unique_ptr<TextToolState> text_tool_box;
+    TextToolState& text_tool;  // the stage's animation list and its preview
+    std::unique_ptr<BrandState> brand_box;
+    BrandState& brand;  // the brand kit and its panel
+    std::unique_ptr<GraphicsState> graphics_box;
+    GraphicsState& graphics;  // the infographic inputs and the one-after-another preview
+    std::unique_ptr<ClipToolsState> clip_tools_box;
+    ClipToolsState& clip_tools;  // the clip tools' job slots and grading widgets
+    std::unique_ptr<InspectorState> inspector_box;
+    InspectorState& inspector;
     ImportState imports;
-    DrawerState drawers;  // the music, stickers and shapes drawers
-    MomentsState moments = MomentsState::default_state();
+    std::unique_ptr<DrawerState> drawers_box;
+    DrawerState& drawers;  // the music, stickers and shapes drawers
+    std::unique_ptr<MomentsState> moments_box;
+    MomentsState& moments;
     StorageState storage;
     ClipCommandState clip_commands;
     StageState stage;
-    MenuBarState menus;
+    std::unique_ptr<MenuBarState> menus_box;
+    MenuBarState& menus;
     ShortcutsState shortcuts;
     WindowLinks links;
     FrameState frame;
-    ExportState exporting;
-    VoiceCleanWaits voice_waits;
-    WorkspaceState workspace;
-    PreviewState previews;
-    EffectsBrowserState browser;  // the effects and transitions browser
+    std::unique_ptr<ExportState> exporting_box;
+    ExportState& exporting;
+    std::unique_ptr<VoiceCleanWaits> voice_waits_box;
+    VoiceCleanWaits& voice_waits;
+    std::unique_ptr<WorkspaceState> workspace_box;
+    WorkspaceState& workspace;
+    std::unique_ptr<PreviewState> previews_box;
+    PreviewState& previews;
+    std::unique_ptr<EffectsBrowserState> browser_box;
+    EffectsBrowserState& browser;  // the effects and transitions browser
     BlendCache blend_cache;
     WelcomeTour tour;
-    LineUpState line_up;
-    VoiceOverState voiceover;
-    ScreenRecordingState screen_rec;  // the screen recording's setup, countdown, capture and bar
-    VoiceState voice;                 // text to voice: the drawer's choices, the narration job, the voice pack
-    CaptionsState captions;
-    AssistantState assistant;  // the control API and the AI account
-    PostsState posts;          // the posts panel, its job and the download question
-    PodcastState podcast;      // the podcast window and its line-up
-    HelpState help;            // feedback dialogs, notices, the outbox flush, opened links
+    std::unique_ptr<LineUpState> line_up_box;
+    LineUpState& line_up;
+    std::unique_ptr<VoiceOverState> voiceover_box;
+    VoiceOverState& voiceover;
+    std::unique_ptr<ScreenRecordingState> screen_rec_box;
+    ScreenRecordingState& screen_rec;  // the screen recording's setup, countdown, capture and bar
+    std::unique_ptr<VoiceState> voice_box;
+    VoiceState& voice;  // text to voice: the drawer's choices, the narration job, the voice pack
+    std::unique_ptr<CaptionsState> captions_box;
+    CaptionsState& captions;
+    std::unique_ptr<AssistantState> assistant_box;
+    AssistantState& assistant;  // the control API and the AI account
+    std::unique_ptr<PostsState> posts_box;
+    PostsState& posts;  // the posts panel, its job and the download question
+    std::unique_ptr<PodcastState> podcast_box;
+    PodcastState& podcast;  // the podcast window and its line-up
+    std::unique_ptr<HelpState> help_box;
+    HelpState& help;  // feedback dialogs, notices, the outbox flush, opened links
     VexelServices services;
     // The threads of the rooms' jobs (loudness, narration, posts, listening, ...). Last, so it goes
     // first: letting go of the view asks each to stop and joins it before anything it uses is gone.
     std::unique_ptr<base::ThreadGroup> job_threads = std::make_unique<base::ThreadGroup>();
+
+    Vexel();
+    Vexel(Vexel&&) noexcept;
+    Vexel& operator=(Vexel&&) = delete;
+    ~Vexel();
 
     // A view with `project` open in the editor (as if just adopted) and the fakes as its services.
     [[nodiscard]] static Vexel for_tests(core::Project project, VexelFakes fakes);

@@ -26,7 +26,7 @@ FEATURES = {"assistant", "captions", "clips", "export", "graphics", "help", "ins
 # state is read and written with the settings files in app/shell/, and run by the help room.
 OWNER = {"tour": "help"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"app/vexel/([a-z_]+)/')
-MEMBER = re.compile(r"^\s{4}(?!//)([A-Za-z_][\w:<>, ]*?)\s+([a-z_][a-z0-9_]*)\s*(?:=[^;]*|\{[^;]*\})?;")
+MEMBER = re.compile(r"^\s{4}(?!//)([A-Za-z_][\w:<>, &]*?)\s+([a-z_][a-z0-9_]*)\s*(?:=[^;]*|\{[^;]*\})?;")
 TYPE_NAME = re.compile(r"\b([A-Z]\w*)\b")
 
 

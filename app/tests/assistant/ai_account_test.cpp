@@ -19,6 +19,7 @@
 #include "app/shell/app_log.hpp"
 #include "app/tests/kit_fixture.hpp"
 #include "app/tests/shell_support.hpp"
+#include "app/vexel/assistant/assistant_state.hpp"
 #include "app/vexel/assistant/chat_server.hpp"
 #include "app/vexel/captions/chapters_panel.hpp"
 #include "app/vexel/posts/posts.hpp"

@@ -10,6 +10,7 @@
 
 #include "app/tests/export_support.hpp"
 #include "app/tests/shell_support.hpp"
+#include "app/vexel/assistant/assistant_state.hpp"
 #include "app/vexel/captions/caption_ops.hpp"
 #include "app/vexel/captions/caption_settings.hpp"
 #include "app/vexel/captions/listening.hpp"

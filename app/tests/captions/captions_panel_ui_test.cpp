@@ -20,6 +20,7 @@
 #include "app/ui/drawer/media_drawer.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "app/vexel/captions/caption_ops.hpp"
+#include "app/vexel/captions/captions_state.hpp"
 #include "app/vexel/captions/transcript_edit.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "captions/graphics_card.hpp"

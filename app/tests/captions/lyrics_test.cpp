@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/tests/shell_support.hpp"
+#include "app/vexel/captions/captions_state.hpp"
 #include "app/vexel/captions/lyrics.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/project/projects.hpp"

@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 
 #include "app/tests/shell_support.hpp"
+#include "app/vexel/captions/captions_state.hpp"
 #include "app/vexel/captions/transcript_edit.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/undo.hpp"

@@ -7,6 +7,7 @@
 
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/graphics/graphics.hpp"
+#include "app/vexel/library/drawer_state.hpp"
 #include "core/forms/text_style.hpp"
 #include "core/tests/ops_support.hpp"
 

@@ -11,6 +11,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/graphics/arrange.hpp"
 #include "app/vexel/graphics/graphics.hpp"
+#include "app/vexel/text/text_state.hpp"
 #include "app/vexel/timeline/selection.hpp"
 #include "core/forms/text_style.hpp"
 #include "core/ops/queries.hpp"

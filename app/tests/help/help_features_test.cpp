@@ -10,10 +10,14 @@
 #include <vector>
 
 #include "app/tests/shell_support.hpp"
+#include "app/vexel/export/export_state.hpp"
 #include "app/vexel/help/help_features.hpp"
 #include "app/vexel/help/show_me.hpp"
+#include "app/vexel/library/drawer_state.hpp"
 #include "app/vexel/look/appearance.hpp"
+#include "app/vexel/templates/templates_state.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/workspace/workspace_state.hpp"
 #include "gui/test_app.hpp"
 
 namespace help_features_test {

@@ -10,8 +10,11 @@
 
 #include "app/tests/help_support.hpp"
 #include "app/tests/main_frame_support.hpp"
+#include "app/vexel/export/export_state.hpp"
 #include "app/vexel/help/help_features.hpp"
+#include "app/vexel/help/help_state.hpp"
 #include "app/vexel/shortcuts/actions.hpp"
+#include "app/vexel/workspace/workspace_state.hpp"
 
 namespace help_overlay_ui_test {
 namespace {

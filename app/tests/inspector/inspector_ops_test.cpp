@@ -9,6 +9,7 @@
 
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/inspector/inspector.hpp"
+#include "app/vexel/look/clip_tools_state.hpp"
 #include "app/vexel/look/grading.hpp"
 #include "app/vexel/project/autosave.hpp"
 #include "app/vexel/vexel.hpp"

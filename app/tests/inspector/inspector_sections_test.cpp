@@ -20,6 +20,7 @@
 #include "app/vexel/inspector/inspector.hpp"
 #include "app/vexel/look/previews.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/workspace/workspace_state.hpp"
 #include "core/forms/transition.hpp"
 #include "core/tests/ops_support.hpp"
 #include "gui/test_app.hpp"

@@ -18,6 +18,7 @@
 #include "app/ui/library/catalog_panel.hpp"
 #include "app/vexel/library/content.hpp"
 #include "app/vexel/templates/catalog.hpp"
+#include "app/vexel/templates/templates_state.hpp"
 
 namespace catalog_panel_test {
 namespace {

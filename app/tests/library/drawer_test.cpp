@@ -16,6 +16,7 @@
 #include "app/vexel/library/free_library.hpp"
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/text/brand.hpp"
+#include "app/vexel/text/text_state.hpp"
 #include "app/vexel/text/text_tool.hpp"
 #include "core/ops/add_clips.hpp"
 #include "core/ops/queries.hpp"

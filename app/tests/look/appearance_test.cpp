@@ -13,6 +13,7 @@
 
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/appearance.hpp"
+#include "app/vexel/look/appearance_state.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/ids.hpp"

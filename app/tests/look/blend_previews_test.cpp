@@ -16,6 +16,7 @@
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
+#include "app/vexel/workspace/workspace_state.hpp"
 #include "gui/test_app.hpp"
 #include "media/kernels/looks.hpp"
 #include "media/preview/render_image.hpp"

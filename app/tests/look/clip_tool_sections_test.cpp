@@ -9,6 +9,7 @@
 #include "app/tests/main_frame_support.hpp"
 #include "app/tests/workspace_support.hpp"
 #include "app/vexel/inspector/inspector.hpp"
+#include "app/vexel/look/clip_tools_state.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/forms/mask.hpp"
 #include "media/compose/clip_look.hpp"

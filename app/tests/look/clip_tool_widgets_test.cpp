@@ -15,6 +15,8 @@
 #include "app/ui/clip_tools.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/appearance.hpp"
+#include "app/vexel/look/appearance_state.hpp"
+#include "app/vexel/look/clip_tools_state.hpp"
 #include "app/vexel/look/grading.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/forms/mask.hpp"

@@ -14,6 +14,8 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/workspace/media_sheet.hpp"
 #include "app/vexel/shortcuts/actions.hpp"
+#include "app/vexel/workspace/menu_bar_state.hpp"
+#include "app/vexel/workspace/workspace_state.hpp"
 #include "gui/png.hpp"
 
 namespace media_sheet_test {

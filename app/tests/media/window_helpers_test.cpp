@@ -12,12 +12,15 @@
 #include <string>
 
 #include "app/tests/timeline_support.hpp"
+#include "app/vexel/captions/captions_state.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/export/export_state.hpp"
 #include "app/vexel/look/clip_jobs.hpp"
 #include "app/vexel/media/window_helpers.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
 #include "app/vexel/media/timeline_pictures.hpp"
+#include "app/vexel/voice/voice_state.hpp"
 #include "core/forms/compound.hpp"
 #include "gui/test_app.hpp"
 #include "media/preview/render_image.hpp"

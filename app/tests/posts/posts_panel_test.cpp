@@ -16,6 +16,8 @@
 #include "app/ui/workspace/download_question.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/posts/posts_panel.hpp"
+#include "app/vexel/assistant/assistant_state.hpp"
+#include "app/vexel/captions/captions_state.hpp"
 #include "app/vexel/posts/posts.hpp"
 #include "core/tests/ops_support.hpp"
 

@@ -31,6 +31,7 @@
 #include "app/vexel/project/project_file.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/project/quit.hpp"
+#include "app/vexel/templates/templates_state.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/project_caps.hpp"

@@ -14,6 +14,7 @@
 
 #include "app/tests/shell_support.hpp"
 #include "app/vexel/captions/caption_settings.hpp"
+#include "app/vexel/captions/captions_state.hpp"
 #include "app/vexel/posts/posts.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/shorts/find_moments.hpp"

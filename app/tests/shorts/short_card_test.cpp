@@ -10,6 +10,8 @@
 
 #include "app/tests/main_frame_support.hpp"
 #include "app/tests/workspace_support.hpp"
+#include "app/vexel/captions/captions_state.hpp"
+#include "app/vexel/look/clip_tools_state.hpp"
 #include "app/vexel/shorts/make_short.hpp"
 #include "app/vexel/shorts/short_card.hpp"
 #include "core/tests/ops_support.hpp"

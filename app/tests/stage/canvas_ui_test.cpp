@@ -11,6 +11,7 @@
 #include "app/tests/kit_fixture.hpp"
 #include "app/ui/root_view.hpp"
 #include "app/ui/stage.hpp"
+#include "app/vexel/graphics/graphics_state.hpp"
 #include "app/vexel/stage/canvas.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/timeline/focus_zooms.hpp"

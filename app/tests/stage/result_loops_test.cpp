@@ -19,6 +19,7 @@
 #include "app/tests/shell_support.hpp"
 #include "app/ui/root_view.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/voice/voice_state.hpp"
 #include "core/tests/ops_support.hpp"
 #include "media/preview/copies.hpp"
 

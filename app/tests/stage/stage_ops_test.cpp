@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/vexel/edit/edit_commands.hpp"
+#include "app/vexel/podcast/podcast_state.hpp"
 #include "app/vexel/stage/canvas.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/text/titles.hpp"

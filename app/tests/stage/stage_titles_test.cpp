@@ -9,6 +9,7 @@
 #include "app/ui/stage.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/kit/text_input.hpp"
+#include "app/vexel/text/text_state.hpp"
 #include "app/vexel/text/titles.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/tests/ops_support.hpp"

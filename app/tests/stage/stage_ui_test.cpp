@@ -20,6 +20,7 @@
 #include "app/ui/level_meter.hpp"
 #include "app/ui/stage.hpp"
 #include "app/vexel/captions/listening.hpp"
+#include "app/vexel/export/export_state.hpp"
 #include "app/vexel/look/clip_jobs.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/stage/stage.hpp"

@@ -10,6 +10,7 @@
 #include "app/vexel/assistant/step_executor.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/text/brand.hpp"
+#include "app/vexel/text/text_state.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/ids.hpp"
 #include "core/ops/queries.hpp"

@@ -9,6 +9,7 @@
 #include "app/ui/go_to_time_box.hpp"
 #include "app/vexel/timeline/go_to_time.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/workspace/menu_bar_state.hpp"
 #include "core/tests/ops_support.hpp"
 #include "gui/keys_layer.hpp"
 #include "gui/keys_simulate.hpp"

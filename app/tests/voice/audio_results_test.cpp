@@ -10,6 +10,7 @@
 #include "app/vexel/voice/loudness.hpp"
 #include "app/vexel/voice/noise.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/voice/voice_state.hpp"
 #include "core/tests/ops_support.hpp"
 
 namespace audio_results_test {

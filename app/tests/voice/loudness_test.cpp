@@ -14,6 +14,7 @@
 
 #include "app/tests/shell_support.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/voice/voice_state.hpp"
 #include "core/tests/ops_support.hpp"
 #include "gui/test_app.hpp"
 #include "media/loudness.hpp"

@@ -21,6 +21,7 @@
 #include "app/vexel/export/export.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/voice/noise.hpp"
+#include "app/vexel/voice/voice_state.hpp"
 #include "core/tests/ops_support.hpp"
 #include "dfnet/cleaner.hpp"
 #include "gui/test_app.hpp"

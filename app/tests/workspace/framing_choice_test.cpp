@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/tests/kit_fixture.hpp"
+#include "app/vexel/look/clip_tools_state.hpp"
 #include "app/vexel/look/reframe.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/workspace/framing_offer.hpp"

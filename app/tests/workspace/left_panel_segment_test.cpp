@@ -8,6 +8,7 @@
 #include "app/tests/kit_fixture.hpp"
 #include "app/ui/left_panel_segment.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/workspace/workspace_state.hpp"
 #include "core/tests/ops_support.hpp"
 
 namespace left_panel_segment_test {

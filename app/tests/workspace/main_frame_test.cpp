@@ -21,6 +21,7 @@
 #include "app/vexel/shortcuts/actions.hpp"
 #include "app/vexel/media/timeline_pictures.hpp"
 #include "app/vexel/project/projects.hpp"
+#include "app/vexel/templates/templates_state.hpp"
 #include "app/vexel/workspace/frame.hpp"
 #include "app/vexel/shortcuts/keymap.hpp"
 #include "gui/keys_simulate.hpp"

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "app/tests/main_frame_support.hpp"
+#include "app/vexel/export/export_state.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/workspace/menu_bar_state.hpp"
 #include "core/ops/queries.hpp"
 #include "core/tests/ops_support.hpp"
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/tests/main_frame_support.hpp"
+#include "app/vexel/templates/templates_state.hpp"
 #include "app/vexel/workspace/start_actions.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
 #include "core/forms/transition.hpp"

@@ -14,6 +14,7 @@
 #include "app/tests/main_frame_support.hpp"
 #include "app/tests/workspace_support.hpp"
 #include "app/vexel/look/appearance.hpp"
+#include "app/vexel/look/clip_tools_state.hpp"
 #include "app/vexel/workspace/tool_edits.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
 #include "core/bubble.hpp"

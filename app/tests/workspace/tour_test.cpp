@@ -13,6 +13,7 @@
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/workspace/frame.hpp"
 #include "app/vexel/help/tour.hpp"
+#include "app/vexel/workspace/workspace_state.hpp"
 
 namespace tour_test {
 namespace {

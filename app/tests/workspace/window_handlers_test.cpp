@@ -12,8 +12,10 @@
 #include "app/vexel/help/feedback_form.hpp"
 #include "app/vexel/help/help_overlay.hpp"
 #include "app/vexel/posts/posts.hpp"
+#include "app/vexel/templates/templates_state.hpp"
 #include "app/vexel/text/brand_kit_ops.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/workspace/workspace_state.hpp"
 #include "core/tests/ops_support.hpp"
 
 namespace window_handlers_test {

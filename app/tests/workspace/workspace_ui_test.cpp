@@ -15,6 +15,7 @@
 #include "app/vexel/workspace/framing_offer.hpp"
 #include "core/forms/text_style.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
+#include "app/vexel/workspace/workspace_state.hpp"
 #include "core/motion/presets.hpp"
 #include "core/ops/bleeps.hpp"
 

@@ -7,6 +7,7 @@
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/view_events.hpp"
 #include "app/vexel/assistant/agent.hpp"
+#include "app/vexel/assistant/assistant_state.hpp"
 #include "app/vexel/assistant/mcp_server.hpp"
 #include "gui/keys_layer.hpp"
 

@@ -2,6 +2,7 @@
 // The Ask tab of the side panel: the conversation with the assistant (bubbles, plan cards with Apply,
 // results with Undo, questions with choice buttons), the welcome suggestions, the thinking row with
 // Stop, the download offer, the AI assistants section, and the Ask box with Send.
+#include "app/vexel/assistant/assistant_state.hpp"
 #include "app/vexel/vexel.hpp"
 #include "gui/element.hpp"
 #include "gui/window.hpp"

@@ -19,6 +19,7 @@
 #include "app/vexel/assistant/caption_edits.hpp"
 #include "app/vexel/captions/caption_ops.hpp"
 #include "app/vexel/captions/caption_settings.hpp"
+#include "app/vexel/captions/captions_state.hpp"
 #include "app/vexel/captions/listening.hpp"
 #include "app/vexel/captions/translate.hpp"
 #include "app/vexel/text/brand.hpp"

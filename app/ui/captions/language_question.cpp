@@ -10,6 +10,7 @@
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/view_events.hpp"
 #include "app/vexel/captions/caption_settings.hpp"
+#include "app/vexel/captions/captions_state.hpp"
 #include "app/vexel/captions/listening.hpp"
 
 namespace app {

@@ -10,6 +10,7 @@
 #include "app/ui/view_events.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/library/content.hpp"
+#include "app/vexel/library/drawer_state.hpp"
 #include "app/vexel/library/free_library.hpp"
 #include "app/vexel/media/media.hpp"
 #include "base/unicode.hpp"

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/vexel/kit/search_field.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/asset.hpp"
 #include "core/forms/settings_docs.hpp"

@@ -15,6 +15,7 @@
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/view_events.hpp"
 #include "app/vexel/graphics/graphics.hpp"
+#include "app/vexel/library/drawer_state.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "core/graphics/search_and_times.hpp"
 

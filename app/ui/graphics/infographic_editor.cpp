@@ -9,6 +9,7 @@
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/view_events.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/graphics/graphics_state.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "core/graphics/diagram_record.hpp"
 #include "core/graphics/search_and_times.hpp"

@@ -16,6 +16,7 @@
 #include "app/ui/view_events.hpp"
 #include "app/vexel/help/help_features.hpp"
 #include "app/vexel/help/help_overlay.hpp"
+#include "app/vexel/help/help_state.hpp"
 #include "app/vexel/help/tour.hpp"
 #include "app/vexel/help/show_me.hpp"
 #include "app/vexel/help/support.hpp"

@@ -10,6 +10,7 @@
 #include "app/shell/app_log.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/kit/widgets.hpp"
+#include "app/vexel/export/export_state.hpp"
 #include "app/vexel/help/feedback_form.hpp"
 #include "app/vexel/help/support.hpp"
 

@@ -3,6 +3,7 @@
 // else a new version, held back while an export runs) and the rating card in the bottom-right corner.
 #include <optional>
 
+#include "app/vexel/help/help_state.hpp"
 #include "app/vexel/vexel.hpp"
 #include "gui/element.hpp"
 

@@ -6,6 +6,7 @@
 
 #include "app/qa/qa.hpp"
 #include "app/ui/inspector/graphs.hpp"
+#include "app/vexel/inspector/inspector_state.hpp"
 #include "app/vexel/look/keygraph.hpp"
 #include "gui/window.hpp"
 

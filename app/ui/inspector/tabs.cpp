@@ -16,6 +16,7 @@
 #include "app/vexel/templates/addon_actions.hpp"
 #include "app/vexel/voice/loudness.hpp"
 #include "app/vexel/voice/noise.hpp"
+#include "app/vexel/voice/voice_state.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/forms/look.hpp"
 #include "core/ops/queries.hpp"

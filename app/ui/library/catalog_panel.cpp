@@ -12,6 +12,8 @@
 #include "app/vexel/library/content.hpp"
 #include "app/vexel/templates/addon_actions.hpp"
 #include "app/vexel/templates/catalog.hpp"
+#include "app/vexel/templates/templates_state.hpp"
+#include "app/vexel/workspace/menu_bar_state.hpp"
 
 namespace app {
 

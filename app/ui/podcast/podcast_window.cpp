@@ -13,6 +13,7 @@
 #include "app/ui/view_events.hpp"
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/podcast/podcast.hpp"
+#include "app/vexel/templates/templates_state.hpp"
 #include "media/preview/copy_map.hpp"
 
 namespace app {

@@ -10,6 +10,8 @@
 #include "app/ui/view_events.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/recording/screen_recording.hpp"
+#include "app/vexel/recording/screen_recording_state.hpp"
+#include "app/vexel/recording/voiceover_state.hpp"
 
 namespace app {
 

@@ -14,6 +14,8 @@
 #include "app/ui/kit/widgets.hpp"
 #include "app/vexel/recording/recording_bar.hpp"
 #include "app/vexel/recording/screen_recording.hpp"
+#include "app/vexel/recording/screen_recording_state.hpp"
+#include "app/vexel/recording/voiceover_state.hpp"
 #include "gui/sdl_platform.hpp"
 #include "media/preview/recording_files.hpp"
 #include "platform/pointer.hpp"

@@ -14,6 +14,7 @@
 #include "app/vexel/posts/posts.hpp"
 #include "app/vexel/posts/writer_models.hpp"
 #include "app/vexel/shorts/find_moments.hpp"
+#include "app/vexel/shorts/moments.hpp"
 #include "app/vexel/shorts/shorts_export.hpp"
 
 namespace app {

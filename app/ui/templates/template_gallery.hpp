@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/vexel/templates/templates.hpp"
+#include "app/vexel/templates/templates_state.hpp"
 #include "app/vexel/vexel.hpp"
 #include "gui/element.hpp"
 

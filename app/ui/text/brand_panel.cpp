@@ -20,6 +20,7 @@
 #include "app/vexel/kit/text_input.hpp"
 #include "app/vexel/text/brand.hpp"
 #include "app/vexel/text/brand_kit_ops.hpp"
+#include "app/vexel/text/text_state.hpp"
 #include "gui/keys_layer.hpp"
 #include "media/text/font_book.hpp"
 

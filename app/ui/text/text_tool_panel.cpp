@@ -16,9 +16,11 @@
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/text/anim_picker.hpp"
 #include "app/vexel/text/brand.hpp"
+#include "app/vexel/text/text_state.hpp"
 #include "app/vexel/text/text_tool.hpp"
 #include "app/vexel/text/titles.hpp"
 #include "app/vexel/workspace/workspace.hpp"
+#include "app/vexel/workspace/workspace_state.hpp"
 #include "base/unicode.hpp"
 #include "media/text/font_book.hpp"
 

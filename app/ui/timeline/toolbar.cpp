@@ -13,6 +13,7 @@
 #include "app/vexel/clips/quick_tools.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/recording/voiceover.hpp"
+#include "app/vexel/recording/voiceover_state.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/timeline/go_to_time.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"

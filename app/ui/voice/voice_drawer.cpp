@@ -13,6 +13,7 @@
 #include "app/vexel/captions/caption_ops.hpp"
 #include "app/vexel/voice/narration.hpp"
 #include "app/vexel/voice/text_to_voice.hpp"
+#include "app/vexel/voice/voice_state.hpp"
 #include "gui/keys_layer.hpp"
 #include "gui/view.hpp"
 

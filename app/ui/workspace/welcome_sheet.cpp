@@ -15,6 +15,8 @@
 #include "app/vexel/templates/templates.hpp"
 #include "app/vexel/workspace/frame.hpp"
 #include "app/vexel/shorts/make_short.hpp"
+#include "app/vexel/workspace/menu_bar_state.hpp"
+#include "app/vexel/workspace/workspace_state.hpp"
 
 namespace app {
 

@@ -1,4 +1,5 @@
 #include "app/vexel/assistant/agent.hpp"
+#include "app/vexel/assistant/assistant_state.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/assistant/mcp_server.hpp"
 

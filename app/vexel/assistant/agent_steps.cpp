@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/vexel/assistant/assistant_state.hpp"
 #include "app/vexel/assistant/chat.hpp"
 #include "app/vexel/edit/status.hpp"
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/vexel/assistant/assistant_state.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/chat.hpp"
 

@@ -14,6 +14,7 @@
 
 #include "app/shell/app_log.hpp"
 #include "app/shell/chat_models.hpp"
+#include "app/vexel/assistant/assistant_state.hpp"
 #include "app/vexel/assistant/private_file.hpp"
 #include "app/vexel/vexel.hpp"
 #include "base/thread.hpp"

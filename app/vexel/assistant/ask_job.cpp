@@ -11,6 +11,7 @@
 #include "app/shell/data_dir.hpp"
 #include "app/shell/local_model_memory.hpp"
 #include "app/vexel/assistant/agent_server.hpp"
+#include "app/vexel/assistant/assistant_state.hpp"
 #include "app/vexel/assistant/chat.hpp"
 #include "app/vexel/posts/posts.hpp"
 #include "base/thread.hpp"

@@ -11,6 +11,7 @@
 #include "app/shell/local_model_memory.hpp"
 #include "app/vexel/assistant/app_steps.hpp"
 #include "app/vexel/assistant/ask_job.hpp"
+#include "app/vexel/assistant/assistant_state.hpp"
 #include "app/vexel/assistant/chat_jobs.hpp"
 #include "app/vexel/assistant/step_executor.hpp"
 #include "app/vexel/captions/caption_ops.hpp"

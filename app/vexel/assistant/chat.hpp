@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/vexel/assistant/assistant_state.hpp"
 #include "app/vexel/assistant/assistant_undo.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/ops/phrase_match.hpp"

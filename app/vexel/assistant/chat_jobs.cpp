@@ -9,10 +9,15 @@
 
 #include <fmt/format.h>
 
+#include "app/vexel/assistant/assistant_state.hpp"
 #include "app/vexel/assistant/chat.hpp"
+#include "app/vexel/captions/captions_state.hpp"
 #include "app/vexel/captions/listening.hpp"
+#include "app/vexel/look/clip_tools_state.hpp"
 #include "app/vexel/posts/posts.hpp"
+#include "app/vexel/shorts/moments.hpp"
 #include "app/vexel/voice/voice_clean.hpp"
+#include "app/vexel/voice/voice_state.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/ops/queries.hpp"
 

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "app/vexel/assistant/ask_job.hpp"
+#include "app/vexel/assistant/assistant_state.hpp"
 #include "app/vexel/assistant/chat.hpp"
 #include "app/vexel/shorts/child_slot.hpp"
 

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "app/vexel/assistant/ask_job.hpp"
+#include "app/vexel/captions/captions_state.hpp"
 #include "app/vexel/captions/listening.hpp"
 #include "app/vexel/captions/transcript_edit.hpp"
 #include "app/vexel/edit/status.hpp"

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "app/shell/data_dir.hpp"
+#include "app/vexel/captions/captions_state.hpp"
 
 namespace app {
 

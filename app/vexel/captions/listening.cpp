@@ -1,5 +1,6 @@
 #include "app/vexel/captions/listening.hpp"
 #include "app/shell/app_log.hpp"
+#include "app/vexel/captions/captions_state.hpp"
 #include "app/vexel/posts/posts.hpp"
 
 #include <algorithm>
@@ -17,6 +18,8 @@
 #include "app/vexel/captions/caption_settings.hpp"
 #include "app/vexel/captions/listen_sound.hpp"
 #include "app/vexel/edit/status.hpp"
+#include "app/vexel/posts/posts_state.hpp"
+#include "app/vexel/shorts/moments.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/shorts/find_moments.hpp"

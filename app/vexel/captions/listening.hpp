@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/vexel/captions/captions_state.hpp"
 #include "app/vexel/vexel.hpp"
 #include "base/channel.hpp"
 

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "app/vexel/captions/caption_settings.hpp"
+#include "app/vexel/captions/captions_state.hpp"
 #include "app/vexel/clips/clip_commands.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/status.hpp"

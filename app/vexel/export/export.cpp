@@ -1,4 +1,5 @@
 #include "app/vexel/export/export.hpp"
+#include "app/vexel/help/help_state.hpp"
 #include "app/vexel/workspace/frame.hpp"
 
 #include <fcntl.h>

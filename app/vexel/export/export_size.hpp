@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "app/vexel/export/export_state.hpp"
 #include "app/vexel/vexel.hpp"
 
 namespace app {

@@ -6,7 +6,10 @@
 
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/graphics/graphics_state.hpp"
+#include "app/vexel/library/drawer_state.hpp"
 #include "app/vexel/stage/stage.hpp"
+#include "app/vexel/text/text_state.hpp"
 #include "core/graphics/search_and_times.hpp"
 #include "core/ops/add_clips.hpp"
 #include "core/ops/queries.hpp"

@@ -1,5 +1,6 @@
 #include "app/vexel/help/help_overlay.hpp"
 
+#include "app/vexel/help/help_state.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/workspace/frame.hpp"
 #include "app/vexel/workspace/workspace.hpp"

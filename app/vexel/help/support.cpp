@@ -12,6 +12,7 @@
 #include "app/shell/settings_files.hpp"
 #include "app/shell/support_memory.hpp"
 #include "app/shell/support_report.hpp"
+#include "app/vexel/captions/captions_state.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/export/export.hpp"
 #include "app/vexel/help/feedback_form.hpp"

@@ -7,6 +7,7 @@
 #include "app/vexel/help/help_overlay.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/workspace/frame.hpp"
+#include "app/vexel/workspace/menu_bar_state.hpp"
 #include "app/vexel/workspace/workspace.hpp"
 
 namespace app {

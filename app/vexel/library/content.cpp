@@ -9,6 +9,7 @@
 #include "app/vexel/library/free_library.hpp"
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/templates/catalog.hpp"
+#include "app/vexel/templates/templates_state.hpp"
 
 namespace app {
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/vexel/library/drawer_state.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/asset.hpp"
 #include "core/forms/template.hpp"

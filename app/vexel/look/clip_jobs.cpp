@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "app/vexel/look/clip_tools_state.hpp"
 #include "app/vexel/look/reframe.hpp"
 
 namespace app {

@@ -10,6 +10,9 @@
 #include <type_traits>
 #include <utility>
 
+#include "app/vexel/look/appearance_state.hpp"
+#include "app/vexel/look/browser_state.hpp"
+#include "app/vexel/look/clip_tools_state.hpp"
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/vexel.hpp"
 #include "gui/task.hpp"

@@ -5,8 +5,12 @@
 #include <utility>
 
 #include "app/vexel/look/appearance.hpp"
+#include "app/vexel/look/appearance_state.hpp"
+#include "app/vexel/look/browser_state.hpp"
+#include "app/vexel/look/clip_tools_state.hpp"
 #include "app/vexel/look/transitions.hpp"
 #include "app/vexel/look/previews.hpp"
+#include "app/vexel/workspace/workspace_state.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/forms/transition.hpp"
 #include "media/effects/effects.hpp"

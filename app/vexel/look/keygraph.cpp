@@ -6,8 +6,12 @@
 #include <string>
 
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/inspector/inspector_state.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/appearance_detail.hpp"
+#include "app/vexel/look/appearance_state.hpp"
+#include "app/vexel/look/browser_state.hpp"
+#include "app/vexel/look/clip_tools_state.hpp"
 #include "app/vexel/look/speed_ramp.hpp"
 #include "core/forms/layer_steps.hpp"
 #include "core/motion/presets.hpp"

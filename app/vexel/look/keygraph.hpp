@@ -9,6 +9,10 @@
 #include <utility>
 #include <vector>
 
+#include "app/vexel/look/appearance_state.hpp"
+#include "app/vexel/look/browser_state.hpp"
+#include "app/vexel/look/clip_graph_state.hpp"
+#include "app/vexel/look/clip_tools_state.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/motion/keyframes.hpp"
 

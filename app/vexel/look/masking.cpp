@@ -5,7 +5,10 @@
 #include "app/vexel/edit/job_results.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/look/appearance.hpp"
+#include "app/vexel/look/appearance_state.hpp"
+#include "app/vexel/look/browser_state.hpp"
 #include "app/vexel/look/clip_jobs.hpp"
+#include "app/vexel/look/clip_tools_state.hpp"
 #include "core/ops/face_frame.hpp"
 
 namespace app {

@@ -10,8 +10,12 @@
 
 #include "app/shell/app_log.hpp"
 #include "app/vexel/look/appearance.hpp"
+#include "app/vexel/look/appearance_state.hpp"
+#include "app/vexel/look/browser_state.hpp"
 #include "app/vexel/look/clip_jobs.hpp"
+#include "app/vexel/look/clip_tools_state.hpp"
 #include "app/vexel/look/filter_thumbnails.hpp"
+#include "app/vexel/workspace/workspace_state.hpp"
 #include "core/chat.hpp"
 #include "core/ops/queries.hpp"
 #include "media/kernels/adjust.hpp"

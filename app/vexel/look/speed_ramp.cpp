@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/inspector/inspector_state.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/appearance_detail.hpp"
 #include "core/motion/ramp.hpp"

@@ -6,6 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "app/vexel/look/appearance_state.hpp"
+#include "app/vexel/look/browser_state.hpp"
+#include "app/vexel/look/clip_graph_state.hpp"
+#include "app/vexel/look/clip_tools_state.hpp"
 #include "app/vexel/vexel.hpp"
 
 namespace app {

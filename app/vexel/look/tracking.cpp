@@ -12,6 +12,7 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/clip_jobs.hpp"
+#include "app/vexel/look/clip_tools_state.hpp"
 #include "app/vexel/stage/clip_position.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/forms/mask.hpp"

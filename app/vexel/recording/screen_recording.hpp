@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/vexel/recording/screen_recording_state.hpp"
+#include "app/vexel/recording/voiceover_state.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/cursor.hpp"
 

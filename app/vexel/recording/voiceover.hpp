@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/vexel/recording/recording_services.hpp"
+#include "app/vexel/recording/voiceover_state.hpp"
 #include "app/vexel/vexel.hpp"
 
 namespace app {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/vexel/shorts/moments.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/passes/moments.hpp"
 

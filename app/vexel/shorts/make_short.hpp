@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/vexel/shorts/moments.hpp"
 #include "app/vexel/vexel.hpp"
 
 namespace app {

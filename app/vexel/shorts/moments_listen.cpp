@@ -14,6 +14,7 @@
 #include "app/shell/app_log.hpp"
 #include "app/shell/data_dir.hpp"
 #include "app/vexel/captions/caption_settings.hpp"
+#include "app/vexel/captions/captions_state.hpp"
 #include "app/vexel/captions/listen_sound.hpp"
 #include "app/vexel/posts/posts.hpp"
 #include "app/vexel/shorts/find_moments.hpp"

@@ -8,6 +8,7 @@
 
 #include "app/vexel/captions/listening.hpp"
 #include "app/vexel/edit/status.hpp"
+#include "app/vexel/look/clip_tools_state.hpp"
 #include "app/vexel/look/reframe.hpp"
 
 namespace app {

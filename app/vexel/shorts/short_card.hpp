@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/vexel/shorts/moments.hpp"
 #include "app/vexel/vexel.hpp"
 
 namespace app {

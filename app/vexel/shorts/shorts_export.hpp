@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/vexel/shorts/moments.hpp"
 #include "app/vexel/vexel.hpp"
 #include "base/channel.hpp"
 #include "core/passes/moments.hpp"

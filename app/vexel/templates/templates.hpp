@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/vexel/templates/templates_state.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/forms/template.hpp"
 

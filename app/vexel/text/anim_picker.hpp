@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "app/vexel/text/text_state.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/forms/text_style.hpp"
 

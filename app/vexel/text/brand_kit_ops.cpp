@@ -13,6 +13,7 @@
 #include "app/vexel/kit/text_input.hpp"
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/media/timeline_pictures.hpp"
+#include "app/vexel/text/text_state.hpp"
 #include "core/colour_code.hpp"
 
 namespace app {

@@ -5,6 +5,7 @@
 
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/text/brand.hpp"
+#include "app/vexel/text/text_state.hpp"
 #include "app/vexel/text/titles.hpp"
 #include "base/unicode.hpp"
 #include "core/ops/add_clips.hpp"

@@ -10,6 +10,7 @@
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/stage/stage.hpp"
+#include "app/vexel/text/text_state.hpp"
 #include "base/unicode.hpp"
 #include "core/export/flatten.hpp"
 #include "core/ops/add_clips.hpp"

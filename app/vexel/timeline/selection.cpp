@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/inspector/inspector_state.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
 #include "core/graphics/diagram_record.hpp"

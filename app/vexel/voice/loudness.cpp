@@ -10,6 +10,7 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/export/export.hpp"
+#include "app/vexel/voice/voice_state.hpp"
 #include "base/channel.hpp"
 #include "base/thread.hpp"
 #include "core/ops/clip_props.hpp"

@@ -11,6 +11,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/voice/loudness.hpp"
 #include "app/vexel/voice/voice_clean.hpp"
+#include "app/vexel/voice/voice_state.hpp"
 #include "base/channel.hpp"
 #include "base/thread.hpp"
 #include "core/ops/queries.hpp"

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/voice/voice_state.hpp"
 #include "base/channel.hpp"
 #include "speech/synth.hpp"
 

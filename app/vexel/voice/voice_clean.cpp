@@ -10,6 +10,7 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/export/export.hpp"
+#include "app/vexel/voice/voice_state.hpp"
 #include "media/export/job_builder.hpp"
 
 namespace app {

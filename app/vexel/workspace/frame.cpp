@@ -18,6 +18,7 @@
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
 #include "app/vexel/workspace/menu_bar.hpp"
+#include "app/vexel/workspace/workspace_state.hpp"
 #include "core/media_files.hpp"
 #include "core/forms/layer_steps.hpp"
 #include "core/motion/bubble_layout.hpp"

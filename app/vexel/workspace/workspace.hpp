@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/workspace/workspace_state.hpp"
 
 namespace app {
 
