@@ -24,7 +24,9 @@
 #include "app/ui/root_view.hpp"
 #include "app/shell/settings_files.hpp"
 #include "app/vexel/export/export_state.hpp"
+#include "app/vexel/help/help_state.hpp"
 #include "app/vexel/help/tour.hpp"
+#include "app/vexel/inspector/inspector_state.hpp"
 #include "app/vexel/kit/menu_entries.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/podcast/podcast_state.hpp"
@@ -630,6 +632,7 @@ TEST(ScreenRecording, TheMainWindowsBarShowsTheTimeAndTheCapturedSounds) {
 #include "app/ui/recording/record_setup.hpp"
 #include "app/ui/root_view.hpp"
 #include "app/vexel/recording/screen_recording.hpp"
+#include "app/vexel/workspace/workspace_state.hpp"
 
 namespace record_setup_test {
 namespace {

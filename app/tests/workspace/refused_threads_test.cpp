@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "app/tests/export_support.hpp"
+#include "app/vexel/assistant/assistant_state.hpp"
+#include "app/vexel/captions/captions_state.hpp"
 #include "app/vexel/captions/chapters_panel.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/export/export_size.hpp"
+#include "app/vexel/look/clip_tools_state.hpp"
 #include "app/vexel/look/reframe.hpp"
 #include "app/vexel/media/timeline_pictures.hpp"
 #include "app/vexel/posts/posts.hpp"
