@@ -557,6 +557,11 @@ TEST(StickersDrawer, TilesMovementChipsAndAddingAtThePlayhead) {
     EXPECT_TRUE(d.shows("sticker-list"));
     EXPECT_FALSE(d.shows("sticker-0"));
     EXPECT_TRUE(d.shows("stickers-more"));
+    // ...and says why its grid is empty, as the Audio drawer does.
+    d.kit.t.main_window().refresh();
+    d.kit.t.run_until_parked();
+    std::vector<const gui::ElementNode*> path;
+    EXPECT_TRUE(path_to(d.kit.t.main_window().frame()->root(), "", app::library_texts::missing, path));
 }
 
 TEST(ShapesDrawer, SearchingArrowShowsTheFourArrowsAndAClickAddsOne) {
