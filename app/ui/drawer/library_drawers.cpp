@@ -140,7 +140,7 @@ gui::Div render_audio_drawer(Vexel& v) {
                                                     .text_ellipsis()
                                                     .overflow_hidden()
                                                     .child(gui::text(mine[i]->name)))
-                                         .child(kit::mono_text(kit::minutes_seconds_down(mine[i]->duration))
+                                         .child(kit::mono_text(tile_length_text(mine[i]->duration))
                                                     .text_size(px(11))
                                                     .text_color(kit::DIM)))
                               .child(round_button(fmt::format("mine-add-{}", i), "plus", 13, kit::ACCENT, kit::TEXT,
