@@ -68,6 +68,9 @@ gui::AnyElement render_main_window(Vexel& v, gui::Window& window, gui::Context<V
     layers.push_back(main_window_detail::main_area(v, view, window));
     // After the main area: the sheet stands above the height the timeline just gave itself.
     layers.push_back(render_media_sheet(v));
+    // Over the editor and its sheet, under every dialog, browser and menu: a status never covers the
+    // window a person has open, and the scrim of one dims it as it dims the rest.
+    layers.push_back(render_status_notice(v));
     if (auto browser = render_effects_browser(v)) layers.push_back(std::move(*browser));
     if (auto card = render_transition_hover_card(v)) layers.push_back(std::move(*card));
     layers.push_back(render_project_overlays(v));
@@ -108,7 +111,6 @@ gui::AnyElement render_main_window(Vexel& v, gui::Window& window, gui::Context<V
     if (auto box = render_rename_box(v, window)) layers.push_back(std::move(*box));
     if (auto dropdown = render_menu_dropdown(v, view, window)) layers.push_back(std::move(*dropdown));
     if (auto opening = render_opening_notice(v)) layers.push_back(std::move(*opening));
-    layers.push_back(render_status_notice(v));
     gui::AnyElement root(gui::div().relative().size_full().flex_col().children(std::move(layers)));
     mark_show_me_point(v, root);
     return root;

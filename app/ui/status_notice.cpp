@@ -44,8 +44,7 @@ gui::AnyElement render_status_notice(const Vexel& v) {
         .border(1)
         .border_color(kit::LINE)
         .shadow(kit::large_shadow())
-        // Presses and clicks on the notice are its own: a dialog's scrim behind it must not take them
-        // as a close.
+        // Presses and clicks on the notice are its own: the editor behind it must not take them.
         .on_mouse_down(gui::MouseButton::Left,
                        [](const gui::MouseDownEvent&, gui::Window& w, gui::App&) { w.stop_propagation(); })
         .on_click([](const gui::ClickEvent&, gui::Window& w, gui::App&) { w.stop_propagation(); })

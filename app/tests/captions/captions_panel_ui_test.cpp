@@ -191,6 +191,16 @@ TEST(CaptionsPanel, ChipsReachTheirOperations) {
     EXPECT_TRUE(a.shows("translate-11"));
 }
 
+// A caption row's times stay on one line whatever the panel's width gives them: the row is one line
+// of text high, as tall as a row whose times were never at risk.
+TEST(CaptionsPanel, ARowsTimesStayOnOneLine) {
+    PanelApp a(talking(true), "captions", 1700);
+    const app::ProbeRegistry r = a.probes();
+    ASSERT_TRUE(r.contains("caption-row-1"));
+    const float h = r.at("caption-row-1").full.size.height;
+    EXPECT_LT(h, 4 + 4 + 2 * 11.0f) << "caption row " << h << " px high: its times wrapped";
+}
+
 // A style put on every caption marks its chip chosen; a caption given another style leaves none
 // chosen. And the graphics card chip says what the speech engine found.
 TEST(CaptionsPanel, TheStyleOnEveryCaptionIsChosenAndTheGraphicsCardIsTheEnginesAnswer) {

@@ -4,6 +4,7 @@
 
 #include "app/tests/vexel_window.hpp"
 #include "app/ui/help/help_pieces.hpp"
+#include "app/ui/home.hpp"
 #include "app/vexel/help/feedback_form.hpp"
 #include "app/vexel/help/support.hpp"
 
@@ -11,7 +12,7 @@ namespace help_pieces_ui_test {
 namespace {
 
 // Shows one of three things: the five how-to cards, the eleven credit rows, or the support section.
-enum class Show { cards, credits, section, stars };
+enum class Show { cards, credits, section, stars, home };
 Show shown = Show::cards;
 
 class PiecesHost final : public gui::View {
@@ -28,6 +29,8 @@ public:
                 for (const app::HowToEntry& e : app::howto_entries())
                     row = std::move(row).child(app::render_howto_card(e, v.services.self));
                 root = std::move(root).child(std::move(row));
+            } else if (shown == Show::home) {
+                root = std::move(root).child(app::render_home(v, gui::AnyElement(gui::div())));
             } else if (shown == Show::credits) {
                 for (const app::CreditEntry& c : app::credit_entries())
                     root = std::move(root).child(app::render_credit_row(c));
@@ -69,6 +72,25 @@ TEST(HelpPieces, HowToCardsMatchTheirPictureAndShowMeGoesThere) {
     w.click("howto-captions-show");
     EXPECT_EQ(w.vexel().panels.panel, "captions");
     EXPECT_FALSE(w.vexel().shortcuts.help_open);
+}
+
+bool reads(const gui::ElementNode& n, std::string_view text) {
+    if (n.kind == gui::NodeKind::Text && n.text == text) return true;
+    return std::ranges::any_of(n.children, [&](const auto& c) { return reads(*c, text); });
+}
+
+// A how-to that sends the person to Home names a card Home shows, word for word.
+TEST(HelpPieces, AHowToNamesTheHomeCardItSendsTo) {
+    shown = Show::home;
+    vexeltest::VexelWindow w;
+    w.open<PiecesHost>(core::new_project("Trip"), {1280, 900}, [](app::Vexel&) {});
+    const std::string_view lead = "On Home, click ";
+    for (const app::HowToEntry& e : app::howto_entries()) {
+        if (!e.answer.starts_with(lead)) continue;
+        const std::string_view rest = e.answer.substr(lead.size());
+        const std::string_view name = rest.substr(0, rest.find(" and "));
+        EXPECT_TRUE(reads(w.kit.t.main_window().frame()->root(), name)) << e.id << ": Home has no \"" << name << "\"";
+    }
 }
 
 TEST(HelpPieces, CreditRowsMatchTheirPicture) {

@@ -442,6 +442,21 @@ bool path_to(const gui::ElementNode& n, const std::string& id, const std::string
     return false;
 }
 
+// A sound's length reads the same in the Audio drawer as on its media tile, rounded to the second.
+TEST(AudioDrawer, AnOwnSongsLengthReadsAsOnItsMediaTile) {
+    for (const auto& [seconds, text] : {std::pair{2.88, "00:03"}, {7.6, "00:08"}, {59.5, "01:00"}, {62.4, "01:02"}}) {
+        core::Project p = core::new_project("Lengths");
+        p.id = "lengths";
+        const core::Asset a = asset("s1", "song.wav", core::AssetKind::Audio, seconds, 0);
+        p.assets.emplace(a.id, a);
+        DrawerApp d(p);
+        d.act([](app::Vexel& v) { v.panels.panel = "audio"; });
+        ASSERT_EQ(app::tile_length_text(seconds), text);
+        std::vector<const gui::ElementNode*> path;
+        EXPECT_TRUE(path_to(d.kit.t.main_window().frame()->root(), "", text, path)) << seconds;
+    }
+}
+
 // A library row: 0.5 rem by 0.375 rem inside its panel, and the title, the length and the add
 // button side by side on one line.
 TEST(AudioDrawer, ARowHoldsTitleLengthAndAddButtonOnOneLine) {
@@ -559,6 +574,11 @@ TEST(StickersDrawer, TilesMovementChipsAndAddingAtThePlayhead) {
     EXPECT_TRUE(d.shows("sticker-list"));
     EXPECT_FALSE(d.shows("sticker-0"));
     EXPECT_TRUE(d.shows("stickers-more"));
+    // ...and says why its grid is empty, as the Audio drawer does.
+    d.kit.t.main_window().refresh();
+    d.kit.t.run_until_parked();
+    std::vector<const gui::ElementNode*> path;
+    EXPECT_TRUE(path_to(d.kit.t.main_window().frame()->root(), "", app::library_texts::missing, path));
 }
 
 // "YOUR MUSIC" has 0.25 rem above its heading and between its rows; a movement chip is 0.5 rem by

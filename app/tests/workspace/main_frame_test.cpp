@@ -410,7 +410,7 @@ TEST(StartKinds, QuestionMarkOpensTheHelpOnHome) {
 
 // ----- the status notice -----
 
-TEST(StatusNotice, OnTopOfEverythingAndGoneAfterSevenSeconds) {
+TEST(StatusNotice, UnderEveryDialogAndGoneAfterSevenSeconds) {
     MainFrame f({1440, 900});
     f.click("start-blank");
     f.update([](app::Vexel& v) { app::set_status(v, "Hello there"); });
@@ -425,11 +425,15 @@ TEST(StatusNotice, OnTopOfEverythingAndGoneAfterSevenSeconds) {
     f.wait(1ms);
     EXPECT_FALSE(f.probe("notice"));
 
-    // Over the chooser's scrim, the notice takes the pointer: its close button works and the chooser stays.
+    // The chooser stands over the notice: a click where the notice's close button lies is the chooser's
+    // (its scrim closes it) and the status stays.
     f.update([](app::Vexel& v) { app::set_status(v, "Again"); });
+    ASSERT_TRUE(f.vexel().frame.format_chooser_open);
+    f.click("notice-close");
+    EXPECT_EQ(f.vexel().status.text, "Again") << "the notice took a click over the chooser";
+    EXPECT_FALSE(f.vexel().frame.format_chooser_open);
     f.click("notice-close");
     EXPECT_TRUE(f.vexel().status.text.empty());
-    EXPECT_TRUE(f.vexel().frame.format_chooser_open);
 }
 
 TEST(StatusNotice, PlaceAndWidthFollowTheTimelineAndThePanel) {

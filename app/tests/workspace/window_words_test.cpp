@@ -155,8 +155,8 @@ TEST(Messages, TheLibrarysTermsSitUnderItsTabsNotUnderYourMusic) {
     ASSERT_TRUE(mine && tab && terms);
     EXPECT_GT(terms->top(), tab->top());
     EXPECT_GT(terms->top(), mine->top() + mine->size.height);
-    // The person's own song reads its length cut down: 7.6 s is 00:07, never past its end.
-    EXPECT_TRUE(f.shows("00:07"));
+    // The person's own song reads its length as on its media tile: 7.6 s is 00:08.
+    EXPECT_TRUE(f.shows("00:08"));
     // Without the library there is no library to be free to use.
     f.update([](app::Vexel& v) { v.drawers.library = app::LoadedLibrary{}; });
     EXPECT_FALSE(f.probe("audio-terms"));

@@ -164,8 +164,6 @@ gui::Div caption_row(const Vexel& v, const CaptionRowItem& item, std::size_t ind
     const double start = item.start;
     return std::move(row)
         .child(kit::mono_text(fmt::format("{} \u2013 {}", caption_time_text(item.start), caption_time_text(item.end)))
-                   .w(px(84))
-                   .flex_none()
                    .text_size(px(11))
                    .text_color(kit::DIM))
         .child(gui::div().flex_1().min_w(px(0)).text_size(px(12)).child(gui::text(item.text)))

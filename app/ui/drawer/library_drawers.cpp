@@ -141,7 +141,7 @@ gui::Div render_audio_drawer(Vexel& v) {
                                                     .text_ellipsis()
                                                     .overflow_hidden()
                                                     .child(gui::text(mine[i]->name)))
-                                         .child(kit::mono_text(kit::minutes_seconds_down(mine[i]->duration))
+                                         .child(kit::mono_text(tile_length_text(mine[i]->duration))
                                                     .text_size(px(11))
                                                     .text_color(kit::DIM)))
                               .child(round_button(fmt::format("mine-add-{}", i), "plus", 13, kit::ACCENT, kit::TEXT,
@@ -309,12 +309,11 @@ gui::Div render_stickers_drawer(Vexel& v) {
         tile.on_click(vexel_click(v, [copy](Vexel& x) { add_sticker(x, copy); }));
         tiles.child(kit::with_tip(kit::hover_raised(std::move(tile)), kit::tip_text(item.title)));
     }
-    col.child(qa_probe(gui::div().id("sticker-list"), "sticker-list")
-                  .flex_1()
-                  .min_h(px(70))
-                  .overflow_y_scroll()
-                  .flex_col()
-                  .child(std::move(tiles)));
+    gui::Div list = qa_probe(gui::div().id("sticker-list"), "sticker-list");
+    list.flex_1().min_h(px(70)).overflow_y_scroll().flex_col();
+    // An empty grid alone reads as a fault of the drawer; say what is missing, as the Audio drawer does.
+    if (stickers.empty() && !v.drawers.library.installed()) list.child(note(library_texts::missing, 12, kit::DIM));
+    col.child(std::move(list).child(std::move(tiles)));
     col.child(more());
     col.child(note("Stickers: Microsoft Fluent Emoji (MIT licence) and packs from the library.", 11, kit::DIM));
     return col;

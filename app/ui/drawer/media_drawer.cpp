@@ -20,6 +20,7 @@
 #include "app/ui/voice/voice_drawer.hpp"
 #include "app/vexel/recording/screen_recording.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
+#include "app/vexel/library/free_library.hpp"
 #include "app/vexel/media/asset_menu.hpp"
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/media/window_helpers.hpp"
@@ -142,11 +143,8 @@ gui::Div remove_confirmation(const Vexel& v, const core::Asset& asset) {
 
 }  // namespace media_drawer_detail
 
-std::string tile_length_text(double seconds) {
-    const double s = std::isfinite(seconds) && seconds > 0.0 ? std::round(seconds) : 0.0;
-    const auto whole = static_cast<std::uint64_t>(std::min(s, 1e15));
-    return fmt::format("{:02}:{:02}", whole / 60, whole % 60);
-}
+// A sound or video reads one length wherever it is listed: the library's rule, rounded to the second.
+std::string tile_length_text(double seconds) { return library_length_text(seconds); }
 
 gui::Div render_asset_row(const Vexel& v, const core::Asset& asset, std::size_t index, TileSize size) {
     using namespace media_drawer_detail;

@@ -24,7 +24,7 @@ constexpr gui::Rgba kHowToLink = gui::rgb(0x9178FF);
 
 constexpr std::array<HowToEntry, 5> howtos{{
     {"howto-short", "howto-short-show", "How do I make a Short?",
-     "On Home, click Make a Short from a video and pick a video. It becomes vertical, with captions.", 15},
+     "On Home, click Turn a video into a Short and pick a video. It becomes vertical, with captions.", 15},
     {"howto-youtube", "howto-youtube-show", "How do I make a YouTube video?",
      "On Home, click Blank project and choose YouTube video. Add clips, then Export.", 14},
     {"howto-captions", "howto-captions-show", "How do I add captions?",

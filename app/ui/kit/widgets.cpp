@@ -121,7 +121,11 @@ gui::Div choice_chip(std::string_view id, std::string_view label, bool selected)
 
 gui::Div chip_divider() { return gui::div().w(px(1)).h(px(20)).flex_none().m_x(rems(0.25f)).bg(HAIRLINE); }
 
-gui::Div mono_text(std::string text) { return gui::div().font_family("Consolas").child(gui::text(std::move(text))); }
+// A figure (a time, a length) reads as one piece: it never breaks across lines and its row gives
+// it the width its text needs rather than a guessed one.
+gui::Div mono_text(std::string text) {
+    return gui::div().font_family("Consolas").whitespace_nowrap().flex_none().child(gui::text(std::move(text)));
+}
 
 gui::Svg logo_layer(float size, std::string_view icon, uint32_t rrggbb) {
     return glyph(icon, size, gui::rgb(rrggbb)).absolute().top(px(0)).left(px(0));
