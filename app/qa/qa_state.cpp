@@ -17,6 +17,7 @@
 #include "app/vexel/export/export_size.hpp"
 #include "app/shell/data_dir.hpp"
 #include "app/vexel/posts/posts.hpp"
+#include "app/vexel/recording/voiceover_state.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
 #include "captions/model.hpp"
@@ -277,6 +278,10 @@ std::string qa_state_reply(const Vexel& v, const gui::Window&) {
     w.member_uint("postPlatform", v.posts.site);
     w.member_bool("postsWriting", v.posts.job.has_value());
     w.member_bool("voiceover", v.voiceover.recorder != nullptr);
+    // How much sound the take holds, so that a driver can wait for a take of some length.
+    w.member_opt_double("voiceoverSeconds", v.voiceover.recorder
+                                                ? std::optional<double>(v.voiceover.recorder->recorded_seconds())
+                                                : std::nullopt);
     w.member_string("saveStatus", save_state_label(v));
     w.member_opt_string("exportSize", v.exporting.panel ? export_size_text(v) : std::nullopt);
     // The posts panel's busy line and its copy button, for drivers that cannot read labels.

@@ -1,6 +1,7 @@
 // Cameras through FFmpeg's filter-graph input (a "camera" is a generated test picture), preview
 // pictures made from real decoded frames, and the bubble outline drawn over them.
 #include "media/record/camera.hpp"
+#include "tests/support/poll.hpp"
 
 #include <chrono>
 #include <cstring>
@@ -20,14 +21,7 @@ namespace rec_camera_devices_test {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-bool wait_until(const std::function<bool()>& done) {
-    const auto deadline = Clock::now() + 20s;
-    while (!done()) {
-        if (Clock::now() > deadline) return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
+bool wait_until(const std::function<bool()>& done) { return testsupport::wait_until(done); }
 
 // Every test here opens cameras through the filter-graph input; the choice is process-wide.
 class CameraInput : public ::testing::Test {
