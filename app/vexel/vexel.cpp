@@ -2,7 +2,7 @@
 
 #include "app/shell/data_dir.hpp"
 #include "app/vexel/assistant/chat.hpp"
-#include "app/vexel/shorts/child_slot.hpp"
+#include "app/vexel/kit/child_slot.hpp"
 #include "base/thread.hpp"
 #include "core/time.hpp"
 #include "platform/open_url.hpp"

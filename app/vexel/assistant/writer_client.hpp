@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/vexel/shorts/child_slot.hpp"
+#include "app/vexel/kit/child_slot.hpp"
 #include "base/channel.hpp"
 #include "core/json.hpp"
 
