@@ -299,12 +299,6 @@ std::uint64_t graphics_use_count() {
     return model_detail::gpu_loads;
 }
 
-std::expected<std::filesystem::path, std::string> speech_engine_library() {
-    auto api = engine::whisper();
-    if (!api) return std::unexpected(api.error());
-    return std::filesystem::path((*api)->library);
-}
-
 void set_speech_engine_report(void (*report)(const std::string& line)) { engine::set_open_report(report); }
 
 std::expected<LoadedSpeechModel, std::string> load_speech_model(const std::string& path) {

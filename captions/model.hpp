@@ -74,9 +74,6 @@ enum class ModelFormat { Ggml, Gguf };
 // A file that may be taken for the model without hashing it: `model_file_plausible` with its size.
 [[nodiscard]] bool speech_model_present_at(const std::filesystem::path& path, const SpeechModel& model);
 
-// The speech engine's library (whisper.cpp), opened once per process; the error is a sentence.
-[[nodiscard]] std::expected<std::filesystem::path, std::string> speech_engine_library();
-
 // Where the first opening of the speech engine is told, once per process: "whisper.cpp loaded from
 // {path}" or "whisper.cpp not loaded: {reason}". It opens when a feature first needs it, not at start.
 void set_speech_engine_report(void (*report)(const std::string& line));

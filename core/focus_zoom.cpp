@@ -48,12 +48,6 @@ JsonResult<ZoomEase> read_focus_zoom_ease(const BufferedValue& value) {
     return static_cast<ZoomEase>(*i);
 }
 
-std::optional<ZoomEase> zoom_ease_from_name(std::string_view name) {
-    auto i = clip_detail::field_of(focus_zoom_detail::ease_names, name);
-    if (!i) return std::nullopt;
-    return static_cast<ZoomEase>(*i);
-}
-
 void focus_zoom_to_json(JsonWriter& w, const FocusZoom& z) {
     w.begin_object();
     w.member_string("id", z.id);

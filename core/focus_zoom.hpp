@@ -14,8 +14,6 @@ namespace core {
 
 enum class ZoomEase : std::uint8_t { Gentle = 0, Normal = 1, Snappy = 2 };
 
-[[nodiscard]] std::string_view zoom_ease_name(ZoomEase e);  // "gentle", "normal", "snappy"
-[[nodiscard]] std::optional<ZoomEase> zoom_ease_from_name(std::string_view name);
 // The ease of a read record: its name (also as a single-key map), or its index 0, 1 or 2.
 [[nodiscard]] JsonResult<ZoomEase> read_focus_zoom_ease(const BufferedValue& value);
 

@@ -368,12 +368,6 @@ JsonResult<std::optional<std::string>> content_opt_string(const BufferedValue& v
 JsonResult<std::optional<double>> content_opt_double(const BufferedValue& v) {
     return json_detail::content_optional<double>(v, content_double);
 }
-JsonResult<std::optional<std::uint32_t>> content_opt_u32(const BufferedValue& v) {
-    return json_detail::content_optional<std::uint32_t>(v, content_u32);
-}
-JsonResult<std::optional<std::uint64_t>> content_opt_u64(const BufferedValue& v) {
-    return json_detail::content_optional<std::uint64_t>(v, content_u64);
-}
 JsonResult<std::optional<bool>> content_opt_bool(const BufferedValue& v) {
     return json_detail::content_optional<bool>(v, content_bool);
 }

@@ -272,8 +272,6 @@ inline constexpr std::string_view json_expect_list = "a sequence";
 // Optional keys: null reads as absent.
 [[nodiscard]] JsonResult<std::optional<std::string>> content_opt_string(const BufferedValue& v);
 [[nodiscard]] JsonResult<std::optional<double>> content_opt_double(const BufferedValue& v);
-[[nodiscard]] JsonResult<std::optional<std::uint32_t>> content_opt_u32(const BufferedValue& v);
-[[nodiscard]] JsonResult<std::optional<std::uint64_t>> content_opt_u64(const BufferedValue& v);
 [[nodiscard]] JsonResult<std::optional<bool>> content_opt_bool(const BufferedValue& v);
 // A number key that the writer may have written as null (a non-finite value): null reads as
 // `fallback`, so that a saved document always opens again.

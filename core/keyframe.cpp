@@ -73,10 +73,6 @@ void keyframes_to_json(JsonWriter& w, const KeyframesMap& map) {
     w.end_object();
 }
 
-std::expected<Keyframe, std::string> keyframe_from_buffered(BufferedValue value) {
-    return keyframe_detail::read_keyframe(value, true);
-}
-
 std::expected<KeyframeList, std::string> keyframe_list_from_buffered(BufferedValue value) {
     CORE_CLIP_TRY(list, clip_detail::list_of(value, json_expect_list));
     KeyframeList out;

@@ -40,7 +40,6 @@ void keyframes_to_json(JsonWriter& w, const KeyframesMap& map);
 // Readers over a buffered clip value, and over a JsonValue kept in an open key. Errors name the place in
 // the text where the value came from one. In the document a null t or v (a number that was not finite
 // when written) reads as 0; from a JsonValue it fails.
-[[nodiscard]] std::expected<Keyframe, std::string> keyframe_from_buffered(BufferedValue value);
 [[nodiscard]] std::expected<KeyframeList, std::string> keyframe_list_from_buffered(BufferedValue value);
 [[nodiscard]] std::expected<KeyframesMap, std::string> keyframes_from_buffered(BufferedValue value);
 [[nodiscard]] std::expected<Keyframe, std::string> keyframe_from_value(JsonValue value);

@@ -156,12 +156,6 @@ std::vector<std::filesystem::path> inference_library_candidates() {
     return candidates;
 }
 
-std::expected<std::filesystem::path, std::string> opened_inference_library() {
-    const auto& l = ort_loaded();
-    if (!l.api) return std::unexpected(l.error);
-    return std::filesystem::path(l.path);
-}
-
 std::expected<void, std::string> open_inference_library(const std::filesystem::path& library) {
     std::lock_guard lock(ort_mutex);
     if (ort_state.api) return {};

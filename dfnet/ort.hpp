@@ -30,10 +30,6 @@ struct Tensor {
 // $VEXEL_ORT_LIB when it is set.
 [[nodiscard]] std::vector<std::filesystem::path> inference_library_candidates();
 
-// The library this process opened, as the loader resolved it; the search runs first when none is
-// open yet. The error is a sentence.
-[[nodiscard]] std::expected<std::filesystem::path, std::string> opened_inference_library();
-
 // Opens the inference library from one given path, once per process: when a library is already
 // open (by this call or by the search above) it is reused. Needs ONNX Runtime 1.17 or later. The
 // error is the loader's own text and names the path.

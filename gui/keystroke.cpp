@@ -59,11 +59,6 @@ bool is_named_key(std::string_view name) {
     return std::find(kNamedKeys.begin(), kNamedKeys.end(), name) != kNamedKeys.end() || is_function_key(name);
 }
 
-bool is_modifier_key(std::string_view name) {
-    return name.empty() || name == "alt" || name == "cmd" || name == "ctrl" || name == "shift" || name == "control" ||
-           name == "platform" || name == "function" || name == "super" || name == "fn";
-}
-
 std::expected<Keystroke, std::string> Keystroke::parse(std::string_view text) {
     using namespace keystroke_detail;
     if (text.empty()) return std::unexpected(std::string("An empty key string names no key."));

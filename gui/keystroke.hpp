@@ -47,9 +47,6 @@ struct Keystroke {
 // True for the names the parser accepts as named (non-character) keys.
 bool is_named_key(std::string_view name);
 
-// Whether a key name is one of the modifier keys pressed alone.
-bool is_modifier_key(std::string_view name);
-
 inline std::ostream& operator<<(std::ostream& os, const Keystroke& k) { return os << k.unparse(); }
 
 // A key press as the window reports it.

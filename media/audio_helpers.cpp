@@ -75,15 +75,6 @@ size_t band_of_bin(size_t bin, double sample_rate) {
     return std::min<size_t>(size_t(std::round(x * 47.0f)), 47);
 }
 
-std::vector<float> band_gains_per_bin(std::span<const float> bands, double sample_rate, size_t first, size_t last) {
-    std::vector<float> out;
-    for (size_t k = first; k <= last; ++k) {
-        const size_t b = band_of_bin(k, sample_rate);
-        out.push_back(b < bands.size() ? bands[b] : 0.0f);
-    }
-    return out;
-}
-
 std::vector<float> power_spectrum(std::span<const Complex> spectrum, size_t first, size_t last) {
     std::vector<float> out;
     for (size_t k = first; k <= last && k < spectrum.size(); ++k)

@@ -25,9 +25,6 @@ enum class StereoSide { left, right };
 // Per track, the mean loudness (normalised by its 90th percentile) over up to 50 frames either side.
 [[nodiscard]] std::vector<std::vector<float>> speaker_activity_curves(const std::vector<std::vector<float>>& envelopes,
                                                                       size_t frames);
-// Gain per bin [first, last] of a 1024-point transform from 48 log-spaced bands (40 Hz … 22 kHz).
-[[nodiscard]] std::vector<float> band_gains_per_bin(std::span<const float> bands, double sample_rate, size_t first,
-                                                    size_t last);
 [[nodiscard]] std::vector<float> power_spectrum(std::span<const Complex> spectrum, size_t first, size_t last);
 // Samples [first, last) of the bleep tone; `phase` carries over between blocks.
 [[nodiscard]] std::vector<float> bleep_tone(uint64_t first, uint64_t last, double rate, double& phase);

@@ -299,6 +299,10 @@ std::string qa_state_reply(const Vexel& v, const gui::Window&) {
     w.member_uint("postPlatform", v.posts.site);
     w.member_bool("postsWriting", v.posts.job.has_value());
     w.member_bool("voiceover", v.voiceover.recorder != nullptr);
+    // How much sound the take holds, so that a driver can wait for a take of some length.
+    w.member_opt_double("voiceoverSeconds", v.voiceover.recorder
+                                                ? std::optional<double>(v.voiceover.recorder->recorded_seconds())
+                                                : std::nullopt);
     w.member_string("saveStatus", save_state_label(v));
     w.member_opt_string("exportSize", v.exporting.panel ? export_size_text(v) : std::nullopt);
     // The posts panel's busy line and its copy button, for drivers that cannot read labels.

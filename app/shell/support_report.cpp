@@ -113,8 +113,6 @@ std::string os_name_from_os_release(std::string_view text) {
 
 std::string os_version_text() { return system_texts_once().os; }
 
-std::string os_distribution_text() { return system_texts_once().distribution; }
-
 void prefetch_os_version_text() {
     if (system_ready.load()) return;
     std::lock_guard hold(prefetch_lock);

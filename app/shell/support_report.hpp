@@ -18,8 +18,6 @@ inline constexpr std::size_t kCrashLogTailBytes = 262144;
 // "Linux " and the kernel release (uname(2)); the first call in the process works it out, calls made
 // meanwhile wait for it, later calls return a copy at once.
 [[nodiscard]] std::string os_version_text();
-// The system's own name from /etc/os-release (PRETTY_NAME, else NAME); empty when unknown. Found once.
-[[nodiscard]] std::string os_distribution_text();
 // Starts working the texts out on a detached thread unless they are known already; returns at once.
 void prefetch_os_version_text();
 // True once the texts are known (reading them then never waits).

@@ -208,15 +208,37 @@ inline std::optional<gui::BgraImage> probe_picture(testsupport::EditorWindow& ed
     return crop;
 }
 
+// The picture `read` gives once it has stopped changing (the same on every read, each after the
+// program drew a frame, for half a second); none when it never settles within 20 s. New references
+// are taken from it.
+inline std::optional<gui::BgraImage> settled_picture(testsupport::EditorWindow& editor,
+                                                     const std::function<std::optional<gui::BgraImage>()>& read) {
+    std::optional<gui::BgraImage> last;
+    auto same_since = std::chrono::steady_clock::now();
+    const bool settled = editor.wait_until(
+        [&] {
+            (void)editor.sync_input();
+            std::optional<gui::BgraImage> now = read();
+            const auto at = std::chrono::steady_clock::now();
+            if (!now || !last || now->width != last->width || now->bytes != last->bytes) {
+                last = std::move(now);
+                same_since = at;
+                return false;
+            }
+            return at - same_since >= std::chrono::milliseconds(500);
+        },
+        std::chrono::seconds(20));
+    return settled ? last : std::nullopt;
+}
+
 // Waits (up to 20 s) until the pixels under a probe match the reference tests/golden/<name>.png;
-// KORVANE_UPDATE_REFERENCE=1 writes the reference after 3 s of settling. Empty when they match, else
+// KORVANE_UPDATE_REFERENCE=1 writes the reference from the settled picture. Empty when they match, else
 // the last difference, with the last picture left in the test's temporary folder.
 inline std::string probe_against_reference(testsupport::EditorWindow& editor, std::string_view probe_name,
                                            const std::string& name) {
     const std::filesystem::path reference = std::filesystem::path(APP_TEST_DATA_DIR) / (name + ".png");
     if (std::getenv("KORVANE_UPDATE_REFERENCE")) {
-        std::this_thread::sleep_for(std::chrono::seconds(3));
-        const auto crop = probe_picture(editor, probe_name);
+        const auto crop = settled_picture(editor, [&] { return probe_picture(editor, probe_name); });
         if (!crop || !gui::write_png(*crop, reference)) return "the reference could not be written";
     }
     std::string last = "no picture";

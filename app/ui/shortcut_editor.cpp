@@ -18,8 +18,6 @@ void begin_shortcut_capture(Vexel& v, gui::Window* window, std::string id, Captu
 
 bool capture_shortcut_key(Vexel& v, const gui::Keystroke& press) { return v.shortcuts.capture.key_down(press); }
 
-void cancel_shortcut_capture(Vexel& v) { v.shortcuts.capture.cancel(); }
-
 void choose_shortcut_preset(Vexel& v, std::size_t index) {
     v.shortcuts.capture.cancel();
     keymap().apply_preset(index);

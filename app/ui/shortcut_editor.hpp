@@ -19,7 +19,6 @@ namespace app {
 void begin_shortcut_capture(Vexel& v, gui::Window* window, std::string id, CaptureKind kind, std::size_t index = 0);
 // A key press while the view has the keyboard; true when the capture took it.
 bool capture_shortcut_key(Vexel& v, const gui::Keystroke& press);
-void cancel_shortcut_capture(Vexel& v);
 // A preset chip: a running capture ends without change, then the preset replaces every change.
 void choose_shortcut_preset(Vexel& v, std::size_t index);
 

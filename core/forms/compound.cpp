@@ -21,13 +21,6 @@ JsonValue track_to_value(const Track& track) {
     return compound_detail::written_value([&](JsonWriter& w) { track_to_json(w, track); });
 }
 
-JsonValue track_kind_to_value(TrackKind kind) { return JsonValue(track_kind_name(kind)); }
-
-FormResult<TrackKind> track_kind_from_value(const JsonValue& value) {
-    static constexpr std::array<std::string_view, 3> names{"video", "audio", "text"};
-    return form_enum_as<TrackKind>(value, names);
-}
-
 FormResult<Track> track_from_value(JsonValue value) {
     if (!value.is_object()) return std::unexpected(json_invalid_type(value, "struct Track"));
     const std::string text = json_to_string(value, JsonStyle::compact);

@@ -21,11 +21,8 @@
 namespace core {
 
 [[nodiscard]] JsonValue track_to_value(const Track& track);
-[[nodiscard]] JsonValue track_kind_to_value(TrackKind kind);
 // An object only; every key required; other keys kept as open keys in the order met.
 [[nodiscard]] FormResult<Track> track_from_value(JsonValue value);
-// "video", "audio" or "text", or a one-member object naming it with the value null.
-[[nodiscard]] FormResult<TrackKind> track_kind_from_value(const JsonValue& value);
 
 // The clip object with "type" first, never failing.
 [[nodiscard]] JsonValue clip_to_value(const Clip& clip);

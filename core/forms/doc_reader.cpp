@@ -26,13 +26,6 @@ FormResult<std::optional<std::string>> doc_opt_text(JsonReader& r) {
     return std::optional<std::string>(std::move(*s));
 }
 
-FormResult<std::optional<std::filesystem::path>> optional_path_from_json(JsonReader& r) {
-    auto s = doc_opt_text(r);
-    if (!s) return std::unexpected(std::move(s.error()));
-    if (!*s) return std::optional<std::filesystem::path>();
-    return std::optional<std::filesystem::path>(std::filesystem::path(std::move(**s)));
-}
-
 FormResult<std::vector<std::string>> doc_text_list(JsonReader& r) {
     std::vector<std::string> out;
     auto list = doc_read_list(r, json_expect_list, [&]() -> FormResult<void> {
@@ -69,20 +62,6 @@ FormResult<std::optional<std::uint8_t>> doc_opt_u8(JsonReader& r) {
     if (*u > 255)
         return std::unexpected(json_error_at(fmt::format("invalid value: integer `{}`, expected u8", *u), at));
     return std::optional<std::uint8_t>(static_cast<std::uint8_t>(*u));
-}
-
-FormResult<std::size_t> doc_read_name(JsonReader& r, std::span<const std::string_view> names) {
-    const JsonToken t = r.peek();
-    if (t != JsonToken::string) {
-        if (t == JsonToken::end) return std::unexpected(r.error("EOF while parsing a value"));
-        return std::unexpected(r.invalid_type_here(json_expect_variant));
-    }
-    const JsonPos at = r.pos();
-    auto s = r.read_string();
-    if (!s) return std::unexpected(std::move(s.error()));
-    for (std::size_t i = 0; i < names.size(); ++i)
-        if (names[i] == *s) return i;
-    return std::unexpected(json_unknown_variant(*s, names, at));
 }
 
 FormResult<std::size_t> doc_read_enum(JsonReader& r, std::span<const std::string_view> names) {

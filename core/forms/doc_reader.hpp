@@ -104,8 +104,6 @@ template <class F>
 [[nodiscard]] FormResult<float> doc_f32(JsonReader& r);
 // Null gives none, else a JSON string.
 [[nodiscard]] FormResult<std::optional<std::string>> doc_opt_text(JsonReader& r);
-// Null gives none, else a JSON string taken as a file path without change.
-[[nodiscard]] FormResult<std::optional<std::filesystem::path>> optional_path_from_json(JsonReader& r);
 // A JSON array whose elements are all strings.
 [[nodiscard]] FormResult<std::vector<std::string>> doc_text_list(JsonReader& r);
 // A JSON array of numbers kept as doubles.
@@ -115,8 +113,6 @@ template <class F>
 
 // ----- name-tagged enums -----
 
-// The string form: a JSON string that is one of `names` exactly; the value is its position.
-[[nodiscard]] FormResult<std::size_t> doc_read_name(JsonReader& r, std::span<const std::string_view> names);
 // The name as a string or as a one-member object whose value is null; the value is its position.
 [[nodiscard]] FormResult<std::size_t> doc_read_enum(JsonReader& r, std::span<const std::string_view> names);
 

@@ -89,11 +89,6 @@ FormResult<double> form_f64(const JsonValue& v) {
     return std::unexpected(json_invalid_type(v, json_expect_double));
 }
 
-FormResult<double> form_f64_or_null(const JsonValue& v, double fallback) {
-    if (v.is_null()) return fallback;
-    return form_f64(v);
-}
-
 FormResult<std::uint8_t> form_u8(const JsonValue& v) {
     auto u = form_detail::unsigned_in(v, 255, form_detail::expect_u8);
     if (!u) return std::unexpected(std::move(u.error()));
@@ -198,18 +193,9 @@ FormResult<JsonValue> form_value_from_reader(JsonReader& r) {
     return form_detail::strict_value(std::move(*content));
 }
 
-FormResult<JsonValue> form_value_from_text(std::string_view text) {
-    JsonReader r(text);
-    auto v = form_value_from_reader(r);
-    if (!v) return v;
-    if (auto end = r.finish(); !end) return std::unexpected(std::move(end.error()));
-    return v;
-}
-
 void json_value_entry_string(JsonObject& o, std::string_view key, std::string_view s) {
     o.set(std::string(key), JsonValue(s));
 }
-void json_value_entry_bool(JsonObject& o, std::string_view key, bool b) { o.set(std::string(key), JsonValue(b)); }
 void json_value_entry_f64(JsonObject& o, std::string_view key, double d) { o.set(std::string(key), JsonValue(d)); }
 void json_value_entry_opt_string(JsonObject& o, std::string_view key, const std::optional<std::string>& s) {
     o.set(std::string(key), s ? JsonValue(*s) : JsonValue());
@@ -243,13 +229,6 @@ JsonValue json_array_of_pairs(std::span<const std::array<float, 2>> points) {
     out.reserve(points.size());
     for (const auto& p : points)
         out.push_back(form_number_tuple({static_cast<double>(p[0]), static_cast<double>(p[1])}));
-    return JsonValue(std::move(out));
-}
-
-JsonValue json_array_of_f64_pairs(std::span<const std::array<double, 2>> pairs) {
-    JsonArray out;
-    out.reserve(pairs.size());
-    for (const auto& p : pairs) out.push_back(form_number_tuple({p[0], p[1]}));
     return JsonValue(std::move(out));
 }
 

@@ -37,7 +37,6 @@ using FormResult = std::expected<T, std::string>;
 [[nodiscard]] FormResult<float> form_f32_or_null(const JsonValue& v, float fallback);
 // Any JSON number as the nearest double.
 [[nodiscard]] FormResult<double> form_f64(const JsonValue& v);
-[[nodiscard]] FormResult<double> form_f64_or_null(const JsonValue& v, double fallback);
 // JSON integers (never a number read as a double) within the type's range.
 [[nodiscard]] FormResult<std::uint8_t> form_u8(const JsonValue& v);
 [[nodiscard]] FormResult<std::uint32_t> form_u32(const JsonValue& v);
@@ -132,14 +131,11 @@ template <class T, class F>
 
 // The next value at the reader, as a value tree; fails on a key written twice in any object.
 [[nodiscard]] FormResult<JsonValue> form_value_from_reader(JsonReader& r);
-// A whole text holding exactly one value (white space only after it).
-[[nodiscard]] FormResult<JsonValue> form_value_from_text(std::string_view text);
 
 // ---------------------------------------------------------------------------------------------
 // Value writers: each stores one field under its key (in place when present, else appended).
 
 void json_value_entry_string(JsonObject& o, std::string_view key, std::string_view s);
-void json_value_entry_bool(JsonObject& o, std::string_view key, bool b);
 void json_value_entry_f64(JsonObject& o, std::string_view key, double d);  // non-finite: null
 void json_value_entry_opt_string(JsonObject& o, std::string_view key, const std::optional<std::string>& s);
 void json_value_field_f32(JsonObject& o, std::string_view key, float f);  // exact widening; non-finite: null
@@ -155,7 +151,6 @@ void json_value_field_str_list(JsonObject& o, std::string_view key, std::span<co
 void json_value_field_effect_opt(JsonObject& o, std::string_view key, std::optional<float> f);
 // A list of pairs of single-precision floats as an array of two-number arrays.
 [[nodiscard]] JsonValue json_array_of_pairs(std::span<const std::array<float, 2>> points);
-[[nodiscard]] JsonValue json_array_of_f64_pairs(std::span<const std::array<double, 2>> pairs);
 // An array of numbers (doubles; non-finite ones as null).
 [[nodiscard]] JsonValue form_number_tuple(std::initializer_list<double> numbers);
 [[nodiscard]] JsonValue json_array_of_f32(std::span<const float> list);

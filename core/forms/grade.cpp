@@ -4,9 +4,6 @@
 
 namespace core {
 
-FormResult<GrainGauge> grain_gauge_from_name(std::string_view name) {
-    return form_enum_named<GrainGauge>(name, grain_gauge_names);
-}
 FormResult<GrainGauge> grain_gauge_from_value(const JsonValue& v) {
     return form_enum_as<GrainGauge>(v, grain_gauge_names);
 }

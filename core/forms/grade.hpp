@@ -16,7 +16,6 @@ namespace core {
 enum class GrainGauge : std::uint8_t { Classic, Gauge35mm, Gauge16mm, Gauge8mm };
 inline constexpr std::array<std::string_view, 4> grain_gauge_names{"classic", "gauge35mm", "gauge16mm", "gauge8mm"};
 [[nodiscard]] constexpr std::string_view grain_gauge_name(GrainGauge g) { return form_enum_text(g, grain_gauge_names); }
-[[nodiscard]] FormResult<GrainGauge> grain_gauge_from_name(std::string_view name);
 [[nodiscard]] FormResult<GrainGauge> grain_gauge_from_value(const JsonValue& v);
 
 struct Wheel {

@@ -44,7 +44,6 @@ FormResult<LineShape> LineShape::from_json(JsonReader& r) {
     return l;
 }
 
-FormResult<GKind> gkind_from_name(std::string_view name) { return form_enum_named<GKind>(name, gkind_names); }
 FormResult<GKind> gkind_from_value(const JsonValue& v) { return form_enum_as<GKind>(v, gkind_names); }
 FormResult<GKind> gkind_from_json(JsonReader& r) { return doc_enum<GKind>(r, gkind_names); }
 
@@ -134,9 +133,6 @@ FormResult<std::optional<Graphic>> optional_graphic_from_json(JsonReader& r) {
     return std::optional<Graphic>(std::move(*g));
 }
 
-FormResult<DiagramKind> diagram_kind_from_name(std::string_view name) {
-    return form_enum_named<DiagramKind>(name, diagram_kind_names);
-}
 FormResult<DiagramKind> diagram_kind_from_value(const JsonValue& v) {
     return form_enum_as<DiagramKind>(v, diagram_kind_names);
 }

@@ -32,7 +32,6 @@ struct LineShape {
 enum class GKind : std::uint8_t { Rect, Ellipse, Triangle, Diamond, Star, Line };
 inline constexpr std::array<std::string_view, 6> gkind_names{"rect", "ellipse", "triangle", "diamond", "star", "line"};
 [[nodiscard]] constexpr std::string_view gkind_name(GKind k) { return form_enum_text(k, gkind_names); }
-[[nodiscard]] FormResult<GKind> gkind_from_name(std::string_view name);
 [[nodiscard]] FormResult<GKind> gkind_from_value(const JsonValue& v);
 [[nodiscard]] FormResult<GKind> gkind_from_json(JsonReader& r);
 
@@ -70,7 +69,6 @@ inline constexpr std::array<std::string_view, 7> diagram_kind_names{"flow",  "br
 [[nodiscard]] constexpr std::string_view diagram_kind_name(DiagramKind k) {
     return form_enum_text(k, diagram_kind_names);
 }
-[[nodiscard]] FormResult<DiagramKind> diagram_kind_from_name(std::string_view name);
 [[nodiscard]] FormResult<DiagramKind> diagram_kind_from_value(const JsonValue& v);
 
 struct Diagram {

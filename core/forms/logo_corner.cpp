@@ -10,12 +10,6 @@ FormResult<LogoCorner> logo_corner_parse(std::string_view name) {
     return static_cast<LogoCorner>(*i / 2);
 }
 
-FormResult<LogoCorner> logo_corner_from_value(const JsonValue& v) {
-    auto name = form_enum_name(v);
-    if (!name) return std::unexpected(std::move(name.error()));
-    return logo_corner_parse(*name);
-}
-
 FormResult<LogoCorner> logo_corner_from_json(JsonReader& r) {
     auto i = doc_read_enum(r, logo_corner_spellings);
     if (!i) return std::unexpected(std::move(i.error()));

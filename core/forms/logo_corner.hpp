@@ -22,7 +22,6 @@ inline constexpr std::array<std::string_view, 8> logo_corner_spellings{
 }
 // Either spelling, exact; else the unknown-variant error listing all eight.
 [[nodiscard]] FormResult<LogoCorner> logo_corner_parse(std::string_view name);
-[[nodiscard]] FormResult<LogoCorner> logo_corner_from_value(const JsonValue& v);
 // From JSON text at the reader: a string, or a one-member object whose value is null.
 [[nodiscard]] FormResult<LogoCorner> logo_corner_from_json(JsonReader& r);
 // Appends the member "logoCorner" with the written name to a brand kit's pretty text.

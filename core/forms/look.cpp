@@ -5,12 +5,6 @@ namespace core {
 FormResult<FilmLookPreset> film_look_from_name(std::string_view name) {
     return form_enum_named<FilmLookPreset>(name, film_look_names);
 }
-FormResult<FilmBarRatio> film_bar_ratio_from_name(std::string_view name) {
-    return form_enum_named<FilmBarRatio>(name, film_bar_ratio_names);
-}
-FormResult<LogProfile> log_profile_from_name(std::string_view name) {
-    return form_enum_named<LogProfile>(name, log_profile_names);
-}
 FormResult<FilmLookPreset> film_look_from_value(const JsonValue& v) {
     return form_enum_as<FilmLookPreset>(v, film_look_names);
 }

@@ -28,8 +28,6 @@ inline constexpr std::array<std::string_view, 3> log_profile_names{"apple-log", 
 }
 [[nodiscard]] constexpr std::string_view log_profile_name(LogProfile p) { return form_enum_text(p, log_profile_names); }
 [[nodiscard]] FormResult<FilmLookPreset> film_look_from_name(std::string_view name);
-[[nodiscard]] FormResult<FilmBarRatio> film_bar_ratio_from_name(std::string_view name);
-[[nodiscard]] FormResult<LogProfile> log_profile_from_name(std::string_view name);
 [[nodiscard]] FormResult<FilmLookPreset> film_look_from_value(const JsonValue& v);
 [[nodiscard]] FormResult<FilmBarRatio> film_bar_ratio_from_value(const JsonValue& v);
 [[nodiscard]] FormResult<LogProfile> log_profile_from_value(const JsonValue& v);

@@ -4,12 +4,6 @@
 
 namespace core {
 
-FormResult<MaskShape> mask_shape_from_name(std::string_view name) {
-    return form_enum_named<MaskShape>(name, mask_shape_names);
-}
-FormResult<MaskEffect> mask_effect_from_name(std::string_view name) {
-    return form_enum_named<MaskEffect>(name, mask_effect_names);
-}
 FormResult<MaskShape> mask_shape_from_value(const JsonValue& v) { return form_enum_as<MaskShape>(v, mask_shape_names); }
 FormResult<MaskEffect> mask_effect_from_value(const JsonValue& v) {
     return form_enum_as<MaskEffect>(v, mask_effect_names);

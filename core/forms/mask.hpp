@@ -22,8 +22,6 @@ inline constexpr std::array<std::string_view, 4> mask_effect_names{"hide", "blur
 
 [[nodiscard]] constexpr std::string_view mask_shape_name(MaskShape s) { return form_enum_text(s, mask_shape_names); }
 [[nodiscard]] constexpr std::string_view mask_effect_name(MaskEffect e) { return form_enum_text(e, mask_effect_names); }
-[[nodiscard]] FormResult<MaskShape> mask_shape_from_name(std::string_view name);
-[[nodiscard]] FormResult<MaskEffect> mask_effect_from_name(std::string_view name);
 [[nodiscard]] FormResult<MaskShape> mask_shape_from_value(const JsonValue& v);
 [[nodiscard]] FormResult<MaskEffect> mask_effect_from_value(const JsonValue& v);
 

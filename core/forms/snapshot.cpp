@@ -155,7 +155,6 @@ bool project_eq(const Project& a, const Project& b) noexcept {
 
 // Records hold values (texts, vectors, maps, JSON trees); clips and transcripts are copied on write.
 Project project_clone(const Project& project) { return project; }
-Clip clip_clone(const Clip& clip) { return clip; }
 
 std::string frame_format_debug_text(const FrameFormat& format) {
     switch (format.kind()) {

@@ -20,7 +20,6 @@ namespace core {
 // Copies: clip records and transcripts are shared with the original until either side changes them
 // (SharedValue), so a change to one never reaches the other.
 [[nodiscard]] Project project_clone(const Project& project);
-[[nodiscard]] Clip clip_clone(const Clip& clip);
 
 [[nodiscard]] bool project_eq(const Project& a, const Project& b) noexcept;
 [[nodiscard]] bool settings_eq(const Settings& a, const Settings& b) noexcept;

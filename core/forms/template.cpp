@@ -185,10 +185,6 @@ FormResult<FreeLibrary> free_library_from_json(std::string_view text) {
     });
 }
 
-FormResult<CatalogKind> catalog_kind_from_name(std::string_view name) {
-    return form_enum_named<CatalogKind>(name, catalog_kind_names);
-}
-
 FormResult<CatalogKind> catalog_kind_from_json(JsonReader& r) { return doc_enum<CatalogKind>(r, catalog_kind_names); }
 
 std::size_t CatalogItem::field_index(std::string_view key) { return template_detail::index_of(keys, key); }

@@ -69,7 +69,6 @@ struct LibraryItem {
 
 enum class CatalogKind : std::uint8_t { Template, CaptionStyle, Stickers, Music };
 inline constexpr std::array<std::string_view, 4> catalog_kind_names{"template", "captionStyle", "stickers", "music"};
-[[nodiscard]] FormResult<CatalogKind> catalog_kind_from_name(std::string_view name);
 [[nodiscard]] FormResult<CatalogKind> catalog_kind_from_json(JsonReader& r);
 
 struct CatalogItem {

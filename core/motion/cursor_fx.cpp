@@ -69,15 +69,6 @@ std::uint64_t fingerprint(const CursorTrack& track, const CursorFx& fx, std::str
 
 }  // namespace cursor_fx_detail
 
-double cursor_scale(CursorSize size) {
-    switch (size) {
-    case CursorSize::Large: return 1.6;
-    case CursorSize::Huge: return 2.4;
-    case CursorSize::Normal: break;
-    }
-    return 1.0;
-}
-
 double ripple_radius(CursorSize size) {
     switch (size) {
     case CursorSize::Large: return 0.05692099788303083;

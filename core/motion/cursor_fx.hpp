@@ -72,7 +72,5 @@ struct PreparedSamples {
 
 // Full ripple radius by pointer size: 0.045 scaled by the square root of the drawing scale.
 [[nodiscard]] double ripple_radius(CursorSize size);
-// Drawing scale of the pointer: 1.0, 1.6, 2.4.
-[[nodiscard]] double cursor_scale(CursorSize size);
 
 }  // namespace core

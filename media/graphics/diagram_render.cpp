@@ -98,8 +98,6 @@ BgraFrame diagram_downscale(const BgraFrame& src, std::uint32_t w, std::uint32_t
 
 }  // namespace
 
-std::span<const DiagramPalette> diagram_palettes() { return diagram_palette_table; }
-
 const DiagramPalette& diagram_palette(std::uint64_t number) {
     return diagram_palette_table[std::min<std::uint64_t>(number, 2)];
 }

@@ -24,8 +24,6 @@ struct DiagramPalette {
     std::string_view name;
     std::array<std::string_view, 6> colors;
 };
-// Warm, Bold, Calm.
-[[nodiscard]] std::span<const DiagramPalette> diagram_palettes();
 // The palette a diagram's number draws with (numbers above 2 draw as Calm).
 [[nodiscard]] const DiagramPalette& diagram_palette(std::uint64_t number);
 // "#2B2B2B" on paper, else "#FFFFFF".

@@ -419,16 +419,6 @@ void draw_graphic_words(DrawnGraphic& drawn, const TextLayer& layer, const FontB
 
 }  // namespace
 
-float polygon_perimeter(std::span<const float> xy) {
-    const std::size_t n = xy.size() / 2;
-    float p = 0.0f;
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::size_t j = (i + 1) % n;
-        p += std::hypot(xy[2 * j] - xy[2 * i], xy[2 * j + 1] - xy[2 * i + 1]);
-    }
-    return p;
-}
-
 void draw_graphic(std::span<std::uint8_t> frame, std::uint32_t width, std::uint32_t height, const TextLayer& layer,
                   const core::Graphic& g, const FontBook& book) {
     if (width == 0 || height == 0 || frame.size() < std::size_t(width) * height * 4) return;

@@ -20,9 +20,6 @@ namespace media {
 void draw_graphic(std::span<std::uint8_t> frame, std::uint32_t width, std::uint32_t height, const TextLayer& layer,
                   const core::Graphic& graphic, const FontBook& book);
 
-// The perimeter of the closed polygon through the points (closing edge included).
-[[nodiscard]] float polygon_perimeter(std::span<const float> xy_pairs);
-
 // Sides of a picture are never larger than this; bigger asks are limited, never allocated.
 inline constexpr float max_picture_side = 16384.0f;
 

@@ -6,6 +6,7 @@
 
 #include "media/audio_out.hpp"
 #include "media/tests/mix_wav.hpp"
+#include "tests/support/poll.hpp"
 
 namespace {
 
@@ -15,12 +16,8 @@ using namespace std::chrono_literals;
 // Waits for a condition that another thread makes true; the time-out is only a safety net.
 template <class F>
 bool eventually(F f) {
-    const auto until = std::chrono::steady_clock::now() + 20s;
-    while (!f()) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
+    return testsupport::poll_until(
+        f, [] {}, 20s, 2ms);
 }
 
 std::vector<MixSource> steady_sources() {

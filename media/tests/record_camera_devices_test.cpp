@@ -2,6 +2,7 @@
 // pictures made from real decoded frames, and the bubble outline drawn over them.
 #include "media/record/camera.hpp"
 #include "media/record/device_inputs.hpp"
+#include "tests/support/poll.hpp"
 
 #include <chrono>
 #include <cstring>
@@ -22,14 +23,7 @@ namespace rec_camera_devices_test {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-bool wait_until(const std::function<bool()>& done) {
-    const auto deadline = Clock::now() + 20s;
-    while (!done()) {
-        if (Clock::now() > deadline) return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
+bool wait_until(const std::function<bool()>& done) { return testsupport::wait_until(done); }
 
 // Every test here opens cameras through the filter-graph input; the choice is process-wide.
 class CameraInput : public ::testing::Test {

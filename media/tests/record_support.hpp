@@ -2,6 +2,7 @@
 // Helpers of the recording tests: waiting on a running recording and checking the MP4 it wrote.
 #include "media/record/recorder.hpp"
 #include "media/tests/preview_copies_support.hpp"
+#include "tests/support/poll.hpp"
 
 #include <gtest/gtest.h>
 
@@ -23,12 +24,8 @@ using previewtest::ScratchDir;
 
 // Polls `done` until it holds; false after a generous safety time-out.
 inline bool wait_until(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(20)) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
+    return testsupport::poll_until(
+        done, [] {}, limit, std::chrono::milliseconds(10));
 }
 
 // Offset of the first top-level box of the given type in an MP4 file, or -1.

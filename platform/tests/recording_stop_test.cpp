@@ -11,6 +11,7 @@
 #include <xcb/xtest.h>
 
 #include "tests/support/xvfb.hpp"
+#include "tests/support/poll.hpp"
 
 namespace {
 
@@ -46,14 +47,7 @@ TEST(RecordingTrayText, OnlyALeftReleaseStops) {
     EXPECT_FALSE(platform::tray_click_stops(2, true));
 }
 
-bool wait_until(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
+bool wait_until(const std::function<bool()>& done) { return testsupport::wait_until(done, std::chrono::seconds(10)); }
 
 class WithDisplay : public ::testing::Test {
 protected:

@@ -106,7 +106,6 @@ struct EditorRun {
             if (!editor->xdotool({"mousemove", std::to_string(origin->first + panel.cx()),
                                   std::to_string(origin->second + panel.cy()), "click", below ? "5" : "4"}))
                 return ::testing::AssertionFailure() << "scroll failed";
-            std::this_thread::sleep_for(std::chrono::milliseconds(150));
         }
         if (!e2e::click_until(*editor, "make-captions", "state", taken))
             return ::testing::AssertionFailure() << "the press on Make captions was not taken";

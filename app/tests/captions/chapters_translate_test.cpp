@@ -3,6 +3,7 @@
 // batches on the "translate-captions" thread. The AI account's one request function is handed in by
 // the test; nothing leaves the machine.
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include <netinet/in.h>
 #include <pthread.h>
@@ -30,6 +31,7 @@
 #include "core/ops/queries.hpp"
 #include "core/tests/ops_support.hpp"
 #include "gui/test_app.hpp"
+#include "tests/support/poll.hpp"
 
 namespace chapters_translate_test {
 namespace {
@@ -95,14 +97,13 @@ struct AiView {
     // Lets the job's thread answer while the UI runs on the virtual clock.
     template <class Pred>
     bool wait_for(Pred done) {
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            t.advance_clock(200ms);
-            t.run_ui_until_idle();
-            std::this_thread::sleep_for(2ms);
-        }
-        return true;
+        return testsupport::poll_until(
+            done,
+            [&] {
+                t.advance_clock(200ms);
+                t.run_ui_until_idle();
+            },
+            20s, 2ms);
     }
 };
 
@@ -348,7 +349,9 @@ TEST(Translation, ClosingWaitsForRequestsAndStopsTheRest) {
     view.act([&](app::Vexel& v) {
         v.captions.ai_ask = nullptr;
         app::start_chapter_titles(v);
-        std::this_thread::sleep_for(100ms);
+        // The request has reached the server once a connection waits to be taken.
+        pollfd waiting{server, POLLIN, 0};
+        ASSERT_EQ(::poll(&waiting, 1, 10000), 1);
         EXPECT_EQ(v.captions.requests.finish(10s), 0u);
     });
     ::unsetenv("VEXEL_AI_BASE_URL");

@@ -29,6 +29,7 @@
 #include "core/tests/ops_support.hpp"
 #include "gui/test_app.hpp"
 #include "tests/support/media_fixtures.hpp"
+#include "tests/support/poll.hpp"
 
 namespace listening_test {
 namespace {
@@ -157,12 +158,7 @@ struct Listening : ::testing::Test {
 
     template <class Pred>
     bool wait_for(Pred done) {
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            t.run_ui_until_idle();
-            std::this_thread::sleep_for(5ms);
-        }
+        if (!testsupport::poll_until(done, [&] { t.run_ui_until_idle(); })) return false;
         t.run_until_parked();
         return true;
     }

@@ -89,7 +89,7 @@ TEST(ClipMenuE2E, ATitleIsAddedAndDrawnAndTheClipMenuDuplicates) {
         editor.wait_for("map", [](const core::JsonValue& m) { return probe(m, "preview") && probe(m, "timeline"); });
     ASSERT_TRUE(laid_out);
     const auto preview = *probe(*laid_out, "preview");
-    std::this_thread::sleep_for(300ms);  // the title is drawn in the frame after the layout settled
+    ASSERT_TRUE(editor.sync_input());  // the title is drawn in the frame after the layout settled
     const auto shot_with = editor.screenshot();
     ASSERT_TRUE(shot_with);
 
@@ -130,7 +130,7 @@ TEST(ClipMenuE2E, ATitleIsAddedAndDrawnAndTheClipMenuDuplicates) {
         editor.wait_for("state", [&](const core::JsonValue& s) { return number_of(s, "undo") == undo_before; }));
     ASSERT_TRUE(editor.xdotool({"key", "ctrl+z"}));
     ASSERT_TRUE(editor.wait_for("project", [](const core::JsonValue& p) { return new_title(p).empty(); }));
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(editor.sync_input());
     const auto shot_without = editor.screenshot();
     ASSERT_TRUE(shot_without);
     const int lit_with = white_pixels(*shot_with, *origin, preview);

@@ -40,26 +40,7 @@ TEST(HelpOverlayE2E, FindAToolOpensHelpASearchKeepsItsCardsAndEscapeCloses) {
                !e2e::probe(m, "feature-free-music").has_value();
     })) << editor.stderr_text();
 
-    const fs::path reference = fs::path(APP_TEST_DATA_DIR) / "e2e_help_features_search.png";
-    if (std::getenv("KORVANE_UPDATE_REFERENCE")) {
-        std::this_thread::sleep_for(2s);
-        const auto crop = probe_picture(editor, "shortcuts-window");
-        ASSERT_TRUE(crop);
-        ASSERT_TRUE(gui::write_png(*crop, reference).has_value());
-    }
-    std::string last = "no picture";
-    const bool matched = editor.wait_until(
-        [&] {
-            const auto crop = probe_picture(editor, "shortcuts-window");
-            if (!crop) return false;
-            const auto verdict = gui::images_match(*crop, reference, 12, 0.01);
-            if (verdict) return true;
-            last = verdict.error();
-            (void)gui::write_png(*crop, fs::path(testing::TempDir()) / "e2e_help_features_search_actual.png");
-            return false;
-        },
-        20s);
-    EXPECT_TRUE(matched) << last;
+    EXPECT_EQ(e2e::probe_against_reference(editor, "shortcuts-window", "e2e_help_features_search"), "");
 
     ASSERT_TRUE(editor.xdotool({"key", "Escape"}));
     EXPECT_TRUE(editor.wait_for(

@@ -44,26 +44,7 @@ TEST(EffectsBrowserE2E, RestingOnACardPlaysItsPreview) {
 
     // Cinema bars hold still from the fifth picture on (the plain scene is the first four), so most of
     // each 2.2 s loop shows the scene with its bars.
-    const fs::path reference = fs::path(APP_TEST_DATA_DIR) / "e2e_effects_browser_preview.png";
-    if (std::getenv("KORVANE_UPDATE_REFERENCE")) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2000));
-        const auto crop = e2e::probe_picture(editor, "browser-preview");
-        ASSERT_TRUE(crop);
-        ASSERT_TRUE(gui::write_png(*crop, reference).has_value());
-    }
-    std::string last = "no picture";
-    const bool matched = editor.wait_until(
-        [&] {
-            const auto crop = e2e::probe_picture(editor, "browser-preview");
-            if (!crop) return false;
-            const auto verdict = gui::images_match(*crop, reference, 12, 0.01);
-            if (verdict) return true;
-            last = verdict.error();
-            (void)gui::write_png(*crop, fs::path(testing::TempDir()) / "e2e_effects_browser_preview_actual.png");
-            return false;
-        },
-        std::chrono::seconds(20));
-    EXPECT_TRUE(matched) << last;
+    EXPECT_EQ(e2e::probe_against_reference(editor, "browser-preview", "e2e_effects_browser_preview"), "");
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "app/vexel/captions/captions_state.hpp"
 #include "app/vexel/posts/posts.hpp"
 #include "core/tests/ops_support.hpp"
+#include "tests/support/poll.hpp"
 
 namespace posts_panel_test {
 namespace {
@@ -81,12 +82,9 @@ struct Panel : vexeltest::VexelWindow {
     const app::PostsState& posts() { return vexel().posts; }
     // Runs the UI until `done` holds; the job's thread and the writer run on their own.
     bool until(const std::function<bool()>& done) {
-        for (int i = 0; i < 1000; ++i) {
-            kit.t.run_ui_until_idle();
-            if (done()) return true;
-            std::this_thread::sleep_for(5ms);
-        }
-        return false;
+        kit.t.run_ui_until_idle();
+        return testsupport::poll_until(
+            done, [&] { kit.t.run_ui_until_idle(); }, 5s);
     }
     void click_busy(const std::string& name) {
         const auto b = probe(name);

@@ -110,14 +110,17 @@ TEST(HomeMenuE2E, AProjectCardShowsItsFirstVideosPicture) {
     const auto reference = std::filesystem::path(APP_TEST_DATA_DIR) / "home_card_e2e.png";
     std::optional<gui::BgraImage> shown;
     // The picture is made in the background; the card is read until it matches (a new reference is
-    // taken once the picture has had time to come).
-    if (std::getenv("KORVANE_UPDATE_REFERENCE")) std::this_thread::sleep_for(5s);
-    (void)editor.wait_until(
-        [&] {
-            shown = crop();
-            return shown && (std::getenv("KORVANE_UPDATE_REFERENCE") || gui::images_match(*shown, reference, 8, 0.001));
-        },
-        20s);
+    // taken once the card has stopped changing).
+    if (std::getenv("KORVANE_UPDATE_REFERENCE")) {
+        shown = e2e::settled_picture(editor, crop);
+    } else {
+        (void)editor.wait_until(
+            [&] {
+                shown = crop();
+                return shown && gui::images_match(*shown, reference, 8, 0.001);
+            },
+            20s);
+    }
     ASSERT_TRUE(shown);
     kittest::expect_reference_picture(*shown, "home_card_e2e");
 }

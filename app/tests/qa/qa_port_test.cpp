@@ -23,6 +23,7 @@
 #include "app/qa/qa_port.hpp"
 #include "app/tests/kit_fixture.hpp"
 #include "core/project.hpp"
+#include "tests/support/poll.hpp"
 
 namespace {
 
@@ -99,13 +100,8 @@ struct QaPortRig {
     // Runs the UI thread until `done` holds (at most 20 s).
     template <class F>
     bool run_until(F done) {
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            k.t.run_ui_until_idle();
-            std::this_thread::sleep_for(1ms);
-        }
-        return true;
+        return testsupport::poll_until(
+            done, [&] { k.t.run_ui_until_idle(); }, 20s, 1ms);
     }
     template <class T>
     T wait(std::future<T>& f) {

@@ -108,7 +108,6 @@ TEST(ScreenRecordingE2E, HomeRecordsIntoANewProjectAndTheNextBarOpensWhereTheFir
     for (int step = 1; step <= 5; ++step) {
         ASSERT_TRUE(editor.xdotool(
             {"mousemove", std::to_string(bar.first + 40 - step * 100), std::to_string(bar.second + 30 + step * 100)}));
-        std::this_thread::sleep_for(60ms);
     }
     ASSERT_TRUE(editor.xdotool({"mouseup", "1"}));
     ASSERT_TRUE(editor.wait_until(

@@ -64,6 +64,9 @@ bool recording(const core::JsonValue& state) {
     return v && v->is_bool() && v->as_bool();
 }
 
+// Seconds of sound the running take holds (not a number when none runs).
+double take_seconds(const core::JsonValue& state) { return number(member(state, "voiceoverSeconds")); }
+
 TEST(VoiceoverE2E, TheMicrophoneButtonsRecordATakeFromTheSoundServer) {
     testsupport::SoundServer server({.input = testsupport::SoundInput::Tone, .tone_hz = 1000, .input_rate = 44100});
     if (server.missing()) GTEST_SKIP() << server.failure();
@@ -104,7 +107,7 @@ TEST(VoiceoverE2E, TheMicrophoneButtonsRecordATakeFromTheSoundServer) {
             return shot && shot->rgb(origin->first + dot.cx(), origin->second + dot.cy()) == 0xFF4D5E;
         },
         5s));
-    std::this_thread::sleep_for(800ms);
+    ASSERT_TRUE(editor.wait_for("state", [](const core::JsonValue& s) { return take_seconds(s) >= 0.8; }));
 
     const auto pill = *e2e::probe(*editor.qa_json("map"), "tl-mic");
     ASSERT_TRUE(editor.click("Korvane", pill.cx(), pill.cy()));
@@ -134,7 +137,7 @@ TEST(VoiceoverE2E, TheMicrophoneButtonsRecordATakeFromTheSoundServer) {
     ASSERT_TRUE(editor.click("Korvane", record.cx(), record.cy()));
     ASSERT_TRUE(
         editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "record-level").has_value(); }));
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(editor.wait_for("state", [](const core::JsonValue& s) { return take_seconds(s) >= 0.5; }));
     const auto stop = *e2e::probe(*editor.qa_json("map"), "record");
     ASSERT_TRUE(editor.click("Korvane", stop.cx(), stop.cy()));
     const auto again = editor.wait_for("project", [](const core::JsonValue& p) { return takes_of(p).size() == 1; });
@@ -175,7 +178,8 @@ TEST(VoiceoverE2E, WhatIsSaidAtAPlayheadLandsThereFromAMicrophoneThatStartsLate)
     ASSERT_TRUE(e2e::click_probe(editor, "tl-mic"));
     ASSERT_TRUE(editor.wait_for("state", recording)) << editor.stderr_text();
     // The microphone stays silent for a while after the take began: its first block comes late.
-    std::this_thread::sleep_for(600ms);
+    ASSERT_TRUE(
+        editor.wait_for("state", [](const core::JsonValue& s) { return number(member(s, "playhead")) >= 1.6; }));
     voice.start({0.4, 1.6});
     // Where the playhead was at a moment of the playback, as the editor itself says.
     const auto mark = editor.wait_for("state", [](const core::JsonValue& s) {

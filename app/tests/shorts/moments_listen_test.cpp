@@ -27,6 +27,7 @@
 #include "core/tests/ops_support.hpp"
 #include "gui/test_app.hpp"
 #include "tests/support/media_fixtures.hpp"
+#include "tests/support/poll.hpp"
 
 namespace moments_listen_test {
 namespace {
@@ -410,12 +411,7 @@ struct MomentsListenRoad : MomentsListenJob {
     }
     const app::Vexel& v() { return view.read(t.app()); }
     bool wait_for(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            t.run_ui_until_idle();
-            std::this_thread::sleep_for(5ms);
-        }
+        if (!testsupport::poll_until(done, [&] { t.run_ui_until_idle(); })) return false;
         t.run_until_parked();
         return true;
     }

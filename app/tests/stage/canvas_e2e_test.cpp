@@ -148,7 +148,7 @@ TEST(CanvasE2E, ATitleIsDraggedOnTheStageAndEscapeTakesASecondDragBack) {
         const core::JsonValue* sel = member(st, "selection");
         return sel != nullptr;
     }));
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(editor.sync_input());
     const auto kept = editor.qa_json("project");
     ASSERT_TRUE(kept);
     EXPECT_DOUBLE_EQ(title_x(*kept), x_after);

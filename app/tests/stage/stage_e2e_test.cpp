@@ -72,7 +72,7 @@ TEST(StageE2E, TheClipShowsSpacePlaysItAndPlaybackEndsAtTheEnd) {
     ASSERT_TRUE(editor.wait_for(
         "perf", [](const core::JsonValue& p) { return number_of(p, "pictures") >= 1; }, 60s));
     // The picture is drawn in the frame after it arrived.
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(editor.sync_input());
     const auto map = editor.qa_json("map");
     ASSERT_TRUE(map);
     const core::JsonValue* items = member(*map, "items");

@@ -19,6 +19,7 @@
 #include "gui/test_app.hpp"
 #include "media/loudness.hpp"
 #include "tests/support/media_fixtures.hpp"
+#include "tests/support/poll.hpp"
 
 namespace loudness_view_test {
 namespace {
@@ -72,13 +73,8 @@ struct LoudView {
     }
     const app::Vexel& v() { return view.read(t.app()); }
     bool wait_idle() {
-        const auto deadline = std::chrono::steady_clock::now() + 30s;
-        while (v().voice.loudness_running) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            t.run_ui_until_idle();
-            std::this_thread::sleep_for(5ms);
-        }
-        return true;
+        return testsupport::poll_until([&] { return !v().voice.loudness_running; }, [&] { t.run_ui_until_idle(); },
+                                       30s);
     }
     void select(std::string primary, std::vector<std::string> more) {
         act([&](app::Vexel& v) {

@@ -84,7 +84,7 @@ TEST(NarrationE2E, TheVoicePageMakesANarrationClipThatOneUndoTakesBack) {
     ASSERT_TRUE(map) << "the Voice track never came into view";
     const e2e::Box bar = *e2e::probe(*map, "clip-" + clip);
     EXPECT_GT(bar.w, 20.0);
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(editor.sync_input());
     const auto shot = editor.screenshot();
     ASSERT_TRUE(shot);
     const int y = origin->second + static_cast<int>(bar.y + bar.h / 2.0);

@@ -17,6 +17,7 @@
 #include "core/tests/ops_support.hpp"
 #include "gui/test_app.hpp"
 #include "tests/support/media_fixtures.hpp"
+#include "tests/support/poll.hpp"
 
 namespace noise_view_test {
 namespace {
@@ -68,13 +69,7 @@ struct NoiseView {
         return v().project.clips.at(clip).common().extra.find("denoise");
     }
     bool wait_listened() {
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
-        while (app::noise_listening(v())) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            t.run_ui_until_idle();
-            std::this_thread::sleep_for(5ms);
-        }
-        return true;
+        return testsupport::poll_until([&] { return !app::noise_listening(v()); }, [&] { t.run_ui_until_idle(); });
     }
 };
 

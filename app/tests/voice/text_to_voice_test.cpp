@@ -31,6 +31,7 @@
 #include "core/tests/ops_support.hpp"
 #include "gui/tests/app_fixture.hpp"
 #include "tests/support/raw_http.hpp"
+#include "tests/support/poll.hpp"
 
 namespace text_to_voice_test {
 namespace {
@@ -96,12 +97,7 @@ struct VoiceApp {
     const app::Vexel& v() { return view.read(kit.t.app()); }
     template <class Pred>
     bool wait_for(Pred done) {
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            kit.t.run_ui_until_idle();
-            std::this_thread::sleep_for(5ms);
-        }
+        if (!testsupport::poll_until(done, [&] { kit.t.run_ui_until_idle(); })) return false;
         kit.t.run_until_parked();
         return true;
     }
@@ -593,13 +589,12 @@ TEST(VoiceDrawer, TheVoicePackComesFromALoopbackServerAndIsChecked) {
     serving.thread = std::thread([&] { serving.server.listen_after_bind(); });
     // The download's watcher looks every 200 ms of the virtual clock.
     const auto downloaded = [&] {
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
-        while (d.v().voice.download) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            d.kit.t.advance_clock(200ms);
-            d.kit.t.run_ui_until_idle();
-            std::this_thread::sleep_for(5ms);
-        }
+        if (!testsupport::poll_until([&] { return !d.v().voice.download; },
+                                     [&] {
+                                         d.kit.t.advance_clock(200ms);
+                                         d.kit.t.run_ui_until_idle();
+                                     }))
+            return false;
         d.kit.t.run_until_parked();
         return true;
     };

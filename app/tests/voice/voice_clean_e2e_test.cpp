@@ -118,7 +118,7 @@ TEST(VoiceCleanE2E, CleanUpVoiceReadsCleaningUntilTheCopyIsMadeThenShowsTheChoic
     ASSERT_TRUE(editor.wait_for(
         "state", [](const core::JsonValue& s) { return member(s, "busy")->is_null(); }, 200s))
         << editor.stderr_text();
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(editor.sync_input());
     const auto cleaned = chip_picture();
     ASSERT_TRUE(cleaned);
     kittest::expect_reference_picture(*cleaned, "voice_clean_e2e_cleaned");

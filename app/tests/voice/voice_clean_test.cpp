@@ -27,6 +27,7 @@
 #include "gui/test_app.hpp"
 #include "media/export/job_builder.hpp"
 #include "tests/support/media_fixtures.hpp"
+#include "tests/support/poll.hpp"
 
 namespace voice_clean_view_test {
 namespace {
@@ -92,13 +93,7 @@ struct CleanView {
     const app::Vexel& v() { return view.read(t.app()); }
     template <class Pred>
     bool wait_for(Pred done) {
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            t.run_ui_until_idle();
-            std::this_thread::sleep_for(5ms);
-        }
-        return true;
+        return testsupport::poll_until(done, [&] { t.run_ui_until_idle(); });
     }
     // The finished copy of `source`, as the worker leaves it.
     void make_copy(const fs::path& source) {

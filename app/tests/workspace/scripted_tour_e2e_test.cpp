@@ -128,7 +128,6 @@ TEST(ScriptedTourE2E, HomeImportTitleCaptionsExport) {
         ASSERT_TRUE(editor.xdotool({"mousemove", std::to_string(origin->first + panel.cx()),
                                     std::to_string(origin->second + panel.cy()), "click",
                                     b.y + b.h > panel.y + panel.h ? "5" : "4"}));
-        std::this_thread::sleep_for(150ms);
     }
     ASSERT_TRUE(e2e::click_probe(editor, "make-captions"));
     const auto captioned = editor.wait_for(

@@ -165,11 +165,6 @@ std::optional<gui::Div> vertical_scrollbar(const gui::ScrollHandle& scroll, std:
         probe_name);
 }
 
-gui::Div on_click_boxed(gui::Div element, std::shared_ptr<const ClickHandler> handler) {
-    return std::move(element).on_click(
-        [handler = std::move(handler)](const gui::ClickEvent& e, gui::Window& w, gui::App& a) { (*handler)(e, w, a); });
-}
-
 std::vector<gui::AnyElement> step_dots(size_t count, size_t current) {
     std::vector<gui::AnyElement> dots;
     for (size_t i = 0; i < count; ++i)

@@ -72,8 +72,6 @@ std::optional<ThumbPlace> scrollbar_thumb(float max_offset, float viewport, floa
 std::optional<gui::Div> vertical_scrollbar(const gui::ScrollHandle& scroll, std::string_view probe_name);
 
 using ClickHandler = std::function<void(const gui::ClickEvent&, gui::Window&, gui::App&)>;
-// The element with a click listener that calls the shared handler.
-gui::Div on_click_boxed(gui::Div element, std::shared_ptr<const ClickHandler> handler);
 
 // The dots of a step indicator: one per step, the current one in the accent colour.
 std::vector<gui::AnyElement> step_dots(size_t count, size_t current);

@@ -5,7 +5,7 @@
 #include "app/vexel/assistant/ask_job.hpp"
 #include "app/vexel/assistant/assistant_state.hpp"
 #include "app/vexel/assistant/chat.hpp"
-#include "app/vexel/shorts/child_slot.hpp"
+#include "app/vexel/kit/child_slot.hpp"
 
 namespace app {
 

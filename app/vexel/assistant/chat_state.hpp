@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/vexel/kit/text_input.hpp"
-#include "app/vexel/shorts/child_slot.hpp"
+#include "app/vexel/kit/child_slot.hpp"
 #include "core/ops/phrase_match.hpp"
 #include "gui/app.hpp"
 #include "gui/scroll.hpp"

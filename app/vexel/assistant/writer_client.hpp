@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/vexel/shorts/child_slot.hpp"
+#include "app/vexel/kit/child_slot.hpp"
 #include "base/channel.hpp"
 #include "base/thread.hpp"
 #include "core/json.hpp"

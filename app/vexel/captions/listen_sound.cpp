@@ -18,18 +18,17 @@ std::size_t sample_count(std::uint32_t rate, double seconds) {
     return static_cast<std::size_t>(n);
 }
 
-std::expected<std::vector<float>, std::string> read_from(media::AudioReader& reader, std::uint32_t rate, std::size_t n,
-                                                         bool check_first) {
+std::expected<std::vector<float>, std::string> read_from(media::AudioReader& reader, std::uint32_t rate,
+                                                         std::size_t n) {
     std::vector<float> samples;
     // Never reserve beyond what a long file could fill: an hour of sound at most up front.
     samples.reserve(std::min<std::size_t>(n, static_cast<std::size_t>(rate) * 3600));
     std::vector<float> block(2 * static_cast<std::size_t>(rate), 0.0f);
     for (;;) {
-        if (check_first && samples.size() >= n) break;
+        if (samples.size() >= n) break;
         if (reader.is_finished()) break;
         if (auto read = reader.read(block); !read) return std::unexpected(read.error().message());
         push_mono_from_stereo(samples, block);
-        if (!check_first && samples.size() >= n) break;
     }
     if (samples.size() > n) samples.resize(n);
     return samples;
@@ -50,17 +49,7 @@ std::expected<std::vector<float>, std::string> read_sound_range(const std::files
     if (start > 0.0) {
         if (auto sought = reader->seek(start); !sought) return std::unexpected(sought.error().message());
     }
-    return read_from(*reader, rate, sample_count(rate, end - start), true);
-}
-
-std::expected<std::vector<float>, std::string> read_sound_whole(const std::filesystem::path& file, std::uint32_t rate,
-                                                                double length) {
-    if (rate == 0) return std::vector<float>{};
-    auto reader = media::AudioReader::open(file, rate);
-    if (!reader) return std::unexpected(reader.error().message());
-    const std::size_t n = sample_count(rate, length);
-    if (n == 0) return std::vector<float>{};
-    return read_from(*reader, rate, n, false);
+    return read_from(*reader, rate, sample_count(rate, end - start));
 }
 
 }  // namespace app

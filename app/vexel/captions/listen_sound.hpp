@@ -1,6 +1,6 @@
 #pragma once
-// The sound that speech recognition hears: one file's sound as mono floats at a given rate, either a
-// stretch between two times (the listening job) or the file from its start (the moments listening).
+// The sound that speech recognition hears: one file's sound as mono floats at a given rate, a stretch
+// between two times (the listening job and the moments listening).
 // Runs on the calling worker thread; errors are the media engine's own sentences.
 #include <cstdint>
 #include <expected>
@@ -19,8 +19,5 @@ void push_mono_from_stereo(std::vector<float>& samples, std::span<const float> b
 [[nodiscard]] std::expected<std::vector<float>, std::string> read_sound_range(const std::filesystem::path& file,
                                                                               std::uint32_t rate, double start,
                                                                               double end);
-// rate × length samples from the start of the file.
-[[nodiscard]] std::expected<std::vector<float>, std::string> read_sound_whole(const std::filesystem::path& file,
-                                                                              std::uint32_t rate, double length);
 
 }  // namespace app

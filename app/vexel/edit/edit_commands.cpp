@@ -182,11 +182,6 @@ void edit_with_undo_shift_for_sync(Vexel& v, std::span<const std::string> clip_i
     });
 }
 
-void edit_with_undo_replace_clip_media(Vexel& v, std::string_view clip_id, std::string_view asset_id) {
-    if (!v.selection.selected_clip) return;
-    edit_with_undo(v, [&](core::Project& p) { (void)core::replace_clip_media(p, clip_id, asset_id); });
-}
-
 void edit_with_undo_freeze_picture(Vexel& v, std::string_view clip_id, double time, double length,
                                    std::optional<std::string>& new_clip) {
     new_clip.reset();

@@ -54,7 +54,6 @@ void edit_with_undo_close_gap(Vexel& v, std::string_view track_id, double start,
 void edit_with_undo_toggle_magnet(Vexel& v);
 void edit_with_undo_blur_fill(Vexel& v, std::span<const std::string> clip_ids, double amount);
 void edit_with_undo_shift_for_sync(Vexel& v, std::span<const std::string> clip_ids, double offset);
-void edit_with_undo_replace_clip_media(Vexel& v, std::string_view clip_id, std::string_view asset_id);
 void edit_with_undo_freeze_picture(Vexel& v, std::string_view clip_id, double time, double length,
                                    std::optional<std::string>& new_clip);
 void edit_with_undo_add_title(Vexel& v, std::string_view text, double start, std::optional<std::string>& new_clip);

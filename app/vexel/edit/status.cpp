@@ -33,10 +33,6 @@ void set_status(Vexel& v, std::string text) {
             v.services.app->foreground().spawn(status_detail::clear_later(v.services.self, *v.services.app));
 }
 
-void set_status_string(Vexel& v, const std::shared_ptr<const std::string>& text) {
-    set_status(v, text ? *text : std::string());
-}
-
 void set_status_str(Vexel& v, std::string_view text) { set_status(v, std::string(text)); }
 
 void dismiss_status(Vexel& v) {

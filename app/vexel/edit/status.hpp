@@ -18,7 +18,6 @@ using kit::key_symbols_to_words;
 
 // Shows `text` on the status line from now on, for `status_lifetime`.
 void set_status(Vexel& v, std::string text);
-void set_status_string(Vexel& v, const std::shared_ptr<const std::string>& text);
 void set_status_str(Vexel& v, std::string_view text);
 
 // The notice's close button: the message goes and its timer is cancelled.

@@ -65,9 +65,7 @@ void edit_with_undo_text_toggle_shadow(Vexel& v);
 void edit_with_undo_text_toggle_caps(Vexel& v);
 void edit_with_undo_text_set_font(Vexel& v, std::string_view font_id);
 void edit_with_undo_text_style_word(Vexel& v, std::string_view word);
-void edit_with_undo_graphic_text_colour(Vexel& v, std::string_view colour);
 void edit_with_undo_text_font(Vexel& v);
-void edit_with_undo_graphic_text_smaller(Vexel& v);
 void edit_with_undo_graphic_text_bigger(Vexel& v);
 
 // ----- clip effects -----
@@ -97,7 +95,6 @@ void edit_with_undo_look_filter(Vexel& v, std::string_view filter);
 void edit_with_undo_clear_filter(Vexel& v);
 void edit_with_undo_look_strength(Vexel& v, float strength);
 void edit_with_undo_reset_look(Vexel& v);
-void edit_with_undo_clear_look(Vexel& v);
 void edit_with_undo_vintage_look(Vexel& v);
 // The look tool's strength buttons: the status line asks for a filter when the primary clip has none.
 void look_strength_button(Vexel& v, float strength);
@@ -178,7 +175,6 @@ enum class SliderKind : std::uint8_t {
     Count
 };
 [[nodiscard]] std::string_view slider_id(SliderKind kind);
-[[nodiscard]] std::optional<SliderKind> slider_kind_from_id(std::string_view id);
 // Holds the value to the kind's range and sets it on the clip at the clip-local time.
 void set_slider_value(SliderKind kind, core::Clip& clip, double value, double t);
 // After a turn or crop: a clip that filled the frame (scale s, fill scale, fit scale from before) fills it

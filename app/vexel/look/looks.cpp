@@ -97,7 +97,6 @@ void edit_with_undo_reset_look(Vexel& v) {
         l.strength = 1.0f;
     });
 }
-void edit_with_undo_clear_look(Vexel& v) { edit_with_undo_reset_look(v); }
 void edit_with_undo_vintage_look(Vexel& v) {
     edit_selection_looks(v, [](core::ClipLook& l) { l.filter = "vintage"; });
 }

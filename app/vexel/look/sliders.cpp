@@ -142,12 +142,6 @@ std::string_view slider_id(SliderKind kind) {
     return i < slider_ids.size() ? slider_ids[i] : std::string_view{};
 }
 
-std::optional<SliderKind> slider_kind_from_id(std::string_view id) {
-    for (std::size_t i = 0; i < slider_ids.size(); ++i)
-        if (slider_ids[i] == id) return static_cast<SliderKind>(i);
-    return std::nullopt;
-}
-
 void refit_scale_after_turn(const core::Project& p, core::MediaClip& clip, double s, double fill, double fit) {
     const bool blur_fill = core::json_flag_on(clip.extra, "blurFill");
     const bool fills = core::json_flag_on(clip.extra, "fillsFrame");

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/vexel/kit/text_input.hpp"
-#include "app/vexel/shorts/child_slot.hpp"
+#include "app/vexel/kit/child_slot.hpp"
 
 namespace app {
 

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/vexel/shorts/child_slot.hpp"
+#include "app/vexel/kit/child_slot.hpp"
 #include "core/json.hpp"
 
 namespace app {

@@ -18,7 +18,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/project/projects.hpp"
-#include "app/vexel/shorts/child_slot.hpp"
+#include "app/vexel/kit/child_slot.hpp"
 #include "app/vexel/shorts/make_short.hpp"
 #include "app/vexel/shorts/moments_listen.hpp"
 #include "app/vexel/shorts/moments_writer.hpp"

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/vexel/shorts/child_slot.hpp"
+#include "app/vexel/kit/child_slot.hpp"
 #include "core/passes/moments.hpp"
 #include "gui/task.hpp"
 

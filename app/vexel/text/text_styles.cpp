@@ -195,13 +195,9 @@ void edit_with_undo_text_set_font(Vexel& v, std::string_view font_id) {
 void edit_with_undo_text_style_word(Vexel& v, std::string_view word) {
     restyle_text(v, [w = std::string(word)](core::TextStyle& s) { apply_style_word(s, w); });
 }
-void edit_with_undo_graphic_text_colour(Vexel& v, std::string_view colour) {
-    restyle_selected_graphics(v, [c = std::string(colour)](core::TextStyle& s) { s.color = c; });
-}
 void edit_with_undo_text_font(Vexel& v) {
     restyle_selected_graphics(v, [](core::TextStyle& s) { s.font = next_font_id(s.font); });
 }
-void edit_with_undo_graphic_text_smaller(Vexel& v) { restyle_selected_graphics(v, size_step(false, 0.0f)); }
 void edit_with_undo_graphic_text_bigger(Vexel& v) { restyle_selected_graphics(v, size_step(true, 0.4f)); }
 
 }  // namespace app

@@ -8,7 +8,7 @@
 
 #include <unistd.h>
 
-#include "app/vexel/shorts/child_slot.hpp"
+#include "app/vexel/kit/child_slot.hpp"
 
 namespace child_slot_test {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/vexel/shorts/child_slot.hpp"
+#include "app/vexel/kit/child_slot.hpp"
 
 #include <utility>
 

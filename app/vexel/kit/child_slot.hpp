@@ -1,7 +1,7 @@
 #pragma once
-// The slot that holds a running writer process. Several owners share one slot (the job that runs the
-// process and the Stop that may end it); whoever stops the process takes it out, so an empty slot
-// means the process was already stopped and a second stop does nothing.
+// The slot that holds a running child process (a writer, a worker). Several owners share one slot (the job that runs
+// the process and the Stop that may end it); whoever stops the process takes it out, so an empty slot means the process
+// was already stopped and a second stop does nothing.
 #include <memory>
 #include <mutex>
 #include <optional>
