@@ -1,7 +1,9 @@
 #include "platform/local_http_server.hpp"
 #include "platform/http_head.hpp"
 
+#include "base/exception_text.hpp"
 #include "base/thread.hpp"
+#include "base/thread_failure.hpp"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -107,7 +109,14 @@ public:
         try {
             (void)process_request(stream, /*close_connection=*/true, closed, [](httplib::Request&) {});
         } catch (...) {
-            // A failure inside the library ends this call only.
+            // A failure inside the library ends this call only; the caller still gets a reply that
+            // says so, and the log keeps the text.
+            const std::string why = base::current_exception_text();
+            base::tell_current_thread_failure("answering a local call failed: " + why);
+            std::string out = stream.take_out();
+            if (out.empty())
+                out = reply_bytes({500, R"({"status":"error","message":"That call couldn't be answered."})"});
+            return out;
         }
         return stream.take_out();
     }

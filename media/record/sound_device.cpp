@@ -1,5 +1,7 @@
 #include "media/record/sound_device.hpp"
 
+#include "base/exception_text.hpp"
+#include "base/thread_failure.hpp"
 #include <pulse/pulseaudio.h>
 
 #include <atomic>
@@ -218,7 +220,17 @@ private:
             if (bytes) std::memcpy(aligned_.data(), bytes, count * sizeof(float));
             handler_(std::span<const float>(aligned_));
         } catch (...) {
-            // A block that cannot be handed on (out of memory) is lost; the stream goes on.
+            // The block is lost and the stream goes on; the first loss of a stream is logged, as a
+            // failing handler would otherwise fill the log at every block.
+            if (!told_loss_) {
+                told_loss_ = true;
+                try {
+                    base::tell_current_thread_failure("a block of recorded sound was lost: " +
+                                                      base::current_exception_text());
+                } catch (...) {
+                    // Telling it failed as well (out of memory); this runs in a noexcept callback.
+                }
+            }
         }
     }
 
@@ -226,6 +238,7 @@ private:
     SoundBlockHandler handler_;
     pa_stream* stream_ = nullptr;
     std::vector<float> aligned_;
+    bool told_loss_ = false;  // only the stream's read callback touches it
     std::atomic<std::int64_t> latency_us_{-1};
 };
 
