@@ -55,6 +55,8 @@ std::string_view reason(int status) {
     }
 }
 
+const HttpReply failed_call{500, R"({"status":"error","message":"That call couldn't be answered."})"};
+
 std::string reply_bytes(const HttpReply& reply) {
     std::string out = "HTTP/1.1 " + std::to_string(reply.status) + " " + std::string(reason(reply.status)) +
                       "\r\nConnection: close\r\nContent-Type: application/json\r\nContent-Length: " +
@@ -114,8 +116,7 @@ public:
             const std::string why = base::current_exception_text();
             base::tell_current_thread_failure("answering a local call failed: " + why);
             std::string out = stream.take_out();
-            if (out.empty())
-                out = reply_bytes({500, R"({"status":"error","message":"That call couldn't be answered."})"});
+            if (out.empty()) out = reply_bytes(failed_call);
             return out;
         }
         return stream.take_out();
@@ -462,6 +463,16 @@ std::expected<LocalHttpServer, std::string> LocalHttpServer::start(LocalHttpOpti
             }
             return httplib::Server::HandlerResponse::Unhandled;
         }));
+    // An answer that throws: the library would reply with an empty body and the exception's text in
+    // a header; the caller gets the JSON failure instead and the text goes to the log.
+    server->set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr thrown) {
+        try {
+            std::rethrow_exception(thrown);
+        } catch (...) {
+            base::tell_current_thread_failure("answering a local call failed: " + base::current_exception_text());
+        }
+        send(res, failed_call);
+    });
     auto answer = [opts](const httplib::Request& req, httplib::Response& res) {
         HttpCall call;
         call.method = req.method;
