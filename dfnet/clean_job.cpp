@@ -1,5 +1,8 @@
 #include "dfnet/clean_job.hpp"
 
+#include "base/exception_text.hpp"
+#include "base/thread_failure.hpp"
+
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -202,7 +205,10 @@ VoiceCleanOutcome run_voice_clean_job(const std::filesystem::path& source, const
             std::error_code e;
             std::filesystem::remove(part, e);
         }
-        return failed("The clean-up stopped unexpectedly.");
+        // The text goes to the log and into the sentence: "unexpectedly" alone tells nobody why.
+        const std::string why = base::current_exception_text();
+        base::tell_current_thread_failure("a voice clean-up stopped: " + why);
+        return failed("The clean-up stopped unexpectedly (" + why + ").");
     }
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <type_traits>
 
+#include "base/exception_text.hpp"
+#include "base/thread_failure.hpp"
 #include "gui/app.hpp"
 #include "gui/reach.hpp"
 #include "gui/image_scaling.hpp"
@@ -36,7 +38,8 @@ void prepare_resampled_images(App& app) {
             try {
                 (void)prepare_image(r.image, r.box);
             } catch (...) {
-                // Out of memory: the picture keeps being scaled as it is painted.
+                // The picture keeps being scaled as it is painted; the log keeps why.
+                base::tell_current_thread_failure("scaling a picture ahead failed: " + base::current_exception_text());
             }
         });
         app.foreground().spawn(std::move(job)).detach();

@@ -1,5 +1,7 @@
 #include "media/ffmpeg_resources.hpp"
 
+#include "base/exception_text.hpp"
+#include "base/thread_failure.hpp"
 #include "media/ffmpeg.hpp"
 
 #include <cstdlib>
@@ -51,6 +53,8 @@ bool probe_hevc_export(const HevcTestExport& test_export, std::span<const std::s
     try {
         ok = test_export(out);
     } catch (...) {
+        // HEVC is then offered as missing; the log keeps why.
+        base::tell_current_thread_failure("the HEVC test export failed: " + base::current_exception_text());
         ok = false;
     }
     std::filesystem::remove(out, ec);

@@ -1,7 +1,9 @@
 #include "platform/local_http_server.hpp"
 #include "platform/http_head.hpp"
 
+#include "base/exception_text.hpp"
 #include "base/thread.hpp"
+#include "base/thread_failure.hpp"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -52,6 +54,8 @@ std::string_view reason(int status) {
     default: return status < 400 ? "OK" : "Error";
     }
 }
+
+const HttpReply failed_call{500, R"({"status":"error","message":"That call couldn't be answered."})"};
 
 std::string reply_bytes(const HttpReply& reply) {
     std::string out = "HTTP/1.1 " + std::to_string(reply.status) + " " + std::string(reason(reply.status)) +
@@ -107,7 +111,13 @@ public:
         try {
             (void)process_request(stream, /*close_connection=*/true, closed, [](httplib::Request&) {});
         } catch (...) {
-            // A failure inside the library ends this call only.
+            // A failure inside the library ends this call only; the caller still gets a reply that
+            // says so, and the log keeps the text.
+            const std::string why = base::current_exception_text();
+            base::tell_current_thread_failure("answering a local call failed: " + why);
+            std::string out = stream.take_out();
+            if (out.empty()) out = reply_bytes(failed_call);
+            return out;
         }
         return stream.take_out();
     }
@@ -453,6 +463,16 @@ std::expected<LocalHttpServer, std::string> LocalHttpServer::start(LocalHttpOpti
             }
             return httplib::Server::HandlerResponse::Unhandled;
         }));
+    // An answer that throws: the library would reply with an empty body and the exception's text in
+    // a header; the caller gets the JSON failure instead and the text goes to the log.
+    server->set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr thrown) {
+        try {
+            std::rethrow_exception(thrown);
+        } catch (...) {
+            base::tell_current_thread_failure("answering a local call failed: " + base::current_exception_text());
+        }
+        send(res, failed_call);
+    });
     auto answer = [opts](const httplib::Request& req, httplib::Response& res) {
         HttpCall call;
         call.method = req.method;

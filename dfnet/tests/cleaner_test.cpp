@@ -303,6 +303,23 @@ TEST_F(JobTest, RefusalsAndCancellingLeaveNoFiles) {
     EXPECT_EQ(files_in_cache(), 0u);
 }
 
+// Something that throws part-way (here opening the sound) is the job's
+// failure with the exception's own words, and the part file goes.
+TEST_F(JobTest, AThrowPartWayIsTheFailureWithItsText) {
+    tone(0.5, 1.0f, 1.0f);
+    struct ThrowingIo : FakeIo {
+        std::expected<std::unique_ptr<VoiceReader>, int> open_audio(const std::filesystem::path&) override {
+            throw std::runtime_error("the disk went away");
+        }
+    } throwing;
+    throwing.stereo = io.stereo;
+    throwing.duration = io.duration;
+    const VoiceCleanOutcome out = run_voice_clean_job(source, cache, cancel, throwing, {});
+    EXPECT_EQ(out.kind, VoiceCleanOutcome::Kind::Failed);
+    EXPECT_EQ(out.message, "The clean-up stopped unexpectedly (the disk went away).");
+    EXPECT_EQ(files_in_cache(), 0u);
+}
+
 TEST_F(JobTest, WithoutTheModelItSaysSoPlainly) {
     tone(0.5, 1.0f, 1.0f);
     io.variant.clear();  // the stored model, which is not installed here

@@ -1,5 +1,7 @@
 #include "media/export/size_estimate.hpp"
 
+#include "base/exception_text.hpp"
+#include "base/thread_failure.hpp"
 #include "core/export/flatten.hpp"
 #include "core/ids.hpp"
 #include "media/export/encoder.hpp"
@@ -52,7 +54,8 @@ void export_size_thread(SizeEstimateInput input) {
         const std::atomic<bool>& stop = input.stop ? *input.stop : never;
         estimate = estimate_export_bytes(input.project, input.quality, input.start, input.end, stop);
     } catch (...) {
-        // Out of memory or a broken invariant: the panel stores its bit-rate figure instead.
+        // The panel shows its bit-rate figure instead; the log keeps why the measured one is missing.
+        base::tell_current_thread_failure("measuring the export's size failed: " + base::current_exception_text());
         estimate.reset();
     }
     (void)input.result.send(estimate);

@@ -1,5 +1,7 @@
 #include "media/record/sound_device.hpp"
 
+#include "base/exception_text.hpp"
+#include "base/thread_failure.hpp"
 #include <pulse/pulseaudio.h>
 
 #include <atomic>
@@ -235,7 +237,17 @@ private:
             if (bytes) std::memcpy(aligned_.data(), bytes, count * sizeof(float));
             handler_(std::span<const float>(aligned_));
         } catch (...) {
-            // A block that cannot be handed on (out of memory) is lost; the stream goes on.
+            // The block is lost and the stream goes on; the first loss of a stream is logged, as a
+            // failing handler would otherwise fill the log at every block.
+            if (!told_loss_) {
+                told_loss_ = true;
+                try {
+                    base::tell_current_thread_failure("a block of recorded sound was lost: " +
+                                                      base::current_exception_text());
+                } catch (...) {
+                    // Telling it failed as well (out of memory); this runs in a noexcept callback.
+                }
+            }
         }
     }
 
@@ -245,6 +257,7 @@ private:
     std::vector<float> aligned_;
     bool asking_ = false;  // a timing question is on its way; with the loop locked
     std::atomic<std::int64_t> first_sample_{unknown};
+    bool told_loss_ = false;  // only the stream's read callback touches it
 };
 
 class PulseHost final : public SoundHost {

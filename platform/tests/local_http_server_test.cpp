@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/thread_failure.hpp"
 #include "platform/http_head.hpp"
 #include "platform/local_http_server.hpp"
 #include "platform/tests/loopback_socket.hpp"
@@ -183,6 +185,28 @@ TEST(LocalHttpServer, BytesThatCanNeverBeARequestAreAnsweredAtOnce) {
     for (const std::string& request : {good, "\r\nOPTIONS * HTTP/1.0\nX: a\tb\n\n"s})
         for (std::size_t n = 0; n <= request.size(); ++n)
             EXPECT_FALSE(http_head_is_hopeless(std::string_view(request).substr(0, n))) << request.substr(0, n);
+}
+
+// An answer that throws is a reply that says the call failed, never a connection closed in
+// silence, and the exception's text reaches the log.
+TEST(LocalHttpServer, AnAnswerThatThrowsIsAFailedReplyAndItsTextIsLogged) {
+    std::mutex lock;
+    std::vector<std::string> told;
+    base::set_thread_failure_sink([&](std::string_view, std::string_view text) {
+        std::lock_guard hold(lock);
+        told.emplace_back(text);
+    });
+    LocalHttpOptions o = Door::options(5s);
+    o.answer = [](HttpCall) -> HttpReply { throw std::runtime_error("the disk went away"); };
+    auto server = LocalHttpServer::start(std::move(o));
+    ASSERT_TRUE(server) << server.error();
+    const std::string reply = call(server->port(), Door{}.good("abc"));
+    base::set_thread_failure_sink(nullptr);
+    EXPECT_TRUE(reply.starts_with("HTTP/1.1 500")) << reply;
+    EXPECT_TRUE(reply.ends_with("\r\n\r\n{\"status\":\"error\",\"message\":\"That call couldn't be answered.\"}"))
+        << reply;
+    std::lock_guard hold(lock);
+    EXPECT_EQ(told, std::vector<std::string>{"answering a local call failed: the disk went away"});
 }
 
 }  // namespace

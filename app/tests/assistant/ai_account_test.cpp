@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "app/shell/app_log.hpp"
+#include "base/thread_failure.hpp"
 #include "app/tests/kit_fixture.hpp"
 #include "app/tests/shell_support.hpp"
 #include "app/vexel/assistant/assistant_state.hpp"
@@ -455,6 +456,23 @@ struct SilentBus {
         std::filesystem::remove_all(dir, ec);
     }
 };
+
+// A keychain call that throws closes its answer unanswered (the panel says the keychain gave no
+// answer) and what was thrown reaches the log under the keychain thread's name.
+TEST(KeychainThread, ACallThatThrowsIsLoggedWithItsText) {
+    std::mutex lock;
+    std::vector<std::string> told;
+    base::set_thread_failure_sink([&](std::string_view thread, std::string_view text) {
+        std::lock_guard hold(lock);
+        told.push_back(std::string(thread) + ": " + std::string(text));
+    });
+    auto rx = ask_keychain<int>([]() -> int { throw std::runtime_error("the keyring is locked"); });
+    ASSERT_TRUE(rx);
+    EXPECT_FALSE(rx->recv());
+    base::set_thread_failure_sink(nullptr);
+    std::lock_guard hold(lock);
+    EXPECT_EQ(told, std::vector<std::string>{"keychain: a keychain call failed: the keyring is locked"});
+}
 
 TEST(KeychainThread, AKeychainThatNeverAnswersHoldsUpNoWindowCall) {
     shell_test::TempDir data;

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "base/channel.hpp"
+#include "base/exception_text.hpp"
+#include "base/thread_failure.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/json.hpp"
 
@@ -56,7 +58,9 @@ template <class T, class F>
             try {
                 (void)tx.send(call());
             } catch (...) {
-                // The receiver sees the channel close unanswered.
+                // The receiver sees the channel close unanswered and says the keychain gave no
+                // answer; the log keeps what was thrown.
+                base::tell_current_thread_failure("a keychain call failed: " + base::current_exception_text());
             }
         }))
         return std::nullopt;
