@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <system_error>
@@ -89,6 +90,26 @@ FrameFormat nearest_standard_format(std::uint32_t width, std::uint32_t height) {
         }
     }
     return best;
+}
+
+bool source_file_usable(std::string_view src) {
+    namespace fs = std::filesystem;
+    if (src.empty()) return false;
+    // A scheme before any slash is an address for a protocol, never a plain file of the person's.
+    if (const std::size_t colon = src.find(':'); colon != std::string_view::npos && colon < src.find('/')) return false;
+    std::error_code ec;
+    const fs::path file = fs::canonical(fs::path(src), ec);
+    if (ec || !fs::is_regular_file(file, ec) || ec) return false;
+    static constexpr std::array<std::string_view, 6> system_folders{"/dev", "/proc", "/sys", "/run", "/etc", "/boot"};
+    const std::string whole = file.string();
+    for (std::string_view folder : system_folders)
+        if (whole.starts_with(folder) && (whole.size() == folder.size() || whole[folder.size()] == '/')) return false;
+    std::string ending = file.extension().string();
+    std::ranges::transform(ending, ending.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    static constexpr std::array<std::string_view, 13> lists{".m3u", ".m3u8", ".pls", ".xspf",     ".asx",
+                                                            ".wpl", ".sdp",  ".mpd", ".ffconcat", ".concat",
+                                                            ".cue", ".f4m",  ".ism"};
+    return std::ranges::find(lists, ending) == lists.end();
 }
 
 bool is_music_file(const std::filesystem::path& path) {

@@ -30,6 +30,15 @@ void clear_format_marks(Project& project);
 // number, else the largest value, so assets without one come after all others.
 [[nodiscard]] std::uint64_t import_order(const Asset& asset);
 
+// ----- sources -----
+
+// Whether an asset's source names a file the editor may read as media: a regular local file, links
+// followed, that is not an address or a protocol ("http://…", "pipe:0", "file:…"), nothing under the
+// system's folders (devices, processes, settings: /dev, /proc, /sys, /run, /etc, /boot) and no list of
+// other files or streams (m3u, m3u8, pls, sdp, ffconcat…). Anything else is shown as Missing. Built-in
+// sources ("local:…") are the caller's to leave out. Looks at the file system, reads no file.
+[[nodiscard]] bool source_file_usable(std::string_view src);
+
 // ----- music -----
 
 inline constexpr std::size_t music_import_limit = 500;

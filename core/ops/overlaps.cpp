@@ -205,7 +205,7 @@ std::size_t resolve_overlaps_cleanly(Project& project, bool& clean) {
     std::vector<std::string> invalid;
     std::vector<std::string> early;
     for (const auto& [id, clip] : project.clips) {
-        if (!std::isfinite(clip.start()) || !std::isfinite(clip.duration()) || clip.duration() <= 1e-6) {
+        if (!clip_times_usable(clip)) {
             invalid.push_back(id);
         } else if (clip.start() < -1e-6) {
             early.push_back(id);
@@ -238,6 +238,16 @@ std::size_t resolve_overlaps_cleanly(Project& project, bool& clean) {
 }
 
 }  // namespace
+
+bool clip_times_usable(const Clip& clip) {
+    return std::isfinite(clip.start()) && std::isfinite(clip.duration()) && clip.duration() > 1e-6;
+}
+
+std::size_t unusable_clip_count(const Project& project) {
+    std::size_t count = 0;
+    for (const auto& [id, clip] : project.clips) count += clip_times_usable(clip) ? 0 : 1;
+    return count;
+}
 
 std::size_t resolve_overlaps(Project& project) {
     bool clean = false;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -859,6 +860,114 @@ TEST(ProjectLock, AnotherProcessHoldsItUntilItEndsThenItIsTakenOver) {
 }
 
 // ----- Home -----
+
+// A project whose clips' lengths can't be used opens without them, and says how many were left out.
+TEST(Home, ClipsWithUnusableLengthsAreLeftOutWithASentence) {
+    struct Row {
+        const char* name;
+        bool as_file;
+        std::vector<double> bad_lengths;
+        const char* said;
+    };
+    const std::vector<Row> rows{
+        {"stored, one negative",
+         false,
+         {-2.0},
+         "1 clip of this project was left out: its length was zero or less. Everything else opened."},
+        {"file, negative and zero",
+         true,
+         {-1.0, 0.0},
+         "2 clips of this project were left out: their lengths were zero or less. Everything else opened."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir t;
+        app::Vexel v = app::Vexel::for_tests(core::new_project("E"), fakes_for(t.path));
+        core::Project trip = with_media("Trip");
+        const auto add = [&](std::string id, double length) {
+            core::MediaClip c;
+            c.id = id;
+            c.asset_id = "clipA";
+            c.track_id = trip.tracks[1].id;
+            c.start = 1.0;
+            c.duration = length;
+            trip.clips.emplace(std::move(id), core::Clip(std::move(c)));
+        };
+        add("kept", 1.0);
+        for (std::size_t i = 0; i < row.bad_lengths.size(); ++i) add(fmt::format("bad{}", i), row.bad_lengths[i]);
+        if (row.as_file) {
+            write(t.path / "Trip.korvane", core::project_to_json(trip));
+            app::open_path(v, t.path / "Trip.korvane");
+        } else {
+            ASSERT_TRUE(app::project_store_save(v.store, trip));
+            app::open_stored_project(v, trip.id);
+        }
+        ASSERT_EQ(v.project.name, "Trip");
+        EXPECT_EQ(v.status.text, row.said);
+        EXPECT_EQ(v.project.clips.size(), 1u);
+        EXPECT_TRUE(v.project.clips.contains("kept"));
+        EXPECT_EQ(v.project.assets.size(), trip.assets.size());
+    }
+}
+
+// Only a regular local file that may be media counts as found: an address, a device, a list of other
+// files or a system file is marked Missing, by the open's count and the export's check alike.
+TEST(Home, OnlyLocalMediaFilesCountAsFound) {
+    TempDir t;
+    write(t.path / "clip.mp4", "media");
+    write(t.path / "list.m3u8", "#EXTM3U\nhttp://127.0.0.1/a.ts\n");
+    write(t.path / "list.m3u", "#EXTM3U\n");
+    write(t.path / "cam.sdp", "v=0\n");
+    write(t.path / "parts.ffconcat", "ffconcat version 1.0\n");
+    fs::create_directory(t.path / "folder");
+    fs::create_symlink("/etc/passwd", t.path / "passwd.mp4");
+    fs::create_symlink(t.path / "clip.mp4", t.path / "link.mp4");
+    const std::string real = (t.path / "clip.mp4").string();
+    struct Row {
+        std::string src;
+        bool missing;
+    };
+    const std::vector<Row> rows{
+        {real, false},
+        {(t.path / "link.mp4").string(), false},
+        {(t.path / "gone.mp4").string(), true},
+        {(t.path / "folder").string(), true},
+        {(t.path / "list.m3u8").string(), true},
+        {(t.path / "list.m3u").string(), true},
+        {(t.path / "cam.sdp").string(), true},
+        {(t.path / "parts.ffconcat").string(), true},
+        {(t.path / "passwd.mp4").string(), true},
+        {"/etc/passwd", true},
+        {"/dev/zero", true},
+        {"/dev/null", true},
+        {"/proc/self/environ", true},
+        {"/proc/self/fd/0", true},
+        {"/sys/kernel/notes", true},
+        {"http://127.0.0.1/a.mp4", true},
+        {"https://127.0.0.1/a.mp4", true},
+        {"rtsp://127.0.0.1/cam", true},
+        {"rtmp://127.0.0.1/live", true},
+        {"udp://127.0.0.1:1234", true},
+        {"tcp://127.0.0.1:1234", true},
+        {"pipe:0", true},
+        {"file:" + real, true},
+        {"concat:" + real + "|" + real, true},
+        {"data:video/mp4;base64,AAAA", true},
+        {"", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.src);
+        core::Project p = core::new_project("Sources");
+        core::Asset a;
+        a.id = "a";
+        a.name = "a.mp4";
+        a.src = row.src;
+        p.assets.emplace(a.id, a);
+        app::Vexel v = app::Vexel::for_tests(std::move(p), fakes_for(t.path));
+        EXPECT_EQ(app::count_missing_media(v), row.missing ? 1u : 0u);
+        EXPECT_EQ(app::unreadable_sources({{"a", "a.mp4", row.src}}).size(), row.missing ? 1u : 0u);
+    }
+}
 
 TEST(Home, OpenDeleteBringBackAndCopy) {
     TempDir t;

@@ -33,6 +33,7 @@
 #include "app/vexel/timeline/drop.hpp"
 #include "app/vexel/workspace/workspace.hpp"
 #include "app/ui/workspace/tour.hpp"
+#include "core/media_files.hpp"
 #include "core/ops/delete.hpp"
 
 namespace app {
@@ -87,9 +88,7 @@ gui::Div hint(std::string_view text, float size = 11.0f) {
 bool file_missing(const core::Asset& a) {
     if (a.src.starts_with("local:")) return false;
     // One look at the disk per tile and frame.
-    std::error_code ec;
-    const std::filesystem::file_status status = std::filesystem::status(a.src, ec);
-    return ec || !std::filesystem::exists(status);
+    return !core::source_file_usable(a.src);
 }
 
 // A small round button on a tile.

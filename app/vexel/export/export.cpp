@@ -24,6 +24,7 @@
 #include "app/vexel/project/project_file.hpp"
 #include "core/export/flatten.hpp"
 #include "core/forms/settings_docs.hpp"
+#include "core/media_files.hpp"
 #include "core/ops/queries.hpp"
 #include "dfnet/clean_job.hpp"
 #include "media/export/encoder.hpp"
@@ -224,7 +225,8 @@ std::vector<SourceFile> export_source_files(const core::Project& flat) {
 std::vector<MissingFile> unreadable_sources(std::vector<SourceFile> files) {
     std::vector<MissingFile> out;
     for (SourceFile& f : files)
-        if (!readable_file(f.path)) out.push_back(MissingFile{std::move(f.id), std::move(f.name)});
+        if (!core::source_file_usable(f.path.string()) || !readable_file(f.path))
+            out.push_back(MissingFile{std::move(f.id), std::move(f.name)});
     return out;
 }
 

@@ -17,6 +17,7 @@
 #include "core/forms/clip_extras.hpp"
 #include "core/forms/mask.hpp"
 #include "core/graphics/clip_geometry.hpp"
+#include "core/media_files.hpp"
 #include "core/motion/keyframes.hpp"
 #include "core/ops/queries.hpp"
 #include "media/compose/layers.hpp"
@@ -242,8 +243,7 @@ void pin_to_video(Vexel& v) {
         const core::MediaClip* vm = c ? c->get_if<core::MediaClip>() : nullptr;
         if (vm == nullptr || core::is_reversed(*vm)) continue;
         const core::Asset* a = asset_of(v.project, *vm);
-        std::error_code ec;
-        if (a == nullptr || !std::filesystem::is_regular_file(a->src, ec)) continue;
+        if (a == nullptr || !core::source_file_usable(a->src)) continue;
         const std::optional<core::FrameRect> r = core::clip_frame_rect(v.project, *vm, t - vm->start);
         if (!r || !(r->width > 0.0) || !(r->height > 0.0)) continue;
         const double dx = px * r->frame_w - r->centre_x, dy = py * r->frame_h - r->centre_y;

@@ -10,6 +10,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/media/relink.hpp"
+#include "core/media_files.hpp"
 #include "core/ops/add_clips.hpp"
 #include "core/ops/queries.hpp"
 #include "media/preview/copy_map.hpp"
@@ -36,8 +37,7 @@ const core::Asset* find_asset(const core::Project& p, std::string_view id) {
 
 bool file_missing(const core::Asset& a) {
     if (a.id == core::adjustment_layer_asset || a.src.starts_with("local:")) return false;
-    std::error_code ec;
-    return !std::filesystem::exists(a.src, ec);
+    return !core::source_file_usable(a.src);
 }
 
 bool used_on_timeline(const core::Project& p, std::string_view asset_id) {

@@ -12,6 +12,7 @@
 #include "app/shell/app_log.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/media/window_helpers.hpp"
+#include "core/media_files.hpp"
 #include "gui/task.hpp"
 #include "media/preview/thumbnails.hpp"
 #include "media/preview/waveforms.hpp"
@@ -100,8 +101,7 @@ void request_waveform(Vexel& v, const core::Asset& asset) {
     std::string key = asset.id + "|" + asset.src;
     if (tl.waveforms_asked.contains(key)) return;
     tl.waveforms_asked.insert(std::move(key));
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(asset.src, ec)) return;
+    if (!core::source_file_usable(asset.src)) return;
     start_waveforms(v);
     // Not asked again while the thread can't start: a later ask of this asset tries once more.
     if (!tl.waveform_thread) {

@@ -16,6 +16,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/stage/stage.hpp"
+#include "core/media_files.hpp"
 #include "core/ops/queries.hpp"
 #include "core/ops/trim.hpp"
 #include "media/export/progress.hpp"
@@ -207,8 +208,7 @@ std::vector<PodcastVideo> podcast_project_videos(const Vexel& v) {
     std::vector<PodcastVideo> out;
     for (const core::Asset* a : sorted_assets(v)) {
         if (a->kind != core::AssetKind::Video || !a->has_audio) continue;
-        std::error_code ec;
-        if (!fs::is_regular_file(fs::path(a->src), ec)) continue;
+        if (!core::source_file_usable(a->src)) continue;
         out.push_back({a->name, fs::path(a->src)});
     }
     return out;

@@ -92,6 +92,7 @@ std::expected<ReadDocument, std::string> read_document(const ProjectStore& store
 }
 
 void prepare_document(const ProjectStore& store, ReadDocument& read, const std::atomic<bool>& dropped) {
+    read.left_out = core::unusable_clip_count(read.project);
     (void)core::resolve_overlaps(read.project);
     read.index = std::make_shared<const core::ClipIndex>(read.project);
     // A document opened as itself is written back as the open's first save. Only under the project's
@@ -129,6 +130,8 @@ void finish_open_path(Vexel& v, const std::filesystem::path& path, std::expected
         read->placed = place_in_store(v.store, read->project, &read->stored_name);
         read->stored = false;
     }
+    // Unprepared, the document's clips are resolved as it is adopted: what that will remove is counted first.
+    if (!read->index) read->left_out = core::unusable_clip_count(read->project);
     const OpenedAs opened = read->placed;
     // The lock the store was written under is let go so the editor takes it as its own.
     read->lock.reset();
@@ -146,7 +149,7 @@ void finish_open_path(Vexel& v, const std::filesystem::path& path, std::expected
         set_status(v, project_file_texts::opened_as_copy_unreadable);
     else if (opened == OpenedAs::Copy)
         set_status(v, fmt::format(fmt::runtime(project_file_texts::opened_as_copy), read->stored_name));
-    if (const std::size_t missing = count_missing_media(v); missing > 0) set_status(v, missing_media_text(missing));
+    tell_what_the_open_lacks(v, read->left_out);
 }
 
 }  // namespace project_file_detail

@@ -61,6 +61,7 @@ struct ReadDocument {
     bool stored = false;
     std::shared_ptr<void> lock;
     std::shared_ptr<const core::ClipIndex> index;
+    std::size_t left_out = 0;  // clips whose lengths can't be used, removed by the open
 };
 // Reads `path` as a project; the sentence to show when it cannot be read (too large) or is no
 // project (empty: the usual sentence). Any thread.

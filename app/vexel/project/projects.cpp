@@ -27,6 +27,7 @@
 #include "app/vexel/stage/stage.hpp"
 #include "base/unicode.hpp"
 #include "core/ids.hpp"
+#include "core/media_files.hpp"
 #include "core/ops/overlaps.hpp"
 
 namespace app {
@@ -101,6 +102,7 @@ gui::Task<void> add_files_task(gui::OneShot<platform::PathsAnswer> answer, gui::
 struct OpenedProject {
     core::Project project;
     std::shared_ptr<const core::ClipIndex> index;
+    std::size_t left_out = 0;  // clips whose lengths can't be used
 };
 
 }  // namespace projects_detail
@@ -110,6 +112,23 @@ std::string missing_media_text(std::size_t count) {
         "{} {} this project uses can't be found (moved, renamed or deleted). In the Media list, right-click the "
         "ones marked Missing and choose \"Find this missing file\".",
         count, count == 1 ? "file" : "files");
+}
+
+std::string left_out_clips_text(std::size_t count) {
+    return count == 1 ? std::string(
+                            "1 clip of this project was left out: its length was zero or less. Everything else "
+                            "opened.")
+                      : fmt::format(
+                            "{} clips of this project were left out: their lengths were zero or less. "
+                            "Everything else opened.",
+                            count);
+}
+
+void tell_what_the_open_lacks(Vexel& v, std::size_t left_out) {
+    std::string text = left_out > 0 ? left_out_clips_text(left_out) : std::string();
+    if (const std::size_t missing = count_missing_media(v); missing > 0)
+        text += (text.empty() ? "" : " ") + missing_media_text(missing);
+    if (!text.empty()) set_status(v, text);
 }
 
 bool store_file_changed_since_read(const Vexel& v) {
@@ -305,9 +324,10 @@ void open_stored_project(Vexel& v, std::string_view id) {
             try {
                 auto project = project_store_load(store, id);
                 if (!project) return std::unexpected(std::move(project.error()));
+                const std::size_t left_out = core::unusable_clip_count(*project);
                 (void)core::resolve_overlaps(*project);
                 auto index = std::make_shared<const core::ClipIndex>(*project);
-                return Opened{std::move(*project), std::move(index)};
+                return Opened{std::move(*project), std::move(index), left_out};
             } catch (...) {
                 // The caught text goes to app.log with the failure below; the person reads open_failed.
                 return std::unexpected(StoreError{StoreErrorKind::Io, base::current_exception_text()});
@@ -322,8 +342,7 @@ void open_stored_project(Vexel& v, std::string_view id) {
                 return;
             }
             adopt_project(view, std::move(opened->project), false, std::move(opened->index));
-            if (const std::size_t missing = count_missing_media(view); missing > 0)
-                set_status(view, missing_media_text(missing));
+            tell_what_the_open_lacks(view, opened->left_out);
         });
 }
 
@@ -351,8 +370,7 @@ std::size_t count_missing_media(const Vexel& v) {
     std::size_t missing = 0;
     for (const auto& [id, asset] : v.project.assets) {
         if (id == "adjustment-layer" || asset.src.starts_with("local:")) continue;
-        struct stat st {};
-        if (::stat(asset.src.c_str(), &st) != 0) ++missing;
+        if (!core::source_file_usable(asset.src)) ++missing;
     }
     return missing;
 }

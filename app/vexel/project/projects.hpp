@@ -36,6 +36,11 @@ inline constexpr const char* open_elsewhere =
 
 // The message for `count` missing media files ("1 file …", "2 files …").
 [[nodiscard]] std::string missing_media_text(std::size_t count);
+// The message for `count` clips an open left out because their lengths can't be used.
+[[nodiscard]] std::string left_out_clips_text(std::size_t count);
+// After an open: says how many clips it left out (`left_out`) and how many media files are missing,
+// when either is not none.
+void tell_what_the_open_lacks(Vexel& v, std::size_t left_out);
 
 // Whether this editor holds the open project's lock in the store, taking it when it is free. False
 // only while another editor (another process, or another view) has the project open.
