@@ -81,8 +81,7 @@ gui::Task<void> export_job_task(base::Receiver<ExportMsg> rx, gui::WeakEntity<Ve
             failure = std::get<ExportFailedMsg>(*msg).text;
         }
     }
-    (void)with_vexel(app, view,
-                     [&](Vexel& v) { on_export_finished(v, std::move(failure), reached_end); });
+    (void)with_vexel(app, view, [&](Vexel& v) { on_export_finished(v, std::move(failure), reached_end); });
 }
 
 gui::Task<void> file_check_task(base::Receiver<std::vector<MissingFile>> rx, gui::WeakEntity<Vexel> view, gui::App& app,
