@@ -128,11 +128,12 @@ std::filesystem::path talk_project(const std::filesystem::path& folder) {
     p.assets.emplace("song", song);
     const double cuts[] = {0.0, 2.0, 5.0, 8.0, 12.0};
     for (int i = 0; i < 4; ++i) {
-        core::MediaClip piece = media("p" + std::to_string(i + 1), "main", cuts[i], cuts[i + 1] - cuts[i], "talk");
+        core::MediaClip piece =
+            opstest::media("p" + std::to_string(i + 1), "main", cuts[i], cuts[i + 1] - cuts[i], "talk");
         piece.source_in = cuts[i];
         put(p, piece);
     }
-    put(p, media("m1", "music", 0.0, 14.0, "song"));
+    put(p, opstest::media("m1", "music", 0.0, 14.0, "song"));
     core::TextClip title = opstest::text("t1", "text", 0.0, 2.0);
     title.text = "Pasta night";
     put(p, title);
