@@ -438,9 +438,9 @@ gui::AnyElement render_stage(Vexel& v, gui::Window& window) {
     if (own_pass) begin_render_pass(v);
     if (own_pass) stage_prelude(v, window.scale_factor());
 
-    // Titles at the pictures' time (at End, the last frame's), split into live text and the cached
-    // image.
-    SplitTextLayers text = split_text_layers(stage_text_layers(v, stage_picture_time(v)));
+    // Titles at the playhead, split into live text and the cached image. (At End they stay at the
+    // playhead: a graphic whose last frame the export leaves out must not show there.)
+    SplitTextLayers text = split_text_layers(stage_text_layers(v, v.playback.playhead));
     const auto [w, h] = preview_canvas_size(v);
     const std::optional<gui::Image> text_image = styled_text_image(v, text.styled, w, h);
 

@@ -4,9 +4,11 @@
 #include "app/vexel/assistant/ask_job.hpp"
 #include "app/vexel/captions/listening.hpp"
 #include "app/vexel/export/export_state.hpp"
+#include "app/vexel/library/free_library.hpp"
 #include "app/vexel/look/clip_jobs.hpp"
 #include "app/vexel/look/clip_tools_state.hpp"
 #include "app/vexel/podcast/podcast_state.hpp"
+#include "app/vexel/stage/playback.hpp"
 #include "app/vexel/timeline/beats.hpp"
 #include "app/vexel/timeline/focus_zooms.hpp"
 #include "app/vexel/voice/noise.hpp"
@@ -19,6 +21,7 @@ namespace app {
 
 // A unit of its own, above the rooms: vexel.cpp stays small enough for the edit-sequence test's build.
 void install_room_hooks(Vexel& v) {
+    set_playback_start_step(stop_library_preview);
     StageHooks& stage = v.stage.hooks;
     // Listening reports its progress as face following does, so it comes right after it.
     stage.busy = {reframe_busy_source(),      listening_busy_source(),   clip_tools_busy_source(), beat_busy_source(),

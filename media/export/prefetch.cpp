@@ -2,7 +2,7 @@
 
 #include "base/thread.hpp"
 #include "media/export/progress.hpp"
-#include "media/probe.hpp"
+#include "media/ffmpeg.hpp"
 
 #include <fmt/format.h>
 
@@ -37,9 +37,11 @@ public:
         const double gap = std::max(2 * frame_duration, 1.0);
         if (told_done_ || !told_ || !(asked > got + gap)) return;
         if (!stated_) {
-            // Read once, only when a request looks past the pictures.
-            auto info = probe_media(path_);
-            stated_ = info ? info->duration : 0.0;
+            // Read once, only when a request looks past the pictures: the length the header states,
+            // which is all a source cut short still has whole (a full probe refuses such a file).
+            auto input = open_input(path_);
+            const std::int64_t stated = input ? (*input)->duration : AV_NOPTS_VALUE;
+            stated_ = stated != AV_NOPTS_VALUE && stated > 0 ? double(stated) / 1000000.0 : 0.0;
         }
         if (!(asked < *stated_ - 2 * frame_duration)) return;
         told_done_ = true;

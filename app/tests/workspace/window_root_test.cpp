@@ -398,11 +398,12 @@ TEST(RootQaState, AllKeysInTheirOrder) {
                                                "postPlatform",
                                                "postsWriting",
                                                "voiceover",
+                                               "voiceoverSeconds",
                                                "saveStatus",
                                                "exportSize",
                                                "postsStatus",
                                                "postsCopied"};
-    ASSERT_EQ(expected.size(), 88u);
+    ASSERT_EQ(expected.size(), 89u);
     std::vector<std::string> keys;
     for (const auto& [k, value] : parsed->as_object()) keys.push_back(k);
     EXPECT_EQ(keys, expected);

@@ -9,7 +9,6 @@
 
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/status.hpp"
-#include "app/vexel/library/free_library.hpp"
 #include "app/vexel/stage/playhead_look.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "core/ops/queries.hpp"
@@ -17,6 +16,12 @@
 #include "media/preview/thumbnails.hpp"
 
 namespace app {
+
+namespace {
+std::atomic<void (*)(Vexel&)> playback_start_step{nullptr};
+}  // namespace
+
+void set_playback_start_step(void (*step)(Vexel&)) { playback_start_step.store(step); }
 
 namespace playback_detail {
 
@@ -152,7 +157,7 @@ void start_playback(Vexel& v, double rate) {
     if (rate > 0.0 && v.playback.playhead >= d - 0.01) v.playback.playhead = 0.0;
     if (rate < 0.0 && v.playback.playhead <= 0.01) return;
     // A song heard from the library would play over the project.
-    stop_library_preview(v);
+    if (auto* step = playback_start_step.load()) step(v);
     // Cleaned voices are on their way before they are heard.
     if (v.edit.queue_voice_cleanups) v.edit.queue_voice_cleanups(v);
     v.playback.playing = true;

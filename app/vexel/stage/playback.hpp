@@ -24,6 +24,9 @@ inline constexpr double picture_behind_sound_limit = 0.045;
 // and `left_out` when that was too late to show it (the QA counters). None by default.
 using PictureBehindSound = void (*)(double seconds, bool left_out);
 void listen_to_pictures_behind_sound(PictureBehindSound listener);
+// What the start of playback asks of the rooms above (a song heard from the free library stops), left
+// by install_room_hooks so the stage knows no feature room.
+void set_playback_start_step(void (*step)(Vexel&));
 void tell_picture_behind_sound(double seconds, bool left_out);
 inline constexpr std::string_view loop_on_text = "Loop on: playback repeats (the In\u2013Out part, if marked).";
 inline constexpr std::string_view loop_off_text = "Loop off.";
