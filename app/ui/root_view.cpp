@@ -266,6 +266,13 @@ void attach_window_handlers(gui::Div& root, const gui::WeakEntity<Vexel>& view) 
     attach_help_actions(root, view);
 }
 
+// An open menu (the menu bar's list, a context menu, the project and format menus) has the keys, also
+// when a text field drawn behind it kept the focus: no field, binding or the project behind gets them.
+bool menu_holds_keys(const Vexel& v) {
+    return v.menus.open_menu.has_value() || v.timeline.context_menu != nullptr || v.home.project_menu.has_value() ||
+           v.frame.format_menu_open;
+}
+
 // Escape and Quit work whatever is open.
 bool key_passes_overlay(gui::Window& window, gui::App& app, const gui::Keystroke& key) {
     const std::vector<gui::KeyContext> path = gui::context_path(window);
@@ -283,6 +290,20 @@ void attach_dismiss_and_capture(gui::Div& root, const gui::WeakEntity<Vexel>& vi
             if (capture_shortcut_key(x, e.keystroke)) {
                 kc.stop_propagation();
                 cx.notify();
+                return;
+            }
+            // The root's listeners run after the focused field's, but before any binding: a menu open
+            // over a field takes the press here. Escape closes the menu first; Quit goes on.
+            // The post writer closes on Escape too, whichever field (its own or one behind it) has the focus.
+            if (kc.window() && (menu_holds_keys(x) || x.posts.panel_open) && e.keystroke.key == "escape" &&
+                !e.keystroke.modifiers.any()) {
+                dismiss(x, kc.window());
+                cx.notify();
+                kc.stop_propagation();
+                return;
+            }
+            if (kc.window() && menu_holds_keys(x)) {
+                if (!key_passes_overlay(*kc.window(), *kc.app(), e.keystroke)) kc.stop_propagation();
                 return;
             }
             // An open overlay takes the keys: only Escape (which closes it) and Quit go past it. A text
