@@ -22,6 +22,7 @@
 #include "media/probe.hpp"
 #include "media/record/sound_capture.hpp"
 #include "tests/support/media_fixtures.hpp"
+#include "tests/support/poll.hpp"
 #include "tests/support/sound_server.hpp"
 
 namespace voiceover_take_test {
@@ -196,14 +197,9 @@ TEST(VoiceoverTake, AMicrophoneBehindAtTheStartIsPlacedByTheServersTimingOfItsFi
     ASSERT_TRUE(capture) << capture.error();
     // The paused microphone reads nothing: a quarter of a second waits in the pipe when it starts.
     voice.start({0.5, 1.1});
-    const auto waited = [](const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
-        while (!done() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
-        return done();
-    };
-    ASSERT_TRUE(waited([&] { return voice.written() >= 0.25; }));
+    ASSERT_TRUE(testsupport::wait_until([&] { return voice.written() >= 0.25; }));
     ASSERT_TRUE(capture->start());
-    ASSERT_TRUE(waited([&] { return voice.written() >= 1.5 && capture->recorded_seconds() >= 1.4; }));
+    ASSERT_TRUE(testsupport::wait_until([&] { return voice.written() >= 1.5 && capture->recorded_seconds() >= 1.4; }));
     const auto first = capture->first_sample_at();
     ASSERT_TRUE(first);
     auto file = std::move(*capture).finish();
