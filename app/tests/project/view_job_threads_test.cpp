@@ -1,5 +1,6 @@
 // The rooms' job threads belong to the view: letting go of it (closing, quitting) asks each job to
-// stop and joins its thread, so none runs on into what it used. Real threads, a real voice worker
+// stop and joins its thread, so none runs on into what it used; the busy line's Stop ends its job's
+// thread as well. Real threads, a real voice worker
 // child, real transfers to a loopback server that never answers, and real FFmpeg reading a long file.
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@
 
 #include "app/tests/shell_support.hpp"
 #include "app/vexel/posts/posts.hpp"
+#include "app/vexel/stage/stage.hpp"
 #include "app/vexel/timeline/beats.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/voice/loudness.hpp"
@@ -29,6 +31,7 @@
 #include "app/vexel/voice/text_to_voice.hpp"
 #include "core/tests/ops_support.hpp"
 #include "gui/test_app.hpp"
+#include "tests/support/poll.hpp"
 
 namespace view_job_threads_test {
 namespace {
@@ -78,17 +81,19 @@ struct SilentServer {
     }
 };
 
-// Ten minutes of silence at 768 kHz as a WAV: a sparse file, so it takes no disk and no time to
-// write, while bringing it down to the rate a measurement reads takes seconds.
+// Ten minutes (or `seconds`) of silence at 768 kHz as a WAV: a sparse file, so it takes no disk and
+// no time to write, while bringing ten minutes down to the rate a measurement reads takes seconds. A
+// sound too long for the header's 32-bit length says "to the end of the file" there.
 constexpr double long_sound_seconds = 600.0;
-fs::path write_long_sound(const fs::path& path) {
+fs::path write_long_sound(const fs::path& path, double seconds = long_sound_seconds) {
     const std::uint32_t rate = 768'000, channels = 2, bytes = 2;
-    const std::uint32_t data = rate * channels * bytes * static_cast<std::uint32_t>(long_sound_seconds);
+    const std::uint64_t length = std::uint64_t(rate) * channels * bytes * static_cast<std::uint64_t>(seconds);
+    const std::uint32_t data = length + 36 > 0xffffffffu ? 0xffffffffu : static_cast<std::uint32_t>(length);
     auto le = [](std::string& out, std::uint32_t v, int n) {
         for (int i = 0; i < n; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
     };
     std::string head = "RIFF";
-    le(head, 36 + data, 4);
+    le(head, data == 0xffffffffu ? data : 36 + data, 4);
     head += "WAVEfmt ";
     le(head, 16, 4);
     le(head, 1, 2);  // integer samples
@@ -103,19 +108,19 @@ fs::path write_long_sound(const fs::path& path) {
         std::ofstream out(path, std::ios::binary);
         out.write(head.data(), static_cast<std::streamsize>(head.size()));
     }
-    fs::resize_file(path, head.size() + data);
+    fs::resize_file(path, head.size() + length);
     return path;
 }
 
 // A project with the long sound as one selected clip "s" that plays all of it.
-core::Project long_sound_project(const fs::path& src) {
+core::Project long_sound_project(const fs::path& src, double seconds = long_sound_seconds) {
     using namespace opstest;
     core::Project p = empty_project();
     p.tracks = {track("music", TrackKind::Audio)};
-    core::Asset a = asset("song", AssetKind::Audio, long_sound_seconds, true);
+    core::Asset a = asset("song", AssetKind::Audio, seconds, true);
     a.src = src.string();
     p.assets.emplace(a.id, a);
-    put(p, opstest::media("s", "music", 0.0, long_sound_seconds, "song"));
+    put(p, opstest::media("s", "music", 0.0, seconds, "song"));
     return p;
 }
 
@@ -256,6 +261,47 @@ TEST(ViewJobThreads, LettingGoOfTheViewStopsAndJoinsAJobMidWait) {
         // Far less than the job's own length (five seconds a sentence, a server that never answers, or
         // seconds of resampling).
         EXPECT_LT(took, 2500ms);
+    }
+}
+
+// The busy line's Stop ends the job's own thread at its next block of sound while the view stays: a
+// stop that only dropped the answer would leave it resampling ten hours of sound.
+TEST(ViewJobThreads, TheBusyLinesStopEndsTheReadingJobsThreadWhileTheViewStays) {
+    struct StopCase {
+        const char* name;   // the thread's name
+        std::uint8_t kind;  // the busy line's job
+        std::function<void(app::Vexel&)> start;
+        std::function<bool(const app::Vexel&)> running;
+    };
+    const StopCase cases[] = {
+        {"beats", app::beat_busy_kind, [](app::Vexel& v) { app::find_beats(v); }, app::beat_job_running},
+        {"noise-listen", app::noise_listen_busy_kind,
+         [](app::Vexel& v) { app::set_noise_reduction(v, true, 0.5f, true); }, app::noise_listening},
+    };
+    constexpr double ten_hours = 36'000.0;
+    for (const StopCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Env env;
+        gui::TestApp t;
+        app::VexelFakes fakes;
+        fakes.store_dir = env.dir.path / "Projects";
+        fakes.app = &t.app();
+        core::Project project = long_sound_project(write_long_sound(env.sound(), ten_hours), ten_hours);
+        env.sound_opened.watch(env.sound());
+        std::optional<app::Vexel> view = app::Vexel::for_tests(std::move(project), std::move(fakes));
+        view->selection.selected_clip = "s";
+        c.start(*view);
+        ASSERT_TRUE(c.running(*view));
+        ASSERT_TRUE(env.sound_opened.wait_until_held());
+        ASSERT_EQ(threads_named(c.name), 1);
+
+        const std::string status_before = view->status.text;
+        EXPECT_FALSE(app::stop_busy_job(*view, c.kind)) << "the stop says nothing of itself";
+        EXPECT_FALSE(c.running(*view));
+        EXPECT_TRUE(testsupport::poll_until([&] { return threads_named(c.name) == 0; }, [&] { t.run_until_parked(); }))
+            << "the job's thread read on after its Stop";
+        EXPECT_EQ(view->job_threads->running(), 0u);
+        EXPECT_EQ(view->status.text, status_before) << "a stopped job gives no answer";
     }
 }
 

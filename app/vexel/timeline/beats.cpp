@@ -21,8 +21,21 @@ namespace app {
 
 namespace beats_detail {
 
+// Asks the beat job to stop when it goes. The waiting task holds it as a parameter, so the stop comes
+// whenever the task is dropped, even before it first ran.
+class StopWhenDropped {
+public:
+    explicit StopWhenDropped(std::stop_source source) noexcept : source_(std::move(source)) {}
+    StopWhenDropped(StopWhenDropped&&) noexcept = default;  // the moved-from one stops nothing
+    StopWhenDropped& operator=(StopWhenDropped&&) = delete;
+    ~StopWhenDropped() { (void)source_.request_stop(); }
+
+private:
+    std::stop_source source_;
+};
+
 gui::Task<void> wait_for_beats(base::Receiver<BeatOutcome> rx, gui::WeakEntity<Vexel> view, gui::App& app,
-                               BeatClipTiming timing) {
+                               BeatClipTiming timing, StopWhenDropped) {
     auto receiving = gui::receive(rx);
     std::optional<BeatOutcome> outcome = co_await receiving;
     (void)with_vexel(app, view, [&](Vexel& v) { apply_beat_result(v, outcome, timing); });
@@ -36,7 +49,7 @@ void run_beat_job(const std::filesystem::path& path, double seconds, base::Sende
     try {
         media::lower_thread_priority();
         auto found = media::detect_beats_in_file(path, seconds, stop);
-        if (stop.stop_requested()) return;  // the view goes: nobody waits for the answer
+        if (stop.stop_requested()) return;  // stopped: nobody waits for the answer
         if (found) outcome = std::move(*found);
         else outcome = std::unexpected(found.error().message());
     } catch (const std::exception& e) {
@@ -75,21 +88,26 @@ void find_beats(Vexel& v) {
     const BeatClipTiming timing{m->start, m->duration, m->source_in, m->speed, m->reversed.value_or(false)};
     auto [tx, rx] = base::Channel<BeatOutcome>::bounded(1);
     const double seconds = asset->second.duration;
-    auto thread = start_job_thread(v, "beats", [path, seconds, tx = std::move(tx)](std::stop_token stop) mutable {
-        run_beat_job(path, seconds, std::move(tx), std::move(stop));
-    });
+    // The job's own stop, set by the busy line's Stop as well as by the view going.
+    std::stop_source job_stop;
+    auto thread =
+        start_job_thread(v, "beats", [path, seconds, tx = std::move(tx), job_stop](std::stop_token view_stop) mutable {
+            const StopLink view_going(view_stop, [job_stop]() mutable { (void)job_stop.request_stop(); });
+            run_beat_job(path, seconds, std::move(tx), job_stop.get_token());
+        });
     if (!thread) {
         set_status(v, std::string(beats_read_error_prefix) + "start beat thread");
         return;
     }
-    watch_beat_job(v, std::move(rx), timing);
+    watch_beat_job(v, std::move(rx), timing, std::move(job_stop));
 }
 
-void watch_beat_job(Vexel& v, base::Receiver<BeatOutcome> rx, const BeatClipTiming& timing) {
+void watch_beat_job(Vexel& v, base::Receiver<BeatOutcome> rx, const BeatClipTiming& timing, std::stop_source job_stop) {
+    beats_detail::StopWhenDropped stops_the_job(std::move(job_stop));
     if (v.services.app == nullptr) return;
     gui::App& app = *v.services.app;
-    v.timeline.beat_job =
-        app.foreground().spawn(beats_detail::wait_for_beats(std::move(rx), v.services.self, app, timing));
+    v.timeline.beat_job = app.foreground().spawn(
+        beats_detail::wait_for_beats(std::move(rx), v.services.self, app, timing, std::move(stops_the_job)));
 }
 
 void apply_beat_result(Vexel& v, const std::optional<BeatOutcome>& outcome, const BeatClipTiming& timing) {

@@ -49,12 +49,14 @@ void run_beat_job(const std::filesystem::path& path, double seconds, base::Sende
 // nothing. Reports through the status line.
 void find_beats(Vexel& v);
 [[nodiscard]] bool beat_job_running(const Vexel& v);
-// Holds the UI task that waits for the job's one outcome as the running beat job.
-void watch_beat_job(Vexel& v, base::Receiver<BeatOutcome> rx, const BeatClipTiming& timing);
+// Holds the UI task that waits for the job's one outcome as the running beat job. The task holds the
+// job's stop too: dropping it (the busy line's Stop, a replaced project) ends the job's reading.
+void watch_beat_job(Vexel& v, base::Receiver<BeatOutcome> rx, const BeatClipTiming& timing,
+                    std::stop_source job_stop = std::stop_source(std::nostopstate));
 // The answer: clears the running job and marks the beats (one undo step) or says why there are none.
 // No outcome at all (the job's channel closed without one) says the finder stopped without an answer.
 void apply_beat_result(Vexel& v, const std::optional<BeatOutcome>& outcome, const BeatClipTiming& timing);
-// The busy line's stop: the answer, when it comes, is dropped.
+// The busy line's stop: the job's reading ends at its next block and gives no answer.
 void stop_beat_job(Vexel& v);
 // The busy box's line while the beat job runs; its Cancel is stop_beat_job.
 inline constexpr std::uint8_t beat_busy_kind = 4;

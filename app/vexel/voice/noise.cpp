@@ -166,13 +166,17 @@ void set_noise_reduction(Vexel& v, bool on, float amount, bool plain_only) {
     }
     if (v.services.app == nullptr) return;
     auto [tx, rx] = base::Channel<noise_detail::NoiseListenDone>::unbounded();
-    auto thread =
-        start_job_thread(v, "noise-listen", [jobs = std::move(jobs), tx = std::move(tx)](std::stop_token stop) {
+    // The job's own stop, set by the busy line's Stop as well as by the view going.
+    std::stop_source job_stop;
+    auto thread = start_job_thread(
+        v, "noise-listen", [jobs = std::move(jobs), tx = std::move(tx), job_stop](std::stop_token view_stop) mutable {
+            const StopLink view_going(view_stop, [job_stop]() mutable { (void)job_stop.request_stop(); });
+            const std::stop_token stop = job_stop.get_token();
             noise_detail::NoiseListenDone done;
             try {
                 for (const noise_detail::NoiseListenJob& job : jobs) {
                     auto bands = media::learn_noise_profile(job.source, job.source_start, job.source_end, stop);
-                    if (stop.stop_requested()) return;  // the view goes: nobody waits for the answer
+                    if (stop.stop_requested()) return;  // stopped: nobody waits for the answer
                     if (bands) done.results.push_back({job.clip_id, std::move(*bands), {}});
                     else done.results.push_back({job.clip_id, std::nullopt, bands.error().message()});
                 }
@@ -187,12 +191,16 @@ void set_noise_reduction(Vexel& v, bool on, float amount, bool plain_only) {
     }
     const std::uint64_t job = ++v.voice.noise_listen_counter;
     v.voice.noise_listen_job = job;
+    v.voice.noise_listen_stop = std::move(job_stop);
     v.services.app->foreground()
         .spawn(noise_detail::noise_watch(std::move(rx), v.services.self, *v.services.app, job, amount))
         .detach();
 }
 
-void stop_noise_listen(Vexel& v) { v.voice.noise_listen_job = 0; }
+void stop_noise_listen(Vexel& v) {
+    v.voice.noise_listen_job = 0;
+    (void)v.voice.noise_listen_stop.request_stop();
+}
 
 BusySource noise_listen_busy_source() {
     return busy_job_source(

@@ -32,7 +32,7 @@ struct NoiseChip {
 [[nodiscard]] std::array<NoiseChip, 3> noise_chips(const Vexel& v, const core::Clip& clip);
 // A chip's click: on = the chip has an amount and is not chosen.
 void set_noise_reduction(Vexel& v, bool on, float amount, bool plain_only);
-// The busy line's Stop for the listening: its result is dropped.
+// The busy line's Stop for the listening: its reading ends at its next block and gives no answer.
 void stop_noise_listen(Vexel& v);
 [[nodiscard]] bool noise_listening(const Vexel& v);
 // The busy box's line while the listening runs (noise_listen_busy_text); its Cancel is stop_noise_listen.

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,7 @@ struct VoiceState {
     // The running noise listening's number (0: none); a result of another number is dropped.
     std::uint64_t noise_listen_job = 0;
     std::uint64_t noise_listen_counter = 0;
+    std::stop_source noise_listen_stop{std::nostopstate};  // the running listening's own stop
 };
 
 }  // namespace app
