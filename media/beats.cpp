@@ -7,17 +7,24 @@
 
 namespace media {
 
-BeatAnalysis detect_beats(std::span<const float> samples, uint32_t rate) {
+namespace beats_detail {
+
+// How many 512-sample windows (hop 256) the analysis takes from `count` samples.
+size_t window_count(size_t count) { return count < 512 ? 0 : (count - 512) / 256; }
+
+// The log energy of the 512 samples from `first` on.
+float window_energy(const float* first) {
+    float sum = 0.0f;
+    for (size_t k = 0; k < 512; ++k) sum += first[k] * first[k];
+    return std::log(sum / 512.0f + 1e-9f);
+}
+
+// The beats from the windows' log energies (E), one every 256 samples.
+BeatAnalysis beats_from_energies(const std::vector<float>& E, uint32_t rate) {
     BeatAnalysis none;
-    const size_t count = samples.size();
-    const size_t F = count < 512 ? 0 : (count - 512) / 256;
+    const size_t F = E.size();
     if (F < 16 || rate == 0) return none;
-    std::vector<float> E(F), X(F, 0.0f), N(F);
-    for (size_t i = 0; i < F; ++i) {
-        float sum = 0.0f;
-        for (size_t k = 256 * i; k < 256 * i + 512; ++k) sum += samples[k] * samples[k];
-        E[i] = std::log(sum / 512.0f + 1e-9f);
-    }
+    std::vector<float> X(F, 0.0f), N(F);
     for (size_t i = 1; i < F; ++i) X[i] = std::max(E[i] - E[i - 1], 0.0f);
     for (size_t i = 0; i < F; ++i) {
         const size_t lo = i >= 8 ? i - 8 : 0, hi = std::min(F, i + 8);
@@ -96,20 +103,38 @@ BeatAnalysis detect_beats(std::span<const float> samples, uint32_t rate) {
     return out;
 }
 
+}  // namespace beats_detail
+
+BeatAnalysis detect_beats(std::span<const float> samples, uint32_t rate) {
+    const size_t F = beats_detail::window_count(samples.size());
+    if (F < 16 || rate == 0) return {};
+    std::vector<float> E(F);
+    for (size_t i = 0; i < F; ++i) E[i] = beats_detail::window_energy(samples.data() + 256 * i);
+    return beats_detail::beats_from_energies(E, rate);
+}
+
 MediaResult<BeatAnalysis> detect_beats_in_file(const std::filesystem::path& path, double seconds,
                                                const std::stop_token& stop) {
     auto reader = AudioReader::open(path, 11025);
     if (!reader) return std::unexpected(reader.error());
     const size_t want = size_t(std::max(seconds, 0.0) * 11025.0);
-    std::vector<float> mono, block(22050);
-    while (mono.size() < want && !reader->is_finished()) {
+    // Each window's energy is taken as soon as its samples are read, so only the samples of the windows
+    // not yet taken are held (`held` starts at window E.size()), not the whole sound.
+    std::vector<float> E, held, block(22050);
+    size_t taken = 0;
+    while (taken < want && !reader->is_finished()) {
         if (stop.stop_requested()) return fail(AVERROR_EXIT);
         auto got = reader->read_some(block);
         if (!got) return std::unexpected(got.error());
-        for (size_t i = 0; i + 1 < *got; i += 2) mono.push_back((block[i] + block[i + 1]) * 0.5f);
+        for (size_t i = 0; i + 1 < *got && taken < want; i += 2, ++taken)
+            held.push_back((block[i] + block[i + 1]) * 0.5f);
+        size_t from = 0;
+        for (; from + 512 <= held.size(); from += 256) E.push_back(beats_detail::window_energy(held.data() + from));
+        held.erase(held.begin(), held.begin() + std::ptrdiff_t(from));
     }
-    if (mono.size() > want) mono.resize(want);
-    return detect_beats(mono, 11025);
+    // The last whole window is left out, as detect_beats leaves it out.
+    E.resize(std::min(E.size(), beats_detail::window_count(taken)));
+    return beats_detail::beats_from_energies(E, 11025);
 }
 
 }  // namespace media

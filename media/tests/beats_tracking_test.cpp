@@ -1,11 +1,15 @@
 #include "media/beats.hpp"
+#include "media/audio_reader.hpp"
 #include "media/tracking.hpp"
 
 #include "media/tests/fixtures.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <span>
+#include <vector>
 
 namespace {
 
@@ -54,6 +58,26 @@ TEST(Beats, FromAFile) {
     EXPECT_NEAR(a->tempo, 117.45, 1.0);
     EXPECT_EQ(a->beats.size(), 11u);
     EXPECT_LE(a->beats.back(), 6.0);
+
+    // Read block by block, the file gives what the analysis of all its samples at once gives: cut
+    // inside a window, past the sound's end, and too short for any beat.
+    auto reader = media::AudioReader::open(path, 11025);
+    ASSERT_TRUE(reader) << reader.error().message();
+    std::vector<float> mono, block(4096);
+    while (!reader->is_finished()) {
+        auto got = reader->read_some(block);
+        ASSERT_TRUE(got) << got.error().message();
+        for (size_t i = 0; i + 1 < *got; i += 2) mono.push_back((block[i] + block[i + 1]) * 0.5f);
+    }
+    for (const double seconds : {3.01, 6.0, 20.0, 0.3}) {
+        SCOPED_TRACE(seconds);
+        const auto streamed = media::detect_beats_in_file(path, seconds);
+        ASSERT_TRUE(streamed) << streamed.error().message();
+        const std::span<const float> first(mono.data(), std::min(mono.size(), size_t(seconds * 11025.0)));
+        const media::BeatAnalysis whole = media::detect_beats(first, 11025);
+        EXPECT_EQ(streamed->beats, whole.beats);
+        EXPECT_EQ(streamed->tempo, whole.tempo);
+    }
 }
 
 // Frames of a textured 16 × 16 square on a flat background, moved 2 px right per frame.
