@@ -274,6 +274,19 @@ std::expected<void, std::string> run_capture(const CaptureSource& source, const 
     };
 
     std::optional<std::string> loop_error;
+    // A throw while a picture is handed on (out of memory) ends the grab as a failed read does: the
+    // file is still finished with what it had, and the failure is its warning.
+    auto hand_on = [&](AVFrame* decoded, RecordClock::time_point grabbed) -> bool {
+        try {
+            if (source.on_picture) source.on_picture(decoded);
+            return grab_picture(decoded, grabbed);
+        } catch (...) {
+            const std::string text = base::current_exception_text();
+            base::tell_current_thread_failure(text);
+            loop_error = fmt::format("Grabbing the pictures failed ({}).", text);
+            return false;
+        }
+    };
     while (!stop.load()) {
         const int rc = av_read_frame(input.get(), packet.get());
         if (rc == AVERROR(EAGAIN)) {
@@ -288,8 +301,7 @@ std::expected<void, std::string> run_capture(const CaptureSource& source, const 
         bool going = true;
         if (packet->stream_index == stream_index && avcodec_send_packet(decoder.get(), packet.get()) >= 0) {
             while (going && avcodec_receive_frame(decoder.get(), picture.get()) >= 0) {
-                if (source.on_picture) source.on_picture(picture.get());
-                going = grab_picture(picture.get(), grabbed);
+                going = hand_on(picture.get(), grabbed);
                 av_frame_unref(picture.get());
             }
         }

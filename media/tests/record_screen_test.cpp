@@ -2,6 +2,7 @@
 // the grab, convert and encode threads with the queue between them.
 #include "media/record/screen_recording.hpp"
 #include "media/tests/record_support.hpp"
+#include "tests/support/media_fixtures.hpp"
 #include "tests/support/xvfb.hpp"
 
 #include <gtest/gtest.h>
@@ -278,6 +279,40 @@ TEST(RecordingMachine, StopTurnsALateErrorIntoAWarningOnlyWhenTheFileHasContent)
             EXPECT_EQ(file.error(), c.expect_text) << c.what;
         }
     }
+}
+
+// A grab that throws part-way (out of memory while a picture is handed on) keeps what it had: the
+// file is finished and plays, and stop gives it with a warning that says what failed.
+TEST(RecordingMachine, AGrabThatThrowsPartWayFinishesTheFileAndSaysWhatFailed) {
+    ScratchDir dir("record-grab-throws");
+    const fs::path out = dir.path / "take.mp4";
+    const fs::path src = testsupport::video_file({320, 240, 30, 2.0});
+    auto started = ScriptedRecorder::start(
+        out,
+        [src, out](const std::atomic<bool>& stop,
+                   const base::Sender<media::StartSignal>& tx) -> std::expected<void, std::string> {
+            media::CaptureSource source;
+            source.no_stream_text = "no pictures";
+            source.output_size = media::screen_output_size;
+            source.threads = {"test-convert", "test-encode"};
+            source.open = [&]() -> std::expected<media::FormatPtr, std::string> {
+                auto input = media::open_input(src);
+                if (!input) return std::unexpected(input.error().message());
+                return std::move(*input);
+            };
+            int seen = 0;
+            source.on_picture = [&seen](const AVFrame*) {
+                if (++seen == 6) throw std::bad_alloc();
+            };
+            return media::run_capture(source, out, stop, tx);
+        });
+    ASSERT_TRUE(started) << started.error();
+    std::unique_ptr<Recorder> rec = std::move(*started);
+    ASSERT_TRUE(wait_until([&] { return rec->has_stopped(); }));
+    auto file = rec->stop();
+    ASSERT_TRUE(file) << file.error();
+    EXPECT_EQ(file->warning, "Grabbing the pictures failed (std::bad_alloc).");
+    expect_recording(out, 320, 240, 1);
 }
 
 // A stand-in encoder that holds every picture until the test opens its gate, noting which picture
