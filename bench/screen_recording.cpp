@@ -287,10 +287,13 @@ int main(int argc, char** argv) {
             status = 1;
             break;
         }
+        double load[1] = {0.0};
+        if (getloadavg(load, 1) < 1) load[0] = -1.0;
         if (loaded)
-            std::printf("under load, run %d of %d (%dx%d, %zu busy loops in sessions of their own)\n", run_index, runs,
-                        width, height, loops.pids.size());
-        else std::printf("at rest (%dx%d)\n", width, height);
+            std::printf(
+                "under load, run %d of %d (%dx%d, %zu busy loops in sessions of their own, load average %.1f)\n",
+                run_index, runs, width, height, loops.pids.size(), load[0]);
+        else std::printf("at rest (%dx%d, load average %.1f)\n", width, height, load[0]);
         print("capture engine:", *ours);
         print("ffmpeg CLI:", *theirs);
         std::printf("  ratio engine / ffmpeg: fps %.2f, gaps %.2f, worst gap %.2f, CPU %.2f\n",
