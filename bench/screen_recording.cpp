@@ -9,8 +9,10 @@
 // run it under taskset to load only some cores. With $PULSE_SERVER set, both also record the
 // microphone and the computer's sound, as a recording with sound does.
 //
-// For each run: the average frame rate, the gaps over 40 ms between pictures, the worst gap and the
-// CPU time, with the ratios capture engine / ffmpeg, and under load the lowest and middle of each.
+// For each run: the average frame rate, the gaps over 40 ms between pictures, the worst gap, the
+// CPU time, how long each took after the end of the recording to finish its file (the pictures still
+// queued) and its peak memory, with the ratios capture engine / ffmpeg, and under load the lowest
+// and middle of each.
 // Both files are read on the same grid: every picture time rounded to its thirtieth of a second, as
 // the capture engine stamps its own.
 //
@@ -51,8 +53,15 @@ double self_cpu() {
     return cpu_seconds(r);
 }
 
-// Runs a program (no shell) and gives its exit status and CPU seconds.
-std::pair<int, double> run(const std::vector<std::string>& argv, const fs::path& out_file = {}) {
+// What a program run left: its exit status, CPU seconds and peak memory (MB).
+struct RunOutcome {
+    int code = -1;
+    double cpu = 0.0;
+    double peak_mb = 0.0;
+};
+
+// Runs a program (no shell).
+RunOutcome run(const std::vector<std::string>& argv, const fs::path& out_file = {}) {
     std::fflush(stdout);  // the child's freopen would write what is buffered a second time
     const pid_t pid = fork();
     if (pid == 0) {
@@ -69,7 +78,25 @@ std::pair<int, double> run(const std::vector<std::string>& argv, const fs::path&
     int status = 0;
     rusage r{};
     wait4(pid, &status, 0, &r);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, cpu_seconds(r)};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, cpu_seconds(r), double(r.ru_maxrss) / 1024.0};
+}
+
+// This process's peak memory (MB) since the last reset_peak_memory.
+double peak_memory_mb() {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return 0.0;
+    char line[256];
+    double kb = 0.0;
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmHWM: %lf kB", &kb) == 1) break;
+    std::fclose(f);
+    return kb / 1024.0;
+}
+void reset_peak_memory() {
+    if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
 }
 
 // One busy loop per core this process may use, each a child process in a session of its own so
@@ -112,15 +139,17 @@ struct Timing {
     long gaps = 0;  // neighbours more than 40 ms apart
     double worst_ms = 0.0;
     double cpu = 0.0;
+    double finishing_s = 0.0;  // from the end of the recording to the file finished
+    double peak_mb = 0.0;      // the recorder's peak memory
 };
 
 // The picture times in the file, as ffprobe reads them, rounded to thirtieths and sorted.
 Timing timing_of(const fs::path& video, const fs::path& scratch, double cpu) {
     const fs::path out = scratch / "times.txt";
-    const auto [code, probe_cpu] = run({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
-                                        "packet=pts_time", "-of", "csv=p=0", video.string()},
-                                       out);
-    (void)probe_cpu;
+    const int code = run({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries", "packet=pts_time", "-of",
+                          "csv=p=0", video.string()},
+                         out)
+                         .code;
     Timing t;
     t.cpu = cpu;
     if (code != 0) return t;
@@ -148,6 +177,7 @@ bool with_sound() { return std::getenv("PULSE_SERVER") != nullptr; }
 // The capture engine: the screen (and the sounds), as a recording starts them.
 std::optional<Timing> record_ours(const fs::path& dir, const std::string& tag, int seconds) {
     const double cpu_before = self_cpu();
+    reset_peak_memory();
     const fs::path video = dir / (tag + " ours.mp4");
     auto screen = media::ScreenRecording::start(video, true);
     if (!screen) {
@@ -163,7 +193,9 @@ std::optional<Timing> record_ours(const fs::path& dir, const std::string& tag, i
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
     if (mic) (void)std::move(*mic).finish();
     if (sound) (void)std::move(*sound).finish();
+    const auto stopping = std::chrono::steady_clock::now();
     auto file = (*screen)->stop();
+    const double finishing = std::chrono::duration<double>(std::chrono::steady_clock::now() - stopping).count();
     const double cpu = self_cpu() - cpu_before;
     if (!file) {
         std::fprintf(stderr, "%s\n", file.error().c_str());
@@ -172,7 +204,10 @@ std::optional<Timing> record_ours(const fs::path& dir, const std::string& tag, i
     if (file->dropped_frames > 0)
         std::printf("    (capture engine: %llu pictures dropped by the queue)\n",
                     static_cast<unsigned long long>(file->dropped_frames));
-    return timing_of(video, dir, cpu);
+    Timing t = timing_of(video, dir, cpu);
+    t.finishing_s = finishing;
+    t.peak_mb = peak_memory_mb();
+    return t;
 }
 
 // The ffmpeg command line on the same display: the capture engine's x264 settings (preset fast,
@@ -213,12 +248,17 @@ std::optional<Timing> record_ffmpeg(const fs::path& dir, const std::string& tag,
                              "-fps_mode",
                              "passthrough",
                              video.string()});
-    const auto [code, cpu] = run(argv);
-    if (code != 0) {
-        std::fprintf(stderr, "ffmpeg failed (status %d)\n", code);
+    const auto began = std::chrono::steady_clock::now();
+    const RunOutcome done = run(argv);
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    if (done.code != 0) {
+        std::fprintf(stderr, "ffmpeg failed (status %d)\n", done.code);
         return std::nullopt;
     }
-    return timing_of(video, dir, cpu);
+    Timing t = timing_of(video, dir, done.cpu);
+    t.finishing_s = std::max(0.0, took - double(seconds));
+    t.peak_mb = done.peak_mb;
+    return t;
 }
 
 // The size of the capture engine's file, which the ffmpeg run is given too.
@@ -238,8 +278,10 @@ std::pair<int, int> size_of(const fs::path& video, const fs::path& scratch) {
 double ratio(double a, double b) { return b > 0 ? a / b : 0.0; }
 
 void print(const char* who, const Timing& t) {
-    std::printf("  %-15s %5ld pictures, %6.2f fps, %4ld gaps over 40 ms, worst gap %6.1f ms, %6.2f s CPU\n", who,
-                t.frames, t.fps, t.gaps, t.worst_ms, t.cpu);
+    std::printf(
+        "  %-15s %5ld pictures, %6.2f fps, %4ld gaps over 40 ms, worst gap %6.1f ms, %6.2f s CPU, "
+        "%5.1f s to finish after the end, peak memory %5.0f MB\n",
+        who, t.frames, t.fps, t.gaps, t.worst_ms, t.cpu, t.finishing_s, t.peak_mb);
 }
 
 // The lowest and the middle of one figure over the runs.
@@ -287,10 +329,13 @@ int main(int argc, char** argv) {
             status = 1;
             break;
         }
+        double load[1] = {0.0};
+        if (getloadavg(load, 1) < 1) load[0] = -1.0;
         if (loaded)
-            std::printf("under load, run %d of %d (%dx%d, %zu busy loops in sessions of their own)\n", run_index, runs,
-                        width, height, loops.pids.size());
-        else std::printf("at rest (%dx%d)\n", width, height);
+            std::printf(
+                "under load, run %d of %d (%dx%d, %zu busy loops in sessions of their own, load average %.1f)\n",
+                run_index, runs, width, height, loops.pids.size(), load[0]);
+        else std::printf("at rest (%dx%d, load average %.1f)\n", width, height, load[0]);
         print("capture engine:", *ours);
         print("ffmpeg CLI:", *theirs);
         std::printf("  ratio engine / ffmpeg: fps %.2f, gaps %.2f, worst gap %.2f, CPU %.2f\n",

@@ -7,6 +7,9 @@
 #include "media/scale.hpp"
 
 #include <fmt/format.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -24,6 +27,16 @@ constexpr AVRational kTimeBase{1, 30};
 std::uint32_t scaled_even_side(double side, double scale) {
     const double v = std::clamp(side * scale, 0.0, 4294967295.0);
     return std::uint32_t(v) & ~std::uint32_t(1);
+}
+
+// The grab comes before every other thread of the program, the stages after it included: as far as
+// the system lets this user raise a thread (nice −10 at most), else at the priority it has. A grab
+// held up by the encoder is a picture at the wrong time, or none; an encoder held up by the grab
+// only waits in its queue.
+void raise_grab_priority() {
+    const auto tid = static_cast<id_t>(::syscall(SYS_gettid));
+    for (int nice = -10; nice < 0; ++nice)
+        if (::setpriority(PRIO_PROCESS, tid, nice) == 0) return;
 }
 
 }  // namespace recorder_detail
@@ -56,9 +69,10 @@ std::optional<std::string> dropped_frames_note(const RecordedFile& file, std::st
 }
 
 CaptureQueues capture_queues(std::uint64_t grabbed_bytes, std::uint64_t converted_bytes) {
-    // 512 MB of grabbed pictures hold two seconds of a 1080p screen; 128 MB of converted ones one.
-    constexpr std::uint64_t grabbed_memory = 512ull << 20;
-    constexpr std::uint64_t converted_memory = 128ull << 20;
+    // 256 MB of grabbed pictures hold a second of a 1080p screen, 384 MB of converted ones four: the
+    // long wait is after the converter, where a picture takes less than half the room.
+    constexpr std::uint64_t grabbed_memory = 256ull << 20;
+    constexpr std::uint64_t converted_memory = 384ull << 20;
     const auto fit = [](std::uint64_t memory, std::uint64_t bytes, std::size_t wanted) {
         const std::uint64_t room = memory / std::max<std::uint64_t>(bytes, 1);
         return std::size_t(std::clamp<std::uint64_t>(room, 4, wanted));
@@ -273,6 +287,8 @@ std::expected<void, std::string> run_capture(const CaptureSource& source, const 
         return false;
     };
 
+    // Every other thread of the capture has started by now and keeps its own priority.
+    recorder_detail::raise_grab_priority();
     std::optional<std::string> loop_error;
     // A throw while a picture is handed on (out of memory) ends the grab as a failed read does: the
     // file is still finished with what it had, and the failure is its warning.

@@ -85,12 +85,12 @@ struct TimedPicture {
     std::int64_t tick = 0;
 };
 
-// How many pictures wait before each stage: about two seconds of grabbed pictures and one of
+// How many pictures wait before each stage: about a second of grabbed pictures and four of
 // converted ones at 30 a second, as few as the memory bounds allow for large pictures (never fewer
 // than four), so that a busy machine's stalls of the encoder are waited out rather than dropped.
 struct CaptureQueues {
-    std::size_t grabbed = 60;
-    std::size_t converted = 30;
+    std::size_t grabbed = 30;
+    std::size_t converted = 120;
 };
 // The queues for pictures of `grabbed_bytes` as grabbed and `converted_bytes` once converted.
 [[nodiscard]] CaptureQueues capture_queues(std::uint64_t grabbed_bytes, std::uint64_t converted_bytes);
@@ -169,7 +169,8 @@ struct CaptureSource {
 
 // The capture machine, run on the capture thread: sends exactly one StartSignal (failed for every
 // error before recording begins, and that error is also returned), then records until `stop` is
-// raised or the input fails, and always finishes the file (end of stream and trailer).
+// raised or the input fails, and always finishes the file (end of stream and trailer). The grab runs
+// above the stages' priority where the system allows it.
 [[nodiscard]] std::expected<void, std::string> run_capture(const CaptureSource& source,
                                                            const std::filesystem::path& path,
                                                            const std::atomic<bool>& stop,

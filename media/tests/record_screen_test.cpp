@@ -410,7 +410,7 @@ TEST(CapturePipeline, AnEncoderThatFallsBehindMakesTheGrabDropAndCountButNeverMo
               std::nullopt);
 }
 
-// The queues hold about two seconds of grabbed pictures and one of converted ones, as few as the
+// The queues hold about a second of grabbed pictures and four of converted ones, as few as the
 // memory bounds allow for large pictures, and never fewer than four.
 TEST(CapturePipeline, TheQueuesHoldSecondsOfPicturesWithinTheirMemory) {
     const struct {
@@ -418,9 +418,9 @@ TEST(CapturePipeline, TheQueuesHoldSecondsOfPicturesWithinTheirMemory) {
         std::uint32_t width, height;
         std::size_t grabbed, converted;
     } cases[] = {
-        {"a 1080p screen", 1920, 1080, 60, 30},
-        {"a 4K screen", 3840, 2160, 16, 10},
-        {"a camera", 1280, 720, 60, 30},
+        {"a 1080p screen", 1920, 1080, 30, 120},
+        {"a 4K screen", 3840, 2160, 8, 32},
+        {"a camera", 1280, 720, 30, 120},
         {"a huge picture", 16384, 16384, 4, 4},
     };
     for (const auto& c : cases) {
@@ -428,7 +428,8 @@ TEST(CapturePipeline, TheQueuesHoldSecondsOfPicturesWithinTheirMemory) {
         const media::CaptureQueues q = media::capture_queues(pixels * 4, pixels * 3 / 2);
         EXPECT_EQ(q.grabbed, c.grabbed) << c.name;
         EXPECT_EQ(q.converted, c.converted) << c.name;
-        EXPECT_LE(q.grabbed * pixels * 4, std::max<std::uint64_t>(512ull << 20, 4 * pixels * 4)) << c.name;
+        EXPECT_LE(q.grabbed * pixels * 4, std::max<std::uint64_t>(256ull << 20, 4 * pixels * 4)) << c.name;
+        EXPECT_LE(q.converted * pixels * 3 / 2, std::max<std::uint64_t>(384ull << 20, 4 * pixels * 3 / 2)) << c.name;
     }
 }
 

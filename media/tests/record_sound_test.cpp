@@ -131,6 +131,69 @@ struct FedCapture {
     }
 };
 
+// A microphone a quarter second behind when it started: it hands on what it had kept in one block.
+// Its own timing of the stream says when the first sample was captured.
+struct BehindMicrophone final : media::SoundInputStream {
+    std::optional<media::RecordClock::time_point> timed_first;
+    std::expected<void, std::string> start() override { return {}; }
+    std::optional<media::RecordClock::time_point> first_sample_at() const override { return timed_first; }
+};
+
+// The first sample is where the device's own timing puts it; never later than the blocks' arrivals
+// allow (a block never comes before its sound was captured), and by the arrivals alone until the
+// device has answered. Neither is moved by how far behind the device was at the start.
+TEST(SoundCapture, TheFirstSampleIsTheDevicesOwnTimingNoLaterThanTheBlocksArrivals) {
+    ScratchDir dir("first-sample");
+    constexpr std::uint32_t rate = 48000;
+    constexpr double kept = 0.25;  // what the device held when the take started
+    using Clock = media::RecordClock;
+    const auto seconds = [](double s) {
+        return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s));
+    };
+    const struct {
+        const char* name;
+        std::optional<double> timed_before_block;  // the device's first sample, this long before the block came
+        bool by_arrival;                           // the arrival bound is what is expected
+    } cases[] = {
+        {"the device's timing", kept + 0.004, false},
+        {"no answer yet", std::nullopt, true},
+        {"an answer later than the block allows", 0.1, true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const fs::path file = dir.path / ("take" + std::to_string(n++) + ".wav");
+        auto sink = media::start_sound_capture(file, rate, 1);
+        ASSERT_TRUE(sink) << sink.error();
+        auto shared = std::make_shared<media::MicShared>();
+        std::optional<media::MicBlockCallback> callback;
+        callback.emplace(sink->sender(), 1, shared, rate);
+        auto device = std::make_unique<BehindMicrophone>();
+        BehindMicrophone* mic = device.get();
+        media::AudioRecorder recorder(std::move(device), std::move(*sink), file, shared);
+        ASSERT_TRUE(recorder.start());
+        const Clock::time_point before = Clock::now();
+        if (c.timed_before_block) mic->timed_first = before - seconds(*c.timed_before_block);
+        (*callback)(std::vector<float>(std::size_t(kept * rate), 0.1f));
+        const Clock::time_point after = Clock::now();
+        const std::optional<Clock::time_point> first = recorder.first_sample_at();
+        ASSERT_TRUE(first) << c.name;
+        // Milliseconds from the block's coming less its length, and its leaving less its length.
+        const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+        const double from_before = ms(*first - (before - seconds(kept)));
+        const double from_after = ms(*first - (after - seconds(kept)));
+        if (c.by_arrival) {
+            EXPECT_GE(from_before, 0.0) << c.name;
+            EXPECT_LE(from_after, 0.0) << c.name;
+        } else {
+            EXPECT_NEAR(ms(*first - *mic->timed_first), 0.0, 1e-3) << c.name;
+        }
+        callback.reset();
+        auto done = std::move(recorder).finish();
+        ASSERT_TRUE(done) << done.error();
+        EXPECT_NEAR(done->seconds, kept, 1e-9) << c.name;
+    }
+}
+
 TEST(SoundCapture, TheMicrophoneIsSavedAsMonoMeansWithItsLevelAndPeak) {
     ScratchDir dir("mic-mono");
     const struct {
