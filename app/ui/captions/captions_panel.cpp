@@ -67,7 +67,8 @@ std::string progress_text(const Vexel& v) {
 }
 
 gui::Div progress_bar(double fraction) {
-    gui::Div track = gui::div().w_full().h(px(8)).rounded_full().bg(kit::RAISED).overflow_hidden();
+    // Its own height always: a drawer short of room shrank it away.
+    gui::Div track = gui::div().w_full().h(px(8)).flex_none().rounded_full().bg(kit::RAISED).overflow_hidden();
     track.child(gui::div()
                     .h_full()
                     .w(gui::relative(static_cast<float>(std::clamp(fraction, 0.0, 1.0))))

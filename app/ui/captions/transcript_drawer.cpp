@@ -48,7 +48,8 @@ gui::Div progress_block(const Vexel& v) {
     // Getting ready reads as the stage's busy line says it; listening tells its parts and time left.
     std::string text =
         phase.kind == ListenPhaseKind::Listening ? listening_status_text(v) : listening_progress_text(phase);
-    gui::Div track = gui::div().w_full().h(px(8)).rounded_full().bg(kit::RAISED).overflow_hidden();
+    // Its own height always: a drawer short of room shrank it away.
+    gui::Div track = gui::div().w_full().h(px(8)).flex_none().rounded_full().bg(kit::RAISED).overflow_hidden();
     track.child(gui::div()
                     .h_full()
                     .w(gui::relative(static_cast<float>(std::clamp(phase.fraction, 0.0, 1.0))))
