@@ -6,6 +6,10 @@
 #include "media/probe.hpp"
 #include "media/video_reader.hpp"
 
+extern "C" {
+#include <libavutil/pixdesc.h>
+}
+
 #include <fmt/format.h>
 #include <unistd.h>
 
@@ -35,6 +39,77 @@ MediaResult<VideoOutput> open_copy_encoder(AVFormatContext* output, uint32_t wid
         last = opened.error();
     }
     return std::unexpected(last);
+}
+
+// A plane of `w` × `h` samples of `bytes` each (2: the interleaved chroma of NV12) turned as
+// rotate_picture turns a picture (90: a quarter turn clockwise), into `dst` (h × w for a quarter turn).
+void turn_plane(const uint8_t* src, int src_stride, uint32_t w, uint32_t h, uint8_t* dst, int dst_stride, int rotation,
+                size_t bytes) {
+    const auto from = [&](uint32_t x, uint32_t y) { return src + size_t(y) * size_t(src_stride) + x * bytes; };
+    const auto to = [&](uint32_t x, uint32_t y) { return dst + size_t(y) * size_t(dst_stride) + x * bytes; };
+    if (rotation == 180) {
+        for (uint32_t j = 0; j < h; ++j)
+            for (uint32_t k = 0; k < w; ++k) std::memcpy(to(k, j), from(w - 1 - k, h - 1 - j), bytes);
+        return;
+    }
+    for (uint32_t j = 0; j < w; ++j)
+        for (uint32_t k = 0; k < h; ++k)
+            std::memcpy(to(k, j), rotation == 90 ? from(j, h - 1 - k) : from(w - 1 - j, k), bytes);
+}
+
+// The copy's picture made from the source's decoded picture in one step, YUV to YUV (scaled, and
+// the matrix and range changed only where the source's differ from the copy's), as the export
+// places an untouched source. Through 8-bit RGB the copy's colours moved: out-of-range values
+// clipped and each conversion rounded, so green came out levels low. A source stored turned is
+// scaled at its stored shape, then its planes are turned. False when the picture needs the RGB
+// road: HDR (tone-mapped there), alpha, RGB sources, or a turned source into a format other than
+// 4:2:0 (planar or NV12).
+MediaResult<bool> copy_from_source_planes(const AVFrame* held, int rotation, AVFrame* coded, FrameScaler& scalers) {
+    if (held == nullptr) return false;
+    const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(AVPixelFormat(held->format));
+    if (d == nullptr ||
+        (d->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_ALPHA | AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_HWACCEL)) ||
+        d->nb_components < 3)
+        return false;
+    if (held->color_trc == AVCOL_TRC_SMPTE2084 || held->color_trc == AVCOL_TRC_ARIB_STD_B67) return false;
+    if (rotation != 0 && rotation != 90 && rotation != 180 && rotation != 270) return false;
+    if (rotation == 0) {
+        auto scaled = scale_frame(scalers.main, coded, held);
+        if (!scaled) return std::unexpected(scaled.error());
+        return true;
+    }
+    const bool nv12 = coded->format == AV_PIX_FMT_NV12;
+    if (coded->format != AV_PIX_FMT_YUV420P && !nv12) return false;
+    const bool quarter = rotation != 180;
+    const int sw = quarter ? coded->height : coded->width;
+    const int sh = quarter ? coded->width : coded->height;
+    AVFrame* mid = scalers.intermediate.get();
+    if (!mid || mid->width != sw || mid->height != sh || mid->format != coded->format) {
+        scalers.intermediate = make_frame();
+        mid = scalers.intermediate.get();
+        if (!mid) return fail(AVERROR(ENOMEM));
+        mid->format = coded->format;
+        mid->width = sw;
+        mid->height = sh;
+        const int rc = av_frame_get_buffer(mid, 32);
+        if (rc < 0) {
+            scalers.intermediate.reset();
+            return fail(rc);
+        }
+    }
+    mid->color_range = coded->color_range;
+    mid->colorspace = coded->colorspace;
+    mid->color_primaries = coded->color_primaries;
+    mid->color_trc = coded->color_trc;
+    auto scaled = scale_frame(scalers.main, mid, held);
+    if (!scaled) return std::unexpected(scaled.error());
+    for (int plane = 0; plane < (nv12 ? 2 : 3); ++plane) {
+        const uint32_t w = uint32_t(plane == 0 ? sw : sw / 2);
+        const uint32_t h = uint32_t(plane == 0 ? sh : sh / 2);
+        turn_plane(mid->data[plane], mid->linesize[plane], w, h, coded->data[plane], coded->linesize[plane], rotation,
+                   plane > 0 && nv12 ? 2 : 1);
+    }
+    return true;
 }
 
 }  // namespace make_copy_detail
@@ -134,6 +209,9 @@ MediaResult<void> make_preview_copy(const std::filesystem::path& source, const s
         auto video_r = make_copy_detail::open_copy_encoder(output.get(), width, height, rate, bitrate);
         if (!video_r) return std::unexpected(video_r.error());
         VideoOutput video = std::move(*video_r);
+        // Rounded, not cut: a deep source's 10 bits brought to 8 by cutting come out darker.
+        FrameScaler planes_scaler{SwsSlot(SWS_BILINEAR | SWS_ACCURATE_RND, scaler_thread_count()),
+                                  SwsSlot(SWS_BILINEAR, 1), nullptr, nullptr, nullptr};
         int rc = avformat_write_header(output.get(), nullptr);
         if (rc < 0) return fail(rc);
 
@@ -159,20 +237,25 @@ MediaResult<void> make_preview_copy(const std::filesystem::path& source, const s
             // each, so the copy keeps the source's length instead of stretching it.
             if (stamp > last && frame.is_valid()) {
                 last = stamp;
-                AVFrame* packed = video.source_frame.get();
-                rc = av_frame_make_writable(packed);
-                if (rc < 0) return fail(rc);
-                const uint32_t rows = std::min(height, frame.height);
-                const size_t row_bytes = size_t(std::min(width, frame.width)) * 4;
-                for (uint32_t y = 0; y < rows; ++y) {
-                    std::memcpy(packed->data[0] + size_t(y) * size_t(packed->linesize[0]),
-                                frame.data.data() + size_t(y) * size_t(frame.width) * 4, row_bytes);
-                }
                 AVFrame* coded = video.encoder_frame.get();
                 rc = av_frame_make_writable(coded);
                 if (rc < 0) return fail(rc);
-                auto scaled = scale_frame(video.scalers->main, coded, packed);
-                if (!scaled) return std::unexpected(scaled.error());
+                auto planes = make_copy_detail::copy_from_source_planes(reader.held_frame(), reader.rotation(), coded,
+                                                                        planes_scaler);
+                if (!planes) return std::unexpected(planes.error());
+                if (!*planes) {
+                    AVFrame* packed = video.source_frame.get();
+                    rc = av_frame_make_writable(packed);
+                    if (rc < 0) return fail(rc);
+                    const uint32_t rows = std::min(height, frame.height);
+                    const size_t row_bytes = size_t(std::min(width, frame.width)) * 4;
+                    for (uint32_t y = 0; y < rows; ++y) {
+                        std::memcpy(packed->data[0] + size_t(y) * size_t(packed->linesize[0]),
+                                    frame.data.data() + size_t(y) * size_t(frame.width) * 4, row_bytes);
+                    }
+                    auto scaled = scale_frame(video.scalers->second, coded, packed);
+                    if (!scaled) return std::unexpected(scaled.error());
+                }
                 coded->pts = stamp;
                 rc = avcodec_send_frame(video.encoder.get(), coded);
                 if (rc < 0) return fail(rc);

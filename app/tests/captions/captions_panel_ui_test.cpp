@@ -23,6 +23,7 @@
 #include "app/vexel/captions/captions_state.hpp"
 #include "app/vexel/captions/transcript_edit.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/stage/stage.hpp"
 #include "captions/graphics_card.hpp"
 #include "core/graphics/caption_words.hpp"
 #include "core/ops/transcript.hpp"
@@ -199,6 +200,28 @@ TEST(CaptionsPanel, ARowsTimesStayOnOneLine) {
     ASSERT_TRUE(r.contains("caption-row-1"));
     const float h = r.at("caption-row-1").full.size.height;
     EXPECT_LT(h, 4 + 4 + 2 * 11.0f) << "caption row " << h << " px high: its times wrapped";
+}
+
+// Before the words come, the captions drawer and the transcript drawer say what the stage says,
+// with its percentage: the sound being got ready is worded once, and shows its share from the start.
+TEST(CaptionsPanel, EachDrawerWordsTheJobAsTheStageDoes) {
+    struct Case {
+        app::ListenPhaseKind kind;
+        double fraction;
+    };
+    for (const Case c : {Case{app::ListenPhaseKind::GettingModel, 0.3}, Case{app::ListenPhaseKind::GettingSound, 0.04}})
+        for (const char* panel : {"captions", "words"}) {
+            PanelApp a(talking(false), panel, 1500);
+            a.act([&](app::Vexel& v) {
+                v.project.transcripts.clear();
+                v.captions.listening.phase = app::ListenPhase{c.kind, c.fraction};
+            });
+            const std::optional<app::BusyJob> stage = app::busy_label(a.v());
+            ASSERT_TRUE(stage);
+            SCOPED_TRACE(std::string(panel) + ": " + stage->text);
+            EXPECT_TRUE(stage->text.ends_with("%")) << "the stage shows no share";
+            EXPECT_TRUE(a.shows_text(stage->text)) << "the drawer words it otherwise";
+        }
 }
 
 // A style put on every caption marks its chip chosen; a caption given another style leaves none

@@ -4,6 +4,7 @@
 // whole listening as one undo step whatever way it ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -210,6 +211,36 @@ TEST_F(Listening, TwoFilesStoreWordsAsPartsArriveAndOneUndoTakesAllBack) {
     // Both files are covered now: a second make builds the captions without listening again.
     act([](app::Vexel& x) { app::make_captions(x); });
     EXPECT_FALSE(app::listening(v()));
+}
+
+// The share of the job shown climbs from the start: while each file's sound is read it already
+// moves, and listening then carries on from there, never back.
+TEST_F(Listening, TheShareDoneClimbsFromTheStartThroughGettingTheSoundReady) {
+    write_script({progress_line(1, 2, R"(["Hello",0.1,0.4])"), progress_line(2, 2, R"(["there",1.0,1.5])"),
+                  R"({"done":true})", "---", progress_line(1, 1, R"(["Second",0.2,0.6])"), R"({"done":true})"});
+    open_two_videos();
+    auto [tx, rx] = base::Channel<app::ListenMessage>::unbounded();
+    app::transcript_job(app::untranscribed_sources(v()), std::move(tx), app::model_for_listening(v()),
+                        std::make_shared<std::atomic<bool>>(false), "en");
+    std::vector<std::pair<app::ListenPhaseKind, double>> shares;
+    bool done = false;
+    while (auto m = rx.recv()) {
+        if (auto* phase = std::get_if<app::ListenPhaseMsg>(&m->body))
+            shares.emplace_back(phase->phase, phase->fraction);
+        if (auto* progress = std::get_if<app::ListenProgressMsg>(&m->body))
+            shares.emplace_back(app::ListenPhaseKind::Listening, progress->fraction);
+        done = done || std::holds_alternative<app::ListenDoneMsg>(m->body);
+    }
+    ASSERT_TRUE(done);
+    ASSERT_GE(shares.size(), 4u);
+    // Before the first part is heard the share has moved off 0 while the sound was got ready.
+    const auto first_heard =
+        std::ranges::find(shares, app::ListenPhaseKind::Listening, &std::pair<app::ListenPhaseKind, double>::first);
+    ASSERT_NE(first_heard, shares.begin());
+    EXPECT_GT(std::prev(first_heard)->second, 0.0) << "no progress while getting the sound ready";
+    for (std::size_t i = 1; i < shares.size(); ++i)
+        EXPECT_GE(shares[i].second, shares[i - 1].second) << "the share went back at message " << i;
+    EXPECT_DOUBLE_EQ(shares.back().second, 1.0);
 }
 
 TEST_F(Listening, StopAfterTwoPartsKeepsThemAsOneUndoStep) {

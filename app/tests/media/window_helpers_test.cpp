@@ -64,7 +64,7 @@ TEST(BusyLabel, TheFirstRunningJobInOrderNamesItself) {
          },
          app::BusyJob{0, "Getting the speech model (once)\u2026 8%"}},
         {[](app::Vexel& v) { v.captions.listening.phase = app::ListenPhase{}; },
-         app::BusyJob{0, "Listening to the speech"}},
+         app::BusyJob{0, "Getting the sound ready\u2026 0%"}},
         {[](app::Vexel& v) { v.clip_tools.face_job = gui::Task<void>{}; },
          app::BusyJob{app::face_busy_kind, std::string(app::face_busy_text)}},
         {[](app::Vexel& v) { v.clip_tools.colour_fix = gui::Task<void>{}; },

@@ -51,7 +51,7 @@ TEST(ShortCard, RowsFollowTheStepAndTheJobsProgress) {
                                                {"Cutting pauses and adding captions", false, false}}}));
     v.clip_tools.reframe_job.reset();
 
-    // Listening: the model download and the listening show their share; getting the sound shows none.
+    // Listening: the model download, getting the sound ready and the listening each show their share.
     v.moments.short_step = ShortStep::Listening;
     struct Case {
         app::ListenPhaseKind kind;
@@ -59,7 +59,7 @@ TEST(ShortCard, RowsFollowTheStepAndTheJobsProgress) {
         std::string text;
     };
     for (const Case& c : {Case{app::ListenPhaseKind::GettingModel, 0.5, "Getting the speech model (once)\u2026 50%"},
-                          Case{app::ListenPhaseKind::GettingSound, 0.0, "Listening to the speech"},
+                          Case{app::ListenPhaseKind::GettingSound, 0.04, "Getting the sound ready\u2026 4%"},
                           Case{app::ListenPhaseKind::Listening, 0.254, "Listening to the speech\u2026 25%"}}) {
         v.captions.listening.phase = app::ListenPhase{c.kind, c.fraction};
         const Rows rows = *app::short_card_rows(v);

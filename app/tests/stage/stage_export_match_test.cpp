@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <memory>
 #include <cctype>
@@ -413,6 +414,16 @@ double psnr(const Picture& a, const Picture& b, std::uint32_t band) {
     return mse <= 0.0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
 }
 
+// How far `a` lies above `b` on average in each of blue, green and red, in 8-bit levels.
+std::array<double, 3> mean_shift(const Picture& a, const Picture& b) {
+    std::array<double, 3> sum{};
+    for (std::size_t i = 0; i + 3 < a.bgra.size() && i + 3 < b.bgra.size(); i += 4)
+        for (std::size_t c = 0; c < 3; ++c) sum[c] += double(a.bgra[i + c]) - double(b.bgra[i + c]);
+    const double n = std::max<double>(1.0, double(std::min(a.bgra.size(), b.bgra.size()) / 4));
+    for (double& s : sum) s /= n;
+    return sum;
+}
+
 // ----- the corpus -----
 
 enum class Check { Text, Picture };
@@ -571,19 +582,26 @@ std::vector<Case> corpus() {
                              m.extra.insert("grade", grade.to_value());
                          });
                      }});
-    // A phone's footage is shown through its preview copy, which is written from RGB back to YUV: its
-    // colours must stay the source's, as the export reads them (a 10-bit HEVC clip and an 8-bit one,
-    // both tagged BT.709). Written with BT.601 into a stream tagged BT.709 they measured 25 dB; the
-    // copy still leaves green about 3.5 levels low on average (open: 32.7 and 30.8 dB measured).
-    const auto phone = [](testsupport::VideoSpec spec) {
-        return [spec] {
+    // A phone's footage is shown through its preview copy: its colours must stay the source's, as the
+    // export reads them (a 10-bit HEVC clip and an 8-bit one, both tagged BT.709). Written with BT.601
+    // into a stream tagged BT.709 they measured 25 dB; through 8-bit RGB green came out about 1.3
+    // levels low (32.7 and 30.8 dB). The copy is smaller than its source (fitted inside 1080 × 1080)
+    // and encoded again, which costs detail: 33.9 and 32.0 dB measured (32.5 for the turned clip
+    // below), the thresholds 1 dB under.
+    const auto phone = [](testsupport::VideoSpec spec, bool turned = false) {
+        return [spec, turned] {
             core::Project p = empty_project();
             p.settings.aspect = kTall;
             p.tracks = {track("v1", TrackKind::Video)};
             core::Asset a = asset("v", AssetKind::Video, spec.seconds, false);
-            a.width = spec.width;
-            a.height = spec.height;
+            a.width = turned ? spec.height : spec.width;
+            a.height = turned ? spec.width : spec.height;
             a.src = testsupport::video_file(spec).string();
+            // The turn is set on the stream as it is copied over: ffmpeg drops it from a stream it encodes.
+            if (turned)
+                a.src = testsupport::make_media(fs::path(a.src).stem().string() + "-turned.mp4",
+                                                {"-i", a.src, "-c", "copy", "-metadata:s:v:0", "rotate=90"})
+                            .string();
             p.assets.emplace("v", a);
             put(p, opstest::media("c1", "v1", 0.0, spec.seconds));
             return p;
@@ -599,9 +617,13 @@ std::vector<Case> corpus() {
                             .codec = "libx265",
                             .pix_fmt = "yuv420p10le",
                             .extra = hevc}),
-                     kTime, 31.7, false, true});
+                     kTime, 32.9, false, true});
     cases.push_back({"preview copy of an 8-bit BT.709 clip", Check::Picture, 540,
-                     phone({.width = 720, .height = 1280, .seconds = 2.0, .extra = bt709}), kTime, 29.8, false, true});
+                     phone({.width = 720, .height = 1280, .seconds = 2.0, .extra = bt709}), kTime, 31.0, false, true});
+    // Phones store an upright video turned, with a quarter turn to apply when shown.
+    cases.push_back({"preview copy of a phone clip stored turned", Check::Picture, 540,
+                     phone({.width = 1280, .height = 720, .seconds = 2.0, .extra = bt709}, true), kTime, 31.5, false,
+                     true});
     // Caption styles with a box behind the line, a box behind the spoken word, or both.
     for (const char* style : {"Boxed", "Green box", "Dark pill", "Soft bubble"})
         cases.push_back({nullptr, Check::Text, 1080, [style] { return captioned(kTall, preset(style)); }});
@@ -696,6 +718,21 @@ TEST_P(StageMatchesExport, EveryCaseOfTheCorpus) {
             const double db = psnr(written, exported, 16);
             std::printf("[match] %-40s PSNR %.1f dB%s\n", c.name, db, c.open_gap_db > 0.0 ? " (open difference)" : "");
             EXPECT_GE(db, c.open_gap_db > 0.0 ? c.open_gap_db : 35.0);
+            if (c.through_copy) {
+                // The copy is smaller than its source and encoded once more, so it may lose detail, but it
+                // must not move the colours: on average the stage lies no further from the export through
+                // the copy than it does showing the source itself.
+                const Picture direct = stage_frame(p, c.time, exported.width, exported.height, false);
+                const std::array<double, 3> copied = mean_shift(stage, exported);
+                const std::array<double, 3> itself = mean_shift(direct, exported);
+                std::printf(
+                    "[match] %-40s off the export through the copy B %.2f G %.2f R %.2f, directly B %.2f "
+                    "G %.2f R %.2f\n",
+                    c.name, copied[0], copied[1], copied[2], itself[0], itself[1], itself[2]);
+                for (std::size_t ch = 0; ch < 3; ++ch)
+                    EXPECT_LE(std::abs(copied[ch]), std::abs(itself[ch]) + 0.25)
+                        << "BGR"[ch] << " moved through the preview copy";
+            }
         }
     }
 }

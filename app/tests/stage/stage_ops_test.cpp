@@ -204,6 +204,50 @@ TEST(LayerBoxes, AFillHidesBehindAClipThatCoversTheFrame) {
     EXPECT_EQ(app::layer_boxes_at_playhead(f.v).size(), 2u);
 }
 
+// A jump to a clip of another source: until the engine's pictures for it come, the stage keeps the
+// pictures it shows, laid out as their own clip was, whatever layers the new clip has.
+TEST(LayerBoxes, AJumpToAnotherSourceKeepsThePicturesShownUntilItsOwnCome) {
+    struct Case {
+        const char* name;
+        bool first_filled, second_filled;
+    };
+    for (const Case c : {Case{"filled to plain", true, false}, Case{"plain to filled", false, true}}) {
+        SCOPED_TRACE(c.name);
+        app::Vexel v = view([&] {
+            core::Project p = wide_video_project();
+            core::Asset other = p.assets.at("v");
+            other.id = "w";
+            other.src = "/nowhere/other.mp4";
+            p.assets.emplace("w", other);
+            core::MediaClip a = media("c1", "v1", 0.0, 2.0);
+            if (c.first_filled) a.extra.set("blurFill", core::JsonValue(true));
+            core::MediaClip b = media("c2", "v1", 2.0, 2.0, "w");
+            if (c.second_filled) b.extra.set("blurFill", core::JsonValue(true));
+            put(p, a);
+            put(p, b);
+            return p;
+        }());
+        v.playback.playhead = 1.0;
+        show_engine_pictures(v, {1920, 1080}, {1920, 1080});
+        const std::vector<app::LayerBox> before = app::layer_boxes_at_playhead(v);
+        ASSERT_EQ(before.size(), c.first_filled ? 2u : 1u);
+
+        v.playback.playhead = 3.0;
+        const std::vector<app::LayerBox> waiting = app::layer_boxes_at_playhead(v);
+        ASSERT_EQ(waiting.size(), before.size()) << "the stage went black while the new source opened";
+        for (std::size_t i = 0; i < waiting.size(); ++i) {
+            EXPECT_EQ(waiting[i].source, before[i].source);
+            EXPECT_EQ(waiting[i].fit_size, before[i].fit_size);
+            EXPECT_EQ(waiting[i].covered, before[i].covered);
+        }
+
+        show_engine_pictures(v, {1920, 1080}, {1920, 1080});
+        const std::vector<app::LayerBox> after = app::layer_boxes_at_playhead(v);
+        ASSERT_EQ(after.size(), c.second_filled ? 2u : 1u);
+        EXPECT_EQ(after.back().source, v.stage.shown.images.back().image);
+    }
+}
+
 // Two wide clips in a tall frame, the second wiping in (rightwards) over a second from 2 s, and the
 // engine's pictures for them at the playhead, each `drawn` wide and high before turning, `turned` after.
 struct WipingView {

@@ -61,22 +61,19 @@ std::optional<core::Anim> shared_entrance(const core::Project& p) {
 std::string progress_text(const Vexel& v) {
     const ListenPhase& phase = *v.captions.listening.phase;
     const long percent = std::lround(100.0 * std::clamp(phase.fraction, 0.0, 1.0));
-    switch (phase.kind) {
-    case ListenPhaseKind::GettingModel: return fmt::format("Downloading the speech model\u2026 {}%", percent);
-    case ListenPhaseKind::GettingSound: return "Getting the sound ready\u2026";
-    case ListenPhaseKind::Listening: break;
-    }
+    // Getting ready reads as the stage's busy line says it; listening adds its parts and time left.
+    if (phase.kind != ListenPhaseKind::Listening) return listening_progress_text(phase);
     return fmt::format("{} ({}%). Captions appear as each part is heard.", listening_status_text(v), percent);
 }
 
-gui::Div progress_bar(double fraction, bool empty) {
-    gui::Div track = gui::div().w_full().h(px(8)).rounded_full().bg(kit::RAISED).overflow_hidden();
-    if (!empty)
-        track.child(gui::div()
-                        .h_full()
-                        .w(gui::relative(static_cast<float>(std::clamp(fraction, 0.0, 1.0))))
-                        .rounded_full()
-                        .bg(kit::ACCENT));
+gui::Div progress_bar(double fraction) {
+    // Its own height always: a drawer short of room shrank it away.
+    gui::Div track = gui::div().w_full().h(px(8)).flex_none().rounded_full().bg(kit::RAISED).overflow_hidden();
+    track.child(gui::div()
+                    .h_full()
+                    .w(gui::relative(static_cast<float>(std::clamp(fraction, 0.0, 1.0))))
+                    .rounded_full()
+                    .bg(kit::ACCENT));
     return track;
 }
 
@@ -188,7 +185,7 @@ gui::Div listening_block(const Vexel& v, gui::Div col, bool spoken) {
         }
     }
     if (l.phase) {
-        col.child(progress_bar(l.phase->fraction, l.phase->kind == ListenPhaseKind::GettingSound));
+        col.child(progress_bar(l.phase->fraction));
         col.child(qa_probe(note(progress_text(v), 12.5f, kit::MUTED), "captions-progress"));
         col.child(kit::quiet_button("captions-stop", std::nullopt, "Stop (keep what's heard)")
                       .border(1)

@@ -45,23 +45,16 @@ gui::Div tool_button(std::string_view id, std::string_view icon, std::string lab
 
 gui::Div progress_block(const Vexel& v) {
     const ListenPhase& phase = *v.captions.listening.phase;
-    std::string text;
-    bool fill = true;
-    switch (phase.kind) {
-    case ListenPhaseKind::GettingModel: text = "Getting the speech model (once)\u2026"; break;
-    case ListenPhaseKind::GettingSound:
-        text = "Getting the sound ready\u2026";
-        fill = false;
-        break;
-    case ListenPhaseKind::Listening: text = listening_status_text(v); break;
-    }
-    gui::Div track = gui::div().w_full().h(px(8)).rounded_full().bg(kit::RAISED).overflow_hidden();
-    if (fill)
-        track.child(gui::div()
-                        .h_full()
-                        .w(gui::relative(static_cast<float>(std::clamp(phase.fraction, 0.0, 1.0))))
-                        .rounded_full()
-                        .bg(kit::ACCENT));
+    // Getting ready reads as the stage's busy line says it; listening tells its parts and time left.
+    std::string text =
+        phase.kind == ListenPhaseKind::Listening ? listening_status_text(v) : listening_progress_text(phase);
+    // Its own height always: a drawer short of room shrank it away.
+    gui::Div track = gui::div().w_full().h(px(8)).flex_none().rounded_full().bg(kit::RAISED).overflow_hidden();
+    track.child(gui::div()
+                    .h_full()
+                    .w(gui::relative(static_cast<float>(std::clamp(phase.fraction, 0.0, 1.0))))
+                    .rounded_full()
+                    .bg(kit::ACCENT));
     return qa_probe(gui::div(), "transcript-progress")
         .flex_col()
         .gap(px(6))

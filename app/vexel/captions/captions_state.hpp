@@ -46,7 +46,7 @@ enum class ListenPhaseKind : std::uint8_t { GettingModel = 0, GettingSound = 1, 
 
 struct ListenPhase {
     ListenPhaseKind kind = ListenPhaseKind::GettingSound;
-    double fraction = 0.0;  // downloaded (model) or done (listening); 0 while getting the sound
+    double fraction = 0.0;  // downloaded (model), or of the whole job done (getting the sound, listening)
 };
 
 struct ListenParts {

@@ -1,5 +1,6 @@
 #include "app/vexel/captions/listen_sound.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -18,8 +19,8 @@ std::size_t sample_count(std::uint32_t rate, double seconds) {
     return static_cast<std::size_t>(n);
 }
 
-std::expected<std::vector<float>, std::string> read_from(media::AudioReader& reader, std::uint32_t rate,
-                                                         std::size_t n) {
+std::expected<std::vector<float>, std::string> read_from(media::AudioReader& reader, std::uint32_t rate, std::size_t n,
+                                                         const std::function<void(double)>& on_read) {
     std::vector<float> samples;
     // Never reserve beyond what a long file could fill: an hour of sound at most up front.
     samples.reserve(std::min<std::size_t>(n, static_cast<std::size_t>(rate) * 3600));
@@ -29,6 +30,7 @@ std::expected<std::vector<float>, std::string> read_from(media::AudioReader& rea
         if (reader.is_finished()) break;
         if (auto read = reader.read(block); !read) return std::unexpected(read.error().message());
         push_mono_from_stereo(samples, block);
+        if (on_read) on_read(std::min(1.0, static_cast<double>(samples.size()) / static_cast<double>(n)));
     }
     if (samples.size() > n) samples.resize(n);
     return samples;
@@ -42,14 +44,15 @@ void push_mono_from_stereo(std::vector<float>& samples, std::span<const float> b
 }
 
 std::expected<std::vector<float>, std::string> read_sound_range(const std::filesystem::path& file, std::uint32_t rate,
-                                                                double start, double end) {
+                                                                double start, double end,
+                                                                const std::function<void(double)>& read) {
     if (rate == 0 || !(end > start)) return std::vector<float>{};
     auto reader = media::AudioReader::open(file, rate);
     if (!reader) return std::unexpected(reader.error().message());
     if (start > 0.0) {
         if (auto sought = reader->seek(start); !sought) return std::unexpected(sought.error().message());
     }
-    return read_from(*reader, rate, sample_count(rate, end - start));
+    return read_from(*reader, rate, sample_count(rate, end - start), read);
 }
 
 }  // namespace app

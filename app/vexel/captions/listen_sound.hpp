@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -15,9 +16,10 @@ namespace app {
 void push_mono_from_stereo(std::vector<float>& samples, std::span<const float> block);
 
 // rate × max(end − start, 0) samples from `start` (seeking only when start > 0). Past the file's end
-// the list stops at the end of the last whole second read, padded with silence.
-[[nodiscard]] std::expected<std::vector<float>, std::string> read_sound_range(const std::filesystem::path& file,
-                                                                              std::uint32_t rate, double start,
-                                                                              double end);
+// the list stops at the end of the last whole second read, padded with silence. `read` (when given)
+// hears the share read so far (0 to 1) after each block of a long stretch.
+[[nodiscard]] std::expected<std::vector<float>, std::string> read_sound_range(
+    const std::filesystem::path& file, std::uint32_t rate, double start, double end,
+    const std::function<void(double)>& read = {});
 
 }  // namespace app

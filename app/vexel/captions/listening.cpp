@@ -266,17 +266,37 @@ void transcript_job(std::vector<ListenItem> items, base::Sender<ListenMessage> t
         }
         ListenDoneMsg done;
         const std::size_t n = items.size();
+        // Of each file's share of the job, getting its sound ready (reading it, then finding the
+        // language) is the first tenth: the share shown moves from the start, and listening carries
+        // on from where it stands.
+        constexpr double ready_part = 0.1;
+        const auto whole_share = [n](std::size_t i, double ready, double heard) {
+            return (static_cast<double>(i) + ready_part * ready + (1.0 - ready_part) * heard) / static_cast<double>(n);
+        };
         for (std::size_t i = 0; i < n; ++i) {
             const ListenItem& item = items[i];
-            send(ListenPhaseMsg{ListenPhaseKind::GettingSound, 0.0});
+            const bool detecting = i == 0 && !language;
+            // Reading is all of the getting ready, or most of it when the language is still to find.
+            const double read_part = detecting ? 0.7 : 1.0;
+            long shown_percent = -1;
+            const auto getting_ready = [&](double ready) {
+                const double f = whole_share(i, ready, 0.0);
+                // One message per whole percent at most: a long file is read in many blocks.
+                if (const long percent = std::lround(f * 100.0); percent != shown_percent) {
+                    shown_percent = percent;
+                    send(ListenPhaseMsg{ListenPhaseKind::GettingSound, f});
+                }
+            };
+            getting_ready(0.0);
             const double start = item.range ? item.range->first : 0.0;
             const double end = item.range ? item.range->second : item.duration;
-            auto samples = read_sound_range(item.file, listen_rate, start, end);
+            auto samples = read_sound_range(item.file, listen_rate, start, end,
+                                            [&](double read) { getting_ready(read_part * read); });
             if (!samples) {
                 send(ListenFailedMsg{"couldn't read the sound: " + samples.error()});
                 return;
             }
-            const bool detecting = i == 0 && !language;
+            getting_ready(read_part);
             if (detecting) {
                 auto found = captions::detect_language(model_path.string(), *samples);
                 if (found && !found->empty() && captions::is_indian_language(found->front().code)) {
@@ -286,6 +306,7 @@ void transcript_job(std::vector<ListenItem> items, base::Sender<ListenMessage> t
                     send(std::move(ask));
                     return;
                 }
+                getting_ready(1.0);
             }
             // The worker may settle the language itself; an Indian one still needs the person's word.
             std::optional<std::string> heard_indian;
@@ -302,7 +323,7 @@ void transcript_job(std::vector<ListenItem> items, base::Sender<ListenMessage> t
                     msg.time_left = (p.seconds_total - p.seconds_done) * (elapsed / p.seconds_done);
                 }
                 const double q = p.seconds_total > 0 ? p.seconds_done / p.seconds_total : 1.0;
-                msg.fraction = (static_cast<double>(i) + q) / static_cast<double>(n);
+                msg.fraction = whole_share(i, 1.0, q);
                 msg.asset_id = item.asset_id;
                 msg.words = heard_from(p.words, start);
                 msg.done = p.done;
@@ -494,10 +515,10 @@ std::string listening_progress_text(const ListenPhase& phase) {
     const long percent = std::lround(f * 100.0);
     switch (phase.kind) {
     case ListenPhaseKind::GettingModel: return fmt::format("Getting the speech model (once)\u2026 {}%", percent);
-    case ListenPhaseKind::Listening: return fmt::format("Listening to the speech\u2026 {}%", percent);
-    case ListenPhaseKind::GettingSound: break;
+    case ListenPhaseKind::GettingSound: return fmt::format("Getting the sound ready\u2026 {}%", percent);
+    case ListenPhaseKind::Listening: break;
     }
-    return "Listening to the speech";
+    return fmt::format("Listening to the speech\u2026 {}%", percent);
 }
 
 std::string listening_status_text(const Vexel& v) {

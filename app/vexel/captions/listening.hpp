@@ -53,9 +53,9 @@ void end_waiting_flows(Vexel& v, std::string_view message);
 [[nodiscard]] bool listening(const Vexel& v);
 // "Listening…", "Listening… part 2 of 5 · about 3 min left", ...
 [[nodiscard]] std::string listening_status_text(const Vexel& v);
-// The running job's line with its percentage, as the busy box and the Short's card show it:
-// "Getting the speech model (once)… 42%", "Listening to the speech… 42%", or "Listening to the
-// speech" while the sound is still being got ready.
+// The running job's line with its percentage, as the busy box, the Short's card and the drawers
+// show it: "Getting the speech model (once)… 42%", "Getting the sound ready… 4%" or "Listening to
+// the speech… 42%".
 [[nodiscard]] std::string listening_progress_text(const ListenPhase& phase);
 // The busy box's line while listening runs (listening_busy_kind, with its percentage); its Cancel
 // keeps what was heard.

@@ -741,7 +741,7 @@ std::vector<LayerBox> layer_boxes_at_playhead(Vexel& v) {
     const auto& pictures = v.stage.shown.images;
     if (v.stage.shown.layers.empty()) return boxes;
     // The time the pictures were asked for: at End, past every clip, that of the last frame.
-    const double t = stage_picture_time(v);
+    double t = stage_picture_time(v);
     const SharedLayers layers = cached_layers(v);
     std::vector<const media::LayerItem*> visible;
     for (const auto& item : *layers)
@@ -754,7 +754,32 @@ std::vector<LayerBox> layer_boxes_at_playhead(Vexel& v) {
     for (const auto* item : visible) visible_keys.push_back(layer_key(*item));
     std::vector<std::string> picture_keys;
     for (const auto& p : pictures) picture_keys.push_back(p.id);
-    const std::vector<std::optional<std::size_t>> pairs = pair_layer_pictures(visible_keys, picture_keys);
+    std::vector<std::optional<std::size_t>> pairs = pair_layer_pictures(visible_keys, picture_keys);
+    // Right after a jump to other clips (another source, which the engine may take a while to open),
+    // the pictures shown are still those of the clips left. Where they leave a clip at the playhead
+    // without a picture, the stage keeps showing them as their own clips lay at the time they were
+    // asked for, until the pictures of the new clips come: the last picture stays, never black.
+    const bool drawn_for_others = std::ranges::none_of(visible_keys, [&](const std::string& key) {
+        return std::ranges::any_of(v.stage.shown.layers, [&](const media::PreviewLayer& l) { return l.id == key; });
+    });
+    if (drawn_for_others && !pictures.empty() && std::ranges::any_of(pairs, [](const auto& j) { return !j; })) {
+        if (const std::optional<double> asked = stage_detail::pictures_position(v, v.stage.shown.layers)) {
+            std::vector<const media::LayerItem*> left;
+            std::vector<std::string> left_keys;
+            for (const auto& item : *layers) {
+                std::string key = layer_key(item);
+                if (std::ranges::find(picture_keys, key) == picture_keys.end()) continue;
+                left.push_back(&item);
+                left_keys.push_back(std::move(key));
+            }
+            if (!left.empty()) {
+                t = *asked;
+                visible = std::move(left);
+                visible_keys = std::move(left_keys);
+                pairs = pair_layer_pictures(visible_keys, picture_keys);
+            }
+        }
+    }
     std::vector<std::string> keys;
     // The pictures the engine made at the export's sizes for this canvas.
     const auto [canvas_w, canvas_h] = stage_detail::convert_canvas(v);
