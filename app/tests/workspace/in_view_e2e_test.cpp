@@ -228,9 +228,13 @@ TEST(InViewE2E, TheTourCardStandsOverTheStageBesideEachStepsTarget) {
                         card->x + card->w <= stage->x + stage->w + 0.5 &&
                         card->y + card->h <= stage->y + stage->h + 0.5)
                 << "the card " << box_text(*card) << " leaves the stage " << box_text(*stage);
-            const bool apart = card->x >= ring->x + ring->w || ring->x >= card->x + card->w ||
-                               card->y >= ring->y + ring->h || ring->y >= card->y + card->h;
-            EXPECT_TRUE(apart) << "the card " << box_text(*card) << " covers its target " << box_text(*ring);
+            const auto apart = [&](const e2e::Box& o) {
+                return card->x >= o.x + o.w || o.x >= card->x + card->w || card->y >= o.y + o.h ||
+                       o.y >= card->y + card->h;
+            };
+            EXPECT_TRUE(apart(*ring)) << "the card " << box_text(*card) << " covers its target " << box_text(*ring);
+            const auto corner = e2e::probe(*map, "big-preview");
+            EXPECT_TRUE(corner && apart(*corner)) << "the card covers the stage's full-screen button";
             ASSERT_TRUE(e2e::click_probe(editor, "tour-next"));
         }
         EXPECT_TRUE(editor.wait_for("state", [](const core::JsonValue& s) {

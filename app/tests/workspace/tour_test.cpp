@@ -43,10 +43,10 @@ TEST(TourCard, PlacedBesideItsTargetAndHeldInsideTheWindow) {
         {"a 200 px window counts as 334 px", gui::Bounds{{150, 40}, {40, 20}}, 200, 200, 12, 74},
         {"no target: centred", std::nullopt, 1000, 800, 345, 325},
         {"no target in a tiny window: centred in 334 x 300", std::nullopt, 100, 0, 12, 75},
-        {"beside the side panel on its left, over the stage", gui::Bounds{{980, 84}, {300, 400}}, 1280, 668, 656, 84,
+        {"beside the side panel on its left, over the stage", gui::Bounds{{980, 120}, {300, 400}}, 1280, 668, 656, 120,
          gui::Bounds{{376, 52}, {604, 434}}},
-        {"beside Export on its left, under the bar", gui::Bounds{{1166, 10}, {102, 32}}, 1280, 668, 656, 60,
-         gui::Bounds{{376, 52}, {604, 434}}},
+        {"beside Export on its left, under the stage's full-screen button", gui::Bounds{{1166, 10}, {102, 32}}, 1280,
+         668, 656, 100, gui::Bounds{{376, 52}, {604, 434}}},
         {"a stage too narrow for the card: under Export", gui::Bounds{{1166, 10}, {102, 32}}, 1280, 668, 958, 56,
          gui::Bounds{{376, 52}, {300, 434}}},
     };

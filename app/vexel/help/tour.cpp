@@ -17,6 +17,9 @@ namespace {
 constexpr float least_width = 334.0f;
 constexpr float least_height = 300.0f;
 constexpr float card_height_guess = 150.0f;  // room left above a target for the card standing over it
+// The stage's full-screen button stands in its top right corner (6 px down, 34 px tall): a card over the
+// stage starts below it.
+constexpr float stage_corner_room = 48.0f;
 
 }  // namespace
 
@@ -32,8 +35,9 @@ TourCardPlace place_tour_card(std::optional<gui::Bounds> target, float window_wi
     if (stage && b.origin.x + b.size.width / 2.0f > stage->right() &&
         stage->size.width >= tour_card_width + 2.0f * 14.0f) {
         const float left = std::min(b.origin.x, stage->right()) - 14.0f - tour_card_width;
-        const float lowest = std::max(stage->bottom() - card_height_guess - 8.0f, stage->top() + 8.0f);
-        return {left, std::clamp(b.origin.y, stage->top() + 8.0f, lowest), b};
+        const float highest = stage->top() + stage_corner_room;
+        const float lowest = std::max(stage->bottom() - card_height_guess - 8.0f, highest);
+        return {left, std::clamp(b.origin.y, highest, lowest), b};
     }
     // A target in the window's left third (a drawer's button, the rail) has the card beside it, so the
     // card never hides the buttons under the target.
