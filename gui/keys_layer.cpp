@@ -13,6 +13,7 @@ struct WindowKeyboard : WindowExtension {
     KeyDispatcher dispatcher;
     bool input_registered = false;                    // a field registered during the frame being drawn
     std::optional<std::optional<Bounds>> shown_area;  // what the platform was last told
+    std::optional<FocusHandle> revealed;              // the focused handle last brought into view
 };
 
 WindowKeyboard& state(Window& w) { return w.extension<WindowKeyboard>(); }
@@ -51,6 +52,37 @@ HeldPath key_path(Window& w) {
                 out.owners.push_back(std::move(k));
             }
     return out;
+}
+
+// An element that takes the focus is brought into view once, in every scrolling box around it (the
+// innermost first), as soon as a frame shows it: a field focused by a command (a title just added)
+// may lie where its panel was scrolled away from. True when a box moved.
+bool reveal_focused(WindowKeyboard& s, const Frame& f) {
+    const std::optional<FocusHandle> focused = s.focus.focused();
+    if (!focused) {
+        s.revealed.reset();
+        return false;
+    }
+    if (s.revealed && *s.revealed == *focused) return false;
+    std::vector<const ElementNode*> chain;
+    if (!find_chain(f.root(), *focused, chain)) return false;  // not shown yet: the next frame tries again
+    s.revealed = focused;
+    Bounds target = chain.back()->layout.bounds;
+    bool moved = false;
+    for (auto it = chain.rbegin() + 1; it != chain.rend(); ++it) {
+        const ElementNode& box = **it;
+        if (!box.scroll || (box.style.overflow_x != Overflow::Scroll && box.style.overflow_y != Overflow::Scroll))
+            continue;
+        ScrollHandle handle = *box.scroll;
+        const Point before = handle.offset();
+        handle.scroll_into_view(target);
+        const Point by = handle.offset() - before;
+        if (by.x == 0.f && by.y == 0.f) continue;
+        // The boxes further out see the element where this one moved it.
+        target = target.translated(by);
+        moved = true;
+    }
+    return moved;
 }
 
 }  // namespace keys_layer_detail
@@ -96,6 +128,7 @@ void Keyboard::ime(Window& window, const ImeComposition& c) {
 
 void Keyboard::frame_drawn(Window& window) {
     auto& s = state(window);
+    if (const Frame* f = window.frame(); f && keys_layer_detail::reveal_focused(s, *f)) window.refresh();
     if (!s.input_registered) s.dispatcher.clear_input_handler();
     s.input_registered = false;
     std::optional<Bounds> area;

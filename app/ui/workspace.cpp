@@ -69,6 +69,8 @@ gui::AnyElement render_workspace(Vexel& v, gui::Window& window, gui::AnyElement 
         qa_probe(gui::div().id("stage-area").flex_1().min_h(px(0)).min_w(px(0)).flex().child(render_stage(v, window)),
                  "stage-area");
     if (v.frame.big_preview) return std::move(editor).child(std::move(stage));
+    // While the tour shows, the stage reports where it stands: a card for a target on the right stands over it.
+    stage = tour_target(std::move(stage), v, "stage-area");
 
     auto body = gui::div().flex_row().flex_1().min_h(px(0)).w_full();
     body.child(render_rail(v));

@@ -341,3 +341,48 @@ TEST(KeysWindow, TextReachesTheFocusedOfSeveralFieldsPaintedInOneFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// A field that takes the focus while the list around it is scrolled away from it comes into view,
+// in each scrolling box around it (a list inside a scrolled panel), with or without a handle of its
+// own; once shown, the list scrolls freely again while the field keeps the focus.
+TEST(KeysWindow, AFieldThatTakesTheFocusIsScrolledIntoView) {
+    using guitest::bounds;
+    for (bool own_handle : {false, true}) {
+        SCOPED_TRACE(own_handle ? "own handle" : "window's handle");
+        TestApp t;
+        Keyboard::of(t.app());
+        FocusHandle handle;
+        ScrollHandle inner;
+        auto field = std::make_shared<guitest::TestField>();
+        guitest::open(t, {200, 200}, [&] {
+            auto list = div().id("list").w(px(100)).h(px(100)).flex_none().flex_col().overflow_y_scroll();
+            if (own_handle) list.track_scroll(inner);
+            for (int i = 0; i < 8; ++i) list.child(div().id(ElementId("row", i)).h(px(30)).flex_none());
+            list.child(div()
+                           .id("field")
+                           .with(track_focus(handle))
+                           .child(custom(std::make_shared<FieldElement>(handle, field))));
+            auto panel = div().id("panel").w(px(150)).h(px(120)).flex_col().overflow_y_scroll();
+            panel.child(div().id("top").h(px(150)).flex_none()).child(std::move(list));
+            return AnyElement(div().size_full().child(std::move(panel)));
+        });
+        const Bounds panel = bounds(t, "panel");
+        ASSERT_GT(bounds(t, "field").top(), panel.bottom());
+        focus(t.main_window(), handle);
+        t.run_until_parked();
+        const Bounds shown = bounds(t, "field");
+        const Bounds list = bounds(t, "list");
+        EXPECT_GE(shown.top(), list.top());
+        EXPECT_LE(shown.bottom(), list.bottom());
+        EXPECT_GE(list.top(), panel.top());
+        EXPECT_LE(shown.bottom(), panel.bottom());
+        // Shown once: a wheel over the list then moves it away from the focused field and it stays there.
+        t.scroll({50, list.center().y}, {{0, 40}, false});
+        t.run_until_parked();
+        EXPECT_GT(bounds(t, "field").top(), shown.top());
+    }
+}
+
+}  // namespace

@@ -1,7 +1,7 @@
-// The guided tour: where its card stands for targets near each edge, in a small window, in the lower
-// half and without a target; over the real window, the first project starting it, the card following
-// the bounds its targets report, Next through the four steps, Skip, Done and Escape ending it with its
-// marker, and the editor under it staying usable.
+// The guided tour: where its card stands for targets near each edge, beside a target right of the
+// stage, in a small window, in the lower half and without a target; over the real window, the first
+// project starting it, the card following the bounds its targets report, Next through the four steps,
+// Skip, Done and Escape ending it with its marker, and the editor under it staying usable.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -28,6 +28,7 @@ TEST(TourCard, PlacedBesideItsTargetAndHeldInsideTheWindow) {
         float height;
         float left;
         float top;
+        std::optional<gui::Bounds> stage = std::nullopt;
     };
     const Case cases[] = {
         {"under a target near the right edge", gui::Bounds{{950, 100}, {40, 30}}, 1000, 800, 678, 144},
@@ -42,9 +43,15 @@ TEST(TourCard, PlacedBesideItsTargetAndHeldInsideTheWindow) {
         {"a 200 px window counts as 334 px", gui::Bounds{{150, 40}, {40, 20}}, 200, 200, 12, 74},
         {"no target: centred", std::nullopt, 1000, 800, 345, 325},
         {"no target in a tiny window: centred in 334 x 300", std::nullopt, 100, 0, 12, 75},
+        {"beside the side panel on its left, over the stage", gui::Bounds{{980, 120}, {300, 400}}, 1280, 668, 656, 120,
+         gui::Bounds{{376, 52}, {604, 434}}},
+        {"beside Export on its left, under the stage's full-screen button", gui::Bounds{{1166, 10}, {102, 32}}, 1280,
+         668, 656, 100, gui::Bounds{{376, 52}, {604, 434}}},
+        {"a stage too narrow for the card: under Export", gui::Bounds{{1166, 10}, {102, 32}}, 1280, 668, 958, 56,
+         gui::Bounds{{376, 52}, {300, 434}}},
     };
     for (const Case& c : cases) {
-        const app::TourCardPlace p = app::place_tour_card(c.target, c.width, c.height);
+        const app::TourCardPlace p = app::place_tour_card(c.target, c.width, c.height, 0.0f, c.stage);
         EXPECT_FLOAT_EQ(p.left, c.left) << c.what;
         EXPECT_FLOAT_EQ(p.top, c.top) << c.what;
         EXPECT_EQ(p.ring, c.target) << c.what;

@@ -70,7 +70,7 @@ gui::Div drawer_column(std::string_view id) {
         .border_r(1)
         .border_color(kit::HAIRLINE)
         .text_color(kit::TEXT)
-        .overflow_hidden();
+        .overflow_y_scroll();  // what a short window cannot fit is scrolled to, never cut off
 }
 
 namespace media_drawer_detail {

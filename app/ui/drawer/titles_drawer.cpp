@@ -12,6 +12,10 @@ namespace titles_drawer_detail {
 using gui::px;
 using gui::rems;
 
+// A short drawer shrinks the style grid to this and no further: two rows of tiles (72 px each, 6 px
+// apart), so a look can be told from the next; the drawer scrolls for the rest.
+constexpr float title_style_rows_height = 2 * 72.0f + 6.0f;
+
 gui::Div small_hint(std::string text) {
     return gui::div().text_size(px(11.5f)).text_color(kit::DIM).child(gui::text(std::move(text)));
 }
@@ -42,7 +46,7 @@ gui::Div render_titles_drawer(const Vexel& v, const core::BrandKit& kit) {
                         .flex_wrap()
                         .gap(rems(0.375f))
                         .overflow_y_scroll()
-                        .min_h(px(0))
+                        .min_h(px(title_style_rows_height))
                         .shrink(1);
     const std::vector<core::CaptionStylePreset> templates = shown_title_styles(v, kit);
     for (std::size_t i = 0; i < templates.size(); ++i) grid.child(text_template_tile(v, i, templates[i], selected));

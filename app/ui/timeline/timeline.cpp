@@ -653,8 +653,10 @@ void gaps(gui::Div& lane_el, const Vexel& v, const TimelineGeometry& g, const We
     }
 }
 
+// The rows scroll in a viewport between the ruler and the horizontal scroll bar's strip: a lane is never
+// drawn under the bar, and what lies past it is reached by scrolling down.
 gui::Div rows(const Vexel& v, const TimelineGeometry& g, const Weak& weak) {
-    gui::Div out = gui::div().absolute().top(px(tl_ruler_height - g.scroll_y)).left(px(0)).right(px(0)).flex_col();
+    gui::Div out = gui::div().absolute().top(px(-g.scroll_y)).left(px(0)).right(px(0)).flex_col();
     for (std::size_t i = 0; i < g.rows.size(); ++i) {
         const TimelineRow& row = g.rows[i];
         const core::Track* track = v.project.track_by_id(row.track_id);
@@ -669,7 +671,15 @@ gui::Div rows(const Vexel& v, const TimelineGeometry& g, const Weak& weak) {
         header(row_el, v, g, weak, i, *track);
         out = std::move(out).child(std::move(row_el));
     }
-    return out;
+    return gui::div()
+        .id("tl-rows")
+        .absolute()
+        .top(px(tl_ruler_height))
+        .left(px(0))
+        .right(px(0))
+        .bottom(px(g.hscrollbar() ? tl_hscroll_strip : 0.0f))
+        .overflow_hidden()
+        .child(std::move(out));
 }
 
 gui::Div ruler(const Vexel& v, const TimelineGeometry& g, const Weak& weak) {

@@ -17,15 +17,28 @@ namespace {
 constexpr float least_width = 334.0f;
 constexpr float least_height = 300.0f;
 constexpr float card_height_guess = 150.0f;  // room left above a target for the card standing over it
+// The stage's full-screen button stands in its top right corner (6 px down, 34 px tall): a card over the
+// stage starts below it.
+constexpr float stage_corner_room = 48.0f;
 
 }  // namespace
 
-TourCardPlace place_tour_card(std::optional<gui::Bounds> target, float window_width, float work_height,
-                              float clear_to) {
+TourCardPlace place_tour_card(std::optional<gui::Bounds> target, float window_width, float work_height, float clear_to,
+                              std::optional<gui::Bounds> stage) {
     const float wv = window_width > least_width ? window_width : least_width;
     const float hv = work_height > least_height ? work_height : least_height;
     if (!target) return {(wv - tour_card_width) / 2.0f, hv / 2.0f - card_height_guess / 2.0f, std::nullopt};
     const gui::Bounds& b = *target;
+    // A target right of the stage (the side panel, the top bar's Export) has the card beside it on its
+    // left, over the stage's picture: under or over the target it would hide the bar or panel around
+    // it (the timeline's tools, the panel's tabs).
+    if (stage && b.origin.x + b.size.width / 2.0f > stage->right() &&
+        stage->size.width >= tour_card_width + 2.0f * 14.0f) {
+        const float left = std::min(b.origin.x, stage->right()) - 14.0f - tour_card_width;
+        const float highest = stage->top() + stage_corner_room;
+        const float lowest = std::max(stage->bottom() - card_height_guess - 8.0f, highest);
+        return {left, std::clamp(b.origin.y, highest, lowest), b};
+    }
     // A target in the window's left third (a drawer's button, the rail) has the card beside it, so the
     // card never hides the buttons under the target.
     const float right = std::max(b.origin.x + b.size.width, clear_to);
@@ -58,7 +71,9 @@ TourCardPlace tour_card_place(const Vexel& v) {
     if (target && drawer != named.end() && drawer_allowed(v) &&
         tour_steps[tour_shown_step(v)].target.starts_with("rail-"))
         clear_to = drawer->second.origin.x + drawer->second.size.width;
-    return place_tour_card(target, v.menus.window_width, v.frame.work_height, clear_to);
+    const auto stage = named.find("stage-area");
+    return place_tour_card(target, v.menus.window_width, v.frame.work_height, clear_to,
+                           stage == named.end() ? std::nullopt : std::optional<gui::Bounds>(stage->second));
 }
 
 bool record_named_bounds(Vexel& v, std::string_view name, const gui::Bounds& bounds) {

@@ -1,7 +1,8 @@
 #pragma once
 // The guided tour over the editor: its four steps, where its card stands beside the part of the window
 // a step talks about, and starting and ending it. The targets report where they were painted while the
-// tour shows (named_bounds); a target never painted centres the card. UI thread.
+// tour shows (named_bounds), and so does the stage's area, where a card beside a target on the right
+// stands; a target never painted centres the card. UI thread.
 #include <array>
 #include <cstddef>
 #include <optional>
@@ -39,12 +40,14 @@ struct TourCardPlace {
     friend bool operator==(const TourCardPlace&, const TourCardPlace&) = default;
 };
 
-// Beside a target in the window's left third when the card fits to its right; else under a target
-// in the upper half of the work area, over one in the lower half, held inside the window; centred
-// without a target. A window smaller than 334 x 300 counts as that size. `clear_to`: an x the card beside
-// the target stays right of (the open drawer's edge for a rail button, whose buttons it would hide).
+// Beside a target in the window's left third when the card fits to its right; beside a target right
+// of `stage` (the picture's area) on its left, inside the stage, level with the target as far as the
+// stage allows and below the stage's full-screen button; else under a target in the upper half of the
+// work area, over one in the lower half, held inside the window; centred without a target. A window
+// smaller than 334 x 300 counts as that size. `clear_to`: an x the card beside the target stays right
+// of (the open drawer's edge for a rail button, whose buttons it would hide).
 [[nodiscard]] TourCardPlace place_tour_card(std::optional<gui::Bounds> target, float window_width, float work_height,
-                                            float clear_to = 0.0f);
+                                            float clear_to = 0.0f, std::optional<gui::Bounds> stage = std::nullopt);
 
 // The tour runs and the editor is open (on Home a running tour waits, undrawn).
 [[nodiscard]] bool tour_showing(const Vexel& v);
