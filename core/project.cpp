@@ -3,9 +3,14 @@
 #include <array>
 #include <charconv>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/project_caps.hpp"
+
+#include "base/pool.hpp"
 
 namespace core {
 
@@ -71,6 +76,96 @@ JsonResult<void> read_map(JsonReader& r, Map& out, ReadOne read_one) {
         if (!v) return std::unexpected(std::move(v.error()));
         out.insert_or_assign(std::move(key), std::move(*v));
     }
+}
+
+// A clips map of this much text is read in pieces of about clips_piece_bytes at once: most of a
+// large project's text is its clips, and each clip reads on its own.
+constexpr std::size_t clips_in_pieces_bytes = 4u << 20;
+constexpr std::size_t clips_piece_bytes = 1u << 20;
+
+// Where the members of the object at text[at] are cut into pieces (just after a comma between two of
+// its members), and its closing brace. None when no closing brace ends it; what else is wrong with
+// it is found by reading the pieces.
+struct ClipsCuts {
+    std::vector<std::size_t> starts;
+    std::size_t close = 0;
+};
+std::optional<ClipsCuts> cut_clips_text(std::string_view text, std::size_t at) {
+    ClipsCuts cuts;
+    cuts.starts.push_back(at + 1);
+    int depth = 0;
+    bool in_string = false;
+    for (std::size_t i = at; i < text.size(); ++i) {
+        const char c = text[i];
+        if (in_string) {
+            if (c == '\\') ++i;
+            else if (c == '"') in_string = false;
+            continue;
+        }
+        if (c == '"') {
+            in_string = true;
+        } else if (c == '{' || c == '[') {
+            ++depth;
+        } else if (c == '}' || c == ']') {
+            if (--depth == 0) {
+                cuts.close = i;
+                return cuts;
+            }
+        } else if (c == ',' && depth == 1 && i + 1 - cuts.starts.back() >= clips_piece_bytes) {
+            cuts.starts.push_back(i + 1);
+        }
+    }
+    return std::nullopt;
+}
+
+// Clips in the order the text gives them, for read_map.
+struct ClipsInOrder {
+    std::vector<std::pair<std::string, Clip>> items;
+    void insert_or_assign(std::string key, Clip clip) { items.emplace_back(std::move(key), std::move(clip)); }
+};
+
+// Reads a large clips object in pieces at once, each piece inside "[{" "}]" so its clips stand as
+// deep as they do in the document. False (the reader unmoved) when any piece fails: the reading in
+// order then says what is wrong and where.
+bool read_clips_in_pieces(JsonReader& r, ClipMap& out) {
+    const std::string_view text = r.text();
+    const auto cuts = cut_clips_text(text, r.offset());
+    if (!cuts || cuts->starts.size() < 2) return false;
+    const std::size_t count = cuts->starts.size();
+    std::vector<std::optional<ClipsInOrder>> pieces =
+        base::parallel_chunk_results<std::optional<ClipsInOrder>>(count, 1, [&](std::size_t k, std::size_t) {
+            const std::size_t begin = cuts->starts[k];
+            const std::size_t end = k + 1 < count ? cuts->starts[k + 1] - 1 : cuts->close;
+            std::string piece;
+            piece.reserve(end - begin + 4);
+            piece += "[{";
+            piece += text.substr(begin, end - begin);
+            piece += "}]";
+            JsonReader pr(piece);
+            ClipsInOrder got;
+            const auto element = [&pr](bool expected) {
+                const auto more = pr.next_element();
+                return more && *more == expected;
+            };
+            if (!pr.begin_array(expect_map) || !element(true)) return std::optional<ClipsInOrder>();
+            if (!read_map(pr, got, [&] { return clip_from_json(pr); })) return std::optional<ClipsInOrder>();
+            // A piece with no clip stands for a stray comma the reading in order refuses.
+            if (got.items.empty() || !element(false) || !pr.finish()) return std::optional<ClipsInOrder>();
+            return std::optional<ClipsInOrder>(std::move(got));
+        });
+    for (const auto& piece : pieces)
+        if (!piece) return false;
+    for (auto& piece : pieces)
+        for (auto& [key, clip] : piece->items) out.insert_or_assign(std::move(key), std::move(clip));
+    r.resume_after(cuts->close + 1);
+    return true;
+}
+
+JsonResult<void> read_clips(JsonReader& r, ClipMap& out) {
+    if (r.peek() == JsonToken::object && r.text().size() - r.offset() >= clips_in_pieces_bytes &&
+        read_clips_in_pieces(r, out))
+        return {};
+    return read_map(r, out, [&] { return clip_from_json(r); });
 }
 
 template <class T, class R>
@@ -195,7 +290,7 @@ std::expected<Project, std::string> project_from_json(std::string_view text) {
                     p.tracks.push_back(std::move(*t));
                 }
             }
-            case 8: return read_map(r, p.clips, [&] { return clip_from_json(r); });
+            case 8: return project_detail::read_clips(r, p.clips);
             case 9: return assign(p.markers, markers_from_json(r));
             case 10: return read_map(r, p.transcripts, [&] { return r.read_value(); });
             default:
