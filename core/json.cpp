@@ -409,19 +409,6 @@ JsonPos JsonReader::pos() const noexcept {
     return {static_cast<std::uint32_t>(line_), static_cast<std::uint32_t>(off_ - line_start_ + 1)};
 }
 
-void JsonReader::resume_after(std::size_t offset) noexcept {
-    offset = std::min(offset, text_.size());
-    const char* p = text_.data();
-    for (std::size_t i = off_; i < offset;) {
-        const void* line_end = std::memchr(p + i, '\n', offset - i);
-        if (line_end == nullptr) break;
-        i = std::size_t(static_cast<const char*>(line_end) - p) + 1;
-        ++line_;
-        line_start_ = i;
-    }
-    off_ = std::max(off_, offset);
-}
-
 void JsonReader::skip_ws() noexcept {
     const std::size_t n = text_.size();
     const char* p = text_.data();

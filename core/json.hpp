@@ -343,10 +343,6 @@ public:
     // The invalid-type error for the value that comes next (read to describe it).
     [[nodiscard]] std::string invalid_type_here(std::string_view expecting);
 
-    // Goes on at `offset`, just after a value that was read from a copy of its text (the reader
-    // stands at its start): lines are counted as if it had been read here.
-    void resume_after(std::size_t offset) noexcept;
-
 private:
     void skip_ws() noexcept;
     [[nodiscard]] JsonResult<void> enter();

@@ -124,48 +124,96 @@ struct ClipsInOrder {
     void insert_or_assign(std::string key, Clip clip) { items.emplace_back(std::move(key), std::move(clip)); }
 };
 
-// Reads a large clips object in pieces at once, each piece inside "[{" "}]" so its clips stand as
-// deep as they do in the document. False (the reader unmoved) when any piece fails: the reading in
-// order then says what is wrong and where.
-bool read_clips_in_pieces(JsonReader& r, ClipMap& out) {
-    const std::string_view text = r.text();
-    const auto cuts = cut_clips_text(text, r.offset());
-    if (!cuts || cuts->starts.size() < 2) return false;
-    const std::size_t count = cuts->starts.size();
-    std::vector<std::optional<ClipsInOrder>> pieces =
-        base::parallel_chunk_results<std::optional<ClipsInOrder>>(count, 1, [&](std::size_t k, std::size_t) {
-            const std::size_t begin = cuts->starts[k];
-            const std::size_t end = k + 1 < count ? cuts->starts[k + 1] - 1 : cuts->close;
-            std::string piece;
-            piece.reserve(end - begin + 4);
-            piece += "[{";
-            piece += text.substr(begin, end - begin);
-            piece += "}]";
-            JsonReader pr(piece);
-            ClipsInOrder got;
-            const auto element = [&pr](bool expected) {
-                const auto more = pr.next_element();
-                return more && *more == expected;
+// The offset of the '{' that starts the root object's "clips" value, when the key is written plainly.
+std::optional<std::size_t> find_root_clips(std::string_view text) {
+    constexpr std::string_view key = "\"clips\"";
+    int depth = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            const std::size_t start = i;
+            std::size_t end = i + 1;
+            while (end < text.size() && text[end] != '"') end += text[end] == '\\' ? 2 : 1;
+            i = end;
+            if (depth != 1 || end != start + key.size() - 1 || text.substr(start, key.size()) != key) continue;
+            std::size_t at = end + 1;
+            const auto blanks = [&] {
+                while (at < text.size() &&
+                       (text[at] == ' ' || text[at] == '\n' || text[at] == '\r' || text[at] == '\t'))
+                    ++at;
             };
-            if (!pr.begin_array(expect_map) || !element(true)) return std::optional<ClipsInOrder>();
-            if (!read_map(pr, got, [&] { return clip_from_json(pr); })) return std::optional<ClipsInOrder>();
-            // A piece with no clip stands for a stray comma the reading in order refuses.
-            if (got.items.empty() || !element(false) || !pr.finish()) return std::optional<ClipsInOrder>();
-            return std::optional<ClipsInOrder>(std::move(got));
-        });
-    for (const auto& piece : pieces)
-        if (!piece) return false;
-    for (auto& piece : pieces)
-        for (auto& [key, clip] : piece->items) out.insert_or_assign(std::move(key), std::move(clip));
-    r.resume_after(cuts->close + 1);
-    return true;
+            blanks();
+            if (at >= text.size() || text[at] != ':') continue;
+            ++at;
+            blanks();
+            if (at < text.size() && text[at] == '{') return at;
+        } else if (c == '{' || c == '[') {
+            ++depth;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return std::nullopt;
 }
 
-JsonResult<void> read_clips(JsonReader& r, ClipMap& out) {
-    if (r.peek() == JsonToken::object && r.text().size() - r.offset() >= clips_in_pieces_bytes &&
-        read_clips_in_pieces(r, out))
-        return {};
-    return read_map(r, out, [&] { return clip_from_json(r); });
+// The clips of one piece, read inside "[{" "}]" so they stand as deep as in the document.
+std::optional<ClipsInOrder> read_clips_piece(std::string_view members) {
+    std::string piece;
+    piece.reserve(members.size() + 4);
+    piece += "[{";
+    piece += members;
+    piece += "}]";
+    JsonReader pr(piece);
+    ClipsInOrder got;
+    const auto element = [&pr](bool expected) {
+        const auto more = pr.next_element();
+        return more && *more == expected;
+    };
+    if (!pr.begin_array(expect_map) || !element(true)) return std::nullopt;
+    if (!read_map(pr, got, [&] { return clip_from_json(pr); })) return std::nullopt;
+    // A piece with no clip stands for a stray comma the reading in order refuses.
+    if (got.items.empty() || !element(false) || !pr.finish()) return std::nullopt;
+    return got;
+}
+
+std::expected<Project, std::string> read_project_in_order(std::string_view text);
+
+// A document whose clips are many megabytes: its clips read in pieces at once, beside the rest of it
+// read with an empty clips map. None when anything fails to read: the reading in order then says
+// what is wrong, and where in the whole text.
+std::optional<Project> read_with_clips_in_pieces(std::string_view text) {
+    const auto at = find_root_clips(text);
+    if (!at) return std::nullopt;
+    const auto cuts = cut_clips_text(text, *at);
+    if (!cuts || cuts->starts.size() < 2) return std::nullopt;
+    const std::size_t count = cuts->starts.size();
+    std::vector<std::optional<ClipsInOrder>> pieces;
+    std::optional<std::expected<Project, std::string>> rest;
+    base::parallel_invoke(
+        [&] {
+            pieces =
+                base::parallel_chunk_results<std::optional<ClipsInOrder>>(count, 1, [&](std::size_t k, std::size_t) {
+                    const std::size_t begin = cuts->starts[k];
+                    const std::size_t end = k + 1 < count ? cuts->starts[k + 1] - 1 : cuts->close;
+                    return read_clips_piece(text.substr(begin, end - begin));
+                });
+        },
+        [&] {
+            std::string others;
+            others.reserve(text.size() - (cuts->close - *at));
+            others += text.substr(0, *at);
+            others += "{}";
+            others += text.substr(cuts->close + 1);
+            rest = read_project_in_order(others);
+        });
+    if (!rest || !*rest) return std::nullopt;
+    for (const auto& piece : pieces)
+        if (!piece) return std::nullopt;
+    Project p = std::move(**rest);
+    for (auto& piece : pieces)
+        for (auto& [key, clip] : piece->items) p.clips.insert_or_assign(std::move(key), std::move(clip));
+    p.clips.end_edits();
+    return p;
 }
 
 template <class T, class R>
@@ -263,6 +311,12 @@ ProjectFit project_text_fit(std::string_view text, const ProjectCaps& caps) noex
 }
 
 std::expected<Project, std::string> project_from_json(std::string_view text) {
+    if (text.size() >= project_detail::clips_in_pieces_bytes)
+        if (auto p = project_detail::read_with_clips_in_pieces(text)) return std::move(*p);
+    return project_detail::read_project_in_order(text);
+}
+
+std::expected<Project, std::string> project_detail::read_project_in_order(std::string_view text) {
     using project_detail::assign;
     using project_detail::read_map;
     JsonReader r(text);
@@ -290,7 +344,7 @@ std::expected<Project, std::string> project_from_json(std::string_view text) {
                     p.tracks.push_back(std::move(*t));
                 }
             }
-            case 8: return project_detail::read_clips(r, p.clips);
+            case 8: return read_map(r, p.clips, [&] { return clip_from_json(r); });
             case 9: return assign(p.markers, markers_from_json(r));
             case 10: return read_map(r, p.transcripts, [&] { return r.read_value(); });
             default:
