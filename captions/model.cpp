@@ -71,6 +71,50 @@ void remove_quietly(const fs::path& p) {
 
 bool env_present(const char* name) { return std::getenv(name) != nullptr; }
 
+// Whether the file starts as a speech model does: the mark, sizes within reach of any model, and a
+// filter table and vocabulary that fit in the file. The engine aborts the whole program on some
+// values no model has (a weight type it doesn't know) and allocates whatever sizes it reads, so a
+// file it would trip on is refused here first.
+bool speech_model_header_fits(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::error_code ec;
+    const std::uint64_t size = fs::file_size(path, ec);
+    if (!in || ec) return false;
+    const auto read_u32 = [&](std::uint32_t& v) { return bool(in.read(reinterpret_cast<char*>(&v), 4)); };
+    std::uint32_t mark = 0;
+    if (!read_u32(mark) || mark != 0x67676d6c) return false;
+    // vocabulary, audio context, state, heads, layers, text context, state, heads, layers, mel bands, weights
+    std::array<std::uint32_t, 11> h{};
+    for (auto& v : h)
+        if (!read_u32(v)) return false;
+    const std::uint64_t vocab = h[0], audio_state = h[2], audio_layers = h[4], text_state = h[6], text_layers = h[8];
+    const auto within = [](std::uint64_t v, std::uint64_t most) { return v >= 1 && v <= most; };
+    if (!within(vocab, 1u << 20) || !within(h[1], 1u << 16) || !within(audio_state, 1u << 14) || !within(h[3], 1024) ||
+        !within(audio_layers, 1024) || !within(h[5], 1u << 16) || !within(text_state, 1u << 14) ||
+        !within(h[7], 1024) || !within(text_layers, 1024) || !within(h[9], 1024))
+        return false;
+    // The weight types of the engine's own list: 32 and 16 bits, and the packed ones (4 and 5, 6 were
+    // dropped long ago). Thousands count the packing's version.
+    const std::int32_t weights = std::int32_t(h[10]) % 1000;
+    if (weights < 0 || weights == 4 || weights == 5 || weights == 6 || weights > 28) return false;
+    // Every weight the sizes promise takes at least a bit of the file.
+    const std::uint64_t promised =
+        vocab * text_state + audio_layers * 12 * audio_state * audio_state + text_layers * 16 * text_state * text_state;
+    if (promised / 8 > size) return false;
+    std::uint32_t bands = 0, bins = 0;
+    if (!read_u32(bands) || !read_u32(bins) || !within(bands, 1024) || !within(bins, 1u << 16)) return false;
+    std::uint64_t at = 4 + 11 * 4 + 8 + std::uint64_t(bands) * bins * 4;
+    std::uint32_t words = 0;
+    if (at + 4 > size || !in.seekg(std::streamoff(at)) || !read_u32(words) || words > (1u << 20)) return false;
+    at += 4;
+    for (std::uint32_t i = 0; i < words; ++i) {
+        std::uint32_t len = 0;
+        if (at + 4 > size || !read_u32(len) || len > size - at - 4 || !in.ignore(std::streamsize(len))) return false;
+        at += 4 + std::uint64_t(len);
+    }
+    return true;
+}
+
 }  // namespace model_detail
 
 std::optional<SpeechModel> indic_model_for_language(std::string_view code) {
@@ -316,6 +360,10 @@ std::expected<LoadedSpeechModel, std::string> load_speech_model(const std::strin
     // shorter than its own mel filter table (80 × 201 floats) cannot be a model at all.
     if (std::error_code ec; fs::is_regular_file(path, ec) && fs::file_size(path, ec) < 80u * 201u * 4u && !ec)
         return std::unexpected(std::string("couldn't load the speech model: the file is too short to be one."));
+
+    if (std::error_code ec; fs::exists(path, ec) && !model_detail::speech_model_header_fits(path))
+        return std::unexpected(std::string(
+            "couldn't load the speech model: its file is damaged or isn't a speech model. Download the model again."));
 
     const auto load = [&](bool use_gpu) {
         return run_on_named_thread<std::shared_ptr<whisper_context>>(

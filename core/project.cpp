@@ -3,9 +3,14 @@
 #include <array>
 #include <charconv>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/project_caps.hpp"
+
+#include "base/pool.hpp"
 
 namespace core {
 
@@ -71,6 +76,144 @@ JsonResult<void> read_map(JsonReader& r, Map& out, ReadOne read_one) {
         if (!v) return std::unexpected(std::move(v.error()));
         out.insert_or_assign(std::move(key), std::move(*v));
     }
+}
+
+// A clips map of this much text is read in pieces of about clips_piece_bytes at once: most of a
+// large project's text is its clips, and each clip reads on its own.
+constexpr std::size_t clips_in_pieces_bytes = 4u << 20;
+constexpr std::size_t clips_piece_bytes = 1u << 20;
+
+// Where the members of the object at text[at] are cut into pieces (just after a comma between two of
+// its members), and its closing brace. None when no closing brace ends it; what else is wrong with
+// it is found by reading the pieces.
+struct ClipsCuts {
+    std::vector<std::size_t> starts;
+    std::size_t close = 0;
+};
+std::optional<ClipsCuts> cut_clips_text(std::string_view text, std::size_t at) {
+    ClipsCuts cuts;
+    cuts.starts.push_back(at + 1);
+    int depth = 0;
+    bool in_string = false;
+    for (std::size_t i = at; i < text.size(); ++i) {
+        const char c = text[i];
+        if (in_string) {
+            if (c == '\\') ++i;
+            else if (c == '"') in_string = false;
+            continue;
+        }
+        if (c == '"') {
+            in_string = true;
+        } else if (c == '{' || c == '[') {
+            ++depth;
+        } else if (c == '}' || c == ']') {
+            if (--depth == 0) {
+                cuts.close = i;
+                return cuts;
+            }
+        } else if (c == ',' && depth == 1 && i + 1 - cuts.starts.back() >= clips_piece_bytes) {
+            cuts.starts.push_back(i + 1);
+        }
+    }
+    return std::nullopt;
+}
+
+// Clips in the order the text gives them, for read_map.
+struct ClipsInOrder {
+    std::vector<std::pair<std::string, Clip>> items;
+    void insert_or_assign(std::string key, Clip clip) { items.emplace_back(std::move(key), std::move(clip)); }
+};
+
+// The offset of the '{' that starts the root object's "clips" value, when the key is written plainly.
+std::optional<std::size_t> find_root_clips(std::string_view text) {
+    constexpr std::string_view key = "\"clips\"";
+    int depth = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            const std::size_t start = i;
+            std::size_t end = i + 1;
+            while (end < text.size() && text[end] != '"') end += text[end] == '\\' ? 2 : 1;
+            i = end;
+            if (depth != 1 || end != start + key.size() - 1 || text.substr(start, key.size()) != key) continue;
+            std::size_t at = end + 1;
+            const auto blanks = [&] {
+                while (at < text.size() &&
+                       (text[at] == ' ' || text[at] == '\n' || text[at] == '\r' || text[at] == '\t'))
+                    ++at;
+            };
+            blanks();
+            if (at >= text.size() || text[at] != ':') continue;
+            ++at;
+            blanks();
+            if (at < text.size() && text[at] == '{') return at;
+        } else if (c == '{' || c == '[') {
+            ++depth;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return std::nullopt;
+}
+
+// The clips of one piece, read inside "[{" "}]" so they stand as deep as in the document.
+std::optional<ClipsInOrder> read_clips_piece(std::string_view members) {
+    std::string piece;
+    piece.reserve(members.size() + 4);
+    piece += "[{";
+    piece += members;
+    piece += "}]";
+    JsonReader pr(piece);
+    ClipsInOrder got;
+    const auto element = [&pr](bool expected) {
+        const auto more = pr.next_element();
+        return more && *more == expected;
+    };
+    if (!pr.begin_array(expect_map) || !element(true)) return std::nullopt;
+    if (!read_map(pr, got, [&] { return clip_from_json(pr); })) return std::nullopt;
+    // A piece with no clip stands for a stray comma the reading in order refuses.
+    if (got.items.empty() || !element(false) || !pr.finish()) return std::nullopt;
+    return got;
+}
+
+std::expected<Project, std::string> read_project_in_order(std::string_view text);
+
+// A document whose clips are many megabytes: its clips read in pieces at once, beside the rest of it
+// read with an empty clips map. None when anything fails to read: the reading in order then says
+// what is wrong, and where in the whole text.
+std::optional<Project> read_with_clips_in_pieces(std::string_view text) {
+    const auto at = find_root_clips(text);
+    if (!at) return std::nullopt;
+    const auto cuts = cut_clips_text(text, *at);
+    if (!cuts || cuts->starts.size() < 2) return std::nullopt;
+    const std::size_t count = cuts->starts.size();
+    std::vector<std::optional<ClipsInOrder>> pieces;
+    std::optional<std::expected<Project, std::string>> rest;
+    base::parallel_invoke(
+        [&] {
+            pieces =
+                base::parallel_chunk_results<std::optional<ClipsInOrder>>(count, 1, [&](std::size_t k, std::size_t) {
+                    const std::size_t begin = cuts->starts[k];
+                    const std::size_t end = k + 1 < count ? cuts->starts[k + 1] - 1 : cuts->close;
+                    return read_clips_piece(text.substr(begin, end - begin));
+                });
+        },
+        [&] {
+            std::string others;
+            others.reserve(text.size() - (cuts->close - *at));
+            others += text.substr(0, *at);
+            others += "{}";
+            others += text.substr(cuts->close + 1);
+            rest = read_project_in_order(others);
+        });
+    if (!rest || !*rest) return std::nullopt;
+    for (const auto& piece : pieces)
+        if (!piece) return std::nullopt;
+    Project p = std::move(**rest);
+    for (auto& piece : pieces)
+        for (auto& [key, clip] : piece->items) p.clips.insert_or_assign(std::move(key), std::move(clip));
+    p.clips.end_edits();
+    return p;
 }
 
 template <class T, class R>
@@ -168,6 +311,12 @@ ProjectFit project_text_fit(std::string_view text, const ProjectCaps& caps) noex
 }
 
 std::expected<Project, std::string> project_from_json(std::string_view text) {
+    if (text.size() >= project_detail::clips_in_pieces_bytes)
+        if (auto p = project_detail::read_with_clips_in_pieces(text)) return std::move(*p);
+    return project_detail::read_project_in_order(text);
+}
+
+std::expected<Project, std::string> project_detail::read_project_in_order(std::string_view text) {
     using project_detail::assign;
     using project_detail::read_map;
     JsonReader r(text);

@@ -2,6 +2,7 @@
 
 #include "media/frame.hpp"
 #include "media/heif.hpp"
+#include "media/parameter_sets.hpp"
 #include "media/picture_caps.hpp"
 
 #include "base/unicode.hpp"
@@ -41,6 +42,16 @@ std::optional<double> seconds_present(AVFormatContext* fmt, AVStream* st) {
         ts = e->timestamp;
     }
     return std::max(0.0, double(ts - first_ts) * av_q2d(st->time_base));
+}
+
+// The size the stream's own sequence header claims, read by the editor: FFmpeg drops a header of
+// more than INT_MAX pixels, and then the container's small size is all it reports.
+std::optional<ClaimedPictureSize> header_claimed_size(const AVCodecParameters* par) {
+    if (par->extradata == nullptr || par->extradata_size <= 0) return std::nullopt;
+    const std::span<const uint8_t> record(par->extradata, std::size_t(par->extradata_size));
+    if (par->codec_id == AV_CODEC_ID_H264) return claimed_picture_size(ParameterSetCodec::h264, record);
+    if (par->codec_id == AV_CODEC_ID_HEVC) return claimed_picture_size(ParameterSetCodec::hevc, record);
+    return std::nullopt;
 }
 
 std::string whole_seconds(double s) { return std::to_string(int64_t(std::floor(std::max(0.0, s)))); }
@@ -115,6 +126,10 @@ MediaResult<MediaInfo> probe_media(const std::filesystem::path& path) {
     if (!(st->disposition & AV_DISPOSITION_ATTACHED_PIC) &&
         !picture_size_allowed(par->codec_id, par->width, par->height))
         return std::unexpected(picture_size_refused(par->codec_id, par->width, par->height));
+    if (const auto claimed = header_claimed_size(par);
+        claimed && !(st->disposition & AV_DISPOSITION_ATTACHED_PIC) &&
+        !picture_size_allowed(par->codec_id, int64_t(claimed->width), int64_t(claimed->height)))
+        return std::unexpected(picture_size_refused(par->codec_id, int64_t(claimed->width), int64_t(claimed->height)));
     auto dec = open_decoder(st);
     if (!dec) return std::unexpected(dec.error());
     int w = (*dec)->width, h = (*dec)->height;

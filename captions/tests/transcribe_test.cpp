@@ -167,6 +167,24 @@ TEST(CaptionsEngine, LoadFailuresSayWhy) {
     EXPECT_EQ(broken.error(),
               "couldn't load the speech model: its file is damaged or isn't a speech model. Download the model "
               "again.");
+    // A model's mark followed by what no model holds: the same sentence, and the engine never sees it.
+    const auto garbage = [&](const std::string& name, std::string bytes) {
+        const auto file = dir.path / name;
+        bytes.resize(80 * 201 * 4 + 4096, '\x5a');
+        std::ofstream(file, std::ios::binary) << bytes;
+        return file;
+    };
+    const std::string mark = "lmgg";
+    const std::string little_ones(44, '\x01');  // every size 0x01010101
+    for (const auto& file : {garbage("ggml-mark-x.bin", mark), garbage("ggml-mark-ones.bin", mark + little_ones),
+                             garbage("ggml-mark-zeros.bin", mark + std::string(44, '\0'))}) {
+        SCOPED_TRACE(file.filename().string());
+        const auto marked = load_speech_model(file.string());
+        ASSERT_FALSE(marked);
+        EXPECT_EQ(marked.error(),
+                  "couldn't load the speech model: its file is damaged or isn't a speech model. Download the model "
+                  "again.");
+    }
     const auto short_file = dir.path / "ggml-short.bin";
     std::ofstream(short_file, std::ios::binary) << "lmgg";
     const auto cut = load_speech_model(short_file.string());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -250,6 +251,71 @@ TEST(ProjectDocument, RefusesWhatItMust) {
     }
     EXPECT_TRUE(project_from_json(doc("\"x\": " + std::string(126, '[') + std::string(126, ']'))).has_value());
     EXPECT_TRUE(project_from_json(doc() + "\n\r\n  ").has_value());
+}
+
+// A project whose clips are many megabytes of text (read in pieces at once) reads as it was written,
+// a repeated clip keeps its last value, and a fault anywhere is told at its place in the whole text.
+TEST(ProjectDocument, AHugeClipsMapReadsAsItWasWritten) {
+    Project big = sample_project();
+    const std::string track = big.tracks.front().id;
+    for (int i = 0; i < 14000; ++i) {
+        MediaClip c;
+        c.id = "m" + std::to_string(100000 + i);
+        c.asset_id = "b2";
+        c.track_id = track;
+        c.start = 1000.0 + i;
+        c.duration = 1.0;
+        c.origin = "user";
+        c.extra.set("note", JsonValue("take " + std::to_string(i)));
+        big.clips[c.id] = Clip(c);
+    }
+    const std::string pretty = project_to_json(big);
+    const std::string compact = project_to_compact_json(big);
+    ASSERT_GT(compact.size(), std::size_t(4) << 20);
+    for (const std::string* text : {&pretty, &compact}) {
+        const auto read = project_from_json(*text);
+        ASSERT_TRUE(read) << read.error();
+        EXPECT_EQ(*read, big);
+    }
+    // The last clip again, after every other (the pieces are read apart).
+    const std::size_t clips_end = compact.find("},\"markers\"");
+    ASSERT_NE(clips_end, std::string::npos);
+    std::string repeated = compact;
+    repeated.insert(clips_end,
+                    ",\"m100000\":" + compact.substr(compact.find("\"m100001\":") + 10,
+                                                     compact.find(",\"m100002\"") - compact.find("\"m100001\":") - 10));
+    const auto again = project_from_json(repeated);
+    ASSERT_TRUE(again) << again.error();
+    EXPECT_EQ(again->clips.size(), big.clips.size());
+    EXPECT_EQ(again->clips.at("m100000").start(), 1001.0);
+
+    // Where the reading in order puts a fault: its line in the whole text.
+    const auto line_of = [](const std::string& text, std::size_t at) {
+        return std::to_string(1 + std::count(text.begin(), text.begin() + long(at), '\n'));
+    };
+    struct Fault {
+        std::string find, put, error;
+    };
+    const Fault faults[] = {
+        {"\"start\": 14990.0", "\"start\": \"x\"", "invalid type: string \"x\", expected f64 at line "},
+        {"\"markers\": [", "\"markers\": [1, ", "invalid type: integer `1`, expected struct Marker at line "},
+        {"\"m113999\": {", "\"m113999\": {\"start\": 1, \"start\": 2, ", "duplicate field `start` at line "},
+    };
+    for (const Fault& f : faults) {
+        SCOPED_TRACE(f.put);
+        std::string text = pretty;
+        const std::size_t at = text.find(f.find);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, f.find.size(), f.put);
+        const auto p = project_from_json(text);
+        ASSERT_FALSE(p);
+        EXPECT_TRUE(p.error().starts_with(f.error + line_of(text, at) + " column ")) << p.error();
+    }
+    std::string trailing = compact;
+    trailing.insert(clips_end, ",");
+    const auto t = project_from_json(trailing);
+    ASSERT_FALSE(t);
+    EXPECT_EQ(t.error(), "trailing comma at line 1 column " + std::to_string(clips_end + 2));
 }
 
 TEST(ProjectDocument, SchemaVersionMustBeAWholeNumber) {

@@ -17,6 +17,7 @@ if(TARGET core)
   # The .cube parser builds on its own, without the rest of media.
   korvane_fuzz_replay(lut SOURCES ${PROJECT_SOURCE_DIR}/media/kernels/cube_parse.cpp
                       ${PROJECT_SOURCE_DIR}/media/color_tables.cpp LIBS core)
+  korvane_fuzz_replay(parameter_sets SOURCES ${PROJECT_SOURCE_DIR}/media/parameter_sets.cpp LIBS core)
 endif()
 
 # The readers of bytes from other programs, from the same few files as their fuzz targets.

@@ -12,7 +12,9 @@
 #include <fmt/format.h>
 
 #include "app/tests/main_frame_support.hpp"
+#include "app/vexel/edit/change_project.hpp"
 #include "app/vexel/edit/status.hpp"
+#include "app/vexel/project/autosave.hpp"
 #include "app/vexel/project/opening.hpp"
 #include "app/vexel/project/project_file.hpp"
 #include "app/vexel/project/projects.hpp"
@@ -237,6 +239,8 @@ TEST(OpeningProjects, AProjectFileOpensInTheBackgroundAndAClosedViewIsLeftAlone)
         EXPECT_TRUE(v.home.editor_open);
         EXPECT_EQ(v.project.id, "fromfile");
         EXPECT_EQ(v.project.clips.size(), 500u);
+        t.advance_clock(app::autosave_delay);
+        t.run_until_parked();
         EXPECT_TRUE(fs::exists(fakes.store_dir / "fromfile.json"));
     }
     {
@@ -250,9 +254,10 @@ TEST(OpeningProjects, AProjectFileOpensInTheBackgroundAndAClosedViewIsLeftAlone)
     }
 }
 
-// What putting a document into the editor does with every clip (resolving overlaps, the first save,
-// the clip index a frame reads) is done by the open's background job: the window only takes the
-// result. A Cancel while the file is read leaves the store and the file as they were.
+// What putting a document into the editor does with every clip (resolving overlaps, the clip index a
+// frame reads) is done by the open's background job: the window only takes the result. The open's
+// first save comes after the first picture, as an autosave, and until it lands the project counts as
+// unsaved. A Cancel while the file is read leaves the store and the file as they were.
 TEST(OpeningProjects, AFilesClipsAreResolvedSavedAndIndexedOffTheWindowThread) {
     shell_test::TempDir dir;
     const fs::path file = dir.path / "Long.korvane";
@@ -279,8 +284,12 @@ TEST(OpeningProjects, AFilesClipsAreResolvedSavedAndIndexedOffTheWindowThread) {
     auto view = app::new_test_vexel(t.app(), core::new_project("Empty"), fakes);
     view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { app::open_path(v, file); });
     t.run_until_parked();
+    ASSERT_EQ(view.read(t.app()).project.id, "longfile");
+    EXPECT_NE(view.read(t.app()).save.saved_revision, view.read(t.app()).project_revision);
+    EXPECT_FALSE(fs::exists(fakes.store_dir / "longfile.json")) << "the first save came before the picture";
+    t.advance_clock(app::autosave_delay);
+    t.run_until_parked();
     const app::Vexel& v = view.read(t.app());
-    ASSERT_EQ(v.project.id, "longfile");
     EXPECT_EQ(v.save.saved_revision, v.project_revision);
     EXPECT_FALSE(v.save.save_failed);
     const auto stored = app::project_store_load(v.store, "longfile");
@@ -302,6 +311,46 @@ TEST(OpeningProjects, AFilesClipsAreResolvedSavedAndIndexedOffTheWindowThread) {
     ASSERT_TRUE(index) << "the window has no index of the opened project";
     EXPECT_EQ(index->clip_count(), v.project.clips.size());
     EXPECT_EQ(v.stage.clip_indexes_built, 0u) << "the window thread walked the opened project's clips";
+}
+
+// Whatever comes before the open's first save lands is what gets written: a Save or going Home
+// writes at once, and an edit made meanwhile is in the first save.
+TEST(OpeningProjects, WhatComesBeforeTheFirstSaveIsWritten) {
+    struct Case {
+        const char* what;
+        void (*act)(app::Vexel&);
+        bool at_once;
+    };
+    const Case cases[] = {
+        {"save", [](app::Vexel& v) { ASSERT_TRUE(app::save_project_now(v)); }, true},
+        {"home", [](app::Vexel& v) { app::go_home(v); }, true},
+        {"edit", [](app::Vexel& v) { app::change_project(v, [](core::Project& p) { p.name = "Renamed"; }); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        shell_test::TempDir dir;
+        const fs::path file = dir.path / "Early.korvane";
+        ASSERT_TRUE(core::write_file_safely(file, core::project_to_json(large_project("early", "Early", 200))));
+        gui::TestApp t;
+        app::VexelFakes fakes;
+        fakes.store_dir = dir.path / "Projects";
+        auto view = app::new_test_vexel(t.app(), core::new_project("Empty"), fakes);
+        view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { app::open_path(v, file); });
+        t.run_until_parked();
+        ASSERT_EQ(view.read(t.app()).project.id, "early");
+        view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { c.act(v); });
+        t.run_until_parked();
+        EXPECT_EQ(fs::exists(fakes.store_dir / "early.json"), c.at_once);
+        t.advance_clock(app::autosave_delay);
+        t.run_until_parked();
+        const auto stored = app::project_store_load(app::ProjectStore{fakes.store_dir}, "early");
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->name, c.at_once ? "Early" : "Renamed");
+        EXPECT_EQ(stored->clips.size(), 200u);
+        const auto filed = core::read_file_bytes(file);
+        ASSERT_TRUE(filed);
+        EXPECT_EQ(core::project_from_json(*filed).value_or(core::Project{}).name, stored->name);
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "app/vexel/edit/compound_levels.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/project/autosave.hpp"
 #include "app/vexel/project/opening.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/media/media.hpp"
@@ -91,19 +92,14 @@ std::expected<ReadDocument, std::string> read_document(const ProjectStore& store
     return read;
 }
 
-void prepare_document(const ProjectStore& store, ReadDocument& read, const std::atomic<bool>& dropped) {
+void prepare_document(ReadDocument& read, const std::atomic<bool>& dropped) {
     read.left_out = core::unusable_clip_count(read.project);
     (void)core::resolve_overlaps(read.project);
     read.index = std::make_shared<const core::ClipIndex>(read.project);
-    // A document opened as itself is written back as the open's first save. Only under the project's
-    // lock (an editor that has it open, this one too, saves it itself) and while the open still
-    // stands: a Cancel leaves the store and the file as they were. A copy or a new id is saved by the
-    // window, as it then also names the file anew.
-    if (read.placed != OpenedAs::Itself || dropped.load()) return;
-    if (auto lock = ProjectLock::take(store, read.project.id)) {
-        read.lock = std::move(*lock);
-        if (!dropped.load()) read.stored = save_project_files(store, read.project, next_save_ticket()).has_value();
-    }
+    // A document opened as itself is written back as the open's first save, once it is in the editor
+    // and under its lock: a Cancel leaves the store and the file as they were. A copy or a new id is
+    // saved by the window at once, as it then also names the file anew.
+    read.first_save_due = read.placed == OpenedAs::Itself && !dropped.load();
 }
 
 namespace {
@@ -128,19 +124,20 @@ void finish_open_path(Vexel& v, const std::filesystem::path& path, std::expected
         close_all_compounds(v);
         save_if_changed(v);
         read->placed = place_in_store(v.store, read->project, &read->stored_name);
-        read->stored = false;
+        read->first_save_due = false;
     }
     // Unprepared, the document's clips are resolved as it is adopted: what that will remove is counted first.
     if (!read->index) read->left_out = core::unusable_clip_count(read->project);
     const OpenedAs opened = read->placed;
-    // The lock the store was written under is let go so the editor takes it as its own.
-    read->lock.reset();
-    const bool stored = read->stored;
+    const bool first_save_due = read->first_save_due;
     adopt_project(v, std::move(read->project), false, std::move(read->index));
-    if (stored && !v.save.save_failed) {
-        note_store_file_written(v);
-        v.save.last_saved_at = v.local_hour_minute();
-        v.save.saved_revision = v.project_revision;
+    if (first_save_due && v.services.app && !v.save.opened_unlocked &&
+        !(v.project.assets.empty() && v.project.clips.empty())) {
+        // Written as the autosave writes, beside the window from a copy of the project, after its delay:
+        // the first picture comes first. Until then the project counts as unsaved, so a Save, a quit or
+        // another open writes it at once instead.
+        v.save.saved_revision = first_save_pending;
+        schedule_autosave(v);
     } else {
         (void)save_project_now(v);
     }
@@ -295,7 +292,7 @@ gui::OneShot<bool> open_path(Vexel& v, const std::filesystem::path& path, bool i
         [store = v.store, path, project_file](const std::atomic<bool>& dropped) -> Read {
             try {
                 Read read = project_file_detail::read_document(store, path, project_file);
-                if (read) project_file_detail::prepare_document(store, *read, dropped);
+                if (read) project_file_detail::prepare_document(*read, dropped);
                 return read;
             } catch (...) {
                 // Out of memory on a huge document, say: it is not opened, and the person reads why.
