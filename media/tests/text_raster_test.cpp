@@ -1,6 +1,8 @@
 // Drawing texts into frames: colours, boxes, passes, reveal, highlight, cache and threads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <thread>
 
 #include "media/tests/text_reference.hpp"
@@ -199,6 +201,34 @@ std::vector<media::TextLayer> busy_layers() {
     title.y = 0.3f;
     ls.push_back(title);
     return ls;
+}
+
+// The layers as boxes drawn over a frame give what drawing them straight into it gives: texts the
+// same bytes, a line shape (drawn into a clear frame first, so its edges are rounded twice) within
+// two levels.
+TEST(TextRaster, BoxesOverAFrameGiveTheStraightDrawing) {
+    std::vector<media::TextLayer> layers = busy_layers();
+    media::TextLayer arrow = text_layer("");
+    arrow.style.line = core::LineShape{0.3f, 0.2f, 0.4f, true, true};
+    arrow.style.color = "#FF3040";
+    arrow.x = 0.4f;
+    arrow.y = 0.5f;
+    layers.push_back(arrow);
+    for (const size_t texts : {size_t(2), size_t(3)}) {
+        SCOPED_TRACE(texts == 2 ? "texts" : "texts and a line shape");
+        const std::span<const media::TextLayer> drawn(layers.data(), texts);
+        media::BgraFrame straight = blank_frame(320, 180, 90, 120, 150, 255);
+        media::BgraFrame boxed = straight;
+        media::draw_text_premultiplied(book(), straight, drawn);
+        const media::TextBoxes boxes = media::text_boxes(book(), 320, 180, drawn);
+        ASSERT_EQ(boxes.size(), texts);
+        media::draw_text_boxes(std::span(boxed.data.data(), boxed.data.size()), 320, 180, boxes);
+        int worst = 0;
+        for (size_t i = 0; i < straight.data.size(); ++i)
+            worst = std::max(worst, std::abs(int(straight.data[i]) - int(boxed.data[i])));
+        EXPECT_LE(worst, texts == 2 ? 0 : 2);
+        EXPECT_NE(straight.data, blank_frame(320, 180, 90, 120, 150, 255).data);
+    }
 }
 
 TEST(TextRaster, SameBytesOnOneAndOnEightThreads) {
