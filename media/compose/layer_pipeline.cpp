@@ -177,10 +177,6 @@ LayerDrawn draw_layer(MediaResult<BgraFrame> source, const std::string& source_f
     return out;
 }
 
-}  // namespace media
-
-namespace media {
-
 namespace {
 
 // One YUV component of a frame: where its samples are and how they are numbered.
