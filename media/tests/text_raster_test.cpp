@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <barrier>
 #include <cstdlib>
 #include <thread>
 
@@ -228,6 +230,32 @@ TEST(TextRaster, BoxesOverAFrameGiveTheStraightDrawing) {
             worst = std::max(worst, std::abs(int(straight.data[i]) - int(boxed.data[i])));
         EXPECT_LE(worst, texts == 2 ? 0 : 2);
         EXPECT_NE(straight.data, blank_frame(320, 180, 90, 120, 150, 255).data);
+    }
+}
+
+// Threads that meet a layer's new state at once (the export's draw threads at a caption's next
+// word) share one rasterisation: the others wait for it and get the same box.
+TEST(TextRaster, ThreadsMissingTogetherRasteriseOnce) {
+    auto own = media::load_bundled_fonts();
+    const media::TextLayer caption = busy_layers().front();
+    constexpr int kThreads = 8;
+    std::barrier start(kThreads);
+    std::atomic<std::uint64_t> rasterised{0};
+    std::vector<std::shared_ptr<const media::TextRaster>> got(kThreads);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i)
+        threads.emplace_back([&, i] {
+            start.arrive_and_wait();
+            const std::uint64_t before = media::text_rasterisations_on_this_thread();
+            media::TextBoxes boxes = media::text_boxes(*own, 640, 360, std::span(&caption, 1));
+            rasterised += media::text_rasterisations_on_this_thread() - before;
+            if (!boxes.empty()) got[size_t(i)] = boxes.front();
+        });
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(rasterised.load(), 1u);
+    for (const auto& box : got) {
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box.get(), got.front().get());
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <future>
 #include <limits>
 #include <list>
 #include <unordered_map>
@@ -24,7 +25,10 @@ struct RasterCacheEntry {
     TextLayer layer;
     std::uint32_t width = 0;
     std::uint32_t height = 0;
-    std::shared_ptr<const TextRaster> raster;
+    // Ready, or being rasterised by the thread that missed first: the export's draw threads meet a
+    // caption's new state together, and the others wait for that one picture instead of each
+    // drawing their own.
+    std::shared_future<std::shared_ptr<const TextRaster>> raster;
 };
 
 struct FontBookCache {
@@ -589,24 +593,42 @@ void raster_draw_shape(const FontBook& book, std::span<std::uint8_t> frame, std:
 // A text layer's box from the book's cache, rasterised and kept there when it is not in it.
 std::shared_ptr<const TextRaster> raster_cached(const FontBook& book, std::uint32_t width, std::uint32_t height,
                                                 const TextLayer& layer) {
+    std::promise<std::shared_ptr<const TextRaster>> mine;
+    std::shared_ptr<RasterCacheEntry> entry;
+    std::shared_future<std::shared_ptr<const TextRaster>> found;
     {
         std::lock_guard lock(FontBookCache::mutex(book));
         auto& entries = FontBookCache::entries(book);
         for (auto it = entries.begin(); it != entries.end(); ++it) {
             const RasterCacheEntry& en = **it;
             if (en.width == width && en.height == height && text_layer_key_eq(en.layer, layer)) {
+                found = en.raster;
                 entries.splice(entries.begin(), entries, it);
-                return en.raster;
+                break;
             }
         }
+        if (!found.valid()) {
+            entry =
+                std::make_shared<RasterCacheEntry>(RasterCacheEntry{layer, width, height, mine.get_future().share()});
+            entries.push_front(entry);
+            while (entries.size() > raster_cache_limit) entries.pop_back();
+        }
     }
-    std::shared_ptr<const TextRaster> raster = rasterise_text_layer(book, width, height, layer);
-    auto entry = std::make_shared<RasterCacheEntry>(RasterCacheEntry{layer, width, height, raster});
-    std::lock_guard lock(FontBookCache::mutex(book));
-    auto& entries = FontBookCache::entries(book);
-    entries.push_front(std::move(entry));
-    while (entries.size() > raster_cache_limit) entries.pop_back();
-    return raster;
+    // Waited for outside the lock: the one drawing it needs the lock if it fails.
+    if (found.valid()) return found.get();
+    try {
+        std::shared_ptr<const TextRaster> raster = rasterise_text_layer(book, width, height, layer);
+        mine.set_value(raster);
+        return raster;
+    } catch (...) {
+        // Those waiting hear of the failure; the next to ask tries again.
+        {
+            std::lock_guard lock(FontBookCache::mutex(book));
+            FontBookCache::entries(book).remove(entry);
+        }
+        mine.set_exception(std::current_exception());
+        throw;
+    }
 }
 
 }  // namespace
