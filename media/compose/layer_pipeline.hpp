@@ -20,6 +20,7 @@
 #include "media/frame.hpp"
 #include "media/kernels/geometry.hpp"
 #include "media/kernels/scopes.hpp"
+#include "media/text/raster.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -130,5 +131,12 @@ struct LayerDrawn {
 // Runs every step on the layer's source picture. `source_file` names the source in a fault.
 [[nodiscard]] LayerDrawn draw_layer(MediaResult<BgraFrame> source, const std::string& source_file,
                                     const LayerLook& look, const LayerShape& shape, const LayerDrawChoices& choices);
+
+// Titles' and captions' boxes (premultiplied BGRA, from text_boxes) drawn in order over a finished
+// picture in its own format, so that nothing outside them changes and the picture makes no round
+// trip through 8-bit RGB: YUV of 8 to 16 bits (planar or with interleaved chroma, any subsampling)
+// with the frame's matrix, range and chroma siting, or BGRA. A chroma sample takes the text in
+// the share its pixels are covered by. False, with the frame untouched: a format it can't draw in.
+[[nodiscard]] bool draw_text_boxes(AVFrame* frame, std::span<const std::shared_ptr<const TextRaster>> boxes);
 
 }  // namespace media

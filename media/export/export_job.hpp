@@ -7,6 +7,7 @@
 #include "media/export/encoder.hpp"
 #include "media/export/prefetch.hpp"
 #include "media/mix.hpp"
+#include "media/text/raster.hpp"
 
 #include <cstdint>
 #include <filesystem>
@@ -20,9 +21,9 @@
 
 namespace media {
 
-// Draws the project's titles and captions at a time (seconds) onto a W × H canvas of 4-byte
-// pixels. Called from several draw threads at once.
-using DrawText = std::function<void(double t, std::span<uint8_t> canvas, uint32_t width, uint32_t height)>;
+// The project's titles and captions at a time (seconds) on a W × H frame, as boxes to draw over it
+// (text_boxes); none: the frame has no text. Called from several draw threads at once.
+using DrawText = std::function<TextBoxes(double t, uint32_t width, uint32_t height)>;
 
 // Told about a file the export cannot use, with the reason: a source that cannot be opened (its layer
 // stays empty and its sound silent), a picture of it that cannot be converted (the layer is left out
@@ -38,9 +39,6 @@ struct ExportJob {
     double start = 0;     // below 0 counts as 0
     double duration = 0;  // seconds
     DrawText draw_text;   // may be empty
-    // Whether draw_text draws anything at a time; empty: it may at any time. Frames without titles
-    // can skip the canvas.
-    std::function<bool(double t)> text_at;
     std::optional<std::string> encoder;
     uint32_t width = 0, height = 0;      // the lowest bit is cleared
     uint32_t fps_num = 30, fps_den = 1;  // 0 counts as 1

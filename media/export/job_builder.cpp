@@ -358,12 +358,11 @@ ExportJob build_export_job(const core::Project& whole, std::filesystem::path out
     // The painter owns its copy of the project and its own fonts; draw threads call it at once.
     auto copy = std::make_shared<const core::Project>(project);
     std::shared_ptr<const FontBook> book(load_bundled_fonts());
-    job.draw_text = [copy, book](double t, std::span<uint8_t> canvas, uint32_t w, uint32_t h) {
-        if (!book) return;
+    job.draw_text = [copy, book](double t, uint32_t w, uint32_t h) {
+        if (!book) return TextBoxes{};
         const auto layers = text_overlays_at(*copy, t, std::nullopt);
-        if (!layers.empty()) draw_text_premultiplied(*book, canvas, w, h, layers);
+        return layers.empty() ? TextBoxes{} : text_boxes(*book, w, h, layers);
     };
-    job.text_at = [copy, book](double t) { return book && !text_overlays_at(*copy, t, std::nullopt).empty(); };
     const auto [num, den] = core::export_frame_rate(quality.fps, project.settings.fps);
     job.fps_num = num;
     job.fps_den = den;

@@ -411,8 +411,7 @@ void compose_layer(const std::vector<Layer>& layers, double t, uint32_t W, uint3
                 state);
 }
 
-Bytes render_export_frame(const std::vector<Layer>& layers, const DrawText* draw_text, uint32_t W, uint32_t H,
-                          FrameJob job, DrawState& state) {
+Bytes render_export_frame(const std::vector<Layer>& layers, uint32_t W, uint32_t H, FrameJob job, DrawState& state) {
     const auto began = RenderClock::now();
     const size_t size = size_t(W) * H * 4;
     // Taken when first drawn on: a bottom layer that covers the canvas becomes the canvas, so a
@@ -458,10 +457,6 @@ Bytes render_export_frame(const std::vector<Layer>& layers, const DrawText* draw
         export_timing_add(*timing, ExportCounter::compose,
                           std::chrono::duration_cast<std::chrono::nanoseconds>(composed - began));
     }
-    if (draw_text && *draw_text) {
-        (*draw_text)(job.time, std::span<uint8_t>(canvas.data(), canvas.size()), W, H);
-        export_timing_since(ExportCounter::titles_captions, composed);
-    }
     return canvas;
 }
 
@@ -484,7 +479,7 @@ BgraFrame render_still_frame(const std::vector<Layer>& layers,
     }
     DrawState state;
     BgraFrame out;
-    out.data = render_export_frame(layers, nullptr, W, H, std::move(job), state);
+    out.data = render_export_frame(layers, W, H, std::move(job), state);
     out.width = W;
     out.height = H;
     out.time = t;
@@ -873,10 +868,10 @@ MediaResult<FramePtr> OutputConverter::compose(const std::vector<Layer>& layers,
     return dst;
 }
 
-MediaResult<FramePtr> OutputConverter::pass(const AVFrame* picture, AVPixelFormat format, uint64_t index) {
+MediaResult<FramePtr> OutputConverter::pass(const AVFrame* picture, AVPixelFormat format, uint64_t index, bool own) {
     FramePtr out = make_frame();
     if (!out) return fail(AVERROR(ENOMEM));
-    if (picture->format == format) {
+    if (picture->format == format && !own) {
         const int rc = av_frame_ref(out.get(), picture);
         if (rc < 0) return fail(rc);
         // What the decoder said about the frame is no instruction for the encoder.
@@ -894,11 +889,17 @@ MediaResult<FramePtr> OutputConverter::pass(const AVFrame* picture, AVPixelForma
             const int rc = av_frame_get_buffer(out.get(), 32);
             if (rc < 0) return fail(rc);
         }
-        // Same matrix and range on both sides: only the planes' layout changes.
-        out->color_range = AVCOL_RANGE_MPEG;
-        out->colorspace = AVCOL_SPC_BT709;
-        auto moved = planes_.scale(out.get(), picture);
-        if (!moved) return std::unexpected(moved.error());
+        if (picture->format == format) {
+            const int rc = av_frame_copy(out.get(), picture);
+            if (rc < 0) return fail(rc);
+            out->chroma_location = picture->chroma_location;
+        } else {
+            // Same matrix and range on both sides: only the planes' layout changes.
+            out->color_range = AVCOL_RANGE_MPEG;
+            out->colorspace = AVCOL_SPC_BT709;
+            auto moved = planes_.scale(out.get(), picture);
+            if (!moved) return std::unexpected(moved.error());
+        }
     }
     out->color_range = AVCOL_RANGE_MPEG;
     out->color_primaries = AVCOL_PRI_BT709;
@@ -908,50 +909,74 @@ MediaResult<FramePtr> OutputConverter::pass(const AVFrame* picture, AVPixelForma
     return out;
 }
 
+namespace {
+
+// A frame's picture for the encoder, without its texts. `own`: the frame's buffer must be the export's
+// (texts are drawn into it), never the decoder's. The job, and with it the decoded pictures, is let go
+// before this returns.
+MediaResult<FramePtr> export_draw_picture(const std::vector<Layer>& layers, uint32_t W, uint32_t H,
+                                          AVPixelFormat pixel_format, base::Pool* pool, FrameJob job, bool own,
+                                          OutputConverter& converter, DrawState& state, const UnreadableSource& told) {
+    const uint64_t index = job.index;
+    if (const AVFrame* plain = pass_through_picture(layers, job, W, H)) {
+        const auto convert_from = RenderClock::now();
+        auto frame = converter.pass(plain, pixel_format, index, own);
+        export_timing_since(ExportCounter::convert, convert_from);
+        return frame;
+    }
+    // Plain pictures that are only scaled and placed skip the canvas: no conversion to RGB and back.
+    if (auto parts = yuv_composed_layers(layers, job, W, H, pixel_format)) {
+        const auto compose_from = RenderClock::now();
+        auto frame = converter.compose(layers, job.time, *parts, W, H, pixel_format, index, state);
+        export_timing_since(ExportCounter::compose, compose_from);
+        return frame;
+    }
+    const size_t size = size_t(W) * H * 4;
+    Bytes canvas;
+    auto draw = [&] { canvas = render_export_frame(layers, W, H, std::move(job), state); };
+    if (pool) {
+        pool->run(draw);
+    } else {
+        draw();
+    }
+    const auto convert_from = RenderClock::now();
+    auto frame = converter.convert(canvas, W, H, pixel_format, index);
+    export_timing_since(ExportCounter::convert, convert_from);
+    render_give_buffer(state, std::move(canvas), size, 2);
+    for (const LayerFault& fault : std::exchange(state.faults, {}))
+        if (told) told(fault.file, fault.reason);
+    return frame;
+}
+
+}  // namespace
+
 void export_draw_thread(const std::vector<Layer>& layers, const DrawText& draw_text, uint32_t W, uint32_t H,
                         AVPixelFormat pixel_format, base::Pool* pool, base::Receiver<FrameJob> work,
-                        base::Sender<DrawnFrame> drawn, const std::function<bool(double)>& text_at, int convert_bands,
-                        const UnreadableSource& told) {
+                        base::Sender<DrawnFrame> drawn, int convert_bands, const UnreadableSource& told) {
     lower_thread_priority();
     DrawState state;
     OutputConverter converter(convert_bands);
-    const size_t size = size_t(W) * H * 4;
     while (auto job = work.recv()) {
         const uint64_t index = job->index;
         DrawnFrame message{index, fail(AVERROR_BUG)};
         try {
-            const bool titles = draw_text && (!text_at || text_at(job->time));
-            const AVFrame* plain = titles ? nullptr : pass_through_picture(layers, *job, W, H);
-            if (plain != nullptr) {
-                const auto convert_from = RenderClock::now();
-                message.frame = converter.pass(plain, pixel_format, index);
-                export_timing_since(ExportCounter::convert, convert_from);
-                job.reset();  // the decoded picture goes back to its decoder now
-                if (!drawn.send(std::move(message))) return;
-                continue;
+            const auto text_from = RenderClock::now();
+            const TextBoxes boxes = draw_text ? draw_text(job->time, W, H) : TextBoxes{};
+            if (!boxes.empty()) export_timing_since(ExportCounter::titles_captions, text_from);
+            message.frame = export_draw_picture(layers, W, H, pixel_format, pool, std::move(*job), !boxes.empty(),
+                                                converter, state, told);
+            // Texts go over the finished picture in its own format: the pixels they don't cover stay
+            // the picture's.
+            if (message.frame && !boxes.empty()) {
+                const auto drawn_from = RenderClock::now();
+                if (!draw_text_boxes(message.frame->get(), boxes)) {
+                    const char* name = av_get_pix_fmt_name(AVPixelFormat((*message.frame)->format));
+                    message.frame = std::unexpected(
+                        MediaError{AVERROR_BUG, "frame " + std::to_string(index) + "'s titles can't be drawn in " +
+                                                    std::string(name != nullptr ? name : "its pixel format")});
+                }
+                export_timing_since(ExportCounter::titles_captions, drawn_from);
             }
-            // Plain pictures that are only scaled and placed skip the canvas: no conversion to RGB and back.
-            if (auto parts = titles ? std::nullopt : yuv_composed_layers(layers, *job, W, H, pixel_format)) {
-                const auto compose_from = RenderClock::now();
-                message.frame = converter.compose(layers, job->time, *parts, W, H, pixel_format, index, state);
-                export_timing_since(ExportCounter::compose, compose_from);
-                job.reset();
-                if (!drawn.send(std::move(message))) return;
-                continue;
-            }
-            Bytes canvas;
-            auto draw = [&] { canvas = render_export_frame(layers, &draw_text, W, H, std::move(*job), state); };
-            if (pool) {
-                pool->run(draw);
-            } else {
-                draw();
-            }
-            const auto convert_from = RenderClock::now();
-            message.frame = converter.convert(canvas, W, H, pixel_format, index);
-            export_timing_since(ExportCounter::convert, convert_from);
-            render_give_buffer(state, std::move(canvas), size, 2);
-            for (const LayerFault& fault : std::exchange(state.faults, {}))
-                if (told) told(fault.file, fault.reason);
         } catch (...) {
             // The frame's failure reaches the writer, which ends the export with it and its message.
             message.frame = std::unexpected(MediaError{

@@ -43,8 +43,8 @@ struct YuvLayer {
 };
 
 // Draws one frame; the result is W × H × 4 opaque bytes.
-[[nodiscard]] Bytes render_export_frame(const std::vector<Layer>& layers, const DrawText* draw_text, uint32_t W,
-                                        uint32_t H, FrameJob job, DrawState& state);
+[[nodiscard]] Bytes render_export_frame(const std::vector<Layer>& layers, uint32_t W, uint32_t H, FrameJob job,
+                                        DrawState& state);
 
 // Draws one layer onto the canvas and marks it started. `canvas` may be replaced by the layer's own
 // bytes when the layer covers it exactly and opaquely.
@@ -70,7 +70,9 @@ public:
                                                 AVPixelFormat format, uint64_t index);
     // A picture from pass_through_picture for the encoder: a new reference when it is in `format`
     // already, else its planes rearranged (no colour change); tagged BT.709 limited, pts = index.
-    [[nodiscard]] MediaResult<FramePtr> pass(const AVFrame* picture, AVPixelFormat format, uint64_t index);
+    // `own`: always a copy in a buffer of the converter's, which the caller may draw into.
+    [[nodiscard]] MediaResult<FramePtr> pass(const AVFrame* picture, AVPixelFormat format, uint64_t index,
+                                             bool own = false);
     // The layers from yuv_composed_layers drawn bottom to top over black straight into a frame for the
     // encoder, each with one libswscale pass from its decoded picture (the scalers are `state`'s,
     // by layer; t is the frame's time, for reusing the scalers of ended layers).
@@ -103,7 +105,7 @@ private:
 
 // The decoded picture of a frame whose only layer shows it whole and unchanged at the canvas size,
 // in 8-bit 4:2:0 YUV with the encoder's colours (BT.709, limited range); null when anything would
-// change the picture. Titles and captions are the caller's to rule out.
+// change the picture.
 [[nodiscard]] const AVFrame* pass_through_picture(const std::vector<Layer>& layers, const FrameJob& job, uint32_t W,
                                                   uint32_t H);
 
@@ -111,21 +113,19 @@ private:
 // BT.709 limited)
 // with nothing but a scale and a place: plain opaque video pictures in those colours, each starting
 // at an even row and column of the canvas and of its picture, and ending on even ones or at the
-// canvas's edge. Layers wholly off the canvas are left out. None otherwise; titles and captions are
-// the caller's to rule out.
+// canvas's edge. Layers wholly off the canvas are left out. None otherwise.
 [[nodiscard]] std::optional<std::vector<YuvLayer>> yuv_composed_layers(const std::vector<Layer>& layers,
                                                                        const FrameJob& job, uint32_t W, uint32_t H,
                                                                        AVPixelFormat format);
 
 // The body of one "export-draw-" thread. A failure while drawing a frame becomes that frame's
-// error for the writer, so the export ends with a sentence instead of waiting forever.
-// `text_at` tells whether draw_text draws anything at a time; empty: it may, whenever draw_text is set.
+// error for the writer, so the export ends with a sentence instead of waiting forever. The texts
+// draw_text gives for a frame's time are drawn over its finished picture (draw_text_boxes).
 // `convert_bands`: row bands each canvas's conversion is split into (OutputConverter).
 // `told` hears of every layer step that could not run (a picture that could not be converted, a LUT
 // that can't be read), with the file it concerns; the layer is drawn without it.
 void export_draw_thread(const std::vector<Layer>& layers, const DrawText& draw_text, uint32_t W, uint32_t H,
                         AVPixelFormat pixel_format, base::Pool* pool, base::Receiver<FrameJob> work,
-                        base::Sender<DrawnFrame> drawn, const std::function<bool(double)>& text_at = {},
-                        int convert_bands = 1, const UnreadableSource& told = {});
+                        base::Sender<DrawnFrame> drawn, int convert_bands = 1, const UnreadableSource& told = {});
 
 }  // namespace media

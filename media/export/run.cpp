@@ -133,7 +133,7 @@ MediaResult<void> export_threads_scope(const ExportJob& job, ScopeSettings s, ba
             fmt::format("export-draw-{}", i),
             [&job, W, H, pixel_format, pool, bands, rx = work_rx, tx = drawn_tx]() mutable {
                 export_draw_thread(job.layers, job.draw_text, W, H, pixel_format, pool, std::move(rx), std::move(tx),
-                                   job.text_at, bands, job.unreadable);
+                                   bands, job.unreadable);
             },
             [told = drawn_tx](const std::string& text) {
                 (void)told.send(DrawnFrame{

@@ -5,10 +5,13 @@
 // encoder's YUV show the pictures the canvas would.
 #include "export_support.hpp"
 
+#include "base/channel.hpp"
 #include "media/convert.hpp"
 #include "media/export/layer_placement.hpp"
 #include "media/export/render.hpp"
+#include "media/export/writer.hpp"
 #include "media/scale.hpp"
+#include "media/text/raster.hpp"
 
 extern "C" {
 #include <libavutil/imgutils.h>
@@ -286,7 +289,7 @@ TEST(ExportConvert, PlainLayersComposedInYuvShowTheCanvasPictures) {
             EXPECT_EQ((*composed)->pts, 4);
             EXPECT_EQ((*composed)->colorspace, AVCOL_SPC_BT709);
             EXPECT_EQ((*composed)->color_range, AVCOL_RANGE_MPEG);
-            const media::Bytes canvas = media::render_export_frame(layers, nullptr, W, H, job, canvas_state);
+            const media::Bytes canvas = media::render_export_frame(layers, W, H, job, canvas_state);
             auto drawn = canvas_path.convert(canvas, W, H, c.format, 4);
             ASSERT_TRUE(drawn);
             // The canvas path loses a little through 8-bit RGB; a picture a pixel or a chroma sample off
@@ -388,3 +391,248 @@ TEST(ExportConvert, PictureInPictureFramesDoNotDependOnTheThreads) {
 }
 
 }  // namespace
+
+namespace {
+
+// A caption-like box at an odd column and row: an opaque red core in a two-pixel rim of half-covered
+// white, premultiplied.
+constexpr int32_t kBoxX = 41, kBoxY = 101;
+constexpr uint32_t kBoxW = 30, kBoxH = 20;
+
+media::TextRaster caption_box() {
+    media::TextRaster box;
+    box.x = kBoxX;
+    box.y = kBoxY;
+    box.width = kBoxW;
+    box.height = kBoxH;
+    box.pixels.resize(size_t(kBoxW) * kBoxH * 4);
+    for (uint32_t y = 0; y < kBoxH; ++y)
+        for (uint32_t x = 0; x < kBoxW; ++x) {
+            uint8_t* p = box.pixels.data() + (size_t(y) * kBoxW + x) * 4;
+            const bool rim = x < 2 || y < 2 || x + 2 >= kBoxW || y + 2 >= kBoxH;
+            const uint8_t px[4] = {uint8_t(rim ? 128 : 0), uint8_t(rim ? 128 : 0), uint8_t(rim ? 128 : 255),
+                                   uint8_t(rim ? 128 : 255)};
+            std::memcpy(p, px, 4);
+        }
+    return box;
+}
+
+// The frame the draw thread hands the writer for one job.
+media::MediaResult<media::FramePtr> drawn_frame(const std::vector<media::Layer>& layers, media::FrameJob job,
+                                                const media::DrawText& draw_text, uint32_t W, uint32_t H,
+                                                AVPixelFormat format) {
+    auto [work_tx, work_rx] = base::Channel<media::FrameJob>::unbounded();
+    auto [drawn_tx, drawn_rx] = base::Channel<media::DrawnFrame>::unbounded();
+    (void)work_tx.send(std::move(job));
+    work_tx.reset();
+    media::export_draw_thread(layers, draw_text, W, H, format, nullptr, std::move(work_rx), std::move(drawn_tx));
+    auto message = drawn_rx.recv();
+    if (!message) return media::fail(AVERROR_BUG);
+    return std::move(message->frame);
+}
+
+// The first sample of a plane that differs between the frames outside the box (grown by `margin`
+// pixels), or "" when none does; NV12's chroma pairs count as one sample.
+std::string first_difference_outside(const AVFrame* a, const AVFrame* b, int plane, int margin) {
+    const bool nv12 = a->format == AV_PIX_FMT_NV12;
+    const int shift = plane == 0 ? 0 : 1;
+    const int rows = plane == 0 ? a->height : (a->height + 1) / 2;
+    const int cols = plane == 0 ? a->width : (a->width + 1) / 2;
+    const int step = plane > 0 && nv12 ? 2 : 1;
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < cols; ++x) {
+            // The pixels the sample spans, grown by the margin.
+            const int x0 = (x << shift) - margin, x1 = ((x + 1) << shift) + margin;
+            const int y0 = (y << shift) - margin, y1 = ((y + 1) << shift) + margin;
+            if (x1 > kBoxX && x0 < kBoxX + int(kBoxW) && y1 > kBoxY && y0 < kBoxY + int(kBoxH)) continue;
+            for (int s = 0; s < step; ++s) {
+                const uint8_t va = a->data[plane][y * a->linesize[plane] + x * step + s];
+                const uint8_t vb = b->data[plane][y * b->linesize[plane] + x * step + s];
+                if (va != vb)
+                    return "(" + std::to_string(x) + ", " + std::to_string(y) + "): " + std::to_string(va) + " and " +
+                           std::to_string(vb);
+            }
+        }
+    return {};
+}
+
+// The Y, U and V of a pixel of a 4:2:0 frame, planar or NV12.
+std::array<int, 3> yuv_at(const AVFrame* f, int x, int y) {
+    const uint8_t* c = f->data[1] + (y / 2) * f->linesize[1];
+    if (f->format == AV_PIX_FMT_NV12) return {f->data[0][y * f->linesize[0] + x], c[(x / 2) * 2], c[(x / 2) * 2 + 1]};
+    return {f->data[0][y * f->linesize[0] + x], c[x / 2], f->data[2][(y / 2) * f->linesize[2] + x / 2]};
+}
+
+}  // namespace
+
+// Titles and captions change the frame only where their boxes cover it: every other pixel is the one
+// the export writes without them, whichever way the layers are drawn, and inside the box the text has
+// its colour in the frame's matrix and range.
+TEST(ExportConvert, TextChangesTheFrameOnlyInsideItsBox) {
+    constexpr uint32_t W = 360, H = 640;
+    struct Piece {
+        uint32_t w, h;
+        double x, y, scale;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Piece> pieces;
+        AVPixelFormat format = AV_PIX_FMT_YUV420P;
+        float brightness = 0.0f;  // on the bottom layer: drawn on the canvas
+    };
+    const std::vector<Case> cases = {
+        {"one layer shown whole", {{W, H, 0.5, 0.5, 1}}},
+        {"one layer shown whole, NV12", {{W, H, 0.5, 0.5, 1}}, AV_PIX_FMT_NV12},
+        {"zoom", {{366, 650, 0.5, 0.5, 1.0167}}},
+        {"picture-in-picture", {{W, H, 0.5, 0.5, 1}, {144, 256, 0.7, 0.25, 0.4}}},
+        {"brightened layer", {{W, H, 0.5, 0.5, 1}}, AV_PIX_FMT_YUV420P, 0.2f},
+    };
+    const auto box = std::make_shared<const media::TextRaster>(caption_box());
+    const media::DrawText caption = [&box](double, uint32_t, uint32_t) { return media::TextBoxes{box}; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<media::Layer> layers;
+        media::FrameJob job;
+        for (const Piece& piece : c.pieces) {
+            media::Layer layer;
+            layer.source_path = "plain.mp4";
+            layer.duration = 1;
+            layer.x = piece.x;
+            layer.y = piece.y;
+            layer.scale = piece.scale;
+            if (layers.empty()) layer.look.brightness = c.brightness;
+            layers.push_back(layer);
+            auto placement = media::layer_placement(layer, 0.0, piece.w, piece.h, W, H, true);
+            ASSERT_TRUE(placement);
+            job.layers.push_back(media::LayerInput{
+                media::RawPicture{
+                    media::CropRect{}, piece.w, piece.h,
+                    wave_picture(uint32_t(piece.w / piece.scale + 0.5), uint32_t(piece.h / piece.scale + 0.5))},
+                *placement, layers.size() - 1, 1});
+        }
+        auto plain = drawn_frame(layers, job, {}, W, H, c.format);
+        auto titled = drawn_frame(layers, job, caption, W, H, c.format);
+        ASSERT_TRUE(plain);
+        ASSERT_TRUE(titled);
+        const AVFrame* a = plain->get();
+        const AVFrame* b = titled->get();
+        // A chroma sample is the text's where any pixel it is made from is, and one pixel further
+        // for a filter that reaches the neighbouring pixels.
+        EXPECT_EQ(first_difference_outside(a, b, 0, 0), "") << "Y";
+        for (int p = 1; p < (c.format == AV_PIX_FMT_NV12 ? 2 : 3); ++p)
+            EXPECT_EQ(first_difference_outside(a, b, p, 1), "") << "chroma plane " << p;
+        // Red in BT.709 limited range inside the core; the rim's half-covered white lies between.
+        const auto red = yuv_at(b, kBoxX + 10, kBoxY + 10);
+        EXPECT_NEAR(red[0], 63, 2);
+        EXPECT_NEAR(red[1], 102, 2);
+        EXPECT_NEAR(red[2], 240, 2);
+        const auto rim = yuv_at(b, kBoxX, kBoxY + 10), under = yuv_at(a, kBoxX, kBoxY + 10);
+        EXPECT_NEAR(rim[0], (under[0] + 235) / 2, 3);
+    }
+}
+
+// Texts take the frame's own numbering of colours: its matrix, range and bit depth, and its chroma
+// siting (a sample between two columns takes half of each, one sited on a column a quarter of each
+// neighbour).
+TEST(ExportConvert, TextTakesTheFramesColoursAndChromaSiting) {
+    struct Case {
+        const char* name;
+        AVPixelFormat format;
+        AVColorSpace space;
+        AVColorRange range;
+        AVChromaLocation siting;
+        std::array<int, 3> red;       // an opaque red pixel
+        std::array<double, 2> share;  // of a one-column stripe at column 41 in chroma samples 20 and 21
+    };
+    const std::vector<Case> cases = {
+        {"BT.709 limited",
+         AV_PIX_FMT_YUV420P,
+         AVCOL_SPC_BT709,
+         AVCOL_RANGE_MPEG,
+         AVCHROMA_LOC_CENTER,
+         {63, 102, 240},
+         {0.5, 0}},
+        {"BT.709 limited, sited left",
+         AV_PIX_FMT_NV12,
+         AVCOL_SPC_BT709,
+         AVCOL_RANGE_MPEG,
+         AVCHROMA_LOC_LEFT,
+         {63, 102, 240},
+         {0.25, 0.25}},
+        {"BT.601 full",
+         AV_PIX_FMT_YUV420P,
+         AVCOL_SPC_BT470BG,
+         AVCOL_RANGE_JPEG,
+         AVCHROMA_LOC_UNSPECIFIED,
+         {76, 85, 255},
+         {0.5, 0}},
+        {"10-bit 4:2:2",
+         AV_PIX_FMT_YUV422P10LE,
+         AVCOL_SPC_BT709,
+         AVCOL_RANGE_MPEG,
+         AVCHROMA_LOC_LEFT,
+         {250, 409, 960},
+         {0.25, 0.25}},
+    };
+    auto red_box = [](int32_t x, int32_t y, uint32_t w, uint32_t h) {
+        auto box = std::make_shared<media::TextRaster>();
+        box->x = x;
+        box->y = y;
+        box->width = w;
+        box->height = h;
+        box->pixels.resize(size_t(w) * h * 4);
+        for (size_t i = 0; i < box->pixels.size(); i += 4) {
+            box->pixels[i + 2] = 255;
+            box->pixels[i + 3] = 255;
+        }
+        return std::shared_ptr<const media::TextRaster>(box);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(c.format);
+        const int depth = d->comp[0].depth;
+        media::FramePtr f = media::make_frame();
+        f->format = c.format;
+        f->width = 96;
+        f->height = 64;
+        f->colorspace = c.space;
+        f->color_range = c.range;
+        f->chroma_location = c.siting;
+        ASSERT_GE(av_frame_get_buffer(f.get(), 32), 0);
+        // Mid grey: chroma at its middle.
+        const int grey = 100 << (depth - 8), middle = 128 << (depth - 8);
+        auto at = [&](int comp, int x, int y) -> int {
+            const AVComponentDescriptor& k = d->comp[comp];
+            const uint8_t* p = f->data[k.plane] + y * f->linesize[k.plane] + x * k.step + k.offset;
+            return depth > 8 ? int(p[0] | (p[1] << 8)) : int(p[0]);
+        };
+        auto set_all = [&](int comp, int value) {
+            const AVComponentDescriptor& k = d->comp[comp];
+            const int rows = comp == 0 ? 64 : 64 >> d->log2_chroma_h, cols = comp == 0 ? 96 : 96 >> d->log2_chroma_w;
+            for (int y = 0; y < rows; ++y)
+                for (int x = 0; x < cols; ++x) {
+                    uint8_t* p = f->data[k.plane] + y * f->linesize[k.plane] + x * k.step + k.offset;
+                    p[0] = uint8_t(value & 255);
+                    if (depth > 8) p[1] = uint8_t(value >> 8);
+                }
+        };
+        set_all(0, grey);
+        set_all(1, middle);
+        set_all(2, middle);
+        const media::TextBoxes boxes{red_box(8, 8, 8, 8), red_box(41, 20, 1, 20)};
+        ASSERT_TRUE(media::draw_text_boxes(f.get(), boxes));
+        for (int comp = 0; comp < 3; ++comp) {
+            const int x = comp == 0 ? 12 : 12 >> d->log2_chroma_w, y = comp == 0 ? 12 : 12 >> d->log2_chroma_h;
+            EXPECT_NEAR(at(comp, x, y), c.red[comp], 1) << "component " << comp;
+        }
+        // The stripe's chroma: the share of the red's U in samples 20 and 21 of a row it crosses, none
+        // in 19 and 22.
+        const int row = 30 >> d->log2_chroma_h;
+        for (int s = 19; s <= 22; ++s) {
+            const double share = s == 20 ? c.share[0] : s == 21 ? c.share[1] : 0.0;
+            EXPECT_NEAR(at(1, s, row), middle + share * (c.red[1] - middle), 1.0) << "chroma sample " << s;
+        }
+        EXPECT_EQ(at(0, 40, 30), grey);
+        EXPECT_EQ(at(0, 42, 30), grey);
+    }
+}

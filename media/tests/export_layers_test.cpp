@@ -217,7 +217,7 @@ TEST(ExportLayers, BlurFillPairFadesAsOneAndMotionBlurSmears) {
         job.layers.push_back(media::LayerInput{media::StillPicture{grey}, *p, i, 1});
     }
     media::DrawState state;
-    const media::Bytes canvas = media::render_export_frame(layers, nullptr, 16, 16, job, state);
+    const media::Bytes canvas = media::render_export_frame(layers, 16, 16, job, state);
     EXPECT_EQ(canvas[(8 * 16 + 8) * 4], (128 * 200 + 128) >> 8);
     EXPECT_EQ(canvas[(8 * 16 + 8) * 4 + 3], 255);
 
@@ -240,7 +240,7 @@ TEST(ExportLayers, BlurFillPairFadesAsOneAndMotionBlurSmears) {
     auto p = media::layer_placement(moving[0], 0.5, 4, 4, 64, 8, false);
     ASSERT_TRUE(p);
     frame.layers.push_back(media::LayerInput{media::StillPicture{square}, *p, 0, 1});
-    const media::Bytes smear = media::render_export_frame(moving, nullptr, 64, 8, frame, state);
+    const media::Bytes smear = media::render_export_frame(moving, 64, 8, frame, state);
     int partial = 0, total = 0;
     for (uint32_t x = 0; x < 64; ++x) {
         const int v = smear[(4 * 64 + x) * 4];
@@ -279,7 +279,7 @@ TEST(ExportLayers, AConversionThatFailsIsToldWithItsLayer) {
     job.layers.push_back(media::LayerInput{media::StillPicture{grey}, *below, 0, 1});
     job.layers.push_back(media::LayerInput{media::RawPicture{media::CropRect{}, 20000, 16, shared}, *above, 1, 1});
     media::DrawState state;
-    const media::Bytes canvas = media::render_export_frame(layers, nullptr, 16, 16, job, state);
+    const media::Bytes canvas = media::render_export_frame(layers, 16, 16, job, state);
     EXPECT_EQ(canvas[(8 * 16 + 8) * 4], 200);
     ASSERT_EQ(state.faults.size(), 1u);
     EXPECT_EQ(state.faults[0].file, "above.mp4");

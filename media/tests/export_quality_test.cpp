@@ -1,6 +1,6 @@
 // Picture quality of plain exports: a layer shown whole and unchanged reaches the encoder as it was
-// decoded (no 8-bit RGB round trip), titles still force drawing, and untagged HD video is read
-// with the HD colour matrix.
+// decoded (no 8-bit RGB round trip), with titles drawn over it, and untagged HD video is read with
+// the HD colour matrix.
 #include "export_support.hpp"
 
 #include "media/scale.hpp"
@@ -42,7 +42,7 @@ std::vector<double> psnr_yuv(const fs::path& file, const fs::path& source, const
     return {y / n, u / n, v / n};
 }
 
-TEST(ExportQuality, PlainLayerSkipsTheRgbRoundTripUnlessTitlesAreDrawn) {
+TEST(ExportQuality, PlainLayerSkipsTheRgbRoundTripWithOrWithoutTitles) {
     ::setenv("VEXEL_GPU", "off", 1);
     TempDir dir("quality");
     const fs::path src = testsupport::video_file(
@@ -58,13 +58,13 @@ TEST(ExportQuality, PlainLayerSkipsTheRgbRoundTripUnlessTitlesAreDrawn) {
         return j;
     };
     // A painter that draws a white square in the corner.
-    auto square = [](double, std::span<uint8_t> canvas, uint32_t w, uint32_t) {
-        for (uint32_t y = 0; y < 16; ++y) std::memset(canvas.data() + size_t(y) * w * 4, 255, 16 * 4);
-    };
+    auto white = std::make_shared<media::TextRaster>();
+    white->width = white->height = 16;
+    white->pixels.assign(16 * 16 * 4, 255);
+    auto square = [white](double, uint32_t, uint32_t) { return media::TextBoxes{white}; };
 
     ExportJob plain = job("plain.mp4");
-    plain.draw_text = square;
-    plain.text_at = [](double) { return false; };  // the painter says it draws nothing
+    plain.draw_text = [](double, uint32_t, uint32_t) { return media::TextBoxes{}; };  // no text at any time
     ASSERT_TRUE(media::export_video_parallel(std::move(plain), cancel, nullptr));
     const auto kept = psnr_yuv(dir.path / "plain.mp4", src, dir.path);
     ASSERT_EQ(kept.size(), 3u);
@@ -76,7 +76,7 @@ TEST(ExportQuality, PlainLayerSkipsTheRgbRoundTripUnlessTitlesAreDrawn) {
               "bt709\nbt709\nbt709");
 
     ExportJob titled = job("titled.mp4");
-    titled.draw_text = square;  // no text_at: it may draw at any time
+    titled.draw_text = square;
     ASSERT_TRUE(media::export_video_parallel(std::move(titled), cancel, nullptr));
     const auto frames = decode_all(dir.path / "titled.mp4", 320, 240);
     ASSERT_EQ(frames.size(), 15u);

@@ -1,6 +1,10 @@
 // Drawing texts into frames: colours, boxes, passes, reveal, highlight, cache and threads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <barrier>
+#include <cstdlib>
 #include <thread>
 
 #include "media/tests/text_reference.hpp"
@@ -199,6 +203,60 @@ std::vector<media::TextLayer> busy_layers() {
     title.y = 0.3f;
     ls.push_back(title);
     return ls;
+}
+
+// The layers as boxes drawn over a frame give what drawing them straight into it gives: texts the
+// same bytes, a line shape (drawn into a clear frame first, so its edges are rounded twice) within
+// two levels.
+TEST(TextRaster, BoxesOverAFrameGiveTheStraightDrawing) {
+    std::vector<media::TextLayer> layers = busy_layers();
+    media::TextLayer arrow = text_layer("");
+    arrow.style.line = core::LineShape{0.3f, 0.2f, 0.4f, true, true};
+    arrow.style.color = "#FF3040";
+    arrow.x = 0.4f;
+    arrow.y = 0.5f;
+    layers.push_back(arrow);
+    for (const size_t texts : {size_t(2), size_t(3)}) {
+        SCOPED_TRACE(texts == 2 ? "texts" : "texts and a line shape");
+        const std::span<const media::TextLayer> drawn(layers.data(), texts);
+        media::BgraFrame straight = blank_frame(320, 180, 90, 120, 150, 255);
+        media::BgraFrame boxed = straight;
+        media::draw_text_premultiplied(book(), straight, drawn);
+        const media::TextBoxes boxes = media::text_boxes(book(), 320, 180, drawn);
+        ASSERT_EQ(boxes.size(), texts);
+        media::draw_text_boxes(std::span(boxed.data.data(), boxed.data.size()), 320, 180, boxes);
+        int worst = 0;
+        for (size_t i = 0; i < straight.data.size(); ++i)
+            worst = std::max(worst, std::abs(int(straight.data[i]) - int(boxed.data[i])));
+        EXPECT_LE(worst, texts == 2 ? 0 : 2);
+        EXPECT_NE(straight.data, blank_frame(320, 180, 90, 120, 150, 255).data);
+    }
+}
+
+// Threads that meet a layer's new state at once (the export's draw threads at a caption's next
+// word) share one rasterisation: the others wait for it and get the same box.
+TEST(TextRaster, ThreadsMissingTogetherRasteriseOnce) {
+    auto own = media::load_bundled_fonts();
+    const media::TextLayer caption = busy_layers().front();
+    constexpr int kThreads = 8;
+    std::barrier start(kThreads);
+    std::atomic<std::uint64_t> rasterised{0};
+    std::vector<std::shared_ptr<const media::TextRaster>> got(kThreads);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i)
+        threads.emplace_back([&, i] {
+            start.arrive_and_wait();
+            const std::uint64_t before = media::text_rasterisations_on_this_thread();
+            media::TextBoxes boxes = media::text_boxes(*own, 640, 360, std::span(&caption, 1));
+            rasterised += media::text_rasterisations_on_this_thread() - before;
+            if (!boxes.empty()) got[size_t(i)] = boxes.front();
+        });
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(rasterised.load(), 1u);
+    for (const auto& box : got) {
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box.get(), got.front().get());
+    }
 }
 
 TEST(TextRaster, SameBytesOnOneAndOnEightThreads) {

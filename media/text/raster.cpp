@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <future>
 #include <limits>
 #include <list>
 #include <unordered_map>
@@ -24,7 +25,10 @@ struct RasterCacheEntry {
     TextLayer layer;
     std::uint32_t width = 0;
     std::uint32_t height = 0;
-    std::shared_ptr<const TextRaster> raster;
+    // Ready, or being rasterised by the thread that missed first: the export's draw threads meet a
+    // caption's new state together, and the others wait for that one picture instead of each
+    // drawing their own.
+    std::shared_future<std::shared_ptr<const TextRaster>> raster;
 };
 
 struct FontBookCache {
@@ -523,26 +527,33 @@ void draw_text_layer(const FontBook& book, std::span<std::uint8_t> frame_bytes, 
     }
 }
 
-std::shared_ptr<const TextRaster> rasterise_text_layer(const FontBook& book, std::uint32_t width, std::uint32_t height,
-                                                       const TextLayer& layer) {
-    ++raster_misses;
+namespace {
+
+// What a frame-sized scratch buffer holds, cut to its tight box; the scratch is left all zero.
+std::shared_ptr<TextRaster> raster_cut_scratch(std::vector<std::uint8_t>& scratch, std::uint32_t width,
+                                               std::uint32_t height) {
     auto out = std::make_shared<TextRaster>();
-    const std::size_t bytes = std::size_t(width) * height * 4;
-    if (bytes == 0) return out;
-    std::vector<std::uint8_t>& scratch = raster_scratch_buffer(bytes);
-    draw_text_layer(book, scratch, width, height, layer);
     const std::size_t stride = std::size_t(width) * 4;
     std::int64_t row0 = -1;
     std::int64_t row1 = -1;
     std::size_t col0 = width;
     std::size_t col1 = 0;
+    // Whole 8-byte words (two pixels) at a time: most of a frame's rows are clear.
+    auto clear_pair = [](const std::uint8_t* at) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, at, 8);
+        return word == 0;
+    };
+    auto clear_pixel = [](const std::uint8_t* at) { return std::memcmp(at, "\0\0\0\0", 4) == 0; };
     for (std::size_t y = 0; y < height; ++y) {
         const std::uint8_t* row = scratch.data() + y * stride;
         std::size_t first = 0;
-        while (first < width && std::memcmp(row + first * 4, "\0\0\0\0", 4) == 0) ++first;
+        while (first + 2 <= width && clear_pair(row + first * 4)) first += 2;
+        while (first < width && clear_pixel(row + first * 4)) ++first;
         if (first == width) continue;
         std::size_t last = width - 1;
-        while (std::memcmp(row + last * 4, "\0\0\0\0", 4) == 0) --last;
+        while (last >= first + 2 && clear_pair(row + (last - 1) * 4)) last -= 2;
+        while (clear_pixel(row + last * 4)) --last;
         if (row0 < 0) row0 = static_cast<std::int64_t>(y);
         row1 = static_cast<std::int64_t>(y);
         col0 = std::min(col0, first);
@@ -562,46 +573,117 @@ std::shared_ptr<const TextRaster> rasterise_text_layer(const FontBook& book, std
     return out;
 }
 
+// Paper, graphics and line shapes, drawn by their own drawers.
+bool raster_drawn_by_shape(const TextLayer& layer) {
+    return layer.style.paper || layer.style.graphic || layer.style.line;
+}
+
+void raster_draw_shape(const FontBook& book, std::span<std::uint8_t> frame, std::uint32_t width, std::uint32_t height,
+                       const TextLayer& layer) {
+    if (layer.style.paper) {
+        fill_paper(frame, width, height, layer.opacity);
+    } else if (layer.style.graphic) {
+        draw_graphic(frame, width, height, layer, *layer.style.graphic, book);
+    } else if (layer.style.line) {
+        const Rgb c = parse_hex_color(layer.style.color);
+        draw_connector(frame, width, height, layer, c.r, c.g, c.b);
+    }
+}
+
+// A text layer's box from the book's cache, rasterised and kept there when it is not in it.
+std::shared_ptr<const TextRaster> raster_cached(const FontBook& book, std::uint32_t width, std::uint32_t height,
+                                                const TextLayer& layer) {
+    std::promise<std::shared_ptr<const TextRaster>> mine;
+    std::shared_ptr<RasterCacheEntry> entry;
+    std::shared_future<std::shared_ptr<const TextRaster>> found;
+    {
+        std::lock_guard lock(FontBookCache::mutex(book));
+        auto& entries = FontBookCache::entries(book);
+        for (auto it = entries.begin(); it != entries.end(); ++it) {
+            const RasterCacheEntry& en = **it;
+            if (en.width == width && en.height == height && text_layer_key_eq(en.layer, layer)) {
+                found = en.raster;
+                entries.splice(entries.begin(), entries, it);
+                break;
+            }
+        }
+        if (!found.valid()) {
+            entry =
+                std::make_shared<RasterCacheEntry>(RasterCacheEntry{layer, width, height, mine.get_future().share()});
+            entries.push_front(entry);
+            while (entries.size() > raster_cache_limit) entries.pop_back();
+        }
+    }
+    // Waited for outside the lock: the one drawing it needs the lock if it fails.
+    if (found.valid()) return found.get();
+    try {
+        std::shared_ptr<const TextRaster> raster = rasterise_text_layer(book, width, height, layer);
+        mine.set_value(raster);
+        return raster;
+    } catch (...) {
+        // Those waiting hear of the failure; the next to ask tries again.
+        {
+            std::lock_guard lock(FontBookCache::mutex(book));
+            FontBookCache::entries(book).remove(entry);
+        }
+        mine.set_exception(std::current_exception());
+        throw;
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<const TextRaster> rasterise_text_layer(const FontBook& book, std::uint32_t width, std::uint32_t height,
+                                                       const TextLayer& layer) {
+    ++raster_misses;
+    const std::size_t bytes = std::size_t(width) * height * 4;
+    if (bytes == 0) return std::make_shared<TextRaster>();
+    std::vector<std::uint8_t>& scratch = raster_scratch_buffer(bytes);
+    draw_text_layer(book, scratch, width, height, layer);
+    return raster_cut_scratch(scratch, width, height);
+}
+
 void draw_text_premultiplied(const FontBook& book, std::span<std::uint8_t> frame, std::uint32_t width,
                              std::uint32_t height, std::span<const TextLayer> layers) {
     if (width == 0 || height == 0 || frame.size() < std::size_t(width) * height * 4) return;
     for (const TextLayer& layer : layers) {
         if (!(layer.opacity > 0.01f)) continue;
-        if (layer.style.paper) {
-            fill_paper(frame, width, height, layer.opacity);
+        if (raster_drawn_by_shape(layer)) {
+            raster_draw_shape(book, frame, width, height, layer);
             continue;
         }
-        if (layer.style.graphic) {
-            draw_graphic(frame, width, height, layer, *layer.style.graphic, book);
-            continue;
-        }
-        if (layer.style.line) {
-            const Rgb c = parse_hex_color(layer.style.color);
-            draw_connector(frame, width, height, layer, c.r, c.g, c.b);
-            continue;
-        }
-        std::shared_ptr<const TextRaster> raster;
-        {
-            std::lock_guard lock(FontBookCache::mutex(book));
-            auto& entries = FontBookCache::entries(book);
-            for (auto it = entries.begin(); it != entries.end(); ++it) {
-                const RasterCacheEntry& en = **it;
-                if (en.width == width && en.height == height && text_layer_key_eq(en.layer, layer)) {
-                    raster = en.raster;
-                    entries.splice(entries.begin(), entries, it);
-                    break;
-                }
-            }
-        }
-        if (!raster) {
-            raster = rasterise_text_layer(book, width, height, layer);
-            auto entry = std::make_shared<RasterCacheEntry>(RasterCacheEntry{layer, width, height, raster});
-            std::lock_guard lock(FontBookCache::mutex(book));
-            auto& entries = FontBookCache::entries(book);
-            entries.push_front(std::move(entry));
-            while (entries.size() > raster_cache_limit) entries.pop_back();
-        }
+        const std::shared_ptr<const TextRaster> raster = raster_cached(book, width, height, layer);
         if (raster->width > 0) raster_composite(frame, width, *raster);
+    }
+}
+
+TextBoxes text_boxes(const FontBook& book, std::uint32_t width, std::uint32_t height,
+                     std::span<const TextLayer> layers) {
+    TextBoxes out;
+    const std::size_t bytes = std::size_t(width) * height * 4;
+    if (bytes == 0) return out;
+    for (const TextLayer& layer : layers) {
+        if (!(layer.opacity > 0.01f)) continue;
+        std::shared_ptr<const TextRaster> raster;
+        if (raster_drawn_by_shape(layer)) {
+            std::vector<std::uint8_t>& scratch = raster_scratch_buffer(bytes);
+            raster_draw_shape(book, scratch, width, height, layer);
+            raster = raster_cut_scratch(scratch, width, height);
+        } else {
+            raster = raster_cached(book, width, height, layer);
+        }
+        if (raster->width > 0) out.push_back(std::move(raster));
+    }
+    return out;
+}
+
+void draw_text_boxes(std::span<std::uint8_t> frame, std::uint32_t width, std::uint32_t height,
+                     std::span<const std::shared_ptr<const TextRaster>> boxes) {
+    if (frame.size() < std::size_t(width) * height * 4) return;
+    for (const auto& box : boxes) {
+        if (box && box->width > 0 && box->x >= 0 && box->y >= 0 && std::uint64_t(box->x) + box->width <= width &&
+            std::uint64_t(box->y) + box->height <= height)
+            raster_composite(frame, width, *box);
     }
 }
 

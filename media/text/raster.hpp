@@ -35,6 +35,8 @@ struct TextRaster {
     std::uint32_t height = 0;
 };
 
+using TextBoxes = std::vector<std::shared_ptr<const TextRaster>>;
+
 // Draws the layers in order (later on top): paper, graphics and line shapes by their drawers, texts
 // from the book's raster cache. `frame` must hold width x height x 4 bytes.
 void draw_text_premultiplied(const FontBook& book, std::span<std::uint8_t> frame, std::uint32_t width,
@@ -43,6 +45,15 @@ inline void draw_text_premultiplied(const FontBook& book, BgraFrame& frame, std:
     draw_text_premultiplied(book, std::span<std::uint8_t>(frame.data.data(), frame.data.size()), frame.width,
                             frame.height, layers);
 }
+
+// The layers' pictures in drawing order, each cut to the box it covers: texts from the book's raster
+// cache, paper, graphics and line shapes drawn into a clear frame and cut. Drawing the boxes in
+// order over a frame gives what draw_text_premultiplied draws, and leaves every pixel outside them.
+[[nodiscard]] TextBoxes text_boxes(const FontBook& book, std::uint32_t width, std::uint32_t height,
+                                   std::span<const TextLayer> layers);
+// Boxes over a BGRA frame of width x height, premultiplied "over"; a box not wholly inside is left out.
+void draw_text_boxes(std::span<std::uint8_t> frame, std::uint32_t width, std::uint32_t height,
+                     std::span<const std::shared_ptr<const TextRaster>> boxes);
 
 // A transparent picture of the layers alone, in straight alpha.
 [[nodiscard]] BgraFrame render_text_rgba(const FontBook& book, std::uint32_t width, std::uint32_t height,
