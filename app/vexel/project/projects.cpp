@@ -656,6 +656,9 @@ void rename_project(Vexel& v, const std::optional<std::string>& project_id, std:
     }
     const std::string name(base::trim_white_space(text));
     if (name.empty()) return;
+    // The rename rewrites the stored file from what it reads: a save of the open project still being
+    // written lands first, or the rename would bring back the older file over it.
+    if (*project_id == v.project.id) finish_saves_beside(v);
     if (!project_store_rename(v.store, *project_id, name)) {
         set_status_str(v, rename_failed_text);
         return;
