@@ -11,6 +11,7 @@
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/paste_look.hpp"
 #include "app/vexel/shortcuts/actions.hpp"
+#include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/selection.hpp"
 #include "gui/keys_dispatch.hpp"
 #include "gui/keys_layer.hpp"
@@ -27,7 +28,7 @@ void attach(gui::ElementKeys& keys, const ClipCommandActions& a, bool focus_rule
         if (k.app() == nullptr) return;
         (void)view.update(*k.app(), [&](Vexel& v, gui::Context<Vexel>& cx) {
             if (focus_rule && k.window() != nullptr && !view_has_key_focus(v, *k.window())) return;
-            f(v);
+            edit_after_drag(v, f);
             cx.notify();
         });
     });

@@ -48,6 +48,7 @@
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/templates/templates.hpp"
 #include "app/vexel/stage/stage.hpp"
+#include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
 #include "app/vexel/timeline/go_to_time.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
@@ -230,12 +231,18 @@ void handle_op(gui::Div& root, const gui::WeakEntity<Vexel>& view, Op op) {
     handle<A>(root, view, [op](Vexel& v, gui::KeyDispatchContext&) { op(v); });
 }
 
+// An edit of the project: a drag under way ends first.
+template <class A>
+void handle_edit_op(gui::Div& root, const gui::WeakEntity<Vexel>& view, Op op) {
+    handle<A>(root, view, [op](Vexel& v, gui::KeyDispatchContext&) { edit_after_drag(v, op); });
+}
+
 // The clipboard and selection actions leave a focused text field alone.
 template <class A>
 void handle_focused_op(gui::Div& root, const gui::WeakEntity<Vexel>& view, Op op) {
     handle<A>(root, view, [op](Vexel& v, gui::KeyDispatchContext& kc) {
         if (kc.window() && !view_has_key_focus(v, *kc.window())) return;
-        op(v);
+        edit_after_drag(v, op);
     });
 }
 
@@ -368,23 +375,23 @@ void attach_action_handlers(gui::Div& root, const Vexel& v, const gui::WeakEntit
     handle_op<vexel::ToggleBigPreview>(root, view, toggle_big_preview);
     if (v.frame.big_preview) return;
     root.with(clip_command_actions(view));
-    handle_op<vexel::Split>(root, view, split_at_playhead);
-    handle_op<vexel::Undo>(root, view, undo);
-    handle_op<vexel::Redo>(root, view, redo);
+    handle_edit_op<vexel::Split>(root, view, split_at_playhead);
+    handle_edit_op<vexel::Undo>(root, view, undo);
+    handle_edit_op<vexel::Redo>(root, view, redo);
     handle_op<vexel::GoToTime>(root, view, open_go_to_time);
     handle_op<vexel::AskKorvane>(root, view, [](Vexel& x) { open_ask_tab(x, true); });
     handle_op<vexel::PrevEdit>(root, view, [](Vexel& x) { jump_to_edit_point(x, false); });
     handle_op<vexel::NextEdit>(root, view, [](Vexel& x) { jump_to_edit_point(x, true); });
-    handle_op<vexel::AddMarker>(root, view, edit_with_undo_add_marker);
+    handle_edit_op<vexel::AddMarker>(root, view, edit_with_undo_add_marker);
     handle_focused_op<vexel::Camera1>(root, view, [](Vexel& x) { cut_to_camera(x, 0); });
     handle_focused_op<vexel::Camera2>(root, view, [](Vexel& x) { cut_to_camera(x, 1); });
     handle_focused_op<vexel::Camera3>(root, view, [](Vexel& x) { cut_to_camera(x, 2); });
     handle_focused_op<vexel::Camera4>(root, view, [](Vexel& x) { cut_to_camera(x, 3); });
     handle_op<vexel::ZoomIn>(root, view, [](Vexel& x) { zoom_timeline_by(x, 1.5f); });
     handle_op<vexel::ZoomOut>(root, view, [](Vexel& x) { zoom_timeline_by(x, 0.6666667f); });
-    handle_op<vexel::MarkIn>(root, view, edit_with_undo_mark_in);
-    handle_op<vexel::MarkOut>(root, view, edit_with_undo_mark_out);
-    handle_op<vexel::ClearInOut>(root, view, [](Vexel& x) {
+    handle_edit_op<vexel::MarkIn>(root, view, edit_with_undo_mark_in);
+    handle_edit_op<vexel::MarkOut>(root, view, edit_with_undo_mark_out);
+    handle_edit_op<vexel::ClearInOut>(root, view, [](Vexel& x) {
         if (!mark_in(x) && !mark_out(x)) return;
         edit_with_undo_clear_in_out(x);
         set_status_str(x, "In and out points cleared");

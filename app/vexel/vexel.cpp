@@ -210,6 +210,7 @@ Vexel Vexel::for_tests(core::Project project, VexelFakes fakes) {
     v.services.file_windows = std::move(fakes.file_windows);
     v.services.now_iso8601 = std::move(fakes.now_iso8601);
     v.services.local_hour_minute = std::move(fakes.local_hour_minute);
+    v.services.write_project = std::move(fakes.write_project);
     if (fakes.documents_folder)
         v.services.documents_folder = [folder = *fakes.documents_folder] { return std::optional(folder); };
     // The brand kit beside the store, read once as the editor does (no pictures are asked for).

@@ -89,6 +89,8 @@ struct VexelServices {
     std::function<std::optional<std::filesystem::path>()> documents_folder;
     // A new preview picture went on the stage, with a key of the source frames it shows (the QA counters).
     std::function<void(std::uint64_t)> picture_shown;
+    // Writes a save's copy of the project (store copy, then project file); none: save_project_files.
+    std::function<StoreResult<void>(const ProjectStore&, const core::Project&, std::uint64_t)> write_project;
 };
 
 // What a test puts in place of the real services.
@@ -102,6 +104,7 @@ struct VexelFakes {
     std::shared_ptr<PreviewCopyEngine> preview_engine;
     std::filesystem::path usual_preview_folder = "/cache/Preview copies";
     std::filesystem::path voice_clean_folder;
+    std::function<StoreResult<void>(const ProjectStore&, const core::Project&, std::uint64_t)> write_project;
 };
 
 // ----- concerns -----
@@ -116,6 +119,8 @@ struct StoreFileStamp {
     friend bool operator==(const StoreFileStamp&, const StoreFileStamp&) = default;
 };
 
+struct SavesBeside;  // projects.cpp
+
 struct SaveState {
     std::uint64_t saved_revision = 0;  // project_revision at the last save or the last point needing none
     bool save_failed = false;
@@ -129,6 +134,8 @@ struct SaveState {
     // Opened while another editor held it: what this editor has is maybe older than the file, so it
     // never writes that project until it is opened (read) again; its saves make a new project.
     bool opened_unlocked = false;
+    // The save being written beside the window and what was asked after it (save_project_beside).
+    std::shared_ptr<SavesBeside> beside;
 };
 
 struct ProjectMenu {

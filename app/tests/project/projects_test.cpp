@@ -27,6 +27,7 @@
 #include "app/shell/project_files.hpp"
 #include "app/shell/store.hpp"
 #include "app/vexel/edit/status.hpp"
+#include "app/vexel/edit/undo.hpp"
 #include "app/vexel/export/export.hpp"
 #include "app/vexel/project/autosave.hpp"
 #include "app/vexel/project/project_file.hpp"
@@ -400,6 +401,135 @@ TEST(QuitWithAFileWindowOpen, WaitsForTheAnswerWithTheEditorAnswering) {
     EXPECT_TRUE(fs::exists(t.path / "Kept.korvane"));
     EXPECT_EQ(app::project_file_of(view.read(test_app.app()).project), t.path / "Kept.korvane");
     EXPECT_TRUE(test_app.app().quit_requested());
+}
+
+// A stand-in for the writer of saves: each write off the UI thread waits until the test lets it go
+// (one on the UI thread would wait on the test itself, so it writes at once); every write is noted.
+struct HeldWriter {
+    std::mutex m;
+    std::condition_variable cv;
+    std::thread::id ui = std::this_thread::get_id();
+    bool let_go = false;
+    bool fail = false;
+    std::vector<std::size_t> markers;  // the markers of each copy, as its write started
+    std::vector<bool> on_ui;
+    int writing = 0;
+    int most_at_once = 0;
+
+    app::StoreResult<void> operator()(const app::ProjectStore& store, const core::Project& p, std::uint64_t ticket) {
+        std::unique_lock lock(m);
+        markers.push_back(p.markers.size());
+        on_ui.push_back(std::this_thread::get_id() == ui);
+        most_at_once = std::max(most_at_once, ++writing);
+        cv.notify_all();
+        if (!on_ui.back()) cv.wait(lock, [&] { return let_go; });
+        const bool failing = fail;
+        lock.unlock();
+        auto saved = failing ? app::StoreResult<void>(std::unexpected(app::StoreError{app::StoreErrorKind::Io, "full"}))
+                             : app::save_project_files(store, p, ticket);
+        lock.lock();
+        --writing;
+        return saved;
+    }
+    void wait_for_writes(std::size_t n) {
+        std::unique_lock lock(m);
+        cv.wait(lock, [&] { return markers.size() >= n; });
+    }
+    void release() {
+        std::lock_guard lock(m);
+        let_go = true;
+        cv.notify_all();
+    }
+    void set(bool failing, bool letting_go) {
+        std::lock_guard lock(m);
+        fail = failing;
+        let_go = letting_go;
+    }
+};
+
+// Ctrl+S on a project with a file: the window answers before the write is done, saves asked meanwhile
+// are written after it, in order, and the sentence says how it went once it has.
+TEST(SaveBeside, CtrlSReturnsBeforeTheWriteAndSavesKeepTheirOrder) {
+    TempDir t;
+    gui::TestApp test_app;
+    auto writer = std::make_shared<HeldWriter>();
+    app::VexelFakes f = fakes_for(t.path / "store");
+    f.write_project = [writer](const app::ProjectStore& s, const core::Project& p, std::uint64_t ticket) {
+        return (*writer)(s, p, ticket);
+    };
+    core::Project trip = with_media("Trip");
+    const fs::path file = t.path / "Trip.korvane";
+    trip.extra.set("projectFile", core::JsonValue(file.string()));
+    gui::Entity<app::Vexel> view = app::new_test_vexel(test_app.app(), trip, std::move(f));
+    const auto act = [&](const std::function<void(app::Vexel&)>& fn) {
+        view.update(test_app.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { fn(v); });
+    };
+    const auto mark = [](app::Vexel& v, const char* id) {
+        app::edit_with_undo(v, [&](core::Project& p) {
+            p.markers.push_back(core::Marker{id, 1.0, "", "#ffffff", {}});
+        });
+    };
+    const app::Vexel& seen = view.read(test_app.app());
+
+    act([&](app::Vexel& v) {
+        mark(v, "first");
+        app::save_project_action(v);
+        EXPECT_EQ(v.status.text, "");
+    });
+    writer->wait_for_writes(1);
+    EXPECT_FALSE(writer->on_ui[0]);
+    EXPECT_FALSE(fs::exists(file));
+    // Edits and another Ctrl+S while the first copy is still being written.
+    act([&](app::Vexel& v) {
+        mark(v, "second");
+        app::save_project_action(v);
+        mark(v, "third");
+        app::save_project_action(v);
+    });
+    test_app.run_ui_until_idle();
+    EXPECT_EQ(writer->markers.size(), 1u);
+    EXPECT_NE(seen.save.saved_revision, seen.project_revision);
+    writer->release();
+    test_app.run_until_parked();
+    // One write at a time, the later copy after the earlier, and the file holds the newest.
+    EXPECT_EQ(writer->markers, (std::vector<std::size_t>{1, 3}));
+    EXPECT_EQ(writer->most_at_once, 1);
+    const auto saved = core::project_from_json(read(file));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->markers.size(), 3u);
+    EXPECT_EQ(seen.status.text, "Saved to Trip.korvane");
+    EXPECT_EQ(seen.save.saved_revision, seen.project_revision);
+    EXPECT_FALSE(seen.save.save_failed);
+
+    // A write that fails says so once it has, and the project stays unsaved.
+    writer->set(true, true);
+    act([&](app::Vexel& v) {
+        mark(v, "fourth");
+        app::save_project_action(v);
+    });
+    test_app.run_until_parked();
+    EXPECT_EQ(seen.status.text, fmt::format("Couldn't save to {}.", file.string()));
+    EXPECT_TRUE(seen.save.save_failed);
+
+    // Quitting while a copy is out waits for it, then writes what came after: nothing is lost.
+    writer->set(false, false);
+    const std::size_t written = writer->markers.size();
+    act([&](app::Vexel& v) {
+        mark(v, "fifth");
+        app::save_project_action(v);
+    });
+    writer->wait_for_writes(written + 1);
+    std::thread later([&] { writer->release(); });
+    act([&](app::Vexel& v) {
+        mark(v, "sixth");
+        EXPECT_TRUE(app::ready_to_quit(v));
+    });
+    later.join();
+    test_app.run_until_parked();
+    const auto at_quit = core::project_from_json(read(file));
+    ASSERT_TRUE(at_quit);
+    EXPECT_EQ(at_quit->markers.size(), 6u);
+    EXPECT_FALSE(seen.save.save_failed);
 }
 
 // Sets an environment variable for one scope and puts the old value back.

@@ -11,6 +11,7 @@
 #include "app/shell/project_files.hpp"
 #include "app/tests/shell_support.hpp"
 #include "app/tests/timeline_support.hpp"
+#include "app/vexel/captions/transcript_edit.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/project/project_file.hpp"
 #include "app/vexel/project/projects.hpp"
@@ -624,6 +625,46 @@ TEST_F(StepsBeside, SaveAsWhileAStepOrTheEndIsOutKeepsItsFile) {
         ASSERT_FALSE(saved->markers.empty()) << released;
         EXPECT_EQ(saved->markers.back().id, chosen.stem().string());
     }
+}
+
+// A key's edit pressed while a large project's drag is held, with its step out: the drag ends beside
+// the window as a release does, and the key acts on what it left, as it does on a small project.
+void edit_mid_drag(StepsBeside& f, void (*key)(app::Vexel&)) {
+    // As the window does: an edit first ends the drag under way.
+    const auto finish = [](app::Vexel& x) { (void)app::finish_clip_drag(x); };
+    f.act([&](app::Vexel& v) { v.edit.commit_pending_drags = finish; });
+    f.here.edit.commit_pending_drags = finish;
+    f.press();
+    f.act([&](app::Vexel& v) { app::timeline_move(v, held_at(x_at(21.5))); }, false);
+    f.test_app.run_ui_until_idle();
+    f.act(
+        [&](app::Vexel& v) {
+            const core::Project before = v.project;
+            app::edit_after_drag(v, key);
+            // Asked for only: the drag ends beside the window, and the key waits for it.
+            ASSERT_TRUE(v.timeline.clip_drag);
+            EXPECT_TRUE(v.timeline.clip_drag->released);
+            EXPECT_EQ(v.project, before);
+            EXPECT_TRUE(v.history.undo.empty());
+        },
+        false);
+    f.test_app.run_until_parked();
+    app::timeline_move(f.here, held_at(x_at(21.5)));
+    key(f.here);
+    EXPECT_FALSE(f.vexel().timeline.clip_drag);
+    EXPECT_EQ(f.vexel().project, f.here.project);
+    EXPECT_EQ(f.vexel().history.undo.size(), f.here.history.undo.size());
+    EXPECT_EQ(f.vexel().history.redo.size(), f.here.history.redo.size());
+}
+
+TEST_F(StepsBeside, DeletePressedMidDragActsOnceTheDragEndedBesideTheWindow) {
+    edit_mid_drag(*this, app::delete_key_pressed);
+    EXPECT_FALSE(vexel().project.clips.contains("c10"));
+}
+
+TEST_F(StepsBeside, UndoPressedMidDragTakesBackTheDragOnceItEndedBesideTheWindow) {
+    edit_mid_drag(*this, app::undo);
+    EXPECT_EQ(vexel().project, project);
 }
 
 }  // namespace

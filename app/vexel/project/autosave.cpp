@@ -47,6 +47,9 @@ std::string save_failed_text(const ProjectStore& store) {
 
 void schedule_autosave(Vexel& v) {
     if (!v.home.editor_open || v.save.pending_autosave || v.project_revision == v.save.saved_revision) return;
+    // A save written beside the window is out: its landing raises saved_revision, and the autosave
+    // then follows what came after it, never beside it.
+    if (save_beside_out(v)) return;
     if (v.project.assets.empty() && v.project.clips.empty()) {
         v.save.saved_revision = v.project_revision;
         return;

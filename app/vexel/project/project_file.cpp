@@ -195,9 +195,10 @@ void save_project(Vexel& v) {
         save_project_as(v);
         return;
     }
-    if (save_project_now(v))
-        set_status(v, fmt::format(fmt::runtime(project_file_texts::saved_to), file_name_text(*file)));
-    else set_status(v, fmt::format(fmt::runtime(project_file_texts::couldnt_save_to), file->string()));
+    save_project_beside(v, [file = *file](Vexel& x, bool saved) {
+        if (saved) set_status(x, fmt::format(fmt::runtime(project_file_texts::saved_to), file_name_text(file)));
+        else set_status(x, fmt::format(fmt::runtime(project_file_texts::couldnt_save_to), file.string()));
+    });
 }
 
 void save_project_as(Vexel& v) {
@@ -244,23 +245,25 @@ void finish_save_as(Vexel& v, std::filesystem::path chosen) {
     std::optional<core::JsonValue> previous;
     change_project(
         v, [&](core::Project& p) { previous = p.extra.insert("projectFile", core::JsonValue(chosen.string())); });
-    if (!save_project_now(v)) {
-        // The chosen file alone holds the work when the store cannot be written (a full or read-only
-        // data folder): that is what "save elsewhere" is for.
-        if (write_project_file(project_to_save(v))) {
-            v.save.save_failed = false;
-            v.save.saved_revision = v.project_revision;
-            set_status(v, fmt::format(fmt::runtime(project_file_texts::saved_only_to), file_name_text(chosen)));
+    save_project_beside(v, [chosen, previous](Vexel& x, bool saved) {
+        if (saved) {
+            set_status(x, fmt::format(fmt::runtime(project_file_texts::saved_as), file_name_text(chosen)));
             return;
         }
-        change_project(v, [&](core::Project& p) {
-            if (previous) p.extra.set("projectFile", std::move(*previous));
+        // The chosen file alone holds the work when the store cannot be written (a full or read-only
+        // data folder): that is what "save elsewhere" is for.
+        if (write_project_file(project_to_save(x))) {
+            x.save.save_failed = false;
+            x.save.saved_revision = x.project_revision;
+            set_status(x, fmt::format(fmt::runtime(project_file_texts::saved_only_to), file_name_text(chosen)));
+            return;
+        }
+        change_project(x, [&](core::Project& p) {
+            if (previous) p.extra.set("projectFile", *previous);
             else p.extra.remove("projectFile");
         });
-        set_status(v, fmt::format(fmt::runtime(project_file_texts::couldnt_save_to), chosen.string()));
-        return;
-    }
-    set_status(v, fmt::format(fmt::runtime(project_file_texts::saved_as), file_name_text(chosen)));
+        set_status(x, fmt::format(fmt::runtime(project_file_texts::couldnt_save_to), chosen.string()));
+    });
 }
 
 gui::OneShot<bool> open_path(Vexel& v, const std::filesystem::path& path, bool in_background) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 
@@ -229,12 +230,24 @@ void adopt_project(Vexel& v, core::Project project, bool as_preview, std::shared
     v.save.disk_stamp = projects_detail::store_file_stamp(v.store, v.project.id);
 }
 
-bool save_project_now(Vexel& v) {
+namespace projects_detail {
+
+StoreResult<void> write_copy(const decltype(VexelServices::write_project)& writer, const ProjectStore& store,
+                             const core::Project& p, std::uint64_t ticket) {
+    return writer ? writer(store, p, ticket) : save_project_files(store, p, ticket);
+}
+
+enum class SaveReady { Refused, Ready, AsNew };
+
+// What a save does before its copy is made: the store's lock on the project, and another editor's newer
+// file, over which this work becomes a project of its own; then the view goes into the document.
+SaveReady ready_to_save(Vexel& v) {
     v.save.pending_autosave.reset();
     if (!hold_project_lock(v)) {
         refuse_save_while_open_elsewhere(v);
-        return false;
+        return SaveReady::Refused;
     }
+    SaveReady ready = SaveReady::Ready;
     if (store_file_changed_since_read(v)) {
         // Another editor's newer work is on disk: this one becomes a project of its own, with no
         // project file (that file is the other editor's too).
@@ -247,15 +260,20 @@ bool save_project_now(Vexel& v) {
         v.save.opened_unlocked = false;
         v.save.disk_stamp.reset();
         v.save.save_failed = false;
-        if (!save_project_now(v)) return false;
-        set_status(v, fmt::format(fmt::runtime(project_texts::saved_as_new), v.project.name));
-        return true;
+        if (!hold_project_lock(v)) {
+            refuse_save_while_open_elsewhere(v);
+            return SaveReady::Refused;
+        }
+        ready = SaveReady::AsNew;
     }
     store_view_state(v);
-    const std::uint64_t ticket = next_save_ticket();
-    const auto saved = save_project_files(v.store, project_to_save(v), ticket);
+    return ready;
+}
+
+// A write's outcome into the bookkeeping; a failure leaves the project unsaved, so the autosave tries
+// again and quitting asks first.
+bool take_save_result(Vexel& v, const StoreResult<void>& saved, std::uint64_t revision, bool as_new) {
     if (!saved) {
-        // Still unsaved: the autosave tries again and quitting asks first.
         v.save.save_failed = true;
         if (saved.error().kind == StoreErrorKind::TooLarge) set_status(v, saved.error().message);
         return false;
@@ -263,12 +281,172 @@ bool save_project_now(Vexel& v) {
     note_store_file_written(v);
     v.save.save_failed = false;
     v.save.last_saved_at = v.local_hour_minute();
-    v.save.saved_revision = v.project_revision;
+    v.save.saved_revision = revision;
+    if (as_new) set_status(v, fmt::format(fmt::runtime(project_texts::saved_as_new), v.project.name));
     return true;
+}
+
+// What the write beside the window leaves, for its landing and for a wait at quit.
+struct WriteOut {
+    std::mutex m;
+    std::condition_variable cv;
+    std::optional<StoreResult<void>> result;
+};
+
+// The copy the write takes along: nothing of it is shared with the window, and the store's lock on the
+// project is held until the write is done.
+struct SaveCopy {
+    core::Project project;
+    ProjectStore store;
+    std::uint64_t ticket = 0;
+    decltype(VexelServices::write_project) writer;
+    std::shared_ptr<void> lock;
+    std::shared_ptr<WriteOut> out;
+};
+
+void write_beside(SaveCopy& copy) noexcept {
+    StoreResult<void> result = std::unexpected(StoreError{StoreErrorKind::Io, "the save hit a problem"});
+    try {
+        result = write_copy(copy.writer, copy.store, copy.project, copy.ticket);
+        // Before the window can look at the file again: this program's own write is no other editor's.
+        if (result) note_own_store_write(copy.store, copy.project.id);
+    } catch (...) {
+        write_app_log(
+            fmt::format("a save written beside the window hit a problem: {}", base::current_exception_text()));
+    }
+    // The copy goes here, on the worker: freeing a huge project takes as long as copying it.
+    copy.project = core::Project{};
+    copy.lock.reset();
+    std::lock_guard lock(copy.out->m);
+    copy.out->result = std::move(result);
+    copy.out->cv.notify_all();
+}
+
+StoreResult<void> wait_for(WriteOut& out) {
+    std::unique_lock lock(out.m);
+    out.cv.wait(lock, [&] { return out.result.has_value(); });
+    return *out.result;
+}
+
+void land_save_beside(Vexel& v);
+
+// The write is queued as the copy is made, so a wait at quit always has it to wait for; this task only
+// lands it.
+gui::Task<void> save_beside_task(gui::WeakEntity<Vexel> view, gui::App& app, gui::Task<void> write) {
+    co_await write;
+    (void)with_vexel(app, view, [](Vexel& v) { land_save_beside(v); });
+}
+
+}  // namespace projects_detail
+
+struct SavesBeside {
+    std::optional<gui::Task<void>> task;  // the write out, then its landing
+    std::shared_ptr<projects_detail::WriteOut> out;
+    std::uint64_t revision = 0;  // the view's as the copy was made
+    bool as_new = false;
+    std::vector<SaveDone> told;  // who asked for the write out
+    // Asked while it was out: copied and written once it has landed.
+    bool asked_again = false;
+    std::vector<SaveDone> waiting;
+};
+
+namespace projects_detail {
+
+void tell(Vexel& v, std::vector<SaveDone>& told, bool saved) {
+    for (SaveDone& done : told)
+        if (done) done(v, saved);
+}
+
+void start_save_beside(Vexel& v, std::vector<SaveDone> told) {
+    const SaveReady ready = ready_to_save(v);
+    if (ready == SaveReady::Refused) {
+        tell(v, told, false);
+        return;
+    }
+    auto beside = std::make_shared<SavesBeside>();
+    beside->revision = v.project_revision;
+    beside->as_new = ready == SaveReady::AsNew;
+    beside->told = std::move(told);
+    beside->out = std::make_shared<WriteOut>();
+    auto copy = std::make_shared<SaveCopy>(SaveCopy{project_to_save(v), v.store, next_save_ticket(),
+                                                    v.services.write_project, v.save.project_lock, beside->out});
+    v.save.beside = beside;
+    gui::App& app = *v.services.app;
+    auto write = app.background().spawn([copy] { write_beside(*copy); });
+    beside->task = app.foreground().spawn(save_beside_task(v.services.self, app, std::move(write)));
+}
+
+// The write has ended: its outcome is told, and a save asked meanwhile starts from the project as it is.
+void land(Vexel& v, SavesBeside& beside, const StoreResult<void>& result) {
+    const bool saved = take_save_result(v, result, beside.revision, beside.as_new);
+    tell(v, beside.told, saved);
+}
+
+void land_save_beside(Vexel& v) {
+    std::shared_ptr<SavesBeside> beside = std::move(v.save.beside);
+    v.save.beside.reset();
+    if (!beside) return;
+    // The task is ending; releasing its handle here is its last act, not a cancel.
+    if (beside->task) beside->task->detach();
+    land(v, *beside, wait_for(*beside->out));
+    if (!beside->asked_again) return;
+    if (v.save.beside) {
+        // One of those told asked for a save already: the ones waiting come after it.
+        v.save.beside->asked_again = true;
+        for (SaveDone& done : beside->waiting) v.save.beside->waiting.push_back(std::move(done));
+        return;
+    }
+    start_save_beside(v, std::move(beside->waiting));
+}
+
+}  // namespace projects_detail
+
+bool save_beside_out(const Vexel& v) { return v.save.beside != nullptr; }
+
+void finish_saves_beside(Vexel& v) {
+    while (std::shared_ptr<SavesBeside> beside = std::move(v.save.beside)) {
+        v.save.beside.reset();
+        // The task keeps its write queued until it has run; its landing is made here instead.
+        const StoreResult<void> result = projects_detail::wait_for(*beside->out);
+        beside->task.reset();
+        projects_detail::land(v, *beside, result);
+        if (beside->asked_again) {
+            const bool saved = save_project_now(v);
+            projects_detail::tell(v, beside->waiting, saved);
+        }
+    }
+}
+
+void save_project_beside(Vexel& v, SaveDone done) {
+    v.save.pending_autosave.reset();
+    if (!v.services.app || !v.services.self.alive()) {
+        const bool saved = save_project_now(v);
+        if (done) done(v, saved);
+        return;
+    }
+    if (v.save.beside) {
+        v.save.beside->asked_again = true;
+        v.save.beside->waiting.push_back(std::move(done));
+        return;
+    }
+    std::vector<SaveDone> told;
+    told.push_back(std::move(done));
+    projects_detail::start_save_beside(v, std::move(told));
+}
+
+bool save_project_now(Vexel& v) {
+    finish_saves_beside(v);
+    const projects_detail::SaveReady ready = projects_detail::ready_to_save(v);
+    if (ready == projects_detail::SaveReady::Refused) return false;
+    const auto saved =
+        projects_detail::write_copy(v.services.write_project, v.store, project_to_save(v), next_save_ticket());
+    return projects_detail::take_save_result(v, saved, v.project_revision, ready == projects_detail::SaveReady::AsNew);
 }
 
 void save_if_changed(Vexel& v) {
     v.save.pending_autosave.reset();
+    // A save still out beside the window lands first: what this one decides starts from its outcome.
+    finish_saves_beside(v);
     if (projects_detail::preview_shown(v) || projects_detail::is_empty_project(v.project) || !v.home.editor_open) {
         v.save.saved_revision = v.project_revision;
         return;
@@ -307,8 +485,9 @@ void save_draft(Vexel& v) {
         return;
     }
     v.project.updated_at = v.now_iso8601();
-    (void)save_project_now(v);
-    set_status(v, v.save.save_failed ? project_texts::draft_failed : project_texts::draft_saved);
+    save_project_beside(v, [](Vexel& x, bool saved) {
+        set_status(x, saved ? project_texts::draft_saved : project_texts::draft_failed);
+    });
 }
 
 void open_stored_project(Vexel& v, std::string_view id) {
@@ -477,6 +656,9 @@ void rename_project(Vexel& v, const std::optional<std::string>& project_id, std:
     }
     const std::string name(base::trim_white_space(text));
     if (name.empty()) return;
+    // The rename rewrites the stored file from what it reads: a save of the open project still being
+    // written lands first, or the rename would bring back the older file over it.
+    if (*project_id == v.project.id) finish_saves_beside(v);
     if (!project_store_rename(v.store, *project_id, name)) {
         set_status_str(v, rename_failed_text);
         return;

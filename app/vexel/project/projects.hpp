@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -64,7 +65,20 @@ void adopt_project(Vexel& v, core::Project project, bool as_preview = false,
                    std::shared_ptr<const core::ClipIndex> prepared = nullptr);
 // Writes the project (store copy and project file) now; false when a write failed, which leaves
 // `save_failed` set and the project unsaved, so the autosave tries again.
+// First waits for a save beside the window and makes the one asked after it, so saves keep their order.
 bool save_project_now(Vexel& v);
+// Told on the UI thread whether a save worked; save_failed and the bookkeeping are set already.
+using SaveDone = std::function<void(Vexel&, bool saved)>;
+// Saves as save_project_now does, but writes beside the window from a copy made now, when the view
+// has an app to run it: on a huge project the write takes seconds. One write at a time, in the order
+// asked: a save asked while one is out is copied and written once that one has landed, so an older
+// copy never replaces a newer one. Without an app it saves here and tells `done` at once.
+void save_project_beside(Vexel& v, SaveDone done = {});
+// Whether a save is out beside the window (the autosave waits for it).
+[[nodiscard]] bool save_beside_out(const Vexel& v);
+// Waits here for the save out beside the window, lands it, and makes the one asked after it here:
+// quitting or putting another project in loses none of them.
+void finish_saves_beside(Vexel& v);
 // Saves when the project changed, or when unchanged but already stored; never a template preview, an
 // empty project or one not shown in the editor.
 void save_if_changed(Vexel& v);

@@ -317,6 +317,7 @@ void toggle_timeline_selection(Vexel& v, const std::string& clip_id) {
 void press_clip(Vexel& v, std::string clip_id, ClipDragKind kind, gui::Point at) {
     // A drag let go of and still waiting for its step ends first.
     if (v.timeline.clip_drag && finish_clip_drag(v)) set_status_str(v, space_made_text);
+    run_edits_after_drag(v);
     // A press stops playback where it is.
     v.playback.playback_rate = 1.0;
     v.playback.playing = false;
@@ -610,6 +611,8 @@ gui::Task<void> steps_beside_task(gui::WeakEntity<Vexel> weak, gui::App& app) {
         std::shared_ptr<const EndAsked> end;
         bool ended = false;
         const bool alive = with_vexel(app, weak, [&](Vexel& v) {
+            // The keys pressed while the drag was ending act on what it left.
+            run_edits_after_drag(v);
             auto& drag = v.timeline.clip_drag;
             if (drag && drag->released && drag->sent_steps == drag->asked_steps && !drag->ending) {
                 if (drag->shown_steps < drag->asked_steps) {
@@ -734,6 +737,28 @@ void release_clip_drag(Vexel& v) {
     }
     if (drag && drag->released) return;
     if (finish_clip_drag(v)) set_status_str(v, space_made_text);
+}
+
+void edit_after_drag(Vexel& v, const std::function<void(Vexel&)>& edit) {
+    auto& drag = v.timeline.clip_drag;
+    if (drag && drag->moved && clip_drag_detail::steps_beside(v, *drag)) {
+        // As the release: the last step and the end's passes cost what the drag moved.
+        drag->released = true;
+        v.timeline.edits_after_drag.push_back(edit);
+        clip_drag_detail::start_steps_beside(v);
+        return;
+    }
+    // Keys keep their order: one pressed after those waiting acts after them.
+    run_edits_after_drag(v);
+    edit(v);
+}
+
+void run_edits_after_drag(Vexel& v) {
+    if (v.timeline.clip_drag || v.edit.in_edit) return;
+    while (!v.timeline.edits_after_drag.empty()) {
+        auto edits = std::exchange(v.timeline.edits_after_drag, {});
+        for (const auto& edit : edits) edit(v);
+    }
 }
 
 bool cancel_clip_drag(Vexel& v) {

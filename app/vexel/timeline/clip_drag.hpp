@@ -5,6 +5,7 @@
 // still asked for, so the drag ends where the pointer was, and records the snapshot as one undo entry
 // when the project changed.
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -91,6 +92,14 @@ void release_clip_drag(Vexel& v);
 // Throws the drag away and puts the press-time project back; true when there was one. A drag let go
 // of and still ending beside the window is left to end, and false comes back.
 bool cancel_clip_drag(Vexel& v);
+
+// A key's edit (Delete, Undo, a clip command) with whatever drag is under way ended first. On a large
+// project a moved drag ends beside the window, as a release does, and the edit acts once it has; the
+// window goes on answering meanwhile.
+void edit_after_drag(Vexel& v, const std::function<void(Vexel&)>& edit);
+// Runs the edits that waited for a drag, once none is under way; the hook that ends drags before an
+// edit runs them too, so they come before it.
+void run_edits_after_drag(Vexel& v);
 
 // Selection changes of presses that are not edits.
 void toggle_timeline_selection(Vexel& v, const std::string& clip_id);

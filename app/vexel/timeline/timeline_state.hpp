@@ -4,6 +4,7 @@
 // The render itself keeps nothing; everything it shows is recomputed from these fields.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -191,6 +192,8 @@ struct TimelineState {
     std::optional<gui::Task<void>> auto_scroll;  // the running edge auto-scroll task
     std::optional<gui::Task<void>> drag_steps;   // the task running a large project's drag steps beside
     std::uint64_t clip_presses = 0;              // the drags pressed so far, which name each drag
+    // Keys' edits pressed while such a drag was ending beside the window, in order: they act once it has.
+    std::vector<std::function<void(Vexel&)>> edits_after_drag;
 
     // Pictures the media engine delivered: an asset's poster under its id, filmstrip frames under
     // "strip:<asset id>:<index>". The bars only read them.

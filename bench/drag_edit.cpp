@@ -1,0 +1,97 @@
+// A key's edit pressed while a clip is dragged on a project of 100,000 clips (the 2-hour project's
+// cuts, 50,000 of them with their sounds), in a view with executors, as in the window. The reference,
+// in the same run, is the same key with the drag ended on the UI thread (what every edit did before:
+// the drag's last step and its end's passes in the key's own call). For the key through the window's
+// path the UI thread's time is its call plus its CPU time while the drag's end is out and lands and the
+// key acts: the whole of it, so an upper bound on its longest stretch. Goal: under 0.1 s.
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/vexel/captions/transcript_edit.hpp"
+#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/timeline/clip_drag.hpp"
+#include "app/vexel/timeline/timeline_geometry.hpp"
+#include "bench/two_hour_project.hpp"
+#include "core/ops/overlaps.hpp"
+#include "gui/test_app.hpp"
+
+namespace {
+
+constexpr double goal_seconds = 0.1;
+
+double thread_seconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// The UI thread's time for `key` pressed mid-drag: through the window's path, or calling it directly
+// with the drag ended in the call.
+double ui_time(const core::Project& project, void (*key)(app::Vexel&), bool beside) {
+    gui::TestApp test_app;
+    gui::Entity<app::Vexel> entity = app::new_test_vexel(test_app.app(), project, {});
+    const auto on_view = [&](const auto& act) {
+        entity.update(test_app.app(), [&](app::Vexel& w, gui::Context<app::Vexel>&) { act(w); });
+    };
+    const double cut = benchsupport::two_hour_cut_length;
+    float x = 0.0f;
+    float y = 0.0f;
+    on_view([&](app::Vexel& w) {
+        w.edit.commit_pending_drags = [](app::Vexel& v) { (void)app::finish_clip_drag(v); };
+        (void)core::resolve_overlaps(w.project, w.edit.settled_overlaps);
+        w.timeline.bounds = {{0.0f, 600.0f}, {1400.0f, 290.0f}};
+        w.timeline.window_height = 1000.0f;
+        w.timeline.timeline_zoom = 20.0f;
+        const std::string video = w.project.tracks[1].id;
+        const int middle = static_cast<int>(w.project.clips.size() / 4);
+        std::string pressed;
+        for (const auto& [id, clip] : w.project.clips)
+            if (clip.track_id() == video && clip.start() == middle * cut) pressed = id;
+        w.timeline.timeline_scroll_x = static_cast<float>(middle * cut * w.timeline.timeline_zoom - 500.0);
+        const app::TimelineGeometry g = app::timeline_geometry(w);
+        x = g.window_x(middle * cut + 2.0);
+        y = g.rows[1].top + 20.0f;
+        gui::MouseDownEvent press;
+        press.position = {x, y};
+        app::press_clip_body(w, pressed, middle * cut, press);
+    });
+    test_app.run_until_parked();
+    // Moved by half a clip: the gap is kept and every later clip of the main track moves.
+    on_view([&](app::Vexel& w) { app::drag_clips(w, {x + 5.0f, y}); });
+    test_app.run_until_parked();
+    on_view([&](app::Vexel& w) { app::drag_clips(w, {x + 10.0f, y}); });
+    const double c0 = thread_seconds();
+    if (beside) on_view([&](app::Vexel& w) { app::edit_after_drag(w, key); });
+    else on_view([&](app::Vexel& w) { key(w); });
+    test_app.run_until_parked();
+    return thread_seconds() - c0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int cuts = argc > 1 ? std::max(std::atoi(argv[1]), 5000) : 50000;
+    const core::Project project = benchsupport::two_hours(cuts);
+    std::printf("%zu clips, a drag keeping the gap, its last step still out when the key comes:\n",
+                project.clips.size());
+    struct Key {
+        const char* name;
+        void (*key)(app::Vexel&);
+    };
+    for (const Key k : {Key{"Delete", app::delete_key_pressed}, Key{"Undo", app::undo}}) {
+        const double here = ui_time(project, k.key, false);
+        const double beside = ui_time(project, k.key, true);
+        std::printf("  %-6s drag ended in the key's call (reference): %9.3f ms  ratio to the goal %.2f\n", k.name,
+                    here * 1e3, here / goal_seconds);
+        std::printf(
+            "  %-6s through the window's path:              %9.3f ms  ratio to the goal %.2f  "
+            "ratio to the reference %.3f\n",
+            k.name, beside * 1e3, beside / goal_seconds, beside / here);
+    }
+    return 0;
+}
