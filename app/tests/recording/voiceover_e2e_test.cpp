@@ -266,7 +266,9 @@ TEST(VoiceoverE2E, PlayOrATakePressedAsTheProjectOpensFollowsTheSoundHeardAndNev
         const double pressed_after =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - first_frame).count();
         RecordProperty(press + "_pressed_after_first_frame", std::to_string(pressed_after));
-        EXPECT_LT(pressed_after, 0.3) << "the press came late: the sound may have started before it";
+        // The sound's first callbacks take most of a second after the window opens; half a second
+        // leaves the harness's own round trips room on a loaded machine and still lands in the hold.
+        EXPECT_LT(pressed_after, 0.5) << "the press came late: the sound may have started before it";
         if (take) voice.start({1.5, 2.5});
 
         // Every playhead the editor reports, with the moment it was put there: during the take, or
