@@ -116,6 +116,7 @@ VoiceCleanOutcome run_voice_clean_job(const std::filesystem::path& source, const
                 }
             }
             if (waits >= 2) return failed("Another window could not make it.");
+            io.waiting_for_other_job();
             for (;;) {
                 if (cancel.load()) return cancelled();
                 std::this_thread::sleep_for(std::chrono::milliseconds(200));

@@ -37,6 +37,8 @@ public:
     [[nodiscard]] virtual std::optional<std::uint64_t> free_disk_space(const std::filesystem::path& folder);
     // Builds the cleaner; the default loads the stored model.
     [[nodiscard]] virtual std::expected<VoiceCleaner, CleanError> load_cleaner() { return load_voice_clean(); }
+    // Told once each time the job starts waiting for another job of this process that makes the same copy.
+    virtual void waiting_for_other_job() {}
 };
 
 struct VoiceCleanOutcome {

@@ -29,6 +29,7 @@
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/templates/templates_state.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
+#include "base/thread.hpp"
 #include "captions/model.hpp"
 #include "app/vexel/workspace/frame.hpp"
 #include "core/media_files.hpp"
@@ -281,6 +282,14 @@ std::string qa_state_reply(const Vexel& v, const gui::Window&) {
             ? std::optional<double>(
                   std::chrono::duration<double>(rec.active->screen->started_at().time_since_epoch()).count())
             : std::nullopt);
+    // How much each captured sound holds, so that a driver can stop a recording whose sounds are kept.
+    w.member_opt_double("recordingMicSeconds", rec.active && rec.active->microphone
+                                                   ? std::optional<double>(rec.active->microphone->recorded_seconds())
+                                                   : std::nullopt);
+    w.member_opt_double("recordingSoundSeconds",
+                        rec.active && rec.active->computer_sound
+                            ? std::optional<double>(rec.active->computer_sound->recorded_seconds())
+                            : std::nullopt);
     w.member_opt_uint("countdown", rec.countdown ? std::optional<std::uint64_t>(rec.countdown->number) : std::nullopt);
     w.key("bar");
     if (rec.hooks && rec.hooks->bar_window && rec.bar_bounds) {
@@ -303,6 +312,8 @@ std::string qa_state_reply(const Vexel& v, const gui::Window&) {
     w.member_opt_double("voiceoverSeconds", v.voiceover.recorder
                                                 ? std::optional<double>(v.voiceover.recorder->recorded_seconds())
                                                 : std::nullopt);
+    // The view's job threads that have not yet ended: a stopped job's late answer has come once this is 0.
+    w.member_uint("jobThreads", v.job_threads ? v.job_threads->running() : 0);
     w.member_string("saveStatus", save_state_label(v));
     w.member_opt_string("exportSize", v.exporting.panel ? export_size_text(v) : std::nullopt);
     // The posts panel's busy line and its copy button, for drivers that cannot read labels.

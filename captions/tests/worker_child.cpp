@@ -36,6 +36,10 @@ int main(int argc, char** argv) {
             std::abort();
         }
         if (m == "hang") {
+            // Leaves a mark that it is running (for a test that closes while it is), then hangs.
+            if (const char* mark = std::getenv("KORVANE_TEST_CHILD_MARK")) {
+                if (std::FILE* f = std::fopen(mark, "w")) std::fclose(f);
+            }
             for (;;) ::pause();
         }
     }

@@ -17,6 +17,7 @@
 #include "captions/worker.hpp"
 #include "platform/child_process.hpp"
 #include "standin.hpp"
+#include "tests/support/poll.hpp"
 
 namespace captions {
 namespace {
@@ -409,20 +410,23 @@ TEST(CaptionsWorkerParent, ClosingTheProgramEndsTheWorkerAtOnce) {
             check_gpu_markers(models.path);
             use_test_worker();
             setenv("KORVANE_TEST_CHILD", "hang", 1);
+            const fs::path running = models.path / "worker-running";
+            setenv("KORVANE_TEST_CHILD_MARK", running.c_str(), 1);
             Collected c;
             CaptionsOutcome out;
             std::thread job([&] {
                 out = run_captions_worker(standin_model().string(), three_bursts(), std::nullopt, 30, false,
                                           c.callback());
             });
-            // Give the worker time to start, then close; the watchdog looks every 25 ms.
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            // Closed once the worker runs; the watchdog looks every 25 ms.
+            const bool started = testsupport::wait_until([&] { return fs::exists(running); });
             const auto closed_at = std::chrono::steady_clock::now();
             set_app_closing();
             job.join();
             const auto took = std::chrono::steady_clock::now() - closed_at;
-            const bool ok = out.kind == CaptionsOutcome::Kind::failed && out.message == "The program is closing." &&
-                            took < std::chrono::milliseconds(1000) && !fs::exists(models.path / "captions-worker.log");
+            const bool ok = started && out.kind == CaptionsOutcome::Kind::failed &&
+                            out.message == "The program is closing." && took < std::chrono::milliseconds(1000) &&
+                            !fs::exists(models.path / "captions-worker.log");
             std::fprintf(stderr, "ended %lld ms after closing\n",
                          static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
             std::exit(ok ? 0 : 1);

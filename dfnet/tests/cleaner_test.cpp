@@ -11,6 +11,7 @@
 
 #include "dfnet/clean_job.hpp"
 #include "dfnet/tests/standin.hpp"
+#include "tests/support/poll.hpp"
 
 namespace {
 
@@ -251,7 +252,9 @@ TEST_F(JobTest, TwoWindowsMakeOneCopy) {
     tone(0.5, 1.0f, 1.0f);
     struct CountingIo : FakeIo {
         std::atomic<int> probes{0};
+        std::atomic<int> waits{0};
         std::atomic<bool>* hold = nullptr;
+        void waiting_for_other_job() override { ++waits; }
         std::expected<double, int> probe_duration(const std::filesystem::path& p) override {
             ++probes;
             while (hold != nullptr && hold->load()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -269,10 +272,12 @@ TEST_F(JobTest, TwoWindowsMakeOneCopy) {
     while (first.probes.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     // The first window holds the claim (it is past it, probing); the second one waits for it.
     std::thread two([&] { b = run_voice_clean_job(source, cache, no_cancel, second, {}); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const bool waited = testsupport::wait_until([&] { return second.waits.load() > 0; });
     hold = false;
     one.join();
     two.join();
+    EXPECT_TRUE(waited) << "the second window never waited for the first";
+    EXPECT_EQ(second.waits.load(), 1);
     ASSERT_EQ(a.kind, VoiceCleanOutcome::Kind::Success) << a.message;
     ASSERT_EQ(b.kind, VoiceCleanOutcome::Kind::Success) << b.message;
     EXPECT_EQ(a.cache_file, b.cache_file);

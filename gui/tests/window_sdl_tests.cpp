@@ -22,6 +22,7 @@
 #include "gui/tests/input_field.hpp"
 #include "gui/tests/text_fixture.hpp"
 #include "gui/tests/window_sample_trees.hpp"
+#include "tests/support/poll.hpp"
 #include "tests/support/xvfb.hpp"
 
 GUI_ACTIONS(sdl_test, Save, ShowShortcuts)
@@ -153,9 +154,8 @@ TEST_F(SdlWindows, OnlyWhatChangedIsUploadedAndTheScreenStillShowsTheFrame) {
     EXPECT_EQ(w.last_upload_pixels(), 0u);
     // A resized window gets its whole new frame.
     SDL_SetWindowSize(w.sdl_window(), 300, 200);
-    settle();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    settle();
+    const auto drawn_at_new_size = [&] { return app_->window(h)->size() == Size{300, 200}; };
+    ASSERT_TRUE(testsupport::poll_until(drawn_at_new_size, [&] { settle(); })) << "no frame was drawn at the new size";
     EXPECT_EQ(w.last_upload_pixels(), 300u * 200u);
     EXPECT_TRUE(shows_frame());
 }

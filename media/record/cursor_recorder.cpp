@@ -85,9 +85,17 @@ core::CursorTrack CursorRecorder::finish() {
 
 CursorRecorder start_cursor_recorder(std::chrono::steady_clock::time_point start, std::optional<CursorSource> source) {
     const bool clicks_captured = source.has_value();
-    CursorSource reader = source ? std::move(*source) : CursorSource();
     auto stop = std::make_shared<std::atomic<bool>>(false);
     auto outcome = std::make_shared<CursorRecorder::Outcome>();
+    CursorSource reader;
+    if (source) {
+        // Each reading is counted, so that a caller can wait for the first.
+        reader = CursorSource([inner = std::move(*source), counted = outcome.get()]() mutable {
+            std::optional<CursorSample> s = inner.sample();
+            if (s) counted->readings.fetch_add(1);
+            return s;
+        });
+    }
     auto thread = base::spawn_named(
         "cursor-recorder", [start, stop, outcome, clicks_captured, reader = std::move(reader)]() mutable {
             try {

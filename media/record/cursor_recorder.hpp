@@ -4,6 +4,7 @@
 // The pointer itself is read by a source the caller hands in (the desktop layer is not ours to reach).
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -58,6 +59,7 @@ class CursorRecorder {
 public:
     struct Outcome {
         std::optional<core::CursorTrack> track;  // set when the thread finished normally
+        std::atomic<std::uint64_t> readings{0};  // pointer positions read so far
     };
 
     CursorRecorder() = default;  // a recorder whose thread could not be started
@@ -69,6 +71,8 @@ public:
     // Stops the thread, waits for it and hands over its track; the empty track (version 0) when the
     // thread never ran or failed. The handle is empty afterwards.
     [[nodiscard]] core::CursorTrack finish();
+    // How many times the pointer has been read so far, for a caller that waits for the first reading.
+    [[nodiscard]] std::uint64_t readings() const { return outcome_ ? outcome_->readings.load() : 0; }
 
 private:
     std::shared_ptr<std::atomic<bool>> stop_;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "base/thread.hpp"
+#include "tests/support/poll.hpp"
 
 namespace rec_cursor_test {
 
@@ -130,6 +131,8 @@ TEST(CursorRecorderThread, SamplesTheSourceOnItsOwnThreadUntilFinished) {
         std::unique_lock lock(m);
         ASSERT_TRUE(cv.wait_for(lock, 20s, [&] { return calls >= 3; }));
     }
+    // Each reading is counted as it is handed on.
+    EXPECT_TRUE(testsupport::wait_until([&] { return recorder.readings() >= 3; }));
     const auto track = recorder.finish();
     EXPECT_EQ(thread_name, "cursor-recorder");
     EXPECT_EQ(track.version, 1u);

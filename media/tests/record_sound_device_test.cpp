@@ -6,7 +6,6 @@
 #include "tests/support/sound_server.hpp"
 
 #include <chrono>
-#include <thread>
 
 namespace record_sound_device_test {
 namespace {
@@ -76,8 +75,9 @@ TEST(SoundDevices, TheComputersSoundIsHeardWhenSomethingPlaysAndSavedInStereo) {
     const fs::path file = dir.path / "system.wav";
     auto system = media::start_computer_sound_capture(file);
     ASSERT_TRUE(system) << system.error();
-    // An idle null output renders its silence in bursts seconds apart: nothing is waited for here.
-    std::this_thread::sleep_for(50ms);
+    // Nothing plays yet: the idle output's silence (rendered in bursts about two seconds apart) comes
+    // and is not taken for sound.
+    ASSERT_TRUE(wait_until([&] { return system->first_sound_at().has_value(); }, 10s));
     EXPECT_FALSE(system->heard_anything()) << "nothing plays yet";
     ASSERT_TRUE(server.play(testsupport::tone_file(1.0, 48000, 440.0, 2)));
     ASSERT_TRUE(wait_until([&] { return system->heard_anything(); }, 10s));

@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/tests/shell_support.hpp"
@@ -163,11 +162,10 @@ struct Listening : ::testing::Test {
         t.run_until_parked();
         return true;
     }
+    // Until the view's job threads have ended and what they sent has been handled.
     void settle() {
-        for (int i = 0; i < 40; ++i) {
-            t.run_ui_until_idle();
-            std::this_thread::sleep_for(10ms);
-        }
+        if (!view) return;  // the test ended before it opened a project
+        EXPECT_TRUE(wait_for([&] { return v().job_threads->running() == 0; })) << "a job thread never ended";
     }
 
     std::size_t words_of(const std::string& asset) { return core::transcript_words(v().project, asset).size(); }

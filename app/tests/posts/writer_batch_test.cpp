@@ -21,6 +21,7 @@
 #include "app/vexel/posts/posts.hpp"
 #include "base/channel.hpp"
 #include "captions/model.hpp"
+#include "tests/support/poll.hpp"
 
 namespace writer_batch_test {
 namespace {
@@ -153,11 +154,13 @@ TEST(WriterBatch, StopEndsTheRunWithTheEmptyText) {
     shell_test::TempDir dir;
     const fs::path w = script(dir.path, "w.sh", "printf 'part'; exec sleep 30");
     const app::ChildSlot slot;
-    Seen seen;
+    // Stopped once the writer is inside its first answer.
+    std::atomic<bool> answering{false};
+    app::BatchCallbacks callbacks;
+    callbacks.deliver = [&](std::uint64_t, std::string_view, bool) { answering = true; };
     std::optional<std::expected<void, std::string>> result;
-    std::thread run([&] { result = app::run_writer_batch(w, dir.path / "m", requests(2), slot, seen.callbacks()); });
-    for (int i = 0; i < 500 && !slot.holds_process(); ++i) std::this_thread::sleep_for(10ms);
-    std::this_thread::sleep_for(100ms);
+    std::thread run([&] { result = app::run_writer_batch(w, dir.path / "m", requests(2), slot, callbacks); });
+    EXPECT_TRUE(testsupport::wait_until([&] { return answering.load(); })) << "the writer's first words never came";
     const auto started = std::chrono::steady_clock::now();
     app::stop_child_process(slot);
     run.join();

@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include <unistd.h>
 
 #include "app/vexel/recording/recording_services.hpp"
+#include "tests/support/poll.hpp"
 #include "tests/support/xvfb.hpp"
 
 namespace recording_services_test {
@@ -32,10 +32,11 @@ TEST(RecordingServices, DefaultSetRecordsTheDesktopItRuns) {
 
     // The cursor recorder reads the desktop's pointer (a fresh server puts it in the middle).
     media::CursorRecorder cursor = services.start_cursor_recorder(std::chrono::steady_clock::now());
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(testsupport::wait_until([&] { return cursor.readings() > 0; })) << "the pointer was never read";
     const core::CursorTrack track = cursor.finish();
     EXPECT_EQ(track.version, 1);
     EXPECT_TRUE(track.clicks_captured);
+    EXPECT_FALSE(track.samples.empty());
     for (const auto& s : track.samples) {
         EXPECT_NEAR(s.x, 0.5, 0.01);
         EXPECT_NEAR(s.y, 0.5, 0.01);

@@ -13,7 +13,6 @@
 #include <fstream>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "app/tests/e2e_fixture.hpp"
 #include "app/tests/recording/pipe_voice.hpp"
@@ -42,6 +41,11 @@ std::vector<std::string> recorded_names(const core::JsonValue& project) {
         if (text(member(a, "name")).starts_with("Screen recording")) out.push_back(text(member(a, "name")));
     std::sort(out.begin(), out.end());
     return out;
+}
+
+// Both captured sounds hold more than the half second below which a recording leaves a sound out.
+bool sounds_kept(const core::JsonValue& s) {
+    return number(member(s, "recordingMicSeconds")) >= 1.0 && number(member(s, "recordingSoundSeconds")) >= 1.0;
 }
 
 const core::JsonValue* asset_named(const core::JsonValue& project, std::string_view name) {
@@ -116,7 +120,7 @@ TEST(ScreenRecordingE2E, HomeRecordsIntoANewProjectAndTheNextBarOpensWhereTheFir
             return at && at->first == bar.first - 500 && at->second == bar.second + 500;
         },
         5s));
-    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(editor.wait_for("state", sounds_kept, 10s));
 
     // Stop on the bar: one new project holds the video, its sounds and the cursor file.
     ASSERT_TRUE(editor.click("Korvane recording bar", 300, 38));
@@ -160,7 +164,7 @@ TEST(ScreenRecordingE2E, HomeRecordsIntoANewProjectAndTheNextBarOpensWhereTheFir
     EXPECT_GE(lowest, at_click - 1) << "the countdown went on after the click";
     ASSERT_TRUE(editor.wait_until([&] { return editor.window_origin("Korvane recording bar").has_value(); }, 5s));
     EXPECT_EQ(*editor.window_origin("Korvane recording bar"), (std::pair<int, int>{bar.first - 500, bar.second + 500}));
-    std::this_thread::sleep_for(1200ms);
+    ASSERT_TRUE(editor.wait_for("state", sounds_kept, 10s));
 
     // The stop shortcut, from anywhere.
     ASSERT_TRUE(editor.xdotool({"key", "ctrl+shift+2"}));

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/tests/shell_support.hpp"
@@ -415,6 +414,10 @@ struct MomentsListenRoad : MomentsListenJob {
         t.run_until_parked();
         return true;
     }
+    // Until the view's job threads have ended and what they sent has been handled.
+    bool wait_threads_ended() {
+        return wait_for([&] { return v().job_threads->running() == 0; });
+    }
 };
 
 TEST_F(MomentsListenRoad, MakeListensToTheTickedMomentsThenSavesTheirShorts) {
@@ -452,10 +455,7 @@ TEST_F(MomentsListenRoad, StopWhileListeningKeepsTheOpenProjectAndMakesNothing) 
     ASSERT_TRUE(wait_for([&] { return v().moments.job && v().moments.job->done == 1; }));
     act([](app::Vexel& v) { app::stop_moments(v); });
     EXPECT_FALSE(v().moments.job);
-    for (int i = 0; i < 20; ++i) {
-        t.run_ui_until_idle();
-        std::this_thread::sleep_for(10ms);
-    }
+    ASSERT_TRUE(wait_threads_ended());
     EXPECT_EQ(v().project, before);
     EXPECT_EQ(v().moments.saved_count, 0u);
     EXPECT_TRUE(v().moments.listened.empty());

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cmath>
 #include <string>
-#include <thread>
 
 #include "app/tests/e2e_fixture.hpp"
 
@@ -118,7 +117,9 @@ TEST(NarrationE2E, TheVoicePageMakesANarrationClipThatOneUndoTakesBack) {
         const core::JsonValue* b = member(s, "busy");
         return b && b->is_null();
     }));
-    std::this_thread::sleep_for(1600ms);  // longer than the rest of the job would have taken
+    // The stopped job's thread has ended, so whatever it still sent has reached the editor.
+    ASSERT_TRUE(
+        editor.wait_for("state", [](const core::JsonValue& s) { return number(member(s, "jobThreads")) == 0.0; }));
     const auto after = editor.qa_json("project");
     ASSERT_TRUE(after);
     EXPECT_FALSE(narration_clip(*after));

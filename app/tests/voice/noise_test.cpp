@@ -8,7 +8,6 @@
 #include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 
 #include "app/tests/shell_support.hpp"
 #include "app/vexel/edit/undo.hpp"
@@ -70,6 +69,13 @@ struct NoiseView {
     }
     bool wait_listened() {
         return testsupport::poll_until([&] { return !app::noise_listening(v()); }, [&] { t.run_ui_until_idle(); });
+    }
+    // Until the view's job threads have ended and what they sent has been handled.
+    bool wait_threads_ended() {
+        if (!testsupport::poll_until([&] { return v().job_threads->running() == 0; }, [&] { t.run_ui_until_idle(); }))
+            return false;
+        t.run_ui_until_idle();
+        return true;
     }
 };
 
@@ -177,10 +183,7 @@ TEST(NoiseChoice, AStoppedListeningNeverReachesItsAnswer) {
     const core::Project stopped = d.v().project;
     const std::size_t undos = d.v().history.undo.size();
     // The thread finishes and answers; the answer is dropped.
-    for (int i = 0; i < 100; ++i) {
-        std::this_thread::sleep_for(10ms);
-        d.t.run_ui_until_idle();
-    }
+    ASSERT_TRUE(d.wait_threads_ended());
     EXPECT_EQ(d.v().project, stopped);
     EXPECT_EQ(d.v().history.undo.size(), undos);
     EXPECT_NE(d.v().status.text, app::noise_reduced_text);

@@ -101,11 +101,9 @@ struct VoiceApp {
         kit.t.run_until_parked();
         return true;
     }
+    // Until the view's job threads have ended and what they sent has been handled.
     void settle() {
-        for (int i = 0; i < 20; ++i) {
-            kit.t.run_ui_until_idle();
-            std::this_thread::sleep_for(5ms);
-        }
+        EXPECT_TRUE(wait_for([&] { return v().job_threads->running() == 0; })) << "a job thread never ended";
     }
     bool shows(const std::string& name) {
         app::qa_clear_probes();

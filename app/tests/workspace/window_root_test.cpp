@@ -389,6 +389,8 @@ TEST(RootQaState, AllKeysInTheirOrder) {
                                                "cameraLook",
                                                "recording",
                                                "recordingStart",
+                                               "recordingMicSeconds",
+                                               "recordingSoundSeconds",
                                                "countdown",
                                                "bar",
                                                "zoomBoxArmed",
@@ -399,11 +401,12 @@ TEST(RootQaState, AllKeysInTheirOrder) {
                                                "postsWriting",
                                                "voiceover",
                                                "voiceoverSeconds",
+                                               "jobThreads",
                                                "saveStatus",
                                                "exportSize",
                                                "postsStatus",
                                                "postsCopied"};
-    ASSERT_EQ(expected.size(), 89u);
+    ASSERT_EQ(expected.size(), 92u);
     std::vector<std::string> keys;
     for (const auto& [k, value] : parsed->as_object()) keys.push_back(k);
     EXPECT_EQ(keys, expected);

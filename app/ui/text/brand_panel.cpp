@@ -492,6 +492,241 @@ void make_inputs(Vexel& v, gui::Window& window, const gui::WeakEntity<Vexel>& vi
     v.brand.colour_inputs = std::move(colours);
 }
 
+// The first draw after the panel closed drops its inputs and gives the keyboard back to the view.
+void forget_panel(BrandState& brand, gui::Window& window, const gui::FocusHandle& view_focus) {
+    brand.colour_inputs.clear();
+    brand.colour_notes = {};
+    brand.name_input.reset();
+    brand.colour_slot = 0;
+    brand.panel_built = false;
+    brand.reset_asked = false;
+    gui::focus(window, view_focus);
+}
+
+// The colour row whose code field holds the keyboard is the one the circles pick for.
+void follow_colour_focus(BrandState& brand, gui::Window& window, gui::App& app) {
+    for (std::size_t slot = 0; slot < brand.colour_inputs.size(); ++slot)
+        if (gui::focus_state(window).is_focused(brand.colour_inputs[slot].input.read(app).focus_handle))
+            brand.colour_slot = slot;
+}
+
+gui::Div name_box(const BrandState& brand) {
+    gui::Div box = gui::div()
+                       .id("brand-name")
+                       .p_x(px(8))
+                       .p_y(px(4))
+                       .rounded(6)
+                       .bg(kit::PANEL)
+                       .border(1)
+                       .border_color(kit::HAIRLINE);
+    if (brand.name_input) box.child(gui::view(brand.name_input->input));
+    return qa_probe(std::move(box), "brand-name");
+}
+
+gui::Div palette_box(const core::BrandKit& kit, std::size_t picked, const gui::WeakEntity<Vexel>& view) {
+    gui::Div swatches = gui::div().flex_row().flex_wrap().gap(rems(0.5f));
+    for (std::string_view code : palette) swatches.child(swatch(kit, code, picked, view));
+    return qa_probe(gui::div()
+                        .id("brand-palette")
+                        .child(gui::div()
+                                   .m_b(rems(0.25f))
+                                   .text_size(px(11.5f))
+                                   .text_color(kit::DIM)
+                                   .child(gui::text("Pick the colour for: " + std::string(colour_slots[picked].label))))
+                        .child(std::move(swatches)),
+                    "brand-palette");
+}
+
+// The preview, the name and the colours.
+gui::Div left_column(const Vexel& v, std::size_t picked, const gui::WeakEntity<Vexel>& view) {
+    gui::Div left = gui::div().flex_1().min_w(px(0)).flex_col().gap(rems(0.375f));
+    left.child(preview(v));
+    left.child(heading("Brand name"));
+    left.child(name_box(v.brand));
+    left.child(tip_line("Your name, channel or business. It is the words of a \"My brand\" title."));
+    left.child(heading("Colours"));
+    left.child(tip_line("Click a colour, then pick it from the circles or type its code, like #1E6BFF."));
+    gui::Div rows = gui::div().flex_col().gap(rems(0.25f));
+    for (std::size_t slot = 0; slot < colour_slots.size(); ++slot) rows.child(colour_row(v, slot, picked, view));
+    left.child(std::move(rows));
+    left.child(palette_box(v.brand.kit, picked, view));
+    return left;
+}
+
+gui::Div font_chips(const core::BrandKit& kit, const gui::WeakEntity<Vexel>& view) {
+    gui::Div fonts = gui::div().flex_row().flex_wrap().gap(rems(0.25f));
+    for (const media::FontTableRow& row : media::font_table()) {
+        const bool selected = kit.font == row.id || (kit.font.empty() && row.id == "inter-black");
+        const std::string id = "brand-font-" + std::string(row.id);
+        fonts.child(
+            qa_probe(gui::div()
+                         .id(id)
+                         .p_y(px(3))
+                         .p_x(rems(0.5f))
+                         .rounded(6)
+                         .border(1)
+                         .cursor(gui::Cursor::PointingHand)
+                         .border_color(selected ? kit::TEXT : kit::HAIRLINE)
+                         .bg(selected ? kit::RAISED : kit::PANEL)
+                         .text_size(px(12))
+                         .font_family(std::string(row.family))
+                         .font_weight(row.weight)
+                         .on_click(on_view(view, [key = std::string(row.id)](Vexel& x) { set_brand_font(x, key); }))
+                         .child(gui::text(std::string(row.label))),
+                     id));
+    }
+    return fonts;
+}
+
+// The logo, intro and outro files and the title font.
+gui::Div right_column(const Vexel& v, const gui::WeakEntity<Vexel>& view) {
+    const core::BrandKit& kit = v.brand.kit;
+    gui::Div right = gui::div().flex_1().min_w(px(0)).flex_col().gap(rems(0.375f));
+    right.child(heading("Logo, intro and outro").m_t(px(0)));
+    right.child(file_row(v, BrandFileSlot::logo, "Logo", "A picture, ideally with a see-through background (PNG)",
+                         kit.logo, view));
+    if (kit.logo) right.child(logo_options(kit, view));
+    right.child(file_row(v, BrandFileSlot::intro, "Intro", "A short video that starts every video", kit.intro, view));
+    right.child(file_row(v, BrandFileSlot::outro, "Outro", "A short video that ends every video", kit.outro, view));
+    if (!kit.logo && !kit.intro && !kit.outro)
+        right.child(qa_probe(tip_line("No logo, intro or outro yet: \"Add my brand\" in a video needs at least one.")
+                                 .id("brand-no-files"),
+                             "brand-no-files"));
+    right.child(heading("Font"));
+    right.child(font_chips(kit, view));
+    return right;
+}
+
+// The footer's words and button while nothing is asked: the kit saves itself, and how a video uses it.
+void footer_saved(gui::Div& footer, gui::Div text_block, const gui::WeakEntity<Vexel>& view) {
+    text_block.child(qa_probe(gui::div().id("brand-saved").child(gui::text("Saved automatically.")), "brand-saved"));
+    text_block.child(qa_probe(
+        gui::div()
+            .id("brand-howto")
+            .text_color(kit::DIM)
+            .child(
+                gui::text("In a video: Media \u2192 Add my brand (intro, outro, logo). Text \u2192 My brand (titles). "
+                          "Captions \u2192 More styles \u2192 My brand.")),
+        "brand-howto"));
+    footer.child(std::move(text_block));
+    footer.child(kit::button("brand-reset", std::nullopt, "Reset kit")
+                     .text_color(kit::MUTED)
+                     .hover([](gui::StyleRefinement& r) {
+                         r.background = gui::Fill{kit::RAISED};
+                         r.text_color = kit::TEXT;
+                     })
+                     .on_click(on_view(view, [](Vexel& x) { x.brand.reset_asked = true; })));
+}
+
+// The footer after "Reset kit": what a reset clears, and the choice to keep or reset.
+void footer_confirm_reset(gui::Div& footer, gui::Div text_block, const gui::WeakEntity<Vexel>& view) {
+    text_block.child(qa_probe(
+        gui::div()
+            .id("brand-reset-note")
+            .text_color(kit::TEXT)
+            .child(
+                gui::text("This clears your logo, intro, outro, font, colours and name. Your videos aren't touched.")),
+        "brand-reset-note"));
+    footer.child(std::move(text_block));
+    footer.child(qa_probe(gui::div()
+                              .id("brand-reset-confirm-box")
+                              .flex_row()
+                              .items_center()
+                              .gap(rems(0.5f))
+                              .child(kit::button("brand-reset-cancel", std::nullopt, "Keep kit")
+                                         .text_color(kit::MUTED)
+                                         .on_click(on_view(view, [](Vexel& x) { x.brand.reset_asked = false; })))
+                              .child(kit::danger_button("brand-reset-confirm", std::nullopt, "Reset kit")
+                                         .on_click(on_view(view, reset_brand_kit))),
+                          "brand-reset-confirm-box"));
+}
+
+gui::Div done_button(const gui::WeakEntity<Vexel>& view) {
+    return qa_probe(gui::div()
+                        .id("brand-done")
+                        .flex()
+                        .items_center()
+                        .h(px(34))
+                        .p_x(rems(1.25f))
+                        .rounded(6)
+                        .cursor(gui::Cursor::PointingHand)
+                        .font_weight(500)
+                        .bg(kit::TEXT)
+                        .text_color(gui::rgb(0x0E0F12))
+                        .hover([](gui::StyleRefinement& r) { r.background = gui::Fill{kit::WHITE}; })
+                        .on_click(on_view(view, close_brand_panel))
+                        .child(gui::text("Done")),
+                    "brand-done");
+}
+
+gui::Div panel_footer(const BrandState& brand, const gui::WeakEntity<Vexel>& view) {
+    gui::Div text_block =
+        gui::div().flex_1().min_w(px(0)).flex_col().gap(rems(0.125f)).text_size(px(11.5f)).text_color(kit::MUTED);
+    gui::Div footer = gui::div()
+                          .flex_none()
+                          .flex_row()
+                          .items_center()
+                          .gap(rems(1))
+                          .p_x(rems(1.25f))
+                          .p_y(rems(0.75f))
+                          .border_t(1)
+                          .border_color(kit::HAIRLINE);
+    if (!brand.reset_asked) footer_saved(footer, std::move(text_block), view);
+    else footer_confirm_reset(footer, std::move(text_block), view);
+    footer.child(done_button(view));
+    return footer;
+}
+
+gui::Div card_header(const gui::WeakEntity<Vexel>& view) {
+    return gui::div()
+        .flex_none()
+        .flex_row()
+        .items_center()
+        .justify_between()
+        .p_x(rems(1.25f))
+        .p_y(rems(1))
+        .border_b(1)
+        .border_color(kit::HAIRLINE)
+        .font_weight(600)
+        .child(gui::div().flex_row().items_center().gap(rems(0.5f)).child(gui::text("Brand kit")))
+        .child(kit::icon_button("brand-x", "x", true).on_click(on_view(view, close_brand_panel)));
+}
+
+gui::Div panel_card(gui::Div left, gui::Div right, gui::Div footer, const gui::WeakEntity<Vexel>& view) {
+    return gui::div()
+        .id("brand-window")
+        .w(px(880))
+        .max_w(gui::relative(0.94f))
+        .max_h(gui::relative(0.92f))
+        .flex_col()
+        .rounded(14)
+        .border(1)
+        .border_color(kit::HAIRLINE)
+        .bg(kit::DEEP)
+        .text_color(kit::TEXT)
+        .shadow(kit::large_shadow())
+        .on_mouse_down(gui::MouseButton::Left,
+                       [](const gui::MouseDownEvent&, gui::Window& w, gui::App&) { w.stop_propagation(); })
+        .on_click([](const gui::ClickEvent&, gui::Window& w, gui::App&) { w.stop_propagation(); })
+        .child(card_header(view))
+        .child(qa_probe(gui::div()
+                            .id("brand-body")
+                            // Grows from its content's height (a zero basis would fold
+                            // the card to its header and footer) and scrolls past the cap.
+                            .grow(1)
+                            .shrink(1)
+                            .min_h(px(0))
+                            .overflow_y_scroll()
+                            .p_x(rems(1.25f))
+                            .p_y(rems(0.75f))
+                            .flex_row()
+                            .gap(rems(1.5f))
+                            .child(std::move(left))
+                            .child(std::move(right)),
+                        "brand-body"))
+        .child(std::move(footer));
+}
+
 }  // namespace brand_panel_detail
 
 std::uint32_t marked_see_through(float opacity) {
@@ -516,205 +751,17 @@ std::optional<gui::AnyElement> render_brand_panel(Vexel& v, gui::Window& window,
     using namespace brand_panel_detail;
     BrandState& brand = v.brand;
     if (!v.frame.brand_kit_open) {
-        if (brand.panel_built) {
-            brand.colour_inputs.clear();
-            brand.colour_notes = {};
-            brand.name_input.reset();
-            brand.colour_slot = 0;
-            brand.panel_built = false;
-            brand.reset_asked = false;
-            gui::focus(window, v.links.focus_handle);
-        }
+        if (brand.panel_built) forget_panel(brand, window, v.links.focus_handle);
         return std::nullopt;
     }
     brand.panel_built = true;
     if (!brand.name_input && v.services.app != nullptr) make_inputs(v, window, view);
-    if (v.services.app != nullptr) {
-        for (std::size_t slot = 0; slot < brand.colour_inputs.size(); ++slot)
-            if (gui::focus_state(window).is_focused(brand.colour_inputs[slot].input.read(*v.services.app).focus_handle))
-                brand.colour_slot = slot;
-    }
+    if (v.services.app != nullptr) follow_colour_focus(brand, window, *v.services.app);
     const std::size_t picked = std::min<std::size_t>(brand.colour_slot, 2);
-    const core::BrandKit& kit = brand.kit;
-
-    gui::Div left = gui::div().flex_1().min_w(px(0)).flex_col().gap(rems(0.375f));
-    left.child(preview(v));
-    left.child(heading("Brand name"));
-    gui::Div name_box = gui::div()
-                            .id("brand-name")
-                            .p_x(px(8))
-                            .p_y(px(4))
-                            .rounded(6)
-                            .bg(kit::PANEL)
-                            .border(1)
-                            .border_color(kit::HAIRLINE);
-    if (brand.name_input) name_box.child(gui::view(brand.name_input->input));
-    left.child(qa_probe(std::move(name_box), "brand-name"));
-    left.child(tip_line("Your name, channel or business. It is the words of a \"My brand\" title."));
-    left.child(heading("Colours"));
-    left.child(tip_line("Click a colour, then pick it from the circles or type its code, like #1E6BFF."));
-    gui::Div rows = gui::div().flex_col().gap(rems(0.25f));
-    for (std::size_t slot = 0; slot < colour_slots.size(); ++slot) rows.child(colour_row(v, slot, picked, view));
-    left.child(std::move(rows));
-    gui::Div swatches = gui::div().flex_row().flex_wrap().gap(rems(0.5f));
-    for (std::string_view code : palette) swatches.child(swatch(kit, code, picked, view));
-    left.child(
-        qa_probe(gui::div()
-                     .id("brand-palette")
-                     .child(gui::div()
-                                .m_b(rems(0.25f))
-                                .text_size(px(11.5f))
-                                .text_color(kit::DIM)
-                                .child(gui::text("Pick the colour for: " + std::string(colour_slots[picked].label))))
-                     .child(std::move(swatches)),
-                 "brand-palette"));
-
-    gui::Div right = gui::div().flex_1().min_w(px(0)).flex_col().gap(rems(0.375f));
-    right.child(heading("Logo, intro and outro").m_t(px(0)));
-    right.child(file_row(v, BrandFileSlot::logo, "Logo", "A picture, ideally with a see-through background (PNG)",
-                         kit.logo, view));
-    if (kit.logo) right.child(logo_options(kit, view));
-    right.child(file_row(v, BrandFileSlot::intro, "Intro", "A short video that starts every video", kit.intro, view));
-    right.child(file_row(v, BrandFileSlot::outro, "Outro", "A short video that ends every video", kit.outro, view));
-    if (!kit.logo && !kit.intro && !kit.outro)
-        right.child(qa_probe(tip_line("No logo, intro or outro yet: \"Add my brand\" in a video needs at least one.")
-                                 .id("brand-no-files"),
-                             "brand-no-files"));
-    right.child(heading("Font"));
-    gui::Div fonts = gui::div().flex_row().flex_wrap().gap(rems(0.25f));
-    for (const media::FontTableRow& row : media::font_table()) {
-        const bool selected = kit.font == row.id || (kit.font.empty() && row.id == "inter-black");
-        const std::string id = "brand-font-" + std::string(row.id);
-        fonts.child(
-            qa_probe(gui::div()
-                         .id(id)
-                         .p_y(px(3))
-                         .p_x(rems(0.5f))
-                         .rounded(6)
-                         .border(1)
-                         .cursor(gui::Cursor::PointingHand)
-                         .border_color(selected ? kit::TEXT : kit::HAIRLINE)
-                         .bg(selected ? kit::RAISED : kit::PANEL)
-                         .text_size(px(12))
-                         .font_family(std::string(row.family))
-                         .font_weight(row.weight)
-                         .on_click(on_view(view, [key = std::string(row.id)](Vexel& x) { set_brand_font(x, key); }))
-                         .child(gui::text(std::string(row.label))),
-                     id));
-    }
-    right.child(std::move(fonts));
-
-    gui::Div text_block =
-        gui::div().flex_1().min_w(px(0)).flex_col().gap(rems(0.125f)).text_size(px(11.5f)).text_color(kit::MUTED);
-    gui::Div footer = gui::div()
-                          .flex_none()
-                          .flex_row()
-                          .items_center()
-                          .gap(rems(1))
-                          .p_x(rems(1.25f))
-                          .p_y(rems(0.75f))
-                          .border_t(1)
-                          .border_color(kit::HAIRLINE);
-    if (!brand.reset_asked) {
-        text_block.child(
-            qa_probe(gui::div().id("brand-saved").child(gui::text("Saved automatically.")), "brand-saved"));
-        text_block.child(qa_probe(
-            gui::div()
-                .id("brand-howto")
-                .text_color(kit::DIM)
-                .child(gui::text(
-                    "In a video: Media \u2192 Add my brand (intro, outro, logo). Text \u2192 My brand (titles). "
-                    "Captions \u2192 More styles \u2192 My brand.")),
-            "brand-howto"));
-        footer.child(std::move(text_block));
-        footer.child(kit::button("brand-reset", std::nullopt, "Reset kit")
-                         .text_color(kit::MUTED)
-                         .hover([](gui::StyleRefinement& r) {
-                             r.background = gui::Fill{kit::RAISED};
-                             r.text_color = kit::TEXT;
-                         })
-                         .on_click(on_view(view, [](Vexel& x) { x.brand.reset_asked = true; })));
-    } else {
-        text_block.child(qa_probe(
-            gui::div()
-                .id("brand-reset-note")
-                .text_color(kit::TEXT)
-                .child(gui::text(
-                    "This clears your logo, intro, outro, font, colours and name. Your videos aren't touched.")),
-            "brand-reset-note"));
-        footer.child(std::move(text_block));
-        footer.child(qa_probe(gui::div()
-                                  .id("brand-reset-confirm-box")
-                                  .flex_row()
-                                  .items_center()
-                                  .gap(rems(0.5f))
-                                  .child(kit::button("brand-reset-cancel", std::nullopt, "Keep kit")
-                                             .text_color(kit::MUTED)
-                                             .on_click(on_view(view, [](Vexel& x) { x.brand.reset_asked = false; })))
-                                  .child(kit::danger_button("brand-reset-confirm", std::nullopt, "Reset kit")
-                                             .on_click(on_view(view, reset_brand_kit))),
-                              "brand-reset-confirm-box"));
-    }
-    footer.child(qa_probe(gui::div()
-                              .id("brand-done")
-                              .flex()
-                              .items_center()
-                              .h(px(34))
-                              .p_x(rems(1.25f))
-                              .rounded(6)
-                              .cursor(gui::Cursor::PointingHand)
-                              .font_weight(500)
-                              .bg(kit::TEXT)
-                              .text_color(gui::rgb(0x0E0F12))
-                              .hover([](gui::StyleRefinement& r) { r.background = gui::Fill{kit::WHITE}; })
-                              .on_click(on_view(view, close_brand_panel))
-                              .child(gui::text("Done")),
-                          "brand-done"));
-
-    gui::Div card =
-        gui::div()
-            .id("brand-window")
-            .w(px(880))
-            .max_w(gui::relative(0.94f))
-            .max_h(gui::relative(0.92f))
-            .flex_col()
-            .rounded(14)
-            .border(1)
-            .border_color(kit::HAIRLINE)
-            .bg(kit::DEEP)
-            .text_color(kit::TEXT)
-            .shadow(kit::large_shadow())
-            .on_mouse_down(gui::MouseButton::Left,
-                           [](const gui::MouseDownEvent&, gui::Window& w, gui::App&) { w.stop_propagation(); })
-            .on_click([](const gui::ClickEvent&, gui::Window& w, gui::App&) { w.stop_propagation(); })
-            .child(gui::div()
-                       .flex_none()
-                       .flex_row()
-                       .items_center()
-                       .justify_between()
-                       .p_x(rems(1.25f))
-                       .p_y(rems(1))
-                       .border_b(1)
-                       .border_color(kit::HAIRLINE)
-                       .font_weight(600)
-                       .child(gui::div().flex_row().items_center().gap(rems(0.5f)).child(gui::text("Brand kit")))
-                       .child(kit::icon_button("brand-x", "x", true).on_click(on_view(view, close_brand_panel))))
-            .child(qa_probe(gui::div()
-                                .id("brand-body")
-                                // Grows from its content's height (a zero basis would fold
-                                // the card to its header and footer) and scrolls past the cap.
-                                .grow(1)
-                                .shrink(1)
-                                .min_h(px(0))
-                                .overflow_y_scroll()
-                                .p_x(rems(1.25f))
-                                .p_y(rems(0.75f))
-                                .flex_row()
-                                .gap(rems(1.5f))
-                                .child(std::move(left))
-                                .child(std::move(right)),
-                            "brand-body"))
-            .child(std::move(footer));
+    gui::Div left = left_column(v, picked, view);
+    gui::Div right = right_column(v, view);
+    gui::Div footer = panel_footer(brand, view);
+    gui::Div card = panel_card(std::move(left), std::move(right), std::move(footer), view);
     return gui::AnyElement(qa_probe(
         kit::closing_scrim("brand-scrim", [view](gui::App& app) { (void)with_vexel(app, view, close_brand_panel); })
             .occlude()
