@@ -216,14 +216,22 @@ TEST(TextRaster, BoxesOverAFrameGiveTheStraightDrawing) {
     arrow.x = 0.4f;
     arrow.y = 0.5f;
     layers.push_back(arrow);
-    for (const size_t texts : {size_t(2), size_t(3)}) {
-        SCOPED_TRACE(texts == 2 ? "texts" : "texts and a line shape");
+    // A shape with words draws them into a picture of its own size while the frame's box is being
+    // drawn: the frame-sized buffer it draws into must stay its own.
+    media::TextLayer sign = text_layer("Sale");
+    sign.style.graphic = core::Graphic{};
+    sign.x = 0.6f;
+    sign.y = 0.3f;
+    layers.push_back(sign);
+    for (const size_t texts : {size_t(2), size_t(3), size_t(4)}) {
+        SCOPED_TRACE(texts == 2 ? "texts" : texts == 3 ? "texts and a line shape" : "and a shape with words");
         const std::span<const media::TextLayer> drawn(layers.data(), texts);
+        // The boxes first, while the shape's words are in no cache yet.
+        const media::TextBoxes boxes = media::text_boxes(book(), 320, 180, drawn);
+        ASSERT_EQ(boxes.size(), texts);
         media::BgraFrame straight = blank_frame(320, 180, 90, 120, 150, 255);
         media::BgraFrame boxed = straight;
         media::draw_text_premultiplied(book(), straight, drawn);
-        const media::TextBoxes boxes = media::text_boxes(book(), 320, 180, drawn);
-        ASSERT_EQ(boxes.size(), texts);
         media::draw_text_boxes(std::span(boxed.data.data(), boxed.data.size()), 320, 180, boxes);
         int worst = 0;
         for (size_t i = 0; i < straight.data.size(); ++i)

@@ -1,6 +1,7 @@
 #include "media/text/raster.hpp"
 
 #include <algorithm>
+#include <exception>
 #include <cmath>
 #include <cstring>
 #include <future>
@@ -303,16 +304,40 @@ struct RasterStampPass {
     bool fill = false;
 };
 
-// Scratch buffer of this thread: frame-sized, all zero between uses.
-std::vector<std::uint8_t>& raster_scratch_buffer(std::size_t bytes) {
-    thread_local std::vector<std::uint8_t> scratch;
-    if (scratch.size() != bytes) {
-        scratch.clear();
-        scratch.shrink_to_fit();
-        scratch.assign(bytes, 0);
+// A frame-sized scratch buffer of this thread, all zero between uses, lent out while it is in use:
+// a drawing that rasterises text inside itself (a shape's words, in a picture of the shape's size)
+// gets a buffer of its own instead of resizing the one its caller is drawing into.
+class RasterScratch {
+public:
+    explicit RasterScratch(std::size_t bytes) {
+        if (!spare().empty()) {
+            buffer_ = std::move(spare().back());
+            spare().pop_back();
+        }
+        if (buffer_.size() != bytes) {
+            buffer_.clear();
+            buffer_.shrink_to_fit();
+            buffer_.assign(bytes, 0);
+        }
     }
-    return scratch;
-}
+    ~RasterScratch() {
+        // A drawing cut short by a throw may leave pixels behind; that buffer is not kept.
+        if (std::uncaught_exceptions() > unwinding_) return;
+        if (spare().size() < 2) spare().push_back(std::move(buffer_));
+    }
+    RasterScratch(const RasterScratch&) = delete;
+    RasterScratch& operator=(const RasterScratch&) = delete;
+
+    std::vector<std::uint8_t>& get() { return buffer_; }
+
+private:
+    static std::vector<std::vector<std::uint8_t>>& spare() {
+        thread_local std::vector<std::vector<std::uint8_t>> kept;
+        return kept;
+    }
+    std::vector<std::uint8_t> buffer_;
+    int unwinding_ = std::uncaught_exceptions();
+};
 
 void raster_composite(std::span<std::uint8_t> frame, std::uint32_t width, const TextRaster& r) {
     for (std::uint32_t j = 0; j < r.height; ++j) {
@@ -638,9 +663,9 @@ std::shared_ptr<const TextRaster> rasterise_text_layer(const FontBook& book, std
     ++raster_misses;
     const std::size_t bytes = std::size_t(width) * height * 4;
     if (bytes == 0) return std::make_shared<TextRaster>();
-    std::vector<std::uint8_t>& scratch = raster_scratch_buffer(bytes);
-    draw_text_layer(book, scratch, width, height, layer);
-    return raster_cut_scratch(scratch, width, height);
+    RasterScratch scratch(bytes);
+    draw_text_layer(book, scratch.get(), width, height, layer);
+    return raster_cut_scratch(scratch.get(), width, height);
 }
 
 void draw_text_premultiplied(const FontBook& book, std::span<std::uint8_t> frame, std::uint32_t width,
@@ -666,9 +691,9 @@ TextBoxes text_boxes(const FontBook& book, std::uint32_t width, std::uint32_t he
         if (!(layer.opacity > 0.01f)) continue;
         std::shared_ptr<const TextRaster> raster;
         if (raster_drawn_by_shape(layer)) {
-            std::vector<std::uint8_t>& scratch = raster_scratch_buffer(bytes);
-            raster_draw_shape(book, scratch, width, height, layer);
-            raster = raster_cut_scratch(scratch, width, height);
+            RasterScratch scratch(bytes);
+            raster_draw_shape(book, scratch.get(), width, height, layer);
+            raster = raster_cut_scratch(scratch.get(), width, height);
         } else {
             raster = raster_cached(book, width, height, layer);
         }
