@@ -21,6 +21,7 @@
 #include "platform/http_head.hpp"
 #include "platform/local_http_server.hpp"
 #include "platform/tests/loopback_socket.hpp"
+#include "tests/support/poll.hpp"
 
 namespace platform {
 namespace {
@@ -83,14 +84,14 @@ constexpr std::string_view ok_reply_end = "\r\n\r\n{\"got\":3}";
 TEST(LocalHttpServer, AClientSendingAByteEverySecondHoldsUpNoOneAndIsCutAtTheHeadsDeadline) {
     Door door;
     const std::string slow_head = door.good() + std::string(200, ' ');
-    std::atomic<bool> started{false};
+    std::atomic<int> sent{0};
     std::atomic<bool> cut{false};
     std::thread slow([&] {
         const int fd = connect_loopback(door.server.port());
         if (fd < 0) return;
         for (char byte : slow_head) {
             if (::send(fd, &byte, 1, MSG_NOSIGNAL) != 1) break;
-            started = true;
+            ++sent;
             pollfd p{fd, POLLIN, 0};
             if (::poll(&p, 1, 1000) == 1) {
                 cut = closed_by_server(fd);
@@ -99,8 +100,8 @@ TEST(LocalHttpServer, AClientSendingAByteEverySecondHoldsUpNoOneAndIsCutAtTheHea
         }
         ::close(fd);
     });
-    while (!started) std::this_thread::sleep_for(1ms);
-    std::this_thread::sleep_for(1500ms);  // a byte or two into its head
+    // A byte or two into its head, so the server is holding it when the good call comes.
+    EXPECT_TRUE(testsupport::wait_until([&] { return sent.load() >= 2; }));
     const auto [reply, took] = door.timed_good_call();
     EXPECT_TRUE(reply.starts_with("HTTP/1.1 200")) << reply;
     EXPECT_TRUE(reply.ends_with(ok_reply_end)) << reply;
