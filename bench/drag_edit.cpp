@@ -4,7 +4,6 @@
 // the drag's last step and its end's passes in the key's own call). For the key through the window's
 // path the UI thread's time is its call plus its CPU time while the drag's end is out and lands and the
 // key acts: the whole of it, so an upper bound on its longest stretch. Goal: under 0.1 s.
-#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -23,12 +22,6 @@
 namespace {
 
 constexpr double goal_seconds = 0.1;
-
-double thread_seconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
 
 // The UI thread's time for `key` pressed mid-drag: through the window's path, or calling it directly
 // with the drag ended in the call.
@@ -65,11 +58,11 @@ double ui_time(const core::Project& project, void (*key)(app::Vexel&), bool besi
     on_view([&](app::Vexel& w) { app::drag_clips(w, {x + 5.0f, y}); });
     test_app.run_until_parked();
     on_view([&](app::Vexel& w) { app::drag_clips(w, {x + 10.0f, y}); });
-    const double c0 = thread_seconds();
+    const double c0 = benchsupport::thread_seconds();
     if (beside) on_view([&](app::Vexel& w) { app::edit_after_drag(w, key); });
     else on_view([&](app::Vexel& w) { key(w); });
     test_app.run_until_parked();
-    return thread_seconds() - c0;
+    return benchsupport::thread_seconds() - c0;
 }
 
 }  // namespace

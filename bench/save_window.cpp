@@ -7,7 +7,6 @@
 // of the call itself (the copy and the bookkeeping) and the UI thread's CPU time while the write is out
 // and lands (its landing, and nothing else of the window's runs meanwhile): an upper bound on any one
 // stretch. Each is set against the 0.1 s goal and against the synchronous save.
-#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -23,6 +22,7 @@
 #include "app/vexel/project/project_file.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/vexel.hpp"
+#include "bench/two_hour_project.hpp"
 #include "core/ids.hpp"
 #include "core/project.hpp"
 #include "gui/test_app.hpp"
@@ -31,44 +31,13 @@ namespace {
 
 constexpr double goal_seconds = 0.1;
 
-double thread_seconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
 double since(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
+// Clips in linked pairs of 4-second cuts, the project written to `file`.
 core::Project cuts_project(std::size_t clips, const std::filesystem::path& file) {
-    core::ScopedIdSeed seed(11);
-    core::Project p = core::new_project("Huge");
-    const std::string video = p.tracks[1].id;
-    const std::string audio = p.tracks[2].id;
-    core::Asset rec;
-    rec.id = "rec";
-    rec.kind = core::AssetKind::Video;
-    rec.name = "recording.mp4";
-    rec.duration = static_cast<double>(clips) * 2.0;
-    rec.has_audio = true;
-    rec.src = "/home/me/Videos/recording.mp4";
-    p.assets[rec.id] = rec;
-    for (std::size_t i = 0; i < clips / 2; ++i) {
-        const std::string link = core::new_id();
-        for (const std::string& track : {video, audio}) {
-            core::MediaClip m;
-            m.id = core::new_id();
-            m.track_id = track;
-            m.start = static_cast<double>(i) * 4.0;
-            m.duration = 4.0;
-            m.asset_id = "rec";
-            m.source_in = static_cast<double>(i) * 4.0;
-            m.link_id = link;
-            std::string id = m.id;
-            p.clips.emplace(std::move(id), core::Clip(std::move(m)));
-        }
-    }
+    core::Project p = benchsupport::two_hours(static_cast<int>(clips / 2), false);
     p.extra.set("projectFile", core::JsonValue(file.string()));
     return p;
 }
@@ -110,9 +79,9 @@ Figures measure(std::size_t clips, const std::filesystem::path& dir) {
     const auto t1 = std::chrono::steady_clock::now();
     on_view([](app::Vexel& v) { app::save_project_action(v); });
     f.call = since(t1);
-    const double c0 = thread_seconds();
+    const double c0 = benchsupport::thread_seconds();
     test_app.run_until_parked();
-    f.landing = thread_seconds() - c0;
+    f.landing = benchsupport::thread_seconds() - c0;
     f.written = since(t1);
     f.said = view.read(test_app.app()).status.text;
     return f;

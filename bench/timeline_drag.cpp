@@ -15,8 +15,6 @@
 // made in a view with executors: what each holds the UI thread for, and when it has landed, and what
 // the release and the drag's end hold it for.
 
-#include <time.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -73,13 +71,6 @@ struct Figures {
     double landed = 0.0;
     double window_release = 0.0;  // the release and the drag's end, on the UI thread
 };
-
-// The UI thread's CPU time so far.
-double thread_seconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
 
 Figures measure(int cuts, int step_runs) {
     Figures f;
@@ -228,19 +219,19 @@ Figures measure(int cuts, int step_runs) {
         double cpu = 0.0;
         double wall = 0.0;
         for (int i = 0; i < step_runs; ++i) {
-            const double c0 = thread_seconds();
+            const double c0 = benchsupport::thread_seconds();
             const auto t0 = std::chrono::steady_clock::now();
             on_view([&](app::Vexel& w) { app::drag_clips(w, {x + static_cast<float>((i % 20) * 7 - 70), y}); });
             test_app.run_until_parked();
             on_view([&](app::Vexel& w) { sink = sink + app::clip_index(w)->clip_count(); });
             wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-            cpu += thread_seconds() - c0;
+            cpu += benchsupport::thread_seconds() - c0;
         }
-        const double c0 = thread_seconds();
+        const double c0 = benchsupport::thread_seconds();
         on_view([](app::Vexel& w) { app::release_clip_drag(w); });
         test_app.run_until_parked();
         on_view([&](app::Vexel& w) { sink = sink + app::clip_index(w)->clip_count(); });
-        f.window_release = thread_seconds() - c0;
+        f.window_release = benchsupport::thread_seconds() - c0;
         f.window_step = cpu / step_runs;
         f.landed = wall / step_runs;
     }

@@ -27,6 +27,7 @@ extern "C" {
 #include <functional>
 #include <cstring>
 #include <random>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -219,6 +220,40 @@ media::SharedRawFrame wave_picture(uint32_t w, uint32_t h, AVColorSpace space = 
     return std::make_shared<const media::RawFrame>(media::RawFrame{std::move(f), 0.0, 0});
 }
 
+// A layer of the plain test file: the size its source is converted to and its transform.
+struct Piece {
+    uint32_t w, h;
+    double x, y, scale;
+};
+
+struct Stack {
+    std::vector<media::Layer> layers;
+    media::FrameJob job;
+};
+
+// The pieces as layers, bottom first, each with its wave picture already converted to its size;
+// `brightness` goes on the bottom layer (a look that is drawn on the canvas).
+std::optional<Stack> stack_of(const std::vector<Piece>& pieces, uint32_t W, uint32_t H, float brightness = 0.0f) {
+    Stack s;
+    for (const Piece& piece : pieces) {
+        media::Layer layer;
+        layer.source_path = "plain.mp4";
+        layer.duration = 1;
+        layer.x = piece.x;
+        layer.y = piece.y;
+        layer.scale = piece.scale;
+        if (s.layers.empty()) layer.look.brightness = brightness;
+        s.layers.push_back(layer);
+        auto placement = media::layer_placement(layer, 0.0, piece.w, piece.h, W, H, true);
+        if (!placement) return std::nullopt;
+        s.job.layers.push_back(media::LayerInput{media::RawPicture{media::CropRect{}, piece.w, piece.h,
+                                                                   wave_picture(uint32_t(piece.w / piece.scale + 0.5),
+                                                                                uint32_t(piece.h / piece.scale + 0.5))},
+                                                 *placement, s.layers.size() - 1, 1});
+    }
+    return s;
+}
+
 // PSNR of one plane of two frames of the same size and format (NV12's chroma pairs count as samples).
 double plane_psnr(const AVFrame* a, const AVFrame* b, int plane) {
     const int rows = plane == 0 ? a->height : (a->height + 1) / 2;
@@ -236,10 +271,6 @@ double plane_psnr(const AVFrame* a, const AVFrame* b, int plane) {
 
 TEST(ExportConvert, PlainLayersComposedInYuvShowTheCanvasPictures) {
     constexpr uint32_t W = 360, H = 640;
-    struct Piece {
-        uint32_t w, h;       // the size its source is converted to
-        double x, y, scale;  // its transform
-    };
     struct Case {
         const char* name;
         std::vector<Piece> pieces;  // bottom first
@@ -260,24 +291,9 @@ TEST(ExportConvert, PlainLayersComposedInYuvShowTheCanvasPictures) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<media::Layer> layers;
-        media::FrameJob job;
-        for (const Piece& piece : c.pieces) {
-            media::Layer layer;
-            layer.source_path = "plain.mp4";
-            layer.duration = 1;
-            layer.x = piece.x;
-            layer.y = piece.y;
-            layer.scale = piece.scale;
-            layers.push_back(layer);
-            auto placement = media::layer_placement(layer, 0.0, piece.w, piece.h, W, H, true);
-            ASSERT_TRUE(placement);
-            job.layers.push_back(media::LayerInput{
-                media::RawPicture{
-                    media::CropRect{}, piece.w, piece.h,
-                    wave_picture(uint32_t(piece.w / piece.scale + 0.5), uint32_t(piece.h / piece.scale + 0.5))},
-                *placement, layers.size() - 1, 1});
-        }
+        auto stack = stack_of(c.pieces, W, H);
+        ASSERT_TRUE(stack);
+        auto& [layers, job] = *stack;
         auto parts = media::yuv_composed_layers(layers, job, W, H, c.format);
         ASSERT_TRUE(parts);
         media::OutputConverter yuv, canvas_path;
@@ -470,10 +486,6 @@ std::array<int, 3> yuv_at(const AVFrame* f, int x, int y) {
 // its colour in the frame's matrix and range.
 TEST(ExportConvert, TextChangesTheFrameOnlyInsideItsBox) {
     constexpr uint32_t W = 360, H = 640;
-    struct Piece {
-        uint32_t w, h;
-        double x, y, scale;
-    };
     struct Case {
         const char* name;
         std::vector<Piece> pieces;
@@ -491,25 +503,9 @@ TEST(ExportConvert, TextChangesTheFrameOnlyInsideItsBox) {
     const media::DrawText caption = [&box](double, uint32_t, uint32_t) { return media::TextBoxes{box}; };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<media::Layer> layers;
-        media::FrameJob job;
-        for (const Piece& piece : c.pieces) {
-            media::Layer layer;
-            layer.source_path = "plain.mp4";
-            layer.duration = 1;
-            layer.x = piece.x;
-            layer.y = piece.y;
-            layer.scale = piece.scale;
-            if (layers.empty()) layer.look.brightness = c.brightness;
-            layers.push_back(layer);
-            auto placement = media::layer_placement(layer, 0.0, piece.w, piece.h, W, H, true);
-            ASSERT_TRUE(placement);
-            job.layers.push_back(media::LayerInput{
-                media::RawPicture{
-                    media::CropRect{}, piece.w, piece.h,
-                    wave_picture(uint32_t(piece.w / piece.scale + 0.5), uint32_t(piece.h / piece.scale + 0.5))},
-                *placement, layers.size() - 1, 1});
-        }
+        auto stack = stack_of(c.pieces, W, H, c.brightness);
+        ASSERT_TRUE(stack);
+        auto& [layers, job] = *stack;
         auto plain = drawn_frame(layers, job, {}, W, H, c.format);
         auto titled = drawn_frame(layers, job, caption, W, H, c.format);
         ASSERT_TRUE(plain);
