@@ -117,9 +117,11 @@ TEST(CaptionsThreads, ThreePartsOnEightWorkersRunAtOnce) {
 }
 
 TEST(CaptionsThreads, AStopAnswerLetsRunningPartsFinish) {
-    // Part 0 ends at once and its report answers "stop"; the others were started before the stop and
-    // end only once they see it, so they are reported, and no part starts after it.
+    // Part 0 ends as soon as part 1 runs beside it, and its report answers "stop"; the others were
+    // started before the stop and end only once they see it, so they are reported, and no part starts
+    // after it.
     std::mutex m;
+    std::condition_variable cv;
     std::set<std::uint64_t> started;
     const PartJob job = [&](const SoundPart& p,
                             const std::atomic<bool>& stop) -> std::expected<PartHeard, std::string> {
@@ -127,7 +129,10 @@ TEST(CaptionsThreads, AStopAnswerLetsRunningPartsFinish) {
             std::lock_guard lock(m);
             started.insert(p.start / 16000);
         }
-        if (p.start != 0) {
+        cv.notify_all();
+        if (p.start == 0) {
+            if (!wait_until(m, cv, [&] { return started.contains(1); })) return std::unexpected("part 1 never started");
+        } else {
             const auto until = std::chrono::steady_clock::now() + 10s;
             while (!stop.load() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
         }
