@@ -435,10 +435,50 @@ bool EditorWindow::wait_until(const std::function<bool()>& done, std::chrono::mi
     }
 }
 
+namespace {
+
+bool whole_number(const std::string& text, int& out) {
+    if (text.empty() || text.size() > 9) return false;
+    std::size_t at = text[0] == '-' ? 1 : 0;
+    if (at == text.size()) return false;
+    for (std::size_t i = at; i < text.size(); ++i)
+        if (text[i] < '0' || text[i] > '9') return false;
+    out = std::atoi(text.c_str());
+    return true;
+}
+
+}  // namespace
+
+bool EditorWindow::pointer_is_at(int x, int y) const {
+    if (!display_ || !display_->available()) return false;
+    xcb_connection_t* c = xcb_connect(display_->name().c_str(), nullptr);
+    if (!c || xcb_connection_has_error(c)) {
+        if (c) xcb_disconnect(c);
+        return false;
+    }
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    bool at = false;
+    if (xcb_query_pointer_reply_t* r = xcb_query_pointer_reply(c, xcb_query_pointer(c, root), nullptr)) {
+        at = r->root_x == x && r->root_y == y;
+        std::free(r);
+    }
+    xcb_disconnect(c);
+    return at;
+}
+
 bool EditorWindow::xdotool(const std::vector<std::string>& args) {
     if (!display_ || !display_->available()) return false;
     std::vector<std::string> argv{"xdotool"};
     argv.insert(argv.end(), args.begin(), args.end());
+    // xdotool's `mousemove --sync` waits for the pointer to leave where it was, and gives up only
+    // after 15 s when it is there already (a second wheel or click at one place): the wait is
+    // dropped for a move to where the pointer stands.
+    for (std::size_t i = 1; i + 3 < argv.size(); ++i) {
+        if (argv[i] != "mousemove" || argv[i + 1] != "--sync") continue;
+        int x = 0, y = 0;
+        if (whole_number(argv[i + 2], x) && whole_number(argv[i + 3], y) && pointer_is_at(x, y))
+            argv.erase(argv.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+    }
     std::vector<std::string> env{"DISPLAY=" + display_->name()};
     if (const char* path = std::getenv("PATH")) env.push_back(std::string("PATH=") + path);
     std::string failure;

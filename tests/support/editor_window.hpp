@@ -124,6 +124,8 @@ private:
     bool start_program(const EditorLaunch& launch, const std::vector<std::string>& env_text);
     void end_program();
     void reap(bool block);
+    // Whether the pointer stands at (x, y) of the screen.
+    bool pointer_is_at(int x, int y) const;
 
     std::filesystem::path root_;
     std::unique_ptr<PrivateDisplay> display_;
