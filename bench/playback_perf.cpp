@@ -240,8 +240,9 @@ int main(int argc, char** argv) {
         const double median = number_of(*perf, "pictureBehindSoundMedianMs");
         std::printf(
             "against the sound clock (%d busy loops in sessions of their own, load average %.1f): %.0f pictures "
-            "shown, median %.1f ms after their sound, worst %.1f ms; %.0f left out as too late\n",
-            busy, load, number_of(*perf, "picturesBehindSound"), median, number_of(*perf, "pictureBehindSoundWorstMs"),
+            "shown, median %.1f ms after their sound, earliest %.1f ms, worst %.1f ms; %.0f left out as too late\n",
+            busy, load, number_of(*perf, "picturesBehindSound"), median,
+            number_of(*perf, "pictureBehindSoundEarliestMs"), number_of(*perf, "pictureBehindSoundWorstMs"),
             number_of(*perf, "picturesLeftOut"));
         std::printf("worst picture after its sound against the 45 ms limit: ratio %.2f\n",
                     number_of(*perf, "pictureBehindSoundWorstMs") / 45.0);

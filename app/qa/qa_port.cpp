@@ -494,13 +494,16 @@ std::string qa_perf_reply() {
     w.member_uint("stalls", perf.stalls);
     w.member_uint("pictures", perf.pictures);
     w.member_double("pictureGapWorstMs", perf.picture_gap_worst_ms);
-    // While playing with sound: how long after its sound each shown picture came, and how many
-    // came too late to be shown.
+    // While playing with sound: how long after its sound each shown picture came (the earliest
+    // below 0 when one came before it), and how many came too late to be shown.
     const std::size_t behind = taken.behind_sound_ms.size();
-    const float behind_worst =
-        behind == 0 ? 0.0f : *std::max_element(taken.behind_sound_ms.begin(), taken.behind_sound_ms.end());
+    const auto [behind_earliest, behind_worst] =
+        behind == 0 ? std::pair{0.0f, 0.0f}
+                    : std::pair{*std::min_element(taken.behind_sound_ms.begin(), taken.behind_sound_ms.end()),
+                                *std::max_element(taken.behind_sound_ms.begin(), taken.behind_sound_ms.end())};
     w.member_uint("picturesBehindSound", behind);
     w.member_double("pictureBehindSoundMedianMs", qa_median_ms(std::move(taken.behind_sound_ms)));
+    w.member_double("pictureBehindSoundEarliestMs", behind_earliest);
     w.member_double("pictureBehindSoundWorstMs", behind_worst);
     w.member_uint("picturesLeftOut", taken.pictures_left_out);
     w.end_object();

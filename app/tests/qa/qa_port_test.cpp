@@ -138,7 +138,7 @@ TEST(QaPort, AnswersEachLineInOrderWithTheExactReplies) {
         lines[1],
         R"({"frames":1,"frameAverageMs":4.0,"frameMedianMs":4.0,"frameWorstMs":4.0,"stallWorstMs":0.0,"stalls":0,"pictures":0,)"
         R"("pictureGapWorstMs":0.0,"picturesBehindSound":0,"pictureBehindSoundMedianMs":0.0,)"
-        R"("pictureBehindSoundWorstMs":0.0,"picturesLeftOut":0})");
+        R"("pictureBehindSoundEarliestMs":0.0,"pictureBehindSoundWorstMs":0.0,"picturesLeftOut":0})");
     for (size_t i = 2; i <= 7; ++i) EXPECT_EQ(lines[i], "{}") << "line " << i;
     EXPECT_EQ(lines[8], core::project_to_compact_json(rig.project));
     EXPECT_EQ(lines[8].find('\n'), std::string::npos);
@@ -146,7 +146,7 @@ TEST(QaPort, AnswersEachLineInOrderWithTheExactReplies) {
         lines[9],
         R"({"frames":0,"frameAverageMs":0.0,"frameMedianMs":0.0,"frameWorstMs":0.0,"stallWorstMs":0.0,"stalls":0,)"
         R"("pictures":0,"pictureGapWorstMs":0.0,"picturesBehindSound":0,"pictureBehindSoundMedianMs":0.0,)"
-        R"("pictureBehindSoundWorstMs":0.0,"picturesLeftOut":0})")
+        R"("pictureBehindSoundEarliestMs":0.0,"pictureBehindSoundWorstMs":0.0,"picturesLeftOut":0})")
         << "the first perf reset the counters";
 }
 

@@ -508,7 +508,8 @@ public:
 };
 
 // Playing with sound, an answer that arrives more than 45 ms after the sound of its moment was
-// heard is left out and the stage keeps the picture before; one in time is shown.
+// heard is left out and the stage keeps the picture before; one in time is shown. (Its moment lies
+// a little past the playhead once answers have come late: the stage then asks ahead.)
 TEST(StagePictures, WhilePlayingWithSoundAPictureFarBehindItsSoundIsLeftOut) {
     app::Vexel v = app::Vexel::for_tests(with_video(), {});
     v.stage.engine = std::make_shared<::media::PreviewEngine>(
@@ -520,7 +521,7 @@ TEST(StagePictures, WhilePlayingWithSoundAPictureFarBehindItsSoundIsLeftOut) {
     const auto shown_time = [&] { return v.stage.shown.layers.empty() ? -1.0 : v.stage.shown.layers[0].source_time; };
     const struct {
         double at;
-        double behind;  // seconds the sound heard is past `at` when the answer arrives
+        double behind;  // seconds the sound heard is past the answer's moment when it arrives
         bool shown;
     } cases[] = {{0.5, 0.01, true}, {1.0, 0.04, true}, {1.5, 0.06, false}, {1.9, 0.3, false}};
     double last_shown = -1.0;
@@ -528,12 +529,75 @@ TEST(StagePictures, WhilePlayingWithSoundAPictureFarBehindItsSoundIsLeftOut) {
         v.playback.playhead = c.at;
         ASSERT_TRUE(app::request_stage_pictures(v)) << c.at;
         auto answer = v.stage.engine->frames().recv_timeout(30s);
-        ASSERT_TRUE(answer) << c.at;
-        sound->heard = c.at + c.behind;
+        ASSERT_TRUE(answer && !answer->layers.empty()) << c.at;
+        const double moment = answer->layers[0].source_time;
+        EXPECT_GE(moment, c.at) << c.at;
+        sound->heard = moment + c.behind;
         EXPECT_EQ(app::take_preview_frame(v, std::move(*answer)), c.shown) << c.at;
-        if (c.shown) last_shown = c.at;
+        if (c.shown) last_shown = moment;
         EXPECT_DOUBLE_EQ(shown_time(), last_shown) << c.at;
     }
+}
+
+// A loaded machine: every answer arrives 80 ms after the sound of the moment it was asked for was
+// heard. The stage learns that and asks its pictures ahead of the playhead, so after the first
+// answer each picture comes within 45 ms of its sound and is shown, rather than all being left out
+// and the stage standing still. Once the answers come at once, the lead comes down again without the
+// time asked for ever stepping back.
+TEST(StagePictures, PlayingWithSoundOnASlowMachineThePicturesCatchUpWithTheirSound) {
+    app::Vexel v = app::Vexel::for_tests(with_video(), {});
+    v.stage.engine = std::make_shared<::media::PreviewEngine>(
+        ::media::start_preview_decoder(std::make_shared<::media::PreviewCopyMap>()));
+    auto sound = std::make_shared<HeardAt>();
+    app::attach_playback_sound(v, sound);
+    v.playback.playing = true;
+    v.playback.with_sound = true;
+    const auto shown_time = [&] { return v.stage.shown.layers.empty() ? -1.0 : v.stage.shown.layers[0].source_time; };
+    // One answer for the playhead at `at`, heard `late` seconds after `at` when it arrives: whether
+    // it was shown, and the source time it was drawn for.
+    const auto answer_at = [&](double at, double late) -> std::optional<std::pair<bool, double>> {
+        v.playback.playhead = at;
+        sound->heard = at;
+        if (!app::request_stage_pictures(v)) return std::nullopt;
+        auto answer = v.stage.engine->frames().recv_timeout(30s);
+        if (!answer) return std::nullopt;
+        const double asked = answer->layers.empty() ? -1.0 : answer->layers[0].source_time;
+        sound->heard = at + late;
+        return std::pair{app::take_preview_frame(v, std::move(*answer)), asked};
+    };
+    int shown = 0;
+    double asked_before = -1.0;
+    for (int i = 0; i < 10; ++i) {
+        const double at = 0.1 + 0.1 * i;
+        const auto answer = answer_at(at, 0.08);
+        ASSERT_TRUE(answer) << at;
+        EXPECT_GT(answer->second, asked_before) << at;
+        asked_before = answer->second;
+        if (i == 0) continue;  // the first comes before anything was learned
+        EXPECT_TRUE(answer->first) << at << ": a picture came " << 1000.0 * (at + 0.08 - answer->second)
+                                   << " ms after its sound and was left out";
+        shown += answer->first ? 1 : 0;
+        if (answer->first) {
+            EXPECT_NEAR(shown_time(), at + 0.08, app::picture_behind_sound_limit) << at;
+        }
+    }
+    EXPECT_EQ(shown, 9);
+    EXPECT_NEAR(asked_before - 1.0, 0.08, 0.01) << "the pictures are asked for as far ahead as they come late";
+    // Answers in time again: the lead falls, and each picture asked for still lies past the last.
+    for (int i = 0; i < 5; ++i) {
+        const double at = 1.1 + 0.1 * i;
+        const auto answer = answer_at(at, 0.0);
+        ASSERT_TRUE(answer) << at;
+        EXPECT_TRUE(answer->first) << at;
+        EXPECT_GT(answer->second, asked_before) << at;
+        asked_before = answer->second;
+    }
+    EXPECT_LT(asked_before - 1.5, 0.01);
+    // A new play starts without a lead.
+    app::start_playback(v, 1.0);
+    const auto first = answer_at(1.3, 0.0);
+    ASSERT_TRUE(first);
+    EXPECT_NEAR(first->second, 1.3, 1e-9);
 }
 
 // A scrub outrunning the decoder: each answer comes after the playhead moved on. The stage shows a

@@ -162,6 +162,8 @@ void start_playback(Vexel& v, double rate) {
     if (v.edit.queue_voice_cleanups) v.edit.queue_voice_cleanups(v);
     v.playback.playing = true;
     v.playback.playback_rate = rate;
+    // Each play learns anew how far ahead its pictures are asked for.
+    v.stage.picture_lead = 0.0;
     const bool with_sound = rate == 1.0 && !v.playback.silent_playback && v.playback.sound != nullptr;
     v.playback.with_sound = with_sound;
     if (with_sound) v.playback.sound->play(v.playback.playhead, build_mix_sources(v));

@@ -20,6 +20,10 @@ inline constexpr std::chrono::nanoseconds playback_tick_period{16'667'000};
 inline constexpr double sound_wait_limit = 3.0;
 // The most a picture may come after its sound while playing with it: a later one is not shown.
 inline constexpr double picture_behind_sound_limit = 0.045;
+// The stage asks for its pictures ahead of the playhead by how late its answers have come (see
+// StageState::picture_lead): each answer moves the lead by this share of its miss, up to the most.
+inline constexpr double picture_lead_gain = 0.5;
+inline constexpr double most_picture_lead = 0.5;
 // Told of each picture that arrives while playing with sound: `seconds` after its sound was heard,
 // and `left_out` when that was too late to show it (the QA counters). None by default.
 using PictureBehindSound = void (*)(double seconds, bool left_out);

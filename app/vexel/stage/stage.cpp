@@ -134,6 +134,16 @@ std::optional<double> behind_sound(const Vexel& v, const media::PreviewFrame& fr
     return *heard - *at;
 }
 
+// Each answer while playing with sound moves the lead by part of how far it missed its sound: late
+// answers ask the next pictures further ahead, early ones nearer, so the lead follows how long the
+// answers take (a few milliseconds at rest, more while the machine is loaded) and the decoder
+// decodes for the moment a picture is seen instead of one already heard.
+void learn_picture_lead(Vexel& v, double behind) {
+    if (!std::isfinite(behind)) return;
+    double& lead = v.stage.picture_lead;
+    lead = std::clamp(lead + picture_lead_gain * behind, 0.0, most_picture_lead);
+}
+
 }  // namespace stage_detail
 
 bool framing_offer_due(const Vexel& v) {
@@ -458,7 +468,17 @@ std::vector<media::PreviewLayer> wanted_pictures_of_layers(std::span<const media
 double stage_picture_time(const Vexel& v) {
     const auto index = current_clip_index(v);
     const double end = index ? index->duration() : core::duration(v.project);
-    const double playhead = v.playback.playhead;
+    double playhead = v.playback.playhead;
+    if (v.playback.playing && v.playback.with_sound && v.stage.picture_lead > 0.0) {
+        // Playing with sound, the pictures are asked for the moment the sound will be at when they
+        // arrive, and never for one before the last list sent (while that lies within the lead of
+        // the playhead; each play starts without a lead): a step back, as the lead comes down, would
+        // send the decoder back to a key frame, as slow as the seek is long.
+        const double ahead = v.playback.playhead + v.stage.picture_lead;
+        const std::optional<double> sent =
+            v.stage.engine ? stage_detail::pictures_position(v, v.stage.engine->last_layers()) : std::nullopt;
+        playhead = sent && *sent > ahead && *sent - v.playback.playhead <= most_picture_lead ? *sent : ahead;
+    }
     if (!(end > 0.0) || playhead < end - 1e-9) return playhead;
     // The end itself lies past every clip: the stage shows the last frame the export writes, at
     // its time. An end off the frame grid (a video that starts after its sound ends a little after
@@ -519,7 +539,10 @@ bool take_preview_frame(Vexel& v, media::PreviewFrame frame) {
     // A picture shown well after its sound was heard looks out of step: it is left out, and the
     // stage keeps the one before until a picture in time arrives.
     const std::optional<double> behind = stage_detail::behind_sound(v, frame);
-    if (behind) tell_picture_behind_sound(*behind, *behind > picture_behind_sound_limit);
+    if (behind) {
+        tell_picture_behind_sound(*behind, *behind > picture_behind_sound_limit);
+        stage_detail::learn_picture_lead(v, *behind);
+    }
     if (behind && *behind > picture_behind_sound_limit) {
         media::discard_preview_frame(v.stage.shown, std::move(frame),
                                      [&](const media::SharedRenderImage& p) { stage_detail::drop_picture(v, p); });

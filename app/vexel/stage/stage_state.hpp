@@ -225,6 +225,10 @@ struct StageState {
     std::uint64_t moments_held = 0;
     std::optional<PlayheadLook> playhead_drawn;
     std::optional<gui::Instant> playhead_drawn_at;
+    // While playing with sound, how far past the playhead the stage asks for its pictures: about as
+    // long as an answer takes to arrive, learned from the answers, so that on a loaded machine a
+    // picture comes as its sound is heard rather than always late (and then left out).
+    double picture_lead = 0.0;
 
     std::optional<TextLayerCache> text_layer_cache;
     std::uint64_t text_images_made = 0;
