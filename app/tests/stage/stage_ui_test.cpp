@@ -593,6 +593,12 @@ TEST(StagePictures, PlayingWithSoundOnASlowMachineThePicturesCatchUpWithTheirSou
         asked_before = answer->second;
     }
     EXPECT_LT(asked_before - 1.5, 0.01);
+    // Late again, then the playhead is put back a little (a short loop's start, a click on the ruler
+    // behind it): the pictures follow it back at once instead of holding the last one asked for.
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(answer_at(1.6 + 0.1 * i, 0.08));
+    const auto back = answer_at(1.7, 0.08);
+    ASSERT_TRUE(back) << "no picture was asked for after the jump: the stage held the last one asked for";
+    EXPECT_LT(back->second, 1.7 + app::most_picture_lead / 2) << "the stage held a picture from before the jump";
     // A new play starts without a lead.
     app::start_playback(v, 1.0);
     const auto first = answer_at(1.3, 0.0);

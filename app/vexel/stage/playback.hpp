@@ -24,6 +24,10 @@ inline constexpr double picture_behind_sound_limit = 0.045;
 // StageState::picture_lead): each answer moves the lead by this share of its miss, up to the most.
 inline constexpr double picture_lead_gain = 0.5;
 inline constexpr double most_picture_lead = 0.5;
+// As the lead comes down, the time asked for is held at the last one sent rather than stepping back
+// (which would send the decoder back to a key frame), while that lies at most this far ahead: a
+// playhead put back further than that is followed at once.
+inline constexpr double picture_lead_hold = 0.1;
 // Told of each picture that arrives while playing with sound: `seconds` after its sound was heard,
 // and `left_out` when that was too late to show it (the QA counters). None by default.
 using PictureBehindSound = void (*)(double seconds, bool left_out);

@@ -471,13 +471,13 @@ double stage_picture_time(const Vexel& v) {
     double playhead = v.playback.playhead;
     if (v.playback.playing && v.playback.with_sound && v.stage.picture_lead > 0.0) {
         // Playing with sound, the pictures are asked for the moment the sound will be at when they
-        // arrive, and never for one before the last list sent (while that lies within the lead of
-        // the playhead; each play starts without a lead): a step back, as the lead comes down, would
-        // send the decoder back to a key frame, as slow as the seek is long.
+        // arrive, and not for one a little before the last list sent (each play starts without a
+        // lead): a step back, as the lead comes down, would send the decoder back to a key frame, as
+        // slow as the seek is long. A playhead put back further is followed.
         const double ahead = v.playback.playhead + v.stage.picture_lead;
         const std::optional<double> sent =
             v.stage.engine ? stage_detail::pictures_position(v, v.stage.engine->last_layers()) : std::nullopt;
-        playhead = sent && *sent > ahead && *sent - v.playback.playhead <= most_picture_lead ? *sent : ahead;
+        playhead = sent && *sent > ahead && *sent - ahead <= picture_lead_hold ? *sent : ahead;
     }
     if (!(end > 0.0) || playhead < end - 1e-9) return playhead;
     // The end itself lies past every clip: the stage shows the last frame the export writes, at
