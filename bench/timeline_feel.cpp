@@ -9,12 +9,13 @@
 // moment, and how long after the release the stage showed the exact picture of where the playhead
 // rests.
 //
-// Both gestures run three times: at rest, with a busy loop on every core in this process (the editor's
-// own login session), and with as many busy loops each in a login session of its own (setsid), as
-// programs started elsewhere on a laptop are: the kernel gives each session's processes one share
-// between them (autogroup), so the editor then gets about one core's share in all and what it does in
-// the background competes with the scrub for it. The loops are started and ended here, and each ends
-// by itself after two minutes in any case. The last lines set each loaded scrub against the idle one.
+// Both gestures run three times: at rest, with a busy loop on every core this process may run on (its
+// CPU affinity, which the editor inherits) in this process (the editor's own login session), and with
+// as many busy loops each in a login session of its own (setsid), as programs started elsewhere on a
+// laptop are: the kernel gives each session's processes one share between them (autogroup), so the
+// editor then gets about one core's share in all and what it does in the background competes with the
+// scrub for it. The loops are started and ended here, and each ends by itself after two minutes in any
+// case. The last lines set each loaded scrub against the idle one.
 //
 //   build/bench/timeline_feel build/app/korvane [steps] [settle seconds] [--idle-only]
 //
@@ -38,6 +39,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "base/pool.hpp"
 #include "core/json.hpp"
 #include "core/project.hpp"
 #include "core/tests/ops_support.hpp"
@@ -326,7 +328,9 @@ int main(int argc, char** argv) {
     if (!run_phase("idle", 1, idle_drag, idle_scrub)) return 1;
     if (idle_only) return 0;
 
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    // One loop for each core the editor may run on (a bench pinned with taskset loads its own cores).
+    const auto cores =
+        static_cast<unsigned>(base::available_processors().value_or(std::max(1u, std::thread::hardware_concurrency())));
     Figures busy_drag, busy_scrub, session_drag, session_scrub;
     bool ok = false;
     {

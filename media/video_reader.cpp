@@ -103,6 +103,7 @@ MediaResult<std::optional<VideoReader::Held>> VideoReader::decode_next() {
         int rc = avcodec_receive_frame(decoder_.get(), frame.get());
         if (rc == AVERROR(EAGAIN)) {
             if (end_) return std::optional<Held>{};
+            if (pause_) pause_();
             nothing_read_ = false;
             rc = av_read_frame(input_.get(), packet_.get());
             if (rc == AVERROR_EOF) {

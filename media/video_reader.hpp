@@ -12,6 +12,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -56,6 +57,10 @@ public:
     [[nodiscard]] MediaResult<std::optional<BgraFrame>> take_frame();
     // Brings the reader to time t without converting: (a frame is held, its time).
     [[nodiscard]] std::pair<bool, double> decode_to(double t);
+
+    // Called before each packet is read. Background work waits there while the person plays or scrubs,
+    // so a picture far past its key frame does not hold the processor for its whole decode.
+    void set_pause_point(std::function<void()> pause) { pause_ = std::move(pause); }
 
     // A part of the source to cut out and the size to make of it (none: whole picture at the
     // output size). A different crop empties the frame queue.
@@ -128,6 +133,7 @@ private:
     std::optional<FrameScaler> main_scaler_;
     std::optional<FrameScaler> fitted_scaler_;
     std::optional<SourceCrop> crop_;
+    std::function<void()> pause_;
     uint64_t seeks_ = 0;
 };
 

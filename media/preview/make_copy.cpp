@@ -180,6 +180,7 @@ MediaResult<void> make_preview_copy(const std::filesystem::path& source, const s
     auto reader_r = VideoReader::open(source, 1080, 1080);
     if (!reader_r) return std::unexpected(reader_r.error());
     VideoReader reader = std::move(*reader_r);
+    yield_to_playback_while_reading(reader, {});
     auto first = reader.frame_at(0.0);
     if (!first) return std::unexpected(first.error());
     const uint32_t width = first->width & ~uint32_t(1);

@@ -15,6 +15,7 @@ namespace media {
 namespace {
 // The end of the playback claim on the steady clock, in nanoseconds since its epoch; 0: none.
 std::atomic<int64_t> g_playback_claim_end{0};
+std::atomic<int> g_waiting{0};
 
 int64_t steady_ns() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -32,8 +33,17 @@ std::chrono::steady_clock::time_point playback_claimed_until() {
 }
 
 void yield_to_playback(const std::stop_token& stop) {
+    if (stop.stop_requested() || steady_ns() >= g_playback_claim_end.load()) return;
+    ++g_waiting;
     while (!stop.stop_requested() && steady_ns() < g_playback_claim_end.load())
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    --g_waiting;
+}
+
+int picture_work_waiting() { return g_waiting.load(); }
+
+void yield_to_playback_while_reading(VideoReader& reader, std::stop_token stop) {
+    reader.set_pause_point([stop = std::move(stop)] { yield_to_playback(stop); });
 }
 
 std::vector<double> filmstrip_times(double duration) {
@@ -61,6 +71,7 @@ void thumbnail_worker(base::Receiver<ThumbnailRequest> requests, base::Sender<Pr
         yield_to_playback(stop);
         auto reader = VideoReader::open(request->source, 256, 160);
         if (!reader) continue;
+        yield_to_playback_while_reading(*reader, stop);
         auto frame = reader->frame_at(request->time);
         if (!frame) continue;
         if (!replies.send(PreviewImage{request->key, frame_to_render_image(std::move(*frame))})) return;
@@ -74,6 +85,7 @@ void filmstrip_worker(base::Receiver<FilmstripRequest> requests, base::Sender<Pr
     while (auto request = queue.next(requests, stop)) {
         auto reader = VideoReader::open(request->source, 160, 100);
         if (!reader) continue;
+        yield_to_playback_while_reading(*reader, stop);
         const std::vector<double> times = filmstrip_times(request->duration);
         for (size_t i = 0; i < times.size() && !stop.stop_requested(); ++i) {
             yield_to_playback(stop);

@@ -28,6 +28,14 @@ void claim_playback(std::chrono::milliseconds for_how_long = std::chrono::millis
 // Returns at once when no claim holds; otherwise waits, in short sleeps, until it runs out or
 // `stop` is asked.
 void yield_to_playback(const std::stop_token& stop);
+// How many threads wait in yield_to_playback now.
+[[nodiscard]] int picture_work_waiting();
+
+class VideoReader;
+// Makes the reader's decoding background picture work: it yields to playback before each packet it
+// reads, not only between the pictures asked of it, since one picture far past its key frame can
+// take longer than a whole scrub.
+void yield_to_playback_while_reading(VideoReader& reader, std::stop_token stop);
 
 struct ThumbnailRequest {
     std::string key;

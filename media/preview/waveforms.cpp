@@ -18,6 +18,7 @@ MediaResult<std::vector<float>> compute_waveform(const std::filesystem::path& pa
     std::vector<float> peaks;
     while (true) {
         if (stop.stop_requested()) return fail(AVERROR_EXIT);
+        yield_to_playback(stop);  // a long sound is many reads: each waits while a claim holds
         auto read = reader->read(buffer);
         if (!read) return std::unexpected(read.error());
         for (size_t chunk = 0; chunk < 64; ++chunk) {

@@ -5,12 +5,17 @@
 #include "media/preview/thumbnails.hpp"
 #include "media/preview/waveforms.hpp"
 #include "media/tests/preview_copies_support.hpp"
+#include "media/video_reader.hpp"
+#include "tests/support/poll.hpp"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <map>
+#include <stop_token>
 #include <thread>
 
 namespace preview_threads_media_test {
@@ -199,6 +204,58 @@ TEST(PreviewThreadsMedia, WorkersStepAsideWhilePlaybackRunsAndStopWhenAsked) {
         threads.request_filmstrip({"strip", clip, 2.0});
     }
     media::claim_playback(std::chrono::milliseconds(0));
+}
+
+TEST(PreviewThreadsMedia, LongDecodesStepAsideMidWayWhenAClaimComes) {
+    // One key frame in 8 s: the picture at 7 s is 210 pictures' decoding after it, longer than a scrub
+    // takes, so the work gives way inside it, not only before the next one.
+    VideoSpec spec;
+    spec.width = 640;
+    spec.height = 360;
+    spec.seconds = 8.0;
+    spec.gop = 1000;
+    spec.extra = {"-preset", "ultrafast"};
+    const fs::path clip = testsupport::video_file(spec);
+    const fs::path tone = sound("long", "0.5*sin(440*2*PI*t)", 30.0);
+    std::stop_source stop;
+    auto reader = media::VideoReader::open(clip, 320, 180);
+    ASSERT_TRUE(reader) << reader.error().message();
+    media::yield_to_playback_while_reading(*reader, stop.get_token());
+    ASSERT_TRUE(reader->frame_at(0.0));  // under way before the claim
+
+    struct Case {
+        const char* what;
+        std::function<bool()> work;  // true when it gave what it should
+    };
+    const Case cases[] = {
+        {"a picture far past its key frame",
+         [&] {
+             auto frame = reader->frame_at(7.0);
+             return frame && std::abs(frame->time - 7.0) < 0.02;
+         }},
+        {"a sound's waveform",
+         [&] {
+             auto peaks = media::compute_waveform(tone, 20, stop.get_token());
+             return peaks && std::abs(double(peaks->size()) - 600.0) <= 1.0;
+         }},
+    };
+    for (const Case& c : cases) {
+        media::claim_playback(std::chrono::seconds(30));
+        std::atomic<bool> done{false};
+        bool right = false;
+        std::thread work([&] {
+            right = c.work();
+            done = true;
+        });
+        const bool seen = testsupport::wait_until([&] { return done.load() || media::picture_work_waiting() > 0; });
+        const bool went_on = done.load();
+        media::claim_playback(std::chrono::milliseconds(0));
+        work.join();
+        EXPECT_TRUE(seen) << c.what;
+        EXPECT_FALSE(went_on) << c.what << " went on while playback held its claim";
+        EXPECT_TRUE(right) << c.what;
+        EXPECT_EQ(media::picture_work_waiting(), 0) << c.what;
+    }
 }
 
 TEST(PreviewThreadsMedia, WaveformPeaks) {
