@@ -50,7 +50,7 @@ struct EncoderMemoryCaps {
 // Chooses and opens the encoder and adds its stream to `output` (before the header). With
 // `finest_quality` x264 and x265 keep kFinestQuality instead of a rate: the size estimate's way to
 // see how many bytes pictures can take at most (others ignore it).
-inline constexpr int kFinestQuality = 4;  // x264's and x265's constant rate factor; 0 is lossless
+inline constexpr int kFinestQuality = 1;  // x264's and x265's constant rate factor; 0 is lossless
 [[nodiscard]] MediaResult<VideoOutput> open_video_encoder(AVFormatContext* output, uint32_t width, uint32_t height,
                                                           uint32_t fps_num, uint32_t fps_den, uint8_t codec,
                                                           std::optional<uint64_t> bitrate, uint32_t keyframe_interval,

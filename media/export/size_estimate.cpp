@@ -48,9 +48,10 @@ std::vector<SizeSample> size_samples(double start, double end, double fps, doubl
     const double d = end - start;
     if (d * fps * pixels <= kWholeSizeBudget) return {{start, end, SampleRate::Export}};
     constexpr int parts = 6;
-    constexpr double piece = 0.5;
+    constexpr double piece = 1.0 / 3.0;
+    constexpr double opening = 0.5;
     std::vector<SizeSample> out;
-    if (has_target) out.push_back({start, start + std::min(1.0, d), SampleRate::Export});
+    if (has_target) out.push_back({start, start + std::min(opening, d), SampleRate::Export});
     const double part = d / parts;
     for (int i = 0; i < parts; ++i) {
         const double mid = start + part * (i + 0.5);
@@ -67,39 +68,48 @@ std::optional<double> project_size_samples(double start, double end, const std::
     auto all_bytes = [](const PacketList& p) { return packet_bytes_between(p, -1e300, 1e300); };
     if (samples.size() == 1 && samples[0].start <= start && samples[0].end >= end) return all_bytes(packets[0]);
     const bool has_target = rates.target && *rates.target > 0.0;
+    if (has_target && !(rates.finest_target > 0 && rates.keyframe_seconds > 0)) return std::nullopt;
     double seconds = 0, bytes = 0;  // samples with the export's settings, the opening left out
     double opening_over = 0;
-    double finest_seconds = 0, keys = 0, key_bytes = 0, others = 0, other_bytes = 0;
+    double finest_seconds = 0, can_take = 0;  // finest samples: seconds, and bytes they can take
     for (size_t i = 0; i < samples.size(); ++i) {
         const SizeSample& s = samples[i];
         const double length = s.end - s.start;
         if (s.rate == SampleRate::Export && has_target) {
             opening_over += std::max(0.0, all_bytes(packets[i]) - *rates.target * length);
-        } else if (s.rate == SampleRate::Export) {
+            continue;
+        }
+        if (s.rate == SampleRate::Export) {
             seconds += length;
             bytes += all_bytes(packets[i]);
-        } else {
-            finest_seconds += length;
-            // Each sample begins with its one key frame, the packet shown first.
-            for (const auto& [t, b] : packets[i]) {
-                const bool key = t <= 1e-6;
-                (key ? keys : others) += 1;
-                (key ? key_bytes : other_bytes) += double(b);
+            continue;
+        }
+        // Each sample begins with its one key frame, the packet shown first; the file has one every
+        // keyframe_seconds and the other frames between.
+        double key = 0, others = 0, other_bytes = 0;
+        for (const auto& [t, b] : packets[i]) {
+            if (t <= 1e-6) {
+                key += double(b);
+            } else {
+                others += 1;
+                other_bytes += double(b);
             }
         }
+        if (!(key > 0) || !(length > 0)) return std::nullopt;
+        const double fps = (others + 1) / length;
+        const double keys_per_second = std::min(1.0 / rates.keyframe_seconds, fps);
+        const double rate = key * keys_per_second + (others > 0 ? other_bytes / others : key) * (fps - keys_per_second);
+        // Pictures that take the whole rate at the finest quality take more below it: the encoder
+        // moves there what plainer parts leave, up to half as much again.
+        can_take += length * (rate >= rates.finest_target ? 1.5 * rate : rate);
+        finest_seconds += length;
     }
     if (!has_target) {
         if (!(seconds > 0)) return std::nullopt;
         return d * bytes / seconds;
     }
-    if (!(keys > 0) || !(finest_seconds > 0) || !(rates.finest_target > 0) || !(rates.keyframe_seconds > 0))
-        return std::nullopt;
-    const double frames_per_second = (keys + others) / finest_seconds;
-    const double keys_per_second = std::min(1.0 / rates.keyframe_seconds, frames_per_second);
-    const double finest_rate =
-        key_bytes / keys * keys_per_second +
-        (others > 0 ? other_bytes / others : key_bytes / keys) * (frames_per_second - keys_per_second);
-    const double share = std::min(1.0, finest_rate / rates.finest_target);
+    if (!(finest_seconds > 0)) return std::nullopt;
+    const double share = std::min(1.0, can_take / finest_seconds / rates.finest_target);
     return d * *rates.target * share + 0.5 * opening_over;
 }
 

@@ -41,11 +41,11 @@ struct SizeSample {
 inline constexpr double kWholeSizeBudget = 4.0 * 30.0 * 1080.0 * 1920.0;
 
 // What is measured of start..end at `fps` on frames of `pixels` pixels. A stretch within
-// kWholeSizeBudget is measured whole with the export's settings. A longer one gets six samples of
-// 0.5 s at the middles of six equal parts, spread so the whole stretch is seen and short so they
-// are quick. With an average rate (`has_target`) they are finest samples, and one more of the first
-// second at the export's settings shows what the file's opening spends; without one (ProRes) each
-// frame costs what its picture does, so they are taken with the export's settings.
+// kWholeSizeBudget is measured whole with the export's settings. A longer one gets six samples of a
+// third of a second at the middles of six equal parts, spread so the whole stretch is seen and
+// short so they are quick. With an average rate (`has_target`) they are finest samples, and one more
+// of the first half second at the export's settings shows what the file's opening spends; without
+// one (ProRes) each frame costs what its picture does, so they are taken with the export's settings.
 [[nodiscard]] std::vector<SizeSample> size_samples(double start, double end, double fps, double pixels,
                                                    bool has_target);
 
@@ -61,11 +61,11 @@ struct SizeRates {
 //
 // An encoder keeping an average rate holds the whole file at its target whenever the pictures can
 // take that much: a few seconds encoded on their own swing far over and under it and cannot be
-// projected. What the pictures can take is the finest samples' rate, with a key frame every
-// keyframe_seconds and the other frames at their average. The figure is the stretch at the target
-// times the share of it the pictures can take (at most all of it, measured against the H.264
-// target since the finest samples are H.264), plus half of what the opening spent over the target:
-// the real file begins with that too and pays it back only slowly.
+// projected. What a finest sample's pictures can take is its rate with a key frame every
+// keyframe_seconds and the other frames at their average; one that takes the whole (H.264) target so
+// takes up to half as much again, as the encoder moves there what plainer parts leave. The figure is the
+// stretch at the target times the share of it the samples can take, at most all of it, plus half of
+// what the opening spent over the target: the real file begins with that too and pays it back slowly.
 [[nodiscard]] std::optional<double> project_size_samples(double start, double end,
                                                          const std::vector<SizeSample>& samples,
                                                          const std::vector<PacketList>& packets,

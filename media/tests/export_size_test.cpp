@@ -21,6 +21,7 @@ TEST(ExportSize, SamplesAreSpreadOverALongStretch) {
         bool target;
         std::vector<SizeSample> samples;
     };
+    constexpr double h = 1.0 / 6.0;  // half a sample
     const Case cases[] = {
         {0, 4, p1080, true, {{0, 4, E}}},  // within the budget: whole
         {2, 18, p540, true, {{2, 18, E}}},
@@ -28,34 +29,34 @@ TEST(ExportSize, SamplesAreSpreadOverALongStretch) {
          12,
          p1080,
          true,
-         {{0, 1, E},
-          {0.75, 1.25, F},
-          {2.75, 3.25, F},
-          {4.75, 5.25, F},
-          {6.75, 7.25, F},
-          {8.75, 9.25, F},
-          {10.75, 11.25, F}}},
+         {{0, 0.5, E},
+          {1 - h, 1 + h, F},
+          {3 - h, 3 + h, F},
+          {5 - h, 5 + h, F},
+          {7 - h, 7 + h, F},
+          {9 - h, 9 + h, F},
+          {11 - h, 11 + h, F}}},
         {10,
-         12.4,
+         11.2,
          4.0 * p1080,
          true,
-         {{10, 11, E},
-          {10, 10.5, F},
-          {10.35, 10.85, F},
-          {10.75, 11.25, F},
-          {11.15, 11.65, F},
-          {11.55, 12.05, F},
-          {11.9, 12.4, F}}},  // held inside
+         {{10, 10.5, E},
+          {10, 10 + 2 * h, F},
+          {10.3 - h, 10.3 + h, F},
+          {10.5 - h, 10.5 + h, F},
+          {10.7 - h, 10.7 + h, F},
+          {10.9 - h, 10.9 + h, F},
+          {11.2 - 2 * h, 11.2, F}}},  // held inside
         {0,
          12,
          p1080,
          false,
-         {{0.75, 1.25, E},
-          {2.75, 3.25, E},
-          {4.75, 5.25, E},
-          {6.75, 7.25, E},
-          {8.75, 9.25, E},
-          {10.75, 11.25, E}}},  // ProRes: no opening
+         {{1 - h, 1 + h, E},
+          {3 - h, 3 + h, E},
+          {5 - h, 5 + h, E},
+          {7 - h, 7 + h, E},
+          {9 - h, 9 + h, E},
+          {11 - h, 11 + h, E}}},  // ProRes: no opening
     };
     for (const Case& c : cases) {
         const auto got = media::size_samples(c.start, c.end, 30.0, c.pixels, c.target);
@@ -68,10 +69,10 @@ TEST(ExportSize, SamplesAreSpreadOverALongStretch) {
     }
 }
 
-// A 0.5 s sample: its key frame, then 14 frames.
-PacketList half_second(int64_t key, int64_t other) {
+// A third of a second: its key frame, then 9 frames.
+PacketList piece(int64_t key, int64_t other) {
     PacketList p{{0.0, key}};
-    for (int i = 1; i < 15; ++i) p.emplace_back(i / 30.0, other);
+    for (int i = 1; i < 10; ++i) p.emplace_back(i / 30.0, other);
     return p;
 }
 
@@ -81,37 +82,44 @@ TEST(ExportSize, TheTargetHoldsUnlessThePicturesCannotTakeIt) {
     media::SizeRates rates{1.5e6, 1.5e6, 2.0};
     struct Case {
         const char* pictures;
-        int64_t opening, key, other;
+        int64_t opening;
+        std::pair<int64_t, int64_t> first_half, second_half;  // key and other frames' bytes
         double bytes;
     };
     // One key frame every 60 frames and 59 others make a second of 0.5 × key + 29.5 × other.
+    const std::pair<int64_t, int64_t> twice{1'000'000, 85'000}, quarter{100'000, 11'017}, more{1'000'000, 59'323};
     const Case cases[] = {
-        {"rich: the finest rate is twice the target", 1'400'000, 1'000'000, 85'000, 30 * 1.5e6},
-        {"rich, an opening 2 MB over the target", 3'500'000, 1'000'000, 85'000, 30 * 1.5e6 + 1e6},
-        {"plain: a quarter of the target", 100'000, 100'000, 11'017, 30 * (0.5 * 100'000 + 29.5 * 11'017)},
+        {"rich: the finest rate is twice the target", 700'000, twice, twice, 30 * 1.5e6},
+        {"rich, an opening 1 MB over the target", 1'750'000, twice, twice, 30 * 1.5e6 + 0.5e6},  // half of it
+        {"plain: a quarter of the target", 100'000, quarter, quarter, 30 * (0.5 * 100'000 + 29.5 * 11'017)},
+        // The encoder spends on the second half what the first leaves.
+        {"a quarter of it, then one and a half times it", 100'000, quarter, more, 30 * 1.5e6},
     };
     for (const Case& c : cases) {
         std::vector<PacketList> packets{{{0.0, c.opening}}};
-        for (size_t i = 1; i < samples.size(); ++i) packets.push_back(half_second(c.key, c.other));
+        for (size_t i = 1; i < samples.size(); ++i) {
+            const auto& [key, other] = i <= 3 ? c.first_half : c.second_half;
+            packets.push_back(piece(key, other));
+        }
         const auto bytes = media::project_size_samples(0, 30, samples, packets, rates);
         ASSERT_TRUE(bytes) << c.pictures;
         EXPECT_NEAR(*bytes, c.bytes, 1.0) << c.pictures;
     }
     // HEVC's target is 60 % of H.264's; the finest samples are H.264, measured against its target.
     std::vector<PacketList> plain{{{0.0, 0}}};
-    for (size_t i = 1; i < samples.size(); ++i) plain.push_back(half_second(100'000, 11'017));
+    for (size_t i = 1; i < samples.size(); ++i) plain.push_back(piece(100'000, 11'017));
     const auto hevc = media::project_size_samples(0, 30, samples, plain, {0.9e6, 1.5e6, 2.0});
     ASSERT_TRUE(hevc);
     EXPECT_NEAR(*hevc, 30 * 0.9e6 * (0.5 * 100'000 + 29.5 * 11'017) / 1.5e6, 1.0);
     // ProRes: the samples' own rate, projected.
     const auto intra = media::size_samples(0, 30, 30.0, 1080.0 * 1920.0, false);
-    const std::vector<PacketList> frames(intra.size(), half_second(200'000, 200'000));
+    const std::vector<PacketList> frames(intra.size(), piece(200'000, 200'000));
     const auto prores = media::project_size_samples(0, 30, intra, frames, {std::nullopt, 0, 2.0});
     ASSERT_TRUE(prores);
     EXPECT_NEAR(*prores, 30 * 30 * 200'000.0, 1.0);
     // A stretch measured whole is its bytes.
     const auto whole = media::size_samples(0, 3, 30.0, 1080.0 * 1920.0, true);
-    EXPECT_DOUBLE_EQ(*media::project_size_samples(0, 3, whole, {half_second(5, 7)}, rates), 5 + 14 * 7.0);
+    EXPECT_DOUBLE_EQ(*media::project_size_samples(0, 3, whole, {piece(5, 7)}, rates), 5 + 9 * 7.0);
     // A missing sample or one without packets gives no figure.
     EXPECT_FALSE(media::project_size_samples(0, 30, samples, {}, rates));
     std::vector<PacketList> empty(samples.size());

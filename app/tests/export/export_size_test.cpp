@@ -104,11 +104,22 @@ TEST(ExportSizeFigure, LandsNearTheRealFile) {
     };
     core::Project short_video = phone_project(14.0, smooth_clip(14.0), false);
     add_captions(short_video, 14.0);
+    // Half of it a photo, then the phone clip: a start that stands for the rest misleads.
+    core::Project photo_then_clip = phone_project(14.0, still_clip(7.0), false);
+    photo_then_clip.clips.at("c1").common().duration = 7.0;
+    photo_then_clip.assets.at("cam").duration = 7.0;
+    core::Asset cam = photo_then_clip.assets.at("cam");
+    cam.id = "cam2";
+    cam.src = camera_clip(7.0).string();
+    cam.duration = 7.0;
+    photo_then_clip.assets.emplace(cam.id, cam);
+    photo_then_clip.clips.emplace("c2", media_clip("c2", "cam2", photo_then_clip.tracks[1].id, 7.0, 7.0));
     const Case cases[] = {
         {"phone clip and music, 540p, 4 s", 4.0, 540, phone_project(4.0, camera_clip(4.0), true)},
         {"phone clip and music, 540p, 13 s", 13.0, 540, phone_project(13.0, camera_clip(13.0), true)},
         {"a Short: smooth moving picture, music, captions, 1080p, 14 s", 14.0, 1080, std::move(short_video)},
         {"a photo held with music, 540p, 20 s", 20.0, 540, phone_project(20.0, still_clip(20.0), false)},
+        {"a photo for 7 s, then a phone clip, 1080p, 14 s", 14.0, 1080, std::move(photo_then_clip)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
