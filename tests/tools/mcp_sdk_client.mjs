@@ -6,8 +6,8 @@
 // step whose words are n bytes long. Their answers are listed under "bad", in order. Then the calls a
 // broken client makes: bytes that are not UTF-8, a bare number, a message with no method, ids that
 // are objects or lists, params as a text, an unknown method, a 5 MB message, an unknown tool. Last,
-// with a fifth argument, korvane_do arguments that wait for the person's Apply: the state is read
-// until the plan was applied, and korvane_undo takes it back.
+// with a fifth argument, korvane_do arguments that wait for the person's Apply: once a line on this
+// program's input says the plan was applied, the state is read and korvane_undo takes it back.
 import { Client } from '@modelcontextprotocol/sdk/client/index.js';
 import { StdioClientTransport } from '@modelcontextprotocol/sdk/client/stdio.js';
 import { EmptyResultSchema } from '@modelcontextprotocol/sdk/types.js';
@@ -88,8 +88,14 @@ try {
     const state = () => client.callTool({ name: 'korvane_state', arguments: {} }).then((r) => JSON.parse(text(r).text));
     const before = (await state()).revision;
     out.plan = text(await client.callTool({ name: 'korvane_do', arguments: { ...JSON.parse(planArguments), expect_revision: before } }));
-    // The person applies it in the editor: each state read waits on the editor's answer.
-    for (let i = 0; i < 5000 && (await state()).revision === before; ++i);
+    // The person applies it in the editor, and the test says so on this program's input (reading the
+    // state until then would spend the control API's calls a minute while a loaded machine is slow).
+    await new Promise((resolve) => {
+      process.stdin.once('data', resolve);
+      process.stdin.once('end', resolve);
+    });
+    process.stdin.destroy();
+    out.plan_applied = (await state()).revision !== before;
     out.plan_undo = text(await client.callTool({ name: 'korvane_undo', arguments: {} }));
   }
 } catch (e) {

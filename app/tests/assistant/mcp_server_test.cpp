@@ -334,6 +334,7 @@ TEST(McpMode, TheProtocolsOwnSdkListsAndCallsEveryTool) {
 
     platform::ChildOptions options;
     options.pipe_stdout = true;
+    options.pipe_stdin = true;  // where the client hears that the person applied the plan
     // Calls an assistant may get wrong, each with the answer it must get, word for word; none of
     // them may touch the project (a target that is no list must not fall back on the selection).
     struct Bad {
@@ -386,8 +387,10 @@ TEST(McpMode, TheProtocolsOwnSdkListsAndCallsEveryTool) {
     // The selection while the assistant's plan waited, and the plan applied as the person would.
     std::optional<std::optional<std::string>> selected_while_waiting;
     std::size_t also_selected_while_waiting = 0;
+    bool applied = false, told = false;
     const auto deadline = std::chrono::steady_clock::now() + 60s;
     while (std::chrono::steady_clock::now() < deadline) {
+        if (applied && !told) told = ::write(node->stdin_fd(), "applied\n", 8) == 8;
         pollfd pfd{node->stdout_fd(), POLLIN, 0};
         if (::poll(&pfd, 1, 2) == 1) {
             char buf[65536];
@@ -401,6 +404,7 @@ TEST(McpMode, TheProtocolsOwnSdkListsAndCallsEveryTool) {
                 selected_while_waiting = v.selection.selected_clip;
                 also_selected_while_waiting = v.selection.also_selected.size();
                 app::apply_plan(v);
+                applied = true;
             });
         }
     }
@@ -474,6 +478,9 @@ TEST(McpMode, TheProtocolsOwnSdkListsAndCallsEveryTool) {
     // The plan waited with the person's selection left as it was, ran on its target when applied,
     // and the assistant took it back as its own edit.
     EXPECT_TRUE(text("plan").starts_with(R"({"status":"needs_approval")")) << text("plan");
+    const core::JsonValue* plan_applied = out.find("plan_applied");
+    EXPECT_TRUE(plan_applied && plan_applied->is_bool() && plan_applied->as_bool())
+        << "the state did not show the applied plan";
     EXPECT_FALSE(failed("plan_undo")) << text("plan_undo");
     const auto& after_plan = view.read(t.app());
     EXPECT_EQ(after_plan.project.clips.at("c").get_if<core::MediaClip>()->speed, 1.0);
