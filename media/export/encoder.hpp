@@ -47,15 +47,11 @@ struct EncoderMemoryCaps {
 };
 [[nodiscard]] std::optional<EncoderMemoryCaps> encoder_memory_caps(uint32_t width, uint32_t height);
 
-// Chooses and opens the encoder and adds its stream to `output` (before the header). With
-// `finest_quality` x264 and x265 keep kFinestQuality instead of a rate: the size estimate's way to
-// see how many bytes pictures can take at most (others ignore it).
-inline constexpr int kFinestQuality = 1;  // x264's and x265's constant rate factor; 0 is lossless
+// Chooses and opens the encoder and adds its stream to `output` (before the header).
 [[nodiscard]] MediaResult<VideoOutput> open_video_encoder(AVFormatContext* output, uint32_t width, uint32_t height,
                                                           uint32_t fps_num, uint32_t fps_den, uint8_t codec,
                                                           std::optional<uint64_t> bitrate, uint32_t keyframe_interval,
-                                                          std::optional<std::string> preferred,
-                                                          bool finest_quality = false);
+                                                          std::optional<std::string> preferred);
 
 // Whether a named H.264 encoder really works here: a short test export, once per name and process.
 [[nodiscard]] bool probe_encoder(const std::string& name);

@@ -33,7 +33,6 @@ using UnreadableSource = std::function<void(const std::filesystem::path& file, c
 
 struct ExportJob {
     std::optional<uint64_t> bitrate;  // none: the encoder's default rule
-    bool finest_quality = false;      // x264 or x265 at its finest constant quality instead of a rate
     std::filesystem::path output;
     std::vector<Layer> layers;  // bottom first
     std::vector<MixSource> sounds;

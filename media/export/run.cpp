@@ -247,7 +247,6 @@ MediaResult<void> run_export_job(ExportJob job, const std::atomic<bool>& cancel,
     s.workers = run_workers();
     s.fps = fps;
     s.writer.bitrate = job.bitrate;
-    s.writer.finest_quality = job.finest_quality;
     s.writer.output = job.output;
     s.writer.sounds = std::move(job.sounds);
     s.writer.width = job.width;

@@ -9,10 +9,7 @@
 #include "media/export/progress.hpp"
 #include "media/export/run.hpp"
 
-#include <fmt/format.h>
-
 #include <algorithm>
-#include <cmath>
 
 namespace media {
 
@@ -24,145 +21,29 @@ double packet_bytes_between(const PacketList& packets, double from, double to) {
 }
 
 std::optional<PacketList> measure_export_sample(const core::Project& project, const core::Quality& quality,
-                                                const SizeSample& sample, const std::atomic<bool>& stop) {
+                                                double start, double end, const std::atomic<bool>& stop) {
     // A private folder: the sample and its ".part" file never sit under guessable names in the
     // shared temporary folder.
     auto dir = PrivateTempDir::make("korvane-size-");
     if (!dir) return std::nullopt;
     const auto path =
         dir->path() / ("korvane-size-" + core::new_id() + "." + std::string(core::format_ending(quality.format)));
-    ExportJob job = build_export_job(project, path, quality, {}, std::make_pair(sample.start, sample.end));
-    if (sample.rate == SampleRate::Finest) {
-        // What the pictures can take is the same question for every codec; x264 answers it quickly.
-        job.codec = kCodecH264;
-        job.encoder = "libx264";
-        job.finest_quality = true;
-    }
+    ExportJob job = build_export_job(project, path, quality, {}, std::make_pair(start, end));
     const bool exported = export_video_parallel(std::move(job), stop, nullptr).has_value();
     auto packets = video_packet_times(path);
     if (!exported || !packets) return std::nullopt;
     return std::move(*packets);
 }
 
-std::vector<SizeSample> size_samples(double start, double end, double fps, double pixels, bool has_target) {
-    const double d = end - start;
-    if (d * fps * pixels <= kWholeSizeBudget) return {{start, end, SampleRate::Export}};
-    constexpr int parts = 6;
-    constexpr double piece = 1.0 / 3.0;
-    constexpr double opening = 0.5;
-    std::vector<SizeSample> out;
-    if (has_target) out.push_back({start, start + std::min(opening, d), SampleRate::Export});
-    const double part = d / parts;
-    for (int i = 0; i < parts; ++i) {
-        const double mid = start + part * (i + 0.5);
-        const double s = std::clamp(mid - piece / 2, start, std::max(start, end - piece));
-        out.push_back({s, std::min(end, s + piece), has_target ? SampleRate::Finest : SampleRate::Export});
-    }
-    return out;
-}
-
-std::optional<double> project_size_samples(double start, double end, const std::vector<SizeSample>& samples,
-                                           const std::vector<PacketList>& packets, const SizeRates& rates) {
-    if (samples.empty() || packets.size() != samples.size()) return std::nullopt;
-    const double d = end - start;
-    auto all_bytes = [](const PacketList& p) { return packet_bytes_between(p, -1e300, 1e300); };
-    if (samples.size() == 1 && samples[0].start <= start && samples[0].end >= end) return all_bytes(packets[0]);
-    const bool has_target = rates.target && *rates.target > 0.0;
-    if (has_target && !(rates.finest_target > 0 && rates.keyframe_seconds > 0)) return std::nullopt;
-    double seconds = 0, bytes = 0;  // samples with the export's settings, the opening left out
-    double opening_over = 0;
-    double finest_seconds = 0, can_take = 0;  // finest samples: seconds, and bytes they can take
-    for (size_t i = 0; i < samples.size(); ++i) {
-        const SizeSample& s = samples[i];
-        const double length = s.end - s.start;
-        if (s.rate == SampleRate::Export && has_target) {
-            opening_over += std::max(0.0, all_bytes(packets[i]) - *rates.target * length);
-            continue;
-        }
-        if (s.rate == SampleRate::Export) {
-            seconds += length;
-            bytes += all_bytes(packets[i]);
-            continue;
-        }
-        // Each sample begins with its one key frame, the packet shown first; the file has one every
-        // keyframe_seconds and the other frames between.
-        double key = 0, others = 0, other_bytes = 0;
-        for (const auto& [t, b] : packets[i]) {
-            if (t <= 1e-6) {
-                key += double(b);
-            } else {
-                others += 1;
-                other_bytes += double(b);
-            }
-        }
-        if (!(key > 0) || !(length > 0)) return std::nullopt;
-        const double fps = (others + 1) / length;
-        const double keys_per_second = std::min(1.0 / rates.keyframe_seconds, fps);
-        const double rate = key * keys_per_second + (others > 0 ? other_bytes / others : key) * (fps - keys_per_second);
-        // Pictures that take the whole rate at the finest quality take more below it: the encoder
-        // moves there what plainer parts leave, up to half as much again.
-        can_take += length * (rate >= rates.finest_target ? 1.5 * rate : rate);
-        finest_seconds += length;
-    }
-    if (!has_target) {
-        if (!(seconds > 0)) return std::nullopt;
-        return d * bytes / seconds;
-    }
-    if (!(finest_seconds > 0)) return std::nullopt;
-    const double share = std::min(1.0, can_take / finest_seconds / rates.finest_target);
-    return d * *rates.target * share + 0.5 * opening_over;
-}
-
 std::optional<double> estimate_export_bytes(const core::Project& project, const core::Quality& quality, double start,
                                             double end, const std::atomic<bool>& stop) {
     // One flattening for every sample; the job builder then finds nothing left to open.
     const core::FlatProject flat = core::flatten_compounds(project);
-    const core::Project& p = flat.get();
-    const auto [w, h] = core::export_frame_size(p.settings.aspect, quality.short_side);
-    const auto [num, den] = core::export_frame_rate(quality.fps, p.settings.fps);
-    const double fps = double(num) / double(std::max<uint32_t>(den, 1));
-    SizeRates rates;
     // ProRes keeps no average rate: each frame costs what its picture does.
-    if (quality.format != core::ExportFormat::ProRes) {
-        rates.target = double(video_bitrate(p, quality)) / 8.0;
-        core::Quality h264 = quality;
-        h264.format = core::ExportFormat::Mp4;
-        rates.finest_target = double(video_bitrate(p, h264)) / 8.0;
-    }
-    // The writer's spacing: a key frame every two seconds of whole frames.
-    rates.keyframe_seconds = 2.0 * std::ceil(fps) / std::max(fps, 1.0);
-    const std::vector<SizeSample> samples =
-        size_samples(start, end, fps, double(w) * double(h), rates.target.has_value());
-
-    // The samples run side by side: each one is short, and much of its time is spent opening its
-    // sources and filling the encoder, which one core does while the others wait.
-    std::vector<std::optional<PacketList>> measured(samples.size());
-    auto measure = [&](size_t i) {
-        try {
-            measured[i] = measure_export_sample(p, quality, samples[i], stop);
-        } catch (...) {
-            base::tell_current_thread_failure("measuring a size sample failed: " + base::current_exception_text());
-        }
-    };
-    std::vector<base::Thread> threads;
-    std::vector<size_t> inline_samples;
-    for (size_t i = 1; i < samples.size(); ++i) {
-        auto t = base::spawn_named(fmt::format("export-size-{}", i), [&measure, i] { measure(i); });
-        if (t) {
-            threads.push_back(std::move(*t));
-        } else {
-            inline_samples.push_back(i);  // a refused thread: measured here instead
-        }
-    }
-    measure(0);
-    for (size_t i : inline_samples) measure(i);
-    for (auto& t : threads) t.join();
-    std::vector<PacketList> packets;
-    for (auto& m : measured) {
-        if (!m) return std::nullopt;
-        packets.push_back(std::move(*m));
-    }
-    return project_size_samples(start, end, samples, packets, rates);
+    std::optional<double> target;
+    if (quality.format != core::ExportFormat::ProRes) target = double(video_bitrate(flat.get(), quality)) / 8.0;
+    return estimate_export_bytes_with(
+        start, end, [&](double s, double e) { return measure_export_sample(flat.get(), quality, s, e, stop); }, target);
 }
 
 void export_size_thread(SizeEstimateInput input) {

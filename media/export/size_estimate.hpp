@@ -21,55 +21,26 @@ namespace media {
 
 using PacketList = std::vector<std::pair<double, int64_t>>;  // (seconds from the first packet, bytes)
 
-// How a sample is encoded: with the export's own settings, or with H.264 at its finest constant
-// quality, which shows how many bytes its pictures can take at most.
-enum class SampleRate : std::uint8_t { Export, Finest };
-
-struct SizeSample {
-    double start = 0, end = 0;
-    SampleRate rate = SampleRate::Export;
-    friend bool operator==(const SizeSample&, const SizeSample&) = default;
-};
-
 // Exports start..end of the project without sound into a temporary file and reads its packets back.
 [[nodiscard]] std::optional<PacketList> measure_export_sample(const core::Project& project,
-                                                              const core::Quality& quality, const SizeSample& sample,
+                                                              const core::Quality& quality, double start, double end,
                                                               const std::atomic<bool>& stop);
 
-// Frames × pixels a stretch may have to be measured whole: four seconds of 1080×1920 at 30 fps,
-// about what the samples of a longer one cost.
-inline constexpr double kWholeSizeBudget = 4.0 * 30.0 * 1080.0 * 1920.0;
-
-// What is measured of start..end at `fps` on frames of `pixels` pixels. A stretch within
-// kWholeSizeBudget is measured whole with the export's settings. A longer one gets six samples of a
-// third of a second at the middles of six equal parts, spread so the whole stretch is seen and
-// short so they are quick. With an average rate (`has_target`) they are finest samples, and one more
-// of the first half second at the export's settings shows what the file's opening spends; without
-// one (ProRes) each frame costs what its picture does, so they are taken with the export's settings.
-[[nodiscard]] std::vector<SizeSample> size_samples(double start, double end, double fps, double pixels,
-                                                   bool has_target);
-
-// The bytes an export's encoder keeps to, and the yardstick of the finest samples.
-struct SizeRates {
-    std::optional<double> target;  // bytes a second the encoder holds (H.264, HEVC); none for ProRes
-    double finest_target = 0;      // the H.264 target of the same frames
-    double keyframe_seconds = 2;   // the export's key-frame spacing
-};
-
-// The projection of the samples' packets (`packets[i]` of `samples[i]`). A stretch measured whole is
-// its bytes; without a target the samples' rate is projected.
+// The projection: a stretch of 12 s or less is measured whole. A longer one is measured in samples of
+// 6 s: one at the start and, beyond 24 s, one at 70 % of the way. `measure(start, end)` gives a
+// sample's packets; `target` is the encoder's average byte rate (bytes a second) when it keeps one
+// (H.264 and HEVC do; ProRes has none).
 //
-// An encoder keeping an average rate holds the whole file at its target whenever the pictures can
-// take that much: a few seconds encoded on their own swing far over and under it and cannot be
-// projected. What a finest sample's pictures can take is its rate with a key frame every
-// keyframe_seconds and the other frames at their average; one that takes the whole (H.264) target so
-// takes up to half as much again, as the encoder moves there what plainer parts leave. The figure is the
-// stretch at the target times the share of it the samples can take, at most all of it, plus half of
-// what the opening spent over the target: the real file begins with that too and pays it back slowly.
-[[nodiscard]] std::optional<double> project_size_samples(double start, double end,
-                                                         const std::vector<SizeSample>& samples,
-                                                         const std::vector<PacketList>& packets,
-                                                         const SizeRates& rates);
+// An average-rate encoder spends its first seconds unevenly (the first key frames far over the
+// target, then under it while it catches up) and then holds the whole file near the target, so the
+// few seconds of a sample cannot be projected onto the rest. The figure is the stretch at the target
+// rate, plus half of what the first sample spent over the target (the real file begins with that
+// too and pays it back only slowly). Samples far under the target are pictures too plain to spend
+// it: below three quarters of the target, each missing share counts twice, down to the samples' own
+// rate. Without a target (ProRes) the samples' rate is projected.
+template <class Measure>
+[[nodiscard]] std::optional<double> estimate_export_bytes_with(double start, double end, Measure&& measure,
+                                                               std::optional<double> target = std::nullopt);
 
 // Opens the project's compound clips up once, then measures as above.
 [[nodiscard]] std::optional<double> estimate_export_bytes(const core::Project& project, const core::Quality& quality,
@@ -114,5 +85,32 @@ void apply_size_estimate(SizeEstimatePanel& panel, const core::Project& project,
                          std::optional<double> estimate, const core::Quality& quality, double start, double end);
 
 [[nodiscard]] double packet_bytes_between(const PacketList& packets, double from, double to);
+
+template <class Measure>
+std::optional<double> estimate_export_bytes_with(double start, double end, Measure&& measure,
+                                                 std::optional<double> target) {
+    constexpr double sample = 6.0;
+    const double d = end - start;
+    if (d <= 12.0) {
+        auto whole = measure(start, end);
+        if (!whole) return std::nullopt;
+        return packet_bytes_between(*whole, -0.000001, 1e300);
+    }
+    auto first = measure(start, start + sample);
+    if (!first) return std::nullopt;
+    const double first_bytes = packet_bytes_between(*first, -0.000001, 1e300);
+    double rate = first_bytes / sample;
+    if (d > 24.0) {
+        const double s2 = start + 0.7 * (d - sample);
+        auto second = measure(s2, s2 + sample);
+        if (!second) return std::nullopt;
+        rate = (rate + packet_bytes_between(*second, -0.000001, 1e300) / sample) / 2.0;
+    }
+    if (!target || !(*target > 0.0)) return d * rate;
+    const double share = rate / *target;
+    const double spent = share >= 0.75 ? 1.0 : std::max(share, 1.0 - 2.0 * (0.75 - share));
+    const double overspent = std::max(0.0, first_bytes - *target * sample);
+    return d * *target * spent + 0.5 * overspent;
+}
 
 }  // namespace media

@@ -26,7 +26,6 @@ using ReadyAnswer = MediaResult<AVPixelFormat>;
 
 struct VideoOutputSettings {
     std::optional<uint64_t> bitrate;
-    bool finest_quality = false;
     std::filesystem::path output;  // the run's temporary path; its extension picks the container
     std::vector<MixSource> sounds;
     uint32_t width = 0, height = 0;  // even

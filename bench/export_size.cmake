@@ -1,5 +1,0 @@
-# Export size figure: how long the panel takes to show it for a 45.6 s 1080×1920 Short with music
-# and captions, against the real export of the same project in the same run, and how near it lands.
-if(TARGET app)
-  korvane_bench(export_size SOURCES ${CMAKE_CURRENT_LIST_DIR}/export_size.cpp LIBS app korvane_test_support)
-endif()
