@@ -69,5 +69,47 @@ TEST(ExportE2E, AShortClipThroughTheExportPanel) {
     EXPECT_NEAR(std::atof(probed->out.c_str() + at + 9), 5.0, 0.2) << probed->out;
 }
 
+// The size the panel shows for Best (1080p) before the export starts is the written file's within a
+// quarter, as read from the window's own words ("… · about 2.3 MB").
+TEST(ExportE2E, TheSizeThePanelShowsIsTheWrittenFilesWithinAQuarter) {
+    const fs::path folder = testsupport::own_test_folder("export_size_e2e");
+    const fs::path out = folder / "exported.mp4";
+    const fs::path bin = folder / "bin";
+    fs::create_directories(bin);
+    fs::remove(out);
+    {
+        std::ofstream chooser(bin / "zenity");
+        chooser << "#!/bin/sh\nprintf '%s\\n' '" << out.string() << "'\n";
+    }
+    ::chmod((bin / "zenity").c_str(), 0755);
+    testsupport::EditorLaunch launch = e2e::fixture_launch(e2e::fixture_project(folder));
+    launch.env.emplace_back("PATH", bin.string() + ":" + platform::process_search_path());
+    testsupport::EditorWindow editor(launch);
+    if (editor.no_display()) GTEST_SKIP() << editor.failure();
+    ASSERT_TRUE(editor.ready()) << editor.failure();
+
+    for (const char* probe : {"export", "export-more", "quality-high"})
+        ASSERT_TRUE(e2e::click_probe(editor, probe)) << probe;
+    double shown_mb = 0.0;
+    std::string said;
+    const auto shown = editor.wait_for(
+        "state",
+        [&](const core::JsonValue& s) {
+            said = e2e::text(e2e::member(s, "exportSize"));
+            const auto about = said.find("about ");
+            if (about == std::string::npos || said.find(" MB") == std::string::npos) return false;
+            shown_mb = std::atof(said.c_str() + about + 6);
+            return shown_mb > 0.0;
+        },
+        60s);
+    ASSERT_TRUE(shown) << "the panel never showed a size: \"" << said << "\"";
+    ASSERT_TRUE(e2e::click_probe(editor, "export-go"));
+    ASSERT_TRUE(editor.wait_for(
+        "map", [](const core::JsonValue& m) { return e2e::probe(m, "export-done").has_value(); }, 90s))
+        << "the export did not finish";
+    const double written_mb = double(fs::file_size(out)) / 1'000'000.0;
+    EXPECT_NEAR(shown_mb / written_mb, 1.0, 0.25) << "shown \"" << said << "\", written " << written_mb << " MB";
+}
+
 }  // namespace
 }  // namespace export_e2e_test
