@@ -601,14 +601,11 @@ TEST_F(StepsBeside, SaveAsWhileAStepOrTheEndIsOutKeepsItsFile) {
             lay_out(v);
             press_body(v, "c10", x_at(21.0));
         });
-        act(
-            [&](app::Vexel& v) {
-                app::timeline_move(v, held_at(x_at(21.5)));
-                if (released) app::timeline_release(v, true);
-            },
-            false);
-        test_app.run_ui_until_idle();
+        // The step asked for (and the release) and Save As in one turn of the window: what the worker
+        // sends back can only land after it, however soon the worker is done.
         act([&](app::Vexel& v) {
+            app::timeline_move(v, held_at(x_at(21.5)));
+            if (released) app::timeline_release(v, true);
             ASSERT_TRUE(v.timeline.clip_drag) << released;
             app::finish_save_as(v, chosen);
         });
