@@ -21,9 +21,8 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-TEST(ExportE2E, AShortClipThroughTheExportPanel) {
-    const fs::path folder = testsupport::own_test_folder("export_e2e");
-    const fs::path out = folder / "exported.mp4";
+// The fixture project, with a stand-in Save window on PATH that answers `out`.
+testsupport::EditorLaunch launch_saving_to(const fs::path& folder, const fs::path& out) {
     const fs::path bin = folder / "bin";
     fs::create_directories(bin);
     fs::remove(out);
@@ -34,7 +33,13 @@ TEST(ExportE2E, AShortClipThroughTheExportPanel) {
     ::chmod((bin / "zenity").c_str(), 0755);
     testsupport::EditorLaunch launch = e2e::fixture_launch(e2e::fixture_project(folder));
     launch.env.emplace_back("PATH", bin.string() + ":" + platform::process_search_path());
-    testsupport::EditorWindow editor(launch);
+    return launch;
+}
+
+TEST(ExportE2E, AShortClipThroughTheExportPanel) {
+    const fs::path folder = testsupport::own_test_folder("export_e2e");
+    const fs::path out = folder / "exported.mp4";
+    testsupport::EditorWindow editor(launch_saving_to(folder, out));
     if (editor.no_display()) GTEST_SKIP() << editor.failure();
     ASSERT_TRUE(editor.ready()) << editor.failure();
 
@@ -74,17 +79,7 @@ TEST(ExportE2E, AShortClipThroughTheExportPanel) {
 TEST(ExportE2E, TheSizeThePanelShowsIsTheWrittenFilesWithinAQuarter) {
     const fs::path folder = testsupport::own_test_folder("export_size_e2e");
     const fs::path out = folder / "exported.mp4";
-    const fs::path bin = folder / "bin";
-    fs::create_directories(bin);
-    fs::remove(out);
-    {
-        std::ofstream chooser(bin / "zenity");
-        chooser << "#!/bin/sh\nprintf '%s\\n' '" << out.string() << "'\n";
-    }
-    ::chmod((bin / "zenity").c_str(), 0755);
-    testsupport::EditorLaunch launch = e2e::fixture_launch(e2e::fixture_project(folder));
-    launch.env.emplace_back("PATH", bin.string() + ":" + platform::process_search_path());
-    testsupport::EditorWindow editor(launch);
+    testsupport::EditorWindow editor(launch_saving_to(folder, out));
     if (editor.no_display()) GTEST_SKIP() << editor.failure();
     ASSERT_TRUE(editor.ready()) << editor.failure();
 

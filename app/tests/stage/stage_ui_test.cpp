@@ -507,18 +507,28 @@ public:
     std::optional<double> heard;
 };
 
+// A view playing with sound through a real decoder, with a sound whose heard clock the test sets.
+struct PlayingWithSound {
+    app::Vexel v = app::Vexel::for_tests(with_video(), {});
+    std::shared_ptr<HeardAt> sound = std::make_shared<HeardAt>();
+    PlayingWithSound() {
+        v.stage.engine = std::make_shared<::media::PreviewEngine>(
+            ::media::start_preview_decoder(std::make_shared<::media::PreviewCopyMap>()));
+        app::attach_playback_sound(v, sound);
+        v.playback.playing = true;
+        v.playback.with_sound = true;
+    }
+    double shown_time() const { return v.stage.shown.layers.empty() ? -1.0 : v.stage.shown.layers[0].source_time; }
+};
+
 // Playing with sound, an answer that arrives more than 45 ms after the sound of its moment was
 // heard is left out and the stage keeps the picture before; one in time is shown. (Its moment lies
 // a little past the playhead once answers have come late: the stage then asks ahead.)
 TEST(StagePictures, WhilePlayingWithSoundAPictureFarBehindItsSoundIsLeftOut) {
-    app::Vexel v = app::Vexel::for_tests(with_video(), {});
-    v.stage.engine = std::make_shared<::media::PreviewEngine>(
-        ::media::start_preview_decoder(std::make_shared<::media::PreviewCopyMap>()));
-    auto sound = std::make_shared<HeardAt>();
-    app::attach_playback_sound(v, sound);
-    v.playback.playing = true;
-    v.playback.with_sound = true;
-    const auto shown_time = [&] { return v.stage.shown.layers.empty() ? -1.0 : v.stage.shown.layers[0].source_time; };
+    PlayingWithSound f;
+    app::Vexel& v = f.v;
+    const std::shared_ptr<HeardAt>& sound = f.sound;
+    const auto shown_time = [&] { return f.shown_time(); };
     const struct {
         double at;
         double behind;  // seconds the sound heard is past the answer's moment when it arrives
@@ -545,14 +555,10 @@ TEST(StagePictures, WhilePlayingWithSoundAPictureFarBehindItsSoundIsLeftOut) {
 // and the stage standing still. Once the answers come at once, the lead comes down again without the
 // time asked for ever stepping back.
 TEST(StagePictures, PlayingWithSoundOnASlowMachineThePicturesCatchUpWithTheirSound) {
-    app::Vexel v = app::Vexel::for_tests(with_video(), {});
-    v.stage.engine = std::make_shared<::media::PreviewEngine>(
-        ::media::start_preview_decoder(std::make_shared<::media::PreviewCopyMap>()));
-    auto sound = std::make_shared<HeardAt>();
-    app::attach_playback_sound(v, sound);
-    v.playback.playing = true;
-    v.playback.with_sound = true;
-    const auto shown_time = [&] { return v.stage.shown.layers.empty() ? -1.0 : v.stage.shown.layers[0].source_time; };
+    PlayingWithSound f;
+    app::Vexel& v = f.v;
+    const std::shared_ptr<HeardAt>& sound = f.sound;
+    const auto shown_time = [&] { return f.shown_time(); };
     // One answer for the playhead at `at`, heard `late` seconds after `at` when it arrives: whether
     // it was shown, and the source time it was drawn for.
     const auto answer_at = [&](double at, double late) -> std::optional<std::pair<bool, double>> {
