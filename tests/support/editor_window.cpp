@@ -12,6 +12,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -438,13 +439,9 @@ bool EditorWindow::wait_until(const std::function<bool()>& done, std::chrono::mi
 namespace {
 
 bool whole_number(const std::string& text, int& out) {
-    if (text.empty() || text.size() > 9) return false;
-    std::size_t at = text[0] == '-' ? 1 : 0;
-    if (at == text.size()) return false;
-    for (std::size_t i = at; i < text.size(); ++i)
-        if (text[i] < '0' || text[i] > '9') return false;
-    out = std::atoi(text.c_str());
-    return true;
+    const char* end = text.data() + text.size();
+    const auto [at, failed] = std::from_chars(text.data(), end, out);
+    return failed == std::errc() && at == end;
 }
 
 }  // namespace
