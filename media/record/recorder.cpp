@@ -69,10 +69,11 @@ std::optional<std::string> dropped_frames_note(const RecordedFile& file, std::st
 }
 
 CaptureQueues capture_queues(std::uint64_t grabbed_bytes, std::uint64_t converted_bytes) {
-    // 256 MB of grabbed pictures hold a second of a 1080p screen, 384 MB of converted ones four: the
-    // long wait is after the converter, where a picture takes less than half the room.
+    // 256 MB of grabbed pictures hold a second of a 1080p screen, a GB of converted ones ten: the
+    // long wait is after the converter, where a picture takes less than half the room. On a loaded
+    // machine the encoder of a 1080p screen falls eight seconds and more behind in twenty.
     constexpr std::uint64_t grabbed_memory = 256ull << 20;
-    constexpr std::uint64_t converted_memory = 384ull << 20;
+    constexpr std::uint64_t converted_memory = 1024ull << 20;
     const auto fit = [](std::uint64_t memory, std::uint64_t bytes, std::size_t wanted) {
         const std::uint64_t room = memory / std::max<std::uint64_t>(bytes, 1);
         return std::size_t(std::clamp<std::uint64_t>(room, 4, wanted));
@@ -102,8 +103,10 @@ std::expected<std::unique_ptr<CapturePipeline>, std::string> CapturePipeline::st
     auto [to_convert, converting] = base::Channel<TimedPicture>::bounded(std::max<std::size_t>(queues.grabbed, 1));
     auto [to_encode, encoding] = base::Channel<TimedPicture>::bounded(std::max<std::size_t>(queues.converted, 1));
     // Pictures the encoder is done with go back to the converter, so that it does not fault in fresh
-    // megabytes for every picture.
-    auto [spares_back, spares] = base::Channel<FramePtr>::unbounded();
+    // megabytes for every picture; only a few are kept, so that the room a backlog took is given
+    // back once it has been encoded.
+    constexpr std::size_t kept_spares = 4;
+    auto [spares_back, spares] = base::Channel<FramePtr>::bounded(kept_spares);
 
     // Each stage ends when its queue is closed and empty, or on its first error; its receiver then goes
     // away, which makes the stage before it end too. A stage that throws ends the same way, its
@@ -124,7 +127,7 @@ std::expected<std::unique_ptr<CapturePipeline>, std::string> CapturePipeline::st
                     return;
                 }
                 shared->kept.fetch_add(1);
-                (void)spares_back.send(std::move(next->picture));
+                (void)spares_back.try_send(std::move(next->picture));
             }
         },
         stage_failed("Encoding the pictures"));

@@ -85,12 +85,13 @@ struct TimedPicture {
     std::int64_t tick = 0;
 };
 
-// How many pictures wait before each stage: about a second of grabbed pictures and four of
+// How many pictures wait before each stage: about a second of grabbed pictures and ten of
 // converted ones at 30 a second, as few as the memory bounds allow for large pictures (never fewer
-// than four), so that a busy machine's stalls of the encoder are waited out rather than dropped.
+// than four), so that a busy machine on which the encoder falls seconds behind the grab loses no
+// picture until that buffer is full.
 struct CaptureQueues {
     std::size_t grabbed = 30;
-    std::size_t converted = 120;
+    std::size_t converted = 300;
 };
 // The queues for pictures of `grabbed_bytes` as grabbed and `converted_bytes` once converted.
 [[nodiscard]] CaptureQueues capture_queues(std::uint64_t grabbed_bytes, std::uint64_t converted_bytes);

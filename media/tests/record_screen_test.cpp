@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <new>
+#include <optional>
 
 #include <condition_variable>
 #include <fstream>
@@ -410,7 +412,7 @@ TEST(CapturePipeline, AnEncoderThatFallsBehindMakesTheGrabDropAndCountButNeverMo
               std::nullopt);
 }
 
-// The queues hold about a second of grabbed pictures and four of converted ones, as few as the
+// The queues hold about a second of grabbed pictures and ten of converted ones, as few as the
 // memory bounds allow for large pictures, and never fewer than four.
 TEST(CapturePipeline, TheQueuesHoldSecondsOfPicturesWithinTheirMemory) {
     const struct {
@@ -418,9 +420,9 @@ TEST(CapturePipeline, TheQueuesHoldSecondsOfPicturesWithinTheirMemory) {
         std::uint32_t width, height;
         std::size_t grabbed, converted;
     } cases[] = {
-        {"a 1080p screen", 1920, 1080, 30, 120},
-        {"a 4K screen", 3840, 2160, 8, 32},
-        {"a camera", 1280, 720, 30, 120},
+        {"a 1080p screen", 1920, 1080, 30, 300},
+        {"a 4K screen", 3840, 2160, 8, 86},
+        {"a camera", 1280, 720, 30, 300},
         {"a huge picture", 16384, 16384, 4, 4},
     };
     for (const auto& c : cases) {
@@ -429,8 +431,56 @@ TEST(CapturePipeline, TheQueuesHoldSecondsOfPicturesWithinTheirMemory) {
         EXPECT_EQ(q.grabbed, c.grabbed) << c.name;
         EXPECT_EQ(q.converted, c.converted) << c.name;
         EXPECT_LE(q.grabbed * pixels * 4, std::max<std::uint64_t>(256ull << 20, 4 * pixels * 4)) << c.name;
-        EXPECT_LE(q.converted * pixels * 3 / 2, std::max<std::uint64_t>(384ull << 20, 4 * pixels * 3 / 2)) << c.name;
+        EXPECT_LE(q.converted * pixels * 3 / 2, std::max<std::uint64_t>(1024ull << 20, 4 * pixels * 3 / 2)) << c.name;
     }
+}
+
+// On a loaded machine the encoder of a 1080p screen falls eight seconds and more behind the grab in a
+// twenty-second recording; the queues the capture gives such a screen wait that out without leaving
+// a picture out.
+TEST(CapturePipeline, AnEncoderEightSecondsBehindA1080pScreenLosesNoPicture) {
+    auto encoder = std::make_shared<GatedEncoder>();
+    std::atomic<std::int64_t> converted{0};
+    const std::uint64_t pixels = 1920ull * 1080;
+    auto started = CapturePipeline::start(
+        {"test-convert", "test-encode"},
+        [&converted](const AVFrame& source, media::FramePtr) -> media::MediaResult<media::FramePtr> {
+            media::FramePtr copy(av_frame_clone(&source));
+            if (!copy) return media::fail(AVERROR(ENOMEM));
+            converted.fetch_add(1);
+            return copy;
+        },
+        [encoder](AVFrame& picture, std::int64_t tick) -> media::MediaResult<void> {
+            std::unique_lock hold(encoder->lock);
+            encoder->opened.wait(hold, [&] { return encoder->open; });
+            encoder->encoded.emplace_back(picture.pts, tick);
+            return {};
+        },
+        media::capture_queues(pixels * 4, pixels * 3 / 2));
+    ASSERT_TRUE(started) << started.error();
+    std::unique_ptr<CapturePipeline> pipeline = std::move(*started);
+    // However the test ends, the encoder is let go, so that the pipeline can finish.
+    struct Release {
+        std::shared_ptr<GatedEncoder> encoder;
+        ~Release() { encoder->let_through(); }
+    } release{encoder};
+
+    // One picture a tick for eight seconds while the encoder takes none; each is offered once the
+    // converter has taken the one before, as a grab thirty times slower than the converter would.
+    constexpr std::int64_t behind = 8 * 30;
+    std::vector<std::pair<std::int64_t, std::int64_t>> offered;
+    for (std::int64_t number = 0; number < behind; ++number) {
+        ASSERT_EQ(pipeline->offer({numbered_picture(number), number}), CapturePipeline::Offer::queued)
+            << "picture " << number << " of " << behind << " was left out";
+        offered.emplace_back(number, number);
+        ASSERT_TRUE(wait_until([&] { return converted.load() == number + 1; }))
+            << "the converter stopped at picture " << converted.load() << " of " << behind;
+    }
+    EXPECT_EQ(pipeline->dropped(), 0u);
+    encoder->let_through();
+    ASSERT_TRUE(pipeline->finish());
+    EXPECT_EQ(pipeline->kept(), std::uint64_t(behind));
+    EXPECT_EQ(encoder->encoded, offered);
 }
 
 TEST(CapturePipeline, AFailingStageEndsTheGrabAndFinishGivesItsError) {
