@@ -183,6 +183,41 @@ std::expected<void, std::string> CapturePipeline::finish() {
     return {};
 }
 
+namespace {
+
+class SteadyGrabClock final : public GrabClock {
+public:
+    RecordClock::time_point now() override { return RecordClock::now(); }
+    void wait_until(RecordClock::time_point when) override { std::this_thread::sleep_until(when); }
+};
+
+// The instant of recording tick `tick` after the start: tick × 1/30 s.
+RecordClock::duration tick_offset(std::int64_t tick) {
+    return std::chrono::duration_cast<RecordClock::duration>(std::chrono::nanoseconds(tick * 100'000'000 / 3));
+}
+
+}  // namespace
+
+GrabClock& steady_grab_clock() {
+    static SteadyGrabClock clock;
+    return clock;
+}
+
+RecordClock::time_point GrabPacer::wait_for_next() {
+    if (last_tick_ >= 0) {
+        const RecordClock::time_point at = start_ + tick_offset(last_tick_ + 1);
+        if (clock_.now() < at) clock_.wait_until(at);
+    }
+    return clock_.now();
+}
+
+std::int64_t GrabPacer::grabbed(RecordClock::time_point began) {
+    if (last_tick_ < 0) start_ = began;
+    const std::int64_t tick = recording_tick(std::chrono::duration<double>(began - start_).count());
+    last_tick_ = std::max(last_tick_, tick);
+    return tick;
+}
+
 std::uint64_t CapturePipeline::kept() const { return shared_->kept.load(); }
 std::uint64_t CapturePipeline::dropped() const { return shared_->dropped.load(); }
 
@@ -222,7 +257,8 @@ std::expected<void, std::string> run_capture(const CaptureSource& source, const 
     }
 
     RecordClock::time_point start = RecordClock::now();
-    bool signalled = !source.start_at_first_picture;
+    // A paced capture starts at its first picture too: its grid and the file's ticks are one.
+    bool signalled = !source.start_at_first_picture && source.paced_by == nullptr;
     if (signalled) (void)started.send(start);
 
     // A scaler that can't be made only matters once there is a picture to convert.
@@ -306,7 +342,14 @@ std::expected<void, std::string> run_capture(const CaptureSource& source, const 
             return false;
         }
     };
+    std::optional<GrabPacer> pacer;
+    if (source.paced_by) pacer.emplace(*source.paced_by);
+    // A paced device's first read sets it up (a screen's shared memory, a tenth of a second): its
+    // picture would be stamped long before it was taken, so it is let go.
+    bool set_up = !pacer;
     while (!stop.load()) {
+        std::optional<RecordClock::time_point> began;
+        if (pacer && set_up) began = pacer->wait_for_next();
         const int rc = av_read_frame(input.get(), packet.get());
         if (rc == AVERROR(EAGAIN)) {
             if (source.again_pause.count() > 0) std::this_thread::sleep_for(source.again_pause);
@@ -316,7 +359,13 @@ std::expected<void, std::string> run_capture(const CaptureSource& source, const 
             loop_error = media_error(rc).message();
             break;
         }
-        const RecordClock::time_point grabbed = RecordClock::now();
+        if (!set_up) {
+            set_up = true;
+            av_packet_unref(packet.get());
+            continue;
+        }
+        const RecordClock::time_point grabbed = began.value_or(RecordClock::now());
+        if (pacer) (void)pacer->grabbed(grabbed);
         bool going = true;
         if (packet->stream_index == stream_index && avcodec_send_packet(decoder.get(), packet.get()) >= 0) {
             while (going && avcodec_receive_frame(decoder.get(), picture.get()) >= 0) {

@@ -148,6 +148,39 @@ struct CaptureState {
     bool crashed = false;
 };
 
+// The clock a paced grab reads and waits on; tests stand in one that they move themselves.
+class GrabClock {
+public:
+    virtual ~GrabClock() = default;
+    [[nodiscard]] virtual RecordClock::time_point now() = 0;
+    // Returns at `when` or later (at once when it has passed).
+    virtual void wait_until(RecordClock::time_point when) = 0;
+};
+
+// The steady clock, with a real wait.
+[[nodiscard]] GrabClock& steady_grab_clock();
+
+// When a device that gives a picture as soon as it is asked (a screen) is asked for the next one:
+// at the instant of each recording tick, counted from the first picture's grab. A late wake or a
+// slow grab is followed by a grab at once, for the tick its instant falls in, never by a wait for a
+// tick already past nor by a second grab for a tick that has its picture. Each picture keeps the
+// instant its grab began, as read just before the device is asked.
+class GrabPacer {
+public:
+    explicit GrabPacer(GrabClock& clock) : clock_(clock) {}
+    // Waits for the next tick's instant (not at all before the first picture, or when it has passed)
+    // and gives the instant the grab begins.
+    [[nodiscard]] RecordClock::time_point wait_for_next();
+    // The tick of a picture whose grab began at `began`, the first one being tick 0 and the start.
+    std::int64_t grabbed(RecordClock::time_point began);
+    [[nodiscard]] RecordClock::time_point start() const { return start_; }
+
+private:
+    GrabClock& clock_;
+    RecordClock::time_point start_{};
+    std::int64_t last_tick_ = -1;
+};
+
 // What differs between the screen and the camera: how the input is opened and what the loop does
 // besides encoding.
 struct CaptureSource {
@@ -157,6 +190,11 @@ struct CaptureSource {
     OutputSize (*output_size)(int, int) = nullptr;
     // Pause before reading again when the device has nothing ready (zero: read again at once).
     std::chrono::milliseconds again_pause{0};
+    // Set when the device gives a picture as soon as it is asked (a screen): the capture then asks at
+    // each tick on this clock (GrabPacer), the first read only sets the device up, and each picture
+    // takes the instant its grab began; the start is then the first picture's. Otherwise the device
+    // paces itself (a camera) and a picture takes the instant it was read.
+    GrabClock* paced_by = nullptr;
     // Sees every decoded picture before it is encoded (the camera's preview).
     std::function<void(const AVFrame*)> on_picture;
     // The start instant is the first picture's, which is then time 0 of the file: sounds recorded

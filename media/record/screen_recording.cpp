@@ -31,12 +31,16 @@ std::expected<void, std::string> record_screen(const std::filesystem::path& path
     source.no_stream_text = "No screen to record was found.";
     source.output_size = screen_output_size;
     source.start_at_first_picture = true;
+    source.paced_by = &steady_grab_clock();
     source.threads = {"screen-convert", "screen-encode"};
     source.counts = counts;
     source.open = [&]() -> std::expected<FormatPtr, std::string> {
         if (auto devices = device_inputs(); !devices) return std::unexpected(devices.error());
         AVDictionary* options = nullptr;
-        av_dict_set(&options, "framerate", "30", 0);
+        // The device waits between reads to keep its own rate, and catches up on missed ones in a
+        // burst; asked for far more than the recording needs it never waits, and the capture asks
+        // for each picture at its tick.
+        av_dict_set(&options, "framerate", "1000", 0);
         av_dict_set(&options, "draw_mouse", draw_mouse ? "1" : "0", 0);
         const AVInputFormat* format = av_find_input_format(screen_recording_detail::kScreenInputFormat);
         if (format == nullptr) {

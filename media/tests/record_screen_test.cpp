@@ -483,6 +483,86 @@ TEST(CapturePipeline, AnEncoderEightSecondsBehindA1080pScreenLosesNoPicture) {
     EXPECT_EQ(encoder->encoded, offered);
 }
 
+// A clock the test moves: a wait ends at its instant plus the lateness the case gives that wake, and
+// a grab takes the time the case gives it.
+class SteppedClock final : public media::GrabClock {
+public:
+    media::RecordClock::time_point now() override { return now_; }
+    void wait_until(media::RecordClock::time_point when) override {
+        ++waits;
+        EXPECT_GT(when, now_) << "a wait for an instant already past";
+        now_ = std::max(now_, when) + late_wake;
+        late_wake = {};
+    }
+    void pass(std::chrono::microseconds d) { now_ += d; }
+
+    std::chrono::microseconds late_wake{};
+    int waits = 0;
+
+private:
+    media::RecordClock::time_point now_ = media::RecordClock::time_point{} + std::chrono::hours(1);
+};
+
+TEST(GrabPacer, AsksAtEachTickAndAfterALateWakeOrASlowGrabAtOnceForTheTickItFallsIn) {
+    using std::chrono::microseconds;
+    using std::chrono::milliseconds;
+    struct Grab {
+        milliseconds late_wake{0};  // how late the wake before this grab is
+        milliseconds takes{2};      // how long the device takes to give the picture
+    };
+    struct Case {
+        const char* what;
+        std::vector<Grab> grabs;
+        std::vector<std::int64_t> ticks;
+        std::vector<double> began_ms;  // when each grab began, from the first
+        int waits;
+    };
+    const Case cases[] = {
+        {"on time", {{}, {}, {}, {}, {}}, {0, 1, 2, 3, 4}, {0, 33.333, 66.667, 100, 133.333}, 4},
+        // Woken 40 ms after tick 3's instant: that grab is tick 4's, and the next waits for tick 5.
+        {"a late wake",
+         {{}, {}, {}, {milliseconds(40)}, {}, {}},
+         {0, 1, 2, 4, 5, 6},
+         {0, 33.333, 66.667, 140, 166.667, 200},
+         5},
+        // A grab at tick 2 that takes 100 ms: the next one begins at once, for tick 5, with no wait for
+        // tick 3 or 4, already past.
+        {"a slow grab",
+         {{}, {}, {milliseconds(0), milliseconds(100)}, {}, {}},
+         {0, 1, 2, 5, 6},
+         {0, 33.333, 66.667, 166.667, 200},
+         3},
+        // A grab that ends 7 ms past the next tick's instant: the next begins at once and still has its
+        // own tick.
+        {"a grab just past the next tick",
+         {{}, {milliseconds(0), milliseconds(40)}, {}, {}},
+         {0, 1, 2, 3},
+         {0, 33.333, 73.333, 100},
+         2},
+    };
+    for (const Case& c : cases) {
+        SteppedClock clock;
+        media::GrabPacer pacer(clock);
+        std::vector<std::int64_t> ticks;
+        std::vector<double> began_ms;
+        std::optional<media::RecordClock::time_point> first;
+        for (const Grab& g : c.grabs) {
+            clock.late_wake = microseconds(g.late_wake);
+            const media::RecordClock::time_point began = pacer.wait_for_next();
+            clock.pass(microseconds(g.takes));
+            ticks.push_back(pacer.grabbed(began));
+            if (!first) first = began;
+            began_ms.push_back(std::chrono::duration<double, std::milli>(began - *first).count());
+        }
+        EXPECT_EQ(ticks, c.ticks) << c.what;
+        ASSERT_EQ(began_ms.size(), c.began_ms.size()) << c.what;
+        for (std::size_t i = 0; i < began_ms.size(); ++i)
+            EXPECT_NEAR(began_ms[i], c.began_ms[i], 0.001) << c.what << ", grab " << i;
+        EXPECT_EQ(clock.waits, c.waits) << c.what;
+        EXPECT_EQ(pacer.start(), *first) << c.what;
+    }
+}
+
 TEST(CapturePipeline, AFailingStageEndsTheGrabAndFinishGivesItsError) {
     struct Case {
         const char* what;
