@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 #include <sys/resource.h>
+#include <sys/sysinfo.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -29,15 +30,23 @@ std::uint32_t scaled_even_side(double side, double scale) {
     return std::uint32_t(v) & ~std::uint32_t(1);
 }
 
-// The grab comes before every other thread of the program, the stages after it included: as far as
-// the system lets this user raise a thread (nice −10 at most), else at the priority it has. A grab
-// held up by the encoder is a picture at the wrong time, or none; an encoder held up by the grab
-// only waits in its queue.
-void raise_grab_priority() {
+// Raises the calling thread as far as the system lets this user, `most` at most (a negative nice),
+// else leaves it at the priority it has. Threads it starts afterwards take its priority.
+void raise_thread_priority(int most) {
     const auto tid = static_cast<id_t>(::syscall(SYS_gettid));
-    for (int nice = -10; nice < 0; ++nice)
+    for (int nice = most; nice < 0; ++nice)
         if (::setpriority(PRIO_PROCESS, tid, nice) == 0) return;
 }
+
+// The grab comes before every other thread of the program, the stages after it included (nice −10
+// at most). A grab held up by the encoder is a picture at the wrong time, or none; an encoder held
+// up by the grab only waits in its queue.
+void raise_grab_priority() { raise_thread_priority(-10); }
+
+// The converter (and the threads of its scaler) comes after the grab and before the encoder (nice
+// −5 at most): on a loaded machine the backlog then waits after the converter, where a picture takes
+// less than half the room, instead of filling the short queue of grabbed pictures.
+void raise_convert_priority() { raise_thread_priority(-5); }
 
 }  // namespace recorder_detail
 
@@ -68,12 +77,22 @@ std::optional<std::string> dropped_frames_note(const RecordedFile& file, std::st
         file.dropped_frames, grabbed, what);
 }
 
-CaptureQueues capture_queues(std::uint64_t grabbed_bytes, std::uint64_t converted_bytes) {
-    // 256 MB of grabbed pictures hold a second of a 1080p screen, a GB of converted ones ten: the
-    // long wait is after the converter, where a picture takes less than half the room. On a loaded
-    // machine the encoder of a 1080p screen falls eight seconds and more behind in twenty.
+std::uint64_t converted_pictures_memory(std::uint64_t total_memory) {
+    return std::clamp<std::uint64_t>(total_memory / 8, 384ull << 20, 2048ull << 20);
+}
+
+std::uint64_t machine_memory() {
+    struct sysinfo info {};
+    if (::sysinfo(&info) != 0) return 0;
+    return std::uint64_t(info.totalram) * info.mem_unit;
+}
+
+CaptureQueues capture_queues(std::uint64_t grabbed_bytes, std::uint64_t converted_bytes,
+                             std::uint64_t converted_memory) {
+    // 256 MB of grabbed pictures hold a second of a 1080p screen: the long wait is after the
+    // converter, where a picture takes less than half the room. On a loaded machine the encoder of
+    // a 1080p screen falls ten seconds and more behind in twenty.
     constexpr std::uint64_t grabbed_memory = 256ull << 20;
-    constexpr std::uint64_t converted_memory = 1024ull << 20;
     const auto fit = [](std::uint64_t memory, std::uint64_t bytes, std::size_t wanted) {
         const std::uint64_t room = memory / std::max<std::uint64_t>(bytes, 1);
         return std::size_t(std::clamp<std::uint64_t>(room, 4, wanted));
@@ -138,6 +157,7 @@ std::expected<std::unique_ptr<CapturePipeline>, std::string> CapturePipeline::st
         names.convert,
         [shared = pipeline->shared_, convert = std::move(convert), converting = std::move(converting),
          to_encode = std::move(to_encode), spares = std::move(spares)]() mutable {
+            recorder_detail::raise_convert_priority();
             while (auto next = converting.recv()) {
                 auto spare = spares.try_recv();
                 MediaResult<FramePtr> converted = convert(*next->picture, spare ? std::move(*spare) : FramePtr());
@@ -296,8 +316,9 @@ std::expected<void, std::string> run_capture(const CaptureSource& source, const 
     // the encoder's 4:2:0 planes.
     const std::uint64_t grabbed_bytes = std::uint64_t(std::max(decoder->width, 1)) * std::max(decoder->height, 1) * 4;
     const std::uint64_t converted_bytes = std::uint64_t(size.width) * size.height * 3 / 2;
-    auto pipeline_r = CapturePipeline::start(source.threads, std::move(convert), std::move(encode),
-                                             capture_queues(grabbed_bytes, converted_bytes));
+    auto pipeline_r = CapturePipeline::start(
+        source.threads, std::move(convert), std::move(encode),
+        capture_queues(grabbed_bytes, converted_bytes, converted_pictures_memory(machine_memory())));
     if (!pipeline_r) {
         if (!signalled) (void)started.send(std::unexpected(pipeline_r.error()));
         return std::unexpected(pipeline_r.error());

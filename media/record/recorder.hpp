@@ -85,16 +85,24 @@ struct TimedPicture {
     std::int64_t tick = 0;
 };
 
-// How many pictures wait before each stage: about a second of grabbed pictures and ten of
+// How many pictures wait before each stage: about a second of grabbed pictures and twenty of
 // converted ones at 30 a second, as few as the memory bounds allow for large pictures (never fewer
 // than four), so that a busy machine on which the encoder falls seconds behind the grab loses no
 // picture until that buffer is full.
 struct CaptureQueues {
     std::size_t grabbed = 30;
-    std::size_t converted = 300;
+    std::size_t converted = 600;
 };
-// The queues for pictures of `grabbed_bytes` as grabbed and `converted_bytes` once converted.
-[[nodiscard]] CaptureQueues capture_queues(std::uint64_t grabbed_bytes, std::uint64_t converted_bytes);
+// The room converted pictures may take on a machine of `total_memory` bytes: an eighth of it, at
+// least 384 MB and at most 2 GB (ten seconds of a 1080p screen on a machine of 8 GB, twenty on one
+// of 16 GB).
+[[nodiscard]] std::uint64_t converted_pictures_memory(std::uint64_t total_memory);
+// This machine's memory in bytes (0 when the system does not say).
+[[nodiscard]] std::uint64_t machine_memory();
+// The queues for pictures of `grabbed_bytes` as grabbed and `converted_bytes` once converted, the
+// converted ones within `converted_memory`.
+[[nodiscard]] CaptureQueues capture_queues(std::uint64_t grabbed_bytes, std::uint64_t converted_bytes,
+                                           std::uint64_t converted_memory);
 
 // What follows the grab: conversion and encoding, each on its own named thread, with a queue sized
 // in time before each. The grab never waits on them: a picture that finds the converter's queue

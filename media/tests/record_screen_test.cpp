@@ -7,13 +7,20 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <new>
 #include <optional>
 
+#include <algorithm>
 #include <condition_variable>
 #include <fstream>
+#include <iterator>
+#include <sstream>
+#include <thread>
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -73,6 +80,34 @@ std::size_t threads_named(std::string_view name) {
     return n;
 }
 
+// The nice values of this process's threads named `name`.
+std::vector<int> nices_of(std::string_view name) {
+    std::vector<int> nices;
+    std::error_code ec;
+    for (const auto& task : fs::directory_iterator("/proc/self/task", ec)) {
+        std::ifstream comm_in(task.path() / "comm");
+        std::string comm;
+        if (!std::getline(comm_in, comm) || comm != name) continue;
+        std::ifstream stat_in(task.path() / "stat");
+        std::string stat((std::istreambuf_iterator<char>(stat_in)), std::istreambuf_iterator<char>());
+        // After the name in parentheses the nice value is the 17th field (the 19th of the line).
+        std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+        std::string field;
+        for (int i = 0; i < 16 && fields >> field; ++i) {}
+        int nice = 0;
+        if (fields >> nice) nices.push_back(nice);
+    }
+    return nices;
+}
+
+// Whether this process may raise a thread above the normal priority.
+bool may_raise_threads() {
+    bool raised = false;
+    std::thread probe([&] { raised = ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), -1) == 0; });
+    probe.join();
+    return raised;
+}
+
 class ScreenRecordingTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -120,6 +155,31 @@ TEST_F(ScreenRecordingTest, GrabConvertAndEncodeRunOnTheirOwnThreadsAndStopJoins
     // Every picture counted as kept is in the file.
     EXPECT_EQ(file->frames, previewtest::probe_packets(out).size());
     expect_recording(out, 640, 360, 5);
+}
+
+// On a loaded machine the encoder's backlog waits after the converter, where a picture takes less
+// than half the room: the grab comes first, then the converter with its scaler's threads, then the
+// encoder, as far as the system lets this process raise them.
+TEST_F(ScreenRecordingTest, TheGrabComesBeforeTheConverterAndTheConverterBeforeTheEncoder) {
+    const bool may_raise = may_raise_threads();
+    auto started = ScreenRecording::start(dir_.path / "order.mp4", false, display_.name());
+    ASSERT_TRUE(started) << started.error();
+    std::unique_ptr<Recorder> rec = std::move(*started);
+    const int grab = may_raise ? -10 : 0;
+    const int convert = may_raise ? -5 : 0;
+    EXPECT_TRUE(wait_until([&] {
+        const std::vector<int> grabbing = nices_of("screen-recorder");
+        return !grabbing.empty() && *std::min_element(grabbing.begin(), grabbing.end()) == grab;
+    })) << "the grab runs at "
+        << grab;
+    // Its scaler's threads take the converter's name and priority.
+    EXPECT_TRUE(wait_until([&] {
+        const std::vector<int> converting = nices_of("screen-convert");
+        return converting.size() >= 2 && std::ranges::all_of(converting, [&](int n) { return n == convert; });
+    })) << "the converter and its scaler run at "
+        << convert;
+    EXPECT_EQ(nices_of("screen-encode"), std::vector<int>{0});
+    ASSERT_TRUE(rec->stop());
 }
 
 TEST_F(ScreenRecordingTest, StopRightAfterStartInANewFolderGivesAPlayableFile) {
@@ -412,32 +472,39 @@ TEST(CapturePipeline, AnEncoderThatFallsBehindMakesTheGrabDropAndCountButNeverMo
               std::nullopt);
 }
 
-// The queues hold about a second of grabbed pictures and ten of converted ones, as few as the
-// memory bounds allow for large pictures, and never fewer than four.
+// The queues hold about a second of grabbed pictures and up to twenty of converted ones, as few as
+// the machine's memory allows for large pictures, and never fewer than four.
 TEST(CapturePipeline, TheQueuesHoldSecondsOfPicturesWithinTheirMemory) {
+    constexpr std::uint64_t gb = 1ull << 30;
+    EXPECT_EQ(media::converted_pictures_memory(0), 384ull << 20);
+    EXPECT_EQ(media::converted_pictures_memory(4 * gb), 512ull << 20);
+    EXPECT_EQ(media::converted_pictures_memory(8 * gb), 1 * gb);
+    EXPECT_EQ(media::converted_pictures_memory(64 * gb), 2 * gb);
+    EXPECT_GT(media::machine_memory(), 0u);
     const struct {
         const char* name;
         std::uint32_t width, height;
+        std::uint64_t machine;
         std::size_t grabbed, converted;
     } cases[] = {
-        {"a 1080p screen", 1920, 1080, 30, 300},
-        {"a 4K screen", 3840, 2160, 8, 86},
-        {"a camera", 1280, 720, 30, 300},
-        {"a huge picture", 16384, 16384, 4, 4},
+        {"a 1080p screen, 8 GB", 1920, 1080, 8 * gb, 30, 345}, {"a 1080p screen, 16 GB", 1920, 1080, 16 * gb, 30, 600},
+        {"a 1080p screen, 2 GB", 1920, 1080, 2 * gb, 30, 129}, {"a 4K screen, 16 GB", 3840, 2160, 16 * gb, 8, 172},
+        {"a camera, 8 GB", 1280, 720, 8 * gb, 30, 600},        {"a huge picture, 2 GB", 16384, 16384, 2 * gb, 4, 4},
     };
     for (const auto& c : cases) {
         const std::uint64_t pixels = std::uint64_t(c.width) * c.height;
-        const media::CaptureQueues q = media::capture_queues(pixels * 4, pixels * 3 / 2);
+        const std::uint64_t room = media::converted_pictures_memory(c.machine);
+        const media::CaptureQueues q = media::capture_queues(pixels * 4, pixels * 3 / 2, room);
         EXPECT_EQ(q.grabbed, c.grabbed) << c.name;
         EXPECT_EQ(q.converted, c.converted) << c.name;
         EXPECT_LE(q.grabbed * pixels * 4, std::max<std::uint64_t>(256ull << 20, 4 * pixels * 4)) << c.name;
-        EXPECT_LE(q.converted * pixels * 3 / 2, std::max<std::uint64_t>(1024ull << 20, 4 * pixels * 3 / 2)) << c.name;
+        EXPECT_LE(q.converted * pixels * 3 / 2, std::max<std::uint64_t>(room, 4 * pixels * 3 / 2)) << c.name;
     }
 }
 
 // On a loaded machine the encoder of a 1080p screen falls eight seconds and more behind the grab in a
-// twenty-second recording; the queues the capture gives such a screen wait that out without leaving
-// a picture out.
+// twenty-second recording; the queues the capture gives such a screen on a machine of 8 GB wait that
+// out without leaving a picture out.
 TEST(CapturePipeline, AnEncoderEightSecondsBehindA1080pScreenLosesNoPicture) {
     auto encoder = std::make_shared<GatedEncoder>();
     std::atomic<std::int64_t> converted{0};
@@ -456,7 +523,7 @@ TEST(CapturePipeline, AnEncoderEightSecondsBehindA1080pScreenLosesNoPicture) {
             encoder->encoded.emplace_back(picture.pts, tick);
             return {};
         },
-        media::capture_queues(pixels * 4, pixels * 3 / 2));
+        media::capture_queues(pixels * 4, pixels * 3 / 2, media::converted_pictures_memory(8ull << 30)));
     ASSERT_TRUE(started) << started.error();
     std::unique_ptr<CapturePipeline> pipeline = std::move(*started);
     // However the test ends, the encoder is let go, so that the pipeline can finish.
