@@ -3,11 +3,43 @@
 #include <algorithm>
 #include <optional>
 
+#include "base/pool.hpp"
+
 namespace core {
 
 ClipMap::ClipMap(std::initializer_list<value_type> entries) {
     for (const value_type& e : entries) insert(e);
     end_edits();
+}
+
+ClipMap ClipMap::from_sorted(std::vector<std::pair<std::string, Clip>> entries) {
+    ClipMap out;
+    const std::size_t total = entries.size();
+    if (total == 0) return out;
+    // Cut evenly near chunk_entries, as rebalance cuts a run; the chunks are made at once, since
+    // counting their kinds reads every clip's record.
+    const std::size_t pieces = std::max<std::size_t>(1, (total + chunk_entries / 2) / chunk_entries);
+    const auto first = [&](std::size_t piece) { return total * piece / pieces; };
+    out.chunks_.resize(pieces);
+    auto lows = std::make_shared<std::vector<std::string>>(pieces);
+    for (std::size_t piece = 1; piece < pieces; ++piece) (*lows)[piece] = entries[first(piece)].first;
+    base::parallel_chunks(pieces, 16, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t piece = begin; piece < end; ++piece) {
+            auto chunk = std::make_shared<Chunk>();
+            for (std::size_t at = first(piece); at < first(piece + 1); ++at) {
+                auto& [key, clip] = entries[at];
+                clip.end_edits();
+                ++chunk->kinds[static_cast<std::size_t>(clip.kind())];
+                chunk->map.emplace_hint(chunk->map.end(), std::move(key), std::move(clip));
+            }
+            chunk->counted = true;
+            out.chunks_[piece] = std::move(chunk);
+        }
+    });
+    out.lows_ = std::move(lows);
+    out.lent_.assign(out.chunks_.size(), 0);
+    out.size_ = total;
+    return out;
 }
 
 ClipMap::ClipMap(const ClipMap& other) : lows_(other.lows_), lent_(other.chunks_.size(), 0), size_(other.size_) {

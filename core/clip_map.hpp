@@ -158,6 +158,9 @@ public:
 
     ClipMap() = default;
     ClipMap(std::initializer_list<value_type> entries);
+    // The map of entries already in key order with no key twice, cut straight into its chunks as
+    // end_edits() leaves them: a large document's clips are not put into one tree first and cut after.
+    [[nodiscard]] static ClipMap from_sorted(std::vector<std::pair<std::string, Clip>> entries);
     ClipMap(const ClipMap& other);
     ClipMap(ClipMap&& other) noexcept;
     ClipMap& operator=(const ClipMap& other);

@@ -1,5 +1,6 @@
 #include "core/project.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdlib>
@@ -122,7 +123,56 @@ std::optional<ClipsCuts> cut_clips_text(std::string_view text, std::size_t at) {
 struct ClipsInOrder {
     std::vector<std::pair<std::string, Clip>> items;
     void insert_or_assign(std::string key, Clip clip) { items.emplace_back(std::move(key), std::move(clip)); }
+    // Into key order, a key given twice keeping the clip given last, as the map would.
+    void sort_by_key() {
+        std::ranges::stable_sort(items, {}, [](const auto& e) -> const std::string& { return e.first; });
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (i + 1 < items.size() && items[i + 1].first == items[i].first) continue;
+            if (kept != i) items[kept] = std::move(items[i]);
+            ++kept;
+        }
+        items.resize(kept);
+    }
 };
+
+// The clips of pieces each in key order, merged into one list in key order; a key in more than one
+// piece keeps the clip of the last of them, which the text gives last.
+std::vector<std::pair<std::string, Clip>> merge_pieces(std::vector<std::optional<ClipsInOrder>>& pieces) {
+    std::size_t total = 0;
+    for (const auto& piece : pieces) total += piece->items.size();
+    std::vector<std::pair<std::string, Clip>> out;
+    out.reserve(total);
+    // Each piece's next entry, the least key on top, of equal keys the earlier piece's, so the later
+    // one comes after it and replaces it.
+    using Head = std::pair<std::size_t, std::size_t>;  // piece, position
+    const auto key = [&](const Head& h) -> const std::string& { return pieces[h.first]->items[h.second].first; };
+    const auto after = [&](const Head& a, const Head& b) {
+        const int c = key(a).compare(key(b));
+        return c != 0 ? c > 0 : a.first > b.first;
+    };
+    std::vector<Head> heap;
+    for (std::size_t k = 0; k < pieces.size(); ++k)
+        if (!pieces[k]->items.empty()) heap.emplace_back(k, 0);
+    std::ranges::make_heap(heap, after);
+    while (!heap.empty()) {
+        std::ranges::pop_heap(heap, after);
+        Head h = heap.back();
+        auto& entry = pieces[h.first]->items[h.second];
+        if (!out.empty() && out.back().first == entry.first) {
+            out.back().second = std::move(entry.second);
+        } else {
+            out.push_back(std::move(entry));
+        }
+        if (++h.second < pieces[h.first]->items.size()) {
+            heap.back() = h;
+            std::ranges::push_heap(heap, after);
+        } else {
+            heap.pop_back();
+        }
+    }
+    return out;
+}
 
 // The offset of the '{' that starts the root object's "clips" value, when the key is written plainly.
 std::optional<std::size_t> find_root_clips(std::string_view text) {
@@ -195,7 +245,9 @@ std::optional<Project> read_with_clips_in_pieces(std::string_view text) {
                 base::parallel_chunk_results<std::optional<ClipsInOrder>>(count, 1, [&](std::size_t k, std::size_t) {
                     const std::size_t begin = cuts->starts[k];
                     const std::size_t end = k + 1 < count ? cuts->starts[k + 1] - 1 : cuts->close;
-                    return read_clips_piece(text.substr(begin, end - begin));
+                    auto piece = read_clips_piece(text.substr(begin, end - begin));
+                    if (piece) piece->sort_by_key();
+                    return piece;
                 });
         },
         [&] {
@@ -210,9 +262,7 @@ std::optional<Project> read_with_clips_in_pieces(std::string_view text) {
     for (const auto& piece : pieces)
         if (!piece) return std::nullopt;
     Project p = std::move(**rest);
-    for (auto& piece : pieces)
-        for (auto& [key, clip] : piece->items) p.clips.insert_or_assign(std::move(key), std::move(clip));
-    p.clips.end_edits();
+    p.clips = ClipMap::from_sorted(merge_pieces(pieces));
     return p;
 }
 

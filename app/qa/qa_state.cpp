@@ -33,6 +33,7 @@
 #include "captions/model.hpp"
 #include "app/vexel/workspace/frame.hpp"
 #include "core/media_files.hpp"
+#include "core/ops/clip_index.hpp"
 #include "core/json.hpp"
 #include "gui/frame.hpp"
 #include "gui/reach.hpp"
@@ -70,17 +71,25 @@ double project_duration(const core::Project& p) {
     return end;
 }
 
-// The clips of the bottom-most video track, by start time.
-std::vector<std::string> main_clips(const core::Project& p) {
+// The clips of the bottom-most video track, by start time (equal starts in id order). A large
+// project's are read off its clip index, already in that order: walking every clip for each state a
+// driver asks for holds the window up.
+std::vector<std::string> main_clips(const core::Project& p, const core::ClipIndex* index) {
     const core::Track* main = nullptr;
     for (const core::Track& t : p.tracks)
         if (t.kind == core::TrackKind::Video) main = &t;
+    std::vector<std::string> ids;
+    if (main && index) {
+        const auto lane = index->track(main->id);
+        ids.reserve(lane.size());
+        for (const core::IndexedClip& c : lane) ids.push_back(*c.key());
+        return ids;
+    }
     std::vector<std::pair<double, std::string>> found;
     if (main)
         for (const auto& [id, clip] : p.clips)
             if (clip.track_id() == main->id) found.emplace_back(clip.start(), id);
     std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<std::string> ids;
     for (auto& [start, id] : found) ids.push_back(std::move(id));
     return ids;
 }
@@ -200,7 +209,7 @@ std::string qa_state_reply(const Vexel& v, const gui::Window&) {
             : std::nullopt);
     w.key("mainClips");
     w.begin_array();
-    for (const std::string& id : main_clips(p)) w.write_string(id);
+    for (const std::string& id : main_clips(p, index.get())) w.write_string(id);
     w.end_array();
     const ListeningState& listening = v.captions.listening;
     w.member_bool("captionsPending", listening.captions_wanted && listening.phase.has_value());

@@ -46,7 +46,9 @@ std::vector<std::vector<OverlapEntry>> overlap_lanes(const Project& project, dou
         checked.emplace_back(track.id, pos);
     }
     if (checked.empty()) return lanes;
+    RecordsAhead ahead(project.clips);
     for (const auto& [id, clip] : project.clips) {
+        ahead.step();
         const double duration = clip.duration();
         if (duration < step) continue;
         const std::string& track_id = clip.track_id();
@@ -204,7 +206,9 @@ std::size_t resolve_overlaps_cleanly(Project& project, bool& clean) {
     // one walk, read only, so the clips' records stay shared with copies of the project.
     std::vector<std::string> invalid;
     std::vector<std::string> early;
+    RecordsAhead ahead(project.clips);
     for (const auto& [id, clip] : project.clips) {
+        ahead.step();
         if (!clip_times_usable(clip)) {
             invalid.push_back(id);
         } else if (clip.start() < -1e-6) {
@@ -245,7 +249,11 @@ bool clip_times_usable(const Clip& clip) {
 
 std::size_t unusable_clip_count(const Project& project) {
     std::size_t count = 0;
-    for (const auto& [id, clip] : project.clips) count += clip_times_usable(clip) ? 0 : 1;
+    RecordsAhead ahead(project.clips);
+    for (const auto& [id, clip] : project.clips) {
+        ahead.step();
+        count += clip_times_usable(clip) ? 0 : 1;
+    }
     return count;
 }
 

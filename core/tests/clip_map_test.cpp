@@ -613,5 +613,43 @@ TEST(ClipMap, KindCountsAnswerAsAWalkWould) {
     expect_kinds(m, "after joins");
 }
 
+// A map made at once from entries in key order is the map the same inserts make: cut into chunks as
+// end_edits() cuts them, its kinds counted, and edited, copied and rebalanced as any other.
+TEST(ClipMap, AMapMadeFromSortedEntriesIsTheInsertedOnes) {
+    for (const std::uint32_t n : {0u, 1u, 300u, 5000u}) {
+        SCOPED_TRACE(n);
+        Model model;
+        ClipMap inserted = filled(n, &model);
+        std::vector<std::pair<std::string, Clip>> entries(model.begin(), model.end());
+        if (n > 0) {
+            CaptionClip caption;
+            caption.id = entries.back().first;
+            entries.back().second = Clip(caption);
+            inserted.insert_or_assign(caption.id, Clip(caption));
+            model.insert_or_assign(caption.id, Clip(caption));
+            inserted.end_edits();
+        }
+        ClipMap made = ClipMap::from_sorted(std::move(entries));
+        EXPECT_TRUE(made == inserted);
+        EXPECT_EQ(made.chunk_count(), inserted.chunk_count());
+        EXPECT_EQ(made.any_of_kind(ClipKind::Caption), n > 0);
+        const std::vector<std::string> probes = {"", "k0", "k1", "k2999", "k4999", "k5", "k9999", "z"};
+        expect_same(made, model, probes, "made");
+        const ClipMap copy = made;
+        // An edit before the first key, inside a chunk, past the last key and an erase, then rebalanced.
+        for (const std::string& key : {std::string("a"), id_of(n / 2) + "x", std::string("z")}) {
+            made.try_emplace(key, clip_of(key, 1.0));
+            model.try_emplace(key, clip_of(key, 1.0));
+        }
+        made.erase(id_of(n / 3));
+        model.erase(id_of(n / 3));
+        expect_same(made, model, probes, "edited");
+        made.end_edits();
+        expect_same(made, model, probes, "rebalanced");
+        EXPECT_EQ(copy.size(), n);
+        EXPECT_FALSE(copy.contains("a"));
+    }
+}
+
 }  // namespace
 }  // namespace core

@@ -277,17 +277,29 @@ TEST(ProjectDocument, AHugeClipsMapReadsAsItWasWritten) {
         ASSERT_TRUE(read) << read.error();
         EXPECT_EQ(*read, big);
     }
-    // The last clip again, after every other (the pieces are read apart).
+    // A clip given again keeps the last of its values: the first clip again after every other (the
+    // pieces are read apart), and the second twice more beside itself (in one piece).
     const std::size_t clips_end = compact.find("},\"markers\"");
     ASSERT_NE(clips_end, std::string::npos);
+    const auto body = [&](const std::string& id, const std::string& next) {
+        const std::size_t from = compact.find("\"" + id + "\":") + id.size() + 3;
+        return compact.substr(from, compact.find(",\"" + next + "\"") - from);
+    };
     std::string repeated = compact;
-    repeated.insert(clips_end,
-                    ",\"m100000\":" + compact.substr(compact.find("\"m100001\":") + 10,
-                                                     compact.find(",\"m100002\"") - compact.find("\"m100001\":") - 10));
+    repeated.insert(clips_end, ",\"m100000\":" + body("m100001", "m100002"));
+    repeated.insert(repeated.find(",\"m100002\""),
+                    ",\"m100001\":" + body("m100003", "m100004") + ",\"m100001\":" + body("m100004", "m100005"));
     const auto again = project_from_json(repeated);
     ASSERT_TRUE(again) << again.error();
     EXPECT_EQ(again->clips.size(), big.clips.size());
     EXPECT_EQ(again->clips.at("m100000").start(), 1001.0);
+    EXPECT_EQ(again->clips.at("m100001").start(), 1004.0);
+    EXPECT_EQ(again->clips.at("m100002").start(), 1002.0);
+    std::string previous;
+    for (const auto& [id, clip] : again->clips) {
+        EXPECT_LT(previous, id);
+        previous = id;
+    }
 
     // Where the reading in order puts a fault: its line in the whole text.
     const auto line_of = [](const std::string& text, std::size_t at) {

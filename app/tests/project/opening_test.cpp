@@ -314,7 +314,8 @@ TEST(OpeningProjects, AFilesClipsAreResolvedSavedAndIndexedOffTheWindowThread) {
 }
 
 // Whatever comes before the open's first save lands is what gets written: a Save or going Home
-// writes at once, and an edit made meanwhile is in the first save.
+// writes at once, and an edit made meanwhile (its clips' too, in a document whose clips are read in
+// pieces) is in the first save.
 TEST(OpeningProjects, WhatComesBeforeTheFirstSaveIsWritten) {
     struct Case {
         const char* what;
@@ -324,13 +325,27 @@ TEST(OpeningProjects, WhatComesBeforeTheFirstSaveIsWritten) {
     const Case cases[] = {
         {"save", [](app::Vexel& v) { ASSERT_TRUE(app::save_project_now(v)); }, true},
         {"home", [](app::Vexel& v) { app::go_home(v); }, true},
-        {"edit", [](app::Vexel& v) { app::change_project(v, [](core::Project& p) { p.name = "Renamed"; }); }, false},
+        {"edit",
+         [](app::Vexel& v) {
+             app::change_project(v, [](core::Project& p) {
+                 p.name = "Renamed";
+                 core::Clip added = p.clips.at("clip007999");
+                 added.common().id = "clip008000";
+                 added.common().start = 8000.0;
+                 p.clips.insert_or_assign("clip008000", std::move(added));
+                 p.clips.erase("clip000100");
+                 p.clips.at("clip003000").common().duration = 0.5;
+             });
+         },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         shell_test::TempDir dir;
         const fs::path file = dir.path / "Early.korvane";
-        ASSERT_TRUE(core::write_file_safely(file, core::project_to_json(large_project("early", "Early", 200))));
+        const core::Project doc = large_project("early", "Early", 8000);
+        ASSERT_TRUE(core::write_file_safely(file, core::project_to_json(doc)));
+        ASSERT_GT(fs::file_size(file), 4u << 20);
         gui::TestApp t;
         app::VexelFakes fakes;
         fakes.store_dir = dir.path / "Projects";
@@ -346,7 +361,15 @@ TEST(OpeningProjects, WhatComesBeforeTheFirstSaveIsWritten) {
         const auto stored = app::project_store_load(app::ProjectStore{fakes.store_dir}, "early");
         ASSERT_TRUE(stored);
         EXPECT_EQ(stored->name, c.at_once ? "Early" : "Renamed");
-        EXPECT_EQ(stored->clips.size(), 200u);
+        EXPECT_EQ(stored->clips.size(), 8000u);
+        EXPECT_EQ(stored->clips.contains("clip008000"), !c.at_once);
+        EXPECT_EQ(stored->clips.contains("clip000100"), c.at_once);
+        if (c.at_once) {
+            EXPECT_EQ(stored->clips, doc.clips);
+        } else {
+            EXPECT_EQ(stored->clips, view.read(t.app()).project.clips);
+            EXPECT_EQ(stored->clips.at("clip003000").duration(), 0.5);
+        }
         const auto filed = core::read_file_bytes(file);
         ASSERT_TRUE(filed);
         EXPECT_EQ(core::project_from_json(*filed).value_or(core::Project{}).name, stored->name);

@@ -2,7 +2,9 @@
 // the real bindings, Escape's order, the shortcut editor's key capture and the QA "state" reply.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,13 +15,16 @@
 #include "app/tests/kit_fixture.hpp"
 #include "app/tests/shell_support.hpp"
 #include "app/ui/menu_bar.hpp"
+#include "app/vexel/edit/change_project.hpp"
 #include "app/vexel/export/export_state.hpp"
 #include "app/vexel/shortcuts/actions.hpp"
 #include "app/vexel/shortcuts/keymap.hpp"
+#include "app/vexel/stage/stage.hpp"
 #include "app/vexel/templates/templates_state.hpp"
 #include "app/vexel/text/titles.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/json.hpp"
+#include "core/ops/clip_index.hpp"
 #include "gui/keys_focus.hpp"
 #include "gui/keys_simulate.hpp"
 #include "gui/view.hpp"
@@ -478,6 +483,53 @@ TEST(RootQaState, LiveKeysFollowTheirFields) {
         v.history.redo.clear();
         v.exporting.panel.reset();
     });
+}
+
+// A large project's main-track clips come off its clip index: the same ones in the same order (by
+// start, equal starts in id order) as the walk of every clip gives, before and after an edit.
+TEST(RootQaState, TheMainClipsOfALargeProjectAreTheWalksInItsOrder) {
+    RootRig rig;
+    const auto main_clips = [&] {
+        auto parsed = core::json_from_str(app::handle_qa_command(rig.v(), rig.kit.t.main_window(), "state"));
+        std::vector<std::string> ids;
+        for (const core::JsonValue& id : parsed->as_object().find("mainClips")->as_array())
+            ids.push_back(id.as_string());
+        return ids;
+    };
+    const auto walked = [&] {
+        const core::Project& p = rig.v().project;
+        std::vector<std::pair<double, std::string>> found;
+        for (const auto& [id, clip] : p.clips)
+            if (clip.track_id() == p.tracks[1].id) found.emplace_back(clip.start(), id);
+        std::ranges::stable_sort(found, {}, [](const auto& e) { return e.first; });
+        std::vector<std::string> ids;
+        for (const auto& [start, id] : found) ids.push_back(id);
+        return ids;
+    };
+    rig.view.update(rig.kit.t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) {
+        ASSERT_EQ(v.project.tracks[1].kind, core::TrackKind::Video);
+        // Ids out of time order, starts given twice, and clips of the sound track among them.
+        for (int i = 0; i < 3000; ++i) {
+            core::MediaClip c;
+            c.id = "c" + std::to_string((i * 7919) % 3000);
+            c.track_id = v.project.tracks[i % 3 == 0 ? 2 : 1].id;
+            c.start = double(i / 2);
+            c.duration = 0.5;
+            v.project.clips[c.id] = core::Clip(c);
+        }
+        core::end_edits(v.project);
+        app::keep_clip_index(v, std::make_shared<const core::ClipIndex>(v.project));
+    });
+    ASSERT_NE(app::current_clip_index(rig.v()), nullptr);
+    EXPECT_EQ(main_clips(), walked());
+    EXPECT_EQ(main_clips().size(), 2000u);
+    rig.view.update(rig.kit.t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) {
+        app::change_project(v, [](core::Project& p) { p.clips.at("c1").common().start = 0.0; });
+        (void)app::clip_index(v);
+    });
+    ASSERT_NE(app::current_clip_index(rig.v()), nullptr);
+    EXPECT_EQ(main_clips().front(), "c1");
+    EXPECT_EQ(main_clips(), walked());
 }
 
 }  // namespace

@@ -93,8 +93,11 @@ std::expected<ReadDocument, std::string> read_document(const ProjectStore& store
 }
 
 void prepare_document(ReadDocument& read, const std::atomic<bool>& dropped) {
-    read.left_out = core::unusable_clip_count(read.project);
+    // The pass removes the clips whose times can't be used, and only those: what it took is what the
+    // open left out, counted without a walk of its own.
+    const std::size_t clips = read.project.clips.size();
     (void)core::resolve_overlaps(read.project);
+    read.left_out = clips - read.project.clips.size();
     read.index = std::make_shared<const core::ClipIndex>(read.project);
     // A document opened as itself is written back as the open's first save, once it is in the editor
     // and under its lock: a Cancel leaves the store and the file as they were. A copy or a new id is

@@ -503,8 +503,10 @@ void open_stored_project(Vexel& v, std::string_view id) {
             try {
                 auto project = project_store_load(store, id);
                 if (!project) return std::unexpected(std::move(project.error()));
-                const std::size_t left_out = core::unusable_clip_count(*project);
+                // The pass removes the clips whose times can't be used, and only those.
+                const std::size_t clips = project->clips.size();
                 (void)core::resolve_overlaps(*project);
+                const std::size_t left_out = clips - project->clips.size();
                 auto index = std::make_shared<const core::ClipIndex>(*project);
                 return Opened{std::move(*project), std::move(index), left_out};
             } catch (...) {
