@@ -1,5 +1,6 @@
 #include "media/video_reader.hpp"
 
+#include "base/pool.hpp"
 #include "media/heif.hpp"
 
 #include <algorithm>
@@ -46,7 +47,8 @@ MediaResult<VideoReader> VideoReader::open(const std::filesystem::path& path, ui
     const AVStream* st = fmt->streams[r.stream_];
     r.rotation_ = stream_rotation(st);
     if (st->avg_frame_rate.num >= 1 && st->avg_frame_rate.den != 0) r.frame_duration_ = 1.0 / q2d(st->avg_frame_rate);
-    auto dec = open_decoder(st, 4, FF_THREAD_FRAME);
+    // Up to four frame threads, no more than the processors the program may use.
+    auto dec = open_decoder(st, int(std::min<std::size_t>(4, base::usable_processors())), FF_THREAD_FRAME);
     if (!dec) return std::unexpected(dec.error());
     r.decoder_ = std::move(*dec);
     r.packet_ = make_packet();

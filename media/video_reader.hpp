@@ -83,7 +83,9 @@ public:
     // The decoder's picture size, upright (sides swapped for 90/270).
     [[nodiscard]] FrameSize decoded_size() const;
 
-    // Diagnostics: how many repositionings ran, how many converted frames are queued.
+    // Diagnostics: how many repositionings ran, how many converted frames are queued, how many
+    // threads the decoder runs (0 for a still assembled from tiles).
+    [[nodiscard]] int decoder_threads() const { return decoder_ ? decoder_->thread_count : 0; }
     [[nodiscard]] uint64_t seek_count() const { return seeks_; }
     [[nodiscard]] size_t queued_frames() const { return queue_.size(); }
 
