@@ -150,6 +150,7 @@ MediaResult<std::optional<VideoReader::Held>> VideoReader::decode_next() {
         } else {
             t = 0;
         }
+        ++frames_decoded_;
         if (first_pending_) {
             first_pending_ = false;
             if (!std::isnan(t)) first_time_ = first_time_ ? std::min(*first_time_, t) : t;
@@ -225,19 +226,27 @@ MediaResult<void> VideoReader::seek_fallback(Fallback mode, double t) {
     return {};
 }
 
+bool VideoReader::needs_seek(double t) const {
+    if (!current_) return true;
+    const AVStream* st = input_->streams[stream_];
+    const int64_t ts = saturate_i64((t + start_offset_) / time_base_);
+    const AVIndexEntry* e =
+        avformat_index_get_entry_from_timestamp(const_cast<AVStream*>(st), ts, AVSEEK_FLAG_BACKWARD);
+    const double held = current_->time;
+    if (t < held - kVrEps) return true;
+    if (e) return double(e->timestamp) * time_base_ - start_offset_ > held + 0.15;
+    return t > held + 2.0;
+}
+
+bool VideoReader::seeks_to_reach(double t) const {
+    if (tiled_ || still_ || !current_) return false;
+    if (first_time_ && t < *first_time_ && held_is_first()) return false;
+    return needs_seek(t);
+}
+
 MediaResult<void> VideoReader::position_at(double t) {
     if (current_ && first_time_ && t < *first_time_ && held_is_first()) return {};
-    bool need_seek = true;
-    if (current_) {
-        const AVStream* st = input_->streams[stream_];
-        const int64_t ts = saturate_i64((t + start_offset_) / time_base_);
-        const AVIndexEntry* e =
-            avformat_index_get_entry_from_timestamp(const_cast<AVStream*>(st), ts, AVSEEK_FLAG_BACKWARD);
-        const double held = current_->time;
-        if (t < held - kVrEps) need_seek = true;
-        else if (e) need_seek = double(e->timestamp) * time_base_ - start_offset_ > held + 0.15;
-        else need_seek = t > held + 2.0;
-    }
+    const bool need_seek = needs_seek(t);
     if (need_seek && !(t < 1 && nothing_read_)) {
         auto accepted = [&] { return current_ && (current_->time <= t + kVrEps || held_is_first()); };
         MediaResult<void> last{};
