@@ -22,6 +22,11 @@ uint32_t vr_clamp_u32(double v) {
 
 }  // namespace
 
+int decoder_thread_count(int width, int height) {
+    if (int64_t(std::max(width, 0)) * int64_t(std::max(height, 0)) < kFrameThreadPixels) return 1;
+    return int(std::min<std::size_t>(4, base::usable_processors()));
+}
+
 VideoReader::~VideoReader() = default;
 
 MediaResult<VideoReader> VideoReader::open(const std::filesystem::path& path, uint32_t box_width, uint32_t box_height) {
@@ -47,8 +52,7 @@ MediaResult<VideoReader> VideoReader::open(const std::filesystem::path& path, ui
     const AVStream* st = fmt->streams[r.stream_];
     r.rotation_ = stream_rotation(st);
     if (st->avg_frame_rate.num >= 1 && st->avg_frame_rate.den != 0) r.frame_duration_ = 1.0 / q2d(st->avg_frame_rate);
-    // Up to four frame threads, no more than the processors the program may use.
-    auto dec = open_decoder(st, int(std::min<std::size_t>(4, base::usable_processors())), FF_THREAD_FRAME);
+    auto dec = open_decoder(st, decoder_thread_count(st->codecpar->width, st->codecpar->height), FF_THREAD_FRAME);
     if (!dec) return std::unexpected(dec.error());
     r.decoder_ = std::move(*dec);
     r.packet_ = make_packet();

@@ -169,6 +169,7 @@ TEST(VideoReader, FittedFramesAreSmallAndExact) {
 // one may use; the affinity is the thread's, so the rest of the test run keeps its own.
 TEST(ThreadCounts, DecodersAndScalersFollowTheProcessorsTheProgramMayUse) {
     const std::size_t all = base::available_processors().value_or(1);
+    const fs::path hd = testsupport::video_file({.width = 1280, .height = 720, .fps = 30, .seconds = 1.0});
     for (const std::size_t cores : {std::size_t{1}, std::size_t{2}}) {
         if (cores > all) continue;
         SCOPED_TRACE(cores);
@@ -186,18 +187,24 @@ TEST(ThreadCounts, DecodersAndScalersFollowTheProcessorsTheProgramMayUse) {
             ASSERT_EQ(sched_setaffinity(0, sizeof some, &some), 0);
             EXPECT_EQ(base::usable_processors(), cores);
             EXPECT_EQ(media::scaler_thread_count(), 1);
-            VideoReader r = open_video(coded_clip(15));
+            EXPECT_EQ(media::decoder_thread_count(1920, 1080), int(cores));
+            VideoReader r = open_video(hd);
             EXPECT_EQ(r.decoder_threads(), int(cores));
             auto f = r.frame_at(0.5);
             ASSERT_TRUE(f) << f.error().message();
-            EXPECT_EQ(centre_frame_number(*f), 15);
+            EXPECT_NEAR(f->time, 0.5, 0.02);
         });
         held.join();
     }
     if (all >= 8) {
         EXPECT_EQ(media::scaler_thread_count(), 4);
-        EXPECT_EQ(open_video(coded_clip(15)).decoder_threads(), 4);
+        EXPECT_EQ(open_video(hd).decoder_threads(), 4);
     }
+    // A small picture (a preview copy's) is decoded on one thread
+    // wherever it runs.
+    EXPECT_EQ(open_video(coded_clip(15)).decoder_threads(), 1);
+    EXPECT_EQ(media::decoder_thread_count(1080, 608), 1);
+    EXPECT_EQ(media::decoder_thread_count(1280, 720), int(std::min<std::size_t>(4, all)));
 }
 
 }  // namespace
