@@ -10,6 +10,7 @@
 #include <oneapi/tbb/task_arena.h>
 #include <oneapi/tbb/task_scheduler_observer.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <exception>
@@ -146,6 +147,11 @@ std::optional<std::size_t> available_processors() {
     const int n = CPU_COUNT(&set);
     if (n < 1) return std::nullopt;
     return static_cast<std::size_t>(n);
+}
+
+std::size_t usable_processors() {
+    if (const auto n = available_processors()) return *n;
+    return std::max(1u, std::thread::hardware_concurrency());
 }
 
 void run_with_threads(std::size_t threads, FunctionRef<void()> body) {

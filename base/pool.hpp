@@ -52,6 +52,12 @@ void parallel_invoke(FunctionRef<void()> a, FunctionRef<void()> b);
 // Processors this process may run on (its CPU affinity); nullopt when that cannot be read.
 [[nodiscard]] std::optional<std::size_t> available_processors();
 
+// The one rule for sizing a piece of work's own threads (a decoder's, a scaler's, a helper
+// program's): the processors this process may run on, not the machine's count, since a program held
+// to a few cores that starts a thread for each of the machine's only makes them wait on each other
+// and on the window's thread. The machine's count when the affinity cannot be read; at least 1.
+[[nodiscard]] std::size_t usable_processors();
+
 // Runs `body` on the calling thread with every parallel call it makes limited to `threads` threads
 // (the calling thread included; 0 is taken as 1). Meant for tests and for callers that must cap
 // their share of the machine.

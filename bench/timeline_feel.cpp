@@ -19,9 +19,9 @@
 //
 //   build/bench/timeline_feel build/app/korvane [steps] [settle seconds] [--idle-only]
 //
-// The settle time (3 s unless given) is how long the opened project rests before the first gesture:
-// a long one lets the preview copies of the four recordings finish, so their encoding stops loading
-// the machine.
+// The gestures wait until the preview copies of the four recordings are made (their encoding no longer
+// loads the machine, and the stage reads the copies as it does once they exist); the settle time (3 s
+// unless given) is how long the project then rests before the first gesture.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -177,6 +177,24 @@ private:
     std::vector<pid_t> pids_;
 };
 
+// The video files the editor holds open, split into the preview copies (named "<16 hex>.mp4") and
+// the rest: which files the stage's decoders read.
+std::pair<int, int> open_videos(pid_t pid) {
+    int copies = 0, sources = 0;
+    std::error_code ec;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+        std::error_code link_ec;
+        const std::filesystem::path target = std::filesystem::read_symlink(fd.path(), link_ec);
+        if (link_ec || target.extension() != ".mp4") continue;
+        const std::string stem = target.stem().string();
+        const bool copy = stem.size() == 16 && std::ranges::all_of(stem, [](char c) {
+                              return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+                          });
+        ++(copy ? copies : sources);
+    }
+    return {copies, sources};
+}
+
 struct Figures {
     double pictures_per_second = 0, stall_worst_ms = 0, gap_worst_ms = 0, drag_median_ms = 0;
     double exact_after_ms = -1;  // from the release to the exact resting picture; below 0 never seen
@@ -230,6 +248,8 @@ bool measure(testsupport::EditorWindow& editor, const std::string& what, const s
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     if (!report(what.c_str(), perf, took, pictures_per_second ? sweep : 0.0, out)) return false;
     if (pictures_per_second) {
+        const auto [copies, sources] = open_videos(editor.pid());
+        std::printf("  video files open after it: %d preview copies, %d sources\n", copies, sources);
         // The stage at rest shows the answer to the last list it asked for, at the playhead.
         const auto exact = editor.wait_for(
             "state",
@@ -282,13 +302,29 @@ int main(int argc, char** argv) {
         if (const auto last = editor.qa("map")) std::fprintf(stderr, "%.3000s\n", last->c_str());
         return 1;
     }
-    // Filmstrips, waveforms and the first picture settle.
+    // The preview copies of the four recordings are made first (a person who scrubs a minute after the
+    // open scrubs the copies), then filmstrips, waveforms and the first picture settle.
+    const auto opened = std::chrono::steady_clock::now();
+    const auto copying = [](const core::JsonValue& s) {
+        const core::JsonValue* m = member(s, "copying");
+        return m && m->is_number();
+    };
+    const bool started = editor.wait_for("state", copying, 20s).has_value();
+    const bool copied = !started || editor
+                                        .wait_for(
+                                            "state", [&](const core::JsonValue& s) { return !copying(s); }, 300s)
+                                        .has_value();
+    if (!copied) {
+        std::fprintf(stderr, "the preview copies did not finish within 5 minutes\n");
+        return 1;
+    }
+    const double copies_took = std::chrono::duration<double>(std::chrono::steady_clock::now() - opened).count();
     std::this_thread::sleep_for(std::chrono::duration<double>(settle));
     const Box timeline = *probe(*map, "timeline");
     std::printf(
         "200 clips (%d cuts with their sound), 1440 x 900 window, %d pointer steps a 60 Hz frame apart, "
-        "after %.0f s at rest\n",
-        cuts, steps, settle);
+        "after the preview copies (%s %.0f s) and %.0f s at rest\n",
+        cuts, steps, started ? "made in" : "none made, waited", copies_took, settle);
 
     // The drag takes the bar where it now stands, to the right at rest and back under load.
     const auto run_phase = [&](const char* phase, int direction, Figures& drag, Figures& scrub) {

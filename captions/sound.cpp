@@ -6,8 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include <sched.h>
-
+#include "base/pool.hpp"
 #include "base/unicode.hpp"
 
 namespace captions {
@@ -172,15 +171,7 @@ TranscriptionPlan plan_for_processors(unsigned processors) {
     return {w, static_cast<int>(t)};
 }
 
-unsigned available_processors() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0) {
-        const int n = CPU_COUNT(&set);
-        if (n > 0) return static_cast<unsigned>(n);
-    }
-    return 4;
-}
+unsigned available_processors() { return static_cast<unsigned>(base::available_processors().value_or(4)); }
 
 TranscriptionPlan transcription_plan() {
     if (const char* v = std::getenv("VEXEL_CAPTION_WORKERS"); v && base::is_valid_utf8(v))

@@ -1,12 +1,13 @@
 #include "media/scale.hpp"
 
+#include "base/pool.hpp"
+
 extern "C" {
 #include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
 }
 
 #include <algorithm>
-#include <thread>
 #include <utility>
 
 namespace media {
@@ -118,9 +119,8 @@ MediaResult<void> SwsSlot::scale(AVFrame* dst, const AVFrame* src, int dst_h_chr
 }
 
 int scaler_thread_count() {
-    unsigned n = std::thread::hardware_concurrency();
-    if (n == 0) n = 2;
-    return std::max(1, std::min(4, int(n / 2)));
+    const std::size_t n = base::usable_processors();
+    return int(std::clamp<std::size_t>(n / 2, 1, 4));
 }
 
 MediaResult<FrameScaler> new_scaler_pair(int flags) {

@@ -60,7 +60,7 @@ struct FrameScaler {
 };
 using ScalerPair = FrameScaler;
 
-// Thread count of a scaler: max(1, min(4, processors / 2)), 2 processors assumed when unknown.
+// Thread count of a scaler: max(1, min(4, processors / 2)), of the processors this process may use.
 [[nodiscard]] int scaler_thread_count();
 
 // Two bilinear contexts with the scaler thread count; AVERROR(ENOMEM) when they can't be made.

@@ -1,5 +1,6 @@
 #include "media/video_reader.hpp"
 
+#include "base/pool.hpp"
 #include "media/heif.hpp"
 
 #include <algorithm>
@@ -20,6 +21,11 @@ uint32_t vr_clamp_u32(double v) {
 }
 
 }  // namespace
+
+int decoder_thread_count(int width, int height) {
+    if (int64_t(std::max(width, 0)) * int64_t(std::max(height, 0)) < kFrameThreadPixels) return 1;
+    return int(std::min<std::size_t>(4, base::usable_processors()));
+}
 
 VideoReader::~VideoReader() = default;
 
@@ -46,7 +52,7 @@ MediaResult<VideoReader> VideoReader::open(const std::filesystem::path& path, ui
     const AVStream* st = fmt->streams[r.stream_];
     r.rotation_ = stream_rotation(st);
     if (st->avg_frame_rate.num >= 1 && st->avg_frame_rate.den != 0) r.frame_duration_ = 1.0 / q2d(st->avg_frame_rate);
-    auto dec = open_decoder(st, 4, FF_THREAD_FRAME);
+    auto dec = open_decoder(st, decoder_thread_count(st->codecpar->width, st->codecpar->height), FF_THREAD_FRAME);
     if (!dec) return std::unexpected(dec.error());
     r.decoder_ = std::move(*dec);
     r.packet_ = make_packet();
@@ -148,6 +154,7 @@ MediaResult<std::optional<VideoReader::Held>> VideoReader::decode_next() {
         } else {
             t = 0;
         }
+        ++frames_decoded_;
         if (first_pending_) {
             first_pending_ = false;
             if (!std::isnan(t)) first_time_ = first_time_ ? std::min(*first_time_, t) : t;
@@ -223,19 +230,27 @@ MediaResult<void> VideoReader::seek_fallback(Fallback mode, double t) {
     return {};
 }
 
+bool VideoReader::needs_seek(double t) const {
+    if (!current_) return true;
+    const AVStream* st = input_->streams[stream_];
+    const int64_t ts = saturate_i64((t + start_offset_) / time_base_);
+    const AVIndexEntry* e =
+        avformat_index_get_entry_from_timestamp(const_cast<AVStream*>(st), ts, AVSEEK_FLAG_BACKWARD);
+    const double held = current_->time;
+    if (t < held - kVrEps) return true;
+    if (e) return double(e->timestamp) * time_base_ - start_offset_ > held + 0.15;
+    return t > held + 2.0;
+}
+
+bool VideoReader::seeks_to_reach(double t) const {
+    if (tiled_ || still_ || !current_) return false;
+    if (first_time_ && t < *first_time_ && held_is_first()) return false;
+    return needs_seek(t);
+}
+
 MediaResult<void> VideoReader::position_at(double t) {
     if (current_ && first_time_ && t < *first_time_ && held_is_first()) return {};
-    bool need_seek = true;
-    if (current_) {
-        const AVStream* st = input_->streams[stream_];
-        const int64_t ts = saturate_i64((t + start_offset_) / time_base_);
-        const AVIndexEntry* e =
-            avformat_index_get_entry_from_timestamp(const_cast<AVStream*>(st), ts, AVSEEK_FLAG_BACKWARD);
-        const double held = current_->time;
-        if (t < held - kVrEps) need_seek = true;
-        else if (e) need_seek = double(e->timestamp) * time_base_ - start_offset_ > held + 0.15;
-        else need_seek = t > held + 2.0;
-    }
+    const bool need_seek = needs_seek(t);
     if (need_seek && !(t < 1 && nothing_read_)) {
         auto accepted = [&] { return current_ && (current_->time <= t + kVrEps || held_is_first()); };
         MediaResult<void> last{};

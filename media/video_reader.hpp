@@ -27,6 +27,14 @@ struct SourceCrop {
     bool operator==(const SourceCrop&) const = default;
 };
 
+// Pictures smaller than this (1280 × 720) are decoded on one thread: one thread keeps up with
+// them many times over, and frame threads only add a picture's delay each after every seek and more
+// threads to share the processors with the window's thread.
+inline constexpr int64_t kFrameThreadPixels = 1280 * 720;
+// A video reader's decoder threads: one for small pictures, else up to four, no more than the
+// processors the program may use.
+[[nodiscard]] int decoder_thread_count(int width, int height);
+
 class VideoReader {
 public:
     [[nodiscard]] static MediaResult<VideoReader> open(const std::filesystem::path& path, uint32_t box_width,
@@ -83,7 +91,15 @@ public:
     // The decoder's picture size, upright (sides swapped for 90/270).
     [[nodiscard]] FrameSize decoded_size() const;
 
-    // Diagnostics: how many repositionings ran, how many converted frames are queued.
+    // Whether bringing the reader from the held frame to time t goes through a seek (t lies behind it,
+    // or a key frame lies between): then decoding on towards t frame by frame costs more than the seek
+    // and the frames after its key frame. False when nothing is held yet.
+    [[nodiscard]] bool seeks_to_reach(double t) const;
+
+    // Diagnostics: how many repositionings ran, how many frames were decoded, how many converted
+    // frames are queued, how many threads the decoder runs (0 for a still assembled from tiles).
+    [[nodiscard]] uint64_t frames_decoded() const { return frames_decoded_; }
+    [[nodiscard]] int decoder_threads() const { return decoder_ ? decoder_->thread_count : 0; }
     [[nodiscard]] uint64_t seek_count() const { return seeks_; }
     [[nodiscard]] size_t queued_frames() const { return queue_.size(); }
 
@@ -101,6 +117,7 @@ private:
     [[nodiscard]] MediaResult<void> seek(double t);
     [[nodiscard]] MediaResult<void> seek_fallback(Fallback mode, double t);
     [[nodiscard]] MediaResult<void> position_at(double t);
+    [[nodiscard]] bool needs_seek(double t) const;
     [[nodiscard]] MediaResult<BgraFrame> convert_held();
     [[nodiscard]] std::optional<BgraFrame> queued_frame_at(double t) const;
     [[nodiscard]] MediaResult<BgraFrame> tiled_frame() const;
@@ -135,6 +152,7 @@ private:
     std::optional<SourceCrop> crop_;
     std::function<void()> pause_;
     uint64_t seeks_ = 0;
+    uint64_t frames_decoded_ = 0;
 };
 
 }  // namespace media

@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <thread>
 #include <vector>
 
+#include "base/pool.hpp"
 #include "base/unicode.hpp"
 #include "writer/answer.hpp"
 #include "writer/llama_lib.hpp"
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     // A reader that went away must not end the program: failed writes are ignored and the loop goes on.
     std::signal(SIGPIPE, SIG_IGN);
     std::vector<std::string_view> args(argv + 1, argv + argc);
-    auto options = writer::read_options(args, std::thread::hardware_concurrency());
+    auto options = writer::read_options(args, unsigned(base::usable_processors()));
     if (!options) return stop(options.error());
 
     std::vector<writer::Request> batch;

@@ -204,6 +204,9 @@ private:
         }
         outrun_ = link_.requests.size() != 0;
         answered_at_ = std::chrono::steady_clock::now();
+        const uint64_t decoded = readers_.frames_decoded();
+        link_.shared->frames_decoded.fetch_add(decoded - frames_told_);
+        frames_told_ = decoded;
         return link_.frames.send(PreviewFrame{std::move(layers), std::move(images)});
     }
 
@@ -321,7 +324,10 @@ private:
             VideoReader* reader = reader_for(layer.source_path, height);
             if (!reader || reader->is_still() || reader->is_tiled() || !reader->held_frame()) continue;
             const double at = reader->held_time();
-            if (!(at + reader->frame_duration() < layer.source_time)) continue;
+            // A reader the drawing will seek is not on its way to the picture: what it holds is of
+            // another moment.
+            if (!(at + reader->frame_duration() < layer.source_time) || reader->seeks_to_reach(layer.source_time))
+                continue;
             layer.effect_time += at - layer.source_time;
             layer.source_time = at;
             any = true;
@@ -332,7 +338,9 @@ private:
 
     // Decodes on towards each layer's exact picture a few frames at a time, without converting, while
     // no request waits. True when one came: a sweep is then not held up by a long decode towards a
-    // moment it already left. Seeks and steps back are left to the drawing.
+    // moment it already left. Seeks and steps back are left to the drawing: where a key frame lies
+    // between the reader and the picture (a short-GOP preview copy, a reader left far behind), the
+    // drawing's seek costs a few frames and the way there all of them.
     bool step_towards(const std::vector<PreviewLayer>& pending, uint32_t height) {
         for (const PreviewLayer& layer : pending) {
             if (layer.still) continue;
@@ -340,7 +348,7 @@ private:
             if (!reader || reader->is_still() || reader->is_tiled() || !reader->held_frame()) continue;
             const double t = layer.source_time;
             double at = reader->held_time();
-            if (!(t - at > kStepFrom)) continue;
+            if (!(t - at > kStepFrom) || reader->seeks_to_reach(t)) continue;
             while (at + kDecodeStep < t) {
                 if (link_.requests.size() != 0) return true;
                 const auto [moved, time] = reader->decode_to(at + kDecodeStep);
@@ -575,6 +583,7 @@ private:
     PreviewDecoderLink& link_;
     uint32_t& crash_count_;
     ReaderCache readers_;
+    uint64_t frames_told_ = 0;  // of readers_.frames_decoded(), added to the shared count
     std::map<std::string, CachedLayer, std::less<>> layer_cache_;
     // Per layer id, while playing: its source's pictures converted ahead of the playhead.
     struct AheadLayer {

@@ -31,6 +31,8 @@ struct PreviewShared {
     std::atomic<uint64_t> readers_opened{0};  // raised each time the thread opens a reader it did not have
     // Raised for each layer picture answered from the pictures kept ahead during playback.
     std::atomic<uint64_t> taken_ahead{0};
+    // Frames the thread's readers decoded, raised before each answer goes out.
+    std::atomic<uint64_t> frames_decoded{0};
     // The pictures kept ahead of the ones shown now, all layers together (set as they change).
     std::atomic<uint32_t> pictures_ahead{0};
     std::atomic<uint32_t> render_height{1080};

@@ -24,6 +24,7 @@ VideoReader* ReaderCache::get_or_open(const std::filesystem::path& path, uint32_
     }
     entries_.push_front(Entry{path, render_height, std::move(*opened)});
     while (entries_.size() > kCapacity) closing.splice(closing.end(), entries_, std::prev(entries_.end()));
+    close(closing);
     return &entries_.front().reader;
 }
 
@@ -41,6 +42,18 @@ void ReaderCache::remove_if(const std::function<bool(const std::filesystem::path
         if (pick(it->path)) closing.splice(closing.end(), entries_, it);
         it = next;
     }
+    close(closing);
+}
+
+void ReaderCache::close(std::list<Entry>& closing) {
+    for (const Entry& e : closing) closed_frames_ += e.reader.frames_decoded();
+    closing.clear();
+}
+
+uint64_t ReaderCache::frames_decoded() const {
+    uint64_t n = closed_frames_;
+    for (const Entry& e : entries_) n += e.reader.frames_decoded();
+    return n;
 }
 
 std::vector<std::pair<std::filesystem::path, uint32_t>> ReaderCache::listing() const {

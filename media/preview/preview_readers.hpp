@@ -31,11 +31,17 @@ public:
     void remove_if(const std::function<bool(const std::filesystem::path&)>& pick);
 
     [[nodiscard]] std::size_t size() const { return entries_.size(); }
+    // Frames decoded by every reader this cache has held, the closed ones included.
+    [[nodiscard]] uint64_t frames_decoded() const;
     // Paths and heights, most recently used first.
     [[nodiscard]] std::vector<std::pair<std::filesystem::path, uint32_t>> listing() const;
 
 private:
+    // Closes the readers (outside the list, so a slow close never leaves it half changed).
+    void close(std::list<Entry>& closing);
+
     std::list<Entry> entries_;
+    uint64_t closed_frames_ = 0;
 };
 
 }  // namespace media

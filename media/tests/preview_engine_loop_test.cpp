@@ -115,6 +115,35 @@ TEST(PreviewLoop, APrefetchQueuedBehindARenderWaitsUntilThatFrameIsSent) {
     EXPECT_EQ(rig.shared->readers_opened.load(), 2u);
 }
 
+// A sweep that outruns the decoder over a file with a key frame every few frames (as a preview copy
+// has): a reader left far behind reaches the newest picture by a seek, not by decoding the whole
+// way there first.
+TEST(PreviewLoop, AnOutrunReaderFarBehindSeeksToTheNewestPictureInsteadOfDecodingTheWayThere) {
+    const auto short_gop = testsupport::video_file({.width = 160, .height = 96, .fps = 30, .seconds = 20.0, .gop = 6});
+    const auto other = testsupport::video_file({.width = 96, .height = 64, .fps = 30, .seconds = 1.0});
+    LoopRig rig;
+    ASSERT_TRUE(rig.loop_frames.send(PreviewFrame{}));  // a frame nobody reads yet
+    rig.render({layer_of(short_gop, 0.5)});
+    rig.start();
+    ASSERT_TRUE(wait_until([&] { return rig.frames.size() == 2; }));  // its reader stands at 0.5 s
+    const uint64_t before = rig.shared->frames_decoded.load();
+    // Another file's picture is drawn and waits for room while the sweep moves on twice.
+    rig.render({layer_of(other, 0.2)});
+    ASSERT_TRUE(wait_until([&] { return rig.shared->readers_opened.load() == 2; }));
+    rig.render({layer_of(short_gop, 15.0)});
+    rig.render({layer_of(short_gop, 15.5)});
+
+    std::vector<double> answered;
+    for (int i = 0; i < 4; ++i) {
+        auto f = next(rig.frames);
+        ASSERT_TRUE(f);
+        if (!f->layers.empty()) answered.push_back(f->layers[0].source_time);
+    }
+    EXPECT_EQ(answered, (std::vector<double>{0.5, 0.2, 15.5}));
+    EXPECT_LT(rig.shared->frames_decoded.load() - before, 60u)
+        << "the 15 s from where the reader stood were decoded on the way to the newest picture";
+}
+
 TEST(PreviewLoop, HoldsAtMostTwoFramesAndWaitsForTheReaderBeforeTheThird) {
     const auto clip = mediatest::coded_clip(15);
     const auto third = testsupport::video_file({.width = 96, .height = 64, .fps = 30, .seconds = 1.0});

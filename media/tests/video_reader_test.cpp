@@ -1,8 +1,14 @@
 #include "media/video_reader.hpp"
 
+#include "base/pool.hpp"
+#include "media/scale.hpp"
 #include "media/tests/fixtures.hpp"
 
 #include <gtest/gtest.h>
+
+#include <sched.h>
+
+#include <thread>
 
 namespace {
 
@@ -155,6 +161,50 @@ TEST(VideoReader, FittedFramesAreSmallAndExact) {
     ASSERT_TRUE(full);
     EXPECT_EQ(full->width, 64u);
     EXPECT_EQ(centre_frame_number(*full), 12);
+}
+
+// A program started on a few of the machine's processors (taskset, a container's share) sizes its
+// decoders and scalers by those: more threads than processors only wait on each other and on the
+// window's thread. The body runs on a thread of its own held to the first `cores` processors this
+// one may use; the affinity is the thread's, so the rest of the test run keeps its own.
+TEST(ThreadCounts, DecodersAndScalersFollowTheProcessorsTheProgramMayUse) {
+    const std::size_t all = base::available_processors().value_or(1);
+    const fs::path hd = testsupport::video_file({.width = 1280, .height = 720, .fps = 30, .seconds = 1.0});
+    for (const std::size_t cores : {std::size_t{1}, std::size_t{2}}) {
+        if (cores > all) continue;
+        SCOPED_TRACE(cores);
+        std::thread held([&] {
+            cpu_set_t mine, some;
+            CPU_ZERO(&mine);
+            CPU_ZERO(&some);
+            ASSERT_EQ(sched_getaffinity(0, sizeof mine, &mine), 0);
+            std::size_t taken = 0;
+            for (int c = 0; c < CPU_SETSIZE && taken < cores; ++c)
+                if (CPU_ISSET(c, &mine)) {
+                    CPU_SET(c, &some);
+                    ++taken;
+                }
+            ASSERT_EQ(sched_setaffinity(0, sizeof some, &some), 0);
+            EXPECT_EQ(base::usable_processors(), cores);
+            EXPECT_EQ(media::scaler_thread_count(), 1);
+            EXPECT_EQ(media::decoder_thread_count(1920, 1080), int(cores));
+            VideoReader r = open_video(hd);
+            EXPECT_EQ(r.decoder_threads(), int(cores));
+            auto f = r.frame_at(0.5);
+            ASSERT_TRUE(f) << f.error().message();
+            EXPECT_NEAR(f->time, 0.5, 0.02);
+        });
+        held.join();
+    }
+    if (all >= 8) {
+        EXPECT_EQ(media::scaler_thread_count(), 4);
+        EXPECT_EQ(open_video(hd).decoder_threads(), 4);
+    }
+    // A small picture (a preview copy's) is decoded on one thread
+    // wherever it runs.
+    EXPECT_EQ(open_video(coded_clip(15)).decoder_threads(), 1);
+    EXPECT_EQ(media::decoder_thread_count(1080, 608), 1);
+    EXPECT_EQ(media::decoder_thread_count(1280, 720), int(std::min<std::size_t>(4, all)));
 }
 
 }  // namespace

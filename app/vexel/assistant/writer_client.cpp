@@ -12,6 +12,7 @@
 #include "app/shell/app_log.hpp"
 #include "app/shell/data_dir.hpp"
 #include "app/vexel/assistant/chat_state.hpp"
+#include "base/pool.hpp"
 #include "base/unicode.hpp"
 
 namespace app {
@@ -141,9 +142,7 @@ std::vector<std::string> writer_arguments(const std::filesystem::path& model, un
 
 std::expected<std::unique_ptr<AssistantWriter>, std::string> writer_command_line(
     const std::filesystem::path& program, const std::filesystem::path& model, std::chrono::milliseconds start_limit) {
-    const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
-    const unsigned threads =
-        writer_thread_count(online > 0 ? std::optional<unsigned>(static_cast<unsigned>(online)) : std::nullopt);
+    const unsigned threads = writer_thread_count(static_cast<unsigned>(base::usable_processors()));
     std::vector<std::string> args{program.filename().string()};
     for (std::string& a : writer_arguments(model, threads)) args.push_back(std::move(a));
     platform::ChildOptions options;

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <system_error>
-#include <thread>
 #include <utility>
 #include <variant>
 
@@ -17,6 +16,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/media/window_helpers.hpp"
 #include "base/channel.hpp"
+#include "base/pool.hpp"
 #include "base/thread.hpp"
 #include "core/ids.hpp"
 #include "core/ops/add_clips.hpp"
@@ -284,7 +284,7 @@ void start_narration(Vexel& v, std::string_view script) {
         const fs::path model = voice_model_folder(v);
         auto built =
             speech::build_voice_worker_command(*voice_engine_library(v), model / "model.onnx", model / "voices",
-                                               voice_thread_count(std::thread::hardware_concurrency()));
+                                               voice_thread_count(unsigned(base::usable_processors())));
         if (!built) {
             s.error = built.error();
             return;
