@@ -123,8 +123,7 @@ std::optional<EncoderMemoryCaps> encoder_memory_caps(uint32_t width, uint32_t he
 
 MediaResult<VideoOutput> open_video_encoder(AVFormatContext* output, uint32_t width, uint32_t height, uint32_t fps_num,
                                             uint32_t fps_den, uint8_t codec, std::optional<uint64_t> bitrate,
-                                            uint32_t keyframe_interval, std::optional<std::string> preferred,
-                                            EncoderTuning tuning) {
+                                            uint32_t keyframe_interval, std::optional<std::string> preferred) {
     ffmpeg_init_once();
     const uint32_t den = std::max<uint32_t>(fps_den, 1);
     const uint32_t num = std::max<uint32_t>(fps_num, 1);
@@ -161,9 +160,7 @@ MediaResult<VideoOutput> open_video_encoder(AVFormatContext* output, uint32_t wi
             ctx->bit_rate = int64_t(codec == kCodecHevc ? base * 6 / 10 : base);
         }
         AVDictionary* raw = nullptr;
-        // The finest samples: a faster search spends about the same bytes on the same pictures
-        // (within a tenth) in half the time.
-        if (name == "libx264") av_dict_set(&raw, "preset", tuning.finest_quality ? "veryfast" : "fast", 0);
+        if (name == "libx264") av_dict_set(&raw, "preset", "fast", 0);
         // Very large pictures: the encoder's own frame queue is held short, so the export's memory
         // stays bounded whatever the frame shape.
         if (const auto caps = encoder_memory_caps(width, height); caps && (name == "libx264" || name == "libx265")) {
@@ -175,13 +172,6 @@ MediaResult<VideoOutput> open_video_encoder(AVFormatContext* output, uint32_t wi
                     fmt::format("rc-lookahead={}:frame-threads={}", caps->lookahead, caps->threads);
                 av_dict_set(&raw, "x265-params", params.c_str(), 0);
             }
-        }
-        if (name == "libx264" || name == "libx265") {
-            if (tuning.finest_quality) {
-                ctx->bit_rate = 0;  // a rate would take over from the quality
-                av_dict_set_int(&raw, "crf", kFinestQuality, 0);
-            }
-            if (tuning.threads > 0) ctx->thread_count = tuning.threads;
         }
         if (attempt.hw_encoding) av_dict_set(&raw, "hw_encoding", "1", 0);
         if (attempt.cbr) av_dict_set(&raw, "rate_control", "cbr", 0);

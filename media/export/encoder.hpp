@@ -47,22 +47,11 @@ struct EncoderMemoryCaps {
 };
 [[nodiscard]] std::optional<EncoderMemoryCaps> encoder_memory_caps(uint32_t width, uint32_t height);
 
-// How the size estimate's samples are encoded instead of the export's own way. The bytes x264 and
-// x265 write depend on their thread count, which by default follows the cores, so a sample keeps a
-// fixed count to read the same on every machine; `finest_quality` keeps kFinestQuality instead of
-// the rate, to see how many bytes the pictures can take at most (other encoders ignore both).
-struct EncoderTuning {
-    int threads = 0;  // 0: the export's own choice
-    bool finest_quality = false;
-};
-inline constexpr int kFinestQuality = 1;  // x264's and x265's constant rate factor; 0 is lossless
-
 // Chooses and opens the encoder and adds its stream to `output` (before the header).
 [[nodiscard]] MediaResult<VideoOutput> open_video_encoder(AVFormatContext* output, uint32_t width, uint32_t height,
                                                           uint32_t fps_num, uint32_t fps_den, uint8_t codec,
                                                           std::optional<uint64_t> bitrate, uint32_t keyframe_interval,
-                                                          std::optional<std::string> preferred,
-                                                          EncoderTuning tuning = {});
+                                                          std::optional<std::string> preferred);
 
 // Whether a named H.264 encoder really works here: a short test export, once per name and process.
 [[nodiscard]] bool probe_encoder(const std::string& name);

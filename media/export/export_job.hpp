@@ -40,7 +40,6 @@ struct ExportJob {
     double duration = 0;  // seconds
     DrawText draw_text;   // may be empty
     std::optional<std::string> encoder;
-    EncoderTuning tuning;                // the size estimate's samples only
     uint32_t width = 0, height = 0;      // the lowest bit is cleared
     uint32_t fps_num = 30, fps_den = 1;  // 0 counts as 1
     bool audio_only = false;

@@ -1,7 +1,6 @@
 #pragma once
-// The export panel's size figure: samples of the chosen stretch are encoded side by side and their
-// video packets projected onto the whole stretch, the same figure for the same project on any
-// machine.
+// The export panel's size figure: samples of the chosen stretch are encoded with the chosen
+// settings and their video packets are added up and projected onto the whole stretch.
 #include "base/channel.hpp"
 #include "base/thread.hpp"
 #include "core/export/settings.hpp"
@@ -22,81 +21,28 @@ namespace media {
 
 using PacketList = std::vector<std::pair<double, int64_t>>;  // (seconds from the first packet, bytes)
 
-// How a sample is encoded: with the export's own settings, or with H.264 at its finest constant
-// quality, which shows how many bytes its pictures can take at most.
-enum class SampleRate : std::uint8_t { Export, Finest };
-
-struct SizeSample {
-    double start = 0, end = 0;
-    SampleRate rate = SampleRate::Export;
-    friend bool operator==(const SizeSample&, const SizeSample&) = default;
-};
-
-// Encoder threads of the samples. x264 and x265 write other bytes for other thread counts, and their
-// own count follows the cores (x264 takes one and a half threads a core); a fixed count makes the
-// same project read the same figure on every machine. At an average rate the count decides much:
-// each thread starts its frame before the rate has seen the frames still in flight, so the first
-// half second of a grainy 1080p picture takes 1.7 MB on one thread, 3.1 MB on two, 4.5 MB on eight
-// and 7.4 MB on 22, as the file itself does on such machines. Samples at the export's settings take
-// x264's own count on four cores; the finest pieces, whose bytes hardly depend on it, take two.
-inline constexpr int kExportSampleThreads = 6;
-inline constexpr int kFinestSampleThreads = 2;
-
-// Exports the sample of the project without sound into a temporary file, with the sample's fixed
-// encoder threads, and reads its packets back.
+// Exports start..end of the project without sound into a temporary file and reads its packets back.
 [[nodiscard]] std::optional<PacketList> measure_export_sample(const core::Project& project,
-                                                              const core::Quality& quality, const SizeSample& sample,
+                                                              const core::Quality& quality, double start, double end,
                                                               const std::atomic<bool>& stop);
 
-// Frames × pixels a stretch may have to be measured whole: two seconds of 1080×1920 at 30 fps,
-// about what the samples of a longer one cost.
-inline constexpr double kWholeSizeBudget = 2.0 * 30.0 * 1080.0 * 1920.0;
-
-// What is measured of start..end at `fps` on frames of `pixels` pixels: always the same samples for
-// the same stretch. A stretch within kWholeSizeBudget is measured whole with the export's settings.
-// A longer one gets six pieces of a third of a second at the middles of six equal parts (held
-// inside the stretch), so the whole of it is seen and a photo at the start decides nothing. With an
-// average rate (`has_target`) the pieces are finest samples, and one more of the first half second
-// at the export's settings shows what the file's opening spends; without one (ProRes) each frame
-// costs what its picture does, so the pieces are taken with the export's settings.
-[[nodiscard]] std::vector<SizeSample> size_samples(double start, double end, double fps, double pixels,
-                                                   bool has_target);
-
-// The bytes an export's encoder keeps to, and the yardstick of the finest samples.
-struct SizeRates {
-    std::optional<double> target;  // bytes a second the encoder holds (H.264, HEVC); none for ProRes
-    double finest_target = 0;      // the H.264 target of the same frames
-    double keyframe_seconds = 2;   // the export's key-frame spacing
-};
-
-// The projection of the samples' packets (`packets[i]` of `samples[i]`). A stretch measured whole is
-// its bytes; without a target the pieces' mean rate is projected.
+// The projection: a stretch of 12 s or less is measured whole. A longer one is measured in samples of
+// 6 s: one at the start and, beyond 24 s, one at 70 % of the way. `measure(start, end)` gives a
+// sample's packets; `target` is the encoder's average byte rate (bytes a second) when it keeps one
+// (H.264 and HEVC do; ProRes has none).
 //
-// With a target, what an average-rate encoder does over the whole file: it holds the target wherever
-// the pictures can spend it, and plain parts (a photo, black, a title card) spend only what they can
-// take. Each piece stands for its sixth of the stretch. What its pictures can take is kBelowFinest
-// times its rate at the finest quality (with a key frame every keyframe_seconds and the other frames
-// at their average): the export's own search and the encoder's finest steps below the pieces' spend
-// about that much more. Its share is that over the H.264 target, as the finest pieces are H.264. A
-// sixth whose share is under 1 costs the target times its share; one at 1 or more costs the target,
-// and what plainer sixths before it left of the target is spent on it as far as it can take it: the
-// encoder keeps to the target of the whole file so far, never of the rest. Coming out of a very
-// plain part (share under kPlainShare: a still, black) it has fallen to its finest steps and spends
-// about a second there on the richer pictures that follow before its rate catches up, which such a
-// sixth adds (for at most its length). The opening spends over the target (the first key frames,
-// before the rate has seen any), and the encoder pays most of it back over the file: kOpeningKept
-// of it stays.
-inline constexpr double kBelowFinest = 1.3;
-inline constexpr double kPlainShare = 0.1;
-inline constexpr double kOpeningKept = 0.25;
-[[nodiscard]] std::optional<double> project_size_samples(double start, double end,
-                                                         const std::vector<SizeSample>& samples,
-                                                         const std::vector<PacketList>& packets,
-                                                         const SizeRates& rates);
+// An average-rate encoder spends its first seconds unevenly (the first key frames far over the
+// target, then under it while it catches up) and then holds the whole file near the target, so the
+// few seconds of a sample cannot be projected onto the rest. The figure is the stretch at the target
+// rate, plus half of what the first sample spent over the target (the real file begins with that
+// too and pays it back only slowly). Samples far under the target are pictures too plain to spend
+// it: below three quarters of the target, each missing share counts twice, down to the samples' own
+// rate. Without a target (ProRes) the samples' rate is projected.
+template <class Measure>
+[[nodiscard]] std::optional<double> estimate_export_bytes_with(double start, double end, Measure&& measure,
+                                                               std::optional<double> target = std::nullopt);
 
-// Opens the project's compound clips up once, then measures the samples side by side (as many at a
-// time as the cores take; which thread measures which changes none of their bytes) and projects them
-// as above.
+// Opens the project's compound clips up once, then measures as above.
 [[nodiscard]] std::optional<double> estimate_export_bytes(const core::Project& project, const core::Quality& quality,
                                                           double start, double end, const std::atomic<bool>& stop);
 
@@ -139,5 +85,32 @@ void apply_size_estimate(SizeEstimatePanel& panel, const core::Project& project,
                          std::optional<double> estimate, const core::Quality& quality, double start, double end);
 
 [[nodiscard]] double packet_bytes_between(const PacketList& packets, double from, double to);
+
+template <class Measure>
+std::optional<double> estimate_export_bytes_with(double start, double end, Measure&& measure,
+                                                 std::optional<double> target) {
+    constexpr double sample = 6.0;
+    const double d = end - start;
+    if (d <= 12.0) {
+        auto whole = measure(start, end);
+        if (!whole) return std::nullopt;
+        return packet_bytes_between(*whole, -0.000001, 1e300);
+    }
+    auto first = measure(start, start + sample);
+    if (!first) return std::nullopt;
+    const double first_bytes = packet_bytes_between(*first, -0.000001, 1e300);
+    double rate = first_bytes / sample;
+    if (d > 24.0) {
+        const double s2 = start + 0.7 * (d - sample);
+        auto second = measure(s2, s2 + sample);
+        if (!second) return std::nullopt;
+        rate = (rate + packet_bytes_between(*second, -0.000001, 1e300) / sample) / 2.0;
+    }
+    if (!target || !(*target > 0.0)) return d * rate;
+    const double share = rate / *target;
+    const double spent = share >= 0.75 ? 1.0 : std::max(share, 1.0 - 2.0 * (0.75 - share));
+    const double overspent = std::max(0.0, first_bytes - *target * sample);
+    return d * *target * spent + 0.5 * overspent;
+}
 
 }  // namespace media

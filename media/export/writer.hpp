@@ -31,7 +31,6 @@ struct VideoOutputSettings {
     uint32_t width = 0, height = 0;  // even
     uint32_t fps_num = 1, fps_den = 1;
     std::optional<std::string> encoder;
-    EncoderTuning tuning;
     double start = 0;  // at least 0
     uint8_t codec = kCodecH264;
     std::function<void(const std::filesystem::path&, const std::string&)> unreadable;  // sounds that can't be opened

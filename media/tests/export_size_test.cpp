@@ -1,4 +1,4 @@
-// The size estimate's samples, their projection onto the whole stretch, and its fallback.
+// The size estimate's projection of sample packets onto the whole stretch, and its fallback.
 #include "media/export/size_estimate.hpp"
 
 #include <gtest/gtest.h>
@@ -8,136 +8,87 @@
 namespace {
 
 using media::PacketList;
-using media::SampleRate;
-using media::SizeSample;
 
-TEST(ExportSize, SamplesAreSpreadOverALongStretch) {
-    constexpr double p1080 = 1080.0 * 1920.0;
-    constexpr double p540 = 540.0 * 960.0;
-    const auto E = SampleRate::Export;
-    const auto F = SampleRate::Finest;
-    struct Case {
-        double start, end, pixels;
-        bool target;
-        std::vector<SizeSample> samples;
-    };
-    constexpr double h = 1.0 / 6.0;  // half a sample
-    const Case cases[] = {
-        {0, 2, p1080, true, {{0, 2, E}}},  // within the budget: whole
-        {2, 10, p540, true, {{2, 10, E}}},
-        {0,
-         12,
-         p1080,
-         true,
-         {{0, 0.5, E},
-          {1 - h, 1 + h, F},
-          {3 - h, 3 + h, F},
-          {5 - h, 5 + h, F},
-          {7 - h, 7 + h, F},
-          {9 - h, 9 + h, F},
-          {11 - h, 11 + h, F}}},
-        {10,
-         11.2,
-         4.0 * p1080,
-         true,
-         {{10, 10.5, E},
-          {10, 10 + 2 * h, F},
-          {10.3 - h, 10.3 + h, F},
-          {10.5 - h, 10.5 + h, F},
-          {10.7 - h, 10.7 + h, F},
-          {10.9 - h, 10.9 + h, F},
-          {11.2 - 2 * h, 11.2, F}}},  // held inside
-        {0,
-         12,
-         p1080,
-         false,
-         {{1 - h, 1 + h, E},
-          {3 - h, 3 + h, E},
-          {5 - h, 5 + h, E},
-          {7 - h, 7 + h, E},
-          {9 - h, 9 + h, E},
-          {11 - h, 11 + h, E}}},  // ProRes: no opening
-    };
-    for (const Case& c : cases) {
-        const auto got = media::size_samples(c.start, c.end, 30.0, c.pixels, c.target);
-        ASSERT_EQ(got.size(), c.samples.size()) << c.start << ".." << c.end;
-        for (size_t i = 0; i < got.size(); ++i) {
-            EXPECT_NEAR(got[i].start, c.samples[i].start, 1e-9) << i;
-            EXPECT_NEAR(got[i].end, c.samples[i].end, 1e-9) << i;
-            EXPECT_EQ(got[i].rate, c.samples[i].rate) << i;
-        }
-    }
-}
-
-// A third of a second: its key frame, then 9 frames.
-PacketList piece(int64_t key, int64_t other) {
-    PacketList p{{0.0, key}};
-    for (int i = 1; i < 10; ++i) p.emplace_back(i / 30.0, other);
+// One 1000-byte packet every 0.1 s of a sample, 2000 bytes in the first second.
+PacketList sample_packets(double seconds, int64_t rate_bytes) {
+    PacketList p;
+    for (int i = 0; i < int(seconds * 10); ++i) p.emplace_back(i * 0.1, i < 10 ? 2000 : rate_bytes);
     return p;
 }
 
-TEST(ExportSize, TheTargetHoldsUnlessThePicturesCannotTakeIt) {
-    const auto samples = media::size_samples(0, 30, 30.0, 1080.0 * 1920.0, true);
-    ASSERT_EQ(samples.size(), 7u);
-    media::SizeRates rates{1.5e6, 1.5e6, 2.0};
+TEST(ExportSize, ProjectionFollowsTheStretch) {
     struct Case {
-        const char* pictures;
-        int64_t opening;
-        std::pair<int64_t, int64_t> first_half, second_half;  // key and other frames' bytes
+        double start, end;
+        std::vector<std::pair<double, double>> samples;  // expected sample ranges
         double bytes;
     };
-    // One key frame every 60 frames and 59 others make a second of 0.5 × key + 29.5 × other.
-    const std::pair<int64_t, int64_t> twice{1'000'000, 85'000}, quarter{100'000, 11'017}, photo{10'000, 1'000};
-    // The pictures take kBelowFinest times what the finest pieces take.
-    constexpr double below = media::kBelowFinest;
-    const std::pair<int64_t, int64_t> little{1'000'000, 38'136};
-    const double twice_rate = 0.5 * 1'000'000 + 29.5 * 85'000, photo_rate = 0.5 * 10'000 + 29.5 * 1'000;
-    const double little_rate = 0.5 * 1'000'000 + 29.5 * 38'136;
+    // A 6 s sample holds 10 × 2000 + 50 × 1000 = 70,000 bytes.
+    const double sample_rate = 70'000 / 6.0;
     const Case cases[] = {
-        {"rich: the finest rate is twice the target", 700'000, twice, twice, 30 * 1.5e6},
-        {"rich, an opening 1 MB over the target", 1'750'000, twice, twice, 30 * 1.5e6 + 0.25e6},  // a quarter stays
-        {"plain: a quarter of the target", 100'000, quarter, quarter, 30 * below * (0.5 * 100'000 + 29.5 * 11'017)},
-        // What the photo leaves is spent on the rich pictures after it, and out of the photo the encoder
-        // spends a second at its finest before its rate holds.
-        {"a photo, then rich pictures", 100'000, photo, twice, 30 * 1.5e6 + below * twice_rate - 1.5e6},
-        {"rich pictures, then a photo", 700'000, twice, photo, 15 * 1.5e6 + 15 * below * photo_rate},
-        // What the quarter leaves is spent on the richer pictures after it, with no second at the finest.
-        {"a quarter of the target, then twice it", 100'000, quarter, twice, 30 * 1.5e6},
-        {"a photo, then a little over the target", 100'000, photo, little,
-         15 * below * photo_rate + 15 * 1.5e6 + 15 * (below * little_rate - 1.5e6) + (below * little_rate - 1.5e6)},
+        {0, 10, {{0, 10}}, 10 * 2000 + 90 * 1000.0},       {0, 12, {{0, 12}}, 10 * 2000 + 110 * 1000.0},
+        {0, 12.01, {{0, 6}}, 12.01 * sample_rate},         {5, 25, {{5, 11}}, 20 * sample_rate},
+        {0, 60, {{0, 6}, {37.8, 43.8}}, 60 * sample_rate},
     };
     for (const Case& c : cases) {
-        std::vector<PacketList> packets{{{0.0, c.opening}}};
-        for (size_t i = 1; i < samples.size(); ++i) {
-            const auto& [key, other] = i <= 3 ? c.first_half : c.second_half;
-            packets.push_back(piece(key, other));
+        std::vector<std::pair<double, double>> asked;
+        auto estimate = media::estimate_export_bytes_with(c.start, c.end, [&](double s, double e) {
+            asked.emplace_back(s, e);
+            return std::optional<PacketList>(sample_packets(e - s, 1000));
+        });
+        ASSERT_TRUE(estimate);
+        EXPECT_NEAR(*estimate, c.bytes, 1e-6) << c.start << ".." << c.end;
+        ASSERT_EQ(asked.size(), c.samples.size());
+        for (size_t i = 0; i < asked.size(); ++i) {
+            EXPECT_NEAR(asked[i].first, c.samples[i].first, 1e-9);
+            EXPECT_NEAR(asked[i].second, c.samples[i].second, 1e-9);
         }
-        const auto bytes = media::project_size_samples(0, 30, samples, packets, rates);
-        ASSERT_TRUE(bytes) << c.pictures;
-        EXPECT_NEAR(*bytes, c.bytes, 1.0) << c.pictures;
     }
-    // HEVC's target is 60 % of H.264's; the finest samples are H.264, measured against its target.
-    std::vector<PacketList> plain{{{0.0, 0}}};
-    for (size_t i = 1; i < samples.size(); ++i) plain.push_back(piece(100'000, 11'017));
-    const auto hevc = media::project_size_samples(0, 30, samples, plain, {0.9e6, 1.5e6, 2.0});
-    ASSERT_TRUE(hevc);
-    EXPECT_NEAR(*hevc, 30 * 0.9e6 * media::kBelowFinest * (0.5 * 100'000 + 29.5 * 11'017) / 1.5e6, 1.0);
-    // ProRes: the samples' own rate, projected.
-    const auto intra = media::size_samples(0, 30, 30.0, 1080.0 * 1920.0, false);
-    const std::vector<PacketList> frames(intra.size(), piece(200'000, 200'000));
-    const auto prores = media::project_size_samples(0, 30, intra, frames, {std::nullopt, 0, 2.0});
-    ASSERT_TRUE(prores);
-    EXPECT_NEAR(*prores, 30 * 30 * 200'000.0, 1.0);
-    // A stretch measured whole is its bytes.
-    const auto whole = media::size_samples(0, 2, 30.0, 1080.0 * 1920.0, true);
-    ASSERT_EQ(whole.size(), 1u);
-    const auto whole_bytes = media::project_size_samples(0, 2, whole, {piece(5, 7)}, rates);
-    ASSERT_TRUE(whole_bytes);
-    EXPECT_DOUBLE_EQ(*whole_bytes, 5 + 9 * 7.0);
-    // A missing sample or one without packets gives no figure.
-    EXPECT_FALSE(media::project_size_samples(0, 30, samples, {}, rates));
-    std::vector<PacketList> empty(samples.size());
-    EXPECT_FALSE(media::project_size_samples(0, 30, samples, empty, rates));
+    // A failing second sample empties the whole estimate.
+    int calls = 0;
+    auto failed = media::estimate_export_bytes_with(0, 60, [&](double s, double e) -> std::optional<PacketList> {
+        if (++calls == 2) return std::nullopt;
+        return sample_packets(e - s, 1000);
+    });
+    EXPECT_FALSE(failed);
+}
+
+// The bytes of each second of the first 6 s that x264 wrote at an average rate (H.264, "fast", a key
+// frame every 2 s), and the size of the whole stretch it then wrote: its first seconds swing far over
+// and under the target, so only the whole-file behaviour of the encoder projects well.
+TEST(ExportSize, AnAverageRateEncoderIsProjectedByItsTarget) {
+    struct Case {
+        const char* pictures;
+        std::vector<double> first_seconds;
+        double target;  // bytes a second
+        double seconds;
+        double written;
+    };
+    const Case cases[] = {
+        {"grainy test picture 1080×1920", {6566816, 177841, 293720, 488895, 721844, 864206}, 1.5e6, 16, 24633744},
+        {"grainy gradients 1080×1920", {17431e3, 104e3, 640e3, 708e3, 843e3, 726e3}, 1.5e6, 14, 28782809},
+        {"cell pattern, too plain to spend the target",
+         {773e3, 540e3, 1119e3, 155e3, 1171e3, 187e3},
+         1.5e6,
+         14,
+         9525051},
+        {"grainy gradients 540×960", {3283e3, 23e3, 12e3, 316e3, 69e3, 334e3}, 375e3, 14, 6502e3},
+        {"grainy test picture 540×960", {357205, 193402, 315817, 363225, 417092, 373096}, 375e3, 16, 6494253},
+        {"cell pattern 540×960", {208997, 156509, 319544, 144661, 399693, 452736}, 375e3, 16, 5523427},
+        {"still picture 540×960", {53691, 3061, 52960, 885, 52960, 880}, 375e3, 30, 822188},
+    };
+    for (const Case& c : cases) {
+        auto estimate = media::estimate_export_bytes_with(
+            0, c.seconds,
+            [&](double s, double e) -> std::optional<PacketList> {
+                PacketList p;
+                for (int i = 0; i < int(e - s + 0.5); ++i)
+                    p.emplace_back(double(i), int64_t(c.first_seconds[size_t(i) % 6]));
+                return p;
+            },
+            c.target);
+        ASSERT_TRUE(estimate);
+        EXPECT_NEAR(*estimate / c.written, 1.0, 0.12) << c.pictures;
+    }
 }
 
 TEST(ExportSize, FallbackCountsThePictureOnly) {
