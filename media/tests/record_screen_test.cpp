@@ -408,12 +408,17 @@ using media::CapturePipeline;
 // Short queues, so that the test fills them with few pictures.
 constexpr media::CaptureQueues test_queues{8, 4};
 
-std::unique_ptr<CapturePipeline> gated_pipeline(const std::shared_ptr<GatedEncoder>& encoder) {
+// A pipeline whose converter copies each picture (and counts it in `converted` when given) and whose
+// encoder takes nothing until the test opens its gate.
+std::unique_ptr<CapturePipeline> gated_pipeline(const std::shared_ptr<GatedEncoder>& encoder,
+                                                media::CaptureQueues queues = test_queues,
+                                                std::atomic<std::int64_t>* converted = nullptr) {
     auto started = CapturePipeline::start(
         {"test-convert", "test-encode"},
-        [](const AVFrame& source, media::FramePtr) -> media::MediaResult<media::FramePtr> {
+        [converted](const AVFrame& source, media::FramePtr) -> media::MediaResult<media::FramePtr> {
             media::FramePtr copy(av_frame_clone(&source));
             if (!copy) return media::fail(AVERROR(ENOMEM));
+            if (converted) converted->fetch_add(1);
             return copy;
         },
         [encoder](AVFrame& picture, std::int64_t tick) -> media::MediaResult<void> {
@@ -422,7 +427,7 @@ std::unique_ptr<CapturePipeline> gated_pipeline(const std::shared_ptr<GatedEncod
             encoder->encoded.emplace_back(picture.pts, tick);
             return {};
         },
-        test_queues);
+        queues);
     EXPECT_TRUE(started) << started.error();
     return started ? std::move(*started) : nullptr;
 }
@@ -509,23 +514,10 @@ TEST(CapturePipeline, AnEncoderEightSecondsBehindA1080pScreenLosesNoPicture) {
     auto encoder = std::make_shared<GatedEncoder>();
     std::atomic<std::int64_t> converted{0};
     const std::uint64_t pixels = 1920ull * 1080;
-    auto started = CapturePipeline::start(
-        {"test-convert", "test-encode"},
-        [&converted](const AVFrame& source, media::FramePtr) -> media::MediaResult<media::FramePtr> {
-            media::FramePtr copy(av_frame_clone(&source));
-            if (!copy) return media::fail(AVERROR(ENOMEM));
-            converted.fetch_add(1);
-            return copy;
-        },
-        [encoder](AVFrame& picture, std::int64_t tick) -> media::MediaResult<void> {
-            std::unique_lock hold(encoder->lock);
-            encoder->opened.wait(hold, [&] { return encoder->open; });
-            encoder->encoded.emplace_back(picture.pts, tick);
-            return {};
-        },
-        media::capture_queues(pixels * 4, pixels * 3 / 2, media::converted_pictures_memory(8ull << 30)));
-    ASSERT_TRUE(started) << started.error();
-    std::unique_ptr<CapturePipeline> pipeline = std::move(*started);
+    std::unique_ptr<CapturePipeline> pipeline = gated_pipeline(
+        encoder, media::capture_queues(pixels * 4, pixels * 3 / 2, media::converted_pictures_memory(8ull << 30)),
+        &converted);
+    ASSERT_TRUE(pipeline);
     // However the test ends, the encoder is let go, so that the pipeline can finish.
     struct Release {
         std::shared_ptr<GatedEncoder> encoder;
