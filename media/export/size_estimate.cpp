@@ -10,6 +10,7 @@
 #include "media/export/run.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace media {
 
@@ -21,7 +22,9 @@ double packet_bytes_between(const PacketList& packets, double from, double to) {
 }
 
 std::optional<PacketList> measure_export_sample(const core::Project& project, const core::Quality& quality,
-                                                double start, double end, const std::atomic<bool>& stop) {
+                                                double start, double end, const std::atomic<bool>& stop,
+                                                std::optional<std::uint64_t> bitrate,
+                                                std::shared_ptr<QuantizerTally> quantizers) {
     // A private folder: the sample and its ".part" file never sit under guessable names in the
     // shared temporary folder.
     auto dir = PrivateTempDir::make("korvane-size-");
@@ -29,21 +32,84 @@ std::optional<PacketList> measure_export_sample(const core::Project& project, co
     const auto path =
         dir->path() / ("korvane-size-" + core::new_id() + "." + std::string(core::format_ending(quality.format)));
     ExportJob job = build_export_job(project, path, quality, {}, std::make_pair(start, end));
+    // Only the picture's packets are measured; mixing and encoding the sound would cost time for nothing.
+    job.sounds.clear();
+    if (bitrate) job.bitrate = *bitrate;
+    job.quantizers = std::move(quantizers);
     const bool exported = export_video_parallel(std::move(job), stop, nullptr).has_value();
     auto packets = video_packet_times(path);
     if (!exported || !packets) return std::nullopt;
     return std::move(*packets);
 }
 
+std::vector<SizeTrial> size_trials(const core::FrameFormat& aspect, std::uint32_t short_side, double frames,
+                                   double budget) {
+    const auto [w, h] = core::export_frame_size(aspect, short_side);
+    const double pixels = double(w) * double(h);
+    if (!(pixels > 0) || !(frames * pixels > budget)) return {{short_side, 1.0}};
+    auto trial = [&](std::uint32_t side) {
+        const auto [tw, th] = core::export_frame_size(aspect, side);
+        return SizeTrial{side, double(tw) * double(th) / pixels};
+    };
+    auto even = [](double side) { return std::uint32_t(2.0 * std::round(side * 0.5)); };
+    const std::uint32_t finer = std::min(
+        short_side, std::max(even(double(short_side) * std::sqrt(budget / (frames * pixels))), kSizeTrialMinSide));
+    if (finer == short_side) return {{short_side, 1.0}};
+    return {trial(finer), trial(even(finer * 0.5))};
+}
+
+std::optional<double> size_from_trials(const std::vector<SizeTrial>& trials, const std::vector<double>& bytes) {
+    if (trials.empty() || bytes.size() != trials.size()) return std::nullopt;
+    for (size_t i = 0; i < trials.size(); ++i)
+        if (!(trials[i].pixel_share > 0) || !(bytes[i] >= 0)) return std::nullopt;
+    const double finer = bytes[0] / trials[0].pixel_share;
+    if (trials.size() == 1 || trials[0].pixel_share >= 1.0) return finer;
+    const double coarser = bytes[1] / trials[1].pixel_share;
+    const double steps = std::log(trials[0].pixel_share / trials[1].pixel_share);
+    if (!(steps > 0)) return finer;
+    const double on = finer + (finer - coarser) * std::log(1.0 / trials[0].pixel_share) / steps;
+    return std::clamp(on, 0.5 * finer, 2.0 * finer);
+}
+
 std::optional<double> estimate_export_bytes(const core::Project& project, const core::Quality& quality, double start,
-                                            double end, const std::atomic<bool>& stop) {
+                                            double end, const std::atomic<bool>& stop, double budget) {
     // One flattening for every sample; the job builder then finds nothing left to open.
     const core::FlatProject flat = core::flatten_compounds(project);
-    // ProRes keeps no average rate: each frame costs what its picture does.
-    std::optional<double> target;
-    if (quality.format != core::ExportFormat::ProRes) target = double(video_bitrate(flat.get(), quality)) / 8.0;
-    return estimate_export_bytes_with(
-        start, end, [&](double s, double e) { return measure_export_sample(flat.get(), quality, s, e, stop); }, target);
+    const core::Project& p = flat.get();
+    // ProRes keeps no average rate: each frame costs what its picture does at the export's own size.
+    if (quality.format == core::ExportFormat::ProRes)
+        return estimate_export_bytes_with(
+            start, end, [&](double s, double e) { return measure_export_sample(p, quality, s, e, stop); });
+    const auto [num, den] = core::export_frame_rate(quality.fps, p.settings.fps);
+    const double frames = (end - start) * double(num) / double(std::max<std::uint32_t>(den, 1));
+    const std::vector<SizeTrial> trials = size_trials(p.settings.aspect, quality.short_side, frames, budget);
+    const double rate = double(video_bitrate(p, quality));
+    auto measure = [&](const SizeTrial& trial,
+                       std::shared_ptr<QuantizerTally> quantizers = nullptr) -> std::optional<double> {
+        core::Quality smaller = quality;
+        smaller.short_side = trial.short_side;
+        // The export's rate for each pixel, not the smaller frame's own (which has a floor).
+        const double share_rate = std::max(std::round(rate * trial.pixel_share), 1.0);
+        auto packets =
+            measure_export_sample(p, smaller, start, end, stop, std::uint64_t(share_rate), std::move(quantizers));
+        if (!packets) return std::nullopt;
+        return packet_bytes_between(*packets, -1e300, 1e300);
+    };
+    if (trials.size() == 1) {
+        const auto bytes = measure(trials[0]);
+        if (!bytes) return std::nullopt;
+        return size_from_trials(trials, {*bytes});
+    }
+    // The coarser trial first: pictures that keep the encoder well above its finest steps there hold
+    // the rate on every frame, and the finer trial, the dearer one for such pictures, is not needed.
+    auto quantizers = std::make_shared<QuantizerTally>();
+    const auto coarser = measure(trials[1], quantizers);
+    if (!coarser) return std::nullopt;
+    if (const auto q = quantizers->mean(); q && *q >= kRichQuantizer) return size_from_trials({trials[1]}, {*coarser});
+    const auto finer = measure(trials[0]);
+    if (!finer) return std::nullopt;
+    const std::vector<double> bytes{*finer, *coarser};
+    return size_from_trials(trials, bytes);
 }
 
 void export_size_thread(SizeEstimateInput input) {

@@ -1,10 +1,14 @@
 #pragma once
-// The export panel's size figure: samples of the chosen stretch are encoded with the chosen
-// settings and their video packets are added up and projected onto the whole stretch.
+// The export panel's size figure. An encoder that keeps an average rate (H.264, HEVC) writes what it
+// does over the whole stretch: it holds the rate where the pictures can spend it, leaves it where they
+// are plain, and spends what a plain part left on the pictures after it. So the stretch is exported
+// whole, at smaller frames and the same rate for each pixel, which follow the same course in a
+// fraction of the time. ProRes, without a rate, is measured in samples at the export's own size.
 #include "base/channel.hpp"
 #include "base/thread.hpp"
 #include "core/export/settings.hpp"
 #include "core/project.hpp"
+#include "media/export/encoder.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -21,30 +25,63 @@ namespace media {
 
 using PacketList = std::vector<std::pair<double, int64_t>>;  // (seconds from the first packet, bytes)
 
-// Exports start..end of the project without sound into a temporary file and reads its packets back.
+// Exports start..end of the project's picture (no sound) into a temporary file at `quality`, with the
+// video rate `bitrate` in place of the quality's own when given, and reads its packets back; the
+// encoder's quantizers are counted into `quantizers` when given.
 [[nodiscard]] std::optional<PacketList> measure_export_sample(const core::Project& project,
                                                               const core::Quality& quality, double start, double end,
-                                                              const std::atomic<bool>& stop);
+                                                              const std::atomic<bool>& stop,
+                                                              std::optional<std::uint64_t> bitrate = std::nullopt,
+                                                              std::shared_ptr<QuantizerTally> quantizers = nullptr);
 
-// The projection: a stretch of 12 s or less is measured whole. A longer one is measured in samples of
-// 6 s: one at the start and, beyond 24 s, one at 70 % of the way. `measure(start, end)` gives a
-// sample's packets; `target` is the encoder's average byte rate (bytes a second) when it keeps one
-// (H.264 and HEVC do; ProRes has none).
-//
-// An average-rate encoder spends its first seconds unevenly (the first key frames far over the
-// target, then under it while it catches up) and then holds the whole file near the target, so the
-// few seconds of a sample cannot be projected onto the rest. The figure is the stretch at the target
-// rate, plus half of what the first sample spent over the target (the real file begins with that
-// too and pays it back only slowly). Samples far under the target are pictures too plain to spend
-// it: below three quarters of the target, each missing share counts twice, down to the samples' own
-// rate. Without a target (ProRes) the samples' rate is projected.
+// Frames × pixels the finer size trial of an average-rate export encodes at most (above its floor):
+// 45.6 s of 540×960 at 30 fps, a few seconds' work. A stretch within it is exported at its own size.
+inline constexpr double kSizeTrialBudget = 45.6 * 30.0 * 540.0 * 960.0;
+// The finer trial's frame never gets a shorter side than this, nor the coarser one than half of it:
+// on smaller frames a picture's detail is averaged away and the trials stop telling how the
+// encoder's spending changes with the frame's size.
+inline constexpr std::uint32_t kSizeTrialMinSide = 360;
+
+// The mean quantizer on the coarser trial from which the pictures count as rich: they hold the rate
+// on the export's frame too (a grainy phone clip stays near 20 on a 270×480 trial; a smooth gradient,
+// a photo or a title, which spend less on the export's frame, stay under 13).
+inline constexpr double kRichQuantizer = 18.0;
+
+// One trial: its frame's shorter side, and its pixels over the export's.
+struct SizeTrial {
+    std::uint32_t short_side = 0;
+    double pixel_share = 1.0;
+    friend bool operator==(const SizeTrial&, const SizeTrial&) = default;
+};
+
+// The trials of an export of `frames` frames with shorter side `short_side`: within the budget, one
+// at the export's own size. Else a finer one of the same shape with the budget's pixels (never under
+// kSizeTrialMinSide nor over the export) and a coarser one of half its sides.
+[[nodiscard]] std::vector<SizeTrial> size_trials(const core::FrameFormat& aspect, std::uint32_t short_side,
+                                                 double frames, double budget = kSizeTrialBudget);
+
+// The figure from the trials' video bytes (`bytes[i]` of `trials[i]`). One trial at the export's size
+// is its bytes. With two: what an average-rate encoder spends follows the frame's size, as plain
+// pictures read richer on a smaller frame (a smooth gradient, a title's edges) or plainer (a grainy
+// photo, whose grain is averaged away), so each trial's bytes over its share are carried on to the
+// export's size along the line through the two, over the logarithm of the pixel share; rich
+// pictures hold the rate on every frame and the line is flat. The figure stays within half and twice
+// the finer trial's.
+[[nodiscard]] std::optional<double> size_from_trials(const std::vector<SizeTrial>& trials,
+                                                     const std::vector<double>& bytes);
+
+// ProRes: a stretch of 12 s or less is measured whole; a longer one in samples of 6 s, one at the
+// start and, beyond 24 s, one at 70 % of the way, whose mean rate is projected onto the stretch.
+// `measure(start, end)` gives a sample's packets.
 template <class Measure>
-[[nodiscard]] std::optional<double> estimate_export_bytes_with(double start, double end, Measure&& measure,
-                                                               std::optional<double> target = std::nullopt);
+[[nodiscard]] std::optional<double> estimate_export_bytes_with(double start, double end, Measure&& measure);
 
-// Opens the project's compound clips up once, then measures as above.
+// Opens the project's compound clips up once, then measures as above: an average-rate export by its
+// trials, each exported whole at the export's rate for each pixel (the coarser first, and the finer
+// only where the coarser's pictures are not rich); ProRes by its samples.
 [[nodiscard]] std::optional<double> estimate_export_bytes(const core::Project& project, const core::Quality& quality,
-                                                          double start, double end, const std::atomic<bool>& stop);
+                                                          double start, double end, const std::atomic<bool>& stop,
+                                                          double budget = kSizeTrialBudget);
 
 // Everything the "export-size" thread owns: its own copy of the project, the sending end of the
 // channel that carries its one estimate (empty when the measurement failed), the stop flag it shares
@@ -87,8 +124,7 @@ void apply_size_estimate(SizeEstimatePanel& panel, const core::Project& project,
 [[nodiscard]] double packet_bytes_between(const PacketList& packets, double from, double to);
 
 template <class Measure>
-std::optional<double> estimate_export_bytes_with(double start, double end, Measure&& measure,
-                                                 std::optional<double> target) {
+std::optional<double> estimate_export_bytes_with(double start, double end, Measure&& measure) {
     constexpr double sample = 6.0;
     const double d = end - start;
     if (d <= 12.0) {
@@ -98,19 +134,14 @@ std::optional<double> estimate_export_bytes_with(double start, double end, Measu
     }
     auto first = measure(start, start + sample);
     if (!first) return std::nullopt;
-    const double first_bytes = packet_bytes_between(*first, -0.000001, 1e300);
-    double rate = first_bytes / sample;
+    double rate = packet_bytes_between(*first, -0.000001, 1e300) / sample;
     if (d > 24.0) {
         const double s2 = start + 0.7 * (d - sample);
         auto second = measure(s2, s2 + sample);
         if (!second) return std::nullopt;
         rate = (rate + packet_bytes_between(*second, -0.000001, 1e300) / sample) / 2.0;
     }
-    if (!target || !(*target > 0.0)) return d * rate;
-    const double share = rate / *target;
-    const double spent = share >= 0.75 ? 1.0 : std::max(share, 1.0 - 2.0 * (0.75 - share));
-    const double overspent = std::max(0.0, first_bytes - *target * sample);
-    return d * *target * spent + 0.5 * overspent;
+    return d * rate;
 }
 
 }  // namespace media

@@ -1,4 +1,5 @@
-// The size estimate's projection of sample packets onto the whole stretch, and its fallback.
+// The size estimate's trial frame, its projection of ProRes samples onto the whole stretch, and its
+// fallback.
 #include "media/export/size_estimate.hpp"
 
 #include <gtest/gtest.h>
@@ -52,43 +53,67 @@ TEST(ExportSize, ProjectionFollowsTheStretch) {
     EXPECT_FALSE(failed);
 }
 
-// The bytes of each second of the first 6 s that x264 wrote at an average rate (H.264, "fast", a key
-// frame every 2 s), and the size of the whole stretch it then wrote: its first seconds swing far over
-// and under the target, so only the whole-file behaviour of the encoder projects well.
-TEST(ExportSize, AnAverageRateEncoderIsProjectedByItsTarget) {
+// The trials: the export's own frame while the stretch is within the budget, else the budget's
+// pixels in the same shape (never under the floor nor over the export) and half its sides.
+TEST(ExportSize, TheTrialsKeepTheBudget) {
     struct Case {
-        const char* pictures;
-        std::vector<double> first_seconds;
-        double target;  // bytes a second
-        double seconds;
-        double written;
+        const char* what;
+        core::FrameFormat aspect;
+        std::uint32_t short_side;
+        double frames;
+        std::vector<media::SizeTrial> trials;
     };
+    const core::FrameFormat tall = core::FrameFormat::Portrait;
+    const core::FrameFormat wide = core::FrameFormat::Landscape;
+    const double p1080 = 1080.0 * 1920;
     const Case cases[] = {
-        {"grainy test picture 1080×1920", {6566816, 177841, 293720, 488895, 721844, 864206}, 1.5e6, 16, 24633744},
-        {"grainy gradients 1080×1920", {17431e3, 104e3, 640e3, 708e3, 843e3, 726e3}, 1.5e6, 14, 28782809},
-        {"cell pattern, too plain to spend the target",
-         {773e3, 540e3, 1119e3, 155e3, 1171e3, 187e3},
-         1.5e6,
-         14,
-         9525051},
-        {"grainy gradients 540×960", {3283e3, 23e3, 12e3, 316e3, 69e3, 334e3}, 375e3, 14, 6502e3},
-        {"grainy test picture 540×960", {357205, 193402, 315817, 363225, 417092, 373096}, 375e3, 16, 6494253},
-        {"cell pattern 540×960", {208997, 156509, 319544, 144661, 399693, 452736}, 375e3, 16, 5523427},
-        {"still picture 540×960", {53691, 3061, 52960, 885, 52960, 880}, 375e3, 30, 822188},
+        {"a 1080p Short of 10 s: whole", tall, 1080, 300, {{1080, 1.0}}},
+        {"45.6 s of 540p: whole", tall, 540, 1368, {{540, 1.0}}},
+        {"45.6 s of 1080p", tall, 1080, 1368, {{540, 0.25}, {270, 0.0625}}},
+        {"60 s of 1080p", tall, 1080, 1800, {{470, 470 * 836 / p1080}, {236, 236 * 420 / p1080}}},
+        {"10 min of 1080p: the floor", wide, 1080, 18000, {{360, 640 * 360 / p1080}, {180, 320 * 180 / p1080}}},
+        {"10 min of 360p: never over the export", tall, 360, 18000, {{360, 1.0}}},
+        {"no frames", tall, 1080, 0, {{1080, 1.0}}},
     };
     for (const Case& c : cases) {
-        auto estimate = media::estimate_export_bytes_with(
-            0, c.seconds,
-            [&](double s, double e) -> std::optional<PacketList> {
-                PacketList p;
-                for (int i = 0; i < int(e - s + 0.5); ++i)
-                    p.emplace_back(double(i), int64_t(c.first_seconds[size_t(i) % 6]));
-                return p;
-            },
-            c.target);
-        ASSERT_TRUE(estimate);
-        EXPECT_NEAR(*estimate / c.written, 1.0, 0.12) << c.pictures;
+        const std::vector<media::SizeTrial> got = media::size_trials(c.aspect, c.short_side, c.frames);
+        ASSERT_EQ(got.size(), c.trials.size()) << c.what;
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].short_side, c.trials[i].short_side) << c.what;
+            EXPECT_NEAR(got[i].pixel_share, c.trials[i].pixel_share, 1e-9) << c.what;
+        }
     }
+}
+
+// Two trials are carried on to the export's size along the line through them; rich pictures, which
+// hold the rate on both, stay where they are.
+TEST(ExportSize, TwoTrialsAreCarriedOnToTheExportsSize) {
+    const std::vector<media::SizeTrial> quarter{{540, 0.25}, {270, 0.0625}};
+    struct Case {
+        const char* what;
+        std::vector<media::SizeTrial> trials;
+        std::vector<double> bytes;  // of each trial
+        double figure;
+    };
+    const Case cases[] = {
+        {"one trial at the export's size", {{1080, 1.0}}, {7e6}, 7e6},
+        {"rich pictures: the rate on both", quarter, {0.25e6, 0.0625e6}, 1e6},
+        {"plainer on the export's frame", quarter, {0.2e6, 0.0625e6}, 0.6e6},
+        {"richer on the export's frame", quarter, {0.25e6, 0.05e6}, 1.2e6},
+        {"never under half the finer trial's", quarter, {0.1e6, 0.0625e6}, 0.2e6},
+        {"nor over twice it", {{380, 0.125}, {190, 0.03125}}, {0.125e6, 0.001e6}, 2e6},
+        {"a finer trial at an eighth, a coarser at a thirty-second",
+         {{380, 0.125}, {190, 0.03125}},
+         {0.1e6, 0.03e6},
+         0.8e6 + (0.8e6 - 0.96e6) * 1.5},
+    };
+    for (const Case& c : cases) {
+        const auto figure = media::size_from_trials(c.trials, c.bytes);
+        ASSERT_TRUE(figure) << c.what;
+        EXPECT_NEAR(*figure, c.figure, 1.0) << c.what;
+    }
+    EXPECT_FALSE(media::size_from_trials(quarter, {1.0}));
+    EXPECT_FALSE(media::size_from_trials({}, {}));
 }
 
 TEST(ExportSize, FallbackCountsThePictureOnly) {

@@ -78,6 +78,58 @@ fs::path make_media(const std::string& name, const std::vector<std::string>& arg
     return target;
 }
 
+namespace {
+std::string seconds_text(double seconds) { return fmt::format("{:g}", seconds); }
+}  // namespace
+
+fs::path phone_clip(double seconds) {
+    const std::string t = seconds_text(seconds);
+    return make_media("phone-720x1280-" + t + "s.mp4",
+                      {"-f",       "lavfi",     "-i",       "testsrc2=size=720x1280:rate=30,noise=alls=8:allf=t",
+                       "-f",       "lavfi",     "-i",       "sine=frequency=330:sample_rate=48000",
+                       "-t",       t,           "-c:v",     "libx264",
+                       "-preset",  "ultrafast", "-threads", "2",
+                       "-b:v",     "4M",        "-pix_fmt", "yuv420p",
+                       "-c:a",     "aac",       "-b:a",     "128k",
+                       "-shortest"});
+}
+
+fs::path smooth_phone_clip(double seconds) {
+    const std::string t = seconds_text(seconds);
+    return make_media(
+        "smooth-phone-720x1280-" + t + "s.mp4",
+        {"-f", "lavfi", "-i", "gradients=s=720x1280:rate=30:speed=0.02:seed=1", "-t", t, "-c:v", "libx264", "-preset",
+         "ultrafast", "-threads", "2", "-crf", "12", "-g", "30", "-pix_fmt", "yuv420p"});
+}
+
+fs::path grainy_phone_clip(double seconds) {
+    const std::string t = seconds_text(seconds);
+    return make_media(
+        "grainy-phone-720x1280-" + t + "s.mp4",
+        {"-f", "lavfi", "-i", "testsrc2=size=720x1280:rate=30,noise=alls=8:allf=t", "-t", t, "-c:v", "libx264",
+         "-preset", "ultrafast", "-threads", "2", "-crf", "12", "-g", "30", "-pix_fmt", "yuv420p"});
+}
+
+fs::path still_phone_clip(double seconds) {
+    const std::string t = seconds_text(seconds);
+    return make_media(
+        "still-phone-720x1280-" + t + "s.mp4",
+        {"-f", "lavfi", "-i", "testsrc2=size=720x1280:rate=1,loop=loop=-1:size=1,fps=30", "-t", t, "-c:v", "libx264",
+         "-preset", "ultrafast", "-threads", "2", "-crf", "12", "-g", "30", "-pix_fmt", "yuv420p"});
+}
+
+fs::path phone_photo() {
+    return make_media("phone-photo-1080x1920.png", {"-f", "lavfi", "-i", "testsrc2=size=1080x1920,noise=alls=8:allf=t",
+                                                    "-frames:v", "1", "-update", "1"});
+}
+
+fs::path music_file(double seconds) {
+    const std::string t = seconds_text(seconds);
+    return make_media("pink-music-" + t + "s.m4a",
+                      {"-f", "lavfi", "-i", "anoisesrc=color=pink:sample_rate=44100:amplitude=0.3:seed=1", "-ac", "2",
+                       "-t", t, "-c:a", "aac", "-b:a", "160k"});
+}
+
 fs::path video_file(const VideoSpec& s) {
     std::string name = fmt::format("testsrc2_{}x{}_{}fps_{}s_{}_g{}_{}{}", s.width, s.height, s.fps, s.seconds, s.codec,
                                    s.gop, s.pix_fmt, s.audio ? "_a" : "");

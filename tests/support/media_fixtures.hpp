@@ -35,6 +35,21 @@ std::filesystem::path video_file(const VideoSpec& spec);
 std::filesystem::path tone_file(double seconds, int sample_rate_hz = 48000, double frequency_hz = 440.0,
                                 int channels = 1);
 
+// Phone-like media, as people put in a Short, each the same bytes on any machine (the encoder's
+// threads are fixed). Clips are 720×1280 at 30 fps:
+// a moving test picture with grain that changes every frame and a 330 Hz tone, at 4 Mbit/s;
+std::filesystem::path phone_clip(double seconds);
+// a smooth moving gradient, as a phone films a plain wall or sky (no sound);
+std::filesystem::path smooth_phone_clip(double seconds);
+// the grainy moving picture kept nearly as it was drawn (no sound);
+std::filesystem::path grainy_phone_clip(double seconds);
+// one picture held still;
+std::filesystem::path still_phone_clip(double seconds);
+// a detailed photo with grain, 1080×1920 PNG;
+std::filesystem::path phone_photo();
+// music: pink noise in stereo, as busy as a song for the sound encoder.
+std::filesystem::path music_file(double seconds);
+
 // Runs a program with arguments (no shell); returns its exit status, or -1 when it cannot start.
 int run_program(const std::vector<std::string>& argv);
 

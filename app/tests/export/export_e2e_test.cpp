@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "app/shell/support_memory.hpp"
@@ -21,8 +22,35 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-// The fixture project, with a stand-in Save window on PATH that answers `out`.
-testsupport::EditorLaunch launch_saving_to(const fs::path& folder, const fs::path& out) {
+// A 9:16 project that opens on a photo for 7 s and then shows a phone clip for 7 s: a start that
+// stands for the rest misleads, and the encoder comes out of the photo spending far over its rate.
+fs::path photo_then_clip_project(const fs::path& folder) {
+    using namespace opstest;
+    fs::create_directories(folder);
+    core::Project p = empty_project();
+    p.name = "Photo then clip";
+    p.settings.aspect = core::FrameFormat::Portrait;
+    p.tracks = {track("v1", TrackKind::Video)};
+    core::Asset photo = asset("photo", AssetKind::Image, 0.0, false, "photo.png");
+    photo.width = 1080;
+    photo.height = 1920;
+    photo.src = testsupport::phone_photo().string();
+    p.assets.emplace(photo.id, photo);
+    core::Asset clip = asset("cam", AssetKind::Video, 7.0, false, "phone.mp4");
+    clip.width = 720;
+    clip.height = 1280;
+    clip.src = testsupport::phone_clip(7.0).string();
+    p.assets.emplace(clip.id, clip);
+    put(p, opstest::media("p1", "v1", 0.0, 7.0, "photo"));
+    put(p, opstest::media("c1", "v1", 7.0, 7.0, "cam"));
+    const fs::path path = folder / "photo_then_clip.korvane";
+    std::ofstream(path) << core::project_to_json(p);
+    return path;
+}
+
+// The project, with a stand-in Save window on PATH that answers `out`.
+testsupport::EditorLaunch launch_saving_to(const fs::path& folder, const fs::path& out,
+                                           std::optional<fs::path> project = std::nullopt) {
     const fs::path bin = folder / "bin";
     fs::create_directories(bin);
     fs::remove(out);
@@ -31,7 +59,7 @@ testsupport::EditorLaunch launch_saving_to(const fs::path& folder, const fs::pat
         chooser << "#!/bin/sh\nprintf '%s\\n' '" << out.string() << "'\n";
     }
     ::chmod((bin / "zenity").c_str(), 0755);
-    testsupport::EditorLaunch launch = e2e::fixture_launch(e2e::fixture_project(folder));
+    testsupport::EditorLaunch launch = e2e::fixture_launch(project ? *project : e2e::fixture_project(folder));
     launch.env.emplace_back("PATH", bin.string() + ":" + platform::process_search_path());
     return launch;
 }
@@ -75,35 +103,41 @@ TEST(ExportE2E, AShortClipThroughTheExportPanel) {
 }
 
 // The size the panel shows for Best (1080p) before the export starts is the written file's within a
-// quarter, as read from the window's own words ("… · about 2.3 MB").
+// quarter, as read from the window's own words ("… · about 2.3 MB"): on the fixture project and on
+// one that opens on a photo.
 TEST(ExportE2E, TheSizeThePanelShowsIsTheWrittenFilesWithinAQuarter) {
-    const fs::path folder = testsupport::own_test_folder("export_size_e2e");
-    const fs::path out = folder / "exported.mp4";
-    testsupport::EditorWindow editor(launch_saving_to(folder, out));
-    if (editor.no_display()) GTEST_SKIP() << editor.failure();
-    ASSERT_TRUE(editor.ready()) << editor.failure();
+    for (const bool photo_first : {false, true}) {
+        SCOPED_TRACE(photo_first ? "a photo, then a phone clip, 14 s" : "the fixture project");
+        const fs::path folder = testsupport::own_test_folder(photo_first ? "export_size_photo_e2e" : "export_size_e2e");
+        const fs::path out = folder / "exported.mp4";
+        std::optional<fs::path> project;
+        if (photo_first) project = photo_then_clip_project(folder);
+        testsupport::EditorWindow editor(launch_saving_to(folder, out, project));
+        if (editor.no_display()) GTEST_SKIP() << editor.failure();
+        ASSERT_TRUE(editor.ready()) << editor.failure();
 
-    for (const char* probe : {"export", "export-more", "quality-high"})
-        ASSERT_TRUE(e2e::click_probe(editor, probe)) << probe;
-    double shown_mb = 0.0;
-    std::string said;
-    const auto shown = editor.wait_for(
-        "state",
-        [&](const core::JsonValue& s) {
-            said = e2e::text(e2e::member(s, "exportSize"));
-            const auto about = said.find("about ");
-            if (about == std::string::npos || said.find(" MB") == std::string::npos) return false;
-            shown_mb = std::atof(said.c_str() + about + 6);
-            return shown_mb > 0.0;
-        },
-        60s);
-    ASSERT_TRUE(shown) << "the panel never showed a size: \"" << said << "\"";
-    ASSERT_TRUE(e2e::click_probe(editor, "export-go"));
-    ASSERT_TRUE(editor.wait_for(
-        "map", [](const core::JsonValue& m) { return e2e::probe(m, "export-done").has_value(); }, 90s))
-        << "the export did not finish";
-    const double written_mb = double(fs::file_size(out)) / 1'000'000.0;
-    EXPECT_NEAR(shown_mb / written_mb, 1.0, 0.25) << "shown \"" << said << "\", written " << written_mb << " MB";
+        for (const char* probe : {"export", "export-more", "quality-high"})
+            ASSERT_TRUE(e2e::click_probe(editor, probe)) << probe;
+        double shown_mb = 0.0;
+        std::string said;
+        const auto shown = editor.wait_for(
+            "state",
+            [&](const core::JsonValue& s) {
+                said = e2e::text(e2e::member(s, "exportSize"));
+                const auto about = said.find("about ");
+                if (about == std::string::npos || said.find(" MB") == std::string::npos) return false;
+                shown_mb = std::atof(said.c_str() + about + 6);
+                return shown_mb > 0.0;
+            },
+            120s);
+        ASSERT_TRUE(shown) << "the panel never showed a size: \"" << said << "\"";
+        ASSERT_TRUE(e2e::click_probe(editor, "export-go"));
+        ASSERT_TRUE(editor.wait_for(
+            "map", [](const core::JsonValue& m) { return e2e::probe(m, "export-done").has_value(); }, 180s))
+            << "the export did not finish";
+        const double written_mb = double(fs::file_size(out)) / 1'000'000.0;
+        EXPECT_NEAR(shown_mb / written_mb, 1.0, 0.25) << "shown \"" << said << "\", written " << written_mb << " MB";
+    }
 }
 
 }  // namespace
