@@ -10,6 +10,7 @@
 
 #include "app/vexel/export/export.hpp"
 #include "app/vexel/export/export_size.hpp"
+#include "bench/instant_save.hpp"
 #include "gui/test_app.hpp"
 #include "media/export/job_builder.hpp"
 #include "media/export/run.hpp"
@@ -19,19 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-struct InstantSave final : app::FileWindows {
-    fs::path answer;
-    gui::OneShot<platform::PathAnswer> ask_new_path(platform::NewPathOptions) override {
-        auto [tx, rx] = gui::one_shot<platform::PathAnswer>();
-        tx.send(platform::PathAnswer(std::optional<fs::path>(answer)));
-        return std::move(rx);
-    }
-    gui::OneShot<platform::PathsAnswer> ask_paths(platform::OpenPathsOptions) override {
-        return std::move(gui::one_shot<platform::PathsAnswer>().second);
-    }
-    std::optional<std::string> reveal(const fs::path&) override { return std::nullopt; }
-};
 
 core::Project sixty_seconds() {
     core::Project p = core::new_project("Bench");

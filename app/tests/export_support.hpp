@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/tests/export/phone_projects.hpp"
 #include "app/tests/shell_support.hpp"
 #include "app/vexel/export/export.hpp"
 #include "app/vexel/vexel.hpp"
@@ -45,16 +46,6 @@ struct SaveWindows final : app::FileWindows {
         return std::nullopt;
     }
 };
-
-inline core::Clip media_clip(std::string id, std::string asset, std::string track, double start, double length) {
-    core::MediaClip c;
-    c.id = std::move(id);
-    c.asset_id = std::move(asset);
-    c.track_id = std::move(track);
-    c.start = start;
-    c.duration = length;
-    return core::Clip(std::move(c));
-}
 
 // A project named "Trip" whose video track holds `seconds` of a generated 320×240 test picture.
 inline core::Project video_project(double seconds, core::FrameFormat format = core::FrameFormat::Portrait) {
