@@ -96,10 +96,13 @@ fs::path phone_clip(double seconds) {
 
 fs::path smooth_phone_clip(double seconds) {
     const std::string t = seconds_text(seconds);
-    return make_media(
-        "smooth-phone-720x1280-" + t + "s.mp4",
-        {"-f", "lavfi", "-i", "gradients=s=720x1280:rate=30:speed=0.02:seed=1", "-t", t, "-c:v", "libx264", "-preset",
-         "ultrafast", "-threads", "2", "-crf", "12", "-g", "30", "-pix_fmt", "yuv420p"});
+    // Every colour and end point is given: the filter draws those it is not given at random.
+    return make_media("gradient-phone-720x1280-" + t + "s.mp4",
+                      {"-f", "lavfi", "-i",
+                       "gradients=s=720x1280:rate=30:speed=0.02:n=3:c0=0x3a6fd8:c1=0xf2c14e:c2=0x2bb673:x0=0:y0=0:"
+                       "x1=720:y1=1280",
+                       "-t", t, "-c:v", "libx264", "-preset", "ultrafast", "-threads", "2", "-crf", "12", "-g", "30",
+                       "-pix_fmt", "yuv420p"});
 }
 
 fs::path grainy_phone_clip(double seconds) {
