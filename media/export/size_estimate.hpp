@@ -35,8 +35,8 @@ using PacketList = std::vector<std::pair<double, int64_t>>;  // (seconds from th
                                                               std::shared_ptr<QuantizerTally> quantizers = nullptr);
 
 // Frames × pixels the finer size trial of an average-rate export encodes at most (above its floor):
-// 45.6 s of 540×960 at 30 fps, a few seconds' work. A stretch within it is exported at its own size.
-inline constexpr double kSizeTrialBudget = 45.6 * 30.0 * 540.0 * 960.0;
+// 45.6 s of 384×682 at 30 fps, a few seconds' work. A stretch within it is exported at its own size.
+inline constexpr double kSizeTrialBudget = 45.6 * 30.0 * 384.0 * 682.0;
 // The finer trial's frame never gets a shorter side than this, nor the coarser one than half of it:
 // on smaller frames a picture's detail is averaged away and the trials stop telling how the
 // encoder's spending changes with the frame's size.

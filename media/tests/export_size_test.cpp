@@ -67,10 +67,10 @@ TEST(ExportSize, TheTrialsKeepTheBudget) {
     const core::FrameFormat wide = core::FrameFormat::Landscape;
     const double p1080 = 1080.0 * 1920;
     const Case cases[] = {
-        {"a 1080p Short of 10 s: whole", tall, 1080, 300, {{1080, 1.0}}},
-        {"45.6 s of 540p: whole", tall, 540, 1368, {{540, 1.0}}},
-        {"45.6 s of 1080p", tall, 1080, 1368, {{540, 0.25}, {270, 0.0625}}},
-        {"60 s of 1080p", tall, 1080, 1800, {{470, 470 * 836 / p1080}, {236, 236 * 420 / p1080}}},
+        {"a 1080p Short of 5 s: whole", tall, 1080, 150, {{1080, 1.0}}},
+        {"20 s of 540p: whole", tall, 540, 600, {{540, 1.0}}},
+        {"45.6 s of 1080p", tall, 1080, 1368, {{384, 384 * 682 / p1080}, {192, 192 * 342 / p1080}}},
+        {"30 s of 1080p", tall, 1080, 900, {{474, 474 * 842 / p1080}, {238, 238 * 424 / p1080}}},
         {"10 min of 1080p: the floor", wide, 1080, 18000, {{360, 640 * 360 / p1080}, {180, 320 * 180 / p1080}}},
         {"10 min of 360p: never over the export", tall, 360, 18000, {{360, 1.0}}},
         {"no frames", tall, 1080, 0, {{1080, 1.0}}},
