@@ -105,11 +105,14 @@ std::optional<double> estimate_export_bytes(const core::Project& project, const 
     auto quantizers = std::make_shared<QuantizerTally>();
     const auto coarser = measure(trials[1], quantizers);
     if (!coarser) return std::nullopt;
-    if (const auto q = quantizers->mean(); q && *q >= kRichQuantizer) return size_from_trials({trials[1]}, {*coarser});
+    // Both signs: a picture held still keeps a high quantizer too (its repeats cost nothing at any
+    // step), but it leaves its rate unspent.
+    const double held = rate / 8.0 * (end - start) * trials[1].pixel_share;
+    if (const auto q = quantizers->mean(); q && *q >= kRichQuantizer && *coarser >= kRichSpend * held)
+        return size_from_trials({trials[1]}, {*coarser});
     const auto finer = measure(trials[0]);
     if (!finer) return std::nullopt;
-    const std::vector<double> bytes{*finer, *coarser};
-    return size_from_trials(trials, bytes);
+    return size_from_trials(trials, {*finer, *coarser});
 }
 
 void export_size_thread(SizeEstimateInput input) {

@@ -42,10 +42,12 @@ inline constexpr double kSizeTrialBudget = 45.6 * 30.0 * 384.0 * 682.0;
 // encoder's spending changes with the frame's size.
 inline constexpr std::uint32_t kSizeTrialMinSide = 360;
 
-// The mean quantizer on the coarser trial from which the pictures count as rich: they hold the rate
-// on the export's frame too (a grainy phone clip stays near 20 on a 270×480 trial; a smooth gradient,
-// a photo or a title, which spend less on the export's frame, stay under 13).
+// The coarser trial's pictures count as rich, and hold the rate on the export's frame too, when the
+// encoder's mean quantizer there is kRichQuantizer or more and the trial spends at least kRichSpend
+// of its rate (a grainy phone clip stays near 20 on a 270×480 trial at its rate; a smooth gradient
+// or a title stays under 13; a picture held still keeps a high quantizer but spends little).
 inline constexpr double kRichQuantizer = 18.0;
+inline constexpr double kRichSpend = 0.9;
 
 // One trial: its frame's shorter side, and its pixels over the export's.
 struct SizeTrial {

@@ -11,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include "core/export/settings.hpp"
 #include "core/project.hpp"
 #include "tests/support/media_fixtures.hpp"
 
@@ -73,12 +74,14 @@ struct SizeCase {
     double seconds = 0;
     std::uint32_t short_side = 1080;
     core::Project project;
+    core::ExportFormat format = core::ExportFormat::Mp4;
 };
 
 // Stretches measured whole at the export's size and longer ones measured by trials on smaller
-// frames: rich pictures (the phone clip) and plain ones (the photo held) for a minute, and a photo
+// frames: rich pictures (the phone clip) and plain ones (the photo held) for half a minute or more, and a photo
 // that leaves its rate to the clip after it (a start that stands for the rest misleads, and the
 // encoder comes out of the photo spending far over its rate).
+inline constexpr std::size_t kSizeCorpusRows = 9;
 inline std::vector<SizeCase> size_corpus() {
     std::vector<SizeCase> rows;
     rows.push_back({"phone clip and music, 540p, 4 s", 4, 540, phone_project(4, testsupport::phone_clip(4), true)});
@@ -100,9 +103,12 @@ inline std::vector<SizeCase> size_corpus() {
     black_gap.clips.at("c1").common().duration = 2;
     black_gap.clips.emplace("c2", media_clip("c2", "cam", black_gap.tracks[1].id, 3, 2));
     rows.push_back({"a phone clip with a black second, 1080p, 5 s", 5, 1080, std::move(black_gap)});
-    rows.push_back({"phone clip and music, 540p, 60 s", 60, 540, phone_project(60, testsupport::phone_clip(60), true)});
+    rows.push_back({"phone clip and music, 540p, 30 s", 30, 540, phone_project(30, testsupport::phone_clip(30), true)});
     rows.push_back(
-        {"a photo held with music, 540p, 60 s", 60, 540, phone_project(60, testsupport::still_phone_clip(60), false)});
+        {"a photo held with music, 540p, 30 s", 30, 540, phone_project(30, testsupport::still_phone_clip(30), false)});
+    // HEVC's encoder holds a picture held still at a high quantizer while it spends little.
+    rows.push_back({"a photo held with music, HEVC, 540p, 60 s", 60, 540,
+                    phone_project(60, testsupport::still_phone_clip(60), false), core::ExportFormat::Hevc});
     return rows;
 }
 
