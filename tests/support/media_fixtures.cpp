@@ -80,6 +80,14 @@ fs::path make_media(const std::string& name, const std::vector<std::string>& arg
 
 namespace {
 std::string seconds_text(double seconds) { return fmt::format("{:g}", seconds); }
+
+// A drawn 720×1280 picture kept nearly as it was drawn, with no sound.
+fs::path kept_phone_clip(const std::string& name, const std::string& source, double seconds) {
+    const std::string t = seconds_text(seconds);
+    return make_media(name + "-720x1280-" + t + "s.mp4",
+                      {"-f", "lavfi", "-i", source, "-t", t, "-c:v", "libx264", "-preset", "ultrafast", "-threads", "2",
+                       "-crf", "12", "-g", "30", "-pix_fmt", "yuv420p"});
+}
 }  // namespace
 
 fs::path phone_clip(double seconds) {
@@ -95,30 +103,19 @@ fs::path phone_clip(double seconds) {
 }
 
 fs::path smooth_phone_clip(double seconds) {
-    const std::string t = seconds_text(seconds);
     // Every colour and end point is given: the filter draws those it is not given at random.
-    return make_media("gradient-phone-720x1280-" + t + "s.mp4",
-                      {"-f", "lavfi", "-i",
-                       "gradients=s=720x1280:rate=30:speed=0.02:n=3:c0=0x3a6fd8:c1=0xf2c14e:c2=0x2bb673:x0=0:y0=0:"
-                       "x1=720:y1=1280",
-                       "-t", t, "-c:v", "libx264", "-preset", "ultrafast", "-threads", "2", "-crf", "12", "-g", "30",
-                       "-pix_fmt", "yuv420p"});
+    return kept_phone_clip("gradient-phone",
+                           "gradients=s=720x1280:rate=30:speed=0.02:n=3:c0=0x3a6fd8:c1=0xf2c14e:c2=0x2bb673:x0=0:y0=0:"
+                           "x1=720:y1=1280",
+                           seconds);
 }
 
 fs::path grainy_phone_clip(double seconds) {
-    const std::string t = seconds_text(seconds);
-    return make_media(
-        "grainy-phone-720x1280-" + t + "s.mp4",
-        {"-f", "lavfi", "-i", "testsrc2=size=720x1280:rate=30,noise=alls=8:allf=t", "-t", t, "-c:v", "libx264",
-         "-preset", "ultrafast", "-threads", "2", "-crf", "12", "-g", "30", "-pix_fmt", "yuv420p"});
+    return kept_phone_clip("grainy-phone", "testsrc2=size=720x1280:rate=30,noise=alls=8:allf=t", seconds);
 }
 
 fs::path still_phone_clip(double seconds) {
-    const std::string t = seconds_text(seconds);
-    return make_media(
-        "still-phone-720x1280-" + t + "s.mp4",
-        {"-f", "lavfi", "-i", "testsrc2=size=720x1280:rate=1,loop=loop=-1:size=1,fps=30", "-t", t, "-c:v", "libx264",
-         "-preset", "ultrafast", "-threads", "2", "-crf", "12", "-g", "30", "-pix_fmt", "yuv420p"});
+    return kept_phone_clip("still-phone", "testsrc2=size=720x1280:rate=1,loop=loop=-1:size=1,fps=30", seconds);
 }
 
 fs::path phone_photo() {
