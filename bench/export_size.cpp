@@ -7,6 +7,7 @@
 // 15 and 25 s at 1080p (just past what is measured whole).
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -58,13 +59,10 @@ std::vector<Row> middles() {
     return rows;
 }
 
+// The machine's load average over the last minute (0 where the system does not tell).
 double load_average() {
     double l = 0;
-    if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
-        if (std::fscanf(f, "%lf", &l) != 1) l = 0;
-        std::fclose(f);
-    }
-    return l;
+    return getloadavg(&l, 1) == 1 ? l : 0.0;
 }
 
 // Runs the UI until `done`, waking on the threads' messages.
