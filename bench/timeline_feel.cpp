@@ -195,6 +195,14 @@ std::pair<int, int> open_videos(pid_t pid) {
     return {copies, sources};
 }
 
+// How long the editor's UI thread (its main thread) has run on a processor, in milliseconds: what a
+// frame costs, apart from how long it waited for a processor under load.
+double ui_thread_cpu_ms(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/schedstat");
+    unsigned long long ns = 0;
+    return in >> ns ? static_cast<double>(ns) / 1e6 : -1.0;
+}
+
 struct Figures {
     double pictures_per_second = 0, stall_worst_ms = 0, gap_worst_ms = 0, drag_median_ms = 0;
     double exact_after_ms = -1;  // from the release to the exact resting picture; below 0 never seen
@@ -232,6 +240,7 @@ bool report(const char* what, const std::optional<core::JsonValue>& perf, double
 bool measure(testsupport::EditorWindow& editor, const std::string& what, const std::vector<std::string>& args,
              Figures& out, bool pictures_per_second = false) {
     (void)editor.qa_json("perf");  // counters from here
+    const double cpu0 = ui_thread_cpu_ms(editor.pid());
     const auto t0 = std::chrono::steady_clock::now();
     if (!editor.xdotool(args)) {
         std::fprintf(stderr, "%s: xdotool failed\n", what.c_str());
@@ -245,8 +254,12 @@ bool measure(testsupport::EditorWindow& editor, const std::string& what, const s
         std::fprintf(stderr, "%s: the editor drew no frames\n", what.c_str());
         return false;
     }
+    const double cpu = ui_thread_cpu_ms(editor.pid()) - cpu0;
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     if (!report(what.c_str(), perf, took, pictures_per_second ? sweep : 0.0, out)) return false;
+    if (cpu0 >= 0 && perf)
+        std::printf("  UI thread on a processor %.0f ms, %.2f ms a frame\n", cpu,
+                    cpu / std::max(1.0, number_of(*perf, "frames")));
     if (pictures_per_second) {
         const auto [copies, sources] = open_videos(editor.pid());
         std::printf("  video files open after it: %d preview copies, %d sources\n", copies, sources);

@@ -152,6 +152,25 @@ struct ElementExtension {
     virtual ~ElementExtension() = default;
 };
 
+// Told each frame where its element is seen, as a canvas that paints nothing (Canvas::paints_nothing)
+// would be had it been added then as the element's child, laid absolutely over the element's whole
+// padding box: its bounds, its content mask narrowed to its reach (gui/reach.hpp), and its place in
+// painting order. It has no element of its own, so probing each of thousands of
+// elements builds, lays out and frees nothing more.
+struct PaintReport {
+    using Fn = void (*)(const PaintReport&, const PaintInfo&);
+    Fn fn = nullptr;
+    std::string name;
+    std::string scope;  // a second name, for reporters that need one
+    size_t at = 0;      // how many children the element had when the report was added
+    // Filled in by layout: where the child it stands for would have been, and what it reaches.
+    Bounds bounds;
+    Bounds content_mask;
+};
+struct PaintReports : ElementExtension {
+    std::vector<PaintReport> list;  // in the order they were added
+};
+
 enum class NodeKind : unsigned char { Box, Text, Image, Canvas, Custom, View, Svg };
 
 // Device pixels [x0, x1) x [y0, y1) of a window.
@@ -288,6 +307,12 @@ public:
     template <class F>
     D&& when(bool condition, F&& f) {
         if (condition) std::forward<F>(f)(static_cast<D&>(*this));
+        return self();
+    }
+    // Adds a paint report (see PaintReport) in the place a child added now would take.
+    D&& report_painted(PaintReport::Fn fn, std::string name, std::string scope = {}) {
+        node_->extension<PaintReports>().list.push_back(
+            PaintReport{fn, std::move(name), std::move(scope), node_->children.size(), {}, {}});
         return self();
     }
     // Runs `f(builder)`: lets other modules add setters as functions, div().with(key_context("Editor")).

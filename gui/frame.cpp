@@ -46,10 +46,36 @@ bool touches(const PixelBox& area, std::span<const PixelBox> damage) {
     return false;
 }
 
+const PaintReports* reports_of(const ElementNode& n) {
+    return n.extensions.empty() ? nullptr : n.find_extension<PaintReports>();
+}
+
+void run_report(const PaintReport& r, const LayoutOptions& o) {
+    r.fn(r, PaintInfo{r.bounds, r.content_mask, o.rem_px});
+}
+
+// Visits the children in painting order (the in-flow ones, then the absolutely placed ones in front
+// of them) and, with `with_reports`, runs the element's paint reports where the children they
+// stand for would be.
+template <class Visit>
+void in_painting_order(ElementNode& n, const LayoutOptions& o, bool with_reports, Visit&& visit) {
+    for (auto& c : n.children)
+        if (c->style.position != Position::Absolute) visit(*c);
+    const PaintReports* r = with_reports ? reports_of(n) : nullptr;
+    size_t next = 0;
+    for (size_t i = 0; i < n.children.size(); ++i) {
+        if (r)
+            while (next < r->list.size() && r->list[next].at <= i) run_report(r->list[next++], o);
+        if (n.children[i]->style.position == Position::Absolute) visit(*n.children[i]);
+    }
+    if (r)
+        while (next < r->list.size()) run_report(r->list[next++], o);
+}
+
 // A subtree outside the damage paints no pixel, but paint steps that may do more than paint (report
 // bounds, record probes) run as in a whole frame, clipped to where they stand, and its pictures
 // still count as shown.
-// `reports` false: canvases that paint nothing are left for run_reports().
+// `reports` false: canvases that paint nothing and paint reports are left for run_reports().
 void run_paint_steps(ElementNode& n, Painter& p, const LayoutOptions& o, bool reports = true) {
     const Style& s = n.style;
     if (s.display == Display::None || s.opacity <= 0) return;
@@ -65,23 +91,17 @@ void run_paint_steps(ElementNode& n, Painter& p, const LayoutOptions& o, bool re
         else n.custom->paint(info, n.layout.prepainted, p);
         p.pop_clip();
     }
-    for (auto& c : n.children)
-        if (c->style.position != Position::Absolute) run_paint_steps(*c, p, o, reports);
-    for (auto& c : n.children)
-        if (c->style.position == Position::Absolute) run_paint_steps(*c, p, o, reports);
+    in_painting_order(n, o, reports, [&](ElementNode& c) { run_paint_steps(c, p, o, reports); });
 }
 
-// The canvases that paint nothing, in painting order: what they report may hang on the order (a
-// probe map completed by the last of them).
+// The canvases that paint nothing and the paint reports, in painting order: what they report may
+// hang on the order (a probe map completed by the last of them).
 void run_reports(ElementNode& n, Painter& p, const LayoutOptions& o) {
     const Style& s = n.style;
     if (s.display == Display::None || s.opacity <= 0) return;
     if (n.kind == NodeKind::Canvas && n.paint && n.paints_nothing)
         n.paint({n.layout.bounds, n.layout.content_mask, o.rem_px}, n.layout.prepainted, p);
-    for (auto& c : n.children)
-        if (c->style.position != Position::Absolute) run_reports(*c, p, o);
-    for (auto& c : n.children)
-        if (c->style.position == Position::Absolute) run_reports(*c, p, o);
+    in_painting_order(n, o, true, [&](ElementNode& c) { run_reports(c, p, o); });
 }
 
 // Which pixels one paint pass covers: all of them (no damage), or the box `damage[box]`. The
@@ -162,15 +182,13 @@ void paint_node(ElementNode& n, Painter& p, const LayoutOptions& o, const Pass* 
     case NodeKind::Box:
     case NodeKind::View: break;
     }
-    if (!n.children.empty()) {
+    if (!n.children.empty() || (!pass && reports_of(n))) {
         const bool clip = s.clips();
         if (clip) p.push_clip(n.layout.padding_box, padding_radii(s));
         // Absolutely placed children stand over their in-flow siblings (a badge or busy box is never
-        // hidden under a later in-flow child); each group keeps its own order.
-        for (auto& c : n.children)
-            if (c->style.position != Position::Absolute) paint_node(*c, p, o, pass, child_steps);
-        for (auto& c : n.children)
-            if (c->style.position == Position::Absolute) paint_node(*c, p, o, pass, child_steps);
+        // hidden under a later in-flow child); each group keeps its own order. A pass leaves the
+        // reports to run_reports(), as it does the canvases that paint nothing.
+        in_painting_order(n, o, !pass, [&](ElementNode& c) { paint_node(c, p, o, pass, child_steps); });
         if (clip) p.pop_clip();
     }
     if (group) {
@@ -606,6 +624,25 @@ std::vector<Shift> match_moving(const PaintRecord& before, const PaintRecord& no
 // is seen and reached, so its content mask is narrowed to its reach (gui/reach.hpp).
 void narrow_reports_to_reach(ElementNode& n, const Bounds& reach) {
     if (n.kind == NodeKind::Canvas && n.paints_nothing) n.layout.content_mask = reach;
+    if (!n.extensions.empty())
+        if (auto* r = n.find_extension<PaintReports>()) {
+            // Where an absolutely placed child over the whole padding box would be laid out: moved
+            // with the content when the element scrolls, under the clips its children get.
+            Point shift;
+            if (n.scroll) {
+                const Point offset = n.scroll->offset();
+                if (n.style.overflow_x == Overflow::Scroll) shift.x = offset.x;
+                if (n.style.overflow_y == Overflow::Scroll) shift.y = offset.y;
+            }
+            const Bounds bounds = n.layout.padding_box.translated(shift);
+            const Bounds clip =
+                n.style.clips() ? n.layout.content_mask.intersect(n.layout.padding_box) : n.layout.content_mask;
+            const Bounds reached = child_reach(n, reach, bounds, clip, true);
+            for (PaintReport& each : r->list) {
+                each.bounds = bounds;
+                each.content_mask = reached;
+            }
+        }
     for (auto& c : n.children) narrow_reports_to_reach(*c, child_reach(n, reach, *c));
 }
 

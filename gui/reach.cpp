@@ -12,10 +12,15 @@ bool holds(const Bounds& outer, const Bounds& inner) {
 
 }  // namespace
 
+Bounds child_reach(const ElementNode& parent, const Bounds& parent_reach, const Bounds& bounds,
+                   const Bounds& content_mask, bool absolute) {
+    if (absolute && !holds(parent.layout.bounds, bounds)) return content_mask;
+    return parent_reach.intersect(parent.layout.bounds).intersect(content_mask);
+}
+
 Bounds child_reach(const ElementNode& parent, const Bounds& parent_reach, const ElementNode& child) {
-    const Bounds& clip = child.layout.content_mask;
-    if (child.style.position == Position::Absolute && !holds(parent.layout.bounds, child.layout.bounds)) return clip;
-    return parent_reach.intersect(parent.layout.bounds).intersect(clip);
+    return child_reach(parent, parent_reach, child.layout.bounds, child.layout.content_mask,
+                       child.style.position == Position::Absolute);
 }
 
 }  // namespace gui

@@ -15,5 +15,8 @@ namespace gui {
 
 // The reach of `child`, laid out inside `parent` whose own reach is `parent_reach`.
 [[nodiscard]] Bounds child_reach(const ElementNode& parent, const Bounds& parent_reach, const ElementNode& child);
+// The same for a child laid out at `bounds` under the clips `content_mask`.
+[[nodiscard]] Bounds child_reach(const ElementNode& parent, const Bounds& parent_reach, const Bounds& bounds,
+                                 const Bounds& content_mask, bool absolute);
 
 }  // namespace gui

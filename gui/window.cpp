@@ -1,6 +1,7 @@
 #include "gui/window.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <string>
 #include <type_traits>
@@ -28,6 +29,19 @@ struct CurrentWindow {
 float distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 bool scrolls(const Style& s) { return s.overflow_x == Overflow::Scroll || s.overflow_y == Overflow::Scroll; }
+
+// An element's key is its parent's, "/", then "#" and its id or else its place among its siblings.
+void append_key_segment(std::string& key, const ElementNode& n, size_t index) {
+    key += '/';
+    if (n.id) {
+        key += '#';
+        key += n.id->text();
+    } else {
+        char digits[24];
+        const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, index);
+        key.append(digits, end);
+    }
+}
 
 // Pictures the frame scaled as it painted them are scaled once more on a worker and kept, so the
 // frames after paint them by a plain copy. Nothing redraws for it: the picture looks the same.
@@ -84,19 +98,14 @@ bool Window::press_reaches(Point p, std::string_view id) const {
 
 // ---- drawing
 
-void Window::prepare_elements(std::unique_ptr<ElementNode>& slot, const std::string& parent_key, size_t index,
-                              int depth) {
+void Window::prepare_elements(std::unique_ptr<ElementNode>& slot, std::string& key, size_t index, int depth) {
     // Views become what they render here (rather than in layout) so state styles can reach into them.
     render_views_in_place(slot, depth);
     ElementNode& n = *slot;
-    std::string key = parent_key;
-    key += '/';
-    if (n.id) {
-        key += '#';
-        key += n.id->text();
-    } else {
-        key += std::to_string(index);
-    }
+    // `key` holds the parent's key and gets it back: one buffer for the whole walk, not one string
+    // for each element.
+    const size_t parent_length = key.size();
+    window_detail::append_key_segment(key, n, index);
     if (window_detail::scrolls(n.style) && !n.scroll) {
         auto [it, added] = scroll_handles_.try_emplace(key);
         n.scroll = it->second;
@@ -116,17 +125,17 @@ void Window::prepare_elements(std::unique_ptr<ElementNode>& slot, const std::str
         }
     }
     for (size_t i = 0; i < n.children.size(); ++i) prepare_elements(n.children[i], key, i, depth);
+    key.resize(parent_length);
 }
 
-void Window::collect_hitboxes(const ElementNode& root, const std::string& root_parent_key, size_t root_index) {
+void Window::collect_hitboxes(const ElementNode& root, std::string& key, size_t root_index) {
     // Each element takes input only within its reach (gui/reach.hpp): a part drawn past the box of an
     // element around it lies under whatever paints there.
-    const auto collect = [&](const auto& self, const ElementNode& n, const std::string& parent_key, size_t index,
-                             const Bounds& reach) -> void {
+    const auto collect = [&](const auto& self, const ElementNode& n, size_t index, const Bounds& reach) -> void {
         if (n.style.display == Display::None) return;
-        // The same keys as prepare_elements gave (the tree has the same shape now).
-        std::string key = n.interactivity ? n.interactivity->key
-                                          : parent_key + "/" + (n.id ? "#" + n.id->text() : std::to_string(index));
+        // The same keys as prepare_elements gave (the tree has the same shape now), in the one buffer.
+        const size_t parent_length = key.size();
+        window_detail::append_key_segment(key, n, index);
         const bool scroll = n.scroll && window_detail::scrolls(n.style);
         if (n.interactivity || scroll || n.style.cursor) {
             const Bounds reached = n.layout.bounds.intersect(reach);
@@ -135,12 +144,13 @@ void Window::collect_hitboxes(const ElementNode& root, const std::string& root_p
         // In painting order: absolutely placed children are in front of their in-flow siblings.
         for (size_t i = 0; i < n.children.size(); ++i)
             if (n.children[i]->style.position != Position::Absolute)
-                self(self, *n.children[i], key, i, child_reach(n, reach, *n.children[i]));
+                self(self, *n.children[i], i, child_reach(n, reach, *n.children[i]));
         for (size_t i = 0; i < n.children.size(); ++i)
             if (n.children[i]->style.position == Position::Absolute)
-                self(self, *n.children[i], key, i, child_reach(n, reach, *n.children[i]));
+                self(self, *n.children[i], i, child_reach(n, reach, *n.children[i]));
+        key.resize(parent_length);
     };
-    collect(collect, root, root_parent_key, root_index, root_reach(root));
+    collect(collect, root, root_index, root_reach(root));
 }
 
 void Window::draw() {
@@ -151,7 +161,9 @@ void Window::draw() {
     used_scroll_keys_.clear();
 
     std::unique_ptr<ElementNode> tree = view(root_).release();
-    prepare_elements(tree, "", 0, 0);
+    std::string key;
+    key.reserve(256);
+    prepare_elements(tree, key, 0, 0);
 
     // The page and, above it, what the window itself shows: the tooltip and the drag preview.
     auto layer = std::make_unique<ElementNode>();
@@ -164,7 +176,8 @@ void Window::draw() {
         holder->style.inset.left = px(at.x);
         holder->style.inset.top = px(at.y);
         holder->children.push_back(view(v).release());
-        prepare_elements(holder, name, 0, 0);
+        key = name;
+        prepare_elements(holder, key, 0, 0);
         layer->children.push_back(std::move(holder));
     };
     if (tooltip_ && tooltip_->view) add_overlay(tooltip_->view, tooltip_->position, "~tooltip");
@@ -180,7 +193,8 @@ void Window::draw() {
 
     // Overlays are not hit: the pointer acts on the page under them.
     const ElementNode& page_layer = frame_->root();
-    if (!page_layer.children.empty()) collect_hitboxes(*page_layer.children.front(), "", 0);
+    key.clear();
+    if (!page_layer.children.empty()) collect_hitboxes(*page_layer.children.front(), key, 0);
 
     platform_->present(surface_);
     app_->frame_presented(handle_);

@@ -242,8 +242,9 @@ private:
     void update_tooltip();
     void close_tooltip();
     void update_cursor();
-    void prepare_elements(std::unique_ptr<ElementNode>& node, const std::string& parent_key, size_t index, int depth);
-    void collect_hitboxes(const ElementNode& node, const std::string& parent_key, size_t index);
+    // `key`: the parent's key on entry and on return.
+    void prepare_elements(std::unique_ptr<ElementNode>& node, std::string& key, size_t index, int depth);
+    void collect_hitboxes(const ElementNode& node, std::string& key, size_t index);
 
     App* app_;
     WindowHandle handle_;

@@ -181,12 +181,8 @@ double qa_median_ms(std::vector<float> times) {
     return (*std::max_element(times.begin(), mid) + upper) / 2.0;
 }
 
-gui::AnyElement probe_canvas(std::string name) {
-    return gui::canvas([](const gui::PrepaintInfo&) { return std::any(); },
-                       [name = std::move(name)](const gui::PaintInfo& info, std::any&, gui::Painter&) {
-                           record_probe(name, info.bounds, info.content_mask);
-                       })
-        .paints_nothing();
+void report_probe(const gui::PaintReport& report, const gui::PaintInfo& info) {
+    record_probe(report.name, info.bounds, info.content_mask);
 }
 
 gui::AnyElement qa_frame_end_element() {

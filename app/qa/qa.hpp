@@ -1,8 +1,8 @@
 #pragma once
 // Test automation switch, probes and frame statistics. VEXEL_QA_PORT turns probes on: an element
-// marked with qa_probe() then carries an invisible child that records its name and on-screen
-// bounds each frame. With the switch off a marked element is built exactly as an unmarked one and
-// no name text is ever made.
+// marked with qa_probe() then carries a paint report (gui::PaintReport) that records its name and
+// on-screen bounds each frame. With the switch off a marked element is built exactly as an unmarked
+// one and no name text is ever made.
 //
 // One process-wide record (behind one mutex, held only for each operation's own body) keeps two
 // probe maps and the frame statistics: probes paint into the building map; the frame's end makes
@@ -34,8 +34,8 @@ struct ProbeBounds {
     friend bool operator==(const ProbeBounds&, const ProbeBounds&) = default;
 };
 
-// The invisible element that reports `name` when painted.
-gui::AnyElement probe_canvas(std::string name);
+// The paint report of a probe: records the report's name.
+void report_probe(const gui::PaintReport& report, const gui::PaintInfo& info);
 // The visible part of `painted` inside `content_mask`: the overlap, never of negative size. An
 // element wholly outside keeps its clamped origin and gets width or height 0.
 ProbeBounds probe_bounds(gui::Bounds painted, gui::Bounds content_mask);
@@ -104,24 +104,15 @@ inline std::string probe_name(std::string s) { return s; }
 inline std::string probe_name(std::string_view s) { return std::string(s); }
 inline std::string probe_name(const char* s) { return s; }
 inline std::string probe_name(const gui::ElementId& id) { return id.text(); }
-// A probe lies over its whole box, placed absolutely so it takes no room of its own.
-inline gui::AnyElement over_whole_box(gui::AnyElement probe) {
-    probe.node()->style.position = gui::Position::Absolute;
-    probe.node()->style.inset.top = gui::px(0);
-    probe.node()->style.inset.left = gui::px(0);
-    probe.node()->style.width = gui::relative(1);
-    probe.node()->style.height = gui::relative(1);
-    return probe;
-}
 }  // namespace qa_detail
 
-// Appends a probe named after `name` (a text or an element id) to a box element and returns it.
-// The name is formatted only while the switch is on.
+// Adds a probe named after `name` (a text or an element id) to a box element and returns it: it
+// reports the element's padding box where the element is seen. The name is formatted only while
+// the switch is on.
 template <class E, class N>
 E&& qa_probe(E&& element, N&& name) {
     if (!qa_enabled()) return std::forward<E>(element);
-    return std::forward<E>(element).child(
-        qa_detail::over_whole_box(probe_canvas(qa_detail::probe_name(std::forward<N>(name)))));
+    return std::forward<E>(element).report_painted(&report_probe, qa_detail::probe_name(std::forward<N>(name)));
 }
 
 }  // namespace app

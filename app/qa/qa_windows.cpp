@@ -30,13 +30,8 @@ void record_window_probe(const std::string& window, std::string name, gui::Bound
     st.building[window].insert_or_assign(std::move(name), b);
 }
 
-gui::AnyElement window_probe_canvas(std::string window, std::string name) {
-    return gui::canvas([](const gui::PrepaintInfo&) { return std::any(); },
-                       [window = std::move(window), name = std::move(name)](const gui::PaintInfo& info, std::any&,
-                                                                            gui::Painter&) {
-                           record_window_probe(window, name, info.bounds, info.content_mask);
-                       })
-        .paints_nothing();
+void report_window_probe(const gui::PaintReport& report, const gui::PaintInfo& info) {
+    record_window_probe(report.scope, report.name, info.bounds, info.content_mask);
 }
 
 gui::AnyElement qa_window_frame_end_element(std::string window) {

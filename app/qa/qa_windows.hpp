@@ -12,8 +12,8 @@
 
 namespace app {
 
-// The invisible element that reports `name` as a probe of the pop-up window `window` when painted.
-gui::AnyElement window_probe_canvas(std::string window, std::string name);
+// The paint report of a pop-up window's probe: its scope names the window.
+void report_window_probe(const gui::PaintReport& report, const gui::PaintInfo& info);
 // Records one probe of `window` into its building map.
 void record_window_probe(const std::string& window, std::string name, gui::Bounds painted, gui::Bounds content_mask);
 // The element a pop-up window's render adds last: when painted, the probes painted since the window's
@@ -31,8 +31,7 @@ WindowProbeMaps qa_window_probe_snapshot();
 template <class E>
 E&& qa_window_probe(E&& element, std::string_view window, std::string_view name) {
     if (!qa_enabled()) return std::forward<E>(element);
-    return std::forward<E>(element).child(
-        qa_detail::over_whole_box(window_probe_canvas(std::string(window), std::string(name))));
+    return std::forward<E>(element).report_painted(&report_window_probe, std::string(name), std::string(window));
 }
 
 }  // namespace app

@@ -727,3 +727,101 @@ TEST(PaintDamage, ANewPictureOfItsBoxsSizeRepaintsOnlyItsOwnPixels) {
 }
 
 }  // namespace
+
+namespace paint_report_test {
+
+struct Heard {
+    std::string name;
+    Bounds bounds;
+    Bounds mask;
+    friend bool operator==(const Heard&, const Heard&) = default;
+};
+std::vector<Heard> heard;
+
+void hear(const PaintReport& r, const PaintInfo& info) { heard.push_back({r.name, info.bounds, info.content_mask}); }
+
+// `name` reported by a reporting canvas laid over the element's whole padding box (a child), or
+// by a paint report added at the same moment.
+template <class E>
+E reported(E e, const std::string& name, bool as_report) {
+    if (as_report) return std::move(e).report_painted(&hear, name);
+    Canvas c = canvas([](const PrepaintInfo&) { return std::any(); },
+                      [name](const PaintInfo& info, std::any&, Painter&) {
+                          heard.push_back({name, info.bounds, info.content_mask});
+                      })
+                   .paints_nothing();
+    c.style().position = Position::Absolute;
+    c.style().inset.top = px(0);
+    c.style().inset.left = px(0);
+    c.style().width = relative(1);
+    c.style().height = relative(1);
+    return std::move(e).child(std::move(c));
+}
+
+Canvas order_canvas(std::string name) {
+    return std::move(canvas([](const PrepaintInfo&) { return std::any(); },
+                            [name = std::move(name)](const PaintInfo& info, std::any&, Painter&) {
+                                heard.push_back({name, info.bounds, info.content_mask});
+                            })
+                         .paints_nothing()
+                         .absolute()
+                         .w(px(3))
+                         .h(px(3)));
+}
+
+}  // namespace paint_report_test
+
+TEST(PaintDamage, PaintReportsTellWhatACanvasOverTheWholeBoxWould) {
+    using namespace paint_report_test;
+    ScrollHandle scrolled;
+    auto build = [&](bool as_report, int f) {
+        const Rgba c = rgb(f == 1 ? 0x336699 : 0x993366);  // frame 1 changes a spot; 2 and 3 change nothing
+        Div clipped =
+            div().absolute().left(px(10)).top(px(10)).w(px(100)).h(px(60)).overflow_hidden().border(2).p(px(5));
+        clipped =
+            std::move(clipped)
+                .child(reported(div().w(px(150)).h(px(20)).border(1).p(px(2)).bg(c), "cut", as_report))
+                .child(reported(div().absolute().left(px(80)).top(px(40)).w(px(40)).h(px(40)), "hangs", as_report));
+        clipped = reported(std::move(clipped), "clipped", as_report);
+        Div content = div().flex_col();
+        for (int i = 0; i < 6; ++i)
+            content = std::move(content).child(
+                reported(div().h(px(20)).bg(rgb(0x446655)), "row" + std::to_string(i), as_report));
+        Div scroller =
+            div().absolute().left(px(150)).top(px(10)).w(px(80)).h(px(50)).p(px(3)).child(std::move(content));
+        scroller = reported(std::move(scroller).overflow_y_scroll().track_scroll(scrolled), "scroller", as_report);
+        Div ordered = div().absolute().left(px(10)).top(px(120)).w(px(40)).h(px(30)).child(order_canvas("before"));
+        ordered = reported(std::move(ordered), "between", as_report).child(order_canvas("after"));
+        return AnyElement(div()
+                              .size_full()
+                              .relative()
+                              .bg(rgb(0xFFFFFF))
+                              .child(std::move(clipped))
+                              .child(std::move(scroller))
+                              .child(reported(div().absolute().left(px(60)).top(px(120)).w(px(20)).h(px(20)).opacity(0),
+                                              "unseen", as_report))
+                              .child(std::move(ordered)));
+    };
+    Pair canvases = Pair::make({260, 170}, 1.5f);
+    Pair reports = Pair::make({260, 170}, 1.5f);
+    // The handle learns how far it can scroll from a layout.
+    (void)Frame::lay_out(build(false, 0), {260, 170}, canvases.options.layout);
+    scrolled.set_offset({0, -15});
+    ASSERT_EQ(scrolled.offset().y, -15);
+    for (int f = 0; f < 4; ++f) {
+        heard.clear();
+        ASSERT_TRUE(canvases.draw([&] { return build(false, f); }));
+        const std::vector<Heard> from_canvases = std::exchange(heard, {});
+        ASSERT_TRUE(reports.draw([&] { return build(true, f); }));
+        EXPECT_EQ(heard, from_canvases) << "frame " << f;
+        std::vector<std::string> names;
+        for (const Heard& h : heard) names.push_back(h.name);
+        // Both surfaces (the partial one first) hear every report but the transparent one's, once.
+        const std::vector<std::string> once{"cut",  "hangs", "clipped",  "row0",   "row1",    "row2", "row3",
+                                            "row4", "row5",  "scroller", "before", "between", "after"};
+        std::vector<std::string> twice = once;
+        twice.insert(twice.end(), once.begin(), once.end());
+        EXPECT_EQ(names, twice) << "frame " << f;
+    }
+    EXPECT_TRUE(reports.partial.last_damage().empty()) << "the last frame changed nothing";
+}
