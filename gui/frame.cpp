@@ -620,29 +620,15 @@ std::vector<Shift> match_moving(const PaintRecord& before, const PaintRecord& no
     return out;
 }
 
-// A canvas that paints nothing only reports (a probe, a bounds reporter): it reports where its element
-// is seen and reached, so its content mask is narrowed to its reach (gui/reach.hpp).
+// A canvas that paints nothing only reports (a probe, a bounds reporter), and so does a paint report:
+// it reports where its element is seen and reached, so its content mask is narrowed to its reach
+// (gui/reach.hpp).
 void narrow_reports_to_reach(ElementNode& n, const Bounds& reach) {
     if (n.kind == NodeKind::Canvas && n.paints_nothing) n.layout.content_mask = reach;
     if (!n.extensions.empty())
-        if (auto* r = n.find_extension<PaintReports>()) {
-            // Where an absolutely placed child over the whole padding box would be laid out: moved
-            // with the content when the element scrolls, under the clips its children get.
-            Point shift;
-            if (n.scroll) {
-                const Point offset = n.scroll->offset();
-                if (n.style.overflow_x == Overflow::Scroll) shift.x = offset.x;
-                if (n.style.overflow_y == Overflow::Scroll) shift.y = offset.y;
-            }
-            const Bounds bounds = n.layout.padding_box.translated(shift);
-            const Bounds clip =
-                n.style.clips() ? n.layout.content_mask.intersect(n.layout.padding_box) : n.layout.content_mask;
-            const Bounds reached = child_reach(n, reach, bounds, clip, true);
-            for (PaintReport& each : r->list) {
-                each.bounds = bounds;
-                each.content_mask = reached;
-            }
-        }
+        if (auto* r = n.find_extension<PaintReports>())
+            for (PaintReport& each : r->list)
+                each.content_mask = child_reach(n, reach, each.bounds, each.content_mask, true);
     for (auto& c : n.children) narrow_reports_to_reach(*c, child_reach(n, reach, *c));
 }
 

@@ -598,6 +598,7 @@ private:
         n.layout.content_mask = clip;
         if (n.kind != NodeKind::Box || n.children.empty()) {
             if (n.scroll) update_scroll(n, padding_box, padding_box.size);
+            place_reports(n, padding_box, n.style.clips() ? clip.intersect(padding_box) : clip);
             return;
         }
         std::vector<Placed> placed;
@@ -626,8 +627,20 @@ private:
             if (n.style.overflow_y == Overflow::Scroll) shift.y = offset.y;
         }
         const Bounds child_clip = n.style.clips() ? clip.intersect(padding_box) : clip;
+        place_reports(n, padding_box.translated(shift), child_clip);
         for (const Placed& p : placed)
             arrange(*p.node, p.rect.translated(content.origin + shift), content.size.width, child_clip);
+    }
+
+    // A paint report stands for a child laid absolutely over the whole padding box: moved with the
+    // content when the element scrolls, under the clips its children get.
+    static void place_reports(ElementNode& n, const Bounds& bounds, const Bounds& child_clip) {
+        if (n.extensions.empty()) return;
+        if (auto* r = n.find_extension<PaintReports>())
+            for (PaintReport& each : r->list) {
+                each.bounds = bounds;
+                each.content_mask = child_clip;
+            }
     }
 
     // Clamps the handle's offset to what this layout allows and tells it the viewport and content size.

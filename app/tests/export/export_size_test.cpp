@@ -15,9 +15,7 @@ using namespace export_test;
 class ExportSizeFigure : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(ExportSizeFigure, LandsNearTheRealFile) {
-    std::vector<SizeCase> corpus = size_corpus();
-    ASSERT_EQ(corpus.size(), kSizeCorpusRows);
-    const SizeCase& c = corpus[GetParam()];
+    const SizeCase c = size_case(GetParam());
     SCOPED_TRACE(c.what);
     Fixture f(c.project);
     f.act([&](app::Vexel& v) {
@@ -43,6 +41,9 @@ TEST_P(ExportSizeFigure, LandsNearTheRealFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SizeCorpus, ExportSizeFigure, ::testing::Range<std::size_t>(0, kSizeCorpusRows));
+
+// Every row of the corpus is one of the tests above: none lies past the count.
+TEST(ExportSizeCorpus, HasNoRowPastItsCount) { EXPECT_THROW((void)size_case(kSizeCorpusRows), std::out_of_range); }
 
 }  // namespace
 }  // namespace export_size_test

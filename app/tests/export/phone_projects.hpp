@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -80,35 +81,51 @@ struct SizeCase {
 // Stretches measured whole at the export's size and longer ones measured by trials on smaller
 // frames: rich pictures (the phone clip) and plain ones (the photo held) for half a minute or more, and a photo
 // that leaves its rate to the clip after it (a start that stands for the rest misleads, and the
-// encoder comes out of the photo spending far over its rate).
+// encoder comes out of the photo spending far over its rate). Row `row` makes only its own media.
 inline constexpr std::size_t kSizeCorpusRows = 9;
+inline SizeCase size_case(std::size_t row) {
+    switch (row) {
+    case 0: return {"phone clip and music, 540p, 4 s", 4, 540, phone_project(4, testsupport::phone_clip(4), true)};
+    case 1: return {"phone clip and music, 540p, 13 s", 13, 540, phone_project(13, testsupport::phone_clip(13), true)};
+    case 2: {
+        core::Project short_video = phone_project(10, testsupport::smooth_phone_clip(10), false);
+        add_captions(short_video, 10);
+        return {"a Short: smooth moving picture, music, captions, 1080p, 10 s", 10, 1080, std::move(short_video)};
+    }
+    case 3:
+        return {"a photo held with music, 540p, 20 s", 20, 540,
+                phone_project(20, testsupport::still_phone_clip(20), false)};
+    case 4: {
+        core::Project photo_then_clip = phone_project(14, testsupport::phone_clip(7), false);
+        photo_then_clip.assets.at("cam").duration = 7;
+        photo_then_clip.clips.at("c1").common().start = 7;
+        photo_then_clip.clips.at("c1").common().duration = 7;
+        add_phone_asset(photo_then_clip, "photo", core::AssetKind::Image, testsupport::phone_photo(), 0, false);
+        photo_then_clip.clips.emplace("p1", media_clip("p1", "photo", photo_then_clip.tracks[1].id, 0, 7));
+        return {"a photo for 7 s, then a phone clip, 1080p, 14 s", 14, 1080, std::move(photo_then_clip)};
+    }
+    case 5: {
+        // A black second between two pieces of the phone clip.
+        core::Project black_gap = phone_project(5, testsupport::phone_clip(5), false);
+        black_gap.clips.at("c1").common().duration = 2;
+        black_gap.clips.emplace("c2", media_clip("c2", "cam", black_gap.tracks[1].id, 3, 2));
+        return {"a phone clip with a black second, 1080p, 5 s", 5, 1080, std::move(black_gap)};
+    }
+    case 6: return {"phone clip and music, 540p, 30 s", 30, 540, phone_project(30, testsupport::phone_clip(30), true)};
+    case 7:
+        return {"a photo held with music, 540p, 30 s", 30, 540,
+                phone_project(30, testsupport::still_phone_clip(30), false)};
+    case 8:
+        // HEVC's encoder holds a picture held still at a high quantizer while it spends little.
+        return {"a photo held with music, HEVC, 540p, 60 s", 60, 540,
+                phone_project(60, testsupport::still_phone_clip(60), false), core::ExportFormat::Hevc};
+    }
+    throw std::out_of_range("the size corpus has no row " + std::to_string(row));
+}
+
 inline std::vector<SizeCase> size_corpus() {
     std::vector<SizeCase> rows;
-    rows.push_back({"phone clip and music, 540p, 4 s", 4, 540, phone_project(4, testsupport::phone_clip(4), true)});
-    rows.push_back({"phone clip and music, 540p, 13 s", 13, 540, phone_project(13, testsupport::phone_clip(13), true)});
-    core::Project short_video = phone_project(10, testsupport::smooth_phone_clip(10), false);
-    add_captions(short_video, 10);
-    rows.push_back({"a Short: smooth moving picture, music, captions, 1080p, 10 s", 10, 1080, std::move(short_video)});
-    rows.push_back(
-        {"a photo held with music, 540p, 20 s", 20, 540, phone_project(20, testsupport::still_phone_clip(20), false)});
-    core::Project photo_then_clip = phone_project(14, testsupport::phone_clip(7), false);
-    photo_then_clip.assets.at("cam").duration = 7;
-    photo_then_clip.clips.at("c1").common().start = 7;
-    photo_then_clip.clips.at("c1").common().duration = 7;
-    add_phone_asset(photo_then_clip, "photo", core::AssetKind::Image, testsupport::phone_photo(), 0, false);
-    photo_then_clip.clips.emplace("p1", media_clip("p1", "photo", photo_then_clip.tracks[1].id, 0, 7));
-    rows.push_back({"a photo for 7 s, then a phone clip, 1080p, 14 s", 14, 1080, std::move(photo_then_clip)});
-    // A black second between two pieces of the phone clip.
-    core::Project black_gap = phone_project(5, testsupport::phone_clip(5), false);
-    black_gap.clips.at("c1").common().duration = 2;
-    black_gap.clips.emplace("c2", media_clip("c2", "cam", black_gap.tracks[1].id, 3, 2));
-    rows.push_back({"a phone clip with a black second, 1080p, 5 s", 5, 1080, std::move(black_gap)});
-    rows.push_back({"phone clip and music, 540p, 30 s", 30, 540, phone_project(30, testsupport::phone_clip(30), true)});
-    rows.push_back(
-        {"a photo held with music, 540p, 30 s", 30, 540, phone_project(30, testsupport::still_phone_clip(30), false)});
-    // HEVC's encoder holds a picture held still at a high quantizer while it spends little.
-    rows.push_back({"a photo held with music, HEVC, 540p, 60 s", 60, 540,
-                    phone_project(60, testsupport::still_phone_clip(60), false), core::ExportFormat::Hevc});
+    for (std::size_t row = 0; row < kSizeCorpusRows; ++row) rows.push_back(size_case(row));
     return rows;
 }
 
