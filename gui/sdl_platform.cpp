@@ -14,6 +14,7 @@
 #include "gui/damage.hpp"
 #include "gui/sdl_round_trip.hpp"
 #include "gui/window_system_errors.hpp"
+#include "gui/x11_present.hpp"
 
 namespace gui {
 
@@ -249,13 +250,19 @@ std::expected<std::unique_ptr<PlatformWindow>, std::string> SdlPlatform::open_wi
     if (o.min_size)
         SDL_SetWindowMinimumSize(win, static_cast<int>(std::lround(o.min_size->width)),
                                  static_cast<int>(std::lround(o.min_size->height)));
-    // Frames go straight into the window system's framebuffer, which shows the surface's bytes unchanged.
-    if (!SDL_GetWindowSurface(win)) {
+    // Frames go straight into pixels the window system reads, which show the surface's bytes unchanged.
+    std::unique_ptr<sdl_detail::X11SharedImage> shared;
+    if (!x11_unavailable_) {
+        shared = sdl_detail::X11SharedImage::open(x11_, win);
+        if (!shared && !x11_) x11_unavailable_ = true;
+    }
+    if (!shared && !SDL_GetWindowSurface(win)) {
         const std::string why = SDL_GetError();
         SDL_DestroyWindow(win);
         return std::unexpected("The window could not be drawn into: " + why + ".");
     }
     std::unique_ptr<SdlWindow> sw(new SdlWindow(*this, win, std::move(sink)));
+    sw->shared_ = std::move(shared);
     windows_[sw->id_] = sw.get();
     if (o.focus && o.show) SDL_RaiseWindow(win);
     return std::unique_ptr<PlatformWindow>(std::move(sw));
@@ -294,6 +301,11 @@ bool SdlPlatform::pump() {
         any = true;
     }
     return any;
+}
+
+void SdlPlatform::wait_until_shown() {
+    for (const auto& [id, w] : windows_)
+        if (w->shared_) w->shared_->wait_taken();
 }
 
 void SdlPlatform::take_sent_input() {
@@ -481,6 +493,7 @@ SdlWindow::~SdlWindow() {
     platform_->windows_.erase(id_);
     if (moving_) SDL_CaptureMouse(SDL_FALSE);
     if (text_input_on_) SDL_StopTextInput();
+    shared_.reset();  // before the window it shows on
     if (window_) SDL_DestroyWindow(window_);
 }
 
@@ -508,74 +521,112 @@ bool same_layout(const SDL_Surface* fb) {
 
 }  // namespace sdl_detail
 
-void SdlWindow::present(const WindowSurface& surface) {
-    SDL_Surface* fb = SDL_GetWindowSurface(window_);
-    if (!fb) return;
+namespace sdl_detail {
+
+// Copies the frame into pixels that hold the frame on screen (rows of B,G,R,x, dst_w x dst_h) and says
+// what to upload: all of them when `whole` (black past the frame), else the rectangles that differ,
+// looked for only where the frame painted: the rest of the surface is the frame on screen already.
+std::vector<PixelRect> copy_frame(const WindowSurface& surface, uint8_t* dst, size_t pitch, int dst_w, int dst_h,
+                                  bool whole) {
     const int w = static_cast<int>(surface.pixel_width());
     const int h = static_cast<int>(surface.pixel_height());
     const std::span<const uint8_t> px = surface.pixels();
+    std::vector<PixelRect> rects;
+    if (whole) {
+        // Byte for byte, so the next frame compares against exactly what it would copy.
+        const int cw = std::clamp(w, 0, dst_w);
+        for (int y = 0; y < dst_h; ++y) {
+            uint8_t* row = dst + static_cast<size_t>(y) * pitch;
+            const int copied = y < h ? cw : 0;
+            if (copied > 0) std::memcpy(row, px.data() + static_cast<size_t>(y) * surface.stride(), size_t(copied) * 4);
+            std::memset(row + size_t(copied) * 4, 0, size_t(dst_w - copied) * 4);
+        }
+        rects.push_back({0, 0, static_cast<uint32_t>(dst_w), static_cast<uint32_t>(dst_h)});
+        return rects;
+    }
+    const PixelBox window{0, 0, std::min(w, dst_w), std::min(h, dst_h)};
+    for (const PixelBox& painted : surface.last_damage()) {
+        const PixelBox d = painted.intersect(window);
+        if (d.empty()) continue;
+        const size_t at_px = static_cast<size_t>(d.y0) * surface.stride() + static_cast<size_t>(d.x0) * 4;
+        const size_t at_fb = static_cast<size_t>(d.y0) * pitch + static_cast<size_t>(d.x0) * 4;
+        for (PixelRect r : changed_rects(px.data() + at_px, surface.stride(), dst + at_fb, pitch,
+                                         static_cast<uint32_t>(d.x1 - d.x0), static_cast<uint32_t>(d.y1 - d.y0))) {
+            r.x += static_cast<uint32_t>(d.x0);
+            r.y += static_cast<uint32_t>(d.y0);
+            rects.push_back(r);
+        }
+    }
+    for (const PixelRect& r : rects)
+        for (uint32_t y = r.y; y < r.y + r.height; ++y)
+            std::memcpy(dst + y * pitch + size_t{r.x} * 4, px.data() + y * surface.stride() + size_t{r.x} * 4,
+                        size_t{r.width} * 4);
+    return rects;
+}
+
+uint64_t pixels_in(const std::vector<PixelRect>& rects) {
+    uint64_t n = 0;
+    for (const PixelRect& r : rects) n += uint64_t{r.width} * r.height;
+    return n;
+}
+
+}  // namespace sdl_detail
+
+void SdlWindow::present(const WindowSurface& surface) {
+    const int w = static_cast<int>(surface.pixel_width());
+    const int h = static_cast<int>(surface.pixel_height());
+    last_upload_pixels_ = 0;
+    if (shared_) {
+        if (auto fb = shared_->pixels(w, h)) {
+            const std::vector<PixelRect> rects =
+                sdl_detail::copy_frame(surface, fb->data, fb->pitch, fb->width, fb->height, whole_next_ || fb->fresh);
+            whole_next_ = false;
+            last_upload_pixels_ = sdl_detail::pixels_in(rects);
+            shared_->put(rects);
+            return;
+        }
+        // The server would not take pixels of the new size: SDL's framebuffer from here on.
+        shared_.reset();
+        whole_next_ = true;
+    }
+    SDL_Surface* fb = SDL_GetWindowSurface(window_);
+    if (!fb) return;
     const bool whole = whole_next_ || fb != shown_framebuffer_ || fb->w != shown_w_ || fb->h != shown_h_ ||
                        fb->w != w || fb->h != h || !sdl_detail::same_layout(fb);
     if (SDL_MUSTLOCK(fb)) SDL_LockSurface(fb);
     auto* dst = static_cast<uint8_t*>(fb->pixels);
     std::vector<PixelRect> rects;
-    if (whole) {
-        // A new or resized framebuffer, or another pixel layout: the whole frame goes, converted.
+    if (sdl_detail::same_layout(fb)) {
+        rects = sdl_detail::copy_frame(surface, dst, static_cast<size_t>(fb->pitch), fb->w, fb->h, whole);
+    } else {
+        // Another pixel layout: the whole frame goes, converted.
         SDL_Rect all{0, 0, fb->w, fb->h};
         SDL_FillRect(fb, &all, SDL_MapRGB(fb->format, 0, 0, 0));
         const int cw = std::min(w, fb->w), ch = std::min(h, fb->h);
-        if (cw > 0 && ch > 0 && sdl_detail::same_layout(fb)) {
-            // Byte for byte, so the next frame compares against exactly what it would copy.
-            for (int y = 0; y < ch; ++y)
-                std::memcpy(dst + static_cast<size_t>(y) * static_cast<size_t>(fb->pitch),
-                            px.data() + static_cast<size_t>(y) * surface.stride(), static_cast<size_t>(cw) * 4);
-        } else if (cw > 0 && ch > 0) {
-            SDL_ConvertPixels(cw, ch, SDL_PIXELFORMAT_ARGB8888, px.data(), static_cast<int>(surface.stride()),
-                              fb->format->format, dst, fb->pitch);
-        }
+        if (cw > 0 && ch > 0)
+            SDL_ConvertPixels(cw, ch, SDL_PIXELFORMAT_ARGB8888, surface.pixels().data(),
+                              static_cast<int>(surface.stride()), fb->format->format, dst, fb->pitch);
         rects.push_back({0, 0, static_cast<uint32_t>(fb->w), static_cast<uint32_t>(fb->h)});
-    } else {
-        // Only what differs from the frame on screen is copied and uploaded, looked for only where the
-        // frame painted: the rest of the surface is the frame on screen already.
-        const PixelBox window{0, 0, w, h};
-        for (const PixelBox& painted : surface.last_damage()) {
-            const PixelBox d = painted.intersect(window);
-            if (d.empty()) continue;
-            const size_t at_px = static_cast<size_t>(d.y0) * surface.stride() + static_cast<size_t>(d.x0) * 4;
-            const size_t at_fb =
-                static_cast<size_t>(d.y0) * static_cast<size_t>(fb->pitch) + static_cast<size_t>(d.x0) * 4;
-            for (PixelRect r :
-                 changed_rects(px.data() + at_px, surface.stride(), dst + at_fb, static_cast<size_t>(fb->pitch),
-                               static_cast<uint32_t>(d.x1 - d.x0), static_cast<uint32_t>(d.y1 - d.y0))) {
-                r.x += static_cast<uint32_t>(d.x0);
-                r.y += static_cast<uint32_t>(d.y0);
-                rects.push_back(r);
-            }
-        }
-        for (const PixelRect& r : rects)
-            for (uint32_t y = r.y; y < r.y + r.height; ++y)
-                std::memcpy(dst + y * static_cast<size_t>(fb->pitch) + size_t{r.x} * 4,
-                            px.data() + y * surface.stride() + size_t{r.x} * 4, size_t{r.width} * 4);
     }
     if (SDL_MUSTLOCK(fb)) SDL_UnlockSurface(fb);
     shown_framebuffer_ = fb;
     shown_w_ = fb->w;
     shown_h_ = fb->h;
     whole_next_ = false;
-    last_upload_pixels_ = 0;
     if (rects.empty()) return;
     std::vector<SDL_Rect> sdl_rects;
-    for (const PixelRect& r : rects) {
+    for (const PixelRect& r : rects)
         sdl_rects.push_back(
             {static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width), static_cast<int>(r.height)});
-        last_upload_pixels_ += uint64_t{r.width} * r.height;
-    }
+    last_upload_pixels_ = sdl_detail::pixels_in(rects);
     if (SDL_UpdateWindowSurfaceRects(window_, sdl_rects.data(), static_cast<int>(sdl_rects.size())) != 0)
         whole_next_ = true;
 }
 
 void SdlWindow::repaint() {
-    if (shown_framebuffer_ && SDL_GetWindowSurface(window_) == shown_framebuffer_) {
+    if (shared_) {
+        shared_->put_again();
+    } else if (shown_framebuffer_ && SDL_GetWindowSurface(window_) == shown_framebuffer_) {
         SDL_UpdateWindowSurface(window_);
     } else {
         whole_next_ = true;
@@ -666,6 +717,7 @@ std::optional<uint32_t> SdlWindow::display() const {
 }
 
 std::expected<BgraImage, std::string> SdlWindow::read_pixels() {
+    if (shared_) return shared_->read_back();
     SDL_Surface* fb = SDL_GetWindowSurface(window_);
     if (!fb || fb->w <= 0 || fb->h <= 0)
         return std::unexpected(std::string("The window's pixels could not be read: ") + SDL_GetError() + ".");

@@ -1,7 +1,8 @@
 #pragma once
 // The SDL2 back end: real windows on the desktop. Each window presents the Cairo surface by copying
-// the rows that changed into the window system's own framebuffer (XShm on X11) and uploading only
-// those rectangles (so the screen shows exactly the painted bytes, and no OpenGL is involved), and
+// the rows that changed into pixels the window system reads (shared memory of the kit's own on X11,
+// SDL's framebuffer elsewhere) and uploading only those rectangles (so the screen shows exactly the
+// painted bytes, and no OpenGL is involved), and
 // SDL's events become the framework's input: pointer, wheel, keys with their key names, typed text,
 // input-method composition, dropped files, resizes, activation and close requests.
 //
@@ -33,6 +34,10 @@ union SDL_Event;
 namespace gui {
 
 class SdlWindow;
+namespace sdl_detail {
+class X11Connection;
+class X11SharedImage;
+}  // namespace sdl_detail
 
 class SdlPlatform final : public Platform, public ClipboardSource {
 public:
@@ -55,6 +60,9 @@ public:
     // Hands the windows, now, every input the window system had sent before this call (a round trip
     // to it, then the queue): what is read next has seen that input.
     void take_sent_input();
+    // Until the window system has taken in every frame presented so far (presenting does not wait
+    // for it): what is read from the screen after this shows them.
+    void wait_until_shown();
     // How windows are presented: "software" (the window system's framebuffer, no graphics adapter).
     std::string renderer_name() const;
 
@@ -68,6 +76,9 @@ private:
     uint32_t wake_event_ = 0;
     std::unordered_map<uint32_t, SdlWindow*> windows_;
     std::unordered_map<int, SDL_Cursor*> cursors_;
+    // The kit's own connection for presenting on X11; none before the first window or without one.
+    std::shared_ptr<sdl_detail::X11Connection> x11_;
+    bool x11_unavailable_ = false;
     std::shared_ptr<Clipboard> clipboard_;
     // Files of a drop in progress (SDL hands them one by one between a begin and a complete event).
     std::vector<std::filesystem::path> dropping_;
@@ -105,7 +116,7 @@ public:
     uint32_t sdl_id() const { return id_; }
     SDL_Window* sdl_window() const { return window_; }
 
-    // The pixels the window shows now, read back from its framebuffer (B,G,R,A, opaque).
+    // The pixels the window shows now, read back from the window system (B,G,R,A, opaque).
     [[nodiscard]] std::expected<BgraImage, std::string> read_pixels();
     // Pixels uploaded to the window system by the last present (its changed rectangles).
     uint64_t last_upload_pixels() const { return last_upload_pixels_; }
@@ -120,6 +131,8 @@ private:
 
     SdlPlatform* platform_;
     SDL_Window* window_ = nullptr;
+    // On X11 the frames go through pixels of the kit's own; without them, SDL's framebuffer.
+    std::unique_ptr<sdl_detail::X11SharedImage> shared_;
     // The framebuffer the last frame went into; another one (after a resize) gets the whole frame.
     SDL_Surface* shown_framebuffer_ = nullptr;
     int shown_w_ = 0, shown_h_ = 0;

@@ -391,6 +391,14 @@ gui::Task<void> qa_port_pump(base::Receiver<QaRequest> requests, QaAnswer answer
     }
 }
 
+// Presenting does not wait for the window system to take a frame in: before an answer, it has, so
+// what is read from the screen after the answer shows the frames the answer speaks of.
+namespace {
+void qa_wait_until_shown(gui::App& app) {
+    if (auto* sdl = dynamic_cast<gui::SdlPlatform*>(&app.platform())) sdl->wait_until_shown();
+}
+}  // namespace
+
 gui::Task<void> qa_take_input_and_draw(gui::App& app, gui::WindowHandle window) {
     if (auto* sdl = dynamic_cast<gui::SdlPlatform*>(&app.platform())) sdl->take_sent_input();
     gui::Window* w = app.window(window);
@@ -404,6 +412,7 @@ gui::Task<void> qa_take_input_and_draw(gui::App& app, gui::WindowHandle window) 
     // Drawn even when the input changed nothing: the map then still comes from after it.
     w->refresh();
     (void)co_await drawn;
+    qa_wait_until_shown(app);
 }
 
 gui::Subscription watch_stalls(gui::App& app) {
@@ -424,8 +433,12 @@ std::optional<QaPortTasks> start_qa_port(gui::App& app, gui::WindowHandle window
     QaPortTasks tasks;
     // On a failed bind the sender goes with the error, the channel closes and the pump ends.
     if (auto listener = QaPortListener::start(*port, std::move(tx))) tasks.listener = std::move(*listener);
-    tasks.pump = executor.spawn(
-        qa_port_pump(std::move(rx), std::move(answer), [&app, window] { return qa_take_input_and_draw(app, window); }));
+    QaAnswer answer_shown = [&app, answer = std::move(answer)](const std::string& command) {
+        qa_wait_until_shown(app);
+        return answer(command);
+    };
+    tasks.pump = executor.spawn(qa_port_pump(std::move(rx), std::move(answer_shown),
+                                             [&app, window] { return qa_take_input_and_draw(app, window); }));
     tasks.stall_watch = watch_stalls(app);
     tasks.frame_watch = watch_frames(app, window);
     return tasks;

@@ -6,8 +6,11 @@
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
+#include <csignal>
 #include <cstring>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -158,6 +161,41 @@ TEST_F(SdlWindows, OnlyWhatChangedIsUploadedAndTheScreenStillShowsTheFrame) {
     ASSERT_TRUE(testsupport::poll_until(drawn_at_new_size, [&] { settle(); })) << "no frame was drawn at the new size";
     EXPECT_EQ(w.last_upload_pixels(), 300u * 200u);
     EXPECT_TRUE(shows_frame());
+}
+
+TEST_F(SdlWindows, PresentingGoesOnWhileTheWindowSystemIsBusy) {
+    uint32_t colour = 0x202020;
+    const WindowHandle h = open({.size = {240, 160}}, [&] { return AnyElement(div().size_full().bg(rgb(colour))); });
+    ASSERT_TRUE(h);
+    // The server takes no requests for now: a present that waited for it would wait until it goes on.
+    ASSERT_EQ(::kill(display_->pid(), SIGSTOP), 0);
+    std::mutex m;
+    std::condition_variable cv;
+    bool presented = false, resumed_to_end = false;
+    std::thread watch([&] {
+        std::unique_lock lock(m);
+        // Only when presenting does wait: the server goes on, so that the test ends.
+        if (!cv.wait_for(lock, std::chrono::seconds(10), [&] { return presented; })) resumed_to_end = true;
+        ::kill(display_->pid(), SIGCONT);
+    });
+    colour = 0xFFD400;
+    app_->window(h)->refresh();
+    app_->turn();
+    {
+        const std::lock_guard lock(m);
+        presented = true;
+    }
+    cv.notify_one();
+    watch.join();
+    EXPECT_FALSE(resumed_to_end) << "presenting waited for the window system";
+    // Once the server has taken the frame in, the window shows it.
+    platform_->wait_until_shown();
+    auto shown = sdl(h).read_pixels();
+    ASSERT_TRUE(shown.has_value()) << shown.error();
+    const ImageDiff d = compare_images(*shown, app_->window(h)->snapshot(), 0);
+    EXPECT_TRUE(d.same_size);
+    EXPECT_EQ(d.pixels_over, 0u);
+    EXPECT_EQ(shown->pixel(120, 80), 0xFFFFD400u);
 }
 
 TEST_F(SdlWindows, AnInjectedClickReachesItsListener) {

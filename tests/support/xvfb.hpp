@@ -18,6 +18,7 @@ public:
     [[nodiscard]] bool available() const { return pid_ > 0; }
     [[nodiscard]] const std::string& name() const { return name_; }  // ":N"
     [[nodiscard]] const std::string& failure() const { return failure_; }
+    [[nodiscard]] pid_t pid() const { return pid_; }  // the server's process
 
     // Puts `keysym` (with `shifted` on Shift) on a spare keycode of the server's keymap. xdotool
     // types a character missing from the keymap by remapping a keycode for one key press and back,
