@@ -195,13 +195,10 @@ std::unique_ptr<X11SharedImage> X11SharedImage::open(std::shared_ptr<X11Connecti
 std::optional<X11SharedImage::Pixels> X11SharedImage::pixels(int width, int height) {
     wait_taken();
     Parts& p = *parts_;
-    bool fresh = !p.shown;
-    if (p.image == nullptr || p.width != std::max(width, 1) || p.height != std::max(height, 1)) {
-        if (!p.make(width, height)) return std::nullopt;
-        fresh = true;
-    }
+    const bool same_size = p.image != nullptr && p.width == std::max(width, 1) && p.height == std::max(height, 1);
+    if (!same_size && !p.make(width, height)) return std::nullopt;
     return Pixels{reinterpret_cast<uint8_t*>(p.image->data), static_cast<size_t>(p.image->bytes_per_line), p.width,
-                  p.height, fresh};
+                  p.height, !p.shown};
 }
 
 void X11SharedImage::put(std::span<const PixelRect> rects) {
