@@ -120,6 +120,8 @@ public:
     [[nodiscard]] std::expected<BgraImage, std::string> read_pixels();
     // Pixels uploaded to the window system by the last present (its changed rectangles).
     uint64_t last_upload_pixels() const { return last_upload_pixels_; }
+    // Frames that waited for the window system to read an earlier one (0 where SDL presents them).
+    uint64_t frames_that_waited() const;
 
 private:
     friend class SdlPlatform;

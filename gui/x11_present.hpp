@@ -3,8 +3,8 @@
 // the server to take each one in. SDL's window framebuffer makes a round trip after every update, so
 // each frame held the UI thread until the X server had been given a processor and had copied it: on a
 // busy machine about as long again as building the frame. Here the next input is read and the next
-// frame built while the server copies this one; only writing into the shared pixels waits until the
-// server has read them, and by then it mostly has.
+// frame built while the server copies this one, and a server slow to read a frame gets the next in a
+// second piece of shared memory: a frame waits only when the server has yet to read both.
 //
 // UI thread only. Xlib stays out of this header: its macros take plain words.
 
@@ -46,9 +46,9 @@ public:
         int height = 0;
         bool fresh = false;  // made just now at this size: none of it is on the window yet
     };
-    // The pixels as the window shows them, to compare the next frame against and copy it into, once
-    // the server has read the last put. At another size they are made anew; none when the server
-    // would not take the new ones.
+    // The pixels as the window shows them, to compare the next frame against and copy it into: the last
+    // put's once the server has read it, else the other buffer's, brought up to date. At another size
+    // they are made anew; none when the server would not take the new ones.
     [[nodiscard]] std::optional<Pixels> pixels(int width, int height);
     // Puts these rectangles of the pixels on the window and returns without waiting for the server.
     void put(std::span<const PixelRect> rects);
@@ -57,12 +57,16 @@ public:
     // Until the server has read the last put. A server that has not answered two seconds after the put
     // is not waited for any longer: the frame after it may then tear, nothing worse.
     void wait_taken();
+    // How many frames had to wait for the server to read an earlier one.
+    [[nodiscard]] uint64_t frames_waited() const;
     // The window's pixels as the server shows them (B,G,R,A, opaque).
     [[nodiscard]] std::expected<BgraImage, std::string> read_back();
 
 private:
     struct Parts;
     explicit X11SharedImage(std::unique_ptr<Parts> parts);
+    // Makes the buffer not put last the one to write, once the server has read it.
+    void use_other();
     friend class X11Connection;
     std::unique_ptr<Parts> parts_;
 };

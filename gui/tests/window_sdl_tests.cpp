@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <filesystem>
+#include <functional>
 #include <thread>
 #include <vector>
 #include <memory>
@@ -164,38 +165,89 @@ TEST_F(SdlWindows, OnlyWhatChangedIsUploadedAndTheScreenStillShowsTheFrame) {
 }
 
 TEST_F(SdlWindows, PresentingGoesOnWhileTheWindowSystemIsBusy) {
-    uint32_t colour = 0x202020;
-    const WindowHandle h = open({.size = {240, 160}}, [&] { return AnyElement(div().size_full().bg(rgb(colour))); });
+    // Two boxes that change apart, so a frame put from one buffer must reach the other before it is
+    // drawn into again.
+    uint32_t left = 0x202020, right = 0x202020;
+    const WindowHandle h = open({.size = {240, 160}}, [&] {
+        return AnyElement(div()
+                              .size_full()
+                              .flex_row()
+                              .bg(rgb(0x101010))
+                              .child(div().w(px(120)).h_full().bg(rgb(left)))
+                              .child(div().w(px(120)).h_full().bg(rgb(right))));
+    });
     ASSERT_TRUE(h);
-    // The server takes no requests for now: a present that waited for it would wait until it goes on.
-    ASSERT_EQ(::kill(display_->pid(), SIGSTOP), 0);
-    std::mutex m;
-    std::condition_variable cv;
-    bool presented = false, resumed_to_end = false;
-    std::thread watch([&] {
-        std::unique_lock lock(m);
-        // Only when presenting does wait: the server goes on, so that the test ends.
-        if (!cv.wait_for(lock, std::chrono::seconds(10), [&] { return presented; })) resumed_to_end = true;
+    // Runs `frames` while the server takes no requests: a present that waited for the server to read a
+    // frame would wait until it goes on. Whether presenting went on by itself.
+    const auto while_server_stopped = [&](const std::function<void()>& frames) {
+        EXPECT_EQ(::kill(display_->pid(), SIGSTOP), 0);
+        std::mutex m;
+        std::condition_variable cv;
+        bool presented = false, resumed_to_end = false;
+        std::thread watch([&] {
+            std::unique_lock lock(m);
+            // Only when presenting does wait: the server goes on, so that the test ends.
+            if (!cv.wait_for(lock, std::chrono::seconds(10), [&] { return presented; })) resumed_to_end = true;
+            ::kill(display_->pid(), SIGCONT);
+        });
+        frames();
+        {
+            const std::lock_guard lock(m);
+            presented = true;
+        }
+        cv.notify_one();
+        watch.join();
+        platform_->wait_until_shown();
+        return !resumed_to_end;
+    };
+    const auto frame = [&](uint32_t l, uint32_t r) {
+        left = l;
+        right = r;
+        app_->window(h)->refresh();
+        app_->turn();
+    };
+    // Once the server has taken the frames in, the window shows the last.
+    const auto shows_frame = [&] {
+        auto shown = sdl(h).read_pixels();
+        EXPECT_TRUE(shown.has_value()) << (shown ? "" : shown.error());
+        if (!shown) return false;
+        const ImageDiff d = compare_images(*shown, app_->window(h)->snapshot(), 0);
+        return d.same_size && d.pixels_over == 0;
+    };
+    // One frame, then two in a row: the second goes into other pixels while the server has the first.
+    EXPECT_TRUE(while_server_stopped([&] { frame(0xFFD400, 0x202020); })) << "presenting waited for the window system";
+    EXPECT_TRUE(shows_frame());
+    EXPECT_EQ(sdl(h).read_pixels()->pixel(60, 80), 0xFFFFD400u);
+    EXPECT_TRUE(while_server_stopped([&] {
+        frame(0x7C5CFF, 0x202020);
+        frame(0x7C5CFF, 0x00C060);
+    }));
+    EXPECT_EQ(sdl(h).frames_that_waited(), 0u) << "the second frame waited for the server to read the first";
+    EXPECT_TRUE(shows_frame());
+    // Each box changed last in the other buffer: both reach the one drawn into next.
+    EXPECT_TRUE(while_server_stopped([&] {
+        frame(0xE04040, 0x00C060);
+        frame(0xE04040, 0x3080FF);
+    }));
+    EXPECT_TRUE(shows_frame());
+    const auto shown = sdl(h).read_pixels();
+    ASSERT_TRUE(shown.has_value()) << shown.error();
+    EXPECT_EQ(shown->pixel(60, 80), 0xFFE04040u);
+    EXPECT_EQ(shown->pixel(180, 80), 0xFF3080FFu);
+    EXPECT_EQ(sdl(h).frames_that_waited(), 0u);
+    // Three frames before the server reads any: the third waits for it, and none is lost. (The pause
+    // only makes it likely that the server is still stopped then; the frames are right either way.)
+    ::kill(display_->pid(), SIGSTOP);
+    std::thread resume([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
         ::kill(display_->pid(), SIGCONT);
     });
-    colour = 0xFFD400;
-    app_->window(h)->refresh();
-    app_->turn();
-    {
-        const std::lock_guard lock(m);
-        presented = true;
-    }
-    cv.notify_one();
-    watch.join();
-    EXPECT_FALSE(resumed_to_end) << "presenting waited for the window system";
-    // Once the server has taken the frame in, the window shows it.
+    frame(0x101010, 0x3080FF);
+    frame(0x101010, 0xFFFFFF);
+    frame(0x808080, 0xFFFFFF);
+    resume.join();
     platform_->wait_until_shown();
-    auto shown = sdl(h).read_pixels();
-    ASSERT_TRUE(shown.has_value()) << shown.error();
-    const ImageDiff d = compare_images(*shown, app_->window(h)->snapshot(), 0);
-    EXPECT_TRUE(d.same_size);
-    EXPECT_EQ(d.pixels_over, 0u);
-    EXPECT_EQ(shown->pixel(120, 80), 0xFFFFD400u);
+    EXPECT_TRUE(shows_frame());
 }
 
 TEST_F(SdlWindows, AnInjectedClickReachesItsListener) {
