@@ -254,8 +254,15 @@ TEST_F(AutoScroll, ScrollsAtMostThirtyFivePixelsATickWithOneTask) {
     const app::TimelineGeometry g = app::timeline_geometry(vexel());
     EXPECT_NEAR(vexel().playback.playhead, g.time_at(1400.0f), 0.5 / core::effective_fps(vexel().project) + 1e-6);
     act([](app::Vexel& v) { app::timeline_move(v, held(lanes_x + 500.0f, 510.0f)); });  // back in the middle
-    test_app.advance_clock(16ms);
-    test_app.run_until_parked();
+    // Ticks that scroll nothing ask for no frame: each would draw the whole window again.
+    int notified = 0;
+    const gui::Subscription watch = test_app.app().observe(entity.id(), [&](gui::App&) { ++notified; });
+    for (int tick = 0; tick < 3; ++tick) {
+        test_app.advance_clock(16ms);
+        test_app.run_until_parked();
+    }
+    EXPECT_EQ(notified, 0) << "a tick that scrolled nothing asked for a frame";
+    EXPECT_TRUE(vexel().timeline.auto_scroll);  // still there for when the pointer goes back to an edge
     EXPECT_EQ(vexel().timeline.timeline_scroll_x, last);
     act([](app::Vexel& v) { app::timeline_release(v, true); });
     test_app.advance_clock(16ms);

@@ -190,6 +190,31 @@ TEST_F(ToolbarWindow, ChildrenInOrderAndTheirWindowSizeConditions) {
     EXPECT_FALSE(vexel().timeline.snapping);
 }
 
+TEST_F(ToolbarWindow, PassingOverTheLanesAsksForNoFrame) {
+    open(two_clips());
+    const auto tl = probe("timeline");
+    ASSERT_TRUE(tl);
+    const float y = tl->full.origin.y + tl->full.size.height / 2;
+    // Coming in is news (the timeline notes that the pointer is over it); passing on is not.
+    kit.t.mouse_move({tl->full.origin.x + tl->full.size.width - 220, y});
+    kit.t.run_until_parked();
+    ASSERT_TRUE(vexel().timeline.pointer_over);
+    int notified = 0;
+    const gui::Subscription watch = kit.t.app().observe(entity.id(), [&](gui::App&) { ++notified; });
+    // Each frame draws the whole window again: a pointer that only passes over asks for none.
+    for (int i = 0; i < 5; ++i) {
+        kit.t.mouse_move({tl->full.origin.x + tl->full.size.width - 200 + 20.0f * static_cast<float>(i), y});
+        kit.t.run_until_parked();
+    }
+    EXPECT_EQ(notified, 0) << "a move that changed nothing asked for a frame";
+    // A held scrub still does.
+    act([](app::Vexel& v) { v.timeline.scrubbing = true; });
+    notified = 0;
+    kit.t.mouse_move({tl->full.origin.x + 300, y}, gui::MouseButton::Left);
+    kit.t.run_until_parked();
+    EXPECT_GT(notified, 0);
+}
+
 TEST_F(ToolbarWindow, ClipToolsByModeWithTheirReasons) {
     open(two_clips());
     act([](app::Vexel& v) { v.panels.mode = app::EditorMode::Simple; });

@@ -852,7 +852,10 @@ gui::Div body(Vexel& v, const TimelineGeometry& g, gui::App& app) {
                              on_view(a, weak, [&](Vexel& view) { open_track_menu(view, e.position.x, e.position.y); });
                          })
                      .on_mouse_move([weak](const gui::MouseMoveEvent& e, gui::Window&, gui::App& a) {
-                         on_view(a, weak, [&](Vexel& view) { timeline_move(view, e); });
+                         // A frame only for a move that changed something: each draws the whole window.
+                         (void)weak.update(a, [&](Vexel& view, gui::Context<Vexel>& cx) {
+                             if (timeline_move(view, e)) cx.notify();
+                         });
                      })
                      .on_mouse_up(gui::MouseButton::Left,
                                   [weak](const gui::MouseUpEvent&, gui::Window&, gui::App& a) {

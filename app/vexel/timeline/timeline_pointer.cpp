@@ -28,13 +28,17 @@ gui::Task<void> auto_scroll_task(gui::WeakEntity<Vexel> weak, gui::App& app) {
     for (;;) {
         co_await app.foreground().timer(auto_scroll_period);
         bool again = false;
-        const bool alive = with_vexel(app, weak, [&](Vexel& v) {
-            again = auto_scroll_step(v);
+        const bool alive = weak.update(app, [&](Vexel& v, gui::Context<Vexel>& cx) {
+            const AutoScrollTick tick = auto_scroll_step(v);
+            again = tick != AutoScrollTick::ended;
             if (!again && v.timeline.auto_scroll) {
                 // The task ends here; letting go of its own handle is not a cancel.
                 v.timeline.auto_scroll->detach();
                 v.timeline.auto_scroll.reset();
             }
+            // A tick that scrolled nothing changed nothing on screen: asking for a frame each tick
+            // would draw the whole window again sixty times a second all through a drag or a scrub.
+            if (tick != AutoScrollTick::rested) cx.notify();
         });
         if (!alive || !again) co_return;
     }
@@ -63,16 +67,19 @@ void timeline_press(Vexel& v, const gui::MouseDownEvent& e) {
     seek_to(v, g.time_at(p.x));
 }
 
-void timeline_move(Vexel& v, const gui::MouseMoveEvent& e) {
+bool timeline_move(Vexel& v, const gui::MouseMoveEvent& e) {
     using namespace timeline_pointer_detail;
     TimelineState& tl = v.timeline;
     const gui::Point p = e.position;
     const bool held = e.pressed_button == gui::MouseButton::Left;
     tl.last_pointer = p;
+    if (!tl.hscroll_drag.active && !tl.clip_drag && !tl.playhead_grab && !tl.scrubbing &&
+        v.selection.band.phase == BandPhase::Idle)
+        return false;
     if (tl.hscroll_drag.active) {
         if (held) drag_hscroll_thumb(v, p.x, tl.hscroll_drag.grab);
         else tl.hscroll_drag.active = false;
-        return;
+        return true;
     }
     if (tl.clip_drag) {
         if (held) drag_clips(v, p);
@@ -107,6 +114,7 @@ void timeline_move(Vexel& v, const gui::MouseMoveEvent& e) {
     const bool wants_scroll =
         (tl.clip_drag && tl.clip_drag->moving()) || tl.scrubbing || v.selection.band.phase == BandPhase::Dragging;
     if (wants_scroll && !tl.auto_scroll) start_auto_scroll(v);
+    return true;
 }
 
 void timeline_release(Vexel& v, bool over) {
@@ -147,14 +155,14 @@ void click_under_playhead(Vexel& v, float press_x, float press_y, float release_
     if (gap_end && *gap_end - gap_start > min_gap) v.edit.selected_gap = SelectedGap{*track, gap_start, *gap_end};
 }
 
-bool auto_scroll_step(Vexel& v) {
+AutoScrollTick auto_scroll_step(Vexel& v) {
     TimelineState& tl = v.timeline;
     const bool drag_moved = tl.clip_drag && tl.clip_drag->moving();
     const bool box = v.selection.band.phase == BandPhase::Dragging;
     if (!drag_moved && !tl.scrubbing && !box) {
         tl.auto_scroll_extent = 0.0f;
         (void)clamp_timeline_scroll(v);
-        return false;
+        return AutoScrollTick::ended;
     }
     const TimelineGeometry g = timeline_geometry(v);
     const float left = g.lanes_left();
@@ -164,20 +172,21 @@ bool auto_scroll_step(Vexel& v) {
     if (x > far) speed = std::clamp((x - far) / auto_scroll_zone, 0.0f, 3.0f);
     else if (x < left + auto_scroll_zone)
         speed = -std::clamp((left + auto_scroll_zone - x) / auto_scroll_zone, 0.0f, 3.0f);
-    if (speed == 0.0f) return true;
+    if (speed == 0.0f) return AutoScrollTick::rested;
     const float old = tl.timeline_scroll_x;
+    const float old_extent = tl.auto_scroll_extent;
     const float next = std::max(old + speed * auto_scroll_max_px / 3.0f, 0.0f);
     // Dragging past the end grows the content so the scroll can go on.
     if (next + g.view_width > g.extent - 20.0f) tl.auto_scroll_extent = g.tail_room + g.view_width + next;
     tl.timeline_scroll_x = next;
     (void)clamp_timeline_scroll(v);
     const float change = tl.timeline_scroll_x - old;
-    if (change == 0.0f) return true;
+    if (change == 0.0f) return tl.auto_scroll_extent == old_extent ? AutoScrollTick::rested : AutoScrollTick::scrolled;
     timeline_pointer_detail::hold_background_pictures(tl);
     if (tl.clip_drag) drag_clips(v, tl.last_pointer);
     else if (tl.scrubbing) seek_to(v, timeline_geometry(v).time_at(x));
     else if (box) scroll_selection_band(v, change);
-    return true;
+    return AutoScrollTick::scrolled;
 }
 
 void start_auto_scroll(Vexel& v) {

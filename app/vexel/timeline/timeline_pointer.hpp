@@ -17,14 +17,17 @@ inline constexpr float auto_scroll_max_px = 35.0f;  // per tick
 
 // A left press on the body that no bar, handle or marker took.
 void timeline_press(Vexel& v, const gui::MouseDownEvent& e);
-void timeline_move(Vexel& v, const gui::MouseMoveEvent& e);
+// Whether it changed anything shown: a move that only passes over the body changes nothing.
+bool timeline_move(Vexel& v, const gui::MouseMoveEvent& e);
 // A left release over the body (`over`) or anywhere else.
 void timeline_release(Vexel& v, bool over);
 // A press and release of the grabbed playhead that did not move: selects the clip under the press,
 // else a gap between two clips of that track.
 void click_under_playhead(Vexel& v, float press_x, float press_y, float release_x);
-// One tick of the edge auto-scroll; false when nothing needs it any more.
-bool auto_scroll_step(Vexel& v);
+// What one tick of the edge auto-scroll did: ended (nothing needs it any more), nothing (the pointer
+// rests away from the edges) or scrolled.
+enum class AutoScrollTick { ended, rested, scrolled };
+AutoScrollTick auto_scroll_step(Vexel& v);
 // Starts the auto-scroll task when none runs (needs the view's app and handle).
 void start_auto_scroll(Vexel& v);
 // Escape on the timeline: a drag is cancelled first, then a box selection. True when it did something.
