@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <utility>
@@ -76,8 +77,8 @@ struct X11SharedImage::Parts {
     int current = 0;  // the one put last, which holds the whole window as it shows
     int width = 0;
     int height = 0;
-    bool shown = false;  // something was put since the pixels were made
-    uint64_t frames_waited = 0;
+    bool shown = false;                      // something was put since the pixels were made
+    std::atomic<uint64_t> frames_waited{0};  // read by tests from other threads
 
     Display* display() const { return connection->display; }
     ShmBuffer& now() { return buffers[static_cast<size_t>(current)]; }
@@ -353,7 +354,7 @@ void X11SharedImage::wait_taken() {
         for (ShmBuffer& b : p.buffers) b.outstanding = false;
 }
 
-uint64_t X11SharedImage::frames_waited() const { return parts_->frames_waited; }
+uint64_t X11SharedImage::frames_waited() const { return parts_->frames_waited.load(); }
 
 std::expected<BgraImage, std::string> X11SharedImage::read_back() {
     Parts& p = *parts_;

@@ -235,17 +235,19 @@ TEST_F(SdlWindows, PresentingGoesOnWhileTheWindowSystemIsBusy) {
     EXPECT_EQ(shown->pixel(60, 80), 0xFFE04040u);
     EXPECT_EQ(shown->pixel(180, 80), 0xFF3080FFu);
     EXPECT_EQ(sdl(h).frames_that_waited(), 0u);
-    // Three frames before the server reads any: the third waits for it, and none is lost. (The pause
-    // only makes it likely that the server is still stopped then; the frames are right either way.)
+    // Three frames before the server reads any: the third waits for it (the server goes on once it
+    // does), and none is lost.
+    SdlWindow& shown_on = sdl(h);
     ::kill(display_->pid(), SIGSTOP);
     std::thread resume([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        (void)testsupport::wait_until([&] { return shown_on.frames_that_waited() > 0; });
         ::kill(display_->pid(), SIGCONT);
     });
     frame(0x101010, 0x3080FF);
     frame(0x101010, 0xFFFFFF);
     frame(0x808080, 0xFFFFFF);
     resume.join();
+    EXPECT_EQ(shown_on.frames_that_waited(), 1u) << "the third frame did not wait for the server";
     platform_->wait_until_shown();
     EXPECT_TRUE(shows_frame());
 }
