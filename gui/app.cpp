@@ -54,6 +54,7 @@ void fatal(const char* message) {
 
 App::App(std::unique_ptr<Platform> platform, AppOptions options)
     : platform_(std::move(platform)),
+      check_kept_(options.check_kept),
       fg_state_(std::make_shared<task_detail::ForegroundState>()),
       foreground_(fg_state_) {
     Platform* p = platform_.get();

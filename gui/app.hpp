@@ -133,6 +133,9 @@ private:
 
 struct AppOptions {
     size_t background_threads = 2;
+    // Each kept part of a window (gui::kept) is built again as well and must match what is kept: a
+    // version that misses something the part shows stops the program, naming the part (tests).
+    bool check_kept = false;
 };
 
 class App {
@@ -147,6 +150,7 @@ public:
     static int run(std::unique_ptr<Platform> platform, std::function<void(App&)> on_launch, AppOptions options = {});
 
     Platform& platform() const { return *platform_; }
+    bool check_kept() const { return check_kept_; }
     ForegroundExecutor& foreground() { return foreground_; }
     BackgroundExecutor& background() { return *background_; }
     Instant now() const { return foreground_.now(); }
@@ -274,6 +278,7 @@ private:
     bool draw_windows();
 
     std::unique_ptr<Platform> platform_;
+    bool check_kept_ = false;
     std::shared_ptr<task_detail::ForegroundState> fg_state_;
     ForegroundExecutor foreground_;
     std::unique_ptr<BackgroundExecutor> background_;

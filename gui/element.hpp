@@ -135,6 +135,9 @@ struct Interactivity {
     std::vector<PathsFn> drop_paths;
     std::optional<StyleRefinement> hover_style;
     std::vector<DragOverStyle> drag_over_styles;
+    // The element's own style while a hover or drag-over style is laid over it: a kept element
+    // (gui::kept) gets it back before the next frame lays the styles of that frame over it.
+    std::unique_ptr<Style> unrefined;
     bool occludes = false;  // the pointer does not reach what is behind (its ancestors excepted)
     TooltipFn tooltip;
     std::optional<DragSource> drag;
@@ -217,6 +220,8 @@ struct ElementNode {
     // Canvas: its paint step only reports (bounds, probes) and draws nothing. It still runs every
     // frame, in tree order, but never makes the window repaint.
     bool paints_nothing = false;
+    // A kept part's tree from the last frame (gui::kept): laid out in the same box, it is where it was.
+    bool kept = false;
     std::shared_ptr<Interactivity> interactivity;  // none: the pointer passes through
     std::vector<std::shared_ptr<ElementExtension>> extensions;
 
@@ -249,6 +254,8 @@ struct ElementNode {
         uint32_t paint_order = 0;  // its place in the frame's painting order
         TextStyle text;            // inherited text style
         std::any prepainted;
+        // The width its percentages were resolved against.
+        std::optional<float> percent_base;
         // Per-frame caches of intrinsic sizes.
         std::optional<float> min_content_width;
         std::optional<float> max_content_width;

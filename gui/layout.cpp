@@ -589,6 +589,9 @@ private:
     }
 
     void arrange(ElementNode& n, Bounds box, std::optional<float> pct_w, Bounds clip) {
+        // A kept tree (gui::kept) in the box it had: its layout holds, its content stays unmeasured.
+        if (n.kept && n.layout.bounds == box && n.layout.content_mask == clip && n.layout.percent_base == pct_w) return;
+        n.layout.percent_base = pct_w;
         const Resolved r = resolve(n, pct_w, std::nullopt);
         const Bounds padding_box = box.inset(r.border);
         const Bounds content = padding_box.inset(r.pad);

@@ -54,6 +54,7 @@ struct TextStyleRefinement {
     std::optional<WhiteSpace> white_space;
     std::optional<bool> ellipsis;
     std::optional<bool> underline;
+    friend bool operator==(const TextStyleRefinement&, const TextStyleRefinement&) = default;
 };
 
 // Text properties after inheritance, in pixels.
@@ -111,6 +112,7 @@ struct Style {
     TextStyleRefinement text;
 
     bool clips() const { return overflow_x != Overflow::Visible || overflow_y != Overflow::Visible; }
+    friend bool operator==(const Style&, const Style&) = default;
 };
 
 // A partial style laid over an element's own (hover and drag-over styles). Unset fields keep the

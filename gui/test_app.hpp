@@ -49,7 +49,8 @@ private:
 
 class TestApp {
 public:
-    explicit TestApp(AppOptions options = {});
+    // Kept parts are checked against a fresh build (AppOptions::check_kept) unless told otherwise.
+    explicit TestApp(AppOptions options = {.check_kept = true});
     ~TestApp();
 
     App& app() { return *app_; }

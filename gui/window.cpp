@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 #include "base/exception_text.hpp"
 #include "base/thread_failure.hpp"
@@ -41,6 +44,48 @@ void append_key_segment(std::string& key, const ElementNode& n, size_t index) {
         const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, index);
         key.append(digits, end);
     }
+}
+
+// A kept tree as its builder made it: the styles of the last frame taken off. Its layout stays for
+// a frame that gives it the same box; the sizes of its content are worked out again otherwise (the
+// text it inherits may have changed).
+void unprepare(ElementNode& n) {
+    if (n.interactivity && n.interactivity->unrefined) n.style = *std::exchange(n.interactivity->unrefined, nullptr);
+    n.layout.min_content_width.reset();
+    n.layout.max_content_width.reset();
+    n.layout.heights.clear();
+    for (auto& c : n.children) unprepare(*c);
+}
+
+// Where two builds of a part differ in what they show or how they take input (listeners are
+// compared by count: their captures cannot be); empty when they do not.
+std::string first_difference(const ElementNode& a, const ElementNode& b, const std::string& at) {
+    const std::string here = at + "/" + (a.id ? "#" + a.id->text() : std::string("?"));
+    const auto counts = [](const ElementNode& n) {
+        const Interactivity* in = n.interactivity.get();
+        if (!in) return std::vector<size_t>{};
+        return std::vector<size_t>{in->click.size(),          in->mouse_down.size(),
+                                   in->mouse_up.size(),       in->mouse_up_out.size(),
+                                   in->mouse_move.size(),     in->hover.size(),
+                                   in->scroll_wheel.size(),   in->drop_paths.size(),
+                                   in->hover_style ? 1u : 0u, in->drag_over_styles.size(),
+                                   in->tooltip ? 1u : 0u,     in->drag ? 1u : 0u,
+                                   in->drag_move.size(),      in->drop.size(),
+                                   in->occludes ? 1u : 0u};
+    };
+    if (a.kind != b.kind || a.id != b.id) return here + ": another element";
+    if (!(a.style == b.style)) return here + ": another style";
+    if (a.text != b.text || a.svg_path != b.svg_path) return here + ": another text or icon";
+    if (a.image.has_value() != b.image.has_value() || (a.image && a.image->id() != b.image->id()))
+        return here + ": another picture";
+    if (a.paint_key != b.paint_key || a.paints_nothing != b.paints_nothing ||
+        static_cast<bool>(a.custom) != static_cast<bool>(b.custom))
+        return here + ": other painting";
+    if (counts(a) != counts(b) || a.extensions.size() != b.extensions.size()) return here + ": other listeners";
+    if (a.children.size() != b.children.size()) return here + ": other children";
+    for (size_t i = 0; i < a.children.size(); ++i)
+        if (std::string d = first_difference(*a.children[i], *b.children[i], here); !d.empty()) return d;
+    return {};
 }
 
 // Pictures the frame scaled as it painted them are scaled once more on a worker and kept, so the
@@ -106,16 +151,18 @@ void Window::prepare_elements(std::unique_ptr<ElementNode>& slot, std::string& k
     // for each element.
     const size_t parent_length = key.size();
     window_detail::append_key_segment(key, n, index);
-    if (window_detail::scrolls(n.style) && !n.scroll) {
-        auto [it, added] = scroll_handles_.try_emplace(key);
-        n.scroll = it->second;
+    if (window_detail::scrolls(n.style)) {
+        if (!n.scroll) n.scroll = scroll_handles_.try_emplace(key).first->second;
+        // Also for a kept element, which has its handle from an earlier frame.
         used_scroll_keys_.insert(key);
     }
     if (Interactivity* in = n.interactivity.get()) {
         in->key = key;
         if (hovered_.contains(key)) {
+            const bool drag_over = dragging() && !in->drag_over_styles.empty();
+            if ((in->hover_style || drag_over) && !in->unrefined) in->unrefined = std::make_unique<Style>(n.style);
             if (in->hover_style) in->hover_style->apply_to(n.style);
-            if (dragging())
+            if (drag_over)
                 for (const auto& d : in->drag_over_styles)
                     if (d.type == drag_->source.type) {
                         StyleRefinement r;
@@ -153,8 +200,43 @@ void Window::collect_hitboxes(const ElementNode& root, std::string& key, size_t 
     collect(collect, root, root_index, root_reach(root));
 }
 
+AnyElement kept(std::string_view key, uint64_t version, const std::function<AnyElement()>& build) {
+    Window* w = Window::current();
+    return w ? w->kept(key, version, build) : build();
+}
+
+AnyElement Window::kept(std::string_view key, uint64_t version, const std::function<AnyElement()>& build) {
+    auto [it, added] = kept_.try_emplace(std::string(key));
+    Kept& k = it->second;
+    // The last frame's tree is still whole while this one is built.
+    if (added || !k.node || !frame_ || k.version != version || k.frame + 1 != frames_built_) {
+        AnyElement built = build();
+        if (!built.empty()) built.node()->kept = false;
+        k = {version, built.node(), frames_built_};
+        return built;
+    }
+    // Moved out whole: the last frame's tree keeps an empty element in its place.
+    auto node = std::make_unique<ElementNode>(std::move(*k.node));
+    window_detail::unprepare(*node);
+    node->kept = true;
+    if (app_->check_kept()) {
+        AnyElement fresh = build();
+        const std::string d =
+            fresh.empty() ? std::string("nothing built") : window_detail::first_difference(*node, *fresh.node(), "");
+        if (!d.empty()) {
+            std::fprintf(stderr, "the kept part \"%.*s\" is not what its builder makes now at version %llu: %s\n",
+                         static_cast<int>(key.size()), key.data(), static_cast<unsigned long long>(version), d.c_str());
+            std::abort();
+        }
+    }
+    k.node = node.get();
+    k.frame = frames_built_;
+    return AnyElement(std::move(node));
+}
+
 void Window::draw() {
     dirty_ = false;
+    ++frames_built_;
     window_detail::CurrentWindow current(this);
     if (!root_ && build_root_) root_ = build_root_(*this, *app_);
     rendered_entities_.clear();
@@ -184,6 +266,8 @@ void Window::draw() {
     if (dragging() && drag_->preview) add_overlay(drag_->preview, mouse_ - drag_->offset, "~drag");
 
     std::erase_if(scroll_handles_, [&](const auto& e) { return !used_scroll_keys_.contains(e.first); });
+    // A part left out of this frame is built anew when it comes back.
+    std::erase_if(kept_, [&](const auto& e) { return e.second.frame != frames_built_; });
 
     DrawOptions options;
     options.layout = app_->layout_options(rem_size());

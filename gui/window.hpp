@@ -192,6 +192,8 @@ public:
     void note_rendered_entity(uint64_t entity_id) { rendered_entities_.insert(entity_id); }
     // The window being drawn on this thread, if any.
     static Window* current();
+    // See gui::kept below.
+    AnyElement kept(std::string_view key, uint64_t version, const std::function<AnyElement()>& build);
 
     template <class T>
     T& extension() {
@@ -259,6 +261,13 @@ private:
     std::unordered_set<uint64_t> rendered_entities_;
     std::unordered_map<std::string, ScrollHandle> scroll_handles_;  // containers without a handle of their own
     std::unordered_set<std::string> used_scroll_keys_;
+    struct Kept {
+        uint64_t version = 0;
+        ElementNode* node = nullptr;  // in the tree of the frame `frame` built
+        uint64_t frame = 0;
+    };
+    std::unordered_map<std::string, Kept> kept_;
+    uint64_t frames_built_ = 0;
 
     Point mouse_;
     bool mouse_inside_ = false;
@@ -278,6 +287,15 @@ private:
 
     std::unordered_map<std::type_index, std::unique_ptr<WindowExtension>> extensions_;
 };
+
+// A part of the window that is costly to build and shows the same from frame to frame while
+// `version` stays the same: built by `build` when first asked for, and when the version changed or the
+// part was left out of the last frame; otherwise the last frame's tree is moved into this one as it
+// is, which saves building it and freeing the old one. `key` names the part in its window. What the
+// part shows must follow from the version; it holds no views (they would not render again), and
+// the caller adds nothing to what this returns. Hover and drag-over styles are laid over it anew
+// each frame. Outside a window's drawing it just builds.
+AnyElement kept(std::string_view key, uint64_t version, const std::function<AnyElement()>& build);
 
 // The resting time before a tooltip shows, and the pointer travel that starts a drag.
 inline constexpr Duration tooltip_delay = std::chrono::milliseconds(500);

@@ -215,6 +215,30 @@ TEST_F(ToolbarWindow, PassingOverTheLanesAsksForNoFrame) {
     EXPECT_GT(notified, 0);
 }
 
+TEST_F(ToolbarWindow, AScrubKeepsTheLanesAsTheyAreAndShowsWhatChanges) {
+    open(two_clips());
+    const auto tl = probe("timeline");
+    ASSERT_TRUE(tl);
+    const auto bar = [&](const char* id) { return kit.t.main_window().frame()->find(id); };
+    const auto playhead_x = [&] { return probe("playhead")->full.origin.x; };
+    const float ruler_y = tl->full.origin.y + 12;
+    kit.t.mouse_down({x_at(2.0), ruler_y});
+    ASSERT_TRUE(vexel().timeline.scrubbing);
+    kit.t.mouse_move({x_at(3.0), ruler_y}, gui::MouseButton::Left);
+    const gui::ElementNode* kept = bar("clip-c1");
+    ASSERT_NE(kept, nullptr);
+    const float before = playhead_x();
+    // Each step of the scrub moves the playhead and draws the lanes from the last frame's tree.
+    kit.t.mouse_move({x_at(4.0), ruler_y}, gui::MouseButton::Left);
+    EXPECT_EQ(bar("clip-c1"), kept) << "the lanes were built again for a scrub step";
+    EXPECT_NEAR(playhead_x() - before, 100.0f, 1.0f);
+    // What the lanes show still comes: a clip selected during the scrub is drawn selected.
+    act([](app::Vexel& v) { v.selection.selected_clip = "c2"; });
+    EXPECT_EQ(bar("clip-c2")->style.border_widths.left, 2.0f);
+    kit.t.mouse_up({x_at(4.0), ruler_y});
+    EXPECT_FALSE(vexel().timeline.scrubbing);
+}
+
 TEST_F(ToolbarWindow, ClipToolsByModeWithTheirReasons) {
     open(two_clips());
     act([](app::Vexel& v) { v.panels.mode = app::EditorMode::Simple; });

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <string_view>
 #include <cmath>
@@ -29,6 +30,7 @@
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/timeline/timeline_pointer.hpp"
 #include "app/vexel/timeline/track_menu.hpp"
+#include "base/key_hash.hpp"
 #include "core/browse_lists.hpp"
 #include "core/forms/transition.hpp"
 #include "core/ops/clip_props.hpp"
@@ -36,6 +38,7 @@
 #include "gui/color.hpp"
 #include "gui/frame.hpp"
 #include "gui/paint.hpp"
+#include "gui/window.hpp"
 
 namespace app {
 
@@ -653,10 +656,61 @@ void gaps(gui::Div& lane_el, const Vexel& v, const TimelineGeometry& g, const We
     }
 }
 
+// Everything the lanes show follows from this: the project (its clip index is made anew whenever the
+// project is not what it was), what is selected, the geometry, and the pictures and waveforms the
+// bars draw; a lane adds its row and track. Hover styles are laid over anew by the window each frame.
+std::uint64_t lanes_version(const Vexel& v, const TimelineGeometry& g) {
+    base::KeyHash key;
+    key.value(clip_index(v).get());
+    key.value(v.stage.clip_indexes_built);
+    key.value(v.project_revision);
+    key.text(v.selection.selected_clip.value_or(""));
+    for (const std::string& id : v.selection.also_selected) key.text(id);
+    key.value(v.selection.also_selected.size());
+    key.value(v.selection.selected_zoom.has_value());
+    if (const auto& z = v.selection.selected_zoom) {
+        key.text(z->clip_id);
+        key.text(z->zoom_id);
+    }
+    key.value(v.edit.selected_gap.has_value());
+    if (const auto& gap = v.edit.selected_gap) {
+        key.text(gap->track_id);
+        key.value(gap->start);
+        key.value(gap->end);
+    }
+    for (const float f : {g.bounds.origin.x, g.bounds.origin.y, g.bounds.size.width, g.bounds.size.height,
+                          g.header_width, g.pixels_per_second, g.scroll_x, g.scroll_y, v.timeline.timeline_zoom})
+        key.value(f);
+    key.value(v.timeline.pending_fit);
+    // A picture's id is never reused: the ids alone tell which pictures stand under which names.
+    key.value(v.timeline.thumbnails.size());
+    for (const auto& [name, picture] : v.timeline.thumbnails) key.value(picture.id());
+    key.value(v.timeline.waveforms.size());
+    for (const auto& [asset, peaks] : v.timeline.waveforms) key.value(peaks.get());
+    return key.h;
+}
+
+// While the playhead is scrubbed a lane stays as it is and only the playhead and the stage change, so
+// it is kept from frame to frame rather than built again with its bars.
+gui::AnyElement lane_or_kept(const Vexel& v, const TimelineGeometry& g, const Weak& weak, const TimelineRow& row,
+                             std::size_t row_index, const core::Track& track, std::uint64_t lanes) {
+    if (!v.timeline.scrubbing) return lane(v, g, weak, row, row_index, track);
+    base::KeyHash key;
+    key.value(lanes);
+    key.text(row.track_id);
+    key.value(row.kind);
+    key.value(row.lane_height);
+    key.value(track.hidden);
+    key.value(track.locked);
+    return gui::kept("tl-lane-" + std::to_string(row_index), key.h,
+                     [&] { return gui::AnyElement(lane(v, g, weak, row, row_index, track)); });
+}
+
 // The rows scroll in a viewport between the ruler and the horizontal scroll bar's strip: a lane is never
 // drawn under the bar, and what lies past it is reached by scrolling down.
 gui::Div rows(const Vexel& v, const TimelineGeometry& g, const Weak& weak) {
     gui::Div out = gui::div().absolute().top(px(-g.scroll_y)).left(px(0)).right(px(0)).flex_col();
+    const std::uint64_t lanes = v.timeline.scrubbing ? lanes_version(v, g) : 0;
     for (std::size_t i = 0; i < g.rows.size(); ++i) {
         const TimelineRow& row = g.rows[i];
         const core::Track* track = v.project.track_by_id(row.track_id);
@@ -667,7 +721,7 @@ gui::Div rows(const Vexel& v, const TimelineGeometry& g, const Weak& weak) {
                               .h(px(row.lane_height))
                               .m_t(px(tl_row_gap))
                               .m_l(px(g.header_width))
-                              .child(lane(v, g, weak, row, i, *track));
+                              .child(lane_or_kept(v, g, weak, row, i, *track, lanes));
         header(row_el, v, g, weak, i, *track);
         out = std::move(out).child(std::move(row_el));
     }

@@ -18,6 +18,7 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/stage/playhead_look.hpp"
+#include "base/key_hash.hpp"
 #include "core/export/flatten.hpp"
 #include "core/ops/podcast_cut.hpp"
 #include "gui/image_scaling.hpp"
@@ -68,24 +69,10 @@ void drop_picture(Vexel& v, const media::SharedRenderImage& picture) {
     if (picture) v.stage.images.erase(picture->id());
 }
 
+using base::KeyHash;
+
 // Names the decoded source frames a shown picture is made of (each layer's id and source time): the
 // same key means the same picture again.
-// FNV-1a over the bytes of what shapes the picture; the key lives for one run only.
-struct KeyHash {
-    std::uint64_t h = 0xcbf29ce484222325ull;
-    void bytes(const void* data, std::size_t n) {
-        const auto* b = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < n; ++i) {
-            h ^= b[i];
-            h *= 0x100000001b3ull;
-        }
-    }
-    template <class T>
-    void value(T x) {
-        bytes(&x, sizeof x);
-    }
-};
-
 std::uint64_t source_frames_key(const media::PreviewShownState& shown) {
     KeyHash key;
     for (const media::LayerImage& image : shown.images) {
