@@ -24,7 +24,7 @@ void timeline_release(Vexel& v, bool over);
 // A press and release of the grabbed playhead that did not move: selects the clip under the press,
 // else a gap between two clips of that track.
 void click_under_playhead(Vexel& v, float press_x, float press_y, float release_x);
-// What one tick of the edge auto-scroll did: ended (nothing needs it any more), nothing (the pointer
+// What one tick of the edge auto-scroll did: ended (nothing needs it any more), rested (the pointer
 // rests away from the edges) or scrolled.
 enum class AutoScrollTick { ended, rested, scrolled };
 AutoScrollTick auto_scroll_step(Vexel& v);
