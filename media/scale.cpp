@@ -95,7 +95,7 @@ MediaResult<void> SwsSlot::scale(AVFrame* dst, const AVFrame* src, int dst_h_chr
         av_opt_set_int(ctx_, "dsth", want.dst_h, 0);
         av_opt_set_int(ctx_, "dst_format", want.dst_fmt, 0);
         av_opt_set_int(ctx_, "sws_flags", flags_, 0);
-        av_opt_set_int(ctx_, "threads", threads_, 0);
+        av_opt_set_int(ctx_, "threads", threads_for(want), 0);
         av_opt_set_int(ctx_, "src_range", want.src_range, 0);
         av_opt_set_int(ctx_, "dst_range", want.dst_range, 0);
         if (want.dst_h_chr_pos != kDefaultChromaPosition) av_opt_set_int(ctx_, "dst_h_chr_pos", want.dst_h_chr_pos, 0);
@@ -116,6 +116,18 @@ MediaResult<void> SwsSlot::scale(AVFrame* dst, const AVFrame* src, int dst_h_chr
     int rc = sws_scale_frame(ctx_, dst, src);
     if (rc < 0) return fail(rc);
     return {};
+}
+
+int SwsSlot::threads_for(const SwsSetup& s) const {
+    const int64_t larger = std::max(int64_t(std::max(s.src_w, 0)) * std::max(s.src_h, 0),
+                                    int64_t(std::max(s.dst_w, 0)) * std::max(s.dst_h, 0));
+    return larger < kFrameThreadPixels ? 1 : threads_;
+}
+
+int SwsSlot::threads_in_use() const {
+    int64_t threads = 0;
+    if (!ctx_ || av_opt_get_int(ctx_, "threads", 0, &threads) < 0) return 0;
+    return int(threads);
 }
 
 int scaler_thread_count() {

@@ -4,6 +4,7 @@
 // configuration it was built for and rebuilds itself when source or destination change.
 #include "media/ffmpeg.hpp"
 
+#include <cstdint>
 #include <optional>
 
 namespace media {
@@ -23,7 +24,14 @@ struct SwsSetup {
 // otherwise libswscale's default, BT.601.
 [[nodiscard]] AVColorSpace effective_colorspace(const AVFrame* f);
 
-// One libswscale context with its flags and thread count.
+// Pictures smaller than this (1280 × 720) are decoded and scaled on one thread: one thread keeps up
+// with them many times over, while more threads only add a picture's delay each after every seek
+// (frame threads), wait for the slowest of them on every picture (a scaler's slices) and share the
+// processors with the window's thread.
+inline constexpr int64_t kFrameThreadPixels = 1280 * 720;
+
+// One libswscale context with its flags and thread count; a conversion between two pictures smaller
+// than kFrameThreadPixels runs on one thread whatever the count.
 class SwsSlot {
 public:
     SwsSlot(int flags, int threads) : flags_(flags), threads_(threads) {}
@@ -38,8 +46,12 @@ public:
     // chroma samples sit against its luma samples.
     [[nodiscard]] MediaResult<void> scale(AVFrame* dst, const AVFrame* src, int dst_h_chr_pos = kDefaultChromaPosition,
                                           int dst_v_chr_pos = kDefaultChromaPosition);
+    // The threads of the context set up last (0 before the first).
+    [[nodiscard]] int threads_in_use() const;
 
 private:
+    [[nodiscard]] int threads_for(const SwsSetup& s) const;
+
     SwsContext* ctx_ = nullptr;
     std::optional<SwsSetup> setup_;
     int flags_;

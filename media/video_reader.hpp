@@ -27,10 +27,6 @@ struct SourceCrop {
     bool operator==(const SourceCrop&) const = default;
 };
 
-// Pictures smaller than this (1280 × 720) are decoded on one thread: one thread keeps up with
-// them many times over, and frame threads only add a picture's delay each after every seek and more
-// threads to share the processors with the window's thread.
-inline constexpr int64_t kFrameThreadPixels = 1280 * 720;
 // A video reader's decoder threads: one for small pictures, else up to four, no more than the
 // processors the program may use.
 [[nodiscard]] int decoder_thread_count(int width, int height);

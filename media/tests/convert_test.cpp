@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -80,9 +82,9 @@ TEST(ConvertFrame, TwoStepKeepsTheIntermediateOnlyWhenScaling) {
 // short of a 16-pixel group (360, 1080 wide) came out with rows clobbered at the threads' borders,
 // differently from run to run.
 TEST(ConvertFrame, SeveralScalerThreadsGiveTheOneThreadPicture) {
-    for (const int w : {360, 1080, 320}) {
+    // Tall enough for the scaler's threads: smaller pictures are scaled on one thread.
+    for (const auto& [w, h] : {std::pair{360, 2560}, std::pair{1080, 1920}, std::pair{320, 2880}}) {
         SCOPED_TRACE(w);
-        const int h = 640;
         media::FramePtr yuv = media::make_frame();
         yuv->format = AV_PIX_FMT_YUV420P;
         yuv->width = w;
@@ -105,6 +107,7 @@ TEST(ConvertFrame, SeveralScalerThreadsGiveTheOneThreadPicture) {
             ASSERT_TRUE(got);
             ASSERT_TRUE(got->data == expected->data) << "round " << round;
         }
+        EXPECT_EQ(std::max(four.main.threads_in_use(), four.second.threads_in_use()), 4);
     }
 }
 

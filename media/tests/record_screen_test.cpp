@@ -159,10 +159,13 @@ TEST_F(ScreenRecordingTest, GrabConvertAndEncodeRunOnTheirOwnThreadsAndStopJoins
 
 // On a loaded machine the encoder's backlog waits after the converter, where a picture takes less
 // than half the room: the grab comes first, then the converter with its scaler's threads, then the
-// encoder, as far as the system lets this process raise them.
+// encoder, as far as the system lets this process raise them. The screen is 1280 × 720: a smaller
+// one is scaled on the converter's own thread alone.
 TEST_F(ScreenRecordingTest, TheGrabComesBeforeTheConverterAndTheConverterBeforeTheEncoder) {
+    testsupport::PrivateDisplay hd{1280, 720};
+    if (!hd.available()) GTEST_SKIP() << hd.failure();
     const bool may_raise = may_raise_threads();
-    auto started = ScreenRecording::start(dir_.path / "order.mp4", false, display_.name());
+    auto started = ScreenRecording::start(dir_.path / "order.mp4", false, hd.name());
     ASSERT_TRUE(started) << started.error();
     std::unique_ptr<Recorder> rec = std::move(*started);
     const int grab = may_raise ? -10 : 0;

@@ -8,6 +8,7 @@
 
 #include <sched.h>
 
+#include <cstring>
 #include <thread>
 
 namespace {
@@ -205,6 +206,34 @@ TEST(ThreadCounts, DecodersAndScalersFollowTheProcessorsTheProgramMayUse) {
     EXPECT_EQ(open_video(coded_clip(15)).decoder_threads(), 1);
     EXPECT_EQ(media::decoder_thread_count(1080, 608), 1);
     EXPECT_EQ(media::decoder_thread_count(1280, 720), int(std::min<std::size_t>(4, all)));
+}
+
+// A preview copy's picture is scaled for the stage on one thread, as it is decoded: a scrub under
+// load then does not wait on each picture for the slowest of several threads to get a processor. A
+// conversion from or to a picture of 1280 × 720 or more uses the scaler's threads.
+TEST(ThreadCounts, SmallPicturesAreScaledOnOneThread) {
+    struct Case {
+        int src_w, src_h, dst_w, dst_h, threads;
+    };
+    for (const Case c : {Case{1080, 608, 540, 304, 1}, Case{608, 1080, 405, 720, 1}, Case{1280, 720, 640, 360, 4},
+                         Case{640, 360, 1920, 1080, 4}}) {
+        SCOPED_TRACE(testing::Message() << c.src_w << "x" << c.src_h << " to " << c.dst_w << "x" << c.dst_h);
+        const auto frame = [](int w, int h, AVPixelFormat format) {
+            media::FramePtr f = media::make_frame();
+            f->format = format;
+            f->width = w;
+            f->height = h;
+            EXPECT_GE(av_frame_get_buffer(f.get(), 32), 0);
+            return f;
+        };
+        media::FramePtr src = frame(c.src_w, c.src_h, AV_PIX_FMT_YUV420P);
+        for (int p = 0; p < 3; ++p)
+            std::memset(src->data[p], 128, size_t(src->linesize[p]) * size_t(p == 0 ? c.src_h : c.src_h / 2));
+        media::FramePtr dst = frame(c.dst_w, c.dst_h, AV_PIX_FMT_BGRA);
+        media::SwsSlot slot(SWS_BILINEAR, 4);
+        ASSERT_TRUE(slot.scale(dst.get(), src.get()));
+        EXPECT_EQ(slot.threads_in_use(), c.threads);
+    }
 }
 
 }  // namespace
