@@ -1,6 +1,7 @@
 // Screen recording against a private X server, the recording machine's start and stop rules, and
 // the grab, convert and encode threads with the queue between them.
 #include "media/record/screen_recording.hpp"
+#include "media/scale.hpp"
 #include "media/tests/record_support.hpp"
 #include "tests/support/media_fixtures.hpp"
 #include "tests/support/xvfb.hpp"
@@ -175,12 +176,16 @@ TEST_F(ScreenRecordingTest, TheGrabComesBeforeTheConverterAndTheConverterBeforeT
         return !grabbing.empty() && *std::min_element(grabbing.begin(), grabbing.end()) == grab;
     })) << "the grab runs at "
         << grab;
-    // Its scaler's threads take the converter's name and priority.
+    // Its scaler's threads take the converter's name and priority. The scaler starts threads of its
+    // own only when it is given more than one; on a machine of two processors it gets one and the
+    // converter's own thread does all of the scaling.
+    const std::size_t converting_threads = media::scaler_thread_count() > 1 ? 2 : 1;
     EXPECT_TRUE(wait_until([&] {
         const std::vector<int> converting = nices_of("screen-convert");
-        return converting.size() >= 2 && std::ranges::all_of(converting, [&](int n) { return n == convert; });
-    })) << "the converter and its scaler run at "
-        << convert;
+        return converting.size() >= converting_threads &&
+               std::ranges::all_of(converting, [&](int n) { return n == convert; });
+    })) << "the converter and its scaler ("
+        << converting_threads << " threads at least) run at " << convert;
     EXPECT_EQ(nices_of("screen-encode"), std::vector<int>{0});
     ASSERT_TRUE(rec->stop());
 }
