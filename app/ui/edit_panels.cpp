@@ -276,17 +276,17 @@ std::vector<gui::AnyElement> render_edit_panel(Vexel& v, gui::Window& window, st
         }
     }
     if (mixed) return out;
-    if (primary != nullptr && primary->is<core::TextClip>() &&
-        core::diagram_holder(*primary->get_if<core::TextClip>()) != nullptr) {
+    if (auto graphic = render_graphic_section(v, window)) {
+        out.push_back(std::move(*graphic));
+        return out;
+    }
+    // Only a diagram its editor can read: a title whose "diagram" entry is no diagram stays a title.
+    if (core::edited_diagram(v.project, v.selection.selected_clip)) {
         auto column = gui::div().flex_col().gap(px(8));
         column.child(note(infographic_note, 12.5f, kit::MUTED));
         column.child(kit::primary_button("infographic-edit", std::nullopt, "Edit its words and layout")
                          .on_click(vexel_click(v, [](Vexel& view) { open_infographic_editor(view); })));
         out.push_back(std::move(column));
-        return out;
-    }
-    if (auto graphic = render_graphic_section(v, window)) {
-        out.push_back(std::move(*graphic));
         return out;
     }
     if (auto section = render_title_section(v)) {

@@ -16,6 +16,7 @@
 
 #include "app/tests/shell_support.hpp"
 #include "app/vexel/assistant/ask_job.hpp"
+#include "app/vexel/assistant/chat_state.hpp"
 #include "app/vexel/assistant/writer_client.hpp"
 #include "core/chat.hpp"
 
@@ -71,6 +72,41 @@ TEST(WriterLines, MarkersCountOnlyAsWholeLines) {
     EXPECT_EQ(got[0].text, "half an answer <<<END>>>");
     EXPECT_EQ(got[1].kind, WriterLine::Kind::Failed);
     EXPECT_EQ(got[1].text, "out of memory");
+}
+
+// A line that is not UTF-8 is not the writer's text: the stream ends there, and nothing after it is
+// read as an answer.
+TEST(WriterLines, ALineThatIsNotUtf8EndsTheStream) {
+    app::WriterLineReader r;
+    std::vector<WriterLine> got = r.feed("<<<READY>>>\ncaf\xe9 au lait\n<<<END>>>\nlater\n<<<END>>>\n");
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].kind, WriterLine::Kind::Ready);
+    EXPECT_EQ(got[1].kind, WriterLine::Kind::Closed);
+    EXPECT_TRUE(r.feed("more\n<<<END>>>\n").empty());
+
+    // Through a real process: the question ends as a stopped writer, not as the gathered bytes.
+    Writer w({"caf\xe9 au lait", "fine"});
+    auto writer = w.start();
+    ASSERT_TRUE(writer) << writer.error();
+    EXPECT_EQ(app::ask_assistant_writer(**writer, request("x"), 20s),
+              std::unexpected(std::string(app::writer_texts::stopped)));
+}
+
+// The start option counts when it holds text, the empty text included; a value that is not text is
+// as good as absent.
+TEST(WriterLines, TheNoModelOptionCountsOnlyAsText) {
+    const std::pair<std::optional<std::string>, app::ChatModelUse> rows[] = {
+        {std::nullopt, app::ChatModelUse::WhenDownloaded},
+        {"", app::ChatModelUse::Off},
+        {"1", app::ChatModelUse::Off},
+        {"caf\xc3\xa9", app::ChatModelUse::Off},
+        {"\xff\xfe", app::ChatModelUse::WhenDownloaded},
+        {"caf\xe9", app::ChatModelUse::WhenDownloaded},
+    };
+    for (const auto& [value, use] : rows) {
+        shell_test::EnvGuard env({{"VEXEL_CHAT_NO_MODEL", value}});
+        EXPECT_EQ(app::initial_model_use(), use) << value.value_or("(absent)");
+    }
 }
 
 TEST(WriterLines, ThreadCountFollowsTheProcessors) {

@@ -129,8 +129,9 @@ TEST(CatalogPanel, CardSentenceSheetHeightAndGetStates) {
         EXPECT_EQ(app::content_sheet_max_height(window), most) << window;
 
     core::CatalogItem stickers = item("faces", core::CatalogKind::Stickers, "Faces", 12);
-    EXPECT_EQ(app::catalog_row_detail(stickers), "Made for Faces \u00B7 12 stickers");
-    EXPECT_EQ(app::catalog_row_detail(item("quick", core::CatalogKind::Template, "Quick")), "Made for Quick");
+    // A row reads the name and, for a pack, its count; the item's description is not shown.
+    EXPECT_EQ(app::catalog_row_detail(stickers), " \u00B7 12 stickers");
+    EXPECT_EQ(app::catalog_row_detail(item("quick", core::CatalogKind::Template, "Quick")), "");
 
     // Get → Getting… → ✓ Got it, found in the content root even while the install still names it.
     ContentRoot root;

@@ -280,6 +280,50 @@ TEST(AssetPreviews, EachKindAsksForWhatTheTimelineShows) {
     }
 }
 
+// A request is remembered once it went to the picture threads: while they could not be started
+// nothing went out and the next ask sends it; threads that refused it have ended and are not asked
+// again, nor is a request they took while its answer is on the way.
+TEST(AssetPreviews, ARequestIsRememberedOnceItWentToThePictureThreads) {
+    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "asset_previews_again";
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path file = dir / "clip.mp4";
+    std::ofstream(file) << "x";
+    struct Case {
+        const char* name;
+        bool first_thumb_taken;  // with threads: whether the first poster request was taken
+        bool threads_at_first;   // whether the picture threads were there at the first ask
+        std::string sent;        // what went out over both asks
+    };
+    const Case cases[] = {
+        {"taken", true, true, "thumb|strip"},
+        {"refused by ended threads", false, true, "thumb|strip"},
+        {"no threads yet", true, false, "thumb|strip"},
+    };
+    for (const Case& c : cases) {
+        app::Vexel v = app::Vexel::for_tests(empty_project(), {});
+        std::string sent;
+        int thumbs = 0;
+        const auto note = [&](std::string s) { sent += (sent.empty() ? "" : "|") + s; };
+        const auto install = [&] {
+            v.stage.asset_previews.thumbnail = [&](media::ThumbnailRequest) {
+                note("thumb");
+                return ++thumbs > 1 || c.first_thumb_taken;
+            };
+            v.stage.asset_previews.filmstrip = [&](media::FilmstripRequest) {
+                note("strip");
+                return true;
+            };
+        };
+        if (c.threads_at_first) install();
+        core::Asset a = asset("a1", AssetKind::Video, 4.0, false);
+        a.src = file.string();
+        app::request_asset_previews(v, a);
+        if (!c.threads_at_first) install();
+        app::request_asset_previews(v, a);
+        EXPECT_EQ(sent, c.sent) << c.name;
+    }
+}
+
 // A small picture as the picture threads send it.
 media::SharedRenderImage small_picture() {
     media::BgraFrame f;

@@ -11,7 +11,10 @@
 
 #include "app/vexel/shortcuts/actions.hpp"
 #include "app/vexel/shortcuts/keymap.hpp"
+#include "app/vexel/shortcuts/shortcut_commands.hpp"
 #include "gui/keys.hpp"
+#include "gui/keys_layer.hpp"
+#include "gui/test_app.hpp"
 
 namespace {
 
@@ -72,12 +75,18 @@ TEST(Keymap, KeysThatReachTextFieldsWithTheDefaults) {
                                                     "secondary-alt-shift-g",
                                                     "secondary-b",
                                                     "secondary-d",
+                                                    "secondary-e",
                                                     "secondary-g",
+                                                    "secondary-i",
                                                     "secondary-j",
                                                     "secondary-k",
                                                     "secondary-l",
+                                                    "secondary-n",
+                                                    "secondary-o",
+                                                    "secondary-s",
                                                     "secondary-shift-g",
                                                     "secondary-shift-k",
+                                                    "secondary-shift-s",
                                                     "secondary-t",
                                                     "shift-/",
                                                     "shift-e",
@@ -86,11 +95,14 @@ TEST(Keymap, KeysThatReachTextFieldsWithTheDefaults) {
                                                     "up",
                                                     "w",
                                                     "y"}));
-    // A printable key given to a global row is typed in text fields; its Ctrl keys are not.
+    // A global row's keys are kept from text fields too, its Ctrl keys included; a field's own
+    // editing key given to a command stays the field's.
     km.rebind_command("save", {"x", "secondary-s"});
+    km.rebind_command("select-all", {"secondary-a"});
     const Keys typed = km.keys_typed_in_text_fields();
     EXPECT_TRUE(std::ranges::binary_search(typed, std::string("x")));
-    EXPECT_FALSE(std::ranges::binary_search(typed, std::string("secondary-s")));
+    EXPECT_TRUE(std::ranges::binary_search(typed, std::string("secondary-s")));
+    EXPECT_FALSE(std::ranges::binary_search(typed, std::string("secondary-a")));
 }
 
 // Resolves one key press against the bindings along a context path.
@@ -121,7 +133,8 @@ TEST(Keymap, EditorKeysFireOnlyInTheEditorAndTextFieldsTypeTheirs) {
         {"s", {}, "nothing"},  // Home: no editor context
         {"s", {"Editor", "TextInput"}, "typed"},
         {"space", {"Editor", "TextInput"}, "typed"},
-        {"ctrl-s", {"Editor", "TextInput"}, "vexel::SaveProject"},
+        {"ctrl-s", {"Editor", "TextInput"}, "typed"},
+        {"escape", {"Editor", "TextInput"}, "text_input::Cancel"},
         {"ctrl-s", {}, "vexel::SaveProject"},
         {"ctrl-n", {}, "vexel::NewProject"},
         {"escape", {}, "vexel::Dismiss"},
@@ -133,6 +146,61 @@ TEST(Keymap, EditorKeysFireOnlyInTheEditorAndTextFieldsTypeTheirs) {
     EXPECT_TRUE(km.build_key_bindings().empty()) << "a capture gets every key";
     km.set_capturing(false);
     EXPECT_EQ(km.build_key_bindings().size(), bindings.size()) << "and gives them all back";
+}
+
+// What the application registers: every command key, whatever its row, types in a text field
+// (only the field's own editing keys are the field's), arrows move in a multi-line field, and the
+// editor's bindings come first with the text fields' after them.
+TEST(Keymap, TheRegisteredBindingsKeepEveryCommandKeyFromTextFields) {
+    gui::TestApp t;
+    app::Keymap km;
+    app::register_key_bindings(t.app(), km);
+    const std::vector<gui::KeyBinding>& bound = gui::Keyboard::of(t.app()).keymap().bindings();
+    const std::vector<std::string> field_keys = {"backspace",
+                                                 "delete",
+                                                 "left",
+                                                 "right",
+                                                 "shift-left",
+                                                 "shift-right",
+                                                 "secondary-a",
+                                                 "secondary-v",
+                                                 "secondary-c",
+                                                 "secondary-x",
+                                                 "secondary-z",
+                                                 "secondary-shift-z",
+                                                 "shift-secondary-z",
+                                                 "ctrl-y",
+                                                 "secondary-y",
+                                                 "home",
+                                                 "end",
+                                                 "enter",
+                                                 "escape",
+                                                 "shift-backspace",
+                                                 "shift-delete"};
+    for (const app::ShortcutCommand& row : app::shortcut_commands()) {
+        for (const std::string& keys : km.current_keys(row.id)) {
+            if (std::ranges::find(field_keys, keys) != field_keys.end()) continue;
+            for (const auto& path :
+                 {std::vector<std::string_view>{"Editor", "TextInput"}, std::vector<std::string_view>{"TextInput"}})
+                EXPECT_EQ(fired(bound, keys, path), "typed") << row.id << " " << keys << " in " << path.size();
+        }
+    }
+    EXPECT_EQ(fired(bound, "shift-s", {"Editor", "TextInput"}), "typed");
+    EXPECT_EQ(fired(bound, "up", {"Editor", "TextInput TextArea"}), "text_input::Up");
+    EXPECT_EQ(fired(bound, "down", {"Editor", "TextInput TextArea"}), "text_input::Down");
+    EXPECT_EQ(fired(bound, "ctrl-s", {}), "vexel::SaveProject");
+
+    // Registration order: the editor's commands, then the text fields', then quitting.
+    const auto is_field = [](const gui::KeyBinding& b) {
+        return b.context && (b.context->contains("TextInput") || b.context->contains("TextArea"));
+    };
+    const auto first_field = std::ranges::find_if(bound, is_field);
+    ASSERT_NE(first_field, bound.end());
+    EXPECT_TRUE(std::all_of(first_field, bound.end() - 1, is_field)) << "a command binding after a field's";
+    EXPECT_TRUE(std::none_of(bound.begin(), first_field, is_field));
+    ASSERT_FALSE(bound.empty());
+    EXPECT_EQ(bound.back().source, "secondary-q");
+    EXPECT_EQ(std::string(bound.back().action->name()), "app::Quit");
 }
 
 TEST(Keymap, RebindingTakesKeysFromOtherCommandsAndSavesSafely) {

@@ -114,7 +114,7 @@ TEST(ShortcutCapture, TheApplicationsBindingsFollowTheCapture) {
     capture.begin("save", app::CaptureKind::Add);
     EXPECT_TRUE(bound.bindings().empty());
     capture.key_down(press("ctrl-shift-w"));
-    EXPECT_EQ(bound.bindings().size(), all + 1);
+    EXPECT_EQ(bound.bindings().size(), all + 2) << "the new key, and the same key kept from text fields";
     EXPECT_EQ(bound.bindings_for_action(vexel::SaveProject()).size(), 2u);
 }
 

@@ -619,6 +619,25 @@ TEST(MomentsWriter, AFailedWriterIsToldInItsOwnWords) {
     }
 }
 
+// Only a whole answer counts: a writer cut off in the middle of its first answer leaves no half a
+// title behind (nor, had it got there, the 1 of a "Score: 10").
+TEST(MomentsWriter, AnAnswerCutOffMidwayLeavesNothingBehind) {
+    WriterRun run(std::vector<std::string>(40, "Score: 3"));
+    const fs::path writer = run.f.dir.path / "writer.sh";
+    std::ofstream(writer) << "#!/bin/sh\ncat >/dev/null; printf 'Title: The big'\n";
+    fs::permissions(writer, fs::perms::owner_all);
+    ::setenv("VEXEL_WRITER", writer.c_str(), 1);
+    run.f.act([&](app::Vexel& v) { app::find_moments(v); });
+    ASSERT_TRUE(run.m().job);
+    run.f.wait_for([&] { return !run.m().job; });
+    EXPECT_EQ(run.m().message, "The writer stopped before it finished. These are picked by a simpler score instead.");
+    ASSERT_FALSE(run.m().moments.empty());
+    for (const core::Moment& m : run.m().moments) {
+        EXPECT_FALSE(m.judged);
+        EXPECT_NE(m.title, "The big");
+    }
+}
+
 TEST(MomentsWriter, StopEndsTheWriterAndNothingWaits) {
     WriterRun run({"HANG"});
     run.f.act([](app::Vexel& v) { app::find_moments(v); });

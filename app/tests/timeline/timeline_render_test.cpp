@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <filesystem>
 #include <memory>
@@ -471,6 +472,34 @@ TEST_F(TimelineWindow, RightPressOpensTheMenuItsRowRunsAndTheCatcherCloses) {
 
 namespace timeline_render_test {
 namespace {
+
+// The overlays stack as drop preview, snap line, playhead: the snap line shows through a drop
+// preview laid over it, and the playhead over both.
+TEST_F(TimelineWindow, TheSnapLineIsDrawnOverTheDropPreviewAndThePlayheadOverBoth) {
+    act([](app::Vexel& v) {
+        v.clip_commands.drop_ghost = app::DropGhost{.placement = 0, .track_index = 0, .start = 7.5, .duration = 2.5};
+        v.timeline.snap_line = 8.0;
+        v.playback.playhead = 9.0;
+    });
+    // Whole pixels for the 1 px line and the 2 px playhead, so each covers its own columns fully.
+    const auto align = [&](const char* name, auto set) {
+        const auto at = probe(name);
+        ASSERT_TRUE(at) << name;
+        const float left = at->full.origin.x;
+        const double step = (std::ceil(left) - left) / vexel().timeline.timeline_zoom;
+        act([&](app::Vexel& v) { set(v, step); });
+    };
+    align("snap-line", [](app::Vexel& v, double step) { *v.timeline.snap_line += step; });
+    align("playhead", [](app::Vexel& v, double step) { v.playback.playhead += step; });
+    const auto ghost = probe("drop-ghost");
+    const auto line = probe("snap-line");
+    const auto head = probe("playhead");
+    ASSERT_TRUE(ghost && line && head);
+    const float y = ghost->full.origin.y + ghost->full.size.height / 2;
+    const gui::BgraImage shot = kit.t.snapshot();
+    EXPECT_EQ(guitest::pixel(shot, line->full.origin.x + 0.5f, y) & 0xFFFFFF, 0xFFD60Au);
+    EXPECT_EQ(guitest::pixel(shot, head->full.origin.x + 0.5f, y) & 0xFFFFFF, 0xFF4D5Eu);
+}
 
 // A real 3 s video behind c1 and c2: the threads fill the poster and the three filmstrip frames, and
 // the bars draw them in place of the plain bar colour.

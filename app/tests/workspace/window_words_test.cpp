@@ -134,7 +134,9 @@ TEST(Messages, TheRealSoundServerTellsWhetherAMicrophoneExists) {
     }
 }
 
-TEST(Messages, TheLibrarysTermsSitUnderItsTabsNotUnderYourMusic) {
+// The terms open the library's part of the drawer: under the person's own songs, above the tabs, and
+// there whether or not the library is installed.
+TEST(Messages, TheLibrarysTermsStandAboveItsTabsWithOrWithoutTheLibrary) {
     const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "words-library";
     std::filesystem::create_directories(folder);
     ASSERT_TRUE(core::write_file_safely(
@@ -149,17 +151,17 @@ TEST(Messages, TheLibrarysTermsSitUnderItsTabsNotUnderYourMusic) {
         app::set_drawer_page(v, app::DrawerPage::Audio);
         v.workspace.drawer_open = true;
     });
-    const auto mine = f.bounds("your-music");
-    const auto tab = f.bounds("audio-tab-music");
-    const auto terms = f.bounds("audio-terms");
-    ASSERT_TRUE(mine && tab && terms);
-    EXPECT_GT(terms->top(), tab->top());
-    EXPECT_GT(terms->top(), mine->top() + mine->size.height);
     // The person's own song reads its length as on its media tile: 7.6 s is 00:08.
     EXPECT_TRUE(f.shows("00:08"));
-    // Without the library there is no library to be free to use.
-    f.update([](app::Vexel& v) { v.drawers.library = app::LoadedLibrary{}; });
-    EXPECT_FALSE(f.probe("audio-terms"));
+    for (const bool installed : {true, false}) {
+        if (!installed) f.update([](app::Vexel& v) { v.drawers.library = app::LoadedLibrary{}; });
+        const auto mine = f.bounds("your-music");
+        const auto tab = f.bounds("audio-tab-music");
+        const auto terms = f.bounds("audio-terms");
+        ASSERT_TRUE(mine && tab && terms) << installed;
+        EXPECT_LT(terms->top() + terms->size.height, tab->top()) << installed;
+        EXPECT_GT(terms->top(), mine->top() + mine->size.height) << installed;
+    }
 }
 
 TEST(Messages, ATransitionWithNothingBeforeItSaysWhatItWillLookLike) {

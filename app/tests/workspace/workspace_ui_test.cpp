@@ -99,6 +99,24 @@ TEST(WorkspaceWindow, TheToolStripFollowsTheWidthAndTheSelection) {
     EXPECT_TRUE(f.probe("inspector"));
 }
 
+// Only a diagram the infographic editor can read makes a clip an infographic: a "diagram" entry that
+// is no diagram gets no note and no button to an editor that could not open it.
+TEST(WorkspaceWindow, AClipWithAnUnreadableDiagramIsOfferedNoInfographicEditor) {
+    core::Project p = every_kind_project();
+    core::TextClip broken = *p.clips.at("title").get_if<core::TextClip>();
+    broken.id = "not-info";
+    core::JsonObject style;
+    style.set("diagram", core::JsonValue(std::string("a flow")));
+    broken.style = core::JsonValue(std::move(style));
+    p.clips.insert_or_assign(broken.id, core::Clip(broken));
+    Editor f({1400, 900}, std::move(p));
+    f.select({"not-info"});
+    EXPECT_FALSE(f.probe("infographic-edit"));
+    EXPECT_FALSE(f.shows(app::infographic_note));
+    f.select({"info"});
+    EXPECT_TRUE(f.probe("infographic-edit"));
+}
+
 TEST(WorkspaceWindow, TheSimpleEditPanelShowsOneContentForEachSelection) {
     struct Case {
         std::vector<std::string> selection;

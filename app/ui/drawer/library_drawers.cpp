@@ -152,6 +152,8 @@ gui::Div render_audio_drawer(Vexel& v) {
         }
         col.child(std::move(section));
     }
+    // Above the tabs it opens the library's part of the drawer, whether or not the library is here.
+    col.child(qa_probe(note(library_texts::terms, 12, kit::MUTED).id("audio-terms"), "audio-terms"));
     const bool music = v.drawers.audio_tab == AudioTab::Music;
     col.child(gui::div()
                   .flex_row()
@@ -165,9 +167,6 @@ gui::Div render_audio_drawer(Vexel& v) {
         col.child(note(library_texts::missing, 12, kit::DIM));
         return col;
     }
-    // Under the library's own tabs, so it reads as being about the library's songs (which have ▶ and
-    // +), not about the person's files above; without a library there is nothing it is about.
-    col.child(qa_probe(note(library_texts::terms, 12, kit::MUTED).id("audio-terms"), "audio-terms"));
     col.child(render_search_field(v, v.drawers.audio_search, "audio-search", "Search music and sounds\u2026"));
     const std::vector<const core::LibraryItem*> rows =
         audio_rows(v.drawers.library, v.drawers.audio_tab, v.drawers.audio_search.text);

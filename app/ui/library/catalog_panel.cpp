@@ -71,7 +71,7 @@ gui::Div get_control(const Vexel& v, const core::CatalogItem& item) {
 }
 
 gui::Div item_row(const Vexel& v, const core::CatalogItem& item) {
-    const std::string second = catalog_row_detail(item);
+    const std::string count = catalog_row_detail(item);
     return gui::div()
         .flex_row()
         .items_center()
@@ -80,13 +80,8 @@ gui::Div item_row(const Vexel& v, const core::CatalogItem& item) {
         .p_y(px(8))
         .rounded(8)
         .bg(kit::PANEL)
-        .child(gui::div()
-                   .flex_1()
-                   .min_w(px(0))
-                   .flex_col()
-                   .child(gui::div().text_size(px(13)).child(gui::text(kit::shown_name(item.name))))
-                   .child(gui::div().text_size(px(11.5f)).text_color(kit::DIM).child(
-                       gui::text(kit::shown_name(second, 400)))))
+        .child(gui::div().flex_1().min_w(px(0)).flex_col().child(
+            gui::div().text_size(px(13)).child(gui::text(kit::shown_name(item.name) + count))))
         .child(get_control(v, item));
 }
 
@@ -120,7 +115,8 @@ gui::Div addons_card(const Vexel& v) {
 }  // namespace catalog_panel_detail
 
 std::string catalog_row_detail(const core::CatalogItem& item) {
-    return item.about + catalog_panel_detail::count_suffix(item.kind, item.files.size());
+    // The item's description travels with it but is not shown.
+    return catalog_panel_detail::count_suffix(item.kind, item.files.size());
 }
 
 std::optional<gui::AnyElement> render_catalog_panel(Vexel& v) {

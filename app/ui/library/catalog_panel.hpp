@@ -10,8 +10,8 @@
 
 namespace app {
 
-// A row's second line: the item's about text, then " · 5 stickers" for a sticker pack and " · n songs"
-// for a music pack.
+// What a row shows after the item's name: " · 5 stickers" for a sticker pack, " · n songs" for a
+// music pack, nothing for the others.
 [[nodiscard]] std::string catalog_row_detail(const core::CatalogItem& item);
 // Drawn while the window is open.
 [[nodiscard]] std::optional<gui::AnyElement> render_catalog_panel(Vexel& v);

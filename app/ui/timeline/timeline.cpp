@@ -858,6 +858,9 @@ gui::AnyElement bounds_reporter(const Weak& weak, gui::App& app) {
 }
 
 gui::Div overlays(gui::Div body, const Vexel& v, const TimelineGeometry& g) {
+    // Drop preview, snap line, playhead, each over the one before: the line a drop snaps to shows
+    // through the preview of that drop.
+    body = std::move(body).child(render_drop_ghost(v, g));
     if (v.timeline.snap_line) {
         body = std::move(body).child(qa_probe(gui::div()
                                                   .absolute()
@@ -868,7 +871,6 @@ gui::Div overlays(gui::Div body, const Vexel& v, const TimelineGeometry& g) {
                                                   .bg(snap_color),
                                               "snap-line"));
     }
-    body = std::move(body).child(render_drop_ghost(v, g));
     const float x = g.header_width + g.lane_x(v.playback.playhead);
     if (x >= g.header_width) {
         body = std::move(body)

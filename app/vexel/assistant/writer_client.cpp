@@ -58,11 +58,13 @@ void read_writer_output(int fd, base::Sender<WriterLine> out) {
         const ssize_t n = ::read(fd, buffer.data(), buffer.size());
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
-        for (WriterLine& line : reader.feed(std::string_view(buffer.data(), static_cast<std::size_t>(n))))
-            if (!out.send(std::move(line))) {
+        for (WriterLine& line : reader.feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)))) {
+            const bool closed = line.kind == WriterLine::Kind::Closed;
+            if (!out.send(std::move(line)) || closed) {
                 ::close(fd);
                 return;
             }
+        }
     }
     ::close(fd);
     (void)out.send(WriterLine{WriterLine::Kind::Closed, {}});
@@ -74,11 +76,20 @@ using namespace writer_client_detail;
 
 std::vector<WriterLine> WriterLineReader::feed(std::string_view bytes) {
     std::vector<WriterLine> out;
+    if (closed_) return out;
     partial_.append(bytes);
     std::size_t start = 0;
     for (std::size_t nl; (nl = partial_.find('\n', start)) != std::string::npos; start = nl + 1) {
         std::string line = partial_.substr(start, nl - start);
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        // Bytes that are no text mean the stream is not the writer's any more: it ends here.
+        if (!base::is_valid_utf8(line)) {
+            closed_ = true;
+            partial_.clear();
+            gathered_.clear();
+            out.push_back(WriterLine{WriterLine::Kind::Closed, {}});
+            return out;
+        }
         if (auto message = line_done(std::move(line))) out.push_back(std::move(*message));
     }
     partial_.erase(0, start);
@@ -223,7 +234,9 @@ std::optional<std::filesystem::path> find_writer_program() {
 std::filesystem::path assistant_model_path() { return models_dir() / assistant_model_file; }
 
 ChatModelUse initial_model_use() {
-    return std::getenv("VEXEL_CHAT_NO_MODEL") != nullptr ? ChatModelUse::Off : ChatModelUse::WhenDownloaded;
+    // A value that is no text counts as absent.
+    const char* off = std::getenv("VEXEL_CHAT_NO_MODEL");
+    return off != nullptr && base::is_valid_utf8(off) ? ChatModelUse::Off : ChatModelUse::WhenDownloaded;
 }
 
 WriterHold::WriterHold() = default;

@@ -49,13 +49,15 @@ struct WriterLine {
 // with anything else on its line is ordinary text.
 class WriterLineReader {
 public:
-    // Feeds bytes; returns the messages they complete.
+    // Feeds bytes; returns the messages they complete. A line that is not UTF-8 gives `Closed`, and
+    // nothing is read after it.
     std::vector<WriterLine> feed(std::string_view bytes);
 
 private:
     std::optional<WriterLine> line_done(std::string line);
     std::string partial_;
     std::vector<std::string> gathered_;
+    bool closed_ = false;  // a line that was no text ended the stream
 };
 
 // One running writer. Dropping it stops the process first, then closes its input and waits for its

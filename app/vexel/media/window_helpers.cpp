@@ -65,10 +65,12 @@ void request_asset_previews(Vexel& v, const core::Asset& asset) {
     request_waveform(v, asset);
     if (asset.kind == core::AssetKind::Audio || asset.src.empty()) return;
     // Once per asset and file: the timeline asks on every draw, and a missing file is looked for again
-    // only when the asset is pointed elsewhere.
+    // only when the asset is pointed elsewhere. While the picture threads can't be started nothing is
+    // sent, and the next ask tries again; threads that refuse a request have ended and would refuse
+    // it again.
     std::string key = asset.id + "|" + asset.src;
     if (v.timeline.pictures_asked.contains(key) || v.timeline.thumbnails.contains(asset.id)) return;
-    v.timeline.pictures_asked.insert(std::move(key));
+    v.timeline.pictures_asked.insert(key);
     const std::filesystem::path path(asset.src);
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return;
@@ -76,7 +78,11 @@ void request_asset_previews(Vexel& v, const core::Asset& asset) {
     const AssetPreviewRequests& send = v.stage.asset_previews;
     const bool video = asset.kind == core::AssetKind::Video;
     const double at = video ? std::min(asset.duration / 3.0, 1.0) : 0.0;
-    if (send.thumbnail) (void)send.thumbnail(media::ThumbnailRequest{asset.id, path, at});
+    if (!send.thumbnail) {
+        v.timeline.pictures_asked.erase(key);
+        return;
+    }
+    (void)send.thumbnail(media::ThumbnailRequest{asset.id, path, at});
     if (!video) return;
     if (v.storage.page.engine) (void)request_preview_copy(v.storage.page, asset);
     if (send.filmstrip) (void)send.filmstrip(media::FilmstripRequest{asset.id, path, asset.duration});

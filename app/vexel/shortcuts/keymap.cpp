@@ -57,15 +57,6 @@ std::string keymap_ctrl_form(std::string_view keys) {
     return out;
 }
 
-// A key that types a character: no modifier, or Shift alone.
-bool keymap_types_text(std::string_view keys) {
-    auto stroke = gui::Keystroke::parse(keymap_ctrl_form(keys));
-    if (!stroke) return false;
-    const gui::Modifiers& m = stroke->modifiers;
-    if (m.ctrl || m.alt || m.platform || m.function) return false;
-    return stroke->key.size() == 1 || stroke->key == "space";
-}
-
 bool keys_equal(const std::vector<std::string>& a, std::span<const std::string_view> b) {
     return std::ranges::equal(a, b);
 }
@@ -172,10 +163,24 @@ std::vector<gui::KeyBinding> Keymap::build_key_bindings() const {
             if (binding) bindings.push_back(std::move(*binding));
         }
     }
-    for (const std::string& keys : keys_typed_in_text_fields()) {
+    // The text fields' bindings come after the commands, and the multi-line fields' arrows after the
+    // keys kept from the commands: at the same depth the later binding wins, so Up and Down move the
+    // caret in a text area although the editor uses them too.
+    std::vector<gui::KeyBinding> field = kit::text_input_key_bindings();
+    const auto in_area = [](const gui::KeyBinding& b) { return b.context && b.context->contains("TextArea"); };
+    const auto area = std::ranges::stable_partition(field, [&](const gui::KeyBinding& b) { return !in_area(b); });
+    std::vector<gui::KeyBinding> area_bindings(std::make_move_iterator(area.begin()),
+                                               std::make_move_iterator(area.end()));
+    field.erase(area.begin(), area.end());
+    for (gui::KeyBinding& b : field) bindings.push_back(std::move(b));
+    std::vector<std::string> typed = keys_typed_in_text_fields();
+    // Shift+S types a capital S; it is kept from the commands whether or not one of them uses it.
+    typed.emplace_back("shift-s");
+    for (const std::string& keys : typed) {
         auto binding = gui::KeyBinding::make(keys, std::make_unique<gui::NoAction>(), "TextInput");
         if (binding) bindings.push_back(std::move(*binding));
     }
+    for (gui::KeyBinding& b : area_bindings) bindings.push_back(std::move(b));
     return bindings;
 }
 
@@ -183,10 +188,9 @@ std::vector<std::string> Keymap::keys_typed_in_text_fields() const {
     std::vector<std::string> keys;
     for (const ShortcutCommand& row : shortcut_commands()) {
         for (std::string& k : current_keys(row.id)) {
+            // Every command's key, a global row's Ctrl keys too: typing in a field never runs a
+            // command. The field's own editing keys stay the field's.
             if (!is_valid_key_string(k) || !key_free_for_shortcut(k)) continue;
-            // A global row's key that types a character would fire while someone types; Ctrl and Alt
-            // shortcuts of global rows work everywhere.
-            if (row.global && !keymap_types_text(k)) continue;
             keys.push_back(std::move(k));
         }
     }
@@ -315,7 +319,6 @@ void register_key_bindings(gui::App& app, const Keymap& keymap) {
     gui::Keyboard& keyboard = gui::Keyboard::of(app);
     keyboard.clear_key_bindings();
     if (keymap.capturing()) return;
-    keyboard.bind_keys(kit::text_input_key_bindings());
     keyboard.bind_keys(keymap.build_key_bindings());
     std::vector<gui::KeyBinding> quit;
     if (auto binding = gui::KeyBinding::make("secondary-q", std::make_unique<Quit>(), std::nullopt))

@@ -50,8 +50,9 @@ public:
     const ShortcutOverrides& overrides() const { return overrides_; }
     const std::optional<std::filesystem::path>& path() const { return path_; }
 
-    // One binding per valid key of every command; global rows have no key context, the others
-    // "Editor". None while a capture runs.
+    // One binding per valid key of every command (global rows have no key context, the others
+    // "Editor"), then the text fields' own bindings with every command key kept from them. None
+    // while a capture runs.
     std::vector<gui::KeyBinding> build_key_bindings() const;
     // Keys an editor command uses that must still reach a focused text field as typing, sorted.
     std::vector<std::string> keys_typed_in_text_fields() const;
