@@ -320,6 +320,7 @@ TEST(VoiceoverE2E, PlayOrATakePressedAsTheProjectOpensFollowsTheSoundHeardAndNev
             const double lands = added.start - added.source_in + onsets[i];
             EXPECT_NEAR(lands, said, 0.020)
                 << "beep " << i << " (pressed " << pressed_after << " s after the first frame)";
+            RecordProperty("beep" + std::to_string(i) + "_miss_ms", std::to_string((lands - said) * 1000.0));
         }
     }
 }
@@ -345,14 +346,19 @@ TEST(VoiceoverE2E, AStallOfPlaybackAfterTheWordsMovesNothingAlreadyRecorded) {
     // The words come once the playhead runs with the sound.
     ASSERT_TRUE(editor.wait_for("state", [](const core::JsonValue& s) { return number(member(s, "playhead")) > 3.1; }));
     voice.start({0.3, 0.8});
-    // The last moment of the playback the editor reports a while after the last word, before the stall.
+    // The moment of the playback the editor reports after the words and before the stall that is
+    // furthest ahead of the clock: a reading taken between the device's callbacks lags behind it.
     double mark_at = 0.0;
     double mark_playhead = 0.0;
+    double last_at = 0.0;
     const auto note = [&](const core::JsonValue& s) {
         const double at = number(member(s, "playheadAt"));
-        if (!std::isnan(at) && at > mark_at) {
+        const double playhead = number(member(s, "playhead"));
+        if (std::isnan(at) || at < voice.t0() + 0.8) return;
+        last_at = std::max(last_at, at);
+        if (mark_at == 0.0 || playhead - at > mark_playhead - mark_at) {
             mark_at = at;
-            mark_playhead = number(member(s, "playhead"));
+            mark_playhead = playhead;
         }
     };
     ASSERT_TRUE(editor.wait_until(
@@ -360,7 +366,7 @@ TEST(VoiceoverE2E, AStallOfPlaybackAfterTheWordsMovesNothingAlreadyRecorded) {
             const auto s = editor.qa_json("state");
             if (!s || !recording(*s)) return false;
             note(*s);
-            return voice.written() >= 1.2 && mark_at > voice.t0() + 1.2;
+            return voice.written() >= 1.2 && last_at > voice.t0() + 1.2;
         },
         30s));
     ASSERT_TRUE(server.pactl({"suspend-sink", "speakers", "1"}));
@@ -392,6 +398,7 @@ TEST(VoiceoverE2E, AStallOfPlaybackAfterTheWordsMovesNothingAlreadyRecorded) {
         const double said = mark_playhead + (voice.t0() + beeps[i] - mark_at);
         const double lands = take.start - take.source_in + onsets[i];
         EXPECT_NEAR(lands, said, 0.020) << "beep " << i << " said at playhead " << said;
+        RecordProperty("beep" + std::to_string(i) + "_miss_ms", std::to_string((lands - said) * 1000.0));
     }
 }
 
