@@ -237,13 +237,11 @@ std::expected<void, std::string> AudioRecorder::start() {
 std::optional<SoundInputLoss> AudioRecorder::input_loss(RecordClock::time_point now) const {
     if (!started_) return std::nullopt;
     if (const auto lost = stream_->loss()) return lost;
-    const std::int64_t last = shared_->last_block_ticks.load();
-    if (last == INT64_MIN) {
-        if (now - started_at_ > first_block_limit) return SoundInputLoss::Stopped;
-        return std::nullopt;
-    }
-    const RecordClock::time_point heard = std::max(started_at_, RecordClock::time_point(RecordClock::duration(last)));
-    if (now - heard > silent_limit) return SoundInputLoss::Stopped;
+    // Until a block comes after the start, the wait is the first block's.
+    const RecordClock::time_point last{RecordClock::duration(shared_->last_block_ticks.load())};
+    if (last < started_at_)
+        return now - started_at_ > first_block_limit ? std::optional(SoundInputLoss::Stopped) : std::nullopt;
+    if (now - last > silent_limit) return SoundInputLoss::Stopped;
     return std::nullopt;
 }
 
