@@ -143,7 +143,8 @@ gui::Div render_voiceover_bar(const Vexel& v, bool compact) {
         gui::Cursor::PointingHand);
     const AudioRecorder* take = v.voiceover.recorder.get();
     if (take) {
-        // The dot grows with the microphone's level; the time is what has been saved so far.
+        // The dot grows with the microphone's level; the time, what was saved since the playhead
+        // began to move (it stands still through the hold, when words would be lost).
         const float level = take->meter_level();
         const float dot = 8.0f + 6.0f * std::min(std::isnan(level) ? 0.0f : std::max(level, 0.0f), 1.0f);
         record.bg(gui::rgba(0xFF4D5E28))
@@ -151,7 +152,7 @@ gui::Div render_voiceover_bar(const Vexel& v, bool compact) {
             .border_color(kit::DANGER)
             .text_color(kit::TEXT)
             .child(qa_probe(gui::div().w(px(dot)).h(px(dot)).rounded_full().bg(kit::DANGER), "record-level"))
-            .child(kit::mono_text(toolbar_time_text(take->recorded_seconds())))
+            .child(kit::mono_text(toolbar_time_text(voiceover_counter_seconds(v))))
             .child(gui::text("Stop"));
     } else {
         record.text_color(kit::MUTED).child(kit::glyph("mic", 16, kit::MUTED)).child(gui::text("Voiceover"));

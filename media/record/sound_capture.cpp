@@ -161,6 +161,7 @@ std::optional<RecordClock::time_point> StreamStartCell::get() const {
 
 void MicBlockCallback::operator()(std::span<const float> block) const {
     const RecordClock::time_point now = RecordClock::now();
+    shared_->last_block_ticks.store(now.time_since_epoch().count());
     shared_->first_sound.mark(now);
     std::vector<float> mono = downmix_to_mono(block, channels_);
     const std::uint64_t frames = shared_->frames_heard.fetch_add(mono.size()) + mono.size();
@@ -227,7 +228,21 @@ std::optional<RecordClock::time_point> AudioRecorder::first_sample_at() const {
 }
 
 std::expected<void, std::string> AudioRecorder::start() {
-    return sound_detail::start_stream(stream_.get(), started_, "Couldn't start the microphone");
+    const bool was_started = started_;
+    auto started = sound_detail::start_stream(stream_.get(), started_, "Couldn't start the microphone");
+    if (started_ && !was_started) started_at_ = RecordClock::now();
+    return started;
+}
+
+std::optional<SoundInputLoss> AudioRecorder::input_loss(RecordClock::time_point now) const {
+    if (!started_) return std::nullopt;
+    if (const auto lost = stream_->loss()) return lost;
+    // Until a block comes after the start, the wait is the first block's.
+    const RecordClock::time_point last{RecordClock::duration(shared_->last_block_ticks.load())};
+    if (last < started_at_)
+        return now - started_at_ > first_block_limit ? std::optional(SoundInputLoss::Stopped) : std::nullopt;
+    if (now - last > silent_limit) return SoundInputLoss::Stopped;
+    return std::nullopt;
 }
 
 std::optional<RecordClock::time_point> SystemSoundRecorder::first_sample_at() const {

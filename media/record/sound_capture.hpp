@@ -150,6 +150,8 @@ private:
 };
 
 struct MicShared {
+    // When the latest block came, in steady-clock ticks; the least value before the first.
+    std::atomic<std::int64_t> last_block_ticks{INT64_MIN};
     std::atomic<float> level{0.0f};
     std::atomic<float> peak{0.0f};
     FirstSoundCell first_sound;
@@ -218,6 +220,13 @@ public:
     // told the rate and the device has not answered.
     [[nodiscard]] std::optional<RecordClock::time_point> first_sample_at() const;
     [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+    // Why the started capture no longer records its microphone: the device says it went or was
+    // suspended, or no sound came from it for `silent_limit` (a source that stopped delivering
+    // says nothing). None while it records.
+    [[nodiscard]] std::optional<SoundInputLoss> input_loss(RecordClock::time_point now = RecordClock::now()) const;
+    static constexpr std::chrono::seconds silent_limit{2};
+    // The same before the first block: a device's first callbacks can be slow on a busy machine.
+    static constexpr std::chrono::seconds first_block_limit{6};
 
     // Stops the capture and finishes the file. Nothing saved and an error: that error.
     [[nodiscard]] std::expected<SoundFile, std::string> finish() &&;
@@ -229,6 +238,7 @@ private:
     std::shared_ptr<MicShared> shared_;
     std::unique_ptr<SoundInputStream> stream_;
     bool started_ = false;
+    RecordClock::time_point started_at_{};
 };
 
 // A running capture of the computer's own sound.

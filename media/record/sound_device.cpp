@@ -120,6 +120,8 @@ public:
         Lock lock(connection_->loop);
         pa_stream_set_read_callback(stream_, nullptr, nullptr);
         pa_stream_set_state_callback(stream_, nullptr, nullptr);
+        pa_stream_set_moved_callback(stream_, nullptr, nullptr);
+        pa_stream_set_suspended_callback(stream_, nullptr, nullptr);
         pa_stream_disconnect(stream_);
         pa_stream_unref(stream_);
     }
@@ -132,9 +134,16 @@ public:
             return std::unexpected(std::string(pa_strerror(PA_ERR_INVALID)));
         stream_ = pa_stream_new(c.context, "Recording", &spec, nullptr);
         if (!stream_) return std::unexpected(c.error_text());
-        pa_stream_set_state_callback(
-            stream_, [](pa_stream*, void* data) { wake(static_cast<Connection*>(data)->loop); }, &c);
+        pa_stream_set_state_callback(stream_, &PulseStream::on_state, this);
         pa_stream_set_read_callback(stream_, &PulseStream::on_read, this);
+        pa_stream_set_moved_callback(
+            stream_, [](pa_stream*, void* data) { static_cast<PulseStream*>(data)->lose(SoundInputLoss::Gone); }, this);
+        pa_stream_set_suspended_callback(
+            stream_,
+            [](pa_stream* s, void* data) {
+                if (pa_stream_is_suspended(s) == 1) static_cast<PulseStream*>(data)->lose(SoundInputLoss::Suspended);
+            },
+            this);
         pa_buffer_attr attr{};
         attr.maxlength = std::uint32_t(-1);
         attr.tlength = std::uint32_t(-1);
@@ -170,6 +179,7 @@ public:
             &reply);
         if (!finish_operation(c, op)) return std::unexpected(std::string(pa_strerror(PA_ERR_TIMEOUT)));
         if (!reply.success) return std::unexpected(c.error_text());
+        started_.store(true);
         return {};
     }
 
@@ -179,8 +189,32 @@ public:
         return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(ticks));
     }
 
+    [[nodiscard]] std::optional<SoundInputLoss> loss() const override {
+        const int lost = loss_.load();
+        if (lost == not_lost) return std::nullopt;
+        return static_cast<SoundInputLoss>(lost);
+    }
+
 private:
     static constexpr std::int64_t unknown = INT64_MIN;
+    static constexpr int not_lost = -1;
+
+    // The first loss is the one that tells what happened. An idle source is suspended before the
+    // stream starts, and resumes as it does: only a suspension of the running stream counts.
+    void lose(SoundInputLoss why) {
+        if (why == SoundInputLoss::Suspended && !started_.load()) return;
+        int expected = not_lost;
+        (void)loss_.compare_exchange_strong(expected, static_cast<int>(why));
+    }
+
+    // A stream the server ended (its source removed and nowhere to move it, or the server going)
+    // records nothing more; opening waits on the state too.
+    static void on_state(pa_stream* s, void* data) {
+        auto* self = static_cast<PulseStream*>(data);
+        const pa_stream_state_t state = pa_stream_get_state(s);
+        if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED) self->lose(SoundInputLoss::Gone);
+        wake(self->connection_->loop);
+    }
 
     // With the loop locked, once sound flows: asks the server where the stream stands. A latency
     // read once at the start says nothing of a source that was behind then and caught up later.
@@ -258,6 +292,8 @@ private:
     bool asking_ = false;  // a timing question is on its way; with the loop locked
     std::atomic<std::int64_t> first_sample_{unknown};
     bool told_loss_ = false;  // only the stream's read callback touches it
+    std::atomic<int> loss_{not_lost};
+    std::atomic<bool> started_{false};
 };
 
 class PulseHost final : public SoundHost {

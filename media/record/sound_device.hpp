@@ -30,6 +30,11 @@ struct SoundDevice {
 
 using SoundBlockHandler = std::function<void(std::span<const float> block)>;
 
+// Why a started stream no longer records its device: the device went away or another took its
+// place (the server moves a stream whose source is removed), the device was suspended, or it
+// stopped delivering sound without a word.
+enum class SoundInputLoss : std::uint8_t { Gone, Suspended, Stopped };
+
 // A record stream. It is made paused; start() lets blocks flow. Destroying it stops the flow: once
 // the destructor has returned the handler has been destroyed and is never called again.
 class SoundInputStream {
@@ -41,6 +46,8 @@ public:
     [[nodiscard]] virtual std::optional<std::chrono::steady_clock::time_point> first_sample_at() const {
         return std::nullopt;
     }
+    // Set once the stream stopped recording the device it was opened on; it stays set.
+    [[nodiscard]] virtual std::optional<SoundInputLoss> loss() const { return std::nullopt; }
 };
 
 // One connection to the sound server. The connection lives as long as the host and every stream

@@ -53,6 +53,11 @@ public:
         std::lock_guard lock(mutex_);
         beeps_.push_back(std::chrono::duration<double>(when - t0_).count());
     }
+    // Stops writing and keeps the pipe open: the source delivers nothing from then on.
+    void fall_silent() {
+        stop_ = true;
+        if (writer_.joinable()) writer_.join();
+    }
     // Seconds of sound written so far.
     [[nodiscard]] double written() const { return written_; }
     // When the sound's first sample happened, on the monotonic clock in seconds.

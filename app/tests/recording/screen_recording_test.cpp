@@ -88,6 +88,8 @@ struct StandInStream final : media::SoundInputStream {
     CaptureSteps* steps = nullptr;
     std::string name;
     media::StreamStartCell* stream_start = nullptr;
+    const std::optional<media::SoundInputLoss>* lost = nullptr;  // what the device says went wrong
+    std::optional<media::SoundInputLoss> loss() const override { return lost ? *lost : std::nullopt; }
     std::expected<void, std::string> start() override {
         steps->order.push_back(name);
         stream_start->block(steps->now + 1s, 48000, 48000);
@@ -97,18 +99,21 @@ struct StandInStream final : media::SoundInputStream {
 };
 
 std::unique_ptr<media::SoundInputStream> stand_in_stream(CaptureSteps* steps, std::string name,
-                                                         media::StreamStartCell& stream_start) {
+                                                         media::StreamStartCell& stream_start,
+                                                         const std::optional<media::SoundInputLoss>* lost = nullptr) {
     if (!steps) return nullptr;
     auto stream = std::make_unique<StandInStream>();
     stream->steps = steps;
     stream->name = std::move(name);
     stream->stream_start = &stream_start;
+    stream->lost = lost;
     return stream;
 }
 
 // One second of sound at `level` through the capture engine's writer, as a device would deliver it.
-std::expected<media::AudioRecorder, std::string> stand_in_microphone(const fs::path& path, float level,
-                                                                     CaptureSteps* steps = nullptr) {
+std::expected<media::AudioRecorder, std::string> stand_in_microphone(
+    const fs::path& path, float level, CaptureSteps* steps = nullptr,
+    const std::optional<media::SoundInputLoss>* lost = nullptr) {
     auto sink = media::start_sound_capture(path, 48000, 1);
     if (!sink) return std::unexpected(sink.error());
     auto shared = std::make_shared<media::MicShared>();
@@ -116,8 +121,8 @@ std::expected<media::AudioRecorder, std::string> stand_in_microphone(const fs::p
         const media::MicBlockCallback feed(sink->sender(), 1, shared);
         for (int i = 0; i < 10; ++i) feed(std::vector<float>(4800, level));
     }
-    return media::AudioRecorder(stand_in_stream(steps, "microphone", shared->stream_start), std::move(*sink), path,
-                                shared);
+    return media::AudioRecorder(stand_in_stream(steps, "microphone", shared->stream_start, lost), std::move(*sink),
+                                path, shared);
 }
 
 std::expected<media::SystemSoundRecorder, std::string> stand_in_computer_sound(const fs::path& path, float level,
@@ -143,6 +148,7 @@ struct Rig {
     std::optional<std::string> screen_warning;
     std::uint64_t screen_dropped = 0;
     float mic_level = 0.3f;
+    std::optional<media::SoundInputLoss> mic_lost;
     float computer_level = 0.0f;
     std::optional<std::string> camera_stop_error;
     int microphones_opened = 0;
@@ -183,7 +189,7 @@ struct Rig {
         };
         s.open_microphone = [this](const fs::path& path) {
             ++microphones_opened;
-            return stand_in_microphone(path, mic_level, &steps);
+            return stand_in_microphone(path, mic_level, &steps, &mic_lost);
         };
         s.open_computer_sound = [this](const fs::path& path) {
             return stand_in_computer_sound(path, computer_level, &steps);
@@ -342,6 +348,28 @@ TEST(ScreenRecording, ACaptureThatDiesStopsAtTheNextTickWithTheEarlyStopSentence
               "track was added. The screen recording stopped early: The screen capture failed (display lost). What "
               "was recorded up to then is on the timeline.");
     EXPECT_NE(asset_named(v.project, "Screen recording 1"), nullptr);
+}
+
+// The microphone going mid-recording (unplugged or changed, suspended, no longer sending) stops the
+// recording at the next tick with a sentence, as a microphone that stops saving does; the voice
+// recorded up to then is added.
+TEST(ScreenRecording, AMicrophoneThatGoesStopsTheRecordingAtTheNextTickAndSaysSo) {
+    for (const auto& [loss, note] : {std::pair{media::SoundInputLoss::Gone, app::microphone_gone_note},
+                                     std::pair{media::SoundInputLoss::Suspended, app::microphone_silent_note},
+                                     std::pair{media::SoundInputLoss::Stopped, app::microphone_silent_note}}) {
+        Rig rig;
+        app::Vexel v = rig.view();
+        record(v, false);
+        ASSERT_TRUE(v.screen_rec.active);
+        app::recording_tick(v);
+        ASSERT_TRUE(v.screen_rec.active) << "a microphone that records goes on";
+        rig.mic_lost = loss;
+        app::recording_tick(v);
+        EXPECT_FALSE(v.screen_rec.active) << note;
+        EXPECT_TRUE(v.status.text.starts_with(std::string(note))) << v.status.text;
+        EXPECT_NE(asset_named(v.project, "Screen recording 1"), nullptr) << note;
+        EXPECT_NE(asset_named(v.project, "Screen recording 1 (voice)"), nullptr) << v.status.text;
+    }
 }
 
 TEST(ScreenRecording, AnEncoderThatFellBehindSaysHowManyPicturesWereLeftOutAndLogsTheCount) {

@@ -4,8 +4,9 @@
 // back; the top bar's Voiceover button records the same way. A microphone that starts late (a
 // pipe the test feeds in real time, silent at first) still puts what was said at playhead T at T.
 // Play or a take pressed the moment a project with sound opens, playing to PulseAudio, keeps its
-// playhead from stepping back, and the take lands where the sound heard then was; a take pressed
-// at the end of an earlier one starts there and leaves the earlier one whole.
+// playhead from stepping back, and the take lands where the sound heard then was; a stall of the
+// sound after the words moves none of them; a take pressed at the end of an earlier one starts
+// there and leaves the earlier one whole.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -319,7 +320,85 @@ TEST(VoiceoverE2E, PlayOrATakePressedAsTheProjectOpensFollowsTheSoundHeardAndNev
             const double lands = added.start - added.source_in + onsets[i];
             EXPECT_NEAR(lands, said, 0.020)
                 << "beep " << i << " (pressed " << pressed_after << " s after the first frame)";
+            RecordProperty("beep" + std::to_string(i) + "_miss_ms", std::to_string((lands - said) * 1000.0));
         }
+    }
+}
+
+// The sound output stalls for half a second after the last word (the server suspends the speakers,
+// so playback and its playhead stand still), then plays on before the Stop: the words keep the
+// places where they were said, by the microphone's clock, rather than all moving by the stall.
+TEST(VoiceoverE2E, AStallOfPlaybackAfterTheWordsMovesNothingAlreadyRecorded) {
+    constexpr std::uint32_t rate = 48000;
+    testsupport::SoundServer server({.input = testsupport::SoundInput::Pipe, .input_rate = rate});
+    if (server.missing()) GTEST_SKIP() << server.failure();
+    ASSERT_TRUE(server.ready()) << server.failure();
+    recording_test::PipeVoice voice(server.pipe(), rate);
+    ASSERT_TRUE(voice.open()) << server.pipe();
+    testsupport::EditorLaunch launch =
+        e2e::fixture_launch(sound_project(testsupport::own_test_folder("voiceover_stall")));
+    launch.env.emplace_back("PULSE_SERVER", server.address());
+    testsupport::EditorWindow editor(launch);
+    if (editor.no_display()) GTEST_SKIP() << editor.failure();
+    ASSERT_TRUE(editor.ready()) << editor.failure();
+    ASSERT_TRUE(e2e::click_probe(editor, "tl-mic"));
+    ASSERT_TRUE(editor.wait_for("state", recording)) << editor.stderr_text();
+    // The words come once the playhead runs with the sound.
+    ASSERT_TRUE(editor.wait_for("state", [](const core::JsonValue& s) { return number(member(s, "playhead")) > 3.1; }));
+    voice.start({0.3, 0.8});
+    // The moment of the playback the editor reports after the words and before the stall that is
+    // furthest ahead of the clock: a reading taken between the device's callbacks lags behind it.
+    double mark_at = 0.0;
+    double mark_playhead = 0.0;
+    double last_at = 0.0;
+    const auto note = [&](const core::JsonValue& s) {
+        const double at = number(member(s, "playheadAt"));
+        const double playhead = number(member(s, "playhead"));
+        if (std::isnan(at) || at < voice.t0() + 0.8) return;
+        last_at = std::max(last_at, at);
+        if (mark_at == 0.0 || playhead - at > mark_playhead - mark_at) {
+            mark_at = at;
+            mark_playhead = playhead;
+        }
+    };
+    ASSERT_TRUE(editor.wait_until(
+        [&] {
+            const auto s = editor.qa_json("state");
+            if (!s || !recording(*s)) return false;
+            note(*s);
+            return voice.written() >= 1.2 && last_at > voice.t0() + 1.2;
+        },
+        30s));
+    ASSERT_TRUE(server.pactl({"suspend-sink", "speakers", "1"}));
+    // The playhead stands for half a second of the microphone's sound.
+    double since = -1.0;
+    double at_playhead = -1.0;
+    const auto standing = editor.wait_for("state", [&](const core::JsonValue& s) {
+        const double p = number(member(s, "playhead"));
+        if (p != at_playhead) {
+            at_playhead = p;
+            since = voice.written();
+        }
+        return voice.written() - since >= 0.5;
+    });
+    ASSERT_TRUE(standing) << "the playhead did not stand still while the speakers were suspended";
+    ASSERT_TRUE(server.pactl({"suspend-sink", "speakers", "0"}));
+    const double stood = number(member(*standing, "playhead"));
+    ASSERT_TRUE(editor.wait_for("state", [&](const core::JsonValue& s) {
+        return recording(s) && number(member(s, "playhead")) > stood + 0.3;
+    }));
+    ASSERT_TRUE(e2e::click_probe(editor, "tl-mic"));
+    const auto project = editor.wait_for("project", [](const core::JsonValue& p) { return takes_of(p).size() == 1; });
+    ASSERT_TRUE(project) << "the take was not added";
+    const Take take = takes_of(*project)[0];
+    const std::vector<double> onsets = recording_test::beep_onsets(take.src);
+    ASSERT_EQ(onsets.size(), 2u) << take.src;
+    const double beeps[] = {0.3, 0.8};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const double said = mark_playhead + (voice.t0() + beeps[i] - mark_at);
+        const double lands = take.start - take.source_in + onsets[i];
+        EXPECT_NEAR(lands, said, 0.020) << "beep " << i << " said at playhead " << said;
+        RecordProperty("beep" + std::to_string(i) + "_miss_ms", std::to_string((lands - said) * 1000.0));
     }
 }
 

@@ -3,14 +3,18 @@
 // a private PulseAudio server through the editor's own microphone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "app/tests/main_frame_support.hpp"
 #include "app/tests/recording/pipe_voice.hpp"
@@ -91,9 +95,11 @@ TEST(VoiceoverBar, TheTopBarButtonRecordsATakeAndItsCheckWarnsAndStops) {
     EXPECT_FALSE(f.probe("hear-while-recording"));
     EXPECT_FLOAT_EQ(probe_width("record-level"), 8.0f);
 
-    // The check redraws: the dot follows the level and the time what was saved.
+    // The check redraws: the dot follows the level and the time what was saved (once the playhead
+    // moves; the microphone here cannot tell when it heard its first sample).
     mic->level = 0.5f;
     mic->seconds = 61.2;
+    f.update([](app::Vexel& v) { v.voiceover.marks.push_back({std::chrono::steady_clock::now(), v.voiceover.start}); });
     f.wait(100ms);
     EXPECT_FLOAT_EQ(probe_width("record-level"), 11.0f);
     EXPECT_TRUE(f.shows("01:01"));
@@ -131,6 +137,36 @@ TEST(VoiceoverBar, TheTopBarButtonRecordsATakeAndItsCheckWarnsAndStops) {
     f.update([](app::Vexel& v) { app::toggle_play_pause(v); });
     EXPECT_FALSE(f.vexel().voiceover.recorder);
     EXPECT_EQ(voiceover_clips(f.vexel().project), 2u);
+}
+
+// Through the hold after the press (the playhead waits for the sound of playback to be heard) the
+// counter stands at 00:00: what is said then lies before the take's place and is left out. From
+// when the playhead moves it counts what was recorded since.
+TEST(VoiceoverBar, TheCounterStandsStillThroughTheHoldAfterThePress) {
+    frame_test::MainFrame f({1600, 1000}, /*editor=*/true, tltest::two_clips());
+    StandInMicrophone* mic = nullptr;
+    f.update([&](app::Vexel& v) { v.voiceover.open_microphone = stand_in_opener(mic); });
+    f.click("record");
+    ASSERT_TRUE(mic);
+    const auto first = std::chrono::steady_clock::now();
+    // 1.5 s recorded, the playhead still held at the press.
+    f.update([&](app::Vexel& v) {
+        mic->first_sample = first;
+        mic->seconds = 1.5;
+        v.voiceover.marks.clear();
+    });
+    EXPECT_TRUE(f.shows("00:00"));
+    EXPECT_FALSE(f.shows("00:01"));
+    // The playhead moved 0.9 s after the first sample; 2.2 s recorded are 1.3 s of the take.
+    f.update([&](app::Vexel& v) {
+        mic->seconds = 2.2;
+        v.voiceover.marks.clear();
+        v.voiceover.marks.push_back({first + 900ms, v.voiceover.start + 0.01});
+    });
+    EXPECT_TRUE(f.shows("00:01"));
+    mic->seconds = 3.0;
+    f.update([](app::Vexel&) {});
+    EXPECT_TRUE(f.shows("00:02"));
 }
 
 // A view on a project with a private store, whose microphone is the editor's own.
@@ -209,6 +245,58 @@ TEST(VoiceoverTake, AMicrophoneBehindAtTheStartIsPlacedByTheServersTimingOfItsFi
     const double first_at = std::chrono::duration<double>(first->time_since_epoch()).count();
     const double beeps[] = {0.5, 1.1};
     for (std::size_t i = 0; i < 2; ++i) EXPECT_NEAR(first_at + onsets[i], voice.t0() + beeps[i], 0.020) << "beep " << i;
+}
+
+// The microphone going away mid-take (unloaded, so the server moves the stream to another source;
+// suspended; or no longer delivering) ends the take at the next check with a sentence, and what was
+// recorded before is kept, in place.
+TEST(VoiceoverTake, AMicrophoneThatGoesAwayEndsTheTakeAndSaysSo) {
+    constexpr std::uint32_t rate = 48000;
+    struct Case {
+        const char* name;
+        testsupport::SoundInput input;
+        std::vector<std::string> pactl;  // what takes the microphone away; none: the pipe falls silent
+        std::string_view told;
+    };
+    for (const Case& c :
+         {Case{"unloaded",
+               testsupport::SoundInput::Tone,
+               {"unload-module", "module-sine-source"},
+               app::voiceover_microphone_gone_text},
+          Case{"suspended",
+               testsupport::SoundInput::Tone,
+               {"suspend-source", "mic", "1"},
+               app::voiceover_microphone_silent_text},
+          Case{"no longer delivering", testsupport::SoundInput::Pipe, {}, app::voiceover_microphone_silent_text}}) {
+        testsupport::SoundServer server({.input = c.input, .input_rate = rate});
+        if (server.missing()) GTEST_SKIP() << server.failure();
+        ASSERT_TRUE(server.ready()) << server.failure();
+        testsupport::SoundServerEnv env(server);
+        std::optional<recording_test::PipeVoice> voice;
+        if (c.input == testsupport::SoundInput::Pipe) {
+            voice.emplace(server.pipe(), rate);
+            ASSERT_TRUE(voice->open()) << c.name;
+            voice->start();
+        }
+        RealTake t;
+        t.v.playback.playhead = 1.5;
+        app::toggle_voiceover(t.v);
+        ASSERT_TRUE(t.v.voiceover.recorder) << c.name << ": " << t.v.status.text;
+        ASSERT_TRUE(testsupport::wait_until([&] { return t.v.voiceover.recorder->recorded_seconds() >= 0.6; }))
+            << c.name;
+        if (voice) voice->fall_silent();
+        else ASSERT_TRUE(server.pactl(c.pactl)) << c.name;
+        const double before = t.v.voiceover.recorder->recorded_seconds();
+        ASSERT_TRUE(testsupport::poll_until([&] { return !t.v.voiceover.recorder; },
+                                            [&] { app::check_voiceover_mic(t.v); }, 15s))
+            << c.name << ": the take went on, " << t.v.voiceover.recorder->recorded_seconds() << " s, status \""
+            << t.v.status.text << "\"";
+        EXPECT_EQ(t.v.status.text, std::string(c.told) + " What was recorded up to then is on the timeline.") << c.name;
+        ASSERT_TRUE(t.v.selection.selected_clip) << c.name << ": " << t.v.status.text;
+        const core::Clip& clip = t.v.project.clips.at(*t.v.selection.selected_clip);
+        EXPECT_DOUBLE_EQ(clip.start(), 1.5) << c.name;
+        EXPECT_GE(clip.duration(), before - 0.1) << c.name;
+    }
 }
 
 TEST(VoiceoverTake, NoSoundServerOrNoPlaceForTheFileLeavesTheProjectAlone) {
@@ -307,15 +395,19 @@ TEST(VoiceoverTake, TheTakeLandsWhereItsFirstSampleWasHeard) {
 
 // The sound's clock lags between the device's callbacks, and on a busy machine the sound itself can
 // stall (the device ran dry) and be heard that much later from then on. The take is placed by the
-// sound heard while it was said: the clock's lags are passed over, a stall long before the words
-// is not. Marks every 100 ms on a playhead from 1 s; the first sample comes 1.5 s in.
+// sound heard as its first sample was said: the clock's lags are passed over, a stall before it is
+// not, and a stall after it (between the words and the Stop) moves nothing already recorded. Marks
+// every 100 ms on a playhead from 1 s; the first sample comes 1.5 s in.
 TEST(VoiceoverTake, ATakeIsPlacedByTheSoundHeardAsItWasSaidNotByTheClocksFirstMoments) {
     struct Case {
         const char* name;
-        double stall;  // seconds the sound stalled 0.95 s into the play
-        double start;  // where the first sample belongs
+        double stall;     // seconds the sound stalled
+        double stall_at;  // seconds into the play
+        double start;     // where the first sample belongs
     };
-    for (const Case& c : {Case{"lags between callbacks only", 0.0, 2.5}, Case{"a stall early on", 0.083, 2.417}}) {
+    for (const Case& c :
+         {Case{"lags between callbacks only", 0.0, 0.95, 2.5}, Case{"a stall early on", 0.083, 0.95, 2.417},
+          Case{"a half-second stall after the words", 0.5, 2.55, 2.5}}) {
         shell_test::TempDir dir;
         app::VexelFakes fakes;
         fakes.store_dir = dir.path / "Projects";
@@ -335,7 +427,7 @@ TEST(VoiceoverTake, ATakeIsPlacedByTheSoundHeardAsItWasSaidNotByTheClocksFirstMo
             const double s = 0.1 * i;
             // Two of three readings come between callbacks, 15 ms behind.
             const double lag = i % 3 == 0 ? 0.0 : 0.015;
-            v.playback.playhead = 1.0 + s - lag - (s > 0.95 ? c.stall : 0.0);
+            v.playback.playhead = 1.0 + s - lag - std::clamp(s - c.stall_at, 0.0, c.stall);
             v.playback.playhead_at = after(s);
             app::note_take_playhead(v);
         }

@@ -172,7 +172,7 @@ gui::Div voiceover_button(const Vexel& v) {
             .cursor(gui::Cursor::PointingHand);
     if (const AudioRecorder* rec = v.voiceover.recorder.get()) {
         const float level = rec->meter_level();
-        const double seconds = rec->recorded_seconds();
+        const double seconds = voiceover_counter_seconds(v);
         const float dot = 8.0f + 6.0f * std::clamp(std::isnan(level) ? 0.0f : level, 0.0f, 1.0f);
         b = std::move(b)
                 .p_x(rems(0.625f))

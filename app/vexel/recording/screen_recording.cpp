@@ -644,8 +644,9 @@ void recording_tick(Vexel& v) {
     } else if (s.active && s.active->screen) {
         if (s.active->screen->has_stopped()) {
             stop_recording(v);
-        } else if (s.active->microphone && s.active->microphone->write_error()) {
-            stop_recording(v);  // stopping reports the error
+        } else if (s.active->microphone &&
+                   (s.active->microphone->write_error() || s.active->microphone->input_loss())) {
+            stop_recording(v);  // stopping reports the error, or that the microphone went
         }
     }
     std::uint64_t seconds = 0;
@@ -688,12 +689,16 @@ void stop_recording(Vexel& v) {
     if (rec.microphone) {
         const float peak = rec.microphone->peak_level();
         const auto first = screen_rec_detail::first_sample(*rec.microphone);
+        const std::optional<media::SoundInputLoss> lost = rec.microphone->input_loss();
         auto file = std::move(*rec.microphone).finish();
         rec.microphone.reset();
         if (!file) {
             done.notes.push_back("Your voice wasn't saved: " + file.error());
         } else {
             screen_rec_detail::sound_note(done.notes, file->write_error);
+            if (lost && !file->write_error)
+                done.notes.emplace_back(*lost == media::SoundInputLoss::Gone ? microphone_gone_note
+                                                                             : microphone_silent_note);
             if (file->seconds <= 0.5) {
                 done.notes.push_back("Your microphone recorded almost nothing, so no voice was added.");
             } else if (peak < 0.002f) {

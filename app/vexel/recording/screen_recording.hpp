@@ -24,6 +24,14 @@ inline constexpr std::string_view no_microphone_note =
     "this again to record your voice.";
 inline constexpr std::string_view recording_stop_note =
     "To stop: click the red dot in the taskbar's corner (or press Ctrl+Shift+2).";
+// Why a recording stopped when its microphone went: unplugged or another input put in its place,
+// or it stopped sending sound (suspended, or nothing came for a while).
+inline constexpr std::string_view microphone_gone_note =
+    "Your microphone was unplugged or changed, so the recording stopped. What was recorded up to then is on the "
+    "timeline.";
+inline constexpr std::string_view microphone_silent_note =
+    "Your microphone stopped sending sound, so the recording stopped. What was recorded up to then is on the "
+    "timeline.";
 inline constexpr std::string_view sound_settings_place = "Settings \u203a System \u203a Sound \u203a Input";
 inline constexpr std::string_view recording_not_opened_text = "The recording couldn't be opened.";
 inline constexpr std::string_view no_camera_found_text = "Camera: none found on this computer.";

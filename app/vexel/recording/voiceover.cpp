@@ -34,13 +34,20 @@ public:
     [[nodiscard]] std::optional<std::chrono::steady_clock::time_point> first_sample_at() const override {
         return capture_ ? capture_->first_sample_at() : std::nullopt;
     }
+    [[nodiscard]] std::optional<std::string> input_lost() const override {
+        const std::optional<media::SoundInputLoss> loss = capture_ ? capture_->input_loss() : std::nullopt;
+        if (!loss) return std::nullopt;
+        return std::string(*loss == media::SoundInputLoss::Gone ? voiceover_microphone_gone_text
+                                                                : voiceover_microphone_silent_text);
+    }
     [[nodiscard]] std::expected<RecordedTake, std::string> stop() override {
         if (!capture_) return std::unexpected(std::string("The recording has already ended."));
+        std::optional<std::string> lost = input_lost();
         media::AudioRecorder capture = std::move(*capture_);
         capture_.reset();
         auto file = std::move(capture).finish();
         if (!file) return std::unexpected(file.error());
-        return RecordedTake{file->path, file->seconds, file->write_error};
+        return RecordedTake{file->path, file->seconds, file->write_error ? file->write_error : std::move(lost)};
     }
 
 private:
@@ -73,31 +80,41 @@ std::filesystem::path take_file(const Vexel& v) {
     return recordings_dir(v.store.dir) / ("Voiceover " + stamp + ".wav");
 }
 
-// How far back the marks that place a take reach: two or three of the take's 100 ms checks. A
-// reading taken while the device's next callback is late lags by a few milliseconds and is passed
-// over; a stall of the sound itself (the device ran dry on a busy machine, often just after the
-// window opens) puts everything heard after it later for good, and marks from before it must not
-// place what was said after it.
+// How far after the first sample the marks that place a take reach: two or three of the take's
+// 100 ms checks. A reading taken while the device's next callback is late lags by a few
+// milliseconds and is passed over; a stall of the sound itself (the device ran dry on a busy
+// machine) puts everything heard after it later for good, so only marks from when the first sample
+// was heard may place it: a stall before it counts, and one after it (between the words and the
+// Stop) moves nothing already recorded.
 constexpr std::chrono::milliseconds mark_reach{250};
 
-// Of the recent marks, the one furthest ahead of the wall clock: the others lag behind it between
-// the device's callbacks.
-std::optional<PlayheadMark> truest_mark(const VoiceOverState& vo) {
+// The moment of the take's playback that ties its first sample to the timeline: of the marks in
+// the quarter second from that sample (from the first mark, when the playhead began to move only
+// after it), the one furthest ahead of the wall clock, as the others lag behind it between the
+// device's callbacks. Without such marks, the last one before.
+std::optional<PlayheadMark> truest_mark(const VoiceOverState& vo, std::chrono::steady_clock::time_point first) {
+    if (vo.marks.empty()) return std::nullopt;
     const auto ahead = [](const PlayheadMark& m) {
         return m.playhead - std::chrono::duration<double>(m.at.time_since_epoch()).count();
     };
+    const auto from = std::max(first, vo.marks.front().at);
     std::optional<PlayheadMark> best;
-    for (const PlayheadMark& m : vo.marks)
-        if (!best || ahead(m) > ahead(*best)) best = m;
-    return best;
+    std::optional<PlayheadMark> before;
+    for (const PlayheadMark& m : vo.marks) {
+        if (m.at < from) before = m;
+        else if (m.at > from + mark_reach) break;
+        else if (!best || ahead(m) > ahead(*best)) best = m;
+    }
+    return best ? best : before;
 }
 
-// Where the take's first sample belongs: the playhead of the truest recent mark, less the time
-// from that sample to the mark. Without both, where the playhead was at the press.
+// Where the take's first sample belongs: the playhead of the truest mark of when it was heard,
+// less the time from that sample to the mark. Without both, where the playhead was at the press.
 double take_start(const Vexel& v, const AudioRecorder& recorder) {
     const auto first = recorder.first_sample_at();
-    const std::optional<PlayheadMark> mark = truest_mark(v.voiceover);
-    if (!first || !mark) return v.voiceover.start;
+    if (!first) return v.voiceover.start;
+    const std::optional<PlayheadMark> mark = truest_mark(v.voiceover, *first);
+    if (!mark) return v.voiceover.start;
     const double start = mark->playhead - std::chrono::duration<double>(mark->at - *first).count();
     return std::isfinite(start) ? start : v.voiceover.start;
 }
@@ -158,8 +175,9 @@ void note_take_playhead(Vexel& v) {
     const PlayheadMark mark{*v.playback.playhead_at, playhead};
     std::deque<PlayheadMark>& marks = v.voiceover.marks;
     if (!marks.empty() && !(mark.at > marks.back().at)) return;
+    // The whole take's marks are kept: a mapping read only at the end would carry any stall of
+    // playback in between into what was recorded before it.
     marks.push_back(mark);
-    while (marks.front().at < mark.at - voiceover_detail::mark_reach) marks.pop_front();
 }
 
 void check_voiceover_mic(Vexel& v) {
@@ -169,7 +187,7 @@ void check_voiceover_mic(Vexel& v) {
         v.voiceover.silence_warned = true;
         set_status_str(v, voiceover_silence_text);
     }
-    if (recorder->write_error()) {
+    if (recorder->write_error() || recorder->input_lost()) {
         // Called from the take's own task, which must not be cancelled under itself.
         if (v.voiceover.tick) {
             v.voiceover.tick->detach();
@@ -177,6 +195,16 @@ void check_voiceover_mic(Vexel& v) {
         }
         finish_voiceover(v);
     }
+}
+
+double voiceover_counter_seconds(const Vexel& v) {
+    const AudioRecorder* recorder = v.voiceover.recorder.get();
+    if (!recorder || v.voiceover.marks.empty()) return 0.0;
+    // The sound heard before the first moment the playhead moved is the hold's.
+    const auto first = recorder->first_sample_at();
+    const double held = first ? std::chrono::duration<double>(v.voiceover.marks.front().at - *first).count() : 0.0;
+    const double seconds = recorder->recorded_seconds() - std::max(held, 0.0);
+    return std::isfinite(seconds) ? std::max(seconds, 0.0) : 0.0;
 }
 
 MicrophoneOpener voiceover_microphone(const RecordingServices& services) {

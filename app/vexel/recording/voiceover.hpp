@@ -22,6 +22,12 @@ inline constexpr std::string_view sound_input_place = "System Settings › Sound
 #else
 inline constexpr std::string_view sound_input_place = "the system's Sound settings, under Input";
 #endif
+// Why a take ended when its microphone went: unplugged or another input put in its place, or it
+// stopped sending sound (suspended, or nothing came for a while).
+inline constexpr std::string_view voiceover_microphone_gone_text =
+    "The microphone was unplugged or changed, so the voiceover stopped.";
+inline constexpr std::string_view voiceover_microphone_silent_text =
+    "The microphone stopped sending sound, so the voiceover stopped.";
 inline constexpr std::string_view voiceover_shortened_text =
     "The voice-over covers part of another clip on its track, so that clip was shortened. Undo brings it back.";
 inline constexpr std::string_view voiceover_silence_text =
@@ -43,12 +49,16 @@ void toggle_voiceover(Vexel& v);
 // Ends the running take (if any): playback stops, the capture's file is added from the take's start.
 void finish_voiceover(Vexel& v);
 // Keeps the latest moment of the take's playback (while it plays at normal speed short of the end)
-// with those of the last quarter second, which place the take by the microphone's own clock when
-// it ends.
+// with the take's earlier ones: those from when its first sample was heard place the take by the
+// microphone's own clock when it ends.
 void note_take_playhead(Vexel& v);
 // The take's check: warns once when the microphone seems muted, and ends the take when its file
-// stopped being saved (what was saved is added).
+// stopped being saved or its microphone went (what was saved is added).
 void check_voiceover_mic(Vexel& v);
+// The seconds the running take's counter shows: what was recorded since the playhead began to
+// move. It stands at 0 through the hold after the press (the sound of playback not yet heard), as
+// what is said then lies before the take's place and is left out. 0 without a take.
+[[nodiscard]] double voiceover_counter_seconds(const Vexel& v);
 // The editor's microphone for takes: the capture of `services` behind the view's recorder handle.
 [[nodiscard]] MicrophoneOpener voiceover_microphone(const RecordingServices& services);
 // Adds the recorded file as a "Voiceover N" sound asset with a clip on the "Voiceover" track (made

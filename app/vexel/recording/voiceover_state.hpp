@@ -33,6 +33,9 @@ public:
     [[nodiscard]] virtual bool heard_nothing() const { return false; }
     // Why the file stopped being saved; the capture goes on, saving nothing more.
     [[nodiscard]] virtual std::optional<std::string> write_error() const { return std::nullopt; }
+    // Why the microphone stopped being recorded (it went away, was changed or stopped sending); the
+    // take is then ended, keeping what came before.
+    [[nodiscard]] virtual std::optional<std::string> input_lost() const { return std::nullopt; }
     // When the take's first sample was heard; none while unknown (the take then starts where the
     // playhead was at the press).
     [[nodiscard]] virtual std::optional<std::chrono::steady_clock::time_point> first_sample_at() const {
@@ -54,8 +57,8 @@ using MicrophoneOpener =
 struct VoiceOverState {
     std::unique_ptr<AudioRecorder> recorder;  // none: no take runs
     double start = 0.0;                       // timeline seconds where the take began
-    // The moments of the take's playback over the last quarter second, oldest first: they tie the
-    // microphone's clock to the timeline.
+    // The moments of the take's playback, oldest first, for the whole take (ten a second): they
+    // tie the microphone's clock to the timeline.
     std::deque<PlayheadMark> marks;
     bool silence_warned = false;          // the silent-microphone warning was shown for this take
     std::optional<gui::Task<void>> tick;  // the 100 ms check while a take runs; dropping it ends it
