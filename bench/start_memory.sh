@@ -61,6 +61,10 @@ measure() {
   # None mapped is the answer hoped for: grep finding nothing is no failure.
   libs=$(awk '{print $6}' "/proc/$editor/maps" | { grep -E 'onnxruntime|whisper|llama|ggml' || true; } | sort -u |
     sed 's#.*/node_modules/##' | tr '\n' ' ')
+  # The feature libraries opened on first use (face finding, other SVGs, the network, ONNX graphs).
+  local late
+  late=$(awk '{print $6}' "/proc/$editor/maps" | { grep -E 'opencv|rsvg|curl|protobuf|libonnx|korvane-' || true; } |
+    sort -u | sed 's#.*/##' | tr '\n' ' ')
   local mapped relocs relative cycles
   mapped=$(awk '$6 ~ /\.so/ {print $6}' "/proc/$editor/maps" | sort -u | wc -l)
   read -r relocs relative cycles < <(awk -F: '
@@ -68,7 +72,7 @@ measure() {
     /number of relative relocations:/ && !rr {rr = $NF + 0}
     /total startup time in dynamic loader/ && !c {c = $NF + 0}
     END {print r + 0, rr + 0, c + 0}' "$root/ld.$editor" 2>/dev/null || echo "0 0 0")
-  echo "$now $home_ms $mapped $relocs $relative $cycles ${libs:-none}"
+  echo "$now $home_ms $mapped $relocs $relative $cycles ${libs:-none} | ${late:-none}"
   kill "$editor" 2>/dev/null || true
   wait "$editor" 2>/dev/null || true
   kill "$xvfb" 2>/dev/null || true
@@ -76,10 +80,11 @@ measure() {
   rm -rf "$root"
 }
 
-declare -A samples starts mapped_of relocs_of relative_of cycles_of libs_of
+declare -A samples starts mapped_of relocs_of relative_of cycles_of libs_of late_of
 for ((r = 0; r < runs; r++)); do
   for i in "${!programs[@]}"; do
-    read -r kib home_ms mapped relocs relative cycles libs < <(measure "${programs[$i]}")
+    IFS='|' read -r first late < <(measure "${programs[$i]}")
+    read -r kib home_ms mapped relocs relative cycles libs <<<"$first"
     samples[$i]+="$kib "
     starts[$i]+="$home_ms "
     mapped_of[$i]+="$mapped "
@@ -87,6 +92,7 @@ for ((r = 0; r < runs; r++)); do
     relative_of[$i]=$relative
     cycles_of[$i]+="$cycles "
     libs_of[$i]=$libs
+    late_of[$i]=$late
   done
 done
 
@@ -102,6 +108,7 @@ for i in "${!programs[@]}"; do
     "$(ldd "${programs[$i]}" | wc -l)" "$(median "${mapped_of[$i]}")" "${relocs_of[$i]}" "${relative_of[$i]}" \
     "$(awk -v c="$(median "${cycles_of[$i]}")" 'BEGIN {printf "%.1f", c / 1e6}')"
   printf '  engine libraries mapped: %s\n' "${libs_of[$i]}"
+  printf '  feature libraries mapped (face finding, SVG, network, ONNX graphs):%s\n' "${late_of[$i]}"
 done
 if ((${#programs[@]} == 2)); then
   awk -v a="$(median "${samples[0]}")" -v b="$(median "${samples[1]}")" \

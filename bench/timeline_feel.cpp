@@ -17,7 +17,10 @@
 // scrub for it. The loops are started and ended here, and each ends by itself after two minutes in any
 // case. The last lines set each loaded scrub against the idle one.
 //
-//   build/bench/timeline_feel build/app/korvane [steps] [settle seconds] [--idle-only]
+//   build/bench/timeline_feel build/app/korvane [steps] [settle seconds] [--idle-only] [--session-loops=N]
+//
+// --session-loops=N runs N loops in other sessions for each core (one unless given): a machine whose
+// load is three times its cores is a laptop with a build or a call running beside the editor.
 //
 // The gestures wait until the preview copies of the four recordings are made (their encoding no longer
 // loads the machine, and the stage reads the copies as it does once they exist); the settle time (3 s
@@ -286,13 +289,18 @@ bool measure(testsupport::EditorWindow& editor, const std::string& what, const s
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <korvane> [steps] [settle seconds] [--idle-only]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <korvane> [steps] [settle seconds] [--idle-only] [--session-loops=N]\n",
+                     argv[0]);
         return 2;
     }
     bool idle_only = false;
+    // Loops in other sessions for each core: a busy machine has more programs than cores.
+    int session_per_core = 1;
     std::vector<const char*> numbers;
     for (int i = 2; i < argc; ++i) {
-        if (std::string_view(argv[i]) == "--idle-only") idle_only = true;
+        const std::string_view arg = argv[i];
+        if (arg == "--idle-only") idle_only = true;
+        else if (arg.starts_with("--session-loops=")) session_per_core = std::max(1, std::atoi(argv[i] + 16));
         else numbers.push_back(argv[i]);
     }
     const int steps = numbers.size() > 0 ? std::max(2, std::atoi(numbers[0])) : 120;
@@ -391,15 +399,15 @@ int main(int argc, char** argv) {
     }
     if (!ok) return 1;
     {
-        SessionLoops loops(cores);
+        SessionLoops loops(cores * static_cast<unsigned>(session_per_core));
         std::this_thread::sleep_for(1s);
         char phase[64];
-        std::snprintf(phase, sizeof phase, "%u busy loops in other sessions", cores);
+        std::snprintf(phase, sizeof phase, "%u busy loops in other sessions", cores * session_per_core);
         ok = run_phase(phase, 1, session_drag, session_scrub);
     }
     if (!ok) return 1;
-    const auto summary = [&](const char* load, const Figures& drag, const Figures& scrub) {
-        std::printf("scrub, idle against %u busy loops %s:\n", cores, load);
+    const auto summary = [&](unsigned loops, const char* load, const Figures& drag, const Figures& scrub) {
+        std::printf("scrub, idle against %u busy loops %s:\n", loops, load);
         std::printf(
             "  pictures per second %.1f / %.1f  (loaded / idle %.2f; loaded against the goal of 10: ratio "
             "%.2f)\n",
@@ -413,7 +421,7 @@ int main(int argc, char** argv) {
         std::printf("  clip drag median frame %.1f / %.1f ms, longest UI-thread stretch %.1f / %.1f ms\n",
                     idle_drag.drag_median_ms, drag.drag_median_ms, idle_drag.stall_worst_ms, drag.stall_worst_ms);
     };
-    summary("in the editor's session", busy_drag, busy_scrub);
-    summary("in other sessions", session_drag, session_scrub);
+    summary(cores, "in the editor's session", busy_drag, busy_scrub);
+    summary(cores * static_cast<unsigned>(session_per_core), "in other sessions", session_drag, session_scrub);
     return 0;
 }

@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "base/curl/late_curl.hpp"
 #include "base/unicode.hpp"
 #include "captions/words.hpp"
 #include "core/forms/settings_docs.hpp"
@@ -300,7 +301,12 @@ std::expected<fs::path, std::string> download_resumable(const std::string& addre
     fs::path part = target;
     part += ".part";
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
-    if (!curl) return std::unexpected(std::string("Couldn't download: the network library could not start."));
+    if (!curl) {
+        // libcurl is opened on the first request: when it cannot be, the loader's reason is told.
+        auto opened = base::curl_library();
+        return std::unexpected(opened ? std::string("Couldn't download: the network library could not start.")
+                                      : "Couldn't download. " + opened.error());
+    }
 
     // The partial file is ours: a link or anything else in its place is not continued but replaced.
     {

@@ -1,12 +1,13 @@
 #include "gui/svg.hpp"
 
 #include <cairo.h>
-#include <librsvg/rsvg.h>
 
 #include <cmath>
 #include <cstring>
 
+#include "base/late_library.hpp"
 #include "gui/paint.hpp"
+#include "gui/svg_shapes.hpp"
 
 namespace gui {
 
@@ -25,20 +26,69 @@ namespace svg_detail {
 constexpr size_t kMaxCached = 1024;
 constexpr int kMaxSide = 4096;
 
-cairo_surface_t* render_mask(std::span<const uint8_t> bytes, int width, int height) {
-    GError* error = nullptr;
-    RsvgHandle* handle = rsvg_handle_new_from_data(bytes.data(), bytes.size(), &error);
+// librsvg's functions, for an icon outside the shapes drawn here: opened on the first such icon.
+struct Rsvg {
+    struct Rect {
+        double x, y, width, height;
+    };
+    struct Error {
+        std::uint32_t domain;
+        int code;
+        char* message;
+    };
+    void* (*new_from_data)(const std::uint8_t*, std::size_t, Error**) = nullptr;
+    int (*render_document)(void*, cairo_t*, const Rect*, Error**) = nullptr;
+    void (*unref)(void*) = nullptr;
+    void (*error_free)(Error*) = nullptr;
+};
+
+const Rsvg* rsvg() {
+    static const std::optional<Rsvg> opened = []() -> std::optional<Rsvg> {
+        auto library = base::open_late_library("librsvg-2.so.2");
+        if (!library) return std::nullopt;
+        Rsvg r;
+        r.new_from_data =
+            reinterpret_cast<decltype(r.new_from_data)>(base::late_symbol(*library, "rsvg_handle_new_from_data"));
+        r.render_document =
+            reinterpret_cast<decltype(r.render_document)>(base::late_symbol(*library, "rsvg_handle_render_document"));
+        r.unref = reinterpret_cast<decltype(r.unref)>(base::late_symbol(*library, "g_object_unref"));
+        r.error_free = reinterpret_cast<decltype(r.error_free)>(base::late_symbol(*library, "g_error_free"));
+        if (!r.new_from_data || !r.render_document || !r.unref || !r.error_free) return std::nullopt;
+        return r;
+    }();
+    return opened ? &*opened : nullptr;
+}
+
+bool draw_with_rsvg(std::span<const uint8_t> bytes, cairo_t* cr, int width, int height) {
+    const Rsvg* r = rsvg();
+    if (r == nullptr) return false;  // an icon that cannot be drawn is left out, as a broken one
+    Rsvg::Error* error = nullptr;
+    void* handle = r->new_from_data(bytes.data(), bytes.size(), &error);
     if (!handle) {
-        if (error) g_error_free(error);
-        return nullptr;
+        if (error) r->error_free(error);
+        return false;
     }
+    const Rsvg::Rect viewport{0, 0, static_cast<double>(width), static_cast<double>(height)};
+    const bool ok = r->render_document(handle, cr, &viewport, &error) != 0;
+    if (error) r->error_free(error);
+    r->unref(handle);
+    return ok;
+}
+
+cairo_surface_t* render_mask(std::span<const uint8_t> bytes, int width, int height, IconDrawer drawer) {
     cairo_surface_t* argb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     cairo_t* cr = cairo_create(argb);
-    const RsvgRectangle viewport{0, 0, static_cast<double>(width), static_cast<double>(height)};
-    const bool ok = rsvg_handle_render_document(handle, cr, &viewport, &error);
-    if (error) g_error_free(error);
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    bool ok = drawer != IconDrawer::librsvg && draw_simple_svg(text, cr, width, height);
+    if (!ok && drawer != IconDrawer::shapes) {
+        // What the shapes drew before giving up is cleared first.
+        cairo_save(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+        cairo_paint(cr);
+        cairo_restore(cr);
+        ok = draw_with_rsvg(bytes, cr, width, height);
+    }
     cairo_destroy(cr);
-    g_object_unref(handle);
     cairo_surface_t* mask = nullptr;
     if (ok) {
         cairo_surface_flush(argb);
@@ -61,7 +111,8 @@ cairo_surface_t* render_mask(std::span<const uint8_t> bytes, int width, int heig
 
 }  // namespace svg_detail
 
-SvgIcons::SvgIcons(std::shared_ptr<const AssetSource> assets) : assets_(std::move(assets)) {}
+SvgIcons::SvgIcons(std::shared_ptr<const AssetSource> assets, IconDrawer drawer)
+    : assets_(std::move(assets)), drawer_(drawer) {}
 SvgIcons::~SvgIcons() = default;
 
 const SvgIcons::Entry& SvgIcons::render(std::string_view path, int width, int height) const {
@@ -72,7 +123,7 @@ const SvgIcons::Entry& SvgIcons::render(std::string_view path, int width, int he
     entry->width = width;
     entry->height = height;
     if (assets_ && width > 0 && height > 0 && width <= svg_detail::kMaxSide && height <= svg_detail::kMaxSide) {
-        if (auto bytes = assets_->load(path)) entry->mask = svg_detail::render_mask(*bytes, width, height);
+        if (auto bytes = assets_->load(path)) entry->mask = svg_detail::render_mask(*bytes, width, height, drawer_);
     }
     return *cache_.emplace(std::move(key), std::move(entry)).first->second;
 }

@@ -1,10 +1,12 @@
 #pragma once
-// The icon engine: SVG text from an asset source rendered by librsvg into a coverage mask once per
-// (path, device pixel size), then painted in the element's colour.
+// The icon engine: SVG text from an asset source rendered into a coverage mask once per (path, device
+// pixel size), then painted in the element's colour. The built-in icons' shapes are drawn here
+// (svg_shapes.hpp); librsvg, opened on first need, draws any other.
 
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -14,9 +16,13 @@ typedef struct _cairo_surface cairo_surface_t;
 
 namespace gui {
 
+// Who draws an icon: the shapes here with librsvg for the rest, or one of them alone (for comparing
+// the two).
+enum class IconDrawer { any, shapes, librsvg };
+
 class SvgIcons final : public IconEngine {
 public:
-    explicit SvgIcons(std::shared_ptr<const AssetSource> assets);
+    explicit SvgIcons(std::shared_ptr<const AssetSource> assets, IconDrawer drawer = IconDrawer::any);
     ~SvgIcons() override;
     SvgIcons(const SvgIcons&) = delete;
     SvgIcons& operator=(const SvgIcons&) = delete;
@@ -34,6 +40,7 @@ private:
     const Entry& render(std::string_view path, int width, int height) const;
 
     std::shared_ptr<const AssetSource> assets_;
+    IconDrawer drawer_;
     mutable std::mutex mutex_;
     mutable std::map<std::pair<std::string, std::pair<int, int>>, std::unique_ptr<Entry>> cache_;
 };

@@ -5,10 +5,9 @@
 #include <fstream>
 #include <iterator>
 
-#include <opencv2/core.hpp>
-#include <opencv2/objdetect.hpp>
-
+#include "base/late_library.hpp"
 #include "media/compose/segment.hpp"
+#include "media/modules/face_cascade.h"
 #include "media/video_reader.hpp"
 
 namespace media {
@@ -20,31 +19,65 @@ constexpr const char* kFaceCascadePath = "/usr/share/opencv4/haarcascades/haarca
 constexpr int kMinFacePixels = 24;
 constexpr double kPyramidFactor = 0.8;
 
+#ifndef KORVANE_MODULE_DIR
+#define KORVANE_MODULE_DIR ""
+#endif
+
+// OpenCV's detector lives in a module of its own, opened on the first search: linked, OpenCV and the
+// dozen libraries it names would load and relocate at every start of the editor.
+struct FaceModule {
+    void* (*open)(const char*) = nullptr;
+    int (*detect)(void*, const std::uint8_t*, int, int, int, double, std::int32_t*, int) = nullptr;
+    void (*close)(void*) = nullptr;
+};
+
+std::expected<FaceModule, std::string> open_face_module(const std::filesystem::path& file) {
+    const auto cannot = [](const std::string& why) {
+        return std::unexpected("Face finding isn't available: its library could not be opened (" + why + ").");
+    };
+    auto library = base::open_late_library(file.string());
+    if (!library) return cannot(library.error());
+    FaceModule m;
+    m.open = reinterpret_cast<decltype(m.open)>(base::late_symbol(*library, "korvane_face_cascade_open"));
+    m.detect = reinterpret_cast<decltype(m.detect)>(base::late_symbol(*library, "korvane_face_cascade_detect"));
+    m.close = reinterpret_cast<decltype(m.close)>(base::late_symbol(*library, "korvane_face_cascade_close"));
+    if (!m.open || !m.detect || !m.close) return cannot(library->path + " is not a usable version");
+    return m;
+}
+
 class CascadeFaceDetector final : public FaceDetector {
 public:
-    explicit CascadeFaceDetector(cv::CascadeClassifier cascade) : cascade_(std::move(cascade)) {}
+    CascadeFaceDetector(const FaceModule& module, void* cascade) : module_(module), cascade_(cascade) {}
+    ~CascadeFaceDetector() override { module_.close(cascade_); }
+    CascadeFaceDetector(const CascadeFaceDetector&) = delete;
+    CascadeFaceDetector& operator=(const CascadeFaceDetector&) = delete;
 
     std::vector<FaceBox> detect(const GrayImage& image) override {
         std::vector<FaceBox> boxes;
         if (image.width < kMinFacePixels || image.height < kMinFacePixels) return boxes;
-        // OpenCV only reads the picture; the const_cast never leads to a write.
-        const cv::Mat mat(static_cast<int>(image.height), static_cast<int>(image.width), CV_8UC1,
-                          const_cast<std::uint8_t*>(image.pixels.data()));
-        std::vector<cv::Rect> found;
-        try {
-            cascade_.detectMultiScale(mat, found, 1.0 / kPyramidFactor, 3, 0, cv::Size(kMinFacePixels, kMinFacePixels));
-        } catch (const cv::Exception&) {
-            return boxes;  // a picture the detector cannot search has no faces
+        std::vector<std::int32_t> found(4 * 16);
+        const auto search = [&] {
+            return module_.detect(cascade_, image.pixels.data(), static_cast<int>(image.width),
+                                  static_cast<int>(image.height), kMinFacePixels, kPyramidFactor, found.data(),
+                                  static_cast<int>(found.size() / 4));
+        };
+        int count = search();
+        if (count > static_cast<int>(found.size() / 4)) {
+            found.resize(4 * static_cast<std::size_t>(count));
+            count = search();
         }
-        for (const auto& r : found) {
-            boxes.push_back({r.x, r.y, static_cast<std::uint32_t>(std::max(r.width, 0)),
-                             static_cast<std::uint32_t>(std::max(r.height, 0))});
+        // A picture the detector cannot search has no faces.
+        for (int i = 0; i < count && i < static_cast<int>(found.size() / 4); ++i) {
+            const std::int32_t* r = &found[4 * static_cast<std::size_t>(i)];
+            boxes.push_back({r[0], r[1], static_cast<std::uint32_t>(std::max(r[2], 0)),
+                             static_cast<std::uint32_t>(std::max(r[3], 0))});
         }
         return boxes;
     }
 
 private:
-    cv::CascadeClassifier cascade_;
+    const FaceModule& module_;
+    void* cascade_;
 };
 
 constexpr std::size_t kMaskSide = 256;
@@ -172,15 +205,19 @@ GrayImage face_search_gray(const BgraFrame& frame) {
 }
 
 std::expected<std::unique_ptr<FaceDetector>, std::string> make_face_detector() {
-    cv::CascadeClassifier cascade;
-    bool loaded = false;
-    try {
-        loaded = cascade.load(kFaceCascadePath);
-    } catch (const cv::Exception&) {
-        loaded = false;
-    }
-    if (!loaded) return std::unexpected(std::string("The face finder's model couldn't be read."));
-    return std::make_unique<CascadeFaceDetector>(std::move(cascade));
+    static const std::expected<FaceModule, std::string> module = open_face_module(face_module_file());
+    if (!module) return std::unexpected(module.error());
+    void* cascade = module->open(kFaceCascadePath);
+    if (cascade == nullptr) return std::unexpected(std::string("The face finder's model couldn't be read."));
+    return std::make_unique<CascadeFaceDetector>(*module, cascade);
+}
+
+std::filesystem::path face_module_file() { return base::module_file(kFaceCascadeModule, KORVANE_MODULE_DIR); }
+
+std::expected<void, std::string> check_face_module(const std::filesystem::path& file) {
+    auto module = open_face_module(file);
+    if (!module) return std::unexpected(module.error());
+    return {};
 }
 
 bool face_on_person(const FacePoint& face, const PersonMask* mask) {

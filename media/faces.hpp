@@ -50,8 +50,12 @@ public:
 };
 
 // The built-in detector: OpenCV's frontal-face cascade (Debian's opencv-data), minimum face 24
-// pixels, pyramid factor 0.8. Fails with a sentence when the cascade cannot be read.
+// pixels, pyramid factor 0.8. Its module is opened on the first call. Fails with a sentence when
+// the module or the cascade cannot be read.
 [[nodiscard]] std::expected<std::unique_ptr<FaceDetector>, std::string> make_face_detector();
+// The detector's module file, and whether the one at `file` opens (the sentence when not).
+[[nodiscard]] std::filesystem::path face_module_file();
+[[nodiscard]] std::expected<void, std::string> check_face_module(const std::filesystem::path& file);
 
 // 256 × 256 person values in 0..1, row by row; none when segmentation is unavailable.
 using PersonMask = std::vector<float>;

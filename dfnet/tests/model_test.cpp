@@ -4,6 +4,7 @@
 #include <numbers>
 #include <random>
 
+#include "dfnet/graph_engine.hpp"
 #include "dfnet/model.hpp"
 #include "dfnet/tests/standin.hpp"
 
@@ -88,6 +89,19 @@ DfnetModel build(const std::string& variant, DfnetOptions options = {}) {
     auto m = DfnetModel::create(dfnet_test::standin_params(variant), options);
     if (!m) throw std::runtime_error(m.error().text);
     return std::move(*m);
+}
+
+// The graph editing is opened on the first parse; a module that cannot be had is said in the words
+// a model's refusal carries.
+TEST(StreamingPlan, AMissingGraphModuleSaysSo) {
+    auto missing = dfnet::open_graph_module("/nonexistent/korvane-onnx-graph.so");
+    ASSERT_FALSE(missing);
+    EXPECT_TRUE(
+        missing.error().starts_with("the ONNX graph library could not be opened (/nonexistent/korvane-onnx-graph.so"))
+        << missing.error();
+    auto other = dfnet::open_graph_module("libm.so.6");
+    ASSERT_FALSE(other);
+    EXPECT_NE(other.error().find("is not a usable version"), std::string::npos) << other.error();
 }
 
 TEST(DfnetModel, BuildsWithTheStoredSizes) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "gui/element.hpp"
@@ -11,6 +14,9 @@
 namespace icon_tests {
 
 using namespace gui;
+
+// The most one pixel's coverage may differ between the icons' own drawing and librsvg's.
+constexpr int kIconTolerance = 0;
 
 std::string svg_text(const AssetSource& assets, std::string_view path) {
     const auto bytes = assets.load(path);
@@ -80,6 +86,66 @@ TEST(SvgIcons, EveryBuiltinIconDrawsSomethingAndTheUnknownNothing) {
     }
     EXPECT_TRUE(engine.coverage("icons/no-such-icon.svg", 24, 24).empty());
     EXPECT_TRUE(engine.coverage("icons/play.svg", 0, 24).empty());
+}
+
+// The icons' own drawing gives what librsvg gives, pixel for pixel, for every built-in icon at the
+// sizes the window uses them and at scaled and stretched ones.
+TEST(SvgIcons, TheBuiltinShapesDrawEveryIconAsLibrsvgDoes) {
+    auto assets = std::make_shared<BuiltinIcons>();
+    const SvgIcons shapes(assets, IconDrawer::shapes);
+    const SvgIcons librsvg(assets, IconDrawer::librsvg);
+    const std::pair<int, int> sizes[] = {{12, 12}, {14, 14}, {16, 16}, {18, 18}, {20, 20}, {24, 24},
+                                         {27, 27}, {32, 32}, {36, 36}, {48, 48}, {30, 20}, {20, 30}};
+    for (const std::string& p : assets->list("")) {
+        for (auto [w, h] : sizes) {
+            const auto ours = shapes.coverage(p, w, h);
+            const auto theirs = librsvg.coverage(p, w, h);
+            ASSERT_EQ(ours.size(), static_cast<size_t>(w * h)) << p << " is not drawn by the shapes";
+            ASSERT_EQ(theirs.size(), ours.size()) << p;
+            int worst = 0;
+            size_t differing = 0;
+            for (size_t i = 0; i < ours.size(); ++i) {
+                const int d = std::abs(int(ours[i]) - int(theirs[i]));
+                worst = std::max(worst, d);
+                differing += d != 0;
+            }
+            EXPECT_LE(worst, kIconTolerance) << p << " at " << w << "x" << h << ": " << differing << " pixels differ";
+        }
+    }
+}
+
+// An SVG outside the shapes (a group, a transform, an ellipse, a style sheet) is drawn by librsvg,
+// as before; the shapes alone draw nothing of it, and broken text draws nothing at all.
+TEST(SvgIcons, AnyOtherSvgIsDrawnByLibrsvg) {
+    struct Texts final : AssetSource {
+        std::vector<std::pair<std::string, std::string>> rows;
+        std::optional<std::span<const uint8_t>> load(std::string_view path) const override {
+            for (const auto& [name, text] : rows)
+                if (name == path) return std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+            return std::nullopt;
+        }
+        std::vector<std::string> list(std::string_view) const override { return {}; }
+    };
+    auto texts = std::make_shared<Texts>();
+    const std::string head =
+        R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24">)svg";
+    texts->rows = {
+        {"group", head + R"svg(<g transform="translate(4 4)"><rect width="10" height="10"/></g></svg>)svg"},
+        {"ellipse", head + R"svg(<ellipse cx="12" cy="12" rx="8" ry="4"/></svg>)svg"},
+        {"style", head + R"svg(<style>rect{fill:black}</style><rect width="10" height="10" fill="none"/></svg>)svg"},
+        {"declared", "<?xml version=\"1.0\"?>" + head + R"svg(<rect width="10" height="10"/></svg>)svg"},
+    };
+    const SvgIcons any(texts);
+    const SvgIcons shapes(texts, IconDrawer::shapes);
+    const SvgIcons librsvg(texts, IconDrawer::librsvg);
+    for (const auto& [name, text] : texts->rows) {
+        const auto drawn = any.coverage(name, 24, 24);
+        ASSERT_FALSE(drawn.empty()) << name;
+        EXPECT_EQ(drawn, librsvg.coverage(name, 24, 24)) << name;
+        EXPECT_TRUE(shapes.coverage(name, 24, 24).empty()) << name;
+    }
+    texts->rows = {{"broken", head + "<rect width=\"10\""}};
+    EXPECT_TRUE(SvgIcons(texts).coverage("broken", 24, 24).empty());
 }
 
 TEST(SvgIcons, PaintsInTheTextColourAndCachesByPathAndPixelSize) {

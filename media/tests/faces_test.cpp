@@ -189,4 +189,17 @@ TEST(FaceDetectorBuiltIn, RunsOnRealAndDegeneratePictures) {
     EXPECT_FALSE(media::find_face_tracks("/nonexistent/video.mp4", 0, 1, 0.5));
 }
 
+// The detector's module is opened on the first search; one that cannot be had is said in a sentence.
+TEST(FaceDetectorBuiltIn, ItsModuleOpensAndAMissingOneSaysSo) {
+    EXPECT_TRUE(media::check_face_module(media::face_module_file()));
+    auto missing = media::check_face_module("/nonexistent/korvane-faces.so");
+    ASSERT_FALSE(missing);
+    EXPECT_TRUE(missing.error().starts_with(
+        "Face finding isn't available: its library could not be opened (/nonexistent/korvane-faces.so"))
+        << missing.error();
+    auto other = media::check_face_module("libm.so.6");
+    ASSERT_FALSE(other);
+    EXPECT_NE(other.error().find("is not a usable version"), std::string::npos) << other.error();
+}
+
 }  // namespace

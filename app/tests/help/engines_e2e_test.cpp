@@ -61,6 +61,10 @@ TEST(EnginesE2E, TheBuiltEditorOpensEachEngineLibraryWhenAFeatureNeedsItAndTheVo
     std::string maps = mapped_files(editor.pid());
     EXPECT_EQ(maps.find("libonnxruntime"), std::string::npos) << "ONNX Runtime is open before anything needs it";
     EXPECT_EQ(maps.find("index.node"), std::string::npos) << "whisper.cpp is open before anything needs it";
+    // Nor is any library that only a feature Home never starts uses.
+    for (const char* late :
+         {"libopencv_", "korvane-faces", "libprotobuf", "libonnx.so", "libonnx_proto", "korvane-onnx-graph", "libcurl"})
+        EXPECT_EQ(maps.find(late), std::string::npos) << late << " is open before anything needs it";
     log = shell_test::read_text(log_file);
     EXPECT_EQ(log.find("ONNX Runtime "), std::string::npos) << log;
     EXPECT_EQ(log.find("whisper.cpp "), std::string::npos) << log;
