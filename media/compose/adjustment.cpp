@@ -3,10 +3,6 @@
 #include "core/ops/queries.hpp"
 #include "media/compose/layers.hpp"
 #include "media/effects/effects.hpp"
-#include "media/kernels/adjust.hpp"
-#include "media/kernels/curves.hpp"
-#include "media/kernels/grade.hpp"
-#include "media/kernels/lut.hpp"
 
 #include <algorithm>
 
@@ -75,16 +71,24 @@ std::optional<AdjustmentEffect> adjustment_effect_at(const AdjustmentLayer& laye
                             effect_time(*layer.effect, since)};
 }
 
+ColourSteps adjustment_colour_steps(const AdjustmentLayer& layer, double time,
+                                    const std::optional<AdjustmentEffect>& effect) {
+    ColourSteps steps;
+    steps.look = &layer.look;
+    steps.curves = layer.curves ? &*layer.curves : nullptr;
+    if (layer.lut_path) steps.lut_path = *layer.lut_path;
+    steps.grade = layer.grade ? &*layer.grade : nullptr;
+    steps.time = time;
+    if (layer.effect && effect) {
+        steps.effect = &effect->effect;
+        steps.effect_time = effect->time;
+    }
+    return steps;
+}
+
 void apply_adjustment_layer(const AdjustmentLayer& layer, RgbaFrame& frame, uint32_t ox, uint32_t oy, uint32_t full_w,
                             uint32_t full_h, double time, const std::optional<AdjustmentEffect>& effect) {
-    apply_basic_adjustments_region(frame, layer.look, ox, oy, full_w, full_h);
-    if (layer.curves) apply_curves(*layer.curves, frame);
-    if (layer.lut_path) {
-        // A LUT that cannot be loaded leaves this step out for the frame; the others still run.
-        if (auto lut = load_look(*layer.lut_path); lut && *lut) apply_lut(**lut, frame);
-    }
-    if (layer.grade) apply_grade(*layer.grade, frame, ox, oy, time);
-    if (layer.effect && effect) apply_effects(effect->effect, frame, effect->time);
+    (void)apply_colour_steps(adjustment_colour_steps(layer, time, effect), frame, ox, oy, full_w, full_h);
 }
 
 }  // namespace media

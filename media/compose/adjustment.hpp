@@ -5,6 +5,7 @@
 #include "core/forms/grade.hpp"
 #include "core/forms/look.hpp"
 #include "core/project.hpp"
+#include "media/compose/colour_steps.hpp"
 #include "media/frame.hpp"
 
 #include <cstdint>
@@ -30,6 +31,7 @@ struct AdjustmentLayer {
 
     // start ≤ t < end.
     [[nodiscard]] bool active_at(double t) const { return start <= t && t < end; }
+    bool operator==(const AdjustmentLayer&) const = default;
 };
 
 struct AdjustmentEntry {
@@ -54,8 +56,13 @@ void track_adjustment_layers(const core::Project& project, const core::Track& tr
 struct AdjustmentEffect {
     core::ClipEffect effect;
     double time = 0.0;
+    bool operator==(const AdjustmentEffect&) const = default;
 };
 [[nodiscard]] std::optional<AdjustmentEffect> adjustment_effect_at(const AdjustmentLayer& layer, double time);
+
+// The record's colour steps at timeline `time` with its range effect at that moment.
+[[nodiscard]] ColourSteps adjustment_colour_steps(const AdjustmentLayer& layer, double time,
+                                                  const std::optional<AdjustmentEffect>& effect);
 
 // Runs the record's steps on one layer's frame: basic adjustments, curves, LUT (skipped silently
 // when the file cannot be loaded), grade, effect. (ox, oy, full_w, full_h) place the frame inside the

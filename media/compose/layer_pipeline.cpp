@@ -1,6 +1,7 @@
 #include "media/compose/layer_pipeline.hpp"
 
 #include "base/float.hpp"
+#include "media/compose/colour_steps.hpp"
 #include "media/compose/cursor_draw.hpp"
 #include "media/compose/stabilize.hpp"
 #include "media/effects/effects.hpp"
@@ -48,20 +49,22 @@ void pipeline_source_shape(const LayerLook& look, BgraFrame& picture) {
 }
 
 // Key, colour work, effect, adjustment layers and cursor; a colour mask keeps the colour work inside it.
-void pipeline_colour(const LayerLook& look, BgraFrame& picture, std::vector<LayerFault>& faults) {
+void layer_colour(const LayerLook& look, BgraFrame& picture, std::vector<LayerFault>& faults) {
     if (look.chroma_key) apply_chroma_key(picture, *look.chroma_key);
     std::optional<BgraFrame> uncoloured;
     if (look.mask && look.mask->effect == core::MaskEffect::Colour) uncoloured = picture;
 
     const LayerRegion c = whole_or(look.colour_region, picture);
-    if (look.look) apply_basic_adjustments_region(picture, *look.look, c.x, c.y, c.width, c.height);
-    if (look.curves) apply_curves(*look.curves, picture);
-    if (look.lut_path) {
-        if (auto lut = load_look(*look.lut_path)) apply_lut(**lut, picture);
-        else faults.push_back({*look.lut_path, lut.error()});
-    }
-    if (look.grade) apply_grade(*look.grade, picture, c.x, c.y, look.time);
-    if (look.effect) apply_effects(*look.effect, picture, look.effect_time);
+    ColourSteps own;
+    own.look = look.look;
+    own.curves = look.curves;
+    if (look.lut_path) own.lut_path = look.lut_path->native();
+    own.grade = look.grade;
+    own.time = look.time;
+    if (look.effect) own.effect = &*look.effect;
+    own.effect_time = look.effect_time;
+    if (auto fault = apply_colour_steps(own, picture, c.x, c.y, c.width, c.height))
+        faults.push_back({look.lut_path->string(), std::move(*fault)});
     if (uncoloured) {
         const LayerRegion m = whole_or(look.mask_region, picture);
         apply_person_alpha(picture, *uncoloured, *look.mask, m.x, m.y, m.width, m.height);
@@ -69,13 +72,9 @@ void pipeline_colour(const LayerLook& look, BgraFrame& picture, std::vector<Laye
 
     for (const LayerAdjustmentStep& step : look.adjustments) {
         if (step.settings == nullptr) continue;
-        apply_adjustment_layer(*step.settings, picture, c.x, c.y, c.width, c.height, look.time, step.effect);
-        // The step leaves out a LUT it can't load; the load's answer is remembered, so asking again
-        // reads nothing.
-        if (step.settings->lut_path) {
-            if (auto lut = load_look(*step.settings->lut_path); !lut)
-                faults.push_back({*step.settings->lut_path, std::move(lut.error())});
-        }
+        if (auto fault = apply_colour_steps(adjustment_colour_steps(*step.settings, look.time, step.effect), picture,
+                                            c.x, c.y, c.width, c.height))
+            faults.push_back({*step.settings->lut_path, std::move(*fault)});
     }
     if (look.cursor) {
         draw_cursor_at(picture, c.x, c.y, c.width, c.height, look.cursor_crop, *look.cursor, look.cursor_time);
@@ -159,6 +158,10 @@ bool pipeline_shape(const LayerShape& shape, const LayerDrawChoices& choices, Bg
 
 }  // namespace
 
+void draw_layer_colour(const LayerLook& look, BgraFrame& picture, std::vector<LayerFault>& faults) {
+    layer_colour(look, picture, faults);
+}
+
 LayerDrawn draw_layer(MediaResult<BgraFrame> source, const std::string& source_file, const LayerLook& look,
                       const LayerShape& shape, const LayerDrawChoices& choices) {
     LayerDrawn out;
@@ -169,7 +172,7 @@ LayerDrawn draw_layer(MediaResult<BgraFrame> source, const std::string& source_f
     BgraFrame picture = std::move(*source);
     if (picture.width == 0 || picture.height == 0) return out;
     pipeline_source_shape(look, picture);
-    pipeline_colour(look, picture, out.faults);
+    layer_colour(look, picture, out.faults);
     pipeline_cut(look, choices, picture, out);
     if (choices.scopes) out.scopes = std::make_shared<const Scopes>(compute_scopes(picture));
     if (!pipeline_shape(shape, choices, picture, out)) return out;

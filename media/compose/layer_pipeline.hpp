@@ -23,6 +23,7 @@
 #include "media/text/raster.hpp"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <span>
@@ -41,6 +42,7 @@ struct LayerRegion {
 // Steadying correction: shifts as fractions of width and height, turn in degrees.
 struct LayerSteady {
     double x = 0.0, y = 0.0, turn = 0.0, zoom = 1.0;
+    bool operator==(const LayerSteady&) const = default;
 };
 
 // One adjustment layer acting on the layer, with its range effect at the moment.
@@ -58,7 +60,7 @@ struct LayerLook {
     const core::ChromaKey* chroma_key = nullptr;
     const core::Look* look = nullptr;
     const core::Curves* curves = nullptr;
-    const std::string* lut_path = nullptr;
+    const std::filesystem::path* lut_path = nullptr;
     const core::Grade* grade = nullptr;
     double time = 0.0;                       // the frame's time on the timeline: grain and adjustment layers follow it
     std::optional<core::ClipEffect> effect;  // already eased
@@ -131,6 +133,10 @@ struct LayerDrawn {
 // Runs every step on the layer's source picture. `source_file` names the source in a fault.
 [[nodiscard]] LayerDrawn draw_layer(MediaResult<BgraFrame> source, const std::string& source_file,
                                     const LayerLook& look, const LayerShape& shape, const LayerDrawChoices& choices);
+
+// The key, the colour steps (a colour mask keeping them inside it), the adjustment layers and the
+// cursor of the look, on a picture already steadied and cut: the colour work draw_layer does.
+void draw_layer_colour(const LayerLook& look, BgraFrame& picture, std::vector<LayerFault>& faults);
 
 // Titles' and captions' boxes (premultiplied BGRA, from text_boxes) drawn in order over a finished
 // picture in its own format, so that nothing outside them changes and the picture makes no round

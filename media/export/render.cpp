@@ -2,6 +2,7 @@
 
 #include "base/exception_text.hpp"
 #include "base/pool.hpp"
+#include "media/compose/layer_at.hpp"
 #include "media/compose/layer_pipeline.hpp"
 #include "media/compose/masks.hpp"
 #include "media/compose/stabilize.hpp"
@@ -260,57 +261,26 @@ MediaResult<BgraFrame> compose_source(const std::vector<Layer>& layers, double t
 }
 
 // The layer's look at t for the shared layer steps, in the export's regions of the whole picture.
-LayerLook compose_look(const Layer& layer, double t, const LayerPlacement& p, uint32_t r, bool cut,
-                       const std::optional<core::Mask>& mask, const std::vector<core::Mask>& more) {
-    LayerLook look;
-    if (layer.steady && !layer.still) {
-        if (auto v = stabilization_at(layer, t)) {
-            look.steady = LayerSteady{v->x, v->y, v->turn, v->zoom};
-            // Steadied whole, then cut again to the part that shows.
-            look.cut = PixelRect{p.src_x, p.src_y, p.src_w, p.src_h};
-        }
-    } else if (!cut && !layer.steady) {
-        look.crop = layer.crop;
+LayerLook compose_look(const LayerAt& at, const LayerPlacement& p, uint32_t r, bool cut) {
+    LayerLook look = layer_look(at);
+    look.crop.reset();
+    if (at.stabilization) {
+        // Steadied whole, then cut again to the part that shows.
+        look.cut = PixelRect{p.src_x, p.src_y, p.src_w, p.src_h};
+    } else if (!cut) {
+        look.crop = at.crop;
     }
-    const double lt = t - layer.start;
-    look.chroma_key = layer.chroma_key ? &*layer.chroma_key : nullptr;
-    look.look = &layer.look;
-    look.curves = layer.curves.get();
-    look.lut_path = layer.lut_path ? &*layer.lut_path : nullptr;
-    look.grade = layer.grade ? &*layer.grade : nullptr;
-    look.time = t;
-    // Eased in and out over its `ease` seconds.
-    if (layer.effect) {
-        look.effect = effect_faded_at(*layer.effect, lt, layer.duration);
-        look.effect_time = effect_time(*layer.effect, lt);
-    }
-    for (const auto& adj : layer.adjustments) {
-        if (adj && adj->active_at(t)) look.adjustments.push_back({adj.get(), adjustment_effect_at(*adj, t)});
-    }
-    look.cursor = layer.cursor.get();
-    look.cursor_crop = layer.crop;
-    look.cursor_time = layer_source_time(layer, t);
-    look.mask = mask ? &*mask : nullptr;
-    look.extra_masks = more;
-    look.bubble = layer.bubble ? &*layer.bubble : nullptr;
     look.colour_region = {p.vis_x / r, p.vis_y / r, p.crop_w / r, p.crop_h / r};
     look.mask_region = {p.vis_x, p.vis_y, p.crop_w, p.crop_h};
     return look;
 }
 
-LayerShape compose_shape(const Layer& layer, const LayerPlacement& p, uint32_t r) {
-    const TransitionLook& m = p.motion;
-    LayerShape shape;
-    shape.mirror = layer.mirror;
-    shape.flash = m.flash;
-    shape.transition = &m;
-    shape.rotation = m.rotation + p.transform.rotation;
+LayerShape compose_shape(const Layer& layer, const LayerAt& at, const LayerPlacement& p, uint32_t r) {
+    LayerShape shape = layer_shape(at);
     shape.scale = p.transform.scale;
     shape.largest_scale = clip_max_scale(layer);
     shape.reduced = p.reduced;
-    shape.blur = m.blur + layer.blur;
     shape.reduction = r;
-    shape.motion_scale = m.scale;
     return shape;
 }
 
@@ -395,14 +365,13 @@ void compose_layer(const std::vector<Layer>& layers, double t, uint32_t W, uint3
     const uint32_t r = std::max<uint32_t>(input.reduction, 1);
     bool source_has_alpha = true, cut = true;
     MediaResult<BgraFrame> source = compose_source(layers, t, input, r, source_has_alpha, cut, state);
-    const std::optional<core::Mask> mask = mask_at(layer, t);
-    const std::vector<core::Mask> more = more_masks_at(layer, t);
+    const LayerAt at = layer_at(layer, t);
     p.cy += compose_bars_shift(layer, W, H);
     LayerCanvasWindow window{W, H, p.cx, p.cy};
     LayerDrawChoices choices;
     choices.canvas = &window;
-    LayerDrawn drawn = draw_layer(std::move(source), layer.source_path, compose_look(layer, t, p, r, cut, mask, more),
-                                  compose_shape(layer, p, r), choices);
+    LayerDrawn drawn = draw_layer(std::move(source), layer.source_path, compose_look(at, p, r, cut),
+                                  compose_shape(layer, at, p, r), choices);
     for (LayerFault& fault : drawn.faults) state.faults.push_back(std::move(fault));
     if (!drawn.picture) return;
     p.cx = window.cx;
@@ -617,13 +586,11 @@ bool render_in_output_colours(const AVFrame* src) {
 // The encoder formats the layers can be composed in: 4:2:0 with planar or interleaved chroma.
 bool render_yuv_output(AVPixelFormat format) { return format == AV_PIX_FMT_YUV420P || format == AV_PIX_FMT_NV12; }
 
-// Nothing but the picture's place and size: no colour work, effect, mask, blur or blend.
-bool render_layer_untouched(const Layer& layer) {
-    return !layer.still && !layer.steady && !layer.chroma_key && !layer.mask && !layer.mask_keys &&
-           layer.more_masks.empty() && layer.look == core::Look{} && !layer.curves && !layer.lut_path && !layer.grade &&
-           !layer.effect && layer.adjustments.empty() && !layer.cursor &&
-           (!layer.bubble || layer.bubble->shape == core::Bubble::Shape::Off) && !layer.mirror && layer.blur <= 0.0f &&
-           !layer.motion_blur && layer.bubble_hiders.empty();
+// Nothing but the picture's place and size: the look at t has no step that changes the picture, and
+// neither motion blur, adjustment layers nor a camera bubble to keep clear of move it.
+bool render_layer_untouched(const Layer& layer, double t) {
+    return layer.adjustments.empty() && !layer.motion_blur && layer.bubble_hiders.empty() &&
+           look_untouched(layer_at(layer, t));
 }
 
 // Upright, opaque and not in a transition.
@@ -653,7 +620,8 @@ const AVFrame* pass_through_picture(const std::vector<Layer>& layers, const Fram
     const Layer& layer = layers[input.layer];
     const LayerPlacement& p = input.placement;
     const bool centred = std::abs(p.cx - W / 2.0) < 0.000001 && std::abs(p.cy - H / 2.0) < 0.000001;
-    return centred && render_drawn_whole(layer, p, *raw) && render_placement_unmoved(p) && render_layer_untouched(layer)
+    return centred && render_drawn_whole(layer, p, *raw) && render_placement_unmoved(p) &&
+                   render_layer_untouched(layer, job.time)
                ? src
                : nullptr;
 }
@@ -673,7 +641,8 @@ std::optional<std::vector<YuvLayer>> yuv_composed_layers(const std::vector<Layer
             return std::nullopt;
         const Layer& layer = layers[input.layer];
         const LayerPlacement& p = input.placement;
-        if (!render_drawn_whole(layer, p, *raw) || !render_placement_unmoved(p) || !render_layer_untouched(layer))
+        if (!render_drawn_whole(layer, p, *raw) || !render_placement_unmoved(p) ||
+            !render_layer_untouched(layer, job.time))
             return std::nullopt;
         // The blend mode of the bottom layer is not used: it is drawn over black.
         if (k > 0 && layer.blend != BlendMode::Normal) return std::nullopt;

@@ -68,8 +68,6 @@ std::optional<LayerImage> draw_preview_layer(const PreviewLayer& layer, VideoRea
     MediaResult<BgraFrame> decoded;
     std::optional<PreviewSourceSize> convert_size;
     if (size != nullptr && scaler != nullptr) convert_size = preview_source_size(reader, *size);
-    // A grade's grain takes the frame's time on the timeline, as the export draws it.
-    const double grade_time = size != nullptr && size->frame_time ? *size->frame_time : layer.source_time;
     if (!convert_size) size = nullptr;
     if (convert_size) {
         decoded = source ? MediaResult<BgraFrame>(std::move(*source))
@@ -84,42 +82,15 @@ std::optional<LayerImage> draw_preview_layer(const PreviewLayer& layer, VideoRea
     }
     const double frame_time = decoded ? decoded->time : 0.0;
 
-    LayerLook look;
-    if (layer.stabilization) {
-        const PreviewStabilization& s = *layer.stabilization;
-        look.steady = LayerSteady{s.shift_x, s.shift_y, s.angle, s.zoom};
-    }
-    look.crop = layer.crop;
-    look.chroma_key = layer.chroma_key ? &*layer.chroma_key : nullptr;
-    look.look = &layer.look;
-    look.curves = layer.curves.get();
-    const std::string look_file = layer.look_file ? layer.look_file->string() : std::string();
-    look.lut_path = layer.look_file ? &look_file : nullptr;
-    look.grade = layer.grade ? &*layer.grade : nullptr;
-    look.time = grade_time;
-    look.effect = layer.effect;
-    look.effect_time = layer.effect_time;
-    for (const PreviewAdjustment& adjustment : layer.adjustments)
-        look.adjustments.push_back({adjustment.settings.get(), adjustment.effect});
-    look.cursor = layer.cursor.get();
-    look.cursor_crop = layer.crop;
-    look.cursor_time = layer.source_time;
-    look.mask = layer.mask ? &*layer.mask : nullptr;
-    look.extra_masks = layer.extra_masks;
-    look.bubble = layer.corners ? &*layer.corners : nullptr;
-
-    LayerShape shape;
-    shape.mirror = layer.mirror;
-    shape.flash = layer.whiten;
-    shape.transition = &layer.transition;
-    shape.rotation = layer.rotation;
-    shape.blur = layer.blur;
+    const LayerLook look = layer_look(layer);
+    LayerShape shape = layer_shape(layer);
     if (size != nullptr) {
         // The export's current size: converted for the largest scale, shown at this one.
         shape.scale = size->scale_share;
         shape.reduced = size->reduced;
         shape.reduction = std::max<uint32_t>(size->reduction, 1);
-        shape.motion_scale = layer.transition.scale;
+    } else {
+        shape.motion_scale = 1.0;
     }
 
     LayerDrawChoices choices;

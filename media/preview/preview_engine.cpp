@@ -37,7 +37,7 @@ void write_log_line(const PreviewDecoderOptions& options, std::string_view line)
 // picture from being shown again.
 bool layer_may_be_reused(const PreviewLayer& layer) {
     if (layer.cursor || layer.grade) return false;
-    for (const PreviewAdjustment& a : layer.adjustments) {
+    for (const LayerAdjustmentAt& a : layer.adjustments) {
         if (a.settings && a.settings->grade) return false;
         if (a.effect && (!effect_kind_is_still(a.effect->effect.kind) || a.effect->effect.ease > 0.0f)) return false;
     }

@@ -21,10 +21,6 @@ struct PreviewConvertSize {
     double scale_share = 1.0;                // current scale over the largest the clip reaches (≤ 1)
     bool reduced = false;  // converted straight at the current scale (else at the largest, then resized)
     uint32_t canvas_width = 0, canvas_height = 0;  // the stage's frame in device pixels
-    // The frame's time on the timeline, given when the layer's grade or an adjustment layer's grade
-    // reads it (grain): the export seeds the grain with it, not with the source's time. Left out
-    // otherwise, so the same picture of the source is drawn once however often it is asked for.
-    std::optional<double> frame_time;
     bool operator==(const PreviewConvertSize&) const = default;
 };
 using PreviewConvertSizes = std::map<std::string, PreviewConvertSize, std::less<>>;

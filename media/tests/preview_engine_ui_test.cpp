@@ -47,16 +47,16 @@ TEST(PreviewRecords, EqualityFollowsExactNumbers) {
     c2.master = {{0, 0}, {1, 1}, {1, 1}};
     EXPECT_FALSE(c1 == c2) << "same points, different count";
 
-    media::PreviewLayerRecord r1, r2;
+    media::TransitionLook r1, r2;
     r1.offset_x = 0.0;
     r2.offset_x = -0.0;
-    EXPECT_TRUE(r1.eq(r2)) << "-0 equals +0";
+    EXPECT_TRUE(r1 == r2) << "-0 equals +0";
     r1.glitch = kNaN;
     r2.glitch = kNaN;
-    EXPECT_FALSE(r1.eq(r1));
+    EXPECT_FALSE(r1 == r1);
     r1.glitch = r2.glitch = 0;
     r2.seed = 1;
-    EXPECT_FALSE(r1.eq(r2));
+    EXPECT_FALSE(r1 == r2);
 }
 
 TEST(PreviewRecords, LayerListsCompareFieldByField) {
@@ -80,7 +80,7 @@ TEST(PreviewRecords, LayerListsCompareFieldByField) {
          false},
         {"effect time", [](PreviewLayer& l) { l.effect_time = 0.5; }, false},
         {"transition seed", [](PreviewLayer& l) { l.transition.seed = 3; }, false},
-        {"stabilisation", [](PreviewLayer& l) { l.stabilization = media::PreviewStabilization{}; }, false},
+        {"stabilisation", [](PreviewLayer& l) { l.stabilization = media::LayerSteady{}; }, false},
     };
     for (const Case& c : cases) {
         PreviewLayer changed = base;
@@ -97,7 +97,6 @@ TEST(PreviewRecords, LayerListsCompareFieldByField) {
     x.cursor = y.cursor = cursor;
     auto settings_x = std::make_shared<media::AdjustmentLayer>();
     auto settings_y = std::make_shared<media::AdjustmentLayer>();
-    settings_y->start = 4.0;  // when it acts is not a drawing setting
     x.adjustments = {{settings_x, std::nullopt}};
     y.adjustments = {{settings_y, std::nullopt}};
     EXPECT_TRUE(media::clips_render_equal(std::vector{x}, std::vector{y}, 1));

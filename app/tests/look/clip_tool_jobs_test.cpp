@@ -473,6 +473,41 @@ TEST(ColourFix, MatchNeedsAClipBeforeAndUnreadablePicturesSaySo) {
     EXPECT_EQ(f.undos(), 1u);
 }
 
+// The earlier clip is matched as it shows, through every colour step it is drawn with: the same
+// picture after itself matches it nearly as it is, but after itself seen through a look file that
+// turns it negative it is matched far from that.
+TEST(ColourFix, MatchTakesTheEarlierClipThroughItsLookFile) {
+    shell_test::TempDir luts;
+    const fs::path negative = luts.path / "negative.cube";
+    {
+        std::ofstream out(negative);
+        out << "LUT_3D_SIZE 2\n";
+        for (int b = 0; b < 2; ++b)
+            for (int g = 0; g < 2; ++g)
+                for (int r = 0; r < 2; ++r) out << 1 - r << ' ' << 1 - g << ' ' << 1 - b << '\n';
+    }
+    const auto matched = [&](bool through_lut) {
+        Fixture f(moving_square(), 320, 240, 2.0, [&](core::Project& p) {
+            put(p, media("d", "main", 2.0, 2.0));
+            if (!through_lut) return;
+            core::MediaClip c = media_of(p, "c");
+            c.extra.set("lut", core::JsonValue(negative.string()));
+            put(p, c);
+        });
+        f.act([](app::Vexel& v) {
+            app::select_only(v, "d");
+            v.playback.playhead = 2.5;
+            app::match_colour(v);
+        });
+        f.settle();
+        EXPECT_EQ(f.v().status.text, app::match_colour_done_text);
+        return core::clip_curves(f.v().project.clips.at("d")).value_or(core::Curves{});
+    };
+    const core::Curves plain = matched(false);
+    const core::Curves through = matched(true);
+    EXPECT_NE(plain, through) << "the match left out the earlier clip's look file";
+}
+
 TEST(ColourFix, AStoppedRunOrADeletedClipStoresNothing) {
     Fixture f(moving_square());
     f.act([](app::Vexel& v) {

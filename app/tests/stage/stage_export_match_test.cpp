@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
+#include <deque>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -33,16 +34,19 @@
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/export/settings.hpp"
+#include "core/forms/clip_extras.hpp"
 #include "core/forms/grade.hpp"
 #include "core/forms/layer_steps.hpp"
 #include "core/forms/mask.hpp"
 #include "core/forms/style_presets.hpp"
+#include "core/forms/transition.hpp"
 #include "core/motion/bubble_layout.hpp"
 #include "core/motion/cursor_track.hpp"
 #include "core/json.hpp"
 #include "core/tests/ops_support.hpp"
 #include "gui/png.hpp"
 #include "media/convert.hpp"
+#include "media/compose/layer_at.hpp"
 #include "media/export/job_builder.hpp"
 #include "media/export/render.hpp"
 #include "media/export/run.hpp"
@@ -447,6 +451,19 @@ const core::FrameFormat kTall = core::FrameFormat::Portrait;
 const core::FrameFormat kWide = core::FrameFormat::Landscape;
 const core::FrameFormat kSquare = core::FrameFormat::Square;
 
+// The generated cases' names, kept for the whole run (the corpus is made more than once; a deque
+// never moves what it holds).
+std::deque<std::string>& generated_names() {
+    static std::deque<std::string> names;
+    return names;
+}
+
+// Transitions whose picture puts sharp colour edges across the whole frame, measured against ProRes
+// (on the MP4 file heart 34.4, star 34.7, slices 30.1 dB; against ProRes 49.5, 50.7, 51.1 dB).
+constexpr std::array<std::string_view, 6> kSharpTransitions{"spin", "glitch", "circle", "heart", "star", "slices"};
+// Transitions that pass through black at their middle, where nothing shows: measured earlier.
+constexpr std::array<std::string_view, 2> kThroughBlack{"fade", "iris"};
+
 std::vector<Case> corpus() {
     std::vector<Case> cases;
     const std::pair<const char*, core::FrameFormat> formats[] = {{"9:16", kTall}, {"16:9", kWide}, {"1:1", kSquare}};
@@ -496,8 +513,91 @@ std::vector<Case> corpus() {
     cases.push_back({"LUT", Check::Picture, 540, clip_with([](core::MediaClip& m) {
                          m.extra.insert("lut", core::JsonValue(swap_lut().string()));
                      })});
-    cases.push_back({"mask (ellipse)", Check::Picture, 540,
-                     clip_with([](core::MediaClip& m) { m.extra.insert("mask", core::Mask{}.to_value()); })});
+    // Every mask shape with every mask effect; the stage keeps a person mask's coverage between frames.
+    for (std::size_t shape = 0; shape < core::mask_shape_names.size(); ++shape)
+        for (std::size_t effect = 0; effect < core::mask_effect_names.size(); ++effect) {
+            generated_names().push_back("mask (" + std::string(core::mask_shape_names[shape]) + ", " +
+                                        std::string(core::mask_effect_names[effect]) + ")");
+            cases.push_back({nullptr, Check::Picture, 540, clip_with([shape, effect](core::MediaClip& m) {
+                                 core::Mask mask;
+                                 mask.shape = static_cast<core::MaskShape>(shape);
+                                 mask.effect = static_cast<core::MaskEffect>(effect);
+                                 if (mask.effect == core::MaskEffect::Colour)
+                                     m.extra.insert("look",
+                                                    core::json_from_str(R"({"filter":"warm","strength":1})").value());
+                                 m.extra.insert("mask", mask.to_value());
+                             })});
+            cases.back().name = generated_names().back().c_str();
+        }
+    cases.push_back({"further masks", Check::Picture, 540, clip_with([](core::MediaClip& m) {
+                         core::Mask a, b;
+                         a.x = 0.3f;
+                         a.w = 0.3f;
+                         b.shape = core::MaskShape::Rect;
+                         b.x = 0.7f;
+                         b.invert = true;
+                         m.extra.insert("mask", a.to_value());
+                         m.extra.insert("moreMasks", core::JsonValue(core::JsonArray{b.to_value()}));
+                         // A further mask shows where it was followed: over its keys.
+                         if (!m.keyframes) m.keyframes = core::KeyframesMap{};
+                         core::clip_replace_keyframes(m, "maskX1", {{0.0, 0.6}, {4.0, 0.8}});
+                         core::clip_replace_keyframes(m, "maskY1", {{0.0, 0.4}, {4.0, 0.5}});
+                     })});
+    cases.push_back({"mirrored", Check::Picture, 540,
+                     clip_with([](core::MediaClip& m) { m.extra.insert("flipH", core::JsonValue(true)); })});
+    cases.push_back({"chroma key", Check::Picture, 540, clip_with([](core::MediaClip& m) {
+                         core::ChromaKey key;
+                         key.r = 200;
+                         key.g = 40;
+                         key.b = 40;
+                         m.extra.insert("chromaKey", key.to_value());
+                     })});
+    cases.push_back({"curves", Check::Picture, 540, clip_with([](core::MediaClip& m) {
+                         core::Curves curves;
+                         curves.master = {{0.0, 0.1}, {0.5, 0.7}, {1.0, 0.9}};
+                         curves.red = {{0.0, 0.0}, {0.4, 0.2}, {1.0, 1.0}};
+                         m.extra.insert("curves", curves.to_value());
+                     })});
+    // Placement keyed over the clip: it moves, grows and turns.
+    cases.push_back({"keyframed placement", Check::Picture, 540, clip_with([](core::MediaClip& m) {
+                         if (!m.keyframes) m.keyframes = core::KeyframesMap{};
+                         core::clip_replace_keyframes(m, "x", {{0.0, 0.3}, {4.0, 0.7}});
+                         core::clip_replace_keyframes(m, "scale", {{0.0, 0.8}, {4.0, 1.3}});
+                         core::clip_replace_keyframes(m, "rotation", {{0.0, -10.0}, {4.0, 14.0}});
+                     })});
+    // An adjustment layer over two clips: a full one and a smaller one above it.
+    cases.push_back({"adjustment layer over two clips", Check::Picture, 540, [] {
+                         core::Project p = video(kTall, 640, 360, [](const core::Project&, core::MediaClip&) {});
+                         p.tracks.insert(p.tracks.begin(), track("v2", TrackKind::Video));
+                         p.tracks.insert(p.tracks.begin(), track("adj", TrackKind::Video));
+                         core::Asset b = asset("w", AssetKind::Video, 4.0, false);
+                         b.width = 480;
+                         b.height = 854;
+                         b.src = testsupport::video_file(
+                                     {.width = 480, .height = 854, .seconds = 4.0, .extra = {"-vf", "negate"}})
+                                     .string();
+                         p.assets.emplace("w", b);
+                         core::MediaClip small = opstest::media("c2", "v2", 0.0, 4.0, "w");
+                         small.transform.scale = 0.4;
+                         small.transform.y = 0.7;
+                         put(p, small);
+                         core::MediaClip adjust = opstest::media("adjust", "adj", 0.5, 3.0, "adjustment-layer");
+                         adjust.extra.insert("look", core::json_from_str(R"({"filter":"warm","strength":1})").value());
+                         core::Curves curves;
+                         curves.master = {{0.0, 0.05}, {1.0, 0.85}};
+                         adjust.extra.insert("curves", curves.to_value());
+                         put(p, adjust);
+                         return p;
+                     }});
+    // A steadied clip: the stored correction moves, turns and zooms every frame.
+    cases.push_back({"steadied clip", Check::Picture, 540, clip_with([](core::MediaClip& m) {
+                         m.extra.set("steady", core::JsonValue(core::JsonObject{{"zoom", core::JsonValue(1.2)},
+                                                                                {"strength", core::JsonValue(1.0)}}));
+                         if (!m.keyframes) m.keyframes = core::KeyframesMap{};
+                         core::clip_replace_keyframes(m, "steadyX", {{0.0, 0.06, true}, {4.0, 0.06, true}});
+                         core::clip_replace_keyframes(m, "steadyY", {{0.0, 0.08, true}, {4.0, 0.08, true}});
+                         core::clip_replace_keyframes(m, "steadyTurn", {{0.0, 4.0, true}, {4.0, 4.0, true}});
+                     })});
     cases.push_back({"speed ramp", Check::Picture, 540, clip_with([](core::MediaClip& m) {
                          m.speed_ramp = std::vector<double>{0.5, 2.0, 0.5};
                      })});
@@ -511,11 +611,11 @@ std::vector<Case> corpus() {
     // circle's edge put sharp colour edges across the whole frame, and H.264 alone loses them to
     // 31-34 dB (measured on the MP4 file: spin 33.5, glitch 31.3, circle 34.1 dB; against ProRes
     // 50.6, 46.5 and 50.4 dB, the other transitions 47-99 dB).
-    for (const char* kind : {"dissolve", "slide", "wipe", "zoom", "blur", "flash", "spin", "glitch", "circle", "blinds",
-                             "pixelate", "lightleak"}) {
-        const std::string_view k = kind;
-        Case c{nullptr, Check::Picture, 540, [kind] { return transition(kind); }, 2.5};
-        c.near_lossless = k == "spin" || k == "glitch" || k == "circle";
+    for (const std::string_view k : core::transition_kind_names) {
+        if (k == "none") continue;
+        const bool black = std::find(kThroughBlack.begin(), kThroughBlack.end(), k) != kThroughBlack.end();
+        Case c{nullptr, Check::Picture, 540, [k] { return transition(k); }, black ? 2.3 : 2.5};
+        c.near_lossless = std::find(kSharpTransitions.begin(), kSharpTransitions.end(), k) != kSharpTransitions.end();
         cases.push_back(std::move(c));
     }
     // A sticker: a still picture with a clear ground, smaller than the frame and off its centre.
@@ -638,20 +738,25 @@ std::vector<Case> corpus() {
     cases.push_back({"title rising in, mid-way", Check::Text, 1080,
                      [] { return titled(kTall, "Sunset walk", preset("Rising")); }, 0.3});
     // Names of the generated cases.
-    static std::vector<std::string> names;
-    names.clear();
+    std::vector<std::string> names;
     for (const char* style : {"Yellow pop", "Big bold"})
         for (const auto& f : formats) names.push_back(std::string(style) + ", " + f.first);
     for (const char* style : {"Compact uppercase", "Poster outline"})
         for (const auto& f : formats) names.push_back(std::string("caption ") + style + ", " + f.first);
-    for (const char* kind : {"dissolve", "slide", "wipe", "zoom", "blur", "flash", "spin", "glitch", "circle", "blinds",
-                             "pixelate", "lightleak"})
-        names.push_back(std::string("transition ") + kind + ", mid-way");
+    for (const std::string_view k : core::transition_kind_names)
+        if (k != "none")
+            names.push_back("transition " + std::string(k) +
+                            (std::find(kThroughBlack.begin(), kThroughBlack.end(), k) != kThroughBlack.end()
+                                 ? ", three tenths in"
+                                 : ", mid-way"));
     for (const char* style : {"Boxed", "Green box", "Dark pill", "Soft bubble"})
         names.push_back(std::string("caption ") + style + ", 9:16");
     std::size_t named = 0;
-    for (Case& c : cases)
-        if (c.name == nullptr) c.name = names[named++].c_str();
+    for (Case& c : cases) {
+        if (c.name != nullptr) continue;
+        generated_names().push_back(names[named++]);
+        c.name = generated_names().back().c_str();
+    }
     return cases;
 }
 
@@ -738,6 +843,40 @@ TEST_P(StageMatchesExport, EveryCaseOfTheCorpus) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, StageMatchesExport, testing::ValuesIn(corpus()), case_test_name);
+
+// The look's fields one by one, each: does it differ from a look that sets nothing. The binding names
+// every field, so a field added to the look does not build here until it is named, with a corpus row
+// that sets it.
+constexpr std::array<const char*, 21> kLookFields{
+    "frame time",        "source", "still", "rotation",      "mirror",       "blur",      "flash", "transition",
+    "steadying",         "crop",   "look",  "key",           "curves",       "look file", "grade", "effect",
+    "adjustment layers", "cursor", "mask",  "further masks", "camera bubble"};
+std::array<bool, kLookFields.size()> look_fields_set(const media::LayerLookAt& at) {
+    const media::LayerLookAt none;
+    const auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20] = at;
+    const auto& [b0, b1, b2, b3, b4, b5, b6, b7, b8, b9, b10, b11, b12, b13, b14, b15, b16, b17, b18, b19, b20] = none;
+    return {!(a0 == b0),   !(a1 == b1),   !(a2 == b2),   !(a3 == b3),   !(a4 == b4),   !(a5 == b5),   !(a6 == b6),
+            !(a7 == b7),   !(a8 == b8),   !(a9 == b9),   !(a10 == b10), !(a11 == b11), !(a12 == b12), !(a13 == b13),
+            !(a14 == b14), !(a15 == b15), !(a16 == b16), !(a17 == b17), !(a18 == b18), !(a19 == b19), !(a20 == b20)};
+}
+
+// Every field of a layer's look is set by some picture row of the corpus at its time, so no clip
+// setting the look reads goes unmeasured between the stage and the export.
+TEST(StageMatchesExportCorpus, EveryFieldOfTheLookHasARow) {
+    std::array<bool, kLookFields.size()> set{};
+    for (const Case& c : corpus()) {
+        if (c.check != Check::Picture) continue;
+        const core::Project p = c.make();
+        for (const media::LayerItem& item : media::build_layers(p)) {
+            const media::Layer& layer = item.layer;
+            if (!(layer.start <= c.time && c.time < layer.start + layer.duration)) continue;
+            const auto fields = look_fields_set(media::layer_at(layer, c.time));
+            for (std::size_t i = 0; i < set.size(); ++i) set[i] = set[i] || fields[i];
+        }
+    }
+    for (std::size_t i = 0; i < set.size(); ++i)
+        EXPECT_TRUE(set[i]) << "no corpus row sets the look's " << kLookFields[i];
+}
 
 }  // namespace
 }  // namespace stage_export_match_test

@@ -237,12 +237,10 @@ std::optional<core::Curves> match_colour_job(const MatchInput& input) {
                             : core::source_time_at(b, b.start + b.duration - 0.05);
     std::optional<media::BgraFrame> reference = decode_small(input.before_path, time);
     if (!reference) return std::nullopt;
-    // The earlier clip as it shows: crop, look, curves, grade.
-    const core::Clip before(b);
+    // The earlier clip as it shows: cut, then coloured by the layer steps' own colour work.
     media::BgraFrame shown = media::crop_frame(*reference, b.crop);
-    media::apply_basic_adjustments(shown, look_of(before));
-    if (auto curves = core::clip_curves(before)) media::apply_curves(*curves, shown);
-    if (auto grade = media::read_clip_grade(before)) media::apply_grade(*grade, shown, 0, 0, 0.0);
+    std::vector<media::LayerFault> faults;
+    media::draw_layer_colour(media::layer_look(input.before_look), shown, faults);
     return media::match_curves(*frame, shown);
 }
 
@@ -271,7 +269,10 @@ void match_colour(Vexel& v) {
     std::optional<FrameRequest> request = frame_request(v, id);
     auto asset = v.project.assets.find(before->asset_id);
     if (!request || asset == v.project.assets.end()) return;
-    MatchInput input{*before, asset->second.src, asset->second.kind, std::move(*request)};
+    const std::optional<media::Layer> layer = media::build_layer(v.project, v.project.clips.at(*before_id));
+    if (!layer) return;
+    MatchInput input{*before, media::layer_at(*layer, before->start + before->duration - 0.05), asset->second.src,
+                     asset->second.kind, std::move(*request)};
     start_colour_fix(v, id, match_colour_done_text, [input = std::move(input)] { return match_colour_job(input); });
 }
 

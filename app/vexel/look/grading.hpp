@@ -14,6 +14,7 @@
 #include "core/forms/grade.hpp"
 #include "core/forms/look.hpp"
 #include "gui/geometry.hpp"
+#include "media/compose/layer_at.hpp"
 #include "media/frame.hpp"
 
 namespace app {
@@ -88,7 +89,8 @@ struct FrameRequest {
 [[nodiscard]] std::optional<media::BgraFrame> sample_frame(const FrameRequest& request);
 
 struct MatchInput {
-    core::MediaClip before;  // the clip that ends where the selected one starts
+    core::MediaClip before;      // the clip that ends where the selected one starts
+    media::LayerAt before_look;  // its look near its end, as the stage and the export draw it
     std::string before_path;
     core::AssetKind before_kind = core::AssetKind::Video;
     FrameRequest request;  // the selected clip's

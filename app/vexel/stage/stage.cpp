@@ -383,10 +383,6 @@ media::PreviewConvertSizes convert_sizes_of_layers(std::span<const media::LayerI
         if (big > 0.0 && big - 0.000001 > place.scale) size.scale_share = std::clamp(place.scale / big, 0.0, 1.0);
         if (auto p = media::layer_placement(layer, t, bw * r, bh * r, W, H, !layer.reversed && !layer.still))
             size.reduced = p->reduced;
-        bool reads_time = layer.grade && media::grade_reads_time(*layer.grade);
-        for (const auto& adj : layer.adjustments)
-            reads_time = reads_time || (adj && adj->active_at(t) && adj->grade && media::grade_reads_time(*adj->grade));
-        if (reads_time) size.frame_time = t;
         out.insert_or_assign(layer_key(item), size);
     }
     return out;
@@ -414,39 +410,11 @@ std::vector<media::PreviewLayer> wanted_pictures_of_layers(std::span<const media
     for (const media::LayerItem& item : layers) {
         const media::Layer& layer = item.layer;
         if (!layer_visible_at(layer, t)) continue;
-        const media::TransitionLook look = media::transition_look_at(layer.transition, t);
-        const media::Placement place = media::clip_placement_at(layer, t);
         media::PreviewLayer p;
-        p.source_time = media::layer_source_time(layer, t);
-        p.rotation = place.rotation + look.rotation;
-        p.mirror = layer.mirror;
-        p.blur = layer.blur + look.blur;
-        p.whiten = look.flash;
+        static_cast<media::LayerAt&>(p) = media::layer_at(layer, t);
         p.id = layer_key(item);
-        p.source_path = layer.source_path;
-        p.crop = layer.crop;
-        p.still = layer.still;
-        p.look = layer.look;
-        p.chroma_key = layer.chroma_key;
-        if (layer.lut_path) p.look_file = std::filesystem::path(*layer.lut_path);
-        p.mask = media::mask_at(layer, t);
-        p.extra_masks = media::more_masks_at(layer, t);
-        p.cursor = layer.cursor;
-        p.corners = layer.bubble;
-        p.curves = layer.curves;
-        p.grade = layer.grade;
-        for (const auto& adj : layer.adjustments) {
-            if (!adj || !adj->active_at(t)) continue;
-            p.adjustments.push_back({adj, media::adjustment_effect_at(*adj, t)});
-        }
-        // The effect eased in and out, at its own time, as the export draws it.
-        if (layer.effect) {
-            p.effect = media::effect_faded_at(*layer.effect, t - layer.start, layer.duration);
-            p.effect_time = media::effect_time(*layer.effect, t - layer.start);
-        } else {
-            p.effect_time = t - layer.start;
-        }
-        static_cast<media::TransitionLook&>(p.transition) = look;
+        // The stage keeps a person mask's coverage between its frames.
+        p.keep_mask_state = true;
         out.push_back(std::move(p));
     }
     return out;
