@@ -22,7 +22,7 @@
 #include "app/shell/app_log.hpp"
 #include "app/tests/shell_support.hpp"
 #include "app/vexel/assistant/assistant_state.hpp"
-#include "app/vexel/assistant/caption_edits.hpp"
+#include "app/vexel/captions/caption_edits.hpp"
 #include "app/vexel/captions/captions_state.hpp"
 #include "app/vexel/captions/chapters_panel.hpp"
 #include "app/vexel/captions/translate.hpp"

@@ -445,7 +445,7 @@ TEST(MakeShort, TheStatusNamesTheTooLongPlatforms) {
 
 #include "app/tests/export_support.hpp"
 #include "app/vexel/posts/posts.hpp"
-#include "app/vexel/posts/writer_models.hpp"
+#include "app/vexel/writer/writer_models.hpp"
 #include "app/vexel/shorts/find_moments.hpp"
 #include "app/vexel/shorts/moments_writer.hpp"
 #include "core/ops/transcript.hpp"

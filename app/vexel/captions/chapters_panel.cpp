@@ -7,7 +7,7 @@
 
 #include "app/shell/app_log.hpp"
 #include "app/shell/data_dir.hpp"
-#include "app/vexel/assistant/ai_account.hpp"
+#include "app/vexel/writer/ai_account.hpp"
 #include "app/vexel/assistant/assistant_state.hpp"
 #include "app/vexel/captions/captions_state.hpp"
 #include "base/channel.hpp"

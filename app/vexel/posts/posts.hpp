@@ -14,10 +14,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/vexel/assistant/ai_account.hpp"
+#include "app/vexel/writer/ai_account.hpp"
 #include "app/vexel/posts/posts_state.hpp"
-#include "app/vexel/posts/writer_batch.hpp"
-#include "app/vexel/posts/writer_models.hpp"
+#include "app/vexel/writer/writer_batch.hpp"
+#include "app/vexel/writer/writer_models.hpp"
 #include "app/vexel/vexel.hpp"
 #include "base/channel.hpp"
 #include "base/thread.hpp"

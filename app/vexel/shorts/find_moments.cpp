@@ -8,7 +8,7 @@
 
 #include <fmt/format.h>
 
-#include "app/vexel/assistant/writer_client.hpp"
+#include "app/vexel/writer/writer_client.hpp"
 #include "app/vexel/captions/caption_ops.hpp"
 #include "app/vexel/captions/listening.hpp"
 #include "app/vexel/captions/transcript_edit.hpp"

@@ -1,4 +1,4 @@
-#include "app/vexel/assistant/writer_client.hpp"
+#include "app/vexel/writer/writer_client.hpp"
 
 #include <cerrno>
 #include <csignal>

@@ -1,4 +1,4 @@
-#include "app/vexel/assistant/ai_account.hpp"
+#include "app/vexel/writer/ai_account.hpp"
 
 #include <curl/curl.h>
 

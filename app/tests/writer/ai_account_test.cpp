@@ -26,7 +26,7 @@
 #include "app/vexel/posts/posts.hpp"
 #include "core/tests/ops_support.hpp"
 #include "platform/credentials.hpp"
-#include "app/vexel/assistant/ai_account.hpp"
+#include "app/vexel/writer/ai_account.hpp"
 #include "app/vexel/vexel.hpp"
 
 namespace app {
