@@ -15,7 +15,7 @@
 #include "app/shell/app_log.hpp"
 #include "app/shell/chat_models.hpp"
 #include "app/vexel/assistant/assistant_state.hpp"
-#include "app/vexel/assistant/private_file.hpp"
+#include "app/vexel/writer/private_file.hpp"
 #include "app/vexel/vexel.hpp"
 #include "base/thread.hpp"
 #include "base/unicode.hpp"
