@@ -65,6 +65,7 @@ struct VoiceCleanWaits;
 struct VoiceOverState;
 struct VoiceState;
 struct WorkspaceState;
+struct WriterState;
 
 // The system's file windows. Each answer arrives once; a dropped sender means "no answer".
 class FileWindows {
@@ -396,10 +397,12 @@ struct Vexel {
     ScreenRecordingState& screen_rec;  // the screen recording's setup, countdown, capture and bar
     std::unique_ptr<VoiceState> voice_box;
     VoiceState& voice;  // text to voice: the drawer's choices, the narration job, the voice pack
+    std::unique_ptr<WriterState> writing_box;
+    WriterState& writing;  // the AI account, the download question, the shared writer's hooks
     std::unique_ptr<CaptionsState> captions_box;
     CaptionsState& captions;
     std::unique_ptr<AssistantState> assistant_box;
-    AssistantState& assistant;  // the control API and the AI account
+    AssistantState& assistant;  // the chat and the control API
     std::unique_ptr<PostsState> posts_box;
     PostsState& posts;  // the posts panel, its job and the download question
     std::unique_ptr<PodcastState> podcast_box;

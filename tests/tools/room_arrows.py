@@ -22,7 +22,7 @@ import sys
 
 GROUND = {"kit", "shortcuts", "edit", "media", "project", "stage"}
 FEATURES = {"assistant", "captions", "clips", "export", "graphics", "help", "inspector", "library", "look",
-            "podcast", "posts", "recording", "shorts", "templates", "text", "voice", "workspace"}
+            "podcast", "posts", "recording", "shorts", "templates", "text", "voice", "workspace", "writer"}
 # Members whose type is declared outside app/vexel/ but whose operations are a room's: the tour's
 # state is read and written with the settings files in app/shell/, and run by the help room.
 OWNER = {"tour": "help"}

@@ -1,5 +1,6 @@
 // Ending the assistant's work when the project changes under it. Apart from the chat so that opening a
 // project needs nothing else of the assistant.
+#include <cstdlib>
 #include <mutex>
 
 #include "app/vexel/assistant/ask_job.hpp"
@@ -13,6 +14,10 @@ void stop_running_child(Vexel& v) {
     RunningChild& running = *v.assistant.chat.running;
     std::lock_guard lock(running.mutex);
     if (running.slot) stop_child_process(*running.slot);
+}
+
+ChatModelUse initial_model_use() {
+    return std::getenv("VEXEL_CHAT_NO_MODEL") != nullptr ? ChatModelUse::Off : ChatModelUse::WhenDownloaded;
 }
 
 void reset_assistant(Vexel& v) {

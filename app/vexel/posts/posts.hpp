@@ -16,6 +16,7 @@
 
 #include "app/vexel/writer/ai_account.hpp"
 #include "app/vexel/posts/posts_state.hpp"
+#include "app/vexel/writer/download_question.hpp"
 #include "app/vexel/writer/writer_batch.hpp"
 #include "app/vexel/writer/writer_models.hpp"
 #include "app/vexel/vexel.hpp"
@@ -76,24 +77,11 @@ void posts_listening_ended(Vexel& v, std::optional<std::string> failure);
 
 // ----- the download question -----
 
-// True when it asked (the caller stops): a missing model of 101 MB or more, not confirmed just now.
-// A new question replaces one still open.
-bool ask_before_download(Vexel& v, bool present, PendingDownload question);
-// The Write's question about the writer model.
+// The Write's question about the writer model (ask_before_download).
 bool ask_before_download(Vexel& v, bool present, std::string kind, std::uint32_t size_mb,
                          std::optional<std::size_t> sites);
-// Whether a question waits for its answer.
-[[nodiscard]] bool download_question_open(const Vexel& v);
-// "999 MB", "1.0 GB": megabytes up to 999, else gigabytes (size / 1024) with one decimal.
-[[nodiscard]] std::string download_size_text(std::uint32_t size_mb);
-// "This needs the {kind}, a one-time download of {size}. ..."
-[[nodiscard]] std::string download_question_text(const PendingDownload& question);
-// "Download now": the action that waited runs once, without the question. Speech models are not
-// asked about again in this run.
-void confirm_pending_download(Vexel& v);
-// "Not now": the flows that waited for it end with a sentence saying what was missing, and the status
-// line says nothing was downloaded.
-void decline_pending_download(Vexel& v);
+// What "Download now" and "Not now" do for a Write that asked for the writer model.
+[[nodiscard]] DownloadFollowUp posts_download_follow_up();
 
 // ----- the AI account's section -----
 

@@ -11,7 +11,7 @@
 
 #include "app/shell/app_log.hpp"
 #include "app/shell/data_dir.hpp"
-#include "app/vexel/assistant/chat_state.hpp"
+#include "app/vexel/writer/writer_hold.hpp"
 #include "base/pool.hpp"
 #include "base/unicode.hpp"
 
@@ -221,10 +221,6 @@ std::optional<std::filesystem::path> find_writer_program() {
 }
 
 std::filesystem::path assistant_model_path() { return models_dir() / assistant_model_file; }
-
-ChatModelUse initial_model_use() {
-    return std::getenv("VEXEL_CHAT_NO_MODEL") != nullptr ? ChatModelUse::Off : ChatModelUse::WhenDownloaded;
-}
 
 WriterHold::WriterHold() = default;
 WriterHold::~WriterHold() = default;
