@@ -8,6 +8,7 @@
 #include "app/vexel/shorts/make_short.hpp"
 #include "app/vexel/shorts/moments_listen.hpp"
 #include "app/vexel/export/export_state.hpp"
+#include "app/vexel/help/help_state.hpp"
 #include "app/vexel/library/free_library.hpp"
 #include "app/vexel/look/clip_jobs.hpp"
 #include "app/vexel/look/clip_tools_state.hpp"
@@ -18,7 +19,9 @@
 #include "app/vexel/voice/noise.hpp"
 #include "app/vexel/voice/text_to_voice.hpp"
 #include "app/vexel/voice/voice_clean.hpp"
+#include "app/vexel/workspace/frame.hpp"
 #include "app/vexel/workspace/framing_offer.hpp"
+#include "app/vexel/workspace/tool_gate.hpp"
 #include "app/vexel/workspace/workspace.hpp"
 
 namespace app {
@@ -46,6 +49,9 @@ void install_room_hooks(Vexel& v) {
     // The assistant's writer stops for an export once its request ends, and for the writer's one-shot
     // runs and listening, which want its memory.
     v.exporting.free_processor = stop_writer;
+    v.clip_commands.open_tool = open_tool;
+    v.exporting.review_due = [](Vexel& view) { view.help.review_card_shown = true; };
+    v.exporting.make_tall = [](Vexel& view) { set_frame_format(view, core::FrameFormat::Portrait); };
     v.writing.stop_serving = stop_writer;
     // What each flow that asks before a model download does with the answer.
     v.writing.follow_ups = {{DownloadAction::StartTranscript, listening_download_follow_up()},

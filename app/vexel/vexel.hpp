@@ -241,6 +241,9 @@ struct ClipCommandState {
     bool paste_look_open = false;
     // The parts the paste brings over, kept from one paste to the next.
     std::array<bool, 6> paste_parts{true, true, true, false, false, false};
+    // Opens a tool of the tools panel by its number (the workspace's tool gate), for the quick tools;
+    // left by the view's creation (install_room_hooks). Empty: nothing opens.
+    std::function<void(Vexel&, std::uint8_t)> open_tool;
 };
 
 using HistoryState = UndoStack;
