@@ -1,7 +1,7 @@
 #pragma once
 // Writing social posts from what is said in the video: the panel's choices, Write (with the writer
 // program on this computer or the person's AI account), its job on the "posts" or "posts-ai" thread
-// and the messages the UI thread applies, Stop, the question before a large model download, the
+// and the messages the UI thread applies, Stop, what the Write asks before a large model download, the
 // AI account's section of the panel, "Add chapters", and the assistant model's download job.
 #include <atomic>
 #include <cstddef>
@@ -75,7 +75,7 @@ bool add_chapters_to_post(Vexel& v);
 void posts_after_listening(Vexel& v);
 void posts_listening_ended(Vexel& v, std::optional<std::string> failure);
 
-// ----- the download question -----
+// ----- the download question (writer/download_question.hpp) -----
 
 // The Write's question about the writer model (ask_before_download).
 bool ask_before_download(Vexel& v, bool present, std::string kind, std::uint32_t size_mb,
