@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/vexel/assistant/writer_client.hpp"
+#include "app/vexel/writer/writer_client.hpp"
 #include "core/chat.hpp"
 #include "platform/child_process.hpp"
 

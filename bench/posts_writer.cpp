@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/vexel/posts/writer_batch.hpp"
-#include "app/vexel/posts/writer_models.hpp"
+#include "app/vexel/writer/writer_batch.hpp"
+#include "app/vexel/writer/writer_models.hpp"
 #include "captions/model.hpp"
 #include "platform/child_process.hpp"
 

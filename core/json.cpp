@@ -1336,12 +1336,6 @@ void JsonWriter::member_value(std::string_view k, const JsonValue& v) {
     write_value(v);
 }
 
-void JsonWriter::member_opt_value(std::string_view k, const std::optional<JsonValue>& v) {
-    key(k);
-    if (v) write_value(*v);
-    else write_null();
-}
-
 void JsonWriter::member_double_list(std::string_view k, std::span<const double> list) {
     key(k);
     begin_array();

@@ -463,7 +463,6 @@ public:
     void member_bool(std::string_view k, bool b);
     void member_opt_bool(std::string_view k, std::optional<bool> b);
     void member_value(std::string_view k, const JsonValue& v);
-    void member_opt_value(std::string_view k, const std::optional<JsonValue>& v);
     void member_double_list(std::string_view k, std::span<const double> list);
     // A record's open keys, each as one more member, in map order.
     void open_keys(const JsonObject& extra);

@@ -73,10 +73,6 @@ std::expected<std::vector<Tensor>, std::string> StreamingPlan::run(const std::ve
     return result;
 }
 
-std::vector<float> DfnetModel::spectrum_shape_zeros() const {
-    return std::vector<float>(channels * freq_bins * 2, 0.0f);
-}
-
 std::expected<DfnetModel, Failure> DfnetModel::create(DfnetParams params, const DfnetOptions& options) {
     try {
         const IniDocument& cfg = params.config;

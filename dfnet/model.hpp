@@ -69,8 +69,6 @@ public:
     // noisy and output are [channels, hop_size], row after row.
     [[nodiscard]] std::expected<float, Failure> process_frame(std::span<const float> noisy, std::span<float> output);
     [[nodiscard]] std::expected<NetworkOutput, Failure> run_networks();
-
-    [[nodiscard]] std::vector<float> spectrum_shape_zeros() const;
 };
 
 // One hop of one channel: `hop_size` samples in, `hop_size` samples out; gives the frame's

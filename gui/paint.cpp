@@ -181,8 +181,6 @@ void PaintCache::end_frame(unsigned keep) {
     }
 }
 
-size_t PaintCache::shadow_masks() const { return impl_->shadows.size(); }
-
 // ---- Painter
 
 Painter::Painter(cairo_t* cr, float scale_factor, Bounds viewport, PaintCache* cache)

@@ -56,7 +56,6 @@ public:
     // Drops what the last `keep` + 1 frames did not use. A frame that repainted only part of the
     // window keeps more: what it skipped is still on screen and will be painted again.
     void end_frame(unsigned keep = 0);
-    size_t shadow_masks() const;
 
 private:
     friend class Painter;

@@ -373,16 +373,6 @@ std::optional<Point> WrappedLine::position_for_index(size_t index, float line_he
     return Point{line_->x_for_index(index) - lines_[k].x0, line_height * static_cast<float>(k)};
 }
 
-std::optional<size_t> WrappedLine::index_for_position(Point p, float line_height) const {
-    if (lines_.empty() || p.y < 0 || line_height <= 0) return std::nullopt;
-    const auto k = static_cast<size_t>(p.y / line_height);
-    if (k >= lines_.size() || p.x < 0) return std::nullopt;
-    const Line& l = lines_[k];
-    const auto i = line_->index_for_x(p.x + l.x0);
-    if (!i || *i < l.start || *i >= l.end) return std::nullopt;
-    return i;
-}
-
 size_t WrappedLine::closest_index_for_position(Point p, float line_height) const {
     if (lines_.empty()) return 0;
     size_t k = 0;

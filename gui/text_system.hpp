@@ -141,8 +141,6 @@ public:
 
     // Where the caret before `index` sits, relative to the paragraph's top-left; none past the end.
     std::optional<Point> position_for_index(size_t index, float line_height) const;
-    // The letter under `p`; none outside the text.
-    std::optional<size_t> index_for_position(Point p, float line_height) const;
     // The caret nearest to `p`.
     size_t closest_index_for_position(Point p, float line_height) const;
 

@@ -16,7 +16,7 @@
 #include "app/vexel/captions/captions_state.hpp"
 #include "app/vexel/export/export_state.hpp"
 #include "app/vexel/help/feedback_form.hpp"
-#include "app/vexel/assistant/writer_client.hpp"
+#include "app/vexel/writer/writer_client.hpp"
 #include "app/vexel/export/export_size.hpp"
 #include "app/shell/data_dir.hpp"
 #include "app/vexel/inspector/inspector_state.hpp"

@@ -344,7 +344,7 @@ bool keys_held_by_overlay(const Vexel& v) {
            v.clip_commands.paste_look_open || v.save.quit_prompt || v.edit.pending_rename ||
            v.edit.pending_track_rename || v.screen_rec.pending || v.podcast.setup.has_value() ||
            v.templates.gallery_open || v.templates.catalog_panel_open || v.frame.brand_kit_open ||
-           v.posts.pending_download || v.captions.listening.language_question;
+           v.writing.pending_download || v.captions.listening.language_question;
 }
 
 // The window keeps what this builds for each value of handler_state (below): a new choice made

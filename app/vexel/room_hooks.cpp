@@ -3,7 +3,12 @@
 #include "app/shell/settings_files.hpp"
 #include "app/vexel/assistant/ask_job.hpp"
 #include "app/vexel/captions/listening.hpp"
+#include "app/vexel/posts/posts.hpp"
+#include "app/vexel/shorts/find_moments.hpp"
+#include "app/vexel/shorts/make_short.hpp"
+#include "app/vexel/shorts/moments_listen.hpp"
 #include "app/vexel/export/export_state.hpp"
+#include "app/vexel/help/help_state.hpp"
 #include "app/vexel/library/free_library.hpp"
 #include "app/vexel/look/clip_jobs.hpp"
 #include "app/vexel/look/clip_tools_state.hpp"
@@ -14,7 +19,9 @@
 #include "app/vexel/voice/noise.hpp"
 #include "app/vexel/voice/text_to_voice.hpp"
 #include "app/vexel/voice/voice_clean.hpp"
+#include "app/vexel/workspace/frame.hpp"
 #include "app/vexel/workspace/framing_offer.hpp"
+#include "app/vexel/workspace/tool_gate.hpp"
 #include "app/vexel/workspace/workspace.hpp"
 
 namespace app {
@@ -39,8 +46,30 @@ void install_room_hooks(Vexel& v) {
     v.imports.files_relinked = [](Vexel& view) {
         if (view.exporting.panel) view.exporting.panel->last_file_check.reset();
     };
-    // The assistant's writer stops for an export once its request ends.
+    // The assistant's writer stops for an export once its request ends, and for the writer's one-shot
+    // runs and listening, which want its memory.
     v.exporting.free_processor = stop_writer;
+    v.clip_commands.open_tool = open_tool;
+    v.exporting.review_due = [](Vexel& view) { view.help.review_card_shown = true; };
+    v.exporting.make_tall = [](Vexel& view) { set_frame_format(view, core::FrameFormat::Portrait); };
+    v.writing.stop_serving = stop_writer;
+    // What each flow that asks before a model download does with the answer.
+    v.writing.follow_ups = {{DownloadAction::StartTranscript, listening_download_follow_up()},
+                            {DownloadAction::FindMoments, find_moments_download_follow_up()},
+                            {DownloadAction::WritePosts, posts_download_follow_up()},
+                            {DownloadAction::ListenForMoments, moments_listen_download_follow_up()}};
+    // The Write, the moments search and the Short that wait on listening go on or end with it.
+    v.captions.hooks.heard = [](Vexel& view, bool stopped) {
+        posts_after_listening(view);
+        if (stopped) return;
+        moments_listening_ended(view);
+        short_listening_ended(view);
+    };
+    v.captions.hooks.waiting_ended = [](Vexel& view, std::string_view why, WaitEnd how) {
+        posts_listening_ended(view, how == WaitEnd::Failed ? std::optional<std::string>(why) : std::nullopt);
+        moments_wait_ended(view, why, how == WaitEnd::Refused);
+    };
+    v.captions.hooks.awaited = [](const Vexel& view) { return view.moments.short_step != ShortStep::None; };
     // The first project of a run that has not seen the tour starts it.
     v.home.on_project_opened = {[](Vexel& view) { (void)start_tour_with_first_project(view.tour, view.store.dir); }};
 }

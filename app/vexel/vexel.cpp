@@ -24,6 +24,7 @@
 #include "app/vexel/voice/voice_state.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
+#include "app/vexel/writer/writer_state.hpp"
 #include "app/vexel/assistant/chat.hpp"
 #include "app/vexel/kit/child_slot.hpp"
 #include "app/vexel/project/quit.hpp"
@@ -126,6 +127,7 @@ void leave_project_steps(Vexel& v) {
     // lyrics timing belongs to the old project's song: its taps must not make lines in the new one.
     v.home.on_project_replaced = {end_moments_for_new_project, reset_assistant,
                                   [](Vexel& view) { view.captions.lyrics.taps.reset(); }};
+    v.templates.preview_left = reset_assistant;
     v.home.preview_shown = [](const Vexel& view) { return view.template_preview.has_value(); };
     v.home.drop_preview = [](Vexel& view) {
         // The previewed edits are never written; playback loops as it did before the preview.
@@ -176,6 +178,8 @@ Vexel::Vexel()
       screen_rec(*screen_rec_box),
       voice_box(std::make_unique<VoiceState>()),
       voice(*voice_box),
+      writing_box(std::make_unique<WriterState>()),
+      writing(*writing_box),
       captions_box(std::make_unique<CaptionsState>()),
       captions(*captions_box),
       assistant_box(std::make_unique<AssistantState>()),

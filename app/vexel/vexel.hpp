@@ -65,6 +65,7 @@ struct VoiceCleanWaits;
 struct VoiceOverState;
 struct VoiceState;
 struct WorkspaceState;
+struct WriterState;
 
 // The system's file windows. Each answer arrives once; a dropped sender means "no answer".
 class FileWindows {
@@ -240,6 +241,9 @@ struct ClipCommandState {
     bool paste_look_open = false;
     // The parts the paste brings over, kept from one paste to the next.
     std::array<bool, 6> paste_parts{true, true, true, false, false, false};
+    // Opens a tool of the tools panel by its number (the workspace's tool gate), for the quick tools;
+    // left by the view's creation (install_room_hooks). Empty: nothing opens.
+    std::function<void(Vexel&, std::uint8_t)> open_tool;
 };
 
 using HistoryState = UndoStack;
@@ -396,10 +400,12 @@ struct Vexel {
     ScreenRecordingState& screen_rec;  // the screen recording's setup, countdown, capture and bar
     std::unique_ptr<VoiceState> voice_box;
     VoiceState& voice;  // text to voice: the drawer's choices, the narration job, the voice pack
+    std::unique_ptr<WriterState> writing_box;
+    WriterState& writing;  // the AI account, the download question, the shared writer's hooks
     std::unique_ptr<CaptionsState> captions_box;
     CaptionsState& captions;
     std::unique_ptr<AssistantState> assistant_box;
-    AssistantState& assistant;  // the control API and the AI account
+    AssistantState& assistant;  // the chat and the control API
     std::unique_ptr<PostsState> posts_box;
     PostsState& posts;  // the posts panel, its job and the download question
     std::unique_ptr<PodcastState> podcast_box;

@@ -187,12 +187,6 @@ FormResult<std::size_t> form_enum(const JsonValue& v, std::span<const std::strin
     return form_enum_from_name(*name, names);
 }
 
-FormResult<JsonValue> form_value_from_reader(JsonReader& r) {
-    auto content = r.read_content();
-    if (!content) return std::unexpected(std::move(content.error()));
-    return form_detail::strict_value(std::move(*content));
-}
-
 void json_value_entry_string(JsonObject& o, std::string_view key, std::string_view s) {
     o.set(std::string(key), JsonValue(s));
 }

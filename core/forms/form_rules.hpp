@@ -129,9 +129,6 @@ template <class T, class F>
 // Reading from JSON text. A record read straight from text refuses a key written twice (a value
 // tree would keep the last one); anything else follows the value rules.
 
-// The next value at the reader, as a value tree; fails on a key written twice in any object.
-[[nodiscard]] FormResult<JsonValue> form_value_from_reader(JsonReader& r);
-
 // ---------------------------------------------------------------------------------------------
 // Value writers: each stores one field under its key (in place when present, else appended).
 

@@ -26,7 +26,7 @@ if(TARGET core AND TARGET platform)
   korvane_fuzz_replay(mcp SOURCES ${PROJECT_SOURCE_DIR}/app/vexel/assistant/mcp_lines.cpp
                       ${PROJECT_SOURCE_DIR}/app/vexel/assistant/mcp_server.cpp
                       ${PROJECT_SOURCE_DIR}/app/vexel/assistant/agent_server.cpp
-                      ${PROJECT_SOURCE_DIR}/app/vexel/assistant/private_file.cpp
+                      ${PROJECT_SOURCE_DIR}/app/vexel/writer/private_file.cpp
                       ${PROJECT_SOURCE_DIR}/app/shell/data_dir.cpp LIBS core platform)
   korvane_fuzz_replay(captions_worker SOURCES ${PROJECT_SOURCE_DIR}/captions/worker_lines.cpp
                       ${PROJECT_SOURCE_DIR}/captions/words.cpp LIBS core)

@@ -12,7 +12,8 @@ other rooms' state and those that run upward.
     tests/tools/room_arrows.py [repository root] [--list] [--check]
 
 --list names every upward include and state use; --check fails (exit status 1) when a ground room
-includes a feature room's header or uses a feature room's state.
+includes a feature room's header or uses a feature room's state, when two rooms include each other and
+the README's table of such pairs gives no row for them, and when a row names two rooms that no longer do.
 """
 import collections
 import os
@@ -21,13 +22,15 @@ import sys
 
 GROUND = {"kit", "shortcuts", "edit", "media", "project", "stage"}
 FEATURES = {"assistant", "captions", "clips", "export", "graphics", "help", "inspector", "library", "look",
-            "podcast", "posts", "recording", "shorts", "templates", "text", "voice", "workspace"}
+            "podcast", "posts", "recording", "shorts", "templates", "text", "voice", "workspace", "writer"}
 # Members whose type is declared outside app/vexel/ but whose operations are a room's: the tour's
 # state is read and written with the settings files in app/shell/, and run by the help room.
 OWNER = {"tour": "help"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"app/vexel/([a-z_]+)/')
 MEMBER = re.compile(r"^\s{4}(?!//)([A-Za-z_][\w:<>, &]*?)\s+([a-z_][a-z0-9_]*)\s*(?:=[^;]*|\{[^;]*\})?;")
 TYPE_NAME = re.compile(r"\b([A-Z]\w*)\b")
+# A row of the README's table of rooms that include each other: | `a/` ↔ `b/` | why both ways |
+NAMED_PAIR = re.compile(r"^\|\s*`([a-z_]+)/`\s*↔\s*`([a-z_]+)/`\s*\|\s*\S")
 
 
 def room_files(base: str, room: str) -> list[str]:
@@ -70,11 +73,21 @@ def member_rooms(base: str, rooms: list[str]) -> dict[str, str]:
     return owners
 
 
+def named_pairs(root: str) -> set[tuple[str, str]]:
+    """The pairs of rooms the README says include each other, each with its reason."""
+    path = os.path.join(root, "README.md")
+    if not os.path.exists(path):
+        return set()
+    with open(path, encoding="utf-8") as f:
+        return {tuple(sorted(m.groups())) for m in map(NAMED_PAIR.match, f) if m}
+
+
 def main() -> None:
     args = [a for a in sys.argv[1:] if not a.startswith("--")]
     listing = "--list" in sys.argv
     checking = "--check" in sys.argv
-    base = os.path.join(args[0] if args else ".", "app", "vexel")
+    root = args[0] if args else "."
+    base = os.path.join(root, "app", "vexel")
     rooms = sorted(d for d in os.listdir(base) if os.path.isdir(os.path.join(base, d)))
     owners = member_rooms(base, rooms)
     use = re.compile(r"\b[A-Za-z_]\w*\s*(?:\.|->)\s*(" + "|".join(sorted(owners)) + r")\b")
@@ -131,11 +144,25 @@ def main() -> None:
             bad += [f"{where} includes the {b} room" for b, v in sorted(out.items()) if b in FEATURES for where in v]
             bad += [f"{where} is the {b} room's state" for b, v in sorted(state_upward.items()) for where in v]
     print("mutual pairs: " + " ".join(f"{a}<->{b}" for a, b in mutual))
+    named = named_pairs(root)
+    unnamed = [p for p in mutual if p not in named]
+    stale = sorted(p for p in named if p not in mutual)
     if checking and bad:
         print("A ground room reaches a feature room; leave what it asks in a hook the feature fills instead:",
               file=sys.stderr)
         for b in bad:
             print(f"    {b}", file=sys.stderr)
+    if checking and unnamed:
+        print("Two rooms include each other and the README's table of such pairs gives no reason; let one "
+              "include the other and the way back go through a hook, or name the pair:", file=sys.stderr)
+        for a, b in unnamed:
+            print(f"    {a}/ <-> {b}/: {lines[(a, b)][0]} and {lines[(b, a)][0]}", file=sys.stderr)
+    if checking and stale:
+        print("The README names rooms that include each other that no longer do; take out their row:",
+              file=sys.stderr)
+        for a, b in stale:
+            print(f"    {a}/ <-> {b}/", file=sys.stderr)
+    if checking and (bad or unnamed or stale):
         sys.exit(1)
 
 

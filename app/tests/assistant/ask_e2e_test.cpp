@@ -13,7 +13,7 @@
 
 #include "app/tests/e2e_fixture.hpp"
 #include "core/tests/ops_support.hpp"
-#include "app/vexel/assistant/writer_client.hpp"
+#include "app/vexel/writer/writer_client.hpp"
 
 namespace ask_e2e_test {
 namespace {

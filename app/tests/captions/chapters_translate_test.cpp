@@ -21,8 +21,8 @@
 
 #include "app/shell/app_log.hpp"
 #include "app/tests/shell_support.hpp"
-#include "app/vexel/assistant/assistant_state.hpp"
-#include "app/vexel/assistant/caption_edits.hpp"
+#include "app/vexel/writer/writer_state.hpp"
+#include "app/vexel/captions/caption_edits.hpp"
 #include "app/vexel/captions/captions_state.hpp"
 #include "app/vexel/captions/chapters_panel.hpp"
 #include "app/vexel/captions/translate.hpp"
@@ -82,8 +82,8 @@ struct AiView {
         fakes.store_dir = dir.path / "Projects";
         view = app::new_test_vexel(t.app(), std::move(p), std::move(fakes));
         act([](app::Vexel& v) {
-            v.assistant.ai.settings = core::AiSettings{core::AiProvider::Claude, std::string("model-a")};
-            v.assistant.ai.key_cache.emplace(core::AiProvider::Claude, std::string("key-a"));
+            v.writing.ai.settings = core::AiSettings{core::AiProvider::Claude, std::string("model-a")};
+            v.writing.ai.key_cache.emplace(core::AiProvider::Claude, std::string("key-a"));
         });
     }
     void act(const std::function<void(app::Vexel&)>& f) {
@@ -178,7 +178,7 @@ TEST(ChaptersSection, TitlesFromTheAiAccount) {
 
     // No key for the provider: the sentence, nothing asked.
     view.act([](app::Vexel& v) {
-        v.assistant.ai.key_cache.emplace(core::AiProvider::Claude, std::nullopt);
+        v.writing.ai.key_cache.emplace(core::AiProvider::Claude, std::nullopt);
         app::start_chapter_titles(v);
     });
     EXPECT_EQ(view.v().edit.chapter_error, "Add your Claude key in Write post first.");
@@ -188,7 +188,7 @@ TEST(ChaptersSection, TitlesFromTheAiAccount) {
     // A titles thread that cannot start: the job doesn't start, the panel says why and is not left
     // waiting, and nothing is asked.
     view.act([&](app::Vexel& v) {
-        v.assistant.ai.key_cache.emplace(core::AiProvider::Claude, std::string("key-a"));
+        v.writing.ai.key_cache.emplace(core::AiProvider::Claude, std::string("key-a"));
         v.captions.requests.set_thread_options({.stack_size = std::size_t{1} << 60});
         app::start_chapter_titles(v);
         EXPECT_EQ(v.edit.chapter_error, "Couldn't start writing the chapter titles: start chapters-ai thread");

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/tests/e2e_fixture.hpp"
-#include "app/vexel/posts/writer_models.hpp"
+#include "app/vexel/writer/writer_models.hpp"
 #include "core/json.hpp"
 
 namespace posts_e2e_test {

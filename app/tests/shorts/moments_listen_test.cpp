@@ -272,14 +272,14 @@ TEST(MomentsListenMessages, AMissingLargeModelAsksAndNotNowMakesTheShortsOnTheWo
     h.v.captions.settings.model = app::SpeechModel::Turbo;  // "Best", 574 MB, not in the models folder
     const core::Project open = h.v.project;
     app::make_moment_shorts(h.v);
-    ASSERT_TRUE(h.v.posts.pending_download);
-    EXPECT_EQ(h.v.posts.pending_download->action, app::DownloadAction::ListenForMoments);
-    EXPECT_EQ(h.v.posts.pending_download->size_mb, 574u);
-    EXPECT_FALSE(h.v.posts.pending_download->folder);
+    ASSERT_TRUE(h.v.writing.pending_download);
+    EXPECT_EQ(h.v.writing.pending_download->action, app::DownloadAction::ListenForMoments);
+    EXPECT_EQ(h.v.writing.pending_download->size_mb, 574u);
+    EXPECT_FALSE(h.v.writing.pending_download->folder);
     EXPECT_EQ(h.v.moments.saved_count, 0u);
 
     app::decline_pending_download(h.v);
-    EXPECT_FALSE(h.v.posts.pending_download);
+    EXPECT_FALSE(h.v.writing.pending_download);
     EXPECT_EQ(h.v.status.text, "No problem. Nothing was downloaded.");
     EXPECT_EQ(h.v.moments.saved_count, 2u);
     EXPECT_EQ(h.v.moments.message,

@@ -445,7 +445,7 @@ TEST(MakeShort, TheStatusNamesTheTooLongPlatforms) {
 
 #include "app/tests/export_support.hpp"
 #include "app/vexel/posts/posts.hpp"
-#include "app/vexel/posts/writer_models.hpp"
+#include "app/vexel/writer/writer_models.hpp"
 #include "app/vexel/shorts/find_moments.hpp"
 #include "app/vexel/shorts/moments_writer.hpp"
 #include "core/ops/transcript.hpp"
@@ -540,7 +540,7 @@ TEST(MomentsWriter, TheWriterModelIsTheRowThePostsQualityPicksAndAMissingOneIsAs
             v.posts.quality = app::PostQuality::Better;
             app::find_moments(v);
         });
-        EXPECT_FALSE(run.f.vexel().posts.pending_download);
+        EXPECT_FALSE(run.f.vexel().writing.pending_download);
         EXPECT_EQ(run.m().job ? std::optional(run.m().job->phase) : std::nullopt, app::MomentsPhase::Finding);
         run.f.wait_for([&] { return !run.m().job; });
         EXPECT_TRUE(std::ranges::any_of(run.m().moments, [](const core::Moment& x) { return x.judged; }));
@@ -554,7 +554,7 @@ TEST(MomentsWriter, TheWriterModelIsTheRowThePostsQualityPicksAndAMissingOneIsAs
         });
     };
     find();
-    const std::optional<app::PendingDownload>& question = run.f.vexel().posts.pending_download;
+    const std::optional<app::PendingDownload>& question = run.f.vexel().writing.pending_download;
     ASSERT_TRUE(question);
     EXPECT_EQ(question->kind, "writer");
     EXPECT_EQ(question->size_mb, app::quick_writer_model().size_mb);
@@ -568,12 +568,12 @@ TEST(MomentsWriter, TheWriterModelIsTheRowThePostsQualityPicksAndAMissingOneIsAs
     EXPECT_FALSE(run.m().quick_look);
 
     find();
-    ASSERT_TRUE(run.f.vexel().posts.pending_download);
+    ASSERT_TRUE(run.f.vexel().writing.pending_download);
     run.f.act([](app::Vexel& v) { app::confirm_pending_download(v); });
     ASSERT_TRUE(run.m().job);
     EXPECT_EQ(run.m().job->phase, app::MomentsPhase::Downloading);
     EXPECT_EQ(app::moments_sheet_look(run.m()).status, "Downloading a model (once)… 0%");
-    EXPECT_FALSE(run.f.vexel().posts.pending_download);
+    EXPECT_FALSE(run.f.vexel().writing.pending_download);
     // Stop before the download gets anywhere: the destructor's.
 }
 

@@ -986,7 +986,7 @@ const std::vector<Opened>& opened_states() {
         {"download question",
          true,
          [](app::Vexel& v) {
-             v.posts.pending_download = app::PendingDownload{"writer", 900, {}, app::DownloadAction::WritePosts};
+             v.writing.pending_download = app::PendingDownload{"writer", 900, {}, app::DownloadAction::WritePosts};
          },
          {"download-ask", "download-ask-scrim", "download-no", "download-yes"}},
         {"language question",
@@ -1343,7 +1343,7 @@ const std::vector<Overlay>& overlays() {
          "paste-look-window"},
         {"download question", true,
          [](app::Vexel& v) {
-             v.posts.pending_download = app::PendingDownload{"writer", 900, {}, app::DownloadAction::WritePosts};
+             v.writing.pending_download = app::PendingDownload{"writer", 900, {}, app::DownloadAction::WritePosts};
          },
          "download-ask"},
         {"language question", true, [](app::Vexel& v) { v.captions.listening.language_question = "hi"; },

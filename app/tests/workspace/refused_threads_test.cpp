@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/tests/export_support.hpp"
-#include "app/vexel/assistant/assistant_state.hpp"
+#include "app/vexel/writer/writer_state.hpp"
 #include "app/vexel/captions/captions_state.hpp"
 #include "app/vexel/captions/chapters_panel.hpp"
 #include "app/vexel/edit/status.hpp"
@@ -36,8 +36,8 @@ core::Project talk_project() {
 }
 
 void with_ai_account(app::Vexel& v) {
-    v.assistant.ai.settings = core::AiSettings{core::AiProvider::Claude, std::string("model-a")};
-    v.assistant.ai.key_cache.emplace(core::AiProvider::Claude, std::string("key-a"));
+    v.writing.ai.settings = core::AiSettings{core::AiProvider::Claude, std::string("model-a")};
+    v.writing.ai.key_cache.emplace(core::AiProvider::Claude, std::string("key-a"));
 }
 
 TEST(RefusedThreads, TheJobDoesNotStartAndThePersonReadsWhy) {

@@ -16,7 +16,7 @@
 #include "app/ui/kit/tips.hpp"
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/view_events.hpp"
-#include "app/vexel/assistant/caption_edits.hpp"
+#include "app/vexel/captions/caption_edits.hpp"
 #include "app/vexel/captions/caption_ops.hpp"
 #include "app/vexel/captions/caption_settings.hpp"
 #include "app/vexel/captions/captions_state.hpp"

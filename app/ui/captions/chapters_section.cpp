@@ -9,7 +9,7 @@
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/view_events.hpp"
-#include "app/vexel/assistant/caption_edits.hpp"
+#include "app/vexel/captions/caption_edits.hpp"
 #include "app/vexel/captions/captions_state.hpp"
 #include "app/vexel/captions/chapters_panel.hpp"
 #include "app/vexel/edit/edit_commands.hpp"

@@ -12,7 +12,7 @@
 #include "app/ui/kit/tips.hpp"
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/view_events.hpp"
-#include "app/vexel/assistant/assistant_state.hpp"
+#include "app/vexel/writer/writer_state.hpp"
 #include "app/vexel/captions/chapters_panel.hpp"
 #include "app/vexel/posts/post_requests.hpp"
 #include "app/vexel/posts/posts.hpp"
@@ -77,7 +77,7 @@ void keep_key_input(Vexel& v, core::AiProvider provider) {
 std::string source_line(const Vexel& v) {
     if (v.posts.quality != PostQuality::Account)
         return "From what's said in the video. Written on this computer; nothing is sent anywhere.";
-    const auto& settings = v.assistant.ai.settings;
+    const auto& settings = v.writing.ai.settings;
     if (settings && settings->provider)
         return fmt::format("From what's said in the video. Written by your {} account.",
                            ai_display_name(*settings->provider));
@@ -85,7 +85,7 @@ std::string source_line(const Vexel& v) {
 }
 
 gui::AnyElement account_section(Vexel& v) {
-    const AiAccountState& ai = v.assistant.ai;
+    const AiAccountState& ai = v.writing.ai;
     gui::Div col = qa_probe(gui::div().id("post-ai-panel"), "post-ai-panel");
     col.flex_col().gap(px(8));
     col.child(chip_row(ai_provider_chips(v)));
@@ -203,7 +203,7 @@ std::vector<gui::AnyElement> writer_model_chips(const Vexel& v) {
 }
 
 std::vector<gui::AnyElement> ai_provider_chips(const Vexel& v) {
-    const auto& settings = v.assistant.ai.settings;
+    const auto& settings = v.writing.ai.settings;
     std::vector<gui::AnyElement> chips;
     for (const core::AiProvider p : posts_panel_detail::providers) {
         const bool chosen = settings && settings->provider == p;
@@ -214,7 +214,7 @@ std::vector<gui::AnyElement> ai_provider_chips(const Vexel& v) {
 }
 
 std::vector<gui::AnyElement> ai_model_chips(const Vexel& v) {
-    const AiAccountState& ai = v.assistant.ai;
+    const AiAccountState& ai = v.writing.ai;
     std::vector<gui::AnyElement> chips;
     for (std::size_t i = 0; i < ai.models.size() && i < posts_panel_detail::most_model_chips; ++i) {
         const std::string& name = ai.models[i];

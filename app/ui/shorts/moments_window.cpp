@@ -12,7 +12,7 @@
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/view_events.hpp"
 #include "app/vexel/posts/posts.hpp"
-#include "app/vexel/posts/writer_models.hpp"
+#include "app/vexel/writer/writer_models.hpp"
 #include "app/vexel/shorts/find_moments.hpp"
 #include "app/vexel/shorts/moments.hpp"
 #include "app/vexel/shorts/shorts_export.hpp"

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <cmath>
 #include <memory>
+#include <tuple>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -656,38 +658,61 @@ void gaps(gui::Div& lane_el, const Vexel& v, const TimelineGeometry& g, const We
     }
 }
 
-// Everything the lanes show follows from this: the project (its clip index is made anew whenever the
+// Everything the lanes show follows from these: the project (its clip index is made anew whenever the
 // project is not what it was), what is selected, the geometry, and the pictures and waveforms the
 // bars draw; a lane adds its row and track. Hover styles are laid over anew by the window each frame.
-std::uint64_t lanes_version(const Vexel& v, const TimelineGeometry& g) {
-    base::KeyHash key;
-    key.value(clip_index(v).get());
-    key.value(v.stage.clip_indexes_built);
-    key.value(v.project_revision);
-    key.text(v.selection.selected_clip.value_or(""));
-    for (const std::string& id : v.selection.also_selected) key.text(id);
-    key.value(v.selection.also_selected.size());
-    key.value(v.selection.selected_zoom.has_value());
-    if (const auto& z = v.selection.selected_zoom) {
-        key.text(z->clip_id);
-        key.text(z->zoom_id);
-    }
-    key.value(v.edit.selected_gap.has_value());
-    if (const auto& gap = v.edit.selected_gap) {
-        key.text(gap->track_id);
-        key.value(gap->start);
-        key.value(gap->end);
-    }
-    for (const float f : {g.bounds.origin.x, g.bounds.origin.y, g.bounds.size.width, g.bounds.size.height,
-                          g.header_width, g.pixels_per_second, g.scroll_x, g.scroll_y, v.timeline.timeline_zoom})
-        key.value(f);
-    key.value(v.timeline.pending_fit);
+struct LanesInputs {
+    const core::ClipIndex* clip_index = nullptr;
+    std::uint64_t clip_indexes_built = 0;
+    std::uint64_t project_revision = 0;
+    std::optional<std::string> selected_clip;
+    std::vector<std::string> also_selected;
+    std::optional<std::pair<std::string, std::string>> selected_zoom;     // clip, zoom
+    std::optional<std::tuple<std::string, double, double>> selected_gap;  // track, start, end
+    std::array<float, 9> geometry{};  // bounds, header width, pixels a second, scroll, zoom
+    bool pending_fit = false;
     // A picture's id is never reused: the ids alone tell which pictures stand under which names.
-    key.value(v.timeline.thumbnails.size());
-    for (const auto& [name, picture] : v.timeline.thumbnails) key.value(picture.id());
-    key.value(v.timeline.waveforms.size());
-    for (const auto& [asset, peaks] : v.timeline.waveforms) key.value(peaks.get());
-    return key.h;
+    std::vector<std::uint64_t> pictures;
+    std::vector<const std::vector<float>*> waveforms;
+    friend bool operator==(const LanesInputs&, const LanesInputs&) = default;
+};
+
+LanesInputs lanes_inputs(const Vexel& v, const TimelineGeometry& g) {
+    LanesInputs in;
+    in.clip_index = clip_index(v).get();
+    in.clip_indexes_built = v.stage.clip_indexes_built;
+    in.project_revision = v.project_revision;
+    in.selected_clip = v.selection.selected_clip;
+    in.also_selected = v.selection.also_selected;
+    if (const auto& z = v.selection.selected_zoom) in.selected_zoom.emplace(z->clip_id, z->zoom_id);
+    if (const auto& gap = v.edit.selected_gap) in.selected_gap.emplace(gap->track_id, gap->start, gap->end);
+    in.geometry = {g.bounds.origin.x,   g.bounds.origin.y, g.bounds.size.width, g.bounds.size.height,    g.header_width,
+                   g.pixels_per_second, g.scroll_x,        g.scroll_y,          v.timeline.timeline_zoom};
+    in.pending_fit = v.timeline.pending_fit;
+    in.pictures.reserve(v.timeline.thumbnails.size());
+    for (const auto& [name, picture] : v.timeline.thumbnails) in.pictures.push_back(picture.id());
+    in.waveforms.reserve(v.timeline.waveforms.size());
+    for (const auto& [asset, peaks] : v.timeline.waveforms) in.waveforms.push_back(peaks.get());
+    return in;
+}
+
+// The lanes' inputs of the window's last frame and the version they stand for: raised whenever the
+// inputs are not what they were.
+struct LanesSeen final : gui::WindowExtension {
+    LanesInputs inputs;
+    std::uint64_t version = 0;
+};
+
+std::uint64_t lanes_version(const Vexel& v, const TimelineGeometry& g) {
+    gui::Window* window = gui::Window::current();
+    if (window == nullptr) return 0;  // outside a window's drawing kept parts are built anyway
+    LanesInputs now = lanes_inputs(v, g);
+    LanesSeen& seen = window->extension<LanesSeen>();
+    if (!(seen.inputs == now)) {
+        seen.inputs = std::move(now);
+        ++seen.version;
+    }
+    return seen.version;
 }
 
 // While the playhead is scrubbed a lane stays as it is and only the playhead and the stage change, so

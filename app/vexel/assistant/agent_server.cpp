@@ -15,7 +15,7 @@
 
 #include "app/shell/data_dir.hpp"
 #include "app/vexel/assistant/loopback_caller.hpp"
-#include "app/vexel/assistant/private_file.hpp"
+#include "app/vexel/writer/private_file.hpp"
 #include "core/forms/settings_docs.hpp"
 
 namespace app {

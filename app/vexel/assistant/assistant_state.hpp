@@ -1,8 +1,7 @@
 #pragma once
-// What the root view keeps for outside assistants and the person's AI account: the control API's
-// bridge (server, call count, switches, the assistant's own last edit), the AI account's settings,
-// key cache and model list, and the hooks through which the control API reaches the step runner and
-// the chat, which live elsewhere.
+// What the root view keeps for outside assistants: the control API's bridge (server, call count,
+// switches, the assistant's own last edit), and the hooks through which the control API reaches the
+// step runner and the chat, which live elsewhere.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -91,23 +90,10 @@ struct AgentHooks {
     std::function<void(Vexel&)> undo_assistant_edit;
 };
 
-// The person's AI account as the editor holds it.
-struct AiAccountState {
-    std::optional<core::AiSettings> settings;  // read from ai.json the first time it is needed
-    std::vector<std::string> models;           // the model list shown for picking
-    std::optional<std::string> key_message;    // under the key: an error or "lists no writing models"
-    std::optional<gui::Task<void>> key_check;  // the running model listing
-    // The key of one provider, read once: the provider and the key (none: it has none).
-    std::optional<std::pair<core::AiProvider, std::optional<std::string>>> key_cache;
-    // The provider whose key the keychain is being asked for, off the window's thread.
-    std::optional<core::AiProvider> key_reading;
-};
-
 struct AssistantState {
     ChatState chat;  // the Ask tab's conversation and its language-model requests
     AgentBridge agent;
     AgentHooks hooks;
-    AiAccountState ai;
 };
 
 }  // namespace app

@@ -14,7 +14,7 @@
 #include "app/vexel/captions/captions_state.hpp"
 #include "app/vexel/captions/listening.hpp"
 #include "app/vexel/look/clip_tools_state.hpp"
-#include "app/vexel/posts/posts.hpp"
+#include "app/vexel/writer/download_question.hpp"
 #include "app/vexel/shorts/moments.hpp"
 #include "app/vexel/voice/voice_clean.hpp"
 #include "app/vexel/voice/voice_state.hpp"

@@ -1,5 +1,5 @@
 #include "app/vexel/assistant/agent_server.hpp"
-#include "app/vexel/assistant/ai_account.hpp"
+#include "app/vexel/writer/ai_account.hpp"
 #include "app/vexel/assistant/assistant_state.hpp"
 #include "app/vexel/assistant/chat_server.hpp"
 #include "app/vexel/vexel.hpp"

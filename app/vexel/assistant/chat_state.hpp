@@ -12,14 +12,13 @@
 
 #include "app/vexel/kit/text_input.hpp"
 #include "app/vexel/kit/child_slot.hpp"
+#include "app/vexel/writer/writer_hold.hpp"
 #include "core/ops/phrase_match.hpp"
 #include "gui/app.hpp"
 #include "gui/scroll.hpp"
 #include "gui/task.hpp"
 
 namespace app {
-
-class AssistantWriter;
 
 // The revision and the selected clips a request was made against.
 struct RequestContext {
@@ -86,24 +85,6 @@ struct ModelDownload {
     double progress = 0.0;
     // Set to tell a running download to stop; what it fetched stays for the next one to carry on from.
     std::shared_ptr<std::atomic<bool>> cancel;
-};
-
-// The serving writer, shared with the request and warm-up jobs. `broken` is set when a job failed
-// while holding the lock, and stays set: nothing in the slot is trusted after that.
-struct WriterHold {
-    std::mutex mutex;
-    std::unique_ptr<AssistantWriter> writer;
-    bool broken = false;
-    WriterHold();
-    WriterHold(const WriterHold&) = delete;
-    WriterHold& operator=(const WriterHold&) = delete;
-    ~WriterHold();
-};
-
-// The child of the running request, so Stop can end it while the request still holds the writer.
-struct RunningChild {
-    std::mutex mutex;
-    std::optional<ChildSlot> slot;
 };
 
 // The Ask tab's "Assistant server" card.

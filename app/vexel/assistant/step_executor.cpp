@@ -25,7 +25,7 @@
 #include "app/vexel/look/masking.hpp"
 #include "app/vexel/look/reframe.hpp"
 #include "app/vexel/podcast/podcast.hpp"
-#include "app/vexel/posts/posts.hpp"
+#include "app/vexel/writer/download_question.hpp"
 #include "app/vexel/shorts/find_moments.hpp"
 #include "app/vexel/shorts/make_short.hpp"
 #include "app/vexel/shorts/moments.hpp"

@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "app/vexel/assistant/caption_edits.hpp"
+#include "app/vexel/captions/caption_edits.hpp"
 #include "app/vexel/assistant/step_handlers.hpp"
 #include "app/vexel/captions/caption_ops.hpp"
 #include "app/vexel/edit/edit_commands.hpp"

@@ -6,14 +6,14 @@
 
 #include <fmt/format.h>
 
-#include "app/vexel/assistant/ask_job.hpp"
+#include "app/vexel/writer/writer_state.hpp"
 #include "app/vexel/captions/captions_state.hpp"
 #include "app/vexel/captions/listening.hpp"
 #include "app/vexel/captions/transcript_edit.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/export/export.hpp"
-#include "app/vexel/posts/posts.hpp"
+#include "app/vexel/writer/download_question.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/ops/captions.hpp"
 #include "core/ops/delete.hpp"
@@ -104,7 +104,7 @@ void make_captions_from_words(Vexel& v, bool already_in_edit) {
 
 void make_captions(Vexel& v) {
     // The writer program's memory is wanted for listening.
-    stop_writer(v);
+    if (v.writing.stop_serving) v.writing.stop_serving(v);
     if (v.captions.listening.captions_wanted) return;  // already on their way, once listening ends
     if (!has_sound_to_hear(v.project) || !(core::duration(v.project) > 0.0)) {
         v.captions.caption_error = std::string(nothing_to_listen_text);

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -29,6 +30,8 @@
 #include "core/project.hpp"
 
 namespace app {
+
+struct Vexel;
 
 using HeardWord = core::TranscriptWord;  // text, start and end in the asset's own seconds
 using SourceRange = std::pair<double, double>;
@@ -156,6 +159,21 @@ struct LyricsState {
     std::optional<core::Anim> anim_out;
 };
 
+// How the words that flows wait for failed to come: the listening ended without them, failed, or was
+// refused before it began (its model download or its language was refused).
+enum class WaitEnd : std::uint8_t { Ended, Failed, Refused };
+
+// What the flows that wait on listening (a Write, a moments search, a Short) do as it ends, left by
+// the view's creation (install_room_hooks) so listening knows none of them; an empty hook does nothing.
+struct ListeningHooks {
+    // The words are in; `stopped`: the job was stopped and keeps what it had heard.
+    std::function<void(Vexel&, bool stopped)> heard;
+    // No words come for them; `why` says so.
+    std::function<void(Vexel&, std::string_view why, WaitEnd how)> waiting_ended;
+    // A flow (a Short) waits for the words, so stopping the listening ends it.
+    std::function<bool(const Vexel&)> awaited;
+};
+
 struct CaptionsState {
     CaptionsSettings settings;     // captions.json
     bool options_open = false;     // "Options" of the captions panel
@@ -169,6 +187,7 @@ struct CaptionsState {
     std::size_t kept_captions = 0;  // edited captions the last make kept
     std::optional<std::string> caption_error;
     ListeningState listening;
+    ListeningHooks hooks;
 };
 
 }  // namespace app

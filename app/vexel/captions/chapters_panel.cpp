@@ -7,8 +7,8 @@
 
 #include "app/shell/app_log.hpp"
 #include "app/shell/data_dir.hpp"
-#include "app/vexel/assistant/ai_account.hpp"
-#include "app/vexel/assistant/assistant_state.hpp"
+#include "app/vexel/writer/ai_account.hpp"
+#include "app/vexel/writer/writer_state.hpp"
 #include "app/vexel/captions/captions_state.hpp"
 #include "base/channel.hpp"
 #include "base/thread.hpp"
@@ -39,7 +39,7 @@ gui::Task<void> ai_key_read_task(base::Receiver<std::optional<std::string>> rx, 
     auto receiving = gui::receive(rx);
     std::optional<std::optional<std::string>> key = co_await receiving;
     (void)with_vexel(app, view, [&](Vexel& v) {
-        AiAccountState& ai = v.assistant.ai;
+        AiAccountState& ai = v.writing.ai;
         if (ai.key_reading != provider) return;
         ai.key_reading.reset();
         if (!ai.key_cache || ai.key_cache->first != provider)
@@ -70,7 +70,7 @@ std::vector<std::string> chapter_problems(const Vexel& v) {
 }
 
 std::optional<std::string> cached_ai_key(Vexel& v, core::AiProvider provider) {
-    AiAccountState& ai = v.assistant.ai;
+    AiAccountState& ai = v.writing.ai;
     auto& cache = ai.key_cache;
     if (cache && cache->first == provider) return cache->second;
     const std::optional<std::filesystem::path> folder = data_dir();
@@ -105,7 +105,7 @@ void set_chapter_text(Vexel& v, std::string text) {
 void mark_chapters_copied(Vexel& v) { v.edit.chapters_copied = true; }
 
 bool ai_account_ready(Vexel& v) {
-    auto& settings = v.assistant.ai.settings;
+    auto& settings = v.writing.ai.settings;
     if (!settings) {
         const std::optional<std::filesystem::path> folder = data_dir();
         settings = folder ? core::read_ai_settings(*folder) : core::AiSettings{};
@@ -116,8 +116,8 @@ bool ai_account_ready(Vexel& v) {
 void start_chapter_titles(Vexel& v) {
     ChaptersUiState& ui = v.captions.chapters;
     if (ui.busy || !ai_account_ready(v)) return;
-    const core::AiProvider provider = *v.assistant.ai.settings->provider;
-    const std::string model = *v.assistant.ai.settings->model;
+    const core::AiProvider provider = *v.writing.ai.settings->provider;
+    const std::string model = *v.writing.ai.settings->model;
     const std::vector<core::ChapterMark> marks = core::parse_chapter_list(v.edit.chapter_text);
     if (marks.size() < 3) return;  // the problem list already says why
     const std::optional<std::string> key = cached_ai_key(v, provider);

@@ -1,7 +1,6 @@
 #include "app/vexel/captions/listening.hpp"
 #include "app/shell/app_log.hpp"
 #include "app/vexel/captions/captions_state.hpp"
-#include "app/vexel/posts/posts.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -18,13 +17,9 @@
 #include "app/vexel/captions/caption_settings.hpp"
 #include "app/vexel/captions/listen_sound.hpp"
 #include "app/vexel/edit/status.hpp"
-#include "app/vexel/posts/posts_state.hpp"
-#include "app/vexel/shorts/moments.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/stage/stage.hpp"
-#include "app/vexel/shorts/find_moments.hpp"
-#include "app/vexel/shorts/make_short.hpp"
-#include "app/vexel/shorts/short_card.hpp"
+#include "app/vexel/writer/download_question.hpp"
 #include "base/thread.hpp"
 #include "captions/download.hpp"
 #include "captions/transcribe.hpp"
@@ -413,11 +408,7 @@ void apply_listen_message(Vexel& v, ListenMessage m) {
         }
         if (!(v.project == snapshot)) push_snapshot(v, std::move(snapshot));
         if (cancelled) set_status_str(v, stopped_done_text);
-        posts_after_listening(v);
-        if (!cancelled) {
-            moments_listening_ended(v);
-            short_listening_ended(v);
-        }
+        if (v.captions.hooks.heard) v.captions.hooks.heard(v, cancelled);
         return;
     }
     if (auto* ask = std::get_if<ListenNeedsLanguageMsg>(&m.body)) {
@@ -448,8 +439,7 @@ void apply_listen_message(Vexel& v, ListenMessage m) {
     const std::string message = contains_download(text, false)
                                     ? std::string(download_failed_text)
                                     : fmt::format("Couldn't listen to the video ({}).", text);
-    posts_listening_ended(v, message);
-    end_waiting_flows(v, message);
+    end_waiting(v, message, WaitEnd::Failed);
     l.message = text;
 }
 
@@ -492,22 +482,32 @@ void dismiss_language_question(Vexel& v) {
     l.language_question.reset();
     l.detected_languages.clear();
     l.captions_wanted = false;
-    v.moments.find_after_listening = false;
-    end_waiting_flows(v, language_unknown_text);
+    end_waiting(v, language_unknown_text, WaitEnd::Refused);
 }
 
-void end_waiting_flows(Vexel& v, std::string_view message) {
-    posts_listening_ended(v, std::nullopt);
-    const bool listening_for_moments = std::exchange(v.moments.find_after_listening, false);
-    const bool importing_for_moments = std::exchange(v.moments.find_after_import, false);
-    const ShortStep short_at = v.moments.short_step;
-    if (listening_for_moments || importing_for_moments) {
-        v.moments.window_open = true;
-        v.moments.message = std::string(message);
-    }
-    if (listening_for_moments || importing_for_moments) set_status_str(v, message);
-    // The Short's reason stays on the status line, with what was done and what was not, until closed.
-    if (short_at != ShortStep::None) short_maker_failed(v, short_at, message);
+void end_waiting_flows(Vexel& v, std::string_view message) { end_waiting(v, message, WaitEnd::Ended); }
+
+void end_waiting(Vexel& v, std::string_view why, WaitEnd how) {
+    if (v.captions.hooks.waiting_ended) v.captions.hooks.waiting_ended(v, why, how);
+}
+
+void listening_download_refused(Vexel& v, const PendingDownload& pending) {
+    const std::string why =
+        fmt::format("Not started: it needs the {} ({}) first.", pending.kind, download_size_text(pending.size_mb));
+    // Captions waiting for these words would otherwise appear with some later listening.
+    if (std::exchange(v.captions.listening.captions_wanted, false)) v.captions.caption_error = why;
+    v.captions.listening.message = why;
+    end_waiting(v, why, WaitEnd::Refused);
+}
+
+DownloadFollowUp listening_download_follow_up() {
+    return {
+        [](Vexel& v, const PendingDownload&) {
+            v.captions.listening.downloads_agreed = true;
+            start_transcript(v);
+        },
+        listening_download_refused,
+    };
 }
 
 std::string listening_progress_text(const ListenPhase& phase) {
@@ -548,7 +548,7 @@ BusySource listening_busy_source() {
             // say so themselves. Only a stop that kept nothing and ended nothing is "nothing changed".
             const ListeningState& l = v.captions.listening;
             const bool kept = l.snapshot && !(v.project == *l.snapshot);
-            const bool waited = v.moments.short_step != ShortStep::None;
+            const bool waited = v.captions.hooks.awaited && v.captions.hooks.awaited(v);
             stop_listening(v);
             return kept || waited;
         },

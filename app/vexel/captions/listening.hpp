@@ -12,6 +12,7 @@
 
 #include "app/vexel/captions/captions_state.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/writer/writer_state.hpp"
 #include "base/channel.hpp"
 
 namespace app {
@@ -49,6 +50,13 @@ void answer_language_question(Vexel& v, const std::string& code);
 void dismiss_language_question(Vexel& v);
 // Ends every flow that waited for the words with `message`.
 void end_waiting_flows(Vexel& v, std::string_view message);
+// The same, through the hook the flows left (CaptionsState::hooks), saying how the words failed to come.
+void end_waiting(Vexel& v, std::string_view why, WaitEnd how);
+// "Not now" to the speech model (or to the writer a Write waits for after its listening): the captions
+// and every flow that waited end with a sentence naming what was missing.
+void listening_download_refused(Vexel& v, const PendingDownload& pending);
+// What "Download now" and "Not now" do for a listening that asked for its speech model.
+[[nodiscard]] DownloadFollowUp listening_download_follow_up();
 
 [[nodiscard]] bool listening(const Vexel& v);
 // "Listening…", "Listening… part 2 of 5 · about 3 min left", ...

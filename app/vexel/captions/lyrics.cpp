@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "app/vexel/assistant/caption_edits.hpp"
+#include "app/vexel/captions/caption_edits.hpp"
 #include "app/vexel/captions/captions_state.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"

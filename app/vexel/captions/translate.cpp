@@ -9,8 +9,8 @@
 
 #include "app/shell/app_log.hpp"
 #include "app/shell/data_dir.hpp"
-#include "app/vexel/assistant/ai_account.hpp"
-#include "app/vexel/assistant/assistant_state.hpp"
+#include "app/vexel/writer/ai_account.hpp"
+#include "app/vexel/writer/writer_state.hpp"
 #include "app/vexel/captions/captions_state.hpp"
 #include "app/vexel/captions/chapters_panel.hpp"
 #include "app/vexel/edit/status.hpp"
@@ -105,7 +105,7 @@ void start_translation(Vexel& v, std::size_t target) {
                        "post, then come back here.");
         return;
     }
-    const core::AiProvider provider = *v.assistant.ai.settings->provider;
+    const core::AiProvider provider = *v.writing.ai.settings->provider;
     const std::optional<std::string> key = cached_ai_key(v, provider);
     if (!key || key->empty()) {
         set_status(v, fmt::format("Add your {} key first (under Write the post), then come back here.",
@@ -120,7 +120,7 @@ void start_translation(Vexel& v, std::size_t target) {
                          std::string(translate_targets[target].request_name),
                          provider,
                          *key,
-                         *v.assistant.ai.settings->model,
+                         *v.writing.ai.settings->model,
                          std::move(tx),
                          v.captions.ai_ask,
                          v.captions.requests.stop_flag()};

@@ -12,7 +12,7 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/stage/stage.hpp"
-#include "app/vexel/workspace/tool_gate.hpp"
+#include "app/vexel/look/appearance.hpp"
 #include "core/ops/clip_index.hpp"
 #include "core/ops/links.hpp"
 
@@ -156,7 +156,9 @@ void run_quick_tool(Vexel& v, QuickTool tool) {
     case 5: reverse_selected_clips(v); break;
     case 6: mirror_selected(v); break;
     case 7: rotate_selected(v); break;
-    default: open_tool(v, static_cast<std::uint8_t>(Tool::Crop)); break;
+    default:
+        if (v.clip_commands.open_tool) v.clip_commands.open_tool(v, static_cast<std::uint8_t>(Tool::Crop));
+        break;
     }
 }
 

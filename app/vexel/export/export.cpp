@@ -1,6 +1,4 @@
 #include "app/vexel/export/export.hpp"
-#include "app/vexel/help/help_state.hpp"
-#include "app/vexel/workspace/frame.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -539,7 +537,7 @@ void note_finished_export(Vexel& v, std::uint64_t unix_seconds) {
         if (!crash_happened.load() && m.exports >= 3 && !m.review_done && !m.review_asked && m.first_seen != 0 &&
             m.first_seen <= unix_seconds && unix_seconds - m.first_seen >= 259200) {
             m.review_asked = true;
-            v.help.review_card_shown = true;
+            if (v.exporting.review_due) v.exporting.review_due(v);
         }
     }
     (void)save_memory(m, file);
@@ -617,7 +615,7 @@ void set_export_quality(Vexel& v, core::Quality quality) {
 
 void on_make_tall_click(Vexel& v) {
     // The pictures are refitted for the tall frame like any other change of format.
-    if (v.project.settings.aspect != core::FrameFormat::Portrait) set_frame_format(v, core::FrameFormat::Portrait);
+    if (v.project.settings.aspect != core::FrameFormat::Portrait && v.exporting.make_tall) v.exporting.make_tall(v);
     if (v.exporting.panel)
         v.exporting.panel->quality =
             quality_for_platform(v.project.settings.aspect, v.exporting.panel->platform, v.exporting.panel->quality);

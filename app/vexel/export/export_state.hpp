@@ -105,6 +105,11 @@ struct ExportState {
     // Asked as an export starts: frees the processor and memory another room's work holds (the
     // assistant's writer). The view's creation fills it in; empty, nothing is freed.
     std::function<void(Vexel&)> free_processor;
+    // What the rooms above do for the export, left by the view's creation as well: the review card an
+    // export may bring (the help room's), and turning the frame tall for a Short (the workspace's
+    // format change with its refit). Empty: nothing happens.
+    std::function<void(Vexel&)> review_due;
+    std::function<void(Vexel&)> make_tall;
 };
 
 // A job that waits for voice clean-up of its sources; its action runs once they are all done, and only

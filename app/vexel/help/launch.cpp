@@ -2,7 +2,7 @@
 
 #include "app/shell/app_log.hpp"
 #include "app/shell/data_dir.hpp"
-#include "app/vexel/assistant/writer_client.hpp"
+#include "app/vexel/writer/writer_client.hpp"
 #include "captions/model.hpp"
 #include "dfnet/ort.hpp"
 #include "gui/sdl_platform.hpp"

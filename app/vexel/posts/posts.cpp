@@ -8,16 +8,14 @@
 
 #include "app/shell/app_log.hpp"
 #include "app/shell/data_dir.hpp"
-#include "app/vexel/assistant/ai_account.hpp"
-#include "app/vexel/assistant/ask_job.hpp"
-#include "app/vexel/assistant/assistant_state.hpp"
+#include "app/vexel/writer/ai_account.hpp"
+#include "app/vexel/writer/writer_client.hpp"
+#include "app/vexel/writer/writer_state.hpp"
 #include "app/vexel/captions/chapters_panel.hpp"
 #include "app/vexel/captions/listening.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/posts/post_requests.hpp"
 #include "app/vexel/posts/posts_state.hpp"
-#include "app/vexel/shorts/find_moments.hpp"
-#include "app/vexel/shorts/moments_listen.hpp"
 #include "base/thread.hpp"
 #include "base/unicode.hpp"
 #include "core/ops/transcript.hpp"
@@ -103,7 +101,7 @@ gui::Task<void> key_check_ui_task(base::Receiver<std::expected<std::vector<std::
 
 // After the keychain answered: the key is used (and checked) only once it is kept.
 void key_kept(Vexel& v, core::AiProvider provider, std::string key, std::expected<void, std::string> stored) {
-    AiAccountState& ai = v.assistant.ai;
+    AiAccountState& ai = v.writing.ai;
     if (!stored) {
         ai.key_message = std::move(stored.error());
         return;
@@ -160,7 +158,7 @@ void load_ai_settings(Vexel& v) {
         const std::optional<std::filesystem::path> folder = data_dir();
         core::AiSettings settings = folder ? core::read_ai_settings(*folder) : core::AiSettings{};
         if (settings.provider && settings.model) s.quality = PostQuality::Account;
-        v.assistant.ai.settings = std::move(settings);
+        v.writing.ai.settings = std::move(settings);
     }
     if (s.posts.size() != post_platforms.size()) s.posts.assign(post_platforms.size(), std::string());
 }
@@ -259,7 +257,7 @@ bool start_post_thread(Vexel& v, const char* name, Job job, void (*run)(Job)) {
 
 void write_posts(Vexel& v, std::optional<std::size_t> which) {
     namespace d = posts_detail;
-    stop_writer(v);
+    if (v.writing.stop_serving) v.writing.stop_serving(v);
     PostsState& s = v.posts;
     if (s.job) return;
     if (which && *which >= post_platforms.size()) return;
@@ -290,7 +288,7 @@ void write_posts(Vexel& v, std::optional<std::size_t> which) {
 
     const std::vector<std::size_t> sites = d::sites_of(which);
     if (s.quality == PostQuality::Account) {
-        const std::optional<core::AiSettings>& settings = v.assistant.ai.settings;
+        const std::optional<core::AiSettings>& settings = v.writing.ai.settings;
         if (!settings || !settings->provider || !settings->model) {
             s.message = std::string(posts_texts::choose_account);
             return;
@@ -429,87 +427,25 @@ void posts_listening_ended(Vexel& v, std::optional<std::string> failure) {
 
 // ----- the download question -----
 
-bool ask_before_download(Vexel& v, bool present, PendingDownload question) {
-    PostsState& s = v.posts;
-    if (present || s.download_confirmed || question.size_mb <= 100) return false;
-    s.pending_download = std::move(question);
-    return true;
-}
-
 bool ask_before_download(Vexel& v, bool present, std::string kind, std::uint32_t size_mb,
                          std::optional<std::size_t> sites) {
     return ask_before_download(v, present,
                                PendingDownload{std::move(kind), size_mb, sites, DownloadAction::WritePosts});
 }
 
-bool download_question_open(const Vexel& v) { return v.posts.pending_download.has_value(); }
-
-std::string download_size_text(std::uint32_t size_mb) {
-    if (size_mb > 999) return fmt::format("{:.1f} GB", static_cast<double>(size_mb) / 1024.0);
-    return fmt::format("{} MB", size_mb);
-}
-
-std::string download_question_text(const PendingDownload& question) {
-    return fmt::format(
-        "This needs the {}, a one-time download of {}. It runs on your computer after that, without "
-        "the internet. You can stop the download at any time and carry on later.",
-        question.kind, download_size_text(question.size_mb));
-}
-
-void confirm_pending_download(Vexel& v) {
-    PostsState& s = v.posts;
-    std::optional<PendingDownload> pending = std::exchange(s.pending_download, std::nullopt);
-    if (!pending) return;
-    s.download_confirmed = true;
-    switch (pending->action) {
-    case DownloadAction::StartTranscript:
-        v.captions.listening.downloads_agreed = true;
-        start_transcript(v);
-        break;
-    case DownloadAction::FindMoments: find_moments(v); break;
-    case DownloadAction::WritePosts: write_posts(v, pending->sites); break;
-    case DownloadAction::ListenForMoments:
-        v.captions.listening.downloads_agreed = true;
-        listen_for_moments(v, pending->folder);
-        break;
-    }
-    s.download_confirmed = false;
-}
-
-void decline_pending_download(Vexel& v) {
-    std::optional<PendingDownload> pending = std::exchange(v.posts.pending_download, std::nullopt);
-    if (!pending) return;
-    if (pending->action == DownloadAction::ListenForMoments) {
-        // The moments have words already, only rougher ones: the Shorts are made with them.
-        make_shorts_with_rough_words(v, pending->folder, pending->kind, pending->size_mb);
-        set_status_str(v, "No problem. Nothing was downloaded.");
-        return;
-    }
-    if (pending->action == DownloadAction::FindMoments) {
-        // Without the writer the moments stand on the word-list score, as a Quick look picks them.
-        const bool quick_look = std::exchange(v.moments.quick_look, true);
-        find_moments(v);
-        v.moments.quick_look = quick_look;
-        set_status_str(v, "No problem. Nothing was downloaded.");
-        return;
-    }
-    v.posts.listen_first = false;
-    v.posts.pending_sites.reset();
-    v.moments.find_after_listening = false;
-    const std::string why =
-        fmt::format("Not started: it needs the {} ({}) first.", pending->kind, download_size_text(pending->size_mb));
-    // Captions waiting for these words would otherwise appear with some later listening.
-    if (std::exchange(v.captions.listening.captions_wanted, false)) v.captions.caption_error = why;
-    v.captions.listening.message = why;
-    end_waiting_flows(v, why);
-    set_status_str(v, "No problem. Nothing was downloaded.");
+DownloadFollowUp posts_download_follow_up() {
+    return {
+        [](Vexel& v, const PendingDownload& pending) { write_posts(v, pending.sites); },
+        // The Write may wait on listening first: that ends as a refused speech model's does.
+        listening_download_refused,
+    };
 }
 
 // ----- the AI account's section -----
 
 void pick_post_ai_provider(Vexel& v, core::AiProvider provider) {
     load_ai_settings(v);
-    AiAccountState& ai = v.assistant.ai;
+    AiAccountState& ai = v.writing.ai;
     core::AiSettings& settings = *ai.settings;
     if (settings.provider != provider) {
         settings.model =
@@ -528,14 +464,14 @@ void pick_post_ai_provider(Vexel& v, core::AiProvider provider) {
 
 void pick_post_ai_model(Vexel& v, std::string name) {
     load_ai_settings(v);
-    v.assistant.ai.settings->model = std::move(name);
+    v.writing.ai.settings->model = std::move(name);
     if (const std::optional<std::filesystem::path> folder = data_dir())
-        (void)save_ai_settings(*folder, *v.assistant.ai.settings);
+        (void)save_ai_settings(*folder, *v.writing.ai.settings);
 }
 
 void check_post_ai_key(Vexel& v, core::AiProvider provider, std::string key) {
     PostsState& s = v.posts;
-    v.assistant.ai.key_message.reset();
+    v.writing.ai.key_message.reset();
     const std::uint64_t id = ++s.key_check_id;
     s.key_checking = false;
     if (v.services.app == nullptr) return;
@@ -555,7 +491,7 @@ void check_post_ai_key(Vexel& v, core::AiProvider provider, std::string key) {
                                        }
                                    });
     if (!thread) {
-        v.assistant.ai.key_message = "Couldn't check the key: " + thread.error();
+        v.writing.ai.key_message = "Couldn't check the key: " + thread.error();
         return;
     }
     s.key_checking = true;
@@ -566,7 +502,7 @@ void check_post_ai_key(Vexel& v, core::AiProvider provider, std::string key) {
 
 void save_post_ai_key(Vexel& v, std::string_view typed) {
     load_ai_settings(v);
-    AiAccountState& ai = v.assistant.ai;
+    AiAccountState& ai = v.writing.ai;
     if (!ai.settings->provider) return;
     const core::AiProvider provider = *ai.settings->provider;
     const std::string key(base::trim_white_space(typed));
@@ -601,7 +537,7 @@ void save_post_ai_key(Vexel& v, std::string_view typed) {
 
 void remove_post_ai_key(Vexel& v) {
     load_ai_settings(v);
-    AiAccountState& ai = v.assistant.ai;
+    AiAccountState& ai = v.writing.ai;
     if (ai.settings->provider) {
         const core::AiProvider provider = *ai.settings->provider;
         if (const std::optional<std::filesystem::path> folder = data_dir()) {

@@ -1,7 +1,7 @@
 #pragma once
 // Writing social posts from what is said in the video: the panel's choices, Write (with the writer
 // program on this computer or the person's AI account), its job on the "posts" or "posts-ai" thread
-// and the messages the UI thread applies, Stop, the question before a large model download, the
+// and the messages the UI thread applies, Stop, what the Write asks before a large model download, the
 // AI account's section of the panel, "Add chapters", and the assistant model's download job.
 #include <atomic>
 #include <cstddef>
@@ -14,10 +14,11 @@
 #include <string_view>
 #include <vector>
 
-#include "app/vexel/assistant/ai_account.hpp"
+#include "app/vexel/writer/ai_account.hpp"
 #include "app/vexel/posts/posts_state.hpp"
-#include "app/vexel/posts/writer_batch.hpp"
-#include "app/vexel/posts/writer_models.hpp"
+#include "app/vexel/writer/download_question.hpp"
+#include "app/vexel/writer/writer_batch.hpp"
+#include "app/vexel/writer/writer_models.hpp"
 #include "app/vexel/vexel.hpp"
 #include "base/channel.hpp"
 #include "base/thread.hpp"
@@ -74,26 +75,13 @@ bool add_chapters_to_post(Vexel& v);
 void posts_after_listening(Vexel& v);
 void posts_listening_ended(Vexel& v, std::optional<std::string> failure);
 
-// ----- the download question -----
+// ----- the download question (writer/download_question.hpp) -----
 
-// True when it asked (the caller stops): a missing model of 101 MB or more, not confirmed just now.
-// A new question replaces one still open.
-bool ask_before_download(Vexel& v, bool present, PendingDownload question);
-// The Write's question about the writer model.
+// The Write's question about the writer model (ask_before_download).
 bool ask_before_download(Vexel& v, bool present, std::string kind, std::uint32_t size_mb,
                          std::optional<std::size_t> sites);
-// Whether a question waits for its answer.
-[[nodiscard]] bool download_question_open(const Vexel& v);
-// "999 MB", "1.0 GB": megabytes up to 999, else gigabytes (size / 1024) with one decimal.
-[[nodiscard]] std::string download_size_text(std::uint32_t size_mb);
-// "This needs the {kind}, a one-time download of {size}. ..."
-[[nodiscard]] std::string download_question_text(const PendingDownload& question);
-// "Download now": the action that waited runs once, without the question. Speech models are not
-// asked about again in this run.
-void confirm_pending_download(Vexel& v);
-// "Not now": the flows that waited for it end with a sentence saying what was missing, and the status
-// line says nothing was downloaded.
-void decline_pending_download(Vexel& v);
+// What "Download now" and "Not now" do for a Write that asked for the writer model.
+[[nodiscard]] DownloadFollowUp posts_download_follow_up();
 
 // ----- the AI account's section -----
 

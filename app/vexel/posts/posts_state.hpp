@@ -1,11 +1,10 @@
 #pragma once
 // The posts block of the root view: the five written posts, the panel's choices, the running job and
-// its messages, the question asked before a large model download, and the panel's own fields. Only the
-// UI thread touches it; a job shares just the stop flag and the writer's child slot.
+// its messages, and the panel's own fields. Only the UI thread touches it; a job shares just the stop
+// flag and the writer's child slot.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,19 +43,6 @@ struct PostsJob {
     std::uint64_t id = 0;
 };
 
-// What resumes after "Download now": listening for the words (a speech model), a Write (the writer),
-// or hearing the ticked moments again before their Shorts are made.
-enum class DownloadAction : std::uint8_t { StartTranscript, FindMoments, WritePosts, ListenForMoments };
-
-// The one question asked before a large model download; the main window shows it as a dialog.
-struct PendingDownload {
-    std::string kind;  // what is fetched, as the sentence names it: "writer", "speech model", ...
-    std::uint32_t size_mb = 0;
-    std::optional<std::size_t> sites;  // the Write that waits: one site, or none for all five
-    DownloadAction action = DownloadAction::WritePosts;
-    std::optional<std::filesystem::path> folder;  // ListenForMoments: where the Shorts are exported
-};
-
 struct PostsState {
     std::vector<std::string> posts;  // by site; five once used
     std::size_t site = 0;
@@ -71,8 +57,6 @@ struct PostsState {
     bool panel_open = false;
     std::shared_ptr<std::atomic<bool>> stop_flag = std::make_shared<std::atomic<bool>>(false);
     ChildSlot writer_child;
-    std::optional<PendingDownload> pending_download;
-    bool download_confirmed = false;  // set only while a confirmed action runs
     bool ai_settings_loaded = false;  // ai.json was read in this run
     // The running key check of the account section; a newer check makes an older result stale.
     bool key_checking = false;

@@ -8,7 +8,7 @@
 
 #include <fmt/format.h>
 
-#include "app/vexel/assistant/writer_client.hpp"
+#include "app/vexel/writer/writer_client.hpp"
 #include "app/vexel/captions/caption_ops.hpp"
 #include "app/vexel/captions/listening.hpp"
 #include "app/vexel/captions/transcript_edit.hpp"
@@ -24,6 +24,9 @@
 #include "app/vexel/shorts/moments_writer.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
 #include "app/vexel/posts/posts.hpp"
+#include "app/vexel/edit/status.hpp"
+#include "app/vexel/shorts/short_card.hpp"
+#include "app/vexel/writer/download_question.hpp"
 #include "core/forms/layer_steps.hpp"
 #include "core/ids.hpp"
 #include "core/ops/queries.hpp"
@@ -404,6 +407,32 @@ std::string moments_footer_note(bool quick_look, bool model_downloaded, std::uin
         "Done on your computer. Nothing is uploaded. The first time, it downloads a helper ({:.1f} GB); after that it "
         "works offline.",
         static_cast<double>(size_mb) / 1024.0);
+}
+
+void moments_wait_ended(Vexel& v, std::string_view why, bool refused) {
+    if (refused) v.moments.find_after_listening = false;
+    const bool listening_for_moments = std::exchange(v.moments.find_after_listening, false);
+    const bool importing_for_moments = std::exchange(v.moments.find_after_import, false);
+    const ShortStep short_at = v.moments.short_step;
+    if (listening_for_moments || importing_for_moments) {
+        v.moments.window_open = true;
+        v.moments.message = std::string(why);
+    }
+    if (listening_for_moments || importing_for_moments) set_status_str(v, why);
+    // The Short's reason stays on the status line, with what was done and what was not, until closed.
+    if (short_at != ShortStep::None) short_maker_failed(v, short_at, why);
+}
+
+DownloadFollowUp find_moments_download_follow_up() {
+    return {
+        [](Vexel& v, const PendingDownload&) { find_moments(v); },
+        [](Vexel& v, const PendingDownload&) {
+            // Without the writer the moments stand on the word-list score, as a Quick look picks them.
+            const bool quick_look = std::exchange(v.moments.quick_look, true);
+            find_moments(v);
+            v.moments.quick_look = quick_look;
+        },
+    };
 }
 
 }  // namespace app

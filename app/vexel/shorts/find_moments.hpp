@@ -12,6 +12,7 @@
 
 #include "app/vexel/shorts/moments.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/writer/writer_state.hpp"
 #include "core/passes/moments.hpp"
 
 namespace app {
@@ -37,6 +38,11 @@ void find_moments_from_home(Vexel& v, std::vector<std::filesystem::path> paths);
 void moments_import_ended(Vexel& v);
 // The listening that Find waited for ended with words.
 void moments_listening_ended(Vexel& v);
+// The words the moments search or the Short waited for will not come: both end with `why`. A search
+// whose listening was refused before it began ends without opening its window.
+void moments_wait_ended(Vexel& v, std::string_view why, bool refused);
+// What "Download now" and "Not now" do for a moments search that asked for the writer model.
+[[nodiscard]] DownloadFollowUp find_moments_download_follow_up();
 
 // The window: opening it finds at once when nothing is listed yet; closing keeps what was found.
 void open_moments_window(Vexel& v);

@@ -16,7 +16,7 @@
 #include "app/vexel/captions/caption_settings.hpp"
 #include "app/vexel/captions/captions_state.hpp"
 #include "app/vexel/captions/listen_sound.hpp"
-#include "app/vexel/posts/posts.hpp"
+#include "app/vexel/writer/download_question.hpp"
 #include "app/vexel/shorts/find_moments.hpp"
 #include "base/thread.hpp"
 #include "captions/download.hpp"
@@ -336,6 +336,19 @@ void apply_moments_listen_message(Vexel& v, MomentsListenRun& run, const Moments
         return;
     }
     moments_listen_detail::go_on_with_shorts(v, run.folder);
+}
+
+DownloadFollowUp moments_listen_download_follow_up() {
+    return {
+        [](Vexel& v, const PendingDownload& pending) {
+            v.captions.listening.downloads_agreed = true;
+            listen_for_moments(v, pending.folder);
+        },
+        [](Vexel& v, const PendingDownload& pending) {
+            // The moments have words already, only rougher ones: the Shorts are made with them.
+            make_shorts_with_rough_words(v, pending.folder, pending.kind, pending.size_mb);
+        },
+    };
 }
 
 }  // namespace app

@@ -14,6 +14,7 @@
 
 #include "app/vexel/shorts/shorts_export.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/writer/writer_state.hpp"
 #include "base/channel.hpp"
 #include "captions/model.hpp"
 #include "captions/words.hpp"
@@ -55,6 +56,8 @@ void listen_for_moments(Vexel& v, std::optional<std::filesystem::path> folder);
 // "Not now" to that question: the Shorts are made with the words already there, and the window says so.
 void make_shorts_with_rough_words(Vexel& v, std::optional<std::filesystem::path> folder, const std::string& kind,
                                   std::uint32_t size_mb);
+// What "Download now" and "Not now" do for the ticked moments' hearing that asked for its speech model.
+[[nodiscard]] DownloadFollowUp moments_listen_download_follow_up();
 
 // The words of one piece heard on its own clock: moved by `offset` and kept when their midpoint lies
 // in [lower, upper). Order is kept.

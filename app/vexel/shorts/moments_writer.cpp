@@ -11,9 +11,9 @@
 
 #include "app/shell/app_log.hpp"
 #include "app/shell/data_dir.hpp"
-#include "app/vexel/assistant/writer_client.hpp"
+#include "app/vexel/writer/writer_client.hpp"
 #include "app/vexel/posts/posts.hpp"
-#include "app/vexel/posts/writer_batch.hpp"
+#include "app/vexel/writer/writer_batch.hpp"
 #include "app/vexel/shorts/find_moments.hpp"
 #include "base/thread.hpp"
 #include "gui/task.hpp"

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/vexel/posts/writer_models.hpp"
+#include "app/vexel/writer/writer_models.hpp"
 #include "app/vexel/shorts/shorts_export.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/json.hpp"

@@ -9,7 +9,6 @@
 
 #include "app/shell/addons.hpp"
 #include "app/shell/shell_utils.hpp"
-#include "app/vexel/assistant/chat.hpp"
 #include "app/vexel/clips/compounds.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
@@ -438,7 +437,7 @@ std::optional<LeftPreview> leave_template_preview(Vexel& v) {
         SavedEditor& s = *preview.saved;
         v.project = std::move(s.project);
         v.history = std::move(s.history);
-        reset_assistant(v);
+        if (v.templates.preview_left) v.templates.preview_left(v);
         v.project_revision = s.revision;
         v.save.saved_revision = s.saved_revision;
         v.playback.playhead = s.playhead;
@@ -450,7 +449,7 @@ std::optional<LeftPreview> leave_template_preview(Vexel& v) {
     } else {
         v.project = core::new_project("Untitled");
         v.project_revision = 0;
-        reset_assistant(v);
+        if (v.templates.preview_left) v.templates.preview_left(v);
         v.save.saved_revision = 0;
         v.history = UndoStack{};
         v.home.editor_open = false;

@@ -4,6 +4,7 @@
 // the library sound being listened to.
 #include <cstdint>
 #include <memory>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -14,6 +15,8 @@
 #include "core/project.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // Where a template goes into the open video.
 enum class TemplatePlace : std::uint8_t { Start = 0, NearPlayhead = 1, End = 2 };
@@ -53,6 +56,9 @@ struct TemplatesState {
     std::optional<std::string> pending_new;                           // fill a new project when the import ends
     std::optional<std::pair<std::string, TemplatePlace>> pending_at;  // insert when the import ends
     std::optional<SampleApply> sample_apply;
+    // Leaving a preview brings back another project: what is said about the previewed one ends (the
+    // assistant's chat). Left by the view's creation (leave_project_steps); empty: nothing ends.
+    std::function<void(Vexel&)> preview_left;
 
     // The content catalog of the library panel.
     bool catalog_panel_open = false;  // the library window "Library: what's new"

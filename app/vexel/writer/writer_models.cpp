@@ -1,4 +1,4 @@
-#include "app/vexel/posts/writer_models.hpp"
+#include "app/vexel/writer/writer_models.hpp"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "app/vexel/assistant/writer_client.hpp"
+#include "app/vexel/writer/writer_client.hpp"
 
 #include <cerrno>
 #include <csignal>
@@ -11,7 +11,7 @@
 
 #include "app/shell/app_log.hpp"
 #include "app/shell/data_dir.hpp"
-#include "app/vexel/assistant/chat_state.hpp"
+#include "app/vexel/writer/writer_hold.hpp"
 #include "base/pool.hpp"
 #include "base/unicode.hpp"
 
@@ -232,12 +232,6 @@ std::optional<std::filesystem::path> find_writer_program() {
 }
 
 std::filesystem::path assistant_model_path() { return models_dir() / assistant_model_file; }
-
-ChatModelUse initial_model_use() {
-    // A value that is no text counts as absent.
-    const char* off = std::getenv("VEXEL_CHAT_NO_MODEL");
-    return off != nullptr && base::is_valid_utf8(off) ? ChatModelUse::Off : ChatModelUse::WhenDownloaded;
-}
 
 WriterHold::WriterHold() = default;
 WriterHold::~WriterHold() = default;

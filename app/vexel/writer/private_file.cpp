@@ -1,4 +1,4 @@
-#include "app/vexel/assistant/private_file.hpp"
+#include "app/vexel/writer/private_file.hpp"
 
 #include <fmt/format.h>
 

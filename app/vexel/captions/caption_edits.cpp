@@ -1,4 +1,4 @@
-#include "app/vexel/assistant/caption_edits.hpp"
+#include "app/vexel/captions/caption_edits.hpp"
 
 #include "app/vexel/captions/caption_styles.hpp"
 #include "app/vexel/edit/undo.hpp"

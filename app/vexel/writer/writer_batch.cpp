@@ -1,4 +1,4 @@
-#include "app/vexel/posts/writer_batch.hpp"
+#include "app/vexel/writer/writer_batch.hpp"
 
 #include <unistd.h>
 
@@ -8,7 +8,7 @@
 #include <optional>
 #include <utility>
 
-#include "app/vexel/assistant/writer_client.hpp"
+#include "app/vexel/writer/writer_client.hpp"
 #include "base/thread.hpp"
 #include "base/unicode.hpp"
 #include "platform/child_process.hpp"

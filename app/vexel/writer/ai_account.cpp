@@ -1,4 +1,4 @@
-#include "app/vexel/assistant/ai_account.hpp"
+#include "app/vexel/writer/ai_account.hpp"
 
 #include <curl/curl.h>
 
@@ -14,8 +14,8 @@
 
 #include "app/shell/app_log.hpp"
 #include "app/shell/chat_models.hpp"
-#include "app/vexel/assistant/assistant_state.hpp"
-#include "app/vexel/assistant/private_file.hpp"
+#include "app/vexel/writer/writer_state.hpp"
+#include "app/vexel/writer/private_file.hpp"
 #include "app/vexel/vexel.hpp"
 #include "base/thread.hpp"
 #include "base/unicode.hpp"
@@ -492,7 +492,7 @@ std::expected<std::vector<std::string>, std::string> list_ai_models(core::AiProv
 
 void apply_model_list(Vexel& v, const std::filesystem::path& folder,
                       std::expected<std::vector<std::string>, std::string> result) {
-    AiAccountState& ai = v.assistant.ai;
+    AiAccountState& ai = v.writing.ai;
     if (!ai.settings) ai.settings = core::read_ai_settings(folder);
     if (!result) {
         ai.key_message = std::move(result.error());

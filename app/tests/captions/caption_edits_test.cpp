@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/vexel/assistant/caption_edits.hpp"
+#include "app/vexel/captions/caption_edits.hpp"
 #include "app/vexel/assistant/step_executor.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/forms/style_presets.hpp"

@@ -17,7 +17,7 @@
 #include "app/tests/shell_support.hpp"
 #include "app/vexel/assistant/ask_job.hpp"
 #include "app/vexel/assistant/chat_state.hpp"
-#include "app/vexel/assistant/writer_client.hpp"
+#include "app/vexel/writer/writer_client.hpp"
 #include "core/chat.hpp"
 
 namespace writer_client_test {
