@@ -2,6 +2,7 @@
 
 #include "gui/app.hpp"
 #include "gui/keys_focus.hpp"
+#include "gui/tab_focus.hpp"
 
 namespace gui {
 
@@ -112,8 +113,11 @@ bool Keyboard::key(Window& window, const KeyInput& input) {
     e.keystroke.key_char = input.key_char;
     e.keystroke.modifiers = input.modifiers;
     e.is_held = input.is_held;
+    // A dialog's own keys (Tab, Space, Enter) come before the bindings of the window behind it.
+    if (tab_key_first(window, e)) return true;
     const keys_layer_detail::HeldPath held = keys_layer_detail::key_path(window);
-    return state(window).dispatcher.key_down(e, held.path, keymap_, app_handlers_, &window, app_).handled;
+    if (state(window).dispatcher.key_down(e, held.path, keymap_, app_handlers_, &window, app_).handled) return true;
+    return tab_key_unhandled(window, e);
 }
 
 void Keyboard::text(Window& window, const TextInput& t) {
@@ -129,6 +133,7 @@ void Keyboard::ime(Window& window, const ImeComposition& c) {
 void Keyboard::frame_drawn(Window& window) {
     auto& s = state(window);
     if (const Frame* f = window.frame(); f && keys_layer_detail::reveal_focused(s, *f)) window.refresh();
+    (void)tab_frame_drawn(window);
     if (!s.input_registered) s.dispatcher.clear_input_handler();
     s.input_registered = false;
     std::optional<Bounds> area;

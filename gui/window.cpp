@@ -13,6 +13,7 @@
 #include "base/thread_failure.hpp"
 #include "gui/app.hpp"
 #include "gui/reach.hpp"
+#include "gui/tab_focus.hpp"
 #include "gui/image_scaling.hpp"
 
 namespace gui {
@@ -122,6 +123,7 @@ Window::~Window() {
     // The frame's callbacks and the views may hold entities; they go before the window's state.
     frame_.reset();
     hitboxes_.clear();
+    hover_owners_.clear();
     drag_.reset();
     root_ = AnyView();
 }
@@ -170,6 +172,12 @@ void Window::prepare_elements(std::unique_ptr<ElementNode>& slot, std::string& k
                         r.apply_to(n.style);
                     }
         }
+    }
+    if (!focus_ring_.empty() && key == focus_ring_) {
+        // Laid over the element's own style as a hover style is, so a kept element gets its own back.
+        if (Interactivity* in = n.interactivity.get(); in && !in->unrefined)
+            in->unrefined = std::make_unique<Style>(n.style);
+        n.style.shadows.insert(n.style.shadows.begin(), BoxShadow{focus_ring_color, {}, 0, focus_ring_width});
     }
     for (size_t i = 0; i < n.children.size(); ++i) prepare_elements(n.children[i], key, i, depth);
     key.resize(parent_length);
@@ -286,6 +294,8 @@ void Window::draw() {
     // Layout may have moved things under a resting pointer.
     update_hover();
     update_cursor();
+    // A tooltip goes when its element no longer has the pointer: closed, hidden or covered.
+    if (tooltip_ && tooltip_->view && !hovered_.contains(tooltip_->key)) close_tooltip();
     if (KeyboardLayer* k = app_->keyboard_layer()) k->frame_drawn(*this);
 }
 
@@ -573,6 +583,8 @@ void Window::update_hover() {
     if (mouse_inside_)
         for (const Hitbox* h : hits(mouse_))
             if (h->interactivity) now.insert(h->interactivity->key);
+    for (const auto& k : now)
+        if (const Hitbox* h = find_hitbox(k)) hover_owners_[k] = h->node->interactivity;
     if (now == hovered_) return;
     std::vector<std::string> left, entered;
     for (const auto& k : hovered_)
@@ -584,13 +596,22 @@ void Window::update_hover() {
     auto styled = [&](const Interactivity& in) {
         return in.hover_style || (dragging() && !in.drag_over_styles.empty());
     };
-    for (const auto& k : left)
+    for (const auto& k : left) {
+        const auto held = hover_owners_.find(k);
+        const std::shared_ptr<Interactivity> owner = held == hover_owners_.end() ? nullptr : held->second;
+        if (held != hover_owners_.end()) hover_owners_.erase(held);
         if (const Hitbox* h = find_hitbox(k)) {
             restyle |= styled(*h->interactivity);
             for (const auto& fn : h->interactivity->hover) fn(false, *this, *app_);
         } else {
             restyle = true;  // gone from the frame; its style may still be showing
+            // Its listeners as its last frame had them: a card its hover opened closes with it.
+            if (owner) {
+                const std::vector<Interactivity::HoverFn> listeners = owner->hover;
+                for (const auto& fn : listeners) fn(false, *this, *app_);
+            }
         }
+    }
     for (const auto& k : entered)
         if (const Hitbox* h = find_hitbox(k)) {
             restyle |= styled(*h->interactivity);

@@ -179,6 +179,13 @@ public:
     }
     // Whether a tooltip is on screen now.
     bool tooltip_visible() const { return tooltip_ && tooltip_->view; }
+    // The element (by its key) drawn with the focus ring from the next frame on; empty: none.
+    void set_focus_ring(std::string key) {
+        if (key == focus_ring_) return;
+        focus_ring_ = std::move(key);
+        refresh();
+    }
+    const std::string& focus_ring() const { return focus_ring_; }
 
     // Handles one input event from the back end (or a test).
     void handle_input(const PlatformInput& input);
@@ -275,10 +282,14 @@ private:
     std::optional<MouseButton> pressed_button_;
     bool propagation_stopped_ = false;
     std::unordered_set<std::string> hovered_;  // element keys under the pointer
+    // The listeners of each hovered element as its last frame built them: one that leaves the frame
+    // (closed, hidden) is told the pointer left it, so what its hover opened goes with it.
+    std::unordered_map<std::string, std::shared_ptr<Interactivity>> hover_owners_;
     std::optional<Press> press_;
     std::optional<Drag> drag_;
     std::optional<Tooltip> tooltip_;
     Cursor cursor_ = Cursor::Arrow;
+    std::string focus_ring_;
     // Double-press detection.
     Instant last_press_time_{};
     Point last_press_position_;

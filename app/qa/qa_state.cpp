@@ -38,6 +38,7 @@
 #include "gui/frame.hpp"
 #include "gui/reach.hpp"
 #include "gui/window.hpp"
+#include "gui/tab_focus.hpp"
 
 namespace app {
 
@@ -373,6 +374,35 @@ std::string handle_qa_command(const Vexel& v, const gui::Window& window, std::st
             walk_reach(*f->root().children.front(),
                        gui::child_reach(f->root(), gui::root_reach(f->root()), *f->root().children.front()), w);
         w.end_array();
+        w.end_object();
+        return w.take();
+    }
+    // The front-most dialog's controls in the order Tab walks them, and the one with the tab focus:
+    // {"scope","stops":[{"element","box":[x,y,w,h],"field","main"}],"focused"}.
+    if (command == "tabs") {
+        // Reading the tab state changes nothing of it; the window keeps it as an extension.
+        const gui::TabStops tabs = gui::tab_stops(const_cast<gui::Window&>(window));
+        core::JsonWriter w(core::JsonStyle::compact);
+        w.begin_object();
+        w.member_string("scope", tabs.scope_id.empty() ? tabs.scope_key : tabs.scope_id);
+        w.key("stops");
+        w.begin_array();
+        for (const gui::TabStop& stop : tabs.stops) {
+            w.begin_object();
+            w.member_string("element", stop.id.empty() ? stop.key : stop.id);
+            w.key("box");
+            w.begin_array();
+            w.write_double(stop.bounds.origin.x);
+            w.write_double(stop.bounds.origin.y);
+            w.write_double(stop.bounds.size.width);
+            w.write_double(stop.bounds.size.height);
+            w.end_array();
+            w.member_bool("field", stop.field);
+            w.member_bool("main", stop.main);
+            w.end_object();
+        }
+        w.end_array();
+        if (tabs.focused) w.member_uint("focused", *tabs.focused);
         w.end_object();
         return w.take();
     }

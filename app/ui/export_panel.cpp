@@ -21,6 +21,7 @@
 #include "core/ops/queries.hpp"
 #include "media/export/encoder.hpp"
 #include "media/ffmpeg_resources.hpp"
+#include "gui/tab_focus.hpp"
 
 namespace app {
 
@@ -619,6 +620,7 @@ std::optional<gui::AnyElement> render_export_panel(Vexel& v, gui::Window& window
         gui::div().id("export-scroll").flex_col().shrink(1).min_h(px(0)).overflow_y_scroll().child(std::move(content)),
         "export-scroll");
     gui::Div panel_window = gui::div()
+                                .with(gui::tab_scope())
                                 .flex_col()
                                 .w(px(width))
                                 .max_h(px(max_height))

@@ -11,6 +11,7 @@
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/view_events.hpp"
 #include "app/vexel/workspace/media_sheet.hpp"
+#include "gui/tab_focus.hpp"
 
 namespace app {
 
@@ -35,7 +36,7 @@ gui::AnyElement render_media_sheet(const Vexel& v) {
     gui::Div tiles = gui::div().w_full().flex_row().flex_wrap().gap(px(12));
     for (std::size_t i = 0; i < assets.size(); ++i) tiles.child(render_asset_row(v, *assets[i], i, TileSize::Large));
 
-    gui::Div sheet = qa_probe(gui::div().id("media-sheet"), "media-sheet");
+    gui::Div sheet = qa_probe(gui::div().id("media-sheet").with(gui::tab_scope()), "media-sheet");
     // A layer above the drawer and the stage: presses on it never reach what it covers.
     return std::move(sheet)
         .absolute()

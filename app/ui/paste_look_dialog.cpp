@@ -8,6 +8,7 @@
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/kit/widgets.hpp"
 #include "app/vexel/look/paste_look.hpp"
+#include "gui/tab_focus.hpp"
 
 namespace app {
 
@@ -67,6 +68,7 @@ std::optional<gui::AnyElement> render_paste_look_dialog(Vexel& v, const gui::Wea
                          : kit::primary_button("paste-look-apply", std::nullopt, "Apply").opacity(0.5f);
     gui::Div card =
         gui::div()
+            .with(gui::tab_scope())
             .flex_col()
             .gap(rems(0.75f))
             .w(px(360))

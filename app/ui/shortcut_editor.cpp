@@ -1,5 +1,7 @@
 #include "app/ui/shortcut_editor.hpp"
 
+#include "gui/tab_focus.hpp"
+
 #include <string>
 
 #include "app/qa/qa.hpp"
@@ -38,6 +40,8 @@ gui::Div key_box(std::string id, bool capturing) {
                    .bg(capturing ? gui::with_alpha(kit::ACCENT, 0x24) : kit::RAISED)
                    .text_size(gui::px(11.5f))
                    .cursor(gui::Cursor::PointingHand);
+    // While it waits for a key, Tab, Space and Enter are keys to take, not moves through the window.
+    if (capturing) box.with(gui::takes_every_key());
     return qa_probe(kit::hover_border_muted(std::move(box)), id);
 }
 

@@ -536,3 +536,53 @@ TEST(Events, FilesDroppedOnTheWindowReachTheElementUnderThePointer) {
 
 }  // namespace
 }  // namespace events_test
+
+namespace hover_owner_test {
+namespace {
+
+using namespace gui;
+using namespace std::chrono_literals;
+
+// The ways an element under a resting pointer stops being there.
+enum class Goes { Removed, Hidden, Covered };
+
+// What a hover opens goes with its owner when the owner goes without the pointer moving: a card the
+// owner's hover listener opened (the listener hears the pointer leave) and the window's tooltip.
+TEST(Events, WhatAHoverOpenedClosesWhenItsOwnerGoesUnderARestingPointer) {
+    for (const Goes goes : {Goes::Removed, Goes::Hidden, Goes::Covered}) {
+        SCOPED_TRACE(static_cast<int>(goes));
+        TestApp t;
+        bool shown = true;
+        bool card = false;
+        guitest::open(t, {200, 200}, [&] {
+            Div owner = div()
+                            .id("owner")
+                            .w(px(50))
+                            .h(px(50))
+                            .bg(rgb(0x0000FF))
+                            .on_hover([&](bool over, Window&, App&) { card = over; })
+                            .tooltip([](Window&, App& app) {
+                                return any_view(app.new_entity<events_test::Tip>(
+                                    [](Context<events_test::Tip>&) { return events_test::Tip{"Wipe"}; }));
+                            });
+            Div page = div().relative().size_full().bg(rgb(0xFFFFFF));
+            if (shown || goes != Goes::Removed)
+                page.child(std::move(owner).when(!shown && goes == Goes::Hidden, [](Div& d) { d.hidden(); }));
+            if (!shown && goes == Goes::Covered) page.child(div().absolute().inset(px(0)).occlude().bg(rgb(0xFF0000)));
+            return AnyElement(std::move(page));
+        });
+        t.mouse_move({10, 10});
+        t.advance_clock(600ms);
+        ASSERT_TRUE(card);
+        ASSERT_TRUE(t.main_window().tooltip_visible());
+
+        shown = false;  // as Escape closing the tool that drew it: the pointer stays where it was
+        t.main_window().refresh();
+        t.run_until_parked();
+        EXPECT_FALSE(card) << "the owner's hover listener never heard the pointer leave";
+        EXPECT_FALSE(t.main_window().tooltip_visible()) << "the tooltip outlived its owner";
+    }
+}
+
+}  // namespace
+}  // namespace hover_owner_test

@@ -107,6 +107,45 @@ TEST(ExportPanelPictures, DoneAndFailedScreens) {
     expect_reference_picture(a.t, "export_failed");
 }
 
+// The size figure stays known when the panel opens again on the unchanged project with the same
+// choices; an edit, other choices or another project need it worked out again.
+TEST(ExportPanelSize, TheFigureIsKeptUntilTheProjectOrTheChoicesChange) {
+    PanelApp a(video_project(2.0));
+    a.act([](app::Vexel& v) {
+        const auto known = [&v] {
+            const auto [start, end] = app::export_range(v);
+            return app::cached_export_size(v, v.exporting.panel->quality, start, end).first;
+        };
+        const auto reopen = [&v] {
+            app::close_export_panel(v);
+            app::open_export_panel(v);
+        };
+        app::open_export_panel(v);
+        v.exporting.panel->quality.format = core::ExportFormat::Mp4;
+        PanelApp::settle_size(v, 1'000'000);
+        ASSERT_TRUE(known());
+        reopen();
+        v.exporting.panel->quality.format = core::ExportFormat::Mp4;
+        EXPECT_TRUE(known()) << "the figure was worked out again for the unchanged project";
+        v.exporting.panel->quality.short_side = 720;
+        EXPECT_FALSE(known()) << "other choices kept the old figure";
+        v.exporting.panel->quality.short_side = 1080;
+        ASSERT_TRUE(known());
+
+        ++v.project_revision;  // an edit
+        reopen();
+        v.exporting.panel->quality.format = core::ExportFormat::Mp4;
+        EXPECT_FALSE(known()) << "an edited project kept the old figure";
+        PanelApp::settle_size(v, 2'000'000);
+        app::close_export_panel(v);
+        v.project.id = "another";  // opened in its place, at the same revision
+        app::open_export_panel(v);
+        v.exporting.panel->quality.format = core::ExportFormat::Mp4;
+        EXPECT_FALSE(known()) << "another project took this one's figure";
+        app::close_export_panel(v);
+    });
+}
+
 TEST(ExportPanelClicks, ButtonsChangeThePanelAsTheyShould) {
     PanelApp a(video_project(2.0));
     a.act([](app::Vexel& v) {

@@ -48,6 +48,7 @@
 #include "core/forms/settings_docs.hpp"
 #include "core/marker.hpp"
 #include "gui/events.hpp"
+#include "gui/tab_focus.hpp"
 
 namespace probe_catalogue_test {
 namespace {
@@ -1383,8 +1384,11 @@ std::optional<gui::Point> empty_point(const app::ProbeRegistry& reg, const gui::
     return std::nullopt;
 }
 
-void type_stray_keys(MainFrame& f) {
+// Space presses the focused control of a dialog (see gui/tab_focus.hpp): it is stray only where no
+// dialog takes it.
+void type_stray_keys(MainFrame& f, bool dialog) {
     for (const char* key : {"s", "m", "w", "delete", "space"}) {
+        if (dialog && std::string_view(key) == "space") continue;
         const std::string k = key;
         const std::optional<std::string> typed = k.size() == 1  ? std::optional(k)
                                                  : k == "space" ? std::optional<std::string>(" ")
@@ -1442,7 +1446,7 @@ TEST(ProbeCatalogue, EveryOverlayTakesThePointerAndTheKeysAboveWhatItCovers) {
             f.kit.t.click(*p);
             EXPECT_EQ(watched(f.vexel()), before) << "after a click at " << p->x << ", " << p->y;
         }
-        type_stray_keys(f);
+        type_stray_keys(f, !gui::tab_stops(f.window()).stops.empty());
         EXPECT_EQ(watched(f.vexel()), before) << "after the keys";
         EXPECT_TRUE(app::qa_probe_snapshot().contains(o.box)) << "the overlay closed";
     }

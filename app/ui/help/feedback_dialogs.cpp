@@ -14,6 +14,7 @@
 #include "app/vexel/kit/text_input.hpp"
 #include "gui/keys_layer.hpp"
 #include "gui/view.hpp"
+#include "gui/tab_focus.hpp"
 
 namespace app {
 
@@ -260,6 +261,7 @@ gui::AnyElement feedback_window(std::string_view id, std::string_view title, std
     const std::string panel_id(id);
     gui::Div panel = gui::div()
                          .id(panel_id)
+                         .with(gui::tab_scope())
                          .w(px(480))
                          .max_w(gui::relative(0.94f))
                          .max_h(gui::relative(0.92f))

@@ -26,6 +26,7 @@
 #include "base/unicode.hpp"
 #include "gui/keys_layer.hpp"
 #include "gui/view.hpp"
+#include "gui/tab_focus.hpp"
 
 namespace app {
 
@@ -277,6 +278,7 @@ std::optional<gui::AnyElement> render_help(Vexel& v, gui::Window& window) {
         gui::div().id("help-body").flex_1().min_h(px(0)).overflow_y_scroll().p(px(20)).child(std::move(content));
     gui::Div card = kit::press_guard(gui::div()
                                          .id("shortcuts-window")
+                                         .with(gui::tab_scope())
                                          .w(px(980))
                                          .max_w(gui::relative(0.94f))
                                          .h(gui::relative(0.86f))

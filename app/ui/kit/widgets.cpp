@@ -9,6 +9,8 @@
 #include "app/qa/qa.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "base/unicode.hpp"
+#include "gui/tab_focus.hpp"
+#include "gui/tab_focus.hpp"
 
 namespace app::kit {
 
@@ -57,7 +59,10 @@ gui::Div base_button(std::string id_text, Icon icon, std::string label) {
 }
 
 gui::Div quiet(gui::Div b) { return hover_raised_bright(std::move(b).text_color(MUTED)); }
-gui::Div primary(gui::Div b) { return hover_primary(std::move(b).bg(PRIMARY).text_color(WHITE)); }
+// A dialog's primary button is what Enter presses in it.
+gui::Div primary(gui::Div b) {
+    return hover_primary(std::move(b).bg(PRIMARY).text_color(WHITE).with(gui::main_control()));
+}
 
 gui::Div icon_box(std::string_view id, std::string_view icon, bool enabled) {
     gui::Div b = qa_probe(gui::div().id(std::string(id)), id);
@@ -247,6 +252,7 @@ gui::Div press_guard(gui::Div card) {
 
 gui::Div dialog_card(gui::Div card) {
     return std::move(card)
+        .with(gui::tab_scope())
         .flex_col()
         .p(px(24))
         .rounded(14)

@@ -15,6 +15,7 @@
 #include "app/vexel/podcast/podcast.hpp"
 #include "app/vexel/templates/templates_state.hpp"
 #include "media/preview/copy_map.hpp"
+#include "gui/tab_focus.hpp"
 
 namespace app {
 
@@ -161,6 +162,7 @@ gui::AnyElement render_podcast_window(const Vexel& v) {
 
     gui::Div window = kit::press_guard(qa_probe(gui::div().id("podcast-window"), "podcast-window"))
                           .flex_col()
+                          .with(gui::tab_scope())
                           .w(px(560))
                           .max_w(gui::relative(0.94f))
                           .max_h(gui::relative(0.9f))

@@ -21,6 +21,7 @@
 #include "gui/keys_layer.hpp"
 #include "gui/view.hpp"
 #include "platform/open_url.hpp"
+#include "gui/tab_focus.hpp"
 
 namespace app {
 
@@ -309,7 +310,7 @@ std::optional<gui::AnyElement> render_posts_panel(Vexel& v) {
     header.child(
         kit::icon_button("posts-x", "x", true).on_click(vexel_click(v, [](Vexel& x) { close_posts_panel(x); })));
 
-    gui::Div window = qa_probe(gui::div().id("posts-window"), "posts-window");
+    gui::Div window = qa_probe(gui::div().id("posts-window").with(gui::tab_scope()), "posts-window");
     window.relative()
         .flex_col()
         .gap(px(12))

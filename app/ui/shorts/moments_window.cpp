@@ -16,6 +16,7 @@
 #include "app/vexel/shorts/find_moments.hpp"
 #include "app/vexel/shorts/moments.hpp"
 #include "app/vexel/shorts/shorts_export.hpp"
+#include "gui/tab_focus.hpp"
 
 namespace app {
 
@@ -206,6 +207,7 @@ std::optional<gui::AnyElement> render_moments_window(const Vexel& v) {
                           })));
     gui::Div window = kit::press_guard(qa_probe(gui::div().id("moments-window"), "moments-window"))
                           .flex_col()
+                          .with(gui::tab_scope())
                           .w(px(760))
                           .max_w(gui::relative(0.94f))
                           .max_h(gui::relative(0.9f))

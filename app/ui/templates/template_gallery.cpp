@@ -18,6 +18,7 @@
 #include "core/panel_lists.hpp"
 #include "media/text/font_book.hpp"
 #include "media/text/raster.hpp"
+#include "gui/tab_focus.hpp"
 
 namespace app {
 
@@ -233,6 +234,7 @@ std::optional<gui::AnyElement> render_template_gallery(Vexel& v) {
                                             }))));
 
     gui::Div panel = gui::div()
+                         .with(gui::tab_scope())
                          .flex_col()
                          .w(px(700))
                          .max_h(px(720))

@@ -23,6 +23,7 @@
 #include "app/vexel/text/text_state.hpp"
 #include "gui/keys_layer.hpp"
 #include "media/text/font_book.hpp"
+#include "gui/tab_focus.hpp"
 
 namespace app {
 
@@ -695,6 +696,7 @@ gui::Div card_header(const gui::WeakEntity<Vexel>& view) {
 gui::Div panel_card(gui::Div left, gui::Div right, gui::Div footer, const gui::WeakEntity<Vexel>& view) {
     return gui::div()
         .id("brand-window")
+        .with(gui::tab_scope())
         .w(px(880))
         .max_w(gui::relative(0.94f))
         .max_h(gui::relative(0.92f))

@@ -7,6 +7,7 @@
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/view_events.hpp"
 #include "app/vexel/posts/posts.hpp"
+#include "gui/tab_focus.hpp"
 
 namespace app {
 
@@ -26,7 +27,7 @@ std::optional<gui::AnyElement> render_download_question(const Vexel& v) {
             confirm_pending_download(x);
         })));
 
-    gui::Div card = qa_probe(gui::div().id("download-ask"), "download-ask");
+    gui::Div card = qa_probe(gui::div().id("download-ask").with(gui::tab_scope()), "download-ask");
     card.w(px(400))
         .max_w(gui::relative(0.94f))
         .flex_col()

@@ -10,6 +10,7 @@
 #include "app/ui/view_events.hpp"
 #include "app/vexel/recording/screen_recording.hpp"
 #include "app/vexel/help/tour.hpp"
+#include "gui/tab_focus.hpp"
 
 namespace app {
 
@@ -52,7 +53,7 @@ std::optional<gui::AnyElement> render_tour(const Vexel& v) {
             tour_next(x);
         })));
 
-    gui::Div card = qa_probe(gui::div().id("tour-card"), "tour");
+    gui::Div card = qa_probe(gui::div().id("tour-card").with(gui::tab_scope()), "tour");
     // The card stands above the panels: a press on it never reaches what it covers.
     card.absolute()
         .occlude()

@@ -165,6 +165,12 @@ void open_export_panel(Vexel& v) {
     // A panel left running keeps its export going only through its cancel flag: opening afresh stops it.
     if (v.exporting.panel) close_export_panel(v);
     v.exporting.panel = fresh_panel(v.project);
+    // The figures of this project as it stands now; those of an older revision are dropped.
+    if (v.exporting.sizes_project == v.project.id) {
+        const std::string revision = "|" + std::to_string(v.project_revision);
+        for (const auto& [key, bytes] : v.exporting.kept_sizes)
+            if (key.ends_with(revision)) v.exporting.panel->size.cache.emplace(key, bytes);
+    }
 }
 
 void close_export_panel(Vexel& v) {
@@ -175,6 +181,8 @@ void close_export_panel(Vexel& v) {
             v.storage.export_active = false;
         }
         v.exporting.panel->size_stop->store(true);
+        v.exporting.kept_sizes = v.exporting.panel->size.cache;
+        v.exporting.sizes_project = v.project.id;
     }
     v.exporting.panel.reset();
     v.exporting.rate_prompt = false;

@@ -102,6 +102,10 @@ struct ExportState {
     base::Thread hevc_probe;  // the one-time HEVC probe
     base::Thread size_thread;
     base::Thread files_thread;
+    // The size figures worked out for the project `sizes_project`, kept when the panel closes: opening
+    // it again on the unchanged project shows them at once. Their keys hold the project's revision.
+    std::map<std::string, double> kept_sizes;
+    std::string sizes_project;
     // Asked as an export starts: frees the processor and memory another room's work holds (the
     // assistant's writer). The view's creation fills it in; empty, nothing is freed.
     std::function<void(Vexel&)> free_processor;

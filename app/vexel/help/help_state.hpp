@@ -88,9 +88,10 @@ struct HelpState {
     bool review_card_shown = false;
     std::optional<CrashEntry> crash_notice;
     std::optional<UpdateNotice> update_notice;
-    std::uint64_t help_reveal = 0;  // rows of the help overlay's feature list it may show; 0: not opened yet
-    bool credits_open = false;      // the help overlay shows the licences and credits
-    std::uint8_t help_tab = 0;      // 0 All features, 1 Keyboard shortcuts, 2 Support; kept between openings
+    std::uint64_t help_reveal = 0;     // rows of the help overlay's feature list it may show; 0: not opened yet
+    bool help_reveal_waiting = false;  // a reveal tick is on its way: a frame drawn meanwhile starts none
+    bool credits_open = false;         // the help overlay shows the licences and credits
+    std::uint8_t help_tab = 0;         // 0 All features, 1 Keyboard shortcuts, 2 Support; kept between openings
     // The features tab's search field, made when the overlay first opens and kept with its text.
     std::optional<gui::Entity<kit::TextInput>> search_input;
     std::optional<gui::Subscription> search_subscription;

@@ -98,6 +98,7 @@ gui::Task<void> mail_app_task(gui::WeakEntity<Vexel> view, gui::App& app, std::s
 gui::Task<void> reveal_tick(gui::WeakEntity<Vexel> view, gui::App& app) {
     co_await app.foreground().timer(std::chrono::milliseconds(16));
     (void)view.update(app, [](Vexel& v, gui::Context<Vexel>& cx) {
+        v.help.help_reveal_waiting = false;
         if (help_reveal_step(v)) cx.notify();
     });
 }
@@ -286,7 +287,9 @@ bool help_reveal_step(Vexel& v) {
 }
 
 void start_help_reveal_tick(Vexel& v) {
-    if (!v.services.app) return;
+    // One tick at a time: each frame drawn before it comes would otherwise start one more.
+    if (!v.services.app || v.help.help_reveal_waiting) return;
+    v.help.help_reveal_waiting = true;
     v.services.app->foreground().spawn(reveal_tick(v.services.self, *v.services.app)).detach();
 }
 
