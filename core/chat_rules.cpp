@@ -7,6 +7,7 @@
 
 #include "base/unicode.hpp"
 #include "core/chat/hinglish.hpp"
+#include "core/chat/request_words.hpp"
 
 namespace core {
 
@@ -312,6 +313,41 @@ std::string without_clip_time(const std::string& clause) {
     return out;
 }
 
+// "mute clip 3", "clip number 3", "3 number clip": the count names the clip (the chat picks it), so
+// the clause reads as one about "the clip" and the count is no amount.
+std::string without_clip_number(const std::string& clause) {
+    // A step that picks the clip itself keeps the count it picks by.
+    if (any(clause, {"select", "pick", "choose", "click on", "go to"})) return clause;
+    std::vector<std::string> w;
+    for (std::string_view word : words_of(clause)) w.emplace_back(word);
+    const auto noun = [](std::string_view x) { return x == "clip" || x == "shot"; };
+    const auto count = [](std::string_view x) {
+        if (std::ranges::any_of(request_words::numbers, [&](const auto& n) { return n.english == x; })) return true;
+        return !x.empty() && x.size() <= 3 && x.find_first_not_of("0123456789") == std::string_view::npos && x != "0";
+    };
+    const auto unit = [](std::string_view x) {
+        return x == "s" || x == "sec" || x == "secs" || x == "second" || x == "seconds";
+    };
+    for (std::size_t i = 0; i + 1 < w.size(); ++i) {
+        std::size_t at = i + 1;
+        if (noun(w[i]) && (w[at] == "number" || w[at] == "no") && at + 1 < w.size()) ++at;
+        if (noun(w[i]) && count(w[at]) && !(at + 1 < w.size() && unit(w[at + 1]))) {
+            w.erase(w.begin() + static_cast<std::ptrdiff_t>(i + 1), w.begin() + static_cast<std::ptrdiff_t>(at + 1));
+            break;
+        }
+        if (i + 2 < w.size() && count(w[i]) && w[i + 1] == "number" && noun(w[i + 2])) {
+            w.erase(w.begin() + static_cast<std::ptrdiff_t>(i), w.begin() + static_cast<std::ptrdiff_t>(i + 2));
+            break;
+        }
+    }
+    std::string out = " ";
+    for (const std::string& x : w) out += x + " ";
+    // Every way of saying every clip reads as "every clip", which each step that can take it reads.
+    for (std::string_view every : {" all of the clips ", " all the clips ", " all clips ", " all clip ", " each clip "})
+        replace_all(out, every, " every clip ");
+    return out;
+}
+
 std::optional<std::vector<ChatStep>> parse_english(std::string_view request) {
     const std::string p = prepare_text(request);
     if (auto step = infographic_request(p, request)) return std::vector<ChatStep>{std::move(*step)};
@@ -322,7 +358,7 @@ std::optional<std::vector<ChatStep>> parse_english(std::string_view request) {
     const std::vector<std::string> clauses = request_clauses(request);
     std::vector<ChatStep> steps;
     for (const std::string& given : clauses) {
-        const std::string clause = without_clip_time(given);
+        const std::string clause = without_clip_number(without_clip_time(given));
         auto step = dispatch_clause(clause, request);
         if (!step) step = clause_on_named_clip(clause, request);
         if (!step) return std::nullopt;

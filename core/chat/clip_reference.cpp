@@ -8,6 +8,7 @@
 
 #include "base/unicode.hpp"
 #include "core/chat.hpp"
+#include "core/chat/request_words.hpp"
 #include "core/chat_rules.hpp"
 #include "core/ops/queries.hpp"
 #include "core/passes/transcript_words.hpp"
@@ -303,17 +304,34 @@ std::optional<double> digit_ordinal_clip(const std::vector<std::string_view>& wo
 constexpr std::pair<std::string_view, double> far_ordinals[] = {
     {"seventh", 7}, {"eighth", 8}, {"ninth", 9}, {"tenth", 10}};
 
-// "clip 3", "clip number 3", "क्लिप 3": a whole number from 1 to 999 written in digits, not a length.
+// A whole count from 1 to 999 in digits, or a number word of any of the three languages.
+std::optional<double> count_word(std::string_view w) {
+    if (!w.empty() && std::ranges::all_of(w, [](char c) { return c >= '0' && c <= '9'; })) {
+        const auto n = number_word_value(w);
+        if (n && *n >= 1 && *n < 1000) return n;
+        return std::nullopt;
+    }
+    for (const request_words::NumberWord& n : request_words::numbers) {
+        if (n.value != std::floor(n.value)) continue;
+        const std::string_view english[] = {n.english};
+        if (is_folded(w, english) || is_folded(w, n.hinglish) || is_folded(w, n.devanagari)) return n.value;
+    }
+    return std::nullopt;
+}
+
+// "clip 3", "clip number three", "clip do", "क्लिप चार", "teen number clip": a count that names the
+// clip, not a length.
 std::optional<double> clip_number(const std::vector<std::string_view>& words) {
     for (std::size_t i = 0; i + 1 < words.size(); ++i) {
-        if (!is_folded(words[i], clip_nouns)) continue;
-        std::size_t at = i + 1;
-        if ((words[at] == "number" || words[at] == "no") && at + 1 < words.size()) ++at;
-        const std::string_view w = words[at];
-        if (w.empty() || !std::ranges::all_of(w, [](char c) { return c >= '0' && c <= '9'; })) continue;
-        if (at + 1 < words.size() && is_folded(words[at + 1], seconds_words)) continue;
-        const auto n = number_word_value(w);
-        if (n && *n >= 1 && *n < 1000) return *n;
+        if (is_folded(words[i], clip_nouns)) {
+            std::size_t at = i + 1;
+            if (is_folded(words[at], request_words::number_nouns) && at + 1 < words.size()) ++at;
+            if (at + 1 < words.size() && is_folded(words[at + 1], seconds_words)) continue;
+            if (const auto n = count_word(words[at])) return n;
+        } else if (i + 2 < words.size() && is_folded(words[i + 1], request_words::number_nouns) &&
+                   is_folded(words[i + 2], clip_nouns)) {
+            if (const auto n = count_word(words[i])) return n;
+        }
     }
     return std::nullopt;
 }
@@ -355,7 +373,9 @@ ClipReference read_clip_reference(std::string_view request) {
     const bool clip_named = std::ranges::any_of(words, [](std::string_view w) {
         return crd::is_folded(w, crd::clip_nouns) || (!w.empty() && crd::is_folded(w, crd::joiners));
     });
-    if (crd::says_any(p, crd::every_clip_phrases)) return {ClipReference::Kind::Every, {}, 0.0};
+    if (crd::says_any(p, crd::every_clip_phrases) || crd::says_any(p, request_words::every_english) ||
+        crd::says_any(p, request_words::every_hinglish) || crd::says_any(p, request_words::every_devanagari))
+        return {ClipReference::Kind::Every, {}, 0.0};
     if (clip_named) {
         // Ways of naming a clip that look like a place word but are not one ("second last") go first.
         if (crd::says_any(p, crd::unread_phrases)) return {ClipReference::Kind::Unread, {}, 0.0};

@@ -206,6 +206,12 @@ struct Row {
 const char* const pick_media =
     "That only works on a video, picture or sound clip, not on a title. Pick one of those, or name it.";
 
+const char* const captions_look =
+    "I can't change the captions' colour or size from the chat yet. Change them in the Captions panel, or ask for a "
+    "caption style by name.";
+const char* const captions_fade =
+    "The captions have no fade of their own: only a video, picture or sound clip fades in or out.";
+
 TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
     const Row rows[] = {
         // English: times, the video's end and start, places, and what a clip is.
@@ -473,6 +479,24 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
          "\u0915\u0930\u094B",
          {"p1"},
          Field::Speed2},
+        // A number word after "clip" names that clip, in each language.
+        {"fade out clip four", {"p4"}, Field::FadeOut},
+        {"mute clip two", {"p2"}, Field::Muted},
+        {"clip do ko mute karo", {"p2"}, Field::Muted},
+        {"teen number clip mute karo", {"p3"}, Field::Muted},
+        {"\u0915\u094D\u0932\u093F\u092A \u091A\u093E\u0930 \u0915\u094B \u092E\u094D\u092F\u0942\u091F "
+         "\u0915\u0930\u094B",
+         {"p4"},
+         Field::Muted},
+        // The captions' look is no request for captions: nothing changes, and the reply says so.
+        {"make the captions blue", {}, Field::Gone, captions_look},
+        {"captions ka size bada karo", {}, Field::Gone, captions_look},
+        // A question about the project is answered from it, before any help topic.
+        {"how many seconds is this video?", {}, Field::Gone, nullptr, nullptr, "seconds long. It holds"},
+        {"how long is my video", {}, Field::Gone, nullptr, nullptr, "seconds long. It holds"},
+        // A fade aimed at a title is the title's own fade; the captions have none.
+        {"fade out the title", {"t1"}, Field::Changed},
+        {"fade out the captions", {}, Field::Gone, captions_fade},
         {"mute the captions",
          {},
          Field::Gone,

@@ -22,6 +22,7 @@
 #include "app/vexel/workspace/frame.hpp"
 #include "app/vexel/workspace/workspace.hpp"
 #include "core/chat.hpp"
+#include "core/chat/beyond_steps.hpp"
 #include "core/chat/clip_reference.hpp"
 #include "core/chat/suggest.hpp"
 #include "core/chat_rules.hpp"
@@ -294,6 +295,10 @@ void submit_chat_request(Vexel& v, std::string_view typed) {
     const RequestContext context = current_request_context(v);
     if (std::optional<std::vector<core::ChatStep>> steps = core::chat_rule_parse(text)) {
         carry_out_steps(v, text, core::ground_rule_steps(text, std::move(*steps)), std::nullopt, false);
+        return;
+    }
+    if (std::optional<std::string> reply = core::beyond_steps_reply(text)) {
+        add_assistant_text(v, std::move(*reply));
         return;
     }
     if (core::asks_what_video_holds(text)) {

@@ -1,0 +1,61 @@
+#include "core/chat/beyond_steps.hpp"
+
+#include <algorithm>
+#include <span>
+
+#include "core/chat.hpp"
+#include "core/chat/hinglish.hpp"
+#include "core/chat_rule_words.hpp"
+#include "core/chat_rules.hpp"
+
+namespace core {
+
+namespace beyond_steps_detail {
+
+using namespace chat_rule_words;
+
+constexpr std::string_view captions_look_reply =
+    "I can't change the captions' colour or size from the chat yet. Change them in the Captions panel, or ask for a "
+    "caption style by name.";
+constexpr std::string_view clip_order_reply =
+    "I can't change the order of the clips from the chat yet. Drag a clip along the timeline to move it; I can cut, "
+    "delete, speed up or change the look of a clip you name.";
+constexpr std::string_view music_start_reply =
+    "I can't move the music along the timeline from the chat yet. Drag it along its track to start it later; I can "
+    "fade, mute or change the volume of the music.";
+
+bool captions_look(std::string_view p) {
+    if (!stem(p, {"caption", "subtitl"})) return false;
+    if (any(p, {"size", "bigger", "smaller", "larger", "colour", "color"})) return true;
+    return std::ranges::any_of(text_colours(), [&](const TextColour& t) { return has_colour_word(p, t.name); });
+}
+
+bool clip_order(std::string_view p) {
+    if (!any(p, {"clip", "clips", "shot", "shots"})) return false;
+    if (any(p, {"reorder", "rearrange", "swap", "order of"})) return true;
+    return any(p, {"move", "put", "place", "shift"}) &&
+           any(p, {"before", "after", "to the end", "to the start", "to the beginning", "in front of"}) &&
+           !any(p, {"playhead", "seconds", "caption", "captions", "title", "music", "transition", "effect", "fade",
+                    "text", "sticker", "marker", "zoom", "logo"});
+}
+
+bool music_start(std::string_view p) {
+    if (!any(p, {"music", "song", "soundtrack"})) return false;
+    return any(p, {"move", "shift", "delay", "push", "start", "begin"}) && any(p, {"later", "after", "from", "at"}) &&
+           !any(p, {"fade", "mute", "volume", "louder", "quieter", "cut", "trim", "remove", "delete", "add"});
+}
+
+}  // namespace beyond_steps_detail
+
+std::optional<std::string> beyond_steps_reply(std::string_view request) {
+    namespace bsd = beyond_steps_detail;
+    const std::string p = english_form(request).value_or(prepare_text(request));
+    if (chat_rule_words::any(p, std::span<const std::string_view>(chat_rule_words::negation_words)))
+        return std::nullopt;
+    if (bsd::captions_look(p)) return std::string(bsd::captions_look_reply);
+    if (bsd::clip_order(p)) return std::string(bsd::clip_order_reply);
+    if (bsd::music_start(p)) return std::string(bsd::music_start_reply);
+    return std::nullopt;
+}
+
+}  // namespace core
