@@ -312,7 +312,7 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
         numbers_in(c).empty())
         return make(ChatAction::Split);
     if (any(c, {"delete", "remove", "get rid of", "throw away", "erase", "take out"}) &&
-        any(c, {"this", "that", "selected", "selection", "clip"}) &&
+        any(c, {"this", "that", "selected", "selection", "clip", "clips"}) &&
         !any(c, {"silence", "pauses", "noise", "filter", "look", "everything", "all"}))
         return make(ChatAction::Delete);
     return std::nullopt;

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "base/unicode.hpp"
+#include "core/chat/clip_reference.hpp"
 #include "core/chat/hinglish.hpp"
 #include "core/chat/request_words.hpp"
 
@@ -171,6 +172,19 @@ std::vector<std::string> split_clauses(std::string_view piece) {
         if (words[i] == "between" && words[i + 2] == "and" && is_number_word(words[i + 1]) &&
             is_number_word(words[i + 3]))
             words[i + 2] = "to";
+    // "clips 1 and 4", "the first and third clips", "pehla aur teesra clip": one list of clips.
+    const auto clip_noun = [](std::string_view w) {
+        return w == "clips" || w == "clip" || w == "shots" || w == "shot" || w == "\u0915\u094D\u0932\u093F\u092A";
+    };
+    for (std::size_t i = 1; i + 1 < words.size(); ++i) {
+        if (!is_one(words[i], {"and", "aur", "\u0914\u0930"})) continue;
+        if (!clip_place_word(words[i - 1]) || !clip_place_word(words[i + 1])) continue;
+        std::size_t before = i - 1;
+        while (before >= 2 && words[before - 1] == "plus" && clip_place_word(words[before - 2])) before -= 2;
+        const bool noun_before = before > 0 && clip_noun(words[before - 1]);
+        const bool noun_after = i + 2 < words.size() && clip_noun(words[i + 2]);
+        if (noun_before || noun_after) words[i] = "plus";
+    }
     std::string joined = " ";
     for (const std::string& w : words) joined += w + " ";
     if (joined.size() == 1) joined += ' ';
@@ -329,6 +343,16 @@ std::string without_clip_number(const std::string& clause) {
         return x == "s" || x == "sec" || x == "secs" || x == "second" || x == "seconds";
     };
     for (std::size_t i = 0; i + 1 < w.size(); ++i) {
+        // "clips 1 plus 4", "clips 2 to 4": the list goes with its noun.
+        // Named so, the clips are the ones the chat picks: the step reads them as "the clip".
+        if (w[i] == "clips" && count(w[i + 1]) && !(i + 2 < w.size() && unit(w[i + 2]))) {
+            std::size_t end = i + 2;
+            while (end + 1 < w.size() && is_one(w[end], {"plus", "to", "through"}) && count(w[end + 1])) end += 2;
+            w.erase(w.begin() + static_cast<std::ptrdiff_t>(i + 1), w.begin() + static_cast<std::ptrdiff_t>(end));
+            w[i] = "clip";
+            break;
+        }
+        if (i + 2 < w.size() && w[i] == "plus" && w[i + 2] == "clips") w[i + 2] = "clip";
         std::size_t at = i + 1;
         if (noun(w[i]) && (w[at] == "number" || w[at] == "no") && at + 1 < w.size()) ++at;
         if (noun(w[i]) && count(w[at]) && !(at + 1 < w.size() && unit(w[at + 1]))) {

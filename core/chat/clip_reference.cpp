@@ -8,6 +8,7 @@
 
 #include "base/unicode.hpp"
 #include "core/chat.hpp"
+#include "core/chat/hinglish.hpp"
 #include "core/chat/request_words.hpp"
 #include "core/chat_rules.hpp"
 #include "core/ops/queries.hpp"
@@ -348,6 +349,64 @@ std::optional<double> tied_time(const std::vector<std::string_view>& words) {
     return std::nullopt;
 }
 
+// An ordinal of any spelling the tables know, or a count.
+std::optional<double> place_word(std::string_view w) {
+    if (is_folded(w, first_words)) return 1.0;
+    for (const Ordinal& o : ordinals)
+        if (is_folded(w, o.words)) return o.n;
+    for (const auto& [word, n] : far_ordinals)
+        if (w == word) return n;
+    if (const auto n = digit_ordinal(w)) return n;
+    return count_word(w);
+}
+
+bool is_clip_noun(std::string_view w) { return is_folded(w, clip_nouns) || w == "clips" || w == "shots"; }
+
+// "clips 1 and 4", "clips 2 to 4", "the first and third clips", "pehla aur teesra clip": the places
+// of the main-track clips a clause names, in the order named; none unless two or more are named.
+std::optional<std::vector<double>> clip_places(const std::vector<std::string_view>& t) {
+    for (std::size_t k = 0; k < t.size(); ++k) {
+        if (!is_clip_noun(t[k])) continue;
+        std::vector<double> out;
+        // After the noun: counts joined into a list or a run.
+        for (std::size_t i = k + 1; i < t.size();) {
+            const auto n = count_word(t[i]);
+            if (!n) break;
+            if (out.empty() || i == k + 1 || is_folded(t[i - 1], request_words::list_joiners)) {
+                out.push_back(*n);
+            } else {
+                for (double x = out.back() + 1; x <= *n && out.size() < 100; ++x) out.push_back(x);
+            }
+            if (i + 2 >= t.size() ||
+                !(is_folded(t[i + 1], request_words::list_joiners) || is_folded(t[i + 1], request_words::run_joiners)))
+                break;
+            i += 2;
+        }
+        if (out.size() >= 2) return out;
+        // Before the noun: places joined into a list, read back from the noun.
+        out.clear();
+        for (std::size_t i = k; i > 0;) {
+            const auto n = place_word(t[i - 1]);
+            if (!n) break;
+            out.insert(out.begin(), *n);
+            if (i < 3 || !is_folded(t[i - 2], request_words::list_joiners)) break;
+            i -= 2;
+        }
+        if (out.size() >= 2) return out;
+    }
+    return std::nullopt;
+}
+
+bool names_middle_clip(const std::vector<std::string_view>& t) {
+    for (std::size_t k = 1; k < t.size(); ++k) {
+        if (!is_clip_noun(t[k])) continue;
+        std::size_t at = k - 1;
+        if (is_folded(t[at], joiners) && at > 0) --at;
+        if (is_folded(t[at], request_words::middle_words)) return true;
+    }
+    return false;
+}
+
 ClipReference select_ref(std::optional<double> v, std::string s) {
     return {ClipReference::Kind::Select, ChatStep{ChatAction::Select, v, std::move(s)}, 0.0};
 }
@@ -371,12 +430,18 @@ ClipReference read_clip_reference(std::string_view request) {
     const std::string p = prepare_text(request);
     const std::vector<std::string_view> words = base::split_white_space(p);
     const bool clip_named = std::ranges::any_of(words, [](std::string_view w) {
-        return crd::is_folded(w, crd::clip_nouns) || (!w.empty() && crd::is_folded(w, crd::joiners));
+        return crd::is_clip_noun(w) || (!w.empty() && crd::is_folded(w, crd::joiners));
     });
     if (crd::says_any(p, crd::every_clip_phrases) || crd::says_any(p, request_words::every_english) ||
         crd::says_any(p, request_words::every_hinglish) || crd::says_any(p, request_words::every_devanagari))
         return {ClipReference::Kind::Every, {}, 0.0};
     if (clip_named) {
+        ClipReference places{ClipReference::Kind::Places, {}, 0.0};
+        if (auto listed = crd::clip_places(words)) {
+            places.places = std::move(*listed);
+            return places;
+        }
+        if (crd::names_middle_clip(words)) return {ClipReference::Kind::Middle, {}, 0.0};
         // Ways of naming a clip that look like a place word but are not one ("second last") go first.
         if (crd::says_any(p, crd::unread_phrases)) return {ClipReference::Kind::Unread, {}, 0.0};
         if (const auto t = crd::tied_time(words)) return {ClipReference::Kind::AtTime, {}, *t};
@@ -404,6 +469,8 @@ ClipReference read_clip_reference(std::string_view request) {
             return {ClipReference::Kind::Unread, {}, 0.0};
     return {};
 }
+
+std::optional<double> clip_place_word(std::string_view word) { return crd::place_word(fold_text(word)); }
 
 std::vector<ClipReference> read_clause_references(std::string_view request) {
     std::vector<ClipReference> out;
@@ -489,6 +556,18 @@ std::vector<std::string> grounded_clip_ids(const Project& project, const ClipRef
     };
     switch (reference.kind) {
     case Kind::Every: return ids;
+    case Kind::Places: {
+        std::vector<std::string> out;
+        for (double n : reference.places) {
+            if (!(n >= 1 && n <= static_cast<double>(ids.size()) && n == std::floor(n))) return {};
+            const std::string& id = ids[static_cast<std::size_t>(n) - 1];
+            if (std::ranges::find(out, id) == out.end()) out.push_back(id);
+        }
+        return out;
+    }
+    case Kind::Middle:
+        if (ids.size() % 2 == 0) return {};
+        return one(ids.size() / 2);
     case Kind::VideoStart: {
         const Clip& first = project.clips.at(ids.front());
         return with_sounds_at(one(0), first.start());
@@ -525,7 +604,24 @@ std::vector<std::string> grounded_clip_ids(const Project& project, const ClipRef
     return {};
 }
 
+namespace clip_reference_detail {
+
+// "the first and fourth clips", "clips 7, 8 and 9".
+std::string places_words(const std::vector<double>& places) {
+    static constexpr std::string_view ordinal_names[] = {"first", "second", "third", "fourth", "fifth", "sixth"};
+    const bool spelled = std::ranges::all_of(places, [](double n) { return n >= 1 && n <= 6 && n == std::floor(n); });
+    std::string out = spelled ? "the " : "clips ";
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        if (i > 0) out += i + 1 == places.size() ? " and " : ", ";
+        out += spelled ? std::string(ordinal_names[static_cast<int>(places[i]) - 1]) : format_step_number(places[i]);
+    }
+    return spelled ? out + " clips" : out;
+}
+
+}  // namespace clip_reference_detail
+
 std::string clip_reference_words(const ClipReference& reference) {
+    using crd::places_words;
     switch (reference.kind) {
     case ClipReference::Kind::None:
     case ClipReference::Kind::Unread: return {};
@@ -535,6 +631,8 @@ std::string clip_reference_words(const ClipReference& reference) {
     case ClipReference::Kind::VideoEnd: return "the end of the video";
     case ClipReference::Kind::VideoStart: return "the start of the video";
     case ClipReference::Kind::Every: return "every clip";
+    case ClipReference::Kind::Middle: return "the middle clip";
+    case ClipReference::Kind::Places: return places_words(reference.places);
     case ClipReference::Kind::Select: break;
     }
     const std::string& s = reference.select.s;

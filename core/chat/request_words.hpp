@@ -55,6 +55,12 @@ inline constexpr PlaceWord places[] = {
     {4, "fourth", "4th", "chauthi", "\u091A\u094C\u0925\u0940"},
 };
 
+// The words that join places into a list ("clips 1 and 4", "pehla aur teesra clip") or a run of
+// them ("clips 2 to 4", "2 se 4 tak"), and the middle clip.
+inline constexpr std::string_view list_joiners[] = {"and", "plus", "aur", "\u0914\u0930"};
+inline constexpr std::string_view run_joiners[] = {"to", "through", "till", "until", "se", "\u0938\u0947"};
+inline constexpr std::string_view middle_words[] = {"middle", "beech", "beech wali", "\u092C\u0940\u091A"};
+
 // The clip noun and the word "number" written between a count and it ("teen number clip").
 inline constexpr std::string_view clip_nouns[] = {"clip", "shot", "\u0915\u094D\u0932\u093F\u092A"};
 inline constexpr std::string_view number_nouns[] = {"number", "no", "\u0928\u0902\u092C\u0930"};

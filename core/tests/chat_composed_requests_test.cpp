@@ -58,6 +58,19 @@ std::vector<Target> targets() {
                            canonical});
         }
     }
+    // Lists of places, in digits after the noun and in ordinals before it.
+    for (const auto& [a, b] : {std::pair{0, 2}, std::pair{1, 3}}) {
+        const rw::PlaceWord& x = rw::places[a];
+        const rw::PlaceWord& y = rw::places[b];
+        const std::string canonical = fmt::format("the {} and {} clips", x.english, y.english);
+        out.push_back({{fmt::format("clips {} and {}", format_step_number(x.n), format_step_number(y.n)),
+                        fmt::format("{} {} {} clip", x.hinglish, rw::and_hinglish, y.hinglish),
+                        fmt::format("{} {} {} {}", x.devanagari, rw::and_devanagari, y.devanagari, deva_clip)},
+                       canonical});
+    }
+    out.push_back({{"the middle clip", fmt::format("{} wali clip", rw::middle_words[1]),
+                    fmt::format("{} \u0935\u093E\u0932\u0940 {}", rw::middle_words[3], deva_clip)},
+                   "the middle clip"});
     for (std::size_t i = 0; i < std::size(rw::every_devanagari); ++i)
         out.push_back({{std::string(rw::every_english[i]), std::string(rw::every_hinglish[i]),
                         std::string(rw::every_devanagari[i])},

@@ -209,6 +209,12 @@ const char* const pick_media =
 const char* const captions_look =
     "I can't change the captions' colour or size from the chat yet. Change them in the Captions panel, or ask for a "
     "caption style by name.";
+const char* const clip_order =
+    "I can't change the order of the clips from the chat yet. Drag a clip along the timeline to move it; I can cut, "
+    "delete, speed up or change the look of a clip you name.";
+const char* const music_later =
+    "I can't move the music along the timeline from the chat yet. Drag it along its track to start it later; I can "
+    "fade, mute or change the volume of the music.";
 const char* const captions_fade =
     "The captions have no fade of their own: only a video, picture or sound clip fades in or out.";
 
@@ -497,6 +503,26 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
         // A fade aimed at a title is the title's own fade; the captions have none.
         {"fade out the title", {"t1"}, Field::Changed},
         {"fade out the captions", {}, Field::Gone, captions_fade},
+        // Several clips by their places, and the middle one of an even count.
+        {"mute clips 1 and 4", {"p1", "p4"}, Field::Muted},
+        {"make clips 2 to 4 black and white", {"p2", "p3", "p4"}, Field::Look},
+        {"pehli aur teesri clip mute karo", {"p1", "p3"}, Field::Muted},
+        {"\u092A\u0939\u0932\u0940 \u0914\u0930 \u0924\u0940\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A "
+         "\u0915\u094B \u092E\u094D\u092F\u0942\u091F \u0915\u0930\u094B",
+         {"p1", "p3"},
+         Field::Muted},
+        {"mute the middle clip",
+         {},
+         Field::Gone,
+         "There are 4 clips, so none is in the middle. Name it by its place, for example \u201cthe second clip\u201d."},
+        // A direction with no amount takes its step's own.
+        {"make the second clip slower", {"p2"}, Field::Changed},
+        {"dusri clip ko dheema karo", {"p2"}, Field::Changed},
+        {"turn down the music", {"m1"}, Field::Changed},
+        {"music ki awaaz kam karo", {"m1"}, Field::Changed},
+        // What no step can do is said so, with what can be done.
+        {"move the second clip to the end", {}, Field::Gone, clip_order},
+        {"move the music to start at 5 seconds", {}, Field::Gone, music_later},
         {"mute the captions",
          {},
          Field::Gone,

@@ -643,6 +643,16 @@ std::expected<std::vector<std::string>, std::string> clips_of_reference(const Ve
                 fmt::format(fmt::runtime(no_clip_at_time_text), core::format_step_number(ref.seconds)));
         return at;
     }
+    if (ref.kind == Kind::Places || ref.kind == Kind::Middle) {
+        std::vector<std::string> picked = core::grounded_clip_ids(v.project, ref);
+        if (!picked.empty()) return picked;
+        if (ref.kind == Kind::Middle)
+            return std::unexpected(fmt::format(
+                "There are {} clips, so none is in the middle. Name it by its place, for example \u201cthe second "
+                "clip\u201d.",
+                ids.size()));
+        return std::unexpected(fmt::format("There are only {} clip{}.", ids.size(), ids.size() == 1 ? "" : "s"));
+    }
     if (ref.kind != Kind::Select) return core::grounded_clip_ids(v.project, ref);
     const std::optional<std::size_t> pick = clip_a_select_picks(v, ids, ref.select);
     if (!pick) {
