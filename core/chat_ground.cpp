@@ -63,6 +63,8 @@ constexpr std::string_view keep_phrases[] = {"keep only",      "only keep",     
 bool range_verb_matches(std::string_view p, ChatAction action) {
     const bool cut = holds(p, cut_words);
     const bool keep = holds(p, keep_phrases) || holds(p, {"rakho", "\u0930\u0916\u094B"});
+    // Cutting what comes after a time keeps what comes before it.
+    if (action == ChatAction::KeepRange && cut && !keep && holds(p, {"after"})) return true;
     return action == ChatAction::CutRange ? cut && !keep : keep && !cut;
 }
 

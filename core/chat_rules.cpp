@@ -492,6 +492,17 @@ std::optional<ChatStep> read_range_clause(std::string_view clause) {
         if (is_one(words[i - 1], {"first", "opening", "beginning"})) range = "0-" + format_step_number(nums.front());
         else if (is_one(words[i - 1], {"last", "final", "ending"})) range = "last " + format_step_number(nums.front());
     }
+    // "after 20 seconds", "20 seconds after": the rest of the video from there; "before 10 seconds":
+    // the part up to there. Cutting what comes after a time keeps what comes before it.
+    for (std::size_t i = 0; range.empty() && i + 1 < words.size(); ++i) {
+        const auto nums = numbers_in(words[i]);
+        if (nums.empty() || !is_one(words[i + 1], seconds_units)) continue;
+        const bool after = (i > 0 && words[i - 1] == "after") || (i + 2 < words.size() && words[i + 2] == "after");
+        const bool before = (i > 0 && words[i - 1] == "before") || (i + 2 < words.size() && words[i + 2] == "before");
+        if (!after && !before) continue;
+        range = "0-" + format_step_number(nums.front());
+        if (after) return make(cut ? ChatAction::KeepRange : ChatAction::CutRange, std::nullopt, std::move(range));
+    }
     if (range.empty()) {
         bool ranged = any(clause, {"to", "and", "till", "until", "through"});
         for (std::size_t i = 0; !ranged && i + 2 < words.size(); ++i)

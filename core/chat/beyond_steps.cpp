@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 
+#include "base/unicode.hpp"
 #include "core/chat.hpp"
 #include "core/chat/hinglish.hpp"
 #include "core/chat_rule_words.hpp"
@@ -20,6 +21,9 @@ constexpr std::string_view captions_look_reply =
 constexpr std::string_view clip_order_reply =
     "I can't change the order of the clips from the chat yet. Drag a clip along the timeline to move it; I can cut, "
     "delete, speed up or change the look of a clip you name.";
+constexpr std::string_view stretch_reply =
+    "I can't change the sound, fade or speed of part of a clip from the chat yet. Cut it there first, for example "
+    "\u201csplit at 20 seconds\u201d, then ask for the piece you want.";
 constexpr std::string_view music_start_reply =
     "I can't move the music along the timeline from the chat yet. Drag it along its track to start it later; I can "
     "fade, mute or change the volume of the music.";
@@ -39,6 +43,19 @@ bool clip_order(std::string_view p) {
                     "text", "sticker", "marker", "zoom", "logo"});
 }
 
+// "mute after 20 seconds", "fade out before 10 seconds": an edit of a stretch the steps only cut.
+bool stretch_edit(std::string_view p) {
+    if (!any(p, {"mute", "fade", "speed", "faster", "slower", "louder", "quieter", "volume", "slow"})) return false;
+    const auto words = base::split_white_space(p);
+    for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+        if (numbers_in(words[i]).empty() || !is_one(words[i + 1], {"s", "sec", "secs", "second", "seconds"})) continue;
+        if ((i > 0 && is_one(words[i - 1], {"after", "before"})) ||
+            (i + 2 < words.size() && is_one(words[i + 2], {"after", "before"})))
+            return true;
+    }
+    return false;
+}
+
 bool music_start(std::string_view p) {
     if (!any(p, {"music", "song", "soundtrack"})) return false;
     return any(p, {"move", "shift", "delay", "push", "start", "begin"}) && any(p, {"later", "after", "from", "at"}) &&
@@ -55,6 +72,7 @@ std::optional<std::string> beyond_steps_reply(std::string_view request) {
     if (bsd::captions_look(p)) return std::string(bsd::captions_look_reply);
     if (bsd::clip_order(p)) return std::string(bsd::clip_order_reply);
     if (bsd::music_start(p)) return std::string(bsd::music_start_reply);
+    if (bsd::stretch_edit(p)) return std::string(bsd::stretch_reply);
     return std::nullopt;
 }
 

@@ -197,6 +197,7 @@ constexpr Phrase phrases[] = {
      {"laga do", "daal do", "jod do", "\u0932\u0917\u093E \u0926\u094B", "\u0921\u093E\u0932 \u0926\u094B", "", "",
       ""}},
     {"after", {"ke baad", "\u0915\u0947 \u092C\u093E\u0926", "", "", "", "", "", ""}},
+    {"before", {"se pehle", "se pahle", "\u0938\u0947 \u092A\u0939\u0932\u0947", "", "", "", "", ""}},
 };
 
 // Words that only a Hindi or Hinglish request holds: one of them (or a Devanagari letter) makes the

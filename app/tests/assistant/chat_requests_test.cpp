@@ -215,6 +215,9 @@ const char* const clip_order =
 const char* const music_later =
     "I can't move the music along the timeline from the chat yet. Drag it along its track to start it later; I can "
     "fade, mute or change the volume of the music.";
+const char* const stretch =
+    "I can't change the sound, fade or speed of part of a clip from the chat yet. Cut it there first, for example "
+    "\u201csplit at 20 seconds\u201d, then ask for the piece you want.";
 const char* const captions_fade =
     "The captions have no fade of their own: only a video, picture or sound clip fades in or out.";
 
@@ -523,6 +526,12 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
         // What no step can do is said so, with what can be done.
         {"move the second clip to the end", {}, Field::Gone, clip_order},
         {"move the music to start at 5 seconds", {}, Field::Gone, music_later},
+        // A time the video goes on after, or comes before.
+        {"cut everything after 30 seconds", {"k4", "m1", "p4"}, Field::Trimmed, nullptr, nullptr, nullptr, 10.0},
+        {"remove before 2 seconds", {"k1", "m1", "p1", "t1", "v1"}, Field::Trimmed, nullptr, nullptr, nullptr, 2.0},
+        {"2 second se pehle kaato", {"k1", "m1", "p1", "t1", "v1"}, Field::Trimmed, nullptr, nullptr, nullptr, 2.0},
+        {"30 second ke baad hatao", {"k4", "m1", "p4"}, Field::Trimmed, nullptr, nullptr, nullptr, 10.0},
+        {"mute after 20 seconds", {}, Field::Gone, stretch},
         {"mute the captions",
          {},
          Field::Gone,
