@@ -5,6 +5,7 @@
 #include "base/unicode.hpp"
 #include "core/chat_rule_words.hpp"
 #include "core/chat/hinglish.hpp"
+#include "core/chat/request_words.hpp"
 #include "core/chat_rules.hpp"
 
 namespace core {
@@ -68,8 +69,20 @@ bool range_verb_matches(std::string_view p, ChatAction action) {
     return action == ChatAction::CutRange ? cut && !keep : keep && !cut;
 }
 
+// A number in digits, or an English number word before a seconds word ("two seconds").
+bool says_a_number(std::string_view p) {
+    if (has_ascii_digit(p)) return true;
+    for (const request_words::NumberWord& n : request_words::numbers) {
+        if (n.english.empty()) continue;
+        const std::string one = std::string(n.english) + " second";
+        const std::string many = one + "s";
+        if (holds(p, {one, many})) return true;
+    }
+    return false;
+}
+
 bool says_seconds_amount(std::string_view p) {
-    return has_ascii_digit(p) &&
+    return says_a_number(p) &&
            holds(p, {"second", "seconds", "sec", "secs", "s", "\u0938\u0947\u0915\u0902\u0921",
                      "\u0938\u0947\u0915\u0947\u0902\u0921", "\u0938\u0947\u0915\u0923\u094D\u0921",
                      "\u0938\u0948\u0915\u0902\u0921", "sekand", "sekund"}) &&

@@ -364,6 +364,12 @@ std::string without_clip_number(const std::string& clause) {
             break;
         }
     }
+    // "two seconds": a number word before a unit is the number, as in the other languages.
+    for (std::size_t i = 0; i + 1 < w.size(); ++i) {
+        if (!unit(w[i + 1]) && !is_one(w[i + 1], {"min", "mins", "minute", "minutes"})) continue;
+        for (const request_words::NumberWord& n : request_words::numbers)
+            if (!n.english.empty() && w[i] == n.english) w[i] = format_step_number(n.value);
+    }
     std::string out = " ";
     for (const std::string& x : w) out += x + " ";
     // Every way of saying every clip reads as "every clip", which each step that can take it reads.

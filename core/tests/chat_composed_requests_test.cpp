@@ -1,6 +1,7 @@
 // Requests composed from the word tables the reader uses: each action, in each language, on each
-// way of naming a clip (its place in words and digits, its number in digits and words, every clip),
-// with and without an amount, alone and joined to another clause. Each must give the steps and the
+// way of naming a clip (its place in words and digits, its number in digits and words, lists of
+// places, the middle one, every clip), with and without an amount, alone and joined to another
+// clause; and each cut of what comes before or after a time. Each must give the steps and the
 // clips of its canonical English request.
 #include <map>
 #include <optional>
@@ -202,6 +203,27 @@ std::vector<Composed> composed_requests() {
         }
         return {std::move(request), std::move(canonical)};
     };
+    // A cut of what comes after or before a time, its number in digits and in words.
+    for (const rw::NumberWord& w : rw::numbers) {
+        if (w.english.empty() || w.value < 2 || w.value > 20) continue;
+        const std::string n = format_step_number(w.value);
+        for (const bool after : {true, false}) {
+            const std::string canonical =
+                after ? "keep from 0 to " + n + " seconds" : "cut the first " + n + " seconds";
+            const char* en = after ? "cut the video after {n} seconds" : "remove before {n} seconds";
+            const char* hi = after ? "{n} second ke baad hatao" : "{n} second se pehle kaato";
+            const char* de = after ? "{n} \u0938\u0947\u0915\u0902\u0921 \u0915\u0947 \u092C\u093E\u0926 "
+                                     "\u0939\u091F\u093E\u0913"
+                                   : "{n} \u0938\u0947\u0915\u0902\u0921 \u0938\u0947 \u092A\u0939\u0932\u0947 "
+                                     "\u0915\u093E\u091F\u094B";
+            for (const std::string& number : {n, std::string(w.english)})
+                out.push_back({filled(en, "{n}", number), canonical});
+            for (const std::string& number : {n, std::string(w.hinglish[0])})
+                out.push_back({filled(hi, "{n}", number), canonical});
+            for (const std::string& number : {n, std::string(w.devanagari[0])})
+                out.push_back({filled(de, "{n}", number), canonical});
+        }
+    }
     for (std::size_t l = 0; l < language_count; ++l)
         for (std::size_t ai = 0; ai < as.size(); ++ai)
             for (std::size_t ti = 0; ti < ts.size(); ++ti) {
