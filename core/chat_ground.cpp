@@ -4,6 +4,7 @@
 
 #include "base/unicode.hpp"
 #include "core/chat_rule_words.hpp"
+#include "core/chat/clip_reference.hpp"
 #include "core/chat/hinglish.hpp"
 #include "core/chat/request_words.hpp"
 #include "core/chat_rules.hpp"
@@ -369,8 +370,14 @@ using namespace chat_ground_detail;
 std::vector<ChatStep> ground_steps(std::string_view request, std::vector<ChatStep> steps, std::optional<double> limit) {
     const std::string p = prepare_text(request);
     const bool hindi_no = holds(p, hindi_negation_words);
+    // "every clip except the first" leaves clips out; it says no edit is unwanted.
+    std::string asked = p;
+    if (read_clip_reference(request).kind == ClipReference::Kind::AllBut)
+        for (std::string_view except : {" except ", " but "})
+            for (auto at = asked.find(except); at != std::string::npos; at = asked.find(except, at))
+                asked.replace(at, except.size(), " ");
     const bool negated =
-        std::ranges::any_of(chat_rule_words::negation_words, [&](std::string_view w) { return has_word(p, w); }) ||
+        std::ranges::any_of(chat_rule_words::negation_words, [&](std::string_view w) { return has_word(asked, w); }) ||
         hindi_no;
     const bool refused = holds(p, refusal_words) || hindi_no;
     std::vector<ChatStep> kept;

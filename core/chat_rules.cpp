@@ -375,6 +375,10 @@ std::string without_clip_number(const std::string& clause) {
     // Every way of saying every clip reads as "every clip", which each step that can take it reads.
     for (std::string_view every : {" all of the clips ", " all the clips ", " all clips ", " all clip ", " each clip "})
         replace_all(out, every, " every clip ");
+    // "every clip except the first": the clips left out are the chat's to pick, and no refusal.
+    if (has(out, "every clip"))
+        for (std::string_view except : {" except ", " but ", " apart from ", " other than "})
+            replace_all(out, except, " ");
     return out;
 }
 

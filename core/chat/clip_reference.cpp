@@ -397,6 +397,31 @@ std::optional<std::vector<double>> clip_places(const std::vector<std::string_vie
     return std::nullopt;
 }
 
+// The places an "except" leaves out of every clip, read after it ("except the first and last") or,
+// as Hindi puts it, before it ("first clip except all clips"); -1 is the last clip.
+std::optional<std::vector<double>> left_out_places(const std::vector<std::string_view>& t) {
+    std::size_t at = t.size();
+    for (std::size_t i = 0; i < t.size() && at == t.size(); ++i)
+        if (is_folded(t[i], request_words::except_words) || (t[i] == "other" && i + 1 < t.size() && t[i + 1] == "than"))
+            at = t[i] == "other" ? i + 1 : i;
+    if (at == t.size()) return std::nullopt;
+    const auto filler = [](std::string_view w) {
+        return is_clip_noun(w) || w == "the" || w == "one" || w == "ones" || w == "and" || w == "plus" ||
+               w == "number" || w == "from";
+    };
+    const auto place = [](std::string_view w) -> std::optional<double> {
+        if (is_folded(w, last_words)) return -1.0;
+        return place_word(w);
+    };
+    std::vector<double> out;
+    for (std::size_t i = at + 1; i < t.size() && (filler(t[i]) || place(t[i])); ++i)
+        if (const auto n = place(t[i]); n && !filler(t[i])) out.push_back(*n);
+    for (std::size_t i = at; out.empty() && i > 0 && (filler(t[i - 1]) || place(t[i - 1])); --i)
+        if (const auto n = place(t[i - 1]); n && !filler(t[i - 1])) out.insert(out.begin(), *n);
+    if (out.empty()) return std::nullopt;
+    return out;
+}
+
 bool names_middle_clip(const std::vector<std::string_view>& t) {
     for (std::size_t k = 1; k < t.size(); ++k) {
         if (!is_clip_noun(t[k])) continue;
@@ -433,8 +458,15 @@ ClipReference read_clip_reference(std::string_view request) {
         return crd::is_clip_noun(w) || (!w.empty() && crd::is_folded(w, crd::joiners));
     });
     if (crd::says_any(p, crd::every_clip_phrases) || crd::says_any(p, request_words::every_english) ||
-        crd::says_any(p, request_words::every_hinglish) || crd::says_any(p, request_words::every_devanagari))
+        crd::says_any(p, request_words::every_hinglish) || crd::says_any(p, request_words::every_devanagari)) {
+        const std::string english = english_form(request).value_or(p);
+        if (auto left_out = crd::left_out_places(base::split_white_space(english))) {
+            ClipReference all_but{ClipReference::Kind::AllBut, {}, 0.0};
+            all_but.places = std::move(*left_out);
+            return all_but;
+        }
         return {ClipReference::Kind::Every, {}, 0.0};
+    }
     if (clip_named) {
         ClipReference places{ClipReference::Kind::Places, {}, 0.0};
         if (auto listed = crd::clip_places(words)) {
@@ -568,6 +600,18 @@ std::vector<std::string> grounded_clip_ids(const Project& project, const ClipRef
     case Kind::Middle:
         if (ids.size() % 2 == 0) return {};
         return one(ids.size() / 2);
+    case Kind::AllBut: {
+        std::vector<bool> kept(ids.size(), true);
+        for (double n : reference.places) {
+            if (n == -1) n = static_cast<double>(ids.size());
+            if (!(n >= 1 && n <= static_cast<double>(ids.size()) && n == std::floor(n))) return {};
+            kept[static_cast<std::size_t>(n) - 1] = false;
+        }
+        std::vector<std::string> out;
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            if (kept[i]) out.push_back(ids[i]);
+        return out;
+    }
     case Kind::VideoStart: {
         const Clip& first = project.clips.at(ids.front());
         return with_sounds_at(one(0), first.start());
@@ -633,6 +677,18 @@ std::string clip_reference_words(const ClipReference& reference) {
     case ClipReference::Kind::Every: return "every clip";
     case ClipReference::Kind::Middle: return "the middle clip";
     case ClipReference::Kind::Places: return places_words(reference.places);
+    case ClipReference::Kind::AllBut: {
+        static constexpr std::string_view ordinal_names[] = {"first", "second", "third", "fourth", "fifth", "sixth"};
+        std::string out = "every clip but the ";
+        for (std::size_t i = 0; i < reference.places.size(); ++i) {
+            const double n = reference.places[i];
+            if (i > 0) out += i + 1 == reference.places.size() ? " and " : ", ";
+            if (n == -1) out += "last";
+            else if (n >= 1 && n <= 6 && n == std::floor(n)) out += ordinal_names[static_cast<int>(n) - 1];
+            else out += "clip " + format_step_number(n);
+        }
+        return out;
+    }
     case ClipReference::Kind::Select: break;
     }
     const std::string& s = reference.select.s;

@@ -197,6 +197,9 @@ constexpr Phrase phrases[] = {
      {"laga do", "daal do", "jod do", "\u0932\u0917\u093E \u0926\u094B", "\u0921\u093E\u0932 \u0926\u094B", "", "",
       ""}},
     {"after", {"ke baad", "\u0915\u0947 \u092C\u093E\u0926", "", "", "", "", "", ""}},
+    {"except",
+     {"ke alawa", "ke alava", "ke siwa", "ke siva", "chhodkar", "chhod ke",
+      "\u0915\u0947 \u0905\u0932\u093E\u0935\u093E", "\u091B\u094B\u0921\u093C\u0915\u0930"}},
     {"before", {"se pehle", "se pahle", "\u0938\u0947 \u092A\u0939\u0932\u0947", "", "", "", "", ""}},
 };
 

@@ -59,6 +59,9 @@ inline constexpr PlaceWord places[] = {
 // them ("clips 2 to 4", "2 se 4 tak"), and the middle clip.
 inline constexpr std::string_view list_joiners[] = {"and", "plus", "aur", "\u0914\u0930"};
 inline constexpr std::string_view run_joiners[] = {"to", "through", "till", "until", "se", "\u0938\u0947"};
+// What leaves clips out of every clip ("every clip except the first", "pehli clip ke alawa sab
+// clips"): the English words the other languages read as.
+inline constexpr std::string_view except_words[] = {"except", "but", "apart from", "other than"};
 inline constexpr std::string_view middle_words[] = {"middle", "beech", "beech wali", "\u092C\u0940\u091A"};
 
 // The clip noun and the word "number" written between a count and it ("teen number clip").

@@ -69,6 +69,11 @@ std::vector<Target> targets() {
                         fmt::format("{} {} {} {}", x.devanagari, rw::and_devanagari, y.devanagari, deva_clip)},
                        canonical});
     }
+    // Every clip but one, the one left out named after "except" in English and before it in Hindi.
+    out.push_back({{"every clip except the first", fmt::format("{} clip ke alawa sabhi clips", rw::places[0].hinglish),
+                    fmt::format("{} {} \u0915\u0947 \u0905\u0932\u093E\u0935\u093E {}", rw::places[0].devanagari,
+                                deva_clip, rw::every_devanagari[1])},
+                   "all clips but the first one"});
     out.push_back({{"the middle clip", fmt::format("{} wali clip", rw::middle_words[1]),
                     fmt::format("{} \u0935\u093E\u0932\u0940 {}", rw::middle_words[3], deva_clip)},
                    "the middle clip"});

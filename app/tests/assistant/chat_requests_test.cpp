@@ -510,6 +510,10 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
         {"mute clips 1 and 4", {"p1", "p4"}, Field::Muted},
         {"make clips 2 to 4 black and white", {"p2", "p3", "p4"}, Field::Look},
         {"pehli aur teesri clip mute karo", {"p1", "p3"}, Field::Muted},
+        {"mute every clip except the first", {"p2", "p3", "p4"}, Field::Muted},
+        {"make all clips black and white except the last", {"p1", "p2", "p3"}, Field::Look},
+        {"pehli clip ke alawa sab clips mute karo", {"p2", "p3", "p4"}, Field::Muted},
+        {"don't mute every clip except the first", {}, Field::Gone},
         {"\u092A\u0939\u0932\u0940 \u0914\u0930 \u0924\u0940\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A "
          "\u0915\u094B \u092E\u094D\u092F\u0942\u091F \u0915\u0930\u094B",
          {"p1", "p3"},

@@ -643,7 +643,7 @@ std::expected<std::vector<std::string>, std::string> clips_of_reference(const Ve
                 fmt::format(fmt::runtime(no_clip_at_time_text), core::format_step_number(ref.seconds)));
         return at;
     }
-    if (ref.kind == Kind::Places || ref.kind == Kind::Middle) {
+    if (ref.kind == Kind::Places || ref.kind == Kind::Middle || ref.kind == Kind::AllBut) {
         std::vector<std::string> picked = core::grounded_clip_ids(v.project, ref);
         if (!picked.empty()) return picked;
         if (ref.kind == Kind::Middle)
