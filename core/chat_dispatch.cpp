@@ -220,6 +220,13 @@ Verdict text_words(const std::string& c, std::string_view request, bool removing
     return std::nullopt;
 }
 
+// "zoom out the second clip", "pan left": the movement's own words say what to do.
+bool movement_said_as_verb(std::string_view c) {
+    const std::string_view t = base::trim_white_space(c);
+    return t.starts_with("zoom in") || t.starts_with("zoom out") || t.starts_with("pan left") ||
+           t.starts_with("pan right");
+}
+
 // What a clip looks like and how it moves, and the stretches of the video cut or kept.
 Verdict look_words(const std::string& c, bool removing) {
     if (any(c, {"music", "audio", "sound", "song", "caption", "captions", "subtitle", "subtitles", "text", "title",
@@ -236,8 +243,8 @@ Verdict look_words(const std::string& c, bool removing) {
         return make(ChatAction::Effect);
     }
     if (auto name = best_phrase_match(c, chat_list(ChatList::Movements), movement_synonyms());
-        name && any(c, {"add", "give", "make", "put", "apply", "use"}) && !removing && !mentions_time_span(c) &&
-        !any(c, std::span<const std::string_view>(adjusting)) &&
+        name && (any(c, {"add", "give", "make", "put", "apply", "use"}) || movement_said_as_verb(c)) && !removing &&
+        !mentions_time_span(c) && !any(c, std::span<const std::string_view>(adjusting)) &&
         !any(c, {"transition", "effect", "speed", "ramp", "caption", "silence", "between", "every", "each", "all",
                  "cut", "cuts", "clips", "replace", "swap", "instead"}))
         return make(ChatAction::Movement, std::nullopt, std::move(*name));

@@ -436,6 +436,42 @@ ClipReference select_ref(std::optional<double> v, std::string s) {
     return {ClipReference::Kind::Select, ChatStep{ChatAction::Select, v, std::move(s)}, 0.0};
 }
 
+// The clip a place names: last, first, next, previous, an ordinal, a digit ordinal or a number.
+std::optional<ClipReference> place_reference(std::string_view p, const std::vector<std::string_view>& words) {
+    if (names_clip_by(p, last_words) || says_any(p, end_clip_phrases)) return select_ref(std::nullopt, "last");
+    if (names_clip_by(p, first_words) || says_any(p, start_clip_phrases)) return select_ref(std::nullopt, "first");
+    if (names_clip_by(p, next_words)) return select_ref(std::nullopt, "next");
+    if (names_clip_by(p, previous_words)) return select_ref(std::nullopt, "previous");
+    for (const Ordinal& o : ordinals)
+        if (names_clip_by(p, o.words)) return select_ref(o.n, "clip");
+    for (const auto& [word, n] : far_ordinals) {
+        const std::string_view one[] = {word};
+        if (names_clip_by(p, one)) return select_ref(n, "clip");
+    }
+    if (const auto n = digit_ordinal_clip(words)) return select_ref(*n, "clip");
+    if (const auto n = clip_number(words)) return select_ref(*n, "clip");
+    return std::nullopt;
+}
+
+// The words without the time tied to the clip ("at 10 seconds", "10 second pe"), framed by blanks.
+std::string without_tied_time(const std::vector<std::string_view>& words) {
+    std::string out = " ";
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const auto n = number_word_value(words[i]);
+        if (n && i + 1 < words.size() && is_folded(words[i + 1], seconds_words)) {
+            const bool before = i > 0 && is_folded(words[i - 1], time_before);
+            const bool after = i + 2 < words.size() && is_folded(words[i + 2], time_after);
+            if (before || after) {
+                if (before && out.size() > words[i - 1].size() + 1) out.resize(out.size() - words[i - 1].size() - 1);
+                i += after ? 2 : 1;
+                continue;
+            }
+        }
+        out.append(words[i]).append(" ");
+    }
+    return out;
+}
+
 }  // namespace clip_reference_detail
 
 // No using-directive: in a unity build it would reach the next source's own helpers.
@@ -476,21 +512,13 @@ ClipReference read_clip_reference(std::string_view request) {
         if (crd::names_middle_clip(words)) return {ClipReference::Kind::Middle, {}, 0.0};
         // Ways of naming a clip that look like a place word but are not one ("second last") go first.
         if (crd::says_any(p, crd::unread_phrases)) return {ClipReference::Kind::Unread, {}, 0.0};
-        if (const auto t = crd::tied_time(words)) return {ClipReference::Kind::AtTime, {}, *t};
-        if (crd::names_clip_by(p, crd::last_words) || crd::says_any(p, crd::end_clip_phrases))
-            return crd::select_ref(std::nullopt, "last");
-        if (crd::names_clip_by(p, crd::first_words) || crd::says_any(p, crd::start_clip_phrases))
-            return crd::select_ref(std::nullopt, "first");
-        if (crd::names_clip_by(p, crd::next_words)) return crd::select_ref(std::nullopt, "next");
-        if (crd::names_clip_by(p, crd::previous_words)) return crd::select_ref(std::nullopt, "previous");
-        for (const crd::Ordinal& o : crd::ordinals)
-            if (crd::names_clip_by(p, o.words)) return crd::select_ref(o.n, "clip");
-        for (const auto& [word, n] : crd::far_ordinals) {
-            const std::string_view one[] = {word};
-            if (crd::names_clip_by(p, one)) return crd::select_ref(n, "clip");
+        if (const auto t = crd::tied_time(words)) {
+            // "split the second clip at 10 seconds": the place names the clip, the time where in it.
+            const std::string rest = crd::without_tied_time(words);
+            if (auto place = crd::place_reference(rest, base::split_white_space(rest))) return *place;
+            return {ClipReference::Kind::AtTime, {}, *t};
         }
-        if (const auto n = crd::digit_ordinal_clip(words)) return crd::select_ref(*n, "clip");
-        if (const auto n = crd::clip_number(words)) return crd::select_ref(*n, "clip");
+        if (auto place = crd::place_reference(p, words)) return *place;
     }
     if (const auto role = crd::named_role(p)) return {ClipReference::Kind::Role, {}, 0.0, *role};
     if (crd::says_any(p, crd::video_end_phrases)) return {ClipReference::Kind::VideoEnd, {}, 0.0};

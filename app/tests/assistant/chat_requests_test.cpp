@@ -510,6 +510,13 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
         {"mute clips 1 and 4", {"p1", "p4"}, Field::Muted},
         {"make clips 2 to 4 black and white", {"p2", "p3", "p4"}, Field::Look},
         {"pehli aur teesri clip mute karo", {"p1", "p3"}, Field::Muted},
+        // A time inside a named clip cuts that clip there, or says the clip has no such time.
+        {"split the second clip at 10 seconds", {"p2"}, Field::Split},
+        {"split the second clip at 5 seconds",
+         {},
+         Field::Gone,
+         "The second clip runs from 8 to 17 seconds, so there is no 5 seconds in it to cut at."},
+        {"zoom out the second clip", {"p2"}, Field::Changed},
         {"mute every clip except the first", {"p2", "p3", "p4"}, Field::Muted},
         {"make all clips black and white except the last", {"p1", "p2", "p3"}, Field::Look},
         {"pehli clip ke alawa sab clips mute karo", {"p2", "p3", "p4"}, Field::Muted},

@@ -664,6 +664,11 @@ std::expected<std::vector<std::string>, std::string> clips_of_reference(const Ve
     return std::vector<std::string>{ids[*pick]};
 }
 
+std::string capitalised(std::string text) {
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    return text;
+}
+
 // Each clause of a request names its own clips ("fade in at the start and fade out at the end"):
 // each step that works on a clip gets the clips its clause names, picked just before it runs, so no
 // edit lands on whatever happened to be selected. A clip named in words that can't be read, or that
@@ -682,6 +687,25 @@ NamedClip point_steps_at_named_clip(const Vexel& v, std::string_view request, st
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const core::ClipReference& ref = refs[i];
         const core::ChatStep& step = steps[i];
+        // "split the second clip at 5 seconds": the time is on the timeline, and must fall in that clip.
+        if (step.a == ChatAction::SplitAt && step.v && ref.kind != Kind::None && ref.kind != Kind::AtTime) {
+            auto ids = clips_of_reference(v, ref);
+            if (!ids) return {std::move(ids.error()), std::nullopt, {}};
+            const double t = *step.v;
+            if (std::ranges::none_of(*ids, [&](const std::string& id) {
+                    const core::Clip& c = v.project.clips.at(id);
+                    return c.start() < t && t < c.start() + c.duration();
+                })) {
+                const core::Clip& c = v.project.clips.at(ids->front());
+                return {fmt::format("{} runs from {} to {} seconds, so there is no {} seconds in it to cut at.",
+                                    capitalised(core::clip_reference_words(ref)),
+                                    core::format_step_number(std::round(c.start() * 10.0) / 10.0),
+                                    core::format_step_number(std::round((c.start() + c.duration()) * 10.0) / 10.0),
+                                    core::format_step_number(t)),
+                        std::nullopt,
+                        {}};
+            }
+        }
         if (ref.kind == Kind::None || !works_on_named_clip(step)) continue;
         if (carries_its_own_place(step.a)) continue;
         auto ids = clips_of_reference(v, ref);
