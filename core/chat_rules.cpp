@@ -291,6 +291,12 @@ std::optional<ChatStep> clause_on_named_clip(std::string_view clause, std::strin
     if (any(clause, {"title", "heading", "the text"}) && !any(clause, {"how", "what", "why", "where"})) {
         if (any(clause, {"bigger", "larger"})) return make(ChatAction::Set, 125.0, "text-size");
         if (has(clause, "smaller")) return make(ChatAction::Set, 80.0, "text-size");
+        // Its place on the picture, as a percent from the top.
+        if (any(clause, {"put", "move", "place", "make", "show", "position"}) || !numbers_in(clause).empty()) {
+            if (any(clause, {"top", "upper"})) return make(ChatAction::Set, 15.0, "text-position");
+            if (any(clause, {"bottom", "lower"})) return make(ChatAction::Set, 85.0, "text-position");
+            if (any(clause, {"middle", "center", "centre"})) return make(ChatAction::Set, 50.0, "text-position");
+        }
     }
     std::string c(clause);
     const std::string from = " " + std::string(*phrase) + " ";

@@ -517,6 +517,10 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
          Field::Gone,
          "The second clip runs from 8 to 17 seconds, so there is no 5 seconds in it to cut at."},
         {"zoom out the second clip", {"p2"}, Field::Changed},
+        // The title's place on the picture.
+        {"put the title at the top", {"t1"}, Field::Changed},
+        {"title upar karo", {"t1"}, Field::Changed},
+        {"move the title to the bottom", {"t1"}, Field::Changed},
         {"mute every clip except the first", {"p2", "p3", "p4"}, Field::Muted},
         {"make all clips black and white except the last", {"p1", "p2", "p3"}, Field::Look},
         {"pehli clip ke alawa sab clips mute karo", {"p2", "p3", "p4"}, Field::Muted},
