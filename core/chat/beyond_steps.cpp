@@ -24,6 +24,12 @@ constexpr std::string_view clip_order_reply =
 constexpr std::string_view stretch_reply =
     "I can't change the sound, fade or speed of part of a clip from the chat yet. Cut it there first, for example "
     "\u201csplit at 20 seconds\u201d, then ask for the piece you want.";
+constexpr std::string_view clip_length_reply =
+    "I can't make one clip longer or shorter by an amount from the chat yet. Put the playhead where it should end and "
+    "say \u201ctrim the end here\u201d; I can also shorten the whole video to a length.";
+constexpr std::string_view title_length_reply =
+    "I can't change how long the title shows from the chat yet. Drag its end along the timeline; I can change its "
+    "words, size, place and colour.";
 constexpr std::string_view music_start_reply =
     "I can't move the music along the timeline from the chat yet. Drag it along its track to start it later; I can "
     "fade, mute or change the volume of the music.";
@@ -56,6 +62,22 @@ bool stretch_edit(std::string_view p) {
     return false;
 }
 
+// "make the second clip 2 seconds shorter", "trim a second off the end of the last clip".
+bool clip_length(std::string_view p) {
+    if (!any(p, {"clip", "clips", "shot"})) return false;
+    const bool amount = any(p, {"second", "seconds", "sec", "secs", "a second", "half a second"});
+    return amount &&
+           (any(p, {"shorter", "longer", "lengthen", "extend"}) || (any(p, {"trim", "cut"}) && has(p, "off")));
+}
+
+// "show the title for 5 seconds", "make the title last longer".
+bool title_length(std::string_view p) {
+    if (!any(p, {"title", "heading"})) return false;
+    return (any(p, {"show", "keep", "stay", "last"}) && any(p, {"for", "longer", "shorter"}) &&
+            any(p, {"second", "seconds", "longer", "shorter"})) ||
+           (any(p, {"longer", "shorter"}) && any(p, {"second", "seconds"}));
+}
+
 bool music_start(std::string_view p) {
     if (!any(p, {"music", "song", "soundtrack"})) return false;
     return any(p, {"move", "shift", "delay", "push", "start", "begin"}) && any(p, {"later", "after", "from", "at"}) &&
@@ -73,6 +95,8 @@ std::optional<std::string> beyond_steps_reply(std::string_view request) {
     if (bsd::clip_order(p)) return std::string(bsd::clip_order_reply);
     if (bsd::music_start(p)) return std::string(bsd::music_start_reply);
     if (bsd::stretch_edit(p)) return std::string(bsd::stretch_reply);
+    if (bsd::title_length(p)) return std::string(bsd::title_length_reply);
+    if (bsd::clip_length(p)) return std::string(bsd::clip_length_reply);
     return std::nullopt;
 }
 

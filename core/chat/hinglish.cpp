@@ -65,6 +65,7 @@ constexpr Row words[] = {
     {"number", {"\u0928\u0902\u092C\u0930"}},
     {"middle", {"beech", "\u092C\u0940\u091A"}},
     {"top", {"upar", "oopar", "\u090A\u092A\u0930"}},
+    {"longer", {"lamba", "lambi", "lambe", "\u0932\u0902\u092C\u093E"}},
     {"bottom", {"neeche", "niche", "\u0928\u0940\u091A\u0947"}},
     {"every", {"har", "\u0939\u0930", "pratyek", "\u092A\u094D\u0930\u0924\u094D\u092F\u0947\u0915"}},
     {"video", {"\u0935\u0940\u0921\u093F\u092F\u094B"}},

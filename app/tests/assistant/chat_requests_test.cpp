@@ -218,6 +218,12 @@ const char* const music_later =
 const char* const stretch =
     "I can't change the sound, fade or speed of part of a clip from the chat yet. Cut it there first, for example "
     "\u201csplit at 20 seconds\u201d, then ask for the piece you want.";
+const char* const clip_length =
+    "I can't make one clip longer or shorter by an amount from the chat yet. Put the playhead where it should end and "
+    "say \u201ctrim the end here\u201d; I can also shorten the whole video to a length.";
+const char* const title_length =
+    "I can't change how long the title shows from the chat yet. Drag its end along the timeline; I can change its "
+    "words, size, place and colour.";
 const char* const captions_fade =
     "The captions have no fade of their own: only a video, picture or sound clip fades in or out.";
 
@@ -541,6 +547,10 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
         // What no step can do is said so, with what can be done.
         {"move the second clip to the end", {}, Field::Gone, clip_order},
         {"move the music to start at 5 seconds", {}, Field::Gone, music_later},
+        {"make the second clip 2 seconds shorter", {}, Field::Gone, clip_length},
+        {"trim a second off the end of the last clip", {}, Field::Gone, clip_length},
+        {"pehla clip 3 second lamba karo", {}, Field::Gone, clip_length},
+        {"show the title for 5 seconds", {}, Field::Gone, title_length},
         // A time the video goes on after, or comes before.
         {"cut everything after 30 seconds", {"k4", "m1", "p4"}, Field::Trimmed, nullptr, nullptr, nullptr, 10.0},
         {"remove before 2 seconds", {"k1", "m1", "p1", "t1", "v1"}, Field::Trimmed, nullptr, nullptr, nullptr, 2.0},
