@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "base/unicode.hpp"
+#include "core/chat/request_words.hpp"
 #include "core/chat_rule_words.hpp"
 #include "core/chat_rules.hpp"
 
@@ -83,19 +84,17 @@ std::optional<ChatStep> transition_step(std::string_view c, bool removing) {
                 name.value_or(std::string{}));
 }
 
-}  // namespace chat_dispatch_detail
+// A reader's verdict on a clause: none when the clause is not its to read, so the next reader
+// tries it; else the step (a ChatStep converts to one), or none when the clause is read and not
+// understood.
+using Verdict = std::optional<std::optional<ChatStep>>;
+Verdict not_understood() { return Verdict(std::in_place); }
+Verdict read_as(std::optional<ChatStep> step) { return Verdict(std::in_place, std::move(step)); }
 
-using namespace chat_dispatch_detail;
-
-std::optional<ChatStep> dispatch_clause(std::string_view clause, std::string_view request) {
-    const std::string c = cleaned(clause);
-    if (any(c, std::span<const std::string_view>(negation_words))) return std::nullopt;
-    const bool has_target =
-        any(c, {"this", "that", "thats", "it", "its", "clip", "clips", "selected", "selection", "video", "everything"});
-    const bool media = any(c, {"music", "audio", "sound", "song", "caption", "captions", "subtitle", "subtitles",
-                               "text", "title", "sticker", "track", "logo", "voiceover"});
-    const std::size_t word_count = base::split_white_space(c).size();
-
+// Undo and redo said alone; questions, refusals and the caption and ramp words the rules leave to
+// the model.
+Verdict guard_words(const std::string& c) {
+    if (any(c, std::span<const std::string_view>(negation_words))) return not_understood();
     const std::string_view whole = base::trim_white_space(c);
     for (std::string_view w : {"undo", "oops", "revert", "undo it", "go back", "undo that", "undo this", "undo last",
                                "undo the last change"})
@@ -104,17 +103,39 @@ std::optional<ChatStep> dispatch_clause(std::string_view clause, std::string_vie
         if (whole == w) return make(ChatAction::Redo);
     if (any(c, {"how", "hows", "where", "wheres", "what", "whats", "why", "whys", "explain", "difference", "undo",
                 "redo"}))
-        return std::nullopt;
+        return not_understood();
     if (any(c, {"bigger",   "smaller", "bold",   "font",   "colour", "color",     "yellow",  "outline",
                 "style",    "look",    "looks",  "design", "theme",  "animation", "animate", "highlight",
                 "position", "move",    "shadow", "glow",   "neon",   "emoji",     "lines",   "line",
                 "words",    "size",    "white",  "red",    "blue",   "green",     "pink",    "background"}) &&
         stem(c, {"caption", "subtitle"}))
-        return std::nullopt;
-    if (stem(c, {"ramp", "rewind", "gradual"}) && !stem(c, {"transition", "effect"})) return std::nullopt;
-    const bool removing =
-        any(c, {"remove", "delete", "erase", "take out", "get rid of", "turn off", "disable", "hide"});
+        return not_understood();
+    if (stem(c, {"ramp", "rewind", "gradual"}) && !stem(c, {"transition", "effect"})) return not_understood();
+    return std::nullopt;
+}
 
+Verdict export_words(const std::string& c) {
+    if (!any(c, {"export", "render"})) return std::nullopt;
+    if (any(c, {"caption", "captions", "subtitle", "subtitles", "srt", "audio", "mp3", "wav", "gif", "frame", "still",
+                "thumbnail", "cover", "project", "script", "transcript"}))
+        return not_understood();
+    std::string quality;
+    if (has(c, "4k")) {
+        quality = "4k";
+    } else {
+        for (double n : numbers_in(c))
+            if (n >= 360) {
+                quality = format_step_number(std::trunc(n));
+                break;
+            }
+    }
+    return make(ChatAction::Export, std::nullopt, std::move(quality));
+}
+
+// What works on the whole video: its length, loudness, chapters, pauses, captions, frame, sound,
+// export and music.
+Verdict whole_video_words(const std::string& c, bool removing) {
+    const std::size_t word_count = base::split_white_space(c).size();
     if (any(c, {"shorten", "make it", "make this", "cut it down", "trim it down", "bring it down", "reduce it",
                 "get it down", "squeeze it", "condense"}) &&
         !any(c, {"first",  "last",   "final",  "from", "between", "each",     "every",  "clip", "clips", "speed",
@@ -122,7 +143,7 @@ std::optional<ChatStep> dispatch_clause(std::string_view clause, std::string_vie
                  "volume", "fade",   "freeze", "zoom", "x",       "times",    "frames", "not",  "dont",  "without"}))
         if (const auto length = shorten_length(c)) return make(ChatAction::Shorten, *length);
 
-    if (auto step = recognise_clause(c, removing)) return step;
+    if (auto step = recognise_clause(c, removing)) return read_as(std::move(step));
 
     if ((any(c, {"loudness", "loud and quiet", "volume levels", "levels"}) &&
          any(c, {"even", "even out", "level", "balance", "normalise", "normalize", "match", "same", "fix"})) ||
@@ -155,25 +176,15 @@ std::optional<ChatStep> dispatch_clause(std::string_view clause, std::string_vie
          (any(c, {"remove", "reduce", "get rid of"}) && any(c, {"background noise", "noise", "hiss"}) &&
           !has(c, "music"))))
         return make(ChatAction::VoiceClean);
-    if (any(c, {"export", "render"})) {
-        if (any(c, {"caption", "captions", "subtitle", "subtitles", "srt", "audio", "mp3", "wav", "gif", "frame",
-                    "still", "thumbnail", "cover", "project", "script", "transcript"}))
-            return std::nullopt;
-        std::string quality;
-        if (has(c, "4k")) {
-            quality = "4k";
-        } else {
-            for (double n : numbers_in(c))
-                if (n >= 360) {
-                    quality = format_step_number(std::trunc(n));
-                    break;
-                }
-        }
-        return make(ChatAction::Export, std::nullopt, std::move(quality));
-    }
+    if (Verdict v = export_words(c)) return v;
     if (has(c, "music") && any(c, {"add", "put", "throw", "some", "background"}) && !removing &&
         !any(c, {"mute", "quieter", "louder", "fade", "volume"}))
         return make(ChatAction::Music);
+    return std::nullopt;
+}
+
+// A title's new words, a voice reading words aloud, and new words on the screen.
+Verdict text_words(const std::string& c, std::string_view request, bool removing) {
     // "make the title say …", "change the title to …": the title's own words, not a voice reading them.
     // A change "to" something is new words only when no look of the title is named ("change the title
     // colour to red" is a colour).
@@ -195,7 +206,7 @@ std::optional<ChatStep> dispatch_clause(std::string_view clause, std::string_vie
         static constexpr std::string_view triggers[] = {
             "out loud:", "out loud", "saying", "says", "read out:", "read out", "say", "read", "narrate", ":"};
         std::string text = text_after_phrase(request, triggers);
-        if (!is_usable_text(text)) return std::nullopt;
+        if (!is_usable_text(text)) return not_understood();
         return make(ChatAction::Narrate, std::nullopt, std::move(text));
     }
     if (any(c, {"text", "title", "write", "type", "words", "show the words"}) && !removing &&
@@ -203,23 +214,37 @@ std::optional<ChatStep> dispatch_clause(std::string_view clause, std::string_vie
         static constexpr std::string_view triggers[] = {"that says", "saying", "says", "reads",
                                                         "the words", "write",  "type", ":"};
         std::string text = text_after_phrase(request, triggers);
-        if (!is_usable_text(text)) return std::nullopt;
+        if (!is_usable_text(text)) return not_understood();
         return make(ChatAction::Text, std::nullopt, std::move(text));
     }
-    if (media) return std::nullopt;
-    if (stem(c, {"transition"})) return transition_step(c, removing);
+    return std::nullopt;
+}
+
+// "zoom out the second clip", "pan left": the movement's own words say what to do.
+bool movement_said_as_verb(std::string_view c) {
+    const std::string_view t = base::trim_white_space(c);
+    return t.starts_with("zoom in") || t.starts_with("zoom out") || t.starts_with("pan left") ||
+           t.starts_with("pan right");
+}
+
+// What a clip looks like and how it moves, and the stretches of the video cut or kept.
+Verdict look_words(const std::string& c, bool removing) {
+    if (any(c, {"music", "audio", "sound", "song", "caption", "captions", "subtitle", "subtitles", "text", "title",
+                "sticker", "track", "logo", "voiceover"}))
+        return not_understood();
+    if (stem(c, {"transition"})) return read_as(transition_step(c, removing));
     if (stem(c, {"effect"}) && !any(c, {"sound", "audio", "voice"})) {
         if (removing || any(c, std::span<const std::string_view>(replacing)) ||
             any(c, std::span<const std::string_view>(adjusting)) || mentions_time_span(c) || mentions_every_cut(c))
-            return std::nullopt;
+            return not_understood();
         if (auto name = best_phrase_match(c, chat_list(ChatList::Effects), effect_synonyms()))
             return make(ChatAction::Effect, std::nullopt, std::move(*name));
-        if (best_phrase_match(c, chat_list(ChatList::Transitions), transition_synonyms())) return std::nullopt;
+        if (best_phrase_match(c, chat_list(ChatList::Transitions), transition_synonyms())) return not_understood();
         return make(ChatAction::Effect);
     }
     if (auto name = best_phrase_match(c, chat_list(ChatList::Movements), movement_synonyms());
-        name && any(c, {"add", "give", "make", "put", "apply", "use"}) && !removing && !mentions_time_span(c) &&
-        !any(c, std::span<const std::string_view>(adjusting)) &&
+        name && (any(c, {"add", "give", "make", "put", "apply", "use"}) || movement_said_as_verb(c)) && !removing &&
+        !mentions_time_span(c) && !any(c, std::span<const std::string_view>(adjusting)) &&
         !any(c, {"transition", "effect", "speed", "ramp", "caption", "silence", "between", "every", "each", "all",
                  "cut", "cuts", "clips", "replace", "swap", "instead"}))
         return make(ChatAction::Movement, std::nullopt, std::move(*name));
@@ -236,10 +261,26 @@ std::optional<ChatStep> dispatch_clause(std::string_view clause, std::string_vie
                 "blur what is behind", "blur whats behind"}) &&
         !removing && !mentions_time_span(c))
         return make(ChatAction::BlurBackground);
-    if (auto range = read_range_clause(c)) return range;
-    if (mentions_time_span(c)) return std::nullopt;
+    if (auto range = read_range_clause(c)) return read_as(std::move(range));
+    if (mentions_time_span(c)) return not_understood();
     if (auto look = look_name(c); look && !any(c, {"bars", "bar"}))
         return make(ChatAction::Look, std::nullopt, std::move(*look));
+    return std::nullopt;
+}
+
+// A direction with no amount of its own ("make it slower", "turn it down"): its step's usual amount.
+std::optional<ChatStep> direction_step(std::string_view c) {
+    if (!numbers_in(c).empty() || any(c, {"title", "text", "caption", "captions"})) return std::nullopt;
+    for (const request_words::DirectionWord& d : request_words::directions)
+        if (any(c, std::span<const std::string_view>(d.english))) return make(d.action, d.amount);
+    return std::nullopt;
+}
+
+// The edits of the chosen clip itself: a frozen picture, fades, sound, speed, direction, trims,
+// cuts and deletes.
+std::optional<ChatStep> clip_edit_words(const std::string& c) {
+    const bool has_target =
+        any(c, {"this", "that", "thats", "it", "its", "clip", "clips", "selected", "selection", "video", "everything"});
     if (any(c, {"freeze", "hold"}) && any(c, {"frame", "picture"}) && !has(c, "at")) {
         std::optional<double> v = first_number(c);
         if (!v) v = spelled_number_value(c);
@@ -262,6 +303,7 @@ std::optional<ChatStep> dispatch_clause(std::string_view clause, std::string_vie
     }
     if (any(c, {"mute", "mute it", "mute this"}) && has_target) return make(ChatAction::Mute);
     if (auto factor = speed_factor(c)) return make(ChatAction::Speed, *factor);
+    if (auto step = direction_step(c); step && any(c, {"this", "that", "it", "clip", "clips", "selected"})) return step;
     if ((stem(c, {"revers"}) || any(c, {"backwards", "backward"})) && has_target && !any(c, {"order", "clips"}))
         return make(ChatAction::Reverse);
     if (stem(c, {"trim"}) && any(c, {"start", "beginning", "front"}) && any(c, {"playhead", "here", "cursor"}))
@@ -277,10 +319,25 @@ std::optional<ChatStep> dispatch_clause(std::string_view clause, std::string_vie
         numbers_in(c).empty())
         return make(ChatAction::Split);
     if (any(c, {"delete", "remove", "get rid of", "throw away", "erase", "take out"}) &&
-        any(c, {"this", "that", "selected", "selection", "clip"}) &&
+        any(c, {"this", "that", "selected", "selection", "clip", "clips"}) &&
         !any(c, {"silence", "pauses", "noise", "filter", "look", "everything", "all"}))
         return make(ChatAction::Delete);
     return std::nullopt;
+}
+
+}  // namespace chat_dispatch_detail
+
+using namespace chat_dispatch_detail;
+
+std::optional<ChatStep> dispatch_clause(std::string_view clause, std::string_view request) {
+    const std::string c = cleaned(clause);
+    if (Verdict v = guard_words(c)) return *v;
+    const bool removing =
+        any(c, {"remove", "delete", "erase", "take out", "get rid of", "turn off", "disable", "hide"});
+    if (Verdict v = whole_video_words(c, removing)) return *v;
+    if (Verdict v = text_words(c, request, removing)) return *v;
+    if (Verdict v = look_words(c, removing)) return *v;
+    return clip_edit_words(c);
 }
 
 }  // namespace core

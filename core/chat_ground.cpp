@@ -4,7 +4,9 @@
 
 #include "base/unicode.hpp"
 #include "core/chat_rule_words.hpp"
+#include "core/chat/clip_reference.hpp"
 #include "core/chat/hinglish.hpp"
+#include "core/chat/request_words.hpp"
 #include "core/chat_rules.hpp"
 
 namespace core {
@@ -63,11 +65,25 @@ constexpr std::string_view keep_phrases[] = {"keep only",      "only keep",     
 bool range_verb_matches(std::string_view p, ChatAction action) {
     const bool cut = holds(p, cut_words);
     const bool keep = holds(p, keep_phrases) || holds(p, {"rakho", "\u0930\u0916\u094B"});
+    // Cutting what comes after a time keeps what comes before it.
+    if (action == ChatAction::KeepRange && cut && !keep && holds(p, {"after"})) return true;
     return action == ChatAction::CutRange ? cut && !keep : keep && !cut;
 }
 
+// A number in digits, or an English number word before a seconds word ("two seconds").
+bool says_a_number(std::string_view p) {
+    if (has_ascii_digit(p)) return true;
+    for (const request_words::NumberWord& n : request_words::numbers) {
+        if (n.english.empty()) continue;
+        const std::string one = std::string(n.english) + " second";
+        const std::string many = one + "s";
+        if (holds(p, {one, many})) return true;
+    }
+    return false;
+}
+
 bool says_seconds_amount(std::string_view p) {
-    return has_ascii_digit(p) &&
+    return says_a_number(p) &&
            holds(p, {"second", "seconds", "sec", "secs", "s", "\u0938\u0947\u0915\u0902\u0921",
                      "\u0938\u0947\u0915\u0947\u0902\u0921", "\u0938\u0947\u0915\u0923\u094D\u0921",
                      "\u0938\u0948\u0915\u0902\u0921", "sekand", "sekund"}) &&
@@ -354,8 +370,14 @@ using namespace chat_ground_detail;
 std::vector<ChatStep> ground_steps(std::string_view request, std::vector<ChatStep> steps, std::optional<double> limit) {
     const std::string p = prepare_text(request);
     const bool hindi_no = holds(p, hindi_negation_words);
+    // "every clip except the first" leaves clips out; it says no edit is unwanted.
+    std::string asked = p;
+    if (read_clip_reference(request).kind == ClipReference::Kind::AllBut)
+        for (std::string_view except : {" except ", " but "})
+            for (auto at = asked.find(except); at != std::string::npos; at = asked.find(except, at))
+                asked.replace(at, except.size(), " ");
     const bool negated =
-        std::ranges::any_of(chat_rule_words::negation_words, [&](std::string_view w) { return has_word(p, w); }) ||
+        std::ranges::any_of(chat_rule_words::negation_words, [&](std::string_view w) { return has_word(asked, w); }) ||
         hindi_no;
     const bool refused = holds(p, refusal_words) || hindi_no;
     std::vector<ChatStep> kept;

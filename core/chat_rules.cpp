@@ -6,7 +6,9 @@
 #include <initializer_list>
 
 #include "base/unicode.hpp"
+#include "core/chat/clip_reference.hpp"
 #include "core/chat/hinglish.hpp"
+#include "core/chat/request_words.hpp"
 
 namespace core {
 
@@ -170,6 +172,19 @@ std::vector<std::string> split_clauses(std::string_view piece) {
         if (words[i] == "between" && words[i + 2] == "and" && is_number_word(words[i + 1]) &&
             is_number_word(words[i + 3]))
             words[i + 2] = "to";
+    // "clips 1 and 4", "the first and third clips", "pehla aur teesra clip": one list of clips.
+    const auto clip_noun = [](std::string_view w) {
+        return w == "clips" || w == "clip" || w == "shots" || w == "shot" || w == "\u0915\u094D\u0932\u093F\u092A";
+    };
+    for (std::size_t i = 1; i + 1 < words.size(); ++i) {
+        if (!is_one(words[i], {"and", "aur", "\u0914\u0930"})) continue;
+        if (!clip_place_word(words[i - 1]) || !clip_place_word(words[i + 1])) continue;
+        std::size_t before = i - 1;
+        while (before >= 2 && words[before - 1] == "plus" && clip_place_word(words[before - 2])) before -= 2;
+        const bool noun_before = before > 0 && clip_noun(words[before - 1]);
+        const bool noun_after = i + 2 < words.size() && clip_noun(words[i + 2]);
+        if (noun_before || noun_after) words[i] = "plus";
+    }
     std::string joined = " ";
     for (const std::string& w : words) joined += w + " ";
     if (joined.size() == 1) joined += ' ';
@@ -276,6 +291,12 @@ std::optional<ChatStep> clause_on_named_clip(std::string_view clause, std::strin
     if (any(clause, {"title", "heading", "the text"}) && !any(clause, {"how", "what", "why", "where"})) {
         if (any(clause, {"bigger", "larger"})) return make(ChatAction::Set, 125.0, "text-size");
         if (has(clause, "smaller")) return make(ChatAction::Set, 80.0, "text-size");
+        // Its place on the picture, as a percent from the top.
+        if (any(clause, {"put", "move", "place", "make", "show", "position"}) || !numbers_in(clause).empty()) {
+            if (any(clause, {"top", "upper"})) return make(ChatAction::Set, 15.0, "text-position");
+            if (any(clause, {"bottom", "lower"})) return make(ChatAction::Set, 85.0, "text-position");
+            if (any(clause, {"middle", "center", "centre"})) return make(ChatAction::Set, 50.0, "text-position");
+        }
     }
     std::string c(clause);
     const std::string from = " " + std::string(*phrase) + " ";
@@ -312,6 +333,61 @@ std::string without_clip_time(const std::string& clause) {
     return out;
 }
 
+// "mute clip 3", "clip number 3", "3 number clip": the count names the clip (the chat picks it), so
+// the clause reads as one about "the clip" and the count is no amount.
+std::string without_clip_number(const std::string& clause) {
+    // A step that picks the clip itself keeps the count it picks by.
+    if (any(clause, {"select", "pick", "choose", "click on", "go to"})) return clause;
+    std::vector<std::string> w;
+    for (std::string_view word : words_of(clause)) w.emplace_back(word);
+    const auto noun = [](std::string_view x) { return x == "clip" || x == "shot"; };
+    const auto count = [](std::string_view x) {
+        if (std::ranges::any_of(request_words::numbers, [&](const auto& n) { return n.english == x; })) return true;
+        return !x.empty() && x.size() <= 3 && x.find_first_not_of("0123456789") == std::string_view::npos && x != "0";
+    };
+    const auto unit = [](std::string_view x) {
+        return x == "s" || x == "sec" || x == "secs" || x == "second" || x == "seconds";
+    };
+    for (std::size_t i = 0; i + 1 < w.size(); ++i) {
+        // "clips 1 plus 4", "clips 2 to 4": the list goes with its noun.
+        // Named so, the clips are the ones the chat picks: the step reads them as "the clip".
+        if (w[i] == "clips" && count(w[i + 1]) && !(i + 2 < w.size() && unit(w[i + 2]))) {
+            std::size_t end = i + 2;
+            while (end + 1 < w.size() && is_one(w[end], {"plus", "to", "through"}) && count(w[end + 1])) end += 2;
+            w.erase(w.begin() + static_cast<std::ptrdiff_t>(i + 1), w.begin() + static_cast<std::ptrdiff_t>(end));
+            w[i] = "clip";
+            break;
+        }
+        if (i + 2 < w.size() && w[i] == "plus" && w[i + 2] == "clips") w[i + 2] = "clip";
+        std::size_t at = i + 1;
+        if (noun(w[i]) && (w[at] == "number" || w[at] == "no") && at + 1 < w.size()) ++at;
+        if (noun(w[i]) && count(w[at]) && !(at + 1 < w.size() && unit(w[at + 1]))) {
+            w.erase(w.begin() + static_cast<std::ptrdiff_t>(i + 1), w.begin() + static_cast<std::ptrdiff_t>(at + 1));
+            break;
+        }
+        if (i + 2 < w.size() && count(w[i]) && w[i + 1] == "number" && noun(w[i + 2])) {
+            w.erase(w.begin() + static_cast<std::ptrdiff_t>(i), w.begin() + static_cast<std::ptrdiff_t>(i + 2));
+            break;
+        }
+    }
+    // "two seconds": a number word before a unit is the number, as in the other languages.
+    for (std::size_t i = 0; i + 1 < w.size(); ++i) {
+        if (!unit(w[i + 1]) && !is_one(w[i + 1], {"min", "mins", "minute", "minutes"})) continue;
+        for (const request_words::NumberWord& n : request_words::numbers)
+            if (!n.english.empty() && w[i] == n.english) w[i] = format_step_number(n.value);
+    }
+    std::string out = " ";
+    for (const std::string& x : w) out += x + " ";
+    // Every way of saying every clip reads as "every clip", which each step that can take it reads.
+    for (std::string_view every : {" all of the clips ", " all the clips ", " all clips ", " all clip ", " each clip "})
+        replace_all(out, every, " every clip ");
+    // "every clip except the first": the clips left out are the chat's to pick, and no refusal.
+    if (has(out, "every clip"))
+        for (std::string_view except : {" except ", " but ", " apart from ", " other than "})
+            replace_all(out, except, " ");
+    return out;
+}
+
 std::optional<std::vector<ChatStep>> parse_english(std::string_view request) {
     const std::string p = prepare_text(request);
     if (auto step = infographic_request(p, request)) return std::vector<ChatStep>{std::move(*step)};
@@ -322,7 +398,7 @@ std::optional<std::vector<ChatStep>> parse_english(std::string_view request) {
     const std::vector<std::string> clauses = request_clauses(request);
     std::vector<ChatStep> steps;
     for (const std::string& given : clauses) {
-        const std::string clause = without_clip_time(given);
+        const std::string clause = without_clip_number(without_clip_time(given));
         auto step = dispatch_clause(clause, request);
         if (!step) step = clause_on_named_clip(clause, request);
         if (!step) return std::nullopt;
@@ -431,6 +507,17 @@ std::optional<ChatStep> read_range_clause(std::string_view clause) {
         if (nums.empty() || !is_one(words[i + 1], seconds_units) || i == 0) continue;
         if (is_one(words[i - 1], {"first", "opening", "beginning"})) range = "0-" + format_step_number(nums.front());
         else if (is_one(words[i - 1], {"last", "final", "ending"})) range = "last " + format_step_number(nums.front());
+    }
+    // "after 20 seconds", "20 seconds after": the rest of the video from there; "before 10 seconds":
+    // the part up to there. Cutting what comes after a time keeps what comes before it.
+    for (std::size_t i = 0; range.empty() && i + 1 < words.size(); ++i) {
+        const auto nums = numbers_in(words[i]);
+        if (nums.empty() || !is_one(words[i + 1], seconds_units)) continue;
+        const bool after = (i > 0 && words[i - 1] == "after") || (i + 2 < words.size() && words[i + 2] == "after");
+        const bool before = (i > 0 && words[i - 1] == "before") || (i + 2 < words.size() && words[i + 2] == "before");
+        if (!after && !before) continue;
+        range = "0-" + format_step_number(nums.front());
+        if (after) return make(cut ? ChatAction::KeepRange : ChatAction::CutRange, std::nullopt, std::move(range));
     }
     if (range.empty()) {
         bool ranged = any(clause, {"to", "and", "till", "until", "through"});

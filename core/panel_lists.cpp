@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <system_error>
 
 #include "base/unicode.hpp"
@@ -131,8 +132,19 @@ bool asks_what_video_holds(std::string_view question) {
         "video main kya hai",
         "\u0935\u0940\u0921\u093F\u092F\u094B \u092E\u0947\u0902 \u0915\u094D\u092F\u093E "
         "\u0939\u0948"};
+    // How long the video is, or how many clips it has: a count or a length asked of the project.
+    static constexpr std::string_view measures[] = {"how long",    "how many", "how much", "length of",
+                                                    "duration of", "kitna",    "kitni",    "kitne",
+                                                    "कितना",       "कितनी",    "कितने"};
+    static constexpr std::string_view projects[] = {"my video",    "this video",   "the video", "video", "my project",
+                                                    "the project", "the timeline", "clips",     "वीडियो"};
+    // "how long should a reel be", "how do I …": advice and how-to stay help questions.
+    static constexpr std::string_view advice[] = {"should", "can i", "do i", "to make", "to add", "best", "ideal"};
     const std::string p = prepare_text(question);
-    return std::ranges::any_of(phrases, [&](std::string_view w) { return has_word(p, w); });
+    const auto says = [&](std::span<const std::string_view> words) {
+        return std::ranges::any_of(words, [&](std::string_view w) { return has_word(p, w); });
+    };
+    return says(phrases) || (says(measures) && says(projects) && !says(advice));
 }
 
 std::optional<std::string> answer_where_question(std::string_view question, const std::vector<GuideEntry>& guide) {

@@ -8,6 +8,8 @@
 
 #include "base/unicode.hpp"
 #include "core/chat.hpp"
+#include "core/chat/hinglish.hpp"
+#include "core/chat/request_words.hpp"
 #include "core/chat_rules.hpp"
 #include "core/ops/queries.hpp"
 #include "core/passes/transcript_words.hpp"
@@ -303,17 +305,34 @@ std::optional<double> digit_ordinal_clip(const std::vector<std::string_view>& wo
 constexpr std::pair<std::string_view, double> far_ordinals[] = {
     {"seventh", 7}, {"eighth", 8}, {"ninth", 9}, {"tenth", 10}};
 
-// "clip 3", "clip number 3", "क्लिप 3": a whole number from 1 to 999 written in digits, not a length.
+// A whole count from 1 to 999 in digits, or a number word of any of the three languages.
+std::optional<double> count_word(std::string_view w) {
+    if (!w.empty() && std::ranges::all_of(w, [](char c) { return c >= '0' && c <= '9'; })) {
+        const auto n = number_word_value(w);
+        if (n && *n >= 1 && *n < 1000) return n;
+        return std::nullopt;
+    }
+    for (const request_words::NumberWord& n : request_words::numbers) {
+        if (n.value != std::floor(n.value)) continue;
+        const std::string_view english[] = {n.english};
+        if (is_folded(w, english) || is_folded(w, n.hinglish) || is_folded(w, n.devanagari)) return n.value;
+    }
+    return std::nullopt;
+}
+
+// "clip 3", "clip number three", "clip do", "क्लिप चार", "teen number clip": a count that names the
+// clip, not a length.
 std::optional<double> clip_number(const std::vector<std::string_view>& words) {
     for (std::size_t i = 0; i + 1 < words.size(); ++i) {
-        if (!is_folded(words[i], clip_nouns)) continue;
-        std::size_t at = i + 1;
-        if ((words[at] == "number" || words[at] == "no") && at + 1 < words.size()) ++at;
-        const std::string_view w = words[at];
-        if (w.empty() || !std::ranges::all_of(w, [](char c) { return c >= '0' && c <= '9'; })) continue;
-        if (at + 1 < words.size() && is_folded(words[at + 1], seconds_words)) continue;
-        const auto n = number_word_value(w);
-        if (n && *n >= 1 && *n < 1000) return *n;
+        if (is_folded(words[i], clip_nouns)) {
+            std::size_t at = i + 1;
+            if (is_folded(words[at], request_words::number_nouns) && at + 1 < words.size()) ++at;
+            if (at + 1 < words.size() && is_folded(words[at + 1], seconds_words)) continue;
+            if (const auto n = count_word(words[at])) return n;
+        } else if (i + 2 < words.size() && is_folded(words[i + 1], request_words::number_nouns) &&
+                   is_folded(words[i + 2], clip_nouns)) {
+            if (const auto n = count_word(words[i])) return n;
+        }
     }
     return std::nullopt;
 }
@@ -330,8 +349,127 @@ std::optional<double> tied_time(const std::vector<std::string_view>& words) {
     return std::nullopt;
 }
 
+// An ordinal of any spelling the tables know, or a count.
+std::optional<double> place_word(std::string_view w) {
+    if (is_folded(w, first_words)) return 1.0;
+    for (const Ordinal& o : ordinals)
+        if (is_folded(w, o.words)) return o.n;
+    for (const auto& [word, n] : far_ordinals)
+        if (w == word) return n;
+    if (const auto n = digit_ordinal(w)) return n;
+    return count_word(w);
+}
+
+bool is_clip_noun(std::string_view w) { return is_folded(w, clip_nouns) || w == "clips" || w == "shots"; }
+
+// "clips 1 and 4", "clips 2 to 4", "the first and third clips", "pehla aur teesra clip": the places
+// of the main-track clips a clause names, in the order named; none unless two or more are named.
+std::optional<std::vector<double>> clip_places(const std::vector<std::string_view>& t) {
+    for (std::size_t k = 0; k < t.size(); ++k) {
+        if (!is_clip_noun(t[k])) continue;
+        std::vector<double> out;
+        // After the noun: counts joined into a list or a run.
+        for (std::size_t i = k + 1; i < t.size();) {
+            const auto n = count_word(t[i]);
+            if (!n) break;
+            if (out.empty() || i == k + 1 || is_folded(t[i - 1], request_words::list_joiners)) {
+                out.push_back(*n);
+            } else {
+                for (double x = out.back() + 1; x <= *n && out.size() < 100; ++x) out.push_back(x);
+            }
+            if (i + 2 >= t.size() ||
+                !(is_folded(t[i + 1], request_words::list_joiners) || is_folded(t[i + 1], request_words::run_joiners)))
+                break;
+            i += 2;
+        }
+        if (out.size() >= 2) return out;
+        // Before the noun: places joined into a list, read back from the noun.
+        out.clear();
+        for (std::size_t i = k; i > 0;) {
+            const auto n = place_word(t[i - 1]);
+            if (!n) break;
+            out.insert(out.begin(), *n);
+            if (i < 3 || !is_folded(t[i - 2], request_words::list_joiners)) break;
+            i -= 2;
+        }
+        if (out.size() >= 2) return out;
+    }
+    return std::nullopt;
+}
+
+// The places an "except" leaves out of every clip, read after it ("except the first and last") or,
+// as Hindi puts it, before it ("first clip except all clips"); -1 is the last clip.
+std::optional<std::vector<double>> left_out_places(const std::vector<std::string_view>& t) {
+    std::size_t at = t.size();
+    for (std::size_t i = 0; i < t.size() && at == t.size(); ++i)
+        if (is_folded(t[i], request_words::except_words) || (t[i] == "other" && i + 1 < t.size() && t[i + 1] == "than"))
+            at = t[i] == "other" ? i + 1 : i;
+    if (at == t.size()) return std::nullopt;
+    const auto filler = [](std::string_view w) {
+        return is_clip_noun(w) || w == "the" || w == "one" || w == "ones" || w == "and" || w == "plus" ||
+               w == "number" || w == "from";
+    };
+    const auto place = [](std::string_view w) -> std::optional<double> {
+        if (is_folded(w, last_words)) return -1.0;
+        return place_word(w);
+    };
+    std::vector<double> out;
+    for (std::size_t i = at + 1; i < t.size() && (filler(t[i]) || place(t[i])); ++i)
+        if (const auto n = place(t[i]); n && !filler(t[i])) out.push_back(*n);
+    for (std::size_t i = at; out.empty() && i > 0 && (filler(t[i - 1]) || place(t[i - 1])); --i)
+        if (const auto n = place(t[i - 1]); n && !filler(t[i - 1])) out.insert(out.begin(), *n);
+    if (out.empty()) return std::nullopt;
+    return out;
+}
+
+bool names_middle_clip(const std::vector<std::string_view>& t) {
+    for (std::size_t k = 1; k < t.size(); ++k) {
+        if (!is_clip_noun(t[k])) continue;
+        std::size_t at = k - 1;
+        if (is_folded(t[at], joiners) && at > 0) --at;
+        if (is_folded(t[at], request_words::middle_words)) return true;
+    }
+    return false;
+}
+
 ClipReference select_ref(std::optional<double> v, std::string s) {
     return {ClipReference::Kind::Select, ChatStep{ChatAction::Select, v, std::move(s)}, 0.0};
+}
+
+// The clip a place names: last, first, next, previous, an ordinal, a digit ordinal or a number.
+std::optional<ClipReference> place_reference(std::string_view p, const std::vector<std::string_view>& words) {
+    if (names_clip_by(p, last_words) || says_any(p, end_clip_phrases)) return select_ref(std::nullopt, "last");
+    if (names_clip_by(p, first_words) || says_any(p, start_clip_phrases)) return select_ref(std::nullopt, "first");
+    if (names_clip_by(p, next_words)) return select_ref(std::nullopt, "next");
+    if (names_clip_by(p, previous_words)) return select_ref(std::nullopt, "previous");
+    for (const Ordinal& o : ordinals)
+        if (names_clip_by(p, o.words)) return select_ref(o.n, "clip");
+    for (const auto& [word, n] : far_ordinals) {
+        const std::string_view one[] = {word};
+        if (names_clip_by(p, one)) return select_ref(n, "clip");
+    }
+    if (const auto n = digit_ordinal_clip(words)) return select_ref(*n, "clip");
+    if (const auto n = clip_number(words)) return select_ref(*n, "clip");
+    return std::nullopt;
+}
+
+// The words without the time tied to the clip ("at 10 seconds", "10 second pe"), framed by blanks.
+std::string without_tied_time(const std::vector<std::string_view>& words) {
+    std::string out = " ";
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const auto n = number_word_value(words[i]);
+        if (n && i + 1 < words.size() && is_folded(words[i + 1], seconds_words)) {
+            const bool before = i > 0 && is_folded(words[i - 1], time_before);
+            const bool after = i + 2 < words.size() && is_folded(words[i + 2], time_after);
+            if (before || after) {
+                if (before && out.size() > words[i - 1].size() + 1) out.resize(out.size() - words[i - 1].size() - 1);
+                i += after ? 2 : 1;
+                continue;
+            }
+        }
+        out.append(words[i]).append(" ");
+    }
+    return out;
 }
 
 }  // namespace clip_reference_detail
@@ -353,27 +491,34 @@ ClipReference read_clip_reference(std::string_view request) {
     const std::string p = prepare_text(request);
     const std::vector<std::string_view> words = base::split_white_space(p);
     const bool clip_named = std::ranges::any_of(words, [](std::string_view w) {
-        return crd::is_folded(w, crd::clip_nouns) || (!w.empty() && crd::is_folded(w, crd::joiners));
+        return crd::is_clip_noun(w) || (!w.empty() && crd::is_folded(w, crd::joiners));
     });
-    if (crd::says_any(p, crd::every_clip_phrases)) return {ClipReference::Kind::Every, {}, 0.0};
+    if (crd::says_any(p, crd::every_clip_phrases) || crd::says_any(p, request_words::every_english) ||
+        crd::says_any(p, request_words::every_hinglish) || crd::says_any(p, request_words::every_devanagari)) {
+        const std::string english = english_form(request).value_or(p);
+        if (auto left_out = crd::left_out_places(base::split_white_space(english))) {
+            ClipReference all_but{ClipReference::Kind::AllBut, {}, 0.0};
+            all_but.places = std::move(*left_out);
+            return all_but;
+        }
+        return {ClipReference::Kind::Every, {}, 0.0};
+    }
     if (clip_named) {
+        ClipReference places{ClipReference::Kind::Places, {}, 0.0};
+        if (auto listed = crd::clip_places(words)) {
+            places.places = std::move(*listed);
+            return places;
+        }
+        if (crd::names_middle_clip(words)) return {ClipReference::Kind::Middle, {}, 0.0};
         // Ways of naming a clip that look like a place word but are not one ("second last") go first.
         if (crd::says_any(p, crd::unread_phrases)) return {ClipReference::Kind::Unread, {}, 0.0};
-        if (const auto t = crd::tied_time(words)) return {ClipReference::Kind::AtTime, {}, *t};
-        if (crd::names_clip_by(p, crd::last_words) || crd::says_any(p, crd::end_clip_phrases))
-            return crd::select_ref(std::nullopt, "last");
-        if (crd::names_clip_by(p, crd::first_words) || crd::says_any(p, crd::start_clip_phrases))
-            return crd::select_ref(std::nullopt, "first");
-        if (crd::names_clip_by(p, crd::next_words)) return crd::select_ref(std::nullopt, "next");
-        if (crd::names_clip_by(p, crd::previous_words)) return crd::select_ref(std::nullopt, "previous");
-        for (const crd::Ordinal& o : crd::ordinals)
-            if (crd::names_clip_by(p, o.words)) return crd::select_ref(o.n, "clip");
-        for (const auto& [word, n] : crd::far_ordinals) {
-            const std::string_view one[] = {word};
-            if (crd::names_clip_by(p, one)) return crd::select_ref(n, "clip");
+        if (const auto t = crd::tied_time(words)) {
+            // "split the second clip at 10 seconds": the place names the clip, the time where in it.
+            const std::string rest = crd::without_tied_time(words);
+            if (auto place = crd::place_reference(rest, base::split_white_space(rest))) return *place;
+            return {ClipReference::Kind::AtTime, {}, *t};
         }
-        if (const auto n = crd::digit_ordinal_clip(words)) return crd::select_ref(*n, "clip");
-        if (const auto n = crd::clip_number(words)) return crd::select_ref(*n, "clip");
+        if (auto place = crd::place_reference(p, words)) return *place;
     }
     if (const auto role = crd::named_role(p)) return {ClipReference::Kind::Role, {}, 0.0, *role};
     if (crd::says_any(p, crd::video_end_phrases)) return {ClipReference::Kind::VideoEnd, {}, 0.0};
@@ -384,6 +529,8 @@ ClipReference read_clip_reference(std::string_view request) {
             return {ClipReference::Kind::Unread, {}, 0.0};
     return {};
 }
+
+std::optional<double> clip_place_word(std::string_view word) { return crd::place_word(fold_text(word)); }
 
 std::vector<ClipReference> read_clause_references(std::string_view request) {
     std::vector<ClipReference> out;
@@ -469,6 +616,30 @@ std::vector<std::string> grounded_clip_ids(const Project& project, const ClipRef
     };
     switch (reference.kind) {
     case Kind::Every: return ids;
+    case Kind::Places: {
+        std::vector<std::string> out;
+        for (double n : reference.places) {
+            if (!(n >= 1 && n <= static_cast<double>(ids.size()) && n == std::floor(n))) return {};
+            const std::string& id = ids[static_cast<std::size_t>(n) - 1];
+            if (std::ranges::find(out, id) == out.end()) out.push_back(id);
+        }
+        return out;
+    }
+    case Kind::Middle:
+        if (ids.size() % 2 == 0) return {};
+        return one(ids.size() / 2);
+    case Kind::AllBut: {
+        std::vector<bool> kept(ids.size(), true);
+        for (double n : reference.places) {
+            if (n == -1) n = static_cast<double>(ids.size());
+            if (!(n >= 1 && n <= static_cast<double>(ids.size()) && n == std::floor(n))) return {};
+            kept[static_cast<std::size_t>(n) - 1] = false;
+        }
+        std::vector<std::string> out;
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            if (kept[i]) out.push_back(ids[i]);
+        return out;
+    }
     case Kind::VideoStart: {
         const Clip& first = project.clips.at(ids.front());
         return with_sounds_at(one(0), first.start());
@@ -505,7 +676,24 @@ std::vector<std::string> grounded_clip_ids(const Project& project, const ClipRef
     return {};
 }
 
+namespace clip_reference_detail {
+
+// "the first and fourth clips", "clips 7, 8 and 9".
+std::string places_words(const std::vector<double>& places) {
+    static constexpr std::string_view ordinal_names[] = {"first", "second", "third", "fourth", "fifth", "sixth"};
+    const bool spelled = std::ranges::all_of(places, [](double n) { return n >= 1 && n <= 6 && n == std::floor(n); });
+    std::string out = spelled ? "the " : "clips ";
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        if (i > 0) out += i + 1 == places.size() ? " and " : ", ";
+        out += spelled ? std::string(ordinal_names[static_cast<int>(places[i]) - 1]) : format_step_number(places[i]);
+    }
+    return spelled ? out + " clips" : out;
+}
+
+}  // namespace clip_reference_detail
+
 std::string clip_reference_words(const ClipReference& reference) {
+    using crd::places_words;
     switch (reference.kind) {
     case ClipReference::Kind::None:
     case ClipReference::Kind::Unread: return {};
@@ -515,6 +703,20 @@ std::string clip_reference_words(const ClipReference& reference) {
     case ClipReference::Kind::VideoEnd: return "the end of the video";
     case ClipReference::Kind::VideoStart: return "the start of the video";
     case ClipReference::Kind::Every: return "every clip";
+    case ClipReference::Kind::Middle: return "the middle clip";
+    case ClipReference::Kind::Places: return places_words(reference.places);
+    case ClipReference::Kind::AllBut: {
+        static constexpr std::string_view ordinal_names[] = {"first", "second", "third", "fourth", "fifth", "sixth"};
+        std::string out = "every clip but the ";
+        for (std::size_t i = 0; i < reference.places.size(); ++i) {
+            const double n = reference.places[i];
+            if (i > 0) out += i + 1 == reference.places.size() ? " and " : ", ";
+            if (n == -1) out += "last";
+            else if (n >= 1 && n <= 6 && n == std::floor(n)) out += ordinal_names[static_cast<int>(n) - 1];
+            else out += "clip " + format_step_number(n);
+        }
+        return out;
+    }
     case ClipReference::Kind::Select: break;
     }
     const std::string& s = reference.select.s;

@@ -42,15 +42,23 @@ struct ClipReference {
         VideoEnd,    // the main-track clip the video ends with ("at the end")
         VideoStart,  // the main-track clip the video starts with ("at the start")
         Every,       // every clip of the main track ("everything", "all clips", "sab clips")
+        Places,      // the main-track clips at `places`, counted from 1 ("clips 1 and 4", "clips 2 to 4")
+        Middle,      // the main-track clip in the middle, when their count is odd
+        AllBut,      // every main-track clip but those at `places` (-1: the last)
     };
     Kind kind = Kind::None;
     ChatStep select;
     double seconds = 0.0;
     ClipRole role = ClipRole::Clip;
+    std::vector<double> places;
     friend bool operator==(const ClipReference&, const ClipReference&) = default;
 };
 
 [[nodiscard]] ClipReference read_clip_reference(std::string_view request);
+
+// The place a word of any of the three languages gives a clip: an ordinal ("third", "teesri",
+// "तीसरी", "3rd") or a count ("3", "three", "teen", "तीन").
+[[nodiscard]] std::optional<double> clip_place_word(std::string_view word);
 
 // The reference of each clause of the request (as the rule parser cuts it into clauses): a clause
 // that names no clip but points back at one ("and make it black and white") takes the reference of

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <span>
 #include <vector>
 
 #include "base/unicode.hpp"
 #include "core/chat.hpp"
+#include "core/chat/request_words.hpp"
 #include "core/chat_rules.hpp"
 
 namespace core {
@@ -60,6 +62,12 @@ constexpr Row words[] = {
     {"in", {"\u0907\u0928"}},
     {"out", {"\u0906\u0909\u091F"}},
     {"clip", {"\u0915\u094D\u0932\u093F\u092A"}},
+    {"number", {"\u0928\u0902\u092C\u0930"}},
+    {"middle", {"beech", "\u092C\u0940\u091A"}},
+    {"top", {"upar", "oopar", "\u090A\u092A\u0930"}},
+    {"longer", {"lamba", "lambi", "lambe", "\u0932\u0902\u092C\u093E"}},
+    {"bottom", {"neeche", "niche", "\u0928\u0940\u091A\u0947"}},
+    {"every", {"har", "\u0939\u0930", "pratyek", "\u092A\u094D\u0930\u0924\u094D\u092F\u0947\u0915"}},
     {"video", {"\u0935\u0940\u0921\u093F\u092F\u094B"}},
     {"speed", {"\u0938\u094D\u092A\u0940\u0921"}},
     {"title", {"\u091F\u093E\u0907\u091F\u0932", "\u0936\u0940\u0930\u094D\u0937\u0915"}},
@@ -149,30 +157,6 @@ constexpr std::string_view seconds_units[] = {"s",
                                               "\u0938\u0947\u0915\u0947\u0923\u094D\u0921"};
 constexpr std::string_view minutes_units[] = {"min", "mins", "minute", "minutes", "minat", "\u092E\u093F\u0928\u091F"};
 
-// Number words, read as numbers only before a unit ("do second", "ढाई सेकंड"): alone, "do" is a
-// verb and "ek" an article.
-struct NumberWord {
-    double value;
-    std::array<std::string_view, 4> words;
-};
-constexpr NumberWord number_words[] = {
-    {1, {"ek", "\u090F\u0915", "one", ""}},
-    {2, {"do", "\u0926\u094B", "two", ""}},
-    {3, {"teen", "tin", "\u0924\u0940\u0928", "three"}},
-    {4, {"char", "chaar", "\u091A\u093E\u0930", "four"}},
-    {5, {"paanch", "panch", "\u092A\u093E\u0902\u091A", "\u092A\u093E\u0901\u091A"}},
-    {5, {"five", "", "", ""}},
-    {6, {"chhe", "chhah", "\u091B\u0939", "six"}},
-    {7, {"saat", "\u0938\u093E\u0924", "seven", ""}},
-    {8, {"aath", "\u0906\u0920", "eight", ""}},
-    {9, {"nau", "\u0928\u094C", "nine", ""}},
-    {10, {"das", "\u0926\u0938", "ten", ""}},
-    {15, {"pandrah", "\u092A\u0902\u0926\u094D\u0930\u0939", "fifteen", ""}},
-    {20, {"bees", "\u092C\u0940\u0938", "twenty", ""}},
-    {30, {"tees", "\u0924\u0940\u0938", "thirty", ""}},
-    {1.5, {"dedh", "\u0921\u0947\u0922\u093C", "", ""}},
-    {2.5, {"dhai", "dhaai", "\u0922\u093E\u0908", ""}},
-};
 // "saadhe teen" is three and a half.
 constexpr std::string_view and_a_half[] = {"saadhe", "sadhe", "\u0938\u093E\u0922\u093C\u0947"};
 
@@ -216,6 +200,10 @@ constexpr Phrase phrases[] = {
      {"laga do", "daal do", "jod do", "\u0932\u0917\u093E \u0926\u094B", "\u0921\u093E\u0932 \u0926\u094B", "", "",
       ""}},
     {"after", {"ke baad", "\u0915\u0947 \u092C\u093E\u0926", "", "", "", "", "", ""}},
+    {"except",
+     {"ke alawa", "ke alava", "ke siwa", "ke siva", "chhodkar", "chhod ke",
+      "\u0915\u0947 \u0905\u0932\u093E\u0935\u093E", "\u091B\u094B\u0921\u093C\u0915\u0930"}},
+    {"before", {"se pehle", "se pahle", "\u0938\u0947 \u092A\u0939\u0932\u0947", "", "", "", "", ""}},
 };
 
 // Words that only a Hindi or Hinglish request holds: one of them (or a Devanagari letter) makes the
@@ -247,12 +235,47 @@ std::string ascii_digits(std::string_view word) {
     return out;
 }
 
+// The value of a number word of any of the three languages (the tables' numbers, not digits).
+std::optional<double> spelled_number(std::string_view w) {
+    for (const request_words::NumberWord& n : request_words::numbers) {
+        const std::string_view english[] = {n.english};
+        if (in(w, english) || in(w, n.hinglish) || in(w, n.devanagari)) return n.value;
+    }
+    return std::nullopt;
+}
+
+// Number words are read as numbers before a unit ("do second", "ढाई सेकंड") and as a count next to
+// a clip noun ("clip do", "teen number clip"): alone, "do" is a verb and "ek" an article.
 std::optional<double> number_before_unit(const Tokens& t, std::size_t i) {
     if (i + 1 >= t.size() || !is_unit(t[i + 1])) return std::nullopt;
     if (const auto v = number_word_value(t[i])) return v;
-    for (const NumberWord& n : number_words)
-        if (in(t[i], n.words)) return n.value;
-    return std::nullopt;
+    return spelled_number(t[i]);
+}
+
+std::optional<double> clip_count(const Tokens& t, std::size_t i) {
+    const bool after_noun =
+        i > 0 && (in(t[i - 1], request_words::clip_nouns) ||
+                  (in(t[i - 1], request_words::number_nouns) && i > 1 && in(t[i - 2], request_words::clip_nouns)));
+    const bool before_noun =
+        i + 2 < t.size() && in(t[i + 1], request_words::number_nouns) && in(t[i + 2], request_words::clip_nouns);
+    if (!after_noun && !before_noun) return std::nullopt;
+    const auto n = spelled_number(t[i]);
+    if (!n || *n != std::floor(*n)) return std::nullopt;
+    return n;
+}
+
+// How many tokens from `i` on one of the phrases covers (0: none of them starts there).
+std::size_t matched_length(const Tokens& t, std::size_t i, std::span<const std::string_view> phrases) {
+    for (std::string_view h : phrases) {
+        if (h.empty()) continue;
+        const std::string f = folded(h);
+        const std::vector<std::string_view> hp = base::split_white_space(f);
+        if (i + hp.size() > t.size()) continue;
+        bool all = true;
+        for (std::size_t k = 0; k < hp.size() && all; ++k) all = t[i + k] == hp[k];
+        if (all) return hp.size();
+    }
+    return 0;
 }
 
 // Phrases first, longest first in the table's order: a phrase becomes one token of English words.
@@ -275,6 +298,15 @@ Tokens join_phrases(Tokens t) {
                 break;
             }
             if (matched) break;
+        }
+        // A direction word reads as its first English word ("awaaz kam" as "quieter").
+        for (const request_words::DirectionWord& d : request_words::directions) {
+            const std::size_t length = matched_length(t, i, d.hinglish) + matched_length(t, i, d.devanagari);
+            if (length == 0) continue;
+            t.erase(t.begin() + static_cast<std::ptrdiff_t>(i + 1),
+                    t.begin() + static_cast<std::ptrdiff_t>(i + length));
+            t[i] = std::string(d.english[0]);
+            break;
         }
     }
     return t;
@@ -315,6 +347,11 @@ std::optional<std::string> english_form(std::string_view request) {
                 i += 2;
                 continue;
             }
+        }
+        if (const auto n = hd::clip_count(t, i)) {
+            out.push_back(format_step_number(*n));
+            time_at = no_time;
+            continue;
         }
         if (const auto n = hd::number_before_unit(t, i)) {
             time_at = out.size();

@@ -70,7 +70,7 @@ TEST(ClipReference, ReadsPlacesTimesAndWhatItCannotRead) {
         {"end pe fade out karo", video_end},
         {"gaane ki awaaz badhao", role(ClipRole::Music)},
         {"mute the narration", role(ClipRole::VoiceOver)},
-        {"delete the middle clip", unread},
+        {"delete the middle clip", {ClipReference::Kind::Middle, {}, 0.0}},
         {"delete the longest clip", unread},
         {"delete the clip with the dog", unread},
         // The clip at the video's end is its last clip.
@@ -94,8 +94,9 @@ TEST(ClipReference, ReadsPlacesTimesAndWhatItCannotRead) {
         {"अंत में फेड आउट करो", video_end},
         {"fade in at the start", video_start},
         {"shuru me fade in karo", video_start},
-        {"beech wali clip hatao", unread},
-        {"\u092C\u0940\u091A \u0935\u093E\u0932\u0940 \u0915\u094D\u0932\u093F\u092A \u0939\u091F\u093E\u0913", unread},
+        {"beech wali clip hatao", {ClipReference::Kind::Middle, {}, 0.0}},
+        {"\u092C\u0940\u091A \u0935\u093E\u0932\u0940 \u0915\u094D\u0932\u093F\u092A \u0939\u091F\u093E\u0913",
+         {ClipReference::Kind::Middle, {}, 0.0}},
         // No clip named: the steps keep working on the selection.
         {"delete this clip", none},
         {"delete the selected clip", none},

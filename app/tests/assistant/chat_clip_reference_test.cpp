@@ -111,7 +111,8 @@ TEST(ClipReferences, EachRequestEndsOnTheClipItNamesOrAsks) {
         {"fade out the last clip", A::FadeOut, "c3", nullptr},
         {"split at 12 seconds", A::SplitAt, "c3", nullptr},
         {"delete the second to last clip", A::Delete, nullptr, which.c_str()},
-        {"delete the middle clip", A::Delete, nullptr, which.c_str()},
+        // The middle one of three.
+        {"delete the middle clip", A::Delete, "c2", nullptr},
         {"delete the clip with the dog", A::Delete, nullptr, which.c_str()},
         {"delete the seventh clip", A::Delete, nullptr, "There are only 3 clips."},
         {"delete the clip at 30 seconds", A::Delete, nullptr, "There is no clip at 30 seconds on the main track.",
@@ -129,7 +130,7 @@ TEST(ClipReferences, EachRequestEndsOnTheClipItNamesOrAsks) {
         {"last clip ko reverse karo", A::Reverse, "c3", nullptr, false},
         {"3 second pe split karo", A::SplitAt, "c1", nullptr, false},
         {"12 second pe split karo", A::SplitAt, "c3", nullptr, false},
-        {"beech wali clip hatao", A::Delete, nullptr, which.c_str(), false},
+        {"beech wali clip hatao", A::Delete, "c2", nullptr, false},
         // Hindi.
         {"\u0906\u0916\u093F\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0939\u091F\u093E\u0913", A::Delete, "c3",
          nullptr, false},
@@ -146,7 +147,7 @@ TEST(ClipReferences, EachRequestEndsOnTheClipItNamesOrAsks) {
         {"3 \u0938\u0947\u0915\u0902\u0921 \u092A\u0930 \u0938\u094D\u092A\u094D\u0932\u093F\u091F \u0915\u0930\u094B",
          A::SplitAt, "c1", nullptr, false},
         {"\u092C\u0940\u091A \u0935\u093E\u0932\u0940 \u0915\u094D\u0932\u093F\u092A \u0939\u091F\u093E\u0913",
-         A::Delete, nullptr, which.c_str(), false},
+         A::Delete, "c2", nullptr, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.request);

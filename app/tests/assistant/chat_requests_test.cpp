@@ -206,6 +206,27 @@ struct Row {
 const char* const pick_media =
     "That only works on a video, picture or sound clip, not on a title. Pick one of those, or name it.";
 
+const char* const captions_look =
+    "I can't change the captions' colour or size from the chat yet. Change them in the Captions panel, or ask for a "
+    "caption style by name.";
+const char* const clip_order =
+    "I can't change the order of the clips from the chat yet. Drag a clip along the timeline to move it; I can cut, "
+    "delete, speed up or change the look of a clip you name.";
+const char* const music_later =
+    "I can't move the music along the timeline from the chat yet. Drag it along its track to start it later; I can "
+    "fade, mute or change the volume of the music.";
+const char* const stretch =
+    "I can't change the sound, fade or speed of part of a clip from the chat yet. Cut it there first, for example "
+    "\u201csplit at 20 seconds\u201d, then ask for the piece you want.";
+const char* const clip_length =
+    "I can't make one clip longer or shorter by an amount from the chat yet. Put the playhead where it should end and "
+    "say \u201ctrim the end here\u201d; I can also shorten the whole video to a length.";
+const char* const title_length =
+    "I can't change how long the title shows from the chat yet. Drag its end along the timeline; I can change its "
+    "words, size, place and colour.";
+const char* const captions_fade =
+    "The captions have no fade of their own: only a video, picture or sound clip fades in or out.";
+
 TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
     const Row rows[] = {
         // English: times, the video's end and start, places, and what a clip is.
@@ -473,6 +494,69 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
          "\u0915\u0930\u094B",
          {"p1"},
          Field::Speed2},
+        // A number word after "clip" names that clip, in each language.
+        {"fade out clip four", {"p4"}, Field::FadeOut},
+        {"mute clip two", {"p2"}, Field::Muted},
+        {"clip do ko mute karo", {"p2"}, Field::Muted},
+        {"teen number clip mute karo", {"p3"}, Field::Muted},
+        {"\u0915\u094D\u0932\u093F\u092A \u091A\u093E\u0930 \u0915\u094B \u092E\u094D\u092F\u0942\u091F "
+         "\u0915\u0930\u094B",
+         {"p4"},
+         Field::Muted},
+        // The captions' look is no request for captions: nothing changes, and the reply says so.
+        {"make the captions blue", {}, Field::Gone, captions_look},
+        {"captions ka size bada karo", {}, Field::Gone, captions_look},
+        // A question about the project is answered from it, before any help topic.
+        {"how many seconds is this video?", {}, Field::Gone, nullptr, nullptr, "seconds long. It holds"},
+        {"how long is my video", {}, Field::Gone, nullptr, nullptr, "seconds long. It holds"},
+        // A fade aimed at a title is the title's own fade; the captions have none.
+        {"fade out the title", {"t1"}, Field::Changed},
+        {"fade out the captions", {}, Field::Gone, captions_fade},
+        // Several clips by their places, and the middle one of an even count.
+        {"mute clips 1 and 4", {"p1", "p4"}, Field::Muted},
+        {"make clips 2 to 4 black and white", {"p2", "p3", "p4"}, Field::Look},
+        {"pehli aur teesri clip mute karo", {"p1", "p3"}, Field::Muted},
+        // A time inside a named clip cuts that clip there, or says the clip has no such time.
+        {"split the second clip at 10 seconds", {"p2"}, Field::Split},
+        {"split the second clip at 5 seconds",
+         {},
+         Field::Gone,
+         "The second clip runs from 8 to 17 seconds, so there is no 5 seconds in it to cut at."},
+        {"zoom out the second clip", {"p2"}, Field::Changed},
+        // The title's place on the picture.
+        {"put the title at the top", {"t1"}, Field::Changed},
+        {"title upar karo", {"t1"}, Field::Changed},
+        {"move the title to the bottom", {"t1"}, Field::Changed},
+        {"mute every clip except the first", {"p2", "p3", "p4"}, Field::Muted},
+        {"make all clips black and white except the last", {"p1", "p2", "p3"}, Field::Look},
+        {"pehli clip ke alawa sab clips mute karo", {"p2", "p3", "p4"}, Field::Muted},
+        {"don't mute every clip except the first", {}, Field::Gone},
+        {"\u092A\u0939\u0932\u0940 \u0914\u0930 \u0924\u0940\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A "
+         "\u0915\u094B \u092E\u094D\u092F\u0942\u091F \u0915\u0930\u094B",
+         {"p1", "p3"},
+         Field::Muted},
+        {"mute the middle clip",
+         {},
+         Field::Gone,
+         "There are 4 clips, so none is in the middle. Name it by its place, for example \u201cthe second clip\u201d."},
+        // A direction with no amount takes its step's own.
+        {"make the second clip slower", {"p2"}, Field::Changed},
+        {"dusri clip ko dheema karo", {"p2"}, Field::Changed},
+        {"turn down the music", {"m1"}, Field::Changed},
+        {"music ki awaaz kam karo", {"m1"}, Field::Changed},
+        // What no step can do is said so, with what can be done.
+        {"move the second clip to the end", {}, Field::Gone, clip_order},
+        {"move the music to start at 5 seconds", {}, Field::Gone, music_later},
+        {"make the second clip 2 seconds shorter", {}, Field::Gone, clip_length},
+        {"trim a second off the end of the last clip", {}, Field::Gone, clip_length},
+        {"pehla clip 3 second lamba karo", {}, Field::Gone, clip_length},
+        {"show the title for 5 seconds", {}, Field::Gone, title_length},
+        // A time the video goes on after, or comes before.
+        {"cut everything after 30 seconds", {"k4", "m1", "p4"}, Field::Trimmed, nullptr, nullptr, nullptr, 10.0},
+        {"remove before 2 seconds", {"k1", "m1", "p1", "t1", "v1"}, Field::Trimmed, nullptr, nullptr, nullptr, 2.0},
+        {"2 second se pehle kaato", {"k1", "m1", "p1", "t1", "v1"}, Field::Trimmed, nullptr, nullptr, nullptr, 2.0},
+        {"30 second ke baad hatao", {"k4", "m1", "p4"}, Field::Trimmed, nullptr, nullptr, nullptr, 10.0},
+        {"mute after 20 seconds", {}, Field::Gone, stretch},
         {"mute the captions",
          {},
          Field::Gone,

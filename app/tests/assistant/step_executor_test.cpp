@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/tests/assistant/pasta_project.hpp"
 #include "app/tests/shell_support.hpp"
 #include "app/vexel/assistant/setting_names.hpp"
 #include "app/vexel/assistant/step_executor.hpp"
@@ -719,6 +720,55 @@ TEST(StepHandlers, ShortenKeepsTheStrongestSpokenParts) {
         // What is left is whole sentences: every kept word still ends in a full sentence.
         EXPECT_EQ(core::timeline_words(view.v.project).back().text, "point.");
     }
+}
+
+// ----- replies of steps that change nothing -----
+
+// Each clip step on each kind of clip a request can name (a piece of video, the music, the title, a
+// caption line), asked twice as a request's one step: whenever the project comes out as it was, the
+// outcome says the step failed, and the first time, on a clip that has none of it, no reply says the
+// clip already has it.
+TEST(StepReplies, AStepThatChangesNothingSaysSoAndNeverThatTheClipHasWhatItLacks) {
+    const std::vector<core::ChatStep> steps = {
+        step(A::FadeIn, 1.0),
+        step(A::FadeOut, 1.0),
+        step(A::Look, {}, "black and white"),
+        step(A::Mute),
+        step(A::Volume, 50.0),
+        step(A::Speed, 2.0),
+        step(A::Reverse),
+        step(A::Flip),
+        step(A::Effect, {}, "glitch"),
+        step(A::Movement, {}, "zoom-in"),
+        step(A::Cinematic),
+        step(A::BlurBackground),
+        step(A::Set, 30.0, "contrast"),
+        step(A::TextColour, {}, "red"),
+        step(A::TextStyle, {}, "uppercase"),
+        step(A::TextAnimation, {}, "pop"),
+        step(A::Remove, {}, "look"),
+    };
+    for (const char* id : {"p2", "m1", "t1", "k2"})
+        for (const core::ChatStep& s : steps) {
+            SCOPED_TRACE(std::string(id) + " " + std::string(core::chat_action_name(s.a)) + " " + s.s);
+            app::VexelFakes fakes;
+            shell_test::TempDir dir;
+            fakes.store_dir = dir.path / "projects";
+            core::ScopedIdSeed seed{5};
+            app::Vexel v = app::Vexel::for_tests(pasta_project::project(), std::move(fakes));
+            app::select_only(v, id);
+            for (int run = 0; run < 2; ++run) {
+                const core::Project before = v.project;
+                const std::vector<core::ChatStep> one{s};
+                const std::vector<app::StepOutcome> out = app::run_chat_steps(v, one);
+                ASSERT_EQ(out.size(), 1u);
+                if (!(v.project == before)) continue;
+                EXPECT_EQ(out[0].kind, app::StepOutcomeKind::Failed) << "run " << run << ": " << out[0].text;
+                if (run == 0) {
+                    EXPECT_EQ(out[0].text.find("already"), std::string::npos) << out[0].text;
+                }
+            }
+        }
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "app/vexel/workspace/frame.hpp"
 #include "app/vexel/workspace/workspace.hpp"
 #include "core/chat.hpp"
+#include "core/chat/beyond_steps.hpp"
 #include "core/chat/clip_reference.hpp"
 #include "core/chat/suggest.hpp"
 #include "core/chat_rules.hpp"
@@ -294,6 +295,10 @@ void submit_chat_request(Vexel& v, std::string_view typed) {
     const RequestContext context = current_request_context(v);
     if (std::optional<std::vector<core::ChatStep>> steps = core::chat_rule_parse(text)) {
         carry_out_steps(v, text, core::ground_rule_steps(text, std::move(*steps)), std::nullopt, false);
+        return;
+    }
+    if (std::optional<std::string> reply = core::beyond_steps_reply(text)) {
+        add_assistant_text(v, std::move(*reply));
         return;
     }
     if (core::asks_what_video_holds(text)) {
@@ -638,6 +643,16 @@ std::expected<std::vector<std::string>, std::string> clips_of_reference(const Ve
                 fmt::format(fmt::runtime(no_clip_at_time_text), core::format_step_number(ref.seconds)));
         return at;
     }
+    if (ref.kind == Kind::Places || ref.kind == Kind::Middle || ref.kind == Kind::AllBut) {
+        std::vector<std::string> picked = core::grounded_clip_ids(v.project, ref);
+        if (!picked.empty()) return picked;
+        if (ref.kind == Kind::Middle)
+            return std::unexpected(fmt::format(
+                "There are {} clips, so none is in the middle. Name it by its place, for example \u201cthe second "
+                "clip\u201d.",
+                ids.size()));
+        return std::unexpected(fmt::format("There are only {} clip{}.", ids.size(), ids.size() == 1 ? "" : "s"));
+    }
     if (ref.kind != Kind::Select) return core::grounded_clip_ids(v.project, ref);
     const std::optional<std::size_t> pick = clip_a_select_picks(v, ids, ref.select);
     if (!pick) {
@@ -647,6 +662,11 @@ std::expected<std::vector<std::string>, std::string> clips_of_reference(const Ve
             std::string(ref.select.s == "next" ? "That is the last clip." : "That is the first clip."));
     }
     return std::vector<std::string>{ids[*pick]};
+}
+
+std::string capitalised(std::string text) {
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    return text;
 }
 
 // Each clause of a request names its own clips ("fade in at the start and fade out at the end"):
@@ -667,6 +687,25 @@ NamedClip point_steps_at_named_clip(const Vexel& v, std::string_view request, st
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const core::ClipReference& ref = refs[i];
         const core::ChatStep& step = steps[i];
+        // "split the second clip at 5 seconds": the time is on the timeline, and must fall in that clip.
+        if (step.a == ChatAction::SplitAt && step.v && ref.kind != Kind::None && ref.kind != Kind::AtTime) {
+            auto ids = clips_of_reference(v, ref);
+            if (!ids) return {std::move(ids.error()), std::nullopt, {}};
+            const double t = *step.v;
+            if (std::ranges::none_of(*ids, [&](const std::string& id) {
+                    const core::Clip& c = v.project.clips.at(id);
+                    return c.start() < t && t < c.start() + c.duration();
+                })) {
+                const core::Clip& c = v.project.clips.at(ids->front());
+                return {fmt::format("{} runs from {} to {} seconds, so there is no {} seconds in it to cut at.",
+                                    capitalised(core::clip_reference_words(ref)),
+                                    core::format_step_number(std::round(c.start() * 10.0) / 10.0),
+                                    core::format_step_number(std::round((c.start() + c.duration()) * 10.0) / 10.0),
+                                    core::format_step_number(t)),
+                        std::nullopt,
+                        {}};
+            }
+        }
         if (ref.kind == Kind::None || !works_on_named_clip(step)) continue;
         if (carries_its_own_place(step.a)) continue;
         auto ids = clips_of_reference(v, ref);

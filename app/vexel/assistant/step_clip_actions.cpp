@@ -40,6 +40,29 @@ using R = std::optional<StepResult>;
 
 StepResult refuse(std::string_view text) { return StepResult::refusal(text); }
 
+// A fade asked of chosen clips none of which is a video, picture or sound: a title fades as it comes
+// in or goes out (its own animation), and the captions have no fade at all. None when a media clip
+// is chosen, so the fade goes on it.
+R fade_without_media(Vexel& v, bool fade_in, const std::string& plan) {
+    const std::vector<std::string> chosen = selected_clip_ids(v);
+    bool title = false;
+    for (const std::string& id : chosen) {
+        const core::Clip& c = v.project.clips.at(id);
+        if (c.is<core::MediaClip>()) return std::nullopt;
+        title = title || c.is<core::TextClip>();
+    }
+    if (!title)
+        return refuse(chosen.empty() || !v.project.clips.at(chosen.front()).is<core::CaptionClip>()
+                          ? "That clip has no fade of its own: only a video, picture or sound clip fades in or out."
+                          : "The captions have no fade of their own: only a video, picture or sound clip fades in or "
+                            "out.");
+    const core::Project before = v.project;
+    if (fade_in) edit_with_undo_text_animation_in(v, core::Anim::Fade);
+    else edit_with_undo_text_animation_out(v, core::Anim::Fade);
+    if (v.project == before) return refuse(fade_in ? "The title already fades in." : "The title already fades out.");
+    return StepResult::answer(plan);
+}
+
 // The first selected clip (selection order) whose span holds the playhead; `strict` leaves out the
 // start itself, `media_only` every clip that is not a media clip.
 std::optional<std::string> selected_clip_at_playhead(const Vexel& v, bool strict, bool media_only) {
@@ -213,6 +236,7 @@ R timing_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
     case ChatAction::FadeIn:
     case ChatAction::FadeOut: {
         if (auto r = pick_clip_for_step(v)) return refuse(*r);
+        if (auto r = fade_without_media(v, step.a == ChatAction::FadeIn, plan)) return r;
         double length = n.value_or(1.0);
         length = std::isnan(length) ? 1.0 : std::clamp(length, 0.1, 10.0);
         const core::Project before = v.project;

@@ -281,12 +281,16 @@ AppStepReply captions_app_step(Vexel& v, const core::ChatStep& step) {
     set_drawer_page(v, DrawerPage::Captions);
     // A sentence left from an earlier try must not be taken for this one's.
     v.captions.caption_error.reset();
+    const core::Project before = v.project;
     make_captions(v);
     if (v.captions.caption_error) return plain(fmt::format("Captions: {}", *v.captions.caption_error));
     if (!listening(v) && !download_question_open(v)) {
-        // The words were all heard before: the captions are made already.
+        // The words were all heard before: the captions are made already, now or by an earlier ask.
         const auto n = static_cast<std::size_t>(
             std::ranges::count_if(v.project.clips, [](const auto& c) { return core::is_spoken_caption(c.second); }));
+        if (v.project == before)
+            return plain(
+                fmt::format("The video has its {} caption{} already, so nothing changed.", n, n == 1 ? "" : "s"));
         return plain(fmt::format("Made {} caption{} from the words already heard.", n, n == 1 ? "" : "s"));
     }
     return plain("Making captions: watch their progress in the Captions panel on the left.");

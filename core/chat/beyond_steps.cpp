@@ -1,0 +1,103 @@
+#include "core/chat/beyond_steps.hpp"
+
+#include <algorithm>
+#include <span>
+
+#include "base/unicode.hpp"
+#include "core/chat.hpp"
+#include "core/chat/hinglish.hpp"
+#include "core/chat_rule_words.hpp"
+#include "core/chat_rules.hpp"
+
+namespace core {
+
+namespace beyond_steps_detail {
+
+using namespace chat_rule_words;
+
+constexpr std::string_view captions_look_reply =
+    "I can't change the captions' colour or size from the chat yet. Change them in the Captions panel, or ask for a "
+    "caption style by name.";
+constexpr std::string_view clip_order_reply =
+    "I can't change the order of the clips from the chat yet. Drag a clip along the timeline to move it; I can cut, "
+    "delete, speed up or change the look of a clip you name.";
+constexpr std::string_view stretch_reply =
+    "I can't change the sound, fade or speed of part of a clip from the chat yet. Cut it there first, for example "
+    "\u201csplit at 20 seconds\u201d, then ask for the piece you want.";
+constexpr std::string_view clip_length_reply =
+    "I can't make one clip longer or shorter by an amount from the chat yet. Put the playhead where it should end and "
+    "say \u201ctrim the end here\u201d; I can also shorten the whole video to a length.";
+constexpr std::string_view title_length_reply =
+    "I can't change how long the title shows from the chat yet. Drag its end along the timeline; I can change its "
+    "words, size, place and colour.";
+constexpr std::string_view music_start_reply =
+    "I can't move the music along the timeline from the chat yet. Drag it along its track to start it later; I can "
+    "fade, mute or change the volume of the music.";
+
+bool captions_look(std::string_view p) {
+    if (!stem(p, {"caption", "subtitl"})) return false;
+    if (any(p, {"size", "bigger", "smaller", "larger", "colour", "color"})) return true;
+    return std::ranges::any_of(text_colours(), [&](const TextColour& t) { return has_colour_word(p, t.name); });
+}
+
+bool clip_order(std::string_view p) {
+    if (!any(p, {"clip", "clips", "shot", "shots"})) return false;
+    if (any(p, {"reorder", "rearrange", "swap", "order of"})) return true;
+    return any(p, {"move", "put", "place", "shift"}) &&
+           any(p, {"before", "after", "to the end", "to the start", "to the beginning", "in front of"}) &&
+           !any(p, {"playhead", "seconds", "caption", "captions", "title", "music", "transition", "effect", "fade",
+                    "text", "sticker", "marker", "zoom", "logo"});
+}
+
+// "mute after 20 seconds", "fade out before 10 seconds": an edit of a stretch the steps only cut.
+bool stretch_edit(std::string_view p) {
+    if (!any(p, {"mute", "fade", "speed", "faster", "slower", "louder", "quieter", "volume", "slow"})) return false;
+    const auto words = base::split_white_space(p);
+    for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+        if (numbers_in(words[i]).empty() || !is_one(words[i + 1], {"s", "sec", "secs", "second", "seconds"})) continue;
+        if ((i > 0 && is_one(words[i - 1], {"after", "before"})) ||
+            (i + 2 < words.size() && is_one(words[i + 2], {"after", "before"})))
+            return true;
+    }
+    return false;
+}
+
+// "make the second clip 2 seconds shorter", "trim a second off the end of the last clip".
+bool clip_length(std::string_view p) {
+    if (!any(p, {"clip", "clips", "shot"})) return false;
+    const bool amount = any(p, {"second", "seconds", "sec", "secs", "a second", "half a second"});
+    return amount &&
+           (any(p, {"shorter", "longer", "lengthen", "extend"}) || (any(p, {"trim", "cut"}) && has(p, "off")));
+}
+
+// "show the title for 5 seconds", "make the title last longer".
+bool title_length(std::string_view p) {
+    if (!any(p, {"title", "heading"})) return false;
+    return (any(p, {"show", "keep", "stay", "last"}) && any(p, {"for", "longer", "shorter"}) &&
+            any(p, {"second", "seconds", "longer", "shorter"})) ||
+           (any(p, {"longer", "shorter"}) && any(p, {"second", "seconds"}));
+}
+
+bool music_start(std::string_view p) {
+    if (!any(p, {"music", "song", "soundtrack"})) return false;
+    return any(p, {"move", "shift", "delay", "push", "start", "begin"}) && any(p, {"later", "after", "from", "at"}) &&
+           !any(p, {"fade", "mute", "volume", "louder", "quieter", "cut", "trim", "remove", "delete", "add"});
+}
+
+}  // namespace beyond_steps_detail
+
+std::optional<std::string> beyond_steps_reply(std::string_view request) {
+    namespace bsd = beyond_steps_detail;
+    const std::string p = english_form(request).value_or(prepare_text(request));
+    if (chat_rule_words::any(p, std::span<const std::string_view>(chat_rule_words::negation_words)))
+        return std::nullopt;
+    if (bsd::captions_look(p)) return std::string(bsd::captions_look_reply);
+    if (bsd::clip_order(p)) return std::string(bsd::clip_order_reply);
+    if (bsd::music_start(p)) return std::string(bsd::music_start_reply);
+    if (bsd::stretch_edit(p)) return std::string(bsd::stretch_reply);
+    if (bsd::title_length(p)) return std::string(bsd::title_length_reply);
+    if (bsd::clip_length(p)) return std::string(bsd::clip_length_reply);
+    return std::nullopt;
+}
+
+}  // namespace core

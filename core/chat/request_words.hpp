@@ -1,0 +1,114 @@
+#pragma once
+// The words a typed request is read from, in each of its three languages (English, Hindi in Latin
+// letters, Hindi in Devanagari): number words, the places of a clip, every clip, and the direction
+// words that carry their step's amount when the request gives none ("faster", "dheere", "धीमा").
+// The readers of a request and their tests read the same tables, so a word added here is read and
+// tested alike.
+//
+// Constant data; any thread.
+
+#include <array>
+#include <string_view>
+
+#include "core/phrase.hpp"
+
+namespace core::request_words {
+
+// The Hindi words of a number are read as numbers before a unit ("do second") and after a clip
+// noun ("clip do"); alone, "do" is a verb and "ek" an article.
+struct NumberWord {
+    double value;
+    std::string_view english;
+    std::array<std::string_view, 2> hinglish;
+    std::array<std::string_view, 2> devanagari;
+};
+inline constexpr NumberWord numbers[] = {
+    {1, "one", {"ek", ""}, {"\u090F\u0915", ""}},
+    {2, "two", {"do", ""}, {"\u0926\u094B", ""}},
+    {3, "three", {"teen", "tin"}, {"\u0924\u0940\u0928", ""}},
+    {4, "four", {"chaar", "char"}, {"\u091A\u093E\u0930", ""}},
+    {5, "five", {"paanch", "panch"}, {"\u092A\u093E\u0902\u091A", "\u092A\u093E\u0901\u091A"}},
+    {6, "six", {"chhe", "chhah"}, {"\u091B\u0939", ""}},
+    {7, "seven", {"saat", ""}, {"\u0938\u093E\u0924", ""}},
+    {8, "eight", {"aath", ""}, {"\u0906\u0920", ""}},
+    {9, "nine", {"nau", ""}, {"\u0928\u094C", ""}},
+    {10, "ten", {"das", ""}, {"\u0926\u0938", ""}},
+    {15, "fifteen", {"pandrah", ""}, {"\u092A\u0902\u0926\u094D\u0930\u0939", ""}},
+    {20, "twenty", {"bees", ""}, {"\u092C\u0940\u0938", ""}},
+    {30, "thirty", {"tees", ""}, {"\u0924\u0940\u0938", ""}},
+    {1.5, "", {"dedh", ""}, {"\u0921\u0947\u0922\u093C", ""}},
+    {2.5, "", {"dhai", "dhaai"}, {"\u0922\u093E\u0908", ""}},
+};
+
+// A clip's place, as each language first writes it (the readers know more spellings).
+struct PlaceWord {
+    double n;
+    std::string_view english;
+    std::string_view digits;
+    std::string_view hinglish;
+    std::string_view devanagari;
+};
+inline constexpr PlaceWord places[] = {
+    {1, "first", "1st", "pehli", "\u092A\u0939\u0932\u0940"},
+    {2, "second", "2nd", "dusri", "\u0926\u0942\u0938\u0930\u0940"},
+    {3, "third", "3rd", "teesri", "\u0924\u0940\u0938\u0930\u0940"},
+    {4, "fourth", "4th", "chauthi", "\u091A\u094C\u0925\u0940"},
+};
+
+// The words that join places into a list ("clips 1 and 4", "pehla aur teesra clip") or a run of
+// them ("clips 2 to 4", "2 se 4 tak"), and the middle clip.
+inline constexpr std::string_view list_joiners[] = {"and", "plus", "aur", "\u0914\u0930"};
+inline constexpr std::string_view run_joiners[] = {"to", "through", "till", "until", "se", "\u0938\u0947"};
+// What leaves clips out of every clip ("every clip except the first", "pehli clip ke alawa sab
+// clips"): the English words the other languages read as.
+inline constexpr std::string_view except_words[] = {"except", "but", "apart from", "other than"};
+inline constexpr std::string_view middle_words[] = {"middle", "beech", "beech wali", "\u092C\u0940\u091A"};
+
+// The clip noun and the word "number" written between a count and it ("teen number clip").
+inline constexpr std::string_view clip_nouns[] = {"clip", "shot", "\u0915\u094D\u0932\u093F\u092A"};
+inline constexpr std::string_view number_nouns[] = {"number", "no", "\u0928\u0902\u092C\u0930"};
+
+// Every piece of the video.
+inline constexpr std::string_view every_english[] = {"every clip", "all clips", "each clip", "all the clips"};
+inline constexpr std::string_view every_hinglish[] = {"har clip", "sabhi clips", "sab clips", "saari clips"};
+inline constexpr std::string_view every_devanagari[] = {"\u0939\u0930 \u0915\u094D\u0932\u093F\u092A",
+                                                        "\u0938\u092D\u0940 \u0915\u094D\u0932\u093F\u092A"};
+
+// A direction with no amount takes its step's usual amount: twice or half the speed, half as loud
+// again or half as loud.
+struct DirectionWord {
+    ChatAction action;
+    double amount;
+    std::array<std::string_view, 4> english;
+    std::array<std::string_view, 3> hinglish;
+    std::array<std::string_view, 3> devanagari;
+};
+inline constexpr DirectionWord directions[] = {
+    {ChatAction::Speed,
+     2.0,
+     {"faster", "quicker", "speed up", ""},
+     {"tez", "tej", ""},
+     {"\u0924\u0947\u091C\u093C", "\u0924\u0947\u091C", ""}},
+    {ChatAction::Speed,
+     0.5,
+     {"slower", "slow down", "", ""},
+     {"dheema", "dheere", "dheemi"},
+     {"\u0927\u0940\u092E\u093E", "\u0927\u0940\u0930\u0947", ""}},
+    {ChatAction::Volume,
+     150.0,
+     {"louder", "turn up", "turn it up", ""},
+     {"awaaz zyada", "awaaz badhao", ""},
+     {"\u0906\u0935\u093E\u091C\u093C \u092C\u0922\u093C\u093E\u0913", "", ""}},
+    {ChatAction::Volume,
+     50.0,
+     {"quieter", "turn down", "turn it down", "softer"},
+     {"awaaz kam", "volume kam", ""},
+     {"\u0906\u0935\u093E\u091C\u093C \u0915\u092E", "", ""}},
+};
+
+// The joiner of two clauses.
+inline constexpr std::string_view and_english = "and";
+inline constexpr std::string_view and_hinglish = "aur";
+inline constexpr std::string_view and_devanagari = "\u0914\u0930";
+
+}  // namespace core::request_words

@@ -1,0 +1,267 @@
+// Requests composed from the word tables the reader uses: each action, in each language, on each
+// way of naming a clip (its place in words and digits, its number in digits and words, lists of
+// places, the middle one, every clip), with and without an amount, alone and joined to another
+// clause; and each cut of what comes before or after a time. Each must give the steps and the
+// clips of its canonical English request.
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "core/chat/clip_reference.hpp"
+#include "core/chat/request_words.hpp"
+#include "core/chat_rules.hpp"
+
+namespace core {
+namespace {
+
+namespace rw = request_words;
+
+enum Language : std::size_t { English, Hinglish, Devanagari };
+constexpr std::size_t language_count = 3;
+using Texts = std::array<std::string, language_count>;
+
+std::string filled(std::string text, std::string_view slot, std::string_view with) {
+    for (auto at = text.find(slot); at != std::string::npos; at = text.find(slot, at + with.size()))
+        text.replace(at, slot.size(), with);
+    return text;
+}
+
+// A way of naming a clip in each language, and the canonical English words for it.
+struct Target {
+    Texts words;
+    std::string canonical;
+};
+
+std::vector<Target> targets() {
+    std::vector<Target> out;
+    const std::string_view deva_clip = rw::clip_nouns[2];
+    for (const rw::PlaceWord& p : rw::places) {
+        const std::string canonical = fmt::format("the {} clip", p.english);
+        const std::string n = format_step_number(p.n);
+        out.push_back({{canonical, fmt::format("{} clip", p.hinglish), fmt::format("{} {}", p.devanagari, deva_clip)},
+                       canonical});
+        out.push_back({{fmt::format("the {} clip", p.digits), fmt::format("{} clip", p.digits),
+                        fmt::format("{} {}", p.digits, deva_clip)},
+                       canonical});
+        out.push_back({{"clip " + n, "clip " + n, fmt::format("{} {}", deva_clip, n)}, canonical});
+        for (const rw::NumberWord& w : rw::numbers) {
+            if (w.value != p.n) continue;
+            out.push_back({{"clip " + std::string(w.english), "clip " + std::string(w.hinglish[0]),
+                            fmt::format("{} {}", deva_clip, w.devanagari[0])},
+                           canonical});
+            out.push_back({{"clip number " + std::string(w.english),
+                            fmt::format("{} {} clip", w.hinglish[0], rw::number_nouns[0]),
+                            fmt::format("{} {} {}", w.devanagari[0], rw::number_nouns[2], deva_clip)},
+                           canonical});
+        }
+    }
+    // Lists of places, in digits after the noun and in ordinals before it.
+    for (const auto& [a, b] : {std::pair{0, 2}, std::pair{1, 3}}) {
+        const rw::PlaceWord& x = rw::places[a];
+        const rw::PlaceWord& y = rw::places[b];
+        const std::string canonical = fmt::format("the {} and {} clips", x.english, y.english);
+        out.push_back({{fmt::format("clips {} and {}", format_step_number(x.n), format_step_number(y.n)),
+                        fmt::format("{} {} {} clip", x.hinglish, rw::and_hinglish, y.hinglish),
+                        fmt::format("{} {} {} {}", x.devanagari, rw::and_devanagari, y.devanagari, deva_clip)},
+                       canonical});
+    }
+    // Every clip but one, the one left out named after "except" in English and before it in Hindi.
+    out.push_back({{"every clip except the first", fmt::format("{} clip ke alawa sabhi clips", rw::places[0].hinglish),
+                    fmt::format("{} {} \u0915\u0947 \u0905\u0932\u093E\u0935\u093E {}", rw::places[0].devanagari,
+                                deva_clip, rw::every_devanagari[1])},
+                   "all clips but the first one"});
+    out.push_back({{"the middle clip", fmt::format("{} wali clip", rw::middle_words[1]),
+                    fmt::format("{} \u0935\u093E\u0932\u0940 {}", rw::middle_words[3], deva_clip)},
+                   "the middle clip"});
+    for (std::size_t i = 0; i < std::size(rw::every_devanagari); ++i)
+        out.push_back({{std::string(rw::every_english[i]), std::string(rw::every_hinglish[i]),
+                        std::string(rw::every_devanagari[i])},
+                       "every clip"});
+    return out;
+}
+
+// An action: its forms in each language ({t} the target, {a} the amount) and its canonical English
+// request ({T} the canonical target, {A} the canonical amount).
+struct Action {
+    Texts forms;
+    std::string canonical;
+    // Each amount in the three languages and canonically; none: the action takes no amount.
+    std::vector<std::pair<Texts, std::string>> amounts;
+};
+
+std::vector<Action> actions() {
+    std::vector<Action> out = {
+        {{"mute {t}", "{t} ko mute karo", "{t} \u0915\u094B \u092E\u094D\u092F\u0942\u091F \u0915\u0930\u094B"},
+         "mute {T}",
+         {}},
+        {{"make {t} black and white", "{t} ko black and white karo",
+          "{t} \u0915\u094B \u092C\u094D\u0932\u0948\u0915 \u090F\u0902\u0921 \u0935\u094D\u0939\u093E\u0907\u091F "
+          "\u0915\u0930\u094B"},
+         "make {T} black and white",
+         {}},
+        {{"delete {t}", "{t} hatao", "{t} \u0921\u093F\u0932\u0940\u091F \u0915\u0930\u094B"}, "delete {T}", {}},
+        {{"reverse {t}", "{t} ko ulta chalao",
+          "{t} \u0915\u094B \u0909\u0932\u094D\u091F\u093E \u091A\u0932\u093E\u0913"},
+         "reverse {T}",
+         {}},
+        {{"speed up {t} {a}", "{t} ko {a} tez karo",
+          "{t} \u0915\u094B {a} \u0924\u0947\u091C\u093C \u0915\u0930\u094B"},
+         "speed up {T} {A}",
+         {}},
+    };
+    for (const char* x : {"2x", "1.5x", "3x"}) out.back().amounts.push_back({{x, x, x}, x});
+    // A fade with no length, with a length in digits and with one in number words.
+    Action fade{{"fade out {t}{a}", "{t} ko {a}fade out karo",
+                 "{t} \u0915\u094B {a}\u092B\u0947\u0921 \u0906\u0909\u091F \u0915\u0930\u094B"},
+                "fade out {T}{A}",
+                {{{"", "", ""}, ""}}};
+    for (const rw::NumberWord& w : rw::numbers) {
+        if (w.english.empty() || w.value > 5) continue;
+        const std::string n = format_step_number(w.value);
+        const std::string canonical = " over " + n + " seconds";
+        fade.amounts.push_back(
+            {{canonical, n + " second ka ", n + " \u0938\u0947\u0915\u0902\u0921 \u0915\u093E "}, canonical});
+        fade.amounts.push_back(
+            {{" over " + std::string(w.english) + " seconds", std::string(w.hinglish[0]) + " second ka ",
+              std::string(w.devanagari[0]) + " \u0938\u0947\u0915\u0902\u0921 \u0915\u093E "},
+             canonical});
+    }
+    out.push_back(std::move(fade));
+    // Each direction word with no amount takes its step's own.
+    for (const rw::DirectionWord& d : rw::directions) {
+        const std::string n = format_step_number(d.amount);
+        const std::string canonical =
+            d.action == ChatAction::Speed ? "speed up {T} " + n + "x" : "set the volume of {T} to " + n + "%";
+        const std::size_t forms = std::max({std::ranges::count_if(d.english, [](auto w) { return !w.empty(); }),
+                                            std::ranges::count_if(d.hinglish, [](auto w) { return !w.empty(); }),
+                                            std::ranges::count_if(d.devanagari, [](auto w) { return !w.empty(); })});
+        const auto nth = [](const auto& words, std::size_t i) {
+            std::size_t k = 0;
+            while (k + 1 < words.size() && !words[k + 1].empty() && k < i) ++k;
+            return std::string(words[k]);
+        };
+        for (std::size_t i = 0; i < forms; ++i) {
+            const std::string en = nth(d.english, i);
+            const std::string hi = nth(d.hinglish, i);
+            const std::string de = nth(d.devanagari, i);
+            const bool volume = d.action == ChatAction::Volume;
+            out.push_back({{en.find(' ') != std::string::npos ? en + " {t}" : "make {t} " + en,
+                            volume ? "{t} ki " + hi + " karo" : "{t} ko " + hi + " karo",
+                            volume ? "{t} \u0915\u0940 " + de + " \u0915\u0930\u094B"
+                                   : "{t} \u0915\u094B " + de + " \u0915\u0930\u094B"},
+                           canonical,
+                           {}});
+        }
+    }
+    return out;
+}
+
+struct Reading {
+    std::optional<std::vector<ChatStep>> steps;
+    std::vector<ClipReference> clips;
+    friend bool operator==(const Reading&, const Reading&) = default;
+};
+
+// The steps as the chat runs them, and the clip each clause picks ("the first clip" and "clip 1"
+// pick the same one).
+Reading read(const std::string& request) {
+    std::optional<std::vector<ChatStep>> steps = chat_rule_parse(request);
+    if (steps) steps = ground_rule_steps(request, std::move(*steps));
+    std::vector<ClipReference> clips = read_clause_references(request);
+    for (ClipReference& c : clips)
+        if (c.kind == ClipReference::Kind::Select && c.select.s == "first")
+            c.select = {ChatAction::Select, 1.0, "clip"};
+    return {std::move(steps), std::move(clips)};
+}
+
+std::string shown(const Reading& r) {
+    std::string out = r.steps ? "" : "(not read)";
+    if (r.steps)
+        for (const ChatStep& s : *r.steps)
+            out += fmt::format("{}({}{}) ", chat_action_name(s.a), s.v ? format_step_number(*s.v) : "", s.s);
+    for (const ClipReference& c : r.clips) out += "[" + clip_reference_words(c) + "]";
+    return out;
+}
+
+// One composed request in a language and its canonical English request.
+struct Composed {
+    std::string request;
+    std::string canonical;
+};
+
+std::vector<Composed> composed_requests() {
+    const std::vector<Target> ts = targets();
+    const std::vector<Action> as = actions();
+    const std::array<std::string_view, language_count> joiners = {rw::and_english, rw::and_hinglish,
+                                                                  rw::and_devanagari};
+    std::vector<Composed> out;
+    const auto one = [&](const Action& a, const Target& t, std::size_t amount, std::size_t l) -> Composed {
+        std::string request = filled(a.forms[l], "{t}", t.words[l]);
+        std::string canonical = filled(a.canonical, "{T}", t.canonical);
+        if (!a.amounts.empty()) {
+            request = filled(request, "{a}", a.amounts[amount].first[l]);
+            canonical = filled(canonical, "{A}", a.amounts[amount].second);
+        }
+        return {std::move(request), std::move(canonical)};
+    };
+    // A cut of what comes after or before a time, its number in digits and in words.
+    for (const rw::NumberWord& w : rw::numbers) {
+        if (w.english.empty() || w.value < 2 || w.value > 20) continue;
+        const std::string n = format_step_number(w.value);
+        for (const bool after : {true, false}) {
+            const std::string canonical =
+                after ? "keep from 0 to " + n + " seconds" : "cut the first " + n + " seconds";
+            const char* en = after ? "cut the video after {n} seconds" : "remove before {n} seconds";
+            const char* hi = after ? "{n} second ke baad hatao" : "{n} second se pehle kaato";
+            const char* de = after ? "{n} \u0938\u0947\u0915\u0902\u0921 \u0915\u0947 \u092C\u093E\u0926 "
+                                     "\u0939\u091F\u093E\u0913"
+                                   : "{n} \u0938\u0947\u0915\u0902\u0921 \u0938\u0947 \u092A\u0939\u0932\u0947 "
+                                     "\u0915\u093E\u091F\u094B";
+            for (const std::string& number : {n, std::string(w.english)})
+                out.push_back({filled(en, "{n}", number), canonical});
+            for (const std::string& number : {n, std::string(w.hinglish[0])})
+                out.push_back({filled(hi, "{n}", number), canonical});
+            for (const std::string& number : {n, std::string(w.devanagari[0])})
+                out.push_back({filled(de, "{n}", number), canonical});
+        }
+    }
+    for (std::size_t l = 0; l < language_count; ++l)
+        for (std::size_t ai = 0; ai < as.size(); ++ai)
+            for (std::size_t ti = 0; ti < ts.size(); ++ti) {
+                const std::size_t amounts = std::max<std::size_t>(1, as[ai].amounts.size());
+                for (std::size_t m = 0; m < amounts; ++m) out.push_back(one(as[ai], ts[ti], m, l));
+                // Joined to the next action on another clip, for every third way of naming one.
+                if (ti % 3 != 0) continue;
+                const Composed a = one(as[ai], ts[ti], 0, l);
+                const Composed b = one(as[(ai + 1) % as.size()], ts[(ti + 5) % ts.size()], 0, l);
+                out.push_back(
+                    {a.request + " " + std::string(joiners[l]) + " " + b.request, a.canonical + " and " + b.canonical});
+            }
+    return out;
+}
+
+TEST(ComposedRequests, EachReadsAsItsCanonicalEnglishRequest) {
+    const std::vector<Composed> requests = composed_requests();
+    std::size_t failed = 0;
+    std::string first_failures;
+    std::map<std::string, Reading> canonical_readings;
+    for (const Composed& c : requests) {
+        auto [at, fresh] = canonical_readings.try_emplace(c.canonical);
+        if (fresh) at->second = read(c.canonical);
+        const Reading& canonical = at->second;
+        ASSERT_TRUE(canonical.steps.has_value()) << "the canonical request is not read: " << c.canonical;
+        const Reading got = read(c.request);
+        if (got == canonical) continue;
+        if (++failed <= 40)
+            first_failures += "\n  " + c.request + "  ->  " + shown(got) + "   wanted  " + shown(canonical);
+    }
+    EXPECT_EQ(failed, 0u) << "of " << requests.size() << " composed requests, " << failed
+                          << " read unlike their English:" << first_failures;
+}
+
+}  // namespace
+}  // namespace core
