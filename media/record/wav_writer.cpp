@@ -1,6 +1,7 @@
 #include "media/record/wav_writer.hpp"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -108,6 +109,8 @@ std::expected<WavWriter, std::string> WavWriter::create(const std::filesystem::p
         chosen = path.parent_path() / (path.stem().string() + " " + std::to_string(n) + path.extension().string());
     }
     if (fd < 0) return std::unexpected(wav_detail::system_text(errno));
+    // Held while the take is written, so a look for cut-short takes leaves this one alone.
+    (void)::flock(fd, LOCK_EX | LOCK_NB);
     WavWriter writer(fd, sample_rate, channels, length_cap);
     writer.path_ = std::move(chosen);
     const std::vector<std::uint8_t> header = wav_header(sample_rate, writer.channels_, 0, length_cap);
