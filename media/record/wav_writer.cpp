@@ -151,9 +151,9 @@ std::expected<void, std::string> WavWriter::write_samples(std::span<const float>
 
 std::expected<void, std::string> WavWriter::update_header() {
     if (fd_ < 0) return std::unexpected(std::string("the file is closed"));
-    if (!failed_) {
-        if (auto ok = flush(); !ok) return ok;
-    }
+    // A failed flush still leaves a header that counts the whole frames that reached the file.
+    std::expected<void, std::string> flushed;
+    if (!failed_) flushed = flush();
     const std::vector<std::uint8_t> header = wav_header(sample_rate_, channels_, data_length_, length_cap_);
     // Written in place at the start; the file position stays at the end of the samples.
     std::size_t done = 0;
@@ -164,7 +164,7 @@ std::expected<void, std::string> WavWriter::update_header() {
         done += std::size_t(n);
     }
     at_last_header_ = data_length_;
-    return {};
+    return flushed;
 }
 
 std::expected<void, std::string> WavWriter::close() {
