@@ -64,9 +64,10 @@ void write(JsonWriter& w, const Project& p) {
     w.end_object();
 }
 
-// Reads an object whose members are stored by key; a repeated key keeps its last value.
+// Reads an object whose members are stored by key; a repeated key keeps its last value. `given`, when
+// set, counts the members the text gives, repeats included.
 template <class Map, class ReadOne>
-JsonResult<void> read_map(JsonReader& r, Map& out, ReadOne read_one) {
+JsonResult<void> read_map(JsonReader& r, Map& out, ReadOne read_one, std::size_t* given = nullptr) {
     if (auto b = r.begin_object(expect_map); !b) return b;
     while (true) {
         auto k = r.next_key();
@@ -76,6 +77,7 @@ JsonResult<void> read_map(JsonReader& r, Map& out, ReadOne read_one) {
         auto v = read_one();
         if (!v) return std::unexpected(std::move(v.error()));
         out.insert_or_assign(std::move(key), std::move(*v));
+        if (given) ++*given;
     }
 }
 
@@ -122,9 +124,11 @@ std::optional<ClipsCuts> cut_clips_text(std::string_view text, std::size_t at) {
 // Clips in the order the text gives them, for read_map.
 struct ClipsInOrder {
     std::vector<std::pair<std::string, Clip>> items;
+    std::size_t given = 0;  // clips the text gives, before sort_by_key drops repeated keys
     void insert_or_assign(std::string key, Clip clip) { items.emplace_back(std::move(key), std::move(clip)); }
     // Into key order, a key given twice keeping the clip given last, as the map would.
     void sort_by_key() {
+        given = items.size();
         std::ranges::stable_sort(items, {}, [](const auto& e) -> const std::string& { return e.first; });
         std::size_t kept = 0;
         for (std::size_t i = 0; i < items.size(); ++i) {
@@ -226,12 +230,12 @@ std::optional<ClipsInOrder> read_clips_piece(std::string_view members) {
     return got;
 }
 
-std::expected<Project, std::string> read_project_in_order(std::string_view text);
+std::expected<Project, std::string> read_project_in_order(std::string_view text, std::size_t* clips_given);
 
 // A document whose clips are many megabytes: its clips read in pieces at once, beside the rest of it
 // read with an empty clips map. None when anything fails to read: the reading in order then says
 // what is wrong, and where in the whole text.
-std::optional<Project> read_with_clips_in_pieces(std::string_view text) {
+std::optional<Project> read_with_clips_in_pieces(std::string_view text, std::size_t* clips_given) {
     const auto at = find_root_clips(text);
     if (!at) return std::nullopt;
     const auto cuts = cut_clips_text(text, *at);
@@ -256,12 +260,14 @@ std::optional<Project> read_with_clips_in_pieces(std::string_view text) {
             others += text.substr(0, *at);
             others += "{}";
             others += text.substr(cuts->close + 1);
-            rest = read_project_in_order(others);
+            rest = read_project_in_order(others, nullptr);
         });
     if (!rest || !*rest) return std::nullopt;
     for (const auto& piece : pieces)
         if (!piece) return std::nullopt;
     Project p = std::move(**rest);
+    if (clips_given)
+        for (const auto& piece : pieces) *clips_given += piece->given;
     p.clips = ClipMap::from_sorted(merge_pieces(pieces));
     return p;
 }
@@ -360,13 +366,20 @@ ProjectFit project_text_fit(std::string_view text, const ProjectCaps& caps) noex
     return ProjectFit::Fits;
 }
 
-std::expected<Project, std::string> project_from_json(std::string_view text) {
+std::expected<Project, std::string> project_from_json(std::string_view text, ProjectReadNotes* notes) {
+    std::size_t given = 0;
+    const auto noted = [&](std::expected<Project, std::string> read) {
+        if (notes && read) notes->repeated_clips = given - read->clips.size();
+        return read;
+    };
     if (text.size() >= project_detail::clips_in_pieces_bytes)
-        if (auto p = project_detail::read_with_clips_in_pieces(text)) return std::move(*p);
-    return project_detail::read_project_in_order(text);
+        if (auto p = project_detail::read_with_clips_in_pieces(text, &given)) return noted(std::move(*p));
+    given = 0;
+    return noted(project_detail::read_project_in_order(text, &given));
 }
 
-std::expected<Project, std::string> project_detail::read_project_in_order(std::string_view text) {
+std::expected<Project, std::string> project_detail::read_project_in_order(std::string_view text,
+                                                                          std::size_t* clips_given) {
     using project_detail::assign;
     using project_detail::read_map;
     JsonReader r(text);
@@ -394,7 +407,9 @@ std::expected<Project, std::string> project_detail::read_project_in_order(std::s
                     p.tracks.push_back(std::move(*t));
                 }
             }
-            case 8: return read_map(r, p.clips, [&] { return clip_from_json(r); });
+            case 8:
+                return read_map(
+                    r, p.clips, [&] { return clip_from_json(r); }, clips_given);
             case 9: return assign(p.markers, markers_from_json(r));
             case 10: return read_map(r, p.transcripts, [&] { return r.read_value(); });
             default:

@@ -60,7 +60,14 @@ void end_edits(Project& project) noexcept;
 [[nodiscard]] std::string project_to_json(const Project& project);
 // The same document without any white space outside strings (one line).
 [[nodiscard]] std::string project_to_compact_json(const Project& project);
-// Reads a document; "Unsupported project version N" when it is well formed but not version 1.
-[[nodiscard]] std::expected<Project, std::string> project_from_json(std::string_view text);
+// What a read set aside without failing, for the reader to tell.
+struct ProjectReadNotes {
+    // Clips whose id (their key) the text gives again later: each id keeps the clip given last.
+    std::size_t repeated_clips = 0;
+};
+// Reads a document; "Unsupported project version N" when it is well formed but not version 1. `notes`,
+// when given, gets what the read set aside.
+[[nodiscard]] std::expected<Project, std::string> project_from_json(std::string_view text,
+                                                                    ProjectReadNotes* notes = nullptr);
 
 }  // namespace core

@@ -1,12 +1,16 @@
 #include "app/shell/project_files.hpp"
 
+#include <cerrno>
 #include <cstring>
+
+#include <unistd.h>
 
 #include <fmt/format.h>
 
 #include "base/unicode.hpp"
 #include "app/shell/store_files.hpp"
 #include "core/forms/settings_docs.hpp"
+#include "core/project_caps.hpp"
 
 namespace app {
 
@@ -28,7 +32,57 @@ StoreResult<void> write_file_of(const core::Project& project, const std::string&
     return replace(*file, project_file_temp_path(*file), text);
 }
 
+// `file` kept as `kept`, when there is such a file: a second name for it (a save puts a new file in
+// its place and leaves this one alone), or a copy where the drive has no second names.
+std::optional<StoreError> keep_as_it_is(const std::filesystem::path& file, const std::filesystem::path& kept) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
+    const auto failed = [&](int err) {
+        return StoreError{StoreErrorKind::Io,
+                          fmt::format("Couldn't keep {} as it was: {}", file.string(), std::strerror(err))};
+    };
+    std::filesystem::path linking = kept;
+    linking += ".keeping";
+    std::filesystem::remove(linking, ec);
+    if (::link(file.c_str(), linking.c_str()) == 0) {
+        if (::rename(linking.c_str(), kept.c_str()) == 0) return std::nullopt;
+        const int err = errno;
+        std::filesystem::remove(linking, ec);
+        return failed(err);
+    }
+    auto bytes = core::read_file_bytes(file, core::project_caps().file);
+    if (!bytes)
+        return StoreError{StoreErrorKind::Io,
+                          fmt::format("Couldn't keep {} as it was: {}", file.string(), bytes.error())};
+    if (auto written = core::write_file_safely(kept, *bytes); !written)
+        return StoreError{StoreErrorKind::Io,
+                          fmt::format("Couldn't keep {} as it was: {}", file.string(), written.error())};
+    return std::nullopt;
+}
+
 }  // namespace project_files_detail
+
+std::filesystem::path kept_file_path(const std::filesystem::path& file) {
+    std::filesystem::path kept = file;
+    kept += ".bak";
+    return kept;
+}
+
+StoreResult<std::vector<std::filesystem::path>> keep_files_as_they_were(const ProjectStore& store,
+                                                                        const core::Project& project) {
+    std::vector<std::filesystem::path> files;
+    if (const auto file = project_file_of(project)) files.push_back(*file);
+    if (is_plain_project_id(project.id)) files.push_back(store.dir / (project.id + ".json"));
+    std::vector<std::filesystem::path> kept;
+    for (const std::filesystem::path& file : files) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(file, ec)) continue;
+        if (auto failed = project_files_detail::keep_as_it_is(file, kept_file_path(file)))
+            return std::unexpected(std::move(*failed));
+        kept.push_back(kept_file_path(file));
+    }
+    return kept;
+}
 
 std::optional<std::filesystem::path> project_file_of(const core::Project& project) {
     const core::JsonValue* v = project.extra.find("projectFile");

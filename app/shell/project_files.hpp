@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/shell/store.hpp"
 #include "core/project.hpp"
@@ -28,6 +29,15 @@ namespace app {
 // document over the project caps (core/project_caps.hpp).
 [[nodiscard]] StoreResult<void> save_project_files(const ProjectStore& store, const core::Project& project,
                                                    std::uint64_t ticket);
+
+// The files a save of `project` replaces, kept as they are now beside them: the store copy as
+// "<id>.json.bak" in the store folder, the project file as "<file>.bak" (each replacing an older one).
+// For the save that leaves out what an open could not use. What was kept, the project file first; an
+// error (and nothing more kept) when one of them is there but could not be kept.
+[[nodiscard]] StoreResult<std::vector<std::filesystem::path>> keep_files_as_they_were(const ProjectStore& store,
+                                                                                      const core::Project& project);
+// Where keep_files_as_they_were keeps `file`: "<file>.bak".
+[[nodiscard]] std::filesystem::path kept_file_path(const std::filesystem::path& file);
 
 // A project name made fit for a file name: "/ \ : * ? " < > |", control characters and U+007F..U+009F
 // become "-", white space and then dots are trimmed at both ends; "Untitled" when nothing is left.

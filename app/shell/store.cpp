@@ -192,7 +192,8 @@ std::vector<core::ProjectSummary> project_store_list(const ProjectStore& store) 
     return out;
 }
 
-StoreResult<core::Project> project_store_load(const ProjectStore& store, std::string_view id) {
+StoreResult<core::Project> project_store_load(const ProjectStore& store, std::string_view id,
+                                              core::ProjectReadNotes* notes) {
     if (!is_plain_project_id(id)) return std::unexpected(store_detail::invalid_id(id));
     const auto path = store_detail::document_path(store, id);
     const core::ProjectCaps caps = core::project_caps();
@@ -212,7 +213,7 @@ StoreResult<core::Project> project_store_load(const ProjectStore& store, std::st
             StoreErrorKind::TooLarge,
             fmt::format("This project wasn't opened: it is {} MB, and a project can be at most {} MB.",
                         store_detail::megabytes_up(core::json_content_bytes(*text)), caps.content / 1'000'000)});
-    auto project = core::project_from_json(*text);
+    auto project = core::project_from_json(*text, notes);
     if (!project) return std::unexpected(StoreError{StoreErrorKind::InvalidData, std::move(project.error())});
     return std::move(*project);
 }

@@ -53,7 +53,9 @@ inline constexpr std::string_view recently_deleted_folder = "Recently deleted";
 // Summaries of every readable project document in the folder, newest `updated` first, equal times by
 // name bytes, the folder's order after that. Unreadable entries are left out; never fails.
 [[nodiscard]] std::vector<core::ProjectSummary> project_store_list(const ProjectStore& store);
-[[nodiscard]] StoreResult<core::Project> project_store_load(const ProjectStore& store, std::string_view id);
+// `notes`, when given, gets what the read set aside (see core::project_from_json).
+[[nodiscard]] StoreResult<core::Project> project_store_load(const ProjectStore& store, std::string_view id,
+                                                            core::ProjectReadNotes* notes = nullptr);
 // Creates the folder, writes the document as it is (no time stamp is set) and renames it into place.
 [[nodiscard]] StoreResult<void> project_store_save(const ProjectStore& store, const core::Project& project);
 // Moves "<id>.json" into "Recently deleted", replacing a file of that name there.

@@ -527,7 +527,7 @@ gui::Div failed_screen(const ExportPanel& panel, const ExportFailed& failed, con
                        .p(px(20))
                        .gap(px(10))
                        .child(label("The export didn't finish", 14, TEXT).font_weight(600))
-                       .child(label(export_failure_sentence(failed.message), 12.5f, MUTED))
+                       .child(label(export_failure_sentence(failed.code), 12.5f, MUTED))
                        .child(gui::div().flex_row().child(
                            plain_button("export-details", {}, panel.show_error_details ? "Hide details" : "Details")
                                .on_click(on_view(view, [](Vexel& v) { on_export_details_click(v); }))));

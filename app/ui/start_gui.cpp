@@ -10,6 +10,7 @@
 #include "app/ui/window_size.hpp"
 #include "app/vexel/help/launch.hpp"
 #include "app/vexel/project/project_file.hpp"
+#include "app/vexel/recording/cut_short.hpp"
 #include "app/vexel/shortcuts/actions.hpp"
 #include "app/vexel/shortcuts/keymap.hpp"
 #include "app/vexel/vexel.hpp"
@@ -83,6 +84,7 @@ void start_gui(gui::App& app, OpenFilesReceiver open_files) {
             a.new_entity<Vexel>([&](gui::Context<Vexel>& cx) { return Vexel::create(window, cx); });
         view.update(a, [&](Vexel& v, gui::Context<Vexel>& cx) {
             v.links.tasks.push_back(a.foreground().spawn(open_files_task(open_files, cx.weak_entity(), a)));
+            v.links.tasks.push_back(a.foreground().spawn(keep_cut_short_recordings(cx.weak_entity(), a)));
         });
         return gui::any_view(view);
     });

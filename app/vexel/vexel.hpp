@@ -120,7 +120,8 @@ struct StoreFileStamp {
     friend bool operator==(const StoreFileStamp&, const StoreFileStamp&) = default;
 };
 
-struct SavesBeside;  // projects.cpp
+struct SavesBeside;    // projects.cpp
+struct KeepOriginals;  // projects.hpp
 
 struct SaveState {
     std::uint64_t saved_revision = 0;  // project_revision at the last save or the last point needing none
@@ -137,6 +138,8 @@ struct SaveState {
     bool opened_unlocked = false;
     // The save being written beside the window and what was asked after it (save_project_beside).
     std::shared_ptr<SavesBeside> beside;
+    // Set while the files still hold what the open left out: saves keep them as they were first.
+    std::shared_ptr<KeepOriginals> keep_originals;
 };
 
 struct ProjectMenu {

@@ -1,4 +1,5 @@
 #include "media/record/recorder.hpp"
+#include "media/record/recording_file.hpp"
 
 #include "base/exception_text.hpp"
 #include "base/thread_failure.hpp"
@@ -262,6 +263,8 @@ std::expected<void, std::string> run_capture(const CaptureSource& source, const 
     auto output_r = open_output_file(path);
     if (!output_r) return refuse(output_r.error().message());
     OutputPtr output = std::move(*output_r);
+    // Held while the file is written, so a look for cut-short recordings leaves this one alone.
+    const RecordingFileLock file_lock(path);
 
     const OutputSize size = source.output_size(decoder->width, decoder->height);
     auto video_r =
@@ -269,8 +272,11 @@ std::expected<void, std::string> run_capture(const CaptureSource& source, const 
     if (!video_r) return refuse(fmt::format("No video encoder: {}", video_r.error().message()));
     VideoOutput video = std::move(*video_r);
     {
+        // In fragments while it runs, each on the disk as it is made: a recording cut short keeps all
+        // but its last second or so. Made a plain MP4 once finished.
         AVDictionary* raw = nullptr;
-        av_dict_set(&raw, "movflags", "+faststart", 0);
+        set_recording_fragments(&raw);
+        av_dict_set(&raw, "flush_packets", "1", 0);
         const int rc = avformat_write_header(output.get(), &raw);
         av_dict_free(&raw);
         if (rc < 0) return refuse(media_error(rc).message());
@@ -418,6 +424,11 @@ std::expected<void, std::string> run_capture(const CaptureSource& source, const 
     std::optional<std::string> error = loop_error ? loop_error : flush_error;
     if (!error && trailer < 0) error = media_error(trailer).message();
     if (!error && !closed) error = closed.error().message();
+    // A file that can't be made plain still plays in its fragments: it is kept as it is.
+    if (trailer >= 0 && closed) {
+        if (auto plain = make_plain_mp4(path); !plain)
+            base::tell_current_thread_failure("a recording stays in fragments: " + plain.error().message());
+    }
     if (error) return std::unexpected(*error);
     return {};
 }

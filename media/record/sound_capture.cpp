@@ -40,7 +40,9 @@ void sound_writer_thread(const base::Receiver<std::vector<float>>& rx, WavWriter
         }
         shared.waiting_samples.fetch_sub(block->size());
     }
-    (void)writer.close();
+    // The close writes what the buffer still held: its failure loses the take's end, and is told.
+    if (auto closed = writer.close(); !closed && !failed)
+        shared.set_error(fmt::format("The recording stopped saving ({}). Is the disk full?", closed.error()));
     shared.frames_written.store(writer.data_length() / (2 * frame_samples));
 }
 

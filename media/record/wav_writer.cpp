@@ -1,6 +1,7 @@
 #include "media/record/wav_writer.hpp"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -108,6 +109,8 @@ std::expected<WavWriter, std::string> WavWriter::create(const std::filesystem::p
         chosen = path.parent_path() / (path.stem().string() + " " + std::to_string(n) + path.extension().string());
     }
     if (fd < 0) return std::unexpected(wav_detail::system_text(errno));
+    // Held while the take is written, so a look for cut-short takes leaves this one alone.
+    (void)::flock(fd, LOCK_EX | LOCK_NB);
     WavWriter writer(fd, sample_rate, channels, length_cap);
     writer.path_ = std::move(chosen);
     const std::vector<std::uint8_t> header = wav_header(sample_rate, writer.channels_, 0, length_cap);
@@ -148,9 +151,9 @@ std::expected<void, std::string> WavWriter::write_samples(std::span<const float>
 
 std::expected<void, std::string> WavWriter::update_header() {
     if (fd_ < 0) return std::unexpected(std::string("the file is closed"));
-    if (!failed_) {
-        if (auto ok = flush(); !ok) return ok;
-    }
+    // A failed flush still leaves a header that counts the whole frames that reached the file.
+    std::expected<void, std::string> flushed;
+    if (!failed_) flushed = flush();
     const std::vector<std::uint8_t> header = wav_header(sample_rate_, channels_, data_length_, length_cap_);
     // Written in place at the start; the file position stays at the end of the samples.
     std::size_t done = 0;
@@ -161,7 +164,7 @@ std::expected<void, std::string> WavWriter::update_header() {
         done += std::size_t(n);
     }
     at_last_header_ = data_length_;
-    return {};
+    return flushed;
 }
 
 std::expected<void, std::string> WavWriter::close() {

@@ -401,6 +401,24 @@ TEST(SoundCapture, AFullDiskStopsSavingButKeepsWhatWasSaved) {
     EXPECT_NEAR(probe_seconds(file), done->seconds, 1e-4);
 }
 
+// A take whose last samples still wait in the write buffer when the file meets its limit: the close's
+// failure is told, and the header counts the whole frames that reached the file.
+TEST(SoundCapture, AFailedCloseIsToldAndTheHeaderCountsWhatReachedTheFile) {
+    ScratchDir dir("sound-close");
+    const fs::path file = dir.path / "short.wav";
+    std::expected<media::SoundFile, std::string> done = std::unexpected(std::string());
+    {
+        FileSizeLimit limit(44 + 2000);
+        FedCapture capture(file, 48000, 1);
+        ASSERT_TRUE(capture.recorder);
+        feed(*capture.callback, 48000, 1, 3000.0 / 48000.0, 0.5f);  // 6000 bytes, less than the buffer
+        done = capture.finish();
+    }
+    ASSERT_TRUE(done) << done.error();
+    EXPECT_EQ(done->write_error, "The recording stopped saving (File too large). Is the disk full?");
+    EXPECT_EQ(read_wav(file).data_length(), 2000u);
+}
+
 TEST(SoundCapture, AWriterTooFarBehindStopsSavingAndDropsLaterSound) {
     // Nothing takes the blocks, as when the writer is held up: sound beyond the waiting limit is
     // refused instead of queuing without bound, and saving counts as failed. (A held-up file cannot be

@@ -12,6 +12,10 @@
 #include "app/vexel/export/export_size.hpp"
 #include "gui/png.hpp"
 
+extern "C" {
+#include <libavutil/error.h>
+}
+
 namespace export_panel_test {
 namespace {
 
@@ -101,7 +105,7 @@ TEST(ExportPanelPictures, DoneAndFailedScreens) {
     EXPECT_TRUE(a.shows("export-rate-link"));
 
     a.act([&](app::Vexel& v) {
-        v.exporting.panel->screen = app::ExportFailed{"No space left on device"};
+        v.exporting.panel->screen = app::ExportFailed{"No space left on device", AVERROR(ENOSPC)};
         v.exporting.panel->show_error_details = true;
     });
     expect_reference_picture(a.t, "export_failed");
@@ -179,7 +183,7 @@ TEST(ExportPanelClicks, ButtonsChangeThePanelAsTheyShould) {
     a.act([](app::Vexel& v) {
         app::open_export_panel(v);
         v.exporting.panel->quality.short_side = 480;
-        v.exporting.panel->screen = app::ExportFailed{"Encoder not found"};
+        v.exporting.panel->screen = app::ExportFailed{"Encoder not found", AVERROR_ENCODER_NOT_FOUND};
     });
     a.click("export-details");
     EXPECT_TRUE(a.shows("export-error-details"));

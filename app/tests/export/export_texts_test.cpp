@@ -13,31 +13,57 @@ extern "C" {
 namespace export_texts_test {
 namespace {
 
-TEST(ExportTexts, FailureSentencesFollowTheTable) {
+// One row per cause an export or a recording can meet, chosen by the error's code: never by its words,
+// which are FFmpeg's or the system's and go to app.log.
+TEST(ExportTexts, FailureSentencesFollowTheCodeOfEachCause) {
     const std::string space =
         "There isn't enough free space on that drive. Free some up, or save somewhere else, and try again.";
     const std::string denied = "The app isn't allowed to save there. Pick another folder and try again.";
     const std::string in_use =
         "That file is open in another program. Close it, or save under a different name, and try again.";
+    const std::string gone = "That folder isn't there any more. Pick another folder and try again.";
     const std::string encoder =
         "This computer can't make that kind of video. Try the Best (1080p) choice, or another quality, and try "
         "again.";
-    const std::string other =
-        "Something went wrong while writing the video. Check there's free space on the drive and try again.";
-    // What the engine reports when an encoder cannot be opened, in FFmpeg's own words.
-    const std::string encoder_error = media::media_error(AVERROR_ENCODER_NOT_FOUND).message();
+    const std::string memory =
+        "The computer ran out of memory while making the video. Close other programs, or pick a lower quality, and "
+        "try again.";
+    const std::string busy =
+        "The video couldn't be made because the computer has too many programs running. Close some and try again.";
+    const std::string unreadable =
+        "One of the files in your project couldn't be read. Check the Media list for files marked Missing, replace "
+        "it, and try again.";
+    const std::string drive =
+        "The drive stopped answering while the video was written. Check it is still connected, or save somewhere "
+        "else, and try again.";
+    const std::string other = "Something went wrong while making the video. Try again; Details says what failed.";
     struct Case {
-        std::string error;
+        int code;
         const std::string& sentence;
     };
-    for (const Case& c :
-         {Case{std::strerror(ENOSPC), space}, Case{"DISK FULL", space}, Case{"permission denied and disk full", space},
-          Case{std::strerror(EACCES), denied}, Case{"Access is denied.", denied}, Case{std::strerror(EROFS), denied},
-          Case{"Device or resource busy", in_use},
-          Case{"The process cannot access the file because another process has locked it", other},
-          Case{encoder_error, encoder}, Case{"Unknown codec", encoder}, Case{std::strerror(ENOENT), other},
-          Case{"", other}}) {
-        EXPECT_EQ(app::export_failure_sentence(c.error), c.sentence) << c.error;
+    for (const Case& c : {Case{AVERROR(ENOSPC), space},
+                          Case{AVERROR(EDQUOT), space},
+                          Case{AVERROR(EFBIG), space},
+                          Case{AVERROR(EACCES), denied},
+                          Case{AVERROR(EPERM), denied},
+                          Case{AVERROR(EROFS), denied},
+                          Case{AVERROR(EBUSY), in_use},
+                          Case{AVERROR(ETXTBSY), in_use},
+                          Case{AVERROR(ENOENT), gone},
+                          Case{AVERROR(ENOTDIR), gone},
+                          Case{AVERROR_ENCODER_NOT_FOUND, encoder},
+                          Case{AVERROR_EXTERNAL, encoder},
+                          Case{AVERROR(ENOSYS), encoder},
+                          Case{AVERROR(ENOMEM), memory},
+                          Case{AVERROR(EAGAIN), busy},
+                          Case{AVERROR_INVALIDDATA, unreadable},
+                          Case{AVERROR_DECODER_NOT_FOUND, unreadable},
+                          Case{AVERROR_STREAM_NOT_FOUND, unreadable},
+                          Case{AVERROR(EIO), drive},
+                          Case{AVERROR_BUG, other},
+                          Case{AVERROR_UNKNOWN, other},
+                          Case{0, other}}) {
+        EXPECT_EQ(app::export_failure_sentence(c.code), c.sentence) << media::media_error(c.code).message();
     }
 }
 

@@ -376,5 +376,134 @@ TEST(OpeningProjects, WhatComesBeforeTheFirstSaveIsWritten) {
     }
 }
 
+// An open that leaves clips out (unusable lengths, ids given twice) says what it left out in a
+// sentence and writes nothing: the file stays as it was through the autosave's delay and going Home.
+// The first save after an edit keeps the file it replaces as it was beside it and says where; later
+// saves leave that copy alone.
+TEST(OpeningProjects, AnOpenThatLeavesClipsOutWritesNothingAndItsFirstSaveKeepsTheFileAsItWas) {
+    const std::string kept_note =
+        " Everything else opened. The file isn't changed until you save, and the save keeps a copy of it as it was.";
+    struct Case {
+        const char* what;
+        bool stored;  // opened from Home, else as a project file
+        int clips;
+        std::vector<std::string> negative;        // clips given a negative length
+        std::vector<std::string> given_as_first;  // clips whose id becomes clip000000's
+        std::string said;
+        bool edit;  // else the person goes Home
+    };
+    const std::vector<Case> cases{
+        {"file, a negative length",
+         false,
+         3,
+         {"clip000001"},
+         {},
+         "1 clip of this project was left out: its length was zero or less." + kept_note,
+         true},
+        {"file, three clips of one id",
+         false,
+         4,
+         {},
+         {"clip000001", "clip000002"},
+         "2 clips of this project were left out: each had the same id as another clip." + kept_note,
+         true},
+        {"file read in pieces, both",
+         false,
+         8000,
+         {"clip000005"},
+         {"clip007999"},
+         "1 clip of this project was left out: its length was zero or less. 1 clip of this project was left out: it "
+         "had the same id as another clip." +
+             kept_note,
+         true},
+        {"stored, three clips of one id",
+         true,
+         4,
+         {},
+         {"clip000002", "clip000003"},
+         "2 clips of this project were left out: each had the same id as another clip." + kept_note,
+         true},
+        {"stored, a negative length, then Home",
+         true,
+         3,
+         {"clip000002"},
+         {},
+         "1 clip of this project was left out: its length was zero or less." + kept_note,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        shell_test::TempDir dir;
+        const fs::path store_dir = dir.path / "Projects";
+        fs::create_directories(store_dir);
+        core::Project doc = large_project("odd", "Odd", c.clips);
+        for (const std::string& id : c.negative) doc.clips.at(id).common().duration = -2.0;
+        std::string text = core::project_to_json(doc);
+        for (const std::string& id : c.given_as_first)
+            for (std::size_t at = text.find('"' + id + '"'); at != std::string::npos; at = text.find('"' + id + '"'))
+                text.replace(at, id.size() + 2, "\"clip000000\"");
+        const fs::path file = c.stored ? store_dir / "odd.json" : dir.path / "Odd.korvane";
+        ASSERT_TRUE(core::write_file_safely(file, text));
+        const fs::path kept = c.stored ? store_dir / "odd.json.bak" : dir.path / "Odd.korvane.bak";
+
+        gui::TestApp t;
+        app::VexelFakes fakes;
+        fakes.store_dir = store_dir;
+        auto view = app::new_test_vexel(t.app(), core::new_project("Empty"), fakes);
+        view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+            if (c.stored) app::open_stored_project(v, "odd");
+            else (void)app::open_path(v, file);
+        });
+        t.run_until_parked();
+        ASSERT_EQ(view.read(t.app()).project.id, "odd");
+        const std::size_t left = std::size_t(c.clips) - c.negative.size() - c.given_as_first.size();
+        EXPECT_EQ(view.read(t.app()).project.clips.size(), left);
+        EXPECT_EQ(view.read(t.app()).status.text, c.said);
+        // Each frame the window draws asks for the autosave.
+        const auto frame = [&] {
+            view.update(t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { app::schedule_autosave(v); });
+            t.run_until_parked();
+            t.advance_clock(app::autosave_delay);
+            t.run_until_parked();
+        };
+        for (int i = 0; i < 3; ++i) frame();
+        const auto holds = [&](const fs::path& at) { return core::read_file_bytes(at).value_or("") == text; };
+        EXPECT_TRUE(holds(file)) << "the open wrote over the file";
+        EXPECT_EQ(fs::exists(store_dir / "odd.json"), c.stored) << "the open wrote the store copy";
+        if (!c.edit) {
+            view.update(t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { app::go_home(v); });
+            t.run_until_parked();
+            EXPECT_TRUE(holds(file)) << "going Home wrote over the file";
+            EXPECT_FALSE(fs::exists(kept));
+            continue;
+        }
+        const auto rename = [&](const char* name) {
+            view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+                app::change_project(v, [&](core::Project& p) { p.name = name; });
+            });
+            frame();
+        };
+        rename("Edited");
+        const auto written = app::project_store_load(app::ProjectStore{store_dir}, "odd");
+        ASSERT_TRUE(written);
+        EXPECT_EQ(written->name, "Edited");
+        EXPECT_EQ(written->clips.size(), left);
+        if (!c.stored) {
+            EXPECT_EQ(core::project_from_json(core::read_file_bytes(file).value_or("")).value_or(core::Project{}).name,
+                      "Edited");
+        }
+        EXPECT_TRUE(holds(kept)) << "the file as it was is not kept";
+        const std::size_t dropped = c.negative.size() + c.given_as_first.size();
+        const std::string saved = dropped == 1 ? "Saved without the clip the open left out."
+                                               : fmt::format("Saved without the {} clips the open left out.", dropped);
+        EXPECT_EQ(view.read(t.app()).status.text,
+                  saved + (c.stored ? " The project as it was is kept in the projects folder as “odd.json.bak”."
+                                    : " The file as it was is kept as “Odd.korvane.bak”."));
+        rename("Edited again");
+        EXPECT_TRUE(holds(kept)) << "a later save replaced the kept file";
+        EXPECT_FALSE(fs::exists(c.stored ? store_dir / "Odd.korvane.bak" : store_dir / "odd.json.bak"));
+    }
+}
+
 }  // namespace
 }  // namespace opening_test

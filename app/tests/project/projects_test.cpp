@@ -1003,11 +1003,13 @@ TEST(Home, ClipsWithUnusableLengthsAreLeftOutWithASentence) {
         {"stored, one negative",
          false,
          {-2.0},
-         "1 clip of this project was left out: its length was zero or less. Everything else opened."},
+         "1 clip of this project was left out: its length was zero or less. Everything else opened. The file isn't "
+         "changed until you save, and the save keeps a copy of it as it was."},
         {"file, negative and zero",
          true,
          {-1.0, 0.0},
-         "2 clips of this project were left out: their lengths were zero or less. Everything else opened."},
+         "2 clips of this project were left out: their lengths were zero or less. Everything else opened. The file "
+         "isn't changed until you save, and the save keeps a copy of it as it was."},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -4,6 +4,10 @@
 // pressed in the real render of a root view; each row says what changes and how many undo steps stay.
 #include <gtest/gtest.h>
 
+extern "C" {
+#include <libavutil/error.h>
+}
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -450,7 +454,7 @@ TEST(CallbackAudit, SidePanelTextGraphicAndExportRows) {
                  {"export-close",
                   [](app::Vexel& v) {
                       app::open_export_panel(v);
-                      v.exporting.panel->screen = app::ExportFailed{"Encoder not found"};
+                      v.exporting.panel->screen = app::ExportFailed{"Encoder not found", AVERROR_ENCODER_NOT_FOUND};
                   },
                   [](const app::Vexel& v) { EXPECT_FALSE(v.exporting.panel); }},
              });

@@ -2,6 +2,10 @@
 // the real bindings, Escape's order, the shortcut editor's key capture and the QA "state" reply.
 #include <gtest/gtest.h>
 
+extern "C" {
+#include <libavutil/error.h>
+}
+
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -464,7 +468,7 @@ TEST(RootQaState, LiveKeysFollowTheirFields) {
     });
     EXPECT_EQ(core::json_to_string(*state().find("export"), core::JsonStyle::compact),
               R"({"phase":"rendering","progress":0.5,"path":"/tmp/out.mp4"})");
-    set([](app::Vexel& v) { v.exporting.panel->screen = app::ExportFailed{"The disk is full."}; });
+    set([](app::Vexel& v) { v.exporting.panel->screen = app::ExportFailed{"The disk is full.", AVERROR(ENOSPC)}; });
     EXPECT_EQ(core::json_to_string(*state().find("export"), core::JsonStyle::compact),
               R"({"phase":"failed","why":"The disk is full."})");
     set([](app::Vexel& v) { v.exporting.panel->screen = app::ExportDone{"/tmp/out.mp4"}; });

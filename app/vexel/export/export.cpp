@@ -64,6 +64,7 @@ void set_cancel_if_running(ExportPanel& panel) {
 
 gui::Task<void> export_job_task(base::Receiver<ExportMsg> rx, gui::WeakEntity<Vexel> view, gui::App& app) {
     std::optional<std::string> failure;
+    int code = 0;
     bool reached_end = false;
     for (;;) {
         auto receiving = gui::receive(rx);
@@ -77,9 +78,10 @@ gui::Task<void> export_job_task(base::Receiver<ExportMsg> rx, gui::WeakEntity<Ve
             (void)with_vexel(app, view, [&](Vexel& v) { on_export_note(v, std::move(note->text)); });
         } else {
             failure = std::get<ExportFailedMsg>(*msg).text;
+            code = std::get<ExportFailedMsg>(*msg).code;
         }
     }
-    (void)with_vexel(app, view, [&](Vexel& v) { on_export_finished(v, std::move(failure), reached_end); });
+    (void)with_vexel(app, view, [&](Vexel& v) { on_export_finished(v, std::move(failure), reached_end, code); });
 }
 
 gui::Task<void> file_check_task(base::Receiver<std::vector<MissingFile>> rx, gui::WeakEntity<Vexel> view, gui::App& app,
@@ -438,7 +440,7 @@ void export_thread_main(std::function<media::ExportJob()> build_job, base::Sende
         media::ExportProgress progress([sender](double f) { (void)sender.send(ExportProgressMsg{f}); }, 0.0);
         auto result = media::export_video_parallel(std::move(job), *cancel, &progress);
         if (result) (void)sender.send(ExportProgressMsg{1.0});
-        else (void)sender.send(ExportFailedMsg{result.error().message()});
+        else (void)sender.send(ExportFailedMsg{result.error().message(), result.error().code});
     } catch (...) {
         // The panel's details and app.log both keep what was caught.
         const std::string what = base::current_exception_text();
@@ -466,7 +468,7 @@ void on_export_progress(Vexel& v, double fraction) {
     if (auto* running = std::get_if<ExportRunning>(&v.exporting.panel->screen)) running->progress = fraction;
 }
 
-void on_export_finished(Vexel& v, std::optional<std::string> failure, bool reached_end) {
+void on_export_finished(Vexel& v, std::optional<std::string> failure, bool reached_end, int code) {
     if (!v.exporting.panel) return;
     ExportPanel& panel = *v.exporting.panel;
     auto* running = std::get_if<ExportRunning>(&panel.screen);
@@ -480,7 +482,7 @@ void on_export_finished(Vexel& v, std::optional<std::string> failure, bool reach
         set_status_str(v, export_texts::stopped);
     } else if (failure) {
         write_app_log("an export failed: " + *failure);
-        panel.screen = ExportFailed{std::move(*failure)};
+        panel.screen = ExportFailed{std::move(*failure), code};
     } else if (reached_end) {
         panel.screen = ExportDone{running->output};
         write_app_log("an export finished");

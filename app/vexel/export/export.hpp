@@ -80,7 +80,8 @@ struct ExportProgressMsg {
     double fraction = 0.0;
 };
 struct ExportFailedMsg {
-    std::string text;
+    std::string text;  // the engine's words, for app.log and the panel's details
+    int code = 0;      // what the sentence is chosen by (export_failure_sentence)
 };
 // A source the export could not use in full, as a sentence ("beach.mp4 couldn't be read from 0:12;
 // its last picture was held.").
@@ -98,7 +99,7 @@ void export_thread_main(std::function<media::ExportJob()> build_job, base::Sende
                         bool test_panic);
 void on_export_progress(Vexel& v, double fraction);
 // The job's end: back to choices after a stop, else the failed or done screen.
-void on_export_finished(Vexel& v, std::optional<std::string> failure, bool reached_end);
+void on_export_finished(Vexel& v, std::optional<std::string> failure, bool reached_end, int code = 0);
 // A running export's note on a source: into app.log, and onto the panel's note under the result.
 void on_export_note(Vexel& v, std::string text);
 // The sentence for a file the export could not use in full: `reason` is the sentence's end when it

@@ -44,7 +44,8 @@ struct ExportDone {
     std::filesystem::path output;
 };
 struct ExportFailed {
-    std::string message;
+    std::string message;  // the engine's words: the details, never the sentence
+    int code = 0;         // the error's code, which chooses the sentence
 };
 using ExportScreen = std::variant<ExportChoices, ExportRunning, ExportDone, ExportFailed>;
 

@@ -4,7 +4,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
+
+extern "C" {
+#include <libavutil/error.h>
+}
 
 #include "base/unicode.hpp"
 
@@ -27,10 +32,6 @@ constexpr std::array kWideCustomList{kYouTube, kInstagram, kFacebook};
 
 std::pair<std::uint32_t, std::uint32_t> output_size(const core::Project& project, std::uint32_t short_side) {
     return core::export_frame_size(project.settings.aspect, short_side);
-}
-
-bool contains_any(std::string_view text, std::initializer_list<std::string_view> words) {
-    return std::ranges::any_of(words, [&](std::string_view w) { return text.find(w) != std::string_view::npos; });
 }
 
 }  // namespace export_texts_detail
@@ -176,19 +177,60 @@ std::optional<std::string> platform_length_note(const PlatformPreset* preset, do
         preset->name, std::llround(*preset->max_seconds / 60.0), length_text(length));
 }
 
-std::string export_failure_sentence(std::string_view error) {
-    const std::string text = base::to_lower(error);
-    // The system's own wording for a full disk comes first, before the plain word rules.
-    if (contains_any(text, {"no space left on device", "space", "disk full"}))
+FailureCause failure_cause(int code) {
+    switch (code) {
+    case AVERROR(ENOSPC):
+    case AVERROR(EDQUOT):
+    case AVERROR(EFBIG): return FailureCause::NoSpace;
+    case AVERROR(EACCES):
+    case AVERROR(EPERM):
+    case AVERROR(EROFS): return FailureCause::NotAllowed;
+    case AVERROR(EBUSY):
+    case AVERROR(ETXTBSY): return FailureCause::InUse;
+    case AVERROR(ENOENT):
+    case AVERROR(ENOTDIR): return FailureCause::FolderGone;
+    case AVERROR_ENCODER_NOT_FOUND:
+    case AVERROR_EXTERNAL:  // an encoder library that refused to open (a size over its limit)
+    case AVERROR(ENOSYS): return FailureCause::CantEncode;
+    case AVERROR(ENOMEM): return FailureCause::OutOfMemory;
+    case AVERROR(EAGAIN): return FailureCause::TooBusy;
+    case AVERROR_INVALIDDATA:
+    case AVERROR_DECODER_NOT_FOUND:
+    case AVERROR_DEMUXER_NOT_FOUND:
+    case AVERROR_STREAM_NOT_FOUND: return FailureCause::SourceUnreadable;
+    case AVERROR(EIO): return FailureCause::DriveError;
+    default: return FailureCause::Other;
+    }
+}
+
+std::string export_failure_sentence(FailureCause cause) {
+    switch (cause) {
+    case FailureCause::NoSpace:
         return "There isn't enough free space on that drive. Free some up, or save somewhere else, and try again.";
-    if (contains_any(text, {"permission", "denied", "read-only"}))
-        return "The app isn't allowed to save there. Pick another folder and try again.";
-    if (contains_any(text, {"in use", "busy", "sharing"}))
+    case FailureCause::NotAllowed: return "The app isn't allowed to save there. Pick another folder and try again.";
+    case FailureCause::InUse:
         return "That file is open in another program. Close it, or save under a different name, and try again.";
-    if (contains_any(text, {"encoder", "codec"}))
+    case FailureCause::FolderGone: return "That folder isn't there any more. Pick another folder and try again.";
+    case FailureCause::CantEncode:
         return "This computer can't make that kind of video. Try the Best (1080p) choice, or another quality, and "
                "try again.";
-    return "Something went wrong while writing the video. Check there's free space on the drive and try again.";
+    case FailureCause::OutOfMemory:
+        return "The computer ran out of memory while making the video. Close other programs, or pick a lower "
+               "quality, and try again.";
+    case FailureCause::TooBusy:
+        return "The video couldn't be made because the computer has too many programs running. Close some and try "
+               "again.";
+    case FailureCause::SourceUnreadable:
+        return "One of the files in your project couldn't be read. Check the Media list for files marked Missing, "
+               "replace it, and try again.";
+    case FailureCause::DriveError:
+        return "The drive stopped answering while the video was written. Check it is still connected, or save "
+               "somewhere else, and try again.";
+    case FailureCause::Other: break;
+    }
+    return "Something went wrong while making the video. Try again; Details says what failed.";
 }
+
+std::string export_failure_sentence(int code) { return export_failure_sentence(failure_cause(code)); }
 
 }  // namespace app

@@ -71,11 +71,13 @@ void schedule_autosave(Vexel& v) {
 AutosaveSnapshot autosave_snapshot(Vexel& v) {
     v.project.updated_at = v.now_iso8601();
     store_view_state(v);
-    return AutosaveSnapshot{project_to_save(v), v.store, next_save_ticket()};
+    return AutosaveSnapshot{project_to_save(v), v.store, next_save_ticket(), v.save.keep_originals};
 }
 
 StoreResult<void> background_save(const AutosaveSnapshot& snapshot) {
-    auto saved = save_project_files(snapshot.store, snapshot.project, snapshot.ticket);
+    auto saved = write_keeping_originals(snapshot.keep.get(), snapshot.store, snapshot.project, [&] {
+        return save_project_files(snapshot.store, snapshot.project, snapshot.ticket);
+    });
     if (saved) note_own_store_write(snapshot.store, snapshot.project.id);
     return saved;
 }
@@ -99,6 +101,7 @@ void save_result_callback(Vexel& v, const StoreResult<void>& result, std::uint64
     v.save.save_failed = false;
     v.save.last_saved_at = v.local_hour_minute();
     v.save.saved_revision = revision;
+    tell_kept_originals(v);
 }
 
 }  // namespace app

@@ -4,6 +4,7 @@
 // Changes made while one is pending do not push it back. UI thread, except the write itself.
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "app/shell/store.hpp"
@@ -31,6 +32,7 @@ struct AutosaveSnapshot {
     core::Project project;
     ProjectStore store;
     std::uint64_t ticket = 0;
+    std::shared_ptr<KeepOriginals> keep;  // the files to keep as they were first, while the open's are due
 };
 
 // Run at every render: starts the autosave when the open, non-empty project has unsaved changes and

@@ -78,7 +78,8 @@ std::expected<ReadDocument, std::string> read_document(const ProjectStore& store
     if (core::project_text_fit(*text, caps) != core::ProjectFit::Fits)
         return std::unexpected(fmt::format(fmt::runtime(project_file_detail::too_large_project), file_name_text(path),
                                            megabytes_up(core::json_content_bytes(*text)), caps.content / 1'000'000));
-    auto project = core::project_from_json(*text);
+    core::ProjectReadNotes notes;
+    auto project = core::project_from_json(*text, &notes);
     if (!project) return std::unexpected(std::string());
     if (project_file) {
         project->extra.set("projectFile", core::JsonValue(path.string()));
@@ -87,6 +88,7 @@ std::expected<ReadDocument, std::string> read_document(const ProjectStore& store
         project->extra.remove("projectFile");
     }
     ReadDocument read{std::move(*project), OpenedAs::Itself, {}};
+    read.left_out.repeated = notes.repeated_clips;
     read.own_id = read.project.id;
     read.placed = place_in_store(store, read.project, &read.stored_name);
     return read;
@@ -97,12 +99,12 @@ void prepare_document(ReadDocument& read, const std::atomic<bool>& dropped) {
     // open left out, counted without a walk of its own.
     const std::size_t clips = read.project.clips.size();
     (void)core::resolve_overlaps(read.project);
-    read.left_out = clips - read.project.clips.size();
+    read.left_out.unusable = clips - read.project.clips.size();
     read.index = std::make_shared<const core::ClipIndex>(read.project);
     // A document opened as itself is written back as the open's first save, once it is in the editor
     // and under its lock: a Cancel leaves the store and the file as they were. A copy or a new id is
     // saved by the window at once, as it then also names the file anew.
-    read.first_save_due = read.placed == OpenedAs::Itself && !dropped.load();
+    read.first_save_due = read.placed == OpenedAs::Itself && !dropped.load() && !read.left_out.any();
 }
 
 namespace {
@@ -130,12 +132,15 @@ void finish_open_path(Vexel& v, const std::filesystem::path& path, std::expected
         read->first_save_due = false;
     }
     // Unprepared, the document's clips are resolved as it is adopted: what that will remove is counted first.
-    if (!read->index) read->left_out = core::unusable_clip_count(read->project);
+    if (!read->index) read->left_out.unusable = core::unusable_clip_count(read->project);
     const OpenedAs opened = read->placed;
     const bool first_save_due = read->first_save_due;
     adopt_project(v, std::move(read->project), false, std::move(read->index));
-    if (first_save_due && v.services.app && !v.save.opened_unlocked &&
-        !(v.project.assets.empty() && v.project.clips.empty())) {
+    if (read->left_out.any()) {
+        // The file keeps what the open left out until the person saves: nothing is written now, and
+        // the save that writes keeps the file as it was first (tell_what_the_open_lacks).
+    } else if (first_save_due && v.services.app && !v.save.opened_unlocked &&
+               !(v.project.assets.empty() && v.project.clips.empty())) {
         // Written as the autosave writes, beside the window from a copy of the project, after its delay:
         // the first picture comes first. Until then the project counts as unsaved, so a Save, a quit or
         // another open writes it at once instead.

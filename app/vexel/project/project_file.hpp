@@ -12,6 +12,7 @@
 
 #include "app/shell/store.hpp"
 #include "core/ops/clip_index.hpp"
+#include "app/vexel/project/projects.hpp"
 #include "app/vexel/vexel.hpp"
 #include "base/channel.hpp"
 #include "gui/task.hpp"
@@ -66,7 +67,7 @@ struct ReadDocument {
     // dropped, is still to be written as the open's first save.
     bool first_save_due = false;
     std::shared_ptr<const core::ClipIndex> index;
-    std::size_t left_out = 0;  // clips whose lengths can't be used, removed by the open
+    OpenLeftOut left_out;  // what the open removed (unusable lengths counted by the open's pass)
 };
 // Reads `path` as a project; the sentence to show when it cannot be read (too large) or is no
 // project (empty: the usual sentence). Any thread.

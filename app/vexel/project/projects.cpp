@@ -103,7 +103,7 @@ gui::Task<void> add_files_task(gui::OneShot<platform::PathsAnswer> answer, gui::
 struct OpenedProject {
     core::Project project;
     std::shared_ptr<const core::ClipIndex> index;
-    std::size_t left_out = 0;  // clips whose lengths can't be used
+    OpenLeftOut left_out;
 };
 
 }  // namespace projects_detail
@@ -115,21 +115,72 @@ std::string missing_media_text(std::size_t count) {
         count, count == 1 ? "file" : "files");
 }
 
-std::string left_out_clips_text(std::size_t count) {
-    return count == 1 ? std::string(
-                            "1 clip of this project was left out: its length was zero or less. Everything else "
-                            "opened.")
-                      : fmt::format(
-                            "{} clips of this project were left out: their lengths were zero or less. "
-                            "Everything else opened.",
-                            count);
+std::string left_out_clips_text(OpenLeftOut left_out) {
+    if (!left_out.any()) return {};
+    std::string text;
+    const auto add = [&](std::size_t count, const char* one, const char* many) {
+        if (count == 0) return;
+        if (!text.empty()) text += ' ';
+        text += count == 1 ? std::string(one) : fmt::format(fmt::runtime(many), count);
+    };
+    add(left_out.unusable, "1 clip of this project was left out: its length was zero or less.",
+        "{} clips of this project were left out: their lengths were zero or less.");
+    add(left_out.repeated, "1 clip of this project was left out: it had the same id as another clip.",
+        "{} clips of this project were left out: each had the same id as another clip.");
+    return text +
+           " Everything else opened. The file isn't changed until you save, and the save keeps a copy of it "
+           "as it was.";
 }
 
-void tell_what_the_open_lacks(Vexel& v, std::size_t left_out) {
-    std::string text = left_out > 0 ? left_out_clips_text(left_out) : std::string();
+void tell_what_the_open_lacks(Vexel& v, OpenLeftOut left_out) {
+    if (left_out.any()) {
+        v.save.keep_originals = std::make_shared<KeepOriginals>();
+        v.save.keep_originals->left_out = left_out;
+    }
+    std::string text = left_out_clips_text(left_out);
     if (const std::size_t missing = count_missing_media(v); missing > 0)
         text += (text.empty() ? "" : " ") + missing_media_text(missing);
     if (!text.empty()) set_status(v, text);
+}
+
+StoreResult<void> write_keeping_originals(KeepOriginals* keep, const ProjectStore& store, const core::Project& project,
+                                          const std::function<StoreResult<void>()>& write) {
+    if (!keep) return write();
+    std::lock_guard lock(keep->m);
+    if (!keep->done) {
+        auto kept = keep_files_as_they_were(store, project);
+        if (!kept) {
+            write_app_log(fmt::format("a save was not written: {}", kept.error().message));
+            return std::unexpected(std::move(kept.error()));
+        }
+        keep->kept = std::move(*kept);
+        keep->done = true;
+    }
+    return write();
+}
+
+void tell_kept_originals(Vexel& v) {
+    const std::shared_ptr<KeepOriginals> keep = v.save.keep_originals;
+    if (!keep) return;
+    std::vector<std::filesystem::path> kept;
+    {
+        std::lock_guard lock(keep->m);
+        if (!keep->done) return;
+        kept = keep->kept;
+    }
+    v.save.keep_originals.reset();
+    const std::size_t count = keep->left_out.unusable + keep->left_out.repeated;
+    std::string text = count == 1 ? std::string("Saved without the clip the open left out.")
+                                  : fmt::format("Saved without the {} clips the open left out.", count);
+    if (kept.empty()) {
+        set_status(v, text);
+        return;
+    }
+    const std::filesystem::path& first = kept.front();
+    if (first.parent_path() == v.store.dir)
+        text += fmt::format(" The project as it was is kept in the projects folder as “{}”.", file_name_text(first));
+    else text += fmt::format(" The file as it was is kept as “{}”.", file_name_text(first));
+    set_status(v, text);
 }
 
 bool store_file_changed_since_read(const Vexel& v) {
@@ -187,6 +238,7 @@ void adopt_project(Vexel& v, core::Project project, bool as_preview, std::shared
     // The old project is saved at its root, with what was done inside its compounds.
     close_all_compounds(v);
     save_if_changed(v);
+    v.save.keep_originals.reset();
     projects_detail::stop_playback(v);
     // What the rooms above do for the old project ends with it (a moments search; the assistant's
     // chat, since the revision starts again at 0 and a plan of the old project must not act on this one).
@@ -233,8 +285,9 @@ void adopt_project(Vexel& v, core::Project project, bool as_preview, std::shared
 namespace projects_detail {
 
 StoreResult<void> write_copy(const decltype(VexelServices::write_project)& writer, const ProjectStore& store,
-                             const core::Project& p, std::uint64_t ticket) {
-    return writer ? writer(store, p, ticket) : save_project_files(store, p, ticket);
+                             const core::Project& p, std::uint64_t ticket, KeepOriginals* keep) {
+    return write_keeping_originals(
+        keep, store, p, [&] { return writer ? writer(store, p, ticket) : save_project_files(store, p, ticket); });
 }
 
 enum class SaveReady { Refused, Ready, AsNew };
@@ -302,12 +355,13 @@ struct SaveCopy {
     decltype(VexelServices::write_project) writer;
     std::shared_ptr<void> lock;
     std::shared_ptr<WriteOut> out;
+    std::shared_ptr<KeepOriginals> keep;
 };
 
 void write_beside(SaveCopy& copy) noexcept {
     StoreResult<void> result = std::unexpected(StoreError{StoreErrorKind::Io, "the save hit a problem"});
     try {
-        result = write_copy(copy.writer, copy.store, copy.project, copy.ticket);
+        result = write_copy(copy.writer, copy.store, copy.project, copy.ticket, copy.keep.get());
         // Before the window can look at the file again: this program's own write is no other editor's.
         if (result) note_own_store_write(copy.store, copy.project.id);
     } catch (...) {
@@ -368,8 +422,9 @@ void start_save_beside(Vexel& v, std::vector<SaveDone> told) {
     beside->as_new = ready == SaveReady::AsNew;
     beside->told = std::move(told);
     beside->out = std::make_shared<WriteOut>();
-    auto copy = std::make_shared<SaveCopy>(SaveCopy{project_to_save(v), v.store, next_save_ticket(),
-                                                    v.services.write_project, v.save.project_lock, beside->out});
+    auto copy =
+        std::make_shared<SaveCopy>(SaveCopy{project_to_save(v), v.store, next_save_ticket(), v.services.write_project,
+                                            v.save.project_lock, beside->out, v.save.keep_originals});
     v.save.beside = beside;
     gui::App& app = *v.services.app;
     auto write = app.background().spawn([copy] { write_beside(*copy); });
@@ -380,6 +435,7 @@ void start_save_beside(Vexel& v, std::vector<SaveDone> told) {
 void land(Vexel& v, SavesBeside& beside, const StoreResult<void>& result) {
     const bool saved = take_save_result(v, result, beside.revision, beside.as_new);
     tell(v, beside.told, saved);
+    if (saved) tell_kept_originals(v);
 }
 
 void land_save_beside(Vexel& v) {
@@ -417,11 +473,17 @@ void finish_saves_beside(Vexel& v) {
     }
 }
 
+namespace projects_detail {
+// save_project_now without telling what the save kept (its caller's sentence comes first).
+bool save_now_untold(Vexel& v);
+}  // namespace projects_detail
+
 void save_project_beside(Vexel& v, SaveDone done) {
     v.save.pending_autosave.reset();
     if (!v.services.app || !v.services.self.alive()) {
-        const bool saved = save_project_now(v);
+        const bool saved = projects_detail::save_now_untold(v);
         if (done) done(v, saved);
+        if (saved) tell_kept_originals(v);
         return;
     }
     if (v.save.beside) {
@@ -434,13 +496,23 @@ void save_project_beside(Vexel& v, SaveDone done) {
     projects_detail::start_save_beside(v, std::move(told));
 }
 
-bool save_project_now(Vexel& v) {
+namespace projects_detail {
+
+bool save_now_untold(Vexel& v) {
     finish_saves_beside(v);
-    const projects_detail::SaveReady ready = projects_detail::ready_to_save(v);
-    if (ready == projects_detail::SaveReady::Refused) return false;
-    const auto saved =
-        projects_detail::write_copy(v.services.write_project, v.store, project_to_save(v), next_save_ticket());
-    return projects_detail::take_save_result(v, saved, v.project_revision, ready == projects_detail::SaveReady::AsNew);
+    const SaveReady ready = ready_to_save(v);
+    if (ready == SaveReady::Refused) return false;
+    const auto saved = write_copy(v.services.write_project, v.store, project_to_save(v), next_save_ticket(),
+                                  v.save.keep_originals.get());
+    return take_save_result(v, saved, v.project_revision, ready == SaveReady::AsNew);
+}
+
+}  // namespace projects_detail
+
+bool save_project_now(Vexel& v) {
+    const bool saved = projects_detail::save_now_untold(v);
+    if (saved) tell_kept_originals(v);
+    return saved;
 }
 
 void save_if_changed(Vexel& v) {
@@ -456,8 +528,9 @@ void save_if_changed(Vexel& v) {
         (void)save_project_now(v);
         return;
     }
-    // An unchanged project that was never stored is not added to the store.
-    if (project_store_exists(v.store, v.project.id)) (void)save_project_now(v);
+    // An unchanged project that was never stored is not added to the store; nor is one whose files
+    // still hold what its open left out rewritten without it.
+    if (!v.save.keep_originals && project_store_exists(v.store, v.project.id)) (void)save_project_now(v);
 }
 
 void go_home(Vexel& v) {
@@ -501,12 +574,13 @@ void open_stored_project(Vexel& v, std::string_view id) {
         v, std::move(name), std::string(id),
         [store = v.store, id = std::string(id)](const std::atomic<bool>&) -> Read {
             try {
-                auto project = project_store_load(store, id);
+                core::ProjectReadNotes notes;
+                auto project = project_store_load(store, id, &notes);
                 if (!project) return std::unexpected(std::move(project.error()));
                 // The pass removes the clips whose times can't be used, and only those.
                 const std::size_t clips = project->clips.size();
                 (void)core::resolve_overlaps(*project);
-                const std::size_t left_out = clips - project->clips.size();
+                const OpenLeftOut left_out{clips - project->clips.size(), notes.repeated_clips};
                 auto index = std::make_shared<const core::ClipIndex>(*project);
                 return Opened{std::move(*project), std::move(index), left_out};
             } catch (...) {

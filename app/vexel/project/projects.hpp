@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <string_view>
 #include <vector>
 
@@ -37,11 +38,35 @@ inline constexpr const char* open_elsewhere =
 
 // The message for `count` missing media files ("1 file …", "2 files …").
 [[nodiscard]] std::string missing_media_text(std::size_t count);
-// The message for `count` clips an open left out because their lengths can't be used.
-[[nodiscard]] std::string left_out_clips_text(std::size_t count);
-// After an open: says how many clips it left out (`left_out`) and how many media files are missing,
-// when either is not none.
-void tell_what_the_open_lacks(Vexel& v, std::size_t left_out);
+// What an open left out of a project because it could not be used.
+struct OpenLeftOut {
+    std::size_t unusable = 0;  // clips whose lengths can't be used
+    std::size_t repeated = 0;  // clips whose id a clip given after them has too
+    [[nodiscard]] bool any() const { return unusable > 0 || repeated > 0; }
+};
+// The message for the clips an open left out, each cause in a sentence of its own; the files stay as
+// they were until a save. Empty when none was.
+[[nodiscard]] std::string left_out_clips_text(OpenLeftOut left_out);
+// After an open: says what it left out and how many media files are missing, when either is not none.
+// With something left out, the open's files are kept as they were by the first save (KeepOriginals).
+void tell_what_the_open_lacks(Vexel& v, OpenLeftOut left_out);
+
+// Held from an open that left something out until a save has landed: the first save to write keeps
+// the files it replaces as they were (keep_files_as_they_were), then writes; the later ones just write.
+struct KeepOriginals {
+    OpenLeftOut left_out;
+    std::mutex m;  // held over keeping and writing, so no save's write comes before the keeping
+    bool done = false;
+    std::vector<std::filesystem::path> kept;  // the project file's first
+};
+// A save's write, through `write`, after keeping the files as they were when `keep` is given and has
+// not kept them yet; a failure to keep them is the save's failure, and nothing is written. Any thread.
+[[nodiscard]] StoreResult<void> write_keeping_originals(KeepOriginals* keep, const ProjectStore& store,
+                                                        const core::Project& project,
+                                                        const std::function<StoreResult<void>()>& write);
+// After a save landed: when it kept the files as they were, says what it left out and where the
+// files as they were are, and ends the keeping.
+void tell_kept_originals(Vexel& v);
 
 // Whether this editor holds the open project's lock in the store, taking it when it is free. False
 // only while another editor (another process, or another view) has the project open.
