@@ -282,22 +282,12 @@ std::size_t matched_length(const Tokens& t, std::size_t i, std::span<const std::
 Tokens join_phrases(Tokens t) {
     for (std::size_t i = 0; i < t.size(); ++i) {
         for (const Phrase& ph : phrases) {
-            bool matched = false;
-            for (std::string_view h : ph.hindi) {
-                if (h.empty()) continue;
-                const std::string f = folded(h);
-                const std::vector<std::string_view> hp = base::split_white_space(f);
-                if (i + hp.size() > t.size()) continue;
-                bool all = true;
-                for (std::size_t k = 0; k < hp.size() && all; ++k) all = t[i + k] == hp[k];
-                if (!all) continue;
-                t.erase(t.begin() + static_cast<std::ptrdiff_t>(i + 1),
-                        t.begin() + static_cast<std::ptrdiff_t>(i + hp.size()));
-                t[i] = std::string(ph.english);
-                matched = true;
-                break;
-            }
-            if (matched) break;
+            const std::size_t length = matched_length(t, i, ph.hindi);
+            if (length == 0) continue;
+            t.erase(t.begin() + static_cast<std::ptrdiff_t>(i + 1),
+                    t.begin() + static_cast<std::ptrdiff_t>(i + length));
+            t[i] = std::string(ph.english);
+            break;
         }
         // A direction word reads as its first English word ("awaaz kam" as "quieter").
         for (const request_words::DirectionWord& d : request_words::directions) {
