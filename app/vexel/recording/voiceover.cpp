@@ -6,6 +6,7 @@
 #include <map>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
@@ -80,32 +81,50 @@ std::filesystem::path take_file(const Vexel& v) {
     return recordings_dir(v.store.dir) / ("Voiceover " + stamp + ".wav");
 }
 
-// How far after the first sample the marks that place a take reach: two or three of the take's
-// 100 ms checks. A reading taken while the device's next callback is late lags by a few
-// milliseconds and is passed over; a stall of the sound itself (the device ran dry on a busy
-// machine) puts everything heard after it later for good, so only marks from when the first sample
-// was heard may place it: a stall before it counts, and one after it (between the words and the
-// Stop) moves nothing already recorded.
-constexpr std::chrono::milliseconds mark_reach{250};
+// How far a mark may lag behind the truest one and still tell the same placement: a reading taken
+// while the device's next callback is late lags by a few milliseconds. A stall of the sound itself
+// (the device ran dry on a busy machine, often just after the window opens) puts everything heard
+// after it later for good, and moves the placement the marks tell by the stall's length.
+constexpr double mark_lag_reach = 0.03;
 
-// The moment of the take's playback that ties its first sample to the timeline: of the marks in
-// the quarter second from that sample (from the first mark, when the playhead began to move only
-// after it), the one furthest ahead of the wall clock, as the others lag behind it between the
-// device's callbacks. Without such marks, the last one before.
+// The moment of the take's playback that ties its first sample to the timeline. Each mark from
+// that sample on (from the first mark, when the playhead began to move only after it) tells where
+// the sample belongs; marks that tell the same place within a callback's lag are one stretch of
+// the take, and the stretch that lasted longest places it, by its mark furthest ahead of the wall
+// clock (the others lag behind it between the device's callbacks). So a stall before the words or
+// after them (between the words and the Stop) moves only the shorter side. Without such marks,
+// the last one before.
 std::optional<PlayheadMark> truest_mark(const VoiceOverState& vo, std::chrono::steady_clock::time_point first) {
     if (vo.marks.empty()) return std::nullopt;
-    const auto ahead = [](const PlayheadMark& m) {
-        return m.playhead - std::chrono::duration<double>(m.at.time_since_epoch()).count();
+    const auto told = [&](const PlayheadMark& m) {
+        return m.playhead - std::chrono::duration<double>(m.at - first).count();
+    };
+    struct Stretch {
+        PlayheadMark truest;
+        double seconds = 0.0;
     };
     const auto from = std::max(first, vo.marks.front().at);
-    std::optional<PlayheadMark> best;
+    std::vector<Stretch> stretches;
     std::optional<PlayheadMark> before;
-    for (const PlayheadMark& m : vo.marks) {
-        if (m.at < from) before = m;
-        else if (m.at > from + mark_reach) break;
-        else if (!best || ahead(m) > ahead(*best)) best = m;
+    for (std::size_t i = 0; i < vo.marks.size(); ++i) {
+        const PlayheadMark& m = vo.marks[i];
+        if (m.at < from) {
+            before = m;
+            continue;
+        }
+        const double lasted =
+            i + 1 < vo.marks.size() ? std::chrono::duration<double>(vo.marks[i + 1].at - m.at).count() : 0.0;
+        auto same = std::ranges::find_if(
+            stretches, [&](const Stretch& s) { return std::abs(told(s.truest) - told(m)) <= mark_lag_reach; });
+        if (same == stretches.end()) {
+            stretches.push_back({m, lasted});
+            continue;
+        }
+        same->seconds += lasted;
+        if (told(m) > told(same->truest)) same->truest = m;
     }
-    return best ? best : before;
+    if (stretches.empty()) return before;
+    return std::ranges::max_element(stretches, {}, &Stretch::seconds)->truest;
 }
 
 // Where the take's first sample belongs: the playhead of the truest mark of when it was heard,
