@@ -421,6 +421,8 @@ std::optional<std::vector<ChatStep>> parse_english(std::string_view request) {
 std::optional<std::vector<ChatStep>> chat_rule_parse(std::string_view request) {
     const std::string p = prepare_text(request);
     if (base::trim_white_space(p).empty()) return std::nullopt;
+    // The title's words keep their letters and case, so they are read from the request as typed.
+    if (const std::optional<std::string> title = title_words_english(request)) return parse_english(*title);
     // Hinglish and Hindi are read in their English words; what the tables could not turn into
     // English still holds a Hindi word or letter and is left to the model.
     const std::optional<std::string> english = english_form(request);

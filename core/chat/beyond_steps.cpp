@@ -6,6 +6,7 @@
 #include "base/unicode.hpp"
 #include "core/chat.hpp"
 #include "core/chat/hinglish.hpp"
+#include "core/chat/request_words.hpp"
 #include "core/chat_rule_words.hpp"
 #include "core/chat_rules.hpp"
 
@@ -33,6 +34,17 @@ constexpr std::string_view title_length_reply =
 constexpr std::string_view music_start_reply =
     "I can't move the music along the timeline from the chat yet. Drag it along its track to start it later; I can "
     "fade, mute or change the volume of the music.";
+constexpr std::string_view brightness_reply =
+    "I can't make a clip brighter or darker by a step from the chat yet: its brightness is set to a value. Say the "
+    "value, for example \u201cset the brightness to 30\u201d (from -100, darkest, to 100, brightest; 0 is as filmed).";
+
+// "make it brighter", "roshni badhao", "brighter by 20": a direction or a change by an amount,
+// where the step takes the value itself.
+bool brightness_direction(std::string_view p) {
+    return std::ranges::any_of(request_words::brightness_words, [&](const request_words::ToneWord& t) {
+        return std::ranges::any_of(t.english, [&](std::string_view w) { return !w.empty() && has(p, w); });
+    });
+}
 
 bool captions_look(std::string_view p) {
     if (!stem(p, {"caption", "subtitl"})) return false;
@@ -89,6 +101,11 @@ bool music_start(std::string_view p) {
 std::optional<std::string> beyond_steps_reply(std::string_view request) {
     namespace bsd = beyond_steps_detail;
     const std::string p = english_form(request).value_or(prepare_text(request));
+    // "every clip except the first" names clips; any other refusal word leaves the request alone.
+    const bool refused = std::ranges::any_of(chat_rule_words::negation_words, [&](std::string_view w) {
+        return w != "except" && chat_rule_words::has(p, w);
+    });
+    if (!refused && !bsd::captions_look(p) && bsd::brightness_direction(p)) return std::string(bsd::brightness_reply);
     if (chat_rule_words::any(p, std::span<const std::string_view>(chat_rule_words::negation_words)))
         return std::nullopt;
     if (bsd::captions_look(p)) return std::string(bsd::captions_look_reply);

@@ -209,12 +209,12 @@ constexpr Phrase phrases[] = {
 // Words that only a Hindi or Hinglish request holds: one of them (or a Devanagari letter) makes the
 // request one to read here. "me" is left out: "give me a look" is English.
 constexpr std::string_view hinglish_markers[] = {
-    "kar",   "karo",  "kardo",   "krdo",   "kro",    "lagao",  "laga",   "aur",    "bhi",    "fir",    "phir",
-    "hatao", "hata",  "chahiye", "ko",     "ka",     "ki",     "ke",     "se",     "pe",     "par",    "pr",
-    "ye",    "yeh",   "isko",    "ise",    "ulta",   "tez",    "dheere", "awaaz",  "daalo",  "dalo",   "banao",
-    "kaat",  "kaato", "likh",    "bolo",   "tak",    "wali",   "wala",   "wale",   "pehli",  "pehla",  "pehle",
-    "dusri", "dusra", "dusre",   "doosri", "doosra", "doosre", "teesri", "teesra", "teesre", "aakhri", "akhri",
-    "bada",  "badi",  "chhota",  "mein",   "nahi",   "mat",    "dhai",   "dedh",   "saadhe"};
+    "kar",    "karo",    "kardo",  "krdo",   "kro",    "lagao",  "laga",  "aur",   "bhi",   "fir",    "phir",  "hatao",
+    "hata",   "chahiye", "ko",     "ka",     "ki",     "ke",     "se",    "pe",    "par",   "pr",     "ye",    "yeh",
+    "isko",   "ise",     "ulta",   "tez",    "dheere", "awaaz",  "daalo", "dalo",  "banao", "kaat",   "kaato", "likh",
+    "bolo",   "tak",     "wali",   "wala",   "wale",   "pehli",  "pehla", "pehle", "dusri", "dusra",  "dusre", "doosri",
+    "doosra", "doosre",  "teesri", "teesra", "teesre", "aakhri", "akhri", "bada",  "badi",  "chhota", "mein",  "nahi",
+    "mat",    "dhai",    "dedh",   "saadhe", "roshni", "chamak", "likho"};
 
 std::string folded(std::string_view w) { return fold_text(w); }
 
@@ -289,6 +289,15 @@ Tokens join_phrases(Tokens t) {
             t[i] = std::string(ph.english);
             break;
         }
+        // "roshni badhao" is brighter, not louder: read before the word "badhao" alone.
+        for (const request_words::ToneWord& d : request_words::brightness_words) {
+            const std::size_t length = matched_length(t, i, d.hinglish) + matched_length(t, i, d.devanagari);
+            if (length == 0) continue;
+            t.erase(t.begin() + static_cast<std::ptrdiff_t>(i + 1),
+                    t.begin() + static_cast<std::ptrdiff_t>(i + length));
+            t[i] = std::string(d.english[0]);
+            break;
+        }
         // A direction word reads as its first English word ("awaaz kam" as "quieter").
         for (const request_words::DirectionWord& d : request_words::directions) {
             const std::size_t length = matched_length(t, i, d.hinglish) + matched_length(t, i, d.devanagari);
@@ -297,6 +306,28 @@ Tokens join_phrases(Tokens t) {
                     t.begin() + static_cast<std::ptrdiff_t>(i + length));
             t[i] = std::string(d.english[0]);
             break;
+        }
+    }
+    return t;
+}
+
+// The place of a phrase of the table starting at token `i` of the request's own words: how many
+// words it covers (0: none starts there).
+std::size_t raw_phrase_length(const std::vector<std::string_view>& raw, std::size_t i,
+                              std::span<const std::string_view> table) {
+    Tokens keys;
+    for (std::size_t k = i; k < raw.size() && k < i + 3; ++k)
+        keys.emplace_back(base::trim_white_space(prepare_text(raw[k])));
+    return matched_length(keys, 0, table);
+}
+
+std::string_view without_quotes(std::string_view t) {
+    for (bool stripped = true; stripped;) {
+        stripped = false;
+        t = base::trim_white_space(t);
+        for (std::string_view q : {"\"", "'", "\u201C", "\u201D", "\u2018", "\u2019"}) {
+            if (t.starts_with(q)) t.remove_prefix(q.size()), stripped = true;
+            if (t.ends_with(q)) t.remove_suffix(q.size()), stripped = true;
         }
     }
     return t;
@@ -390,6 +421,30 @@ std::optional<std::string> english_form(std::string_view request) {
         if (!w.empty()) text += w + " ";
     if (text.size() == 1) text += ' ';
     return prepare_text(text);
+}
+
+std::optional<std::string> title_words_english(std::string_view request) {
+    namespace rw = request_words;
+    const std::vector<std::string_view> raw = base::split_white_space(request);
+    const auto key = [&](std::size_t i) { return std::string(base::trim_white_space(prepare_text(raw[i]))); };
+    // The title noun first (after "ab", "zara" and the like), then its postposition.
+    constexpr std::string_view lead_in[] = {"ab", "please", "zara", "jara", "bas", "is", "iss", "video", "ka", "ke"};
+    std::size_t i = 0;
+    while (i < raw.size() && hd::in(key(i), lead_in)) ++i;
+    if (i >= raw.size() || !hd::in(key(i), rw::title_nouns)) return std::nullopt;
+    ++i;
+    while (i < raw.size() && hd::in(key(i), rw::title_postpositions)) ++i;
+    // The words as typed up to the verb of writing, which ends the request (with its "karo", "do").
+    const std::size_t from = i;
+    while (i < raw.size() && hd::raw_phrase_length(raw, i, rw::write_verbs) == 0) ++i;
+    if (i == from || i >= raw.size()) return std::nullopt;
+    constexpr std::string_view helpers[] = {"do", "dijiye", "dena", "please", "na", "\u0926\u094B"};
+    for (std::size_t k = i + hd::raw_phrase_length(raw, i, rw::write_verbs); k < raw.size(); ++k)
+        if (!hd::in(key(k), helpers)) return std::nullopt;
+    const std::string_view text = hd::without_quotes(std::string_view(
+        raw[from].data(), static_cast<std::size_t>(raw[i - 1].data() + raw[i - 1].size() - raw[from].data())));
+    if (text.empty() || !is_usable_text(text)) return std::nullopt;
+    return "change the title to \"" + std::string(text) + "\"";
 }
 
 }  // namespace core

@@ -22,4 +22,9 @@ namespace core {
 // holds no Hindi or Hinglish word and no Devanagari letter (an English request is read as typed).
 [[nodiscard]] std::optional<std::string> english_form(std::string_view request);
 
+// A Hinglish or Hindi request for the title's words ("title mein 'Hello' likho"), as the English
+// request that asks for them ("change the title to \"Hello\""), the words kept as typed; none for
+// any other request.
+[[nodiscard]] std::optional<std::string> title_words_english(std::string_view request);
+
 }  // namespace core

@@ -106,6 +106,38 @@ inline constexpr DirectionWord directions[] = {
      {"\u0906\u0935\u093E\u091C\u093C \u0915\u092E", "", ""}},
 };
 
+// New words for the title ("title mein 'Hello' likho", "\u091F\u093E\u0907\u091F\u0932 \u092E\u0947\u0902 'Hello'
+// \u0932\u093F\u0916\u094B"): the title noun, the postposition after it and the verb of writing, the words between them
+// as typed. They read as the English "change the title to 'Hello'".
+inline constexpr std::string_view title_nouns[] = {"title", "heading", "\u091F\u093E\u0907\u091F\u0932",
+                                                   "\u0936\u0940\u0930\u094D\u0937\u0915"};
+inline constexpr std::string_view title_postpositions[] = {
+    "mein", "me", "pe", "par", "ko", "\u092E\u0947\u0902", "\u092A\u0930", "\u0915\u094B"};
+inline constexpr std::string_view write_verbs[] = {"likho",
+                                                   "likh do",
+                                                   "likhiye",
+                                                   "likh dijiye",
+                                                   "\u0932\u093F\u0916\u094B",
+                                                   "\u0932\u093F\u0916 \u0926\u094B",
+                                                   "\u0932\u093F\u0916\u093F\u090F"};
+
+// Brighter and darker: the look's brightness is set to a value (from -100 to 100), so there is no
+// amount to go by from where it is; these words get a reply that says so and how to say a value.
+struct ToneWord {
+    std::array<std::string_view, 4> english;
+    std::array<std::string_view, 4> hinglish;
+    std::array<std::string_view, 2> devanagari;
+};
+inline constexpr ToneWord brightness_words[] = {
+    {{"brighter", "brighten", "lighter", "lighten"},
+     {"roshni badhao", "roshni zyada", "chamak badhao", "chamak zyada"},
+     {"\u091A\u092E\u0915 \u092C\u0922\u093C\u093E\u0913",
+      "\u0930\u094B\u0936\u0928\u0940 \u092C\u0922\u093C\u093E\u0913"}},
+    {{"darker", "darken", "dimmer", ""},
+     {"roshni kam", "chamak kam", "andhera", ""},
+     {"\u091A\u092E\u0915 \u0915\u092E", "\u0930\u094B\u0936\u0928\u0940 \u0915\u092E"}},
+};
+
 // The joiner of two clauses.
 inline constexpr std::string_view and_english = "and";
 inline constexpr std::string_view and_hinglish = "aur";

@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "core/chat/beyond_steps.hpp"
 #include "core/chat/clip_reference.hpp"
 #include "core/chat/request_words.hpp"
 #include "core/chat_rules.hpp"
@@ -261,6 +262,54 @@ TEST(ComposedRequests, EachReadsAsItsCanonicalEnglishRequest) {
     }
     EXPECT_EQ(failed, 0u) << "of " << requests.size() << " composed requests, " << failed
                           << " read unlike their English:" << first_failures;
+}
+
+// The title's words in Hinglish and Hindi, each title noun with each postposition and each verb of
+// writing, keep their letters as typed and give the steps of "change the title to '…'".
+TEST(ComposedRequests, TitleWordsInHindiReadAsTheEnglishRequest) {
+    std::size_t count = 0;
+    std::string failures;
+    for (std::string_view words : {"'Hello'", "Sale Ends Friday", "\u201CNamaste Dosto\u201D"}) {
+        std::string plain(words);
+        for (std::string_view q : {"'", "\u201C", "\u201D"}) plain = filled(plain, q, "");
+        const Reading canonical = read("change the title to \"" + plain + "\"");
+        ASSERT_TRUE(canonical.steps && !canonical.steps->empty() && canonical.steps->front().s == plain)
+            << shown(canonical);
+        for (std::string_view noun : rw::title_nouns)
+            for (std::string_view post : rw::title_postpositions)
+                for (std::string_view verb : rw::write_verbs) {
+                    const std::string request = fmt::format("{} {} {} {}", noun, post, words, verb);
+                    ++count;
+                    const Reading got = read(request);
+                    if (got != canonical) failures += "\n  " + request + "  ->  " + shown(got);
+                }
+    }
+    EXPECT_TRUE(failures.empty()) << "of " << count << " requests for the title's words:" << failures;
+}
+
+// Brighter and darker in each language, on each way of naming a clip: the brightness step takes a
+// value, so none is guessed; the reply says how to give one, and nothing goes to the writer.
+TEST(ComposedRequests, BrightnessDirectionsGetTheReplyThatAsksForAValue) {
+    std::size_t count = 0;
+    std::string failures;
+    for (const rw::ToneWord& tone : rw::brightness_words)
+        for (const Target& t : targets()) {
+            std::vector<std::string> requests;
+            for (std::string_view w : tone.english)
+                if (!w.empty()) requests.push_back(fmt::format("make {} {}", t.words[English], w));
+            for (std::string_view w : tone.hinglish)
+                if (!w.empty()) requests.push_back(fmt::format("{} ki {} karo", t.words[Hinglish], w));
+            for (std::string_view w : tone.devanagari)
+                requests.push_back(fmt::format("{} \u0915\u0940 {} \u0915\u0930\u094B", t.words[Devanagari], w));
+            for (const std::string& request : requests) {
+                ++count;
+                const std::optional<std::string> reply = beyond_steps_reply(request);
+                if (read(request).steps || !reply || !reply->contains("set the brightness to"))
+                    failures +=
+                        "\n  " + request + "  ->  " + shown(read(request)) + " / " + reply.value_or("(no reply)");
+            }
+        }
+    EXPECT_TRUE(failures.empty()) << "of " << count << " brighter or darker requests:" << failures;
 }
 
 }  // namespace

@@ -224,6 +224,9 @@ const char* const clip_length =
 const char* const title_length =
     "I can't change how long the title shows from the chat yet. Drag its end along the timeline; I can change its "
     "words, size, place and colour.";
+const char* const brightness =
+    "I can't make a clip brighter or darker by a step from the chat yet: its brightness is set to a value. Say the "
+    "value, for example \u201cset the brightness to 30\u201d (from -100, darkest, to 100, brightest; 0 is as filmed).";
 const char* const captions_fade =
     "The captions have no fade of their own: only a video, picture or sound clip fades in or out.";
 
@@ -368,6 +371,10 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
         {"make the title say Hello World", {"t1"}, Field::Worded},
         {"change the title to say Hello World", {"t1"}, Field::Worded},
         {"make the title read Hello World", {"t1"}, Field::Worded},
+        {"title mein 'Hello World' likho", {"t1"}, Field::Worded},
+        {"\u091F\u093E\u0907\u091F\u0932 \u092E\u0947\u0902 \u201CHello World\u201D \u0932\u093F\u0916\u094B",
+         {"t1"},
+         Field::Worded},
         // Scope: every piece of the video.
         {"speed up everything 1.5x", {"p1", "p2", "p3", "p4"}, Field::Speed15},
         {"speed up all clips 1.5x", {"p1", "p2", "p3", "p4"}, Field::Speed15},
@@ -544,6 +551,10 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
         {"dusri clip ko dheema karo", {"p2"}, Field::Changed},
         {"turn down the music", {"m1"}, Field::Changed},
         {"music ki awaaz kam karo", {"m1"}, Field::Changed},
+        // Brightness takes a value: a direction alone is answered, never read as the volume.
+        {"make the second clip brighter", {}, Field::Gone, brightness},
+        {"dusri clip ki roshni badhao", {}, Field::Gone, brightness},
+        {"\u091A\u092E\u0915 \u0915\u092E \u0915\u0930\u094B", {}, Field::Gone, brightness},
         // What no step can do is said so, with what can be done.
         {"move the second clip to the end", {}, Field::Gone, clip_order},
         {"move the music to start at 5 seconds", {}, Field::Gone, music_later},
