@@ -338,7 +338,15 @@ void add_imported_media(Vexel& v, std::vector<ProbedFile> files, ImportRequest r
             if (p.name == "Untitled" && !stem.empty()) p.name = stem;
             for (const core::Asset& a : added) p.assets.insert_or_assign(a.id, a);
             if (was_empty) {
-                for (const core::Asset& a : added) (void)core::add_asset_clip(p, a.id, std::nullopt, std::nullopt);
+                // Pictures first, then the songs, which go under them as music does and so end with
+                // the video instead of setting the project's length.
+                const bool pictures =
+                    std::ranges::any_of(added, [](const core::Asset& a) { return a.kind != core::AssetKind::Audio; });
+                for (const core::Asset& a : added)
+                    if (!pictures || a.kind != core::AssetKind::Audio)
+                        (void)core::add_asset_clip(p, a.id, std::nullopt, std::nullopt);
+                for (const core::Asset& a : added)
+                    if (pictures && a.kind == core::AssetKind::Audio) (void)core::add_music_clip(p, a.id, 0.0);
             }
         }
     });
