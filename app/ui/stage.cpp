@@ -17,6 +17,7 @@
 #include "app/ui/podcast/podcast_window.hpp"
 #include "app/ui/stage/canvas_overlays.hpp"
 #include "app/ui/stage/short_box.hpp"
+#include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/graphics/graphics_state.hpp"
 #include "app/vexel/podcast/podcast.hpp"
@@ -29,6 +30,7 @@
 #include "app/vexel/stage/canvas.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/text/titles.hpp"
+#include "app/vexel/timeline/drop.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
 #include "base/unicode.hpp"
 #include "core/ops/queries.hpp"
@@ -465,7 +467,11 @@ gui::AnyElement render_stage(Vexel& v, gui::Window& window) {
                .items_center()
                .gap(px(12))
                .p_t(px(stage_top_padding(v)))
-               .bg(stage_ui::kStageBg);
+               .bg(stage_ui::kStageBg)
+               // A media tile let go over the stage lands at the playhead, as the tile's own add puts it.
+               .on_drop<DraggedAsset>([self = v.services.self](const DraggedAsset& a, gui::Window&, gui::App& app) {
+                   (void)with_vexel(app, self, [&](Vexel& vx) { edit_with_undo_add_asset_at_playhead(vx, a.id); });
+               });
 
     // 1. The stage measure: a new size costs one more render.
     root = std::move(root).child(

@@ -20,8 +20,9 @@ using gui::px;
 
 gui::Div strip_button(const Vexel& v, const ToolRow& row, bool wide) {
     const std::uint8_t number = row.number();
-    const bool open = open_tool_number(v) == number;
     const bool applies = tool_applies_to_selection(v, number);
+    // An open tool with no clip to work on is not drawn open: nothing it shows acts on anything.
+    const bool open = open_tool_number(v) == number && applies;
     const gui::Rgba color = open ? kit::TEXT : applies ? kit::MUTED : kit::DIM;
     gui::Div b = qa_probe(gui::div().id(std::string(row.id)), row.id);
     b.h(px(30))

@@ -278,6 +278,34 @@ TEST_F(MediaImport, ResultsForAProjectClosedMeanwhileAreNotAddedToTheOneOpenNow)
     EXPECT_EQ(v().status.text, app::media_texts::project_closed);
 }
 
+// A song that comes in with the videos goes under them as music does: it ends with the video, so the
+// project keeps the video's length, whatever order the files were picked in.
+TEST_F(MediaImport, ASongImportedWithTheVideosEndsWithThem) {
+    const fs::path video = testsupport::video_file({.width = 320, .height = 240, .seconds = 2.0});
+    const fs::path song = testsupport::tone_file(9.0);
+    for (const std::vector<fs::path>& files : {std::vector{song, video}, std::vector{video, song, png()}}) {
+        SCOPED_TRACE(files.front().filename().string());
+        open(core::new_project("Untitled"));
+        act([&](app::Vexel& x) { app::import_files(x, files, {}); });
+        const core::Project& p = v().project;
+        ASSERT_EQ(p.clips.size(), files.size());
+        double video_end = 0.0;
+        const core::MediaClip* music = nullptr;
+        for (const auto& [id, clip] : p.clips) {
+            const auto* m = clip.get_if<core::MediaClip>();
+            ASSERT_NE(m, nullptr);
+            if (p.assets.at(m->asset_id).kind == core::AssetKind::Audio) music = m;
+            else video_end = std::max(video_end, m->start + m->duration);
+        }
+        ASSERT_NE(music, nullptr);
+        EXPECT_NEAR(video_end, files.size() == 2 ? 2.0 : 7.0, 0.05);  // a picture lasts 5 s
+        EXPECT_DOUBLE_EQ(music->start, 0.0);
+        EXPECT_NEAR(music->start + music->duration, video_end, 1e-9);
+        EXPECT_NEAR(core::duration(p), video_end, 1e-9);
+        EXPECT_GT(music->fade_out, 0.0);
+    }
+}
+
 TEST_F(MediaImport, AnUndecidedProjectTakesTheNearestFormatOfItsFirstVideoInTheSameUndoStep) {
     core::Project p = core::new_project("Untitled");
     p.extra.set("formatUndecided", core::JsonValue(true));

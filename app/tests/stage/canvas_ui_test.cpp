@@ -9,6 +9,7 @@
 
 #include "app/qa/qa.hpp"
 #include "app/tests/kit_fixture.hpp"
+#include "app/ui/drop_ghost.hpp"
 #include "app/ui/root_view.hpp"
 #include "app/ui/stage.hpp"
 #include "app/vexel/graphics/graphics_state.hpp"
@@ -18,6 +19,7 @@
 #include "app/vexel/vexel.hpp"
 #include "core/forms/text_style.hpp"
 #include "core/graphics/diagram_record.hpp"
+#include "core/ops/queries.hpp"
 #include "core/tests/ops_support.hpp"
 #include "gui/png.hpp"
 
@@ -55,8 +57,12 @@ core::TextClip shape_clip(std::string id, core::Graphic g, double x, double y, d
 struct CanvasWindow {
     kittest::KitApp k;
     gui::Entity<app::Vexel> view;
+    bool tile = false;
 
-    explicit CanvasWindow(core::Project p) : view(app::new_test_vexel(k.t.app(), std::move(p), {})) {
+    // `tile`: a media tile at the window's bottom-left corner that drags asset "v".
+    explicit CanvasWindow(core::Project p, bool with_tile = false)
+        : view(app::new_test_vexel(k.t.app(), std::move(p), {})) {
+        tile = with_tile;
         with([](app::Vexel& v) { v.frame.work_height = 1200; });
         app::qa_clear_probes();
         k.open({1200, 900}, [this] {
@@ -85,6 +91,17 @@ struct CanvasWindow {
                                                                [](app::Vexel& x) { (void)app::canvas_route_up(x); });
                                      })
                         .child(std::move(stage))
+                        .child(tile ? gui::AnyElement(gui::div()
+                                                          .id("tile")
+                                                          .absolute()
+                                                          .left(gui::px(0))
+                                                          .top(gui::px(860))
+                                                          .size(gui::px(40))
+                                                          .on_drag<app::DraggedAsset>(
+                                                              app::DraggedAsset{"v", "Beach.mp4"},
+                                                              [](const app::DraggedAsset& a, gui::Point, gui::Window&,
+                                                                 gui::App&) { return app::render_dragged_asset(a); }))
+                                    : gui::AnyElement(gui::div()))
                         .child(app::qa_frame_end_element()));
             });
         });
@@ -136,6 +153,32 @@ struct CanvasWindow {
         return c.get_if<core::TextClip>()->transform.x;
     }
 };
+
+// A media tile released over the stage lands at the playhead as the tile's own add puts it there: on
+// the main track, selected, one undo entry; a release off the stage adds nothing.
+TEST(CanvasPointer, AMediaTileDroppedOnTheStageLandsAtThePlayhead) {
+    core::Project p = project(core::FrameFormat::Landscape);
+    put(p, media("m", "v2", 0.0, 5.0));
+    CanvasWindow w(std::move(p), true);
+    w.with([](app::Vexel& v) { v.playback.playhead = 2.0; });
+    const gui::Point tile{20, 880};
+    const auto drag_to = [&](gui::Point to) {
+        w.k.t.mouse_move(tile);
+        w.k.t.mouse_down(tile);
+        w.k.t.mouse_move({tile.x + 30, tile.y - 30}, gui::MouseButton::Left);
+        w.k.t.mouse_move(to, gui::MouseButton::Left);
+        w.k.t.mouse_up(to);
+        w.k.t.run_until_parked();
+    };
+    drag_to(w.at(0.5f, 0.5f));
+    ASSERT_EQ(w.v().project.clips.size(), 2u);
+    EXPECT_EQ(w.v().history.undo.size(), 1u);
+    const std::string added = w.v().selection.selected_clip.value_or("");
+    ASSERT_TRUE(w.v().project.clips.contains(added)) << "the new clip is selected";
+    EXPECT_EQ(w.v().project.clips.at(added).track_id(), *core::main_track_id(w.v().project));
+    // The magnet puts it at the main track's nearest cut, as a drop on that track does.
+    EXPECT_DOUBLE_EQ(w.v().project.clips.at(added).start(), core::magnet_on(w.v().project) ? 0.0 : 2.0);
+}
 
 TEST(CanvasPointer, DragsATitleAsOneUndoEntryAndEscapeRestoresIt) {
     core::Project p = project(core::FrameFormat::Landscape);

@@ -3,6 +3,8 @@
 // selection, the tool rows of Advanced mode, the bleep chips and the framing offer's bar.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -101,6 +103,25 @@ TEST(WorkspaceWindow, TheToolStripFollowsTheWidthAndTheSelection) {
 
 // Only a diagram the infographic editor can read makes a clip an infographic: a "diagram" entry that
 // is no diagram gets no note and no button to an editor that could not open it.
+// A strip button is drawn open only while its tool has a clip to work on: with the selection gone the
+// open tool's button looks like its neighbours.
+TEST(WorkspaceWindow, AnOpenToolIsNotDrawnOpenWithNothingSelected) {
+    Editor f({1280, 720});
+    f.select({"video"});
+    f.click("ctx-transition");
+    ASSERT_TRUE(f.vexel().frame.active_tool);
+    const auto fill = [&](const char* id) {
+        const gui::Bounds b = *f.bounds(id);
+        const gui::BgraImage shot = f.kit.t.snapshot();
+        const auto x = static_cast<std::size_t>(b.left() + 3), y = static_cast<std::size_t>(b.center().y);
+        const std::uint8_t* px = shot.bytes.data() + (y * shot.width + x) * 4;
+        return std::array<std::uint8_t, 3>{px[0], px[1], px[2]};
+    };
+    EXPECT_NE(fill("ctx-transition"), fill("ctx-crop")) << "drawn open while its clip is selected";
+    f.update([](app::Vexel& v) { v.selection.selected_clip.reset(); });
+    EXPECT_EQ(fill("ctx-transition"), fill("ctx-crop"));
+}
+
 TEST(WorkspaceWindow, AClipWithAnUnreadableDiagramIsOfferedNoInfographicEditor) {
     core::Project p = every_kind_project();
     core::TextClip broken = *p.clips.at("title").get_if<core::TextClip>();

@@ -10,7 +10,9 @@
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/help/tour.hpp"
 #include "app/vexel/media/window_helpers.hpp"
+#include "app/vexel/recording/screen_recording.hpp"
 #include "base/unicode.hpp"
 #include "core/media_files.hpp"
 #include "core/forms/settings_docs.hpp"
@@ -338,7 +340,15 @@ void add_imported_media(Vexel& v, std::vector<ProbedFile> files, ImportRequest r
             if (p.name == "Untitled" && !stem.empty()) p.name = stem;
             for (const core::Asset& a : added) p.assets.insert_or_assign(a.id, a);
             if (was_empty) {
-                for (const core::Asset& a : added) (void)core::add_asset_clip(p, a.id, std::nullopt, std::nullopt);
+                // Pictures first, then the songs, which go under them as music does and so end with
+                // the video instead of setting the project's length.
+                const bool pictures =
+                    std::ranges::any_of(added, [](const core::Asset& a) { return a.kind != core::AssetKind::Audio; });
+                for (const core::Asset& a : added)
+                    if (!pictures || a.kind != core::AssetKind::Audio)
+                        (void)core::add_asset_clip(p, a.id, std::nullopt, std::nullopt);
+                for (const core::Asset& a : added)
+                    if (pictures && a.kind == core::AssetKind::Audio) (void)core::add_music_clip(p, a.id, 0.0);
             }
         }
     });
@@ -366,6 +376,9 @@ void add_imported_media(Vexel& v, std::vector<ProbedFile> files, ImportRequest r
             if (w.added) w.added(x, added);
         });
     }
+    // The tour's step that asked for an import is done: its card moves on instead of covering what
+    // the import brings up.
+    if (v.tour.tour_step == 0u && tour_steps[0].target == "import") tour_next(v);
     media_detail::report_open_failures(v, failures);
 }
 
