@@ -13,9 +13,7 @@
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/workspace/frame.hpp"
 #include "app/vexel/help/tour.hpp"
-#include "app/vexel/media/media.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
-#include "tests/support/media_fixtures.hpp"
 
 namespace tour_test {
 namespace {
@@ -77,20 +75,6 @@ struct TourFrame : MainFrame {
         return {};
     }
 };
-
-// The first step asks for an import: once one is done the tour moves on, so its card does not stay
-// over what the import brings up (the framing offer's choices).
-TEST(GuidedTour, TheImportStepMovesOnOnceFilesAreIn) {
-    TourFrame f;
-    ASSERT_EQ(f.vexel().tour.tour_step, 0u);
-    const auto video = testsupport::video_file({.width = 320, .height = 240, .seconds = 1.0});
-    f.update([&](app::Vexel& v) { app::import_files(v, {video}, {}); });
-    f.kit.t.run_until_parked();
-    f.update([](app::Vexel&) {});
-    ASSERT_FALSE(f.vexel().project.clips.empty());
-    EXPECT_EQ(f.vexel().tour.tour_step, 1u);
-    EXPECT_EQ(f.title(), "Click a clip, then pick a tool");
-}
 
 TEST(GuidedTour, TheFirstProjectStartsItAndNextWalksItsStepsToDone) {
     TourFrame f;

@@ -10,9 +10,7 @@
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
-#include "app/vexel/help/tour.hpp"
 #include "app/vexel/media/window_helpers.hpp"
-#include "app/vexel/recording/screen_recording.hpp"
 #include "base/unicode.hpp"
 #include "core/media_files.hpp"
 #include "core/forms/settings_docs.hpp"
@@ -376,9 +374,6 @@ void add_imported_media(Vexel& v, std::vector<ProbedFile> files, ImportRequest r
             if (w.added) w.added(x, added);
         });
     }
-    // The tour's step that asked for an import is done: its card moves on instead of covering what
-    // the import brings up.
-    if (v.tour.tour_step == 0u && tour_steps[0].target == "import") tour_next(v);
     media_detail::report_open_failures(v, failures);
 }
 
