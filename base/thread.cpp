@@ -185,9 +185,24 @@ void throw_in_next_thread_for_tests(std::string name) {
     thread_detail::throwing_name = std::move(name);
 }
 
+std::string thread_refusal_reason(int system_code) {
+    switch (system_code) {
+    case EAGAIN: return "the computer has too many programs running";
+    case ENOMEM:
+    case EINVAL: return "the computer doesn't have enough free memory";  // also a stack it cannot reserve
+    default: return "the system didn't allow it";
+    }
+}
+
 std::expected<Thread, std::string> ThreadStarter::start(std::string name, ThreadOptions options, ThreadBody body,
                                                         std::string failure) {
-    if (failure.empty()) failure = "start " + name + " thread";
+    // The person reads what could not be done (the caller's words) and why, in their words; the log
+    // keeps the thread's name and the system's own words.
+    const auto refused = [&](const std::string& thread, int rc) {
+        thread_detail::tell_failure(thread, "start " + thread + " thread: " + std::system_category().message(rc));
+        const std::string reason = thread_refusal_reason(rc);
+        return std::unexpected(options.append_system_error && !failure.empty() ? failure + reason : reason);
+    };
     if (thread_detail::take_test_name(thread_detail::throwing_name, name))
         body = [](std::stop_token) { throw std::bad_alloc(); };
     auto impl = std::make_unique<Thread::Impl>();
@@ -197,18 +212,12 @@ std::expected<Thread, std::string> ThreadStarter::start(std::string name, Thread
 
     pthread_attr_t attr;
     int rc = pthread_attr_init(&attr);
-    if (rc != 0) {
-        if (options.append_system_error) failure += std::system_category().message(rc);
-        return std::unexpected(failure);
-    }
+    if (rc != 0) return refused(impl->name, rc);
     if (options.stack_size != 0) rc = pthread_attr_setstacksize(&attr, options.stack_size);
     if (rc == 0 && thread_detail::take_test_name(thread_detail::refused_name, impl->name)) rc = EAGAIN;
     if (rc == 0) rc = pthread_create(&impl->handle, &attr, thread_detail::run_thread, block.get());
     pthread_attr_destroy(&attr);
-    if (rc != 0) {
-        if (options.append_system_error) failure += std::system_category().message(rc);
-        return std::unexpected(failure);
-    }
+    if (rc != 0) return refused(impl->name, rc);
     (void)block.release();  // the new thread owns it now
     return Thread(std::move(impl));
 }

@@ -50,9 +50,13 @@ private:
 
 struct ThreadOptions {
     std::size_t stack_size = 0;  // bytes; 0 keeps the system default
-    // When set, a start failure's text is the failure text followed by the system's own words.
+    // When set, a start failure's text is the failure text followed by the reason in the person's words.
     bool append_system_error = false;
 };
+
+// Why the system refused a thread (its error code), in the words of the person using the program:
+// "the computer has too many programs running".
+[[nodiscard]] std::string thread_refusal_reason(int system_code);
 
 using ThreadBody = std::move_only_function<void(std::stop_token)>;
 
@@ -61,9 +65,11 @@ struct ThreadStarter {
                                                                   ThreadBody body, std::string failure);
 };
 
-// Starts `body` on a new thread named `name`. `body` may take a std::stop_token. On failure the
-// error is `failure`, or "start <name> thread" when `failure` is empty; the caller decides whether
-// that stops the program. An exception that escapes `body` ends only that thread and is told to the
+// Starts `body` on a new thread named `name`. `body` may take a std::stop_token. When the system
+// refuses the thread, "start <name> thread" and the system's words go to the thread failure sink
+// (app.log) and the error is the reason in the person's words (thread_refusal_reason), after
+// `failure` when append_system_error is set; the caller says what could not be done with it and
+// decides whether that stops the program. An exception that escapes `body` ends only that thread and is told to the
 // thread failure sink (thread_failure.hpp, which also has the watched start an owner hears it
 // through); a worker still catches what its job throws and reports it as a value.
 template <typename F>

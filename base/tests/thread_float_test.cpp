@@ -63,19 +63,19 @@ TEST(NamedThread, FailureToStartGivesTheSentence) {
     auto t = base::spawn_named(
         "thumbnails", [&] { ran = true; }, "start thumbnail thread", huge);
     ASSERT_FALSE(t.has_value());
-    EXPECT_EQ(t.error(), "start thumbnail thread");
+    EXPECT_EQ(t.error(), "the computer has too many programs running");
     auto u = base::spawn_named(
         "waveform", [] {}, {}, huge);
     ASSERT_FALSE(u.has_value());
-    EXPECT_EQ(u.error(), "start waveform thread");
+    EXPECT_EQ(u.error(), "the computer has too many programs running");
     EXPECT_FALSE(ran);
-    // Asked for, the system's own words follow the sentence.
+    // Asked for, the reason follows the caller's words.
     auto v = base::spawn_named(
         "voice", [] {},
         "couldn't start: ", base::ThreadOptions{.stack_size = std::size_t{1} << 60, .append_system_error = true});
     ASSERT_FALSE(v.has_value());
     EXPECT_TRUE(v.error().starts_with("couldn't start: "));
-    EXPECT_GT(v.error().size(), std::string_view("couldn't start: ").size());
+    EXPECT_EQ(v.error(), "couldn't start: the computer has too many programs running");
 }
 
 // A body that throws ends only its own thread: the sink hears the thread's name and the text, and a
@@ -142,7 +142,7 @@ TEST(NamedThread, AGroupStopsAndJoinsItsThreadsAtItsEnd) {
         base::fail_next_thread_start_for_tests("refused");
         const auto refused = group.start("refused", [](std::stop_token) {});
         ASSERT_FALSE(refused);
-        EXPECT_EQ(refused.error(), "start refused thread");
+        EXPECT_EQ(refused.error(), "the computer has too many programs running");
         EXPECT_EQ(group.running(), 1u);
     }
     EXPECT_TRUE(stopped.load());

@@ -123,7 +123,8 @@ MediaResult<PrefetchDecoder> spawn_prefetch_decoder(const std::filesystem::path&
             prefetch_decoder_thread(path, box_width, box_height, allow_raw, std::move(ready), std::move(requests),
                                     std::move(frames), std::move(stopped));
         });
-    if (!thread) return fail(AVERROR_BUG);
+    if (!thread)
+        return std::unexpected(MediaError{AVERROR(EAGAIN), "the export's reading couldn't start: " + thread.error()});
     // A source that does not open ends the thread at once: it is joined when `thread` goes.
     auto reply = ready_rx.recv();
     if (!reply) return fail(AVERROR_BUG);

@@ -114,7 +114,9 @@ MediaResult<void> export_threads_scope(const ExportJob& job, ScopeSettings s, ba
                 writer_crashed = caught_failure("the export's writer");
             }
         });
-    if (!writer) return fail(AVERROR_BUG);
+    // A refused thread reads as the computer being too busy; the details keep the reason.
+    if (!writer)
+        return std::unexpected(MediaError{AVERROR(EAGAIN), "the export's writer couldn't start: " + writer.error()});
     auto answer = ready_rx.recv();
     if (!answer || !*answer) {
         work_tx.reset();
@@ -145,7 +147,8 @@ MediaResult<void> export_threads_scope(const ExportJob& job, ScopeSettings s, ba
             for (auto& d : draws) d.join();
             drawn_tx.reset();
             writer->join();
-            return fail(AVERROR_BUG);
+            return std::unexpected(
+                MediaError{AVERROR(EAGAIN), "the export's drawing couldn't start: " + thread.error()});
         }
         draws.push_back(std::move(*thread));
     }

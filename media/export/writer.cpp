@@ -251,7 +251,9 @@ MediaResult<void> export_writer_thread(VideoOutputSettings settings, uint64_t to
             }
             tx.reset();
         });
-    if (!sound_thread) return fail(AVERROR_BUG);
+    if (!sound_thread)
+        return std::unexpected(
+            MediaError{AVERROR(EAGAIN), "the export's sound couldn't start: " + sound_thread.error()});
 
     const AVRational video_tb{int(den), int(num)};
     std::map<uint64_t, FramePtr> parked;

@@ -293,8 +293,8 @@ std::expected<CameraPreview, std::string> start_camera_capture(const CameraDevic
             camera_detail::camera_preview_thread(camera, stop, tx, shared);
             tx.reset();
         },
-        "The camera preview couldn't be started.");
-    if (!thread) return std::unexpected(thread.error());
+        "The camera preview couldn't be started (", base::ThreadOptions{.append_system_error = true});
+    if (!thread) return std::unexpected(thread.error() + ").");
 
     auto signal = receiver.recv();
     if (!signal) {

@@ -151,7 +151,7 @@ std::expected<std::unique_ptr<CapturePipeline>, std::string> CapturePipeline::st
             }
         },
         stage_failed("Encoding the pictures"));
-    if (!encoder) return std::unexpected(encoder.error());
+    if (!encoder) return std::unexpected(fmt::format("The recording couldn't start ({}).", encoder.error()));
     pipeline->encode_ = std::move(*encoder);
 
     auto converter = base::spawn_named_watched(
@@ -173,7 +173,7 @@ std::expected<std::unique_ptr<CapturePipeline>, std::string> CapturePipeline::st
         stage_failed("Converting the pictures"));
     if (!converter) {
         to_convert.reset();
-        return std::unexpected(converter.error());
+        return std::unexpected(fmt::format("The recording couldn't start ({}).", converter.error()));
     }
     pipeline->convert_ = std::move(*converter);
     pipeline->to_convert_ = std::move(to_convert);
@@ -463,7 +463,7 @@ std::expected<void, std::string> CaptureRecorder::launch(CaptureRecorder& record
         signal.reset();
         state->ended.store(true);
     });
-    if (!thread) return std::unexpected(thread.error());
+    if (!thread) return std::unexpected(fmt::format("The recording couldn't start ({}).", thread.error()));
     recorder.thread_ = std::move(*thread);
     recorder.owns_thread_.store(true);
 

@@ -106,7 +106,7 @@ std::expected<SoundSink, std::string> start_sound_capture(const std::filesystem:
             }
         },
         {}, base::ThreadOptions{.append_system_error = true});
-    if (!thread) return std::unexpected(thread.error());
+    if (!thread) return std::unexpected(fmt::format("The recording couldn't start ({}).", thread.error()));
     sink.writer_ = std::move(*thread);
     return sink;
 }

@@ -191,7 +191,8 @@ TEST(ChaptersSection, TitlesFromTheAiAccount) {
         v.writing.ai.key_cache.emplace(core::AiProvider::Claude, std::string("key-a"));
         v.captions.requests.set_thread_options({.stack_size = std::size_t{1} << 60});
         app::start_chapter_titles(v);
-        EXPECT_EQ(v.edit.chapter_error, "Couldn't start writing the chapter titles: start chapters-ai thread");
+        EXPECT_EQ(v.edit.chapter_error,
+                  "Couldn't start writing the chapter titles: the computer has too many programs running");
         EXPECT_FALSE(v.captions.chapters.busy);
         v.captions.requests.set_thread_options({});
     });

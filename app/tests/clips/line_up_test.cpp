@@ -310,7 +310,7 @@ TEST(LineUp, EveryEndOfTheThreadFreesTheSlot) {
         base::fail_next_thread_start_for_tests("sync-audio");
         app::sync_audio(v);
         EXPECT_FALSE(v.line_up.listening);
-        EXPECT_TRUE(v.status.text.starts_with("Sync audio couldn't start (start sync-audio thread)")) << v.status.text;
+        EXPECT_EQ(v.status.text, "Sync audio couldn't start (the computer has too many programs running).");
     });
 }
 

@@ -261,7 +261,7 @@ TEST(PostsPanel, TheAccountRouteKeepsPostsBeforeAProviderError) {
         app::write_posts(v, 0);
         app::posts_thread_options() = {};
         EXPECT_FALSE(v.posts.job);
-        EXPECT_EQ(v.posts.message, "Couldn't start writing the posts (start posts thread).");
+        EXPECT_EQ(v.posts.message, "Couldn't start writing the posts (the computer has too many programs running).");
         EXPECT_EQ(v.posts.posts[0], "");
         EXPECT_EQ(v.posts.posts[1], "Boat day");
     });

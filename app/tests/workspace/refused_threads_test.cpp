@@ -1,8 +1,11 @@
-// A job whose thread the system refuses does not start, and the person reads why; the editor goes
-// on. One row per place that starts a job thread of its own.
+// A job whose thread the system refuses does not start, and the person reads what could not be done
+// and why in their own words; the system's words go to the log. The editor goes on. One row per place
+// that starts a job thread of its own.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,10 +16,12 @@
 #include "app/vexel/captions/chapters_panel.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/export/export_size.hpp"
+#include "app/vexel/export/export_texts.hpp"
 #include "app/vexel/look/clip_tools_state.hpp"
 #include "app/vexel/look/reframe.hpp"
 #include "app/vexel/media/timeline_pictures.hpp"
 #include "app/vexel/posts/posts.hpp"
+#include "base/thread_failure.hpp"
 #include "base/thread_testing.hpp"
 #include "core/json.hpp"
 #include "media/ffmpeg_resources.hpp"
@@ -46,8 +51,18 @@ TEST(RefusedThreads, TheJobDoesNotStartAndThePersonReadsWhy) {
         std::function<void(app::Vexel&)> start;
         std::function<std::string(const app::Vexel&)> told;  // where the sentence shows
         std::string starts_with;
+        bool waits_for_export = false;  // the thread starts inside the export's own thread
     };
     auto status = [](const app::Vexel& v) { return v.status.text; };
+    auto export_sentence = [](const app::Vexel& v) {
+        const auto* failed = v.exporting.panel ? std::get_if<app::ExportFailed>(&v.exporting.panel->screen) : nullptr;
+        return failed ? app::export_failure_sentence(failed->code) : std::string("(no failure shown)");
+    };
+    auto start_small_export = [](app::Vexel& v) {
+        Fixture::open_small(v);
+        std::filesystem::create_directories(v.store.dir);
+        app::start_export(v, v.store.dir / "out.mp4");
+    };
     const std::vector<Case> cases{
         {"hevc-probe", [](app::Vexel& v) { app::open_export_panel(v); }, status,
          "Korvane couldn't check for an HEVC encoder"},
@@ -106,7 +121,15 @@ TEST(RefusedThreads, TheJobDoesNotStartAndThePersonReadsWhy) {
              EXPECT_FALSE(v.posts.job);
          },
          [](const app::Vexel& v) { return v.posts.message.value_or(""); }, "Couldn't start writing the posts ("},
+        {"export-writer", start_small_export, export_sentence, "The video couldn't be made", true},
+        {"export-draw-0", start_small_export, export_sentence, "The video couldn't be made", true},
     };
+    std::mutex logged_lock;
+    std::string logged;
+    base::set_thread_failure_sink([&](std::string_view thread, std::string_view text) {
+        std::lock_guard hold(logged_lock);
+        logged += std::string(thread) + ": " + std::string(text) + "\n";
+    });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.thread);
         // The probe runs once per program: its row only applies while nothing has probed yet.
@@ -114,11 +137,20 @@ TEST(RefusedThreads, TheJobDoesNotStartAndThePersonReadsWhy) {
         Fixture f(talk_project());
         base::fail_next_thread_start_for_tests(c.thread);
         f.act(c.start);
+        if (c.waits_for_export) f.wait_for([&] { return f.on_screen<app::ExportFailed>(); });
         const std::string told = c.told(f.vexel());
         EXPECT_TRUE(told.starts_with(c.starts_with)) << told;
-        EXPECT_NE(told.find("start"), std::string::npos) << "names what could not start: " << told;
+        EXPECT_NE(told.find("the computer has too many programs running"), std::string::npos) << told;
+        for (const std::string_view developer :
+             {std::string_view("thread"), std::string_view("Resource temporarily"), std::string_view("bug")})
+            EXPECT_EQ(told.find(developer), std::string::npos) << "developer words \"" << developer << "\": " << told;
         base::fail_next_thread_start_for_tests("");
+        std::lock_guard hold(logged_lock);
+        EXPECT_NE(logged.find(std::string(c.thread) + " thread"), std::string::npos) << "app.log: " << logged;
+        EXPECT_NE(logged.find("Resource temporarily unavailable"), std::string::npos) << "app.log: " << logged;
+        logged.clear();
     }
+    base::set_thread_failure_sink(nullptr);
 }
 
 }  // namespace
