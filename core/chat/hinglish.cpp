@@ -278,35 +278,28 @@ std::size_t matched_length(const Tokens& t, std::size_t i, std::span<const std::
     return 0;
 }
 
+// Makes the `length` tokens from `i` on one token, `english`; whether there were any.
+bool join_at(Tokens& t, std::size_t i, std::size_t length, std::string_view english) {
+    if (length == 0) return false;
+    t.erase(t.begin() + static_cast<std::ptrdiff_t>(i + 1), t.begin() + static_cast<std::ptrdiff_t>(i + length));
+    t[i] = std::string(english);
+    return true;
+}
+
 // Phrases first, longest first in the table's order: a phrase becomes one token of English words.
 Tokens join_phrases(Tokens t) {
+    const auto word_length = [&](std::size_t i, const auto& w) {
+        return matched_length(t, i, w.hinglish) + matched_length(t, i, w.devanagari);
+    };
     for (std::size_t i = 0; i < t.size(); ++i) {
-        for (const Phrase& ph : phrases) {
-            const std::size_t length = matched_length(t, i, ph.hindi);
-            if (length == 0) continue;
-            t.erase(t.begin() + static_cast<std::ptrdiff_t>(i + 1),
-                    t.begin() + static_cast<std::ptrdiff_t>(i + length));
-            t[i] = std::string(ph.english);
-            break;
-        }
+        for (const Phrase& ph : phrases)
+            if (join_at(t, i, matched_length(t, i, ph.hindi), ph.english)) break;
         // "roshni badhao" is brighter, not louder: read before the word "badhao" alone.
-        for (const request_words::ToneWord& d : request_words::brightness_words) {
-            const std::size_t length = matched_length(t, i, d.hinglish) + matched_length(t, i, d.devanagari);
-            if (length == 0) continue;
-            t.erase(t.begin() + static_cast<std::ptrdiff_t>(i + 1),
-                    t.begin() + static_cast<std::ptrdiff_t>(i + length));
-            t[i] = std::string(d.english[0]);
-            break;
-        }
+        for (const request_words::ToneWord& d : request_words::brightness_words)
+            if (join_at(t, i, word_length(i, d), d.english[0])) break;
         // A direction word reads as its first English word ("awaaz kam" as "quieter").
-        for (const request_words::DirectionWord& d : request_words::directions) {
-            const std::size_t length = matched_length(t, i, d.hinglish) + matched_length(t, i, d.devanagari);
-            if (length == 0) continue;
-            t.erase(t.begin() + static_cast<std::ptrdiff_t>(i + 1),
-                    t.begin() + static_cast<std::ptrdiff_t>(i + length));
-            t[i] = std::string(d.english[0]);
-            break;
-        }
+        for (const request_words::DirectionWord& d : request_words::directions)
+            if (join_at(t, i, word_length(i, d), d.english[0])) break;
     }
     return t;
 }
