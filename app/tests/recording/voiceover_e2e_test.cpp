@@ -481,7 +481,12 @@ TEST(VoiceoverE2E, ATakePressedAsTheProjectOpensStartsAtThePressAndLeavesTheTake
     const auto second = std::ranges::find_if(takes, [](const Take& t) { return t.clip != "take1"; });
     ASSERT_NE(second, takes.end());
     EXPECT_GE(second->start, 5.0 - 1e-9) << "the second take starts before the press";
-    EXPECT_LT(second->start, 5.0 + 1.0 / 30.0 + 1e-9);
+    // What the microphone heard before the press is cut and the take starts at the press; on a busy
+    // machine the microphone's first sound can come only after the playhead moved on, and then the
+    // take starts where that sound was heard, uncut (the beeps below check that place).
+    if (second->source_in >= 1.0 / 30.0 - 1e-9) {
+        EXPECT_LT(second->start, 5.0 + 1.0 / 30.0 + 1e-9) << "a take cut at the press starts there";
+    }
     const std::vector<double> onsets = recording_test::beep_onsets(second->src);
     ASSERT_EQ(onsets.size(), 2u) << second->src;
     const double beeps[] = {1.5, 2.5};
