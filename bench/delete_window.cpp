@@ -1,0 +1,105 @@
+// Delete on a huge magnetic project in a view with executors, as in the window: how long the UI thread
+// is held. A project of 100,000 and one of 1,000,000 clips (4-second cuts of one recording on the main
+// track, each linked to its sound), the magnet on; one cut in the middle is selected and deleted with
+// the Delete key's command, so every later cut of its track moves up.
+//
+// The UI thread's longest stretch is the larger of the call itself and the UI thread's CPU time until
+// everything the call sent away has landed: an upper bound on any one stretch, set against the 0.25 s
+// goal. The reference, printed beside it, is one copy of the project's clip map in the same run (what
+// any edit that touches every later clip must at least walk).
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/vexel/clips/clip_commands.hpp"
+#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/vexel.hpp"
+#include "bench/two_hour_project.hpp"
+#include "core/project.hpp"
+#include "gui/test_app.hpp"
+
+namespace {
+
+constexpr double goal_seconds = 0.25;
+
+double since(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+struct Figures {
+    std::size_t clips = 0;
+    double copy = 0.0;     // one copy of the clip map (reference)
+    double call = 0.0;     // the Delete command, until the UI thread is back
+    double landing = 0.0;  // the UI thread's CPU time until everything sent away landed
+    double undo = 0.0;     // Undo of that delete, the call
+    bool deleted = false;
+    bool undone = false;
+};
+
+Figures measure(std::size_t clips) {
+    Figures f;
+    f.clips = clips;
+    gui::TestApp test_app;
+    core::Project project = benchsupport::two_hours(static_cast<int>(clips / 2), false);
+    project.settings.magnetic = true;
+    // The middle cut of the main track.
+    std::string middle;
+    const std::string main_track = project.tracks[1].id;
+    const double half = static_cast<double>(clips / 2) * benchsupport::two_hour_cut_length / 2.0;
+    for (const auto& [id, clip] : project.clips)
+        if (clip.track_id() == main_track && clip.start() == half) middle = id;
+    {
+        const auto t = std::chrono::steady_clock::now();
+        core::Project copy = project;
+        f.copy = since(t);
+    }
+    gui::Entity<app::Vexel> view = app::new_test_vexel(test_app.app(), std::move(project), {});
+    const auto on_view = [&](const auto& act) {
+        view.update(test_app.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { act(v); });
+    };
+    on_view([&](app::Vexel& v) { app::select_only(v, middle); });
+    test_app.run_until_parked();
+    const auto t0 = std::chrono::steady_clock::now();
+    on_view([](app::Vexel& v) { app::delete_selection(v); });
+    f.call = since(t0);
+    const double c0 = benchsupport::thread_seconds();
+    test_app.run_until_parked();
+    f.landing = benchsupport::thread_seconds() - c0;
+    f.deleted = !view.read(test_app.app()).project.clips.contains(middle);
+    const auto t1 = std::chrono::steady_clock::now();
+    on_view([](app::Vexel& v) { app::undo(v); });
+    f.undo = since(t1);
+    test_app.run_until_parked();
+    f.undone = view.read(test_app.app()).project.clips.contains(middle);
+    return f;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::size_t> sizes{100000, 1000000};
+    if (argc > 1) {
+        sizes.clear();
+        for (int i = 1; i < argc; ++i) sizes.push_back(static_cast<std::size_t>(std::max(std::atol(argv[i]), 4L)));
+    }
+    for (const std::size_t clips : sizes) {
+        const Figures f = measure(clips);
+        const double longest = std::max(f.call, f.landing);
+        std::printf("%zu clips (the cut %s, undo %s):\n", f.clips, f.deleted ? "deleted" : "NOT deleted",
+                    f.undone ? "brought it back" : "did NOT bring it back");
+        std::printf("  one copy of the clip map (reference):        %10.3f ms\n", f.copy * 1e3);
+        std::printf("  Delete: the call %.3f ms, the UI thread's CPU until it landed %.3f ms\n", f.call * 1e3,
+                    f.landing * 1e3);
+        std::printf(
+            "  Delete, the UI thread's longest stretch:     %10.3f ms  ratio to the goal %.2f  ratio to the copy "
+            "%.2f\n",
+            longest * 1e3, longest / goal_seconds, longest / f.copy);
+        std::printf("  Undo, the call:                              %10.3f ms  ratio to the goal %.2f\n", f.undo * 1e3,
+                    f.undo / goal_seconds);
+    }
+    return 0;
+}
