@@ -17,8 +17,20 @@
 // the capture engine stamps its own.
 //
 //   Xvfb :55 -screen 0 1920x1080x24 & DISPLAY=:55 taskset -c 11-14 build/bench/screen_recording 20 5
+//
+// With --editor, the recording is made through the editor as a person makes it: the real korvane
+// under a private X server (1920 × 1080) and sound server (a tone on the microphone, a song on the
+// speakers), Home's "Record your screen", Start, the count, and Stop with its shortcut; for each load
+// (1, 2 and 4 busy loops per core unless given) `runs` runs, each against the command line on the same
+// display recording the screen alone, so that the peer has no gap from opening sound inputs. It also
+// prints how long the editor took from Stop until the recording was on the timeline.
+//
+//   taskset -c 11-14 build/bench/screen_recording --editor build/app/korvane 20 3 [1,2,4]
 #include "media/record/screen_recording.hpp"
 #include "media/record/sound_capture.hpp"
+#include "tests/support/editor_window.hpp"
+#include "tests/support/media_fixtures.hpp"
+#include "tests/support/sound_server.hpp"
 
 #include <sched.h>
 #include <signal.h>
@@ -31,9 +43,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -105,14 +119,14 @@ void reset_peak_memory() {
 struct BusyLoops {
     std::vector<pid_t> pids;
 
-    static BusyLoops start(unsigned bound) {
+    static BusyLoops start(unsigned bound, int per_core = 1) {
         cpu_set_t set;
         CPU_ZERO(&set);
         int cores = 1;
         if (sched_getaffinity(0, sizeof(set), &set) == 0) cores = std::max(1, CPU_COUNT(&set));
         BusyLoops loops;
         std::fflush(stdout);
-        for (int i = 0; i < cores; ++i) {
+        for (int i = 0; i < cores * per_core; ++i) {
             const pid_t pid = fork();
             if (pid == 0) {
                 (void)setsid();
@@ -213,14 +227,14 @@ std::optional<Timing> record_ours(const fs::path& dir, const std::string& tag, i
 // The ffmpeg command line on the same display: the capture engine's x264 settings (preset fast,
 // the same bit rate, a key frame every 60, BT.709 limited range), the grab's own times kept.
 std::optional<Timing> record_ffmpeg(const fs::path& dir, const std::string& tag, int seconds, const char* display,
-                                    int width, int height) {
+                                    int width, int height, bool sound = with_sound()) {
     const fs::path video = dir / (tag + " ffmpeg.mkv");
     const double bits = std::clamp(30.0 * double(width) * double(height) * 12'000'000.0 / 62'208'000.0, 2e6, 60e6);
     // Without a queue of its own for each live input the command line blocks one input on another
     // ("Thread message queue blocking") and loses pictures the grab had.
     std::vector<std::string> argv{"ffmpeg",     "-y", "-thread_queue_size", "1024", "-f", "x11grab",
                                   "-framerate", "30", "-draw_mouse",        "1",    "-i", display};
-    if (with_sound()) {
+    if (sound) {
         for (const char* in : {"default", "@DEFAULT_MONITOR@"}) {
             argv.insert(argv.end(), {"-thread_queue_size", "1024", "-f", "pulse", "-i", in});
         }
@@ -291,9 +305,179 @@ std::pair<double, double> low_and_middle(std::vector<double> values) {
     return {values.front(), values[values.size() / 2]};
 }
 
+// ----- through the editor -----
+
+const core::JsonValue* member(const core::JsonValue& v, std::string_view key) {
+    return v.is_object() ? v.as_object().find(key) : nullptr;
+}
+double number(const core::JsonValue* v) { return v && v->is_number() ? v->as_double() : 0.0; }
+bool flag(const core::JsonValue* v) { return v && v->is_bool() && v->as_bool(); }
+
+bool click_probe(testsupport::EditorWindow& editor, std::string_view name) {
+    std::optional<std::pair<double, double>> at;
+    (void)editor.wait_for("map", [&](const core::JsonValue& m) {
+        const core::JsonValue* items = member(m, "items");
+        const core::JsonValue* b = items ? member(*items, name) : nullptr;
+        if (!b || !b->is_array() || b->as_array().size() < 4) return false;
+        const auto& a = b->as_array();
+        at = {a[0].as_double() + a[2].as_double() / 2, a[1].as_double() + a[3].as_double() / 2};
+        return true;
+    });
+    return at && editor.click("Korvane", at->first, at->second);
+}
+
+// CPU seconds (user and system) and peak memory (MB) of a running process.
+std::pair<double, double> process_use(pid_t pid) {
+    double cpu = 0.0, peak = 0.0;
+    if (std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r")) {
+        char buf[4096];
+        const std::size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+        buf[n] = 0;
+        std::fclose(f);
+        // Fields after the command's closing parenthesis: utime and stime are the 12th and 13th.
+        if (const char* p = std::strrchr(buf, ')')) {
+            unsigned long ut = 0, st = 0;
+            if (std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &ut, &st) == 2)
+                cpu = double(ut + st) / double(sysconf(_SC_CLK_TCK));
+        }
+    }
+    if (std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r")) {
+        char line[256];
+        double kb = 0.0;
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "VmHWM: %lf kB", &kb) == 1) break;
+        std::fclose(f);
+        peak = kb / 1024.0;
+    }
+    return {cpu, peak};
+}
+
+// One recording made in the window; the file's timing, with finishing_s from Stop to the timeline.
+std::optional<Timing> record_in_editor(testsupport::EditorWindow& editor, const fs::path& scratch, int seconds) {
+    using namespace std::chrono_literals;
+    if (!click_probe(editor, "quick-screen") ||
+        !editor.wait_for("state", [](const core::JsonValue& s) { return flag(member(s, "recordMic")); }) ||
+        !click_probe(editor, "screen-start")) {
+        std::fprintf(stderr, "the editor's recording setup did not open\n");
+        return std::nullopt;
+    }
+    if (!editor.wait_for(
+            "state", [](const core::JsonValue& s) { return flag(member(s, "recording")); }, 30s)) {
+        std::fprintf(stderr, "the editor's recording did not start\n%s\n", editor.stderr_text().c_str());
+        return std::nullopt;
+    }
+    const double cpu_before = process_use(editor.pid()).first;
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    const auto stopping = std::chrono::steady_clock::now();
+    if (!editor.xdotool({"key", "ctrl+shift+2"})) return std::nullopt;
+    const auto stopped = editor.wait_for(
+        "state",
+        [](const core::JsonValue& s) { return !flag(member(s, "recording")) && number(member(s, "undo")) >= 1.0; },
+        600s);
+    const double finishing = std::chrono::duration<double>(std::chrono::steady_clock::now() - stopping).count();
+    if (!stopped) {
+        std::fprintf(stderr, "the editor's recording did not reach the timeline\n");
+        return std::nullopt;
+    }
+    const auto [cpu_after, peak] = process_use(editor.pid());
+    const auto project = editor.qa_json("project");
+    const core::JsonValue* assets = project ? member(*project, "assets") : nullptr;
+    fs::path video;
+    if (assets && assets->is_object())
+        for (const auto& [id, a] : assets->as_object()) {
+            const core::JsonValue* name = member(a, "name");
+            const core::JsonValue* src = member(a, "src");
+            if (name && name->is_string() && name->as_string() == "Screen recording 1" && src && src->is_string())
+                video = src->as_string();
+        }
+    if (video.empty()) {
+        std::fprintf(stderr, "the recording is not in the project\n");
+        return std::nullopt;
+    }
+    Timing t = timing_of(video, scratch, cpu_after - cpu_before);
+    t.finishing_s = finishing;
+    t.peak_mb = peak;
+    return t;
+}
+
+int editor_runs(const fs::path& korvane, int seconds, int runs, const std::vector<int>& loads, const fs::path& dir) {
+    testsupport::SoundServer server({.input = testsupport::SoundInput::Tone, .tone_hz = 1000, .input_rate = 44100});
+    if (!server.ready()) {
+        std::fprintf(stderr, "no sound server: %s\n", server.failure().c_str());
+        return 1;
+    }
+    const fs::path song = testsupport::tone_file(double(seconds) * 4 + 60, 48000, 660.0, 2);
+    std::printf(
+        "screen recording through the editor, %d s a run at 30 fps, with sound; the peer records the "
+        "screen alone\n",
+        seconds);
+    for (const int per_core : loads) {
+        std::vector<double> ours_fps, ratios, finishing;
+        for (int run_index = 1; run_index <= runs; ++run_index) {
+            testsupport::EditorWindow editor(
+                {.program = korvane, .env = {{"VEXEL_WINDOW", "1600x900"}, {"PULSE_SERVER", server.address()}}});
+            if (!editor.ready()) {
+                std::fprintf(stderr, "the editor did not start: %s\n", editor.failure().c_str());
+                return 1;
+            }
+            (void)server.play(song);
+            const std::string tag = "editor " + std::to_string(per_core) + "-" + std::to_string(run_index);
+            BusyLoops loops = BusyLoops::start(unsigned(6 * seconds + 300), per_core);
+            // The peer goes first on even runs, so neither always meets the machine as the other left it.
+            std::optional<Timing> ours, theirs;
+            const char* display = editor.display().c_str();
+            if (run_index % 2 == 0) theirs = record_ffmpeg(dir, tag, seconds, display, 1920, 1080, false);
+            ours = record_in_editor(editor, dir, seconds);
+            if (!theirs) theirs = record_ffmpeg(dir, tag, seconds, display, 1920, 1080, false);
+            if (!ours || !theirs) return 1;
+            double load[1] = {0.0};
+            if (getloadavg(load, 1) < 1) load[0] = -1.0;
+            std::printf("%d busy loop%s per core, run %d of %d (%zu loops, load average %.1f)\n", per_core,
+                        per_core == 1 ? "" : "s", run_index, runs, loops.pids.size(), load[0]);
+            print("editor:", *ours);
+            print("ffmpeg CLI:", *theirs);
+            std::printf("  ratio editor / ffmpeg: fps %.2f; from Stop to the timeline %.1f s\n",
+                        ratio(ours->fps, theirs->fps), ours->finishing_s);
+            ours_fps.push_back(ours->fps);
+            ratios.push_back(ratio(ours->fps, theirs->fps));
+            finishing.push_back(ours->finishing_s);
+        }
+        const auto [fps_low, fps_mid] = low_and_middle(ours_fps);
+        const auto [ratio_low, ratio_mid] = low_and_middle(ratios);
+        std::vector<double> slow = finishing;
+        std::sort(slow.begin(), slow.end());
+        std::printf(
+            "%d per core, %d runs: editor %.2f fps lowest, %.2f middle; ratio editor / ffmpeg lowest %.2f, middle "
+            "%.2f; Stop to the timeline worst %.1f s\n",
+            per_core, runs, fps_low, fps_mid, ratio_low, ratio_mid, slow.empty() ? 0.0 : slow.back());
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 2 && std::string_view(argv[1]) == "--editor") {
+        const int seconds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 20;
+        const int runs = argc > 4 ? std::max(1, std::atoi(argv[4])) : 3;
+        std::vector<int> loads{1, 2, 4};
+        if (argc > 5) {
+            loads.clear();
+            for (const char* p = argv[5]; *p;) {
+                char* end = nullptr;
+                const long n = std::strtol(p, &end, 10);
+                if (end == p) break;
+                loads.push_back(int(std::max(0L, n)));
+                p = *end == ',' ? end + 1 : end;
+            }
+        }
+        const fs::path dir = fs::temp_directory_path() / ("korvane-bench-screen-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        const int status = editor_runs(argv[2], seconds, runs, loads, dir);
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+        return status;
+    }
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     const char* display = std::getenv("DISPLAY");
