@@ -368,6 +368,11 @@ std::optional<Timing> record_in_editor(testsupport::EditorWindow& editor, const 
     }
     const double cpu_before = process_use(editor.pid()).first;
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    // A recording that ended by itself before Stop is said, not counted as stopped.
+    const auto before_stop = editor.qa_json("state");
+    if (!before_stop || !flag(member(*before_stop, "recording")))
+        std::printf("    (the editor's recording had ended by itself before Stop: %s)\n",
+                    before_stop ? core::json_to_string(*before_stop).substr(0, 400).c_str() : "no state");
     const auto stopping = std::chrono::steady_clock::now();
     if (!editor.xdotool({"key", "ctrl+shift+2"})) return std::nullopt;
     const auto stopped = editor.wait_for(

@@ -218,6 +218,30 @@ StoreResult<core::Project> project_store_load(const ProjectStore& store, std::st
     return std::move(*project);
 }
 
+bool project_store_holds_text(const ProjectStore& store, std::string_view id, std::string_view text) {
+    if (!is_plain_project_id(id)) return false;
+    const auto path = store_detail::document_path(store, id);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) == text.size();
+    std::size_t at = 0;
+    char buf[65536];
+    while (same) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            same = n == 0 && at == text.size();
+            break;
+        }
+        const auto got = static_cast<std::size_t>(n);
+        same = got <= text.size() - at && text.compare(at, got, std::string_view(buf, got)) == 0;
+        at += got;
+    }
+    ::close(fd);
+    return same;
+}
+
 std::optional<StoreError> refuse_oversized_save(const core::ProjectCaps& caps, std::string_view document) {
     switch (core::project_text_fit(document, caps)) {
     case core::ProjectFit::Fits: return std::nullopt;

@@ -56,6 +56,9 @@ inline constexpr std::string_view recently_deleted_folder = "Recently deleted";
 // `notes`, when given, gets what the read set aside (see core::project_from_json).
 [[nodiscard]] StoreResult<core::Project> project_store_load(const ProjectStore& store, std::string_view id,
                                                             core::ProjectReadNotes* notes = nullptr);
+// Whether the stored document of `id` is a plain file holding exactly `text`: read in pieces and
+// compared as it is read, so a caller holding a document learns it is the stored one without a parse.
+[[nodiscard]] bool project_store_holds_text(const ProjectStore& store, std::string_view id, std::string_view text);
 // Creates the folder, writes the document as it is (no time stamp is set) and renames it into place.
 [[nodiscard]] StoreResult<void> project_store_save(const ProjectStore& store, const core::Project& project);
 // Moves "<id>.json" into "Recently deleted", replacing a file of that name there.

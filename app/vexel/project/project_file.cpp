@@ -90,7 +90,9 @@ std::expected<ReadDocument, std::string> read_document(const ProjectStore& store
     ReadDocument read{std::move(*project), OpenedAs::Itself, {}};
     read.left_out.repeated = notes.repeated_clips;
     read.own_id = read.project.id;
-    read.placed = place_in_store(store, read.project, &read.stored_name);
+    // Only a project file keeps the file it names as it was read; another document's was just taken out,
+    // which the stored copy, the same text, would give back.
+    read.placed = place_in_store(store, read.project, &read.stored_name, project_file ? std::string_view(*text) : "");
     return read;
 }
 
@@ -325,12 +327,16 @@ std::string contents_text(core::Project p) {
 
 }  // namespace project_file_detail
 
-OpenedAs place_in_store(const ProjectStore& store, core::Project& project, std::string* stored_name) {
+OpenedAs place_in_store(const ProjectStore& store, core::Project& project, std::string* stored_name,
+                        std::string_view document) {
     if (stored_name) stored_name->clear();
     if (!is_plain_project_id(project.id)) {
         project.id = core::new_id();
         return OpenedAs::FreshId;
     }
+    // A save writes the same text to the file and the store, so a reopen usually finds its own text
+    // there: a second parse and two serialised copies of a large project would cost twice the open.
+    if (!document.empty() && project_store_holds_text(store, project.id, document)) return OpenedAs::Itself;
     auto stored = project_store_load(store, project.id);
     if (!stored) {
         // A stored file that cannot be read is still never replaced by another document.

@@ -48,8 +48,10 @@ enum class OpenedAs {
 // contents (its times, view and file aside), whatever the dates: opening a file never replaces
 // stored work. With the same contents `project` becomes the stored one (keeping the file it came
 // from). `stored_name`, when given, gets the stored project's name for a copy ("" when unreadable).
+// `document`, when given, is the text `project` was read from, unchanged but for its project file:
+// a store copy of exactly that text is the same project, known without reading the copy as a project.
 [[nodiscard]] OpenedAs place_in_store(const ProjectStore& store, core::Project& project,
-                                      std::string* stored_name = nullptr);
+                                      std::string* stored_name = nullptr, std::string_view document = {});
 
 // The saved revision while an opened document's first save is still to come: no revision is it, so
 // the project counts as unsaved and the autosave writes it.
