@@ -367,12 +367,19 @@ std::optional<Timing> record_in_editor(testsupport::EditorWindow& editor, const 
         return std::nullopt;
     }
     const double cpu_before = process_use(editor.pid()).first;
-    std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    // A recording that ended by itself before Stop is said, not counted as stopped.
-    const auto before_stop = editor.qa_json("state");
-    if (!before_stop || !flag(member(*before_stop, "recording")))
-        std::printf("    (the editor's recording had ended by itself before Stop: %s)\n",
-                    before_stop ? core::json_to_string(*before_stop).substr(0, 400).c_str() : "no state");
+    // Watched once a second: a recording that ends by itself before Stop is said, with what it showed.
+    const auto began = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - began < std::chrono::seconds(seconds)) {
+        std::this_thread::sleep_for(1s);
+        const auto state = editor.qa_json("state", 2s);
+        if (state && !flag(member(*state, "recording"))) {
+            const core::JsonValue* notice = member(*state, "notice");
+            std::printf("    (the editor's recording ended by itself after %.1f s; it said: %s)\n",
+                        std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count(),
+                        notice && notice->is_string() ? notice->as_string().c_str() : "nothing");
+            break;
+        }
+    }
     const auto stopping = std::chrono::steady_clock::now();
     if (!editor.xdotool({"key", "ctrl+shift+2"})) return std::nullopt;
     const auto stopped = editor.wait_for(
