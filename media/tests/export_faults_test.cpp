@@ -131,13 +131,17 @@ TEST(ExportFaults, ASourceChangedDuringTheExportIsHeldAndTold) {
         "faults-two-seconds-bars.mp4", {"-f", "lavfi", "-i", "smptebars=size=64x48:rate=30", "-t", "2", "-c:v",
                                         "libx264", "-preset", "ultrafast", "-g", "10"});
     enum class Change { copied_over, cut_short };
-    for (const Change change : {Change::copied_over, Change::cut_short}) {
-        SCOPED_TRACE(change == Change::copied_over ? "copied over" : "cut short");
+    // A reversed clip is decoded to finished pictures, a forward one to shared frames.
+    for (const auto& [change, reversed] : {std::pair{Change::copied_over, false}, std::pair{Change::cut_short, false},
+                                           std::pair{Change::copied_over, true}}) {
+        SCOPED_TRACE(std::string(change == Change::copied_over ? "copied over" : "cut short") +
+                     (reversed ? ", reversed" : ""));
         TempDir dir("changed-source");
         const fs::path source = dir.path / "clip.mp4";
         fs::copy_file(original, source);
         media::ExportJob job = small_job(dir.path / "out.mp4", 64, 48, 5.0);
         job.layers.push_back(video_layer(source, 0, 5));
+        job.layers.back().reversed = reversed;
         std::mutex lock;
         std::vector<std::pair<fs::path, std::string>> told;
         job.unreadable = [&](const fs::path& file, const std::string& reason) {
