@@ -164,7 +164,10 @@ TEST(ExportFaults, ASourceChangedDuringTheExportIsHeldAndTold) {
             },
             0.0);
         const std::atomic<bool> cancel{false};
+        // Two draw threads: the decoder reads a few frames ahead of the progress, whatever the processors.
+        media::set_export_workers_for_tests(2);
         auto result = media::export_video_parallel(std::move(job), cancel, &progress);
+        media::set_export_workers_for_tests(0);
         ASSERT_TRUE(result) << result.error().message();
         ASSERT_TRUE(changed);
         ASSERT_EQ(told.size(), 1u) << "the source changed under the export was not told, or told more than once";
