@@ -172,7 +172,13 @@ MediaResult<void> VideoReader::decode_until(double t) {
         }
         auto r = decode_next();
         if (!r) return std::unexpected(r.error());
-        if (!*r) break;
+        if (!*r) {
+            // The file's real end, which may come before the pictures its index lists (a file cut short).
+            const Held* last = next_ ? &*next_ : current_ ? &*current_ : nullptr;
+            if (last != nullptr && !std::isnan(last->time))
+                end_found_ = std::max(end_found_.value_or(last->time), last->time);
+            break;
+        }
         next_ = std::move(**r);
     }
     if (!current_ && next_) {
@@ -244,11 +250,14 @@ bool VideoReader::needs_seek(double t) const {
 
 bool VideoReader::seeks_to_reach(double t) const {
     if (tiled_ || still_ || !current_) return false;
+    if (end_found_) t = std::min(t, *end_found_);
     if (first_time_ && t < *first_time_ && held_is_first()) return false;
     return needs_seek(t);
 }
 
 MediaResult<void> VideoReader::position_at(double t) {
+    // Nothing lies past the end once it was met: its last picture serves, without a seek.
+    if (end_found_) t = std::min(t, *end_found_);
     if (current_ && first_time_ && t < *first_time_ && held_is_first()) return {};
     const bool need_seek = needs_seek(t);
     if (need_seek && !(t < 1 && nothing_read_)) {

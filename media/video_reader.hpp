@@ -140,6 +140,7 @@ private:
     bool first_pending_ = true;
     std::optional<double> first_time_;
     std::optional<double> last_asked_;
+    std::optional<double> end_found_;  // the time of the file's last picture, once decoding met its end
     uint32_t backward_steps_ = 0;
     std::deque<BgraFrame> queue_;
     double queue_end_ = 0;

@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -49,6 +51,15 @@ public:
               fmt::format("couldn't be read from {}; its last picture was held", source_clock(got + frame_duration)));
     }
 
+    // Once, when the source was found written over: the time of the last picture read before.
+    void tell_changed(double last_read) {
+        if (told_done_ || !told_) return;
+        told_done_ = true;
+        told_(path_, fmt::format("couldn't be read past {} because it was changed while the video was being made; "
+                                 "its last picture was held",
+                                 source_clock(last_read)));
+    }
+
 private:
     std::filesystem::path path_;
     DecodeStopped told_;
@@ -56,10 +67,36 @@ private:
     bool told_done_ = false;
 };
 
+// The source as the export opened it. The same file written over in place (a copy onto it, a cut)
+// shows a new size or modification time, and what the reader takes from it after that belongs to
+// another video; a file moved away, deleted or replaced under its name by another one leaves the
+// bytes the reader opened as they were.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+};
+
+std::optional<FileStamp> file_stamp(const std::filesystem::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    return FileStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+}
+
+bool written_over(const std::optional<FileStamp>& opened, const std::filesystem::path& path) {
+    if (!opened) return false;
+    const std::optional<FileStamp> now = file_stamp(path);
+    if (!now || now->device != opened->device || now->inode != opened->inode) return false;
+    return now->size != opened->size || now->modified.tv_sec != opened->modified.tv_sec ||
+           now->modified.tv_nsec != opened->modified.tv_nsec;
+}
+
 void prefetch_decoder_thread(const std::filesystem::path& path, uint32_t box_width, uint32_t box_height, bool allow_raw,
                              base::Sender<MediaResult<DecoderReady>> ready, base::Receiver<DecodeRequest> requests,
                              base::Sender<DecodedFrame> frames, DecodeStopped stopped) {
     lower_thread_priority();
+    const std::optional<FileStamp> stamp = file_stamp(path);
     auto opened = VideoReader::open_at_size(path, box_width, box_height);
     if (!opened) {
         (void)ready.send(std::unexpected(opened.error()));
@@ -82,8 +119,19 @@ void prefetch_decoder_thread(const std::filesystem::path& path, uint32_t box_wid
     ready.reset();
 
     StopWatch watch(path, std::move(stopped));
+    // What was read before the source was found written over is all of it the export uses: a raw
+    // decoder gives its last frame again for every later request; a picture one gives nothing, and the
+    // decode loop shows the layer's last picture.
+    SharedRawFrame last_good;
+    double last_good_time = 0;
+    bool changed = false;
     while (auto request = requests.recv()) {
+        if (changed) {
+            if (!frames.send(last_good ? DecodedFrame{last_good} : DecodedFrame{MissingFrame{}})) return;
+            continue;
+        }
         DecodedFrame reply = MissingFrame{};
+        double reply_time = 0;
         if (raw) {
             const auto [held, time] = reader.decode_to(std::max(request->time, 0.0));
             const AVFrame* frame = reader.held_frame();
@@ -92,16 +140,27 @@ void prefetch_decoder_thread(const std::filesystem::path& path, uint32_t box_wid
                 if (ref && av_frame_ref(ref.get(), frame) >= 0) {
                     reply = SharedRawFrame(
                         std::make_shared<const RawFrame>(RawFrame{std::move(ref), time, reader.rotation()}));
+                    reply_time = time;
                 }
-                watch.check(request->time, time, reader.frame_duration());
             }
         } else {
             if (reader.crop() != request->crop) reader.set_crop(request->crop);
             if (auto picture = reader.frame_at(request->time)) {
                 reply = std::move(*picture);
-                if (reader.held_frame() != nullptr)
-                    watch.check(request->time, reader.held_time(), reader.frame_duration());
+                reply_time = reader.held_time();
             }
+        }
+        // Looked at after the decode: a change that came during it makes its picture suspect too.
+        if (written_over(stamp, path)) {
+            changed = true;
+            watch.tell_changed(last_good_time);
+            if (!frames.send(last_good ? DecodedFrame{last_good} : DecodedFrame{MissingFrame{}})) return;
+            continue;
+        }
+        if (!std::holds_alternative<MissingFrame>(reply)) {
+            if (reader.held_frame() != nullptr) watch.check(request->time, reply_time, reader.frame_duration());
+            if (const auto* shared = std::get_if<SharedRawFrame>(&reply)) last_good = *shared;
+            last_good_time = reply_time;
         }
         if (!frames.send(std::move(reply))) return;
     }

@@ -9,6 +9,8 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <mutex>
 #include <regex>
 #include <string>
@@ -116,6 +118,74 @@ TEST(ExportFaults, ASourceThatStopsDecodingPartWayIsToldOnce) {
         std::regex_match(told[0].second, std::regex("couldn't be read from 0:0[1-3]; its last picture was held")))
         << told[0].second;
     EXPECT_EQ(ffprobe(dir.path / "out.mp4", "v:0", "stream=nb_read_frames", true), "150");
+}
+
+// A source written over in place while the export reads it (another video copied onto it, or the
+// file cut short): the export goes on from what it had read, holds that last picture, and says so once.
+TEST(ExportFaults, ASourceChangedDuringTheExportIsHeldAndTold) {
+    const fs::path original =
+        testsupport::make_media("faults-five-seconds-faststart.mp4",
+                                {"-f", "lavfi", "-i", "testsrc2=size=64x48:rate=30", "-t", "5", "-c:v", "libx264",
+                                 "-preset", "ultrafast", "-g", "10", "-movflags", "+faststart"});
+    const fs::path other = testsupport::make_media(
+        "faults-two-seconds-bars.mp4", {"-f", "lavfi", "-i", "smptebars=size=64x48:rate=30", "-t", "2", "-c:v",
+                                        "libx264", "-preset", "ultrafast", "-g", "10"});
+    enum class Change { copied_over, cut_short };
+    // A reversed clip is decoded to finished pictures, a forward one to shared frames.
+    for (const auto& [change, reversed] : {std::pair{Change::copied_over, false}, std::pair{Change::cut_short, false},
+                                           std::pair{Change::copied_over, true}}) {
+        SCOPED_TRACE(std::string(change == Change::copied_over ? "copied over" : "cut short") +
+                     (reversed ? ", reversed" : ""));
+        TempDir dir("changed-source");
+        const fs::path source = dir.path / "clip.mp4";
+        fs::copy_file(original, source);
+        media::ExportJob job = small_job(dir.path / "out.mp4", 64, 48, 5.0);
+        job.layers.push_back(video_layer(source, 0, 5));
+        job.layers.back().reversed = reversed;
+        std::mutex lock;
+        std::vector<std::pair<fs::path, std::string>> told;
+        job.unreadable = [&](const fs::path& file, const std::string& reason) {
+            std::lock_guard hold(lock);
+            told.emplace_back(file, reason);
+        };
+        // Written over in place (the same file, as a copy onto it does) when the export is 40 % done.
+        bool changed = false;
+        media::ExportProgress progress(
+            [&](double fraction) {
+                if (changed || fraction < 0.4) return;
+                changed = true;
+                if (change == Change::copied_over) {
+                    std::ifstream in(other, std::ios::binary);
+                    std::ofstream out(source, std::ios::binary | std::ios::trunc);
+                    out << in.rdbuf();
+                } else {
+                    fs::resize_file(source, fs::file_size(source) * 4 / 10);
+                }
+            },
+            0.0);
+        const std::atomic<bool> cancel{false};
+        // Two draw threads: the decoder reads a few frames ahead of the progress, whatever the processors.
+        media::set_export_workers_for_tests(2);
+        auto result = media::export_video_parallel(std::move(job), cancel, &progress);
+        media::set_export_workers_for_tests(0);
+        ASSERT_TRUE(result) << result.error().message();
+        ASSERT_TRUE(changed);
+        ASSERT_EQ(told.size(), 1u) << "the source changed under the export was not told, or told more than once";
+        EXPECT_EQ(told[0].first, source);
+        EXPECT_TRUE(std::regex_match(told[0].second,
+                                     std::regex("couldn't be read past 0:0[0-4] because it was changed while the "
+                                                "video was being made; its last picture was held")))
+            << told[0].second;
+        // Nothing of the new bytes reaches the video: its last second is one picture, held.
+        const std::vector<media::BgraFrame> frames = decode_all(dir.path / "out.mp4", 64, 48);
+        ASSERT_EQ(frames.size(), 150u);
+        for (size_t i = 120; i < frames.size(); ++i) {
+            double diff = 0;
+            for (size_t b = 0; b < frames[i].data.size(); ++b)
+                diff += std::abs(frames[i].data[b] - frames[119].data[b]);
+            EXPECT_LT(diff / double(frames[i].data.size()), 2.0) << "frame " << i << " is not the held picture";
+        }
+    }
 }
 
 }  // namespace

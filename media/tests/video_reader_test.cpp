@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <sched.h>
+#include <unistd.h>
 
+#include <cmath>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -79,6 +82,46 @@ TEST(VideoReader, PastTheEndGivesTheLastFrameAndTakeFrameEnds) {
         ++count;
     }
     EXPECT_EQ(count, 90);
+}
+
+// A file cut short keeps its header's index of pictures it no longer has: once the reader has met the
+// real end, every later request holds the last picture without looking for the missing ones again.
+TEST(VideoReader, AFileCutShortIsReadToItsEndOnceAndThenHeld) {
+    const fs::path whole = testsupport::make_media(
+        "coded_g15_faststart.mp4", {"-i", coded_clip(15).string(), "-c", "copy", "-movflags", "+faststart"});
+    const fs::path cut = fs::temp_directory_path() / ("korvane-cut-reader-" + std::to_string(::getpid()) + ".mp4");
+    fs::copy_file(whole, cut, fs::copy_options::overwrite_existing);
+    fs::resize_file(cut, fs::file_size(whole) / 2);
+    for (const bool raw : {false, true}) {
+        SCOPED_TRACE(raw ? "decode_to" : "frame_at");
+        VideoReader r = open_video(cut);
+        std::optional<int> last;
+        std::optional<uint64_t> seeks_at_end;
+        for (int n = 0; n < 90; ++n) {
+            int shown = -1;
+            if (raw) {
+                const auto [held, time] = r.decode_to(n / 30.0);
+                ASSERT_TRUE(held);
+                shown = int(std::lround(time * 30));
+            } else {
+                auto f = r.frame_at(n / 30.0);
+                ASSERT_TRUE(f) << f.error().message();
+                shown = centre_frame_number(*f);
+            }
+            if (shown == n) continue;
+            // Past the cut: the same last picture every time, and no seek after the first request there.
+            if (!last) {
+                last = shown;
+                seeks_at_end = r.seek_count();
+            }
+            EXPECT_EQ(shown, *last) << "frame " << n;
+            EXPECT_EQ(r.seek_count(), *seeks_at_end) << "frame " << n << " looked past the end again";
+        }
+        ASSERT_TRUE(last) << "the cut file showed every frame";
+        EXPECT_GT(*last, 10);
+        EXPECT_LT(*last, 80);
+    }
+    fs::remove(cut);
 }
 
 TEST(VideoReader, BackwardStepsAreServedFromTheQueue) {
