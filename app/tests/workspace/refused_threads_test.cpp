@@ -14,6 +14,10 @@
 #include "app/vexel/writer/writer_state.hpp"
 #include "app/vexel/captions/captions_state.hpp"
 #include "app/vexel/captions/chapters_panel.hpp"
+#include "app/vexel/captions/listening.hpp"
+#include "app/vexel/assistant/agent.hpp"
+#include "app/vexel/stage/playback.hpp"
+#include "app/vexel/timeline/beats.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/export/export_size.hpp"
 #include "app/vexel/export/export_texts.hpp"
@@ -121,6 +125,24 @@ TEST(RefusedThreads, TheJobDoesNotStartAndThePersonReadsWhy) {
              EXPECT_FALSE(v.posts.job);
          },
          [](const app::Vexel& v) { return v.posts.message.value_or(""); }, "Couldn't start writing the posts ("},
+        {"playback-ticks", [](app::Vexel& v) { app::start_playback(v, 1.0); }, status, "Playback couldn't start"},
+        {"beats",
+         [](app::Vexel& v) {
+             v.project.assets.at("vid").has_audio = true;
+             v.selection.selected_clip = "c1";
+             app::find_beats(v);
+         },
+         status, "Couldn't listen for the beat"},
+        {"transcript",
+         [](app::Vexel& v) {
+             v.project.assets.at("vid").has_audio = true;
+             v.project.transcripts.clear();
+             v.captions.listening.downloads_agreed = true;
+             app::start_transcript(v);
+         },
+         [](const app::Vexel& v) { return v.captions.listening.message.value_or(""); }, "Couldn't start listening"},
+        {"agent-door", [](app::Vexel& v) { app::set_assistants_enabled(v, true); },
+         [](const app::Vexel& v) { return v.assistant.agent.status_message.value_or(""); }, "Couldn't start"},
         {"export-writer", start_small_export, export_sentence, "The video couldn't be made", true},
         {"export-draw-0", start_small_export, export_sentence, "The video couldn't be made", true},
     };

@@ -246,7 +246,7 @@ bool start_post_thread(Vexel& v, const char* name, Job job, void (*run)(Job)) {
         },
         std::string(thread_failure), posts_thread_options());
     if (!thread) {
-        // "Couldn't start writing the posts (start posts thread)."
+        // "Couldn't start writing the posts (the computer has too many programs running)."
         const std::string_view sentence = posts_texts::cannot_start;
         v.posts.message = fmt::format("{} ({}).", sentence.substr(0, sentence.size() - 1), thread.error());
         return false;
