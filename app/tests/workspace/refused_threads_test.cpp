@@ -25,6 +25,7 @@
 #include "app/vexel/look/reframe.hpp"
 #include "app/vexel/media/timeline_pictures.hpp"
 #include "app/vexel/posts/posts.hpp"
+#include "app/vexel/writer/ai_account.hpp"
 #include "base/thread_failure.hpp"
 #include "base/thread_testing.hpp"
 #include "core/json.hpp"
@@ -143,9 +144,17 @@ TEST(RefusedThreads, TheJobDoesNotStartAndThePersonReadsWhy) {
          [](const app::Vexel& v) { return v.captions.listening.message.value_or(""); }, "Couldn't start listening"},
         {"agent-door", [](app::Vexel& v) { app::set_assistants_enabled(v, true); },
          [](const app::Vexel& v) { return v.assistant.agent.status_message.value_or(""); }, "Couldn't start"},
+        {"keychain",
+         [](app::Vexel& v) {
+             with_ai_account(v);
+             v.posts.ai_settings_loaded = true;  // the account above, not the data folder's
+             app::save_post_ai_key(v, "key-b");
+         },
+         [](const app::Vexel& v) { return v.writing.ai.key_message.value_or(""); }, "Couldn't keep the key ("},
         {"export-writer", start_small_export, export_sentence, "The video couldn't be made", true},
         {"export-draw-0", start_small_export, export_sentence, "The video couldn't be made", true},
     };
+    const shell_test::EnvGuard keys_in_memory{{"VEXEL_AI_KEYS", std::string("memory")}};
     std::mutex logged_lock;
     std::string logged;
     base::set_thread_failure_sink([&](std::string_view thread, std::string_view text) {
@@ -156,6 +165,8 @@ TEST(RefusedThreads, TheJobDoesNotStartAndThePersonReadsWhy) {
         SCOPED_TRACE(c.thread);
         // The probe runs once per program: its row only applies while nothing has probed yet.
         if (std::string_view(c.thread) == "hevc-probe" && media::hevc_probe_result()) continue;
+        // The keychain thread, once started, serves the whole program: its row applies before that.
+        if (std::string_view(c.thread) == "keychain" && app::keychain_thread_running()) continue;
         Fixture f(talk_project());
         base::fail_next_thread_start_for_tests(c.thread);
         f.act(c.start);

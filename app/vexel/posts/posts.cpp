@@ -526,7 +526,7 @@ void save_post_ai_key(Vexel& v, std::string_view typed) {
     auto rx = ask_keychain<std::expected<void, std::string>>(
         [folder = *folder, provider, key] { return store_ai_key(folder, provider, key); });
     if (!rx) {
-        ai.key_message = "Couldn't keep the key: the program couldn't start a thread for it.";
+        ai.key_message = fmt::format("Couldn't keep the key ({}).", rx.error());
         return;
     }
     s.key_checking = true;
