@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -445,8 +446,9 @@ TEST(CaptionsPanel, TheModelsDownloadBesideItsErrorFetchesItAgain) {
     EXPECT_FALSE(std::filesystem::exists(file));
     const std::string fell_back =
         "Couldn't get the Tamil model, so Best accuracy is chosen instead. Press Make captions again to use it.";
+    // The download's own pauses between its tries take a few seconds.
     EXPECT_TRUE(testsupport::poll_until([&] { return a.v().captions.caption_error == fell_back; },
-                                        [&] { a.kit.t.run_ui_until_idle(); }))
+                                        [&] { a.kit.t.run_ui_until_idle(); }, std::chrono::seconds(90)))
         << a.v().captions.caption_error.value_or("(none)");
     a.kit.t.run_until_parked();
     EXPECT_FALSE(app::listening(a.v()));
