@@ -345,6 +345,12 @@ std::uint64_t graphics_use_count() {
 
 void set_speech_engine_report(void (*report)(const std::string& line)) { engine::set_open_report(report); }
 
+bool model_file_at_fault(std::string_view failure) {
+    if (!failure.starts_with(model_file_failure)) return false;
+    const std::string_view reason = failure.substr(model_file_failure.size());
+    return reason == model_file_missing || reason == model_file_damaged || reason == model_file_too_short;
+}
+
 std::expected<LoadedSpeechModel, std::string> load_speech_model(const std::string& path) {
     LoadedSpeechModel loaded;
     loaded.lock = std::unique_lock(speech_lock());
@@ -359,11 +365,10 @@ std::expected<LoadedSpeechModel, std::string> load_speech_model(const std::strin
     // whisper.cpp reads a cut-off file on past its end for many seconds before it gives up: a file
     // shorter than its own mel filter table (80 × 201 floats) cannot be a model at all.
     if (std::error_code ec; fs::is_regular_file(path, ec) && fs::file_size(path, ec) < 80u * 201u * 4u && !ec)
-        return std::unexpected(std::string("couldn't load the speech model: the file is too short to be one."));
+        return std::unexpected(std::string(model_file_failure) + std::string(model_file_too_short));
 
     if (std::error_code ec; fs::exists(path, ec) && !model_detail::speech_model_header_fits(path))
-        return std::unexpected(std::string(
-            "couldn't load the speech model: its file is damaged or isn't a speech model. Download the model again."));
+        return std::unexpected(std::string(model_file_failure) + std::string(model_file_damaged));
 
     const auto load = [&](bool use_gpu) {
         return run_on_named_thread<std::shared_ptr<whisper_context>>(
@@ -380,9 +385,7 @@ std::expected<LoadedSpeechModel, std::string> load_speech_model(const std::strin
                 if (!ctx) {
                     // The engine's own words name its internals; the person is told what to do.
                     std::error_code ec;
-                    return std::unexpected(std::string(
-                        fs::exists(path, ec) ? "its file is damaged or isn't a speech model. Download the model again."
-                                             : "its file is missing."));
+                    return std::unexpected(std::string(fs::exists(path, ec) ? model_file_damaged : model_file_missing));
                 }
                 return std::shared_ptr<whisper_context>(ctx, w->free);
             });
@@ -402,7 +405,7 @@ std::expected<LoadedSpeechModel, std::string> load_speech_model(const std::strin
     auto ctx = load(false);
     if (!ctx) {
         if (is_runner_error(ctx.error())) return std::unexpected(ctx.error());
-        return std::unexpected("couldn't load the speech model: " + ctx.error());
+        return std::unexpected(std::string(model_file_failure) + ctx.error());
     }
     loaded.context = std::move(*ctx);
     return loaded;

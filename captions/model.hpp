@@ -129,7 +129,16 @@ struct LoadedSpeechModel {
 
 // Waits for the speech lock, then loads on a "captions-load" thread: on the graphics card only in
 // the captions worker, when allowed and when the engine has such a device; else on the processor.
+// A fault of the model's own file reads model_file_failure followed by one of the reasons below.
 [[nodiscard]] std::expected<LoadedSpeechModel, std::string> load_speech_model(const std::string& path);
+
+inline constexpr std::string_view model_file_failure = "couldn't load the speech model: ";
+inline constexpr std::string_view model_file_missing = "its file is missing.";
+inline constexpr std::string_view model_file_damaged =
+    "its file is damaged or isn't a speech model. Download the model again.";
+inline constexpr std::string_view model_file_too_short = "the file is too short to be one.";
+// Whether a failure is one that a fresh copy of the model's file mends.
+[[nodiscard]] bool model_file_at_fault(std::string_view failure);
 
 // Sets app_closing, then waits until no run holds the speech lock; false when time ran out.
 [[nodiscard]] bool wait_for_speech_runs(std::chrono::milliseconds span);

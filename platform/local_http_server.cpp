@@ -514,11 +514,9 @@ std::expected<LocalHttpServer, std::string> LocalHttpServer::start(LocalHttpOpti
 
     // The reader and the answering thread belong to the server: stop() joins them, and a second
     // thread that cannot start takes the first down with it before the failure is told.
-    auto reader = base::spawn_named(opts->thread_name, [running] { serve_connections(running); },
-                                    "the server thread could not start: ", {.append_system_error = true});
+    auto reader = base::spawn_named(opts->thread_name, [running] { serve_connections(running); }, {});
     if (!reader) return std::unexpected(std::move(reader.error()));
-    auto answerer = base::spawn_named(opts->thread_name.substr(0, 13) + "-a", [running] { answer_calls(running); },
-                                      "the server thread could not start: ", {.append_system_error = true});
+    auto answerer = base::spawn_named(opts->thread_name.substr(0, 13) + "-a", [running] { answer_calls(running); }, {});
     if (!answerer) {
         running->stopping.store(true);
         running->poke();

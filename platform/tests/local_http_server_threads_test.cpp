@@ -84,7 +84,7 @@ TEST(LocalHttpServerThreads, AnAnsweringThreadThatCannotStartIsASentenceAndTheRe
     base::fail_next_thread_start_for_tests("http-refused-a");
     auto server = LocalHttpServer::start(std::move(options));
     ASSERT_FALSE(server) << "the answering thread's refused start went unnoticed";
-    EXPECT_NE(server.error().find("could not start"), std::string::npos) << server.error();
+    EXPECT_NE(server.error().find("the computer has too many programs running"), std::string::npos) << server.error();
     EXPECT_TRUE(watch.expired()) << "the reading thread still runs after the failed start";
 }
 

@@ -111,6 +111,20 @@ struct EditorRun {
             return ::testing::AssertionFailure() << "the press on Make captions was not taken";
         return ::testing::AssertionSuccess();
     }
+
+    // The probe is drawn whole inside the captions drawer.
+    ::testing::AssertionResult told_in_view(const std::string& name) {
+        const auto map = editor->wait_for("map", [&](const core::JsonValue& m) {
+            return e2e::probe(m, name).has_value() && e2e::probe(m, "captions-drawer").has_value();
+        });
+        if (!map) return ::testing::AssertionFailure() << name << " is not drawn";
+        const e2e::Box b = *e2e::probe(*map, name);
+        const e2e::Box panel = *e2e::probe(*map, "captions-drawer");
+        if (b.y < panel.y || b.y + b.h > panel.y + panel.h || b.x < panel.x || b.x + b.w > panel.x + panel.w)
+            return ::testing::AssertionFailure()
+                   << name << " at y " << b.y << " outside the drawer's " << panel.y << ".." << panel.y + panel.h;
+        return ::testing::AssertionSuccess();
+    }
 };
 
 TEST(CaptionsE2E, MakeCaptionsListensThenDrawsThem) {
@@ -168,18 +182,37 @@ TEST(CaptionsE2E, AFailingWorkerLeavesASentenceAndTheProjectUnchanged) {
     const auto project_before = editor.qa_json("project");
     ASSERT_TRUE(project_before);
     const auto failed_state = [](const core::JsonValue& s) {
-        return e2e::text(member(s, "captionsError")) == "the engine could not start";
+        return e2e::text(member(s, "captionsError")) == "The engine could not start";
     };
     ASSERT_TRUE(run.make_captions(failed_state));
     const auto failed = editor.wait_for("state", failed_state);
     ASSERT_TRUE(failed);
-    EXPECT_EQ(e2e::text(member(*failed, "transcriptError")), "the engine could not start");
+    EXPECT_EQ(e2e::text(member(*failed, "transcriptError")), "The engine could not start");
+    EXPECT_TRUE(run.told_in_view("captions-error"));
+    EXPECT_FALSE(e2e::probe(*editor.qa_json("map"), "captions-model-download")) << "no model fault";
     const auto project_after = editor.qa_json("project");
     ASSERT_TRUE(project_after);
     EXPECT_EQ(caption_clips(*project_after), 0u);
     EXPECT_EQ(
         member(*project_after, "transcripts") ? core::json_to_string(*member(*project_after, "transcripts")) : "",
         member(*project_before, "transcripts") ? core::json_to_string(*member(*project_before, "transcripts")) : "");
+}
+
+// The speech model's own file refused by the engine: its sentence and its Download stand at the top
+// of the drawer, in view, however far the drawer was scrolled to reach Make captions.
+TEST(CaptionsE2E, AModelFileFaultIsToldInViewWithItsDownload) {
+    EditorRun run("captions_e2e_model",
+                  "{\"error\":\"couldn't load the speech model: its file is damaged or isn't a speech model. "
+                  "Download the model again.\"}\n");
+    testsupport::EditorWindow& editor = *run.editor;
+    if (editor.no_display()) GTEST_SKIP() << editor.failure();
+    ASSERT_TRUE(editor.ready()) << editor.failure();
+    const std::string told =
+        "Couldn't load the speech model: its file is damaged or isn't a speech model. Download the model again.";
+    ASSERT_TRUE(
+        run.make_captions([&](const core::JsonValue& s) { return e2e::text(member(s, "captionsError")) == told; }));
+    EXPECT_TRUE(run.told_in_view("captions-error"));
+    EXPECT_TRUE(run.told_in_view("captions-model-download"));
 }
 
 }  // namespace

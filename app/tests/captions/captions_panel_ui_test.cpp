@@ -4,8 +4,12 @@
 // tick boxes reaching their operations.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <fmt/format.h>
@@ -20,14 +24,18 @@
 #include "app/ui/drawer/media_drawer.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "app/vexel/captions/caption_ops.hpp"
+#include "app/vexel/captions/caption_settings.hpp"
 #include "app/vexel/captions/captions_state.hpp"
+#include "app/vexel/captions/listening.hpp"
 #include "app/vexel/captions/transcript_edit.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "captions/graphics_card.hpp"
+#include "captions/model.hpp"
 #include "core/graphics/caption_words.hpp"
 #include "core/ops/transcript.hpp"
 #include "core/tests/ops_support.hpp"
+#include "tests/support/poll.hpp"
 
 namespace captions_panel_ui_test {
 namespace {
@@ -328,6 +336,122 @@ TEST(CaptionsPanel, ChaptersSectionFromTheWindow) {
     a.kit.t.run_until_parked();
     EXPECT_EQ(a.v().edit.chapter_text, "0:00 Intro\n0:20 Part 2\n0:40 End");
     EXPECT_FALSE(a.v().edit.chapters_copied);
+}
+
+// Whatever error the drawer tells, it is drawn whole inside the window, even when the person had
+// scrolled the drawer to its end (with the options open, or closed) before it came; the model's own
+// file fault has its Download beside it.
+TEST(CaptionsPanel, EveryErrorIsInViewWhereverTheDrawerWasScrolled) {
+    const captions::SpeechModel base = app::general_speech_models()[0];
+    const std::string damaged = std::string(captions::model_file_failure) + std::string(captions::model_file_damaged);
+    struct Case {
+        const char* error;
+        const char* probe;
+        std::function<void(app::Vexel&)> tell;
+        bool download;
+    };
+    const auto listening_failed = [](std::string failure, captions::SpeechModel model) {
+        return [failure, model](app::Vexel& v) {
+            v.captions.listening.phase = app::ListenPhase{};
+            v.captions.listening.captions_wanted = true;
+            app::ListenMessage m;
+            m.body = app::ListenFailedMsg{failure};
+            m.model = model;
+            app::apply_listen_message(v, std::move(m));
+        };
+    };
+    const Case cases[] = {
+        {"the model's file", "captions-error", listening_failed(damaged, base), true},
+        {"the listening", "captions-error", listening_failed("the helper crashed", base), false},
+        {"no sound", "captions-error",
+         [](app::Vexel& v) {
+             v.project.assets.at("a").has_audio = false;
+             app::make_captions(v);
+         },
+         false},
+        {"the chapters", "chapters-error",
+         [](app::Vexel& v) { v.edit.chapter_error = "Add your Claude key in Write post first."; }, false},
+    };
+    constexpr float height = 420;
+    for (const bool options_open : {true, false}) {
+        for (const bool scrolled_to_end : {false, true}) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(c.error) + (options_open ? ", options open" : ", options closed") +
+                             (scrolled_to_end ? ", scrolled to the end" : ", at the top"));
+                PanelApp a(talking(true), "captions", height);
+                a.act([&](app::Vexel& v) { v.captions.options_open = options_open; });
+                if (scrolled_to_end) {
+                    a.kit.t.scroll({150, height / 2}, gui::ScrollDelta{{0, -20000}});
+                    a.kit.t.run_until_parked();
+                }
+                a.act(c.tell);
+                const app::ProbeRegistry r = a.probes();
+                const auto told = r.find(c.probe);
+                if (told == r.end()) {
+                    ADD_FAILURE() << "the error is not drawn";
+                    continue;
+                }
+                const gui::Bounds full = told->second.full;
+                EXPECT_GE(full.top(), 0.0f);
+                EXPECT_LE(full.top() + full.size.height, height);
+                EXPECT_NEAR(told->second.visible.size.height, full.size.height, 0.5f)
+                    << "cut off by the drawer's scrolling";
+                const auto download = r.find("captions-model-download");
+                EXPECT_EQ(download != r.end(), c.download);
+                if (download != r.end()) {
+                    const gui::Bounds b = download->second.visible;
+                    EXPECT_GT(b.size.height, 0.0f);
+                    EXPECT_LT(std::abs((b.top() + b.size.height / 2) - (full.top() + full.size.height / 2)),
+                              full.size.height)
+                        << "beside the error";
+                }
+                const std::string text = c.probe == std::string("captions-error")
+                                             ? a.v().captions.caption_error.value_or("")
+                                             : a.v().edit.chapter_error.value_or("");
+                ASSERT_FALSE(text.empty());
+                EXPECT_TRUE(std::isupper(static_cast<unsigned char>(text[0]))) << text;
+            }
+        }
+    }
+}
+
+// The Download beside the model's own file fault takes the damaged file away and fetches the model
+// through listening's checked download (here from a host on this machine that refuses, so the
+// download fails and its own fallback is told).
+TEST(CaptionsPanel, TheModelsDownloadBesideItsErrorFetchesItAgain) {
+    shell_test::TempDir data;
+    shell_test::EnvGuard env{{"VEXEL_MODEL_HOST", std::string("http://127.0.0.1:1/")},
+                             {"VEXEL_DATA_DIR", (data.path / "Projects").string()}};
+    const captions::SpeechModel tamil = *captions::indic_model_for_language("ta");
+    core::Project p = talking(false);
+    p.transcripts.clear();
+    const std::filesystem::path talk = data.path / "talk.mp4";
+    std::ofstream(talk) << "talk";
+    p.assets.at("a").src = talk.string();
+    PanelApp a(std::move(p), "captions", 700);
+    const std::filesystem::path file = captions::models_dir_join(std::getenv("VEXEL_MODEL_DIR"), tamil);
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << "lmgg damaged";
+    a.act([&](app::Vexel& v) {
+        v.captions.settings = {4, app::SpeechModel::Base, true};
+        v.captions.listening.phase = app::ListenPhase{};
+        v.captions.listening.captions_wanted = true;
+        app::ListenMessage m;
+        m.body =
+            app::ListenFailedMsg{std::string(captions::model_file_failure) + std::string(captions::model_file_damaged)};
+        m.model = tamil;
+        app::apply_listen_message(v, std::move(m));
+    });
+    a.click_probe("captions-model-download");
+    EXPECT_FALSE(std::filesystem::exists(file));
+    const std::string fell_back =
+        "Couldn't get the Tamil model, so Best accuracy is chosen instead. Press Make captions again to use it.";
+    // The download's own pauses between its tries take a few seconds.
+    EXPECT_TRUE(testsupport::poll_until([&] { return a.v().captions.caption_error == fell_back; },
+                                        [&] { a.kit.t.run_ui_until_idle(); }, std::chrono::seconds(90)))
+        << a.v().captions.caption_error.value_or("(none)");
+    a.kit.t.run_until_parked();
+    EXPECT_FALSE(app::listening(a.v()));
 }
 
 TEST(TranscriptDrawerPictures, EachStateAgainstItsReference) {

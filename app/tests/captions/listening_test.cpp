@@ -24,6 +24,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/shorts/make_short.hpp"
 #include "app/vexel/shorts/short_card.hpp"
+#include "captions/model.hpp"
 #include "captions/worker.hpp"
 #include "core/ops/transcript.hpp"
 #include "core/tests/ops_support.hpp"
@@ -271,8 +272,8 @@ TEST_F(Listening, AFailingWorkerKeepsWhatWasHeard) {
     ASSERT_TRUE(wait_for([&] { return !app::listening(v()); }));
     EXPECT_EQ(words_of("a"), 1u);
     EXPECT_EQ(v().history.undo.size(), undo_before + 1);
-    EXPECT_EQ(v().captions.caption_error, "the engine ran out of memory");
-    EXPECT_EQ(v().captions.listening.message, "the engine ran out of memory");
+    EXPECT_EQ(v().captions.caption_error, "The engine ran out of memory");
+    EXPECT_EQ(v().captions.listening.message, "The engine ran out of memory");
     act([](app::Vexel& x) { app::undo(x); });
     EXPECT_TRUE(v().project.transcripts.empty());
 }
@@ -449,14 +450,15 @@ TEST(ListenMessages, ADownloadFailureOfALanguagesOwnModelFallsBackToBest) {
         bool own;
         bool switches;
         std::string_view status;
+        std::string shown;  // the failure as the drawers tell it
     };
     const std::string listen_failed = "Couldn't listen to the video (the helper crashed).";
     const Case cases[] = {
-        {"Download failed: no network", true, true, app::download_failed_text},
-        {"couldn't download the model", true, true, app::download_failed_text},
-        {"Download stopped.", true, false, app::download_failed_text},
-        {"Download failed: no network", false, false, app::download_failed_text},
-        {"the helper crashed", true, false, listen_failed},
+        {"Download failed: no network", true, true, app::download_failed_text, "Download failed: no network"},
+        {"couldn't download the model", true, true, app::download_failed_text, "Couldn't download the model"},
+        {"Download stopped.", true, false, app::download_failed_text, "Download stopped."},
+        {"Download failed: no network", false, false, app::download_failed_text, "Download failed: no network"},
+        {"the helper crashed", true, false, listen_failed, "The helper crashed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
@@ -472,15 +474,63 @@ TEST(ListenMessages, ADownloadFailureOfALanguagesOwnModelFallsBackToBest) {
         EXPECT_EQ(v.captions.caption_error,
                   c.switches ? "Couldn't get the Tamil model, so Best accuracy is chosen instead. Press Make captions "
                                "again to use it."
-                             : c.error);
+                             : c.shown);
         EXPECT_EQ(v.moments.message, std::string(c.status));
-        EXPECT_EQ(v.captions.listening.message, c.error);
+        EXPECT_EQ(v.captions.listening.message, c.shown);
         EXPECT_FALSE(app::listening(v));
         if (c.switches) {
             EXPECT_EQ(app::read_captions_settings(app::captions_settings_path()),
                       (app::CaptionsSettings{4, app::SpeechModel::Turbo, false}));
         }
     }
+}
+
+// Every fault of the model's own file is told as a sentence with the model's download beside it; it is
+// no failed download (the own model is kept), and the Download takes the damaged file away and asks
+// for the model through listening's own download, without asking again.
+TEST(ListenMessages, AModelFileTheEngineRefusesOffersItsDownload) {
+    shell_test::TempDir dir;
+    EnvVar data("VEXEL_DATA_DIR", (dir.path / "Projects").string());
+    EnvVar models("VEXEL_MODEL_DIR", (dir.path / "Models").string());
+    const captions::SpeechModel tamil = *captions::indic_model_for_language("ta");
+    const captions::SpeechModel base = app::general_speech_models()[0];
+    for (const std::string_view reason :
+         {captions::model_file_missing, captions::model_file_damaged, captions::model_file_too_short}) {
+        for (const captions::SpeechModel& model : {base, tamil}) {
+            const std::string failure = std::string(captions::model_file_failure) + std::string(reason);
+            SCOPED_TRACE(failure + " / " + model.file);
+            app::Vexel v = app::Vexel::for_tests(one_video_project(), {});
+            const app::CaptionsSettings chosen{model.language ? std::size_t{4} : std::size_t{0}, app::SpeechModel::Base,
+                                               model.language.has_value()};
+            v.captions.settings = chosen;
+            v.captions.listening.phase = app::ListenPhase{};
+            v.captions.listening.captions_wanted = true;
+            v.moments.find_after_listening = true;
+            app::apply_listen_message(v, message(app::ListenFailedMsg{failure}, model));
+            EXPECT_EQ(v.captions.caption_error, "Couldn't load the speech model: " + std::string(reason));
+            EXPECT_EQ(v.captions.listening.message, v.captions.caption_error);
+            EXPECT_EQ(v.moments.message, "Couldn't listen to the video (" + failure + ").");
+            EXPECT_EQ(v.captions.settings, chosen) << "a damaged file is no failed download";
+            ASSERT_TRUE(v.captions.model_to_download);
+            EXPECT_EQ(v.captions.model_to_download->file, model.file);
+
+            const fs::path file = captions::models_dir_join(dir.path / "Models", model);
+            fs::create_directories(file.parent_path());
+            std::ofstream(file) << "lmgg damaged";
+            app::download_model_again(v);
+            EXPECT_FALSE(fs::exists(file));
+            EXPECT_FALSE(v.writing.pending_download) << "Download was the answer";
+            EXPECT_TRUE(v.captions.listening.downloads_agreed);
+            EXPECT_FALSE(v.captions.model_to_download);
+        }
+    }
+    // Another failure offers no download.
+    app::Vexel v = app::Vexel::for_tests(one_video_project(), {});
+    v.captions.listening.phase = app::ListenPhase{};
+    v.captions.listening.captions_wanted = true;
+    app::apply_listen_message(v, message(app::ListenFailedMsg{"couldn't read the sound: no such file"}));
+    EXPECT_EQ(v.captions.caption_error, "Couldn't read the sound: no such file");
+    EXPECT_FALSE(v.captions.model_to_download);
 }
 
 TEST(ListenMessages, ChoosingTheSourcesFollowsTheUsedStretchOfLongFiles) {

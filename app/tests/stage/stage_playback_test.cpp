@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cerrno>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
 #include "app/vexel/vexel.hpp"
+#include "base/thread.hpp"
 #include "core/tests/ops_support.hpp"
 #include "gui/test_app.hpp"
 
@@ -306,13 +308,13 @@ TEST(Playback, ATickerThatCannotStartStopsPlaybackWithASentence) {
     Fixture f;
     f.with([](app::Vexel& v) {
         v.playback.start_ticker = [](base::Sender<app::PlaybackTick>) -> std::expected<base::Thread, std::string> {
-            return std::unexpected(std::string("Resource temporarily unavailable"));
+            return std::unexpected(base::thread_refusal_reason(EAGAIN));
         };
         app::start_playback(v, 1.0);
     });
     EXPECT_FALSE(f.v().playback.playing);
     EXPECT_FALSE(f.v().playback.playback_task.has_value());
-    EXPECT_EQ(f.v().status.text, "Couldn't start playback-ticks thread (Resource temporarily unavailable).");
+    EXPECT_EQ(f.v().status.text, "Playback couldn't start (the computer has too many programs running).");
 }
 
 TEST(Playback, TheTickerThreadTicksIntoOneSlotAndEndsWhenNobodyListens) {

@@ -14,6 +14,10 @@
 #include "app/vexel/writer/writer_state.hpp"
 #include "app/vexel/captions/captions_state.hpp"
 #include "app/vexel/captions/chapters_panel.hpp"
+#include "app/vexel/captions/listening.hpp"
+#include "app/vexel/assistant/agent.hpp"
+#include "app/vexel/stage/playback.hpp"
+#include "app/vexel/timeline/beats.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/export/export_size.hpp"
 #include "app/vexel/export/export_texts.hpp"
@@ -21,6 +25,7 @@
 #include "app/vexel/look/reframe.hpp"
 #include "app/vexel/media/timeline_pictures.hpp"
 #include "app/vexel/posts/posts.hpp"
+#include "app/vexel/writer/ai_account.hpp"
 #include "base/thread_failure.hpp"
 #include "base/thread_testing.hpp"
 #include "core/json.hpp"
@@ -121,9 +126,35 @@ TEST(RefusedThreads, TheJobDoesNotStartAndThePersonReadsWhy) {
              EXPECT_FALSE(v.posts.job);
          },
          [](const app::Vexel& v) { return v.posts.message.value_or(""); }, "Couldn't start writing the posts ("},
+        {"playback-ticks", [](app::Vexel& v) { app::start_playback(v, 1.0); }, status, "Playback couldn't start"},
+        {"beats",
+         [](app::Vexel& v) {
+             v.project.assets.at("vid").has_audio = true;
+             v.selection.selected_clip = "c1";
+             app::find_beats(v);
+         },
+         status, "Couldn't listen for the beat"},
+        {"transcript",
+         [](app::Vexel& v) {
+             v.project.assets.at("vid").has_audio = true;
+             v.project.transcripts.clear();
+             v.captions.listening.downloads_agreed = true;
+             app::start_transcript(v);
+         },
+         [](const app::Vexel& v) { return v.captions.listening.message.value_or(""); }, "Couldn't start listening"},
+        {"agent-door", [](app::Vexel& v) { app::set_assistants_enabled(v, true); },
+         [](const app::Vexel& v) { return v.assistant.agent.status_message.value_or(""); }, "Couldn't start"},
+        {"keychain",
+         [](app::Vexel& v) {
+             with_ai_account(v);
+             v.posts.ai_settings_loaded = true;  // the account above, not the data folder's
+             app::save_post_ai_key(v, "key-b");
+         },
+         [](const app::Vexel& v) { return v.writing.ai.key_message.value_or(""); }, "Couldn't keep the key ("},
         {"export-writer", start_small_export, export_sentence, "The video couldn't be made", true},
         {"export-draw-0", start_small_export, export_sentence, "The video couldn't be made", true},
     };
+    const shell_test::EnvGuard keys_in_memory{{"VEXEL_AI_KEYS", std::string("memory")}};
     std::mutex logged_lock;
     std::string logged;
     base::set_thread_failure_sink([&](std::string_view thread, std::string_view text) {
@@ -134,6 +165,8 @@ TEST(RefusedThreads, TheJobDoesNotStartAndThePersonReadsWhy) {
         SCOPED_TRACE(c.thread);
         // The probe runs once per program: its row only applies while nothing has probed yet.
         if (std::string_view(c.thread) == "hevc-probe" && media::hevc_probe_result()) continue;
+        // The keychain thread, once started, serves the whole program: its row applies before that.
+        if (std::string_view(c.thread) == "keychain" && app::keychain_thread_running()) continue;
         Fixture f(talk_project());
         base::fail_next_thread_start_for_tests(c.thread);
         f.act(c.start);

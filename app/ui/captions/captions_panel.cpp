@@ -296,6 +296,26 @@ bool unshowable_letters(const core::Project& p) {
     return false;
 }
 
+std::optional<gui::Div> errors_band(Vexel& v) {
+    const std::optional<std::string>& caption_error = v.captions.caption_error;
+    const std::optional<std::string>& chapter_error = v.edit.chapter_error;
+    if (!caption_error && !chapter_error) return std::nullopt;
+    gui::Div band = gui::div().flex_none().flex_col().gap(px(6)).p_x(px(12)).p_t(px(12));
+    if (caption_error) {
+        gui::Div row = gui::div().flex_row().items_center().gap(px(8));
+        row.child(qa_probe(note(*caption_error, 12, kit::DANGER), "captions-error").flex_1());
+        if (v.captions.model_to_download)
+            row.child(kit::quiet_button("captions-model-download", std::nullopt, "Download")
+                          .flex_none()
+                          .border(1)
+                          .border_color(kit::HAIRLINE)
+                          .on_click(vexel_click(v, [](Vexel& x) { download_model_again(x); })));
+        band.child(std::move(row));
+    }
+    if (chapter_error) band.child(qa_probe(note(*chapter_error, 12, kit::DANGER), "chapters-error"));
+    return band;
+}
+
 }  // namespace captions_panel_detail
 
 std::optional<core::Anim> caption_in_animation(const core::Clip& clip) {
@@ -306,17 +326,13 @@ std::optional<core::Anim> caption_in_animation(const core::Clip& clip) {
 
 gui::AnyElement render_captions_panel(Vexel& v) {
     namespace d = captions_panel_detail;
-    gui::Div col = qa_probe(gui::div().id(std::string("captions-drawer")), "captions-drawer");
-    col.w(px(300))
-        .h_full()
-        .flex_none()
-        .flex_col()
-        .gap(px(10))
-        .p(px(12))
-        .overflow_y_scroll()
-        .bg(kit::DEEP)
-        .border_r(1)
-        .border_color(kit::HAIRLINE);
+    gui::Div drawer = qa_probe(gui::div().id(std::string("captions-drawer")), "captions-drawer");
+    drawer.w(px(300)).h_full().flex_none().flex_col().bg(kit::DEEP).border_r(1).border_color(kit::HAIRLINE);
+    // What went wrong stands above the scrolling content, so it is in view however far the drawer
+    // was scrolled when it happened.
+    if (std::optional<gui::Div> told = d::errors_band(v)) drawer.child(std::move(*told));
+    gui::Div col = gui::div().id(std::string("captions-drawer-body"));
+    col.flex_1().min_h(px(0)).flex_col().gap(px(10)).p(px(12)).overflow_y_scroll();
     const bool spoken = has_spoken_captions(v);
     col.child(gui::div().font_weight(600).child(gui::text("Automatic captions")));
     col.child(d::note("Made on your computer from the video's sound. Nothing is uploaded.", 12, kit::MUTED));
@@ -330,7 +346,6 @@ gui::AnyElement render_captions_panel(Vexel& v) {
         col.child(qa_probe(d::note(text, 12, kit::MUTED), "captions-kept"));
     }
     if (spoken && d::unshowable_letters(v.project)) col.child(unshowable_letters_warning("captions-letters"));
-    if (v.captions.caption_error) col.child(d::note(*v.captions.caption_error, 12, kit::DANGER));
     if (spoken) col = d::look_block(v, std::move(col));
     col.child(d::options_toggle(v));
     if (v.captions.options_open) {
@@ -346,7 +361,7 @@ gui::AnyElement render_captions_panel(Vexel& v) {
         for (std::size_t i = 0; i < items.size(); ++i) rows.child(caption_row(v, items[i], i, v.playback.playhead));
         col.child(std::move(rows));
     }
-    return col;
+    return drawer.child(std::move(col));
 }
 
 }  // namespace app

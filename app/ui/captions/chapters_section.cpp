@@ -76,7 +76,7 @@ gui::AnyElement render_chapters_section(Vexel& v) {
         col.child(qa_probe(d::line("Make captions first (Captions \u2192 Make captions)", 12, kit::MUTED),
                            "chapters-no-captions"));
     }
-    if (v.edit.chapter_error) col.child(qa_probe(d::line(*v.edit.chapter_error, 12, kit::DANGER), "chapters-error"));
+    // Its error stands above the drawer's scrolling content (the captions drawer's band).
     if (v.edit.chapter_note && have)
         col.child(qa_probe(d::line(*v.edit.chapter_note, 12, kit::MUTED), "chapters-note"));
     if (have) {

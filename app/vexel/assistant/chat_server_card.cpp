@@ -145,7 +145,7 @@ void save_chat_server(Vexel& v, std::string_view typed_address, std::string_view
     // The settings are saved once the keychain has kept the key, as they are when it answers at once.
     auto rx = ask_keychain<std::expected<void, std::string>>([key] { return store_chat_server_key(key); });
     if (!rx) {
-        p.message = "Couldn't keep the key: the program couldn't start a thread for it.";
+        p.message = "Couldn't keep the key (" + rx.error() + ").";
         return;
     }
     v.services.app->foreground()

@@ -106,6 +106,7 @@ void make_captions(Vexel& v) {
     // The writer program's memory is wanted for listening.
     if (v.writing.stop_serving) v.writing.stop_serving(v);
     if (v.captions.listening.captions_wanted) return;  // already on their way, once listening ends
+    v.captions.model_to_download.reset();
     if (!has_sound_to_hear(v.project) || !(core::duration(v.project) > 0.0)) {
         v.captions.caption_error = std::string(nothing_to_listen_text);
         return;

@@ -186,6 +186,8 @@ struct CaptionsState {
     RequestThreads requests;        // the titles and translation requests still running
     std::size_t kept_captions = 0;  // edited captions the last make kept
     std::optional<std::string> caption_error;
+    // The model whose own file the caption error blames: the drawer offers its download beside it.
+    std::optional<captions::SpeechModel> model_to_download;
     ListeningState listening;
     ListeningHooks hooks;
 };

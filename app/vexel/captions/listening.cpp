@@ -423,24 +423,46 @@ void apply_listen_message(Vexel& v, ListenMessage m) {
         push_snapshot(v, std::move(*l.snapshot));
         l.snapshot.reset();
     }
+    // A model file the engine refused asks for the model again: it is no failed download.
+    const bool model_file = captions::model_file_at_fault(text);
     if (l.captions_wanted) {
         l.captions_wanted = false;
-        v.captions.caption_error = text;
+        v.captions.caption_error = listen_failure_sentence(text);
+        if (model_file) v.captions.model_to_download = m.model;
     }
-    if (m.model.language && contains_download(text, true) && text != "Download stopped.") {
+    if (m.model.language && !model_file && contains_download(text, true) && text != "Download stopped.") {
         v.captions.settings.model = SpeechModel::Turbo;
         v.captions.settings.trained = false;
         save_caption_settings(v);
         const std::size_t index = std::min(v.captions.settings.language, caption_languages.size() - 1);
+        v.captions.model_to_download.reset();
         v.captions.caption_error = fmt::format(
             "Couldn't get the {} model, so Best accuracy is chosen instead. Press Make captions again to use it.",
             caption_languages[index].label);
     }
-    const std::string message = contains_download(text, false)
+    const std::string message = !model_file && contains_download(text, false)
                                     ? std::string(download_failed_text)
                                     : fmt::format("Couldn't listen to the video ({}).", text);
     end_waiting(v, message, WaitEnd::Failed);
-    l.message = text;
+    l.message = listen_failure_sentence(text);
+}
+
+std::string listen_failure_sentence(std::string_view failure) {
+    std::string sentence(failure);
+    if (!sentence.empty()) sentence[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(sentence[0])));
+    return sentence;
+}
+
+void download_model_again(Vexel& v) {
+    const std::optional<captions::SpeechModel> model = std::exchange(v.captions.model_to_download, std::nullopt);
+    if (!model || listening(v)) return;
+    // The file the engine refused is no model: without it, listening fetches a checked copy.
+    std::error_code ec;
+    fs::remove(captions::models_dir_join(models_dir(), *model), ec);
+    // Pressing Download is the person's yes to the download.
+    v.captions.listening.downloads_agreed = true;
+    v.captions.listening.message.reset();
+    make_captions(v);
 }
 
 void stop_listening(Vexel& v) {

@@ -58,6 +58,12 @@ void listening_download_refused(Vexel& v, const PendingDownload& pending);
 // What "Download now" and "Not now" do for a listening that asked for its speech model.
 [[nodiscard]] DownloadFollowUp listening_download_follow_up();
 
+// A failure told on its own: the same words, starting with a capital.
+[[nodiscard]] std::string listen_failure_sentence(std::string_view failure);
+// The drawer's Download beside a failure of the model's own file: the damaged file goes and the
+// captions are made again, which fetches the model through its usual checked download.
+void download_model_again(Vexel& v);
+
 [[nodiscard]] bool listening(const Vexel& v);
 // "Listening…", "Listening… part 2 of 5 · about 3 min left", ...
 [[nodiscard]] std::string listening_status_text(const Vexel& v);

@@ -246,7 +246,7 @@ bool start_post_thread(Vexel& v, const char* name, Job job, void (*run)(Job)) {
         },
         std::string(thread_failure), posts_thread_options());
     if (!thread) {
-        // "Couldn't start writing the posts (start posts thread)."
+        // "Couldn't start writing the posts (the computer has too many programs running)."
         const std::string_view sentence = posts_texts::cannot_start;
         v.posts.message = fmt::format("{} ({}).", sentence.substr(0, sentence.size() - 1), thread.error());
         return false;
@@ -526,7 +526,7 @@ void save_post_ai_key(Vexel& v, std::string_view typed) {
     auto rx = ask_keychain<std::expected<void, std::string>>(
         [folder = *folder, provider, key] { return store_ai_key(folder, provider, key); });
     if (!rx) {
-        ai.key_message = "Couldn't keep the key: the program couldn't start a thread for it.";
+        ai.key_message = fmt::format("Couldn't keep the key ({}).", rx.error());
         return;
     }
     s.key_checking = true;

@@ -176,7 +176,7 @@ void start_playback(Vexel& v, double rate) {
         // Without ticks nothing would move: say so rather than pretend to play.
         const std::string why = ticker.error();
         stop_playback(v);
-        set_status(v, "Couldn't start playback-ticks thread (" + why + ").");
+        set_status(v, "Playback couldn't start (" + why + ").");
         return;
     }
     v.playback.playback_task = v.services.app->foreground().spawn(

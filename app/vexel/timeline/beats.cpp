@@ -96,7 +96,7 @@ void find_beats(Vexel& v) {
             run_beat_job(path, seconds, std::move(tx), job_stop.get_token());
         });
     if (!thread) {
-        set_status(v, std::string(beats_read_error_prefix) + "start beat thread");
+        set_status(v, fmt::format(fmt::runtime(beats_start_failed_text), thread.error()));
         return;
     }
     watch_beat_job(v, std::move(rx), timing, std::move(job_stop));

@@ -25,6 +25,8 @@ inline constexpr std::string_view beats_no_steady_text = "Couldn't find a steady
 inline constexpr std::string_view beats_reversed_text =
     "Beats can't be found in a reversed clip. Use the song the right way round.";
 inline constexpr std::string_view beats_read_error_prefix = "Couldn't read the sound: ";
+// The job could not start: why, in the person's words.
+inline constexpr std::string_view beats_start_failed_text = "Couldn't listen for the beat ({}).";
 inline constexpr std::string_view beats_listening_text = "Listening for the beat\u2026";
 inline constexpr std::string_view nothing_to_change_text = "Nothing to change.";
 

@@ -220,7 +220,13 @@ KeychainQueue& keychain_queue() {
 
 }  // namespace ai_account_detail
 
-bool run_on_keychain_thread(std::move_only_function<void()> job) {
+bool keychain_thread_running() {
+    ai_account_detail::KeychainQueue& q = ai_account_detail::keychain_queue();
+    std::lock_guard lock(q.mutex);
+    return q.thread.joinable();
+}
+
+std::expected<void, std::string> run_on_keychain_thread(std::move_only_function<void()> job) {
     using namespace ai_account_detail;
     KeychainQueue& q = keychain_queue();
     std::lock_guard lock(q.mutex);
@@ -242,12 +248,12 @@ bool run_on_keychain_thread(std::move_only_function<void()> job) {
                 }
             }
         });
-        if (!thread) return false;
+        if (!thread) return std::unexpected(std::move(thread.error()));
         q.thread = std::move(*thread);
     }
     q.jobs.push_back(std::move(job));
     q.wake.notify_one();
-    return true;
+    return {};
 }
 
 std::optional<std::string> read_ai_key(const std::filesystem::path&, core::AiProvider p) {

@@ -47,23 +47,26 @@ struct Vexel;
                                                             std::string_view key);
 // Runs `job` on the one "keychain" thread, after every job handed to it before: a keychain call may
 // take up to its time limit, so none is made on the window's thread, and in one queue a removal can
-// never land after a later save. False when the thread cannot be started (the job is not run).
-[[nodiscard]] bool run_on_keychain_thread(std::move_only_function<void()> job);
+// never land after a later save. When the thread cannot be started (the job is not run), why, in the
+// person's words.
+[[nodiscard]] std::expected<void, std::string> run_on_keychain_thread(std::move_only_function<void()> job);
+// Whether the keychain thread has started (it then serves the program until its end).
+[[nodiscard]] bool keychain_thread_running();
 // `call()` on the keychain thread; its result comes through the receiver (closed unanswered when the
-// call threw). None when the thread cannot be started.
+// call threw). Why not, when the thread cannot be started.
 template <class T, class F>
-[[nodiscard]] std::optional<base::Receiver<T>> ask_keychain(F call) {
+[[nodiscard]] std::expected<base::Receiver<T>, std::string> ask_keychain(F call) {
     auto [tx, rx] = base::Channel<T>::bounded(1);
-    if (!run_on_keychain_thread([tx = std::move(tx), call = std::move(call)]() mutable {
-            try {
-                (void)tx.send(call());
-            } catch (...) {
-                // The receiver sees the channel close unanswered and says the keychain gave no
-                // answer; the log keeps what was thrown.
-                base::tell_current_thread_failure("a keychain call failed: " + base::current_exception_text());
-            }
-        }))
-        return std::nullopt;
+    auto queued = run_on_keychain_thread([tx = std::move(tx), call = std::move(call)]() mutable {
+        try {
+            (void)tx.send(call());
+        } catch (...) {
+            // The receiver sees the channel close unanswered and says the keychain gave no
+            // answer; the log keeps what was thrown.
+            base::tell_current_thread_failure("a keychain call failed: " + base::current_exception_text());
+        }
+    });
+    if (!queued) return std::unexpected(std::move(queued.error()));
     return std::move(rx);
 }
 // "•••• " and the last four characters.
