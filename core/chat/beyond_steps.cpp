@@ -65,8 +65,13 @@ bool clip_order(std::string_view p) {
 bool stretch_edit(std::string_view p) {
     if (!any(p, {"mute", "fade", "speed", "faster", "slower", "louder", "quieter", "volume", "slow"})) return false;
     const auto words = base::split_white_space(p);
+    const auto amount = [](std::string_view w) {
+        return !numbers_in(w).empty() || std::ranges::any_of(request_words::numbers, [&](const auto& n) {
+            return !n.english.empty() && n.english == w;
+        });
+    };
     for (std::size_t i = 0; i + 1 < words.size(); ++i) {
-        if (numbers_in(words[i]).empty() || !is_one(words[i + 1], {"s", "sec", "secs", "second", "seconds"})) continue;
+        if (!amount(words[i]) || !is_one(words[i + 1], {"s", "sec", "secs", "second", "seconds"})) continue;
         if ((i > 0 && is_one(words[i - 1], {"after", "before"})) ||
             (i + 2 < words.size() && is_one(words[i + 2], {"after", "before"})))
             return true;
@@ -78,8 +83,8 @@ bool stretch_edit(std::string_view p) {
 bool clip_length(std::string_view p) {
     if (!any(p, {"clip", "clips", "shot"})) return false;
     const bool amount = any(p, {"second", "seconds", "sec", "secs", "a second", "half a second"});
-    return amount &&
-           (any(p, {"shorter", "longer", "lengthen", "extend"}) || (any(p, {"trim", "cut"}) && has(p, "off")));
+    return amount && (any(p, {"shorter", "longer", "smaller", "lengthen", "extend"}) ||
+                      (any(p, {"trim", "cut"}) && has(p, "off")));
 }
 
 // "show the title for 5 seconds", "make the title last longer".

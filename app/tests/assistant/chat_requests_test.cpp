@@ -16,7 +16,10 @@
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/vexel.hpp"
+#include "core/chat/clip_reference.hpp"
+#include "core/chat/request_words.hpp"
 #include "core/ids.hpp"
+#include "core/ops/delete.hpp"
 #include "core/ops/queries.hpp"
 #include "media/compose/clip_look.hpp"
 
@@ -622,6 +625,35 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
         if (plan_note) {
             EXPECT_TRUE(names_exactly(*plan_note, as_named(row.changed))) << "plan: " << *plan_note;
         }
+    }
+}
+
+// Every clip but a kind, for each kind the words table names: the pieces of the talk change and the
+// clips of that kind do not; in a video without that kind the reply says so and nothing changes.
+TEST(ChatRequests, EveryClipButAKindChangesThePiecesOrSaysTheKindIsMissing) {
+    for (const core::request_words::KindWords& kind : core::request_words::kinds) {
+        const std::string request = "mute every clip except the " + std::string(kind.words[0]);
+        SCOPED_TRACE(request);
+        {
+            View f;
+            const core::Project before = f.v.project;
+            app::submit_chat_request(f.v, request);
+            if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
+            EXPECT_EQ(changed_clips(before, f.v.project), (std::vector<std::string>{"p1", "p2", "p3", "p4"}));
+        }
+        View f;
+        std::vector<std::string> of_kind;
+        for (const auto& [id, clip] : f.v.project.clips)
+            if (core::clip_role(f.v.project, clip) == kind.role) of_kind.push_back(id);
+        ASSERT_FALSE(of_kind.empty());
+        core::delete_clips(f.v.project, of_kind);
+        const core::Project before = f.v.project;
+        app::submit_chat_request(f.v, request);
+        EXPECT_EQ(changed_clips(before, f.v.project), std::vector<std::string>{});
+        const std::string said = kind.role == core::ClipRole::Captions ? "There are no " : "There is no ";
+        EXPECT_EQ(last_answer(f.entries()), said + std::string(core::clip_role_word(kind.role)) +
+                                                " in this video, so there is nothing to leave out. Say \u201cevery "
+                                                "clip\u201d to change them all.");
     }
 }
 
