@@ -170,7 +170,12 @@ bool action_words_hold(ChatAction a, std::string_view p) {
     case ChatAction::GoTo:
         return holds(p, {"go to", "jump", "move the playhead", "playhead", "seek", "skip to", "at", "start", "end"}) &&
                (has_ascii_digit(p) || holds(p, {"start", "beginning", "end"}));
-    case ChatAction::SplitAt: return has_ascii_digit(p);
+    case ChatAction::SplitAt:
+        // "split at five seconds": the rules read a number word before a unit as its number.
+        return has_ascii_digit(p) ||
+               std::ranges::any_of(request_words::numbers, [&](const request_words::NumberWord& n) {
+                   return !n.english.empty() && has_word(p, n.english);
+               });
     case ChatAction::ZoomHere: return holds(p, {"zoom", "closer", "magnify"});
     case ChatAction::Shape:
         return holds(

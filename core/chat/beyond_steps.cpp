@@ -54,9 +54,10 @@ bool captions_look(std::string_view p) {
 
 bool clip_order(std::string_view p) {
     if (!any(p, {"clip", "clips", "shot", "shots"})) return false;
-    if (any(p, {"reorder", "rearrange", "swap", "order of"})) return true;
+    if (any(p, {"reorder", "rearrange", "swap", "order of"}) || (has(p, "order") && has(p, "change"))) return true;
     return any(p, {"move", "put", "place", "shift"}) &&
-           any(p, {"before", "after", "to the end", "to the start", "to the beginning", "in front of"}) &&
+           any(p, {"before", "after", "to the end", "to the start", "to the beginning", "in front of", "at the end",
+                   "at the start", "at the beginning"}) &&
            !any(p, {"playhead", "seconds", "caption", "captions", "title", "music", "transition", "effect", "fade",
                     "text", "sticker", "marker", "zoom", "logo"});
 }
@@ -90,13 +91,15 @@ bool clip_length(std::string_view p) {
 // "show the title for 5 seconds", "make the title last longer".
 bool title_length(std::string_view p) {
     if (!any(p, {"title", "heading"})) return false;
-    return (any(p, {"show", "keep", "stay", "last"}) && any(p, {"for", "longer", "shorter"}) &&
+    // "title ko 5 second tak dikhao" reads as "title to 5 seconds show".
+    return (any(p, {"show", "keep", "stay", "last"}) && any(p, {"for", "to", "until", "longer", "shorter"}) &&
             any(p, {"second", "seconds", "longer", "shorter"})) ||
            (any(p, {"longer", "shorter"}) && any(p, {"second", "seconds"}));
 }
 
 bool music_start(std::string_view p) {
-    if (!any(p, {"music", "song", "soundtrack"})) return false;
+    const auto music = std::ranges::find(request_words::kinds, ClipRole::Music, &request_words::KindWords::role);
+    if (!any(p, std::span<const std::string_view>(music->words)) && !has(p, "soundtrack")) return false;
     return any(p, {"move", "shift", "delay", "push", "start", "begin"}) && any(p, {"later", "after", "from", "at"}) &&
            !any(p, {"fade", "mute", "volume", "louder", "quieter", "cut", "trim", "remove", "delete", "add"});
 }

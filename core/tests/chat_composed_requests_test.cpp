@@ -94,6 +94,8 @@ struct Action {
     std::vector<std::pair<Texts, std::string>> amounts;
     // Said with no clip at all ("slower", "dheema karo"); empty: the action always names one.
     Texts bare = {};
+    // Only on clips named by their places: a cut at one time of the video falls in one clip.
+    bool one_clip = false;
 };
 
 // Ways of pointing at no clip in particular: the step works on the selected clip.
@@ -123,6 +125,21 @@ std::vector<Action> actions() {
          {}},
     };
     for (const char* x : {"2x", "1.5x", "3x"}) out.back().amounts.push_back({{x, x, x}, x});
+    // A cut at a time of the video inside the clip named, the time in digits and in number words.
+    Action split{{"split {t} at {a} seconds", "{t} ko {a} second pe split karo",
+                  "{t} \u0915\u094B {a} \u0938\u0947\u0915\u0902\u0921 \u092A\u0930 "
+                  "\u0938\u094D\u092A\u094D\u0932\u093F\u091F \u0915\u0930\u094B"},
+                 "split {T} at {A} seconds",
+                 {}};
+    for (const rw::NumberWord& w : rw::numbers)
+        if (!w.english.empty() && w.value >= 5 && w.value <= 10) {
+            const std::string n = format_step_number(w.value);
+            split.amounts.push_back({{n, n, n}, n});
+            split.amounts.push_back(
+                {{std::string(w.english), std::string(w.hinglish[0]), std::string(w.devanagari[0])}, n});
+        }
+    split.one_clip = true;
+    out.push_back(std::move(split));
     // A fade with no length, with a length in digits and with one in number words.
     Action fade{{"fade out {t}{a}", "{t} ko {a}fade out karo",
                  "{t} \u0915\u094B {a}\u092B\u0947\u0921 \u0906\u0909\u091F \u0915\u0930\u094B"},
@@ -261,6 +278,8 @@ std::vector<Composed> composed_requests() {
     for (std::size_t l = 0; l < language_count; ++l)
         for (std::size_t ai = 0; ai < as.size(); ++ai)
             for (std::size_t ti = 0; ti < ts.size(); ++ti) {
+                if (as[ai].one_clip && (ts[ti].canonical.starts_with("every") || ts[ti].canonical.starts_with("all")))
+                    continue;
                 const std::size_t amounts = std::max<std::size_t>(1, as[ai].amounts.size());
                 for (std::size_t m = 0; m < amounts; ++m) out.push_back(one(as[ai], ts[ti], m, l));
                 // Joined to the next action on another clip, for every third way of naming one.
@@ -430,6 +449,43 @@ TEST(ComposedRequests, WhatNoStepCanDoGetsTheCannotYetSentence) {
                     fmt::format("{} {} \u0915\u094B {} {} {} {}", p.devanagari, rw::clip_nouns[2], n, deva_seconds,
                                 longer ? "\u0932\u0902\u092C\u093E" : "\u091B\u094B\u091F\u093E", deva_make));
             }
+    }
+    // A clip moved along the video, named by its place.
+    for (const rw::PlaceWord& p : rw::places) {
+        const std::string deva_clip(rw::clip_nouns[2]);
+        requests.push_back(fmt::format("move the {} clip to the end", p.english));
+        requests.push_back(fmt::format("put the {} clip at the start", p.english));
+        requests.push_back(fmt::format("{} clip ko end me rakho", p.hinglish));
+        requests.push_back(fmt::format("{} clip ko shuru me le jao", p.hinglish));
+        requests.push_back(fmt::format("{} {} \u0915\u094B \u0905\u0902\u0924 \u092E\u0947\u0902 \u0930\u0916\u094B",
+                                       p.devanagari, deva_clip));
+    }
+    // The title shown for a length, and the music started later, by each of their nouns.
+    for (const rw::NumberWord& w : rw::numbers) {
+        if (w.english.empty() || w.value < 2 || w.value > 20) continue;
+        const std::string n = format_step_number(w.value);
+        for (std::string_view noun : rw::title_nouns) {
+            if (is_latin(noun)) {
+                requests.push_back(fmt::format("show the {} for {} seconds", noun, w.english));
+                requests.push_back(fmt::format("{} ko {} second tak dikhao", noun, w.hinglish[0]));
+            } else {
+                requests.push_back(fmt::format("{} \u0915\u094B {} {} \u0924\u0915 \u0926\u093F\u0916\u093E\u0913",
+                                               noun, w.devanagari[0], deva_seconds));
+            }
+        }
+        for (const rw::KindWords& k : rw::kinds) {
+            if (k.role != ClipRole::Music) continue;
+            for (std::string_view music : k.words) {
+                if (music.empty()) continue;
+                if (is_latin(music)) {
+                    requests.push_back(fmt::format("start the {} at {} seconds", music, n));
+                    requests.push_back(fmt::format("{} ko {} second se shuru karo", music, w.hinglish[0]));
+                } else {
+                    requests.push_back(fmt::format("{} {} {} \u0938\u0947 \u0936\u0941\u0930\u0942 {}", music,
+                                                   w.devanagari[0], deva_seconds, deva_make));
+                }
+            }
+        }
     }
     std::string failures;
     for (const std::string& request : requests) {
