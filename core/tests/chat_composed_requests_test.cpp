@@ -132,7 +132,7 @@ std::vector<Action> actions() {
                  "split {T} at {A} seconds",
                  {}};
     for (const rw::NumberWord& w : rw::numbers)
-        if (!w.english.empty() && w.value >= 5 && w.value <= 10) {
+        if (!w.english.empty() && (w.value == 5 || w.value == 10)) {
             const std::string n = format_step_number(w.value);
             split.amounts.push_back({{n, n, n}, n});
             split.amounts.push_back(
