@@ -378,8 +378,6 @@ std::optional<std::vector<double>> clip_places(const std::vector<std::string_vie
     return std::nullopt;
 }
 
-// The places an "except" leaves out of every clip, read after it ("except the first and last") or,
-// as Hindi puts it, before it ("first clip except all clips"); -1 is the last clip.
 // Where the word that leaves clips out stands ("except", the "than" of "other than"); the size when
 // there is none.
 std::size_t except_at(const std::vector<std::string_view>& t) {
@@ -412,6 +410,8 @@ std::optional<ClipRole> left_out_role(const std::vector<std::string_view>& t) {
     return std::nullopt;
 }
 
+// The places an "except" leaves out of every clip, read after it ("except the first and last") or,
+// as Hindi puts it, before it ("first clip except all clips"); -1 is the last clip.
 std::optional<std::vector<double>> left_out_places(const std::vector<std::string_view>& t) {
     const std::size_t at = except_at(t);
     if (at == t.size()) return std::nullopt;
