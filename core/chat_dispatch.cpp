@@ -138,9 +138,10 @@ Verdict whole_video_words(const std::string& c, bool removing) {
     const std::size_t word_count = base::split_white_space(c).size();
     if (any(c, {"shorten", "make it", "make this", "cut it down", "trim it down", "bring it down", "reduce it",
                 "get it down", "squeeze it", "condense"}) &&
-        !any(c, {"first",  "last",   "final",  "from", "between", "each",     "every",  "clip", "clips", "speed",
-                 "faster", "slower", "slow",   "fast", "caption", "captions", "title",  "text", "music", "audio",
-                 "volume", "fade",   "freeze", "zoom", "x",       "times",    "frames", "not",  "dont",  "without"}))
+        !any(c, {"first", "last",   "final",   "from",   "between", "each",    "every",    "clip",  "clips",
+                 "speed", "faster", "slower",  "slow",   "fast",    "caption", "captions", "title", "text",
+                 "music", "audio",  "volume",  "fade",   "freeze",  "zoom",    "x",        "times", "frames",
+                 "not",   "dont",   "without", "louder", "quieter", "softer",  "after",    "before"}))
         if (const auto length = shorten_length(c)) return make(ChatAction::Shorten, *length);
 
     if (auto step = recognise_clause(c, removing)) return read_as(std::move(step));
@@ -223,8 +224,9 @@ Verdict text_words(const std::string& c, std::string_view request, bool removing
 // "zoom out the second clip", "pan left": the movement's own words say what to do.
 bool movement_said_as_verb(std::string_view c) {
     const std::string_view t = base::trim_white_space(c);
-    return t.starts_with("zoom in") || t.starts_with("zoom out") || t.starts_with("pan left") ||
-           t.starts_with("pan right");
+    return std::ranges::any_of(request_words::zooms,
+                               [&](const request_words::ZoomWord& z) { return t.starts_with(z.english); }) ||
+           t.starts_with("pan left") || t.starts_with("pan right");
 }
 
 // What a clip looks like and how it moves, and the stretches of the video cut or kept.
@@ -245,8 +247,10 @@ Verdict look_words(const std::string& c, bool removing) {
     if (auto name = best_phrase_match(c, chat_list(ChatList::Movements), movement_synonyms());
         name && (any(c, {"add", "give", "make", "put", "apply", "use"}) || movement_said_as_verb(c)) && !removing &&
         !mentions_time_span(c) && !any(c, std::span<const std::string_view>(adjusting)) &&
-        !any(c, {"transition", "effect", "speed", "ramp", "caption", "silence", "between", "every", "each", "all",
-                 "cut", "cuts", "clips", "replace", "swap", "instead"}))
+        !any(c, {"transition", "effect", "speed", "ramp", "caption", "silence", "between", "cut", "cuts", "replace",
+                 "swap", "instead"}) &&
+        // Every clip is named so by the clip readers; any other "every" or "all" is no clip named.
+        (has(c, "every clip") || !any(c, {"every", "each", "all", "clips"})))
         return make(ChatAction::Movement, std::nullopt, std::move(*name));
     bool skip_blur_background = false;
     if (any(c, {"cinematic bars", "cinema bars", "black bars", "letterbox"})) {
@@ -269,10 +273,23 @@ Verdict look_words(const std::string& c, bool removing) {
 }
 
 // A direction with no amount of its own ("make it slower", "turn it down"): its step's usual amount.
+// It works on the clip the clause names, or on the selected one when the clause names nothing else
+// ("slower", "make the video faster", "dheema karo"); with other words ("make the zoom slower",
+// "faster cuts") it is left to the writer.
 std::optional<ChatStep> direction_step(std::string_view c) {
     if (!numbers_in(c).empty() || any(c, {"title", "text", "caption", "captions"})) return std::nullopt;
-    for (const request_words::DirectionWord& d : request_words::directions)
-        if (any(c, std::span<const std::string_view>(d.english))) return make(d.action, d.amount);
+    for (const request_words::DirectionWord& d : request_words::directions) {
+        const auto said = std::ranges::find_if(d.english, [&](std::string_view w) { return has(c, w); });
+        if (said == d.english.end()) continue;
+        if (any(c, {"this", "that", "it", "clip", "clips", "selected"})) return make(d.action, d.amount);
+        std::string rest(c);
+        const std::string phrase = " " + std::string(*said) + " ";
+        rest.replace(rest.find(phrase), phrase.size(), " ");
+        const bool bare = std::ranges::all_of(base::split_white_space(rest), [](std::string_view w) {
+            return is_one(w, {"make", "the", "video", "a", "bit", "little", "lot", "much", "go", "volume", "sound"});
+        });
+        return bare ? std::optional<ChatStep>(make(d.action, d.amount)) : std::nullopt;
+    }
     return std::nullopt;
 }
 
@@ -293,6 +310,7 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
         if (has(c, "louder")) return make(ChatAction::Volume, 150.0);
         if (has(c, "quieter")) return make(ChatAction::Volume, 50.0);
     }
+    if (auto step = direction_step(c)) return step;
     if (has(c, "volume")) {
         if (any(c, {"by", "up", "down", "more", "less", "lower", "raise", "increase", "decrease", "double", "half"}))
             return std::nullopt;
@@ -303,7 +321,6 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
     }
     if (any(c, {"mute", "mute it", "mute this"}) && has_target) return make(ChatAction::Mute);
     if (auto factor = speed_factor(c)) return make(ChatAction::Speed, *factor);
-    if (auto step = direction_step(c); step && any(c, {"this", "that", "it", "clip", "clips", "selected"})) return step;
     if ((stem(c, {"revers"}) || any(c, {"backwards", "backward"})) && has_target && !any(c, {"order", "clips"}))
         return make(ChatAction::Reverse);
     if (stem(c, {"trim"}) && any(c, {"start", "beginning", "front"}) && any(c, {"playhead", "here", "cursor"}))

@@ -170,7 +170,12 @@ bool action_words_hold(ChatAction a, std::string_view p) {
     case ChatAction::GoTo:
         return holds(p, {"go to", "jump", "move the playhead", "playhead", "seek", "skip to", "at", "start", "end"}) &&
                (has_ascii_digit(p) || holds(p, {"start", "beginning", "end"}));
-    case ChatAction::SplitAt: return has_ascii_digit(p);
+    case ChatAction::SplitAt:
+        // "split at five seconds": the rules read a number word before a unit as its number.
+        return has_ascii_digit(p) ||
+               std::ranges::any_of(request_words::numbers, [&](const request_words::NumberWord& n) {
+                   return !n.english.empty() && has_word(p, n.english);
+               });
     case ChatAction::ZoomHere: return holds(p, {"zoom", "closer", "magnify"});
     case ChatAction::Shape:
         return holds(
@@ -380,6 +385,11 @@ std::vector<ChatStep> ground_steps(std::string_view request, std::vector<ChatSte
         std::ranges::any_of(chat_rule_words::negation_words, [&](std::string_view w) { return has_word(asked, w); }) ||
         hindi_no;
     const bool refused = holds(p, refusal_words) || hindi_no;
+    // "zoom in every clip" names the clips a movement works on, each its own; "between every clip" or
+    // "on every cut" asks for what a movement or an effect on one clip is not.
+    const ClipReference::Kind named = read_clip_reference(request).kind;
+    const bool each_clip_named = (named == ClipReference::Kind::Every || named == ClipReference::Kind::AllBut) &&
+                                 !holds(p, {"between", "cut", "cuts", "everywhere"});
     std::vector<ChatStep> kept;
     for (ChatStep& step : steps) {
         const bool ranged = step.a == ChatAction::CutRange || step.a == ChatAction::KeepRange;
@@ -392,7 +402,7 @@ std::vector<ChatStep> ground_steps(std::string_view request, std::vector<ChatSte
         if (!item_named(step, p)) continue;
         if ((step.a == ChatAction::Effect || step.a == ChatAction::Movement || step.a == ChatAction::Cinematic ||
              step.a == ChatAction::BlurBackground) &&
-            mentions_every_cut(p))
+            mentions_every_cut(p) && !(step.a == ChatAction::Movement && each_clip_named))
             continue;
         if (!kept.empty() && same_step(kept.back(), step)) continue;
         kept.push_back(std::move(step));

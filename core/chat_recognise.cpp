@@ -329,9 +329,15 @@ std::optional<ChatStep> removal_framing_split(const Clause& c) {
             !any(t, {"how", "what", "not"}))
             return make(ChatAction::Fit, std::nullopt, "fit");
     }
-    if ((stem(t, {"split", "divid"}) || has(t, "cut")) && has(t, "at") &&
-        !any(t, {"into", "parts", "pieces", "every", "each", "first", "last", "from", "between", "to", "silence",
-                 "pauses", "audio", "dont", "not", "how", "what"}))
+    // "the first 5 seconds" is a stretch, not a time to cut at; "the first clip" names the clip it falls in.
+    const bool first_or_last_span = [&] {
+        for (std::size_t i = 0; i + 1 < c.words.size(); ++i)
+            if (is_one(c.words[i], {"first", "last", "final"}) && !numbers_in(c.words[i + 1]).empty()) return true;
+        return false;
+    }();
+    if ((stem(t, {"split", "divid"}) || has(t, "cut")) && has(t, "at") && !first_or_last_span &&
+        !any(t, {"into", "parts", "pieces", "every", "each", "from", "between", "to", "silence", "pauses", "audio",
+                 "dont", "not", "how", "what"}))
         if (auto time = time_in(c, true)) return make(ChatAction::SplitAt, *time);
     return std::nullopt;
 }

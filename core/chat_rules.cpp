@@ -381,10 +381,20 @@ std::string without_clip_number(const std::string& clause) {
     // Every way of saying every clip reads as "every clip", which each step that can take it reads.
     for (std::string_view every : {" all of the clips ", " all the clips ", " all clips ", " all clip ", " each clip "})
         replace_all(out, every, " every clip ");
-    // "every clip except the first": the clips left out are the chat's to pick, and no refusal.
-    if (has(out, "every clip"))
-        for (std::string_view except : {" except ", " but ", " apart from ", " other than "})
-            replace_all(out, except, " ");
+    // "every clip except the first", "everything but the music": the clips left out are the chat's to
+    // pick, and no refusal; a kind left out is no clip the clause works on.
+    if (has(out, "every clip") || has(out, "everything"))
+        for (std::string_view except : request_words::except_words) {
+            for (const request_words::KindWords& k : request_words::kinds)
+                for (std::string_view kind : k.words) {
+                    if (kind.empty()) continue;
+                    const std::string e(except), n(kind);
+                    for (const std::string& left_out :
+                         {" " + e + " the " + n + " ", " " + e + " " + n + " ", " " + n + " " + e + " "})
+                        replace_all(out, left_out, " ");
+                }
+            replace_all(out, " " + std::string(except) + " ", " ");
+        }
     return out;
 }
 
@@ -473,7 +483,7 @@ std::optional<double> speed_factor(std::string_view clause) {
 
 bool mentions_time_span(std::string_view clause) {
     if (!numbers_in(clause).empty() && any(clause, {"second", "seconds", "sec", "secs"}) &&
-        any(clause, {"from", "at", "between", "after", "until", "till", "for the"}))
+        any(clause, {"from", "at", "between", "after", "before", "until", "till", "for the"}))
         return true;
     const auto words = words_of(clause);
     for (std::size_t i = 0; i + 2 < words.size(); ++i)

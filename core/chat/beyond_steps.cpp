@@ -54,9 +54,10 @@ bool captions_look(std::string_view p) {
 
 bool clip_order(std::string_view p) {
     if (!any(p, {"clip", "clips", "shot", "shots"})) return false;
-    if (any(p, {"reorder", "rearrange", "swap", "order of"})) return true;
+    if (any(p, {"reorder", "rearrange", "swap", "order of"}) || (has(p, "order") && has(p, "change"))) return true;
     return any(p, {"move", "put", "place", "shift"}) &&
-           any(p, {"before", "after", "to the end", "to the start", "to the beginning", "in front of"}) &&
+           any(p, {"before", "after", "to the end", "to the start", "to the beginning", "in front of", "at the end",
+                   "at the start", "at the beginning"}) &&
            !any(p, {"playhead", "seconds", "caption", "captions", "title", "music", "transition", "effect", "fade",
                     "text", "sticker", "marker", "zoom", "logo"});
 }
@@ -65,8 +66,13 @@ bool clip_order(std::string_view p) {
 bool stretch_edit(std::string_view p) {
     if (!any(p, {"mute", "fade", "speed", "faster", "slower", "louder", "quieter", "volume", "slow"})) return false;
     const auto words = base::split_white_space(p);
+    const auto amount = [](std::string_view w) {
+        return !numbers_in(w).empty() || std::ranges::any_of(request_words::numbers, [&](const auto& n) {
+            return !n.english.empty() && n.english == w;
+        });
+    };
     for (std::size_t i = 0; i + 1 < words.size(); ++i) {
-        if (numbers_in(words[i]).empty() || !is_one(words[i + 1], {"s", "sec", "secs", "second", "seconds"})) continue;
+        if (!amount(words[i]) || !is_one(words[i + 1], {"s", "sec", "secs", "second", "seconds"})) continue;
         if ((i > 0 && is_one(words[i - 1], {"after", "before"})) ||
             (i + 2 < words.size() && is_one(words[i + 2], {"after", "before"})))
             return true;
@@ -78,20 +84,22 @@ bool stretch_edit(std::string_view p) {
 bool clip_length(std::string_view p) {
     if (!any(p, {"clip", "clips", "shot"})) return false;
     const bool amount = any(p, {"second", "seconds", "sec", "secs", "a second", "half a second"});
-    return amount &&
-           (any(p, {"shorter", "longer", "lengthen", "extend"}) || (any(p, {"trim", "cut"}) && has(p, "off")));
+    return amount && (any(p, {"shorter", "longer", "smaller", "lengthen", "extend"}) ||
+                      (any(p, {"trim", "cut"}) && has(p, "off")));
 }
 
 // "show the title for 5 seconds", "make the title last longer".
 bool title_length(std::string_view p) {
     if (!any(p, {"title", "heading"})) return false;
-    return (any(p, {"show", "keep", "stay", "last"}) && any(p, {"for", "longer", "shorter"}) &&
+    // "title ko 5 second tak dikhao" reads as "title to 5 seconds show".
+    return (any(p, {"show", "keep", "stay", "last"}) && any(p, {"for", "to", "until", "longer", "shorter"}) &&
             any(p, {"second", "seconds", "longer", "shorter"})) ||
            (any(p, {"longer", "shorter"}) && any(p, {"second", "seconds"}));
 }
 
 bool music_start(std::string_view p) {
-    if (!any(p, {"music", "song", "soundtrack"})) return false;
+    const auto music = std::ranges::find(request_words::kinds, ClipRole::Music, &request_words::KindWords::role);
+    if (!any(p, std::span<const std::string_view>(music->words)) && !has(p, "soundtrack")) return false;
     return any(p, {"move", "shift", "delay", "push", "start", "begin"}) && any(p, {"later", "after", "from", "at"}) &&
            !any(p, {"fade", "mute", "volume", "louder", "quieter", "cut", "trim", "remove", "delete", "add"});
 }

@@ -149,27 +149,6 @@ constexpr std::string_view end_clip_phrases[] = {"clip at the end", "clip in the
 constexpr std::string_view start_clip_phrases[] = {"clip at the start", "clip at the beginning",
                                                    "clip in the beginning", "start wali clip", "shuru wali clip"};
 
-// What a clip is, by the words people use for it.
-struct RoleWords {
-    ClipRole role;
-    std::array<std::string_view, 12> words;
-};
-constexpr RoleWords role_words[] = {
-    {ClipRole::Title,
-     {"title", "titles", "heading", "the text", "\u091F\u093E\u0907\u091F\u0932",
-      "\u0936\u0940\u0930\u094D\u0937\u0915"}},
-    {ClipRole::Music,
-     {"music", "song", "gaana", "gana", "gaane", "gane", "\u0917\u093E\u0928\u093E", "\u0917\u093E\u0928\u0947",
-      "\u0938\u0902\u0917\u0940\u0924", "\u092E\u094D\u092F\u0942\u091C\u093F\u0915",
-      "\u092E\u094D\u092F\u0942\u095B\u093F\u0915"}},
-    {ClipRole::Captions,
-     {"caption", "captions", "subtitle", "subtitles", "\u0915\u0948\u092A\u094D\u0936\u0928",
-      "\u0938\u092C\u091F\u093E\u0907\u091F\u0932"}},
-    {ClipRole::VoiceOver,
-     {"voiceover", "voice over", "voice-over", "narration", "\u0935\u0949\u0907\u0938\u0913\u0935\u0930",
-      "\u0935\u0949\u0907\u0938 \u0913\u0935\u0930"}},
-};
-
 // The video's own end and start ("fade out at the end", "shuru me fade in").
 constexpr std::string_view video_end_phrases[] = {"at the end",
                                                   "in the end",
@@ -214,6 +193,8 @@ constexpr std::string_view every_clip_phrases[] = {"everything",
                                                    "all of the clips",
                                                    "every clip",
                                                    "each clip",
+                                                   "sab kuch",
+                                                   "\u0938\u092C \u0915\u0941\u091B",
                                                    "all shots",
                                                    "every shot",
                                                    "sab clips",
@@ -268,7 +249,7 @@ bool names_clip_by(std::string_view p, Words places) {
 }
 
 std::optional<ClipRole> named_role(std::string_view p) {
-    for (const RoleWords& r : role_words)
+    for (const request_words::KindWords& r : request_words::kinds)
         if (says_any(p, r.words)) return r.role;
     return std::nullopt;
 }
@@ -397,13 +378,42 @@ std::optional<std::vector<double>> clip_places(const std::vector<std::string_vie
     return std::nullopt;
 }
 
+// Where the word that leaves clips out stands ("except", the "than" of "other than"); the size when
+// there is none.
+std::size_t except_at(const std::vector<std::string_view>& t) {
+    for (std::size_t i = 0; i < t.size(); ++i)
+        if (is_folded(t[i], request_words::except_words) || (t[i] == "other" && i + 1 < t.size() && t[i + 1] == "than"))
+            return t[i] == "other" ? i + 1 : i;
+    return t.size();
+}
+
+// The kind of clip an "except" leaves out, named right after it ("except the music") or, as Hindi
+// puts it, right before it ("music ke alawa").
+std::optional<ClipRole> left_out_role(const std::vector<std::string_view>& t) {
+    const std::size_t at = except_at(t);
+    if (at == t.size()) return std::nullopt;
+    const auto kind_of = [&](std::size_t from, std::size_t count) -> std::optional<ClipRole> {
+        if (from + count > t.size()) return std::nullopt;
+        std::string words;
+        for (std::size_t i = from; i < from + count; ++i) words.append(i > from ? " " : "").append(t[i]);
+        for (const request_words::KindWords& k : request_words::kinds)
+            if (is_folded(words, k.words)) return k.role;
+        return std::nullopt;
+    };
+    const std::size_t after = at + 1 < t.size() && t[at + 1] == "the" ? at + 2 : at + 1;
+    for (std::size_t count : {2, 1}) {
+        if (auto role = kind_of(at + 1, count)) return role;  // "except the text"
+        if (auto role = kind_of(after, count)) return role;
+        if (at >= count)
+            if (auto role = kind_of(at - count, count)) return role;
+    }
+    return std::nullopt;
+}
+
 // The places an "except" leaves out of every clip, read after it ("except the first and last") or,
 // as Hindi puts it, before it ("first clip except all clips"); -1 is the last clip.
 std::optional<std::vector<double>> left_out_places(const std::vector<std::string_view>& t) {
-    std::size_t at = t.size();
-    for (std::size_t i = 0; i < t.size() && at == t.size(); ++i)
-        if (is_folded(t[i], request_words::except_words) || (t[i] == "other" && i + 1 < t.size() && t[i + 1] == "than"))
-            at = t[i] == "other" ? i + 1 : i;
+    const std::size_t at = except_at(t);
     if (at == t.size()) return std::nullopt;
     const auto filler = [](std::string_view w) {
         return is_clip_noun(w) || w == "the" || w == "one" || w == "ones" || w == "and" || w == "plus" ||
@@ -496,9 +506,15 @@ ClipReference read_clip_reference(std::string_view request) {
     if (crd::says_any(p, crd::every_clip_phrases) || crd::says_any(p, request_words::every_english) ||
         crd::says_any(p, request_words::every_hinglish) || crd::says_any(p, request_words::every_devanagari)) {
         const std::string english = english_form(request).value_or(p);
-        if (auto left_out = crd::left_out_places(base::split_white_space(english))) {
+        const std::vector<std::string_view> english_words = base::split_white_space(english);
+        if (auto left_out = crd::left_out_places(english_words)) {
             ClipReference all_but{ClipReference::Kind::AllBut, {}, 0.0};
             all_but.places = std::move(*left_out);
+            return all_but;
+        }
+        if (const auto role = crd::left_out_role(english_words)) {
+            ClipReference all_but{ClipReference::Kind::AllBut, {}, 0.0};
+            all_but.left_out = {*role};
             return all_but;
         }
         return {ClipReference::Kind::Every, {}, 0.0};
@@ -637,7 +653,9 @@ std::vector<std::string> grounded_clip_ids(const Project& project, const ClipRef
         }
         std::vector<std::string> out;
         for (std::size_t i = 0; i < ids.size(); ++i)
-            if (kept[i]) out.push_back(ids[i]);
+            if (kept[i] && std::ranges::find(reference.left_out, clip_role(project, project.clips.at(ids[i]))) ==
+                               reference.left_out.end())
+                out.push_back(ids[i]);
         return out;
     }
     case Kind::VideoStart: {
@@ -715,6 +733,9 @@ std::string clip_reference_words(const ClipReference& reference) {
             else if (n >= 1 && n <= 6 && n == std::floor(n)) out += ordinal_names[static_cast<int>(n) - 1];
             else out += "clip " + format_step_number(n);
         }
+        for (std::size_t i = 0; i < reference.left_out.size(); ++i)
+            out.append(i > 0 || !reference.places.empty() ? " and the " : "")
+                .append(clip_role_word(reference.left_out[i]));
         return out;
     }
     case ClipReference::Kind::Select: break;

@@ -17,13 +17,11 @@
 #include <string_view>
 #include <vector>
 
+#include "core/chat/request_words.hpp"
 #include "core/ops/phrase_match.hpp"
 #include "core/project.hpp"
 
 namespace core {
-
-// What a clip is, in the words a request uses for it.
-enum class ClipRole : std::uint8_t { Video, Photo, Music, VoiceOver, Title, Captions, Shape, Bleep, Clip };
 
 // A media clip's asset kind (a sound is a voice-over when it is a narration made from typed words,
 // a take named "Voiceover…", sits on a Voice, Voiceover or Narration track, or holds heard speech;
@@ -44,13 +42,14 @@ struct ClipReference {
         Every,       // every clip of the main track ("everything", "all clips", "sab clips")
         Places,      // the main-track clips at `places`, counted from 1 ("clips 1 and 4", "clips 2 to 4")
         Middle,      // the main-track clip in the middle, when their count is odd
-        AllBut,      // every main-track clip but those at `places` (-1: the last)
+        AllBut,      // every main-track clip but those at `places` (-1: the last) and those of `left_out`
     };
     Kind kind = Kind::None;
     ChatStep select;
     double seconds = 0.0;
     ClipRole role = ClipRole::Clip;
     std::vector<double> places;
+    std::vector<ClipRole> left_out;
     friend bool operator==(const ClipReference&, const ClipReference&) = default;
 };
 

@@ -8,9 +8,17 @@
 // Constant data; any thread.
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "core/phrase.hpp"
+
+namespace core {
+
+// What a clip is, in the words a request uses for it.
+enum class ClipRole : std::uint8_t { Video, Photo, Music, VoiceOver, Title, Captions, Shape, Bleep, Clip };
+
+}  // namespace core
 
 namespace core::request_words {
 
@@ -79,31 +87,43 @@ inline constexpr std::string_view every_devanagari[] = {"\u0939\u0930 \u0915\u09
 struct DirectionWord {
     ChatAction action;
     double amount;
-    std::array<std::string_view, 4> english;
+    std::array<std::string_view, 5> english;
     std::array<std::string_view, 3> hinglish;
     std::array<std::string_view, 3> devanagari;
 };
 inline constexpr DirectionWord directions[] = {
     {ChatAction::Speed,
      2.0,
-     {"faster", "quicker", "speed up", ""},
+     {"faster", "quicker", "speed up", "speed it up", ""},
      {"tez", "tej", ""},
      {"\u0924\u0947\u091C\u093C", "\u0924\u0947\u091C", ""}},
     {ChatAction::Speed,
      0.5,
-     {"slower", "slow down", "", ""},
+     {"slower", "slow down", "slow it down", "", ""},
      {"dheema", "dheere", "dheemi"},
      {"\u0927\u0940\u092E\u093E", "\u0927\u0940\u0930\u0947", ""}},
     {ChatAction::Volume,
      150.0,
-     {"louder", "turn up", "turn it up", ""},
+     {"louder", "turn up", "turn it up", "turn the volume up", ""},
      {"awaaz zyada", "awaaz badhao", ""},
      {"\u0906\u0935\u093E\u091C\u093C \u092C\u0922\u093C\u093E\u0913", "", ""}},
     {ChatAction::Volume,
      50.0,
-     {"quieter", "turn down", "turn it down", "softer"},
+     {"quieter", "turn down", "turn it down", "softer", "turn the volume down"},
      {"awaaz kam", "volume kam", ""},
      {"\u0906\u0935\u093E\u091C\u093C \u0915\u092E", "", ""}},
+};
+
+// A zoom said as its verb, with a clip or alone ("zoom out", "zoom in karo"): the zoom movement of that
+// name on the clip.
+struct ZoomWord {
+    std::string_view english;
+    std::array<std::string_view, 1> hinglish;
+    std::array<std::string_view, 1> devanagari;
+};
+inline constexpr ZoomWord zooms[] = {
+    {"zoom in", {"zoom in"}, {"\u091C\u093C\u0942\u092E \u0907\u0928"}},
+    {"zoom out", {"zoom out"}, {"\u091C\u093C\u0942\u092E \u0906\u0909\u091F"}},
 };
 
 // New words for the title ("title mein 'Hello' likho", "\u091F\u093E\u0907\u091F\u0932 \u092E\u0947\u0902 'Hello'
@@ -136,6 +156,27 @@ inline constexpr ToneWord brightness_words[] = {
     {{"darker", "darken", "dimmer", ""},
      {"roshni kam", "chamak kam", "andhera", ""},
      {"\u091A\u092E\u0915 \u0915\u092E", "\u0930\u094B\u0936\u0928\u0940 \u0915\u092E"}},
+};
+
+// What a clip is, by the words people use for it in each language; the first is the English word.
+struct KindWords {
+    ClipRole role;
+    std::array<std::string_view, 12> words;
+};
+inline constexpr KindWords kinds[] = {
+    {ClipRole::Title,
+     {"title", "titles", "heading", "the text", "\u091F\u093E\u0907\u091F\u0932",
+      "\u0936\u0940\u0930\u094D\u0937\u0915"}},
+    {ClipRole::Music,
+     {"music", "song", "gaana", "gana", "gaane", "gane", "\u0917\u093E\u0928\u093E", "\u0917\u093E\u0928\u0947",
+      "\u0938\u0902\u0917\u0940\u0924", "\u092E\u094D\u092F\u0942\u091C\u093F\u0915",
+      "\u092E\u094D\u092F\u0942\u095B\u093F\u0915"}},
+    {ClipRole::Captions,
+     {"caption", "captions", "subtitle", "subtitles", "\u0915\u0948\u092A\u094D\u0936\u0928",
+      "\u0938\u092C\u091F\u093E\u0907\u091F\u0932"}},
+    {ClipRole::VoiceOver,
+     {"voiceover", "voice over", "voice-over", "narration", "\u0935\u0949\u0907\u0938\u0913\u0935\u0930",
+      "\u0935\u0949\u0907\u0938 \u0913\u0935\u0930"}},
 };
 
 // The joiner of two clauses.

@@ -92,6 +92,16 @@ struct Action {
     std::string canonical;
     // Each amount in the three languages and canonically; none: the action takes no amount.
     std::vector<std::pair<Texts, std::string>> amounts;
+    // Said with no clip at all ("slower", "dheema karo"); empty: the action always names one.
+    Texts bare = {};
+    // Only on clips named by their places: a cut at one time of the video falls in one clip.
+    bool one_clip = false;
+};
+
+// Ways of pointing at no clip in particular: the step works on the selected clip.
+const std::vector<Target> unnamed_targets = {
+    {{"it", "is", "\u0907\u0938"}, "the selected clip"},
+    {{"the video", "video", "\u0935\u0940\u0921\u093F\u092F\u094B"}, "the selected clip"},
 };
 
 std::vector<Action> actions() {
@@ -115,6 +125,21 @@ std::vector<Action> actions() {
          {}},
     };
     for (const char* x : {"2x", "1.5x", "3x"}) out.back().amounts.push_back({{x, x, x}, x});
+    // A cut at a time of the video inside the clip named, the time in digits and in number words.
+    Action split{{"split {t} at {a} seconds", "{t} ko {a} second pe split karo",
+                  "{t} \u0915\u094B {a} \u0938\u0947\u0915\u0902\u0921 \u092A\u0930 "
+                  "\u0938\u094D\u092A\u094D\u0932\u093F\u091F \u0915\u0930\u094B"},
+                 "split {T} at {A} seconds",
+                 {}};
+    for (const rw::NumberWord& w : rw::numbers)
+        if (!w.english.empty() && (w.value == 5 || w.value == 10)) {
+            const std::string n = format_step_number(w.value);
+            split.amounts.push_back({{n, n, n}, n});
+            split.amounts.push_back(
+                {{std::string(w.english), std::string(w.hinglish[0]), std::string(w.devanagari[0])}, n});
+        }
+    split.one_clip = true;
+    out.push_back(std::move(split));
     // A fade with no length, with a length in digits and with one in number words.
     Action fade{{"fade out {t}{a}", "{t} ko {a}fade out karo",
                  "{t} \u0915\u094B {a}\u092B\u0947\u0921 \u0906\u0909\u091F \u0915\u0930\u094B"},
@@ -155,9 +180,22 @@ std::vector<Action> actions() {
                             volume ? "{t} \u0915\u0940 " + de + " \u0915\u0930\u094B"
                                    : "{t} \u0915\u094B " + de + " \u0915\u0930\u094B"},
                            canonical,
-                           {}});
+                           {},
+                           {en, hi + " karo", de + " \u0915\u0930\u094B"}});
         }
     }
+    // A zoom in or out, said as the verb, with a clip or alone.
+    for (const rw::ZoomWord& z : rw::zooms)
+        for (std::size_t i = 0; i < z.hinglish.size(); ++i) {
+            const std::string en(z.english);
+            const std::string hi(z.hinglish[i]);
+            const std::string de(z.devanagari[i]);
+            if (hi.empty() || de.empty()) continue;
+            out.push_back({{en + " {t}", "{t} ko " + hi + " karo", "{t} \u0915\u094B " + de + " \u0915\u0930\u094B"},
+                           en + " {T}",
+                           {},
+                           {en, hi + " karo", de + " \u0915\u0930\u094B"}});
+        }
     return out;
 }
 
@@ -230,9 +268,18 @@ std::vector<Composed> composed_requests() {
                 out.push_back({filled(de, "{n}", number), canonical});
         }
     }
+    // An action that can be said with no clip named: alone, and with a word that points at no clip.
+    for (std::size_t l = 0; l < language_count; ++l)
+        for (const Action& a : as) {
+            if (a.bare[l].empty()) continue;
+            out.push_back({a.bare[l], filled(a.canonical, "{T}", unnamed_targets.front().canonical)});
+            for (const Target& t : unnamed_targets) out.push_back(one(a, t, 0, l));
+        }
     for (std::size_t l = 0; l < language_count; ++l)
         for (std::size_t ai = 0; ai < as.size(); ++ai)
             for (std::size_t ti = 0; ti < ts.size(); ++ti) {
+                if (as[ai].one_clip && (ts[ti].canonical.starts_with("every") || ts[ti].canonical.starts_with("all")))
+                    continue;
                 const std::size_t amounts = std::max<std::size_t>(1, as[ai].amounts.size());
                 for (std::size_t m = 0; m < amounts; ++m) out.push_back(one(as[ai], ts[ti], m, l));
                 // Joined to the next action on another clip, for every third way of naming one.
@@ -254,11 +301,11 @@ TEST(ComposedRequests, EachReadsAsItsCanonicalEnglishRequest) {
         auto [at, fresh] = canonical_readings.try_emplace(c.canonical);
         if (fresh) at->second = read(c.canonical);
         const Reading& canonical = at->second;
-        ASSERT_TRUE(canonical.steps.has_value()) << "the canonical request is not read: " << c.canonical;
         const Reading got = read(c.request);
-        if (got == canonical) continue;
+        if (canonical.steps && got == canonical) continue;
         if (++failed <= 40)
-            first_failures += "\n  " + c.request + "  ->  " + shown(got) + "   wanted  " + shown(canonical);
+            first_failures += "\n  " + c.request + "  ->  " + shown(got) + "   wanted  " + shown(canonical) +
+                              (canonical.steps ? "" : " (" + c.canonical + ")");
     }
     EXPECT_EQ(failed, 0u) << "of " << requests.size() << " composed requests, " << failed
                           << " read unlike their English:" << first_failures;
@@ -310,6 +357,144 @@ TEST(ComposedRequests, BrightnessDirectionsGetTheReplyThatAsksForAValue) {
             }
         }
     EXPECT_TRUE(failures.empty()) << "of " << count << " brighter or darker requests:" << failures;
+}
+
+bool is_latin(std::string_view w) {
+    return std::ranges::all_of(w, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Every clip but a kind of clip, the kind named by each word the kinds table holds for it, in each
+// language: read as "every clip except the <kind>", which leaves the clips of that kind out.
+TEST(ComposedRequests, EveryClipButAKindLeavesThatKindOut) {
+    std::size_t count = 0;
+    std::string failures;
+    const std::string deva_every(rw::every_devanagari[1]);
+    const std::string deva_except = "\u0915\u0947 \u0905\u0932\u093E\u0935\u093E";
+    const std::string deva_mute = "\u092E\u094D\u092F\u0942\u091F \u0915\u0930\u094B";
+    for (const rw::KindWords& k : rw::kinds) {
+        const Reading canonical = read(fmt::format("mute every clip except the {}", k.words[0]));
+        const std::string kind =
+            k.role == ClipRole::Title ? "the title" : fmt::format("the {}", clip_role_word(k.role));
+        if (canonical.clips.size() != 1 || clip_reference_words(canonical.clips.front()) != "every clip but " + kind)
+            failures += fmt::format("\n  canonical for {}  ->  {}", kind, shown(canonical));
+        for (std::string_view w : k.words) {
+            if (w.empty()) continue;
+            std::vector<std::string> requests;
+            if (is_latin(w)) {
+                const std::string_view bare = w.starts_with("the ") ? w.substr(4) : w;
+                requests.push_back(fmt::format("mute every clip except the {}", bare));
+                requests.push_back(fmt::format("mute everything but the {}", bare));
+                requests.push_back(fmt::format("mute all clips other than the {}", bare));
+                if (!w.starts_with("the ")) {
+                    requests.push_back(fmt::format("sab kuch {} ke alawa mute karo", w));
+                    requests.push_back(fmt::format("{} ke alawa {} ko mute karo", w, rw::every_hinglish[1]));
+                }
+            } else {
+                requests.push_back(fmt::format("{} {} {} {}", w, deva_except, deva_every, deva_mute));
+                requests.push_back(fmt::format("\u0938\u092C \u0915\u0941\u091B {} {} {}", w, deva_except, deva_mute));
+            }
+            for (const std::string& request : requests) {
+                ++count;
+                const Reading got = read(request);
+                if (got != canonical)
+                    failures += "\n  " + request + "  ->  " + shown(got) + "   wanted  " + shown(canonical);
+            }
+        }
+    }
+    EXPECT_TRUE(failures.empty()) << "of " << count << " requests for every clip but a kind:" << failures;
+}
+
+// What the steps have no action for, composed from the tables in each language: a mute, a fade or a
+// direction word over what comes after or before a time, and a clip made longer or shorter by an
+// amount. None is read as steps, so none goes to the writer, and each gets the sentence that it
+// can't be done yet, with what can.
+TEST(ComposedRequests, WhatNoStepCanDoGetsTheCannotYetSentence) {
+    const std::string deva_seconds = "\u0938\u0947\u0915\u0902\u0921";
+    const std::string deva_make = "\u0915\u0930\u094B";
+    // Each verb of a stretch in the three languages.
+    std::vector<Texts> verbs = {
+        {"mute it", "mute karo", "\u092E\u094D\u092F\u0942\u091F " + deva_make},
+        {"fade out", "fade out karo", "\u092B\u0947\u0921 \u0906\u0909\u091F " + deva_make},
+        {"fade in", "fade in karo", "\u092B\u0947\u0921 \u0907\u0928 " + deva_make},
+    };
+    for (const rw::DirectionWord& d : rw::directions)
+        verbs.push_back({d.english[0].find(' ') != std::string_view::npos ? std::string(d.english[0])
+                                                                          : "make it " + std::string(d.english[0]),
+                         std::string(d.hinglish[0]) + " karo", std::string(d.devanagari[0]) + " " + deva_make});
+    std::vector<std::string> requests;
+    for (const rw::NumberWord& w : rw::numbers) {
+        if (w.english.empty() || w.value < 2 || w.value > 20) continue;
+        const std::string n = format_step_number(w.value);
+        for (const Texts& v : verbs)
+            for (const bool after : {true, false}) {
+                for (const std::string& number : {n, std::string(w.english)})
+                    requests.push_back(fmt::format("{} {} {} seconds", v[English], after ? "after" : "before", number));
+                for (const std::string& number : {n, std::string(w.hinglish[0])})
+                    requests.push_back(
+                        fmt::format("{} second {} {}", number, after ? "ke baad" : "se pehle", v[Hinglish]));
+                for (const std::string& number : {n, std::string(w.devanagari[0])})
+                    requests.push_back(
+                        fmt::format("{} {} {} {}", number, deva_seconds,
+                                    after ? "\u0915\u0947 \u092C\u093E\u0926" : "\u0938\u0947 \u092A\u0939\u0932\u0947",
+                                    v[Devanagari]));
+            }
+        // A clip made longer or shorter by the amount, named by its place.
+        for (const rw::PlaceWord& p : rw::places)
+            for (const bool longer : {true, false}) {
+                requests.push_back(
+                    fmt::format("make the {} clip {} seconds {}", p.english, n, longer ? "longer" : "shorter"));
+                requests.push_back(fmt::format("{} clip ko {} second {} karo", p.hinglish, std::string(w.hinglish[0]),
+                                               longer ? "lamba" : "chhota"));
+                requests.push_back(
+                    fmt::format("{} {} \u0915\u094B {} {} {} {}", p.devanagari, rw::clip_nouns[2], n, deva_seconds,
+                                longer ? "\u0932\u0902\u092C\u093E" : "\u091B\u094B\u091F\u093E", deva_make));
+            }
+    }
+    // A clip moved along the video, named by its place.
+    for (const rw::PlaceWord& p : rw::places) {
+        const std::string deva_clip(rw::clip_nouns[2]);
+        requests.push_back(fmt::format("move the {} clip to the end", p.english));
+        requests.push_back(fmt::format("put the {} clip at the start", p.english));
+        requests.push_back(fmt::format("{} clip ko end me rakho", p.hinglish));
+        requests.push_back(fmt::format("{} clip ko shuru me le jao", p.hinglish));
+        requests.push_back(fmt::format("{} {} \u0915\u094B \u0905\u0902\u0924 \u092E\u0947\u0902 \u0930\u0916\u094B",
+                                       p.devanagari, deva_clip));
+    }
+    // The title shown for a length, and the music started later, by each of their nouns.
+    for (const rw::NumberWord& w : rw::numbers) {
+        if (w.english.empty() || w.value < 2 || w.value > 20) continue;
+        const std::string n = format_step_number(w.value);
+        for (std::string_view noun : rw::title_nouns) {
+            if (is_latin(noun)) {
+                requests.push_back(fmt::format("show the {} for {} seconds", noun, w.english));
+                requests.push_back(fmt::format("{} ko {} second tak dikhao", noun, w.hinglish[0]));
+            } else {
+                requests.push_back(fmt::format("{} \u0915\u094B {} {} \u0924\u0915 \u0926\u093F\u0916\u093E\u0913",
+                                               noun, w.devanagari[0], deva_seconds));
+            }
+        }
+        for (const rw::KindWords& k : rw::kinds) {
+            if (k.role != ClipRole::Music) continue;
+            for (std::string_view music : k.words) {
+                if (music.empty()) continue;
+                if (is_latin(music)) {
+                    requests.push_back(fmt::format("start the {} at {} seconds", music, n));
+                    requests.push_back(fmt::format("{} ko {} second se shuru karo", music, w.hinglish[0]));
+                } else {
+                    requests.push_back(fmt::format("{} {} {} \u0938\u0947 \u0936\u0941\u0930\u0942 {}", music,
+                                                   w.devanagari[0], deva_seconds, deva_make));
+                }
+            }
+        }
+    }
+    std::string failures;
+    for (const std::string& request : requests) {
+        const Reading got = read(request);
+        const std::optional<std::string> reply = beyond_steps_reply(request);
+        if (got.steps || !reply || !reply->starts_with("I can't"))
+            failures += "\n  " + request + "  ->  " + shown(got) + " / " + reply.value_or("(no reply)");
+    }
+    EXPECT_TRUE(failures.empty()) << "of " << requests.size() << " requests no step can carry out:" << failures;
 }
 
 }  // namespace

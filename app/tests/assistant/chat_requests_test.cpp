@@ -13,10 +13,15 @@
 #include "app/tests/assistant/pasta_project.hpp"
 #include "app/tests/shell_support.hpp"
 #include "app/vexel/assistant/chat.hpp"
+#include "app/vexel/assistant/step_executor.hpp"
+#include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/vexel.hpp"
+#include "core/chat/clip_reference.hpp"
+#include "core/chat/request_words.hpp"
 #include "core/ids.hpp"
+#include "core/ops/delete.hpp"
 #include "core/ops/queries.hpp"
 #include "media/compose/clip_look.hpp"
 
@@ -622,6 +627,85 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
         if (plan_note) {
             EXPECT_TRUE(names_exactly(*plan_note, as_named(row.changed))) << "plan: " << *plan_note;
         }
+    }
+}
+
+// Every clip but a kind, for each kind the words table names: the pieces of the talk change and the
+// clips of that kind do not; in a video without that kind the reply says so and nothing changes.
+TEST(ChatRequests, EveryClipButAKindChangesThePiecesOrSaysTheKindIsMissing) {
+    for (const core::request_words::KindWords& kind : core::request_words::kinds) {
+        const std::string request = "mute every clip except the " + std::string(kind.words[0]);
+        SCOPED_TRACE(request);
+        {
+            View f;
+            const core::Project before = f.v.project;
+            app::submit_chat_request(f.v, request);
+            if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
+            EXPECT_EQ(changed_clips(before, f.v.project), (std::vector<std::string>{"p1", "p2", "p3", "p4"}));
+        }
+        View f;
+        std::vector<std::string> of_kind;
+        for (const auto& [id, clip] : f.v.project.clips)
+            if (core::clip_role(f.v.project, clip) == kind.role) of_kind.push_back(id);
+        ASSERT_FALSE(of_kind.empty());
+        core::delete_clips(f.v.project, of_kind);
+        const core::Project before = f.v.project;
+        app::submit_chat_request(f.v, request);
+        EXPECT_EQ(changed_clips(before, f.v.project), std::vector<std::string>{});
+        const std::string said = kind.role == core::ClipRole::Captions ? "There are no " : "There is no ";
+        EXPECT_EQ(last_answer(f.entries()), said + std::string(core::clip_role_word(kind.role)) +
+                                                " in this video, so there is nothing to leave out. Say \u201cevery "
+                                                "clip\u201d to change them all.");
+    }
+}
+
+// Each direction and zoom word of the tables said with no clip, in each language, changes the
+// selected piece (a direction by its step's own amount), as "this clip" does; with nothing selected
+// and the playhead over no clip, the reply asks for one and nothing changes.
+TEST(ChatRequests, ADirectionWithNoClipChangesTheSelectedPieceOrAsksForOne) {
+    namespace rw = core::request_words;
+    struct Said {
+        std::string request;
+        const rw::DirectionWord* direction;  // none: a zoom
+    };
+    std::vector<Said> requests;
+    const auto add = [&](std::span<const std::string_view> words, std::string_view verb, const rw::DirectionWord* d) {
+        for (std::string_view w : words)
+            if (!w.empty()) requests.push_back({std::string(w) + std::string(verb), d});
+    };
+    for (const rw::DirectionWord& d : rw::directions) {
+        add(d.english, "", &d);
+        add(d.hinglish, " karo", &d);
+        add(d.devanagari, " \u0915\u0930\u094B", &d);
+    }
+    for (const rw::ZoomWord& z : rw::zooms) {
+        const std::string_view english[] = {z.english};
+        add(english, "", nullptr);
+        add(z.hinglish, " karo", nullptr);
+        add(z.devanagari, " \u0915\u0930\u094B", nullptr);
+    }
+    for (const Said& said : requests) {
+        SCOPED_TRACE(said.request);
+        {
+            View f;
+            const core::Project before = f.v.project;
+            app::submit_chat_request(f.v, said.request);
+            if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
+            ASSERT_EQ(changed_clips(before, f.v.project), std::vector<std::string>{"p1"}) << last_answer(f.entries());
+            if (const rw::DirectionWord* d = said.direction) {
+                const core::MediaClip& m = media_in(f.v.project, "p1");
+                if (d->action == core::ChatAction::Speed) EXPECT_EQ(m.speed, d->amount);
+                else EXPECT_NEAR(m.volume, d->amount / 100.0, 1e-9);
+            }
+        }
+        View f;
+        app::clear_selection(f.v);
+        f.v.playback.playhead = 100.0;
+        const core::Project before = f.v.project;
+        app::submit_chat_request(f.v, said.request);
+        if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
+        EXPECT_EQ(changed_clips(before, f.v.project), std::vector<std::string>{});
+        EXPECT_EQ(last_answer(f.entries()), app::pick_clip_reply);
     }
 }
 

@@ -600,6 +600,13 @@ std::string missing_role_text(core::ClipRole role) {
     }
 }
 
+std::string left_out_missing_text(core::ClipRole role) {
+    return fmt::format(
+        "There {} {} in this video, so there is nothing to leave out. Say \u201cevery clip\u201d to "
+        "change them all.",
+        role == core::ClipRole::Captions ? "are no" : "is no", core::clip_role_word(role));
+}
+
 // The clip of the main track (position counted from 0) that a select step would pick now.
 std::optional<std::size_t> clip_a_select_picks(const Vexel& v, const std::vector<std::string>& ids,
                                                const core::ChatStep& select) {
@@ -642,6 +649,11 @@ std::expected<std::vector<std::string>, std::string> clips_of_reference(const Ve
             return std::unexpected(
                 fmt::format(fmt::runtime(no_clip_at_time_text), core::format_step_number(ref.seconds)));
         return at;
+    }
+    // "every clip except the music" in a video with no music: leaving it out would be said of nothing.
+    for (const core::ClipRole role : ref.left_out) {
+        core::ClipReference kind{Kind::Role, {}, 0.0, role};
+        if (core::grounded_clip_ids(v.project, kind).empty()) return std::unexpected(left_out_missing_text(role));
     }
     if (ref.kind == Kind::Places || ref.kind == Kind::Middle || ref.kind == Kind::AllBut) {
         std::vector<std::string> picked = core::grounded_clip_ids(v.project, ref);
