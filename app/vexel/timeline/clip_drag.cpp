@@ -504,21 +504,23 @@ void let_go(Vexel& v, LetGo gone) {
 
 std::optional<bool> on_event(Vexel& v, DragEvent event, DragBack* back = nullptr);
 
-// What comes back is taken on the UI thread: this drag's goes through the table, another's is let go of.
+// What comes back is taken on the UI thread: this drag's goes through the table, and what the table does
+// not take (another drag's) is let go of.
 void take_back(Vexel& v, DragBack back) {
     auto& drag = v.timeline.clip_drag;
     const std::uint64_t id = std::visit([](const auto& b) { return b.drag_id; }, back);
+    std::optional<bool> magnet_off;
     if (drag && drag->id == id) {
         // This drag's job was the one out: its task ends here; letting go of its handle is not a cancel.
         if (v.timeline.drag_steps) {
             v.timeline.drag_steps->detach();
             v.timeline.drag_steps.reset();
         }
-        const DragEvent e = std::holds_alternative<StepBack>(back) ? DragEvent::step_back : DragEvent::end_back;
-        if (on_event(v, e, &back).value_or(false)) set_status_str(v, space_made_text);
-    } else {
-        let_go(v, LetGo{{}, {}, std::move(back), {}, {}});
+        magnet_off =
+            on_event(v, std::holds_alternative<StepBack>(back) ? DragEvent::step_back : DragEvent::end_back, &back);
     }
+    if (!magnet_off) let_go(v, LetGo{{}, {}, std::move(back), {}, {}});
+    else if (*magnet_off) set_status_str(v, space_made_text);
     // The keys pressed while the drag was ending act on what it left.
     run_edits_after_drag(v);
 }
