@@ -708,47 +708,31 @@ struct DragTransition {
 std::optional<DragTransition> transition(DragPhase phase, DragEvent event) {
     using P = DragPhase;
     using A = DragAction;
-    constexpr std::optional<DragTransition> refused = std::nullopt;
+    constexpr std::optional<DragTransition> no = std::nullopt;
+    constexpr auto go = [](P next, A action) { return std::optional<DragTransition>{{next, action}}; };
     constexpr std::size_t events = static_cast<std::size_t>(DragEvent::end_back) + 1;
-    // By phase, then by event: move, step_back, release, finish, cancel, end_back. Only a phase with a
-    // job out takes what comes back; a drag let go of takes no move and no Escape.
+    // Only a phase with a job out takes what comes back; a drag let go of takes no move and no Escape.
+    // clang-format off
     static constexpr std::optional<DragTransition> table[static_cast<std::size_t>(P::over)][events] = {
-        /* pressed */
-        {{{P::stepping, A::ask}},
-         refused,
-         {{P::over, A::click}},
-         {{P::over, A::click}},
-         {{P::over, A::put_back}},
-         refused},
-        /* shown */
-        {{{P::stepping, A::ask}},
-         refused,
-         {{P::ending, A::send_end}},
-         {{P::over, A::end_here}},
-         {{P::over, A::put_back}},
-         refused},
-        /* stepping */
-        {{{P::behind, A::keep}},
-         {{P::shown, A::show}},
-         {{P::let_go, A::none}},
-         {{P::over, A::end_here}},
-         {{P::over, A::put_back}},
-         refused},
-        /* behind */
-        {{{P::behind, A::keep}},
-         {{P::stepping, A::show_ask}},
-         {{P::let_go_behind, A::none}},
-         {{P::over, A::end_here}},
-         {{P::over, A::put_back}},
-         refused},
-        /* let_go */
-        {refused, {{P::ending, A::show_end}}, refused, {{P::over, A::end_here}}, refused, refused},
-        /* let_go_behind */
-        {refused, {{P::let_go, A::show_ask}}, refused, {{P::over, A::end_here}}, refused, refused},
-        /* ending */
-        {refused, refused, refused, {{P::over, A::end_here}}, refused, {{P::over, A::commit}}},
+        //                  move                      step_back                     release
+        //                  finish                    cancel                        end_back
+        /* pressed */       {go(P::stepping, A::ask), no,                           go(P::over, A::click),
+                             go(P::over, A::click),   go(P::over, A::put_back),     no},
+        /* shown */         {go(P::stepping, A::ask), no,                           go(P::ending, A::send_end),
+                             go(P::over, A::end_here), go(P::over, A::put_back),    no},
+        /* stepping */      {go(P::behind, A::keep),  go(P::shown, A::show),        go(P::let_go, A::none),
+                             go(P::over, A::end_here), go(P::over, A::put_back),    no},
+        /* behind */        {go(P::behind, A::keep),  go(P::stepping, A::show_ask), go(P::let_go_behind, A::none),
+                             go(P::over, A::end_here), go(P::over, A::put_back),    no},
+        /* let_go */        {no,                      go(P::ending, A::show_end),   no,
+                             go(P::over, A::end_here), no,                          no},
+        /* let_go_behind */ {no,                      go(P::let_go, A::show_ask),   no,
+                             go(P::over, A::end_here), no,                          no},
+        /* ending */        {no,                      no,                           no,
+                             go(P::over, A::end_here), no,                          go(P::over, A::commit)},
     };
-    if (phase == P::over) return refused;
+    // clang-format on
+    if (phase == P::over) return no;
     return table[static_cast<std::size_t>(phase)][static_cast<std::size_t>(event)];
 }
 
