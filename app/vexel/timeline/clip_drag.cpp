@@ -373,9 +373,9 @@ void press_trim_handle(Vexel& v, const std::string& clip_id, DragEdge edge, cons
 
 namespace clip_drag_detail {
 
-// What ending a moved drag does to the project alone, so that on a large project it runs beside the
-// window: overlaps settled (the press-time index answers for the clips the drag did not move),
-// automatic captions and word-bound bleeps following the moved clips, and the undo entry.
+// What ending a moved drag does to the project alone, so that it can run beside the window: overlaps
+// settled (the press-time index answers for the clips the drag did not move), automatic captions and
+// word-bound bleeps following the moved clips, and the undo entry.
 struct DragEnding {
     core::Project project;
     std::optional<core::SettledOverlaps> settled;
