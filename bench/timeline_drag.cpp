@@ -11,7 +11,7 @@
 // reads (worked out from the last frame's). A step after one that kept the gap puts back half the
 // project, so the steps that reorder the track are also shown after another such step alone. A step
 // that keeps the gap moves every later clip by design, so it is also shown for each clip it moves.
-// In the window such a project's steps run on the background executor, so the same moves are also
+// In the window a drag's steps run on the background executor, so the same moves are also
 // made in a view with executors: what each holds the UI thread for, and when it has landed, and what
 // the release and the drag's end hold it for.
 
@@ -287,7 +287,7 @@ int main(int argc, char** argv) {
     row("  after the others after another", small.placed_index_after_placed, large.placed_index_after_placed);
     row("  after a step keeping the gap", small.gap_index, large.gap_index);
     row("  made afresh (as before)", small.fresh_index, large.fresh_index);
-    // From steps_beside_from_clips clips on, the window's steps run on the worker.
+    // The window's steps run on the worker.
     row("UI thread's time for a step, in a view", small.window_step, large.window_step);
     row("  for the release and the drag's end", small.window_release, large.window_release);
     row("  the step landed after (worker)", small.landed, large.landed);

@@ -170,7 +170,7 @@ TEST(TimelineDrag, ClickWithinTheThresholdSelectsAndMovesThePlayheadIntoTheClip)
         press_body(v, "c1", x_at(c.press_time));
         EXPECT_FALSE(v.playback.playing);  // a press stops playback
         app::drag_clips(v, {x_at(c.press_time) + 2.0f, v1_y + 2.0f});
-        EXPECT_FALSE(v.timeline.clip_drag->moved);
+        EXPECT_FALSE(v.timeline.clip_drag->moved());
         EXPECT_FALSE(app::finish_clip_drag(v));
         EXPECT_EQ(v.selection.selected_clip, "c1");
         EXPECT_TRUE(v.selection.also_selected.empty());
@@ -356,7 +356,7 @@ TEST(TimelineDrag, FadeVolumeAndTransitionLengthAreRoundedThenHeld) {
     };
     for (const Case& c : cases) {
         app::Vexel v = laid_out_view(p);
-        v.timeline.clip_drag = app::ClipDrag{c.clip, p, {}, c.kind, {0.0f, y}, true};
+        v.timeline.clip_drag = app::ClipDrag{c.clip, p, {}, c.kind, {0.0f, y}, app::DragPhase::shown};
         app::drag_clips(v, c.to);
         const core::MediaClip& m = media_of(v.project, c.clip);
         double got = 0.0;
@@ -432,8 +432,121 @@ TEST(TimelineDrag, PressSelectionRules) {
     EXPECT_EQ(v.selection.selected_clip, "c2");
 }
 
-// A project past the size whose drag steps run beside the window: the magnet's main track of 5,001
-// pictures of 2 s, each linked to its sound.
+// Every phase a drag can be in, reached in a view with executors, and every event in it. A refused event
+// leaves the drag and the project as they were; whatever the event, the drag then ends once let go of,
+// with what the same gestures make in a view without executors, and nothing is lost or left out.
+TEST(TimelineDrag, EveryPhaseTakesEveryEventAsTheTableSaysOrRefusesItUnchanged) {
+    using app::DragEvent;
+    using app::DragPhase;
+    enum class Op { press, move, move_on, park, release };
+    struct Reach {
+        DragPhase phase;
+        std::vector<Op> ops;
+    };
+    const Reach reaches[] = {
+        {DragPhase::pressed, {Op::press}},
+        {DragPhase::shown, {Op::press, Op::move, Op::park}},
+        {DragPhase::stepping, {Op::press, Op::move}},
+        {DragPhase::behind, {Op::press, Op::move, Op::move_on}},
+        {DragPhase::let_go, {Op::press, Op::move, Op::release}},
+        {DragPhase::let_go_behind, {Op::press, Op::move, Op::move_on, Op::release}},
+        {DragPhase::ending, {Op::press, Op::move, Op::park, Op::release}},
+    };
+    const auto apply = [](app::Vexel& v, Op op) {
+        if (op == Op::press) press_body(v, "c1", x_at(2.0));
+        else if (op == Op::move) app::drag_clips(v, {x_at(3.0), v1_y});
+        else if (op == Op::move_on) app::drag_clips(v, {x_at(4.0), v1_y});
+        else if (op == Op::release) app::release_clip_drag(v);
+    };
+    const auto raise = [](app::Vexel& v, DragEvent e) {
+        if (e == DragEvent::move) app::drag_clips(v, {x_at(8.5), v1_y});
+        else if (e == DragEvent::release) app::release_clip_drag(v);
+        else if (e == DragEvent::finish) (void)app::finish_clip_drag(v);
+        else if (e == DragEvent::cancel) (void)app::cancel_clip_drag(v);
+    };
+    const auto step_out = [](DragPhase p) {
+        return p == DragPhase::stepping || p == DragPhase::behind || p == DragPhase::let_go ||
+               p == DragPhase::let_go_behind;
+    };
+    const core::Project p = two_clips();
+    for (const Reach& r : reaches) {
+        for (int e = 0; e <= static_cast<int>(DragEvent::end_back); ++e) {
+            const auto event = static_cast<DragEvent>(e);
+            SCOPED_TRACE(testing::Message() << "phase " << static_cast<int>(r.phase) << ", event " << e);
+            const auto next = app::next_drag_phase(r.phase, event);
+            // What comes back is taken only where it is out: a step's answer is never taken for the end's.
+            const bool lands = event == DragEvent::step_back || event == DragEvent::end_back;
+            const bool out = event == DragEvent::step_back ? step_out(r.phase) : r.phase == DragPhase::ending;
+            EXPECT_TRUE(!lands || next.has_value() == out);
+
+            shell_test::TempDir folder;
+            gui::TestApp test_app;
+            gui::Entity<app::Vexel> entity =
+                app::new_test_vexel(test_app.app(), p, app::VexelFakes{.store_dir = folder.path / "Projects"});
+            const auto act = [&](const std::function<void(app::Vexel&)>& f) {
+                entity.update(test_app.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); });
+            };
+            const auto vexel = [&]() -> const app::Vexel& { return entity.read(test_app.app()); };
+            app::Vexel here = laid_out_view(p);
+            act([](app::Vexel& v) { lay_out(v); });
+            // The ops after the last wait run in the same turn as the event: nothing lands between.
+            std::size_t from = 0;
+            for (std::size_t i = 0; i < r.ops.size(); ++i) {
+                if (r.ops[i] != Op::park) {
+                    apply(here, r.ops[i]);
+                    continue;
+                }
+                act([&](app::Vexel& v) {
+                    for (std::size_t k = from; k < i; ++k) apply(v, r.ops[k]);
+                });
+                test_app.run_until_parked();
+                from = i + 1;
+            }
+            act([&](app::Vexel& v) {
+                for (std::size_t k = from; k < r.ops.size(); ++k) apply(v, r.ops[k]);
+                ASSERT_TRUE(v.timeline.clip_drag);
+                EXPECT_EQ(v.timeline.clip_drag->phase, r.phase);
+                if (lands) return;
+                const core::Project before = v.project;
+                raise(v, event);
+                if (!next) {
+                    ASSERT_TRUE(v.timeline.clip_drag);
+                    EXPECT_EQ(v.timeline.clip_drag->phase, r.phase);
+                    EXPECT_EQ(v.project, before);
+                } else if (*next == DragPhase::over) {
+                    EXPECT_FALSE(v.timeline.clip_drag);
+                } else {
+                    ASSERT_TRUE(v.timeline.clip_drag);
+                    EXPECT_EQ(v.timeline.clip_drag->phase, *next);
+                }
+            });
+            if (!lands) raise(here, event);
+            test_app.run_until_parked();
+            if (lands) {
+                // What came back took the drag the table's way until nothing was out.
+                DragPhase expected = r.phase;
+                while (step_out(expected) || expected == DragPhase::ending)
+                    expected = app::next_drag_phase(
+                                   expected, expected == DragPhase::ending ? DragEvent::end_back : DragEvent::step_back)
+                                   .value_or(DragPhase::over);
+                EXPECT_EQ(vexel().timeline.clip_drag ? vexel().timeline.clip_drag->phase : DragPhase::over, expected);
+            }
+            act([](app::Vexel& v) { app::release_clip_drag(v); });
+            test_app.run_until_parked();
+            app::release_clip_drag(here);
+            EXPECT_FALSE(vexel().timeline.clip_drag);
+            EXPECT_FALSE(vexel().timeline.drag_steps);
+            EXPECT_EQ(vexel().project, here.project);
+            const bool put_back = event == DragEvent::cancel && next;
+            const bool clicked = r.phase == DragPhase::pressed && event != DragEvent::move;
+            EXPECT_EQ(vexel().history.undo.size(), put_back || clicked ? 0u : 1u);
+            EXPECT_TRUE(!put_back || vexel().project == p);
+        }
+    }
+}
+
+// A project whose drag steps take longer than a frame: the magnet's main track of 5,001 pictures of
+// 2 s, each linked to its sound.
 core::Project long_magnetic() {
     core::Project p = two_clips();
     p.settings.magnetic = true;
@@ -470,7 +583,7 @@ struct StepsBeside : ::testing::Test {
             press_body(v, "c10", x_at(21.0));
         });
         press_body(here, "c10", x_at(21.0));
-        ASSERT_GE(here.project.clips.size(), app::steps_beside_from_clips);
+        ASSERT_GE(here.project.clips.size(), 10000u);
     }
 };
 
@@ -640,7 +753,7 @@ void edit_mid_drag(StepsBeside& f, void (*key)(app::Vexel&)) {
             app::edit_after_drag(v, key);
             // Asked for only: the drag ends beside the window, and the key waits for it.
             ASSERT_TRUE(v.timeline.clip_drag);
-            EXPECT_TRUE(v.timeline.clip_drag->released);
+            EXPECT_TRUE(v.timeline.clip_drag->released());
             EXPECT_EQ(v.project, before);
             EXPECT_TRUE(v.history.undo.empty());
         },

@@ -103,7 +103,7 @@ TEST(TimelineE2E, DraggingABarMovesItWithOneUndoEntryAndTheBarsShowFilmstrips) {
 }
 
 TEST(TimelineE2E, ALargeProjectsDragKeepingTheGapEndsWithTheLaterClipsPushedAndOneUndoEntry) {
-    // 10,002 clips, past the size whose drag steps and end run beside the window: the magnet's main
+    // 10,002 clips, where a step keeping the gap pushes thousands of them along: the magnet's main
     // track of 2 s pictures, each linked to its sound, shown from 0 at 40 px a second.
     using namespace opstest;
     const auto folder = testsupport::own_test_folder("timeline_e2e_large");

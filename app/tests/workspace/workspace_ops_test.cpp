@@ -552,7 +552,7 @@ TEST(EscapeOrder, TheFirstOfTwoStatesGoesAndTheOtherStays) {
         };
     };
     const Step timeline_drag = [](app::Vexel& v) {
-        v.timeline.clip_drag = app::ClipDrag{"c1", v.project, {}, app::DragMove{}, {}, false, 0};
+        v.timeline.clip_drag = app::ClipDrag{"c1", v.project, {}, app::DragMove{}, {}};
     };
     const Step canvas_drag = [](app::Vexel& v) {
         v.stage.canvas.drag = app::CanvasDrag{.id = "c1", .snapshot = v.project};

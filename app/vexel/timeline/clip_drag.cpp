@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "app/vexel/edit/compound_levels.hpp"
@@ -222,7 +223,7 @@ namespace clip_drag_detail {
 // The dragged clip in the snapshot when a step at `pointer` does anything; none while the pointer is
 // within the start threshold of a drag that has not moved yet.
 const core::Clip* step_clip(const ClipDrag& drag, gui::Point pointer) {
-    if (!drag.moved && std::abs(pointer.x - drag.press.x) < start_threshold_px &&
+    if (!drag.moved() && std::abs(pointer.x - drag.press.x) < start_threshold_px &&
         std::abs(pointer.y - drag.press.y) < start_threshold_px)
         return nullptr;
     const auto it = drag.snapshot.clips.find(drag.clip_id);
@@ -252,34 +253,6 @@ void run_step(const ClipDrag& drag, const DragContext& ctx, gui::Point pointer, 
                                               s.t() - clip.start());
         },
         drag.kind);
-}
-
-// Makes `live` equal to `snap` again. The clips share the snapshot's chunks again, which costs a
-// pointer a chunk, so the next step copies only the chunks it changes and the index of the snapshot
-// finds what it changed among them alone. No reference the last step took into the clips is held
-// between steps. Transcripts are left alone: a drag never changes them.
-void restore_snapshot(core::Project& live, core::Project& snap) {
-    live.clips = snap.clips;
-    live.clips.end_edits();
-    auto l = live.assets.begin();
-    auto s = snap.assets.begin();
-    while (l != live.assets.end() || s != snap.assets.end()) {
-        // One comparison of the keys a node.
-        const int order = s == snap.assets.end() ? -1 : l == live.assets.end() ? 1 : l->first.compare(s->first);
-        if (order < 0) {
-            l = live.assets.erase(l);
-        } else if (order > 0) {
-            live.assets.emplace_hint(l, s->first, s->second);
-            ++s;
-        } else {
-            if (!(l->second == s->second)) l->second = s->second;
-            ++l;
-            ++s;
-        }
-    }
-    ProjectMapsAside live_aside(live);
-    ProjectMapsAside snap_aside(snap);
-    if (!(live == snap)) live = snap;
 }
 
 }  // namespace clip_drag_detail
@@ -343,8 +316,8 @@ void press_clip(Vexel& v, std::string clip_id, ClipDragKind kind, gui::Point at)
             return;
         }
     }
-    v.timeline.clip_drag = ClipDrag{std::move(clip_id), v.project, {}, std::move(kind), at, false};
-    v.timeline.clip_drag->generation = ++v.timeline.clip_presses;
+    v.timeline.clip_drag = ClipDrag{std::move(clip_id), v.project, {}, std::move(kind), at};
+    v.timeline.clip_drag->id = ++v.timeline.clip_presses;
     // The stage's index of this very project, made now only when no frame has made it yet.
     v.timeline.clip_drag->index = clip_index(v);
 }
@@ -400,33 +373,9 @@ void press_trim_handle(Vexel& v, const std::string& clip_id, DragEdge edge, cons
 
 namespace clip_drag_detail {
 
-// One step on the UI thread.
-void step_here(Vexel& v, ClipDrag& drag, const core::Clip& clip, gui::Point pointer) {
-    // A step reads the pointer's time and track: the layout does, with no walk of every clip.
-    const TimelineGeometry g = timeline_layout(v);
-    const DragContext ctx = drag_context(v, g);
-    DragStepResult out{{}, std::nullopt, std::nullopt};
-    if (drag.moved && v.project_revision == drag.revision) {
-        // The live project is the one the last step left: back to the snapshot where that step
-        // changed it, then this step in place.
-        restore_snapshot(v.project, drag.snapshot);
-        run_step(drag, ctx, pointer, clip, v.project, out);
-    } else {
-        out.project = drag.snapshot;
-        run_step(drag, ctx, pointer, clip, out.project, out);
-        v.project = std::move(out.project);
-    }
-    // The step holds no reference into the clips: the frame's copies of the project share them.
-    v.project.clips.end_edits();
-    v.timeline.snap_line = out.snap_line;
-    if (out.status) v.edit.pending_notice = std::move(*out.status);
-    drag.moved = true;
-    drag.revision = ++v.project_revision;
-}
-
-// What ending a moved drag does to the project alone, so that on a large project it runs beside the
-// window: overlaps settled (the press-time index answers for the clips the drag did not move),
-// automatic captions and word-bound bleeps following the moved clips, and the undo entry.
+// What ending a moved drag does to the project alone, so that it can run beside the window: overlaps
+// settled (the press-time index answers for the clips the drag did not move), automatic captions and
+// word-bound bleeps following the moved clips, and the undo entry.
 struct DragEnding {
     core::Project project;
     std::optional<core::SettledOverlaps> settled;
@@ -478,124 +427,67 @@ bool commit_ending(Vexel& v, const ClipDrag& drag, DragEnding ending, bool magne
     return magnet_off;
 }
 
-// What a step beside the window reads, copied on the UI thread: the worker holds nothing the window
-// changes.
-struct StepAsked {
-    ClipDrag drag;
+// What a step reads of the view besides the drag, copied, so that it can be worked out beside the window.
+struct StepInput {
     TimelineGeometry geometry;
     SnapContext snap;
     std::vector<std::string> selected;
     gui::Point pointer;
 };
-struct StepLanded {
+
+StepInput step_input(const Vexel& v, gui::Point pointer) {
+    // A step reads the pointer's time and track: the layout does, with no walk of every clip.
+    return {timeline_layout(v), snap_context(v), selected_clip_ids(v), pointer};
+}
+
+// A step or an end come back for the drag `drag_id`; none in place of the result when it failed.
+struct StepBack {
+    std::uint64_t drag_id = 0;
     std::optional<DragStepResult> result;
     std::shared_ptr<const core::ClipIndex> index;  // the result's, which the next frame reads
     decltype(ClipDrag::linked_selection) linked_selection;
-    std::uint64_t generation = 0;
-    std::uint64_t step = 0;
 };
-// What a landed step or end replaced, a step that landed too late, or what a cancelled drag's steps
-// moved: let go of on the worker, since freeing the clips a step moved takes as long as moving them.
+struct EndBack {
+    std::uint64_t drag_id = 0;
+    std::uint64_t revision = 0;  // the view's when the end was asked for, which must hold until it lands
+    std::optional<DragEnding> ending;
+};
+using DragBack = std::variant<StepBack, EndBack>;
+
+StepBack step_of(const ClipDrag& drag, const StepInput& in) {
+    StepBack out{drag.id, clip_drag_step(drag, {&in.geometry, in.snap, in.selected}, in.pointer), nullptr, {}};
+    if (out.result) {
+        // Chunks are joined here, before the index points into them.
+        out.result->project.clips.end_edits();
+        out.index = drag.index ? std::make_shared<const core::ClipIndex>(*drag.index, out.result->project)
+                               : std::make_shared<const core::ClipIndex>(out.result->project);
+    }
+    return out;
+}
+
+EndBack end_of(const ClipDrag& drag, const core::Project& project, const std::optional<core::SettledOverlaps>& settled,
+               const core::ClipIndex* drawn, std::size_t words_per_caption, std::uint64_t revision) {
+    EndBack out{drag.id, revision, end_passes(drag.snapshot, project, settled, drag.index.get(), words_per_caption)};
+    const core::Project& ended = out.ending->project;
+    out.ending->index =
+        drawn ? std::make_shared<const core::ClipIndex>(*drawn, ended) : std::make_shared<const core::ClipIndex>(ended);
+    return out;
+}
+
+// What a shown step or end replaced, or what came back too late: let go of beside the window, since
+// freeing the clips a step moved takes as long as moving them.
 struct LetGo {
     core::Project project;
     std::shared_ptr<const core::ClipIndex> index;
-    std::optional<StepLanded> landed;
+    std::optional<DragBack> back;
     std::optional<ClipDrag> drag;  // an ended drag's snapshot and press-time index
     std::deque<UndoEntry> redo;    // the entries an ended drag's one replaces
 };
 
-// The end of a drag let go of, beside the window: copies of what end_passes reads.
-struct EndAsked {
-    ClipDrag drag;
-    core::Project project;
-    std::optional<core::SettledOverlaps> settled;
-    std::shared_ptr<const core::ClipIndex> drawn;  // the index of `project`, which the ended one's comes from
-    std::size_t words_per_caption = 0;
-    std::uint64_t revision = 0;  // the view's, which must hold until the end lands
-};
-struct EndLanded {
-    std::optional<DragEnding> ending;
-    std::uint64_t generation = 0;
-    std::uint64_t revision = 0;
-};
-
-EndLanded run_end(const EndAsked& in) noexcept {
-    EndLanded out{{}, in.drag.generation, in.revision};
-    try {
-        out.ending = end_passes(in.drag.snapshot, in.project, in.settled, in.drag.index.get(), in.words_per_caption);
-        const core::Project& ended = out.ending->project;
-        out.ending->index = in.drawn ? std::make_shared<const core::ClipIndex>(*in.drawn, ended)
-                                     : std::make_shared<const core::ClipIndex>(ended);
-    } catch (...) {
-        // The drag then ends on the UI thread, where a failure shows as it would.
-        log_caught_failure("a drag's end, worked out off the window, hit a problem");
-        out.ending.reset();
-    }
-    return out;
-}
-
-// Puts the end of the drag into the view when the drag and the project are still as they were asked
-// from; a drag still waiting then ends on the UI thread. Gives back what has to be let go of.
-std::shared_ptr<LetGo> land_end(Vexel& v, EndLanded landed) {
-    auto gone = std::make_shared<LetGo>();
-    auto& drag = v.timeline.clip_drag;
-    if (!drag || drag->generation != landed.generation) return gone;
-    if (!landed.ending || v.project_revision != landed.revision) {
-        if (finish_clip_drag(v)) set_status_str(v, space_made_text);
-        return gone;
-    }
-    v.timeline.snap_line.reset();
-    gone->drag = std::move(*drag);
-    drag.reset();
-    const ClipDrag& ended = *gone->drag;
-    const bool magnet_off = core::magnet_on(ended.snapshot) && !core::magnet_on(v.project);
-    gone->project = std::move(v.project);
-    if (v.stage.kept_index) gone->index = v.stage.kept_index->index;
-    if (!landed.ending->entry.empty()) gone->redo = std::exchange(v.history.redo, {});
-    if (commit_ending(v, ended, std::move(*landed.ending), magnet_off)) set_status_str(v, space_made_text);
-    return gone;
-}
-
-StepLanded run_asked(const StepAsked& in) noexcept {
-    StepLanded out{{}, {}, {}, in.drag.generation, in.drag.sent_steps};
-    try {
-        const DragContext ctx{&in.geometry, in.snap, in.selected};
-        out.result = clip_drag_step(in.drag, ctx, in.pointer);
-        if (out.result) {
-            // Chunks are joined here, before the index points into them.
-            out.result->project.clips.end_edits();
-            out.index = in.drag.index ? std::make_shared<const core::ClipIndex>(*in.drag.index, out.result->project)
-                                      : std::make_shared<const core::ClipIndex>(out.result->project);
-        }
-        out.linked_selection = in.drag.linked_selection;
-    } catch (...) {
-        // Nothing lands; the release takes the step on the UI thread, where a failure shows as it would.
-        log_caught_failure("a drag's step, worked out off the window, hit a problem");
-        out.result.reset();
-        out.index.reset();
-    }
-    return out;
-}
-
-// Puts a landed step into the view when it is of this drag and newer than what it shows. Gives back
-// what has to be let go of.
-std::shared_ptr<LetGo> land(Vexel& v, StepLanded landed) {
-    auto gone = std::make_shared<LetGo>();
-    auto& drag = v.timeline.clip_drag;
-    if (!landed.result || !drag || drag->generation != landed.generation || landed.step <= drag->shown_steps) {
-        gone->landed = std::move(landed);
-        return gone;
-    }
-    DragStepResult& r = *landed.result;
-    gone->project = std::exchange(v.project, std::move(r.project));
-    if (v.stage.kept_index) gone->index = v.stage.kept_index->index;
-    v.timeline.snap_line = r.snap_line;
-    if (r.status) v.edit.pending_notice = std::move(*r.status);
-    if (!drag->linked_selection) drag->linked_selection = std::move(landed.linked_selection);
-    drag->shown_steps = landed.step;
-    drag->revision = ++v.project_revision;
-    keep_clip_index(v, std::move(landed.index));
-    gone->landed = std::move(landed);
+LetGo letting_go_of_project(Vexel& v, core::Project next) {
+    LetGo gone;
+    gone.project = std::exchange(v.project, std::move(next));
+    if (v.stage.kept_index) gone.index = v.stage.kept_index->index;
     return gone;
 }
 
@@ -604,148 +496,316 @@ gui::Task<void> let_go_beside(gui::App& app, std::shared_ptr<LetGo> gone) {
     co_await freeing;
 }
 
-gui::Task<void> steps_beside_task(gui::WeakEntity<Vexel> weak, gui::App& app) {
-    std::shared_ptr<LetGo> gone;
-    for (;;) {
-        std::shared_ptr<const StepAsked> asked;
-        std::shared_ptr<const EndAsked> end;
-        bool ended = false;
-        const bool alive = with_vexel(app, weak, [&](Vexel& v) {
-            // The keys pressed while the drag was ending act on what it left.
-            run_edits_after_drag(v);
-            auto& drag = v.timeline.clip_drag;
-            if (drag && drag->released && drag->sent_steps == drag->asked_steps && !drag->ending) {
-                if (drag->shown_steps < drag->asked_steps) {
-                    // The last step failed beside the window: the release takes it here.
-                    if (finish_clip_drag(v)) set_status_str(v, space_made_text);
-                } else {
-                    drag->ending = true;
-                    end = std::make_shared<const EndAsked>(
-                        EndAsked{*drag, v.project, v.edit.settled_overlaps,
-                                 v.stage.kept_index ? v.stage.kept_index->index : nullptr,
-                                 core::words_at_a_time(v.panels.caption_words_choice), v.project_revision});
-                }
-            }
-            if (drag && drag->asked_steps > drag->sent_steps) {
-                drag->sent_steps = drag->asked_steps;
-                const TimelineGeometry g = timeline_layout(v);
-                asked = std::make_shared<const StepAsked>(
-                    StepAsked{*drag, g, snap_context(v), selected_clip_ids(v), drag->asked});
-            } else if (!end && !gone) {
-                // The task ends here; letting go of its own handle is not a cancel.
-                v.timeline.drag_steps->detach();
-                v.timeline.drag_steps.reset();
-                ended = true;
-            }
-        });
-        if (!alive || ended) co_return;
-        // Named locals only: g++ 12 mishandles co_await inside a larger expression.
-        if (end) {
-            auto job = app.background().spawn([end, g = std::move(gone)]() mutable {
-                g.reset();
-                return run_end(*end);
-            });
-            EndLanded landed = co_await job;
-            if (!with_vexel(app, weak, [&](Vexel& v) { gone = land_end(v, std::move(landed)); })) co_return;
-            continue;
+void let_go(Vexel& v, LetGo gone) {
+    if (!v.services.app) return;
+    auto held = std::make_shared<LetGo>(std::move(gone));
+    v.services.app->foreground().spawn(let_go_beside(*v.services.app, std::move(held))).detach();
+}
+
+std::optional<bool> on_event(Vexel& v, DragEvent event, DragBack* back = nullptr);
+
+// What comes back is taken on the UI thread: this drag's goes through the table, and what the table does
+// not take (another drag's) is let go of.
+void take_back(Vexel& v, DragBack back) {
+    auto& drag = v.timeline.clip_drag;
+    const std::uint64_t id = std::visit([](const auto& b) { return b.drag_id; }, back);
+    std::optional<bool> magnet_off;
+    if (drag && drag->id == id) {
+        // This drag's job was the one out: its task ends here; letting go of its handle is not a cancel.
+        if (v.timeline.drag_steps) {
+            v.timeline.drag_steps->detach();
+            v.timeline.drag_steps.reset();
         }
-        if (!asked) {
-            co_await let_go_beside(app, std::move(gone));
-            continue;
-        }
-        auto job = app.background().spawn([asked, g = std::move(gone)]() mutable {
-            g.reset();
-            return run_asked(*asked);
-        });
-        StepLanded landed = co_await job;
-        if (!with_vexel(app, weak, [&](Vexel& v) { gone = land(v, std::move(landed)); })) co_return;
+        magnet_off =
+            on_event(v, std::holds_alternative<StepBack>(back) ? DragEvent::step_back : DragEvent::end_back, &back);
+    }
+    if (!magnet_off) let_go(v, LetGo{{}, {}, std::move(back), {}, {}});
+    else if (*magnet_off) set_status_str(v, space_made_text);
+    // The keys pressed while the drag was ending act on what it left.
+    run_edits_after_drag(v);
+}
+
+gui::Task<void> beside_task(gui::WeakEntity<Vexel> weak, gui::App& app, std::function<DragBack()> job) {
+    // Named locals only: g++ 12 mishandles co_await inside a larger expression.
+    auto work = app.background().spawn(std::move(job));
+    DragBack back = co_await work;
+    (void)with_vexel(app, weak, [&](Vexel& v) { take_back(v, std::move(back)); });
+}
+
+// Works `job` out beside the window. A drag has one job out at a time, and an ended drag's job is no
+// longer held here.
+void send_beside(Vexel& v, std::function<DragBack()> job) {
+    v.timeline.drag_steps =
+        v.services.app->foreground().spawn(beside_task(v.services.self, *v.services.app, std::move(job)));
+}
+
+// A failure beside the window is logged, and the step or the end is then taken on the UI thread, where
+// a failure shows as it would.
+template <class Back, class F>
+DragBack caught(std::uint64_t drag_id, const char* what, F&& f) noexcept {
+    try {
+        return f();
+    } catch (...) {
+        log_caught_failure(what);
+        return Back{drag_id};
     }
 }
 
-// Starts the task that runs the drag's steps and end beside the window, unless it runs already.
-void start_steps_beside(Vexel& v) {
-    if (!v.timeline.drag_steps)
-        v.timeline.drag_steps = v.services.app->foreground().spawn(steps_beside_task(v.services.self, *v.services.app));
+void send_step(Vexel& v) {
+    const ClipDrag& drag = *v.timeline.clip_drag;
+    StepInput in = step_input(v, drag.pointer);
+    if (!v.services.app) {
+        take_back(v, step_of(drag, in));
+        return;
+    }
+    // The worker holds nothing the window changes.
+    auto asked = std::make_shared<std::pair<ClipDrag, StepInput>>(drag, std::move(in));
+    send_beside(v, [asked] {
+        return caught<StepBack>(asked->first.id, "a drag's step, worked out off the window, hit a problem", [&] {
+            StepBack b = step_of(asked->first, asked->second);
+            b.linked_selection = std::move(asked->first.linked_selection);
+            return DragBack{std::move(b)};
+        });
+    });
 }
 
-// Whether this drag's steps run beside the window.
-bool steps_beside(const Vexel& v, const ClipDrag& drag) {
-    return v.services.app != nullptr && drag.snapshot.clips.size() >= steps_beside_from_clips;
+void send_end(Vexel& v) {
+    const ClipDrag& drag = *v.timeline.clip_drag;
+    const auto& kept = v.stage.kept_index;
+    const std::size_t words = core::words_at_a_time(v.panels.caption_words_choice);
+    if (!v.services.app) {
+        take_back(v, end_of(drag, v.project, v.edit.settled_overlaps, kept ? kept->index.get() : nullptr, words,
+                            v.project_revision));
+        return;
+    }
+    struct EndAsked {
+        ClipDrag drag;
+        core::Project project;
+        std::optional<core::SettledOverlaps> settled;
+        std::shared_ptr<const core::ClipIndex> drawn;  // the index of `project`, which the ended one's comes from
+    };
+    auto asked = std::make_shared<const EndAsked>(
+        EndAsked{drag, v.project, v.edit.settled_overlaps, kept ? kept->index : nullptr});
+    send_beside(v, [asked, words, revision = v.project_revision] {
+        return caught<EndBack>(asked->drag.id, "a drag's end, worked out off the window, hit a problem", [&] {
+            return DragBack{end_of(asked->drag, asked->project, asked->settled, asked->drawn.get(), words, revision)};
+        });
+    });
 }
 
-// A step asked for and not shown yet is taken now, on the UI thread: what ends the drag is where the
-// pointer was. The worker's answer, when it comes, is older and let go of.
-void settle_steps_beside(Vexel& v) {
+// Puts a step that came back into the view; a failed one is left out.
+void show_step(Vexel& v, StepBack back) {
+    if (!back.result) return;
+    DragStepResult& r = *back.result;
+    LetGo gone = letting_go_of_project(v, std::move(r.project));
+    v.timeline.snap_line = r.snap_line;
+    if (r.status) v.edit.pending_notice = std::move(*r.status);
+    const ClipDrag& drag = *v.timeline.clip_drag;
+    if (!drag.linked_selection) drag.linked_selection = std::move(back.linked_selection);
+    ++v.project_revision;
+    keep_clip_index(v, std::move(back.index));
+    let_go(v, std::move(gone));
+}
+
+// The newest pointer's step, taken on the UI thread: what ends the drag is where the pointer was.
+void take_step_here(Vexel& v) {
+    const ClipDrag& drag = *v.timeline.clip_drag;
+    show_step(v, step_of(drag, step_input(v, drag.pointer)));
+}
+
+// Shows the step that came back, or takes it here when it failed.
+void show_or_take(Vexel& v, StepBack back) {
+    if (back.result) show_step(v, std::move(back));
+    else take_step_here(v);
+}
+
+// Takes the drag out of the view. Its job still out, if any, comes back later and is let go of.
+ClipDrag take_drag(Vexel& v) {
+    ClipDrag drag = std::move(*v.timeline.clip_drag);
+    v.timeline.clip_drag.reset();
+    v.timeline.snap_line.reset();
+    if (v.timeline.drag_steps) {
+        v.timeline.drag_steps->detach();
+        v.timeline.drag_steps.reset();
+    }
+    return drag;
+}
+
+// A press let go of without moving: a click, which selects the clip and brings the playhead into it.
+bool click(Vexel& v) {
+    const ClipDrag drag = take_drag(v);
+    if (!std::holds_alternative<DragMove>(drag.kind)) return false;
+    select_only(v, drag.clip_id);
+    const auto it = v.project.clips.find(drag.clip_id);
+    if (it == v.project.clips.end()) return false;
+    const double start = it->second.start();
+    const double end = start + it->second.duration();
+    const double ph = v.playback.playhead;
+    if (!(ph >= start && ph < end)) {
+        const double frame = 1.0 / core::effective_fps(v.project);
+        const double at = timeline_geometry(v).time_at(drag.press.x);
+        seek_to(v, std::min(std::max(end - frame, start), std::max(start, at)));
+    }
+    return false;
+}
+
+// Ends a moved drag on the UI thread, with the newest pointer's step taken first when `shown` is false.
+bool end_here(Vexel& v, bool shown) {
+    if (!shown) take_step_here(v);
+    ClipDrag drag = take_drag(v);
+    const bool magnet_off = core::magnet_on(drag.snapshot) && !core::magnet_on(v.project);
+    DragEnding ending = end_passes(drag.snapshot, std::move(v.project), std::move(v.edit.settled_overlaps),
+                                   drag.index.get(), core::words_at_a_time(v.panels.caption_words_choice));
+    return commit_ending(v, drag, std::move(ending), magnet_off);
+}
+
+// Puts the end that came back into the view when the project is still as it was asked from; otherwise,
+// or when it failed, the drag ends on the UI thread.
+bool commit_end(Vexel& v, EndBack back) {
+    if (!back.ending || v.project_revision != back.revision) return end_here(v, true);
+    LetGo gone;
+    gone.drag = take_drag(v);
+    const ClipDrag& ended = *gone.drag;
+    const bool magnet_off = core::magnet_on(ended.snapshot) && !core::magnet_on(v.project);
+    gone.project = std::move(v.project);
+    if (v.stage.kept_index) gone.index = v.stage.kept_index->index;
+    if (!back.ending->entry.empty()) gone.redo = std::exchange(v.history.redo, {});
+    const bool said = commit_ending(v, ended, std::move(*back.ending), magnet_off);
+    let_go(v, std::move(gone));
+    return said;
+}
+
+// Escape: the press-time project back, with its index.
+void put_back(Vexel& v) {
+    ClipDrag drag = take_drag(v);
+    LetGo gone = letting_go_of_project(v, std::move(drag.snapshot));
+    std::shared_ptr<const core::ClipIndex> pressed = drag.index;
+    gone.drag = std::move(drag);
+    ++v.project_revision;
+    keep_clip_index(v, std::move(pressed));
+    let_go(v, std::move(gone));
+}
+
+enum class DragAction : std::uint8_t {
+    ask,       // keep the pointer and send its step
+    keep,      // keep the pointer for when the step out comes back
+    show,      // show the step that came back (a failed one is taken here)
+    show_ask,  // show the step that came back and send the newest pointer's
+    show_end,  // show the step that came back (a failed one is taken here) and send the end
+    none,      // the step out is the newest pointer's: the end waits for it
+    click,     // end a press that never moved
+    end_here,  // end on the UI thread, taking the newest pointer's step first when it is out
+    send_end,  // send the end's passes
+    commit,    // put the end that came back into the view
+    put_back,  // the press-time project back
+};
+
+struct DragTransition {
+    DragPhase next;
+    DragAction action;
+};
+
+std::optional<DragTransition> transition(DragPhase phase, DragEvent event) {
+    using P = DragPhase;
+    using A = DragAction;
+    constexpr std::optional<DragTransition> no = std::nullopt;
+    constexpr auto go = [](P next, A action) { return std::optional<DragTransition>{{next, action}}; };
+    constexpr std::size_t events = static_cast<std::size_t>(DragEvent::end_back) + 1;
+    // Only a phase with a job out takes what comes back; a drag let go of takes no move and no Escape.
+    // clang-format off
+    static constexpr std::optional<DragTransition> table[static_cast<std::size_t>(P::over)][events] = {
+        //                  move                      step_back                     release
+        //                  finish                    cancel                        end_back
+        /* pressed */       {go(P::stepping, A::ask), no,                           go(P::over, A::click),
+                             go(P::over, A::click),   go(P::over, A::put_back),     no},
+        /* shown */         {go(P::stepping, A::ask), no,                           go(P::ending, A::send_end),
+                             go(P::over, A::end_here), go(P::over, A::put_back),    no},
+        /* stepping */      {go(P::behind, A::keep),  go(P::shown, A::show),        go(P::let_go, A::none),
+                             go(P::over, A::end_here), go(P::over, A::put_back),    no},
+        /* behind */        {go(P::behind, A::keep),  go(P::stepping, A::show_ask), go(P::let_go_behind, A::none),
+                             go(P::over, A::end_here), go(P::over, A::put_back),    no},
+        /* let_go */        {no,                      go(P::ending, A::show_end),   no,
+                             go(P::over, A::end_here), no,                          no},
+        /* let_go_behind */ {no,                      go(P::let_go, A::show_ask),   no,
+                             go(P::over, A::end_here), no,                          no},
+        /* ending */        {no,                      no,                           no,
+                             go(P::over, A::end_here), no,                          go(P::over, A::commit)},
+    };
+    // clang-format on
+    if (phase == P::over) return no;
+    return table[static_cast<std::size_t>(phase)][static_cast<std::size_t>(event)];
+}
+
+// Runs `event` through the table. None when the drag's phase refuses it (or there is no drag); else
+// whether the drag ended having switched the magnet off, which the caller says.
+std::optional<bool> on_event(Vexel& v, DragEvent event, DragBack* back) {
     auto& drag = v.timeline.clip_drag;
-    if (!drag || drag->shown_steps >= drag->asked_steps) return;
-    drag->shown_steps = drag->sent_steps = drag->asked_steps;
-    if (const core::Clip* clip = step_clip(*drag, drag->asked)) step_here(v, *drag, *clip, drag->asked);
+    if (!drag) return std::nullopt;
+    const auto t = transition(drag->phase, event);
+    if (!t) return std::nullopt;
+    const DragPhase from = std::exchange(drag->phase, t->next);
+    const bool shown = from == DragPhase::pressed || from == DragPhase::shown || from == DragPhase::ending;
+    using A = DragAction;
+    switch (t->action) {
+    case A::ask: send_step(v); break;
+    case A::keep:
+    case A::none: break;
+    case A::show: show_or_take(v, std::get<StepBack>(std::move(*back))); break;
+    case A::show_ask:
+        show_step(v, std::get<StepBack>(std::move(*back)));
+        send_step(v);
+        break;
+    case A::show_end:
+        show_or_take(v, std::get<StepBack>(std::move(*back)));
+        send_end(v);
+        break;
+    case A::click: return click(v);
+    case A::end_here: return end_here(v, shown);
+    case A::send_end: send_end(v); break;
+    case A::commit: return commit_end(v, std::get<EndBack>(std::move(*back)));
+    case A::put_back: put_back(v); break;
+    }
+    return false;
 }
 
 }  // namespace clip_drag_detail
 
+std::optional<DragPhase> next_drag_phase(DragPhase phase, DragEvent event) {
+    const auto t = clip_drag_detail::transition(phase, event);
+    if (!t) return std::nullopt;
+    return t->next;
+}
+
 void drag_clips(Vexel& v, gui::Point pointer) {
     auto& drag = v.timeline.clip_drag;
-    if (!drag || drag->released) return;
-    const core::Clip* clip = clip_drag_detail::step_clip(*drag, pointer);
-    if (clip == nullptr) return;
-    if (!clip_drag_detail::steps_beside(v, *drag)) {
-        clip_drag_detail::step_here(v, *drag, *clip, pointer);
-        return;
-    }
-    drag->asked = pointer;
-    ++drag->asked_steps;
-    drag->moved = true;
-    clip_drag_detail::start_steps_beside(v);
+    // Within the start threshold the pointer has not moved the drag yet.
+    if (!drag || !clip_drag_detail::step_clip(*drag, pointer)) return;
+    if (!clip_drag_detail::transition(drag->phase, DragEvent::move)) return;
+    drag->pointer = pointer;
+    (void)clip_drag_detail::on_event(v, DragEvent::move);
 }
 
 bool finish_clip_drag(Vexel& v) {
-    clip_drag_detail::settle_steps_beside(v);
     v.timeline.snap_line.reset();
-    if (!v.timeline.clip_drag) return false;
-    ClipDrag drag = std::move(*v.timeline.clip_drag);
-    v.timeline.clip_drag.reset();
-    if (!drag.moved) {
-        if (!std::holds_alternative<DragMove>(drag.kind)) return false;
-        select_only(v, drag.clip_id);
-        const auto it = v.project.clips.find(drag.clip_id);
-        if (it == v.project.clips.end()) return false;
-        const double start = it->second.start();
-        const double end = start + it->second.duration();
-        const double ph = v.playback.playhead;
-        if (!(ph >= start && ph < end)) {
-            const double frame = 1.0 / core::effective_fps(v.project);
-            const double at = timeline_geometry(v).time_at(drag.press.x);
-            seek_to(v, std::min(std::max(end - frame, start), std::max(start, at)));
-        }
-        return false;
-    }
-    const bool magnet_off = core::magnet_on(drag.snapshot) && !core::magnet_on(v.project);
-    clip_drag_detail::DragEnding ending =
-        clip_drag_detail::end_passes(drag.snapshot, std::move(v.project), std::move(v.edit.settled_overlaps),
-                                     drag.index.get(), core::words_at_a_time(v.panels.caption_words_choice));
-    return clip_drag_detail::commit_ending(v, drag, std::move(ending), magnet_off);
+    return clip_drag_detail::on_event(v, DragEvent::finish).value_or(false);
 }
 
 void release_clip_drag(Vexel& v) {
-    auto& drag = v.timeline.clip_drag;
-    if (drag && drag->moved && !drag->released && clip_drag_detail::steps_beside(v, *drag)) {
-        // The last step and the end's passes cost what the drag moved: both beside the window.
-        drag->released = true;
-        clip_drag_detail::start_steps_beside(v);
-        return;
-    }
-    if (drag && drag->released) return;
-    if (finish_clip_drag(v)) set_status_str(v, space_made_text);
+    if (clip_drag_detail::on_event(v, DragEvent::release).value_or(false)) set_status_str(v, space_made_text);
+}
+
+bool cancel_clip_drag(Vexel& v) {
+    if (!v.timeline.clip_drag) v.timeline.snap_line.reset();
+    return clip_drag_detail::on_event(v, DragEvent::cancel).has_value();
 }
 
 void edit_after_drag(Vexel& v, const std::function<void(Vexel&)>& edit) {
-    auto& drag = v.timeline.clip_drag;
-    if (drag && drag->moved && clip_drag_detail::steps_beside(v, *drag)) {
-        // As the release: the last step and the end's passes cost what the drag moved.
-        drag->released = true;
+    if (v.timeline.clip_drag && v.timeline.clip_drag->moved()) {
+        // As the release: the last step and the end's passes come first, and the edit acts on what they
+        // leave.
         v.timeline.edits_after_drag.push_back(edit);
-        clip_drag_detail::start_steps_beside(v);
+        release_clip_drag(v);
+        run_edits_after_drag(v);
         return;
     }
     // Keys keep their order: one pressed after those waiting acts after them.
@@ -759,31 +819,6 @@ void run_edits_after_drag(Vexel& v) {
         auto edits = std::exchange(v.timeline.edits_after_drag, {});
         for (const auto& edit : edits) edit(v);
     }
-}
-
-bool cancel_clip_drag(Vexel& v) {
-    // Let go of already: it is ending beside the window, as the release asked.
-    if (v.timeline.clip_drag && v.timeline.clip_drag->released) return false;
-    v.timeline.snap_line.reset();
-    if (!v.timeline.clip_drag) return false;
-    ClipDrag drag = std::move(*v.timeline.clip_drag);
-    v.timeline.clip_drag.reset();
-    if (!clip_drag_detail::steps_beside(v, drag)) {
-        v.project = std::move(drag.snapshot);
-        ++v.project_revision;
-        return true;
-    }
-    // What the steps moved is let go of beside the window, and the press-time index is the project's
-    // again.
-    auto gone = std::make_shared<clip_drag_detail::LetGo>();
-    gone->project = std::exchange(v.project, drag.snapshot);
-    if (v.stage.kept_index) gone->index = v.stage.kept_index->index;
-    std::shared_ptr<const core::ClipIndex> pressed = drag.index;
-    gone->drag = std::move(drag);
-    ++v.project_revision;
-    keep_clip_index(v, std::move(pressed));
-    v.services.app->foreground().spawn(clip_drag_detail::let_go_beside(*v.services.app, std::move(gone))).detach();
-    return true;
 }
 
 }  // namespace app

@@ -2,8 +2,8 @@
 // Presses on clip bars and their grips, and the drags they start. A drag step is a pure function of
 // the press-time snapshot, the drag record and the pointer: every move rebuilds the project from the
 // snapshot, so nothing accumulates, and Escape puts the snapshot back. The release first takes a step
-// still asked for, so the drag ends where the pointer was, and records the snapshot as one undo entry
-// when the project changed.
+// still out, so the drag ends where the pointer was, and records the snapshot as one undo entry when
+// the project changed.
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -74,28 +74,29 @@ void press_clip_body(Vexel& v, const std::string& clip_id, double drawn_start, c
 // A left press on a trim handle; with Alt and a touching neighbour it rolls the cut.
 void press_trim_handle(Vexel& v, const std::string& clip_id, DragEdge edge, const gui::MouseDownEvent& e);
 
-// From this many clips a drag step runs on the background executor when there is one. A step that keeps
-// the gap moves every later clip of the main track, which on such a project takes longer than a frame:
-// the window goes on answering and shows the newest step that has landed.
-inline constexpr std::size_t steps_beside_from_clips = 10000;
+// What happens to a drag: the pointer moved with the button held, a step came back from where it was
+// worked out, the button let go of, the drag ended now (an edit, Undo, a new press), Escape, the end's
+// passes came back.
+enum class DragEvent : std::uint8_t { move, step_back, release, finish, cancel, end_back };
+// The phase `event` takes a drag in `phase` to (`over`: it has ended); none where the phase refuses it,
+// which leaves the drag and the project as they were.
+[[nodiscard]] std::optional<DragPhase> next_drag_phase(DragPhase phase, DragEvent event);
 
-// One move with the button held. On a large project the step is only asked for here; it lands later,
-// skipping pointers that a newer one overtook.
+// One move with the button held. With executors the step is worked out beside the window, which goes
+// on answering and shows it once it has landed; pointers that a newer one overtook are skipped.
 void drag_clips(Vexel& v, gui::Point pointer);
 // Ends the drag now, on the UI thread, taking a step not shown yet first; true when it switched the
 // magnet off. Edits, Undo and a new press end a drag this way.
 bool finish_clip_drag(Vexel& v);
-// The button let go: ends the drag, saying so when it switched the magnet off. On a large project its
-// last step and the passes that end it run beside the window, which goes on answering, and the drag
-// ends when they have landed.
+// The button let go: ends the drag, saying so when it switched the magnet off. With executors its last
+// step and the passes that end it run beside the window, and the drag ends when they have landed.
 void release_clip_drag(Vexel& v);
 // Throws the drag away and puts the press-time project back; true when there was one. A drag let go
 // of and still ending beside the window is left to end, and false comes back.
 bool cancel_clip_drag(Vexel& v);
 
-// A key's edit (Delete, Undo, a clip command) with whatever drag is under way ended first. On a large
-// project a moved drag ends beside the window, as a release does, and the edit acts once it has; the
-// window goes on answering meanwhile.
+// A key's edit (Delete, Undo, a clip command) with whatever drag is under way ended first. A moved drag
+// ends as a release does, and the edit acts once it has; the window goes on answering meanwhile.
 void edit_after_drag(Vexel& v, const std::function<void(Vexel&)>& edit);
 // Runs the edits that waited for a drag, once none is under way; the hook that ends drags before an
 // edit runs them too, so they come before it.

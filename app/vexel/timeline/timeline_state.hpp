@@ -80,34 +80,43 @@ struct DragZoomEdge {
 using ClipDragKind = std::variant<DragMove, DragTrim, DragRoll, DragSlip, DragFade, DragVolume, DragTransitionLength,
                                   DragZoomMove, DragZoomEdge>;
 
+// Where a clip drag is between its press and its end; clip_drag.cpp's table says what each event
+// does in each phase. A step or an end is worked out beside the window when the view has executors.
+enum class DragPhase : std::uint8_t {
+    pressed,        // the pointer has not left the start threshold yet
+    shown,          // moved; the project shows the step of the newest pointer
+    stepping,       // the newest pointer's step is being worked out
+    behind,         // an older pointer's step is being worked out
+    let_go,         // let go of while the newest pointer's step is being worked out
+    let_go_behind,  // let go of while an older pointer's step is being worked out
+    ending,         // let go of; the end's passes are being worked out
+    over,           // ended: no drag is held in this phase
+};
+
 struct ClipDrag {
     std::string clip_id;
     core::Project snapshot;  // the project at the press; every step starts again from it
     std::vector<std::pair<std::string, std::string>> copies;  // (clip id, copy id); a copy-drag only
     ClipDragKind kind;
     gui::Point press;
-    bool moved = false;
-    // The view's project revision this drag last left; while it holds, the live project is the drag's own.
-    std::uint64_t revision = 0;
+    DragPhase phase = DragPhase::pressed;
     // The selection a move step last carried and the clips linked to it in the snapshot, which a drag
     // never changes: worked out once rather than by a walk of every clip on each step.
     mutable std::optional<std::pair<std::vector<std::string>, std::set<std::string, std::less<>>>> linked_selection{};
     // The snapshot's clips by track and by link: a step reads a long track through it, and what the
     // step changed, rather than walking every clip.
     std::shared_ptr<const core::ClipIndex> index{};
-    // On a large project the steps run beside the window (drag_clips): the newest pointer asked for,
-    // how many steps were asked for, handed to the worker and shown, and which press this drag is.
-    gui::Point asked{};
-    std::uint64_t asked_steps = 0;
-    std::uint64_t sent_steps = 0;
-    std::uint64_t shown_steps = 0;
-    std::uint64_t generation = 0;
-    // Let go of: the drag ends beside the window once its last step has landed.
-    bool released = false;
-    bool ending = false;  // the end's passes are on the worker
+    gui::Point pointer{};  // the newest pointer a step was asked for
+    std::uint64_t id = 0;  // which press this is: a step or an end that comes back for another is let go of
 
+    // Whether the pointer has left the start threshold.
+    [[nodiscard]] bool moved() const { return phase != DragPhase::pressed; }
+    // Whether the button was let go of and the drag is ending.
+    [[nodiscard]] bool released() const {
+        return phase == DragPhase::let_go || phase == DragPhase::let_go_behind || phase == DragPhase::ending;
+    }
     // Whether the pointer holds a drag that has begun.
-    [[nodiscard]] bool moving() const { return moved && !released; }
+    [[nodiscard]] bool moving() const { return moved() && !released(); }
 };
 
 struct FineScrub {
@@ -190,9 +199,9 @@ struct TimelineState {
     HScrollDrag hscroll_drag;
     gui::Point last_pointer;
     std::optional<gui::Task<void>> auto_scroll;  // the running edge auto-scroll task
-    std::optional<gui::Task<void>> drag_steps;   // the task running a large project's drag steps beside
+    std::optional<gui::Task<void>> drag_steps;   // the task of the drag's step or end being worked out beside
     std::uint64_t clip_presses = 0;              // the drags pressed so far, which name each drag
-    // Keys' edits pressed while such a drag was ending beside the window, in order: they act once it has.
+    // Keys' edits pressed while a drag was ending beside the window, in order: they act once it has.
     std::vector<std::function<void(Vexel&)>> edits_after_drag;
 
     // Pictures the media engine delivered: an asset's poster under its id, filmstrip frames under
