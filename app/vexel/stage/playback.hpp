@@ -28,8 +28,9 @@ inline constexpr double most_picture_lead = 0.5;
 // (which would send the decoder back to a key frame), while that lies at most this far ahead: a
 // playhead put back further than that is followed at once.
 inline constexpr double picture_lead_hold = 0.1;
-// Told of each picture that arrives while playing with sound: `seconds` after its sound was heard,
-// and `left_out` when that was too late to show it (the QA counters). None by default.
+// Told of each picture while playing with sound (the QA counters): as the window presents it,
+// `seconds` after its sound was heard; or, `left_out`, how late it would have been shown. None by
+// default.
 using PictureBehindSound = void (*)(double seconds, bool left_out);
 void listen_to_pictures_behind_sound(PictureBehindSound listener);
 // What the start of playback asks of the rooms above (a song heard from the free library stops), left
