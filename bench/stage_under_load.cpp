@@ -12,7 +12,7 @@
 //     it, on the same monotonic clock), carried on to the moment of the read.
 // The editor's own count (pictures late as presented, left out) is printed beside it.
 //
-//   build/bench/stage_under_load build/app/korvane [seconds per load]
+//   build/bench/stage_under_load build/app/korvane [seconds per load [busy loops per core...]]
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -142,7 +142,9 @@ struct SoundReading {
 struct Figures {
     int pictures = 0;
     double longest_still_ms = 0.0;
-    std::vector<double> late_ms;  // each new picture on screen after its sound
+    double longest_still_from = 0.0;       // seconds into the count
+    double longest_still_sound_ms = -1.0;  // how far the sound went meanwhile
+    std::vector<double> late_ms;           // each new picture on screen after its sound
     double editor_worst_ms = -1.0, editor_median_ms = -1.0, editor_left_out = -1.0, editor_shown = -1.0;
     std::string load;
     bool ok = false;
@@ -230,19 +232,28 @@ Figures run_at(const char* program, const std::filesystem::path& project, const 
     loops.reset();
     editor.stop();
 
-    // The first number read is the picture already there when the count began.
+    // The sound's position at a moment: the last reading taken before it, carried on to it.
+    const auto heard_at = [&](double t) -> std::optional<double> {
+        const auto before =
+            std::ranges::find_if(sound.rbegin(), sound.rend(), [&](const SoundReading& r) { return r.at <= t; });
+        if (before == sound.rend() || t - before->at > 0.5) return std::nullopt;
+        return before->playhead + (t - before->at);
+    };
+    // The first number read is the picture already there when the count began. A stretch counts
+    // while the sound plays: when the sound went on over at least half of it (not while playback
+    // still waits for its sound to be heard).
     for (std::size_t i = 1; i < seen.size(); ++i) {
         ++f.pictures;
-        f.longest_still_ms = std::max(f.longest_still_ms, 1000.0 * (seen[i].at - seen[i - 1].at));
-        // The last reading of the sound taken before this moment, carried on to it.
-        const auto before = std::ranges::find_if(sound.rbegin(), sound.rend(),
-                                                 [&](const SoundReading& r) { return r.at <= seen[i].at; });
-        if (before == sound.rend() || seen[i].at - before->at > 0.5) continue;
-        const double heard = before->playhead + (seen[i].at - before->at);
-        f.late_ms.push_back(1000.0 * (heard - (seen[i].number + 0.5) / 30.0));
+        const double still = 1000.0 * (seen[i].at - seen[i - 1].at);
+        const auto a = heard_at(seen[i - 1].at), b = heard_at(seen[i].at);
+        const double went = a && b ? 1000.0 * (*b - *a) : 0.0;
+        if (went >= 0.5 * still && still > f.longest_still_ms) {
+            f.longest_still_ms = still;
+            f.longest_still_from = seen[i - 1].at - seconds_of(t0);
+            f.longest_still_sound_ms = went;
+        }
+        if (b) f.late_ms.push_back(1000.0 * (*b - (seen[i].number + 0.5) / 30.0));
     }
-    f.longest_still_ms = std::max(
-        f.longest_still_ms, seen.empty() ? 1000.0 * seconds : 1000.0 * (seconds_of(Clock::now()) - seen.back().at));
     if (perf) {
         f.editor_worst_ms = number_of(*perf, "pictureBehindSoundWorstMs");
         f.editor_median_ms = number_of(*perf, "pictureBehindSoundMedianMs");
@@ -287,7 +298,10 @@ int main(int argc, char** argv) {
     std::printf("a 1080 x 1920, 30 fps numbered video with its sound, %.0f s at each load, read from the screen\n",
                 seconds);
     int status = 0;
-    for (const int per_core : {0, 2, 4}) {
+    std::vector<int> loads;
+    for (int i = 3; i < argc; ++i) loads.push_back(std::atoi(argv[i]));
+    if (loads.empty()) loads = {0, 2, 4};
+    for (const int per_core : loads) {
         const Figures f = run_at(argv[1], path, server.address(), per_core, seconds);
         if (!f.ok) {
             status = 1;
@@ -299,9 +313,12 @@ int main(int argc, char** argv) {
         const double p95 = late.empty() ? 0.0 : late[std::min(late.size() - 1, late.size() * 95 / 100)];
         std::printf("%d busy loops per core (%s):\n", per_core, f.load.c_str());
         std::printf(
-            "  pictures on screen %d (%.1f per second); longest stretch without a new one %.0f ms, ratio %.1f "
+            "  pictures on screen %d (%.1f per second); longest stretch without a new one while the sound plays %.0f "
+            "ms, ratio %.1f "
             "against the 33.3 ms a picture lasts (goal: at most 200 ms)\n",
             f.pictures, f.pictures / seconds, f.longest_still_ms, f.longest_still_ms / (1000.0 / 30.0));
+        std::printf("  that stretch began %.2f s into the count; the sound went on %.0f ms meanwhile\n",
+                    f.longest_still_from, f.longest_still_sound_ms);
         std::printf(
             "  on screen after their sound (%zu timed): median %.1f ms, 95th %.1f ms, worst %.1f ms (goal: at "
             "most 45 ms)\n",
