@@ -514,7 +514,10 @@ bool take_preview_frame(Vexel& v, media::PreviewFrame frame) {
     if (timing) {
         const double as_shown = timing->second - timing->first + v.stage.present_delay;
         stage_detail::learn_picture_lead(v, as_shown);
-        if (as_shown > picture_behind_sound_limit) {
+        const std::optional<double> on_screen =
+            v.stage.shown.images.empty() ? std::nullopt : stage_detail::pictures_position(v, v.stage.shown.layers);
+        const bool still = !on_screen || (timing->second - *on_screen > most_stage_still && timing->first > *on_screen);
+        if (as_shown > picture_behind_sound_limit && !still) {
             tell_picture_behind_sound(as_shown, true);
             media::discard_preview_frame(v.stage.shown, std::move(frame),
                                          [&](const media::SharedRenderImage& p) { stage_detail::drop_picture(v, p); });
