@@ -292,8 +292,7 @@ int main(int argc, char** argv) {
     a.src = clip.string();
     p.assets.emplace("v", a);
     opstest::put(p, opstest::media("c1", p.tracks[1].id, 0.0, length));
-    const auto path = folder / "stage-load.korvane";
-    std::ofstream(path) << core::project_to_json(p);
+    const std::string project_text = core::project_to_json(p);
 
     std::printf("a 1080 x 1920, 30 fps numbered video with its sound, %.0f s at each load, read from the screen\n",
                 seconds);
@@ -301,7 +300,12 @@ int main(int argc, char** argv) {
     std::vector<int> loads;
     for (int i = 3; i < argc; ++i) loads.push_back(std::atoi(argv[i]));
     if (loads.empty()) loads = {0, 2, 4};
+    int runs = 0;
     for (const int per_core : loads) {
+        // A file of each run's own: the editor writes its view (the playhead) into the project as it
+        // ends, and the next run would open it there.
+        const auto path = folder / ("stage-load-" + std::to_string(runs++) + ".korvane");
+        std::ofstream(path) << project_text;
         const Figures f = run_at(argv[1], path, server.address(), per_core, seconds);
         if (!f.ok) {
             status = 1;
