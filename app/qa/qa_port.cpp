@@ -507,7 +507,7 @@ std::string qa_perf_reply() {
     w.member_uint("stalls", perf.stalls);
     w.member_uint("pictures", perf.pictures);
     w.member_double("pictureGapWorstMs", perf.picture_gap_worst_ms);
-    // While playing with sound: how long after its sound each shown picture came (the earliest
+    // While playing with sound: how long after its sound each picture was on screen (the earliest
     // below 0 when one came before it), and how many came too late to be shown.
     const std::size_t behind = taken.behind_sound_ms.size();
     const auto [behind_earliest, behind_worst] =

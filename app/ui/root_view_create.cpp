@@ -115,6 +115,13 @@ Vexel Vexel::create(gui::Window& window, gui::Context<Vexel>& cx) {
             [](double seconds, bool left_out) { qa_picture_behind_sound(seconds * 1000.0, left_out); });
     }
 
+    // A picture's lateness counts when the window puts it on screen, not when it arrives.
+    v.links.subscriptions.push_back(
+        app.on_frame_presented([weak = cx.weak_entity(), &app, handle](gui::WindowHandle shown) {
+            if (shown == handle)
+                (void)weak.update(app, [](Vexel& x, gui::Context<Vexel>&) { stage_frame_presented(x); });
+        }));
+
     // The control API is off at every start; a connection file left by an earlier run goes, unless
     // another editor's API still answers on its port.
     check_agent_file_at_start(v);

@@ -522,8 +522,9 @@ struct PlayingWithSound {
 };
 
 // Playing with sound, an answer that arrives more than 45 ms after the sound of its moment was
-// heard is left out and the stage keeps the picture before; one in time is shown. (Its moment lies
-// a little past the playhead once answers have come late: the stage then asks ahead.)
+// heard is left out and the stage keeps the picture before; one in time is shown, and so is a late
+// one once the picture kept lies far behind the sound (the stage would stand still). (Its moment
+// lies a little past the playhead once answers have come late: the stage then asks ahead.)
 TEST(StagePictures, WhilePlayingWithSoundAPictureFarBehindItsSoundIsLeftOut) {
     PlayingWithSound f;
     app::Vexel& v = f.v;
@@ -533,7 +534,7 @@ TEST(StagePictures, WhilePlayingWithSoundAPictureFarBehindItsSoundIsLeftOut) {
         double at;
         double behind;  // seconds the sound heard is past the answer's moment when it arrives
         bool shown;
-    } cases[] = {{0.5, 0.01, true}, {1.0, 0.04, true}, {1.5, 0.06, false}, {1.9, 0.3, false}};
+    } cases[] = {{0.5, 0.01, true}, {1.0, 0.04, true}, {1.05, 0.06, false}, {1.9, 0.3, true}};
     double last_shown = -1.0;
     for (const auto& c : cases) {
         v.playback.playhead = c.at;
@@ -610,6 +611,66 @@ TEST(StagePictures, PlayingWithSoundOnASlowMachineThePicturesCatchUpWithTheirSou
     const auto first = answer_at(1.3, 0.0);
     ASSERT_TRUE(first);
     EXPECT_NEAR(first->second, 1.3, 1e-9);
+}
+
+// The window puts a picture on screen some time after it arrives (a loaded machine presents late).
+// Each picture's lateness is counted as the window presents it; a picture that would be shown more
+// than 45 ms after its sound (as late as it arrives, plus the present's delay as last measured) is
+// left out, and the next one that would be in time is shown; unless the picture on screen already
+// lies far behind the sound, when a late one still moves the stage on.
+TEST(StagePictures, LatenessCountsAsShownAndAPictureThatWouldBeShownLateIsLeftOut) {
+    PlayingWithSound f;
+    app::Vexel& v = f.v;
+    static std::vector<std::pair<double, bool>> told;  // the QA counters' reports: seconds, left out
+    told.clear();
+    app::listen_to_pictures_behind_sound([](double seconds, bool left_out) { told.emplace_back(seconds, left_out); });
+    int pictures_on_screen = 0;
+    v.services.picture_shown = [&](std::uint64_t) { ++pictures_on_screen; };
+    const struct {
+        double at;
+        double arrives;   // seconds the sound is past the picture's moment when it arrives
+        double presents;  // seconds of sound between its arrival and the window's next present
+        bool shown;
+        double told;  // the lateness reported: as shown, or as it would have been shown
+    } steps[] = {
+        {0.5, 0.02, 0.04, true, 0.06},    // in time on arrival; 60 ms late on screen, and counted so
+        {0.55, 0.02, 0.04, false, 0.06},  // would be shown 60 ms late: left out
+        {0.6, -0.03, 0.04, true, 0.01},   // early enough for the slow present
+        {0.65, 0.03, 0.0, false, 0.07},   // the delay is still expected: left out
+        {0.7, 0.0, 0.0, true, 0.0},       // a quick present lowers what is expected of the next
+        {0.75, 0.02, 0.0, true, 0.02},    // in time only once less is expected
+        {0.8, 0.07, 0.0, false, 0.08},    // late while the picture on screen is near its sound: left out
+        {0.85, 0.07, 0.0, true, 0.07},    // late, but the stage would stand still: shown
+    };
+    double on_screen = -1.0;
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.at);
+        v.playback.playhead = s.at;
+        f.sound->heard = s.at;
+        ASSERT_TRUE(app::request_stage_pictures(v));
+        auto answer = v.stage.engine->frames().recv_timeout(30s);
+        ASSERT_TRUE(answer && !answer->layers.empty());
+        const double moment = answer->layers[0].source_time;
+        f.sound->heard = moment + s.arrives;
+        told.clear();
+        const int before = pictures_on_screen;
+        EXPECT_EQ(app::take_preview_frame(v, std::move(*answer)), s.shown);
+        if (s.shown) {
+            EXPECT_TRUE(told.empty()) << "counted as it arrived, " << 1000.0 * told.front().first << " ms";
+            EXPECT_EQ(pictures_on_screen, before) << "counted on screen before the window presented it";
+        }
+        *f.sound->heard += s.presents;
+        app::stage_frame_presented(v);
+        if (s.shown) on_screen = moment;
+        EXPECT_DOUBLE_EQ(f.shown_time(), on_screen);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_NEAR(told[0].first, s.told, 1e-6);
+        EXPECT_EQ(told[0].second, !s.shown) << "left out";
+        EXPECT_EQ(pictures_on_screen, before + (s.shown ? 1 : 0));
+        app::stage_frame_presented(v);  // a frame with nothing new counts nothing
+        EXPECT_EQ(told.size(), 1u);
+    }
+    app::listen_to_pictures_behind_sound(nullptr);
 }
 
 // A scrub outrunning the decoder: each answer comes after the playhead moved on. The stage shows a

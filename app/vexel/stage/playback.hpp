@@ -18,8 +18,12 @@ namespace app {
 inline constexpr std::chrono::nanoseconds playback_tick_period{16'667'000};
 // How long a play with sound waits for its sound to be heard before it goes on without it.
 inline constexpr double sound_wait_limit = 3.0;
-// The most a picture may come after its sound while playing with it: a later one is not shown.
+// The most a picture may come after its sound while playing with it: a later one is not shown...
 inline constexpr double picture_behind_sound_limit = 0.045;
+// ...while the picture on screen is within this of the sound: past it the stage would stand still
+// while the sound plays on, and a later picture is shown, being nearer the sound than the one it
+// replaces.
+inline constexpr double most_stage_still = 0.15;
 // The stage asks for its pictures ahead of the playhead by how late its answers have come (see
 // StageState::picture_lead): each answer moves the lead by this share of its miss, up to the most.
 inline constexpr double picture_lead_gain = 0.5;
@@ -28,8 +32,9 @@ inline constexpr double most_picture_lead = 0.5;
 // (which would send the decoder back to a key frame), while that lies at most this far ahead: a
 // playhead put back further than that is followed at once.
 inline constexpr double picture_lead_hold = 0.1;
-// Told of each picture that arrives while playing with sound: `seconds` after its sound was heard,
-// and `left_out` when that was too late to show it (the QA counters). None by default.
+// Told of each picture while playing with sound (the QA counters): as the window presents it,
+// `seconds` after its sound was heard; or, `left_out`, how late it would have been shown. None by
+// default.
 using PictureBehindSound = void (*)(double seconds, bool left_out);
 void listen_to_pictures_behind_sound(PictureBehindSound listener);
 // What the start of playback asks of the rooms above (a song heard from the free library stops), left

@@ -110,15 +110,30 @@ bool late_answer_nearer(const Vexel& v, const media::PreviewFrame& frame) {
     return !shown || std::abs(*at - pointer) < std::abs(*shown - pointer);
 }
 
-// How far the sound heard now is past the moment a picture was asked for, while playing with sound;
-// none otherwise.
-std::optional<double> behind_sound(const Vexel& v, const media::PreviewFrame& frame) {
+// The timeline time heard now, while playing with sound; none otherwise.
+std::optional<double> sound_heard(const Vexel& v) {
     const PlaybackState& pb = v.playback;
     if (!pb.playing || !pb.with_sound || !pb.sound) return std::nullopt;
     const std::optional<double> heard = pb.sound->clock();
-    const std::optional<double> at = pictures_position(v, frame.layers);
-    if (!heard || !at || !std::isfinite(*heard - *at)) return std::nullopt;
-    return *heard - *at;
+    if (!heard || !std::isfinite(*heard)) return std::nullopt;
+    return heard;
+}
+
+// The moment a picture was asked for and the sound heard now, while playing with sound; none
+// otherwise.
+std::optional<std::pair<double, double>> moment_and_heard(const Vexel& v, const media::PreviewFrame& frame) {
+    const std::optional<double> heard = sound_heard(v);
+    const std::optional<double> at = heard ? pictures_position(v, frame.layers) : std::nullopt;
+    if (!at || !std::isfinite(*heard - *at)) return std::nullopt;
+    return std::pair{*at, *heard};
+}
+
+// What is expected of the next present: at once as slow as a slower one, halfway down to a quicker
+// one, so one quick frame does not let the late pictures of a loaded machine through.
+void learn_present_delay(Vexel& v, double delay) {
+    if (!std::isfinite(delay)) return;
+    double& expected = v.stage.present_delay;
+    expected = std::clamp(delay >= expected ? delay : expected + 0.5 * (delay - expected), 0.0, most_picture_lead);
 }
 
 // Each answer while playing with sound moves the lead by part of how far it missed its sound: late
@@ -491,24 +506,30 @@ bool take_preview_frame(Vexel& v, media::PreviewFrame frame) {
     // Each answer is a moment to retry the preview copies whose deletion had to wait (a decoder
     // held them); the queue is empty and the call free almost always.
     if (v.stage.copies) v.stage.copies->prune_queue();
-    // A picture shown well after its sound was heard looks out of step: it is left out, and the
-    // stage keeps the one before until a picture in time arrives.
-    const std::optional<double> behind = stage_detail::behind_sound(v, frame);
-    if (behind) {
-        tell_picture_behind_sound(*behind, *behind > picture_behind_sound_limit);
-        stage_detail::learn_picture_lead(v, *behind);
-    }
-    if (behind && *behind > picture_behind_sound_limit) {
-        media::discard_preview_frame(v.stage.shown, std::move(frame),
-                                     [&](const media::SharedRenderImage& p) { stage_detail::drop_picture(v, p); });
-        return false;
+    // A picture that would be shown well after its sound was heard looks out of step: it is left
+    // out, and the stage keeps the one before until one that would be in time arrives. How late it
+    // would be is how late it arrives and how long the window lately took to present a picture; the
+    // lead learns from that, so the pictures are asked for early enough to be in time on screen.
+    const std::optional<std::pair<double, double>> timing = stage_detail::moment_and_heard(v, frame);
+    if (timing) {
+        const double as_shown = timing->second - timing->first + v.stage.present_delay;
+        stage_detail::learn_picture_lead(v, as_shown);
+        const std::optional<double> on_screen =
+            v.stage.shown.images.empty() ? std::nullopt : stage_detail::pictures_position(v, v.stage.shown.layers);
+        const bool still = !on_screen || (timing->second - *on_screen > most_stage_still && timing->first > *on_screen);
+        if (as_shown > picture_behind_sound_limit && !still) {
+            tell_picture_behind_sound(as_shown, true);
+            media::discard_preview_frame(v.stage.shown, std::move(frame),
+                                         [&](const media::SharedRenderImage& p) { stage_detail::drop_picture(v, p); });
+            return false;
+        }
     }
     // Playing, or a late answer nearer the pointer: shown although not drawn for the last list.
     const bool any = v.playback.playing || stage_detail::late_answer_nearer(v, frame);
     const bool shown =
         media::accept_preview_frame(v.stage.shown, std::move(frame), v.stage.engine->last_layers(), any,
                                     [&](const media::SharedRenderImage& p) { stage_detail::drop_picture(v, p); });
-    if (shown && v.services.picture_shown) v.services.picture_shown(stage_detail::source_frames_key(v.stage.shown));
+    if (shown) v.stage.picture_to_present = {stage_detail::source_frames_key(v.stage.shown), timing};
     return shown;
 }
 
@@ -517,6 +538,18 @@ bool drain_preview_frames(Vexel& v) {
     bool shown = false;
     while (auto frame = v.stage.engine->frames().try_recv()) shown = take_preview_frame(v, std::move(*frame)) || shown;
     return shown;
+}
+
+void stage_frame_presented(Vexel& v) {
+    const std::optional<StageState::PictureToPresent> presented = std::exchange(v.stage.picture_to_present, {});
+    if (!presented) return;
+    if (v.services.picture_shown) v.services.picture_shown(presented->source_frames);
+    if (!presented->moment_and_heard) return;
+    const std::optional<double> heard = stage_detail::sound_heard(v);
+    if (!heard) return;
+    const auto [moment, heard_on_arrival] = *presented->moment_and_heard;
+    stage_detail::learn_present_delay(v, *heard - heard_on_arrival);
+    tell_picture_behind_sound(*heard - moment, false);
 }
 
 void preview_copy_finished(Vexel& v) {

@@ -229,6 +229,17 @@ struct StageState {
     // long as an answer takes to arrive, learned from the answers, so that on a loaded machine a
     // picture comes as its sound is heard rather than always late (and then left out).
     double picture_lead = 0.0;
+    // The picture taken last and not yet on screen: its source frames and, while playing with sound,
+    // its moment and the sound heard when it was taken. Its lateness is counted as the window presents
+    // it, which on a loaded machine is well after it arrived.
+    struct PictureToPresent {
+        std::uint64_t source_frames = 0;
+        std::optional<std::pair<double, double>> moment_and_heard;
+    };
+    std::optional<PictureToPresent> picture_to_present;
+    // How much sound passes between a picture's arrival and the window presenting it, as lately
+    // measured: a picture is as late on screen as it arrives plus this.
+    double present_delay = 0.0;
 
     std::optional<TextLayerCache> text_layer_cache;
     std::uint64_t text_images_made = 0;
