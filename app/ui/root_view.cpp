@@ -208,6 +208,13 @@ bool view_has_key_focus(const Vexel& v, gui::Window& window) {
     return !focused || *focused == v.links.focus_handle || !gui::focus_shown(window);
 }
 
+bool keys_stranded_by_switch(const Vexel& v, gui::Window& window) {
+    const auto& held = v.panels.keys_held_since_switch;
+    if (!held || *held != v.selection.selected_clip) return false;
+    const std::optional<gui::FocusHandle> focused = gui::focused(window);
+    return focused && *focused != v.links.focus_handle && !gui::focus_shown(window);
+}
+
 void zoom_timeline_by(Vexel& v, float factor) { zoom_timeline_step(v, factor); }
 
 namespace {
@@ -311,6 +318,13 @@ void attach_dismiss_and_capture(gui::Div& root, const gui::WeakEntity<Vexel>& vi
             }
             if (kc.window() && menu_holds_keys(x)) {
                 if (!key_passes_overlay(*kc.window(), *kc.app(), e.keystroke)) kc.stop_propagation();
+                return;
+            }
+            // The field the person typed into went away with a switch of the layout: what they type
+            // next is meant for it, never for a command, until they pick something else or press.
+            if (kc.window() && keys_stranded_by_switch(x, *kc.window()) &&
+                !key_passes_overlay(*kc.window(), *kc.app(), e.keystroke)) {
+                kc.stop_propagation();
                 return;
             }
             // An open overlay takes the keys: only Escape (which closes it) and Quit go past it. A text
@@ -485,6 +499,10 @@ gui::AnyElement Vexel::render(gui::Window& window, gui::Context<Vexel>& cx) {
             if (route_pointer_move(x, e.position.x, e.position.y, held) || canvas) vcx.notify();
         });
     });
+    root.on_mouse_down(
+        gui::MouseButton::Left, [view = cx.weak_entity()](const gui::MouseDownEvent&, gui::Window&, gui::App& app) {
+            (void)view.update(app, [](Vexel& x, gui::Context<Vexel>&) { x.panels.keys_held_since_switch.reset(); });
+        });
     root.on_mouse_up(gui::MouseButton::Left,
                      [view = cx.weak_entity()](const gui::MouseUpEvent&, gui::Window&, gui::App& app) {
                          (void)view.update(app, [&](Vexel& x, gui::Context<Vexel>& vcx) {

@@ -32,6 +32,8 @@ void start_result_loops(Vexel& v);
 // nothing holds the keyboard focus, or what holds it is no longer drawn (its keys start at the root
 // then). A focused text field keeps them for itself.
 bool view_has_key_focus(const Vexel& v, gui::Window& window);
+// A switch of the layout took away the field that had the keyboard and nothing was picked since.
+bool keys_stranded_by_switch(const Vexel& v, gui::Window& window);
 
 // Zoom by `factor` around the playhead, held to 1 … 400 pixels per second.
 void zoom_timeline_by(Vexel& v, float factor);

@@ -257,6 +257,10 @@ struct PanelState {
     EditorMode mode = EditorMode::Simple;
     std::string panel = "media";  // "media", "captions", "text", "words", "audio", "stickers", "infographic", "voice"
     std::size_t caption_words_choice = 1;  // the captions panel's words-at-a-time chip; not saved
+    // Set by a switch of the layout (Simple and Advanced, Properties and Ask) to the selection it
+    // was made on: while that selection stands and the field that had the keyboard is not drawn,
+    // the keys typed run no command. A press anywhere ends it.
+    std::optional<std::optional<std::string>> keys_held_since_switch;
 };
 
 // A flow that waits for files to come in (Make my Short, a moments search, a podcast cut, a template)
