@@ -57,7 +57,6 @@ gui::AnyElement tab_button(const Vexel& v, std::string_view id, std::string_view
                           .child(gui::text(badge)));
     }
     return std::move(tab).on_click(vexel_click(v, [number](Vexel& view) {
-        if (view.frame.right_panel_tab != number) view.panels.keys_held_since_switch = view.selection.selected_clip;
         if (number == 1) open_ask_tab(view, false);
         else view.frame.right_panel_tab = number;
     }));

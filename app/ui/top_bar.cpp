@@ -43,10 +43,7 @@ gui::Div mode_segment(const Vexel& v, std::string_view id, std::string_view labe
     if (selected) s.bg(kit::TEXT).text_color(gui::rgb(0x0E0F12)).font_weight(600);
     else s = kit::hover_bright_text(std::move(s).text_color(kit::MUTED));
     return s.child(gui::text(std::string(label))).on_click(vexel_click(v, [mode](Vexel& view) {
-        if (view.panels.mode != mode) {
-            view.frame.active_tool.reset();
-            view.panels.keys_held_since_switch = view.selection.selected_clip;
-        }
+        if (view.panels.mode != mode) view.frame.active_tool.reset();
         view.panels.mode = mode;
     }));
 }

@@ -1,14 +1,18 @@
-// A switch of the window's layout (Simple and Advanced, the side panel's Properties and Ask tabs)
-// while a field holds the keyboard: the field's words go on in the new layout's field of the same
-// thing, and where the new layout has none the letters typed next run no command.
+// A switch of the window's layout while a field holds the keyboard, for every switch the QA map
+// shows: the typing goes on in the new layout's field of the same thing, and where the new layout
+// has none the letters typed next run no command, until a press or another pick.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "app/qa/qa.hpp"
 #include "app/tests/main_frame_support.hpp"
 #include "app/vexel/assistant/chat_state.hpp"
 #include "app/vexel/shortcuts/keymap.hpp"
-#include "app/vexel/text/titles.hpp"
+#include "app/vexel/workspace/workspace_state.hpp"
 #include "core/ops/add_clips.hpp"
 #include "gui/keys_focus.hpp"
 #include "gui/keys_layer.hpp"
@@ -21,6 +25,7 @@ namespace {
 struct MainFrame : frame_test::MainFrame {
     explicit MainFrame(gui::Size size) : frame_test::MainFrame(size, /*editor=*/true, project_with_title()) {
         app::register_key_bindings(kit.t.app(), app::keymap());
+        update([](app::Vexel& v) { v.assistant.chat.model_use = app::ChatModelUse::Off; });
     }
     static core::Project project_with_title();
 };
@@ -39,18 +44,78 @@ std::string title_id(const app::Vexel& v) {
 
 std::string title_text(const app::Vexel& v) { return v.project.clips.at(title_id(v)).get_if<core::TextClip>()->text; }
 
-// The title is selected and its words box holds the keyboard, in the mode given.
-void type_into_title(MainFrame& f, app::EditorMode mode) {
-    f.update([mode](app::Vexel& v) {
-        v.panels.mode = mode;
-        v.selection.selected_clip = title_id(v);
-        app::start_canvas_text_edit(v, false);
-    });
-    gui::focus(f.window(), f.vexel().stage.canvas_text_edit->input.read(f.kit.t.app()).focus_handle);
+// The probes that switch the layout: the mode, the side panel's and the inspector's tabs, the rail's
+// drawer pages, a drawer's segments and the big preview.
+bool switches_layout(std::string_view probe) {
+    if (probe.ends_with("-badge")) return false;
+    for (std::string_view family : {"mode-", "tab-", "rail-", "seg-"})
+        if (probe.starts_with(family)) return true;
+    return probe == "big-preview";
+}
+
+std::vector<std::string> switches_in_map() {
+    std::vector<std::string> out;
+    for (const auto& [name, at] : app::qa_probe_snapshot())
+        if (switches_layout(name) && at.visible.size.width > 0.0f && at.visible.size.height > 0.0f) out.push_back(name);
+    return out;
+}
+
+// A press in the middle of what the QA map shows of a probe; false when the map has none.
+bool click_probe(MainFrame& f, const std::string& name) {
+    const app::ProbeRegistry map = app::qa_probe_snapshot();
+    const auto it = map.find(name);
+    if (it == map.end() || it->second.visible.size.width <= 0.0f || it->second.visible.size.height <= 0.0f)
+        return false;
+    const gui::Bounds& b = it->second.visible;
+    f.kit.t.click({b.origin.x + b.size.width / 2.0f, b.origin.y + b.size.height / 2.0f});
     f.kit.t.run_until_parked();
-    ASSERT_TRUE(gui::focus_shown(f.window()));
-    gui::simulate_typing(f.kit.t, "Hia");
-    ASSERT_EQ(title_text(f.vexel()), "Hia");
+    return true;
+}
+
+// A field that can hold the keyboard: its probe and the layout that shows it.
+struct Field {
+    const char* name;
+    const char* probe;
+    std::function<void(MainFrame&)> show;
+};
+
+std::vector<Field> fields() {
+    const auto title_in = [](app::EditorMode mode) {
+        return [mode](MainFrame& f) {
+            f.update([mode](app::Vexel& v) {
+                v.panels.mode = mode;
+                v.selection.selected_clip = title_id(v);
+            });
+        };
+    };
+    const auto drawer = [](app::EditorMode mode, const char* panel, bool video_picked) {
+        return [=](MainFrame& f) {
+            f.update([=](app::Vexel& v) {
+                v.panels.mode = mode;
+                v.panels.panel = panel;
+                v.workspace.drawer_open = true;
+                if (video_picked) v.selection.selected_clip = "c1";
+            });
+        };
+    };
+    return {
+        {"a title's words in Simple", "title-words", title_in(app::EditorMode::Simple)},
+        {"a title's words in Advanced", "title-words", title_in(app::EditorMode::Advanced)},
+        {"the Ask box", "ask-input", [](MainFrame& f) { (void)click_probe(f, "tab-ask"); }},
+        {"the voice script", "voice-script", drawer(app::EditorMode::Simple, "voice", false)},
+        {"the voice script beside a video's inspector", "voice-script",
+         drawer(app::EditorMode::Advanced, "voice", true)},
+    };
+}
+
+// The field is shown and typed into; false when it never got the keyboard.
+bool type_into(MainFrame& f, const Field& field) {
+    field.show(f);
+    if (!click_probe(f, field.probe)) return false;
+    if (!gui::focus_shown(f.window())) return false;
+    gui::simulate_typing(f.kit.t, "Hi");
+    f.kit.t.run_until_parked();
+    return true;
 }
 
 void press(MainFrame& f, const char* key) {
@@ -58,50 +123,70 @@ void press(MainFrame& f, const char* key) {
     f.kit.t.run_until_parked();
 }
 
-TEST(ModeSwitchKeys, EveryModeSwitchKeepsTheTitlesWordsBoxAndItsKeys) {
-    struct Case {
-        app::EditorMode from;
-        const char* to;
-    };
-    for (const Case c :
-         {Case{app::EditorMode::Simple, "mode-advanced"}, Case{app::EditorMode::Advanced, "mode-simple"}}) {
-        for (const gui::Size size : {gui::Size{1280, 720}, gui::Size{1440, 900}}) {
-            SCOPED_TRACE(std::string(c.to) + " at " + std::to_string(size.width));
-            MainFrame f(size);
-            type_into_title(f, c.from);
-            f.click(c.to);
-            EXPECT_TRUE(f.probe("title-words")) << "the new layout has the title's words box";
-            EXPECT_TRUE(gui::focus_shown(f.window())) << "the box still holds the keyboard";
-            press(f, "f");
-            EXPECT_FALSE(f.vexel().frame.big_preview) << "a letter typed after the switch ran a command";
-            EXPECT_EQ(title_text(f.vexel()), "Hiaf");
+bool is_mode_switch(std::string_view probe) { return probe.starts_with("mode-"); }
+
+TEST(ModeSwitchKeys, EverySwitchInTheMapKeepsTheKeysOffTheCommands) {
+    for (const gui::Size size : {gui::Size{1280, 720}, gui::Size{1440, 900}}) {
+        for (const Field& field : fields()) {
+            std::vector<std::string> switches;
+            {
+                MainFrame f(size);
+                ASSERT_TRUE(type_into(f, field)) << field.name << " at " << size.width << ": the field takes the keys";
+                switches = switches_in_map();
+            }
+            ASSERT_FALSE(switches.empty());
+            for (const std::string& to : switches) {
+                SCOPED_TRACE(std::string(field.name) + ", then " + to + " at " + std::to_string(size.width));
+                MainFrame f(size);
+                ASSERT_TRUE(type_into(f, field));
+                const bool title = std::string_view(field.probe) == "title-words";
+                const std::string typed = title ? title_text(f.vexel()) : std::string();
+                ASSERT_TRUE(click_probe(f, to));
+                if (title && is_mode_switch(to)) {
+                    // Both modes have the title's words box: the keys stay in it.
+                    EXPECT_TRUE(f.probe("title-words")) << "the new layout has the title's words box";
+                    EXPECT_TRUE(gui::focus_shown(f.window())) << "the words box still holds the keyboard";
+                }
+                const bool big_before = f.vexel().frame.big_preview;
+                press(f, "f");
+                press(f, "l");
+                EXPECT_EQ(f.vexel().frame.big_preview, big_before) << "a letter typed after the switch ran a command";
+                EXPECT_FALSE(f.vexel().playback.playing) << "a letter typed after the switch started playback";
+                if (title && is_mode_switch(to)) {
+                    EXPECT_EQ(title_text(f.vexel()), typed + "fl");
+                }
+            }
         }
     }
 }
 
-TEST(ModeSwitchKeys, LettersAfterASwitchThatTookTheFieldAwayRunNoCommand) {
-    // The Ask box holds the keyboard; Properties has no such box.
-    MainFrame f({1440, 900});
-    f.click("tab-ask");
-    f.update([](app::Vexel& v) {
-        v.assistant.chat.model_use = app::ChatModelUse::Off;
-        v.frame.ask_focus_pending = true;
-    });
-    ASSERT_TRUE(gui::focus_shown(f.window())) << "the Ask box has the focus";
-    f.click("tab-properties");
-    ASSERT_FALSE(gui::focus_shown(f.window()));
-    press(f, "f");
-    EXPECT_FALSE(f.vexel().frame.big_preview) << "a letter typed after the switch ran a command";
-
-    // Picking a clip afterwards gives the keys back to the editor.
-    f.update([](app::Vexel& v) { v.selection.selected_clip = "c1"; });
-    press(f, "f");
-    EXPECT_TRUE(f.vexel().frame.big_preview) << "a key after picking a clip runs its command";
+TEST(ModeSwitchKeys, APressOrAPickAfterTheSwitchGivesTheKeysBack) {
+    const auto stranded = [](MainFrame& f) {
+        ASSERT_TRUE(type_into(f, fields()[2]));  // the Ask box
+        ASSERT_TRUE(click_probe(f, "tab-properties"));
+        ASSERT_FALSE(gui::focus_shown(f.window()));
+        press(f, "f");
+        ASSERT_FALSE(f.vexel().frame.big_preview);
+    };
+    {
+        MainFrame f({1440, 900});
+        stranded(f);
+        f.update([](app::Vexel& v) { v.selection.selected_clip = "c1"; });
+        press(f, "f");
+        EXPECT_TRUE(f.vexel().frame.big_preview) << "a key after picking a clip runs its command";
+    }
+    {
+        MainFrame f({1440, 900});
+        stranded(f);
+        ASSERT_TRUE(click_probe(f, "edit-panel"));
+        press(f, "f");
+        EXPECT_TRUE(f.vexel().frame.big_preview) << "a key after a press runs its command";
+    }
 }
 
-TEST(ModeSwitchKeys, TypingInATitleThenPickingAClipLeavesSpaceToPlay) {
+TEST(ModeSwitchKeys, TypingInATitleThenPickingAClipLeavesTheKeysToTheEditor) {
     MainFrame f({1440, 900});
-    type_into_title(f, app::EditorMode::Simple);
+    ASSERT_TRUE(type_into(f, fields()[0]));
     f.update([](app::Vexel& v) { v.selection.selected_clip = "c1"; });
     press(f, "f");
     EXPECT_TRUE(f.vexel().frame.big_preview) << "a key after picking a clip runs its command";
