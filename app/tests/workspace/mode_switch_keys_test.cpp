@@ -1,6 +1,7 @@
 // A switch of the window's layout while a field holds the keyboard, for every switch the QA map
 // shows: the typing goes on in the new layout's field of the same thing, and where the new layout
-// has none the letters typed next run no command, until a press or another pick.
+// has none the letters typed next run no command, until a press or another pick. Headless for the
+// walk over every switch, and in the real editor under a private X server for the two named ones.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,14 +10,17 @@
 #include <vector>
 
 #include "app/qa/qa.hpp"
+#include "app/tests/e2e_fixture.hpp"
 #include "app/tests/main_frame_support.hpp"
 #include "app/vexel/assistant/chat_state.hpp"
 #include "app/vexel/shortcuts/keymap.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
+#include "core/json.hpp"
 #include "core/ops/add_clips.hpp"
 #include "gui/keys_focus.hpp"
 #include "gui/keys_layer.hpp"
 #include "gui/keys_simulate.hpp"
+#include "tests/support/editor_window.hpp"
 
 namespace mode_switch_keys_test {
 namespace {
@@ -190,6 +194,65 @@ TEST(ModeSwitchKeys, TypingInATitleThenPickingAClipLeavesTheKeysToTheEditor) {
     f.update([](app::Vexel& v) { v.selection.selected_clip = "c1"; });
     press(f, "f");
     EXPECT_TRUE(f.vexel().frame.big_preview) << "a key after picking a clip runs its command";
+}
+
+// The same rule in the real editor under a private X server at both usual sizes: letters typed into
+// a title's words box go on into it across Simple → Advanced, and after Ask → Properties took the Ask
+// box away they start nothing.
+TEST(ModeSwitchKeysE2E, TheRealWindowKeepsTheTypingOffTheCommandsAcrossASwitch) {
+    const auto text_of = [](const core::JsonValue& v, std::string_view key) {
+        const core::JsonValue* m = e2e::member(v, key);
+        return m && m->is_string() ? m->as_string() : std::string();
+    };
+    const auto flag = [](const core::JsonValue& v, std::string_view key) {
+        const core::JsonValue* m = e2e::member(v, key);
+        return m && m->is_bool() && m->as_bool();
+    };
+    for (const char* size : {"1280x720", "1440x900"}) {
+        SCOPED_TRACE(size);
+        testsupport::EditorWindow editor(
+            {.program = KORVANE_EXE,
+             .env = {{"VEXEL_SCREEN", "editor"}, {"VEXEL_MENU", "title"}, {"VEXEL_WINDOW", size}}});
+        if (editor.no_display()) GTEST_SKIP() << editor.failure();
+        ASSERT_TRUE(editor.ready()) << editor.failure();
+        const auto title =
+            editor.wait_for("state", [&](const core::JsonValue& s) { return !text_of(s, "selection").empty(); });
+        ASSERT_TRUE(title);
+        const std::string id = text_of(*title, "selection");
+        const auto words = [&](const core::JsonValue& p) {
+            const core::JsonValue* clips = e2e::member(p, "clips");
+            const core::JsonValue* c = clips ? e2e::member(*clips, id) : nullptr;
+            return c ? text_of(*c, "text") : std::string();
+        };
+
+        ASSERT_TRUE(e2e::click_probe(editor, "title-words"));
+        ASSERT_TRUE(editor.xdotool({"type", "Hi"}));
+        const auto typed =
+            editor.wait_for("project", [&](const core::JsonValue& p) { return words(p).ends_with("Hi"); });
+        ASSERT_TRUE(typed) << "the words box did not take the typing";
+        const std::string before = words(*typed);
+        ASSERT_TRUE(e2e::click_until(editor, "mode-advanced", "state",
+                                     [&](const core::JsonValue& s) { return text_of(s, "mode") == "Advanced"; }));
+        ASSERT_TRUE(editor.xdotool({"type", "fl"}));
+        EXPECT_TRUE(editor.wait_for("project", [&](const core::JsonValue& p) { return words(p) == before + "fl"; }))
+            << "the letters did not go on into the title's words box in Advanced";
+        auto state = editor.qa_json("state");
+        ASSERT_TRUE(state);
+        EXPECT_FALSE(flag(*state, "bigPreview")) << "a letter typed after the switch ran a command";
+        EXPECT_FALSE(flag(*state, "playing")) << "a letter typed after the switch started playback";
+
+        // The Ask box holds the keys; Properties has no such box.
+        ASSERT_TRUE(e2e::click_until(editor, "tab-ask", "state",
+                                     [&](const core::JsonValue& s) { return text_of(s, "chatTab") == "Ask"; }));
+        ASSERT_TRUE(e2e::click_probe(editor, "ask-input"));
+        ASSERT_TRUE(e2e::click_until(editor, "tab-properties", "state",
+                                     [&](const core::JsonValue& s) { return text_of(s, "chatTab") == "Properties"; }));
+        ASSERT_TRUE(editor.xdotool({"type", "fl"}));
+        state = editor.qa_json("state");
+        ASSERT_TRUE(state);
+        EXPECT_FALSE(flag(*state, "bigPreview")) << "a letter typed after Ask → Properties ran a command";
+        EXPECT_FALSE(flag(*state, "playing")) << "a letter typed after Ask → Properties started playback";
+    }
 }
 
 }  // namespace
