@@ -513,6 +513,30 @@ TEST_F(TimelineWindow, ATrimDragMovesTheEdgeByThePointersMoveAtTheRulersScale) {
             }
         }
     }
+    // With Alt the handle rolls the cut between two touching clips by the same rule.
+    for (const float dx : {-18.0f, 18.0f}) {
+        SCOPED_TRACE("a roll by " + std::to_string(dx) + " px");
+        act([](app::Vexel& v) {
+            auto* c2 = v.project.clips.at("c2").get_if<core::MediaClip>();
+            c2->start = 3.0;
+            c2->source_in = 4.0;
+            v.timeline.timeline_zoom = 18.0f;
+            v.timeline.timeline_scroll_x = 0.0f;
+            v.playback.playhead = 15.0;
+            v.selection.selected_clip = "c1";
+            ++v.project_revision;
+        });
+        const gui::Bounds h = bar_box("trim-end-c1");
+        ASSERT_GT(h.size.width, 0.0f);
+        const gui::Point from{h.origin.x + h.size.width / 2.0f, h.origin.y + h.size.height / 2.0f};
+        gui::Modifiers alt;
+        alt.alt = true;
+        kit.t.drag(from, {from.x + dx, from.y}, 6, alt);
+        EXPECT_NEAR(start_of(vexel().project, "c2") - 3.0, dx / 18.0, 0.5 / 30.0 + 1e-9);
+        EXPECT_NEAR(start_of(vexel().project, "c1") + duration_of(vexel().project, "c1") - 3.0, dx / 18.0,
+                    0.5 / 30.0 + 1e-9);
+        act([](app::Vexel& v) { app::undo(v); });
+    }
 }
 
 }  // namespace
