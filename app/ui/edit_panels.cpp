@@ -289,6 +289,9 @@ std::vector<gui::AnyElement> render_edit_panel(Vexel& v, gui::Window& window, st
         out.push_back(std::move(column));
         return out;
     }
+    // The words box follows the selected title or caption wherever this panel is drawn, so a layout
+    // that shows the panel on its own still has the field the typing goes to.
+    start_canvas_text_edit(v, window);
     if (auto section = render_title_section(v)) {
         out.push_back(std::move(*section));
         return out;
@@ -302,6 +305,8 @@ std::vector<gui::AnyElement> render_edit_panel(Vexel& v, gui::Window& window, st
         out.push_back(note(advanced_hint, 11.5f, kit::DIM));
         return out;
     }
+    // The tools work on a video, picture or sound: a title, caption or shape never lists them.
+    if (selected_media_clip(v) == nullptr) return out;
     for (gui::AnyElement& e : render_tool_list(v, window)) out.push_back(std::move(e));
     return out;
 }

@@ -63,7 +63,7 @@ gui::Div start_card(const Vexel& v, std::string_view id, std::string_view icon, 
 
 gui::Div left_column(const Vexel& v, gui::AnyElement menu_button) {
     return gui::div()
-        .w(px(232))
+        .w(px(home_nav_width))
         .flex_none()
         .h_full()
         .flex_col()

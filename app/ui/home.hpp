@@ -13,6 +13,9 @@
 
 namespace app {
 
+// The width of Home's column of links on the left.
+inline constexpr float home_nav_width = 232.0f;
+
 // A card's length badge: whole seconds as two-digit minutes and seconds (75.4 → "01:15").
 [[nodiscard]] std::string card_length_text(double seconds);
 

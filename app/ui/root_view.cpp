@@ -8,6 +8,8 @@
 #include <vector>
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "app/qa/qa.hpp"
 #include "app/ui/clip_actions.hpp"
 #include "app/ui/help/help_window.hpp"
@@ -31,6 +33,7 @@
 #include "app/vexel/export/export.hpp"
 #include "app/vexel/help/help_overlay.hpp"
 #include "app/vexel/inspector/inspector.hpp"
+#include "app/vexel/inspector/inspector_state.hpp"
 #include "app/vexel/library/content.hpp"
 #include "app/vexel/look/paste_look.hpp"
 #include "app/vexel/workspace/media_sheet.hpp"
@@ -208,6 +211,27 @@ bool view_has_key_focus(const Vexel& v, gui::Window& window) {
     return !focused || *focused == v.links.focus_handle || !gui::focus_shown(window);
 }
 
+std::string layout_key(const Vexel& v) {
+    return fmt::format("{}/{}/{}/{}/{}/{}", static_cast<int>(v.panels.mode), v.frame.right_panel_tab, v.panels.panel,
+                       v.workspace.drawer_open, static_cast<int>(v.inspector.tab), v.frame.big_preview);
+}
+
+void note_keys_field(Vexel& v, gui::Window& window) {
+    // The last frame was built at the last render: its layout and selection are the ones kept then.
+    const std::optional<gui::FocusHandle> focused = gui::focused(window);
+    if (focused && *focused != v.links.focus_handle && gui::focus_shown(window))
+        v.panels.keys_field = PanelState::KeysField{*focused, v.panels.layout_drawn, v.panels.selection_drawn};
+    v.panels.layout_drawn = layout_key(v);
+    v.panels.selection_drawn = v.selection.selected_clip;
+}
+
+bool keys_stranded_by_switch(const Vexel& v, gui::Window& window) {
+    const auto& held = v.panels.keys_field;
+    if (!held || held->selection != v.selection.selected_clip || held->layout == layout_key(v)) return false;
+    const std::optional<gui::FocusHandle> focused = gui::focused(window);
+    return focused && *focused == held->field && !gui::focus_shown(window);
+}
+
 void zoom_timeline_by(Vexel& v, float factor) { zoom_timeline_step(v, factor); }
 
 namespace {
@@ -311,6 +335,13 @@ void attach_dismiss_and_capture(gui::Div& root, const gui::WeakEntity<Vexel>& vi
             }
             if (kc.window() && menu_holds_keys(x)) {
                 if (!key_passes_overlay(*kc.window(), *kc.app(), e.keystroke)) kc.stop_propagation();
+                return;
+            }
+            // The field the person typed into went away with a switch of the layout: what they type
+            // next is meant for it, never for a command, until they pick something else or press.
+            if (kc.window() && keys_stranded_by_switch(x, *kc.window()) &&
+                !key_passes_overlay(*kc.window(), *kc.app(), e.keystroke)) {
+                kc.stop_propagation();
                 return;
             }
             // An open overlay takes the keys: only Escape (which closes it) and Quit go past it. A text
@@ -451,6 +482,7 @@ void forget_kept_action_handlers(gui::Window& window) { window.extension<KeptRoo
 
 gui::AnyElement Vexel::render(gui::Window& window, gui::Context<Vexel>& cx) {
     qa_frame_begin();
+    note_keys_field(*this, window);
     begin_frame(*this, window.size().width, window.size().height, window.scale_factor());
     // A job the chat started that has ended gets its sentence, whichever tab shows.
     report_ended_chat_jobs(*this);
@@ -485,6 +517,13 @@ gui::AnyElement Vexel::render(gui::Window& window, gui::Context<Vexel>& cx) {
             if (route_pointer_move(x, e.position.x, e.position.y, held) || canvas) vcx.notify();
         });
     });
+    root.on_mouse_down(gui::MouseButton::Left,
+                       [view = cx.weak_entity()](const gui::MouseDownEvent&, gui::Window& w, gui::App& app) {
+                           (void)view.update(app, [&](Vexel& x, gui::Context<Vexel>&) {
+                               // A press once the field is gone gives the keys back to the editor.
+                               if (!gui::focus_shown(w)) x.panels.keys_field.reset();
+                           });
+                       });
     root.on_mouse_up(gui::MouseButton::Left,
                      [view = cx.weak_entity()](const gui::MouseUpEvent&, gui::Window&, gui::App& app) {
                          (void)view.update(app, [&](Vexel& x, gui::Context<Vexel>& vcx) {

@@ -32,6 +32,14 @@ void start_result_loops(Vexel& v);
 // nothing holds the keyboard focus, or what holds it is no longer drawn (its keys start at the root
 // then). A focused text field keeps them for itself.
 bool view_has_key_focus(const Vexel& v, gui::Window& window);
+// Which panels, tabs and drawer page the window draws: two layouts differ exactly when their keys do.
+std::string layout_key(const Vexel& v);
+// The render's first step: the field that held the keyboard in the frame just drawn is noted with
+// that frame's layout and selection.
+void note_keys_field(Vexel& v, gui::Window& window);
+// A switch of the layout took away the field that had the keyboard, nothing was picked since and no
+// press came after it: what is typed now was meant for that field.
+bool keys_stranded_by_switch(const Vexel& v, gui::Window& window);
 
 // Zoom by `factor` around the playhead, held to 1 … 400 pixels per second.
 void zoom_timeline_by(Vexel& v, float factor);

@@ -1,6 +1,7 @@
 #include "app/ui/status_notice.hpp"
 
 #include "app/qa/qa.hpp"
+#include "app/ui/home.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/view_events.hpp"
@@ -15,7 +16,16 @@ namespace app {
 
 using gui::px;
 
+namespace {
+
+// Home's pictures and buttons fill the page right of its links; the foot of that column is the only
+// room where the notice hides none of them.
+constexpr float home_notice_inset = 12.0f;
+
+}  // namespace
+
 float status_notice_lift(const Vexel& v) {
+    if (!v.home.editor_open) return 16.0f;
     // Over the export window it keeps to the window's foot, under the centred dialog ("Show in
     // folder" failing must not hide the dialog it is about).
     if (v.exporting.panel) return 12.0f;
@@ -28,6 +38,7 @@ float status_notice_lift(const Vexel& v) {
 }
 
 float status_notice_max_width(const Vexel& v) {
+    if (!v.home.editor_open) return home_nav_width - 2.0f * home_notice_inset;
     const float w = v.menus.window_width;
     if (!(w > 0.0f)) return 520.0f;
     return 0.8f * (w - right_panel_room(v));
@@ -66,15 +77,10 @@ gui::AnyElement render_status_notice(const Vexel& v) {
         dismiss_status(view);
     })));
     // A stable id keeps its buttons' clicks whole while the overlays before it come and go.
-    return gui::div()
-        .id("notice-holder")
-        .absolute()
-        .left(px(0))
-        .right(px(right_panel_room(v)))
-        .bottom(px(status_notice_lift(v)))
-        .flex_row()
-        .justify_center()
-        .child(std::move(notice));
+    gui::Div holder = gui::div().id("notice-holder").absolute().left(px(0));
+    if (v.home.editor_open) holder = std::move(holder).right(px(right_panel_room(v)));
+    else holder = std::move(holder).w(px(home_nav_width));
+    return std::move(holder).bottom(px(status_notice_lift(v))).flex_row().justify_center().child(std::move(notice));
 }
 
 }  // namespace app

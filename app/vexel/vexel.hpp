@@ -257,6 +257,17 @@ struct PanelState {
     EditorMode mode = EditorMode::Simple;
     std::string panel = "media";  // "media", "captions", "text", "words", "audio", "stickers", "infographic", "voice"
     std::size_t caption_words_choice = 1;  // the captions panel's words-at-a-time chip; not saved
+    // The field that held the keyboard in the last frame drawn, with that frame's layout and
+    // selection: keys_stranded_by_switch holds the keys meant for it once a switch of the layout took
+    // it away. A press after it went ends that.
+    struct KeysField {
+        gui::FocusHandle field;
+        std::string layout;
+        std::optional<std::string> selection;
+    };
+    std::optional<KeysField> keys_field;
+    std::string layout_drawn;  // layout_key at the last render, and its selection
+    std::optional<std::string> selection_drawn;
 };
 
 // A flow that waits for files to come in (Make my Short, a moments search, a podcast cut, a template)

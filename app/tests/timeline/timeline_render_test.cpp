@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "app/qa/qa.hpp"
 #include "app/shell/start_options.hpp"
@@ -423,6 +424,119 @@ TEST_F(TimelineWindow, TransitionMarkerRemovesAndDragsItsLength) {
     kit.t.click({x->full.origin.x + 5.0f, x->full.origin.y + 5.0f});
     EXPECT_FALSE(media_of(vexel().project, "c2").transition_in);
     EXPECT_FALSE(probe("transition-marker"));
+}
+
+// A bar covers its clip's time at the timeline's scale and no more, however short the clip: a
+// short one never spills over the gap after it nor under the next clip.
+TEST_F(TimelineWindow, ABarIsNeverWiderThanItsClipsTime) {
+    const auto with_kind = [](const std::string& kind, std::string id, std::string track, double start, double length) {
+        core::ClipCommon c;
+        c.id = std::move(id);
+        c.track_id = std::move(track);
+        c.start = start;
+        c.duration = length;
+        if (kind == "video") return core::Clip(media(c.id, c.track_id, start, length));
+        if (kind == "title") return core::Clip(text(c.id, c.track_id, start, length));
+        if (kind == "caption") {
+            core::CaptionClip cap;
+            static_cast<core::ClipCommon&>(cap) = c;
+            cap.words = {core::CaptionWord{"Hi", start, start + length}};
+            return core::Clip(cap);
+        }
+        if (kind == "shape") {
+            core::ShapeClip shape;
+            static_cast<core::ClipCommon&>(shape) = c;
+            shape.shape = "circle";
+            return core::Clip(shape);
+        }
+        core::BleepClip bleep;
+        static_cast<core::ClipCommon&>(bleep) = c;
+        return core::Clip(bleep);
+    };
+    for (const char* kind : {"video", "title", "caption", "shape", "bleep"}) {
+        for (const float zoom : {18.0f, 100.0f}) {
+            for (const double length : {0.02, 0.06, 0.3}) {
+                SCOPED_TRACE(std::string(kind) + " of " + std::to_string(length) + " s at " + std::to_string(zoom));
+                act([&](app::Vexel& v) {
+                    const std::string track = std::string(kind) == "bleep" ? "a1" : "v1";
+                    v.project.clips.erase("c2");
+                    put(v.project, with_kind(kind, "short", track, 10.0, length));
+                    put(v.project, with_kind(kind, "next", track, 10.0 + 2.0 * length, 1.0));
+                    v.timeline.timeline_zoom = zoom;
+                    v.timeline.timeline_scroll_x = 0.0f;
+                    v.selection.selected_clip = "short";
+                    ++v.project_revision;
+                });
+                const app::TimelineGeometry g = app::timeline_geometry(vexel());
+                const gui::Bounds bar = bar_box("clip-short");
+                ASSERT_GT(bar.size.width, 0.0f) << "the short clip is drawn";
+                EXPECT_GE(bar.origin.x, g.window_x(10.0) - 0.01f);
+                EXPECT_LE(bar.origin.x + bar.size.width, g.window_x(10.0 + length) + 0.01f)
+                    << "the bar runs past its clip's end over the gap";
+                act([](app::Vexel& v) {
+                    v.project.clips.erase("short");
+                    v.project.clips.erase("next");
+                    ++v.project_revision;
+                });
+            }
+        }
+    }
+}
+
+// A trim handle takes its edge as far as the pointer moves, at the ruler's pixels per second,
+// wherever on the handle it was pressed.
+TEST_F(TimelineWindow, ATrimDragMovesTheEdgeByThePointersMoveAtTheRulersScale) {
+    for (const float zoom : {18.0f, 100.0f}) {
+        for (const char* handle : {"trim-start-c2", "trim-end-c2"}) {
+            for (const float dx : {-18.0f, 18.0f}) {
+                SCOPED_TRACE(std::string(handle) + " by " + std::to_string(dx) + " px at " + std::to_string(zoom));
+                act([&](app::Vexel& v) {
+                    v.project.clips.at("c2").get_if<core::MediaClip>()->source_in = 4.0;
+                    v.timeline.timeline_zoom = zoom;
+                    v.timeline.timeline_scroll_x = 0.0f;
+                    v.playback.playhead = 15.0;
+                    v.selection.selected_clip = "c2";
+                    ++v.project_revision;
+                });
+                const double start = start_of(vexel().project, "c2");
+                const double end = start + duration_of(vexel().project, "c2");
+                const gui::Bounds h = bar_box(handle);
+                ASSERT_GT(h.size.width, 0.0f);
+                const gui::Point from{h.origin.x + h.size.width / 2.0f, h.origin.y + h.size.height / 2.0f};
+                kit.t.drag(from, {from.x + dx, from.y}, 6);
+                const bool start_edge = std::string_view(handle).starts_with("trim-start");
+                const double moved = start_edge
+                                         ? start_of(vexel().project, "c2") - start
+                                         : start_of(vexel().project, "c2") + duration_of(vexel().project, "c2") - end;
+                EXPECT_NEAR(moved, dx / zoom, 0.5 / 30.0 + 1e-9) << "the ruler's scale is " << zoom << " px a second";
+                act([](app::Vexel& v) { app::undo(v); });
+            }
+        }
+    }
+    // With Alt the handle rolls the cut between two touching clips by the same rule.
+    for (const float dx : {-18.0f, 18.0f}) {
+        SCOPED_TRACE("a roll by " + std::to_string(dx) + " px");
+        act([](app::Vexel& v) {
+            auto* c2 = v.project.clips.at("c2").get_if<core::MediaClip>();
+            c2->start = 3.0;
+            c2->source_in = 4.0;
+            v.timeline.timeline_zoom = 18.0f;
+            v.timeline.timeline_scroll_x = 0.0f;
+            v.playback.playhead = 15.0;
+            v.selection.selected_clip = "c1";
+            ++v.project_revision;
+        });
+        const gui::Bounds h = bar_box("trim-end-c1");
+        ASSERT_GT(h.size.width, 0.0f);
+        const gui::Point from{h.origin.x + h.size.width / 2.0f, h.origin.y + h.size.height / 2.0f};
+        gui::Modifiers alt;
+        alt.alt = true;
+        kit.t.drag(from, {from.x + dx, from.y}, 6, alt);
+        EXPECT_NEAR(start_of(vexel().project, "c2") - 3.0, dx / 18.0, 0.5 / 30.0 + 1e-9);
+        EXPECT_NEAR(start_of(vexel().project, "c1") + duration_of(vexel().project, "c1") - 3.0, dx / 18.0,
+                    0.5 / 30.0 + 1e-9);
+        act([](app::Vexel& v) { app::undo(v); });
+    }
 }
 
 }  // namespace

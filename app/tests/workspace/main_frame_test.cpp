@@ -415,10 +415,11 @@ TEST(StatusNotice, UnderEveryDialogAndGoneAfterSevenSeconds) {
     f.click("start-blank");
     f.update([](app::Vexel& v) { app::set_status(v, "Hello there"); });
     ASSERT_TRUE(f.probe("notice"));
-    // On Home (no timeline) it stands 24 px above the bottom, centred.
+    // On Home it stands at the foot of the column of links, where it hides no card or button.
     const auto b = app::qa_probe_snapshot().at("notice").full;
-    EXPECT_NEAR(b.top() + b.size.height, 900 - 24, 1.0);  // the probe lies inside the 1 px border
-    EXPECT_NEAR(b.left() + b.size.width / 2, 720, 0.5);
+    EXPECT_NEAR(b.top() + b.size.height, 900 - 16, 1.0);  // the probe lies inside the 1 px border
+    EXPECT_GE(b.left(), 0.0f);
+    EXPECT_LE(b.left() + b.size.width, app::home_nav_width);
 
     f.wait(6999ms);
     EXPECT_TRUE(f.probe("notice"));

@@ -17,6 +17,7 @@
 #include "app/vexel/export/export.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/templates/templates.hpp"
+#include "app/vexel/text/brand.hpp"
 #include "app/vexel/workspace/frame.hpp"
 #include "app/vexel/workspace/framing_offer.hpp"
 #include "app/vexel/workspace/workspace.hpp"
@@ -109,6 +110,27 @@ const std::vector<Case>& cases() {
          {},
          {"recent-0"},
          900},
+        {"the brand kit's notice carried to Home over the recent projects",
+         true,
+         [](MainFrame& f) {
+             for (const char* name : {"Trip", "Party", "Beach", "Run"})
+                 ASSERT_TRUE(
+                     app::project_store_save(app::ProjectStore{f.store_dir}, frame_test::project_with_media(name)));
+             // "Add my brand" with an empty kit says to open the kit on Home, and the person goes there.
+             f.update([](app::Vexel& v) { app::on_add_brand(v); });
+             f.update([](app::Vexel& v) {
+                 app::go_home(v);
+                 app::reload_home_lists(v);
+             });
+             ASSERT_FALSE(f.vexel().status.text.empty());
+         },
+         {{"notice", "recent-0"},
+          {"notice", "recent-1"},
+          {"notice", "recent-2"},
+          {"notice", "recent-3"},
+          {"notice", "home-open-file"},
+          {"notice", "home-drop-area"}},
+         {"notice"}},
     };
     return all;
 }

@@ -145,8 +145,12 @@ gui::AnyElement render_inspector(Vexel& v, gui::Window& window) {
                 for (gui::AnyElement& e : render_tool_list(v, window)) content = std::move(content).child(std::move(e));
             }
             place_sections(view, v, tab, std::move(sections), content);
-        } else if (clip.is<core::TextClip>() || clip.is<core::CaptionClip>()) {
-            place_sections(view, v, v.inspector.tab, text_sections(v, window, clip), content);
+        } else {
+            // Any other clip gets the edit panel right under the header: for a title or caption its
+            // words box, so the words typed in Simple go on in the same box here.
+            for (gui::AnyElement& e : render_edit_panel(v, window, 0)) content = std::move(content).child(std::move(e));
+            if (clip.is<core::TextClip>() || clip.is<core::CaptionClip>())
+                place_sections(view, v, v.inspector.tab, text_sections(v, window, clip), content);
         }
     }
 

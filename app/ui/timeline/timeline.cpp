@@ -147,21 +147,32 @@ gui::Div clip_bar(const Vexel& v, const TimelineGeometry& g, const Weak& weak, c
     const float span = static_cast<float>(clip.duration() * g.pixels_per_second);
     const bool sel = selected(v, clip.id());
     const core::MediaClip* media = clip.get_if<core::MediaClip>();
+    // A bar covers its clip's time and never more: a short clip keeps up to 4 px where its time is
+    // that wide, and its border and padding give way to the width it has rather than widen it over
+    // the gap or the clip after it.
+    const float width = std::max(span - 2.0f, std::min(span, 4.0f));
+    float border = sel ? 2.0f : 1.0f;
+    float pad_left = sel ? 12.0f : 6.0f;
+    float pad_right = 6.0f;
+    if (pad_left + pad_right + 2.0f * border > width) {
+        pad_left = pad_right = 0.0f;
+        border = std::min(border, width / 2.0f);
+    }
     gui::Div bar = gui::div()
                        .id(gui::ElementId(std::string("clip-") + clip.id()))
                        .absolute()
                        .left(px(x))
                        .top(px(0))
                        .bottom(px(0))
-                       .w(px(std::max(4.0f, span - 2.0f)))
+                       .w(px(width))
                        .rounded(6)
                        .overflow_hidden()
                        .bg(bar_color(clip, row.kind))
-                       .border(sel ? 2.0f : 1.0f)
+                       .border(border)
                        .border_color(sel ? kit::TEXT : gui::with_alpha(gui::white, 0x1A))
                        .p_y(px(3))
-                       .p_r(px(6))
-                       .p_l(px(sel ? 12.0f : 6.0f))
+                       .p_r(px(pad_right))
+                       .p_l(px(pad_left))
                        .flex_col()
                        .text_size(px(10.5f))
                        .whitespace_nowrap()

@@ -125,8 +125,14 @@ void apply_move(const StepState& s, const DragMove& m) {
     core::shift_clips(b, placements, s.drag.index.get());
 }
 
+// Where a dragged edge goes: as far from where it stood at the press as the pointer went since,
+// wherever on the handle the press was.
+double edge_time(const StepState& s, double edge_at_press) {
+    return edge_at_press + (s.t() - s.ctx.geometry->time_at(s.drag.press.x));
+}
+
 void apply_trim(const StepState& s, const DragTrim& m) {
-    double t = s.t();
+    double t = edge_time(s, m.edge == DragEdge::Start ? s.clip.start() : s.clip.start() + s.clip.duration());
     if (const auto snapped = snap_time(s.ctx.snap, t, s.w, s.drag.clip_id)) {
         t = *snapped;
         s.out.snap_line = *snapped;
@@ -144,7 +150,8 @@ void apply_trim(const StepState& s, const DragTrim& m) {
 }
 
 void apply_roll(const StepState& s, const DragRoll& m) {
-    double t = s.t();
+    // The cut is the pressed clip's end when it is the left one, else its start.
+    double t = edge_time(s, m.left == s.drag.clip_id ? s.clip.start() + s.clip.duration() : s.clip.start());
     if (const auto snapped = snap_time(s.ctx.snap, t, s.w, s.drag.clip_id)) {
         t = *snapped;
         s.out.snap_line = *snapped;
