@@ -104,7 +104,7 @@ TEST(ZoomToFit, UsesTheTimelinesOwnWidthAndHoldsTheZoom) {
         {"advanced", 1206.0f, 250.0f, app::EditorMode::Advanced, 0.0, (1206.0f - 194.0f - 12.0f - 40.0f) / 7.0f},
         {"simple", 1206.0f, 250.0f, app::EditorMode::Simple, 0.0, (1206.0f - 100.0f - 12.0f - 40.0f) / 7.0f},
         // Rows taller than the body less ruler and scroll strip, even shrunk as far as lanes shrink
-        // (42 + 27): the vertical bar takes 10 px.
+        // (34 + 26): the vertical bar takes 10 px.
         {"vertical bar", 1206.0f, 100.0f, app::EditorMode::Advanced, 0.0,
          (1206.0f - 194.0f - 12.0f - 10.0f - 40.0f) / 7.0f},
         // A narrow timeline: the lanes keep 100 px.

@@ -4,6 +4,7 @@
 // shows whole on the first wheel notch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "app/tests/main_frame_support.hpp"
@@ -53,12 +54,16 @@ TEST(LanesFit, EveryTrackKindAProjectGainsLeavesEachLaneWholeOrAWheelNotchAway) 
             SCOPED_TRACE(std::to_string(added) + " added");
             f.update([&](app::Vexel& v) { ASSERT_TRUE(gain.add(v.project)); });
             const app::Vexel& v = f.vexel();
-            if (app::timeline_lane_share(v) > 0.6f) {
+            const app::TimelineGeometry shown = app::timeline_geometry(v);
+            const bool least = std::ranges::all_of(shown.rows, [&](const app::TimelineRow& r) {
+                return r.lane_height == app::timeline_least_lane_height(r.kind, v.timeline.window_height);
+            });
+            if (!least) {
                 EXPECT_EQ(cut_lanes(v), "");
                 continue;
             }
-            // The lanes shrank as far as they do: a notch down shows whole the lane the foot cut, and
-            // a notch back up the one the top then cut.
+            // Every lane is at its least height: a notch down shows whole the lane the foot cut, and a
+            // notch back up the one the top then cut.
             const gui::Point over = f.centre("timeline");
             for (const float lines : {-1.0f, 1.0f}) {
                 const app::TimelineGeometry before = app::timeline_geometry(f.vexel());

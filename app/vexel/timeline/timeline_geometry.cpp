@@ -30,27 +30,33 @@ float timeline_panel_height(EditorMode mode, float h, std::optional<float> custo
     return std::min(std::max(140.0f, wanted), largest);
 }
 
-namespace {
-
-// The least share of its height a lane shrinks to so that every track fits above the scroll bar's
-// strip; past it the rows scroll.
-constexpr float least_lane_share = 0.6f;
-
-}  // namespace
-
-float timeline_lane_share(const Vexel& v) {
-    const TimelineState& tl = v.timeline;
-    float lanes = 0.0f;
-    for (const core::Track& t : v.project.tracks) lanes += timeline_lane_height(t.kind, tl.window_height);
-    const float gaps = tl_row_gap * static_cast<float>(v.project.tracks.size() + 1);
-    // The strip is counted whether or not the bar shows: the bar's showing depends on the lanes' width.
-    const float room = tl.bounds.size.height - tl_ruler_height - tl_hscroll_strip - gaps;
-    if (!(lanes > 0.0f) || !(tl.bounds.size.height > 0.0f) || lanes <= room) return 1.0f;
-    return std::max(room / lanes, least_lane_share);
+float timeline_least_lane_height(core::TrackKind kind, float window_height) {
+    // Room for a clip's name in its bar, and for a video's pictures.
+    static constexpr std::array<float, 3> least{28.0f, 20.0f, 18.0f};
+    return std::min(timeline_lane_height(kind, window_height), least[static_cast<std::size_t>(kind)]);
 }
 
 float timeline_lane_height(core::TrackKind kind, float window_height, float share) {
-    return std::floor(timeline_lane_height(kind, window_height) * share);
+    if (!(share < 1.0f)) return timeline_lane_height(kind, window_height);
+    return std::max(std::floor(timeline_lane_height(kind, window_height) * share),
+                    timeline_least_lane_height(kind, window_height));
+}
+
+float timeline_lane_share(const Vexel& v) {
+    const TimelineState& tl = v.timeline;
+    const float gaps = tl_row_gap * static_cast<float>(v.project.tracks.size() + 1);
+    // The strip is counted whether or not the bar shows: the bar's showing depends on the lanes' width.
+    const float room = tl.bounds.size.height - tl_ruler_height - tl_hscroll_strip - gaps;
+    const auto lanes = [&](float share) {
+        float sum = 0.0f;
+        for (const core::Track& t : v.project.tracks) sum += timeline_lane_height(t.kind, tl.window_height, share);
+        return sum;
+    };
+    if (!(tl.bounds.size.height > 0.0f) || lanes(1.0f) <= room) return 1.0f;
+    // The largest share in hundredths that fits; at 0 every lane is at its least height and the rows scroll.
+    for (int hundredths = 99; hundredths > 0; --hundredths)
+        if (lanes(static_cast<float>(hundredths) / 100.0f) <= room) return static_cast<float>(hundredths) / 100.0f;
+    return 0.0f;
 }
 
 std::optional<std::size_t> TimelineGeometry::row_at_y(float y) const {
