@@ -1,14 +1,17 @@
 // The timeline's lanes in a 1280×720 window as the project gains tracks of every kind (captions and
 // titles, music and voice-over, overlays): each lane stays whole between the ruler and the scroll
 // bar's strip while the lanes can shrink that far, and past that a lane the view's foot or top cuts
-// shows whole on the first wheel notch.
+// shows whole on the first wheel notch. Every tool opened on a video or a song shows its block in the
+// side panel's view, whole where the panel is tall enough.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
 #include "app/tests/main_frame_support.hpp"
+#include "app/vexel/edit/undo.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
+#include "app/vexel/workspace/tool_gate.hpp"
 #include "core/ops/add_clips.hpp"
 
 namespace lanes_fit_test {
@@ -82,6 +85,28 @@ TEST(LanesFit, EveryTrackKindAProjectGainsLeavesEachLaneWholeOrAWheelNotchAway) 
                         << g.rows[i].track_id << " at " << lane << " after a notch " << lines;
                 }
             }
+        }
+    }
+}
+
+TEST(ToolBlockInView, EveryToolOpenedShowsItsChoicesInTheSidePanel) {
+    for (const char* clip : {"c1", "m1"}) {
+        MainFrame f({1280, 720}, true, project_with_song());
+        for (const app::ToolRow& row : app::tool_table) {
+            SCOPED_TRACE(std::string(clip) + " " + std::string(row.label));
+            f.update([&](app::Vexel& v) {
+                v.frame.active_tool.reset();
+                app::select_only(v, clip);
+            });
+            if (app::tool_refusal(f.vexel(), row.number())) continue;
+            f.update([&](app::Vexel& v) { app::open_tool(v, row.number()); });
+            f.update([](app::Vexel&) {});  // the scroll the block asked for
+            const auto panel = f.bounds("edit-panel");
+            const auto block = f.bounds("tool-panel");
+            if (!panel || !block) continue;  // a tool without choices of its own here
+            if (block->size.height <= panel->size.height - 24.0f)
+                EXPECT_LE(block->bottom(), panel->bottom() + 0.5f) << "its last choices are below the fold";
+            else EXPECT_GE(block->top(), panel->top() - 0.5f) << "its first choices are above the view";
         }
     }
 }
