@@ -9,6 +9,7 @@
 #include "app/vexel/shorts/moments_listen.hpp"
 #include "app/vexel/export/export_state.hpp"
 #include "app/vexel/help/help_state.hpp"
+#include "app/vexel/help/tour.hpp"
 #include "app/vexel/library/free_library.hpp"
 #include "app/vexel/look/clip_jobs.hpp"
 #include "app/vexel/look/clip_tools_state.hpp"
@@ -72,6 +73,8 @@ void install_room_hooks(Vexel& v) {
     v.captions.hooks.awaited = [](const Vexel& view) { return view.moments.short_step != ShortStep::None; };
     // The first project of a run that has not seen the tour starts it.
     v.home.on_project_opened = {[](Vexel& view) { (void)start_tour_with_first_project(view.tour, view.store.dir); }};
+    // A tour step whose action the person did moves on.
+    install_tour_hooks(v);
 }
 
 }  // namespace app

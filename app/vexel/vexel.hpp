@@ -290,6 +290,7 @@ struct ImportState {
     // (install_room_hooks) so the media room knows none of them; an empty hook does nothing.
     std::function<void(Vexel&)> sticker_added;   // a sticker from the library went in
     std::function<void(Vexel&)> files_relinked;  // missing files were found again at other places
+    std::function<void(Vexel&)> files_came_in;   // an import brought at least one file into the project
     std::uint32_t pending_imports = 0;           // imports that overlap add up
     bool sequence_job_running = false;           // at most one picture-sequence video is made at a time
     bool media_big_view = false;                 // the project's files as big pictures over the preview

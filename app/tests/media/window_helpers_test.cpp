@@ -103,8 +103,9 @@ TEST(ZoomToFit, UsesTheTimelinesOwnWidthAndHoldsTheZoom) {
     const Case cases[] = {
         {"advanced", 1206.0f, 250.0f, app::EditorMode::Advanced, 0.0, (1206.0f - 194.0f - 12.0f - 40.0f) / 7.0f},
         {"simple", 1206.0f, 250.0f, app::EditorMode::Simple, 0.0, (1206.0f - 100.0f - 12.0f - 40.0f) / 7.0f},
-        // Rows (66 + 42) taller than the body less ruler and scroll strip: the vertical bar takes 10 px.
-        {"vertical bar", 1206.0f, 140.0f, app::EditorMode::Advanced, 0.0,
+        // Rows taller than the body less ruler and scroll strip, even shrunk as far as lanes shrink
+        // (34 + 26): the vertical bar takes 10 px.
+        {"vertical bar", 1206.0f, 100.0f, app::EditorMode::Advanced, 0.0,
          (1206.0f - 194.0f - 12.0f - 10.0f - 40.0f) / 7.0f},
         // A narrow timeline: the lanes keep 100 px.
         {"narrow", 250.0f, 250.0f, app::EditorMode::Advanced, 0.0, 60.0f / 7.0f},

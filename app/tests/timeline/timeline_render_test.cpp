@@ -393,7 +393,8 @@ TEST_F(TimelineWindow, ScrollBarsStripsAndTheEmptyMessage) {
     const gui::Bounds thumb = bar_box("tl-hscroll-thumb");
     EXPECT_NEAR(thumb.origin.x + thumb.size.width / 2.0f, hbar.origin.x + 800.0f, 0.5f);
 
-    for (int i = 0; i < 4; ++i) act([i](app::Vexel& v) { v.project.tracks.push_back(track("x" + std::to_string(i))); });
+    // Rows that overflow even with every lane at its least height.
+    for (int i = 0; i < 8; ++i) act([i](app::Vexel& v) { v.project.tracks.push_back(track("x" + std::to_string(i))); });
     EXPECT_TRUE(probe("tl-track-scroll"));
     EXPECT_FALSE(probe("timeline-empty"));
     act([](app::Vexel& v) { v.project.clips.clear(); });

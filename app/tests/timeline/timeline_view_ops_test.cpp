@@ -142,7 +142,9 @@ TEST(TimelineScroll, WheelScrollsRowsOnlyWhenTheyOverflow) {
     EXPECT_FLOAT_EQ(v.timeline.timeline_scroll_x, 340.0f);
     EXPECT_FLOAT_EQ(v.timeline.timeline_scroll_y, 0.0f);
 
-    for (int i = 0; i < 4; ++i) v.project.tracks.push_back(track("x" + std::to_string(i), TrackKind::Video));
+    // Eight more video tracks: the lanes shrink to their least heights (28 px, the sound's 20 px) and
+    // still overflow.
+    for (int i = 0; i < 8; ++i) v.project.tracks.push_back(track("x" + std::to_string(i), TrackKind::Video));
     app::scroll_timeline_by_wheel(v, wheel(700, 0, -40));
     EXPECT_FLOAT_EQ(v.timeline.timeline_scroll_x, 340.0f);
     EXPECT_FLOAT_EQ(v.timeline.timeline_scroll_y, 40.0f);
@@ -150,7 +152,7 @@ TEST(TimelineScroll, WheelScrollsRowsOnlyWhenTheyOverflow) {
     EXPECT_FLOAT_EQ(v.timeline.timeline_scroll_x, 380.0f);
     EXPECT_FLOAT_EQ(v.timeline.timeline_scroll_y, 40.0f);
     app::scroll_timeline_by_wheel(v, wheel(700, 0, -100000));
-    EXPECT_FLOAT_EQ(v.timeline.timeline_scroll_y, 5 * 66.0f + 42 + 6 + 14 - 226);  // held at the last row
+    EXPECT_FLOAT_EQ(v.timeline.timeline_scroll_y, 9 * 34.0f + 26 + 6 + 14 - 226);  // held at the last row
 }
 
 TEST(TimelineScroll, ThumbJumpsFollowsAndHoldsAtTheEnds) {
@@ -214,9 +216,10 @@ TEST(TimelineScroll, NewMainTrackIsBroughtIntoView) {
         v.project.tracks.insert(v.project.tracks.begin(), track("t" + std::to_string(i), TrackKind::Text));
     for (int i = 0; i < 3; ++i)
         v.project.tracks.insert(v.project.tracks.begin(), track("o" + std::to_string(i), TrackKind::Video));
-    // Rows above v1: 3 x 66 + 4 x 32 = 326; its bottom at 6 + 326 + 60 + 6 = 398 must fit 226 - 14 px.
+    // The lanes shrink to their least heights and still overflow. Rows above v1: 3 x 34 + 4 x 24 = 198;
+    // its bottom at 6 + 198 + 28 + 6 = 238 must fit 226 - 14 px.
     app::keep_timeline_in_view(v);
-    EXPECT_FLOAT_EQ(v.timeline.timeline_scroll_y, 398.0f - 212.0f);
+    EXPECT_FLOAT_EQ(v.timeline.timeline_scroll_y, 238.0f - 212.0f);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // Skip, Done and Escape ending it with its marker, and the editor under it staying usable.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -13,7 +15,10 @@
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/workspace/frame.hpp"
 #include "app/vexel/help/tour.hpp"
+#include "app/vexel/media/media.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
+#include "core/ops/transcript.hpp"
+#include "tests/support/media_fixtures.hpp"
 
 namespace tour_test {
 namespace {
@@ -75,6 +80,54 @@ struct TourFrame : MainFrame {
         return {};
     }
 };
+
+// Every step that asks for an action moves on once the person did it, as the person does it, so its
+// card never stays over what the action brought up (the framing offer after an import, a tool's
+// choices, the export panel); the last one ends the tour.
+TEST(GuidedTour, EachStepMovesOnOnceItsActionIsDone) {
+    const auto video = testsupport::video_file({.width = 320, .height = 240, .seconds = 1.0, .audio = true});
+    const auto import = [&](TourFrame& f) {
+        f.update([&](app::Vexel& v) { app::import_files(v, {video}, {}); });
+        f.kit.t.run_until_parked();
+        f.update([](app::Vexel&) {});
+    };
+    const std::map<app::TourAction, std::function<void(TourFrame&)>> doing{
+        {app::TourAction::Import, import},
+        {app::TourAction::OpenTool,
+         [](TourFrame& f) {
+             f.click("clip-" + f.vexel().project.clips.begin()->first);
+             f.click("ctx-speed");
+         }},
+        {app::TourAction::MakeCaptions,
+         [](TourFrame& f) {
+             // The words are heard already, so the press makes the captions at once.
+             f.update([](app::Vexel& v) {
+                 const std::string asset = v.project.assets.begin()->first;
+                 core::words_to_json(v.project, asset, std::vector<core::TranscriptWord>{{"Hello", 0.1, 0.5}}, "en");
+             });
+             f.click("rail-captions");
+             f.click("make-captions");
+         }},
+        {app::TourAction::OpenExport, [](TourFrame& f) { f.click("export"); }},
+    };
+    for (std::size_t i = 0; i < app::tour_steps.size(); ++i) {
+        const app::TourStep& step = app::tour_steps[i];
+        SCOPED_TRACE(std::string(step.title));
+        TourFrame f;
+        if (i > 0) import(f);  // the later steps work on an imported video
+        f.update([&](app::Vexel& v) { v.tour.tour_step = static_cast<std::uint32_t>(i); });
+        ASSERT_EQ(f.title(), step.title);
+        ASSERT_TRUE(doing.contains(step.action)) << "no way to do this step's action";
+        doing.at(step.action)(f);
+        if (i + 1 < app::tour_steps.size()) {
+            EXPECT_EQ(f.vexel().tour.tour_step, i + 1);
+            EXPECT_EQ(f.title(), app::tour_steps[i + 1].title);
+        } else {
+            EXPECT_FALSE(f.vexel().tour.tour_step);
+            EXPECT_FALSE(f.probe("tour"));
+        }
+    }
+}
 
 TEST(GuidedTour, TheFirstProjectStartsItAndNextWalksItsStepsToDone) {
     TourFrame f;

@@ -120,6 +120,7 @@ void make_captions(Vexel& v) {
     }
     if (untranscribed_sources(v).empty()) {
         make_captions_from_words(v, false);
+        if (v.captions.hooks.make_taken) v.captions.hooks.make_taken(v);
         return;
     }
     v.captions.listening.captions_wanted = true;
@@ -128,7 +129,7 @@ void make_captions(Vexel& v) {
         // Nothing started: the reason goes where the captions panel shows it.
         v.captions.listening.captions_wanted = false;
         v.captions.caption_error = v.captions.listening.message;
-    }
+    } else if (v.captions.hooks.make_taken) v.captions.hooks.make_taken(v);
 }
 
 void turn_captions_off(Vexel& v) {

@@ -172,6 +172,8 @@ struct ListeningHooks {
     std::function<void(Vexel&, std::string_view why, WaitEnd how)> waiting_ended;
     // A flow (a Short) waits for the words, so stopping the listening ends it.
     std::function<bool(const Vexel&)> awaited;
+    // Make captions was taken: the captions are made from words heard, or listening for them began.
+    std::function<void(Vexel&)> make_taken;
 };
 
 struct CaptionsState {

@@ -173,6 +173,7 @@ void open_export_panel(Vexel& v) {
         for (const auto& [key, bytes] : v.exporting.kept_sizes)
             if (key.ends_with(revision)) v.exporting.panel->size.cache.emplace(key, bytes);
     }
+    if (v.exporting.panel_opened) v.exporting.panel_opened(v);
 }
 
 void close_export_panel(Vexel& v) {

@@ -115,6 +115,7 @@ struct ExportState {
     // format change with its refit). Empty: nothing happens.
     std::function<void(Vexel&)> review_due;
     std::function<void(Vexel&)> make_tall;
+    std::function<void(Vexel&)> panel_opened;  // the panel opened afresh
 };
 
 // A job that waits for voice clean-up of its sources; its action runs once they are all done, and only

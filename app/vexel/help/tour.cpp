@@ -5,10 +5,14 @@
 
 #include "app/shell/settings_files.hpp"
 #include "app/vexel/help/help_overlay.hpp"
+#include "app/vexel/captions/captions_state.hpp"
+#include "app/vexel/export/export_state.hpp"
 #include "app/vexel/project/projects.hpp"
+#include "app/vexel/recording/screen_recording.hpp"
 #include "app/vexel/workspace/frame.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
 #include "app/vexel/workspace/workspace.hpp"
+#include "app/vexel/workspace/workspace_state.hpp"
 
 namespace app {
 
@@ -98,5 +102,17 @@ void show_tour(Vexel& v) {
 }
 
 void end_tour(Vexel& v) { end_tour(v.tour, v.store.dir); }
+
+void tour_action_done(Vexel& v, TourAction action) {
+    if (!v.tour.tour_step || *v.tour.tour_step >= tour_steps.size()) return;
+    if (tour_steps[*v.tour.tour_step].action == action) tour_next(v);
+}
+
+void install_tour_hooks(Vexel& v) {
+    v.imports.files_came_in = [](Vexel& x) { tour_action_done(x, TourAction::Import); };
+    v.workspace.tool_opened = [](Vexel& x) { tour_action_done(x, TourAction::OpenTool); };
+    v.captions.hooks.make_taken = [](Vexel& x) { tour_action_done(x, TourAction::MakeCaptions); };
+    v.exporting.panel_opened = [](Vexel& x) { tour_action_done(x, TourAction::OpenExport); };
+}
 
 }  // namespace app

@@ -5,6 +5,7 @@
 // stands; a target never painted centres the card. UI thread.
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -13,21 +14,30 @@
 
 namespace app {
 
+// What a step asks the person to do. Its room tells when it was done through a hook the tour fills
+// (install_tour_hooks), and the step then moves on instead of covering what the action brought up.
+enum class TourAction : std::uint8_t { Import, OpenTool, MakeCaptions, OpenExport };
+
 struct TourStep {
     std::string_view target;  // the name its element reports its bounds under
     std::string_view title;
     std::string_view text;
+    TourAction action;
 };
 
 inline constexpr std::array<TourStep, 4> tour_steps{{
     {"import", "Add your videos here",
-     "Click this to pick videos, photos or music from your computer. You can also drop files on the window."},
+     "Click this to pick videos, photos or music from your computer. You can also drop files on the window.",
+     TourAction::Import},
     {"tools", "Click a clip, then pick a tool",
      "Click a clip on the timeline, then a tool in the line under the picture: Fit & Fill, Speed, Rewind, Filters "
-     "and more. Its choices open here. Split and Delete are here too."},
+     "and more. Its choices open here. Split and Delete are here too.",
+     TourAction::OpenTool},
     {"rail-captions", "Make captions in one click",
-     "Open Captions and press Make captions. Korvane writes down what is said, on your computer."},
-    {"export", "Export when you're done", "Save your finished video as a file, ready to upload."},
+     "Open Captions and press Make captions. Korvane writes down what is said, on your computer.",
+     TourAction::MakeCaptions},
+    {"export", "Export when you're done", "Save your finished video as a file, ready to upload.",
+     TourAction::OpenExport},
 }};
 
 inline constexpr float tour_card_width = 310.0f;
@@ -62,6 +72,12 @@ bool record_named_bounds(Vexel& v, std::string_view name, const gui::Bounds& bou
 // "Show the Tour Again": from Home a new project opens first; the tour starts at its first step over
 // the files drawer, with the help overlay closed.
 void show_tour(Vexel& v);
+// The person did `action`: the step shown moves on when it asked for it (the last one ends the tour).
+void tour_action_done(Vexel& v, TourAction action);
+// Leaves tour_action_done in the hooks of the rooms where the steps' actions happen (the import, a
+// tool's opening, Make captions, the export panel's opening), which know nothing of the tour.
+void install_tour_hooks(Vexel& v);
+
 // "Skip", "Done" and Escape: the tour ends and "tour-seen" is written, so it never starts by itself again.
 void end_tour(Vexel& v);
 

@@ -374,6 +374,7 @@ void add_imported_media(Vexel& v, std::vector<ProbedFile> files, ImportRequest r
             if (w.added) w.added(x, added);
         });
     }
+    if (v.imports.files_came_in) v.imports.files_came_in(v);
     media_detail::report_open_failures(v, failures);
 }
 

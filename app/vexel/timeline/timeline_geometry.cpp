@@ -30,6 +30,35 @@ float timeline_panel_height(EditorMode mode, float h, std::optional<float> custo
     return std::min(std::max(140.0f, wanted), largest);
 }
 
+float timeline_least_lane_height(core::TrackKind kind, float window_height) {
+    // Room for a clip's name in its bar, and for a video's pictures.
+    static constexpr std::array<float, 3> least{28.0f, 20.0f, 18.0f};
+    return std::min(timeline_lane_height(kind, window_height), least[static_cast<std::size_t>(kind)]);
+}
+
+float timeline_lane_height(core::TrackKind kind, float window_height, float share) {
+    if (!(share < 1.0f)) return timeline_lane_height(kind, window_height);
+    return std::max(std::floor(timeline_lane_height(kind, window_height) * share),
+                    timeline_least_lane_height(kind, window_height));
+}
+
+float timeline_lane_share(const Vexel& v) {
+    const TimelineState& tl = v.timeline;
+    const float gaps = tl_row_gap * static_cast<float>(v.project.tracks.size() + 1);
+    // The strip is counted whether or not the bar shows: the bar's showing depends on the lanes' width.
+    const float room = tl.bounds.size.height - tl_ruler_height - tl_hscroll_strip - gaps;
+    const auto lanes = [&](float share) {
+        float sum = 0.0f;
+        for (const core::Track& t : v.project.tracks) sum += timeline_lane_height(t.kind, tl.window_height, share);
+        return sum;
+    };
+    if (!(tl.bounds.size.height > 0.0f) || lanes(1.0f) <= room) return 1.0f;
+    // The largest share in hundredths that fits; at 0 every lane is at its least height and the rows scroll.
+    for (int hundredths = 99; hundredths > 0; --hundredths)
+        if (lanes(static_cast<float>(hundredths) / 100.0f) <= room) return static_cast<float>(hundredths) / 100.0f;
+    return 0.0f;
+}
+
 std::optional<std::size_t> TimelineGeometry::row_at_y(float y) const {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (y >= rows[i].top && y < rows[i].top + tl_row_gap + rows[i].lane_height) return i;
@@ -57,8 +86,9 @@ TimelineGeometry timeline_layout(const Vexel& v) {
     g.scroll_y = tl.timeline_scroll_y;
     float top = g.bounds.origin.y + tl_ruler_height - g.scroll_y;
     g.rows.reserve(v.project.tracks.size());
+    const float share = timeline_lane_share(v);
     for (const core::Track& t : v.project.tracks) {
-        const float lane = timeline_lane_height(t.kind, tl.window_height);
+        const float lane = timeline_lane_height(t.kind, tl.window_height, share);
         g.rows.push_back({t.id, t.kind, top, lane});
         top += tl_row_gap + lane;
         g.rows_height += tl_row_gap + lane;
@@ -116,8 +146,9 @@ TickRange timeline_tick_range(const TimelineGeometry& g, double step) {
 std::optional<std::string> track_id_at_y(const Vexel& v, float y) {
     // The same walk as the rows the render draws, without building the whole geometry.
     float top = v.timeline.bounds.origin.y + tl_ruler_height - v.timeline.timeline_scroll_y;
+    const float share = timeline_lane_share(v);
     for (const core::Track& t : v.project.tracks) {
-        const float h = timeline_lane_height(t.kind, v.timeline.window_height);
+        const float h = timeline_lane_height(t.kind, v.timeline.window_height, share);
         if (y >= top && y < top + tl_row_gap + h) return t.id;
         top += h + tl_row_gap;
     }
@@ -165,6 +196,26 @@ void zoom_timeline_step(Vexel& v, float factor) {
     (void)clamp_timeline_scroll(v);
 }
 
+namespace {
+
+// The rows' scroll after a wheel step of `dy` over a view `view` tall: a notch down shows whole the lane
+// the view's foot cuts, a notch up the lane its top cuts, however short the notch is.
+float wheel_scroll_y(const TimelineGeometry& g, float sy, float dy, float view) {
+    float next = sy - dy;
+    float y = 0.0f;
+    for (const TimelineRow& row : g.rows) {
+        const float top = y + tl_row_gap;
+        const float bottom = top + row.lane_height;
+        if (dy < 0.0f && top < sy + view && bottom > sy + view + 0.5f)
+            next = std::max(next, bottom + tl_row_gap - view);
+        if (dy > 0.0f && top < sy - 0.5f && bottom > sy) next = std::min(next, top - tl_row_gap);
+        y = bottom;
+    }
+    return next;
+}
+
+}  // namespace
+
 void scroll_timeline_by_wheel(Vexel& v, const gui::ScrollWheelEvent& e) {
     TimelineState& tl = v.timeline;
     const gui::Point d = e.pixel_delta();
@@ -181,7 +232,8 @@ void scroll_timeline_by_wheel(Vexel& v, const gui::ScrollWheelEvent& e) {
             g.rows_height + tl_row_gap > g.bounds.size.height - tl_ruler_height - (bar ? tl_hscroll_strip : 0.0f);
         if (overflow && !e.modifiers.shift) {
             tl.timeline_scroll_x -= d.x;
-            tl.timeline_scroll_y -= d.y;
+            tl.timeline_scroll_y = wheel_scroll_y(
+                g, tl.timeline_scroll_y, d.y, g.bounds.size.height - tl_ruler_height - (bar ? tl_hscroll_strip : 0.0f));
         } else {
             tl.timeline_scroll_x -= d.x != 0.0f ? d.x : d.y;
         }

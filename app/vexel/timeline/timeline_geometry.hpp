@@ -30,6 +30,13 @@ inline constexpr float tl_max_zoom = 400.0f;
 [[nodiscard]] float timeline_header_width(EditorMode mode);
 // Lane height of a track kind; a window below 760 px (and above 0) gets the compact heights.
 [[nodiscard]] float timeline_lane_height(core::TrackKind kind, float window_height);
+// What share of those heights the lanes are drawn at: 1, or less when the tracks would not all fit
+// above the horizontal scroll bar's strip, so that a track added (captions, music, a title) does not
+// push the others under it. A lane never goes below its least height (a video's 28 px, a sound's 20,
+// a text's 18); past that the rows scroll. The heights drawn are whole pixels.
+[[nodiscard]] float timeline_lane_share(const Vexel& v);
+[[nodiscard]] float timeline_least_lane_height(core::TrackKind kind, float window_height);
+[[nodiscard]] float timeline_lane_height(core::TrackKind kind, float window_height, float share);
 // The panel's height from the mode, the window height and a height chosen with the divider.
 [[nodiscard]] float timeline_panel_height(EditorMode mode, float window_height, std::optional<float> custom);
 

@@ -123,6 +123,7 @@ void open_tool(Vexel& v, std::uint8_t number) {
     // Every tool starts folded and without the browser of all transitions or effects.
     v.inspector.show_all_filters = false;
     v.previews.picker_open = false;
+    if (v.frame.active_tool && v.workspace.tool_opened) v.workspace.tool_opened(v);
 }
 
 }  // namespace app

@@ -18,6 +18,8 @@
 
 namespace app {
 
+struct Vexel;
+
 enum class PopupList : std::uint8_t { Motion, Accent };
 
 // The last press outside an open choice list: the click it turns into must not open that list again.
@@ -30,7 +32,12 @@ struct PopupDismiss {
 
 struct WorkspaceState {
     bool drawer_open = false;  // the person opened the media drawer (rail); a tool click closes it
+    // A tool's choices opened for the selected clip; left by the view's creation (install_room_hooks).
+    std::function<void(Vexel&)> tool_opened;
     gui::ScrollHandle edit_scroll;
+    // The open tool's block as the side panel last laid it out: its tool and height. A block that opens
+    // or grows (a control added, the folded choices unfolded) is scrolled into the panel's view.
+    std::optional<std::pair<std::uint8_t, float>> tool_block_seen;
     bool title_more_open = false;
     bool motion_popup_open = false;
     bool accent_popup_open = false;

@@ -1,0 +1,123 @@
+// The real editor under a private X server at 1280×720: Make captions adds its track over a talking
+// video with music under it, and every lane stays whole above the timeline's scroll bar; the music's
+// Volume tool then shows its last chips whole in the side panel.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "app/tests/e2e_fixture.hpp"
+#include "app/tests/window_shots.hpp"
+
+namespace lanes_in_view_e2e_test {
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::member;
+
+// A probe's visible and full boxes from a QA map.
+struct Seen {
+    e2e::Box visible, full;
+    [[nodiscard]] bool whole() const {
+        const auto near = [](double a, double b) { return std::abs(a - b) < 0.5; };
+        return full.h > 0 && near(visible.y, full.y) && near(visible.h, full.h);
+    }
+};
+std::optional<Seen> seen(const core::JsonValue& map, std::string_view name) {
+    const core::JsonValue* items = member(map, "items");
+    const core::JsonValue* b = items ? member(*items, name) : nullptr;
+    if (!b || !b->is_array() || b->as_array().size() < 8) return std::nullopt;
+    const auto& a = b->as_array();
+    return Seen{{a[0].as_double(), a[1].as_double(), a[2].as_double(), a[3].as_double()},
+                {a[4].as_double(), a[5].as_double(), a[6].as_double(), a[7].as_double()}};
+}
+std::string seen_text(const std::optional<Seen>& s) {
+    if (!s) return "none";
+    return std::to_string(s->visible.h) + " of " + std::to_string(s->full.h) + " px at y " + std::to_string(s->full.y);
+}
+
+// A title over a 2 s talking video on "v1" and a 47 s song on "m", the captions page open.
+fs::path talk_with_music(const fs::path& folder) {
+    using namespace opstest;
+    fs::create_directories(folder);
+    core::Project p = empty_project();
+    p.id = "talk";
+    p.name = "Talk";
+    p.tracks = {track("t1", TrackKind::Text), track("v1", TrackKind::Video), track("m", TrackKind::Audio)};
+    p.tracks[2].name = "Music";
+    core::Asset a = asset("v", AssetKind::Video, 2.0, true, "talk.mp4");
+    a.src = testsupport::video_file({.seconds = 2.0, .audio = true}).string();
+    a.width = 320;
+    a.height = 240;
+    p.assets.emplace("v", a);
+    core::Asset song = asset("song", AssetKind::Audio, 47.0, true, "song.wav");
+    song.src = testsupport::tone_file(47.0).string();
+    p.assets.emplace("song", song);
+    put(p, opstest::media("c1", "v1", 0.0, 2.0, "v"));
+    put(p, opstest::media("m1", "m", 0.0, 47.0, "song"));
+    put(p, opstest::text("title1", "t1", 0.0, 2.0));
+    core::JsonObject view;
+    view.set("panel", core::JsonValue(std::string("captions")));
+    p.extra.set("view", core::JsonValue(std::move(view)));
+    const fs::path path = folder / "talk.korvane";
+    std::ofstream(path) << core::project_to_json(p);
+    return path;
+}
+
+TEST(LanesInViewE2E, MakeCaptionsLeavesTheMusicWholeAboveTheScrollBarAndItsVolumeChipsInView) {
+    const fs::path folder = testsupport::own_test_folder("lanes_in_view_e2e");
+    fs::create_directories(folder / "Models");
+    std::ofstream(folder / "Models" / "ggml-base.bin") << "lmgg";
+    std::ofstream(folder / "script.txt")
+        << "{\"progress\":{\"done\":1,\"total\":1,\"secondsDone\":2,\"secondsTotal\":2,\"part\":null,"
+           "\"language\":\"en\",\"words\":[[\"HELLO\",0.0,0.5],[\"WORLD\",0.6,1.2]]}}\n{\"done\":true}\n";
+    testsupport::EditorLaunch launch = e2e::fixture_launch(talk_with_music(folder));
+    launch.env = {{"VEXEL_WINDOW", "1280x720"},
+                  {"VEXEL_CAPTIONS_WORKER_PROGRAM", FAKE_CAPTIONS_WORKER},
+                  {"VEXEL_CAPTIONS_WORKER", "always"},
+                  {"FAKE_CAPTIONS_SCRIPT", (folder / "script.txt").string()},
+                  {"VEXEL_MODEL_DIR", (folder / "Models").string()}};
+    testsupport::EditorWindow editor(launch);
+    if (editor.no_display()) GTEST_SKIP() << editor.failure();
+    ASSERT_TRUE(editor.ready()) << editor.failure();
+    ASSERT_TRUE(e2e::fitted_clip_bar(editor, "m1"));
+
+    ASSERT_TRUE(e2e::click_until(editor, "make-captions", "project", [](const core::JsonValue& p) {
+        const core::JsonValue* tracks = member(p, "tracks");
+        return tracks && tracks->is_array() && tracks->as_array().size() == 4;
+    })) << "Make captions added no track";
+    const auto timeline = e2e::settled_probe(editor, "timeline");
+    ASSERT_TRUE(timeline);
+    const double floor = timeline->y + timeline->h - (e2e::settled_probe(editor, "tl-hscroll") ? 14.0 : 0.0);
+    std::optional<Seen> music;
+    const bool whole = editor.wait_until(
+        [&] {
+            const auto m = editor.qa_json("map");
+            music = m ? seen(*m, "clip-m1") : std::nullopt;
+            return music && music->whole() && music->full.y + music->full.h <= floor + 0.5;
+        },
+        std::chrono::seconds(10));
+    e2e::keep_window_shot(editor, "lanes-after-captions-1280x720", 1280, 720);
+    EXPECT_TRUE(whole) << "the music's bar shows " << seen_text(music) << " over the lanes' foot at " << floor;
+
+    // The music's Volume tool: its last chips are in the side panel's view.
+    ASSERT_TRUE(e2e::click_until(editor, "clip-m1", "state",
+                                 [](const core::JsonValue& s) { return e2e::text(member(s, "selection")) == "m1"; }));
+    ASSERT_TRUE(e2e::click_probe(editor, "ctx-volume"));
+    std::optional<Seen> duck;
+    const bool duck_whole = editor.wait_until(
+        [&] {
+            const auto m = editor.qa_json("map");
+            duck = m ? seen(*m, "duck-under-voices") : std::nullopt;
+            return duck && duck->whole();
+        },
+        std::chrono::seconds(10));
+    e2e::keep_window_shot(editor, "volume-tool-1280x720", 1280, 720);
+    EXPECT_TRUE(duck_whole) << "\"Lower under voices\" shows " << seen_text(duck);
+}
+
+}  // namespace
+}  // namespace lanes_in_view_e2e_test
