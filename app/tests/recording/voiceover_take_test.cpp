@@ -254,36 +254,23 @@ TEST(VoiceoverTake, AMicrophoneThatGoesAwayEndsTheTakeAndSaysSo) {
     constexpr std::uint32_t rate = 48000;
     struct Case {
         const char* name;
-        testsupport::SoundInput input;
-        std::vector<std::string> pactl;  // what takes the microphone away; none: the pipe falls silent
+        std::vector<std::string> pactl;  // what takes the microphone away
         std::string_view told;
     };
-    for (const Case& c : {Case{"unloaded",
-                               testsupport::SoundInput::Tone,
-                               {"unload-module", "module-sine-source"},
-                               app::voiceover_microphone_gone_text},
-                          Case{"suspended",
-                               testsupport::SoundInput::Tone,
-                               {"suspend-source", "mic", "1"},
-                               app::voiceover_microphone_silent_text}}) {
-        testsupport::SoundServer server({.input = c.input, .input_rate = rate});
+    for (const Case& c :
+         {Case{"unloaded", {"unload-module", "module-sine-source"}, app::voiceover_microphone_gone_text},
+          Case{"suspended", {"suspend-source", "mic", "1"}, app::voiceover_microphone_silent_text}}) {
+        testsupport::SoundServer server({.input = testsupport::SoundInput::Tone, .input_rate = rate});
         if (server.missing()) GTEST_SKIP() << server.failure();
         ASSERT_TRUE(server.ready()) << server.failure();
         testsupport::SoundServerEnv env(server);
-        std::optional<recording_test::PipeVoice> voice;
-        if (c.input == testsupport::SoundInput::Pipe) {
-            voice.emplace(server.pipe(), rate);
-            ASSERT_TRUE(voice->open()) << c.name;
-            voice->start();
-        }
         RealTake t;
         t.v.playback.playhead = 1.5;
         app::toggle_voiceover(t.v);
         ASSERT_TRUE(t.v.voiceover.recorder) << c.name << ": " << t.v.status.text;
         ASSERT_TRUE(testsupport::wait_until([&] { return t.v.voiceover.recorder->recorded_seconds() >= 0.6; }))
             << c.name;
-        if (voice) voice->fall_silent();
-        else ASSERT_TRUE(server.pactl(c.pactl)) << c.name;
+        ASSERT_TRUE(server.pactl(c.pactl)) << c.name;
         const double before = t.v.voiceover.recorder->recorded_seconds();
         ASSERT_TRUE(testsupport::poll_until([&] { return !t.v.voiceover.recorder; },
                                             [&] { app::check_voiceover_mic(t.v); }, 15s))
