@@ -236,15 +236,18 @@ std::expected<void, std::string> AudioRecorder::start() {
     return started;
 }
 
-std::optional<SoundInputLoss> AudioRecorder::input_loss(RecordClock::time_point now) const {
+std::optional<SoundInputLoss> AudioRecorder::input_loss() const {
     if (!started_) return std::nullopt;
-    if (const auto lost = stream_->loss()) return lost;
+    return stream_->loss();
+}
+
+std::optional<double> AudioRecorder::sound_stopped_at(RecordClock::time_point now) const {
+    if (!started_) return std::nullopt;
     // Until a block comes after the start, the wait is the first block's.
     const RecordClock::time_point last{RecordClock::duration(shared_->last_block_ticks.load())};
-    if (last < started_at_)
-        return now - started_at_ > first_block_limit ? std::optional(SoundInputLoss::Stopped) : std::nullopt;
-    if (now - last > silent_limit) return SoundInputLoss::Stopped;
-    return std::nullopt;
+    const bool waited = last < started_at_ ? now - started_at_ > first_block_limit : now - last > silent_limit;
+    if (!waited) return std::nullopt;
+    return recorded_seconds();
 }
 
 std::optional<RecordClock::time_point> SystemSoundRecorder::first_sample_at() const {

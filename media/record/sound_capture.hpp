@@ -220,10 +220,14 @@ public:
     // told the rate and the device has not answered.
     [[nodiscard]] std::optional<RecordClock::time_point> first_sample_at() const;
     [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-    // Why the started capture no longer records its microphone: the device says it went or was
-    // suspended, or no sound came from it for `silent_limit` (a source that stopped delivering
-    // says nothing). None while it records.
-    [[nodiscard]] std::optional<SoundInputLoss> input_loss(RecordClock::time_point now = RecordClock::now()) const;
+    // Why the started capture no longer records its microphone, by the device's own account: it
+    // went or was replaced, or was suspended. None while it records.
+    [[nodiscard]] std::optional<SoundInputLoss> input_loss() const;
+    // Where the microphone's sound stopped, in seconds of the file, while none has come from it for
+    // `silent_limit`. Blocks alone cannot tell a microphone that stopped from a late one (a busy
+    // machine holds back the server or our reader for seconds, then hands on all it held), so this
+    // only marks the point: the capture goes on, and the mark goes once sound comes again.
+    [[nodiscard]] std::optional<double> sound_stopped_at(RecordClock::time_point now = RecordClock::now()) const;
     static constexpr std::chrono::seconds silent_limit{2};
     // The same before the first block: a device's first callbacks can be slow on a busy machine.
     static constexpr std::chrono::seconds first_block_limit{6};

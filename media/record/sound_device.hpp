@@ -32,7 +32,7 @@ using SoundBlockHandler = std::function<void(std::span<const float> block)>;
 
 // Why a started stream no longer records its device: the device went away or another took its
 // place (the server moves a stream whose source is removed), the device was suspended, or it
-// stopped delivering sound without a word.
+// stopped delivering sound (as the device tells).
 enum class SoundInputLoss : std::uint8_t { Gone, Suspended, Stopped };
 
 // A record stream. It is made paused; start() lets blocks flow. Destroying it stops the flow: once

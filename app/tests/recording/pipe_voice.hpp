@@ -58,8 +58,18 @@ public:
         stop_ = true;
         if (writer_.joinable()) writer_.join();
     }
-    // Seconds of sound written so far.
+    // The beeps' moments, in seconds of the sound.
+    [[nodiscard]] std::vector<double> beeps() {
+        std::lock_guard lock(mutex_);
+        return beeps_;
+    }
+    // Holds back what is said from now on, as a microphone whose server or reader does not run for
+    // a while; release() hands it all on at once, as such a microphone does when it runs again.
+    void hold() { held_ = true; }
+    void release() { held_ = false; }
+    // Seconds of sound written so far, and of sound said but held back.
     [[nodiscard]] double written() const { return written_; }
+    [[nodiscard]] double held_back() const { return held_back_; }
     // When the sound's first sample happened, on the monotonic clock in seconds.
     [[nodiscard]] double t0() const { return std::chrono::duration<double>(t0_.time_since_epoch()).count(); }
 
@@ -78,6 +88,11 @@ private:
             }
             std::this_thread::sleep_until(t0_ + std::chrono::duration_cast<std::chrono::nanoseconds>(
                                                     std::chrono::duration<double>(double(at + piece) / rate_)));
+            while (held_ && !stop_) {
+                const double said = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0_).count();
+                held_back_ = said - written_;
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
             const auto* bytes = reinterpret_cast<const char*>(block.data());
             std::size_t left = block.size() * sizeof(float);
             while (left > 0) {
@@ -104,6 +119,8 @@ private:
     std::thread writer_;
     std::atomic<bool> stop_{false};
     std::atomic<double> written_{0.0};
+    std::atomic<bool> held_{false};
+    std::atomic<double> held_back_{0.0};
 };
 
 // The onsets of the beeps in a 16-bit WAV take (the first channel), in seconds of the file: a sample

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/shell/app_log.hpp"
+#include "app/tests/recording/pipe_voice.hpp"
 #include "app/tests/shell_support.hpp"
 #include "app/ui/recording/recording_windows.hpp"
 #include "app/ui/root_view.hpp"
@@ -38,6 +39,8 @@
 #include "media/record/camera.hpp"
 #include "media/record/sound_capture.hpp"
 #include "tests/support/media_fixtures.hpp"
+#include "tests/support/poll.hpp"
+#include "tests/support/sound_server.hpp"
 
 namespace screen_recording_test {
 namespace {
@@ -369,6 +372,66 @@ TEST(ScreenRecording, AMicrophoneThatGoesStopsTheRecordingAtTheNextTickAndSaysSo
         EXPECT_TRUE(v.status.text.starts_with(std::string(note))) << v.status.text;
         EXPECT_NE(asset_named(v.project, "Screen recording 1"), nullptr) << note;
         EXPECT_NE(asset_named(v.project, "Screen recording 1 (voice)"), nullptr) << v.status.text;
+    }
+}
+
+// A microphone that sends nothing for longer than a stopped one's wait may only be late (its server
+// or our reader did not run, then handed on all it held): the recording goes on. Sound that then
+// comes is kept with no word of a loss; sound that never comes again is told at Stop, with where it
+// stopped, and the voice recorded before is added.
+TEST(ScreenRecording, AMicrophoneThatSendsNothingForAWhileKeepsTheRecordingGoing) {
+    constexpr std::uint32_t rate = 48000;
+    for (const bool comes_back : {true, false}) {
+        const char* name = comes_back ? "late" : "stopped";
+        testsupport::SoundServer server({.input = testsupport::SoundInput::Pipe, .input_rate = rate});
+        if (server.missing()) GTEST_SKIP() << server.failure();
+        ASSERT_TRUE(server.ready()) << server.failure();
+        testsupport::SoundServerEnv env(server);
+        recording_test::PipeVoice voice(server.pipe(), rate);
+        ASSERT_TRUE(voice.open()) << server.pipe();
+        Rig rig;
+        app::Vexel v = rig.view();
+        v.screen_rec.services.open_microphone = [](const fs::path& path) {
+            return media::open_microphone_capture(path);
+        };
+        record(v, false);
+        ASSERT_TRUE(v.screen_rec.active);
+        ASSERT_TRUE(v.screen_rec.active->microphone) << v.status.text;
+        const media::AudioRecorder& mic = *v.screen_rec.active->microphone;
+        voice.start({0.1});
+        ASSERT_TRUE(testsupport::wait_until([&] { return mic.recorded_seconds() >= 0.6; }));
+        voice.hold();
+        // Held back until the recording counts the microphone as stopped, and past three seconds.
+        ASSERT_TRUE(testsupport::poll_until(
+            [&] { return !v.screen_rec.active || (voice.held_back() >= 3.0 && mic.sound_stopped_at()); },
+            [&] { app::recording_tick(v); }, 30s))
+            << name;
+        ASSERT_TRUE(v.screen_rec.active) << name << ": the recording ended: " << v.status.text;
+        const double stopped_at = *mic.sound_stopped_at();
+        double recorded = mic.recorded_seconds();
+        if (comes_back) {
+            voice.release();
+            ASSERT_TRUE(testsupport::poll_until(
+                [&] { return !v.screen_rec.active || mic.recorded_seconds() >= recorded + 3.5; },
+                [&] { app::recording_tick(v); }, 30s));
+            ASSERT_TRUE(v.screen_rec.active) << "the recording ended after the late sound came: " << v.status.text;
+            EXPECT_FALSE(mic.sound_stopped_at());
+            recorded += 3.5;
+        }
+        // Where it stopped counts from the screen's first picture, which the stand-in screen sets.
+        const auto first = mic.first_sample_at();
+        ASSERT_TRUE(first) << name;
+        const double offset = std::chrono::duration<double>(*first - rig.screen->start).count();
+        app::stop_recording(v);
+        if (comes_back) {
+            EXPECT_EQ(v.status.text.find("icrophone"), std::string::npos) << v.status.text;
+        } else {
+            EXPECT_TRUE(v.status.text.starts_with(app::microphone_stopped_note(stopped_at + std::max(offset, 0.0))))
+                << v.status.text;
+        }
+        const core::Asset* voiced = asset_named(v.project, "Screen recording 1 (voice)");
+        ASSERT_NE(voiced, nullptr) << name << ": " << v.status.text;
+        EXPECT_GE(voiced->duration, recorded - 0.05) << name;
     }
 }
 

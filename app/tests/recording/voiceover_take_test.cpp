@@ -248,44 +248,29 @@ TEST(VoiceoverTake, AMicrophoneBehindAtTheStartIsPlacedByTheServersTimingOfItsFi
 }
 
 // The microphone going away mid-take (unloaded, so the server moves the stream to another source;
-// suspended; or no longer delivering) ends the take at the next check with a sentence, and what was
-// recorded before is kept, in place.
+// or suspended) ends the take at the next check with a sentence, and what was recorded before is
+// kept, in place.
 TEST(VoiceoverTake, AMicrophoneThatGoesAwayEndsTheTakeAndSaysSo) {
     constexpr std::uint32_t rate = 48000;
     struct Case {
         const char* name;
-        testsupport::SoundInput input;
-        std::vector<std::string> pactl;  // what takes the microphone away; none: the pipe falls silent
+        std::vector<std::string> pactl;  // what takes the microphone away
         std::string_view told;
     };
     for (const Case& c :
-         {Case{"unloaded",
-               testsupport::SoundInput::Tone,
-               {"unload-module", "module-sine-source"},
-               app::voiceover_microphone_gone_text},
-          Case{"suspended",
-               testsupport::SoundInput::Tone,
-               {"suspend-source", "mic", "1"},
-               app::voiceover_microphone_silent_text},
-          Case{"no longer delivering", testsupport::SoundInput::Pipe, {}, app::voiceover_microphone_silent_text}}) {
-        testsupport::SoundServer server({.input = c.input, .input_rate = rate});
+         {Case{"unloaded", {"unload-module", "module-sine-source"}, app::voiceover_microphone_gone_text},
+          Case{"suspended", {"suspend-source", "mic", "1"}, app::voiceover_microphone_silent_text}}) {
+        testsupport::SoundServer server({.input = testsupport::SoundInput::Tone, .input_rate = rate});
         if (server.missing()) GTEST_SKIP() << server.failure();
         ASSERT_TRUE(server.ready()) << server.failure();
         testsupport::SoundServerEnv env(server);
-        std::optional<recording_test::PipeVoice> voice;
-        if (c.input == testsupport::SoundInput::Pipe) {
-            voice.emplace(server.pipe(), rate);
-            ASSERT_TRUE(voice->open()) << c.name;
-            voice->start();
-        }
         RealTake t;
         t.v.playback.playhead = 1.5;
         app::toggle_voiceover(t.v);
         ASSERT_TRUE(t.v.voiceover.recorder) << c.name << ": " << t.v.status.text;
         ASSERT_TRUE(testsupport::wait_until([&] { return t.v.voiceover.recorder->recorded_seconds() >= 0.6; }))
             << c.name;
-        if (voice) voice->fall_silent();
-        else ASSERT_TRUE(server.pactl(c.pactl)) << c.name;
+        ASSERT_TRUE(server.pactl(c.pactl)) << c.name;
         const double before = t.v.voiceover.recorder->recorded_seconds();
         ASSERT_TRUE(testsupport::poll_until([&] { return !t.v.voiceover.recorder; },
                                             [&] { app::check_voiceover_mic(t.v); }, 15s))
@@ -296,6 +281,70 @@ TEST(VoiceoverTake, AMicrophoneThatGoesAwayEndsTheTakeAndSaysSo) {
         const core::Clip& clip = t.v.project.clips.at(*t.v.selection.selected_clip);
         EXPECT_DOUBLE_EQ(clip.start(), 1.5) << c.name;
         EXPECT_GE(clip.duration(), before - 0.1) << c.name;
+    }
+}
+
+// A microphone that sends nothing for longer than a stopped one's wait may only be late (its server
+// or our reader did not run, then handed on all it held): the take goes on. Sound that then comes
+// is kept in its place with no word of a loss; sound that never comes again is told at the end,
+// with where it stopped, and what came before is kept.
+TEST(VoiceoverTake, AMicrophoneThatSendsNothingForAWhileKeepsTheTakeGoing) {
+    constexpr std::uint32_t rate = 48000;
+    for (const bool comes_back : {true, false}) {
+        const char* name = comes_back ? "late" : "stopped";
+        testsupport::SoundServer server({.input = testsupport::SoundInput::Pipe, .input_rate = rate});
+        if (server.missing()) GTEST_SKIP() << server.failure();
+        ASSERT_TRUE(server.ready()) << server.failure();
+        testsupport::SoundServerEnv env(server);
+        recording_test::PipeVoice voice(server.pipe(), rate);
+        ASSERT_TRUE(voice.open()) << server.pipe();
+        RealTake t;
+        t.v.playback.playhead = 1.5;
+        app::toggle_voiceover(t.v);
+        ASSERT_TRUE(t.v.voiceover.recorder) << name << ": " << t.v.status.text;
+        voice.start({0.1});
+        ASSERT_TRUE(testsupport::wait_until([&] { return t.v.voiceover.recorder->recorded_seconds() >= 0.6; }));
+        voice.hold();
+        voice.beep_at(std::chrono::steady_clock::now() + 1s);
+        // Held back until the take counts the microphone as stopped, and past three seconds.
+        ASSERT_TRUE(testsupport::poll_until(
+            [&] {
+                return !t.v.voiceover.recorder ||
+                       (voice.held_back() >= 3.0 && t.v.voiceover.recorder->sound_stopped_at());
+            },
+            [&] { app::check_voiceover_mic(t.v); }, 30s))
+            << name;
+        ASSERT_TRUE(t.v.voiceover.recorder) << name << ": the take ended: " << t.v.status.text;
+        const double stopped_at = *t.v.voiceover.recorder->sound_stopped_at();
+        double recorded = t.v.voiceover.recorder->recorded_seconds();
+        if (comes_back) {
+            voice.release();
+            ASSERT_TRUE(testsupport::poll_until(
+                [&] { return !t.v.voiceover.recorder || t.v.voiceover.recorder->recorded_seconds() >= recorded + 3.5; },
+                [&] { app::check_voiceover_mic(t.v); }, 30s));
+            ASSERT_TRUE(t.v.voiceover.recorder) << "the take ended after the late sound came: " << t.v.status.text;
+            EXPECT_FALSE(t.v.voiceover.recorder->sound_stopped_at());
+            recorded += 3.5;
+        }
+        app::toggle_voiceover(t.v);
+        if (comes_back) {
+            EXPECT_EQ(t.v.status.text.find("icrophone"), std::string::npos) << t.v.status.text;
+        } else {
+            EXPECT_EQ(t.v.status.text, app::voiceover_microphone_stopped_text(1.5 + stopped_at) +
+                                           " What was recorded up to then is on the timeline.");
+        }
+        ASSERT_TRUE(t.v.selection.selected_clip) << name << ": " << t.v.status.text;
+        const core::Clip& clip = t.v.project.clips.at(*t.v.selection.selected_clip);
+        EXPECT_DOUBLE_EQ(clip.start(), 1.5) << name;
+        const core::Asset& asset = t.v.project.assets.at(clip.get_if<core::MediaClip>()->asset_id);
+        EXPECT_GE(asset.duration, recorded - 0.05) << name;
+        // The word said while the sound was held back lies where it was said.
+        const std::vector<double> onsets = recording_test::beep_onsets(asset.src);
+        ASSERT_EQ(onsets.size(), comes_back ? 2u : 1u) << name << ": " << asset.src;
+        const std::vector<double> said = voice.beeps();
+        if (comes_back) {
+            EXPECT_NEAR(onsets[1] - onsets[0], said[1] - said[0], 0.020);
+        }
     }
 }
 

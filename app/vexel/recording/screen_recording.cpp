@@ -603,6 +603,11 @@ std::string recording_bar_time(double seconds) {
     return fmt::format("{:02}:{:02}", whole / 60, whole % 60);
 }
 
+std::string microphone_stopped_note(double seconds) {
+    return fmt::format("Your microphone stopped sending sound at {} of the recording, so your voice ends there.",
+                       recording_bar_time(seconds));
+}
+
 RecordingBarLook recording_bar_look(const Vexel& v) {
     RecordingBarLook look{recording_bar_time(recording_clock(v))};
     if (const auto& active = v.screen_rec.active) {
@@ -690,6 +695,7 @@ void stop_recording(Vexel& v) {
         const float peak = rec.microphone->peak_level();
         const auto first = screen_rec_detail::first_sample(*rec.microphone);
         const std::optional<media::SoundInputLoss> lost = rec.microphone->input_loss();
+        const std::optional<double> stopped_at = rec.microphone->sound_stopped_at();
         auto file = std::move(*rec.microphone).finish();
         rec.microphone.reset();
         if (!file) {
@@ -699,6 +705,9 @@ void stop_recording(Vexel& v) {
             if (lost && !file->write_error)
                 done.notes.emplace_back(*lost == media::SoundInputLoss::Gone ? microphone_gone_note
                                                                              : microphone_silent_note);
+            else if (stopped_at && !file->write_error)
+                done.notes.push_back(microphone_stopped_note(
+                    *stopped_at + std::max(screen_rec_detail::offset_seconds(first, screen_start), 0.0)));
             if (file->seconds <= 0.5) {
                 done.notes.push_back("Your microphone recorded almost nothing, so no voice was added.");
             } else if (peak < 0.002f) {

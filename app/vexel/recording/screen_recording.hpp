@@ -24,8 +24,8 @@ inline constexpr std::string_view no_microphone_note =
     "this again to record your voice.";
 inline constexpr std::string_view recording_stop_note =
     "To stop: click the red dot in the taskbar's corner (or press Ctrl+Shift+2).";
-// Why a recording stopped when its microphone went: unplugged or another input put in its place,
-// or it stopped sending sound (suspended, or nothing came for a while).
+// Why a recording stopped when its microphone went, as its device tells: unplugged or another
+// input put in its place, or suspended.
 inline constexpr std::string_view microphone_gone_note =
     "Your microphone was unplugged or changed, so the recording stopped. What was recorded up to then is on the "
     "timeline.";
@@ -100,6 +100,9 @@ struct RecordingBarLook {
     bool computer_sound = false;
 };
 [[nodiscard]] std::string recording_bar_time(double seconds);
+// The note at Stop for a microphone whose sound stopped coming `seconds` into the recording and
+// never came again; the recording went on.
+[[nodiscard]] std::string microphone_stopped_note(double seconds);
 [[nodiscard]] RecordingBarLook recording_bar_look(const Vexel& v);
 // The recorded camera's newest picture when its number is above `after`; none without a camera.
 [[nodiscard]] std::optional<media::CameraFrame> recording_camera_picture(const Vexel& v, std::uint64_t after);

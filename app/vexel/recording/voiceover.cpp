@@ -10,6 +10,7 @@
 
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/recording/screen_recording.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "core/ids.hpp"
 #include "core/ops/add_clips.hpp"
@@ -34,6 +35,9 @@ public:
     }
     [[nodiscard]] std::optional<std::chrono::steady_clock::time_point> first_sample_at() const override {
         return capture_ ? capture_->first_sample_at() : std::nullopt;
+    }
+    [[nodiscard]] std::optional<double> sound_stopped_at() const override {
+        return capture_ ? capture_->sound_stopped_at() : std::nullopt;
     }
     [[nodiscard]] std::optional<std::string> input_lost() const override {
         const std::optional<media::SoundInputLoss> loss = capture_ ? capture_->input_loss() : std::nullopt;
@@ -247,6 +251,7 @@ void finish_voiceover(Vexel& v) {
     v.voiceover.marks.clear();
     stop_playback(v);
     v.playback.silent_playback = false;
+    const std::optional<double> stopped_at = recorder->sound_stopped_at();
     auto take = recorder->stop();
     if (!take) {
         set_status(v, take.error());
@@ -263,7 +268,17 @@ void finish_voiceover(Vexel& v) {
         set_status_str(v, voiceover_not_added_text);
         return;
     }
-    if (take->warning) set_status(v, *take->warning + " What was recorded up to then is on the timeline.");
+    if (take->warning) {
+        set_status(v, *take->warning + " What was recorded up to then is on the timeline.");
+    } else if (stopped_at) {
+        set_status(v, voiceover_microphone_stopped_text(start + *stopped_at) +
+                          " What was recorded up to then is on the timeline.");
+    }
+}
+
+std::string voiceover_microphone_stopped_text(double timeline_seconds) {
+    return "The microphone stopped sending sound at " + recording_bar_time(timeline_seconds) +
+           " on the timeline, so the voiceover ends there.";
 }
 
 std::string voiceover_track(core::Project& project) {

@@ -22,12 +22,14 @@ inline constexpr std::string_view sound_input_place = "System Settings › Sound
 #else
 inline constexpr std::string_view sound_input_place = "the system's Sound settings, under Input";
 #endif
-// Why a take ended when its microphone went: unplugged or another input put in its place, or it
-// stopped sending sound (suspended, or nothing came for a while).
+// Why a take ended when its microphone went: unplugged or another input put in its place, or
+// suspended.
 inline constexpr std::string_view voiceover_microphone_gone_text =
     "The microphone was unplugged or changed, so the voiceover stopped.";
 inline constexpr std::string_view voiceover_microphone_silent_text =
     "The microphone stopped sending sound, so the voiceover stopped.";
+// Where a take's sound stopped coming and never came again, on the timeline.
+[[nodiscard]] std::string voiceover_microphone_stopped_text(double timeline_seconds);
 inline constexpr std::string_view voiceover_shortened_text =
     "The voice-over covers part of another clip on its track, so that clip was shortened. Undo brings it back.";
 inline constexpr std::string_view voiceover_silence_text =
@@ -53,7 +55,7 @@ void finish_voiceover(Vexel& v);
 // microphone's own clock when it ends.
 void note_take_playhead(Vexel& v);
 // The take's check: warns once when the microphone seems muted, and ends the take when its file
-// stopped being saved or its microphone went (what was saved is added).
+// stopped being saved or its device says the microphone went (what was saved is added).
 void check_voiceover_mic(Vexel& v);
 // The seconds the running take's counter shows: what was recorded since the playhead began to
 // move. It stands at 0 through the hold after the press (the sound of playback not yet heard), as

@@ -33,9 +33,12 @@ public:
     [[nodiscard]] virtual bool heard_nothing() const { return false; }
     // Why the file stopped being saved; the capture goes on, saving nothing more.
     [[nodiscard]] virtual std::optional<std::string> write_error() const { return std::nullopt; }
-    // Why the microphone stopped being recorded (it went away, was changed or stopped sending); the
-    // take is then ended, keeping what came before.
+    // Why the microphone stopped being recorded, as its device tells (it went away, was changed or
+    // was suspended); the take is then ended, keeping what came before.
     [[nodiscard]] virtual std::optional<std::string> input_lost() const { return std::nullopt; }
+    // Where the take's sound stopped coming (seconds of its file) while none has come since. The
+    // take goes on, as a late microphone hands on what it held; the point is told at its end.
+    [[nodiscard]] virtual std::optional<double> sound_stopped_at() const { return std::nullopt; }
     // When the take's first sample was heard; none while unknown (the take then starts where the
     // playhead was at the press).
     [[nodiscard]] virtual std::optional<std::chrono::steady_clock::time_point> first_sample_at() const {
