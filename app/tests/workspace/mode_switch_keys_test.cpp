@@ -12,6 +12,7 @@
 #include "app/qa/qa.hpp"
 #include "app/tests/e2e_fixture.hpp"
 #include "app/tests/main_frame_support.hpp"
+#include "app/vexel/assistant/assistant_state.hpp"
 #include "app/vexel/assistant/chat_state.hpp"
 #include "app/vexel/shortcuts/keymap.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
