@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <string>
+#include <unordered_map>
 #include "base/unicode.hpp"
 #include "core/chat.hpp"
 
@@ -16,7 +19,28 @@ bool ascii_digit(char32_t c) { return c >= '0' && c <= '9'; }
 
 }  // namespace chat_words_detail
 
-std::string fold_text(std::string_view text) { return base::nfd(base::to_lower(text)); }
+std::string fold_text(std::string_view text) {
+    // The reading folds the tables' words and phrases again and again for every clause and reference
+    // it tries: each short text is folded once a thread, and the memory stays bounded by starting
+    // over past a size no table reaches.
+    thread_local std::unordered_map<std::string, std::string> folded;
+    const bool held = text.size() <= 64;  // table words and phrases; a whole request is folded as it comes
+    if (held) {
+        if (const auto it = folded.find(std::string(text)); it != folded.end()) return it->second;
+        if (folded.size() > 8192) folded.clear();
+    }
+    std::string out;
+    if (std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        // ASCII folds to itself lower-cased, without the Unicode round trip.
+        out = std::string(text);
+        for (char& c : out)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    } else {
+        out = base::nfd(base::to_lower(text));
+    }
+    if (held) folded.emplace(std::string(text), out);
+    return out;
+}
 
 std::string prepare_text(std::string_view text) {
     const std::string folded = fold_text(text);

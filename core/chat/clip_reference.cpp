@@ -234,7 +234,8 @@ bool says_any(std::string_view p, Words phrases) {
 // "<place> clip", "<place> wali clip" for any clip noun, and "<place> wala" alone ("pehle wale ko").
 bool names_clip_by(std::string_view p, Words places) {
     for (std::string_view place : places) {
-        if (place.empty()) continue;
+        // Every phrase below begins with the place word, so a request without it says none of them.
+        if (place.empty() || !says(p, place)) continue;
         for (std::string_view joiner : joiners) {
             if (!joiner.empty() && says(p, std::string(place) + " " + std::string(joiner))) return true;
             for (std::string_view noun : clip_nouns) {
