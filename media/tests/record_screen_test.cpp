@@ -186,7 +186,14 @@ TEST_F(ScreenRecordingTest, TheGrabComesBeforeTheConverterAndTheConverterBeforeT
                std::ranges::all_of(converting, [&](int n) { return n == convert; });
     })) << "the converter and its scaler ("
         << converting_threads << " threads at least) run at " << convert;
-    EXPECT_EQ(nices_of("screen-encode"), std::vector<int>{0});
+    // The encoder's thread may come a moment after the converter's on a slow machine: it is waited
+    // for, then its priority read.
+    std::vector<int> encoding;
+    EXPECT_TRUE(wait_until([&] {
+        encoding = nices_of("screen-encode");
+        return !encoding.empty();
+    })) << "the encoder's thread never came";
+    EXPECT_EQ(encoding, std::vector<int>{0});
     ASSERT_TRUE(rec->stop());
 }
 
