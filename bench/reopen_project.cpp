@@ -22,22 +22,14 @@
 #include "app/shell/project_files.hpp"
 #include "app/shell/store.hpp"
 #include "app/vexel/project/project_file.hpp"
+#include "bench/peak_memory.hpp"
 #include "bench/two_hour_project.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-double peak_memory_mb() {
-    std::FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f) return 0.0;
-    char line[256];
-    double kb = 0.0;
-    while (std::fgets(line, sizeof line, f))
-        if (std::sscanf(line, "VmHWM: %lf kB", &kb) == 1) break;
-    std::fclose(f);
-    return kb / 1024.0;
-}
+using benchsupport::peak_memory_mb;
 
 struct Figures {
     double seconds = 0.0;

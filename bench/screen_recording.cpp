@@ -26,6 +26,7 @@
 // prints how long the editor took from Stop until the recording was on the timeline.
 //
 //   taskset -c 11-14 build/bench/screen_recording --editor build/app/korvane 20 3 [1,2,4]
+#include "bench/peak_memory.hpp"
 #include "media/record/screen_recording.hpp"
 #include "media/record/sound_capture.hpp"
 #include "tests/support/editor_window.hpp"
@@ -95,17 +96,8 @@ RunOutcome run(const std::vector<std::string>& argv, const fs::path& out_file = 
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, cpu_seconds(r), double(r.ru_maxrss) / 1024.0};
 }
 
-// This process's peak memory (MB) since the last reset_peak_memory.
-double peak_memory_mb() {
-    std::FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f) return 0.0;
-    char line[256];
-    double kb = 0.0;
-    while (std::fgets(line, sizeof line, f))
-        if (std::sscanf(line, "VmHWM: %lf kB", &kb) == 1) break;
-    std::fclose(f);
-    return kb / 1024.0;
-}
+// This process's peak memory (MB) counts from the last reset_peak_memory.
+using benchsupport::peak_memory_mb;
 void reset_peak_memory() {
     if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
         std::fputs("5", f);
