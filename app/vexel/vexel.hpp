@@ -25,6 +25,7 @@
 #include "app/vexel/shortcuts/shortcut_capture.hpp"
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/timeline/timeline_state.hpp"
+#include "base/channel.hpp"
 #include "base/thread.hpp"
 #include "core/graphics/project_summary.hpp"
 #include "core/project.hpp"
@@ -176,6 +177,10 @@ struct HomeState {
     // that opened the preview leaves its way back here as it opens it.
     std::function<void(Vexel&)> leave_preview;
 };
+
+struct PlaybackTick {};
+// Starts the thread that sends ticks; the default is the "playback-ticks" thread.
+using StartTicker = std::function<std::expected<base::Thread, std::string>(base::Sender<PlaybackTick>)>;
 
 struct PlaybackState {
     double playhead = 0.0;  // seconds
@@ -338,6 +343,14 @@ struct ShortcutsState {
     // "Show me →" rings the element it took the person to (its element id) for a few seconds.
     std::optional<std::string> show_me_point;
     std::optional<gui::Task<void>> show_me_point_task;
+};
+
+// The stage's last blend composition, and the images it replaced that the stage still lets go of.
+struct BlendCache {
+    std::uint64_t key = 0;
+    std::optional<gui::Image> image;
+    std::vector<gui::Image> retired_images;
+    std::uint64_t compositions = 0;
 };
 
 // What ties the view to its window: the keyboard focus it gives back after a menu entry, the QA

@@ -3,6 +3,7 @@
 // the list at the pointer, kept inside the window.
 #include <optional>
 
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "app/vexel/timeline/track_menu.hpp"
 #include "app/vexel/vexel.hpp"
 #include "gui/element.hpp"

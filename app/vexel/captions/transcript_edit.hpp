@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/vexel.hpp"
 
 namespace app {

@@ -139,6 +139,16 @@ bool changed_since(const core::Project& now, const core::Project& before) {
 
 namespace undo_detail {
 
+EditScope::EditScope(Vexel& view) : v(view) {
+    // An edit run inside another would record its change twice.
+    assert(!v.edit.in_edit && "nested edit_with_undo");
+    v.edit.in_edit = true;
+}
+EditScope::~EditScope() { v.edit.in_edit = false; }
+
+void drop_selected_gap(Vexel& v) { v.edit.selected_gap.reset(); }
+void tell_locked_targets(Vexel& v) { v.edit.pending_notice = std::string(locked_track_notice); }
+
 void restart_sound(Vexel& v) {
     if (v.playback.playing && v.edit.restart_sound) v.edit.restart_sound(v);
 }

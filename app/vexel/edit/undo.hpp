@@ -61,15 +61,13 @@ namespace undo_detail {
 // The passes, the comparison and the record; `before` is the snapshot taken ahead of the edit.
 void finish_edit(Vexel& v, core::Project before);
 void restart_sound(Vexel& v);
+void drop_selected_gap(Vexel& v);
+void tell_locked_targets(Vexel& v);  // the locked-track notice
 
 struct EditScope {
     Vexel& v;
-    explicit EditScope(Vexel& view) : v(view) {
-        // An edit run inside another would record its change twice.
-        assert(!v.edit.in_edit && "nested edit_with_undo");
-        v.edit.in_edit = true;
-    }
-    ~EditScope() { v.edit.in_edit = false; }
+    explicit EditScope(Vexel& view);
+    ~EditScope();
     EditScope(const EditScope&) = delete;
     EditScope& operator=(const EditScope&) = delete;
 };
@@ -81,7 +79,7 @@ void edit_with_undo(Vexel& v, F&& edit) {
     commit_pending_drags(v);
     undo_detail::EditScope scope(v);
     core::Project before = v.project;
-    v.edit.selected_gap.reset();
+    undo_detail::drop_selected_gap(v);
     std::forward<F>(edit)(v.project);
     undo_detail::finish_edit(v, std::move(before));
 }
@@ -99,7 +97,7 @@ void edit_targets_with_undo(Vexel& v, F&& change) {
     });
     for (const std::string& id : targets) {
         if (core::clip_is_locked(v.project, id)) {
-            v.edit.pending_notice = std::string(locked_track_notice);
+            undo_detail::tell_locked_targets(v);
             break;
         }
     }

@@ -13,6 +13,7 @@
 #include "app/vexel/look/appearance_state.hpp"
 #include "app/vexel/look/browser_state.hpp"
 #include "app/vexel/look/clip_tools_state.hpp"
+#include "app/vexel/stage/busy_source.hpp"
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/vexel.hpp"
 #include "gui/task.hpp"

@@ -12,6 +12,7 @@
 
 #include "app/vexel/vexel.hpp"
 #include "core/frame_format.hpp"
+#include "core/ops/clip_index.hpp"
 
 namespace app {
 

@@ -9,9 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "app/vexel/stage/canvas_state.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/forms/graphic.hpp"
 #include "core/forms/mask.hpp"
+#include "core/forms/text_style.hpp"
 
 namespace app {
 

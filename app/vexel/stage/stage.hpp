@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/vexel/stage/busy_source.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/forms/look.hpp"
 #include "media/preview/copy_map.hpp"

@@ -15,6 +15,7 @@
 
 #include "base/channel.hpp"
 #include "base/thread.hpp"
+#include "app/vexel/stage/busy_source.hpp"
 #include "app/vexel/stage/canvas_state.hpp"
 #include "core/ops/clip_index.hpp"
 #include "core/project.hpp"
@@ -60,10 +61,6 @@ public:
     [[nodiscard]] virtual std::pair<float, float> take_levels() = 0;
 };
 
-struct PlaybackTick {};
-// Starts the thread that sends ticks; the default is the "playback-ticks" thread.
-using StartTicker = std::function<std::expected<base::Thread, std::string>(base::Sender<PlaybackTick>)>;
-
 // ----- the stage -----
 
 // The image of the styled titles, drawn at twice the preview's size.
@@ -82,46 +79,7 @@ struct PreviewCopyProgress {
     double progress = 0.0;  // 0 .. 1
 };
 
-// The job the busy box names while it runs.
-struct BusyJob {
-    std::uint8_t kind = 0;
-    std::string text;
-    friend bool operator==(const BusyJob&, const BusyJob&) = default;
-};
-
 struct Vexel;
-
-// A room's background job that the busy box names and stops. `label`: the job while it runs, else
-// none. `stop`: the box's Cancel for a job of that kind: none when the kind is not this job's, else
-// whether the stop changed something it tells the person of itself. An empty stop never claims a kind.
-struct BusySource {
-    std::function<std::optional<BusyJob>(const Vexel&)> label;
-    std::function<std::optional<bool>(Vexel&, std::uint8_t kind)> stop;
-};
-
-// The source of one job of `kind`: `text` is its line while it runs and none while it does not, `stop`
-// drops it; `told`: the stop puts its own sentence on the status line.
-inline BusySource busy_job_source(std::uint8_t kind, std::function<std::optional<std::string>(const Vexel&)> text,
-                                  std::function<void(Vexel&)> stop, bool told) {
-    return {[kind, text = std::move(text)](const Vexel& v) -> std::optional<BusyJob> {
-                std::optional<std::string> line = text(v);
-                if (!line) return std::nullopt;
-                return BusyJob{kind, std::move(*line)};
-            },
-            [kind, stop = std::move(stop), told](Vexel& v, std::uint8_t asked) -> std::optional<bool> {
-                if (asked != kind) return std::nullopt;
-                stop(v);
-                return told;
-            }};
-}
-
-// The stage's last blend composition, and the images it replaced that the stage still lets go of.
-struct BlendCache {
-    std::uint64_t key = 0;
-    std::optional<gui::Image> image;
-    std::vector<gui::Image> retired_images;
-    std::uint64_t compositions = 0;
-};
 
 // What the stage asks of the rooms above it. The view's creation fills these in (install_room_hooks),
 // so the stage knows no feature; an empty hook does nothing and says no.

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/vexel/stage/busy_source.hpp"
 #include "app/vexel/vexel.hpp"
 #include "base/channel.hpp"
 #include "media/beats.hpp"

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/vexel/timeline/timeline_geometry.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "app/vexel/vexel.hpp"
 #include "gui/events.hpp"
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/vexel/edit/edit_commands.hpp"
+#include "app/vexel/stage/busy_source.hpp"
 #include "app/vexel/vexel.hpp"
 
 namespace app {

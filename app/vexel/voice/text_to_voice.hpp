@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/vexel/stage/busy_source.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/voice/voice_state.hpp"
 #include "base/channel.hpp"

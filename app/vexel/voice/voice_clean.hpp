@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/shell/voice_clean_service.hpp"
+#include "app/vexel/stage/busy_source.hpp"
 #include "app/vexel/vexel.hpp"
 
 namespace app {
