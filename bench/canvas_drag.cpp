@@ -11,6 +11,7 @@
 #include "app/ui/stage/canvas_overlays.hpp"
 #include "app/vexel/stage/canvas.hpp"
 #include "app/vexel/stage/stage.hpp"
+#include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/project.hpp"
 
@@ -70,7 +71,7 @@ int main() {
     const auto [cw, ch] = app::preview_canvas_size(v);
     const float x0 = 0.5f * cw, y0 = (0.05f + 0.045f * 3) * ch;
     app::canvas_pointer_down(v, x0, y0, 1, false);
-    if (!v.stage.canvas.drag) {
+    if (!v.stage->canvas.drag) {
         std::printf("the press began no drag\n");
         return 1;
     }

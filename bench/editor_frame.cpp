@@ -22,6 +22,7 @@
 #include "app/ui/start_gui.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/stage/playback.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/project.hpp"
 #include "gui/frame.hpp"
@@ -175,8 +176,8 @@ int main() {
         entity.update(t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) {
             v.home.editor_open = true;
             v.panels.mode = app::EditorMode::Advanced;
-            v.timeline.timeline_zoom = 40.0f;
-            v.timeline.timeline_scroll_x = 4000.0f;
+            v.timeline->timeline_zoom = 40.0f;
+            v.timeline->timeline_scroll_x = 4000.0f;
             app::select_only(v, "main50");
             v.playback.playhead = 112.0;
         });

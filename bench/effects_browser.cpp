@@ -88,7 +88,7 @@ int main() {
             app::toggle_browser(v);
             app::hover_browser_choice(v, first, true);
         });
-        for (int i = 0; i < 600 && !view.read(t.app()).previews.preview_pending.empty(); ++i) {
+        for (int i = 0; i < 600 && !view.read(t.app()).previews->preview_pending.empty(); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
             t.run_until_parked();
         }
@@ -96,7 +96,7 @@ int main() {
         std::printf("  %-12s closed %8.2f ms   open and hovered %8.2f ms   ratio %.2f\n",
                     transitions ? "transitions" : "effects", closed, open, closed > 0 ? open / closed : 0.0);
         set([](app::Vexel& v) {
-            if (v.previews.picker_open) app::toggle_browser(v);
+            if (v.previews->picker_open) app::toggle_browser(v);
         });
     }
     return 0;

@@ -70,14 +70,14 @@ int main() {
         const auto t0 = Clock::now();
         view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
             app::open_export_panel(v);
-            quality = v.exporting.panel->quality;
+            quality = v.exporting->panel->quality;
             app::open_save_window(v);  // what the Export button does
         });
         for (;;) {
             t.run_ui_until_idle();
             const app::Vexel& v = view.read(t.app());
             const auto* running =
-                v.exporting.panel ? std::get_if<app::ExportRunning>(&v.exporting.panel->screen) : nullptr;
+                v.exporting->panel ? std::get_if<app::ExportRunning>(&v.exporting->panel->screen) : nullptr;
             if (running && running->progress > 0) break;
             std::unique_lock lock(fg.mutex);
             fg.changed.wait_for(lock, std::chrono::milliseconds(20), [&] { return !fg.queue.empty(); });

@@ -90,17 +90,17 @@ void measure(const fs::path& work, Row row) {
     const auto t0 = Clock::now();
     view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>& cx) {
         app::open_export_panel(v);
-        v.exporting.panel->quality.short_side = row.short_side;
+        v.exporting->panel->quality.short_side = row.short_side;
         app::start_size_estimate(v);
         cx.notify();
     });
     run_until(t, [&] {
         const app::Vexel& v = read();
-        return v.exporting.panel && !v.exporting.panel->size.running_key;
+        return v.exporting->panel && !v.exporting->panel->size.running_key;
     });
     const double figure_time = std::chrono::duration<double>(Clock::now() - t0).count();
     const app::Vexel& shown = read();
-    const auto [known, figure] = app::cached_export_size(shown, shown.exporting.panel->quality, 0, row.seconds);
+    const auto [known, figure] = app::cached_export_size(shown, shown.exporting->panel->quality, 0, row.seconds);
 
     windows->answer = work / "out.mp4";
     const auto t1 = Clock::now();
@@ -110,8 +110,8 @@ void measure(const fs::path& work, Row row) {
     });
     run_until(t, [&] {
         const app::Vexel& v = read();
-        return v.exporting.panel && (std::holds_alternative<app::ExportDone>(v.exporting.panel->screen) ||
-                                     std::holds_alternative<app::ExportFailed>(v.exporting.panel->screen));
+        return v.exporting->panel && (std::holds_alternative<app::ExportDone>(v.exporting->panel->screen) ||
+                                      std::holds_alternative<app::ExportFailed>(v.exporting->panel->screen));
     });
     const double export_time = std::chrono::duration<double>(Clock::now() - t1).count();
     std::error_code ec;

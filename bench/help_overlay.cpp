@@ -44,8 +44,8 @@ double frame_ms(bool help, const std::filesystem::path& store) {
     if (help) {
         // The field exists after the first frame of the open overlay.
         t.app().update(view, [&](app::Vexel& v, gui::Context<app::Vexel>& cx) {
-            if (v.help.search_input)
-                v.help.search_input->update(
+            if (v.help->search_input)
+                v.help->search_input->update(
                     t.app(),
                     [](app::kit::TextInput& in, gui::Context<app::kit::TextInput>& icx) { in.set_text("music", icx); });
             cx.notify();

@@ -49,17 +49,17 @@ double frame_ms(std::size_t songs, const std::filesystem::path& store) {
     auto view = app::new_test_vexel(t.app(), core::new_project("Bench"), fakes);
     const char* moods[] = {"chill", "upbeat", "cinematic", "pop", "lofi"};
     t.app().update(view, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
-        v.drawers.library.folder = store;
+        v.drawers->library.folder = store;
         for (std::size_t i = 0; i < songs; ++i) {
             core::LibraryItem item;
             item.title = fmt::format("Song {} {}", i, moods[i % 5]);
             item.file = fmt::format("Pack {}/song-{}.mp3", i / 100, i);
             item.mood = moods[i % 5];
             item.seconds = static_cast<double>(60 + i % 180);
-            v.drawers.library.lists.music.push_back(std::move(item));
+            v.drawers->library.lists.music.push_back(std::move(item));
         }
         // The typed word: one song in five matches.
-        v.drawers.audio_search.text = "pop";
+        v.drawers->audio_search.text = "pop";
     });
     t.open_window({.size = {300, 900}},
                   [view](gui::Window&, gui::App&) { return gui::AnyView(std::make_shared<DrawerHost>(view)); });

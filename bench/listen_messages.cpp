@@ -43,8 +43,8 @@ int main() {
     app::VexelFakes fakes;
     fakes.store_dir = store;
     app::Vexel v = app::Vexel::for_tests(hour(), fakes);
-    v.captions.listening.phase = app::ListenPhase{app::ListenPhaseKind::Listening, 0.0};
-    v.captions.listening.captions_wanted = true;
+    v.captions->listening.phase = app::ListenPhase{app::ListenPhaseKind::Listening, 0.0};
+    v.captions->listening.captions_wanted = true;
     const int messages = 1000;
     const auto t0 = Clock::now();
     // Bounded to two minutes on a slow machine: the messages done by then are what is measured.

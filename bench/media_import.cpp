@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include "app/vexel/media/media.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "gui/test_app.hpp"
 #include "tests/support/media_fixtures.hpp"
 
@@ -91,8 +92,8 @@ int twenty_files(const fs::path& folder) {
         const app::Vexel& v = view.read(test_app.app());
         if (v.imports.pending_imports != 0) return false;
         std::size_t pictures = 0;
-        for (const auto& [id, asset] : v.project.assets) pictures += v.timeline.thumbnails.contains(id) ? 1 : 0;
-        return pictures == v.project.assets.size() && v.timeline.waveforms.size() >= v.project.assets.size();
+        for (const auto& [id, asset] : v.project.assets) pictures += v.timeline->thumbnails.contains(id) ? 1 : 0;
+        return pictures == v.project.assets.size() && v.timeline->waveforms.size() >= v.project.assets.size();
     };
     const Turns during = time_turns(test_app, all_in, std::chrono::milliseconds(300));
     const double wall_ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();

@@ -79,12 +79,12 @@ int main() {
         t.app().update(view, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
             v.home.editor_open = true;
             v.panels.mode = app::EditorMode::Advanced;
-            v.inspector.all_sections_open = true;
+            v.inspector->all_sections_open = true;
             app::select_only(v, "c0-0");
             v.panels.panel = "media";
-            v.workspace.drawer_open = true;
-            v.menus.menu_bar_on = true;
-            v.menus.open_menu = 1;
+            v.workspace->drawer_open = true;
+            v.menus->menu_bar_on = true;
+            v.menus->open_menu = 1;
             app::open_export_panel(v);
             v.shortcuts.help_open = true;
         });

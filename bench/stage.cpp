@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/vexel/stage/stage.hpp"
+#include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/text/titles.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
 #include "app/vexel/vexel.hpp"
@@ -77,9 +78,9 @@ core::Project project_of(const fs::path& file, double seconds, uint32_t w, uint3
 
 app::Vexel stage_view(core::Project p) {
     app::Vexel v = app::Vexel::for_tests(std::move(p), {});
-    v.stage.engine =
+    v.stage->engine =
         std::make_shared<media::PreviewEngine>(media::start_preview_decoder(std::make_shared<media::PreviewCopyMap>()));
-    v.stage.stage_size = {900, 1000};
+    v.stage->stage_size = {900, 1000};
     v.frame.work_height = 1200;
     return v;
 }
@@ -105,7 +106,7 @@ double stage_seek_ms(app::Vexel& v, double t) {
     (void)app::request_stage_pictures(v);
     app::end_render_pass(v);
     for (;;) {
-        auto frame = v.stage.engine->frames().recv_timeout(std::chrono::seconds(60));
+        auto frame = v.stage->engine->frames().recv_timeout(std::chrono::seconds(60));
         if (!frame) {
             std::fprintf(stderr, "no frame at %.3f\n", t);
             std::exit(1);
@@ -158,7 +159,7 @@ SeekResult measure_seeks(const fs::path& file) {
     std::vector<double> stage;
     for (const double t : times) stage.push_back(stage_seek_ms(v, t));
     auto engine = media::start_preview_decoder(std::make_shared<media::PreviewCopyMap>());
-    engine.set_render_height(v.stage.engine->render_height());
+    engine.set_render_height(v.stage->engine->render_height());
     (void)engine_seek_ms(engine, file, 0.5);
     std::vector<double> alone;
     for (const double t : times) alone.push_back(engine_seek_ms(engine, file, t));
@@ -184,7 +185,7 @@ PlayResult measure_playing(const fs::path& tall) {
     const double stage_fps = shown / kRun;
 
     auto engine = media::start_preview_decoder(std::make_shared<media::PreviewCopyMap>());
-    engine.set_render_height(v.stage.engine->render_height());
+    engine.set_render_height(v.stage->engine->render_height());
     int answered = 0;
     const auto t1 = Clock::now();
     for (int k = 0;; ++k) {

@@ -45,7 +45,7 @@ int main() {
                                 .gap(gui::px(6))
                                 .bg(app::kit::PANEL);
                 if (tiles) {
-                    const auto templates = app::text_templates(v.brand.kit);
+                    const auto templates = app::text_templates(v.brand->kit);
                     for (std::size_t i = 0; i < templates.size(); ++i)
                         grid.child(app::text_template_tile(v, i, templates[i], app::selected_title_style(v)));
                 }

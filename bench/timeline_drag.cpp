@@ -22,8 +22,10 @@
 #include <string>
 #include <vector>
 
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/stage/stage.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "bench/two_hour_project.hpp"
 #include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
@@ -76,17 +78,17 @@ Figures measure(int cuts, int step_runs) {
     Figures f;
     app::Vexel v = app::Vexel::for_tests(benchsupport::two_hours(cuts), {});
     // Settled, as opening a project in the window leaves it.
-    (void)core::resolve_overlaps(v.project, v.edit.settled_overlaps);
-    v.timeline.bounds = {{0.0f, 600.0f}, {1400.0f, 290.0f}};
-    v.timeline.window_height = 1000.0f;
-    v.timeline.timeline_zoom = 20.0f;
+    (void)core::resolve_overlaps(v.project, v.edit->settled_overlaps);
+    v.timeline->bounds = {{0.0f, 600.0f}, {1400.0f, 290.0f}};
+    v.timeline->window_height = 1000.0f;
+    v.timeline->timeline_zoom = 20.0f;
     // A clip in the middle of the main track, pressed in its middle.
     const int middle = cuts / 2;
     const std::string video = v.project.tracks[1].id;
     std::string pressed;
     for (const auto& [id, clip] : v.project.clips)
         if (clip.track_id() == video && clip.start() == middle * cut_length) pressed = id;
-    v.timeline.timeline_scroll_x = static_cast<float>(middle * cut_length * v.timeline.timeline_zoom - 500.0);
+    v.timeline->timeline_scroll_x = static_cast<float>(middle * cut_length * v.timeline->timeline_zoom - 500.0);
     const app::TimelineGeometry g = app::timeline_geometry(v);
     const float x = g.window_x(middle * cut_length + 2.0);
     const float y = g.rows[1].top + 20.0f;
@@ -139,7 +141,7 @@ Figures measure(int cuts, int step_runs) {
         gap_steps += gap ? 1 : 0;
         if (gap && f.gap_moved == 0) {
             // Counted apart from the times: the clips whose start is not the press-time one.
-            const core::ClipMap& was = v.timeline.clip_drag->snapshot.clips;
+            const core::ClipMap& was = v.timeline->clip_drag->snapshot.clips;
             for (const auto& [id, clip] : v.project.clips) {
                 const auto w = was.find(id);
                 f.gap_moved += w == was.end() || w->second.start() != clip.start() ? 1 : 0;
@@ -163,7 +165,7 @@ Figures measure(int cuts, int step_runs) {
         seconds_per_run(std::min(runs, step_runs), [&](int) { sink = sink + core::ClipIndex(v.project).clip_count(); });
     // The step as it was before live steps: the view's geometry, then a copy of the press-time
     // project (its transcripts lent, so left out) with the same move, which replaces the live one.
-    app::ClipDrag whole = *v.timeline.clip_drag;
+    app::ClipDrag whole = *v.timeline->clip_drag;
     whole.snapshot.transcripts.clear();
     core::Project replaced = whole.snapshot;
     f.snapshot_step = seconds_per_run(std::min(runs, step_runs), [&](int i) {
@@ -207,11 +209,11 @@ Figures measure(int cuts, int step_runs) {
             entity.update(test_app.app(), [&](app::Vexel& w, gui::Context<app::Vexel>&) { act(w); });
         };
         on_view([&](app::Vexel& w) {
-            w.edit.settled_overlaps = v.edit.settled_overlaps;
-            w.timeline.bounds = v.timeline.bounds;
-            w.timeline.window_height = v.timeline.window_height;
-            w.timeline.timeline_zoom = v.timeline.timeline_zoom;
-            w.timeline.timeline_scroll_x = v.timeline.timeline_scroll_x;
+            w.edit->settled_overlaps = v.edit->settled_overlaps;
+            w.timeline->bounds = v.timeline->bounds;
+            w.timeline->window_height = v.timeline->window_height;
+            w.timeline->timeline_zoom = v.timeline->timeline_zoom;
+            w.timeline->timeline_scroll_x = v.timeline->timeline_scroll_x;
             w.panels.mode = v.panels.mode;
             app::press_clip_body(w, pressed, middle * cut_length, press);
         });

@@ -19,6 +19,7 @@
 
 #include "app/ui/root_view.hpp"
 #include "app/ui/start_gui.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "app/vexel/vexel.hpp"
 #include "bench/two_hour_project.hpp"
 #include "core/ops/compound.hpp"
@@ -88,9 +89,9 @@ Figures frames_of(int cuts, const std::filesystem::path& store) {
     entity.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
         v.home.editor_open = true;
         v.panels.mode = app::EditorMode::Advanced;
-        v.timeline.timeline_zoom = 20.0f;
-        v.timeline.pending_fit = false;
-        v.timeline.timeline_scroll_x = static_cast<float>(middle * 20.0 - 500.0);
+        v.timeline->timeline_zoom = 20.0f;
+        v.timeline->pending_fit = false;
+        v.timeline->timeline_scroll_x = static_cast<float>(middle * 20.0 - 500.0);
         v.playback.playhead = middle + 1.0;
     });
     auto host = std::make_shared<TimedHost>(entity);

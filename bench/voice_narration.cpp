@@ -48,12 +48,12 @@ double through_the_editor(const std::string& script, const std::filesystem::path
     fakes.store_dir = folder / "Projects";
     auto view = app::new_test_vexel(t.app(), core::new_project("Bench"), std::move(fakes));
     view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
-        v.voice.voices_folder = folder;
-        v.voice.worker_command = speech::VoiceWorkerCommand{"/proc/self/exe", {"--voice-worker", "--fake"}};
+        v.voice->voices_folder = folder;
+        v.voice->worker_command = speech::VoiceWorkerCommand{"/proc/self/exe", {"--voice-worker", "--fake"}};
     });
     const auto t0 = bench_clock::now();
     view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { app::start_narration(v, script); });
-    while (view.read(t.app()).voice.job) {
+    while (view.read(t.app()).voice->job) {
         t.run_ui_until_idle();
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }

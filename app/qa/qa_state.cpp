@@ -14,8 +14,11 @@
 #include "app/qa/qa_port.hpp"
 #include "app/vexel/assistant/assistant_state.hpp"
 #include "app/vexel/captions/captions_state.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/export/export_state.hpp"
 #include "app/vexel/help/feedback_form.hpp"
+#include "app/vexel/stage/stage_state.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "app/vexel/writer/writer_client.hpp"
 #include "app/vexel/export/export_size.hpp"
 #include "app/shell/data_dir.hpp"
@@ -112,7 +115,7 @@ double time_x0(const Vexel& v) {
     const auto it = probes.find("timeline");
     const double left = it == probes.end() ? 0.0 : it->second.full.origin.x;
     const double headers = v.panels.mode == EditorMode::Advanced ? 194.0 : 100.0;
-    return left + 12.0 + headers - v.timeline.timeline_scroll_x;
+    return left + 12.0 + headers - v.timeline->timeline_scroll_x;
 }
 
 // Recordings lie beside the project store folder.
@@ -124,7 +127,7 @@ std::filesystem::path recordings_dir(const std::filesystem::path& store) {
 // The open export panel's phase: what is chosen, the running file and its progress, the finished file or
 // the failure. Null while the panel is closed.
 void write_export_object(core::JsonWriter& w, const Vexel& v) {
-    if (!v.exporting.panel) {
+    if (!v.exporting->panel) {
         w.write_null();
         return;
     }
@@ -146,7 +149,7 @@ void write_export_object(core::JsonWriter& w, const Vexel& v) {
                 w.member_string("why", screen.message);
             }
         },
-        v.exporting.panel->screen);
+        v.exporting->panel->screen);
     w.end_object();
 }
 
@@ -159,7 +162,7 @@ std::string qa_state_reply(const Vexel& v, const gui::Window&) {
     w.member_string("screen", v.home.editor_open ? "Editor" : "Home");
     w.member_string("mode", v.panels.mode == EditorMode::Advanced ? "Advanced" : "Simple");
     w.member_opt_string("tool", tool_text(v));
-    w.member_bool("toolMore", v.inspector.show_all_filters);
+    w.member_bool("toolMore", v.inspector->show_all_filters);
     w.member_string("panel", panel_text(v.panels.panel));
     w.member_bool("playing", v.playback.playing);
     w.member_double("playhead", v.playback.playhead);
@@ -172,35 +175,35 @@ std::string qa_state_reply(const Vexel& v, const gui::Window&) {
     w.member_uint("undo", v.history.undo.size());
     w.member_uint("redo", v.history.redo.size());
     w.member_uint("importing", v.imports.pending_imports);
-    w.member_bool("chatThinking", v.assistant.chat.busy);
+    w.member_bool("chatThinking", v.assistant->chat.busy);
     w.member_bool("chatModel",
                   captions::model_file_plausible(app::assistant_model_path(), captions::ModelFormat::Gguf));
     w.member_string("chatTab", v.frame.right_panel_tab == 1 ? "Ask" : "Properties");
     // The chat's newest words: a bubble, or what a plan or a results card names and says.
     std::optional<std::string> said;
-    if (!v.assistant.chat.entries.empty()) {
-        const ChatEntry& e = v.assistant.chat.entries.back();
+    if (!v.assistant->chat.entries.empty()) {
+        const ChatEntry& e = v.assistant->chat.entries.back();
         std::string words = e.note.value_or(e.text);
         for (const ResultLine& line : e.outcomes) words += "\n" + line.text;
         said = std::move(words);
     }
     w.member_opt_string("chatSaid", said);
-    w.member_opt_double("copying", v.stage.preview_copy_progress.empty()
+    w.member_opt_double("copying", v.stage->preview_copy_progress.empty()
                                        ? std::nullopt
-                                       : std::optional<double>(v.stage.preview_copy_progress.front().progress));
-    w.member_uint("pictures", v.stage.laid_out_boxes);
+                                       : std::optional<double>(v.stage->preview_copy_progress.front().progress));
+    w.member_uint("pictures", v.stage->laid_out_boxes);
     // The stage shows the answer to the last list it asked for (the pictures of where the playhead
     // stands), not a late answer shown on the way there.
-    const auto& asked = v.stage.engine ? v.stage.engine->last_layers() : std::vector<media::PreviewLayer>{};
-    w.member_bool("stageExact", !asked.empty() && !v.stage.shown.images.empty() &&
-                                    v.stage.shown.layers.size() == asked.size() &&
-                                    media::clips_render_equal(v.stage.shown.layers, asked, asked.size()));
+    const auto& asked = v.stage->engine ? v.stage->engine->last_layers() : std::vector<media::PreviewLayer>{};
+    w.member_bool("stageExact", !asked.empty() && !v.stage->shown.images.empty() &&
+                                    v.stage->shown.layers.size() == asked.size() &&
+                                    media::clips_render_equal(v.stage->shown.layers, asked, asked.size()));
     w.member_uint("recents", v.home.home_projects.size());
-    w.member_double("zoom", v.timeline.timeline_zoom);
+    w.member_double("zoom", v.timeline->timeline_zoom);
     // The timeline fits the project at its next frame: until then its bars are not where they will be.
-    w.member_bool("timelineFitting", v.timeline.pending_fit);
+    w.member_bool("timelineFitting", v.timeline->pending_fit);
     w.member_double("timeX0", time_x0(v));
-    w.member_double("scrollX", v.timeline.timeline_scroll_x);
+    w.member_double("scrollX", v.timeline->timeline_scroll_x);
     w.member_double("laneWidth", timeline_geometry(v).view_width);
     // The monotonic clock's seconds when the running playback put the playhead where "playhead" says.
     w.member_opt_double(
@@ -212,55 +215,55 @@ std::string qa_state_reply(const Vexel& v, const gui::Window&) {
     w.begin_array();
     for (const std::string& id : main_clips(p, index.get())) w.write_string(id);
     w.end_array();
-    const ListeningState& listening = v.captions.listening;
+    const ListeningState& listening = v.captions->listening;
     w.member_bool("captionsPending", listening.captions_wanted && listening.phase.has_value());
-    w.member_opt_string("captionsError", v.captions.caption_error);
+    w.member_opt_string("captionsError", v.captions->caption_error);
     w.member_opt_string("transcriptError", listening.message);
     w.key("posts");
     w.begin_array();
-    for (const std::string& post : v.posts.posts) w.write_string(post);
+    for (const std::string& post : v.posts->posts) w.write_string(post);
     w.end_array();
-    w.member_opt_string("postsError", v.posts.message);
-    w.member_uint("moments", v.moments.moments.size());
-    w.member_opt_string("momentsError", v.moments.message);
+    w.member_opt_string("postsError", v.posts->message);
+    w.member_uint("moments", v.moments->moments.size());
+    w.member_opt_string("momentsError", v.moments->message);
     w.member_uint("momentsJudged", static_cast<std::uint64_t>(std::ranges::count_if(
-                                       v.moments.moments, [](const core::Moment& m) { return m.judged; })));
+                                       v.moments->moments, [](const core::Moment& m) { return m.judged; })));
     w.key("export");
     write_export_object(w, v);
     w.member_bool("saved", v.project_revision == v.save.saved_revision);
     const std::optional<core::Quality> quality =
-        v.exporting.panel ? std::optional<core::Quality>(v.exporting.panel->quality) : std::nullopt;
+        v.exporting->panel ? std::optional<core::Quality>(v.exporting->panel->quality) : std::nullopt;
     w.member_opt_uint("exportSide", quality ? std::optional<std::uint64_t>(quality->short_side) : std::nullopt);
     w.member_opt_uint("exportFps", quality ? std::optional<std::uint64_t>(quality->fps) : std::nullopt);
     w.member_opt_string("exportFormat",
                         quality ? std::optional<std::string>(core::export_format_name(quality->format)) : std::nullopt);
     w.member_opt_string("exportLevel",
                         quality ? std::optional<std::string>(core::quality_level_name(quality->level)) : std::nullopt);
-    w.member_bool("templatePreview", v.template_preview.has_value());
-    w.member_bool("templatePicker", v.templates.gallery_open);
-    w.member_opt_string("templateCategory", v.templates.category);
+    w.member_bool("templatePreview", v.template_preview->has_value());
+    w.member_bool("templatePicker", v.templates->gallery_open);
+    w.member_opt_string("templateCategory", v.templates->category);
     w.member_opt_uint("templatePlace",
-                      v.templates.place ? std::optional<std::uint64_t>(static_cast<std::uint64_t>(*v.templates.place))
-                                        : std::nullopt);
-    w.member_bool("templateSamples", v.templates.sample_apply.has_value());
-    w.member_opt_string("previewSound", v.drawers.preview_sound
-                                            ? std::optional<std::string>(v.drawers.preview_sound->file)
+                      v.templates->place ? std::optional<std::uint64_t>(static_cast<std::uint64_t>(*v.templates->place))
+                                         : std::nullopt);
+    w.member_bool("templateSamples", v.templates->sample_apply.has_value());
+    w.member_opt_string("previewSound", v.drawers->preview_sound
+                                            ? std::optional<std::string>(v.drawers->preview_sound->file)
                                             : std::nullopt);
     w.member_string("name", p.name);
     w.member_string("aspect", aspect_text(p.settings.aspect));
     w.member_bool("transcribing", listening.phase.has_value());
     const std::optional<BusyJob> busy = busy_label(v);
     w.member_opt_string("busy", busy ? std::optional<std::string>(busy->text) : std::nullopt);
-    w.member_bool("framingOffer", v.edit.framing_offer && v.edit.framing_offer->undo_depth == v.history.undo.size() &&
+    w.member_bool("framingOffer", v.edit->framing_offer && v.edit->framing_offer->undo_depth == v.history.undo.size() &&
                                       v.history.redo.empty());
     w.member_bool("formatUndecided", core::format_undecided(p));
     w.member_opt_uint("tourStep", v.tour.tour_step);
     // The samples bar counts while it shows and nothing was done or undone since.
-    w.member_bool("sampleBar", v.templates.sample_apply && !v.template_preview &&
-                                   v.templates.sample_apply->after == v.history.undo.size() && v.history.redo.empty());
-    w.member_bool("podcastWindow", v.podcast.setup.has_value());
-    w.member_bool("captionsOptions", v.captions.options_open);
-    const ScreenRecordingState& rec = v.screen_rec;
+    w.member_bool("sampleBar", v.templates->sample_apply && !*v.template_preview &&
+                                   v.templates->sample_apply->after == v.history.undo.size() && v.history.redo.empty());
+    w.member_bool("podcastWindow", v.podcast->setup.has_value());
+    w.member_bool("captionsOptions", v.captions->options_open);
+    const ScreenRecordingState& rec = *v.screen_rec;
     const auto choice = [&](bool core::RecordWith::*flag) {
         return rec.pending ? std::optional<bool>((*rec.pending).*flag) : std::nullopt;
     };
@@ -278,10 +281,10 @@ std::string qa_state_reply(const Vexel& v, const gui::Window&) {
                         rec.camera.camera_message ? rec.camera.camera_message : rec.camera.list_message);
     w.member_string("recordingsDir", recordings_dir(v.store.dir).string());
     w.member_opt_string("reportDetails",
-                        v.help.report ? std::optional<std::string>(v.help.report->details) : std::nullopt);
-    w.member_string("chaptersText", v.edit.chapter_text);
-    w.member_opt_string("chaptersNote", v.edit.chapter_note);
-    w.member_opt_string("chaptersError", v.edit.chapter_error);
+                        v.help->report ? std::optional<std::string>(v.help->report->details) : std::nullopt);
+    w.member_string("chaptersText", v.edit->chapter_text);
+    w.member_opt_string("chaptersNote", v.edit->chapter_note);
+    w.member_opt_string("chaptersError", v.edit->chapter_error);
     w.member_bool("cameraLook", rec.camera_look.has_value());
     w.member_bool("recording", rec.active != nullptr);
     // When the first picture came, in seconds of the monotonic clock that every process here
@@ -311,24 +314,24 @@ std::string qa_state_reply(const Vexel& v, const gui::Window&) {
     } else {
         w.write_null();
     }
-    w.member_bool("zoomBoxArmed", v.timeline.focus.zoom_box.mode != ZoomBoxState::Mode::Idle);
-    w.member_string("feedbackStage", feedback_stage_text(v.help));
+    w.member_bool("zoomBoxArmed", v.timeline->focus.zoom_box.mode != ZoomBoxState::Mode::Idle);
+    w.member_string("feedbackStage", feedback_stage_text(*v.help));
     w.member_bool("helpOpen", v.shortcuts.help_open);
-    w.member_uint("helpTab", v.help.help_tab);
-    w.member_uint("postPlatform", v.posts.site);
-    w.member_bool("postsWriting", v.posts.job.has_value());
-    w.member_bool("voiceover", v.voiceover.recorder != nullptr);
+    w.member_uint("helpTab", v.help->help_tab);
+    w.member_uint("postPlatform", v.posts->site);
+    w.member_bool("postsWriting", v.posts->job.has_value());
+    w.member_bool("voiceover", v.voiceover->recorder != nullptr);
     // How much sound the take holds, so that a driver can wait for a take of some length.
-    w.member_opt_double("voiceoverSeconds", v.voiceover.recorder
-                                                ? std::optional<double>(v.voiceover.recorder->recorded_seconds())
+    w.member_opt_double("voiceoverSeconds", v.voiceover->recorder
+                                                ? std::optional<double>(v.voiceover->recorder->recorded_seconds())
                                                 : std::nullopt);
     // The view's job threads that have not yet ended: a stopped job's late answer has come once this is 0.
     w.member_uint("jobThreads", v.job_threads ? v.job_threads->running() : 0);
     w.member_string("saveStatus", save_state_label(v));
-    w.member_opt_string("exportSize", v.exporting.panel ? export_size_text(v) : std::nullopt);
+    w.member_opt_string("exportSize", v.exporting->panel ? export_size_text(v) : std::nullopt);
     // The posts panel's busy line and its copy button, for drivers that cannot read labels.
     w.member_opt_string("postsStatus", posts_status_text(v));
-    w.member_bool("postsCopied", v.posts.copied);
+    w.member_bool("postsCopied", v.posts->copied);
     w.end_object();
     return w.take();
 }

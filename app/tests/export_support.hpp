@@ -90,8 +90,8 @@ struct Fixture {
     }
     app::Vexel& vexel() { return const_cast<app::Vexel&>(view->read(t.app())); }
     const app::ExportPanel& panel() {
-        EXPECT_TRUE(vexel().exporting.panel.has_value());
-        return *vexel().exporting.panel;
+        EXPECT_TRUE(vexel().exporting->panel.has_value());
+        return *vexel().exporting->panel;
     }
     // Runs the UI until `done` holds; the export threads post their results from outside.
     void wait_for(const std::function<bool()>& done) {
@@ -108,11 +108,11 @@ struct Fixture {
     // The panel opened at a small size, so the test exports are quick.
     static void open_small(app::Vexel& v) {
         app::open_export_panel(v);
-        v.exporting.panel->quality.short_side = 360;
+        v.exporting->panel->quality.short_side = 360;
     }
     template <class S>
     bool on_screen() {
-        return vexel().exporting.panel && std::holds_alternative<S>(vexel().exporting.panel->screen);
+        return vexel().exporting->panel && std::holds_alternative<S>(vexel().exporting->panel->screen);
     }
 };
 

@@ -88,7 +88,7 @@ struct MainFrame {
         view = app::new_test_vexel(kit.t.app(), std::move(project), f);
         view.update(kit.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
             v.home.editor_open = editor;
-            v.menus.menu_bar_on = menu_bar;
+            v.menus->menu_bar_on = menu_bar;
         });
         kit.t.open_window({.size = size}, [this](gui::Window&, gui::App&) { return gui::any_view(view); });
         kit.t.run_until_parked();

@@ -2,6 +2,7 @@
 // A headless view with a laid-out timeline: Advanced mode (194 px headers), the body at (0, 500),
 // 1206 x 250 px, so the lanes start at x = 206 and the first row at y = 524; 100 px per second.
 #include "app/vexel/timeline/timeline_geometry.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/tests/ops_support.hpp"
 
@@ -15,10 +16,10 @@ inline constexpr float rows_y = 524.0f;
 
 inline void lay_out(app::Vexel& v) {
     v.panels.mode = app::EditorMode::Advanced;
-    v.timeline.bounds = {{0.0f, 500.0f}, {1206.0f, 250.0f}};
-    v.timeline.window_width = 1206.0f;
-    v.timeline.window_height = 1000.0f;
-    v.timeline.timeline_zoom = 100.0f;
+    v.timeline->bounds = {{0.0f, 500.0f}, {1206.0f, 250.0f}};
+    v.timeline->window_width = 1206.0f;
+    v.timeline->window_height = 1000.0f;
+    v.timeline->timeline_zoom = 100.0f;
 }
 
 inline app::Vexel laid_out_view(core::Project p) {

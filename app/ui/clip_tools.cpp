@@ -240,7 +240,7 @@ gui::AnyElement curve_channel_button(const Vexel& v, std::uint8_t channel, std::
         .text_color(chosen ? gui::rgb(colour) : kit::MUTED)
         .when(chosen, [](gui::Div& d) { d.bg(kit::RAISED); })
         .on_click([weak = v.services.self, channel](const gui::ClickEvent&, gui::Window&, gui::App& app) {
-            on_vexel(app, weak, [&](Vexel& view) { view.clip_tools.curve_channel = channel; });
+            on_vexel(app, weak, [&](Vexel& view) { view.clip_tools->curve_channel = channel; });
         })
         .child(gui::text(std::string(name)));
 }
@@ -249,17 +249,17 @@ gui::AnyElement curve_channel_row(const Vexel& v) {
     gui::Div row = gui::div().flex_row().gap(rems(0.25f));
     for (std::uint8_t i = 0; i < curve_channels.size(); ++i)
         row = std::move(row).child(
-            curve_channel_button(v, i, curve_channels[i].name, curve_channels[i].colour, v.clip_tools.curve_channel));
+            curve_channel_button(v, i, curve_channels[i].name, curve_channels[i].colour, v.clip_tools->curve_channel));
     return row;
 }
 
-std::string auto_colour_label(const Vexel& v) { return v.clip_tools.colour_fix ? "Working\u2026" : "Auto colour"; }
+std::string auto_colour_label(const Vexel& v) { return v.clip_tools->colour_fix ? "Working\u2026" : "Auto colour"; }
 
 gui::AnyElement curve_box(const Vexel& v) {
     core::Curves curves;
     if (const core::Clip* c = selected_for_tools(v); c != nullptr && c->is<core::MediaClip>())
         curves = core::clip_curves(*c).value_or(core::Curves{});
-    const std::uint8_t ch = v.clip_tools.curve_channel <= 3 ? v.clip_tools.curve_channel : 0;
+    const std::uint8_t ch = v.clip_tools->curve_channel <= 3 ? v.clip_tools->curve_channel : 0;
     const std::vector<core::CurvePoint>& list = ch == 1   ? curves.red
                                                 : ch == 2 ? curves.green
                                                 : ch == 3 ? curves.blue
@@ -299,7 +299,7 @@ gui::AnyElement scope_tab_button(const Vexel& v, std::uint8_t mode, std::string_
         .when(chosen, [](gui::Div& d) { d.bg(kit::RAISED); })
         .on_click([weak = v.services.self, mode](const gui::ClickEvent&, gui::Window&, gui::App& app) {
             // The next preview request asks the decoder for the scope (or no longer does).
-            on_vexel(app, weak, [&](Vexel& view) { view.clip_tools.scope_mode = mode; });
+            on_vexel(app, weak, [&](Vexel& view) { view.clip_tools->scope_mode = mode; });
         })
         .child(gui::text(std::string(label)));
 }
@@ -307,7 +307,7 @@ gui::AnyElement scope_tab_button(const Vexel& v, std::uint8_t mode, std::string_
 gui::AnyElement scope_tab_row(const Vexel& v) {
     gui::Div row = gui::div().flex_row().gap(rems(0.25f));
     for (const ScopeTab& t : scope_tabs)
-        row = std::move(row).child(scope_tab_button(v, t.mode, t.id, t.label, v.clip_tools.scope_mode));
+        row = std::move(row).child(scope_tab_button(v, t.mode, t.id, t.label, v.clip_tools->scope_mode));
     return row;
 }
 
@@ -392,7 +392,7 @@ std::vector<ToolChip> mask_section_chips(const Vexel& v, bool compact) {
     const ToolChip person_remove{"mask-person-remove", "Remove background",
                                  person && m->effect == core::MaskEffect::Hide, remove_background_tip};
     const ToolChip circle{"mask-ellipse", "Circle", m && m->shape == core::MaskShape::Ellipse, {}};
-    const ToolChip face{"mask-face", v.clip_tools.face_job ? "Finding the face\u2026" : "Blur a face", false,
+    const ToolChip face{"mask-face", v.clip_tools->face_job ? "Finding the face\u2026" : "Blur a face", false,
                         face_blur_tip};
     if (compact) return {person_blur, person_remove, face, circle};
     auto effect = [&](const char* id, const char* label, core::MaskEffect e) {

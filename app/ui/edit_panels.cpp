@@ -20,6 +20,7 @@
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/kit/text_input.hpp"
 #include "app/vexel/look/appearance.hpp"
+#include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/text/titles.hpp"
 #include "core/graphics/diagram_record.hpp"
 #include "app/vexel/timeline/selection.hpp"
@@ -183,7 +184,7 @@ gui::Div choice_list() {
 }  // namespace edit_panels_detail
 
 std::optional<gui::AnyElement> render_title_section(Vexel& v) {
-    const auto& edit = v.stage.canvas_text_edit;
+    const auto& edit = v.stage->canvas_text_edit;
     if (!edit || !v.services.app) return std::nullopt;
     const core::Clip* edited = clip_of(v, edit->clip_id);
     if (edited == nullptr || !(edited->is<core::TextClip>() || edited->is<core::CaptionClip>())) return std::nullopt;
@@ -202,7 +203,7 @@ std::optional<gui::AnyElement> render_title_section(Vexel& v) {
     for (const TextPositionChoice& choice : text_position_choices) positions.child(text_position_chip(v, choice, y));
     card.child(std::move(positions));
 
-    const bool full = advanced || v.workspace.title_more_open;
+    const bool full = advanced || v.workspace->title_more_open;
     if (title && full) {
         const core::TextStyle style = primary_style(*primary);
         card.child(gui::div().w_full().h(px(1)).bg(kit::HAIRLINE));
@@ -222,12 +223,12 @@ std::optional<gui::AnyElement> render_title_section(Vexel& v) {
                 .child(popup_chip(v, PopupList::Accent, "text-accent", fmt::format("Accent: {}", accent_labels[accent]),
                                   style.accent != core::Accent::None,
                                   "A line, side bar or frame that draws itself on as the title comes in.")));
-        if (v.workspace.motion_popup_open) {
+        if (v.workspace->motion_popup_open) {
             gui::Div list = choice_list();
             for (std::size_t i = 0; i < motion_labels.size(); ++i)
                 list.child(text_motion_chip(v, static_cast<core::Loop>(i), style.motion));
             card.child(std::move(list));
-        } else if (v.workspace.accent_popup_open) {
+        } else if (v.workspace->accent_popup_open) {
             gui::Div list = choice_list();
             for (std::size_t i = 0; i < accent_labels.size(); ++i)
                 list.child(text_accent_chip(v, static_cast<core::Accent>(i), style.accent));
@@ -237,10 +238,11 @@ std::optional<gui::AnyElement> render_title_section(Vexel& v) {
         card.child(gui::div().flex_row().child(render_follow_controls(v)));
     }
     if (!advanced) {
-        const bool open = v.workspace.title_more_open;
+        const bool open = v.workspace->title_more_open;
         card.child(qa_probe(kit::quiet_button("text-more", std::nullopt, open ? "Fewer" : "More…"), "text-more")
-                       .on_click(vexel_click(
-                           v, [](Vexel& view) { view.workspace.title_more_open = !view.workspace.title_more_open; })));
+                       .on_click(vexel_click(v, [](Vexel& view) {
+                           view.workspace->title_more_open = !view.workspace->title_more_open;
+                       })));
     }
     // The warning stands just before the text tool's controls, which close the section: compact in
     // Simple mode until "More…" opens it.

@@ -145,8 +145,8 @@ gui::Div quality_card(const core::Project& project, const core::Quality& current
                         .child(label(std::move(text), 12.5f, TEXT).font_weight(500))
                         .child(label(fmt::format("{} × {}", w, h), 11, DIM))
                         .on_click(on_view(view, [short_side](Vexel& v) {
-                            if (!v.exporting.panel) return;
-                            core::Quality q = v.exporting.panel->quality;
+                            if (!v.exporting->panel) return;
+                            core::Quality q = v.exporting->panel->quality;
                             q.short_side = short_side;
                             if (q.format == core::ExportFormat::Audio) q.format = core::ExportFormat::Mp4;
                             set_export_quality(v, q);
@@ -177,8 +177,8 @@ gui::Div save_type_card(core::ExportFormat current, bool hevc_unavailable, core:
         card = with_tip(std::move(card), tip_text("This computer can't make HEVC files. MP4 plays everywhere."));
     } else {
         card = std::move(card).cursor(gui::Cursor::PointingHand).on_click(on_view(view, [value](Vexel& v) {
-            if (!v.exporting.panel) return;
-            core::Quality q = v.exporting.panel->quality;
+            if (!v.exporting->panel) return;
+            core::Quality q = v.exporting->panel->quality;
             q.format = value;
             set_export_quality(v, q);
         }));
@@ -280,7 +280,7 @@ struct ChoicesParts {
 };
 
 ChoicesParts choices_screen(const Vexel& v, const ViewHandle& view) {
-    const ExportPanel& panel = *v.exporting.panel;
+    const ExportPanel& panel = *v.exporting->panel;
     const core::Quality& q = panel.quality;
     const auto list = platform_presets(v.project.settings.aspect);
     const PlatformPreset* preset = chosen_preset(v);
@@ -497,7 +497,7 @@ gui::Div done_screen(const Vexel& v, const ExportPanel& panel, const ExportDone&
                        .child(qa_probe(gui::div().child(label(folder, 11.5f, DIM)), "export-folder"));
     if (panel.notice)
         col = std::move(col).child(qa_probe(gui::div().child(label(*panel.notice, 12, MUTED)), "export-note"));
-    if (v.exporting.rate_prompt) {
+    if (v.exporting->rate_prompt) {
         col = std::move(col).child(
             qa_probe(gui::div()
                          .flex_row()
@@ -576,12 +576,12 @@ std::string range_chip_label(double start, double end) {
 }
 
 std::optional<gui::AnyElement> render_export_panel(Vexel& v, gui::Window& window) {
-    if (!v.exporting.panel) return std::nullopt;
-    if (std::holds_alternative<ExportChoices>(v.exporting.panel->screen)) {
+    if (!v.exporting->panel) return std::nullopt;
+    if (std::holds_alternative<ExportChoices>(v.exporting->panel->screen)) {
         start_size_estimate(v);
         start_file_check(v);
     }
-    const ExportPanel& panel = *v.exporting.panel;
+    const ExportPanel& panel = *v.exporting->panel;
     const ViewHandle view = v.services.self;
     const gui::Size size = window.size();
     const bool choices = std::holds_alternative<ExportChoices>(panel.screen);

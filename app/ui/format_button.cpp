@@ -92,7 +92,7 @@ std::optional<gui::AnyElement> render_format_menu(const Vexel& v, const gui::Win
     // click has it.
     const std::optional<gui::Bounds> at = window.bounds_of("format-button");
     if (!at) return std::nullopt;
-    const float w = v.menus.window_width;
+    const float w = v.menus->window_width;
     const bool compact = w > 0.0f && w < 1520.0f;
     constexpr float menu_width = 260;
     const float right = at->left() + at->size.width;
@@ -141,7 +141,7 @@ gui::Div render_voiceover_bar(const Vexel& v, bool compact) {
     gui::Div record = qa_probe(gui::div().id("record"), "record");
     record.flex_row().items_center().gap(px(6)).h(px(34)).p_x(px(10)).rounded_full().text_size(px(12)).cursor(
         gui::Cursor::PointingHand);
-    const AudioRecorder* take = v.voiceover.recorder.get();
+    const AudioRecorder* take = v.voiceover->recorder.get();
     if (take) {
         // The dot grows with the microphone's level; the time, what was saved since the playhead
         // began to move (it stands still through the hold, when words would be lost).

@@ -8,6 +8,7 @@
 #include "app/ui/kit/theme.hpp"
 #include "app/vexel/kit/text_input.hpp"
 #include "app/vexel/timeline/go_to_time.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
 #include "gui/keys_layer.hpp"
 #include "gui/view.hpp"
@@ -17,8 +18,8 @@ namespace app {
 using gui::px;
 
 std::optional<gui::AnyElement> render_go_to_time_box(Vexel& v, gui::Window& window) {
-    auto& box = v.timeline.go_to_time;
-    if (std::exchange(v.timeline.go_to_time_closed, false) && !box) gui::focus(window, v.links.focus_handle);
+    auto& box = v.timeline->go_to_time;
+    if (std::exchange(v.timeline->go_to_time_closed, false) && !box) gui::focus(window, v.links.focus_handle);
     if (!box) return std::nullopt;
     if (!box->input) {
         if (v.services.app == nullptr) return std::nullopt;
@@ -35,15 +36,15 @@ std::optional<gui::AnyElement> render_go_to_time_box(Vexel& v, gui::Window& wind
                                                                                   : GoToTimeEvent::Blurred;
                 (void)with_vexel(a, view, [&](Vexel& vx) {
                     // A field of an earlier opening that reports late changes nothing.
-                    if (vx.timeline.go_to_time && vx.timeline.go_to_time->input &&
-                        vx.timeline.go_to_time->input->id() == held->id())
+                    if (vx.timeline->go_to_time && vx.timeline->go_to_time->input &&
+                        vx.timeline->go_to_time->input->id() == held->id())
                         on_go_to_time_event(vx, event, typed);
                 });
             });
         gui::focus(window, input.read(app).focus_handle);
         box->input = std::move(input);
     }
-    const float w = v.menus.window_width, h = v.menus.window_height;
+    const float w = v.menus->window_width, h = v.menus->window_height;
     gui::Div card = qa_probe(gui::div().id("go-to-time"), "go-to-time");
     card.absolute()
         .left(px(w / 2 - 120))

@@ -13,6 +13,7 @@
 #include "app/ui/kit/tips.hpp"
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/view_events.hpp"
+#include "app/vexel/project/project_state.hpp"
 #include "app/vexel/recording/screen_recording.hpp"
 #include "app/vexel/media/timeline_pictures.hpp"
 #include "app/vexel/templates/templates.hpp"
@@ -176,7 +177,7 @@ gui::Div open_file_button(const Vexel& v) {
 }
 
 // A window under 1000 px tall tightens Home's spacing so the first row of recent cards shows whole.
-bool short_home(const Vexel& v) { return v.menus.window_height > 0.0f && v.menus.window_height < 1000.0f; }
+bool short_home(const Vexel& v) { return v.menus->window_height > 0.0f && v.menus->window_height < 1000.0f; }
 
 gui::Div recent_header(const Vexel& v) {
     return gui::div()
@@ -267,7 +268,7 @@ gui::Div recent_project_card(const core::ProjectSummary& entry, std::size_t inde
                             view.home.project_menu = ProjectMenu{id, e.up.position.x, e.up.position.y};
                         });
                     }));
-    if (v.opening.store_id == entry.id)
+    if (v.opening->store_id == entry.id)
         thumb.child(home_detail::marked("recent-opening")
                         .absolute()
                         .top(px(0))

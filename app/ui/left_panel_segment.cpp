@@ -37,7 +37,7 @@ gui::Div left_panel_segment(std::string_view id, std::uint8_t value, std::string
     if (value == current) s.bg(kit::RAISED).text_color(kit::TEXT);
     else s = kit::hover_bright_text(std::move(s).text_color(kit::MUTED));
     return std::move(s).child(gui::text(std::string(label))).on_click(vexel_click(v, [value](Vexel& view) {
-        view.workspace.drawer_open = true;  // the left panel takes the room of a narrow window
+        view.workspace->drawer_open = true;  // the left panel takes the room of a narrow window
         view.panels.panel = std::string(side_tab_panel(value));
         // A library sound keeps playing only while its drawer is shown.
         if (view.panels.panel != "audio") stop_library_preview(view);

@@ -27,7 +27,7 @@ std::string lower_ascii(std::string_view s) {
 template <class F>
 void change_menus(gui::App& app, const gui::WeakEntity<Vexel>& view, F&& f) {
     (void)view.update(app, [&](Vexel& v, gui::Context<Vexel>& cx) {
-        if (f(v.menus)) cx.notify();
+        if (f(*v.menus)) cx.notify();
     });
 }
 
@@ -118,7 +118,7 @@ gui::AnyElement menu_list_entry(const gui::WeakEntity<Vexel>& view, gui::Window&
                    .on_click([view, action](const gui::ClickEvent&, gui::Window& w, gui::App& app) {
                        // The view is released before the action runs: its handlers update the view too.
                        auto focus = view.update(app, [](Vexel& v, gui::Context<Vexel>& cx) {
-                           v.menus.open_menu.reset();
+                           v.menus->open_menu.reset();
                            cx.notify();
                            return v.links.focus_handle;
                        });
@@ -132,7 +132,7 @@ gui::AnyElement menu_list_entry(const gui::WeakEntity<Vexel>& view, gui::Window&
 }
 
 std::optional<gui::AnyElement> render_menu_strip(const Vexel& v, const gui::WeakEntity<Vexel>& view) {
-    if (!menu_strip_shown(v.menus)) return std::nullopt;
+    if (!menu_strip_shown(*v.menus)) return std::nullopt;
     const std::vector<gui::Menu>& menus = app_menus();
     auto strip = gui::div()
                      .id("menu-bar")
@@ -147,13 +147,13 @@ std::optional<gui::AnyElement> render_menu_strip(const Vexel& v, const gui::Weak
                      .border_color(kit::HAIRLINE)
                      .text_size(gui::px(13));
     for (std::size_t i = 0; i < menus.size(); ++i)
-        strip.child(menu_tab_wide(view, i, menus[i].name, v.menus.open_menu));
+        strip.child(menu_tab_wide(view, i, menus[i].name, v.menus->open_menu));
     return qa_probe(std::move(strip), "menu-bar");
 }
 
 std::optional<gui::AnyElement> render_menu_burger(const Vexel& v, const gui::WeakEntity<Vexel>& view) {
-    if (!menu_button_shown(v.menus)) return std::nullopt;
-    const bool open = v.menus.open_menu.has_value();
+    if (!menu_button_shown(*v.menus)) return std::nullopt;
+    const bool open = v.menus->open_menu.has_value();
     auto button = gui::div()
                       .id("menu-burger")
                       .relative()
@@ -181,17 +181,17 @@ std::optional<gui::AnyElement> render_menu_burger(const Vexel& v, const gui::Wea
 
 std::optional<gui::AnyElement> render_menu_dropdown(const Vexel& v, const gui::WeakEntity<Vexel>& view,
                                                     gui::Window& window) {
-    if (!v.menus.open_menu) return std::nullopt;
+    if (!v.menus->open_menu) return std::nullopt;
     const std::vector<gui::Menu>& menus = app_menus();
-    const std::size_t open = *v.menus.open_menu;
+    const std::size_t open = *v.menus->open_menu;
     if (open >= menus.size()) return std::nullopt;
-    const gui::Point at = menu_list_origin(v.menus, open);
+    const gui::Point at = menu_list_origin(*v.menus, open);
 
     // A press outside the list closes the menu and goes no further: the timeline under it never takes
     // it. The strip of wide tabs stays out of the catcher, so that a click on the open tab closes it,
     // a click on another one switches in one go and moving along the tabs switches too; a press on the
     // menu button closes the menu here, as the button itself would.
-    const float top = menu_strip_shown(v.menus) ? menu_strip_height : 0.0f;
+    const float top = menu_strip_shown(*v.menus) ? menu_strip_height : 0.0f;
     auto scrim =
         gui::div()
             .id("menu-scrim")
@@ -224,10 +224,10 @@ std::optional<gui::AnyElement> render_menu_dropdown(const Vexel& v, const gui::W
                     .text_size(gui::px(13))
                     // Presses on the list never reach the backdrop behind it.
                     .occlude();
-    if (menu_button_shown(v.menus)) {
+    if (menu_button_shown(*v.menus)) {
         auto tabs = gui::div().flex_row().gap(gui::px(4)).p_b(gui::px(4));
         for (std::size_t i = 0; i < menus.size(); ++i)
-            tabs.child(menu_tab_narrow(view, i, menus[i].name, v.menus.open_menu));
+            tabs.child(menu_tab_narrow(view, i, menus[i].name, v.menus->open_menu));
         list.child(std::move(tabs));
     }
     const std::vector<gui::MenuItem>& items = menus[open].items;

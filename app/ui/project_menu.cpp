@@ -8,6 +8,7 @@
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/view_events.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/project/project_file.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/project/quit.hpp"
@@ -106,8 +107,8 @@ gui::AnyElement quit_prompt(const Vexel& v) {
 
 gui::AnyElement render_project_overlays(const Vexel& v) {
     using namespace project_menu_detail;
-    const float w = v.menus.window_width;
-    const float h = v.menus.window_height;
+    const float w = v.menus->window_width;
+    const float h = v.menus->window_height;
     if (v.home.project_menu) {
         const ProjectMenu& menu = *v.home.project_menu;
         const float left = std::max(4.0f, std::min(menu.x, w - 180.0f));
@@ -130,7 +131,7 @@ gui::AnyElement render_project_overlays(const Vexel& v) {
                                    [](Vexel& view) {
                                        const ProjectMenu& at = *view.home.project_menu;
                                        // The box opens where the menu was.
-                                       view.edit.pending_rename = PendingRename{
+                                       view.edit->pending_rename = PendingRename{
                                            at.id.empty() ? std::nullopt : std::optional(at.id), at.x, at.y};
                                        view.home.project_menu.reset();
                                    }))

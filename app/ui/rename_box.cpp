@@ -9,8 +9,10 @@
 #include "app/ui/kit/text_fields.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/kit/text_input.hpp"
 #include "app/vexel/project/renames.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
 #include "gui/keys_layer.hpp"
 #include "gui/view.hpp"
@@ -22,8 +24,8 @@ using gui::px;
 namespace rename_box_detail {
 
 std::optional<std::string> rename_target(const Vexel& v) {
-    if (v.edit.pending_rename) return "project:" + v.edit.pending_rename->project_id.value_or(std::string());
-    if (v.edit.pending_track_rename) return "track:" + *v.edit.pending_track_rename;
+    if (v.edit->pending_rename) return "project:" + v.edit->pending_rename->project_id.value_or(std::string());
+    if (v.edit->pending_track_rename) return "track:" + *v.edit->pending_track_rename;
     return std::nullopt;
 }
 
@@ -33,13 +35,13 @@ float held(float at, float room) { return std::isnan(room) ? at : std::max(std::
 
 std::optional<gui::AnyElement> render_rename_box(Vexel& v, gui::Window& window) {
     using namespace rename_box_detail;
-    auto& field = v.timeline.rename_field;
+    auto& field = v.timeline->rename_field;
     const std::optional<std::string> target = rename_target(v);
     const std::optional<std::string> name = target ? name_being_renamed(v) : std::nullopt;
     if (!target || !name) {
         if (target) {  // its track or project is gone
-            v.edit.pending_rename.reset();
-            v.edit.pending_track_rename.reset();
+            v.edit->pending_rename.reset();
+            v.edit->pending_track_rename.reset();
         }
         if (field) {
             field.reset();
@@ -49,7 +51,7 @@ std::optional<gui::AnyElement> render_rename_box(Vexel& v, gui::Window& window) 
     }
     if (v.services.app == nullptr) return std::nullopt;
     gui::App& app = *v.services.app;
-    const bool track = v.edit.pending_track_rename && !v.edit.pending_rename;
+    const bool track = v.edit->pending_track_rename && !v.edit->pending_rename;
     if (!field || field->target != *target) {
         auto input = kit::new_table_field(app, track ? "Track name" : "Project name", *name);
         input.update(app, [](kit::TextInput& t, kit::TextInput::Cx& cx) { t.select_all(cx); });
@@ -73,9 +75,9 @@ std::optional<gui::AnyElement> render_rename_box(Vexel& v, gui::Window& window) 
         made.input = std::move(input);
         field = std::move(made);
     }
-    const float w = v.menus.window_width, h = v.menus.window_height;
-    const float x = track ? w / 2 - 110 : v.edit.pending_rename->x;
-    const float y = track ? h / 2 - 30 : v.edit.pending_rename->y;
+    const float w = v.menus->window_width, h = v.menus->window_height;
+    const float x = track ? w / 2 - 110 : v.edit->pending_rename->x;
+    const float y = track ? h / 2 - 30 : v.edit->pending_rename->y;
     const std::string probe = track ? "rename-track" : "rename-project";
     gui::Div card = qa_probe(gui::div().id(probe), probe);
     card.absolute()
@@ -93,9 +95,9 @@ std::optional<gui::AnyElement> render_rename_box(Vexel& v, gui::Window& window) 
         .on_mouse_up_out(
             gui::MouseButton::Left, [view = v.services.self](const gui::MouseUpEvent&, gui::Window&, gui::App& a) {
                 (void)with_vexel(a, view, [](Vexel& vx) {
-                    if (!vx.timeline.rename_field || !vx.timeline.rename_field->input || vx.services.app == nullptr)
+                    if (!vx.timeline->rename_field || !vx.timeline->rename_field->input || vx.services.app == nullptr)
                         return;
-                    const std::string typed = vx.timeline.rename_field->input->read(*vx.services.app).str();
+                    const std::string typed = vx.timeline->rename_field->input->read(*vx.services.app).str();
                     on_rename_event(vx, RenameEvent::Blurred, typed);
                 });
             });

@@ -14,6 +14,7 @@
 #include "app/ui/clip_actions.hpp"
 #include "app/ui/help/help_window.hpp"
 #include "app/vexel/captions/captions_state.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/graphics/infographic_editor.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/main_window.hpp"
@@ -36,6 +37,7 @@
 #include "app/vexel/inspector/inspector_state.hpp"
 #include "app/vexel/library/content.hpp"
 #include "app/vexel/look/paste_look.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "app/vexel/workspace/media_sheet.hpp"
 #include "app/vexel/podcast/podcast.hpp"
 #include "app/vexel/posts/posts.hpp"
@@ -71,7 +73,7 @@ namespace app {
 
 bool close_top_overlay(Vexel& v) {
     // The menu is forgotten on every call, also when none was open.
-    const bool menu_open = std::exchange(v.menus.open_menu, std::nullopt).has_value();
+    const bool menu_open = std::exchange(v.menus->open_menu, std::nullopt).has_value();
     if (menu_open) return true;
     if (v.tour.welcome_step) {
         dismiss_welcome(v);
@@ -88,7 +90,7 @@ bool close_top_overlay(Vexel& v) {
     // While one of the forms is being sent, the key is taken and both stay.
     if (dismiss_feedback_dialogs(v)) return true;
     // While the podcast window lines the cameras up the key is taken and changes nothing.
-    if (v.podcast.setup) {
+    if (v.podcast->setup) {
         if (!podcast_busy(v)) close_podcast_setup(v);
         return true;
     }
@@ -97,24 +99,24 @@ bool close_top_overlay(Vexel& v) {
         return true;
     }
     // The recording setup closes with its camera list; the chosen camera stays saved.
-    if (v.screen_rec.pending) {
+    if (v.screen_rec->pending) {
         close_record_setup(v);
         return true;
     }
-    if (v.templates.catalog_panel_open) {
+    if (v.templates->catalog_panel_open) {
         close_catalog_panel(v);
         return true;
     }
-    if (v.timeline.context_menu) {
-        v.timeline.context_menu.reset();
+    if (v.timeline->context_menu) {
+        v.timeline->context_menu.reset();
         return true;
     }
     // Closing the moments window leaves its job running.
-    if (v.moments.window_open) {
+    if (v.moments->window_open) {
         close_moments_window(v);
         return true;
     }
-    if (v.templates.gallery_open) {
+    if (v.templates->gallery_open) {
         close_template_gallery(v);
         set_template_category(v, std::nullopt);
         return true;
@@ -124,7 +126,7 @@ bool close_top_overlay(Vexel& v) {
         return true;
     }
     // The post writer stands over the export panel it opens from, so it closes before it.
-    if (v.posts.panel_open) {
+    if (v.posts->panel_open) {
         close_posts_panel(v);
         return true;
     }
@@ -140,7 +142,7 @@ bool close_top_overlay(Vexel& v) {
         v.save.quit_prompt = false;
         return true;
     }
-    if (v.edit.pending_rename || v.edit.pending_track_rename) {
+    if (v.edit->pending_rename || v.edit->pending_track_rename) {
         on_rename_event(v, RenameEvent::Cancelled, {});
         return true;
     }
@@ -157,15 +159,15 @@ bool close_top_overlay(Vexel& v) {
 
 void dismiss_in_editor(Vexel& v) {
     // The first thing open in this order is closed, and only that.
-    if (v.frame.active_tool && v.inspector.show_all_filters) {
+    if (v.frame.active_tool && v.inspector->show_all_filters) {
         // The open tool's "More…" choices fold; the selection stays for the next Escape.
-        v.inspector.show_all_filters = false;
-        v.previews.hovered_transition = {};
+        v.inspector->show_all_filters = false;
+        v.previews->hovered_transition = {};
     } else if (dismiss_media_sheet(v)) {
         // Closed the files sheet; big preview and the selection wait for the next Escape.
     } else if (v.frame.big_preview) {
         v.frame.big_preview = false;
-    } else if (v.timeline.focus.zoom_box.mode != ZoomBoxState::Mode::Idle) {
+    } else if (v.timeline->focus.zoom_box.mode != ZoomBoxState::Mode::Idle) {
         // The zoom-box mode ends without making a zoom.
         (void)dismiss_canvas(v);
     } else if (cancel_clip_drag(v)) {
@@ -178,15 +180,15 @@ void dismiss_in_editor(Vexel& v) {
         close_help(v);
     } else if (v.clip_commands.paste_look_open) {
         close_paste_look(v);
-    } else if (v.timeline.context_menu) {
-        v.timeline.context_menu.reset();
-    } else if (v.edit.selected_gap) {
-        v.edit.selected_gap.reset();
+    } else if (v.timeline->context_menu) {
+        v.timeline->context_menu.reset();
+    } else if (v.edit->selected_gap) {
+        v.edit->selected_gap.reset();
     } else if (v.frame.format_menu_open) {
         v.frame.format_menu_open = false;
-    } else if (v.workspace.motion_popup_open || v.workspace.accent_popup_open) {
-        v.workspace.motion_popup_open = false;
-        v.workspace.accent_popup_open = false;
+    } else if (v.workspace->motion_popup_open || v.workspace->accent_popup_open) {
+        v.workspace->motion_popup_open = false;
+        v.workspace->accent_popup_open = false;
     } else {
         clear_selection(v);
     }
@@ -203,7 +205,7 @@ void dismiss(Vexel& v, gui::Window* window) {
         return;
     }
     if (cancel_clip_drag(v) || dismiss_canvas(v)) return;
-    v.timeline.context_menu.reset();
+    v.timeline->context_menu.reset();
 }
 
 bool view_has_key_focus(const Vexel& v, gui::Window& window) {
@@ -213,7 +215,7 @@ bool view_has_key_focus(const Vexel& v, gui::Window& window) {
 
 std::string layout_key(const Vexel& v) {
     return fmt::format("{}/{}/{}/{}/{}/{}", static_cast<int>(v.panels.mode), v.frame.right_panel_tab, v.panels.panel,
-                       v.workspace.drawer_open, static_cast<int>(v.inspector.tab), v.frame.big_preview);
+                       v.workspace->drawer_open, static_cast<int>(v.inspector->tab), v.frame.big_preview);
 }
 
 void note_keys_field(Vexel& v, gui::Window& window) {
@@ -300,7 +302,7 @@ void attach_window_handlers(gui::Div& root, const gui::WeakEntity<Vexel>& view) 
 // An open menu (the menu bar's list, a context menu, the project and format menus) has the keys, also
 // when a text field drawn behind it kept the focus: no field, binding or the project behind gets them.
 bool menu_holds_keys(const Vexel& v) {
-    return v.menus.open_menu.has_value() || v.timeline.context_menu != nullptr || v.home.project_menu.has_value() ||
+    return v.menus->open_menu.has_value() || v.timeline->context_menu != nullptr || v.home.project_menu.has_value() ||
            v.frame.format_menu_open;
 }
 
@@ -326,7 +328,7 @@ void attach_dismiss_and_capture(gui::Div& root, const gui::WeakEntity<Vexel>& vi
             // The root's listeners run after the focused field's, but before any binding: a menu open
             // over a field takes the press here. Escape closes the menu first; Quit goes on.
             // The post writer closes on Escape too, whichever field (its own or one behind it) has the focus.
-            if (kc.window() && (menu_holds_keys(x) || x.posts.panel_open) && e.keystroke.key == "escape" &&
+            if (kc.window() && (menu_holds_keys(x) || x.posts->panel_open) && e.keystroke.key == "escape" &&
                 !e.keystroke.modifiers.any()) {
                 dismiss(x, kc.window());
                 cx.notify();
@@ -363,19 +365,19 @@ void attach_dismiss_and_capture(gui::Div& root, const gui::WeakEntity<Vexel>& vi
 }  // namespace
 
 bool overlay_holds_keys(const Vexel& v) {
-    return keys_held_by_overlay(v) || v.menus.open_menu.has_value() || v.exporting.panel.has_value() ||
-           v.moments.window_open || v.imports.media_big_view || v.help.rating.has_value() ||
-           v.help.report.has_value() || v.tour.welcome_step.has_value() || tour_showing(v);
+    return keys_held_by_overlay(v) || v.menus->open_menu.has_value() || v.exporting->panel.has_value() ||
+           v.moments->window_open || v.imports.media_big_view || v.help->rating.has_value() ||
+           v.help->report.has_value() || v.tour.welcome_step.has_value() || tour_showing(v);
 }
 
 bool keys_held_by_overlay(const Vexel& v) {
     // The menu bar's own list is left out: its entries run through these same handlers.
-    return v.storage.page.settings.shown || v.home.pending_delete || v.home.project_menu || v.timeline.context_menu ||
-           v.timeline.go_to_time || v.frame.format_chooser_open || v.frame.format_menu_open || v.shortcuts.help_open ||
-           v.clip_commands.paste_look_open || v.save.quit_prompt || v.edit.pending_rename ||
-           v.edit.pending_track_rename || v.screen_rec.pending || v.podcast.setup.has_value() ||
-           v.templates.gallery_open || v.templates.catalog_panel_open || v.frame.brand_kit_open ||
-           v.writing.pending_download || v.captions.listening.language_question;
+    return v.storage.page.settings.shown || v.home.pending_delete || v.home.project_menu || v.timeline->context_menu ||
+           v.timeline->go_to_time || v.frame.format_chooser_open || v.frame.format_menu_open || v.shortcuts.help_open ||
+           v.clip_commands.paste_look_open || v.save.quit_prompt || v.edit->pending_rename ||
+           v.edit->pending_track_rename || v.screen_rec->pending || v.podcast->setup.has_value() ||
+           v.templates->gallery_open || v.templates->catalog_panel_open || v.frame.brand_kit_open ||
+           v.writing->pending_download || v.captions->listening.language_question;
 }
 
 // The window keeps what this builds for each value of handler_state (below): a new choice made
@@ -389,7 +391,7 @@ void attach_action_handlers(gui::Div& root, const Vexel& v, const gui::WeakEntit
     attach_dismiss_and_capture(root, view);
     if (held) return;
     // The editor's keys wait while no project is open or the export panel holds the window.
-    if (!v.home.editor_open || v.exporting.panel) return;
+    if (!v.home.editor_open || v.exporting->panel) return;
     root.with(gui::key_context("Editor"));
     // Big preview is a player: it passes only the keys that play and move the playhead.
     handle_op<vexel::StepBack>(root, view, [](Vexel& x) { seek_by(x, -frame_length(x)); });
@@ -448,7 +450,7 @@ struct KeptRootHandlers final : gui::WindowExtension {
 
 // Everything attach_action_handlers looks at.
 unsigned handler_state(const Vexel& v) {
-    return (keys_held_by_overlay(v) ? 1u : 0u) | (v.home.editor_open ? 2u : 0u) | (v.exporting.panel ? 4u : 0u) |
+    return (keys_held_by_overlay(v) ? 1u : 0u) | (v.home.editor_open ? 2u : 0u) | (v.exporting->panel ? 4u : 0u) |
            (v.frame.big_preview ? 8u : 0u);
 }
 

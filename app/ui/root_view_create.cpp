@@ -18,6 +18,7 @@
 #include "app/vexel/assistant/agent.hpp"
 #include "app/vexel/assistant/agent_steps.hpp"
 #include "app/vexel/captions/captions_state.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/inspector/inspector.hpp"
 #include "app/vexel/library/free_library.hpp"
 #include "app/vexel/look/keygraph.hpp"
@@ -27,6 +28,7 @@
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/project/quit.hpp"
 #include "app/vexel/recording/recording_services.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "platform/recording_stop.hpp"
 #include "app/vexel/recording/screen_recording_state.hpp"
 #include "app/vexel/recording/voiceover.hpp"
@@ -69,32 +71,32 @@ Vexel Vexel::create(gui::Window& window, gui::Context<Vexel>& cx) {
 
     v.store = editor_project_store();
     // The timeline height chosen in an earlier run.
-    if (const auto ui = ui_layout_path(v)) v.timeline.custom_height = read_timeline_height(*ui);
+    if (const auto ui = ui_layout_path(v)) v.timeline->custom_height = read_timeline_height(*ui);
     v.storage.page.data_folder = parent_folder(v.store.dir);
     // Library downloads and add-ons live beside the projects folder.
     if (v.store.dir.has_parent_path()) set_content_root(v.store.dir.parent_path() / "Library downloads");
     v.storage.page.usual_folder = usual_preview_folder();
     v.storage.page.settings = load_storage_settings();
-    v.captions.settings = load_captions_settings();
+    v.captions->settings = load_captions_settings();
     v.storage.voice_clean_folder = cache_root() / "Voice clean-up";
     check_welcome(v.tour, v.store.dir);
 
     v.home.editor_open = options.editor_screen;
     v.panels.mode = options.advanced_mode ? EditorMode::Advanced : EditorMode::Simple;
-    v.inspector.all_sections_open = options.all_advanced_open;
+    v.inspector->all_sections_open = options.all_advanced_open;
     v.project = std::move(demo);
     v.playback.playhead = 12.0;
-    v.timeline.timeline_zoom = 28.0f;
-    v.timeline.pending_fit = true;
+    v.timeline->timeline_zoom = 28.0f;
+    v.timeline->pending_fit = true;
     v.interactive = true;
-    v.menus.menu_bar_on = true;
+    v.menus->menu_bar_on = true;
 
     v.services.app = &app;
     v.services.self = cx.weak_entity();
     v.services.file_windows = system_file_windows();
-    v.voiceover.open_microphone = voiceover_microphone(RecordingServices::default_set());
-    v.screen_rec.services = RecordingServices::default_set();
-    v.screen_rec.take_stop_request = [] { return platform::recording_stop_requested.exchange(false); };
+    v.voiceover->open_microphone = voiceover_microphone(RecordingServices::default_set());
+    v.screen_rec->services = RecordingServices::default_set();
+    v.screen_rec->take_stop_request = [] { return platform::recording_stop_requested.exchange(false); };
     install_recording_windows(v, app, window.handle());
     install_help_services(v, app, window.handle(), cx);
     gui::focus(window, v.links.focus_handle);
@@ -132,7 +134,7 @@ Vexel Vexel::create(gui::Window& window, gui::Context<Vexel>& cx) {
     start_result_loops(v);
     // Undo, Redo, adoption and every edit first finish a clip drag in progress, so history never
     // runs ahead of what the person sees; a slider drag becomes its own entry the same way.
-    v.edit.commit_pending_drags = [](Vexel& x) {
+    v.edit->commit_pending_drags = [](Vexel& x) {
         (void)finish_clip_drag(x);
         run_edits_after_drag(x);
         end_slider_drag(x);
@@ -149,7 +151,7 @@ Vexel Vexel::create(gui::Window& window, gui::Context<Vexel>& cx) {
                stop_preview_copies(x);
                // Account requests still running are asked to stop and given a bounded time to
                // end, so none runs on into the end of the program.
-               (void)x.captions.requests.finish();
+               (void)x.captions->requests.finish();
            });
        })
         .detach();

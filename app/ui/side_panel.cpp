@@ -46,7 +46,7 @@ gui::AnyElement tab_button(const Vexel& v, std::string_view id, std::string_view
         .child(gui::text(std::string(label)));
     // The Ask tab tells from afar that the assistant is working, or that a plan waits for Apply.
     if (number == 1) {
-        const ChatState& chat = v.assistant.chat;
+        const ChatState& chat = v.assistant->chat;
         const bool waiting_plan = std::ranges::any_of(chat.entries, [](const ChatEntry& e) {
             return e.kind == ChatEntryKind::Plan && e.plan_state == PlanState::Waiting;
         });
@@ -87,9 +87,9 @@ gui::AnyElement block_into_view(const Vexel& v, std::uint8_t number) {
             if (w == nullptr) return {};
             (void)weak.update(w->app(), [&](Vexel& x, gui::Context<Vexel>& cx) {
                 const std::pair<std::uint8_t, float> now{number, info.bounds.size.height};
-                if (x.workspace.tool_block_seen == now) return;
-                x.workspace.tool_block_seen = now;
-                x.workspace.edit_scroll.scroll_into_view(info.bounds);
+                if (x.workspace->tool_block_seen == now) return;
+                x.workspace->tool_block_seen = now;
+                x.workspace->edit_scroll.scroll_into_view(info.bounds);
                 cx.notify();
             });
             return {};
@@ -126,7 +126,7 @@ using namespace side_panel_detail;
 gui::AnyElement render_simple_edit_panel(Vexel& v, gui::Window& window) {
     gui::Div column = qa_probe(gui::div().id(std::string("edit-panel")), "edit-panel");
     column.flex_col().gap(px(12)).p(px(12)).flex_1().min_h(px(0)).w_full().overflow_y_scroll().track_scroll(
-        v.workspace.edit_scroll);
+        v.workspace->edit_scroll);
     column = tour_target(std::move(column), v, "tools");
     std::size_t placed = 0;
     column.child(qa_probe(gui::div()
@@ -159,11 +159,11 @@ gui::AnyElement render_simple_edit_panel(Vexel& v, gui::Window& window) {
     if (v.panels.mode != EditorMode::Advanced && open != nullptr && tools_clip) {
         column.child(open_tool_block(v, window, *open));
     } else {
-        v.workspace.tool_block_seen.reset();
+        v.workspace->tool_block_seen.reset();
         for (gui::AnyElement& e : render_edit_panel(v, window, placed)) column.child(std::move(e));
     }
     auto wrapper = gui::div().relative().flex_1().min_h(px(0)).w_full().flex_col().child(std::move(column));
-    if (auto bar = kit::vertical_scrollbar(v.workspace.edit_scroll, "edit-scrollbar")) wrapper.child(std::move(*bar));
+    if (auto bar = kit::vertical_scrollbar(v.workspace->edit_scroll, "edit-scrollbar")) wrapper.child(std::move(*bar));
     return wrapper;
 }
 

@@ -26,6 +26,7 @@
 #include "app/vexel/look/clip_jobs.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/kit/text_input.hpp"
+#include "app/vexel/stage/stage_state.hpp"
 #include "gui/keys_layer.hpp"
 #include "app/vexel/stage/canvas.hpp"
 #include "app/vexel/stage/playback.hpp"
@@ -415,18 +416,18 @@ namespace stage_ui {
 void press_on_canvas(Vexel& v, const gui::MouseDownEvent& e, gui::Window& window) {
     canvas_pointer_down(v, e.position.x, e.position.y, std::max(e.click_count, 1),
                         e.modifiers.ctrl || e.modifiers.shift);
-    if (std::exchange(v.stage.canvas.infographic_focus_wanted, false)) {
+    if (std::exchange(v.stage->canvas.infographic_focus_wanted, false)) {
         sync_infographic_inputs(v);
-        const auto& inputs = v.graphics.infographic_inputs;
+        const auto& inputs = v.graphics->infographic_inputs;
         if (inputs && !inputs->inputs.empty() && inputs->inputs.front().input && v.services.app != nullptr)
             gui::focus(window, inputs->inputs.front().input->read(*v.services.app).focus_handle);
         return;
     }
-    if (!std::exchange(v.stage.canvas.text_edit_wanted, false)) return;
+    if (!std::exchange(v.stage->canvas.text_edit_wanted, false)) return;
     // A double press on a title: its words are edited right on the picture.
     start_canvas_text_edit(v, window);
-    if (v.stage.canvas_text_edit && v.services.app != nullptr)
-        gui::focus(window, v.stage.canvas_text_edit->input.read(*v.services.app).focus_handle);
+    if (v.stage->canvas_text_edit && v.services.app != nullptr)
+        gui::focus(window, v.stage->canvas_text_edit->input.read(*v.services.app).focus_handle);
 }
 
 }  // namespace stage_ui
@@ -436,7 +437,7 @@ gui::AnyElement render_stage(Vexel& v, gui::Window& window) {
     const gui::WeakEntity<Vexel> self = v.services.self;
     // Called outside a render pass (a test, a host without one) the stage makes its own, so the
     // layer list is still built once.
-    const bool own_pass = !v.stage.layer_cache_on;
+    const bool own_pass = !v.stage->layer_cache_on;
     if (own_pass) begin_render_pass(v);
     if (own_pass) stage_prelude(v, window.scale_factor());
 
@@ -448,7 +449,7 @@ gui::AnyElement render_stage(Vexel& v, gui::Window& window) {
 
     // The picture pieces at the playhead.
     const std::vector<LayerBox> boxes = layer_boxes_at_playhead(v);
-    v.stage.laid_out_boxes = boxes.size();
+    v.stage->laid_out_boxes = boxes.size();
     const std::vector<PicturePiece> pieces = blend_preview_pieces(v, boxes);
     // Pictures the blend preview replaced are let go now; the pieces hold the one shown.
     v.blend_cache.retired_images.clear();
@@ -481,8 +482,8 @@ gui::AnyElement render_stage(Vexel& v, gui::Window& window) {
                         if (win == nullptr) return;
                         const std::pair<float, float> size{info.bounds.size.width, info.bounds.size.height};
                         (void)self.update(win->app(), [&](Vexel& vx, gui::Context<Vexel>& cx) {
-                            if (vx.stage.stage_size == size) return;
-                            vx.stage.stage_size = size;
+                            if (vx.stage->stage_size == size) return;
+                            vx.stage->stage_size = size;
                             cx.notify();
                         });
                     })
@@ -510,7 +511,7 @@ gui::AnyElement render_stage(Vexel& v, gui::Window& window) {
                                      gui::Window* win = gui::Window::current();
                                      if (win == nullptr) return;
                                      (void)self.update(win->app(), [&](Vexel& vx, gui::Context<Vexel>&) {
-                                         vx.stage.stage_rect = info.bounds;
+                                         vx.stage->stage_rect = info.bounds;
                                      });
                                  })
                          .paints_nothing()
@@ -533,15 +534,15 @@ gui::AnyElement render_stage(Vexel& v, gui::Window& window) {
               })
               .on_hover([self](bool hovered, gui::Window&, gui::App& app) {
                   (void)self.update(app, [&](Vexel& vx, gui::Context<Vexel>& cx) {
-                      if (vx.stage.pointer_over_stage == hovered) return;
-                      vx.stage.pointer_over_stage = hovered;
+                      if (vx.stage->pointer_over_stage == hovered) return;
+                      vx.stage->pointer_over_stage = hovered;
                       cx.notify();
                   });
               })
               .on_mouse_down(gui::MouseButton::Left,
                              [self](const gui::MouseDownEvent& e, gui::Window& win, gui::App& app) {
                                  (void)with_vexel(app, self, [&](Vexel& vx) {
-                                     vx.stage.pointer_over_stage = true;
+                                     vx.stage->pointer_over_stage = true;
                                      stage_ui::press_on_canvas(vx, e, win);
                                  });
                              });
@@ -549,7 +550,7 @@ gui::AnyElement render_stage(Vexel& v, gui::Window& window) {
     root = std::move(root).child(std::move(box));
     if (auto offer = render_framing_offer(v, false)) root = std::move(root).child(std::move(*offer));
     if (!v.frame.big_preview) {
-        if (!v.podcast.strip_hidden) refresh_camera_pictures(v);
+        if (!v.podcast->strip_hidden) refresh_camera_pictures(v);
         if (auto strip = render_camera_strip(v)) root = std::move(root).child(std::move(*strip));
     }
 
@@ -564,11 +565,11 @@ gui::AnyElement render_stage(Vexel& v, gui::Window& window) {
     root = std::move(root).child(stage_ui::full_screen_button(v));
     if (const auto job = busy_label(v)) root = std::move(root).child(stage_ui::busy_box(v, *job));
     if (auto card = render_short_card(v)) root = std::move(root).child(std::move(*card));
-    if (const auto notice = preview_copy_text(v.stage.preview_copy_progress))
+    if (const auto notice = preview_copy_text(v.stage->preview_copy_progress))
         // Under the framing offer's bar while it shows, never over its first choices.
         root = std::move(root).child(stage_ui::preview_copy_notice(
             *notice, framing_offer_shows(v) && framing_offer_upper_slot(v)
-                         ? stage_top_padding(v) + framing_offer_above_room(v.stage.stage_size.first) - 2.0f
+                         ? stage_top_padding(v) + framing_offer_above_room(v.stage->stage_size.first) - 2.0f
                          : 8.0f));
     if (auto picker = render_anim_picker(v))
         root = std::move(root).child(

@@ -28,18 +28,18 @@ float status_notice_lift(const Vexel& v) {
     if (!v.home.editor_open) return 16.0f;
     // Over the export window it keeps to the window's foot, under the centred dialog ("Show in
     // folder" failing must not hide the dialog it is about).
-    if (v.exporting.panel) return 12.0f;
+    if (v.exporting->panel) return 12.0f;
     const float timeline = v.frame.timeline_panel_height;
     if (!(timeline > 0.0f)) return 24.0f;
     const float simple_tools = v.panels.mode == EditorMode::Advanced ? 0.0f : 40.0f;
     // The podcast's camera tiles stand at the stage's foot: the notice keeps above them.
-    const bool tiles = !v.frame.big_preview && !v.podcast.strip_hidden && core::podcast_cameras(v.project).size() >= 2;
+    const bool tiles = !v.frame.big_preview && !v.podcast->strip_hidden && core::podcast_cameras(v.project).size() >= 2;
     return timeline + simple_tools + 12.0f + (tiles ? 126.0f : 0.0f);
 }
 
 float status_notice_max_width(const Vexel& v) {
     if (!v.home.editor_open) return home_nav_width - 2.0f * home_notice_inset;
-    const float w = v.menus.window_width;
+    const float w = v.menus->window_width;
     if (!(w > 0.0f)) return 520.0f;
     return 0.8f * (w - right_panel_room(v));
 }

@@ -75,7 +75,7 @@ gui::AnyElement render_tool_strip(Vexel& v) {
         return std::move(strip).child(qa_probe(
             gui::div().text_size(px(13)).text_color(kit::MUTED).child(gui::text(sentence)), "tool-strip-hint"));
     }
-    const bool wide = v.menus.window_width >= 1200.0f;
+    const bool wide = v.menus->window_width >= 1200.0f;
     for (const ToolRow& row : tool_table) {
         if (!tool_always_offered(row.number()) && !tool_applies_to_selection(v, row.number())) continue;
         strip.child(strip_button(v, row, wide));

@@ -27,6 +27,7 @@
 #include "app/vexel/clips/clip_commands.hpp"
 #include "app/vexel/clips/clip_settings.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/inspector/inspector_state.hpp"
 #include "app/vexel/look/clip_tools_state.hpp"
@@ -104,7 +105,7 @@ gui::AnyElement tipped_chip(const Vexel& v, std::string id, std::string label, b
 
 // The "More…" / "Fewer" button of the folded sections.
 gui::AnyElement more_button(const Vexel& v) {
-    const bool open = v.inspector.show_all_filters;
+    const bool open = v.inspector->show_all_filters;
     gui::Div b = qa_probe(gui::div().id(std::string("tool-more")), "tool-more");
     b.p_x(rems(0.75f))
         .p_y(px(6))
@@ -116,7 +117,7 @@ gui::AnyElement more_button(const Vexel& v) {
         .cursor(gui::Cursor::PointingHand)
         .child(gui::text(open ? "Fewer" : "More…"));
     return kit::hover_border_muted_bright_text(std::move(b)).on_click(vexel_click(v, [](Vexel& view) {
-        view.inspector.show_all_filters = !view.inspector.show_all_filters;
+        view.inspector->show_all_filters = !view.inspector->show_all_filters;
     }));
 }
 
@@ -167,7 +168,7 @@ gui::AnyElement full_width(std::vector<gui::AnyElement> children) {
 }
 
 void speed_section(Body& body, Vexel& v, const core::MediaClip& clip) {
-    const bool all = advanced(v) || v.inspector.show_all_filters;
+    const bool all = advanced(v) || v.inspector->show_all_filters;
     for (const ToolSpeedChoice& s : tool_speed_choices) {
         const bool current = std::abs(clip.speed - s.value) < 1e-6;
         if (!s.common && !all && !current) continue;
@@ -180,8 +181,8 @@ void speed_section(Body& body, Vexel& v, const core::MediaClip& clip) {
         body.child(full_width(inspector_ui::render_speed_ramp_section(v, clip)));
     }
     if (!advanced(v))
-        body.child(chip(v, "tool-more", v.inspector.show_all_filters ? "Fewer" : "Speed ramps…", false,
-                        [](Vexel& view) { view.inspector.show_all_filters = !view.inspector.show_all_filters; }));
+        body.child(chip(v, "tool-more", v.inspector->show_all_filters ? "Fewer" : "Speed ramps…", false,
+                        [](Vexel& view) { view.inspector->show_all_filters = !view.inspector->show_all_filters; }));
 }
 
 // ----- Volume -----
@@ -253,8 +254,8 @@ void fit_fill_section(Body& body, Vexel& v, const core::MediaClip& clip) {
 
     if (asset != v.project.assets.end() && asset->second.kind == core::AssetKind::Video) {
         std::string label = "Follow the face";
-        if (v.clip_tools.reframe_job)
-            label = fmt::format("Finding the face… {:.0f}%", v.clip_tools.reframe_job->progress * 100.0);
+        if (v.clip_tools->reframe_job)
+            label = fmt::format("Finding the face… {:.0f}%", v.clip_tools->reframe_job->progress * 100.0);
         const std::string id = clip.id;
         body.child(chip(v, "framing-follow", std::move(label), following, [id](Vexel& view) {
             const std::string ids[] = {id};
@@ -293,7 +294,7 @@ void fit_fill_section(Body& body, Vexel& v, const core::MediaClip& clip) {
         }
         body.child(std::move(row));
     }
-    const auto& no_face = v.clip_tools.reframe_no_face;
+    const auto& no_face = v.clip_tools->reframe_no_face;
     if (no_face && no_face->first == clip.id && no_face->second == v.project_revision && !following)
         body.child(note_line("No face found in this clip. Pick another fit, or drag the picture to place it.", 12.0f,
                              kit::MUTED, true));
@@ -316,7 +317,7 @@ void zoom_section(Body& body, Vexel& v, const core::MediaClip& clip) {
 // automatic zooms on recorded clicks, which a folded Simple panel keeps only for a recording with clicks.
 void animate_section(Body& body, Vexel& v, const core::MediaClip& clip) {
     const core::Clip c(clip);
-    const bool all = advanced(v) || v.inspector.show_all_filters;
+    const bool all = advanced(v) || v.inspector->show_all_filters;
     section_heading(body, "In");
     body.child(full_width(inspector_ui::render_in_preset_chips(v, core::motion_in_preset(clip), !all)));
     section_heading(body, "Out");
@@ -361,7 +362,7 @@ void beats_section(Body& body, Vexel& v) {
 }
 
 void mask_section(Body& body, Vexel& v) {
-    const bool compact = !advanced(v) && !v.inspector.show_all_filters;
+    const bool compact = !advanced(v) && !v.inspector->show_all_filters;
     for (gui::AnyElement& e : render_mask_section(v, compact)) body.child(std::move(e));
     if (!advanced(v)) body.child(more_button(v));
 }
@@ -476,20 +477,20 @@ void rewind_section(Body& body, Vexel& v, const core::MediaClip& clip) {
                    .child(gui::text(rewind_range_text(v, clip))));
     body.child(chip(v, "rewind-start", "Start here", false, [](Vexel& view) { rewind_mark_start(view); }));
     body.child(chip(v, "rewind-end", "End here", false, [](Vexel& view) { rewind_mark_end(view); }));
-    if (v.edit.rewind_start || v.edit.rewind_end)
+    if (v.edit->rewind_start || v.edit->rewind_end)
         body.child(chip(v, "rewind-whole", "Whole clip", false, [](Vexel& view) { rewind_clear_marks(view); }));
     body.child(line_rule());
     body.child(
         chip(v, "rewind-reverse", "Play it backwards", false, [](Vexel& view) { edit_with_undo_reverse(view); }));
     body.child(chip(v, "rewind-rewind", "Rewind it (play, then back)", false,
                     [](Vexel& view) { edit_with_undo_rewind(view); }));
-    body.child(chip(v, "rewind-tape", "Tape look", v.edit.tape_look,
-                    [](Vexel& view) { view.edit.tape_look = !view.edit.tape_look; }));
+    body.child(chip(v, "rewind-tape", "Tape look", v.edit->tape_look,
+                    [](Vexel& view) { view.edit->tape_look = !view.edit->tape_look; }));
     body.child(section_label("Rewind speed"));
     for (double speed : {1.0, 2.0, 4.0}) {
         body.child(chip(v, "rewind-speed-" + chip_number(speed), chip_number(speed) + "x",
-                        std::abs(v.edit.rewind_speed - speed) < 0.000001,
-                        [speed](Vexel& view) { view.edit.rewind_speed = speed; }));
+                        std::abs(v.edit->rewind_speed - speed) < 0.000001,
+                        [speed](Vexel& view) { view.edit->rewind_speed = speed; }));
     }
 }
 
@@ -507,7 +508,7 @@ void filters_section(Body& body, Vexel& v, const core::MediaClip& clip) {
         thumb_tile("filter-none", "None", !look.filter, picture("none")).on_click(vexel_click(v, [](Vexel& view) {
             edit_with_undo_clear_filter(view);
         })));
-    const bool all = advanced(v) || v.inspector.show_all_filters;
+    const bool all = advanced(v) || v.inspector->show_all_filters;
     for (const media::LookPreset& preset : media::look_presets()) {
         const bool chosen = look.filter == preset.id;
         if (!all && !chosen && !featured_look(preset.id)) continue;
@@ -516,7 +517,7 @@ void filters_section(Body& body, Vexel& v, const core::MediaClip& clip) {
                 .on_click(vexel_click(v, [id = preset.id](Vexel& view) { edit_with_undo_look_filter(view, id); })));
     }
     if (!advanced(v)) body.child(more_button(v));
-    const auto& made = v.clip_tools.filter_thumbnails;
+    const auto& made = v.clip_tools->filter_thumbnails;
     const auto wanted = filter_thumbnail_key(v, clip);
     if (made && !made->problem.empty() && wanted && wanted->first == made->key)
         body.child(qa_probe(gui::div().w_full().text_size(px(11.5f)).text_color(kit::MUTED), "filter-pictures-problem")
@@ -613,7 +614,7 @@ void transition_section(Body& body, Vexel& v, const core::MediaClip& clip) {
                        .on_hover([weak = v.services.self, number](bool entered, gui::Window&, gui::App& app) {
                            (void)with_vexel(app, weak, [&](Vexel& view) {
                                // Leaving a kind after the pointer entered the next keeps the newer one.
-                               if (!entered && view.previews.hovered_transition.kind != number) return;
+                               if (!entered && view.previews->hovered_transition.kind != number) return;
                                hover_transition(view, entered ? number : no_tool, default_preview_direction(number));
                            });
                        })
@@ -732,7 +733,7 @@ void cinematic_section(Body& body, Vexel& v, const core::MediaClip& clip) {
     }
     if (!advanced(v)) {
         body.child(more_button(v));
-        if (!v.inspector.show_all_filters) return;
+        if (!v.inspector->show_all_filters) return;
     }
 
     body.child(divider());

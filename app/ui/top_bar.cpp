@@ -68,7 +68,7 @@ constexpr float save_status_width = 150.0f;
 
 gui::AnyElement render_top_bar(Vexel& v, gui::AnyElement menu_button) {
     using namespace top_bar_detail;
-    const float w = v.menus.window_width;
+    const float w = v.menus->window_width;
     const bool compact = w > 0.0f && w < 1520.0f;
     gui::Div bar = qa_probe(gui::div().id("top-bar"), "top-bar");
     bar.flex_none()

@@ -13,6 +13,7 @@
 #include "app/ui/top_bar.hpp"
 #include "app/ui/view_events.hpp"
 #include "app/vexel/text/titles.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "app/vexel/workspace/frame.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
 #include "app/vexel/workspace/workspace.hpp"
@@ -59,7 +60,7 @@ gui::AnyElement render_workspace(Vexel& v, gui::Window& window, gui::AnyElement 
             .flex_col()
             .on_mouse_down(gui::MouseButton::Left, [self](const gui::MouseDownEvent& e, gui::Window&, gui::App& app) {
                 (void)self.update(app, [&](Vexel& vx, gui::Context<Vexel>& cx) {
-                    if (!vx.workspace.motion_popup_open && !vx.workspace.accent_popup_open) return;
+                    if (!vx.workspace->motion_popup_open && !vx.workspace->accent_popup_open) return;
                     press_outside_lists(vx, e.position);
                     cx.notify();
                 });
@@ -85,8 +86,8 @@ gui::AnyElement render_workspace(Vexel& v, gui::Window& window, gui::AnyElement 
     if (side_panel_shown(v)) body.child(render_side_panel(v, window));
     editor.child(std::move(body));
     if (v.panels.mode != EditorMode::Advanced) editor.child(render_tool_strip(v));
-    v.timeline.window_width = window.size().width;
-    v.timeline.window_height = window.size().height;
+    v.timeline->window_width = window.size().width;
+    v.timeline->window_height = window.size().height;
     editor.child(render_timeline(v, window));
     return editor;
 }

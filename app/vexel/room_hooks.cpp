@@ -15,6 +15,7 @@
 #include "app/vexel/look/clip_tools_state.hpp"
 #include "app/vexel/podcast/podcast_state.hpp"
 #include "app/vexel/stage/playback.hpp"
+#include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/timeline/beats.hpp"
 #include "app/vexel/timeline/focus_zooms.hpp"
 #include "app/vexel/voice/noise.hpp"
@@ -30,7 +31,7 @@ namespace app {
 // A unit of its own, above the rooms: vexel.cpp stays small enough for the edit-sequence test's build.
 void install_room_hooks(Vexel& v) {
     set_playback_start_step(stop_library_preview);
-    StageHooks& stage = v.stage.hooks;
+    StageHooks& stage = v.stage->hooks;
     // Listening reports its progress as face following does, so it comes right after it.
     stage.busy = {reframe_busy_source(),      listening_busy_source(),   clip_tools_busy_source(), beat_busy_source(),
                   noise_listen_busy_source(), voice_clean_busy_source(), narration_busy_source()};
@@ -39,38 +40,38 @@ void install_room_hooks(Vexel& v) {
     stage.add_focus_zoom = [](Vexel& view, const core::FocusBox& box) {
         (void)edit_with_undo_add_focus_zoom(view, box);
     };
-    stage.camera_strip_hidden = [](const Vexel& view) { return view.podcast.strip_hidden; };
-    stage.scopes_shown = [](const Vexel& view) { return view.clip_tools.scope_mode != scope_none; };
+    stage.camera_strip_hidden = [](const Vexel& view) { return view.podcast->strip_hidden; };
+    stage.scopes_shown = [](const Vexel& view) { return view.clip_tools->scope_mode != scope_none; };
     // A sticker goes in from the drawer, which closes to show where it went.
-    v.imports.sticker_added = [](Vexel& view) { view.workspace.drawer_open = false; };
+    v.imports.sticker_added = [](Vexel& view) { view.workspace->drawer_open = false; };
     // The export panel checks the files again at its next drawing.
     v.imports.files_relinked = [](Vexel& view) {
-        if (view.exporting.panel) view.exporting.panel->last_file_check.reset();
+        if (view.exporting->panel) view.exporting->panel->last_file_check.reset();
     };
     // The assistant's writer stops for an export once its request ends, and for the writer's one-shot
     // runs and listening, which want its memory.
-    v.exporting.free_processor = stop_writer;
+    v.exporting->free_processor = stop_writer;
     v.clip_commands.open_tool = open_tool;
-    v.exporting.review_due = [](Vexel& view) { view.help.review_card_shown = true; };
-    v.exporting.make_tall = [](Vexel& view) { set_frame_format(view, core::FrameFormat::Portrait); };
-    v.writing.stop_serving = stop_writer;
+    v.exporting->review_due = [](Vexel& view) { view.help->review_card_shown = true; };
+    v.exporting->make_tall = [](Vexel& view) { set_frame_format(view, core::FrameFormat::Portrait); };
+    v.writing->stop_serving = stop_writer;
     // What each flow that asks before a model download does with the answer.
-    v.writing.follow_ups = {{DownloadAction::StartTranscript, listening_download_follow_up()},
-                            {DownloadAction::FindMoments, find_moments_download_follow_up()},
-                            {DownloadAction::WritePosts, posts_download_follow_up()},
-                            {DownloadAction::ListenForMoments, moments_listen_download_follow_up()}};
+    v.writing->follow_ups = {{DownloadAction::StartTranscript, listening_download_follow_up()},
+                             {DownloadAction::FindMoments, find_moments_download_follow_up()},
+                             {DownloadAction::WritePosts, posts_download_follow_up()},
+                             {DownloadAction::ListenForMoments, moments_listen_download_follow_up()}};
     // The Write, the moments search and the Short that wait on listening go on or end with it.
-    v.captions.hooks.heard = [](Vexel& view, bool stopped) {
+    v.captions->hooks.heard = [](Vexel& view, bool stopped) {
         posts_after_listening(view);
         if (stopped) return;
         moments_listening_ended(view);
         short_listening_ended(view);
     };
-    v.captions.hooks.waiting_ended = [](Vexel& view, std::string_view why, WaitEnd how) {
+    v.captions->hooks.waiting_ended = [](Vexel& view, std::string_view why, WaitEnd how) {
         posts_listening_ended(view, how == WaitEnd::Failed ? std::optional<std::string>(why) : std::nullopt);
         moments_wait_ended(view, why, how == WaitEnd::Refused);
     };
-    v.captions.hooks.awaited = [](const Vexel& view) { return view.moments.short_step != ShortStep::None; };
+    v.captions->hooks.awaited = [](const Vexel& view) { return view.moments->short_step != ShortStep::None; };
     // The first project of a run that has not seen the tour starts it.
     v.home.on_project_opened = {[](Vexel& view) { (void)start_tour_with_first_project(view.tour, view.store.dir); }};
     // A tour step whose action the person did moves on.

@@ -6,6 +6,7 @@
 #include "app/vexel/assistant/assistant_state.hpp"
 #include "app/vexel/captions/captions_state.hpp"
 #include "app/vexel/clips/line_up_state.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/export/export_state.hpp"
 #include "app/vexel/graphics/graphics_state.hpp"
 #include "app/vexel/help/help_state.hpp"
@@ -16,11 +17,14 @@
 #include "app/vexel/look/clip_tools_state.hpp"
 #include "app/vexel/podcast/podcast_state.hpp"
 #include "app/vexel/posts/posts_state.hpp"
+#include "app/vexel/project/project_state.hpp"
 #include "app/vexel/recording/screen_recording_state.hpp"
 #include "app/vexel/recording/voiceover_state.hpp"
 #include "app/vexel/shorts/moments.hpp"
+#include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/templates/templates_state.hpp"
 #include "app/vexel/text/text_state.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "app/vexel/voice/voice_state.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
@@ -115,83 +119,31 @@ std::shared_ptr<FileWindows> system_file_windows() { return std::make_shared<vex
 
 // Here rather than in shorts/moments.cpp, which holds only the state and stays a small unit.
 void end_moments_for_new_project(Vexel& v) {
-    stop_child_process(v.moments.writer_child);
-    if (v.moments.cancel) v.moments.cancel->store(true);
-    const bool quick_look = v.moments.quick_look;
-    v.moments = MomentsState::default_state();
-    v.moments.quick_look = quick_look;
+    stop_child_process(v.moments->writer_child);
+    if (v.moments->cancel) v.moments->cancel->store(true);
+    const bool quick_look = v.moments->quick_look;
+    *v.moments = MomentsState::default_state();
+    v.moments->quick_look = quick_look;
 }
 
 void leave_project_steps(Vexel& v) {
     // The moments search and the assistant's chat are about the old project: they end with it. A
     // lyrics timing belongs to the old project's song: its taps must not make lines in the new one.
     v.home.on_project_replaced = {end_moments_for_new_project, reset_assistant,
-                                  [](Vexel& view) { view.captions.lyrics.taps.reset(); }};
-    v.templates.preview_left = reset_assistant;
-    v.home.preview_shown = [](const Vexel& view) { return view.template_preview.has_value(); };
+                                  [](Vexel& view) { view.captions->lyrics.taps.reset(); }};
+    v.templates->preview_left = reset_assistant;
+    v.home.preview_shown = [](const Vexel& view) { return view.template_preview->has_value(); };
     v.home.drop_preview = [](Vexel& view) {
         // The previewed edits are never written; playback loops as it did before the preview.
-        view.playback.loop_playback = view.template_preview->loop_before;
-        view.template_preview.reset();
+        view.playback.loop_playback = (*view.template_preview)->loop_before;
+        view.template_preview->reset();
     };
 }
 
 // Each room's state is made here, where its type is whole; the member order is the declaration's.
-Vexel::Vexel()
-    : template_preview_box(std::make_unique<std::optional<TemplatePreview>>()),
-      template_preview(*template_preview_box),
-      templates_box(std::make_unique<TemplatesState>()),
-      templates(*templates_box),
-      appearance_box(std::make_unique<AppearanceState>()),
-      appearance(*appearance_box),
-      text_tool_box(std::make_unique<TextToolState>()),
-      text_tool(*text_tool_box),
-      brand_box(std::make_unique<BrandState>()),
-      brand(*brand_box),
-      graphics_box(std::make_unique<GraphicsState>()),
-      graphics(*graphics_box),
-      clip_tools_box(std::make_unique<ClipToolsState>()),
-      clip_tools(*clip_tools_box),
-      inspector_box(std::make_unique<InspectorState>()),
-      inspector(*inspector_box),
-      drawers_box(std::make_unique<DrawerState>()),
-      drawers(*drawers_box),
-      moments_box(std::make_unique<MomentsState>(MomentsState::default_state())),
-      moments(*moments_box),
-      menus_box(std::make_unique<MenuBarState>()),
-      menus(*menus_box),
-      exporting_box(std::make_unique<ExportState>()),
-      exporting(*exporting_box),
-      voice_waits_box(std::make_unique<VoiceCleanWaits>()),
-      voice_waits(*voice_waits_box),
-      workspace_box(std::make_unique<WorkspaceState>()),
-      workspace(*workspace_box),
-      previews_box(std::make_unique<PreviewState>()),
-      previews(*previews_box),
-      browser_box(std::make_unique<EffectsBrowserState>()),
-      browser(*browser_box),
-      line_up_box(std::make_unique<LineUpState>()),
-      line_up(*line_up_box),
-      voiceover_box(std::make_unique<VoiceOverState>()),
-      voiceover(*voiceover_box),
-      screen_rec_box(std::make_unique<ScreenRecordingState>()),
-      screen_rec(*screen_rec_box),
-      voice_box(std::make_unique<VoiceState>()),
-      voice(*voice_box),
-      writing_box(std::make_unique<WriterState>()),
-      writing(*writing_box),
-      captions_box(std::make_unique<CaptionsState>()),
-      captions(*captions_box),
-      assistant_box(std::make_unique<AssistantState>()),
-      assistant(*assistant_box),
-      posts_box(std::make_unique<PostsState>()),
-      posts(*posts_box),
-      podcast_box(std::make_unique<PodcastState>()),
-      podcast(*podcast_box),
-      help_box(std::make_unique<HelpState>()),
-      help(*help_box) {}
+Vexel::Vexel() : moments(MomentsState::default_state()) {}
 
-// A moved view's rooms stay where they are on the heap: the references follow the boxes.
+// A moved view's rooms stay where they are on the heap: the new view's Rooms hold them.
 Vexel::Vexel(Vexel&&) noexcept = default;
 Vexel::~Vexel() = default;
 
@@ -219,7 +171,7 @@ Vexel Vexel::for_tests(core::Project project, VexelFakes fakes) {
         v.services.documents_folder = [folder = *fakes.documents_folder] { return std::optional(folder); };
     // The brand kit beside the store, read once as the editor does (no pictures are asked for).
     const std::filesystem::path store_parent = v.store.dir.parent_path();
-    v.brand.kit = core::BrandKit::load((store_parent.empty() ? v.store.dir : store_parent) / "brand.json");
+    v.brand->kit = core::BrandKit::load((store_parent.empty() ? v.store.dir : store_parent) / "brand.json");
     return v;
 }
 

@@ -20,11 +20,8 @@
 #include "app/shell/settings_files.hpp"
 #include "app/shell/storage_settings.hpp"
 #include "app/shell/store.hpp"
-#include "app/vexel/edit/edit_state.hpp"
-#include "app/vexel/project/project_state.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "app/vexel/shortcuts/shortcut_capture.hpp"
-#include "app/vexel/stage/stage_state.hpp"
-#include "app/vexel/timeline/timeline_state.hpp"
 #include "base/channel.hpp"
 #include "base/thread.hpp"
 #include "core/graphics/project_summary.hpp"
@@ -39,14 +36,15 @@
 namespace app {
 
 struct Vexel;
-// The feature rooms' states: the view holds each on the heap (see Vexel), so this header names them
-// without their headers and a change to one room's state rebuilds only the files that use it.
+// The rooms' states: the view holds each in a Room, so this header names them without their headers
+// and a change to one room's state rebuilds only the files that use it.
 struct AppearanceState;
 struct AssistantState;
 struct BrandState;
 struct CaptionsState;
 struct ClipToolsState;
 struct DrawerState;
+struct EditState;
 struct EffectsBrowserState;
 struct ExportState;
 struct GraphicsState;
@@ -55,18 +53,39 @@ struct InspectorState;
 struct LineUpState;
 struct MenuBarState;
 struct MomentsState;
+struct OpeningState;
 struct PodcastState;
 struct PostsState;
 struct PreviewState;
 struct ScreenRecordingState;
+struct StageState;
 struct TemplatePreview;
 struct TemplatesState;
 struct TextToolState;
+struct TimelineState;
 struct VoiceCleanWaits;
 struct VoiceOverState;
 struct VoiceState;
 struct WorkspaceState;
 struct WriterState;
+class PlaybackSound;  // stage_state.hpp
+
+// A room's state, on the heap so that this header needs only the state's name. A field is reached as
+// `v.captions->words`, the whole state as `*v.captions`; a const view gives a const state.
+template <class T>
+class Room {
+public:
+    template <class... Args>
+    explicit Room(Args&&... args) : state_(std::make_unique<T>(std::forward<Args>(args)...)) {}
+
+    T* operator->() { return state_.get(); }
+    const T* operator->() const { return state_.get(); }
+    T& operator*() { return *state_; }
+    const T& operator*() const { return *state_; }
+
+private:
+    std::unique_ptr<T> state_;
+};
 
 // The system's file windows. Each answer arrives once; a dropped sender means "no answer".
 class FileWindows {
@@ -371,75 +390,49 @@ struct Vexel {
     ProjectStore store;
     SaveState save;
     HomeState home;
-    OpeningState opening;  // a project being read in the background
+    Room<OpeningState> opening;  // a project being read in the background
     PlaybackState playback;
-    TimelineState timeline;
+    Room<TimelineState> timeline;
     SelectionState selection;
     HistoryState history;
     PanelState panels;
-    std::unique_ptr<std::optional<TemplatePreview>> template_preview_box;
-    std::optional<TemplatePreview>& template_preview;
-    std::unique_ptr<TemplatesState> templates_box;
-    TemplatesState& templates;  // the gallery, samples, the waiting template and the catalog
+    Room<std::optional<TemplatePreview>> template_preview;
+    Room<TemplatesState> templates;  // the gallery, samples, the waiting template and the catalog
     StatusState status;
-    EditState edit;
-    std::unique_ptr<AppearanceState> appearance_box;
-    AppearanceState& appearance;
-    std::unique_ptr<TextToolState> text_tool_box;
-    TextToolState& text_tool;  // the stage's animation list and its preview
-    std::unique_ptr<BrandState> brand_box;
-    BrandState& brand;  // the brand kit and its panel
-    std::unique_ptr<GraphicsState> graphics_box;
-    GraphicsState& graphics;  // the infographic inputs and the one-after-another preview
-    std::unique_ptr<ClipToolsState> clip_tools_box;
-    ClipToolsState& clip_tools;  // the clip tools' job slots and grading widgets
-    std::unique_ptr<InspectorState> inspector_box;
-    InspectorState& inspector;
+    Room<EditState> edit;
+    Room<AppearanceState> appearance;
+    Room<TextToolState> text_tool;    // the stage's animation list and its preview
+    Room<BrandState> brand;           // the brand kit and its panel
+    Room<GraphicsState> graphics;     // the infographic inputs and the one-after-another preview
+    Room<ClipToolsState> clip_tools;  // the clip tools' job slots and grading widgets
+    Room<InspectorState> inspector;
     ImportState imports;
-    std::unique_ptr<DrawerState> drawers_box;
-    DrawerState& drawers;  // the music, stickers and shapes drawers
-    std::unique_ptr<MomentsState> moments_box;
-    MomentsState& moments;
+    Room<DrawerState> drawers;  // the music, stickers and shapes drawers
+    Room<MomentsState> moments;
     StorageState storage;
     ClipCommandState clip_commands;
-    StageState stage;
-    std::unique_ptr<MenuBarState> menus_box;
-    MenuBarState& menus;
+    Room<StageState> stage;
+    Room<MenuBarState> menus;
     ShortcutsState shortcuts;
     WindowLinks links;
     FrameState frame;
-    std::unique_ptr<ExportState> exporting_box;
-    ExportState& exporting;
-    std::unique_ptr<VoiceCleanWaits> voice_waits_box;
-    VoiceCleanWaits& voice_waits;
-    std::unique_ptr<WorkspaceState> workspace_box;
-    WorkspaceState& workspace;
-    std::unique_ptr<PreviewState> previews_box;
-    PreviewState& previews;
-    std::unique_ptr<EffectsBrowserState> browser_box;
-    EffectsBrowserState& browser;  // the effects and transitions browser
+    Room<ExportState> exporting;
+    Room<VoiceCleanWaits> voice_waits;
+    Room<WorkspaceState> workspace;
+    Room<PreviewState> previews;
+    Room<EffectsBrowserState> browser;  // the effects and transitions browser
     BlendCache blend_cache;
     WelcomeTour tour;
-    std::unique_ptr<LineUpState> line_up_box;
-    LineUpState& line_up;
-    std::unique_ptr<VoiceOverState> voiceover_box;
-    VoiceOverState& voiceover;
-    std::unique_ptr<ScreenRecordingState> screen_rec_box;
-    ScreenRecordingState& screen_rec;  // the screen recording's setup, countdown, capture and bar
-    std::unique_ptr<VoiceState> voice_box;
-    VoiceState& voice;  // text to voice: the drawer's choices, the narration job, the voice pack
-    std::unique_ptr<WriterState> writing_box;
-    WriterState& writing;  // the AI account, the download question, the shared writer's hooks
-    std::unique_ptr<CaptionsState> captions_box;
-    CaptionsState& captions;
-    std::unique_ptr<AssistantState> assistant_box;
-    AssistantState& assistant;  // the chat and the control API
-    std::unique_ptr<PostsState> posts_box;
-    PostsState& posts;  // the posts panel, its job and the download question
-    std::unique_ptr<PodcastState> podcast_box;
-    PodcastState& podcast;  // the podcast window and its line-up
-    std::unique_ptr<HelpState> help_box;
-    HelpState& help;  // feedback dialogs, notices, the outbox flush, opened links
+    Room<LineUpState> line_up;
+    Room<VoiceOverState> voiceover;
+    Room<ScreenRecordingState> screen_rec;  // the screen recording's setup, countdown, capture and bar
+    Room<VoiceState> voice;                 // text to voice: the drawer's choices, the narration job, the voice pack
+    Room<WriterState> writing;              // the AI account, the download question, the shared writer's hooks
+    Room<CaptionsState> captions;
+    Room<AssistantState> assistant;  // the chat and the control API
+    Room<PostsState> posts;          // the posts panel, its job and the download question
+    Room<PodcastState> podcast;      // the podcast window and its line-up
+    Room<HelpState> help;            // feedback dialogs, notices, the outbox flush, opened links
     VexelServices services;
     // The threads of the rooms' jobs (loudness, narration, posts, listening, ...). Last, so it goes
     // first: letting go of the view asks each to stop and joins it before anything it uses is gone.

@@ -26,7 +26,11 @@ FEATURES = {"assistant", "captions", "clips", "export", "graphics", "help", "ins
 # Members whose type is declared outside app/vexel/ but whose operations are a room's: the tour's
 # state is read and written with the settings files in app/shell/, and run by the help room.
 OWNER = {"tour": "help"}
-INCLUDE = re.compile(r'^\s*#\s*include\s+"app/vexel/([a-z_]+)/')
+INCLUDE = re.compile(r'^\s*#\s*include\s+"app/vexel/([a-z_]+)/([\w.]*)')
+# The ground rooms' states and the timeline's view are the root view's: a file reaches them through
+# `v.<member>` and includes the `*_state.hpp` for that, so such an include counts with the state uses
+# of the docstring, not as an arrow.
+VIEW_STATE = GROUND | {"timeline"}
 MEMBER = re.compile(r"^\s{4}(?!//)([A-Za-z_][\w:<>, &]*?)\s+([a-z_][a-z0-9_]*)\s*(?:=[^;]*|\{[^;]*\})?;")
 TYPE_NAME = re.compile(r"\b([A-Z]\w*)\b")
 # A row of the README's table of rooms that include each other: | `a/` ↔ `b/` | why both ways |
@@ -98,7 +102,8 @@ def main() -> None:
             with open(os.path.join(base, room, name), encoding="utf-8") as f:
                 for n, line in enumerate(f, 1):
                     m = INCLUDE.match(line)
-                    if m and m.group(1) != room:
+                    view_state = m and m.group(1) in VIEW_STATE and m.group(2).endswith("_state.hpp")
+                    if m and m.group(1) != room and not view_state:
                         lines[(room, m.group(1))].append(f"{room}/{name}:{n}")
                     if room not in GROUND:
                         continue

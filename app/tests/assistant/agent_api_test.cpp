@@ -97,8 +97,8 @@ struct AgentApi : ::testing::Test {
         t.run_ui_until_idle();
     }
     const Vexel& vexel() { return view->read(t.app()); }
-    std::uint16_t port() { return vexel().assistant.agent.server->port; }
-    std::string key() { return vexel().assistant.agent.server->key; }
+    std::uint16_t port() { return vexel().assistant->agent.server->port; }
+    std::string key() { return vexel().assistant->agent.server->key; }
     // Runs the UI thread while the request waits for its answer on another thread.
     RawReply call(std::string request) {
         auto reply = std::async(std::launch::async, [p = port(), request] { return raw_http(p, request); });
@@ -142,7 +142,7 @@ TEST_F(AgentApi, StateOfASmallProjectByteForByte) {
                                files_and_flags + R"("words_shared":false,"how_to_edit":)" + how + "," +
                                std::string(names_tail));
 
-    act([](Vexel& v) { v.assistant.agent.words_shared = true; });
+    act([](Vexel& v) { v.assistant->agent.words_shared = true; });
     const RawReply shared = call("GET", "/v1/state");
     EXPECT_EQ(shared.body,
               clips_prefix + R"({"id":"a","track":"t2","start":1.0,"duration":2.0,"kind":"title","text":"Hi"},)" +
@@ -206,7 +206,7 @@ TEST_F(AgentApi, RouterAndRefusalsKeepTheirEnvelopes) {
     EXPECT_EQ(commands.status, 200);
     EXPECT_TRUE(commands.body.starts_with(R"({"commands":"# Korvane chat commands\n)")) << commands.body.substr(0, 80);
     EXPECT_EQ(vexel().project, before);
-    EXPECT_EQ(vexel().assistant.agent.calls, std::size(cases) + 3);
+    EXPECT_EQ(vexel().assistant->agent.calls, std::size(cases) + 3);
     EXPECT_EQ(agent_ready_text(vexel()),
               fmt::format("Ready. {} calls so far. Switch it off and on again for a new key.", std::size(cases) + 3));
 }
@@ -225,8 +225,8 @@ AgentStepsOutcome agent_fake_runner(Vexel& v, std::string_view note, const std::
 TEST_F(AgentApi, StepsGoThroughTheRunnerAndOnlyTheOwnEditIsUndone) {
     act([](Vexel& v) {
         set_assistants_enabled(v, true);
-        v.assistant.hooks.run_steps = agent_fake_runner;
-        v.assistant.hooks.undo_assistant_edit = [](Vexel& x) { ++x.project_revision; };
+        v.assistant->hooks.run_steps = agent_fake_runner;
+        v.assistant->hooks.undo_assistant_edit = [](Vexel& x) { ++x.project_revision; };
     });
     const RawReply done = call(
         "POST", "/v1/do",
@@ -247,7 +247,7 @@ TEST_F(AgentApi, StepsGoThroughTheRunnerAndOnlyTheOwnEditIsUndone) {
         " (on the clips it selected). Check the plan below and press Apply if you agree."))
         << vexel().status.text;
 
-    act([](Vexel& v) { v.assistant.hooks.chat_waits_for_person = [](const Vexel&) { return true; }; });
+    act([](Vexel& v) { v.assistant->hooks.chat_waits_for_person = [](const Vexel&) { return true; }; });
     EXPECT_EQ(
         call("POST", "/v1/do", R"({"expect_revision":2,"steps":[{"a":"effect","v":null,"s":"vhs"}]})").body,
         R"({"status":"busy","message":"Korvane is waiting for the person (a plan or a question is on screen). Try again after they answer.","revision":2})");
@@ -285,7 +285,7 @@ TEST_F(AgentApi, TheEditorsOwnRunnerCarriesStepsOutAsOneUndoEntry) {
         409);
     act([](Vexel& v) { apply_plan(v); });
     EXPECT_FALSE(vexel().project.clips.contains("b"));
-    EXPECT_EQ(vexel().assistant.chat.entries.back().kind, ChatEntryKind::Results);
+    EXPECT_EQ(vexel().assistant->chat.entries.back().kind, ChatEntryKind::Results);
 }
 
 TEST_F(AgentApi, SwitchWritesTheFileAndOnOffOnChangesKeyAndPort) {
@@ -300,11 +300,11 @@ TEST_F(AgentApi, SwitchWritesTheFileAndOnOffOnChangesKeyAndPort) {
     EXPECT_EQ(call("GET", "/v1/state").status, 200);
 
     act([](Vexel& v) {
-        v.assistant.agent.words_shared = true;
+        v.assistant->agent.words_shared = true;
         set_assistants_enabled(v, false);
     });
     EXPECT_FALSE(std::filesystem::exists(agent_file()));
-    EXPECT_FALSE(vexel().assistant.agent.words_shared);
+    EXPECT_FALSE(vexel().assistant->agent.words_shared);
     EXPECT_TRUE(app_test::port_refuses(first_port));
 
     act([](Vexel& v) { set_assistants_enabled(v, true); });
@@ -325,9 +325,9 @@ TEST_F(AgentApi, AFileThatCannotBeWrittenStopsTheNewServer) {
                                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     if (::access((dir.path / "Korvane").c_str(), W_OK) == 0) GTEST_SKIP() << "running with rights over every folder";
     act([](Vexel& v) { set_assistants_enabled(v, true); });
-    EXPECT_FALSE(vexel().assistant.agent.server);
-    ASSERT_TRUE(vexel().assistant.agent.status_message);
-    EXPECT_TRUE(vexel().assistant.agent.status_message->starts_with("Couldn't write the connection file: "));
+    EXPECT_FALSE(vexel().assistant->agent.server);
+    ASSERT_TRUE(vexel().assistant->agent.status_message);
+    EXPECT_TRUE(vexel().assistant->agent.status_message->starts_with("Couldn't write the connection file: "));
 }
 
 TEST(AgentFileAtStart, KeptOnlyWhileItsPortAnswers) {

@@ -64,13 +64,13 @@ private:
 struct Tab : vexeltest::VexelWindow {
     explicit Tab(const std::function<void(app::Vexel&)>& setup = {}) {
         open<AskHost>(project(), {300, 560}, [&](app::Vexel& v) {
-            v.assistant.chat.model_use = app::ChatModelUse::Off;
+            v.assistant->chat.model_use = app::ChatModelUse::Off;
             v.playback.playhead = 1.0;
             v.frame.ask_focus_pending = true;
             if (setup) setup(v);
         });
     }
-    const app::ChatState& chat() { return vexel().assistant.chat; }
+    const app::ChatState& chat() { return vexel().assistant->chat; }
     void type(const std::string& text) {
         kit.t.inject(gui::TextInput{text});
         kit.t.inject(gui::KeyInput{"enter", std::nullopt, {}, true, false});
@@ -219,37 +219,37 @@ struct WriterRoute {
 TEST(AskTab, ANotUnderstoodRequestGoesToTheWriterAndItsStepsWaitAsAPlan) {
     WriterRoute route(R"({"steps":[{"a":"mute","v":null,"s":""}]})"
                       "\n");
-    Tab t([](app::Vexel& v) { v.assistant.chat.model_use = app::ChatModelUse::WhenDownloaded; });
+    Tab t([](app::Vexel& v) { v.assistant->chat.model_use = app::ChatModelUse::WhenDownloaded; });
     t.type("silence that clip's sound");
     EXPECT_FALSE(t.chat().busy);
     const app::ChatEntry& last = t.chat().entries.back();
     ASSERT_EQ(last.kind, app::ChatEntryKind::Plan) << last.text;
     EXPECT_EQ(last.steps.front().a, A::Mute);
-    EXPECT_TRUE(t.vexel().assistant.chat.writer->writer) << "the writer stays for the next request";
+    EXPECT_TRUE(t.vexel().assistant->chat.writer->writer) << "the writer stays for the next request";
     t.act([](app::Vexel& v) { app::stop_writer(v); });
-    EXPECT_FALSE(t.vexel().assistant.chat.writer->writer);
+    EXPECT_FALSE(t.vexel().assistant->chat.writer->writer);
 }
 
 TEST(AskTab, TheIdleWriterIsStoppedAfterItsIdleTime) {
     const std::string mute = R"({"steps":[{"a":"mute","v":null,"s":""}]})"
                              "\n";
     WriterRoute route(mute + mute);
-    Tab t([](app::Vexel& v) { v.assistant.chat.model_use = app::ChatModelUse::WhenDownloaded; });
+    Tab t([](app::Vexel& v) { v.assistant->chat.model_use = app::ChatModelUse::WhenDownloaded; });
     const auto limit = t.chat().idle_limit;
     t.type("silence that clip's sound");
-    ASSERT_TRUE(t.vexel().assistant.chat.writer->writer) << "the writer stays loaded after its answer";
+    ASSERT_TRUE(t.vexel().assistant->chat.writer->writer) << "the writer stays loaded after its answer";
     EXPECT_TRUE(t.chat().idle_task) << "the answer arms the idle stop";
     t.kit.t.advance_clock(limit + std::chrono::seconds(1));
-    EXPECT_FALSE(t.vexel().assistant.chat.writer->writer);
+    EXPECT_FALSE(t.vexel().assistant->chat.writer->writer);
     EXPECT_FALSE(t.chat().idle_task);
 
     // An answer that arrives once a stop is wanted stops the writer and arms no timer.
     t.act([](app::Vexel& v) {
-        v.assistant.chat.stop_wanted = true;
+        v.assistant->chat.stop_wanted = true;
         app::finish_assistant_answer(v, std::string("not steps"), "silence that clip's sound",
                                      app::current_request_context(v));
     });
-    EXPECT_FALSE(t.vexel().assistant.chat.writer->writer);
+    EXPECT_FALSE(t.vexel().assistant->chat.writer->writer);
     EXPECT_FALSE(t.chat().idle_task);
     EXPECT_FALSE(t.chat().stop_wanted);
 }
@@ -259,7 +259,7 @@ TEST(AskTab, TheWriterIsAskedWithTheVideoMap) {
                       "\n");
     const std::filesystem::path log = route.models.path / "asked.txt";
     ::setenv("TEST_WRITER_LOG", log.c_str(), 1);
-    Tab t([](app::Vexel& v) { v.assistant.chat.model_use = app::ChatModelUse::WhenDownloaded; });
+    Tab t([](app::Vexel& v) { v.assistant->chat.model_use = app::ChatModelUse::WhenDownloaded; });
     t.type("silence that clip's sound");
     ::unsetenv("TEST_WRITER_LOG");
     ASSERT_EQ(t.chat().entries.back().kind, app::ChatEntryKind::Plan);
@@ -279,7 +279,7 @@ TEST(AskTab, TheVideoMapListsEveryTracksClipsWithTheirKindAndTimes) {
     const std::filesystem::path log = route.models.path / "asked.txt";
     ::setenv("TEST_WRITER_LOG", log.c_str(), 1);
     Tab t([](app::Vexel& v) {
-        v.assistant.chat.model_use = app::ChatModelUse::WhenDownloaded;
+        v.assistant->chat.model_use = app::ChatModelUse::WhenDownloaded;
         v.project = pasta_project::project();
     });
     t.type("make this part feel like a dream");
@@ -298,7 +298,7 @@ TEST(AskTab, TheVideoMapListsEveryTracksClipsWithTheirKindAndTimes) {
 
 TEST(AskTab, StopEndsTheRunningWriterAtOnce) {
     WriterRoute route("HANG\n");
-    Tab t([](app::Vexel& v) { v.assistant.chat.model_use = app::ChatModelUse::WhenDownloaded; });
+    Tab t([](app::Vexel& v) { v.assistant->chat.model_use = app::ChatModelUse::WhenDownloaded; });
     // The job waits for the writer, so the test runs the UI without waiting for background jobs.
     t.entity.update(t.kit.t.app(), [](app::Vexel& v, gui::Context<app::Vexel>& cx) {
         app::submit_chat_request(v, "silence that clip's sound");
@@ -323,7 +323,7 @@ TEST(AskTab, StopEndsTheRunningWriterAtOnce) {
     EXPECT_FALSE(t.chat().busy);
     EXPECT_EQ(t.chat().entries.back().text, app::chat_texts::stopped);
     t.kit.t.run_until_parked();  // the job ends because its process was killed
-    EXPECT_FALSE(t.vexel().assistant.chat.writer->writer);
+    EXPECT_FALSE(t.vexel().assistant->chat.writer->writer);
     EXPECT_EQ(t.chat().entries.back().text, app::chat_texts::stopped) << "a stopped request adds no answer";
 }
 
@@ -402,7 +402,7 @@ TEST(AskTabDownload, TheLastMessageOrItsAbsenceDecides) {
         auto mine = std::make_shared<std::atomic<bool>>(false);
         t.act([&](app::Vexel& v) {
             before(v);
-            if (v.assistant.chat.download.stage == Stage::Downloading) v.assistant.chat.download.cancel = mine;
+            if (v.assistant->chat.download.stage == Stage::Downloading) v.assistant->chat.download.cancel = mine;
             app::follow_model_download(v, std::move(rx), mine);
         });
         send(tx);
@@ -416,7 +416,7 @@ TEST(AskTabDownload, TheLastMessageOrItsAbsenceDecides) {
             (void)tx.send({false, 0.4, {}});
         },
         [](app::Vexel& v) {
-            v.assistant.chat.download = {Stage::Downloading, "make it faster", 0.0, {}};
+            v.assistant->chat.download = {Stage::Downloading, "make it faster", 0.0, {}};
         });
     EXPECT_EQ(t.chat().download.stage, Stage::Downloading) << "no last message: left as it was";
     EXPECT_DOUBLE_EQ(t.chat().download.progress, 0.4);
@@ -427,7 +427,7 @@ TEST(AskTabDownload, TheLastMessageOrItsAbsenceDecides) {
             (void)tx.send({false, 2.0, {}});
         },
         [](app::Vexel& v) {
-            v.assistant.chat.download = {Stage::OfferMade, "make it faster", 0.0, {}};
+            v.assistant->chat.download = {Stage::OfferMade, "make it faster", 0.0, {}};
         });
     EXPECT_EQ(t.chat().download.stage, Stage::None) << "the offer is cleared";
     EXPECT_EQ(t.chat().entries.size(), entries) << "nothing said, nothing asked";
@@ -437,7 +437,7 @@ TEST(AskTabDownload, TheLastMessageOrItsAbsenceDecides) {
             (void)tx.send({true, 0.0, {}});
         },
         [](app::Vexel& v) {
-            v.assistant.chat.download = {Stage::Downloading, "make it faster", 0.0, {}};
+            v.assistant->chat.download = {Stage::Downloading, "make it faster", 0.0, {}};
         });
     EXPECT_EQ(t.chat().download.stage, Stage::None);
     EXPECT_EQ(t.chat().entries.size(), entries);
@@ -447,7 +447,7 @@ TEST(AskTabDownload, TheLastMessageOrItsAbsenceDecides) {
             (void)tx.send({true, 0.0, "The download stopped before the end. Try again."});
         },
         [](app::Vexel& v) {
-            v.assistant.chat.download = {Stage::Downloading, "make it faster", 0.0, {}};
+            v.assistant->chat.download = {Stage::Downloading, "make it faster", 0.0, {}};
         });
     EXPECT_EQ(t.chat().download.stage, Stage::None);
     ASSERT_EQ(t.chat().entries.size(), entries + 1);

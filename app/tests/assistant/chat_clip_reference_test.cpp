@@ -33,7 +33,7 @@ struct View {
     core::ScopedIdSeed seed{17};
     app::Vexel v;
     View() : v(make(dir.path)) {
-        v.assistant.chat.model_use = app::ChatModelUse::Off;
+        v.assistant->chat.model_use = app::ChatModelUse::Off;
         app::select_only(v, "c2");
         v.playback.playhead = 5.0;
     }
@@ -49,7 +49,7 @@ struct View {
         fakes.store_dir = dir / "projects";
         return app::Vexel::for_tests(std::move(p), std::move(fakes));
     }
-    std::vector<app::ChatEntry>& entries() { return v.assistant.chat.entries; }
+    std::vector<app::ChatEntry>& entries() { return v.assistant->chat.entries; }
 };
 
 bool has_action(const std::vector<core::ChatStep>& steps, A a) {
@@ -67,7 +67,7 @@ bool follow_through(View& f, A action) {
                 last.choices, [&](const app::QuestionChoice& c) { return has_action(c.steps, action); });
             if (pick == last.choices.end()) return false;
             app::pick_choice(f.v, f.entries().size() - 1, static_cast<std::size_t>(pick - last.choices.begin()),
-                             f.v.assistant.chat.generation);
+                             f.v.assistant->chat.generation);
         } else if (last.kind == ChatEntryKind::Plan && last.plan_state == app::PlanState::Waiting) {
             app::apply_plan(f.v);
         } else {
@@ -218,7 +218,7 @@ TEST(ClipReferences, AChoiceThatDidNothingShowsNoTick) {
                         {"Mute the clip", {{A::Mute, std::nullopt, ""}}}};
     f.entries().push_back(question);
     f.entries().push_back(question);
-    app::pick_choice(f.v, 0, 0, f.v.assistant.chat.generation);
+    app::pick_choice(f.v, 0, 0, f.v.assistant->chat.generation);
     // The answered question's own line says nothing was done (the tab then draws no tick).
     EXPECT_EQ(f.entries()[0].outcomes, (std::vector<app::ResultLine>{{false, "Nothing was done."}}));
     // Its answer asks for the time, as a line without a tick.
@@ -226,7 +226,7 @@ TEST(ClipReferences, AChoiceThatDidNothingShowsNoTick) {
     ASSERT_EQ(f.entries().back().outcomes.size(), 1u);
     EXPECT_FALSE(f.entries().back().outcomes[0].ok);
     EXPECT_EQ(f.entries().back().outcomes[0].text, "Tell me where, for example \u201csplit at 12 seconds\u201d.");
-    app::pick_choice(f.v, 1, 1, f.v.assistant.chat.generation);
+    app::pick_choice(f.v, 1, 1, f.v.assistant->chat.generation);
     EXPECT_TRUE(f.entries()[1].outcomes.empty());
 }
 

@@ -20,12 +20,14 @@
 #include "app/vexel/assistant/chat.hpp"
 #include "app/vexel/assistant/step_executor.hpp"
 #include "app/vexel/captions/captions_state.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/shorts/find_moments.hpp"
 #include "app/vexel/shorts/make_short.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/podcast/podcast.hpp"
 #include "app/vexel/templates/templates.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/voice/voice_state.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
@@ -65,7 +67,7 @@ struct View {
     app::Vexel v;
     explicit View(core::Project p = base_project()) : v(make(std::move(p), dir.path)) {
         // No model and no writer: requests stay with the rule parser and the suggestions.
-        v.assistant.chat.model_use = app::ChatModelUse::Off;
+        v.assistant->chat.model_use = app::ChatModelUse::Off;
         v.playback.playhead = 1.0;
     }
     static app::Vexel make(core::Project p, const std::filesystem::path& dir) {
@@ -73,7 +75,7 @@ struct View {
         fakes.store_dir = dir / "projects";
         return app::Vexel::for_tests(std::move(p), std::move(fakes));
     }
-    const std::vector<app::ChatEntry>& entries() const { return v.assistant.chat.entries; }
+    const std::vector<app::ChatEntry>& entries() const { return v.assistant->chat.entries; }
     const app::ChatEntry& last() const { return entries().back(); }
 };
 
@@ -139,13 +141,13 @@ TEST(CarryOutSteps, DecidesBetweenAnswerQuestionPlanAndRun) {
 TEST(CarryOutSteps, QuestionsKeepOrReplaceTheWaitForWords) {
     View f;
     app::carry_out_steps(f.v, "add a title", {step(A::Text)}, std::nullopt, false);
-    ASSERT_TRUE(f.v.assistant.chat.pending_words);
+    ASSERT_TRUE(f.v.assistant->chat.pending_words);
     EXPECT_EQ(f.last().text, "What should it say?");
     EXPECT_TRUE(f.last().choices.empty());
     // A question with options leaves the wait for words in place.
     app::carry_out_steps(f.v, "speed it up", {step(A::Speed)}, std::nullopt, false);
-    ASSERT_TRUE(f.v.assistant.chat.pending_words);
-    EXPECT_EQ(f.v.assistant.chat.pending_words->steps.front().a, A::Text);
+    ASSERT_TRUE(f.v.assistant->chat.pending_words);
+    EXPECT_EQ(f.v.assistant->chat.pending_words->steps.front().a, A::Text);
     ASSERT_FALSE(f.last().choices.empty());
     // Each choice holds the whole request with the asked step filled in.
     for (const app::QuestionChoice& c : f.last().choices) {
@@ -245,7 +247,7 @@ TEST(ChatRequest, BlankSymbolsBusyAndWaitingPlans) {
     EXPECT_EQ(f.entries()[2].text,
               "I cancelled the plan above without applying it, since you asked for something new.");
 
-    f.v.assistant.chat.busy = true;
+    f.v.assistant->chat.busy = true;
     const std::size_t n = f.entries().size();
     app::submit_chat_request(f.v, "fade in");
     EXPECT_EQ(f.entries().size(), n);
@@ -258,13 +260,13 @@ TEST(ChatRequest, NotUnderstoodOffersTheModelOnceThenTheShortAnswer) {
     ASSERT_EQ(f.entries().size(), 2u);
     // The offer needs the room for a model; with it, it comes once per run.
     if (f.entries()[0].text == app::chat_texts::not_sure_offer) {
-        EXPECT_EQ(f.v.assistant.chat.download.stage, app::ModelDownload::Stage::OfferMade);
-        EXPECT_EQ(f.v.assistant.chat.download.request, "qwzx");
+        EXPECT_EQ(f.v.assistant->chat.download.stage, app::ModelDownload::Stage::OfferMade);
+        EXPECT_EQ(f.v.assistant->chat.download.request, "qwzx");
     }
     EXPECT_EQ(f.entries()[1].text, app::chat_texts::not_sure);
     // Clearing the chat forgets the offer.
     app::clear_chat(f.v);
-    EXPECT_FALSE(f.v.assistant.chat.model_offer_made);
+    EXPECT_FALSE(f.v.assistant->chat.model_offer_made);
 }
 
 TEST(ChatRequest, HowQuestionsGoToTheGuideFirst) {
@@ -286,7 +288,7 @@ TEST(ChatRequest, TypedWordsAnswerTheWaitingQuestion) {
         app::carry_out_steps(f.v, "add a title", {step(A::Text)}, std::nullopt, false);
         const std::size_t clips = f.v.project.clips.size();
         app::submit_chat_request(f.v, row.typed);
-        EXPECT_FALSE(f.v.assistant.chat.pending_words) << row.typed;
+        EXPECT_FALSE(f.v.assistant->chat.pending_words) << row.typed;
         EXPECT_EQ(f.entries()[0].question_state, QuestionState::Closed) << row.typed;
         if (row.cancelled) {
             EXPECT_EQ(f.last().text, app::chat_texts::left_it) << row.typed;
@@ -307,7 +309,7 @@ TEST(ChatRequest, ChoicesRunOnceAndOnlyForTheirOwnConversation) {
     View f;
     app::select_only(f.v, "c1");
     app::carry_out_steps(f.v, "speed it up", {step(A::Speed)}, std::nullopt, false);
-    const std::uint64_t generation = f.v.assistant.chat.generation;
+    const std::uint64_t generation = f.v.assistant->chat.generation;
     app::pick_choice(f.v, 0, 0, generation + 1);  // drawn for another conversation
     EXPECT_EQ(f.entries()[0].question_state, QuestionState::Waiting);
     app::pick_choice(f.v, 0, 0, generation);
@@ -416,7 +418,7 @@ struct View {
     core::ScopedIdSeed seed{17};
     app::Vexel v;
     explicit View(core::Project p = base_project()) : v(make(std::move(p), dir.path)) {
-        v.assistant.chat.model_use = app::ChatModelUse::Off;
+        v.assistant->chat.model_use = app::ChatModelUse::Off;
         v.playback.playhead = 1.0;
     }
     static app::Vexel make(core::Project p, const std::filesystem::path& dir) {
@@ -424,7 +426,7 @@ struct View {
         fakes.store_dir = dir / "projects";
         return app::Vexel::for_tests(std::move(p), std::move(fakes));
     }
-    const app::ChatEntry& last() const { return v.assistant.chat.entries.back(); }
+    const app::ChatEntry& last() const { return v.assistant->chat.entries.back(); }
 };
 
 core::ChatStep step(A a, std::optional<double> value = std::nullopt, std::string s = {}) {
@@ -509,31 +511,31 @@ TEST(AppSteps, RepliesAsTheChatShowsThem) {
     }
     View f;
     (void)app::run_app_step(f.v, step(A::Podcast));
-    EXPECT_TRUE(f.v.podcast.setup.has_value());
+    EXPECT_TRUE(f.v.podcast->setup.has_value());
     (void)app::run_app_step(f.v, step(A::Templates));
-    EXPECT_TRUE(f.v.templates.gallery_open);
+    EXPECT_TRUE(f.v.templates->gallery_open);
     EXPECT_FALSE(app::run_app_step(f.v, step(A::Help)));
     EXPECT_FALSE(app::run_app_step(f.v, step(A::Unknown)));
     View empty(empty_project());
     EXPECT_EQ(app::run_app_step(empty.v, step(A::BestMoments))->text,
               "Put a video on the timeline first: the best moments are found in it.");
-    EXPECT_FALSE(empty.v.moments.window_open);
+    EXPECT_FALSE(empty.v.moments->window_open);
 
     // The search opens the moments window, which says why it found nothing in a video without sound;
     // asked again while a search runs or waits for its words, nothing new starts.
     View moments;
     (void)app::run_app_step(moments.v, step(A::BestMoments));
-    EXPECT_TRUE(moments.v.moments.window_open);
-    EXPECT_EQ(moments.v.moments.message, std::string(app::no_speech_for_moments_text));
+    EXPECT_TRUE(moments.v.moments->window_open);
+    EXPECT_EQ(moments.v.moments->message, std::string(app::no_speech_for_moments_text));
     for (const auto& wait : std::vector<std::function<void(app::MomentsState&)>>{
              [](app::MomentsState& m) { m.job = app::MomentsJob{}; },
              [](app::MomentsState& m) { m.find_after_listening = true; },
              [](app::MomentsState& m) { m.find_after_import = true; }}) {
         View busy;
-        wait(busy.v.moments);
-        busy.v.moments.message = "kept";
+        wait(*busy.v.moments);
+        busy.v.moments->message = "kept";
         EXPECT_EQ(app::run_app_step(busy.v, step(A::BestMoments))->text, "Already looking for the best moments.");
-        EXPECT_EQ(busy.v.moments.message, "kept");
+        EXPECT_EQ(busy.v.moments->message, "kept");
     }
 }
 
@@ -545,7 +547,7 @@ TEST(AppSteps, ANamedTemplateRebuildsTheVideoFromTheMainTrack) {
     EXPECT_EQ(reply->text, fmt::format("Rebuilt the video from the {} template (Undo puts it back)",
                                        app::all_templates().front().name));
     EXPECT_TRUE(reply->undoable);
-    EXPECT_FALSE(f.v.templates.gallery_open);
+    EXPECT_FALSE(f.v.templates->gallery_open);
     // By the name a person reads, in any case and inside a longer request.
     const core::Template first = app::all_templates().front();
     View by_name;
@@ -594,7 +596,7 @@ TEST(AppSteps, MakeMyShortAsksForTheVideoAndHandsItToTheShortMaker) {
     ASSERT_EQ(f.windows->asked_paths.size(), 1u);
     EXPECT_EQ(f.windows->asked_paths[0].prompt, "Make my Short");
     EXPECT_TRUE(f.windows->asked_paths[0].files && f.windows->asked_paths[0].multiple);
-    f.wait_for([&] { return f.vexel().moments.short_step == app::ShortStep::None && !f.vexel().status.text.empty(); });
+    f.wait_for([&] { return f.vexel().moments->short_step == app::ShortStep::None && !f.vexel().status.text.empty(); });
     EXPECT_EQ(f.vexel().status.text, "Couldn't open notes.txt. It may not be a video, photo or audio file.");
     EXPECT_EQ(f.vexel().project, before);
 }
@@ -608,14 +610,14 @@ TEST(AppSteps, GreenScreenAlreadyOnAndTheVoicesMissing) {
     // The engine is there, the voice files are not: the words are named, nothing starts.
     const std::filesystem::path engine = f.dir.path / "libonnxruntime.so";
     std::ofstream(engine) << "stand-in";
-    f.v.voice.engine_library = engine;
-    f.v.voice.model_folder = f.dir.path / "no-voices";
-    f.v.voice.manifest = std::vector<captions::VoicePackFile>{{"model.onnx", std::string(64, '0'), 10}};
+    f.v.voice->engine_library = engine;
+    f.v.voice->model_folder = f.dir.path / "no-voices";
+    f.v.voice->manifest = std::vector<captions::VoicePackFile>{{"model.onnx", std::string(64, '0'), 10}};
     const auto reply = app::run_app_step(f.v, step(A::Narrate, std::nullopt, " hello there "));
     EXPECT_EQ(reply->text,
               "The voices aren't on this computer yet. Open the Voice panel on the left, download them once, then ask "
               "again to speak \u201chello there\u201d.");
-    EXPECT_FALSE(f.v.voice.job);
+    EXPECT_FALSE(f.v.voice->job);
 }
 
 TEST(AppSteps, CaptionsLanguageAndBeatCount) {
@@ -624,14 +626,14 @@ TEST(AppSteps, CaptionsLanguageAndBeatCount) {
     for (const char* other : {"HI", "hindi", "", "h", "xx"}) EXPECT_FALSE(app::step_caption_language(other)) << other;
 
     View f;
-    f.v.captions.settings.language = 1;
+    f.v.captions->settings.language = 1;
     (void)app::run_app_step(f.v, step(A::Captions, std::nullopt, "HI"));
-    EXPECT_EQ(f.v.captions.settings.language, 1u);
+    EXPECT_EQ(f.v.captions->settings.language, 1u);
     const auto reply = app::run_app_step(f.v, step(A::Captions, std::nullopt, "hi"));
-    EXPECT_EQ(f.v.captions.settings.language, 2u);
+    EXPECT_EQ(f.v.captions->settings.language, 2u);
     // This project's clips have no sound: the captions panel's own sentence comes back.
-    ASSERT_TRUE(f.v.captions.caption_error);
-    EXPECT_EQ(reply->text, "Captions: " + *f.v.captions.caption_error);
+    ASSERT_TRUE(f.v.captions->caption_error);
+    EXPECT_EQ(reply->text, "Captions: " + *f.v.captions->caption_error);
 
     EXPECT_EQ(app::beat_step_every(std::nullopt), 1u);
     EXPECT_EQ(app::beat_step_every(2.9), 2u);
@@ -683,7 +685,7 @@ TEST(AppSteps, OneSilentPauseIsCutAsOneStep) {
     View f(std::move(p));
     auto peaks = media::compute_waveform(a.src, 20);
     ASSERT_TRUE(peaks.has_value());
-    f.v.timeline.waveforms["a"] = std::make_shared<const std::vector<float>>(std::move(*peaks));
+    f.v.timeline->waveforms["a"] = std::make_shared<const std::vector<float>>(std::move(*peaks));
     const std::size_t undo = f.v.history.undo.size();
     app::run_assistant_app_step(f.v, {step(A::Silences)});
     const double removed = 3.0 - core::duration(f.v.project);
@@ -691,7 +693,7 @@ TEST(AppSteps, OneSilentPauseIsCutAsOneStep) {
     ASSERT_EQ(f.last().kind, app::ChatEntryKind::Results);
     EXPECT_EQ(f.last().outcomes.at(0).text, fmt::format("Cut 1 silent pause ({:.1f} s)", removed));
     EXPECT_EQ(f.v.history.undo.size(), undo + 1);
-    EXPECT_FALSE(f.v.edit.cut_review);
+    EXPECT_FALSE(f.v.edit->cut_review);
 }
 
 TEST(AppSteps, TheAskPanelGivesWayOnlyInANarrowWindow) {
@@ -703,7 +705,7 @@ TEST(AppSteps, TheAskPanelGivesWayOnlyInANarrowWindow) {
     for (const Row& row : {Row{1000, A::Export, 0}, Row{1000, A::Music, 0}, Row{1000, A::Loudness, 1},
                            Row{1000, A::VoiceClean, 1}, Row{1400, A::Export, 1}, Row{0, A::Export, 1}}) {
         View f;
-        f.v.menus.window_width = row.width;
+        f.v.menus->window_width = row.width;
         f.v.frame.right_panel_tab = 1;
         (void)app::run_app_step(f.v, step(row.action));
         EXPECT_EQ(f.v.frame.right_panel_tab, row.tab_after) << row.width << " " << static_cast<int>(row.action);

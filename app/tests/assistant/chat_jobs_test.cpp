@@ -55,18 +55,18 @@ struct Case {
 };
 
 TEST(ChatJobs, EachJobTheChatStartedEndsWithOneSentence) {
-    const auto loudness_on = [](app::Vexel& v) { v.voice.loudness_running = true; };
-    const auto loudness_off = [](app::Vexel& v) { v.voice.loudness_running = false; };
+    const auto loudness_on = [](app::Vexel& v) { v.voice->loudness_running = true; };
+    const auto loudness_off = [](app::Vexel& v) { v.voice->loudness_running = false; };
     const auto reframe_on = [](app::Vexel& v) {
-        v.clip_tools.reframe_job = app::ReframeJob{flag(), 0.2, {}, std::nullopt};
+        v.clip_tools->reframe_job = app::ReframeJob{flag(), 0.2, {}, std::nullopt};
     };
-    const auto reframe_off = [](app::Vexel& v) { v.clip_tools.reframe_job.reset(); };
-    const auto clean_on = [](app::Vexel& v) { v.voice_waits.pending = 1; };
-    const auto clean_off = [](app::Vexel& v) { v.voice_waits.pending = 0; };
-    const auto voice_on = [](app::Vexel& v) { v.voice.job = app::NarrationJob{"p", "/tmp/x.wav", flag(), nullptr}; };
-    const auto voice_off = [](app::Vexel& v) { v.voice.job.reset(); };
-    const auto moments_on = [](app::Vexel& v) { v.moments.find_after_listening = true; };
-    const auto captions_on = [](app::Vexel& v) { v.captions.listening.language_question = "hi"; };
+    const auto reframe_off = [](app::Vexel& v) { v.clip_tools->reframe_job.reset(); };
+    const auto clean_on = [](app::Vexel& v) { v.voice_waits->pending = 1; };
+    const auto clean_off = [](app::Vexel& v) { v.voice_waits->pending = 0; };
+    const auto voice_on = [](app::Vexel& v) { v.voice->job = app::NarrationJob{"p", "/tmp/x.wav", flag(), nullptr}; };
+    const auto voice_off = [](app::Vexel& v) { v.voice->job.reset(); };
+    const auto moments_on = [](app::Vexel& v) { v.moments->find_after_listening = true; };
+    const auto captions_on = [](app::Vexel& v) { v.captions->listening.language_question = "hi"; };
     const auto nothing = [](app::Vexel&) {};
     const Case cases[] = {
         {"loudness done", A::Loudness, loudness_on, loudness_off, "Made the loudness of 1 clip even.",
@@ -83,27 +83,27 @@ TEST(ChatJobs, EachJobTheChatStartedEndsWithOneSentence) {
          "The voice is cleaned: the clip plays clean now."},
         {"voice failed", A::Narrate, voice_on,
          [](app::Vexel& v) {
-             v.voice.job.reset();
-             v.voice.error = "the voice helper stopped";
+             v.voice->job.reset();
+             v.voice->error = "the voice helper stopped";
          },
          std::nullopt, "I couldn't make the voice. The voice helper stopped."},
         {"voice made", A::Narrate, voice_on, voice_off, std::nullopt, "The voice is made and placed at the playhead."},
         {"moments none", A::BestMoments, moments_on,
          [](app::Vexel& v) {
-             v.moments.find_after_listening = false;
-             v.moments.message = "There's no speech in this video to find moments in.";
+             v.moments->find_after_listening = false;
+             v.moments->message = "There's no speech in this video to find moments in.";
          },
          std::nullopt, "I couldn't find any best moments. There's no speech in this video to find moments in."},
         {"moments found", A::BestMoments, moments_on,
          [](app::Vexel& v) {
-             v.moments.find_after_listening = false;
-             v.moments.moments = {core::Moment{"a", "A", 0, 20, 8, false}, core::Moment{"b", "B", 20, 40, 6, false}};
+             v.moments->find_after_listening = false;
+             v.moments->moments = {core::Moment{"a", "A", 0, 20, 8, false}, core::Moment{"b", "B", 20, 40, 6, false}};
          },
          std::nullopt, "Found 2 best moments: tick the ones you want in the window and make them."},
         {"captions failed", A::Captions, captions_on,
          [](app::Vexel& v) {
-             v.captions.listening.language_question.reset();
-             v.captions.caption_error = "couldn't get the speech model (no connection)";
+             v.captions->listening.language_question.reset();
+             v.captions->caption_error = "couldn't get the speech model (no connection)";
          },
          std::nullopt, "I couldn't make the captions. Couldn't get the speech model (no connection)."},
         {"green screen found", A::GreenScreen, nothing,
@@ -122,15 +122,15 @@ TEST(ChatJobs, EachJobTheChatStartedEndsWithOneSentence) {
         app::watch_chat_job(v, c.action);
         ASSERT_TRUE(app::chat_watches_jobs(v));
         app::report_ended_chat_jobs(v);
-        EXPECT_EQ(v.assistant.chat.entries.size(), 1u) << "a running job says nothing";
+        EXPECT_EQ(v.assistant->chat.entries.size(), 1u) << "a running job says nothing";
         c.end(v);
         if (c.sentence) app::set_status(v, *c.sentence);
         app::report_ended_chat_jobs(v);
-        ASSERT_EQ(v.assistant.chat.entries.size(), 2u);
-        EXPECT_EQ(v.assistant.chat.entries.back().text, c.said);
+        ASSERT_EQ(v.assistant->chat.entries.size(), 2u);
+        EXPECT_EQ(v.assistant->chat.entries.back().text, c.said);
         EXPECT_FALSE(app::chat_watches_jobs(v));
         app::report_ended_chat_jobs(v);
-        EXPECT_EQ(v.assistant.chat.entries.size(), 2u) << "said once";
+        EXPECT_EQ(v.assistant->chat.entries.size(), 2u) << "said once";
     }
 }
 
@@ -141,15 +141,15 @@ TEST(ChatJobs, AStepThatEndedAtOnceOrStartedNothingIsNotWatched) {
         app::watch_chat_job(v, a);
     EXPECT_FALSE(app::chat_watches_jobs(v));
     // The same kind started again is watched by its newest start only.
-    v.voice.loudness_running = true;
+    v.voice->loudness_running = true;
     app::add_assistant_text(v, "Measuring.");
     app::watch_chat_job(v, A::Loudness);
     app::add_assistant_text(v, "Measuring again.");
     app::watch_chat_job(v, A::Loudness);
-    v.voice.loudness_running = false;
+    v.voice->loudness_running = false;
     app::report_ended_chat_jobs(v);
-    ASSERT_EQ(v.assistant.chat.entries.size(), 4u);
-    EXPECT_EQ(v.assistant.chat.entries.back().text, "The loudness is even now.");
+    ASSERT_EQ(v.assistant->chat.entries.size(), 4u);
+    EXPECT_EQ(v.assistant->chat.entries.back().text, "The loudness is even now.");
 }
 
 // A count of one reads in the singular wherever a count is said.

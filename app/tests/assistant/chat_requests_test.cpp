@@ -35,7 +35,7 @@ struct View {
     core::ScopedIdSeed seed{23};
     app::Vexel v;
     View() : v(make(dir.path)) {
-        v.assistant.chat.model_use = app::ChatModelUse::Off;
+        v.assistant->chat.model_use = app::ChatModelUse::Off;
         app::select_only(v, "p1");
         v.playback.playhead = 5.0;
     }
@@ -44,7 +44,7 @@ struct View {
         fakes.store_dir = dir / "projects";
         return app::Vexel::for_tests(pasta_project::project(), std::move(fakes));
     }
-    std::vector<app::ChatEntry>& entries() { return v.assistant.chat.entries; }
+    std::vector<app::ChatEntry>& entries() { return v.assistant->chat.entries; }
 };
 
 // How the chat names each clip of the project.

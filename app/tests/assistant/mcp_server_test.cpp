@@ -283,7 +283,7 @@ TEST(McpMode, ToolsReachAHeadlessEditorThroughItsConnectionFile) {
     mcp.send(R"({"method":"tools/call","params":{"name":"korvane_state"}})"
              "\n");
     EXPECT_EQ(mcp.ask(R"({"id":5,"method":"tools/call","params":{"name":"korvane_state"}})", pump).empty(), false);
-    EXPECT_EQ(view.read(t.app()).assistant.agent.calls, 6u);
+    EXPECT_EQ(view.read(t.app()).assistant->agent.calls, 6u);
 
     view.update(t.app(), [](Vexel& v, gui::Context<Vexel>&) { set_assistants_enabled(v, false); });
     EXPECT_EQ(mcp.ask(R"({"id":6,"method":"tools/call","params":{"name":"korvane_state"}})", pump),

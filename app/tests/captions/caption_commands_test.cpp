@@ -67,7 +67,7 @@ TEST(MakeCaptions, FromHeardWordsAsOneStepThenFollowingTheWords) {
     EXPECT_FALSE(app::listening(v));
     ASSERT_EQ(spoken(v).size(), 2u) << "three words at a time, closed at the full stop";
     EXPECT_EQ(v.history.undo.size(), 1u);
-    EXPECT_EQ(v.captions.kept_captions, 0u);
+    EXPECT_EQ(v.captions->kept_captions, 0u);
 
     // Moving the talking clip moves its captions in the same step.
     const auto earliest = [&] {
@@ -91,13 +91,13 @@ TEST(MakeCaptions, FromHeardWordsAsOneStepThenFollowingTheWords) {
 // ends), and does nothing while captions are already waiting for the listening to end.
 TEST(MakeCaptions, StopsTheWriterFirstAndWaitsOnlyOnce) {
     app::Vexel v = app::Vexel::for_tests(talking_project(), {});
-    v.assistant.chat.busy = true;
-    v.captions.listening.captions_wanted = true;
+    v.assistant->chat.busy = true;
+    v.captions->listening.captions_wanted = true;
     app::make_captions(v);
-    EXPECT_TRUE(v.assistant.chat.stop_wanted);
+    EXPECT_TRUE(v.assistant->chat.stop_wanted);
     EXPECT_TRUE(spoken(v).empty()) << "the captions already wanted come when the listening ends";
     EXPECT_TRUE(v.history.undo.empty());
-    v.captions.listening.captions_wanted = false;
+    v.captions->listening.captions_wanted = false;
     app::make_captions(v);
     EXPECT_EQ(spoken(v).size(), 2u);
 }
@@ -107,7 +107,7 @@ TEST(MakeCaptions, NoWordsOnTheTimelineSaysSo) {
     core::words_to_json(p, "a", std::vector<core::TranscriptWord>{}, "en");
     app::Vexel v = app::Vexel::for_tests(p, {});
     app::make_captions_from_words(v, false);
-    EXPECT_EQ(v.captions.caption_error, app::no_speech_text);
+    EXPECT_EQ(v.captions->caption_error, app::no_speech_text);
     EXPECT_TRUE(v.history.undo.empty());
 }
 
@@ -238,11 +238,11 @@ TEST(CaptionSettings, CaptionsJsonIsWrittenExactlyAndReadsBack) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         app::Vexel v = app::Vexel::for_tests(core::new_project("P"), {});
-        v.captions.settings = {0, app::SpeechModel::Tiny, false};
+        v.captions->settings = {0, app::SpeechModel::Tiny, false};
         c.act(v);
         EXPECT_EQ(core::read_file_bytes(file).value_or(""), c.bytes);
         EXPECT_EQ(app::captions_settings_json(app::read_captions_settings(file)),
-                  app::captions_settings_json(v.captions.settings));
+                  app::captions_settings_json(v.captions->settings));
         EXPECT_EQ(app::speech_model_label(v), c.label);
     }
 
@@ -251,7 +251,7 @@ TEST(CaptionSettings, CaptionsJsonIsWrittenExactlyAndReadsBack) {
     fs::create_directories(file);
     app::Vexel v = app::Vexel::for_tests(core::new_project("P"), {});
     app::set_caption_language(v, 1);
-    EXPECT_EQ(v.captions.settings.language, 1u);
+    EXPECT_EQ(v.captions->settings.language, 1u);
 }
 
 TEST(CaptionSettings, NamesChoicesAndChipLabels) {

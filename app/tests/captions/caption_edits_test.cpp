@@ -7,6 +7,7 @@
 
 #include "app/vexel/captions/caption_edits.hpp"
 #include "app/vexel/assistant/step_executor.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/forms/style_presets.hpp"
 #include "core/forms/text_style.hpp"
@@ -94,18 +95,18 @@ TEST(CaptionStyle, TheStepNamesAPresetInAnyCaseAndAnswersWithItsOwnName) {
 
 TEST(Chapters, AFailureClearsTheOldListNoteAndMarks) {
     app::Vexel v = app::Vexel::for_tests(captioned(), {});
-    v.edit.chapter_text = "0:00 Intro\n0:10 More";
-    v.edit.chapter_note = "spaced evenly";
-    v.edit.chapters_copied = true;
-    v.edit.chapters_placed = true;
+    v.edit->chapter_text = "0:00 Intro\n0:10 More";
+    v.edit->chapter_note = "spaced evenly";
+    v.edit->chapters_copied = true;
+    v.edit->chapters_placed = true;
     app::find_chapters(v);  // 6 s of captions: too short for chapters
-    EXPECT_TRUE(v.edit.chapter_text.empty());
-    EXPECT_EQ(v.edit.chapter_note, std::nullopt);
-    ASSERT_TRUE(v.edit.chapter_error.has_value());
-    EXPECT_FALSE(v.edit.chapters_copied);
-    EXPECT_FALSE(v.edit.chapters_placed);
+    EXPECT_TRUE(v.edit->chapter_text.empty());
+    EXPECT_EQ(v.edit->chapter_note, std::nullopt);
+    ASSERT_TRUE(v.edit->chapter_error.has_value());
+    EXPECT_FALSE(v.edit->chapters_copied);
+    EXPECT_FALSE(v.edit->chapters_placed);
     EXPECT_EQ(app::run_chat_step(v, {core::ChatAction::Chapters, std::nullopt, {}}),
-              app::StepResult::refusal(*v.edit.chapter_error));
+              app::StepResult::refusal(*v.edit->chapter_error));
     EXPECT_TRUE(v.history.undo.empty());
 }
 

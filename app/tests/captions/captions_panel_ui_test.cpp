@@ -28,6 +28,7 @@
 #include "app/vexel/captions/captions_state.hpp"
 #include "app/vexel/captions/listening.hpp"
 #include "app/vexel/captions/transcript_edit.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "captions/graphics_card.hpp"
@@ -132,27 +133,27 @@ TEST(CaptionsPanelPictures, EachStateAgainstItsReference) {
         {"captions_no_words", false, [](app::Vexel&) {}},
         {"captions_getting_model", false,
          [](app::Vexel& v) {
-             v.captions.listening.phase = app::ListenPhase{app::ListenPhaseKind::GettingModel, 0.3};
+             v.captions->listening.phase = app::ListenPhase{app::ListenPhaseKind::GettingModel, 0.3};
          }},
         {"captions_getting_sound", false,
          [](app::Vexel& v) {
-             v.captions.listening.phase = app::ListenPhase{app::ListenPhaseKind::GettingSound, 0.0};
+             v.captions->listening.phase = app::ListenPhase{app::ListenPhaseKind::GettingSound, 0.0};
          }},
         {"captions_listening", false,
          [](app::Vexel& v) {
-             v.captions.listening.phase = app::ListenPhase{app::ListenPhaseKind::Listening, 0.55};
-             v.captions.listening.parts = app::ListenParts{2, 5, 100.0};
+             v.captions->listening.phase = app::ListenPhase{app::ListenPhaseKind::Listening, 0.55};
+             v.captions->listening.parts = app::ListenParts{2, 5, 100.0};
          }},
         {"captions_lyrics_open", false,
          [](app::Vexel& v) {
-             v.captions.lyrics.open = true;
-             v.captions.lyrics.mix_open = true;
-             v.captions.lyrics.text = "First line of the song\nSecond line";
+             v.captions->lyrics.open = true;
+             v.captions->lyrics.mix_open = true;
+             v.captions->lyrics.text = "First line of the song\nSecond line";
          }},
         {"captions_spoken_options", true,
          [](app::Vexel& v) {
-             v.captions.options_open = true;
-             v.captions.settings.language = 2;
+             v.captions->options_open = true;
+             v.captions->settings.language = 2;
              v.playback.playhead = 2.5;
          }},
     };
@@ -172,7 +173,7 @@ TEST(CaptionsPanel, ChipsReachTheirOperations) {
     EXPECT_FALSE(a.shows("caption-style-3"));  // not a quick style while collapsed
 
     a.click_probe("lang-2");
-    EXPECT_EQ(a.v().captions.settings.language, 2u);
+    EXPECT_EQ(a.v().captions->settings.language, 2u);
     EXPECT_TRUE(a.shows("captions-language-hint"));
     a.click_probe("length-0");
     EXPECT_EQ(a.v().panels.caption_words_choice, 0u);
@@ -195,7 +196,7 @@ TEST(CaptionsPanel, ChipsReachTheirOperations) {
     EXPECT_DOUBLE_EQ(a.v().playback.playhead, 2.0);
 
     a.click_probe("captions-options");
-    EXPECT_TRUE(a.v().captions.options_open);
+    EXPECT_TRUE(a.v().captions->options_open);
     EXPECT_TRUE(a.shows("chapters"));
     EXPECT_TRUE(a.shows("translate-11"));
 }
@@ -222,7 +223,7 @@ TEST(CaptionsPanel, EachDrawerWordsTheJobAsTheStageDoes) {
             PanelApp a(talking(false), panel, 1500);
             a.act([&](app::Vexel& v) {
                 v.project.transcripts.clear();
-                v.captions.listening.phase = app::ListenPhase{c.kind, c.fraction};
+                v.captions->listening.phase = app::ListenPhase{c.kind, c.fraction};
             });
             const std::optional<app::BusyJob> stage = app::busy_label(a.v());
             ASSERT_TRUE(stage);
@@ -272,15 +273,15 @@ TEST(CaptionsPanel, TheStyleOnEveryCaptionIsChosenAndTheGraphicsCardIsTheEngines
 
 TEST(CaptionsPanel, TheLanguageQuestionIsAnsweredByItsChips) {
     PanelApp a(talking(false), "captions");
-    a.act([](app::Vexel& v) { v.captions.listening.language_question = "hi"; });
+    a.act([](app::Vexel& v) { v.captions->listening.language_question = "hi"; });
     EXPECT_TRUE(a.shows("language-ask-scrim"));
     EXPECT_TRUE(a.shows("heard-ta"));
     a.click_probe("heard-ta");
-    EXPECT_FALSE(a.v().captions.listening.language_question);
-    EXPECT_EQ(a.v().captions.settings.language, 4u);  // Tamil
-    a.act([](app::Vexel& v) { v.captions.listening.language_question = "hi"; });
+    EXPECT_FALSE(a.v().captions->listening.language_question);
+    EXPECT_EQ(a.v().captions->settings.language, 4u);  // Tamil
+    a.act([](app::Vexel& v) { v.captions->listening.language_question = "hi"; });
     a.click_probe("language-ask-no");
-    EXPECT_FALSE(a.v().captions.listening.language_question);
+    EXPECT_FALSE(a.v().captions->listening.language_question);
     EXPECT_FALSE(a.shows("language-ask-scrim"));
 }
 
@@ -294,9 +295,9 @@ TEST(CaptionsPanel, QaStateReadsTheOptionsAndChapters) {
     EXPECT_FALSE(state().as_object().find("captionsOptions")->as_bool());
     a.click_probe("captions-options");
     a.act([](app::Vexel& v) {
-        v.edit.chapter_text = "0:00 Intro";
-        v.edit.chapter_note = "A note";
-        v.edit.chapter_error = "An error";
+        v.edit->chapter_text = "0:00 Intro";
+        v.edit->chapter_note = "A note";
+        v.edit->chapter_error = "An error";
     });
     const core::JsonValue s = state();
     EXPECT_TRUE(s.as_object().find("captionsOptions")->as_bool());
@@ -307,35 +308,35 @@ TEST(CaptionsPanel, QaStateReadsTheOptionsAndChapters) {
 
 TEST(CaptionsPanel, ChaptersSectionFromTheWindow) {
     PanelApp a(talking(false), "captions");
-    a.act([](app::Vexel& v) { v.captions.options_open = true; });
+    a.act([](app::Vexel& v) { v.captions->options_open = true; });
     // Without words the button is inert and says why.
     a.act([](app::Vexel& v) { v.project.transcripts.clear(); });
     EXPECT_TRUE(a.shows("chapters-no-captions"));
     a.click_probe("make-chapters");
-    EXPECT_TRUE(a.v().edit.chapter_text.empty());
+    EXPECT_TRUE(a.v().edit->chapter_text.empty());
 
-    a.act([](app::Vexel& v) { v.edit.chapter_text = "0:00 Intro\n0:20 Part 2"; });
+    a.act([](app::Vexel& v) { v.edit->chapter_text = "0:00 Intro\n0:20 Part 2"; });
     EXPECT_TRUE(a.shows("chapters-problem"));
     EXPECT_TRUE(a.shows("chapters-text"));
     a.click_probe("chapters-copy");
-    EXPECT_TRUE(a.v().edit.chapters_copied);
+    EXPECT_TRUE(a.v().edit->chapters_copied);
     EXPECT_EQ(gui::Keyboard::of(a.kit.t.app()).clipboard().read_text(), "0:00 Intro\n0:20 Part 2");
     const std::size_t undo = a.v().history.undo.size();
     a.click_probe("chapters-markers");
     EXPECT_EQ(a.v().history.undo.size(), undo + 1);
     EXPECT_EQ(a.v().project.markers.size(), 2u);
     // The field shows the list, and typing in it changes the list.
-    ASSERT_TRUE(a.v().captions.chapters.editor);
-    EXPECT_EQ(a.v().captions.chapters.editor->read(a.kit.t.app()).str(), "0:00 Intro\n0:20 Part 2");
+    ASSERT_TRUE(a.v().captions->chapters.editor);
+    EXPECT_EQ(a.v().captions->chapters.editor->read(a.kit.t.app()).str(), "0:00 Intro\n0:20 Part 2");
     a.view.update(a.kit.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
-        v.captions.chapters.editor->update(a.kit.t.app(), [](app::kit::TextInput& t, app::kit::TextInput::Cx& cx) {
+        v.captions->chapters.editor->update(a.kit.t.app(), [](app::kit::TextInput& t, app::kit::TextInput::Cx& cx) {
             t.select_all(cx);
             t.replace_text_in_range(std::nullopt, "0:00 Intro\n0:20 Part 2\n0:40 End", cx);  // typed over it
         });
     });
     a.kit.t.run_until_parked();
-    EXPECT_EQ(a.v().edit.chapter_text, "0:00 Intro\n0:20 Part 2\n0:40 End");
-    EXPECT_FALSE(a.v().edit.chapters_copied);
+    EXPECT_EQ(a.v().edit->chapter_text, "0:00 Intro\n0:20 Part 2\n0:40 End");
+    EXPECT_FALSE(a.v().edit->chapters_copied);
 }
 
 // Whatever error the drawer tells, it is drawn whole inside the window, even when the person had
@@ -352,8 +353,8 @@ TEST(CaptionsPanel, EveryErrorIsInViewWhereverTheDrawerWasScrolled) {
     };
     const auto listening_failed = [](std::string failure, captions::SpeechModel model) {
         return [failure, model](app::Vexel& v) {
-            v.captions.listening.phase = app::ListenPhase{};
-            v.captions.listening.captions_wanted = true;
+            v.captions->listening.phase = app::ListenPhase{};
+            v.captions->listening.captions_wanted = true;
             app::ListenMessage m;
             m.body = app::ListenFailedMsg{failure};
             m.model = model;
@@ -370,7 +371,7 @@ TEST(CaptionsPanel, EveryErrorIsInViewWhereverTheDrawerWasScrolled) {
          },
          false},
         {"the chapters", "chapters-error",
-         [](app::Vexel& v) { v.edit.chapter_error = "Add your Claude key in Write post first."; }, false},
+         [](app::Vexel& v) { v.edit->chapter_error = "Add your Claude key in Write post first."; }, false},
     };
     constexpr float height = 420;
     for (const bool options_open : {true, false}) {
@@ -379,7 +380,7 @@ TEST(CaptionsPanel, EveryErrorIsInViewWhereverTheDrawerWasScrolled) {
                 SCOPED_TRACE(std::string(c.error) + (options_open ? ", options open" : ", options closed") +
                              (scrolled_to_end ? ", scrolled to the end" : ", at the top"));
                 PanelApp a(talking(true), "captions", height);
-                a.act([&](app::Vexel& v) { v.captions.options_open = options_open; });
+                a.act([&](app::Vexel& v) { v.captions->options_open = options_open; });
                 if (scrolled_to_end) {
                     a.kit.t.scroll({150, height / 2}, gui::ScrollDelta{{0, -20000}});
                     a.kit.t.run_until_parked();
@@ -406,8 +407,8 @@ TEST(CaptionsPanel, EveryErrorIsInViewWhereverTheDrawerWasScrolled) {
                         << "beside the error";
                 }
                 const std::string text = c.probe == std::string("captions-error")
-                                             ? a.v().captions.caption_error.value_or("")
-                                             : a.v().edit.chapter_error.value_or("");
+                                             ? a.v().captions->caption_error.value_or("")
+                                             : a.v().edit->chapter_error.value_or("");
                 ASSERT_FALSE(text.empty());
                 EXPECT_TRUE(std::isupper(static_cast<unsigned char>(text[0]))) << text;
             }
@@ -433,9 +434,9 @@ TEST(CaptionsPanel, TheModelsDownloadBesideItsErrorFetchesItAgain) {
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file) << "lmgg damaged";
     a.act([&](app::Vexel& v) {
-        v.captions.settings = {4, app::SpeechModel::Base, true};
-        v.captions.listening.phase = app::ListenPhase{};
-        v.captions.listening.captions_wanted = true;
+        v.captions->settings = {4, app::SpeechModel::Base, true};
+        v.captions->listening.phase = app::ListenPhase{};
+        v.captions->listening.captions_wanted = true;
         app::ListenMessage m;
         m.body =
             app::ListenFailedMsg{std::string(captions::model_file_failure) + std::string(captions::model_file_damaged)};
@@ -447,9 +448,9 @@ TEST(CaptionsPanel, TheModelsDownloadBesideItsErrorFetchesItAgain) {
     const std::string fell_back =
         "Couldn't get the Tamil model, so Best accuracy is chosen instead. Press Make captions again to use it.";
     // The download's own pauses between its tries take a few seconds.
-    EXPECT_TRUE(testsupport::poll_until([&] { return a.v().captions.caption_error == fell_back; },
+    EXPECT_TRUE(testsupport::poll_until([&] { return a.v().captions->caption_error == fell_back; },
                                         [&] { a.kit.t.run_ui_until_idle(); }, std::chrono::seconds(90)))
-        << a.v().captions.caption_error.value_or("(none)");
+        << a.v().captions->caption_error.value_or("(none)");
     a.kit.t.run_until_parked();
     EXPECT_FALSE(app::listening(a.v()));
 }
@@ -465,22 +466,22 @@ TEST(TranscriptDrawerPictures, EachStateAgainstItsReference) {
         {"words_listening", false,
          [](app::Vexel& v) {
              v.project.transcripts.clear();
-             v.captions.listening.phase = app::ListenPhase{app::ListenPhaseKind::GettingModel, 0.4};
+             v.captions->listening.phase = app::ListenPhase{app::ListenPhaseKind::GettingModel, 0.4};
          }},
         {"words_selected", true,
          [](app::Vexel& v) {
-             v.edit.word_selection = app::WordSelection{2, 4, v.project_revision};
+             v.edit->word_selection = app::WordSelection{2, 4, v.project_revision};
          }},
         {"words_selection_out_of_date", true,
          [](app::Vexel& v) {
-             v.edit.word_selection = app::WordSelection{2, 4, v.project_revision + 1};
+             v.edit->word_selection = app::WordSelection{2, 4, v.project_revision + 1};
          }},
         {"words_filler_review", true, [](app::Vexel& v) { app::open_review(v, app::ReviewKind::Fillers); }},
         {"words_pause_review", true,
          [](app::Vexel& v) {
-             v.edit.cut_review = app::CutReview{{{"0.5 s pause", 2.5, 3.03, true}, {"1.2 s pause", 5.2, 6.4, false}},
-                                                v.project_revision,
-                                                app::ReviewKind::Pauses};
+             v.edit->cut_review = app::CutReview{{{"0.5 s pause", 2.5, 3.03, true}, {"1.2 s pause", 5.2, 6.4, false}},
+                                                 v.project_revision,
+                                                 app::ReviewKind::Pauses};
          }},
     };
     for (const Case& c : cases) {
@@ -501,26 +502,26 @@ TEST(TranscriptDrawer, PressDragShiftAndTicks) {
     a.kit.t.mouse_move(w4, gui::MouseButton::Left);
     a.kit.t.mouse_up(w4);
     a.kit.t.run_until_parked();
-    ASSERT_TRUE(a.v().edit.word_selection);
-    EXPECT_EQ(a.v().edit.word_selection->first, 2u);
-    EXPECT_EQ(a.v().edit.word_selection->last, 4u);
+    ASSERT_TRUE(a.v().edit->word_selection);
+    EXPECT_EQ(a.v().edit->word_selection->first, 2u);
+    EXPECT_EQ(a.v().edit->word_selection->last, 4u);
     EXPECT_TRUE(a.shows("cut-words"));
     // Shift-press keeps the anchor.
     a.kit.t.click(a.centre("word-6"), gui::Modifiers{.shift = true});
     a.kit.t.run_until_parked();
-    EXPECT_EQ(a.v().edit.word_selection->first, 2u);
-    EXPECT_EQ(a.v().edit.word_selection->last, 6u);
+    EXPECT_EQ(a.v().edit->word_selection->first, 2u);
+    EXPECT_EQ(a.v().edit->word_selection->last, 6u);
 
     a.click_probe("remove-fillers");
-    ASSERT_TRUE(a.v().edit.cut_review);
-    ASSERT_FALSE(a.v().edit.cut_review->entries.empty());
-    const bool ticked = a.v().edit.cut_review->entries[0].chosen;
+    ASSERT_TRUE(a.v().edit->cut_review);
+    ASSERT_FALSE(a.v().edit->cut_review->entries.empty());
+    const bool ticked = a.v().edit->cut_review->entries[0].chosen;
     const double playhead = a.v().playback.playhead;
     a.click_probe("review-tick-0");
-    EXPECT_NE(a.v().edit.cut_review->entries[0].chosen, ticked);
+    EXPECT_NE(a.v().edit->cut_review->entries[0].chosen, ticked);
     EXPECT_DOUBLE_EQ(a.v().playback.playhead, playhead);  // the tick does not play the row
     a.click_probe("review-cancel");
-    EXPECT_FALSE(a.v().edit.cut_review);
+    EXPECT_FALSE(a.v().edit->cut_review);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 
 #include "app/shell/app_log.hpp"
 #include "app/tests/shell_support.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/writer/writer_state.hpp"
 #include "app/vexel/captions/caption_edits.hpp"
 #include "app/vexel/captions/captions_state.hpp"
@@ -82,8 +83,8 @@ struct AiView {
         fakes.store_dir = dir.path / "Projects";
         view = app::new_test_vexel(t.app(), std::move(p), std::move(fakes));
         act([](app::Vexel& v) {
-            v.writing.ai.settings = core::AiSettings{core::AiProvider::Claude, std::string("model-a")};
-            v.writing.ai.key_cache.emplace(core::AiProvider::Claude, std::string("key-a"));
+            v.writing->ai.settings = core::AiSettings{core::AiProvider::Claude, std::string("model-a")};
+            v.writing->ai.key_cache.emplace(core::AiProvider::Claude, std::string("key-a"));
         });
     }
     void act(const std::function<void(app::Vexel&)>& f) {
@@ -112,17 +113,17 @@ TEST(ChaptersSection, MakeEditProblemsAndMarkers) {
     app::VexelFakes fakes;
     fakes.store_dir = dir.path / "Projects";
     app::Vexel v = app::Vexel::for_tests(minute_of_captions(), std::move(fakes));
-    v.edit.chapters_copied = true;
+    v.edit->chapters_copied = true;
     app::find_chapters(v);
-    EXPECT_EQ(v.edit.chapter_text, "0:00 Intro\n0:20 Part 2\n0:40 Part 3");
-    EXPECT_TRUE(v.edit.chapter_note);
-    EXPECT_FALSE(v.edit.chapters_copied);
+    EXPECT_EQ(v.edit->chapter_text, "0:00 Intro\n0:20 Part 2\n0:40 Part 3");
+    EXPECT_TRUE(v.edit->chapter_note);
+    EXPECT_FALSE(v.edit->chapters_copied);
     EXPECT_TRUE(app::chapter_problems(v).empty());
 
     // Problems follow the text as it is typed; typing clears the Copied mark.
     app::mark_chapters_copied(v);
     app::set_chapter_text(v, "0:00 Intro\n0:20 Part 2");
-    EXPECT_FALSE(v.edit.chapters_copied);
+    EXPECT_FALSE(v.edit->chapters_copied);
     EXPECT_EQ(app::chapter_problems(v), (std::vector<std::string>{"YouTube needs at least 3 chapters."}));
 
     // A line that is not a time and a title is named and places nothing.
@@ -139,7 +140,7 @@ TEST(ChaptersSection, MakeEditProblemsAndMarkers) {
     EXPECT_EQ(app::edit_with_undo_chapters(v), 3u);
     EXPECT_EQ(v.history.undo.size(), undo + 1);
     EXPECT_EQ(v.project.markers.size(), 3u);
-    EXPECT_TRUE(v.edit.chapters_placed);
+    EXPECT_TRUE(v.edit->chapters_placed);
 }
 
 TEST(ChaptersSection, TitlesFromTheAiAccount) {
@@ -149,8 +150,8 @@ TEST(ChaptersSection, TitlesFromTheAiAccount) {
     std::atomic<int> calls{0};
     std::string answer = "1. Welcome\n2. The middle\n3. The end";
     view.act([&](app::Vexel& v) {
-        v.captions.ai_ask = [&](core::AiProvider, std::string_view key, std::string_view model,
-                                const core::JsonValue& request) -> std::expected<std::string, std::string> {
+        v.captions->ai_ask = [&](core::AiProvider, std::string_view key, std::string_view model,
+                                 const core::JsonValue& request) -> std::expected<std::string, std::string> {
             std::lock_guard lock(m);
             threads.push_back(thread_name());
             ++calls;
@@ -162,39 +163,39 @@ TEST(ChaptersSection, TitlesFromTheAiAccount) {
         app::find_chapters(v);
         app::start_chapter_titles(v);
         app::start_chapter_titles(v);  // a second click while busy starts nothing
-        EXPECT_TRUE(v.captions.chapters.busy);
+        EXPECT_TRUE(v.captions->chapters.busy);
     });
-    ASSERT_TRUE(view.wait_for([&] { return !view.v().captions.chapters.busy; }));
+    ASSERT_TRUE(view.wait_for([&] { return !view.v().captions->chapters.busy; }));
     EXPECT_EQ(calls.load(), 1);
     EXPECT_EQ(threads, (std::vector<std::string>{"chapters-ai"}));
-    EXPECT_EQ(view.v().edit.chapter_text, "0:00 Welcome\n0:20 The middle\n0:40 The end");
+    EXPECT_EQ(view.v().edit->chapter_text, "0:00 Welcome\n0:20 The middle\n0:40 The end");
 
     // One title for three chapters is refused; the list stays.
     answer = "1. Only one";
     view.act([](app::Vexel& v) { app::start_chapter_titles(v); });
-    ASSERT_TRUE(view.wait_for([&] { return !view.v().captions.chapters.busy; }));
-    EXPECT_EQ(view.v().edit.chapter_error, std::string(app::titles_kept_text));
-    EXPECT_EQ(view.v().edit.chapter_text, "0:00 Welcome\n0:20 The middle\n0:40 The end");
+    ASSERT_TRUE(view.wait_for([&] { return !view.v().captions->chapters.busy; }));
+    EXPECT_EQ(view.v().edit->chapter_error, std::string(app::titles_kept_text));
+    EXPECT_EQ(view.v().edit->chapter_text, "0:00 Welcome\n0:20 The middle\n0:40 The end");
 
     // No key for the provider: the sentence, nothing asked.
     view.act([](app::Vexel& v) {
-        v.writing.ai.key_cache.emplace(core::AiProvider::Claude, std::nullopt);
+        v.writing->ai.key_cache.emplace(core::AiProvider::Claude, std::nullopt);
         app::start_chapter_titles(v);
     });
-    EXPECT_EQ(view.v().edit.chapter_error, "Add your Claude key in Write post first.");
-    EXPECT_FALSE(view.v().captions.chapters.busy);
+    EXPECT_EQ(view.v().edit->chapter_error, "Add your Claude key in Write post first.");
+    EXPECT_FALSE(view.v().captions->chapters.busy);
     EXPECT_EQ(calls.load(), 2);
 
     // A titles thread that cannot start: the job doesn't start, the panel says why and is not left
     // waiting, and nothing is asked.
     view.act([&](app::Vexel& v) {
-        v.writing.ai.key_cache.emplace(core::AiProvider::Claude, std::string("key-a"));
-        v.captions.requests.set_thread_options({.stack_size = std::size_t{1} << 60});
+        v.writing->ai.key_cache.emplace(core::AiProvider::Claude, std::string("key-a"));
+        v.captions->requests.set_thread_options({.stack_size = std::size_t{1} << 60});
         app::start_chapter_titles(v);
-        EXPECT_EQ(v.edit.chapter_error,
+        EXPECT_EQ(v.edit->chapter_error,
                   "Couldn't start writing the chapter titles: the computer has too many programs running");
-        EXPECT_FALSE(v.captions.chapters.busy);
-        v.captions.requests.set_thread_options({});
+        EXPECT_FALSE(v.captions->chapters.busy);
+        v.captions->requests.set_thread_options({});
     });
     EXPECT_EQ(calls.load(), 2);
 }
@@ -205,8 +206,8 @@ TEST(Translation, BatchesOfFiftyAppliedAsOneStep) {
     std::vector<std::size_t> batch_lines;
     std::vector<std::string> threads;
     view.act([&](app::Vexel& v) {
-        v.captions.ai_ask = [&](core::AiProvider, std::string_view, std::string_view,
-                                const core::JsonValue& request) -> std::expected<std::string, std::string> {
+        v.captions->ai_ask = [&](core::AiProvider, std::string_view, std::string_view,
+                                 const core::JsonValue& request) -> std::expected<std::string, std::string> {
             const std::string& user = request.as_object().find("user")->as_string();
             std::string out;
             std::size_t n = 0;
@@ -230,7 +231,7 @@ TEST(Translation, BatchesOfFiftyAppliedAsOneStep) {
         started = v.status.text;
     });
     EXPECT_EQ(started, "Translating the captions to Spanish\u2026");
-    ASSERT_TRUE(view.wait_for([&] { return !view.v().captions.translation.running; }));
+    ASSERT_TRUE(view.wait_for([&] { return !view.v().captions->translation.running; }));
     EXPECT_EQ(batch_lines, (std::vector<std::size_t>{50, 50, 20}));
     EXPECT_EQ(threads, (std::vector<std::string>(3, "translate-capti")));  // the system keeps 15 letters
     EXPECT_EQ(view.v().status.text, "Captions translated to Spanish. Undo puts the old words back.");
@@ -248,32 +249,32 @@ TEST(Translation, ChangedCaptionsAndNoAnswerChangeNothing) {
     AiView view(minute_of_captions());
     auto release = std::make_shared<std::atomic<bool>>(false);
     view.act([&](app::Vexel& v) {
-        v.captions.ai_ask = [release](core::AiProvider, std::string_view, std::string_view,
-                                      const core::JsonValue&) -> std::expected<std::string, std::string> {
+        v.captions->ai_ask = [release](core::AiProvider, std::string_view, std::string_view,
+                                       const core::JsonValue&) -> std::expected<std::string, std::string> {
             while (!*release) std::this_thread::sleep_for(1ms);
             std::string out;
             for (int i = 1; i <= 50; ++i) out += fmt::format("{}. x\n", i);
             return out;
         };
-        v.captions.translation.time_limit = 1s;
+        v.captions->translation.time_limit = 1s;
     });
     // No answer within the time limit: a sentence, and the captions stay.
     const core::Project before = view.v().project;
     view.act([](app::Vexel& v) { app::start_translation(v, 0); });
-    ASSERT_TRUE(view.wait_for([&] { return !view.v().captions.translation.running; }));
+    ASSERT_TRUE(view.wait_for([&] { return !view.v().captions->translation.running; }));
     EXPECT_EQ(view.v().status.text, app::translation_timed_out_text);
     EXPECT_EQ(view.v().project, before);
 
     // The person edits a caption while the answer is on its way.
     view.act([](app::Vexel& v) {
-        v.captions.translation.time_limit = 60s;
+        v.captions->translation.time_limit = 60s;
         app::start_translation(v, 0);
         app::edit_with_undo(
             v, [](core::Project& p) { p.clips.at("cap005").get_if<core::CaptionClip>()->words[0].text = "soup"; });
     });
     const std::size_t undo = view.v().history.undo.size();
     *release = true;
-    ASSERT_TRUE(view.wait_for([&] { return !view.v().captions.translation.running; }));
+    ASSERT_TRUE(view.wait_for([&] { return !view.v().captions->translation.running; }));
     EXPECT_EQ(view.v().status.text, app::translation_changed_text);
     EXPECT_EQ(view.v().history.undo.size(), undo);
     EXPECT_EQ(view.v().project.clips.at("cap000").get_if<core::CaptionClip>()->words[0].text, "recipe");
@@ -301,24 +302,24 @@ TEST(Translation, ClosingWaitsForRequestsAndStopsTheRest) {
     AiView view(minute_of_captions());
     std::atomic<bool> answered{false};
     view.act([&](app::Vexel& v) {
-        v.captions.ai_ask = [&](core::AiProvider, std::string_view, std::string_view,
-                                const core::JsonValue&) -> std::expected<std::string, std::string> {
+        v.captions->ai_ask = [&](core::AiProvider, std::string_view, std::string_view,
+                                 const core::JsonValue&) -> std::expected<std::string, std::string> {
             std::this_thread::sleep_for(150ms);
             answered = true;
             return "1. A\n2. B\n3. C";
         };
         app::find_chapters(v);
         app::start_chapter_titles(v);
-        EXPECT_EQ(v.captions.requests.running(), 1u);
-        EXPECT_EQ(v.captions.requests.finish(10s), 0u);
+        EXPECT_EQ(v.captions->requests.running(), 1u);
+        EXPECT_EQ(v.captions->requests.finish(10s), 0u);
     });
     EXPECT_TRUE(answered.load());
 
     auto release = std::make_shared<std::atomic<bool>>(false);
     auto calls = std::make_shared<std::atomic<int>>(0);
     view.act([&](app::Vexel& v) {
-        v.captions.ai_ask = [release, calls](core::AiProvider, std::string_view, std::string_view,
-                                             const core::JsonValue&) -> std::expected<std::string, std::string> {
+        v.captions->ai_ask = [release, calls](core::AiProvider, std::string_view, std::string_view,
+                                              const core::JsonValue&) -> std::expected<std::string, std::string> {
             ++*calls;
             while (!*release) std::this_thread::sleep_for(1ms);
             std::string out;
@@ -327,11 +328,11 @@ TEST(Translation, ClosingWaitsForRequestsAndStopsTheRest) {
         };
         app::start_translation(v, 0);
         for (int i = 0; i < 2000 && calls->load() == 0; ++i) std::this_thread::sleep_for(1ms);
-        ASSERT_EQ(calls->load(), 1);                       // the first batch is out
-        EXPECT_EQ(v.captions.requests.finish(100ms), 1u);  // left to end by itself
+        ASSERT_EQ(calls->load(), 1);                        // the first batch is out
+        EXPECT_EQ(v.captions->requests.finish(100ms), 1u);  // left to end by itself
     });
     *release = true;
-    ASSERT_TRUE(view.wait_for([&] { return !view.v().captions.translation.running; }));
+    ASSERT_TRUE(view.wait_for([&] { return !view.v().captions->translation.running; }));
     EXPECT_EQ(calls->load(), 1);  // the second batch never went out
     EXPECT_EQ(view.v().status.text, app::translation_stopped_text);
 
@@ -346,14 +347,14 @@ TEST(Translation, ClosingWaitsForRequestsAndStopsTheRest) {
     socklen_t len = sizeof at;
     ASSERT_EQ(::getsockname(server, reinterpret_cast<sockaddr*>(&at), &len), 0);
     ::setenv("VEXEL_AI_BASE_URL", fmt::format("http://127.0.0.1:{}", ntohs(at.sin_port)).c_str(), 1);
-    ASSERT_TRUE(view.wait_for([&] { return !view.v().captions.chapters.busy; }));
+    ASSERT_TRUE(view.wait_for([&] { return !view.v().captions->chapters.busy; }));
     view.act([&](app::Vexel& v) {
-        v.captions.ai_ask = nullptr;
+        v.captions->ai_ask = nullptr;
         app::start_chapter_titles(v);
         // The request has reached the server once a connection waits to be taken.
         pollfd waiting{server, POLLIN, 0};
         ASSERT_EQ(::poll(&waiting, 1, 10000), 1);
-        EXPECT_EQ(v.captions.requests.finish(10s), 0u);
+        EXPECT_EQ(v.captions->requests.finish(10s), 0u);
     });
     ::unsetenv("VEXEL_AI_BASE_URL");
     ::close(server);

@@ -145,7 +145,7 @@ struct Listening : ::testing::Test {
         app::VexelFakes fakes;
         fakes.store_dir = dir.path / "Projects";
         view = app::new_test_vexel(t.app(), std::move(p), std::move(fakes));
-        act([&](app::Vexel& v) { v.captions.settings.language = language; });
+        act([&](app::Vexel& v) { v.captions->settings.language = language; });
     }
 
     void act(const std::function<void(app::Vexel&)>& f) {
@@ -184,8 +184,8 @@ TEST_F(Listening, TwoFilesStoreWordsAsPartsArriveAndOneUndoTakesAllBack) {
     open_two_videos();
     const std::size_t undo_before = v().history.undo.size();
     act([](app::Vexel& x) { app::make_captions(x); });
-    ASSERT_TRUE(v().captions.listening.phase.has_value());
-    EXPECT_TRUE(v().captions.listening.captions_wanted);
+    ASSERT_TRUE(v().captions->listening.phase.has_value());
+    EXPECT_TRUE(v().captions->listening.captions_wanted);
 
     // The first part's words are stored, with their captions, while the job goes on.
     ASSERT_TRUE(wait_for([&] { return words_of("a") == 2; }));
@@ -196,8 +196,8 @@ TEST_F(Listening, TwoFilesStoreWordsAsPartsArriveAndOneUndoTakesAllBack) {
     EXPECT_EQ(words_of("a"), 3u);
     EXPECT_EQ(words_of("b"), 2u);
     EXPECT_GT(caption_count(), 0u);
-    EXPECT_FALSE(v().captions.listening.captions_wanted);
-    EXPECT_FALSE(v().captions.caption_error.has_value());
+    EXPECT_FALSE(v().captions->listening.captions_wanted);
+    EXPECT_FALSE(v().captions->caption_error.has_value());
     ASSERT_EQ(v().history.undo.size(), undo_before + 1);
     const core::Project heard = v().project;
 
@@ -272,8 +272,8 @@ TEST_F(Listening, AFailingWorkerKeepsWhatWasHeard) {
     ASSERT_TRUE(wait_for([&] { return !app::listening(v()); }));
     EXPECT_EQ(words_of("a"), 1u);
     EXPECT_EQ(v().history.undo.size(), undo_before + 1);
-    EXPECT_EQ(v().captions.caption_error, "The engine ran out of memory");
-    EXPECT_EQ(v().captions.listening.message, "The engine ran out of memory");
+    EXPECT_EQ(v().captions->caption_error, "The engine ran out of memory");
+    EXPECT_EQ(v().captions->listening.message, "The engine ran out of memory");
     act([](app::Vexel& x) { app::undo(x); });
     EXPECT_TRUE(v().project.transcripts.empty());
 }
@@ -284,12 +284,12 @@ TEST_F(Listening, AnIndianLanguageHeardWithoutAChoiceAsksFirst) {
     open_two_videos(0);
     act([](app::Vexel& x) { app::make_captions(x); });
     ASSERT_TRUE(wait_for([&] { return !app::listening(v()); }));
-    EXPECT_EQ(v().captions.listening.language_question, "hi");
+    EXPECT_EQ(v().captions->listening.language_question, "hi");
     EXPECT_TRUE(v().project.transcripts.empty());
-    EXPECT_TRUE(v().captions.listening.captions_wanted) << "answering resumes the captions";
+    EXPECT_TRUE(v().captions->listening.captions_wanted) << "answering resumes the captions";
     act([](app::Vexel& x) { app::dismiss_language_question(x); });
-    EXPECT_FALSE(v().captions.listening.language_question.has_value());
-    EXPECT_FALSE(v().captions.listening.captions_wanted);
+    EXPECT_FALSE(v().captions->listening.language_question.has_value());
+    EXPECT_FALSE(v().captions->listening.captions_wanted);
 }
 
 // "add captions" typed in the chat and its plan applied start the listening; when it ends, the chat says how: made
@@ -322,16 +322,16 @@ TEST_F(Listening, TheChatSaysHowTheCaptionsItStartedEnded) {
         fs::remove(script_path.string() + ".runs");  // the stand-in counts its runs: each case starts anew
         open_two_videos();
         act([](app::Vexel& x) {
-            x.assistant.chat.model_use = app::ChatModelUse::Off;
+            x.assistant->chat.model_use = app::ChatModelUse::Off;
             app::submit_chat_request(x, "add captions");
         });
-        ASSERT_EQ(v().assistant.chat.entries.back().kind, app::ChatEntryKind::Plan);
+        ASSERT_EQ(v().assistant->chat.entries.back().kind, app::ChatEntryKind::Plan);
         act([](app::Vexel& x) { app::apply_plan(x); });
-        EXPECT_EQ(v().assistant.chat.entries.back().text,
+        EXPECT_EQ(v().assistant->chat.entries.back().text,
                   "Making captions: watch their progress in the Captions panel on the left.");
         ASSERT_TRUE(app::listening(v()));
         act([](app::Vexel& x) { app::report_ended_chat_jobs(x); });
-        EXPECT_EQ(v().assistant.chat.entries.back().text,
+        EXPECT_EQ(v().assistant->chat.entries.back().text,
                   "Making captions: watch their progress in the Captions panel on the left.")
             << "nothing is said while the job runs";
         if (c.stop) {
@@ -340,12 +340,12 @@ TEST_F(Listening, TheChatSaysHowTheCaptionsItStartedEnded) {
         }
         ASSERT_TRUE(wait_for([&] { return !app::listening(v()); }));
         act([](app::Vexel& x) { app::report_ended_chat_jobs(x); });
-        EXPECT_EQ(v().assistant.chat.entries.back().text, c.said);
+        EXPECT_EQ(v().assistant->chat.entries.back().text, c.said);
         EXPECT_FALSE(app::chat_watches_jobs(v()));
         // Said once.
-        const std::size_t entries = v().assistant.chat.entries.size();
+        const std::size_t entries = v().assistant->chat.entries.size();
         act([](app::Vexel& x) { app::report_ended_chat_jobs(x); });
-        EXPECT_EQ(v().assistant.chat.entries.size(), entries);
+        EXPECT_EQ(v().assistant->chat.entries.size(), entries);
         settle();
     }
 }
@@ -356,12 +356,12 @@ TEST_F(Listening, AShortWhoseListeningFailsSaysSoUntilClosed) {
     write_script({R"({"error":"the engine ran out of memory"})"});
     open_two_videos();
     act([](app::Vexel& x) {
-        x.moments.short_step = app::ShortStep::Listening;
+        x.moments->short_step = app::ShortStep::Listening;
         app::make_short_listen_step(x);
     });
     ASSERT_TRUE(app::listening(v()));
     ASSERT_TRUE(wait_for([&] { return !app::listening(v()); }));
-    EXPECT_EQ(v().moments.short_step, app::ShortStep::None);
+    EXPECT_EQ(v().moments->short_step, app::ShortStep::None);
     EXPECT_FALSE(app::short_card_rows(v()));
     const std::string said =
         "Couldn't listen to the video (the engine ran out of memory). Done: bringing in your video, filling the "
@@ -382,7 +382,7 @@ TEST_F(Listening, NothingToHearLeavesASentenceAndNoJob) {
         app::make_captions(x);
     });
     EXPECT_FALSE(app::listening(v()));
-    EXPECT_EQ(v().captions.caption_error, app::nothing_to_listen_text);
+    EXPECT_EQ(v().captions->caption_error, app::nothing_to_listen_text);
 }
 
 // ----- the view's side, message by message -----
@@ -411,7 +411,7 @@ TEST(ListenMessages, AListeningPushesPastTheLimitAndTheNextEditTrims) {
         v.history.record(std::move(before), v.project);
     }
     ASSERT_EQ(v.history.undo.size(), 200u);
-    v.captions.listening.phase = app::ListenPhase{};
+    v.captions->listening.phase = app::ListenPhase{};
     app::apply_listen_message(v, message(app::ListenProgressMsg{std::nullopt, "a", {{"hi", 0.1, 0.4}}, 1, 1, 1.0}));
     app::apply_listen_message(v, message(app::ListenDoneMsg{{{"a", {{"hi", 0.1, 0.4}}}}}));
     EXPECT_EQ(v.history.undo.size(), 201u);
@@ -421,20 +421,20 @@ TEST(ListenMessages, AListeningPushesPastTheLimitAndTheNextEditTrims) {
 
 TEST(ListenMessages, NothingHeardSaysSoAndStoresEmptyTranscripts) {
     app::Vexel v = app::Vexel::for_tests(one_video_project(), {});
-    v.captions.listening.phase = app::ListenPhase{};
-    v.captions.listening.captions_wanted = true;
+    v.captions->listening.phase = app::ListenPhase{};
+    v.captions->listening.captions_wanted = true;
     app::apply_listen_message(v, message(app::ListenDoneMsg{{{"a", {}}}}));
-    EXPECT_EQ(v.captions.listening.message, app::no_speech_text);
-    EXPECT_EQ(v.captions.caption_error, app::no_speech_text);
+    EXPECT_EQ(v.captions->listening.message, app::no_speech_text);
+    EXPECT_EQ(v.captions->caption_error, app::no_speech_text);
     EXPECT_TRUE(v.project.transcripts.contains("a")) << "not listened to again";
     EXPECT_EQ(v.history.undo.size(), 1u);
 }
 
 TEST(ListenMessages, AStopBeforeAnyWordLeavesNoUndoStep) {
     app::Vexel v = app::Vexel::for_tests(one_video_project(), {});
-    v.captions.listening.phase = app::ListenPhase{};
-    v.captions.listening.cancel = std::make_shared<std::atomic<bool>>(false);
-    const auto flag = v.captions.listening.cancel;
+    v.captions->listening.phase = app::ListenPhase{};
+    v.captions->listening.cancel = std::make_shared<std::atomic<bool>>(false);
+    const auto flag = v.captions->listening.cancel;
     app::stop_listening(v);
     EXPECT_TRUE(flag->load());
     EXPECT_EQ(v.status.text, app::stopped_text);
@@ -463,20 +463,20 @@ TEST(ListenMessages, ADownloadFailureOfALanguagesOwnModelFallsBackToBest) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
         app::Vexel v = app::Vexel::for_tests(one_video_project(), {});
-        v.captions.settings = {4, app::SpeechModel::Base, true};
-        v.captions.listening.phase = app::ListenPhase{};
-        v.captions.listening.captions_wanted = true;
-        v.moments.find_after_listening = true;
+        v.captions->settings = {4, app::SpeechModel::Base, true};
+        v.captions->listening.phase = app::ListenPhase{};
+        v.captions->listening.captions_wanted = true;
+        v.moments->find_after_listening = true;
         app::apply_listen_message(
             v, message(app::ListenFailedMsg{c.error}, c.own ? tamil : app::general_speech_models()[0]));
-        EXPECT_EQ(v.captions.settings.trained, !c.switches);
-        EXPECT_EQ(v.captions.settings.model, c.switches ? app::SpeechModel::Turbo : app::SpeechModel::Base);
-        EXPECT_EQ(v.captions.caption_error,
+        EXPECT_EQ(v.captions->settings.trained, !c.switches);
+        EXPECT_EQ(v.captions->settings.model, c.switches ? app::SpeechModel::Turbo : app::SpeechModel::Base);
+        EXPECT_EQ(v.captions->caption_error,
                   c.switches ? "Couldn't get the Tamil model, so Best accuracy is chosen instead. Press Make captions "
                                "again to use it."
                              : c.shown);
-        EXPECT_EQ(v.moments.message, std::string(c.status));
-        EXPECT_EQ(v.captions.listening.message, c.shown);
+        EXPECT_EQ(v.moments->message, std::string(c.status));
+        EXPECT_EQ(v.captions->listening.message, c.shown);
         EXPECT_FALSE(app::listening(v));
         if (c.switches) {
             EXPECT_EQ(app::read_captions_settings(app::captions_settings_path()),
@@ -502,35 +502,35 @@ TEST(ListenMessages, AModelFileTheEngineRefusesOffersItsDownload) {
             app::Vexel v = app::Vexel::for_tests(one_video_project(), {});
             const app::CaptionsSettings chosen{model.language ? std::size_t{4} : std::size_t{0}, app::SpeechModel::Base,
                                                model.language.has_value()};
-            v.captions.settings = chosen;
-            v.captions.listening.phase = app::ListenPhase{};
-            v.captions.listening.captions_wanted = true;
-            v.moments.find_after_listening = true;
+            v.captions->settings = chosen;
+            v.captions->listening.phase = app::ListenPhase{};
+            v.captions->listening.captions_wanted = true;
+            v.moments->find_after_listening = true;
             app::apply_listen_message(v, message(app::ListenFailedMsg{failure}, model));
-            EXPECT_EQ(v.captions.caption_error, "Couldn't load the speech model: " + std::string(reason));
-            EXPECT_EQ(v.captions.listening.message, v.captions.caption_error);
-            EXPECT_EQ(v.moments.message, "Couldn't listen to the video (" + failure + ").");
-            EXPECT_EQ(v.captions.settings, chosen) << "a damaged file is no failed download";
-            ASSERT_TRUE(v.captions.model_to_download);
-            EXPECT_EQ(v.captions.model_to_download->file, model.file);
+            EXPECT_EQ(v.captions->caption_error, "Couldn't load the speech model: " + std::string(reason));
+            EXPECT_EQ(v.captions->listening.message, v.captions->caption_error);
+            EXPECT_EQ(v.moments->message, "Couldn't listen to the video (" + failure + ").");
+            EXPECT_EQ(v.captions->settings, chosen) << "a damaged file is no failed download";
+            ASSERT_TRUE(v.captions->model_to_download);
+            EXPECT_EQ(v.captions->model_to_download->file, model.file);
 
             const fs::path file = captions::models_dir_join(dir.path / "Models", model);
             fs::create_directories(file.parent_path());
             std::ofstream(file) << "lmgg damaged";
             app::download_model_again(v);
             EXPECT_FALSE(fs::exists(file));
-            EXPECT_FALSE(v.writing.pending_download) << "Download was the answer";
-            EXPECT_TRUE(v.captions.listening.downloads_agreed);
-            EXPECT_FALSE(v.captions.model_to_download);
+            EXPECT_FALSE(v.writing->pending_download) << "Download was the answer";
+            EXPECT_TRUE(v.captions->listening.downloads_agreed);
+            EXPECT_FALSE(v.captions->model_to_download);
         }
     }
     // Another failure offers no download.
     app::Vexel v = app::Vexel::for_tests(one_video_project(), {});
-    v.captions.listening.phase = app::ListenPhase{};
-    v.captions.listening.captions_wanted = true;
+    v.captions->listening.phase = app::ListenPhase{};
+    v.captions->listening.captions_wanted = true;
     app::apply_listen_message(v, message(app::ListenFailedMsg{"couldn't read the sound: no such file"}));
-    EXPECT_EQ(v.captions.caption_error, "Couldn't read the sound: no such file");
-    EXPECT_FALSE(v.captions.model_to_download);
+    EXPECT_EQ(v.captions->caption_error, "Couldn't read the sound: no such file");
+    EXPECT_FALSE(v.captions->model_to_download);
 }
 
 TEST(ListenMessages, ChoosingTheSourcesFollowsTheUsedStretchOfLongFiles) {

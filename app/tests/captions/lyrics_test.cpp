@@ -45,7 +45,7 @@ struct Song {
 
 TEST(Lyrics, SpreadOverTheSongIsOneStepAndTheLookFollows) {
     Song s;
-    s.v.captions.lyrics.text = "First line here\r\n\n  second line  \nthird";
+    s.v.captions->lyrics.text = "First line here\r\n\n  second line  \nthird";
     EXPECT_EQ(app::lyric_lines(s.v), (std::vector<std::string>{"First line here", "second line", "third"}));
     const std::size_t undo = s.v.history.undo.size();
     app::spread_lyrics_evenly(s.v);
@@ -69,16 +69,16 @@ TEST(Lyrics, SpreadOverTheSongIsOneStepAndTheLookFollows) {
 
 TEST(Lyrics, TapsTimeEachLineAsTheSongPlays) {
     Song s;
-    s.v.captions.lyrics.text = "one\ntwo\nthree";
+    s.v.captions->lyrics.text = "one\ntwo\nthree";
     app::begin_lyrics_timing(s.v);
-    ASSERT_TRUE(s.v.captions.lyrics.taps);
+    ASSERT_TRUE(s.v.captions->lyrics.taps);
     EXPECT_DOUBLE_EQ(s.v.playback.playhead, 2.0);  // the song's start
     ASSERT_TRUE(s.v.playback.playing);
     for (const double t : {3.0, 6.0, 9.5}) {
         s.v.playback.playhead = t;
         app::tap_lyric_line(s.v);
     }
-    EXPECT_FALSE(s.v.captions.lyrics.taps);
+    EXPECT_FALSE(s.v.captions->lyrics.taps);
     EXPECT_FALSE(s.v.playback.playing);
     const auto lines = s.lyrics();
     ASSERT_EQ(lines.size(), 3u);
@@ -90,26 +90,26 @@ TEST(Lyrics, TapsTimeEachLineAsTheSongPlays) {
     app::begin_lyrics_timing(s.v);
     app::stop_playback(s.v);
     app::tap_lyric_line(s.v);
-    EXPECT_FALSE(s.v.captions.lyrics.taps);
+    EXPECT_FALSE(s.v.captions->lyrics.taps);
     EXPECT_EQ(s.v.status.text,
               "The song stopped, so the timing was cancelled. Start again with \u201cTap to time it\u201d.");
 
     // Another project opened during a timing ends it: no tap makes lines there.
     app::begin_lyrics_timing(s.v);
-    ASSERT_TRUE(s.v.captions.lyrics.taps);
+    ASSERT_TRUE(s.v.captions->lyrics.taps);
     app::adopt_project(s.v, core::new_project("Other"), false);
-    EXPECT_FALSE(s.v.captions.lyrics.taps);
+    EXPECT_FALSE(s.v.captions->lyrics.taps);
 }
 
 TEST(Lyrics, MissingLinesOrSongAreSaid) {
     Song s;
     app::spread_lyrics_evenly(s.v);
     EXPECT_EQ(s.v.status.text, "Paste the lyrics first.");
-    s.v.captions.lyrics.text = "la la";
+    s.v.captions->lyrics.text = "la la";
     s.v.project.clips.clear();
     app::begin_lyrics_timing(s.v);
     EXPECT_EQ(s.v.status.text, "Add the song to the timeline first.");
-    EXPECT_FALSE(s.v.captions.lyrics.taps);
+    EXPECT_FALSE(s.v.captions->lyrics.taps);
 }
 
 TEST(Lyrics, TheSongIsTheSelectedClipUnlessAPictureElseTheLongestSound) {
@@ -143,10 +143,10 @@ TEST(Lyrics, TheSongIsTheSelectedClipUnlessAPictureElseTheLongestSound) {
     EXPECT_EQ(app::song_span(v), (std::pair{0.0, 64.0}));
     v.project.clips.clear();
     EXPECT_EQ(app::song_span(v), (std::pair{0.0, 0.0}));
-    v.captions.lyrics.text = " \n  \t\n";
+    v.captions->lyrics.text = " \n  \t\n";
     app::begin_lyrics_timing(v);
     EXPECT_EQ(v.status.text, "Paste the lyrics first.");
-    v.captions.lyrics.text = "la la";
+    v.captions->lyrics.text = "la la";
     app::begin_lyrics_timing(v);
     EXPECT_EQ(v.status.text, "Add the song to the timeline first.");
     EXPECT_FALSE(v.playback.playing);

@@ -15,7 +15,9 @@
 #include "app/vexel/captions/captions_state.hpp"
 #include "app/vexel/captions/transcript_edit.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "core/ops/queries.hpp"
 #include "core/ops/transcript.hpp"
 #include "core/tests/ops_support.hpp"
@@ -55,7 +57,7 @@ struct Words {
         app::Vexel v = app::Vexel::for_tests(std::move(p), std::move(fakes));
         auto peaks = media::compute_waveform(a.src, 20);
         EXPECT_TRUE(peaks.has_value());
-        if (peaks) v.timeline.waveforms["a"] = std::make_shared<const std::vector<float>>(std::move(*peaks));
+        if (peaks) v.timeline->waveforms["a"] = std::make_shared<const std::vector<float>>(std::move(*peaks));
         return v;
     }
 };
@@ -67,14 +69,14 @@ TEST(WordCut, PressDragAndShiftSelectThenCutIsOneStepIntoTheSilence) {
     app::drag_over_word(v, 1);
     app::release_words(v);
     ASSERT_TRUE(app::word_selection_valid(v));
-    EXPECT_EQ(v.edit.word_selection->first, 0u);
-    EXPECT_EQ(v.edit.word_selection->last, 1u);
+    EXPECT_EQ(v.edit->word_selection->first, 0u);
+    EXPECT_EQ(v.edit->word_selection->last, 1u);
     app::press_word(v, 2, true);  // Shift keeps the anchor
-    EXPECT_EQ(v.edit.word_selection->first, 0u);
-    EXPECT_EQ(v.edit.word_selection->last, 2u);
+    EXPECT_EQ(v.edit->word_selection->first, 0u);
+    EXPECT_EQ(v.edit->word_selection->last, 2u);
     app::press_word(v, 1, false);  // a plain press starts again
-    EXPECT_EQ(v.edit.word_selection->first, 1u);
-    EXPECT_EQ(v.edit.word_selection->last, 1u);
+    EXPECT_EQ(v.edit->word_selection->first, 1u);
+    EXPECT_EQ(v.edit->word_selection->last, 1u);
     EXPECT_NEAR(v.playback.playhead, 1.65, 1.0 / 30);  // the word's start on the frame grid
 
     const std::size_t undo = v.history.undo.size();
@@ -85,7 +87,7 @@ TEST(WordCut, PressDragAndShiftSelectThenCutIsOneStepIntoTheSilence) {
     EXPECT_EQ(second, 0.0);
     EXPECT_EQ(v.history.undo.size(), undo + 1);
     EXPECT_NEAR(v.playback.playhead, 1.5, 1e-6);
-    EXPECT_FALSE(v.edit.word_selection);
+    EXPECT_FALSE(v.edit->word_selection);
     EXPECT_NEAR(core::duration(v.project), 2.2, 1e-6);
     const auto words = core::timeline_words(v.project);
     ASSERT_EQ(words.size(), 2u);
@@ -104,13 +106,13 @@ TEST(WordCut, AStaleSelectionIsNotExtendedAndAMoveWithoutAPressIsNothing) {
     app::drag_over_word(v, 1);
     app::release_words(v);
     app::drag_over_word(v, 2);  // the button is up
-    EXPECT_EQ(v.edit.word_selection->last, 1u);
+    EXPECT_EQ(v.edit->word_selection->last, 1u);
     app::edit_with_undo(v, [](core::Project& p) { p.name = "Renamed"; });
     EXPECT_FALSE(app::word_selection_valid(v));
     app::press_word(v, 2, true);
     ASSERT_TRUE(app::word_selection_valid(v));
-    EXPECT_EQ(v.edit.word_selection->first, 2u) << "a new selection starts at the pressed word";
-    EXPECT_EQ(v.edit.word_selection->last, 2u);
+    EXPECT_EQ(v.edit->word_selection->first, 2u) << "a new selection starts at the pressed word";
+    EXPECT_EQ(v.edit->word_selection->last, 2u);
 }
 
 TEST(WordCut, RefusalsChangeNothing) {
@@ -128,7 +130,7 @@ TEST(WordCut, RefusalsChangeNothing) {
          false},
         {"selection past the last word",
          [](app::Vexel& v) {
-             v.edit.word_selection = app::WordSelection{1, 7, v.project_revision};
+             v.edit->word_selection = app::WordSelection{1, 7, v.project_revision};
          },
          false},
         {"words on a locked track",
@@ -183,20 +185,20 @@ TEST(Reviews, PausesTickUntickRemoveAndLength) {
     app::Vexel& v = w.v;
     app::open_review(v, app::ReviewKind::Pauses);
     ASSERT_TRUE(app::review_current(v));
-    ASSERT_EQ(v.edit.cut_review->entries.size(), 1u);
-    const app::CutReviewEntry pause = v.edit.cut_review->entries[0];
+    ASSERT_EQ(v.edit->cut_review->entries.size(), 1u);
+    const app::CutReviewEntry pause = v.edit->cut_review->entries[0];
     EXPECT_TRUE(pause.chosen);
     EXPECT_EQ(pause.label, "0.4 s pause");  // 1.0 to 1.6 s less 0.12 s at each edge
     EXPECT_NEAR(pause.start, 1.12, 1e-6);
 
     app::toggle_review_tick(v, 0);
-    EXPECT_FALSE(v.edit.cut_review->entries[0].chosen);
+    EXPECT_FALSE(v.edit->cut_review->entries[0].chosen);
     app::toggle_review_tick(v, 5);  // past the list: nothing
     app::set_pause_length(v, 1);    // Medium: 0.7 s is longer than this pause
-    EXPECT_TRUE(v.edit.cut_review->entries.empty());
+    EXPECT_TRUE(v.edit->cut_review->entries.empty());
     app::set_pause_length(v, 0);
-    ASSERT_EQ(v.edit.cut_review->entries.size(), 1u);
-    EXPECT_TRUE(v.edit.cut_review->entries[0].chosen);  // rebuilt: earlier ticks are gone
+    ASSERT_EQ(v.edit->cut_review->entries.size(), 1u);
+    EXPECT_TRUE(v.edit->cut_review->entries[0].chosen);  // rebuilt: earlier ticks are gone
 
     const std::size_t undo = v.history.undo.size();
     app::apply_review(v);
@@ -204,7 +206,7 @@ TEST(Reviews, PausesTickUntickRemoveAndLength) {
     const double removed = 3.0 - core::duration(v.project);
     EXPECT_NEAR(removed, pause.end - pause.start, 1.0 / 30);  // cuts land on frames
     EXPECT_EQ(v.status.text, fmt::format("Cut {:.1f}s. Ctrl+Z to undo.", removed));
-    EXPECT_FALSE(v.edit.cut_review);
+    EXPECT_FALSE(v.edit->cut_review);
 }
 
 TEST(Reviews, AReviewFoundBeforeAnEditIsHiddenAndNotApplied) {
@@ -227,8 +229,8 @@ TEST(Reviews, FillersStartTickedOnlyForHesitations) {
              {"like", 1.9, 2.1},
              {"works", 2.3, 2.8}});
     app::open_review(w.v, app::ReviewKind::Fillers);
-    ASSERT_TRUE(w.v.edit.cut_review);
-    const auto& e = w.v.edit.cut_review->entries;
+    ASSERT_TRUE(w.v.edit->cut_review);
+    const auto& e = w.v.edit->cut_review->entries;
     ASSERT_EQ(e.size(), 3u);
     EXPECT_EQ(e[0].label, "\u201cum\u201d");
     EXPECT_TRUE(e[0].chosen);
@@ -256,9 +258,9 @@ TEST(StaleTranscripts, MadeWithAnotherLanguageOrModel) {
         SCOPED_TRACE(c.name);
         Words w;
         if (c.made) core::set_transcript(w.v.project, "a", c.made->first, c.made->second);
-        w.v.captions.settings.language = c.language;
-        w.v.captions.settings.model = c.model;
-        w.v.captions.settings.trained = false;
+        w.v.captions->settings.language = c.language;
+        w.v.captions->settings.model = c.model;
+        w.v.captions->settings.trained = false;
         EXPECT_EQ(app::stale_transcript_assets(w.v),
                   c.stale ? std::vector<std::string>{"a"} : std::vector<std::string>{});
     }
@@ -277,7 +279,7 @@ TEST(Loudness, WhatCountsInTheEnvelope) {
         {"a muted track adds nothing", [](app::Vexel& v) { v.project.tracks[2].muted = true; }, 1.0f, 1.0f},
         {"volume 0 counts as silence",
          [](app::Vexel& v) { v.project.clips.at("c1").get_if<core::MediaClip>()->volume = 0.0; }, 0.0f, 0.0f},
-        {"no waveform yet", [](app::Vexel& v) { v.timeline.waveforms.clear(); }, 1.0f, 1.0f},
+        {"no waveform yet", [](app::Vexel& v) { v.timeline->waveforms.clear(); }, 1.0f, 1.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -11,9 +11,11 @@
 #include "app/vexel/clips/clip_commands.hpp"
 #include "app/vexel/clips/clipboard.hpp"
 #include "app/vexel/clips/quick_tools.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/timeline/drop.hpp"
 #include "app/vexel/timeline/selection.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/forms/transition.hpp"
 #include "core/ids.hpp"
@@ -66,9 +68,9 @@ app::Vexel view(core::Project p) {
     app::Vexel v = app::Vexel::for_tests(std::move(p), {});
     // Simple mode (100 px headers), 100 px per second, body at the window's origin, tall window:
     // time t sits at x = 112 + 100 t; row tops 24 (text, 32 high), 56, 122, 188 (video, 66), 254, 296 (audio, 42).
-    v.timeline.bounds = {{0, 0}, {1200, 400}};
-    v.timeline.timeline_zoom = 100.0f;
-    v.timeline.window_height = 900.0f;
+    v.timeline->bounds = {{0, 0}, {1200, 400}};
+    v.timeline->timeline_zoom = 100.0f;
+    v.timeline->window_height = 900.0f;
     return v;
 }
 
@@ -191,7 +193,7 @@ TEST(Selection, Band) {
     app::update_selection_band(v, x(7.0), 190.0f);
     EXPECT_EQ(selection(v), (Ids{"c1", "c2", "c3", "title2"}));
     // The timeline scrolls 200 px on its own: the anchor keeps its time, the pointer now lies at 9 s.
-    v.timeline.timeline_scroll_x = 200.0f;
+    v.timeline->timeline_scroll_x = 200.0f;
     app::scroll_selection_band(v, 200.0f);
     EXPECT_EQ(selection(v), (Ids{"c1", "c2", "c3", "title2"}));
     EXPECT_FLOAT_EQ(v.selection.band.anchor.x, x(2.5));
@@ -263,16 +265,16 @@ TEST(Delete, Table) {
          1,
          [](const app::Vexel& v) {
              EXPECT_EQ(selection(v), Ids{"lock1"});
-             EXPECT_EQ(v.edit.pending_notice, locked_text);
+             EXPECT_EQ(v.edit->pending_notice, locked_text);
          }},
         {"only locked clips: no entry, still the sentence", fixture,
          [](app::Vexel& v) {
              select(v, "lock1");
              app::ripple_delete_selected_clips(v);
          },
-         0, [](const app::Vexel& v) { EXPECT_EQ(v.edit.pending_notice, locked_text); }},
+         0, [](const app::Vexel& v) { EXPECT_EQ(v.edit->pending_notice, locked_text); }},
         {"nothing selected", fixture, [](app::Vexel& v) { app::delete_selected_clips(v, true); }, 0,
-         [](const app::Vexel& v) { EXPECT_FALSE(v.edit.pending_notice); }},
+         [](const app::Vexel& v) { EXPECT_FALSE(v.edit->pending_notice); }},
         {"a selected zoom region goes first, then the clips", fixture,
          [](app::Vexel& v) {
              core::FocusZoom z;
@@ -357,7 +359,7 @@ TEST(Frames, NudgeAndSlip) {
          [](const app::Vexel& v) {
              EXPECT_DOUBLE_EQ(start(v, "lock1"), 1.0);
              EXPECT_NEAR(start(v, "title2"), 8.0 - 1.0 / 30.0, 1e-9);
-             EXPECT_EQ(v.edit.pending_notice, locked_text);
+             EXPECT_EQ(v.edit->pending_notice, locked_text);
          }},
         {"a frame rate of 0 steps at 30", zero_fps,
          [](app::Vexel& v) {
@@ -391,7 +393,7 @@ TEST(Frames, NudgeAndSlip) {
          0,
          [](const app::Vexel& v) {
              EXPECT_DOUBLE_EQ(mc(v, "lock1").source_in, 2.0);
-             EXPECT_EQ(v.edit.pending_notice, locked_text);
+             EXPECT_EQ(v.edit->pending_notice, locked_text);
          }},
     };
     run(cases);
@@ -605,7 +607,7 @@ TEST(Clips, FreezeFrame) {
              v.playback.playhead = 2.0;
              EXPECT_FALSE(app::freeze_frame_at_playhead(v));
          },
-         0, [](const app::Vexel& v) { EXPECT_EQ(v.edit.pending_notice, locked_text); }},
+         0, [](const app::Vexel& v) { EXPECT_EQ(v.edit->pending_notice, locked_text); }},
     };
     run(cases);
 }
@@ -792,7 +794,7 @@ TEST(Clipboard, PastePlacement) {
     app::paste_clips(v);
     ASSERT_EQ(selection(v).size(), 1u);
     EXPECT_EQ(v.project.clips.at(selection(v)[0]).track_id(), "t1");
-    EXPECT_EQ(v.edit.pending_notice, std::string(app::paste_locked_notice));
+    EXPECT_EQ(v.edit->pending_notice, std::string(app::paste_locked_notice));
 }
 
 // ----- dropping assets -----
@@ -962,7 +964,7 @@ TEST(QuickTools, Mirror) {
     EXPECT_TRUE(flipped(v, "s1"));
     EXPECT_FALSE(flipped(v, "lock1"));
     EXPECT_FALSE(flipped(v, "m1"));
-    EXPECT_EQ(v.edit.pending_notice, locked_text);
+    EXPECT_EQ(v.edit->pending_notice, locked_text);
     app::mirror_selected(v);
     EXPECT_FALSE(mc(v, "c1").extra.contains("flipH"));
     EXPECT_EQ(v.history.undo.size(), 2u);

@@ -18,6 +18,7 @@
 #include "app/vexel/shortcuts/actions.hpp"
 #include "app/vexel/shortcuts/keymap.hpp"
 #include "app/vexel/timeline/selection.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/tests/ops_support.hpp"
 #include "gui/keys_layer.hpp"
@@ -54,9 +55,9 @@ struct Scene {
         app::register_key_bindings(a, keymap);
         view = app::new_test_vexel(a, project(), {});
         (void)view.update(a, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
-            v.timeline.bounds = body;
-            v.timeline.timeline_zoom = 100.0f;
-            v.timeline.window_height = 900.0f;
+            v.timeline->bounds = body;
+            v.timeline->timeline_zoom = 100.0f;
+            v.timeline->window_height = 900.0f;
         });
         field = app::kit::TextInput::create(a, "Name", "", false);
         k.open({1000, 700}, [this] { return build(); });

@@ -11,8 +11,10 @@
 #include "app/tests/timeline_support.hpp"
 #include "app/vexel/clips/clip_menu.hpp"
 #include "app/vexel/clips/clipboard.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/timeline/selection.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "app/vexel/timeline/track_menu.hpp"
 #include "app/vexel/workspace/menus.hpp"
 #include "core/forms/compound.hpp"
@@ -55,8 +57,8 @@ app::Vexel view(core::Project p = fixture(), app::EditorMode mode = app::EditorM
 // The open menu's rows: labels, "-" for separators, "!" before danger rows, "~" before disabled ones.
 std::vector<std::string> lines(const app::Vexel& v) {
     std::vector<std::string> out;
-    if (!v.timeline.context_menu) return out;
-    for (const app::MenuEntry& e : v.timeline.context_menu->entries) {
+    if (!v.timeline->context_menu) return out;
+    for (const app::MenuEntry& e : v.timeline->context_menu->entries) {
         if (!e.label) out.push_back("-");
         else out.push_back(std::string(e.danger ? "!" : "") + (e.enabled ? "" : "~") + *e.label);
     }
@@ -66,7 +68,7 @@ std::vector<std::string> lines(const app::Vexel& v) {
 // The labels of the disabled rows only.
 std::vector<std::string> disabled(const app::Vexel& v) {
     std::vector<std::string> out;
-    for (const app::MenuEntry& e : v.timeline.context_menu->entries)
+    for (const app::MenuEntry& e : v.timeline->context_menu->entries)
         if (e.label && !e.enabled) out.push_back(*e.label);
     return out;
 }
@@ -105,14 +107,14 @@ TEST(ClipMenu, FullMenuOfAVideoClip) {
                                             "!Delete",
                                             "!Ripple delete"};
     EXPECT_EQ(lines(v), expected);
-    EXPECT_EQ(v.timeline.context_menu->origin, (gui::Point{300.0f, 200.0f}));
+    EXPECT_EQ(v.timeline->context_menu->origin, (gui::Point{300.0f, 200.0f}));
     EXPECT_EQ(v.selection.selected_clip, "c1");
     // The key hints are stored in the Mac symbols, the way the row drawer expects them.
     std::vector<std::string> hints;
-    for (const auto& e : v.timeline.context_menu->entries)
+    for (const auto& e : v.timeline->context_menu->entries)
         if (e.label && !e.key_hint.empty()) hints.push_back(e.key_hint);
     EXPECT_EQ(hints, (std::vector<std::string>{"S", "⌘X", "⌘C", "⌘V", "⌘D", "⌥⌘C", "⌥⌘V", "B", "⌥G", "⇧E", "⌫", "⇧⌫"}));
-    const auto& replace = v.timeline.context_menu->entries[20];
+    const auto& replace = v.timeline->context_menu->entries[20];
     EXPECT_EQ(std::get<app::menu_action::ReplaceWith>(*replace.action).clip_id, "c1");
 }
 
@@ -206,7 +208,7 @@ TEST(ClipMenu, EnableRulesByKindSelectionAndPlayhead) {
         app::open_clip_menu(v, c.clicked, 10.0f, 10.0f);
         EXPECT_EQ(disabled(v), c.disabled) << c.name;
         const std::size_t n = std::max<std::size_t>(c.selection.size(), 1);
-        EXPECT_EQ(v.timeline.context_menu->entries[22].label,
+        EXPECT_EQ(v.timeline->context_menu->entries[22].label,
                   n < 2 ? "Delete" : "Delete " + std::to_string(n) + " clips")
             << c.name;
     }
@@ -226,7 +228,7 @@ TEST(ClipMenu, HideOrShowFollowsEverySelectedMediaClip) {
     core::Project p = fixture();
     p.clips.at("c1").extra().insert("disabled", core::JsonValue(true));
     p.clips.at("c2").extra().insert("disabled", core::JsonValue(true));
-    const auto label20 = [](app::Vexel& v) { return *v.timeline.context_menu->entries[19].label; };
+    const auto label20 = [](app::Vexel& v) { return *v.timeline->context_menu->entries[19].label; };
     app::Vexel v = view(p);
     select(v, {"c1", "c2", "s"});
     app::open_clip_menu(v, "c1", 0.0f, 0.0f);
@@ -243,17 +245,17 @@ TEST(ClipMenu, SimpleModeShortMenuAndMore) {
     const std::vector<std::string> short_menu{"Split at playhead", "-", "Cut",     "Copy", "~Paste",
                                               "Duplicate",         "-", "!Delete", "-",    "More…"};
     EXPECT_EQ(lines(v), short_menu);
-    app::run_menu_action(v, *v.timeline.context_menu->entries.back().action);
-    ASSERT_TRUE(v.timeline.context_menu);
-    EXPECT_EQ(v.timeline.context_menu->entries.size(), 24u);
-    EXPECT_EQ(v.timeline.context_menu->origin, (gui::Point{120.0f, 80.0f}));
+    app::run_menu_action(v, *v.timeline->context_menu->entries.back().action);
+    ASSERT_TRUE(v.timeline->context_menu);
+    EXPECT_EQ(v.timeline->context_menu->entries.size(), 24u);
+    EXPECT_EQ(v.timeline->context_menu->origin, (gui::Point{120.0f, 80.0f}));
     EXPECT_TRUE(v.history.undo.empty());
     app::open_clip_menu(v, "c1", 0.0f, 0.0f);
     EXPECT_EQ(lines(v), short_menu);
     // "More…" with no menu open does nothing.
-    v.timeline.context_menu.reset();
+    v.timeline->context_menu.reset();
     app::run_menu_action(v, app::menu_action::More{});
-    EXPECT_FALSE(v.timeline.context_menu);
+    EXPECT_FALSE(v.timeline->context_menu);
 }
 
 // Each row's command, chosen from the open menu, changes the project once (one undo entry) or, for
@@ -317,7 +319,7 @@ TEST(ClipMenu, EachRowRunsItsCommandOnceThroughTheUndoWrapper) {
                                         [](const auto& kv) { return kv.second.template is<core::BleepClip>(); });
          }},
         {"Break the compound clip apart", {"k"}, 1, gone("k")},
-        {"Open the compound clip", {"k"}, 0, [](const app::Vexel& v) { return v.edit.open_compounds.size() == 1; }},
+        {"Open the compound clip", {"k"}, 0, [](const app::Vexel& v) { return v.edit->open_compounds.size() == 1; }},
         {"Copy look",
          {"c1"},
          0,
@@ -334,13 +336,13 @@ TEST(ClipMenu, EachRowRunsItsCommandOnceThroughTheUndoWrapper) {
         select(v, c.selection);
         if (c.before) c.before(v);
         app::open_clip_menu(v, c.selection.front(), 50.0f, 60.0f);
-        const auto& entries = v.timeline.context_menu->entries;
+        const auto& entries = v.timeline->context_menu->entries;
         const auto row = std::ranges::find_if(entries, [&](const app::MenuEntry& e) { return e.label == c.row; });
         ASSERT_NE(row, entries.end()) << c.row;
         ASSERT_TRUE(row->enabled) << c.row;
         const app::MenuAction action = *row->action;
         app::run_menu_action(v, action);
-        EXPECT_FALSE(v.timeline.context_menu) << c.row;
+        EXPECT_FALSE(v.timeline->context_menu) << c.row;
         EXPECT_EQ(v.history.undo.size(), c.undo_entries) << c.row;
         EXPECT_TRUE(c.done(v)) << c.row;
     }
@@ -351,7 +353,7 @@ TEST(ClipMenu, PasteHereFromTheTrackMenuPastesAtThatTime) {
     select(v, {"t"});
     (void)app::copy_clips(v);
     app::open_track_menu(v, x_at(5.5), rows_y + 500.0f);
-    const auto& entries = v.timeline.context_menu->entries;
+    const auto& entries = v.timeline->context_menu->entries;
     ASSERT_EQ(entries.front().label, "Paste here");
     ASSERT_TRUE(entries.front().enabled);
     app::run_menu_action(v, *entries.front().action);
@@ -383,7 +385,7 @@ TEST(ClipMenu, RowIdsAreSlugsThatCollideWithNoFixedId) {
     ASSERT_TRUE(fixed.contains("menu-file"));
     const auto check = [&](const app::Vexel& v, const char* which) {
         std::set<std::string> seen;
-        for (const app::MenuEntry& e : v.timeline.context_menu->entries) {
+        for (const app::MenuEntry& e : v.timeline->context_menu->entries) {
             if (!e.label) continue;
             const std::string id = app::menu_row_id(*e.label);
             EXPECT_FALSE(fixed.contains(id)) << which << ": " << id;

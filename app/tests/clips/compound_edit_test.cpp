@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/vexel/clips/compounds.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/vexel.hpp"
@@ -210,7 +211,7 @@ TEST(CompoundEdit, NestedLevelsSaveTheOutermostProjectAndCloseInnermostFirst) {
     ASSERT_TRUE(app::open_compound(v));
     v.selection.selected_clip = "n";
     ASSERT_TRUE(app::open_compound(v));
-    ASSERT_EQ(v.edit.open_compounds.size(), 2u);
+    ASSERT_EQ(v.edit->open_compounds.size(), 2u);
     app::edit_with_undo(v, [](core::Project& p) { p.clips.at("d1").common().duration = 1.5; });
 
     // Saving writes the top-level project with both levels in it; the editor stays inside.
@@ -226,7 +227,7 @@ TEST(CompoundEdit, NestedLevelsSaveTheOutermostProjectAndCloseInnermostFirst) {
 
     // Home closes both levels, each leaving one entry on the level below, and saves the top level.
     app::go_home(v);
-    EXPECT_TRUE(v.edit.open_compounds.empty());
+    EXPECT_TRUE(v.edit->open_compounds.empty());
     EXPECT_TRUE(v.project.clips.contains("whole"));
     EXPECT_EQ(v.history.undo.size(), 1u);
     EXPECT_EQ(core::project_compound(v.project, "K2")->clips.at(0).duration(), 1.5);
@@ -239,7 +240,7 @@ TEST(CompoundEdit, PendingDragsAreCommittedBeforeHistoryMoves) {
     app::Vexel v = view();
     int commits = 0;
     bool drag_pending = false;
-    v.edit.commit_pending_drags = [&](app::Vexel& view) {
+    v.edit->commit_pending_drags = [&](app::Vexel& view) {
         if (!drag_pending) return;
         drag_pending = false;
         ++commits;
@@ -255,7 +256,7 @@ TEST(CompoundEdit, PendingDragsAreCommittedBeforeHistoryMoves) {
     // Opening a compound during a drag keeps the drag on the outer level.
     drag_pending = true;
     ASSERT_TRUE(app::open_compound(v));
-    EXPECT_DOUBLE_EQ(start_of(v.edit.open_compounds.back().parent, "trim"), 9.0);
+    EXPECT_DOUBLE_EQ(start_of(v.edit->open_compounds.back().parent, "trim"), 9.0);
 }
 
 }  // namespace

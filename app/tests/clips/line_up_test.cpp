@@ -129,13 +129,13 @@ TEST(LineUp, RefusalsSayWhyAndTouchNothing) {
         select(v, c.selected.front(), {c.selected.begin() + 1, c.selected.end()});
         app::run_quick_tool(v, 3);
         EXPECT_EQ(v.status.text, c.status);
-        EXPECT_FALSE(v.line_up.listening);
+        EXPECT_FALSE(v.line_up->listening);
         EXPECT_EQ(v.project, p);
     }
     // While one line-up listens the tool says so, greyed out and when run.
     app::Vexel busy = app::Vexel::for_tests(project(cam, mic), {});
     select(busy, "cam", {"mic"});
-    busy.line_up.listening = true;
+    busy.line_up->listening = true;
     EXPECT_EQ(app::tool_unavailable_reason(busy, 3), std::optional<std::string>("already listening"));
     app::sync_audio(busy);
     EXPECT_EQ(busy.status.text, "Sync audio: already listening.");
@@ -224,7 +224,7 @@ struct Editor {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         for (;;) {
             t.run_until_parked();
-            if (!vexel().line_up.listening) return;
+            if (!vexel().line_up->listening) return;
             ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the line-up never ended";
             std::unique_lock lock(fg.mutex);
             fg.changed.wait_for(lock, std::chrono::milliseconds(20), [&] { return !fg.queue.empty(); });
@@ -252,7 +252,7 @@ TEST(LineUp, ListeningFindsTheOffsetOfARealPairAndMovesTheRecording) {
         select(v, "mic", {"cam"});  // the video is the reference whatever the order
         app::run_quick_tool(v, 3);
         EXPECT_EQ(v.status.text, app::listening_text);
-        EXPECT_TRUE(v.line_up.listening);
+        EXPECT_TRUE(v.line_up->listening);
     });
     e.wait_until_free();
     app::Vexel& v = e.vexel();
@@ -285,10 +285,10 @@ TEST(LineUp, EveryEndOfTheThreadFreesTheSlot) {
         SCOPED_TRACE(c.what);
         Editor e(project(reference_file(), c.recording));
         e.act([&](app::Vexel& v) {
-            if (c.silent_worker) v.line_up.worker = [](app::LineUpRequest, base::Sender<app::SyncReply>) {};
+            if (c.silent_worker) v.line_up->worker = [](app::LineUpRequest, base::Sender<app::SyncReply>) {};
             select(v, "cam", {"mic"});
             app::sync_audio(v);
-            ASSERT_TRUE(v.line_up.listening);
+            ASSERT_TRUE(v.line_up->listening);
         });
         e.wait_until_free();
         app::Vexel& v = e.vexel();
@@ -297,7 +297,7 @@ TEST(LineUp, EveryEndOfTheThreadFreesTheSlot) {
         EXPECT_TRUE(v.history.undo.empty());
         // The slot is free: a new line-up starts.
         e.act([](app::Vexel& view) {
-            view.line_up.worker = [](app::LineUpRequest, base::Sender<app::SyncReply>) {};
+            view.line_up->worker = [](app::LineUpRequest, base::Sender<app::SyncReply>) {};
             app::sync_audio(view);
             EXPECT_EQ(view.status.text, app::listening_text);
         });
@@ -309,7 +309,7 @@ TEST(LineUp, EveryEndOfTheThreadFreesTheSlot) {
         select(v, "cam", {"mic"});
         base::fail_next_thread_start_for_tests("sync-audio");
         app::sync_audio(v);
-        EXPECT_FALSE(v.line_up.listening);
+        EXPECT_FALSE(v.line_up->listening);
         EXPECT_EQ(v.status.text, "Sync audio couldn't start (the computer has too many programs running).");
     });
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/vexel/clips/quick_tools.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/vexel.hpp"
@@ -93,7 +94,7 @@ TEST(QuickToolRotate, FourTurnsComeBackAndAFittedPictureStaysFitted) {
     EXPECT_EQ(clip(hand, "v1").transform.rotation, 90.0);
     EXPECT_EQ(clip(hand, "v1").transform.scale, 0.8);
     EXPECT_EQ(clip(hand, "lock1").transform.rotation, 0.0);
-    EXPECT_EQ(hand.edit.pending_notice, std::string(app::locked_track_notice));
+    EXPECT_EQ(hand.edit->pending_notice, std::string(app::locked_track_notice));
 
     // A filling clip keeps filling: its scale and scale keys grow by one factor.
     app::Vexel fill = view(turn_fixture(), "v1");
@@ -111,10 +112,10 @@ TEST(QuickToolRotate, FourTurnsComeBackAndAFittedPictureStaysFitted) {
 
 TEST(QuickToolCrop, OpensTheCropToolOrSaysWhyNot) {
     app::Vexel v = view(turn_fixture(), "v1");
-    v.edit.framing_offer = app::FramingOffer{};
+    v.edit->framing_offer = app::FramingOffer{};
     app::run_quick_tool(v, 8);
     EXPECT_EQ(v.frame.active_tool, std::optional<std::uint8_t>(13));
-    EXPECT_FALSE(v.edit.framing_offer.has_value());
+    EXPECT_FALSE(v.edit->framing_offer.has_value());
     EXPECT_TRUE(v.status.text.empty());
     app::open_tool(v, static_cast<std::uint8_t>(app::Tool::Crop));  // the same tool again closes it
     EXPECT_FALSE(v.frame.active_tool.has_value());

@@ -83,12 +83,12 @@ TEST(Relink, FindsTheChosenFileAndTheOthersBesideIt) {
         p.assets.emplace("compound:k", asset("compound:k", "local:compound"));
         app::Vexel v = app::Vexel::for_tests(p, {});
         // The open export panel has just checked the files; what it found is stale after a relink.
-        v.exporting.panel.emplace();
-        v.exporting.panel->last_file_check = std::pair(v.project_revision, gui::Instant{});
+        v.exporting->panel.emplace();
+        v.exporting->panel->last_file_check = std::pair(v.project_revision, gui::Instant{});
 
         app::relink_missing_file(v, c.asset_id, new_dir / "picked.mp4");
         EXPECT_EQ(v.status.text, c.status);
-        EXPECT_FALSE(v.exporting.panel->last_file_check) << "the export panel checks the files again";
+        EXPECT_FALSE(v.exporting->panel->last_file_check) << "the export panel checks the files again";
         for (const char* id : {"a", "b", "c"}) {
             const bool expected = std::ranges::find(c.relinked, id) != c.relinked.end();
             EXPECT_EQ(fs::path(v.project.assets.at(id).src).parent_path() == new_dir, expected) << id;

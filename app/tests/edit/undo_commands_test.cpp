@@ -12,6 +12,7 @@
 
 #include "app/shell/store.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/vexel.hpp"
@@ -88,11 +89,11 @@ TEST(PlayheadCommands, Table) {
              EXPECT_EQ(ids_on(v, "main").size(), 3u);
              EXPECT_EQ(ids_on(v, "a1").size(), 2u);
              EXPECT_DOUBLE_EQ(m(v, "locked").duration, 4.0);
-             EXPECT_FALSE(v.edit.pending_notice);
+             EXPECT_FALSE(v.edit->pending_notice);
          }},
         {"nothing under the playhead", [](app::Vexel& v) { at(v, 15.0); }, app::split_at_playhead, 0,
          [](const app::Vexel& v) {
-             EXPECT_EQ(v.edit.pending_notice, std::string(app::nothing_under_playhead_notice));
+             EXPECT_EQ(v.edit->pending_notice, std::string(app::nothing_under_playhead_notice));
          }},
         {"only the selected clip that spans the playhead, with its link",
          [](app::Vexel& v) {
@@ -120,7 +121,7 @@ TEST(PlayheadCommands, Table) {
              v.selection.selected_clip = "locked";
          },
          app::split_at_playhead, 0,
-         [](const app::Vexel& v) { EXPECT_EQ(v.edit.pending_notice, std::string(app::locked_track_notice)); }},
+         [](const app::Vexel& v) { EXPECT_EQ(v.edit->pending_notice, std::string(app::locked_track_notice)); }},
         {"the playhead on the selected clip's edge cuts everything under it",
          [](app::Vexel& v) {
              at(v, 4.0);
@@ -133,7 +134,7 @@ TEST(PlayheadCommands, Table) {
              at(v, 4.01);
              v.selection.selected_clip = "pic2";
          },
-         app::split_at_playhead, 0, [](const app::Vexel& v) { EXPECT_FALSE(v.edit.pending_notice); }},
+         app::split_at_playhead, 0, [](const app::Vexel& v) { EXPECT_FALSE(v.edit->pending_notice); }},
         {"insert pushes each later clip once, linked pair included",
          [](app::Vexel& v) {
              at(v, 4.0);
@@ -292,23 +293,23 @@ TEST(InOutCommands, Table) {
          [](app::Vexel& v) {
              v.project.extra.set("markIn", core::JsonValue(2.0));
              v.project.extra.set("markOut", core::JsonValue(5.5));
-             v.edit.cut_review = app::CutReview{{{"a", 1.0, 3.0, true}, {"b", 3.5, 3.6, false}, {"c", 5.0, 5.2, true}},
-                                                v.project_revision};
+             v.edit->cut_review = app::CutReview{{{"a", 1.0, 3.0, true}, {"b", 3.5, 3.6, false}, {"c", 5.0, 5.2, true}},
+                                                 v.project_revision};
          },
          [](app::Vexel& v) { EXPECT_NEAR(app::edit_with_undo_cut_reviewed(v), 2.2, 0.05); }, 1,
          [](const app::Vexel& v) {
-             EXPECT_FALSE(v.edit.cut_review);
+             EXPECT_FALSE(v.edit->cut_review);
              EXPECT_DOUBLE_EQ(mark(v, "markIn"), 1.0);
          }},
         {"nothing chosen closes the review",
          [](app::Vexel& v) {
-             v.edit.cut_review = app::CutReview{{{"a", 1.0, 3.0, false}}, 0};
+             v.edit->cut_review = app::CutReview{{{"a", 1.0, 3.0, false}}, 0};
          },
          [](app::Vexel& v) { EXPECT_EQ(app::edit_with_undo_cut_reviewed(v), 0.0); }, 0,
-         [](const app::Vexel& v) { EXPECT_FALSE(v.edit.cut_review); }},
+         [](const app::Vexel& v) { EXPECT_FALSE(v.edit->cut_review); }},
         {"a review found before a change is refused",
          [](app::Vexel& v) {
-             v.edit.cut_review = app::CutReview{{{"a", 1.0, 3.0, true}}, 0};
+             v.edit->cut_review = app::CutReview{{{"a", 1.0, 3.0, true}}, 0};
              v.project_revision = 4;
          },
          [](app::Vexel& v) { EXPECT_EQ(app::edit_with_undo_cut_reviewed(v), 0.0); }, 0,
@@ -330,8 +331,8 @@ TEST(ReverseCommands, Table) {
         {"a marked part becomes three pieces, the picture piece selected",
          [](app::Vexel& v) {
              v.selection.selected_clip = "pic";
-             v.edit.rewind_start = 1.0;
-             v.edit.rewind_end = 2.0;
+             v.edit->rewind_start = 1.0;
+             v.edit->rewind_end = 2.0;
          },
          app::edit_with_undo_reverse, 1,
          [](const app::Vexel& v) {
@@ -340,24 +341,24 @@ TEST(ReverseCommands, Table) {
              EXPECT_EQ(sel.track_id, "main");
              EXPECT_DOUBLE_EQ(sel.start, 1.0);
              EXPECT_EQ(sel.reversed, true);
-             EXPECT_FALSE(v.edit.rewind_start);
+             EXPECT_FALSE(v.edit->rewind_start);
          }},
         {"one frame is too short",
          [](app::Vexel& v) {
              v.selection.selected_clip = "pic";
-             v.edit.rewind_start = 1.0;
-             v.edit.rewind_end = 1.0 + 1.0 / 30.0;
+             v.edit->rewind_start = 1.0;
+             v.edit->rewind_end = 1.0 + 1.0 / 30.0;
          },
          app::edit_with_undo_reverse, 0,
          [](const app::Vexel& v) {
              EXPECT_EQ(v.status.text, app::part_too_short_text);
-             EXPECT_FALSE(v.edit.rewind_end);
+             EXPECT_FALSE(v.edit->rewind_end);
          }},
         {"a locked clip says it is locked", [](app::Vexel& v) { v.selection.selected_clip = "locked"; },
          app::edit_with_undo_rewind, 0,
          [](const app::Vexel& v) { EXPECT_EQ(v.status.text, app::locked_track_notice); }},
-        {"no selection: nothing, marks kept", [](app::Vexel& v) { v.edit.rewind_start = 1.0; },
-         app::edit_with_undo_reverse, 0, [](const app::Vexel& v) { EXPECT_TRUE(v.edit.rewind_start); }},
+        {"no selection: nothing, marks kept", [](app::Vexel& v) { v.edit->rewind_start = 1.0; },
+         app::edit_with_undo_reverse, 0, [](const app::Vexel& v) { EXPECT_TRUE(v.edit->rewind_start); }},
         {"rewind at 2x with the tape look",
          [](app::Vexel& v) {
              v.selection.selected_clip = "pic2";
@@ -393,10 +394,10 @@ TEST(RenameCommands, Table) {
          [](const app::Vexel& v) { EXPECT_EQ(v.project.name, "Test"); }},
         {"submit then losing focus renames once; cancel renames nothing", nullptr,
          [](app::Vexel& v) {
-             v.edit.pending_track_rename = "a1";
+             v.edit->pending_track_rename = "a1";
              app::submit_track_rename(v, "Voice");
              app::submit_track_rename(v, "Other");
-             v.edit.pending_rename = app::PendingRename{};
+             v.edit->pending_rename = app::PendingRename{};
              app::cancel_project_rename(v);
              app::submit_project_rename(v, "Never");
          },
@@ -475,7 +476,7 @@ TEST(TransitionAndBleepCommands, Table) {
          [](const app::Vexel& v) {
              EXPECT_FALSE(m(v, "pic").transition_in);
              EXPECT_TRUE(m(v, "locked").transition_in);
-             EXPECT_FALSE(v.edit.pending_notice);
+             EXPECT_FALSE(v.edit->pending_notice);
          }},
         {"bleep over the In and Out",
          [](app::Vexel& v) {
@@ -531,11 +532,11 @@ TEST(TransitionAndBleepCommands, Table) {
         {"chosen words across a pause: two bleeps, the first selected, the choice cleared",
          [&](app::Vexel& v) {
              talking(v);
-             v.edit.word_selection = app::WordSelection{3, 1, v.project_revision};  // either order
+             v.edit->word_selection = app::WordSelection{3, 1, v.project_revision};  // either order
          },
          [](app::Vexel& v) { EXPECT_EQ(app::edit_with_undo_bleep_words(v), 2u); }, 1,
          [](const app::Vexel& v) {
-             EXPECT_FALSE(v.edit.word_selection);
+             EXPECT_FALSE(v.edit->word_selection);
              const auto bleeps = core::bleep_clips_by_start(v.project);
              ASSERT_EQ(bleeps.size(), 2u);
              EXPECT_EQ(v.selection.selected_clip, bleeps[0]->id);
@@ -546,24 +547,24 @@ TEST(TransitionAndBleepCommands, Table) {
         {"a choice from before the last edit does nothing",
          [&](app::Vexel& v) {
              talking(v);
-             v.edit.word_selection = app::WordSelection{0, 1, v.project_revision};
+             v.edit->word_selection = app::WordSelection{0, 1, v.project_revision};
              app::edit_with_undo_add_marker(v);
          },
          [](app::Vexel& v) { EXPECT_EQ(app::edit_with_undo_bleep_words(v), 0u); }, 1,
          [](const app::Vexel& v) {
-             EXPECT_TRUE(v.edit.word_selection);
+             EXPECT_TRUE(v.edit->word_selection);
              EXPECT_TRUE(core::bleep_clips_by_start(v.project).empty());
          }},
         {"no choice, or one past the last word, does nothing", talking,
          [](app::Vexel& v) {
              EXPECT_EQ(app::edit_with_undo_bleep_words(v), 0u);
-             v.edit.word_selection = app::WordSelection{2, 4, v.project_revision};
+             v.edit->word_selection = app::WordSelection{2, 4, v.project_revision};
              EXPECT_EQ(app::edit_with_undo_bleep_words(v), 0u);
          },
-         0, [](const app::Vexel& v) { EXPECT_TRUE(v.edit.word_selection); }},
+         0, [](const app::Vexel& v) { EXPECT_TRUE(v.edit->word_selection); }},
         {"chapter markers replace the earlier ones and keep hand-made markers",
          [](app::Vexel& v) {
-             v.edit.chapter_text = "0:00 Intro\n1:30 Setup\nThanks";
+             v.edit->chapter_text = "0:00 Intro\n1:30 Setup\nThanks";
              v.project.markers.push_back(core::Marker{"mine", 60.0, "Mine", "#ffffff", {}});
          },
          [](app::Vexel& v) {
@@ -576,7 +577,7 @@ TEST(TransitionAndBleepCommands, Table) {
              EXPECT_EQ(v.project.markers[0].label, "Intro");
              EXPECT_EQ(v.project.markers[1].id, "mine");
              EXPECT_DOUBLE_EQ(v.project.markers[2].time, 90.0);
-             EXPECT_TRUE(v.edit.chapters_placed);
+             EXPECT_TRUE(v.edit->chapters_placed);
          }},
     };
     run_cases(cases);

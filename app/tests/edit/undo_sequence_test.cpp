@@ -13,6 +13,7 @@
 #include "app/vexel/assistant/assistant_undo.hpp"
 #include "app/vexel/clips/compounds.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/job_results.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/tests/edit/undo_sequence_steps.hpp"
@@ -223,17 +224,17 @@ void apply(app::Vexel& v, const Step& s, Chat& chat) {
     case Op::MarkOut: app::edit_with_undo_mark_out(v); break;
     case Op::ClearInOut: app::edit_with_undo_clear_in_out(v); break;
     case Op::CutReviewed:
-        v.edit.cut_review = app::CutReview{{{"a", t, t + s.b, true}, {"b", t + 2.0, t + 2.3, s.n % 2 == 0}},
-                                           s.n % 5 == 0 ? v.project_revision + 1 : v.project_revision};
+        v.edit->cut_review = app::CutReview{{{"a", t, t + s.b, true}, {"b", t + 2.0, t + 2.3, s.n % 2 == 0}},
+                                            s.n % 5 == 0 ? v.project_revision + 1 : v.project_revision};
         (void)app::edit_with_undo_cut_reviewed(v);
         break;
     case Op::Reverse:
     case Op::Rewind:
         if (s.n % 2) {
-            v.edit.rewind_start = t;
-            v.edit.rewind_end = t + s.b;
+            v.edit->rewind_start = t;
+            v.edit->rewind_end = t + s.b;
         }
-        v.edit.rewind_speed = pick(std::vector<double>{1.0, 2.0, 4.0}, s.n);
+        v.edit->rewind_speed = pick(std::vector<double>{1.0, 2.0, 4.0}, s.n);
         if (s.op == Op::Reverse) app::edit_with_undo_reverse(v);
         else app::edit_with_undo_rewind(v);
         break;
@@ -263,11 +264,11 @@ void apply(app::Vexel& v, const Step& s, Chat& chat) {
         app::edit_with_undo_default_bleep_sound(v, pick(std::vector<std::string>{"boing", "x"}, s.n));
         break;
     case Op::BleepWords:
-        v.edit.word_selection = app::WordSelection{s.n % 9, s.n / 9 % 9, v.project_revision + (s.n % 7 == 0)};
+        v.edit->word_selection = app::WordSelection{s.n % 9, s.n / 9 % 9, v.project_revision + (s.n % 7 == 0)};
         (void)app::edit_with_undo_bleep_words(v);
         break;
     case Op::Chapters:
-        v.edit.chapter_text = pick(std::vector<std::string>{"0:00 Intro\n0:05 Middle", "junk", "0:02 One"}, s.n);
+        v.edit->chapter_text = pick(std::vector<std::string>{"0:00 Intro\n0:05 Middle", "junk", "0:02 One"}, s.n);
         (void)app::edit_with_undo_chapters(v);
         break;
     case Op::AddLayer: app::edit_with_undo_add_adjustment_layer(v); break;
@@ -340,30 +341,30 @@ void apply(app::Vexel& v, const Step& s, Chat& chat) {
     case Op::Redo: app::redo(v); break;
     case Op::GroupBegin: app::begin_assistant_group(v); break;
     case Op::GroupEnd:
-        if (v.edit.assistant_group) {
+        if (v.edit->assistant_group) {
             app::end_assistant_group(v);
             chat.push_back(app::AssistantRequestMark{true, false, v.project_revision});
             if (s.n % 2) chat.push_back(std::nullopt);  // a reply of another kind after it
         }
         break;
     case Op::GroupUndo:
-        if (v.edit.assistant_group) (void)app::assistant_undo_step(v);
+        if (v.edit->assistant_group) (void)app::assistant_undo_step(v);
         break;
     case Op::Guarded: undo_sequence_steps::apply_guarded_appearance(v, s.n, s.a, s.b); break;
     case Op::Unguarded: undo_sequence_steps::apply_unguarded_appearance(v, s.n, s.a, s.b); break;
     // A request never opens or closes compound clips.
     case Op::OpenCompound:
-        if (!v.edit.assistant_group) {
+        if (!v.edit->assistant_group) {
             const std::string id = s.n % 4 == 0 && !ids.empty() ? pick(ids, s.n) : std::string("cmp");
             if (v.project.clips.contains(id)) app::select_only(v, id);
             (void)app::open_compound(v);
         }
         break;
     case Op::CloseCompound:
-        if (!v.edit.assistant_group && app::close_compound(v)) v.history.trim();  // as the next render does
+        if (!v.edit->assistant_group && app::close_compound(v)) v.history.trim();  // as the next render does
         break;
     case Op::AssistantUndo:
-        if (!v.edit.assistant_group) (void)app::undo_assistant_edit(v, chat);
+        if (!v.edit->assistant_group) (void)app::undo_assistant_edit(v, chat);
         break;
     case Op::Pin:
         if (!ids.empty()) {
@@ -466,8 +467,8 @@ std::string run(std::uint64_t seed, const std::vector<Step>& steps) {
         const core::Project before = v.project;
         const std::string before_text = core::project_to_json(before);
         const auto revision = v.project_revision;
-        const bool grouped = v.edit.assistant_group.has_value();
-        const std::size_t level = v.edit.open_compounds.size();
+        const bool grouped = v.edit->assistant_group.has_value();
+        const std::size_t level = v.edit->open_compounds.size();
         apply(v, s, chat);
         const std::string where = " (step " + std::to_string(i) + " " + describe(s) + ")";
         const bool changed = !(v.project == before);
@@ -493,14 +494,14 @@ std::string run(std::uint64_t seed, const std::vector<Step>& steps) {
                 to.push_back(before_text);
             }
         } else if (s.op == Op::OpenCompound || s.op == Op::CloseCompound) {
-            const bool moved = v.edit.open_compounds.size() != level;
+            const bool moved = v.edit->open_compounds.size() != level;
             if (moved != (v.project_revision == revision + 1)) return "opening or closing missed the revision" + where;
             if (s.op == Op::OpenCompound && moved && !v.history.undo.empty())
                 return "an opened compound kept history" + where;
         }
         if (s.op == Op::GroupEnd || s.op == Op::GroupUndo || s.op == Op::GroupBegin || s.op == Op::OpenCompound ||
             s.op == Op::CloseCompound || s.op == Op::AssistantUndo) {
-            model_valid = !v.edit.assistant_group && !grouped;
+            model_valid = !v.edit->assistant_group && !grouped;
             model_undo.clear();
             model_redo.clear();
             for (const auto& p : v.history.undo_states(v.project)) model_undo.push_back(core::project_to_json(p));
@@ -508,10 +509,10 @@ std::string run(std::uint64_t seed, const std::vector<Step>& steps) {
             model_valid = true;
         }
         if (v.history.undo.size() > app::undo_limit) return "the undo list passed its cap" + where;
-        if (!v.edit.assistant_group && v.history.undo.size() + v.history.redo.size() > app::undo_limit)
+        if (!v.edit->assistant_group && v.history.undo.size() + v.history.redo.size() > app::undo_limit)
             return "the lists together passed the cap" + where;
         if (std::string e = check_project(v.project); !e.empty()) return e + where;
-        if (!v.edit.open_compounds.empty()) {
+        if (!v.edit->open_compounds.empty()) {
             if (std::string e = check_project(app::sync_open_compound(v)); !e.empty()) return "saved: " + e + where;
         }
         if (std::string e = check_locked(before, v.project, s.op); !e.empty()) return e + where;
@@ -521,7 +522,7 @@ std::string run(std::uint64_t seed, const std::vector<Step>& steps) {
             if (!v.project.clips.contains(id)) return "the selection names no clip" + where;
 
         // Undo k then Redo k gives back the same document.
-        if (i % 40 == 39 && !v.edit.assistant_group) {
+        if (i % 40 == 39 && !v.edit->assistant_group) {
             const std::string now = core::project_to_json(v.project);
             const std::size_t k = std::min<std::size_t>(v.history.undo.size(), 1 + s.n % 6);
             for (std::size_t j = 0; j < k; ++j) app::undo(v);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/vexel/assistant/assistant_undo.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/stage/stage.hpp"
@@ -68,25 +69,25 @@ TEST(EditWrapper, RecordsOnlyRealChangesAndKeepsTheNewest200) {
 TEST(EditWrapper, NoOpKeepsRedoAndRevisionButStillClearsGapAndRestartsSound) {
     app::Vexel v = view();
     int restarts = 0;
-    v.edit.restart_sound = [&](app::Vexel&) { ++restarts; };
+    v.edit->restart_sound = [&](app::Vexel&) { ++restarts; };
     app::edit_with_undo(v, [&](core::Project& p) { set_volume(p, "c1", 0.5); });
     app::undo(v);
     ASSERT_EQ(v.history.redo.size(), 1u);
     const auto revision = v.project_revision;
     v.playback.playing = true;
-    v.edit.selected_gap = app::SelectedGap{"v2", 5.0, 6.0};
-    v.edit.framing_offer = app::FramingOffer{{"c1"}, 0};
+    v.edit->selected_gap = app::SelectedGap{"v2", 5.0, 6.0};
+    v.edit->framing_offer = app::FramingOffer{{"c1"}, 0};
     app::edit_with_undo(v, [&](core::Project& p) { set_volume(p, "c1", 1.0); });  // already 1
     EXPECT_EQ(v.history.redo.size(), 1u);
     EXPECT_TRUE(v.history.undo.empty());
     EXPECT_EQ(v.project_revision, revision);
-    EXPECT_FALSE(v.edit.selected_gap);
-    EXPECT_TRUE(v.edit.framing_offer);
+    EXPECT_FALSE(v.edit->selected_gap);
+    EXPECT_TRUE(v.edit->framing_offer);
     EXPECT_EQ(restarts, 1);
     // A real change empties redo and drops the framing offer.
     app::edit_with_undo(v, [&](core::Project& p) { set_volume(p, "c1", 0.7); });
     EXPECT_TRUE(v.history.redo.empty());
-    EXPECT_FALSE(v.edit.framing_offer);
+    EXPECT_FALSE(v.edit->framing_offer);
     EXPECT_EQ(restarts, 2);
 }
 
@@ -202,9 +203,9 @@ TEST(EditWrapper, LockedTrackGuard) {
         const core::Project before = v.project;
         app::edit_targets_with_undo(v, [](core::Project& p, const std::string& id) { set_volume(p, id, 0.25); });
         EXPECT_EQ(v.history.undo.size(), c.entries);
-        EXPECT_EQ(v.edit.pending_notice.has_value(), c.notice);
+        EXPECT_EQ(v.edit->pending_notice.has_value(), c.notice);
         if (c.notice) {
-            EXPECT_EQ(*v.edit.pending_notice, app::locked_track_notice);
+            EXPECT_EQ(*v.edit->pending_notice, app::locked_track_notice);
         }
         EXPECT_EQ(v.project.clips.at("c2"), before.clips.at("c2"));  // the locked clip never changes
     }
@@ -223,12 +224,12 @@ TEST(UndoRedo, StepsClampThePlayheadAndClearAGoneSelection) {
     v.selection.selected_clip = "long";
     v.selection.also_selected = {"c1"};
     v.playback.playhead = 12.0;
-    v.edit.pending_media_removal = "v";
+    v.edit->pending_media_removal = "v";
     app::undo(v);
     EXPECT_DOUBLE_EQ(v.playback.playhead, 4.0);
     EXPECT_FALSE(v.selection.selected_clip);
     EXPECT_TRUE(v.selection.also_selected.empty());
-    EXPECT_FALSE(v.edit.pending_media_removal);
+    EXPECT_FALSE(v.edit->pending_media_removal);
     EXPECT_EQ(v.project_revision, 2u);
     app::redo(v);
     EXPECT_TRUE(v.project.clips.contains("long"));
@@ -522,10 +523,10 @@ TEST(EditWrapper, AnEditAfterAFrameSettlesOverlapsAsWithoutTheFramesIndex) {
         app::Vexel drawn = view(long_project());
         app::Vexel plain = view(long_project());
         // Settled as opening the project leaves it, then drawn once.
-        for (app::Vexel* v : {&drawn, &plain}) (void)core::resolve_overlaps(v->project, v->edit.settled_overlaps);
-        ASSERT_TRUE(drawn.edit.settled_overlaps);
+        for (app::Vexel* v : {&drawn, &plain}) (void)core::resolve_overlaps(v->project, v->edit->settled_overlaps);
+        ASSERT_TRUE(drawn.edit->settled_overlaps);
         (void)app::clip_index(drawn);
-        ASSERT_TRUE(drawn.stage.kept_index);
+        ASSERT_TRUE(drawn.stage->kept_index);
         for (app::Vexel* v : {&drawn, &plain}) {
             core::ScopedIdSeed seed(5);
             app::edit_with_undo(*v, c.edit);
@@ -533,7 +534,7 @@ TEST(EditWrapper, AnEditAfterAFrameSettlesOverlapsAsWithoutTheFramesIndex) {
         // Compared whole, not printed: the texts run to megabytes.
         EXPECT_TRUE(core::project_to_json(drawn.project) == core::project_to_json(plain.project));
         EXPECT_EQ(drawn.history.undo.size(), plain.history.undo.size());
-        EXPECT_EQ(drawn.edit.settled_overlaps.has_value(), plain.edit.settled_overlaps.has_value());
+        EXPECT_EQ(drawn.edit->settled_overlaps.has_value(), plain.edit->settled_overlaps.has_value());
     }
 }
 
@@ -635,8 +636,8 @@ TEST(AssistantGroup, UndoingTheLastRequestOnlyWhileNothingChangedSince) {
     app::redo(v);
     EXPECT_FALSE(app::undo_assistant_edit(v, chat));
     chat.push_back(run_request(0.3));
-    v.edit.commit_pending_drags = [](app::Vexel& view) {
-        view.edit.commit_pending_drags = nullptr;
+    v.edit->commit_pending_drags = [](app::Vexel& view) {
+        view.edit->commit_pending_drags = nullptr;
         app::edit_with_undo(view, [&](core::Project& p) { set_volume(p, "c1", 0.1); });
     };
     EXPECT_FALSE(app::undo_assistant_edit(v, chat));
@@ -693,11 +694,11 @@ TEST_F(StatusLine, KeySymbolsAreWrittenOutAndTheFormatOfferGoesWithItsMessage) {
     EXPECT_FALSE(vexel().status.offers_format);
     // A pending notice left by an edit shows at the next render.
     act([](app::Vexel& v) {
-        v.edit.pending_notice = std::string(app::locked_track_notice);
+        v.edit->pending_notice = std::string(app::locked_track_notice);
         app::show_pending_notice(v);
     });
     EXPECT_EQ(vexel().status.text, app::locked_track_notice);
-    EXPECT_FALSE(vexel().edit.pending_notice);
+    EXPECT_FALSE(vexel().edit->pending_notice);
 }
 
 }  // namespace

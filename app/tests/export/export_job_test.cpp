@@ -41,18 +41,18 @@ TEST(ExportPanelOpen, DefaultsFollowTheFrameFormat) {
         app::Vexel v = app::Vexel::for_tests(p, {});
         v.playback.playing = true;
         app::open_export_panel(v);
-        ASSERT_TRUE(v.exporting.panel);
+        ASSERT_TRUE(v.exporting->panel);
         EXPECT_FALSE(v.playback.playing);
-        EXPECT_EQ(v.exporting.panel->platform, c.platform) << c.format.stored_text();
-        EXPECT_EQ(v.exporting.panel->quality, (core::Quality{1080, c.fps, c.level, core::ExportFormat::Mp4}))
+        EXPECT_EQ(v.exporting->panel->platform, c.platform) << c.format.stored_text();
+        EXPECT_EQ(v.exporting->panel->quality, (core::Quality{1080, c.fps, c.level, core::ExportFormat::Mp4}))
             << c.format.stored_text();
-        EXPECT_TRUE(std::holds_alternative<app::ExportChoices>(v.exporting.panel->screen));
+        EXPECT_TRUE(std::holds_alternative<app::ExportChoices>(v.exporting->panel->screen));
         // The shortcut opens no second panel, and never over Home; Escape closes the choices.
         EXPECT_FALSE(app::on_export_video_action(v));
         EXPECT_TRUE(app::dismiss_export_panel(v));
         v.home.editor_open = false;
         EXPECT_FALSE(app::on_export_video_action(v));
-        EXPECT_FALSE(v.exporting.panel);
+        EXPECT_FALSE(v.exporting->panel);
     }
 }
 
@@ -174,8 +174,8 @@ TEST(ExportJob, AStartFlattensTheProjectOnceAndFreesTheProcessor) {
     int freed = 0;
     std::uint64_t copies = 0;
     f.act([&](app::Vexel& v) {
-        ASSERT_TRUE(v.exporting.free_processor);  // filled in by the assistant's room
-        v.exporting.free_processor = [&freed, fill = v.exporting.free_processor](app::Vexel& view) {
+        ASSERT_TRUE(v.exporting->free_processor);  // filled in by the assistant's room
+        v.exporting->free_processor = [&freed, fill = v.exporting->free_processor](app::Vexel& view) {
             ++freed;
             fill(view);
         };
@@ -237,7 +237,7 @@ TEST(ExportJob, StopLeavesNothingAndReturnsToTheChoices) {
         EXPECT_FALSE(app::on_export_scrim_click(v));
         EXPECT_FALSE(app::dismiss_export_panel(v)) << "Escape leaves a running export alone";
         app::on_export_keep_click(v);
-        EXPECT_FALSE(v.exporting.panel->confirm_stop);
+        EXPECT_FALSE(v.exporting->panel->confirm_stop);
         app::on_export_stop_click(v);
     });
     f.wait_for([&] { return !f.on_screen<app::ExportRunning>(); });
@@ -250,8 +250,8 @@ TEST(ExportJob, StopLeavesNothingAndReturnsToTheChoices) {
         app::export_to_chosen_file(v, out_dir / "long.mp4", std::nullopt);
         app::on_export_stop_close_click(v);
     });
-    EXPECT_FALSE(f.vexel().exporting.panel);
-    EXPECT_FALSE(f.vexel().exporting.worker.running());
+    EXPECT_FALSE(f.vexel().exporting->panel);
+    EXPECT_FALSE(f.vexel().exporting->worker.running());
     EXPECT_FALSE(f.vexel().storage.export_active) << "cleaned voices may be cleared again";
     EXPECT_EQ(f.vexel().status.text, std::string(app::export_texts::stopped));
     EXPECT_TRUE(fs::is_empty(out_dir));
@@ -315,7 +315,7 @@ TEST(ExportJob, RefusalsAndFailuresUseTheirSentences) {
 
         f.act([&](app::Vexel& v) {
             app::on_export_retry_click(v);
-            v.exporting.test_panic = true;
+            v.exporting->test_panic = true;
             app::export_to_chosen_file(v, f.dir.path / "x.mp4", std::nullopt);
         });
         f.wait_for([&] { return !f.on_screen<app::ExportRunning>(); });
@@ -337,32 +337,32 @@ TEST(ExportJob, AResultAfterTheJobWasLeftChangesNothing) {
     app::Vexel v = app::Vexel::for_tests(core::new_project("P"), {.store_dir = dir.path / "data" / "Projects"});
     app::on_export_progress(v, 0.5);
     app::on_export_finished(v, std::nullopt, true);
-    EXPECT_FALSE(v.exporting.panel);
+    EXPECT_FALSE(v.exporting->panel);
     app::open_export_panel(v);
     app::on_export_finished(v, std::string("late"), false);
-    EXPECT_TRUE(std::holds_alternative<app::ExportChoices>(v.exporting.panel->screen));
+    EXPECT_TRUE(std::holds_alternative<app::ExportChoices>(v.exporting->panel->screen));
 
     // The outcome table on a running screen.
     auto running = [&](bool cancelled) {
         auto flag = std::make_shared<std::atomic<bool>>(cancelled);
-        v.exporting.panel->screen = app::ExportRunning{"/x/out.mp4", {}, flag, 0.3};
+        v.exporting->panel->screen = app::ExportRunning{"/x/out.mp4", {}, flag, 0.3};
     };
     running(false);
     app::on_export_finished(v, std::string("first"), false);
-    EXPECT_EQ(std::get<app::ExportFailed>(v.exporting.panel->screen).message, "first");
+    EXPECT_EQ(std::get<app::ExportFailed>(v.exporting->panel->screen).message, "first");
     running(false);
     app::on_export_finished(v, std::nullopt, false);
-    EXPECT_EQ(std::get<app::ExportFailed>(v.exporting.panel->screen).message,
+    EXPECT_EQ(std::get<app::ExportFailed>(v.exporting->panel->screen).message,
               std::string(app::export_texts::unfinished));
     running(true);
-    v.exporting.panel->confirm_stop = true;
+    v.exporting->panel->confirm_stop = true;
     app::on_export_finished(v, std::nullopt, false);
-    EXPECT_TRUE(std::holds_alternative<app::ExportChoices>(v.exporting.panel->screen));
-    EXPECT_FALSE(v.exporting.panel->confirm_stop);
+    EXPECT_TRUE(std::holds_alternative<app::ExportChoices>(v.exporting->panel->screen));
+    EXPECT_FALSE(v.exporting->panel->confirm_stop);
     // A stop that came too late for a finished file: the file was saved, so the done screen says so.
     running(true);
     app::on_export_finished(v, std::nullopt, true);
-    EXPECT_TRUE(std::holds_alternative<app::ExportDone>(v.exporting.panel->screen));
+    EXPECT_TRUE(std::holds_alternative<app::ExportDone>(v.exporting->panel->screen));
 }
 
 TEST(ExportBackground, OneCheckAndOneEstimateAtATimeAndLateResultsGoNowhere) {
@@ -384,28 +384,28 @@ TEST(ExportBackground, OneCheckAndOneEstimateAtATimeAndLateResultsGoNowhere) {
     // A known key starts nothing; a new quality starts one, and while it runs no second one starts.
     f.view->update(f.t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) {
         app::start_size_estimate(v);
-        EXPECT_FALSE(v.exporting.panel->size.running_key);
-        v.exporting.panel->quality.short_side = 720;
+        EXPECT_FALSE(v.exporting->panel->size.running_key);
+        v.exporting->panel->quality.short_side = 720;
         app::start_size_estimate(v);
-        const auto running = v.exporting.panel->size.running_key;
+        const auto running = v.exporting->panel->size.running_key;
         ASSERT_TRUE(running);
-        v.exporting.panel->quality.short_side = 480;
+        v.exporting->panel->quality.short_side = 480;
         app::start_size_estimate(v);
-        EXPECT_EQ(v.exporting.panel->size.running_key, running);
+        EXPECT_EQ(v.exporting->panel->size.running_key, running);
         // The file check ran just now for this revision: none again within 3 s.
         app::start_file_check(v);
-        EXPECT_FALSE(v.exporting.panel->file_check_running);
+        EXPECT_FALSE(v.exporting->panel->file_check_running);
         ++v.project_revision;
         app::start_file_check(v);
-        EXPECT_TRUE(v.exporting.panel->file_check_running);
+        EXPECT_TRUE(v.exporting->panel->file_check_running);
         // Closing and reopening: the late results find a fresh panel and change nothing.
         app::close_export_panel(v);
         app::open_export_panel(v);
     });
     // Wait for both threads to end; their results reach no task.
     f.act([](app::Vexel& v) {
-        v.exporting.size_thread = {};
-        v.exporting.files_thread = {};
+        v.exporting->size_thread = {};
+        v.exporting->files_thread = {};
     });
     EXPECT_TRUE(f.panel().size.cache.empty());
     EXPECT_FALSE(f.panel().size.running_key);
@@ -433,25 +433,25 @@ TEST(ExportVoiceClean, AnExportWaitsForTheCleanUpAndStartsWhenItEnds) {
     std::vector<fs::path> queued;
     const fs::path out = f.dir.path / "voice.mp4";
     f.act([&](app::Vexel& v) {
-        v.voice_waits.queue = [&](const fs::path& s) { return queued.push_back(s), true; };
+        v.voice_waits->queue = [&](const fs::path& s) { return queued.push_back(s), true; };
         Fixture::open_small(v);
         app::export_to_chosen_file(v, out, std::nullopt);
     });
     EXPECT_EQ(queued, std::vector<fs::path>{tone});
     EXPECT_TRUE(f.on_screen<app::ExportChoices>());
-    EXPECT_EQ(f.vexel().voice_waits.waiting_jobs.size(), 1u);
-    EXPECT_EQ(f.vexel().voice_waits.pending, 1u);
+    EXPECT_EQ(f.vexel().voice_waits->waiting_jobs.size(), 1u);
+    EXPECT_EQ(f.vexel().voice_waits->pending, 1u);
     f.act([&](app::Vexel& v) { app::export_to_chosen_file(v, out, std::nullopt); });
     EXPECT_EQ(f.vexel().status.text, std::string(app::export_texts::still_cleaning));
-    EXPECT_EQ(f.vexel().voice_waits.waiting_jobs.size(), 1u);
+    EXPECT_EQ(f.vexel().voice_waits->waiting_jobs.size(), 1u);
 
     // The clean-up finishes: its copy is in the cache, and the one export starts.
     const fs::path copy = dfnet::voice_clean_cache_path(f.dir.path / "voices", tone);
     fs::create_directories(copy.parent_path());
     fs::copy_file(tone, copy);
     f.act([&](app::Vexel& v) { app::on_voice_cleaned(v, {tone}); });
-    EXPECT_TRUE(f.vexel().voice_waits.waiting_jobs.empty());
-    EXPECT_EQ(f.vexel().voice_waits.done, 1u);
+    EXPECT_TRUE(f.vexel().voice_waits->waiting_jobs.empty());
+    EXPECT_EQ(f.vexel().voice_waits->done, 1u);
     f.wait_for([&] { return f.on_screen<app::ExportDone>() || f.on_screen<app::ExportFailed>(); });
     ASSERT_TRUE(f.on_screen<app::ExportDone>());
     EXPECT_TRUE(fs::exists(out));

@@ -56,7 +56,7 @@ struct PanelApp : Fixture {
     // picture.
     static void settle_size(app::Vexel& v, double bytes) {
         const auto [start, end] = app::export_range(v);
-        v.exporting.panel->size.cache[app::size_key(v.exporting.panel->quality, start, end, v.project_revision)] =
+        v.exporting->panel->size.cache[app::size_key(v.exporting->panel->quality, start, end, v.project_revision)] =
             bytes;
     }
 };
@@ -82,7 +82,7 @@ TEST(ExportPanelPictures, ChoicesScreenInBothModesForTallAndWideProjects) {
             app::on_platform_click(v, c.platform);
             app::on_more_click(v);
             // HEVC is offered or not depending on this computer's encoders: keep the picture to H.264.
-            v.exporting.panel->quality.format = core::ExportFormat::Mp4;
+            v.exporting->panel->quality.format = core::ExportFormat::Mp4;
             PanelApp::settle_size(v, 3'400'000);
         });
         expect_reference_picture(a.t, c.name);
@@ -97,16 +97,16 @@ TEST(ExportPanelPictures, DoneAndFailedScreens) {
     PanelApp a(video_project(2.0));
     a.act([&](app::Vexel& v) {
         app::open_export_panel(v);
-        v.exporting.panel->notice = std::string(app::export_texts::prores_notice);
-        v.exporting.panel->screen = app::ExportDone{"/videos/holiday/Trip.mov"};
-        v.exporting.rate_prompt = true;
+        v.exporting->panel->notice = std::string(app::export_texts::prores_notice);
+        v.exporting->panel->screen = app::ExportDone{"/videos/holiday/Trip.mov"};
+        v.exporting->rate_prompt = true;
     });
     expect_reference_picture(a.t, "export_done");
     EXPECT_TRUE(a.shows("export-rate-link"));
 
     a.act([&](app::Vexel& v) {
-        v.exporting.panel->screen = app::ExportFailed{"No space left on device", AVERROR(ENOSPC)};
-        v.exporting.panel->show_error_details = true;
+        v.exporting->panel->screen = app::ExportFailed{"No space left on device", AVERROR(ENOSPC)};
+        v.exporting->panel->show_error_details = true;
     });
     expect_reference_picture(a.t, "export_failed");
 }
@@ -118,33 +118,33 @@ TEST(ExportPanelSize, TheFigureIsKeptUntilTheProjectOrTheChoicesChange) {
     a.act([](app::Vexel& v) {
         const auto known = [&v] {
             const auto [start, end] = app::export_range(v);
-            return app::cached_export_size(v, v.exporting.panel->quality, start, end).first;
+            return app::cached_export_size(v, v.exporting->panel->quality, start, end).first;
         };
         const auto reopen = [&v] {
             app::close_export_panel(v);
             app::open_export_panel(v);
         };
         app::open_export_panel(v);
-        v.exporting.panel->quality.format = core::ExportFormat::Mp4;
+        v.exporting->panel->quality.format = core::ExportFormat::Mp4;
         PanelApp::settle_size(v, 1'000'000);
         ASSERT_TRUE(known());
         reopen();
-        v.exporting.panel->quality.format = core::ExportFormat::Mp4;
+        v.exporting->panel->quality.format = core::ExportFormat::Mp4;
         EXPECT_TRUE(known()) << "the figure was worked out again for the unchanged project";
-        v.exporting.panel->quality.short_side = 720;
+        v.exporting->panel->quality.short_side = 720;
         EXPECT_FALSE(known()) << "other choices kept the old figure";
-        v.exporting.panel->quality.short_side = 1080;
+        v.exporting->panel->quality.short_side = 1080;
         ASSERT_TRUE(known());
 
         ++v.project_revision;  // an edit
         reopen();
-        v.exporting.panel->quality.format = core::ExportFormat::Mp4;
+        v.exporting->panel->quality.format = core::ExportFormat::Mp4;
         EXPECT_FALSE(known()) << "an edited project kept the old figure";
         PanelApp::settle_size(v, 2'000'000);
         app::close_export_panel(v);
         v.project.id = "another";  // opened in its place, at the same revision
         app::open_export_panel(v);
-        v.exporting.panel->quality.format = core::ExportFormat::Mp4;
+        v.exporting->panel->quality.format = core::ExportFormat::Mp4;
         EXPECT_FALSE(known()) << "another project took this one's figure";
         app::close_export_panel(v);
     });
@@ -175,15 +175,15 @@ TEST(ExportPanelClicks, ButtonsChangeThePanelAsTheyShould) {
 
     // A press inside the window stays there; one on the scrim closes the choices screen.
     a.click("export-size");
-    EXPECT_TRUE(a.vexel().exporting.panel);
+    EXPECT_TRUE(a.vexel().exporting->panel);
     a.t.click({5, 5});
-    EXPECT_FALSE(a.vexel().exporting.panel);
+    EXPECT_FALSE(a.vexel().exporting->panel);
 
     // Failed: details open and close, "Try again" keeps the choices; the cross closes.
     a.act([](app::Vexel& v) {
         app::open_export_panel(v);
-        v.exporting.panel->quality.short_side = 480;
-        v.exporting.panel->screen = app::ExportFailed{"Encoder not found", AVERROR_ENCODER_NOT_FOUND};
+        v.exporting->panel->quality.short_side = 480;
+        v.exporting->panel->screen = app::ExportFailed{"Encoder not found", AVERROR_ENCODER_NOT_FOUND};
     });
     a.click("export-details");
     EXPECT_TRUE(a.shows("export-error-details"));
@@ -193,7 +193,7 @@ TEST(ExportPanelClicks, ButtonsChangeThePanelAsTheyShould) {
     EXPECT_TRUE(a.on_screen<app::ExportChoices>());
     EXPECT_EQ(a.panel().quality.short_side, 480u);
     a.click("export-x");
-    EXPECT_FALSE(a.vexel().exporting.panel);
+    EXPECT_FALSE(a.vexel().exporting->panel);
 }
 
 TEST(ExportPanelClicks, ExportFromThePanelRunsToTheDoneScreen) {
@@ -201,7 +201,7 @@ TEST(ExportPanelClicks, ExportFromThePanelRunsToTheDoneScreen) {
     a.windows->answer = platform::PathAnswer(std::optional<fs::path>(a.dir.path / "made.mp4"));
     a.act([](app::Vexel& v) {
         app::open_export_panel(v);
-        v.exporting.panel->quality.short_side = 360;
+        v.exporting->panel->quality.short_side = 360;
         PanelApp::settle_size(v, 1'000'000);
     });
     a.click("export-go");

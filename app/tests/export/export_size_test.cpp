@@ -20,8 +20,8 @@ TEST_P(ExportSizeFigure, LandsNearTheRealFile) {
     Fixture f(c.project);
     f.act([&](app::Vexel& v) {
         app::open_export_panel(v);
-        v.exporting.panel->quality.short_side = c.short_side;
-        v.exporting.panel->quality.format = c.format;
+        v.exporting->panel->quality.short_side = c.short_side;
+        v.exporting->panel->quality.format = c.format;
         app::start_size_estimate(v);
     });
     f.wait_for([&] { return !f.panel().size.running_key; });

@@ -181,18 +181,18 @@ TEST(AddGraphic, BadgesNumberOnFromTheSmallNumbersThere) {
 TEST(GraphicThumbnails, MadeAgainOnlyWhenTheOrientationChanges) {
     app::Vexel v = app::Vexel::for_tests(fixture(), {});
     app::refresh_graphic_thumbnails(v);
-    EXPECT_EQ(v.drawers.shape_thumbnails.made, 1u);
-    EXPECT_EQ(v.drawers.shape_thumbnails.pictures.size(), 20u);
-    EXPECT_EQ(v.drawers.diagram_thumbnails.pictures.size(), 7u);
-    EXPECT_EQ(v.drawers.diagram_thumbnails.pictures.at(0).width(), 72u);
+    EXPECT_EQ(v.drawers->shape_thumbnails.made, 1u);
+    EXPECT_EQ(v.drawers->shape_thumbnails.pictures.size(), 20u);
+    EXPECT_EQ(v.drawers->diagram_thumbnails.pictures.size(), 7u);
+    EXPECT_EQ(v.drawers->diagram_thumbnails.pictures.at(0).width(), 72u);
     v.project.settings.aspect = core::FrameFormat::Square;
     app::refresh_graphic_thumbnails(v);
-    EXPECT_EQ(v.drawers.shape_thumbnails.made, 1u);
+    EXPECT_EQ(v.drawers->shape_thumbnails.made, 1u);
     v.project.settings.aspect = core::FrameFormat::Landscape;
     app::refresh_graphic_thumbnails(v);
     v.project.settings.aspect = core::FrameFormat::Portrait;
     app::refresh_graphic_thumbnails(v);
-    EXPECT_EQ(v.drawers.shape_thumbnails.made, 3u);
+    EXPECT_EQ(v.drawers->shape_thumbnails.made, 3u);
 
     EXPECT_TRUE(app::frame_is_tall(core::FrameFormat::Custom(1000, 1000)));
     EXPECT_FALSE(app::frame_is_tall(core::FrameFormat::Custom(1001, 1000)));

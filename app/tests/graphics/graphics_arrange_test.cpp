@@ -68,7 +68,7 @@ void expect_one_step(app::Vexel& v, F&& command) {
 TEST(AddDiagram, EveryPieceComesInAfterItsDelayAndAllEndEightSecondsOn) {
     app::Vexel v = app::Vexel::for_tests(fixture(), {});
     v.playback.playhead = 1.0;
-    v.text_tool.anim_picker = app::AnimSide::in;
+    v.text_tool->anim_picker = app::AnimSide::in;
     const auto pieces = app::diagram_graphic_pieces(core::DiagramKind::Flow, core::FrameFormat::Portrait);
     ASSERT_GE(pieces.size(), 3u);
     const std::string empty = core::project_to_json(v.project);
@@ -93,7 +93,7 @@ TEST(AddDiagram, EveryPieceComesInAfterItsDelayAndAllEndEightSecondsOn) {
     std::sort(starts.begin(), starts.end());
     std::sort(wanted.begin(), wanted.end());
     for (std::size_t i = 0; i < wanted.size(); ++i) EXPECT_NEAR(starts[i], wanted[i], 1e-9);
-    EXPECT_FALSE(v.text_tool.anim_picker);
+    EXPECT_FALSE(v.text_tool->anim_picker);
     EXPECT_EQ(v.status.text, "Added \"Flow: A \u2192 B \u2192 C\": " + std::to_string(pieces.size()) +
                                  " pieces you can change one by one. They come in one after another.");
     // One Undo takes every piece away.

@@ -160,11 +160,11 @@ TEST(GraphicSection, ClicksReachTheOperations) {
     w.click("gfx-see-50");
     EXPECT_DOUBLE_EQ(w.vexel().project.clips.at("circle").get_if<core::TextClip>()->transform.opacity, 0.5);
     w.click("anim-in");
-    EXPECT_EQ(w.vexel().text_tool.anim_picker, app::AnimSide::in);
+    EXPECT_EQ(w.vexel().text_tool->anim_picker, app::AnimSide::in);
     w.click("anim-out");
-    EXPECT_EQ(w.vexel().text_tool.anim_picker, app::AnimSide::out);
+    EXPECT_EQ(w.vexel().text_tool->anim_picker, app::AnimSide::out);
     w.click("anim-out");
-    EXPECT_FALSE(w.vexel().text_tool.anim_picker);
+    EXPECT_FALSE(w.vexel().text_tool->anim_picker);
 
     w.click("gfx-delete");
     EXPECT_FALSE(w.vexel().project.clips.contains("box"));
@@ -226,7 +226,7 @@ TEST(InfographicEditor, OneRowPerPartAndOnlyForAnInfographic) {
     Window w(infographic_project(), {900, 620});
     w.act([](app::Vexel& v) { app::select_only(v, "plain"); });
     EXPECT_FALSE(w.shows("infographic-editor"));
-    EXPECT_FALSE(w.vexel().graphics.infographic_inputs);
+    EXPECT_FALSE(w.vexel().graphics->infographic_inputs);
 
     w.act([](app::Vexel& v) { app::select_only(v, "info"); });
     const std::size_t boxes = texts_of(w.vexel()).size();
@@ -241,7 +241,7 @@ TEST(InfographicEditor, OneRowPerPartAndOnlyForAnInfographic) {
     EXPECT_EQ(w.vexel().history.undo.size(), 1u);
     w.click("infographic-kind-cycle");
     EXPECT_EQ(w.vexel().history.undo.size(), 2u);
-    EXPECT_EQ(w.vexel().graphics.infographic_inputs->kind, core::DiagramKind::Cycle);
+    EXPECT_EQ(w.vexel().graphics->infographic_inputs->kind, core::DiagramKind::Cycle);
     w.click("infographic-add-another");
     EXPECT_FALSE(w.vexel().selection.selected_clip);
     EXPECT_FALSE(w.shows("infographic-editor"));
@@ -269,7 +269,7 @@ TEST(InfographicEditor, TypingIsOneStepUntilEnterAndUndoSparesTheFocusedInput) {
     // The editor's Undo while box 0 has the focus: the clip goes back, the typed words stay in the box.
     w.act([](app::Vexel& v) { app::undo(v); });
     EXPECT_EQ(texts_of(w.vexel())[0], "xyz");
-    const auto& inputs = w.vexel().graphics.infographic_inputs->inputs;
+    const auto& inputs = w.vexel().graphics->infographic_inputs->inputs;
     EXPECT_EQ(inputs[0].input->read(w.kit.t.app()).str(), "xyz!");
     w.act([](app::Vexel& v) { app::undo(v); });
     EXPECT_EQ(texts_of(w.vexel()), original);
@@ -282,7 +282,7 @@ TEST(InfographicEditor, BadPartsAndSameWordsChangeNothing) {
     app::Vexel v = app::Vexel::for_tests(infographic_project(), {});
     app::select_only(v, "info");
     app::sync_infographic_inputs(v);
-    ASSERT_TRUE(v.graphics.infographic_inputs);
+    ASSERT_TRUE(v.graphics->infographic_inputs);
     const std::uint64_t revision = v.project_revision;
     const std::string before = core::project_to_json(v.project);
     app::set_infographic_text(v, false, 99, "nowhere");

@@ -30,7 +30,7 @@ struct FeedbackForm : ::testing::Test {
         f.store_dir = data / "Projects";
         view = app::new_test_vexel(test_app.app(), core::new_project("Trip"), std::move(f));
         act([&](app::Vexel& v) {
-            v.help.feedback.sender = std::make_shared<app::HttpFeedbackSender>(
+            v.help->feedback.sender = std::make_shared<app::HttpFeedbackSender>(
                 service.base(), app::FeedbackTimeouts{std::chrono::seconds(2), std::chrono::seconds(2)});
         });
     }
@@ -45,35 +45,35 @@ struct FeedbackForm : ::testing::Test {
 
 TEST_F(FeedbackForm, TheRatingChecksItsInputsAndKeepsWhatWasTyped) {
     act([](app::Vexel& v) { app::open_rating_dialog(v); });
-    ASSERT_TRUE(v().help.rating);
+    ASSERT_TRUE(v().help->rating);
     EXPECT_EQ(app::rating_label(0), "Choose a rating");
     act([](app::Vexel& v) {
-        v.help.rating->title = "Nice";
-        v.help.rating->message = "Works well";
-        v.help.rating->email = "   ";
+        v.help->rating->title = "Nice";
+        v.help->rating->message = "Works well";
+        v.help->rating->email = "   ";
         app::send_rating(v);
     });
-    EXPECT_EQ(v().help.rating->hint, "Choose a star rating first.");
-    EXPECT_EQ(v().help.rating->state.kind, K::Form);
+    EXPECT_EQ(v().help->rating->hint, "Choose a star rating first.");
+    EXPECT_EQ(v().help->rating->state.kind, K::Form);
     // Hover shows another rating than the chosen one; a click chooses and clears the hint.
     act([](app::Vexel& v) {
         app::click_rating_star(v, 2);
         app::hover_rating_star(v, 4);
     });
-    const app::RatingDialog& d = *v().help.rating;
+    const app::RatingDialog& d = *v().help->rating;
     EXPECT_EQ(app::rating_label(d.hover.value_or(d.rating)), "Good");
     EXPECT_FALSE(d.hint);
     act([](app::Vexel& v) { app::hover_rating_star(v, std::nullopt); });
-    EXPECT_EQ(app::rating_label(v().help.rating->hover.value_or(v().help.rating->rating)), "Fair");
+    EXPECT_EQ(app::rating_label(v().help->rating->hover.value_or(v().help->rating->rating)), "Fair");
 
     act([](app::Vexel& v) {
-        v.help.rating->email = "ann@example";
+        v.help->rating->email = "ann@example";
         app::send_rating(v);
     });
-    EXPECT_EQ(v().help.rating->hint, "That email address doesn't look right. Fix it or leave it empty.");
-    EXPECT_EQ(v().help.rating->title, "Nice");
-    EXPECT_EQ(v().help.rating->message, "Works well");
-    EXPECT_EQ(v().help.rating->rating, 2);
+    EXPECT_EQ(v().help->rating->hint, "That email address doesn't look right. Fix it or leave it empty.");
+    EXPECT_EQ(v().help->rating->title, "Nice");
+    EXPECT_EQ(v().help->rating->message, "Works well");
+    EXPECT_EQ(v().help->rating->rating, 2);
     EXPECT_TRUE(service.received().empty());
 }
 
@@ -82,16 +82,16 @@ TEST_F(FeedbackForm, ASentRatingThanksAndMarksTheReviewDone) {
         app::open_rating_dialog(v);
         app::click_rating_star(v, 5);
         app::toggle_rating_share(v);
-        v.help.rating->name = "  Ann  ";
-        v.help.rating->email = " ann@example.test ";
-        v.help.rating->message = "Great for Shorts";
+        v.help->rating->name = "  Ann  ";
+        v.help->rating->email = " ann@example.test ";
+        v.help->rating->message = "Great for Shorts";
         app::send_rating(v);
-        EXPECT_EQ(v.help.rating->state.kind, K::Sending);
+        EXPECT_EQ(v.help->rating->state.kind, K::Sending);
         app::close_feedback_dialogs(v);  // "Not now" does nothing while sending
-        EXPECT_TRUE(v.help.rating);
+        EXPECT_TRUE(v.help->rating);
     });
-    EXPECT_EQ(v().help.rating->state.kind, K::Thanks);
-    const auto pane = app::feedback_status_pane(v().help.rating->state, false);
+    EXPECT_EQ(v().help->rating->state.kind, K::Thanks);
+    const auto pane = app::feedback_status_pane(v().help->rating->state, false);
     ASSERT_TRUE(pane);
     EXPECT_EQ(pane->headline, "Thank you!");
     EXPECT_EQ(pane->second, "Your review is with us. We read every one.");
@@ -105,7 +105,7 @@ TEST_F(FeedbackForm, ASentRatingThanksAndMarksTheReviewDone) {
     EXPECT_NE(body.find("\"os\": \"linux\""), std::string::npos);
     EXPECT_TRUE(memory().review_done);
     act([](app::Vexel& v) { app::close_feedback_dialogs(v); });
-    EXPECT_FALSE(v().help.rating);
+    EXPECT_FALSE(v().help->rating);
 }
 
 TEST_F(FeedbackForm, EveryOutcomeOfAProblemReport) {
@@ -148,12 +148,12 @@ TEST_F(FeedbackForm, EveryOutcomeOfAProblemReport) {
         service.answer({r.answer});
         act([](app::Vexel& v) {
             app::open_problem_report(v, "");
-            v.help.report->crash_marker = "Korvane 1.3.1 on linux \u00b7 t";
-            v.help.report->wrong = "  It froze on export  ";
-            v.help.report->doing = "Exporting";
+            v.help->report->crash_marker = "Korvane 1.3.1 on linux \u00b7 t";
+            v.help->report->wrong = "  It froze on export  ";
+            v.help->report->doing = "Exporting";
             app::send_problem_report(v);
         });
-        const app::ProblemReport& rep = *v().help.report;
+        const app::ProblemReport& rep = *v().help->report;
         EXPECT_EQ(rep.state.kind, r.state) << r.headline;
         const auto pane = app::feedback_status_pane(rep.state, true);
         ASSERT_TRUE(pane);
@@ -165,13 +165,13 @@ TEST_F(FeedbackForm, EveryOutcomeOfAProblemReport) {
         EXPECT_EQ(queued(), r.queued) << r.headline;
         EXPECT_EQ(memory().crash_handled.empty(), !r.crash_handled) << r.headline;
     }
-    EXPECT_EQ(app::feedback_stage_text(v().help), "Some(Failed(\"Please shorten it.\"))");
+    EXPECT_EQ(app::feedback_stage_text(*v().help), "Some(Failed(\"Please shorten it.\"))");
     // "Back" from Failed: the form with what was typed.
     act([](app::Vexel& v) { app::feedback_back(v, true); });
-    EXPECT_EQ(app::feedback_stage_text(v().help), "Some(Form)");
-    EXPECT_EQ(v().help.report->state.kind, K::Form);
-    EXPECT_EQ(v().help.report->wrong, "  It froze on export  ");
-    EXPECT_EQ(v().help.report->doing, "Exporting");
+    EXPECT_EQ(app::feedback_stage_text(*v().help), "Some(Form)");
+    EXPECT_EQ(v().help->report->state.kind, K::Form);
+    EXPECT_EQ(v().help->report->wrong, "  It froze on export  ");
+    EXPECT_EQ(v().help->report->doing, "Exporting");
     // The queued reports went as crash reports with the details and the separator.
     const auto entries = app::read_feedback_outbox(app::feedback_outbox_of(v()));
     ASSERT_EQ(entries.size(), 2u);
@@ -186,21 +186,21 @@ TEST_F(FeedbackForm, TheReportChecksItsInputsAndLeavesDetailsOutWhenUnticked) {
         app::open_problem_report(v, " ab ");
         app::send_problem_report(v);
     });
-    EXPECT_EQ(v().help.report->hint, "Tell us what went wrong first.");
-    EXPECT_EQ(v().help.report->wrong, " ab ");
-    EXPECT_FALSE(v().help.report->details.empty());
+    EXPECT_EQ(v().help->report->hint, "Tell us what went wrong first.");
+    EXPECT_EQ(v().help->report->wrong, " ab ");
+    EXPECT_FALSE(v().help->report->details.empty());
     act([](app::Vexel& v) {
-        v.help.report->wrong = "abc";
-        v.help.report->email = "@x.y";
+        v.help->report->wrong = "abc";
+        v.help->report->email = "@x.y";
         app::send_problem_report(v);
     });
-    EXPECT_EQ(v().help.report->hint, "That email address doesn't look right. Fix it or leave it empty.");
+    EXPECT_EQ(v().help->report->hint, "That email address doesn't look right. Fix it or leave it empty.");
     act([](app::Vexel& v) {
-        v.help.report->email = "";
+        v.help->report->email = "";
         app::toggle_report_include(v);
         app::send_problem_report(v);
     });
-    EXPECT_EQ(v().help.report->state.kind, K::Thanks);
+    EXPECT_EQ(v().help->report->state.kind, K::Thanks);
     EXPECT_EQ(service.received().at(0).find("diagnostics"), std::string::npos);
 
     const app::Outgoing long_one =
@@ -213,37 +213,37 @@ TEST_F(FeedbackForm, ReportInsteadCarriesTheMessageAndOpeningOneClosesTheOther) 
     act([](app::Vexel& v) {
         v.shortcuts.help_open = true;
         app::open_rating_dialog(v);
-        v.help.rating->message = "The captions were late";
+        v.help->rating->message = "The captions were late";
         app::report_instead_of_rating(v);
     });
-    EXPECT_FALSE(v().help.rating);
-    ASSERT_TRUE(v().help.report);
-    EXPECT_EQ(v().help.report->wrong, "The captions were late");
+    EXPECT_FALSE(v().help->rating);
+    ASSERT_TRUE(v().help->report);
+    EXPECT_EQ(v().help->report->wrong, "The captions were late");
     EXPECT_FALSE(v().shortcuts.help_open);
     act([](app::Vexel& v) { app::open_rating_dialog(v); });
-    EXPECT_FALSE(v().help.report);
-    EXPECT_EQ(v().help.rating->rating, 0);
+    EXPECT_FALSE(v().help->report);
+    EXPECT_EQ(v().help->rating->rating, 0);
 }
 
 TEST_F(FeedbackForm, AMessageQueuedWhileTheServiceIsDownGoesWhenTheWindowIsActiveAgain) {
     act([](app::Vexel& v) {
-        v.help.feedback.sender = std::make_shared<app::HttpFeedbackSender>(help_test::closed_address());
+        v.help->feedback.sender = std::make_shared<app::HttpFeedbackSender>(help_test::closed_address());
         app::open_problem_report(v, "Audio drifts");
         app::send_problem_report(v);
     });
-    EXPECT_EQ(v().help.report->state.kind, K::Saved);
+    EXPECT_EQ(v().help->report->state.kind, K::Saved);
     EXPECT_EQ(queued(), 1u);
     // Losing the focus does nothing; no flush was tried yet, so coming back retries at once.
     act([&](app::Vexel& v) {
-        v.help.feedback.sender = std::make_shared<app::HttpFeedbackSender>(service.base());
+        v.help->feedback.sender = std::make_shared<app::HttpFeedbackSender>(service.base());
         app::retry_outbox_on_activation(v, false);
-        EXPECT_FALSE(v.help.last_flush_attempt);
+        EXPECT_FALSE(v.help->last_flush_attempt);
         app::retry_outbox_on_activation(v, true);
-        EXPECT_TRUE(v.help.feedback.flush_running->load());
+        EXPECT_TRUE(v.help->feedback.flush_running->load());
     });
     EXPECT_EQ(queued(), 0u);
     EXPECT_EQ(service.messages(), std::vector<std::string>{"Audio drifts"});
-    EXPECT_FALSE(v().help.feedback.flush_running->load());
+    EXPECT_FALSE(v().help->feedback.flush_running->load());
 
     // Within a minute of the last try nothing starts; at a minute it does.
     act([](app::Vexel& v) { app::queue_feedback(app::feedback_outbox_of(v), help_test::message("later")); });
@@ -254,10 +254,10 @@ TEST_F(FeedbackForm, AMessageQueuedWhileTheServiceIsDownGoesWhenTheWindowIsActiv
     act([](app::Vexel& v) { app::retry_outbox_on_activation(v, true); });
     EXPECT_EQ(queued(), 0u);
     // An empty outbox starts nothing and leaves the last try as it was.
-    const auto last = v().help.last_flush_attempt;
+    const auto last = v().help->last_flush_attempt;
     test_app.advance_clock(std::chrono::seconds(61));
     act([](app::Vexel& v) { app::retry_outbox_on_activation(v, true); });
-    EXPECT_EQ(v().help.last_flush_attempt, last);
+    EXPECT_EQ(v().help->last_flush_attempt, last);
 }
 
 TEST_F(FeedbackForm, AnOutcomeAfterTheDialogClosedChangesNothingButTheLogAndMemory) {
@@ -265,10 +265,10 @@ TEST_F(FeedbackForm, AnOutcomeAfterTheDialogClosedChangesNothingButTheLogAndMemo
         app::open_rating_dialog(v);
         app::click_rating_star(v, 3);
         app::send_rating(v);
-        v.help.rating.reset();  // closed from elsewhere while sending
+        v.help->rating.reset();  // closed from elsewhere while sending
         app::open_problem_report(v, "");
     });
-    EXPECT_EQ(v().help.report->state.kind, K::Form);
+    EXPECT_EQ(v().help->report->state.kind, K::Form);
     EXPECT_TRUE(memory().review_done);
 }
 

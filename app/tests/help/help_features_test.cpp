@@ -159,22 +159,22 @@ struct ShowMe : ::testing::Test {
             v.home.editor_open = with_project;
             v.shortcuts.help_open = true;
             v.panels.panel = "voice";
-            v.workspace.drawer_open = false;
+            v.workspace->drawer_open = false;
             v.status.text.clear();
             app::show_me(v, target);
             EXPECT_FALSE(v.shortcuts.help_open) << int(target);
             p = {v.home.editor_open,
                  v.panels.panel,
-                 v.workspace.drawer_open,
+                 v.workspace->drawer_open,
                  v.panels.mode == app::EditorMode::Advanced,
-                 v.exporting.panel.has_value(),
-                 v.templates.gallery_open,
+                 v.exporting->panel.has_value(),
+                 v.templates->gallery_open,
                  v.frame.brand_kit_open,
                  v.status.text == "Open a project first (or start a new one), then use Show me again."};
             // Back to a plain editor for the next case.
             v.panels.mode = app::EditorMode::Simple;
-            v.exporting.panel.reset();
-            v.templates.gallery_open = false;
+            v.exporting->panel.reset();
+            v.templates->gallery_open = false;
             v.frame.brand_kit_open = false;
         });
         test_app.run_until_parked();
@@ -272,11 +272,11 @@ TEST_F(ShowMe, ToolTargetsOpenTheirToolOnAClipAndEveryPlacePointsAtItsButton) {
 TEST_F(ShowMe, MusicKeepsALibrarySoundStickersEndItAndAdvancedFromSimpleClosesTheTool) {
     view.update(test_app.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
         v.home.editor_open = true;
-        v.drawers.preview_sound = app::ListeningItem{"song.mp3", std::nullopt};
+        v.drawers->preview_sound = app::ListeningItem{"song.mp3", std::nullopt};
         app::show_me(v, 5);
-        EXPECT_TRUE(v.drawers.preview_sound);
+        EXPECT_TRUE(v.drawers->preview_sound);
         app::show_me(v, 6);
-        EXPECT_FALSE(v.drawers.preview_sound);
+        EXPECT_FALSE(v.drawers->preview_sound);
         v.frame.active_tool = 3;
         app::show_me(v, 8);
         EXPECT_FALSE(v.frame.active_tool);

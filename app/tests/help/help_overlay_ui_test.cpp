@@ -43,7 +43,7 @@ struct HelpFrame : MainFrame {
     void open_help() {
         update([](app::Vexel& v) { v.shortcuts.help_open = true; });
     }
-    std::uint8_t tab() { return vexel().help.help_tab; }
+    std::uint8_t tab() { return vexel().help->help_tab; }
     bool open() { return vexel().shortcuts.help_open; }
     // The help window alone, so that what the dimmed page behind it shows never matters.
     void expect_window_picture(const std::string& name) {
@@ -135,7 +135,7 @@ TEST(HelpOverlay, EveryCardIsDrawnAtOnceWithoutAPersonAndTwelveThenEighteenATick
     EXPECT_EQ(f.count("feature-"), 12u);
     f.update([](app::Vexel& v) { v.shortcuts.help_open = false; });
     f.wait(std::chrono::milliseconds(16));
-    EXPECT_EQ(f.vexel().help.help_reveal, 0u);
+    EXPECT_EQ(f.vexel().help->help_reveal, 0u);
     f.open_help();
     EXPECT_EQ(f.count("feature-"), 12u);
 }
@@ -191,7 +191,7 @@ TEST(HelpOverlay, ShowMeFromACardGoesThereOrAsksForAProject) {
     f.type("export button");
     f.click("show-export");
     EXPECT_FALSE(f.open());
-    EXPECT_FALSE(f.vexel().exporting.panel);
+    EXPECT_FALSE(f.vexel().exporting->panel);
     EXPECT_EQ(f.vexel().status.text, "Open a project first (or start a new one), then use Show me again.");
     EXPECT_TRUE(f.shows("Open a project first (or start a new one), then use Show me again."));
 }
@@ -245,27 +245,27 @@ TEST(HelpOverlay, SupportTabButtonsReachTheirStepsAndTheCreditsStayOpen) {
     // Contact support leaves the overlay open; with no mail program the details go on the clipboard.
     f.click("support-contact");
     EXPECT_TRUE(f.open());
-    ASSERT_FALSE(f.vexel().help.opened_links.empty());
-    EXPECT_TRUE(f.vexel().help.opened_links.back().starts_with("mailto:support@korvane.app?subject="));
+    ASSERT_FALSE(f.vexel().help->opened_links.empty());
+    EXPECT_TRUE(f.vexel().help->opened_links.back().starts_with("mailto:support@korvane.app?subject="));
     ASSERT_TRUE(
         kittest::pump_until(f.kit.t, [&] { return f.vexel().status.text.starts_with("Couldn't open a mail app"); }));
 
     f.click("support-update");
-    ASSERT_TRUE(kittest::pump_until(f.kit.t, [&] { return !f.vexel().help.update_check_running; }));
+    ASSERT_TRUE(kittest::pump_until(f.kit.t, [&] { return !f.vexel().help->update_check_running; }));
     EXPECT_EQ(f.vexel().status.text,
               "Couldn't check for updates just now. Check your internet connection and try again.");
 
     f.click("support-report");
     EXPECT_FALSE(f.open());
-    ASSERT_TRUE(f.vexel().help.report);
-    EXPECT_EQ(f.vexel().help.report->wrong, "");
+    ASSERT_TRUE(f.vexel().help->report);
+    EXPECT_EQ(f.vexel().help->report->wrong, "");
     // The report dialog stands over the help: it is closed before the help opens again.
-    f.update([](app::Vexel& v) { v.help.report.reset(); });
+    f.update([](app::Vexel& v) { v.help->report.reset(); });
     f.open_help();
     f.click("support-rate");
     EXPECT_FALSE(f.open());
-    EXPECT_TRUE(f.vexel().help.rating);
-    EXPECT_FALSE(f.vexel().help.report);
+    EXPECT_TRUE(f.vexel().help->rating);
+    EXPECT_FALSE(f.vexel().help->report);
 }
 
 TEST(HelpOverlay, ShowTheTourAgainStartsAProjectFromHomeAndTheHelpMenuToo) {
@@ -276,7 +276,7 @@ TEST(HelpOverlay, ShowTheTourAgainStartsAProjectFromHomeAndTheHelpMenuToo) {
     EXPECT_TRUE(f.vexel().home.editor_open);
     EXPECT_EQ(f.vexel().tour.tour_step, 0u);
     EXPECT_EQ(f.vexel().panels.panel, "media");
-    EXPECT_TRUE(f.vexel().workspace.drawer_open);
+    EXPECT_TRUE(f.vexel().workspace->drawer_open);
     // The Help menu's "Show the Tour Again" takes the same road.
     f.update([](app::Vexel& v) {
         v.tour.tour_step.reset();

@@ -35,7 +35,7 @@ public:
                 for (const app::CreditEntry& c : app::credit_entries())
                     root = std::move(root).child(app::render_credit_row(c));
             } else if (shown == Show::stars) {
-                const std::uint8_t star = v.help.rating ? v.help.rating->hover.value_or(v.help.rating->rating) : 0;
+                const std::uint8_t star = v.help->rating ? v.help->rating->hover.value_or(v.help->rating->rating) : 0;
                 root = std::move(root)
                            .child(gui::div()
                                       .flex_row()
@@ -44,7 +44,7 @@ public:
                                       .children(app::rating_stars(star, v.services.self))
                                       .child(std::move(
                                           gui::text(std::string(app::rating_label(star))).text_color(app::kit::MUTED))))
-                           .child(app::checkbox_row("rate-share", v.help.rating && v.help.rating->share,
+                           .child(app::checkbox_row("rate-share", v.help->rating && v.help->rating->share,
                                                     "Show my review on the Korvane website"))
                            .child(app::checkbox_row("report-include", false, "Include technical details"));
             } else {
@@ -105,10 +105,10 @@ TEST(HelpPieces, TheSupportButtonsReachTheirSteps) {
     vexeltest::VexelWindow w;
     w.open<PiecesHost>(core::new_project("Trip"), {1000, 900}, [](app::Vexel&) {});
     w.click("support-report");
-    ASSERT_TRUE(w.vexel().help.report);
+    ASSERT_TRUE(w.vexel().help->report);
     w.click("support-rate");
-    EXPECT_TRUE(w.vexel().help.rating);
-    EXPECT_FALSE(w.vexel().help.report);
+    EXPECT_TRUE(w.vexel().help->rating);
+    EXPECT_FALSE(w.vexel().help->report);
     w.click("support-copy");
     EXPECT_EQ(w.vexel().status.text, "Details copied. Paste them into an email to support@korvane.app.");
     EXPECT_FALSE(w.probe("credits"));
@@ -121,20 +121,20 @@ TEST(HelpPieces, StarsFollowThePointerAndAClickChooses) {
     vexeltest::VexelWindow w;
     w.open<PiecesHost>(core::new_project("Trip"), {420, 160}, [](app::Vexel& v) {
         app::open_rating_dialog(v);
-        v.help.rating->share = true;
+        v.help->rating->share = true;
     });
     w.click("rate-star-2");
-    EXPECT_EQ(w.vexel().help.rating->rating, 2);
+    EXPECT_EQ(w.vexel().help->rating->rating, 2);
     const auto four = w.probe("rate-star-4");
     ASSERT_TRUE(four);
     w.kit.t.mouse_move(vexeltest::VexelWindow::centre(*four));
     w.kit.t.run_until_parked();
-    EXPECT_EQ(w.vexel().help.rating->hover, 4);
+    EXPECT_EQ(w.vexel().help->rating->hover, 4);
     kittest::expect_reference_picture(w.kit.t, "help_rating_stars");
     w.kit.t.mouse_move({400, 150});
     w.kit.t.run_until_parked();
-    EXPECT_FALSE(w.vexel().help.rating->hover);
-    EXPECT_EQ(app::rating_label(w.vexel().help.rating->rating), "Fair");
+    EXPECT_FALSE(w.vexel().help->rating->hover);
+    EXPECT_EQ(app::rating_label(w.vexel().help->rating->rating), "Fair");
 }
 
 }  // namespace

@@ -93,11 +93,11 @@ TEST_F(Support, StartUpPicksUpANewCrashAndChecksOnceADay) {
     EXPECT_EQ(memory().first_seen, 1'000'000u);
     EXPECT_EQ(memory().last_check, 1'000'000u);
     EXPECT_EQ(feed.requests.load(), 1);
-    ASSERT_TRUE(v().help.crash_notice);
-    EXPECT_EQ(v().help.crash_notice->header, "Korvane 1.3.1 on linux \u00b7 t1");
-    ASSERT_TRUE(v().help.update_notice);  // 1.4.0 is newer than 1.3.1
-    EXPECT_EQ(v().help.update_notice->page, "https://x/k.deb");
-    EXPECT_FALSE(v().help.update_check_running);
+    ASSERT_TRUE(v().help->crash_notice);
+    EXPECT_EQ(v().help->crash_notice->header, "Korvane 1.3.1 on linux \u00b7 t1");
+    ASSERT_TRUE(v().help->update_notice);  // 1.4.0 is newer than 1.3.1
+    EXPECT_EQ(v().help->update_notice->page, "https://x/k.deb");
+    EXPECT_FALSE(v().help->update_check_running);
 
     // "No thanks" remembers the crash; the next start neither shows it nor checks within a day.
     act([](app::Vexel& v) {
@@ -107,15 +107,15 @@ TEST_F(Support, StartUpPicksUpANewCrashAndChecksOnceADay) {
     EXPECT_EQ(memory().crash_handled, "Korvane 1.3.1 on linux \u00b7 t1");
     EXPECT_EQ(memory().skip_version, "1.4.0");
     act([](app::Vexel& v) { app::run_start_support_steps(v, 1'000'000 + 86'399); });
-    EXPECT_FALSE(v().help.crash_notice);
+    EXPECT_FALSE(v().help->crash_notice);
     EXPECT_EQ(feed.requests.load(), 1);
     // A day later it checks again, but the skipped version is not offered by itself.
     act([](app::Vexel& v) { app::run_start_support_steps(v, 1'000'000 + 86'400); });
     EXPECT_EQ(feed.requests.load(), 2);
-    EXPECT_FALSE(v().help.update_notice);
+    EXPECT_FALSE(v().help->update_notice);
     // The person's own check offers it all the same; a clock that went back checks at start too.
     act([](app::Vexel& v) { app::check_for_updates_now(v); });
-    EXPECT_TRUE(v().help.update_notice);
+    EXPECT_TRUE(v().help->update_notice);
     act([](app::Vexel& v) { app::check_for_updates_at_start(v, 5); });
     EXPECT_EQ(feed.requests.load(), 4);
     EXPECT_EQ(memory().first_seen, 1'000'000u);  // set only once
@@ -126,7 +126,7 @@ TEST_F(Support, StartUpStaysQuietWhenUpdateChecksAreOff) {
     shell_test::write_text(data / "crash.log", app::crash_entry_text("t1", app::Failure{"a.cpp", 1, 2, {}}, ""));
     act([](app::Vexel& v) { app::run_start_support_steps(v, 77); });
     EXPECT_EQ(memory().first_seen, 77u);
-    EXPECT_FALSE(v().help.crash_notice);
+    EXPECT_FALSE(v().help->crash_notice);
     EXPECT_EQ(feed.requests.load(), 0);
 }
 
@@ -140,11 +140,11 @@ TEST_F(Support, TheSwitchOfTheStartChecksReadsItsValue) {
         shell_test::EnvGuard env_value{{"VEXEL_NO_UPDATE_CHECK", value}};
         fs::remove(app::support_memory_path(data));
         act([](app::Vexel& v) {
-            v.help.crash_notice.reset();
+            v.help->crash_notice.reset();
             app::run_start_support_steps(v, 5'000'000);
         });
         EXPECT_EQ(memory().first_seen, 5'000'000u);
-        EXPECT_EQ(v().help.crash_notice.has_value(), on);
+        EXPECT_EQ(v().help->crash_notice.has_value(), on);
         EXPECT_EQ(memory().last_check, on ? 5'000'000u : 0u);
     }
 }
@@ -156,12 +156,12 @@ TEST_F(Support, TheWelcomeHoldsTheCrashNoticeBack) {
         v.tour.welcome_step = 0;
         app::pick_up_crash_log(v);
     });
-    EXPECT_FALSE(v().help.crash_notice);
+    EXPECT_FALSE(v().help->crash_notice);
     act([](app::Vexel& v) {
         v.tour.welcome_step.reset();
         app::pick_up_crash_log(v);
     });
-    EXPECT_TRUE(v().help.crash_notice);
+    EXPECT_TRUE(v().help->crash_notice);
 }
 
 TEST_F(Support, ReviewAndSendOpensACrashReport) {
@@ -171,12 +171,12 @@ TEST_F(Support, ReviewAndSendOpensACrashReport) {
         app::pick_up_crash_log(v);
         app::answer_crash_notice(v, true);
     });
-    ASSERT_TRUE(v().help.report);
-    EXPECT_EQ(v().help.report->wrong, "Korvane ran into a problem last time.");
-    EXPECT_EQ(v().help.report->crash_marker, "Korvane 1.3.1 on linux \u00b7 t9");
-    EXPECT_FALSE(v().help.crash_notice);
-    EXPECT_NE(v().help.report->details.find("panicked at <src>/a.cpp:1:2:"), std::string::npos)
-        << v().help.report->details;
+    ASSERT_TRUE(v().help->report);
+    EXPECT_EQ(v().help->report->wrong, "Korvane ran into a problem last time.");
+    EXPECT_EQ(v().help->report->crash_marker, "Korvane 1.3.1 on linux \u00b7 t9");
+    EXPECT_FALSE(v().help->crash_notice);
+    EXPECT_NE(v().help->report->details.find("panicked at <src>/a.cpp:1:2:"), std::string::npos)
+        << v().help->report->details;
     act([](app::Vexel& v) { app::answer_crash_notice(v, false); });  // nothing pending: nothing happens
     EXPECT_TRUE(memory().crash_handled.empty());
 }
@@ -185,7 +185,7 @@ TEST_F(Support, ManualChecksSayWhatTheyFoundAndOnlyOneRunsAtATime) {
     feed.serve(R"({"version":"1.3.1"})");
     act([](app::Vexel& v) {
         app::check_for_updates_now(v);
-        EXPECT_TRUE(v.help.update_check_running);
+        EXPECT_TRUE(v.help->update_check_running);
         app::check_for_updates_now(v);  // a second click while the first runs does nothing
     });
     EXPECT_EQ(feed.requests.load(), 1);
@@ -193,7 +193,7 @@ TEST_F(Support, ManualChecksSayWhatTheyFoundAndOnlyOneRunsAtATime) {
     feed.serve("not json");
     act([](app::Vexel& v) { app::check_for_updates_now(v); });
     EXPECT_EQ(v().status.text, "Couldn't check for updates just now. Check your internet connection and try again.");
-    EXPECT_FALSE(v().help.update_check_running);
+    EXPECT_FALSE(v().help->update_check_running);
 }
 
 TEST_F(Support, TheThirdExportShowsTheRatingLinkAndLaterTheReviewCardOnce) {
@@ -202,33 +202,33 @@ TEST_F(Support, TheThirdExportShowsTheRatingLinkAndLaterTheReviewCardOnce) {
         app::note_finished_export(v, 1000);
         app::note_finished_export(v, 1000);
     });
-    EXPECT_FALSE(v().exporting.rate_prompt);
+    EXPECT_FALSE(v().exporting->rate_prompt);
     act([](app::Vexel& v) { app::note_finished_export(v, 1000 + 259'199); });
-    EXPECT_TRUE(v().exporting.rate_prompt);
-    EXPECT_FALSE(v().help.review_card_shown);  // not three days yet
+    EXPECT_TRUE(v().exporting->rate_prompt);
+    EXPECT_FALSE(v().help->review_card_shown);  // not three days yet
     act([](app::Vexel& v) {
-        v.exporting.rate_prompt = false;
+        v.exporting->rate_prompt = false;
         app::note_finished_export(v, 1000 + 259'200);
     });
-    EXPECT_FALSE(v().exporting.rate_prompt);  // shown once only
-    EXPECT_TRUE(v().help.review_card_shown);
+    EXPECT_FALSE(v().exporting->rate_prompt);  // shown once only
+    EXPECT_TRUE(v().help->review_card_shown);
     EXPECT_EQ(memory().exports, 4u);
     EXPECT_TRUE(memory().review_asked);
     act([](app::Vexel& v) { app::answer_review_card(v, 2); });
-    EXPECT_FALSE(v().help.review_card_shown);
+    EXPECT_FALSE(v().help->review_card_shown);
     EXPECT_TRUE(memory().review_done);
     act([](app::Vexel& v) { app::note_finished_export(v, 1000 + 999'999); });
-    EXPECT_FALSE(v().help.review_card_shown);
+    EXPECT_FALSE(v().help->review_card_shown);
 
     // "Rate us" closes the export panel and opens the rating.
     act([](app::Vexel& v) {
         app::open_export_panel(v);
-        v.exporting.rate_prompt = true;
+        v.exporting->rate_prompt = true;
         app::rate_from_export_panel(v);
     });
-    EXPECT_FALSE(v().exporting.panel);
-    EXPECT_FALSE(v().exporting.rate_prompt);
-    EXPECT_TRUE(v().help.rating);
+    EXPECT_FALSE(v().exporting->panel);
+    EXPECT_FALSE(v().exporting->rate_prompt);
+    EXPECT_TRUE(v().help->rating);
 }
 
 TEST_F(Support, ShowMeAndTheCopiedDetailsAndTheMailFallback) {
@@ -267,7 +267,7 @@ TEST_F(Support, ShowMeAndTheCopiedDetailsAndTheMailFallback) {
         app::open_problem_report(v, std::string(4000, 'x'));
         app::email_feedback_instead(v);
     });
-    const std::string link = v().help.opened_links.back();
+    const std::string link = v().help->opened_links.back();
     EXPECT_TRUE(
         link.starts_with("mailto:support@korvane.app?subject=Korvane%20problem%20report%20%281.3.1%2C%20Linux"));
     EXPECT_LE(link.size(), 1900u);
@@ -280,24 +280,24 @@ TEST_F(Support, EmailItInsteadWritesTheFormsIntoTheMail) {
     std::string link;
     act([&](app::Vexel& v) {
         summary = app::support_details(v);
-        v.help.rating = app::RatingDialog{};
-        v.help.rating->rating = 4;
-        v.help.rating->message = "Great";
+        v.help->rating = app::RatingDialog{};
+        v.help->rating->rating = 4;
+        v.help->rating->message = "Great";
         app::email_feedback_instead(v);
-        link = v.help.opened_links.back();
+        link = v.help->opened_links.back();
     });
     EXPECT_EQ(link, app::support_mail_link("Korvane feedback",
                                            "Rating: 4 out of 5\n\nGreat\n\n---\nAbout this computer (no files or "
                                            "personal details):\n" +
                                                summary));
     act([&](app::Vexel& v) {
-        v.help.rating.reset();
-        v.help.report = app::ProblemReport{};
-        v.help.report->wrong = "It froze";
-        v.help.report->doing = "Exporting";
-        v.help.report->include = false;
+        v.help->rating.reset();
+        v.help->report = app::ProblemReport{};
+        v.help->report->wrong = "It froze";
+        v.help->report->doing = "Exporting";
+        v.help->report->include = false;
         app::email_feedback_instead(v);
-        link = v.help.opened_links.back();
+        link = v.help->opened_links.back();
     });
     EXPECT_EQ(link, app::support_mail_link(fmt::format("Korvane problem report (1.3.1, {})", app::os_version_text()),
                                            "What went wrong:\nIt froze\n\nWhat I was doing:\nExporting\n"));
@@ -309,7 +309,7 @@ TEST_F(Support, TheSupportSummaryLines) {
     std::string summary;
     act([&](app::Vexel& v) {
         (void)app::os_version_text();  // known by now
-        v.captions.settings = {0, app::SpeechModel::Turbo, false};
+        v.captions->settings = {0, app::SpeechModel::Turbo, false};
         summary = app::support_details(v);
     });
     const std::string system = "System: " + app::os_version_text() + " (x86_64)";
@@ -317,9 +317,9 @@ TEST_F(Support, TheSupportSummaryLines) {
                            "\nScreen: 1920 \u00d7 1080\nCaptions: Detect automatically, Best\nClips "
                            "in this project: 0");
     act([&](app::Vexel& v) {
-        v.captions.settings = {99, app::SpeechModel::Tiny, true};
-        v.menus.window_width = 1280;
-        v.menus.window_height = 800;
+        v.captions->settings = {99, app::SpeechModel::Tiny, true};
+        v.menus->window_width = 1280;
+        v.menus->window_height = 800;
         summary = app::support_details(v);
     });
     EXPECT_EQ(summary, "App: Korvane 1.3.1\n" + system +
@@ -363,20 +363,20 @@ TEST_F(Support, ContactSupportFallsBackToTheClipboard) {
 TEST_F(Support, RevealTicksGrowTheListOnlyWhileHelpIsOpen) {
     act([](app::Vexel& v) {
         v.shortcuts.help_open = true;
-        v.help.help_reveal = 12;
+        v.help->help_reveal = 12;
         app::start_help_reveal_tick(v);
     });
     test_app.advance_clock(std::chrono::milliseconds(16));
     test_app.run_until_parked();
-    EXPECT_EQ(v().help.help_reveal, 30u);
+    EXPECT_EQ(v().help->help_reveal, 30u);
     act([](app::Vexel& v) {
-        v.help.help_reveal = std::numeric_limits<std::uint64_t>::max() - 5;
+        v.help->help_reveal = std::numeric_limits<std::uint64_t>::max() - 5;
         EXPECT_TRUE(app::help_reveal_step(v));
-        EXPECT_EQ(v.help.help_reveal, std::numeric_limits<std::uint64_t>::max());
+        EXPECT_EQ(v.help->help_reveal, std::numeric_limits<std::uint64_t>::max());
         v.shortcuts.help_open = false;
-        v.help.help_reveal = 30;
+        v.help->help_reveal = 30;
         EXPECT_FALSE(app::help_reveal_step(v));
-        EXPECT_EQ(v.help.help_reveal, 30u);
+        EXPECT_EQ(v.help->help_reveal, 30u);
     });
 }
 

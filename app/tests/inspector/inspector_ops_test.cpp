@@ -95,9 +95,9 @@ TEST(InspectorOps, AClickOnTheOpenSectionsHeaderKeepsItOpen) {
     const std::vector<std::string> titles{"Colour", "Film look", "Green screen"};
     const std::vector<bool> film{false, true, false};
     app::click_section_header(v, "Film look");
-    EXPECT_EQ(app::open_sections(titles, app::InspectorTab::Colour, v.inspector.open_section, false), film);
+    EXPECT_EQ(app::open_sections(titles, app::InspectorTab::Colour, v.inspector->open_section, false), film);
     app::click_section_header(v, "Film look");
-    EXPECT_EQ(app::open_sections(titles, app::InspectorTab::Colour, v.inspector.open_section, false), film);
+    EXPECT_EQ(app::open_sections(titles, app::InspectorTab::Colour, v.inspector->open_section, false), film);
 }
 
 TEST(InspectorOps, AbsentRecordsReadAsTheirDefaults) {
@@ -129,9 +129,9 @@ TEST(InspectorOps, PointerPositionsThatAreNotNumbersChangeNothing) {
     v.selection.selected_clip = "c1";
     app::note_slider_track(v, K::Zoom, 100.0f, 0.0f);  // a track laid out without width
     app::begin_slider_drag(v, K::Zoom, std::numeric_limits<float>::quiet_NaN());
-    EXPECT_FALSE(v.inspector.slider_drag);
+    EXPECT_FALSE(v.inspector->slider_drag);
     app::begin_slider_drag(v, K::Zoom, 100.5f);
-    ASSERT_TRUE(v.inspector.slider_drag);
+    ASSERT_TRUE(v.inspector->slider_drag);
     EXPECT_EQ(v.project.clips.at("c1").get_if<core::MediaClip>()->transform.scale, 2.125);
     app::drag_slider_to(v, std::numeric_limits<float>::infinity());
     app::drag_slider_to(v, std::numeric_limits<float>::quiet_NaN());
@@ -152,10 +152,10 @@ TEST(InspectorOps, ASliderDragThatOnlyAutosaveTouchedRecordsNothing) {
     app::Vexel v = app::Vexel::for_tests(p, {});
     v.selection.selected_clip = "c1";
     // A press that changes nothing, then autosave writes the save time and the view mid-drag.
-    v.inspector.slider_drag = app::SliderDrag{"c1", v.project, static_cast<std::uint8_t>(K::Zoom)};
+    v.inspector->slider_drag = app::SliderDrag{"c1", v.project, static_cast<std::uint8_t>(K::Zoom)};
     v.playback.playhead = 1.5;
     (void)app::autosave_snapshot(v);
-    ASSERT_FALSE(v.project == v.inspector.slider_drag->before);
+    ASSERT_FALSE(v.project == v.inspector->slider_drag->before);
     EXPECT_TRUE(app::finish_drags(v));
     EXPECT_TRUE(v.history.undo.empty());
 }
@@ -194,20 +194,20 @@ TEST(FinishDrags, TheReleaseCommitsEachPendingDragInOrderWithoutTrimming) {
     v.clip_commands.drop_ghost = app::DropGhost{0, 0, 1.0, 2.0};
 
     // A slider drag and a wheel drag pending at once; the wheel's press came after the slider's moves.
-    v.inspector.slider_drag = app::SliderDrag{"c1", v.project, static_cast<std::uint8_t>(K::Volume)};
+    v.inspector->slider_drag = app::SliderDrag{"c1", v.project, static_cast<std::uint8_t>(K::Volume)};
     v.project.clips.at("c1").get_if<core::MediaClip>()->volume = 0.25;
-    v.clip_tools.wheel_drag = app::WheelDrag{"c1", v.project, 1};
-    v.clip_tools.wheel_bounds[1] = gui::Bounds{{0.0f, 0.0f}, {100.0f, 100.0f}};
+    v.clip_tools->wheel_drag = app::WheelDrag{"c1", v.project, 1};
+    v.clip_tools->wheel_bounds[1] = gui::Bounds{{0.0f, 0.0f}, {100.0f, 100.0f}};
     app::move_wheel(v, 1, {90.0f, 50.0f});
     ASSERT_TRUE(graded(v));
     // A keyframe-graph drag that moved nothing, pressed while two clips overlap: the passes it does
     // not run would part them and make an entry of their own.
     v.project.clips.at("c3").common().start = 11.0;
-    v.inspector.graphs.key_drag = app::KeyGraphDrag{"c1", v.project, "x", 0.0};
+    v.inspector->graphs.key_drag = app::KeyGraphDrag{"c1", v.project, "x", 0.0};
 
     EXPECT_TRUE(app::finish_drags(v));
     EXPECT_FALSE(v.clip_commands.drop_ghost);
-    EXPECT_FALSE(v.inspector.slider_drag || v.clip_tools.wheel_drag || v.inspector.graphs.key_drag);
+    EXPECT_FALSE(v.inspector->slider_drag || v.clip_tools->wheel_drag || v.inspector->graphs.key_drag);
     EXPECT_EQ(v.history.undo.size(), 202u);
     EXPECT_EQ(v.project.clips.at("c3").start(), 11.0);  // no pass ran
     EXPECT_FALSE(app::finish_drags(v));
@@ -242,7 +242,7 @@ TEST(FinishDrags, ASliderReleaseRemakesTheAutomaticCaptions) {
     put(p, cap);
     app::Vexel v = app::Vexel::for_tests(p, {});
     v.selection.selected_clip = "c1";
-    v.inspector.slider_drag = app::SliderDrag{"c1", v.project, static_cast<std::uint8_t>(K::Speed)};
+    v.inspector->slider_drag = app::SliderDrag{"c1", v.project, static_cast<std::uint8_t>(K::Speed)};
     // The drag's live change: the clip plays two seconds later, its words with it.
     v.project.clips.at("c1").common().start = 2.0;
     ASSERT_TRUE(v.project.clips.contains("cap"));

@@ -94,11 +94,11 @@ struct Sections : ::testing::Test, vexeltest::VexelWindow {
 };
 
 TEST_F(Sections, ReferencePicturesOfAVideoAPictureAndATextClip) {
-    act([](app::Vexel& v) { v.inspector.open_section = "Transition in"; });
+    act([](app::Vexel& v) { v.inspector->open_section = "Transition in"; });
     kittest::expect_reference_picture(kit.t, "inspector_video_transition");
     act([](app::Vexel& v) {
         v.selection.selected_clip = "photo";
-        v.inspector.open_section = "Blend";
+        v.inspector->open_section = "Blend";
     });
     kittest::expect_reference_picture(kit.t, "inspector_picture_blend");
     act([](app::Vexel& v) { v.selection.selected_clip = "title"; });
@@ -106,17 +106,17 @@ TEST_F(Sections, ReferencePicturesOfAVideoAPictureAndATextClip) {
 }
 
 TEST_F(Sections, AHoveredDirectionShowsItsSampleMadeInTheBackground) {
-    act([](app::Vexel& v) { v.inspector.open_section = "Transition in"; });
+    act([](app::Vexel& v) { v.inspector->open_section = "Transition in"; });
     // The hover only starts a job: the frames are drawn off the UI thread and arrive later.
     entity.update(kit.t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) {
         app::hover_inspector_direction(v, static_cast<std::uint8_t>(core::TransitionKind::Wipe), 0);
-        EXPECT_TRUE(v.previews.preview_pending.contains("Wipe-left"));
-        EXPECT_TRUE(v.previews.preview_cache.empty());
+        EXPECT_TRUE(v.previews->preview_pending.contains("Wipe-left"));
+        EXPECT_TRUE(v.previews->preview_cache.empty());
     });
     kit.t.run_until_parked();
-    ASSERT_EQ(vexel().previews.preview_cache.count("Wipe-left"), 1u);
-    EXPECT_EQ(vexel().previews.preview_cache.at("Wipe-left").size(), 24u);
-    EXPECT_TRUE(vexel().previews.preview_pending.empty());
+    ASSERT_EQ(vexel().previews->preview_cache.count("Wipe-left"), 1u);
+    EXPECT_EQ(vexel().previews->preview_cache.at("Wipe-left").size(), 24u);
+    EXPECT_TRUE(vexel().previews->preview_pending.empty());
     act([](app::Vexel& v) { app::hover_inspector_direction(v, 255, 255); });
 
     // The pointer on a chip shows that direction's sample, and it keeps moving.
@@ -125,18 +125,18 @@ TEST_F(Sections, AHoveredDirectionShowsItsSampleMadeInTheBackground) {
     ASSERT_TRUE(left && up);
     kit.t.mouse_move(centre(*left));
     EXPECT_TRUE(probe("insp-transition-preview"));
-    EXPECT_TRUE(vexel().previews.preview_ticker) << "the sample moves outside the transition tool too";
+    EXPECT_TRUE(vexel().previews->preview_ticker) << "the sample moves outside the transition tool too";
     // On to the next chip: the hover follows it and the card shows the new direction's frames.
     kit.t.mouse_move(centre(*up));
-    EXPECT_EQ(vexel().previews.hovered_transition.direction, 2);
-    EXPECT_EQ(vexel().previews.preview_cache.count("Wipe-up"), 1u);
+    EXPECT_EQ(vexel().previews->hovered_transition.direction, 2);
+    EXPECT_EQ(vexel().previews->preview_cache.count("Wipe-up"), 1u);
     EXPECT_TRUE(probe("insp-transition-preview"));
 
     // Off the row: nothing is shown and the next tick of the loop ends it.
     kit.t.mouse_move({150, 880});
     EXPECT_FALSE(probe("insp-transition-preview"));
     kit.t.advance_clock(std::chrono::milliseconds(70));
-    EXPECT_FALSE(vexel().previews.preview_ticker);
+    EXPECT_FALSE(vexel().previews->preview_ticker);
 }
 
 TEST_F(Sections, PasteLookDialogRowsToggleAndApplyPastesOnce) {

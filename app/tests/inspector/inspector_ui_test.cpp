@@ -117,12 +117,12 @@ TEST_F(InspectorWindow, EachClipKindGetsItsTabsAndAStoredTabIsKeptWhileFallingBa
     // Sound stays the choice for the next clip with sound.
     act([](app::Vexel& v) { v.selection.selected_clip = "c1"; });
     click("tab-audio");
-    EXPECT_EQ(vexel().inspector.tab, app::InspectorTab::Audio);
+    EXPECT_EQ(vexel().inspector->tab, app::InspectorTab::Audio);
     EXPECT_TRUE(probe("slider-volume"));
     act([](app::Vexel& v) { v.selection.selected_clip = "pic"; });
     EXPECT_TRUE(probe("sec-fit--position---size"));
     EXPECT_FALSE(probe("slider-volume"));
-    EXPECT_EQ(vexel().inspector.tab, app::InspectorTab::Audio);
+    EXPECT_EQ(vexel().inspector->tab, app::InspectorTab::Audio);
     act([](app::Vexel& v) { v.selection.selected_clip = "song"; });
     EXPECT_TRUE(probe("slider-volume"));
     // Nothing selected, or an id naming no clip: the empty state.
@@ -163,23 +163,23 @@ TEST_F(InspectorWindow, SectionHeadersWorkAsAnAccordionAndBlendNeedsAVideoTrackB
     EXPECT_TRUE(probe("slider-zoom"));
     EXPECT_FALSE(probe("slider-crop-left"));
     click("sec-crop");
-    EXPECT_EQ(vexel().inspector.open_section, "Crop");
+    EXPECT_EQ(vexel().inspector->open_section, "Crop");
     EXPECT_TRUE(probe("slider-crop-left"));
     EXPECT_FALSE(probe("slider-zoom"));
     // A click on the open header keeps it open; on another tab its name is no choice, so that tab's
     // first section opens.
     click("sec-crop");
-    EXPECT_EQ(vexel().inspector.open_section, "Crop");
+    EXPECT_EQ(vexel().inspector->open_section, "Crop");
     EXPECT_TRUE(probe("slider-crop-left"));
     EXPECT_FALSE(probe("slider-zoom"));
     click("tab-colour");
     EXPECT_TRUE(probe("slider-exposure"));
-    act([](app::Vexel& v) { v.inspector.all_sections_open = true; });
+    act([](app::Vexel& v) { v.inspector->all_sections_open = true; });
     EXPECT_TRUE(probe("slider-glow"));
     EXPECT_TRUE(probe("key-green"));
     // c2 lies on the last video track: nothing under it to blend with.
     act([](app::Vexel& v) {
-        v.inspector.tab = app::InspectorTab::Video;
+        v.inspector->tab = app::InspectorTab::Video;
         v.selection.selected_clip = "c2";
     });
     EXPECT_FALSE(probe("sec-blend"));
@@ -212,7 +212,7 @@ TEST_F(InspectorWindow, SliderDragsSetTheValueAtThePointerWithOneUndoEntryPerCha
     drag_slider("slider-zoom", 0.1, 0.5);
     EXPECT_NEAR(clip("c1").transform.scale, 2.125, 0.01);
     EXPECT_EQ(vexel().history.undo.size(), 1u);
-    EXPECT_FALSE(vexel().inspector.slider_drag);
+    EXPECT_FALSE(vexel().inspector->slider_drag);
     // Past the ends: exactly the limits.
     drag_slider("slider-zoom", 0.5, 1.2);
     EXPECT_EQ(clip("c1").transform.scale, 4.0);
@@ -242,7 +242,7 @@ TEST_F(InspectorWindow, SliderDragsSetTheValueAtThePointerWithOneUndoEntryPerCha
     act([](app::Vexel& v) {
         v.project.clips.at("c1").get_if<core::MediaClip>()->duration = 1.0;
         v.project.clips.at("c1").get_if<core::MediaClip>()->speed = 1.0;
-        v.inspector.tab = app::InspectorTab::Audio;
+        v.inspector->tab = app::InspectorTab::Audio;
         v.playback.playhead = 0.5;
     });
     drag_slider("slider-fade-in", 0.5, 1.2);
@@ -254,7 +254,7 @@ TEST_F(InspectorWindow, SliderDragsSetTheValueAtThePointerWithOneUndoEntryPerCha
     kit.t.mouse_down({vol->origin.x + vol->size.width * 0.25f, vol->origin.y + 9});
     kit.t.mouse_move({vol->origin.x, vol->origin.y + 9});
     kit.t.run_until_parked();
-    EXPECT_FALSE(vexel().inspector.slider_drag);
+    EXPECT_FALSE(vexel().inspector->slider_drag);
     EXPECT_DOUBLE_EQ(clip("c1").volume, 0.5);
     EXPECT_EQ(vexel().history.undo.size(), at + 1);
 }
@@ -270,7 +270,7 @@ TEST_F(InspectorWindow, VolumeAndFadesOfAVideoWithSplitSoundChangeTheLinkedClip)
         sound.audio_muted = true;
         put(v.project, sound);
         v.project.clips.erase("song");
-        v.inspector.tab = app::InspectorTab::Audio;
+        v.inspector->tab = app::InspectorTab::Audio;
     });
     EXPECT_TRUE(chosen("insp-mute"));
     drag_slider("slider-volume", 0.1, 1.0);
@@ -290,7 +290,7 @@ TEST_F(InspectorWindow, BackgroundNoiseShowsTheChoiceThePlainFilterAndTheCleanUp
             else m.extra.set("denoise", *core::json_from_str(json));
         });
     };
-    act([](app::Vexel& v) { v.inspector.tab = app::InspectorTab::Audio; });
+    act([](app::Vexel& v) { v.inspector->tab = app::InspectorTab::Audio; });
     EXPECT_TRUE(probe("insp-volume-level"));
     EXPECT_FALSE(probe("noise-off"));  // the first section is the open one
     click("sec-background-noise");
@@ -419,7 +419,7 @@ TEST_F(InspectorWindow, EffectChipsCarrySettingsOverWithinTheNewKindsLimits) {
 TEST_F(InspectorWindow, APartEffectGoesOnANewLayerAndAWholeClipEffectIsNoted) {
     act([](app::Vexel& v) {
         v.project.clips.at("c1").extra().insert("effect", core::ClipEffect{}.to_value());  // a whole-clip glitch
-        v.inspector.open_section = "Effects";
+        v.inspector->open_section = "Effects";
     });
     EXPECT_TRUE(probe("insp-effect-whole-remove"));
     EXPECT_TRUE(probe("insp-effect-lane-shared"));
@@ -452,8 +452,8 @@ TEST_F(InspectorWindow, ChipChoicesFollowTheirThresholds) {
 
     // Green screen chips by colour: the green preset, then one step off it counts as a picked colour.
     act([](app::Vexel& v) {
-        v.inspector.tab = app::InspectorTab::Colour;
-        v.inspector.open_section = "Green screen";
+        v.inspector->tab = app::InspectorTab::Colour;
+        v.inspector->open_section = "Green screen";
     });
     EXPECT_TRUE(chosen("key-off"));
     EXPECT_FALSE(probe("slider-key-strength"));
@@ -474,7 +474,7 @@ TEST_F(InspectorWindow, ChipChoicesFollowTheirThresholds) {
 
     // Speed presets: within a millionth counts as the preset; a click retimes the clip.
     act([](app::Vexel& v) {
-        v.inspector.tab = app::InspectorTab::Speed;
+        v.inspector->tab = app::InspectorTab::Speed;
         v.project.clips.at("c1").get_if<core::MediaClip>()->speed = 1.0000001;
     });
     EXPECT_TRUE(chosen("insp-speed-1"));

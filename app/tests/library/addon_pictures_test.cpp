@@ -49,13 +49,13 @@ TEST(AddonPictures, AFifoALinkToDevZeroAndAHugeClaimAreNoPictureAndNeverWaitedOn
     for (const char* bad : {"b.png", "c.png", "d.png"}) EXPECT_FALSE(app::read_addon_picture(pack / bad)) << bad;
 
     app::Vexel v = app::Vexel::for_tests(core::new_project("P"), {.store_dir = dir.path / "store"});
-    v.drawers.library.folder = pack;
+    v.drawers->library.folder = pack;
     for (const char* file : {"a.png", "b.png", "c.png", "d.png"})
-        v.drawers.library.lists.stickers.push_back({.title = file, .file = file});
+        v.drawers->library.lists.stickers.push_back({.title = file, .file = file});
     (void)app::render_stickers_drawer(v);
-    ASSERT_EQ(v.drawers.sticker_pictures.size(), 4u);
-    EXPECT_TRUE(v.drawers.sticker_pictures.at(pack / "a.png").has_value());
-    for (const char* bad : {"b.png", "c.png", "d.png"}) EXPECT_FALSE(v.drawers.sticker_pictures.at(pack / bad)) << bad;
+    ASSERT_EQ(v.drawers->sticker_pictures.size(), 4u);
+    EXPECT_TRUE(v.drawers->sticker_pictures.at(pack / "a.png").has_value());
+    for (const char* bad : {"b.png", "c.png", "d.png"}) EXPECT_FALSE(v.drawers->sticker_pictures.at(pack / bad)) << bad;
 }
 
 }  // namespace

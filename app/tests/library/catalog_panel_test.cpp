@@ -60,8 +60,8 @@ struct PanelApp : ContentRoot, vexeltest::ElementWindow {
 TEST(CatalogPanel, LoadingFailedAndSectionsByKind) {
     PanelApp p;
     p.act([](app::Vexel& v) {
-        v.templates.catalog_panel_open = true;
-        v.templates.catalog_loading = true;
+        v.templates->catalog_panel_open = true;
+        v.templates->catalog_loading = true;
     });
     kittest::expect_reference_picture(p.kit.t, "catalog_loading");
     EXPECT_TRUE(p.shows("content-loading"));
@@ -71,8 +71,8 @@ TEST(CatalogPanel, LoadingFailedAndSectionsByKind) {
         EXPECT_TRUE(p.shows(id)) << id;
 
     p.act([](app::Vexel& v) {
-        v.templates.catalog_loading = false;
-        v.templates.catalog_failed = true;
+        v.templates->catalog_loading = false;
+        v.templates->catalog_failed = true;
     });
     kittest::expect_reference_picture(p.kit.t, "catalog_failed");
     ASSERT_TRUE(p.shows("content-retry"));
@@ -81,8 +81,8 @@ TEST(CatalogPanel, LoadingFailedAndSectionsByKind) {
         shell_test::EnvGuard env({{"VEXEL_CATALOG_URL", "https://127.0.0.1:1/catalog.json"}});
         p.click("content-retry");  // waits for the background load too
     }
-    EXPECT_FALSE(p.v().templates.catalog_loading);
-    EXPECT_TRUE(p.v().templates.catalog_failed);
+    EXPECT_FALSE(p.v().templates->catalog_loading);
+    EXPECT_TRUE(p.v().templates->catalog_failed);
 
     // The add-ons card counts the folder's saved looks and LUTs on every render.
     fs::create_directories(p.dir.path / "Add-ons" / "looks");
@@ -97,26 +97,26 @@ TEST(CatalogPanel, LoadingFailedAndSectionsByKind) {
     fs::create_directories(p.dir.path / "Library downloads" / "music" / "beats");
     std::ofstream(p.dir.path / "Library downloads" / "music" / "beats" / "pack.json") << "{}";
     p.act([](app::Vexel& v) {
-        v.templates.catalog_failed = false;
-        v.templates.catalog_items = std::vector<core::CatalogItem>{
+        v.templates->catalog_failed = false;
+        v.templates->catalog_items = std::vector<core::CatalogItem>{
             item("beats", core::CatalogKind::Music, "Beats", 1), item("faces", core::CatalogKind::Stickers, "Faces", 5),
             item("quick", core::CatalogKind::Template, "Quick cuts")};
-        v.templates.installing_item = "faces";
+        v.templates->installing_item = "faces";
     });
     kittest::expect_reference_picture(p.kit.t, "catalog_sections");
     for (const char* id : {"content-get-quick", "content-get-faces", "content-get-beats"})
         EXPECT_TRUE(p.shows(id)) << id;
     // One install at a time: Get on another item changes nothing while "faces" is getting.
     p.click("content-get-quick");
-    EXPECT_EQ(p.v().templates.installing_item, "faces");
+    EXPECT_EQ(p.v().templates->installing_item, "faces");
 
     // A press on the dimmed area neither closes the sheet nor reaches what lies under it.
     p.kit.t.click({4, 4});
-    EXPECT_TRUE(p.v().templates.catalog_panel_open);
+    EXPECT_TRUE(p.v().templates->catalog_panel_open);
     EXPECT_TRUE(p.shows("content-window"));
 
     p.click("content-x");
-    EXPECT_FALSE(p.v().templates.catalog_panel_open);
+    EXPECT_FALSE(p.v().templates->catalog_panel_open);
     EXPECT_FALSE(p.shows("content-window"));
 }
 
@@ -139,7 +139,7 @@ TEST(CatalogPanel, CardSentenceSheetHeightAndGetStates) {
     app::Vexel v = app::Vexel::for_tests(core::new_project("P"), panel_fakes(store.path));
     const core::CatalogItem beats = item("beats", core::CatalogKind::Music, "Beats", 1);
     EXPECT_EQ(app::catalog_item_button(v, beats), "Get");
-    v.templates.installing_item = "beats";
+    v.templates->installing_item = "beats";
     EXPECT_EQ(app::catalog_item_button(v, beats), "Getting\u2026");
     fs::create_directories(root.dir.path / "Library downloads" / "music" / "beats");
     std::ofstream(root.dir.path / "Library downloads" / "music" / "beats" / "pack.json") << "{}";

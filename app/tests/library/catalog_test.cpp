@@ -70,11 +70,11 @@ TEST(CatalogLoad, FailuresOfferCheckAgainAndASuccessIsFetchedOncePerRun) {
     for (const Bad& b : bad) {
         f.catalog(b.body, b.status);
         const int before = f.server.hits(catalog_path);
-        if (f.v.templates.catalog_panel_open) app::retry_catalog(f.v);
+        if (f.v.templates->catalog_panel_open) app::retry_catalog(f.v);
         else app::open_catalog_panel(f.v);
         EXPECT_EQ(f.server.hits(catalog_path), before + 1) << b.why;
-        EXPECT_TRUE(f.v.templates.catalog_failed) << b.why;
-        EXPECT_FALSE(f.v.templates.catalog_items) << b.why;
+        EXPECT_TRUE(f.v.templates->catalog_failed) << b.why;
+        EXPECT_FALSE(f.v.templates->catalog_items) << b.why;
         EXPECT_EQ(app::catalog_panel_line(f.v), app::catalog_texts::failed) << b.why;
     }
 
@@ -83,15 +83,15 @@ TEST(CatalogLoad, FailuresOfferCheckAgainAndASuccessIsFetchedOncePerRun) {
               R"({"id":"s","kind":"stickers","name":"Faces","files":["1.png","2.png","3.png","4.png","5.png"]}]})");
     app::close_catalog_panel(f.v);
     app::open_catalog_panel(f.v);
-    ASSERT_TRUE(f.v.templates.catalog_items);
-    EXPECT_FALSE(f.v.templates.catalog_failed);
-    EXPECT_EQ(app::catalog_row_detail(f.v.templates.catalog_items->at(0)), " \u00B7 1 song");
-    EXPECT_EQ(app::catalog_row_detail(f.v.templates.catalog_items->at(1)), " \u00B7 5 stickers");
+    ASSERT_TRUE(f.v.templates->catalog_items);
+    EXPECT_FALSE(f.v.templates->catalog_failed);
+    EXPECT_EQ(app::catalog_row_detail(f.v.templates->catalog_items->at(0)), " \u00B7 1 song");
+    EXPECT_EQ(app::catalog_row_detail(f.v.templates->catalog_items->at(1)), " \u00B7 5 stickers");
     const int loaded = f.server.hits(catalog_path);
     app::close_catalog_panel(f.v);
     app::open_catalog_panel(f.v);
     EXPECT_EQ(f.server.hits(catalog_path), loaded);  // a loaded list is kept for the run
-    EXPECT_TRUE(f.v.templates.catalog_panel_open);
+    EXPECT_TRUE(f.v.templates->catalog_panel_open);
 
     f.catalog(R"({"other":1})");
     app::retry_catalog(f.v);
@@ -124,11 +124,11 @@ TEST(CatalogLoad, AnUnreachableServerLeavesTheDrawersAsTheyWere) {
     app::set_content_root(dir.path / "Library downloads");
     shell_test::EnvGuard env({{"VEXEL_CATALOG_URL", "https://127.0.0.1:1/library/v1/catalog.json"}});
     app::Vexel v = app::Vexel::for_tests(core::new_project("P"), {.store_dir = dir.path / "store"});
-    v.drawers.library.lists.stickers.push_back({.title = "Kept", .file = "k.png"});
-    const core::FreeLibrary before = v.drawers.library.lists;
+    v.drawers->library.lists.stickers.push_back({.title = "Kept", .file = "k.png"});
+    const core::FreeLibrary before = v.drawers->library.lists;
     app::open_catalog_panel(v);
-    EXPECT_TRUE(v.templates.catalog_failed);
-    EXPECT_EQ(v.drawers.library.lists, before);
+    EXPECT_TRUE(v.templates->catalog_failed);
+    EXPECT_EQ(v.drawers->library.lists, before);
     // Plain http to another computer is never tried.
     EXPECT_TRUE(app::fetch_catalog_bytes("http://example.com/c.json", 1).error().starts_with("only secure"));
     app::set_content_root({});
@@ -176,13 +176,13 @@ TEST(CatalogInstall, EachKindWritesItsCompactFiles) {
         R"("]},)"
         R"({"id":"t2","kind":"template","name":"Broken","data":{"key":"b"}}]})");
     app::open_catalog_panel(f.v);
-    ASSERT_TRUE(f.v.templates.catalog_items);
+    ASSERT_TRUE(f.v.templates->catalog_items);
 
     app::get_catalog_item(f.v, "t1");
     EXPECT_EQ(f.v.status.text, "\u201CQuick\u201D is ready in Templates.");
     EXPECT_EQ(core::read_file_bytes(f.root / "templates" / "t1.json").value_or(""),
               R"({"key":"quick","name":"Quick","about":"A","aspect":"9:16","slots":[2,3]})");
-    EXPECT_EQ(app::catalog_item_button(f.v, f.v.templates.catalog_items->at(0)), "\u2713 Got it");
+    EXPECT_EQ(app::catalog_item_button(f.v, f.v.templates->catalog_items->at(0)), "\u2713 Got it");
 
     app::get_catalog_item(f.v, "c1");
     EXPECT_EQ(f.v.status.text, "\u201CBold\u201D is ready in the caption styles.");
@@ -196,22 +196,22 @@ TEST(CatalogInstall, EachKindWritesItsCompactFiles) {
               R"({"title":"b","file":"b.png","group":"Faces"}]})");
     EXPECT_EQ(core::read_file_bytes(f.root / "stickers" / "s1" / "a.png").value_or(""), png);
     // The library was read again: both stickers are in the drawer, found in their pack folder.
-    const auto& stickers = f.v.drawers.library.lists.stickers;
+    const auto& stickers = f.v.drawers->library.lists.stickers;
     ASSERT_EQ(stickers.size(), 2u);
     EXPECT_EQ(stickers[0].file, "s1/a.png");
-    EXPECT_TRUE(fs::exists(app::library_item_file(f.v.drawers.library, stickers[1])));
+    EXPECT_TRUE(fs::exists(app::library_item_file(f.v.drawers->library, stickers[1])));
 
     app::get_catalog_item(f.v, "m1");
     EXPECT_EQ(f.v.status.text, "\u201CCalm\u201D is ready in the Music panel.");
     EXPECT_EQ(
         core::read_file_bytes(f.root / "music" / "m1" / "pack.json").value_or(""),
         R"({"name":"Calm","license":"CC0","music":[{"title":"calm","file":"calm.mp3","mood":"Calm","seconds":0.0}]})");
-    EXPECT_EQ(f.v.drawers.library.lists.music.size(), 1u);
+    EXPECT_EQ(f.v.drawers->library.lists.music.size(), 1u);
 
     app::get_catalog_item(f.v, "t2");
     EXPECT_EQ(f.v.status.text, "Couldn't download that: \u201CBroken\u201D isn't a template this version understands.");
     EXPECT_FALSE(fs::exists(f.root / "templates" / "t2.json"));
-    EXPECT_FALSE(f.v.templates.installing_item);
+    EXPECT_FALSE(f.v.templates->installing_item);
 }
 
 TEST(CatalogInstall, AWrongDigestOrAnAddressOutsideTheRulesEndsWithASentenceAndWritesNothingOfIt) {
@@ -234,7 +234,7 @@ TEST(CatalogInstall, AWrongDigestOrAnAddressOutsideTheRulesEndsWithASentenceAndW
         R"({"id":"plain","kind":"stickers","name":"P","files":["http://example.com/x.png"]},)"
         R"({"id":"abs","kind":"music","name":"A","files":["a.wav"],"data":[{"title":"t","file":"/etc/passwd"}]}]})");
     app::open_catalog_panel(f.v);
-    ASSERT_TRUE(f.v.templates.catalog_items);
+    ASSERT_TRUE(f.v.templates->catalog_items);
 
     app::get_catalog_item(f.v, "m");
     EXPECT_EQ(f.v.status.text, "Couldn't download that: \u201Cb.wav\u201D didn't download properly. Please try again.");
@@ -243,7 +243,7 @@ TEST(CatalogInstall, AWrongDigestOrAnAddressOutsideTheRulesEndsWithASentenceAndW
     EXPECT_FALSE(fs::exists(pack / "b.wav"));
     EXPECT_FALSE(fs::exists(pack / "pack.json"));
     EXPECT_EQ(std::distance(fs::directory_iterator(pack), fs::directory_iterator{}), 1);  // no part file left
-    EXPECT_EQ(app::catalog_item_button(f.v, f.v.templates.catalog_items->at(0)), "Get");
+    EXPECT_EQ(app::catalog_item_button(f.v, f.v.templates->catalog_items->at(0)), "Get");
 
     app::get_catalog_item(f.v, "s");
     EXPECT_EQ(f.v.status.text, "Couldn't download that: \u201Cx.png\u201D didn't download properly. Please try again.");
@@ -255,8 +255,8 @@ TEST(CatalogInstall, AWrongDigestOrAnAddressOutsideTheRulesEndsWithASentenceAndW
         EXPECT_FALSE(fs::exists(f.root / "stickers" / id / "pack.json")) << id;
         EXPECT_FALSE(fs::exists(f.root / "music" / id / "pack.json")) << id;
     }
-    EXPECT_TRUE(f.v.drawers.library.lists.stickers.empty());
-    EXPECT_TRUE(f.v.drawers.library.lists.music.empty());
+    EXPECT_TRUE(f.v.drawers->library.lists.stickers.empty());
+    EXPECT_TRUE(f.v.drawers->library.lists.music.empty());
 }
 
 // A server that breaks off, sends the download elsewhere or refuses: each kind of failure is one
@@ -299,7 +299,7 @@ TEST(CatalogInstall, TransferFailuresAreSaidInPlainWordsAndCurlsGoToTheLog) {
     }
     f.catalog(R"({"items":[)" + items + "]}");
     app::open_catalog_panel(f.v);
-    ASSERT_TRUE(f.v.templates.catalog_items);
+    ASSERT_TRUE(f.v.templates->catalog_items);
     app::get_catalog_item(f.v, "cut");
     EXPECT_EQ(f.v.status.text, "Couldn't download that: the download stopped before the end. Try again.");
     EXPECT_FALSE(fs::exists(f.root / "stickers" / "cut" / "cut.png"));

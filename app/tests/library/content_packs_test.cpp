@@ -129,7 +129,7 @@ TEST(ContentPacks, PackItemsJoinTheDrawersAfterTheLibraryWithTheirOwnFolder) {
 
     app::Vexel v = app::Vexel::for_tests(core::new_project("P"), {.store_dir = r.dir.path / "store"});
     app::reload_library_lists(v);
-    const auto& lists = v.drawers.library.lists;
+    const auto& lists = v.drawers->library.lists;
     ASSERT_EQ(lists.stickers.size(), 2u);
     EXPECT_EQ(lists.stickers[1].file, "Retro/a.png");
     EXPECT_EQ(lists.stickers[1].folder, std::optional((r.addons / "stickers").string()));
@@ -137,8 +137,8 @@ TEST(ContentPacks, PackItemsJoinTheDrawersAfterTheLibraryWithTheirOwnFolder) {
     ASSERT_EQ(lists.music.size(), 2u);
     EXPECT_EQ(lists.music[0].folder, std::nullopt);
     EXPECT_EQ(lists.music[1].file, "Chill/song.wav");
-    EXPECT_TRUE(fs::exists(app::library_item_file(v.drawers.library, lists.music[1])));
-    EXPECT_EQ(app::library_item_file(v.drawers.library, lists.music[0]), library / "lib.wav");
+    EXPECT_TRUE(fs::exists(app::library_item_file(v.drawers->library, lists.music[1])));
+    EXPECT_EQ(app::library_item_file(v.drawers->library, lists.music[0]), library / "lib.wav");
 }
 
 TEST(ContentPacks, NoFreeLibraryStillListsThePacks) {
@@ -147,9 +147,9 @@ TEST(ContentPacks, NoFreeLibraryStillListsThePacks) {
     write(r.root / "music" / "P" / "pack.json", R"({"music":[{"title":"Song","file":"s.wav"}]})");
     app::Vexel v = app::Vexel::for_tests(core::new_project("P"), {.store_dir = r.dir.path / "store"});
     app::reload_library_lists(v);
-    EXPECT_EQ(v.drawers.library.lists.music.size(), 1u);
-    EXPECT_TRUE(v.drawers.library.lists.sounds.empty());
-    EXPECT_TRUE(v.drawers.library.lists.stickers.empty());
+    EXPECT_EQ(v.drawers->library.lists.music.size(), 1u);
+    EXPECT_TRUE(v.drawers->library.lists.sounds.empty());
+    EXPECT_TRUE(v.drawers->library.lists.stickers.empty());
 }
 
 TEST(AddonFiles, EachKindByTheTableIntoItsFolder) {
@@ -198,7 +198,7 @@ TEST(AddonFiles, EachKindByTheTableIntoItsFolder) {
     EXPECT_FALSE(fs::exists(r.addons / "stickers" / "Party" / "link.png"));
     EXPECT_FALSE(fs::exists(r.addons / "stickers" / "Party" / "inner"));
     // The library was read again: the pack's sticker is in the drawer.
-    const auto& stickers = v.drawers.library.lists.stickers;
+    const auto& stickers = v.drawers->library.lists.stickers;
     ASSERT_FALSE(stickers.empty());
     EXPECT_EQ(stickers.back().file, "Party/HAT.PNG");
 

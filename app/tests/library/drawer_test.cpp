@@ -12,6 +12,7 @@
 #include "app/ui/drawer/browser_chips.hpp"
 #include "app/ui/drawer/media_drawer.hpp"
 #include "app/ui/kit/theme.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/library/free_library.hpp"
 #include "app/vexel/media/media.hpp"
@@ -121,7 +122,7 @@ TEST(FilesDrawer, RemovingAUsedFileAsksFirstAndOneUndoBringsItBack) {
     EXPECT_TRUE(d.v().project.assets.contains("v1"));
     EXPECT_TRUE(d.shows("media-remove-yes"));
     d.click("media-remove-no");
-    EXPECT_FALSE(d.v().edit.pending_media_removal);
+    EXPECT_FALSE(d.v().edit->pending_media_removal);
     EXPECT_FALSE(d.shows("media-remove-yes"));
 
     d.click("del-v1");
@@ -135,7 +136,7 @@ TEST(FilesDrawer, RemovingAUsedFileAsksFirstAndOneUndoBringsItBack) {
     EXPECT_EQ(d.v().project.clips.size(), 2u);
 
     // A question for a file that went meanwhile draws no box.
-    d.act([](app::Vexel& v) { v.edit.pending_media_removal = "gone"; });
+    d.act([](app::Vexel& v) { v.edit->pending_media_removal = "gone"; });
     EXPECT_FALSE(d.shows("media-remove-yes"));
 }
 
@@ -173,9 +174,9 @@ TEST(TitlesDrawer, SimpleModeShowsTheLooksAndTwelveTitlesAndMoreOpensTheRest) {
 
     // The hint to set up a brand and the "My brand" tile never show together.
     EXPECT_TRUE(d.shows("text-brand-hint"));
-    d.act([](app::Vexel& v) { v.brand.kit.name = "Ada"; });
+    d.act([](app::Vexel& v) { v.brand->kit.name = "Ada"; });
     EXPECT_FALSE(d.shows("text-brand-hint"));
-    EXPECT_EQ(app::shown_title_styles(d.v(), d.v().brand.kit)[core::text_look_presets().size()].label, "My brand");
+    EXPECT_EQ(app::shown_title_styles(d.v(), d.v().brand->kit)[core::text_look_presets().size()].label, "My brand");
 }
 
 TEST(TitlesDrawer, TheBrandKitCountsAsSetOnlyWithSomethingOfItsOwn) {
@@ -396,7 +397,7 @@ TEST(AudioDrawer, MusicListWithYourMusicGroupsAndTheEmptySearch) {
     DrawerApp d(p);
     const fs::path folder = library_with("lib-drawer", music_index);
     d.act([&](app::Vexel& v) {
-        v.drawers.library = *app::load_free_library_index(folder);
+        v.drawers->library = *app::load_free_library_index(folder);
         v.panels.panel = "audio";
     });
     expect_reference_picture(d.kit.t, "drawer_audio_music");
@@ -410,7 +411,7 @@ TEST(AudioDrawer, MusicListWithYourMusicGroupsAndTheEmptySearch) {
     d.click("audio-search");
     d.kit.t.inject(gui::TextInput{"night"});
     d.kit.t.run_until_parked();
-    EXPECT_EQ(d.v().drawers.audio_search.text, "night");
+    EXPECT_EQ(d.v().drawers->audio_search.text, "night");
     EXPECT_TRUE(d.shows("music-add-0"));
     EXPECT_FALSE(d.shows("music-add-1"));
     d.kit.t.inject(gui::TextInput{"zz"});
@@ -419,12 +420,12 @@ TEST(AudioDrawer, MusicListWithYourMusicGroupsAndTheEmptySearch) {
 
     // The other tab empties the search.
     d.click("audio-tab-sounds");
-    EXPECT_EQ(d.v().drawers.audio_search.text, "");
+    EXPECT_EQ(d.v().drawers->audio_search.text, "");
     EXPECT_TRUE(d.shows("sound-add-0"));
     EXPECT_FALSE(d.shows("audio-none"));
 
     // Without a library: the note in place of the search and list, your music still listed.
-    d.act([](app::Vexel& v) { v.drawers.library = {}; });
+    d.act([](app::Vexel& v) { v.drawers->library = {}; });
     EXPECT_FALSE(d.shows("audio-list"));
     EXPECT_TRUE(d.shows("mine-add-0"));
 }
@@ -463,7 +464,7 @@ TEST(AudioDrawer, ARowHoldsTitleLengthAndAddButtonOnOneLine) {
     DrawerApp d(core::new_project("Rows"));
     const fs::path folder = library_with("lib-rows", music_index);
     d.act([&](app::Vexel& v) {
-        v.drawers.library = *app::load_free_library_index(folder);
+        v.drawers->library = *app::load_free_library_index(folder);
         v.panels.panel = "audio";
     });
     const gui::ElementNode& root = d.kit.t.main_window().frame()->root();
@@ -492,9 +493,9 @@ TEST(AudioDrawer, AThousandSongsBuildOnlyTheRowsNearTheViewAndScrollingBringsThe
     DrawerApp d(core::new_project("Many"));
     d.act([](app::Vexel& v) {
         for (int i = 0; i < 1000; ++i)
-            v.drawers.library.lists.music.push_back({.title = "Song " + std::to_string(i),
-                                                     .file = std::to_string(i) + ".mp3",
-                                                     .mood = i < 500 ? "a" : "b"});
+            v.drawers->library.lists.music.push_back({.title = "Song " + std::to_string(i),
+                                                      .file = std::to_string(i) + ".mp3",
+                                                      .mood = i < 500 ? "a" : "b"});
         v.panels.panel = "audio";
     });
     EXPECT_TRUE(d.shows("music-add-0"));
@@ -520,7 +521,7 @@ TEST(AudioDrawer, TheAddButtonCopiesTheSongAndPutsItUnderTheVideo) {
     fs::create_directories(folder / "m");
     fs::copy_file(testsupport::tone_file(2.0), folder / "m" / "night.wav", fs::copy_options::overwrite_existing);
     d.act([&](app::Vexel& v) {
-        v.drawers.library = *app::load_free_library_index(folder);
+        v.drawers->library = *app::load_free_library_index(folder);
         v.panels.panel = "audio";
         v.playback.playhead = 0.0;
     });
@@ -546,7 +547,7 @@ TEST(StickersDrawer, TilesMovementChipsAndAddingAtThePlayhead) {
     p.id = "stickers-project";
     DrawerApp d(p);
     d.act([&](app::Vexel& v) {
-        v.drawers.library = *app::load_free_library_index(folder);
+        v.drawers->library = *app::load_free_library_index(folder);
         v.panels.panel = "stickers";
     });
     expect_reference_picture(d.kit.t, "drawer_stickers");
@@ -568,7 +569,7 @@ TEST(StickersDrawer, TilesMovementChipsAndAddingAtThePlayhead) {
     EXPECT_EQ(d.v().imports.sticker_movement, 0);
 
     // Without a library the drawer keeps its hint, movements, grid and credit line: packs fill it.
-    d.act([](app::Vexel& v) { v.drawers.library = {}; });
+    d.act([](app::Vexel& v) { v.drawers->library = {}; });
     EXPECT_TRUE(d.shows("sticker-move-spin"));
     EXPECT_TRUE(d.shows("sticker-move-none"));
     EXPECT_TRUE(d.shows("sticker-list"));
@@ -590,7 +591,7 @@ TEST(LibraryDrawers, NoteGapsAndChipSpacing) {
     DrawerApp d(p);
     const fs::path folder = library_with("lib-spacing", music_index);
     d.act([&](app::Vexel& v) {
-        v.drawers.library = *app::load_free_library_index(folder);
+        v.drawers->library = *app::load_free_library_index(folder);
         v.panels.panel = "audio";
     });
     const auto node_path = [&](const std::string& id, const std::string& text) {
@@ -656,7 +657,7 @@ TEST(ShapesDrawer, SearchingArrowShowsTheFourArrowsAndAClickAddsOne) {
     d.click("gfx-search");
     d.kit.t.inject(gui::TextInput{"arrow"});
     d.kit.t.run_until_parked();
-    ASSERT_EQ(d.v().drawers.graphics_search.text, "arrow");
+    ASSERT_EQ(d.v().drawers->graphics_search.text, "arrow");
     expect_reference_picture(d.kit.t, "drawer_shapes_arrow");
     for (const char* id : {"gfx-add-arrow", "gfx-add-double", "gfx-add-curve", "gfx-add-dashed"})
         EXPECT_TRUE(d.shows(id)) << id;
@@ -678,7 +679,7 @@ TEST(ShapesDrawer, TheTemplatesCategoryListsTheSevenLayouts) {
     DrawerApp d(three_assets());
     d.act([](app::Vexel& v) { v.panels.panel = "infographic"; });
     d.click("gfx-tab-templates");
-    EXPECT_EQ(d.v().drawers.graphics_category, 4);
+    EXPECT_EQ(d.v().drawers->graphics_category, 4);
     for (const char* suffix : {"flow", "branch", "one-to-four", "compare", "steps", "timeline", "cycle"})
         EXPECT_TRUE(d.shows(fmt::format("gfx-template-{}", suffix))) << suffix;
     EXPECT_FALSE(d.shows("gfx-add-box"));

@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/appearance_state.hpp"
@@ -377,14 +378,14 @@ TEST(ClipEffectCommands, ChangesAndWrittenForms) {
              EXPECT_TRUE(same_json(extra(v, "pic", "effect"),
                                    R"({"kind":"rain","strength":0.5,"handheld":true,"colour":[255,200,60]})"));
              EXPECT_TRUE(same_json(extra(v, "locked", "effect"), kEffect));
-             EXPECT_EQ(v.edit.pending_notice, app::locked_track_notice);
+             EXPECT_EQ(v.edit->pending_notice, app::locked_track_notice);
          }},
         {"all locked: nothing, notice still set",
          with_effects,
          {"locked"},
          app::edit_with_undo_effect_reroll,
          0,
-         [](const app::Vexel& v) { EXPECT_EQ(v.edit.pending_notice, app::locked_track_notice); }},
+         [](const app::Vexel& v) { EXPECT_EQ(v.edit->pending_notice, app::locked_track_notice); }},
         {"adjustment layer primary: only its range effect, lock ignored",
          [](core::Project& p) {
              with_effects(p);
@@ -398,7 +399,7 @@ TEST(ClipEffectCommands, ChangesAndWrittenForms) {
              EXPECT_TRUE(same_json(extra(v, "layer", "rangeEffect"),
                                    R"({"kind":"glitch","strength":1,"handheld":true,"centre":[0.25,0.5]})"));
              EXPECT_TRUE(same_json(extra(v, "pic", "effect"), kEffect));
-             EXPECT_FALSE(v.edit.pending_notice);
+             EXPECT_FALSE(v.edit->pending_notice);
          }},
         {"re-roll wraps to no seed; reset restores handheld",
          [](core::Project& p) {
@@ -473,7 +474,7 @@ TEST(LookCommands, SelectionAndFilmLooks) {
          [](const app::Vexel& v) {
              EXPECT_NE(extra(v, "pic", "look"), "-");
              for (const char* id : {"song", "title", "locked", "orphan"}) EXPECT_EQ(extra(v, id, "look"), "-") << id;
-             EXPECT_EQ(v.edit.pending_notice, app::locked_track_notice);
+             EXPECT_EQ(v.edit->pending_notice, app::locked_track_notice);
          }},
         {"strength only where a filter is",
          [](core::Project& p) { set_extra(p, "pic", "look", R"({"filter":"warm","strength":1})"); },
@@ -610,7 +611,7 @@ TEST(GradeCommands, GaugesHalationWheelsCurves) {
                  R"({"shadows":{"x":0,"y":0,"level":0},"mids":{"x":0,"y":0,"level":0},"highlights":{"x":0,"y":0,"level":0},)"
                  R"("grain":0.28,"grain_gauge":"gauge16mm","grain_size":1.6,"glow":0,"halation":0,"halation_threshold":0})"));
              EXPECT_EQ(extra(v, "locked", "cinematic"), "true");
-             EXPECT_FALSE(v.edit.pending_notice);
+             EXPECT_FALSE(v.edit->pending_notice);
          }},
         {"8mm keeps a positive grain",
          [](core::Project& p) { set_extra(p, "pic", "grade", R"({"grain":0.5})"); },
@@ -705,7 +706,7 @@ TEST(GradeCommands, CurveDragIsOneUndoEntry) {
     EXPECT_TRUE(same_json(extra(v, "pic", "curves"), R"({"master":[],"red":[[0.5,0.8]],"green":[],"blue":[]})"));
     EXPECT_TRUE(v.history.undo.empty()) << "moves record nothing";
     app::commit_curves_drag(v);
-    EXPECT_FALSE(v.appearance.curve_drag);
+    EXPECT_FALSE(v.appearance->curve_drag);
     EXPECT_EQ(v.history.undo.size(), 1u);
     EXPECT_TRUE(v.history.redo.empty());
     EXPECT_EQ(v.project_revision, revision + 1);
@@ -832,7 +833,7 @@ TEST(SliderCommands, ValuesRangesAndRefit) {
              EXPECT_EQ(media_of(v.project, "pic").fade_in, 2.0);
              EXPECT_EQ(media_of(v.project, "pic").fade_out, 1.0);
              EXPECT_EQ(media_of(v.project, "locked").fade_in, 0.0);
-             EXPECT_EQ(v.edit.pending_notice, app::locked_track_notice);
+             EXPECT_EQ(v.edit->pending_notice, app::locked_track_notice);
          }},
     };
     run_cases(cases);
@@ -916,7 +917,7 @@ TEST(MaskCommands, SetAndProperties) {
          [](const app::Vexel& v) {
              EXPECT_EQ(extra(v, "pic2", "mask"), extra(v, "pic", "mask"));
              EXPECT_EQ(extra(v, "locked", "mask"), "-");
-             EXPECT_EQ(v.edit.pending_notice, app::locked_track_notice);
+             EXPECT_EQ(v.edit->pending_notice, app::locked_track_notice);
          }},
         {"a text primary starts from the default mask",
          nullptr,
@@ -1126,7 +1127,7 @@ TEST(ClipSwitchCommands, KeysSwitchesFramingLooks) {
              EXPECT_NE(extra(v, "pic2", "chromaKey"), "-");
              EXPECT_EQ(extra(v, "song", "chromaKey"), "-");
              EXPECT_EQ(extra(v, "locked", "chromaKey"), "-");
-             EXPECT_FALSE(v.edit.pending_notice);
+             EXPECT_FALSE(v.edit->pending_notice);
          }},
         {"off removes the key, twice records once",
          [](core::Project& p) {

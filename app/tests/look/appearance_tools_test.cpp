@@ -9,6 +9,7 @@
 
 #include "app/vexel/clips/clip_settings.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/vexel.hpp"
@@ -220,7 +221,7 @@ TEST(MotionCommands, KeysPresetsAndRamps) {
              EXPECT_FALSE(has(v, "locked", "motionPreset"));
              EXPECT_TRUE(has(v, "pic2", "motionPreset"));
              EXPECT_EQ(core::between_mode(m(v, "locked")), core::BetweenMode::Steady);
-             EXPECT_EQ(v.edit.pending_notice, app::locked_track_notice);
+             EXPECT_EQ(v.edit->pending_notice, app::locked_track_notice);
          }},
         {"in-preset 0 keeps the out-preset; steady off on a plain clip records nothing",
          [](core::Project& p) {
@@ -253,7 +254,7 @@ TEST(MotionCommands, KeysPresetsAndRamps) {
                  EXPECT_EQ(m(v, id).duration, 4.0) << id;
                  EXPECT_EQ(m(v, id).speed, 1.0) << id;
              }
-             EXPECT_EQ(v.edit.pending_notice, std::string(app::locked_track_notice));
+             EXPECT_EQ(v.edit->pending_notice, std::string(app::locked_track_notice));
          }},
         {"no ramp without a ramp records nothing; 1x after a speed change applies",
          nullptr,
@@ -319,7 +320,7 @@ TEST(ToolReset, EachToolTakesItsWorkOff) {
              EXPECT_EQ(keys(v, "pic", "volume"), 0u);
              EXPECT_EQ(keys(v, "pic", "scale"), 1u);
              EXPECT_EQ(m(v, "locked").volume, 0.2);
-             EXPECT_EQ(v.edit.pending_notice, app::locked_track_notice);
+             EXPECT_EQ(v.edit->pending_notice, app::locked_track_notice);
          }},
         {"rewind: the copy goes with its links, the gap closes, selection empty",
          [](core::Project& p) {

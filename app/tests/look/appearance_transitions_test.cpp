@@ -14,8 +14,10 @@
 #include "app/shell/addons.hpp"
 #include "app/shell/shell_utils.hpp"
 #include "app/tests/shell_support.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/appearance.hpp"
+#include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/json.hpp"
 #include "core/tests/ops_support.hpp"
@@ -100,7 +102,7 @@ TEST(TransitionIn, OnTheSelectionCarryingDirectionAndStrength) {
     app::edit_with_undo_transition_in(none, K::None, 0.5, false);
     EXPECT_EQ(tr(none, "A"), "-");
     EXPECT_NE(tr(none, "L"), "-");
-    EXPECT_EQ(none.edit.pending_notice, std::string(app::locked_track_notice));
+    EXPECT_EQ(none.edit->pending_notice, std::string(app::locked_track_notice));
     EXPECT_EQ(none.history.undo.size(), 1u);
     // Nothing selected: nothing happens.
     app::Vexel nothing = view(cuts(), std::nullopt);
@@ -131,7 +133,7 @@ TEST(TransitionIn, EveryCutOfThePrimaryTrack) {
             const bool want = std::find(r.changed.begin(), r.changed.end(), id) != r.changed.end();
             EXPECT_EQ(tr(v, id) != "-", want) << r.name << " " << id;
         }
-        EXPECT_FALSE(v.edit.pending_notice.has_value()) << r.name;
+        EXPECT_FALSE(v.edit->pending_notice.has_value()) << r.name;
     }
     // The tool's Reset removes the selection's transitions.
     core::Project p = cuts();
@@ -185,9 +187,9 @@ TEST(AddonLooks, ListedFromTheLooksFolderCachedUntilTheFolderChanges) {
 
 TEST(SpeedRamp, DropsTheShownPicturesClipRecords) {
     app::Vexel v = view(cuts(), "A");
-    v.stage.shown.layers.resize(2);
+    v.stage->shown.layers.resize(2);
     app::edit_with_undo_speed_ramp(v, app::speed_ramp_preset("hero"));
-    EXPECT_TRUE(v.stage.shown.layers.empty());
+    EXPECT_TRUE(v.stage->shown.layers.empty());
     EXPECT_EQ(v.history.undo.size(), 1u);
 }
 

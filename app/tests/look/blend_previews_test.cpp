@@ -126,7 +126,7 @@ struct PreviewView {
     void run(F f) {
         e.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); });
     }
-    const app::PreviewState& p() { return e.read(t.app()).previews; }
+    const app::PreviewState& p() { return *e.read(t.app()).previews; }
 };
 
 TEST(EffectPreviews, OneJobAKeyAndOneBoundForEveryPreview) {

@@ -84,7 +84,7 @@ TEST(SpeedRampGraph, PressHeightsBecomeSpeeds) {
 TEST(SpeedRampGraph, ADragChangesTheClipLiveAndLeavesOneUndoEntry) {
     app::Vexel v = sample_view();
     app::ramp_graph_press(v, 100.0f, 250.0f, 1);  // the first point, at 1x: an even ramp
-    EXPECT_TRUE(v.inspector.graphs.ramp_drag);
+    EXPECT_TRUE(v.inspector->graphs.ramp_drag);
     EXPECT_EQ(ramp(v), (std::vector<double>{1, 1, 1, 1, 1}));
     app::ramp_graph_drag(v, 200.0f);
     EXPECT_EQ(ramp(v), (std::vector<double>{5, 1, 1, 1, 1}));
@@ -125,7 +125,7 @@ TEST(SpeedRampGraph, ShortRampsGrowToFivePointsAndDoubleClickTakesTheRampOff) {
     EXPECT_FALSE(clip(v).speed_ramp);
     EXPECT_EQ(clip(v).speed, 1.0);
     EXPECT_EQ(v.history.undo.size(), entries + 1);
-    EXPECT_FALSE(v.inspector.graphs.ramp_drag);
+    EXPECT_FALSE(v.inspector->graphs.ramp_drag);
 
     app::apply_ramp_preset(v, "bullet");
     EXPECT_EQ(ramp(v), (std::vector<double>{1.6, 0.3, 0.3, 0.3, 1.6}));
@@ -134,7 +134,7 @@ TEST(SpeedRampGraph, ShortRampsGrowToFivePointsAndDoubleClickTakesTheRampOff) {
     // No clip selected: presses do nothing.
     v.selection.selected_clip.reset();
     app::ramp_graph_press(v, 200.0f, 200.0f, 1);
-    EXPECT_FALSE(v.inspector.graphs.ramp_drag);
+    EXPECT_FALSE(v.inspector->graphs.ramp_drag);
 }
 
 TEST(SpeedRampGraph, AGraphNeverPaintedGivesHeldFractions) {
@@ -155,7 +155,7 @@ TEST(SpeedRampGraph, AMoveWithoutTheButtonEndsTheDrag) {
     EXPECT_EQ(ramp(v)[2], 0.2);
     // Released outside the window: the next move with no (or another) button ends it.
     EXPECT_TRUE(app::route_pointer_move(v, 0.0f, 200.0f, false));
-    EXPECT_FALSE(v.inspector.graphs.ramp_drag);
+    EXPECT_FALSE(v.inspector->graphs.ramp_drag);
     EXPECT_EQ(ramp(v)[2], 0.2);
     EXPECT_EQ(v.history.undo.size(), 1u);
     EXPECT_FALSE(app::route_pointer_move(v, 0.0f, 200.0f, false));
@@ -198,8 +198,8 @@ TEST(KeyGraph, APressNearAKeyDragsItWithinItsNeighbours) {
     (*c.keyframes)["scale"][1].extra = linear;
     // 0.1 s and 0.1 off the middle key (tolerances 0.16 s and 0.24): it is picked, nothing is added.
     app::key_graph_press(v, 100.0f + 2.1f / 4.0f * 200.0f, zoom_y(1.1), 1);
-    ASSERT_TRUE(v.inspector.graphs.key_drag);
-    EXPECT_EQ(v.inspector.graphs.key_drag->time, 2.0);
+    ASSERT_TRUE(v.inspector->graphs.key_drag);
+    EXPECT_EQ(v.inspector->graphs.key_drag->time, 2.0);
     EXPECT_EQ(core::keyframes_of(clip(v), "scale").size(), 3u);
     app::key_graph_drag(v, 900.0f, zoom_y(2.0));  // far right: stops short of the next key
     auto keys = core::keyframes_of(clip(v), "scale");
@@ -228,7 +228,7 @@ TEST(KeyGraph, NeighboursTooCloseHoldTheKeyJustAfterThePrevious) {
     c.keyframes.emplace();
     (*c.keyframes)["scale"] = {core::Keyframe{1.0, 1.0, {}}, core::Keyframe{1.025, 1.0, {}},
                                core::Keyframe{1.03, 1.0, {}}};
-    v.inspector.graphs.key_drag = app::KeyGraphDrag{"c1", v.project, "scale", 1.025};
+    v.inspector->graphs.key_drag = app::KeyGraphDrag{"c1", v.project, "scale", 1.025};
     app::key_graph_drag(v, 300.0f, zoom_y(1.0));
     EXPECT_NEAR(core::keyframes_of(clip(v), "scale")[1].t, 1.02, 1e-12);
 }
@@ -245,7 +245,7 @@ TEST(KeyGraph, DoubleClickRemovesTheKeyUnderThePointer) {
     EXPECT_FALSE(core::has_keyframes(clip(v), "scale"));
     EXPECT_EQ(clip(v).transform.scale, 2.5);  // the plain value becomes the key's
     EXPECT_EQ(v.history.undo.size(), 1u);
-    EXPECT_FALSE(v.inspector.graphs.key_drag);
+    EXPECT_FALSE(v.inspector->graphs.key_drag);
 }
 
 TEST(KeyGraph, PresetsGoAndRangesFollowTheProperty) {
@@ -267,7 +267,7 @@ TEST(KeyGraph, PresetsGoAndRangesFollowTheProperty) {
     v.selection.selected_clip.reset();
     EXPECT_EQ(app::key_graph_range(v, 1), (R{-0.5, 1.5}));
     app::key_graph_press(v, 150.0f, 250.0f, 1);  // no clip: nothing
-    EXPECT_FALSE(v.inspector.graphs.key_drag);
+    EXPECT_FALSE(v.inspector->graphs.key_drag);
 }
 
 TEST(KeyGraph, AGraphNeverPaintedAndTheDragEndedByAMove) {
@@ -281,7 +281,7 @@ TEST(KeyGraph, AGraphNeverPaintedAndTheDragEndedByAMove) {
     EXPECT_TRUE(app::route_pointer_move(v, -50.0f, -50.0f, true));
     EXPECT_EQ(core::keyframes_of(clip(v), "scale")[1].v, 3.0);
     EXPECT_TRUE(app::route_pointer_move(v, 0.0f, 0.0f, false));
-    EXPECT_FALSE(v.inspector.graphs.key_drag);
+    EXPECT_FALSE(v.inspector->graphs.key_drag);
     EXPECT_EQ(v.history.undo.size(), 1u);
 }
 

@@ -86,8 +86,8 @@ TEST_F(GraphsWindow, MotionPresetChipsShowEveryPresetAndSetTheSelection) {
 TEST_F(GraphsWindow, RampButtonsAndAMouseDragOnTheRampGraph) {
     act([](app::Vexel& v) {
         v.selection.also_selected.clear();
-        v.inspector.tab = app::InspectorTab::Speed;
-        v.inspector.open_section = "Speed ramp";
+        v.inspector->tab = app::InspectorTab::Speed;
+        v.inspector->open_section = "Speed ramp";
     });
     EXPECT_TRUE(chosen("ramp-none"));
     click("ramp-bullet");

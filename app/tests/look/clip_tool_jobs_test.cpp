@@ -131,7 +131,7 @@ struct Fixture {
     void settle() {
         t.run_until_parked();
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (v().clip_tools.reframe_job && std::chrono::steady_clock::now() < deadline) {
+        while (v().clip_tools->reframe_job && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
             t.run_until_parked();
         }
@@ -375,13 +375,13 @@ TEST(TrackingHelpers, ClampZeroToTreatsABadBoundAsZero) {
 TEST(FaceBlur, OneMaskFollowsTheFaceAsOneUndoEntry) {
     Fixture f(face_video(), 640, 240, 1.2);
     f.act([](app::Vexel& v) {
-        v.clip_tools.face_tools = bright_box_tools();
+        v.clip_tools->face_tools = bright_box_tools();
         app::start_face_blur(v);
     });
     EXPECT_EQ(app::busy_label(f.v())->text, app::face_busy_text);
     f.act([](app::Vexel& v) { app::start_face_blur(v); });  // a second start while it runs: nothing
     f.settle();
-    EXPECT_FALSE(f.v().clip_tools.face_job);
+    EXPECT_FALSE(f.v().clip_tools->face_job);
     EXPECT_EQ(f.undos(), 1u);
     const std::optional<core::Mask> mask = core::clip_mask(f.v().project.clips.at("c"));
     ASSERT_TRUE(mask);
@@ -422,13 +422,13 @@ TEST(FaceBlur, NoFaceBlursTheMiddleAndAStopAppliesNothing) {
 TEST(ColourFix, AutoColourStoresCurvesOnceAndANewRunReplacesTheOld) {
     Fixture f(moving_square());
     f.act([](app::Vexel& v) {
-        v.clip_tools.scope_mode = app::scope_none;
+        v.clip_tools->scope_mode = app::scope_none;
         app::auto_colour(v);
         app::auto_colour(v);  // replaces the first: one result, one undo entry
     });
     EXPECT_EQ(app::busy_label(f.v())->text, app::colour_busy_text);
     f.settle();
-    EXPECT_FALSE(f.v().clip_tools.colour_fix);
+    EXPECT_FALSE(f.v().clip_tools->colour_fix);
     EXPECT_EQ(f.undos(), 1u);
     const auto curves = core::clip_curves(f.v().project.clips.at("c"));
     ASSERT_TRUE(curves);
@@ -679,15 +679,15 @@ TEST(LutFile, TheFileWindowsAnswerIsAppliedOrItsFailureSaid) {
 TEST(Reframing, AWideClipInATallFrameFollowsTheFace) {
     Fixture f(face_video(), 640, 240, 1.2);
     f.act([](app::Vexel& v) {
-        v.clip_tools.face_tools = bright_box_tools();
+        v.clip_tools->face_tools = bright_box_tools();
         const std::vector<std::string> ids{"c", "t-none", "title"};
         app::start_reframe(v, ids);
-        EXPECT_TRUE(v.clip_tools.reframe_job);
+        EXPECT_TRUE(v.clip_tools->reframe_job);
         app::start_reframe(v, ids);  // ignored while it runs
         EXPECT_EQ(app::busy_label(v), (app::BusyJob{app::reframe_busy_kind, "Following the face\u2026 0%"}));
     });
     f.settle();
-    EXPECT_FALSE(f.v().clip_tools.reframe_job);
+    EXPECT_FALSE(f.v().clip_tools->reframe_job);
     EXPECT_FALSE(app::busy_label(f.v()));
     EXPECT_EQ(f.undos(), 1u);
     EXPECT_NE(f.clip().extra.find("fillsFrame"), nullptr);
@@ -744,7 +744,7 @@ TEST(Reframing, AClipWithoutAFaceIsLeftAsItWas) {
     Fixture f(backdrop("clip-tools-plain.mp4", "0x303030"), 640, 240, 1.0);  // nothing bright: no "face"
     const core::MediaClip before = f.clip();
     f.act([](app::Vexel& v) {
-        v.clip_tools.face_tools = bright_box_tools();
+        v.clip_tools->face_tools = bright_box_tools();
         app::start_reframe(v, std::vector<std::string>{"c"});
     });
     f.settle();
@@ -757,7 +757,7 @@ TEST(Reframing, NoRoomCancelAndNothingToDo) {
     // A square picture in a square frame has no room to slide.
     Fixture f(face_video(), 240, 240, 1.2, [](core::Project& p) { p.settings.aspect = core::FrameFormat::Square; });
     f.act([](app::Vexel& v) {
-        v.clip_tools.face_tools = bright_box_tools();
+        v.clip_tools->face_tools = bright_box_tools();
         app::start_reframe(v, std::vector<std::string>{"c"});
     });
     f.settle();
@@ -770,11 +770,11 @@ TEST(Reframing, NoRoomCancelAndNothingToDo) {
         app::cancel_reframe(v);
     });
     f.settle();
-    EXPECT_FALSE(f.v().clip_tools.reframe_job);
+    EXPECT_FALSE(f.v().clip_tools->reframe_job);
     EXPECT_TRUE(f.v().status.text.empty());
 
     f.act([](app::Vexel& v) { app::start_reframe(v, std::vector<std::string>{"nothing"}); });
-    EXPECT_FALSE(f.v().clip_tools.reframe_job);
+    EXPECT_FALSE(f.v().clip_tools->reframe_job);
 }
 
 }  // namespace

@@ -40,15 +40,15 @@ struct Editor : frame_test::MainFrame {
 TEST(ClipToolSections, TheColourTabPlacesTheWheelsAndCurvesAndAWheelDragFollowsThePointerOutOfItsBox) {
     Editor f(app::EditorMode::Advanced);
     f.update([](app::Vexel& v) {
-        v.inspector.tab = app::InspectorTab::Colour;
-        v.inspector.all_sections_open = true;
+        v.inspector->tab = app::InspectorTab::Colour;
+        v.inspector->all_sections_open = true;
     });
     f.expect_in_order({"sec-colour", "sec-colour-wheels", "sec-film-look", "sec-curves---scopes", "sec-green-screen"});
     for (const char* id : {"key-off", "key-auto", "key-green", "key-blue"}) EXPECT_TRUE(f.probe(id)) << id;
 
     f.update([](app::Vexel& v) {
-        v.inspector.all_sections_open = false;
-        v.inspector.open_section = "Colour wheels";
+        v.inspector->all_sections_open = false;
+        v.inspector->open_section = "Colour wheels";
     });
     for (const char* id : {"grade-auto", "grade-match", "grade-reset", "wheel-0", "wheel-1", "wheel-2",
                            "slider-grade-shadows", "slider-grade-mids", "slider-grade-highlights"})
@@ -65,11 +65,11 @@ TEST(ClipToolSections, TheColourTabPlacesTheWheelsAndCurvesAndAWheelDragFollowsT
     EXPECT_NEAR(grade->highlights.x, 1.0f, 1e-3f);
     EXPECT_NEAR(grade->highlights.y, 0.0f, 0.03f);
     EXPECT_EQ(f.vexel().history.undo.size(), 1u);
-    EXPECT_FALSE(f.vexel().clip_tools.wheel_drag);
+    EXPECT_FALSE(f.vexel().clip_tools->wheel_drag);
     f.click("grade-reset");
     EXPECT_FALSE(media::read_clip_grade(f.clip("video")));
 
-    f.update([](app::Vexel& v) { v.inspector.open_section = "Curves & scopes"; });
+    f.update([](app::Vexel& v) { v.inspector->open_section = "Curves & scopes"; });
     for (const char* id : {"curve-ch-All", "curve-ch-Blue", "curve-box", "curves-reset", "scope-off", "scope-hist"})
         EXPECT_TRUE(f.probe(id)) << id;
     EXPECT_FALSE(f.probe("wheel-0"));
@@ -84,14 +84,14 @@ TEST(ClipToolSections, TheColourTabPlacesTheWheelsAndCurvesAndAWheelDragFollowsT
 
 TEST(ClipToolSections, ThePictureTabPlacesTheMaskAndSteadySectionsAndTheMaskSlidersFollowTheMask) {
     Editor f(app::EditorMode::Advanced);
-    f.update([](app::Vexel& v) { v.inspector.all_sections_open = true; });
+    f.update([](app::Vexel& v) { v.inspector->all_sections_open = true; });
     f.expect_in_order({"sec-crop", "sec-mask---blur", "sec-effects", "sec-steady---follow"});
     for (const char* id : {"steady-off", "steady-light", "pin-follow", "mask-rect", "mask-follow"})
         EXPECT_TRUE(f.probe(id)) << id;
 
     f.update([](app::Vexel& v) {
-        v.inspector.all_sections_open = false;
-        v.inspector.open_section = "Mask & blur";
+        v.inspector->all_sections_open = false;
+        v.inspector->open_section = "Mask & blur";
     });
     EXPECT_FALSE(f.probe("slider-mask-x"));
     f.click("mask-ellipse");
@@ -107,7 +107,7 @@ TEST(ClipToolSections, ThePictureTabPlacesTheMaskAndSteadySectionsAndTheMaskSlid
     // An adjustment layer has nothing of its own to mask or steady.
     f.update([](app::Vexel& v) {
         v.selection.selected_clip = "adjust";
-        v.inspector.all_sections_open = true;
+        v.inspector->all_sections_open = true;
     });
     EXPECT_FALSE(f.probe("sec-mask---blur"));
     EXPECT_FALSE(f.probe("sec-steady---follow"));

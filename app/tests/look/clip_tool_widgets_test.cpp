@@ -114,7 +114,7 @@ TEST(GradeWheels, DragIsOneUndoStepAndDoubleClickCentres) {
 
 TEST(CurveBox, ClickAddsAPointDragKeepsItBetweenItsNeighboursDoubleClickRemoves) {
     app::Vexel v = selected_view();
-    v.clip_tools.curve_channel = 1;
+    v.clip_tools->curve_channel = 1;
     app::curve_press(v, {50.0f, 300.0f + 100.0f}, 1);  // (0.25, 0.5)
     app::finish_grading_drags(v);
     app::curve_press(v, {150.0f, 300.0f + 20.0f}, 1);  // (0.75, 0.9)
@@ -142,7 +142,7 @@ TEST(CurveBox, ClickAddsAPointDragKeepsItBetweenItsNeighboursDoubleClickRemoves)
     EXPECT_EQ(v.history.undo.size(), 4u);
 
     // A first point on the diagonal of an empty channel stores nothing.
-    v.clip_tools.curve_channel = 2;
+    v.clip_tools->curve_channel = 2;
     app::curve_press(v, {100.0f, 400.0f}, 1);
     app::finish_grading_drags(v);
     EXPECT_TRUE(curves(v).green.empty());
@@ -187,7 +187,7 @@ TEST(GradingWindow, WheelAndCurveDragsThroughPointerEvents) {
 
     const gui::Bounds wheel = guitest::bounds(kit.t, "wheel-1");
     EXPECT_FLOAT_EQ(wheel.size.width, 78.0f);
-    EXPECT_EQ(v.clip_tools.wheel_bounds[1].origin.x, wheel.origin.x) << "the canvas recorded its bounds";
+    EXPECT_EQ(v.clip_tools->wheel_bounds[1].origin.x, wheel.origin.x) << "the canvas recorded its bounds";
     const gui::Point centre{wheel.origin.x + 39.0f, wheel.origin.y + 39.0f};
     kit.t.drag(centre, {centre.x, centre.y - 35.0f});  // straight up
     EXPECT_EQ(v.history.undo.size(), 1u);
@@ -195,16 +195,16 @@ TEST(GradingWindow, WheelAndCurveDragsThroughPointerEvents) {
     EXPECT_NEAR(grade(v)->mids.x, 0.0f, 1e-5);
 
     kit.t.click(guitest::bounds(kit.t, "curve-ch-Blue").origin + gui::Point{4.0f, 4.0f});
-    EXPECT_EQ(v.clip_tools.curve_channel, 3);
+    EXPECT_EQ(v.clip_tools->curve_channel, 3);
     const gui::Bounds box = guitest::bounds(kit.t, "curve-box");
     kit.t.drag({box.origin.x + 100.0f, box.origin.y + 100.0f}, {box.origin.x + 100.0f, box.origin.y + 40.0f});
     EXPECT_EQ(v.history.undo.size(), 2u);
     ASSERT_EQ(curves(v).blue.size(), 1u);
     EXPECT_NEAR(curves(v).blue[0][1], 0.8f, 0.02f);
-    EXPECT_FALSE(v.appearance.curve_drag);
+    EXPECT_FALSE(v.appearance->curve_drag);
 
     kit.t.click(guitest::bounds(kit.t, "scope-vector").origin + gui::Point{4.0f, 4.0f});
-    EXPECT_EQ(v.clip_tools.scope_mode, app::scope_vectorscope);
+    EXPECT_EQ(v.clip_tools->scope_mode, app::scope_vectorscope);
 }
 
 // ----- scopes -----
@@ -285,8 +285,8 @@ TEST(MaskSection, ChipsFollowTheMaskAndTheJobs) {
     EXPECT_EQ(compact,
               (std::vector<std::string>{"mask-person-blur", "mask-person-remove", "mask-face", "mask-ellipse"}));
 
-    v.clip_tools.face_job.emplace();
-    v.clip_tools.tracking_job.emplace();
+    v.clip_tools->face_job.emplace();
+    v.clip_tools->tracking_job.emplace();
     for (const auto& c : app::mask_section_chips(v, false)) {
         if (c.id == "mask-face") {
             EXPECT_EQ(c.label, "Finding the face\u2026");
@@ -309,7 +309,7 @@ TEST(SteadyControl, ChosenLevelAndWorkingLabel) {
     EXPECT_EQ(steady(0.4500001), std::vector<std::string>{"steady-medium"});
     EXPECT_TRUE(steady(0.46).empty());
     v.project.clips.at("c").extra().remove("steady");
-    v.clip_tools.tracking_job.emplace();
+    v.clip_tools->tracking_job.emplace();
     const auto chips = app::steady_chips(v);
     EXPECT_EQ(chips[0].label, "Working\u2026");
     EXPECT_FALSE(chips[0].selected);

@@ -77,7 +77,7 @@ TEST(EffectsBrowserLists, GroupsAndEveryWordOfTheSearch) {
     EXPECT_TRUE(app::browser_choices(v, false).empty());
     // A chip empties the search.
     app::choose_browser_group(v, std::string("Sparkle & weather"));
-    EXPECT_EQ(v.browser.search.text, "");
+    EXPECT_EQ(v.browser->search.text, "");
     EXPECT_EQ(app::browser_choices(v, false).size(), 9u);
 }
 
@@ -109,20 +109,20 @@ TEST(EffectsBrowserLists, AChoiceForAClipThatTakesNoneLeavesTheListOpen) {
     for (const char* id : {"title", "adjust"}) {
         app::Vexel v = app::Vexel::for_tests(workspace_test::every_kind_project(), {});
         v.selection.selected_clip = id;
-        v.previews.picker_open = true;
+        v.previews->picker_open = true;
         app::hover_browser_choice(v, core::BrowseItem{1, 3}, true);
         const core::Project before = v.project;
         app::apply_browser_choice(v, core::BrowseItem{1, 3});
-        EXPECT_TRUE(v.previews.picker_open) << id;
-        EXPECT_TRUE(v.previews.hovered_preview) << id;
+        EXPECT_TRUE(v.previews->picker_open) << id;
+        EXPECT_TRUE(v.previews->hovered_preview) << id;
         EXPECT_TRUE(v.project == before) << id;
         EXPECT_TRUE(v.history.undo.empty()) << id;
     }
     app::Vexel v = app::Vexel::for_tests(workspace_test::every_kind_project(), {});
     v.selection.selected_clip = "video";
-    v.previews.picker_open = true;
+    v.previews->picker_open = true;
     app::apply_browser_choice(v, core::BrowseItem{1, 3});
-    EXPECT_FALSE(v.previews.picker_open);
+    EXPECT_FALSE(v.previews->picker_open);
     EXPECT_EQ(v.history.undo.size(), 1u);
 }
 
@@ -134,7 +134,7 @@ TEST(EffectsBrowser, MoreOpensItWhereItsBoxSaysAndAChipOrSearchNarrowsIt) {
     EXPECT_TRUE(f.shows("All effects"));
     EXPECT_TRUE(f.shows("Move over a choice to see it play. Click one to use it."));
     const app::Vexel& v = f.vexel();
-    const app::BrowserBox want = app::browser_box(v.menus.window_width, v.frame.work_height,
+    const app::BrowserBox want = app::browser_box(v.menus->window_width, v.frame.work_height,
                                                   v.frame.timeline_panel_height, app::right_panel_room(v));
     const gui::Bounds at = *f.bounds("browser-panel");
     EXPECT_FLOAT_EQ(at.origin.x, want.left);
@@ -146,14 +146,14 @@ TEST(EffectsBrowser, MoreOpensItWhereItsBoxSaysAndAChipOrSearchNarrowsIt) {
                              "browse-group-motion", "browse-group-colour", "browse-group-sparkleweather"})
         EXPECT_TRUE(f.probe(chip)) << chip;
     f.click("browse-group-retro");
-    EXPECT_EQ(f.vexel().browser.group, "Retro");
+    EXPECT_EQ(f.vexel().browser->group, "Retro");
     EXPECT_TRUE(f.probe("effect-old-tv"));  // not one of the tool's own chips
     EXPECT_FALSE(f.probe("effect-rain"));
 
     f.click("browse-search");
     f.kit.t.inject(gui::TextInput{"xyzzy"});
     f.kit.t.run_until_parked();
-    EXPECT_EQ(f.vexel().browser.search.text, "xyzzy");
+    EXPECT_EQ(f.vexel().browser->search.text, "xyzzy");
     EXPECT_TRUE(
         f.shows("Nothing matches. Try another word, like \u201ctape\u201d, \u201cglow\u201d or \u201cheart\u201d."));
     EXPECT_FALSE(f.probe("effect-old-tv"));
@@ -161,7 +161,7 @@ TEST(EffectsBrowser, MoreOpensItWhereItsBoxSaysAndAChipOrSearchNarrowsIt) {
     // Escape in the box empties the search first; Escape on the editor closes the browser.
     f.kit.t.inject(gui::KeyInput{"escape", std::nullopt, {}, true, false});
     f.kit.t.run_until_parked();
-    EXPECT_EQ(f.vexel().browser.search.text, "");
+    EXPECT_EQ(f.vexel().browser->search.text, "");
     EXPECT_TRUE(f.probe("browser-panel"));
     f.dispatch(vexel::Dismiss{});
     EXPECT_FALSE(f.probe("browser-panel"));
@@ -171,8 +171,8 @@ TEST(EffectsBrowser, MoreOpensItWhereItsBoxSaysAndAChipOrSearchNarrowsIt) {
     f.click("browse-close");
     EXPECT_FALSE(f.probe("browser-panel"));
     f.click("tool-more");
-    EXPECT_FALSE(f.vexel().browser.group);
-    EXPECT_EQ(f.vexel().browser.search.text, "");
+    EXPECT_FALSE(f.vexel().browser->group);
+    EXPECT_EQ(f.vexel().browser->search.text, "");
     EXPECT_TRUE(f.probe("effect-rain"));
 }
 
@@ -186,12 +186,12 @@ TEST(EffectsBrowser, EnterInTheSearchGivesTheKeyboardBack) {
     f.click("browse-search");
     f.kit.t.inject(gui::TextInput{"tape"});
     f.kit.t.run_until_parked();
-    ASSERT_EQ(f.vexel().browser.search.text, "tape");
+    ASSERT_EQ(f.vexel().browser->search.text, "tape");
     EXPECT_NE(gui::focused(f.kit.t.main_window()), std::optional<gui::FocusHandle>(f.vexel().links.focus_handle));
     f.kit.t.inject(gui::KeyInput{"enter", std::nullopt, {}, true, false});
     f.kit.t.run_until_parked();
     EXPECT_EQ(gui::focused(f.kit.t.main_window()), std::optional<gui::FocusHandle>(f.vexel().links.focus_handle));
-    EXPECT_EQ(f.vexel().browser.search.text, "tape");
+    EXPECT_EQ(f.vexel().browser->search.text, "tape");
     EXPECT_TRUE(f.probe("browser-panel"));
 }
 
@@ -203,12 +203,12 @@ TEST(EffectsBrowser, AHoveredCardPlaysItsPreviewAndAClickUsesIt) {
     EXPECT_TRUE(f.shows("All transitions"));
     f.click("browse-group-fun");  // Heart is further down the whole list than the panel shows
     f.hover("transition-heart");
-    ASSERT_TRUE(f.vexel().previews.hovered_preview);
-    EXPECT_EQ(f.vexel().previews.hovered_preview->item, static_cast<std::uint8_t>(core::TransitionKind::Heart));
+    ASSERT_TRUE(f.vexel().previews->hovered_preview);
+    EXPECT_EQ(f.vexel().previews->hovered_preview->item, static_cast<std::uint8_t>(core::TransitionKind::Heart));
     EXPECT_TRUE(f.shows("Heart"));
     EXPECT_TRUE(f.shows("The new clip appears inside a growing heart."));
     EXPECT_TRUE(f.shows("Fun \u00b7 click to use"));
-    ASSERT_TRUE(kittest::pump_until(f.kit.t, [&] { return f.vexel().previews.preview_cache.contains("Heart-left"); }));
+    ASSERT_TRUE(kittest::pump_until(f.kit.t, [&] { return f.vexel().previews->preview_cache.contains("Heart-left"); }));
     f.kit.t.run_until_parked();
     // The first picture holds for the first 18 % of the loop, then the transition plays.
     kittest::expect_reference_picture(f.kit.t, "effects_browser_heart");
@@ -218,7 +218,7 @@ TEST(EffectsBrowser, AHoveredCardPlaysItsPreviewAndAClickUsesIt) {
     EXPECT_EQ(core::media_clip_transition(f.clip("video2")).kind, core::TransitionKind::Heart);
     EXPECT_EQ(f.vexel().history.undo.size(), depth + 1);
     EXPECT_FALSE(f.probe("browser-panel"));
-    EXPECT_FALSE(f.vexel().previews.hovered_preview);
+    EXPECT_FALSE(f.vexel().previews->hovered_preview);
 
     // Open again: the clip's own transition is the marked card and the one previewed.
     f.click("tool-more");
@@ -226,7 +226,7 @@ TEST(EffectsBrowser, AHoveredCardPlaysItsPreviewAndAClickUsesIt) {
     // Deselecting the clip closes it at the next render.
     f.update([](app::Vexel& v) { v.selection.selected_clip.reset(); });
     EXPECT_FALSE(f.probe("browser-panel"));
-    EXPECT_FALSE(f.vexel().previews.picker_open);
+    EXPECT_FALSE(f.vexel().previews->picker_open);
 }
 
 TEST(EffectsBrowser, ThePreviewPictureFollowsTheClock) {
@@ -238,12 +238,12 @@ TEST(EffectsBrowser, ThePreviewPictureFollowsTheClock) {
             std::vector<std::uint8_t> px(4 * 4 * 4, i);
             pictures.push_back(gui::Image::from_bgra({4, 4, px}));
         }
-        v.previews.preview_cache["fx-glitch"] = pictures;
-        v.previews.preview_clock = v.services.app->now();
+        v.previews->preview_cache["fx-glitch"] = pictures;
+        v.previews->preview_clock = v.services.app->now();
     });
     const auto shown = [&] {
         const auto picture = app::preview_picture_now(f.vexel(), "fx-glitch");
-        const auto& list = f.vexel().previews.preview_cache.at("fx-glitch");
+        const auto& list = f.vexel().previews->preview_cache.at("fx-glitch");
         for (std::size_t i = 0; i < list.size(); ++i)
             if (picture && picture->id() == list[i].id()) return static_cast<int>(i);
         return -1;
@@ -266,10 +266,10 @@ TEST(EffectsBrowser, TheTransitionToolShowsAHoveredKindInItsCard) {
     Browser f;
     f.open("video2", app::Tool::Transition);
     f.hover("transition-wipe");
-    EXPECT_EQ(f.vexel().previews.hovered_transition.kind, static_cast<std::uint8_t>(core::TransitionKind::Wipe));
+    EXPECT_EQ(f.vexel().previews->hovered_transition.kind, static_cast<std::uint8_t>(core::TransitionKind::Wipe));
     ASSERT_TRUE(f.probe("transition-preview"));
     EXPECT_TRUE(f.shows("Wipe"));
-    ASSERT_TRUE(kittest::pump_until(f.kit.t, [&] { return f.vexel().previews.preview_cache.contains("Wipe-right"); }));
+    ASSERT_TRUE(kittest::pump_until(f.kit.t, [&] { return f.vexel().previews->preview_cache.contains("Wipe-right"); }));
     f.hover("tool-more");
     EXPECT_FALSE(f.probe("transition-preview"));
 }

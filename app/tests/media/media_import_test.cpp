@@ -25,6 +25,7 @@
 #include "app/vexel/podcast/podcast.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/shorts/make_short.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/ops/add_clips.hpp"
@@ -187,9 +188,9 @@ TEST_F(MediaImport, MixedFilesBecomeAssetsAndClipsInOrderAndTheUnplayableOneIsNa
     EXPECT_EQ(assets[2]->extra.find("importOrder")->as_double(), 2.0);
     // Each new asset's pictures or sound peaks were asked for at the import, before any timeline drew it.
     const auto key = [](const core::Asset* a) { return a->id + "|" + a->src; };
-    EXPECT_TRUE(v().timeline.pictures_asked.contains(key(assets[0])));
-    EXPECT_TRUE(v().timeline.waveforms_asked.contains(key(assets[1])));
-    EXPECT_TRUE(v().timeline.pictures_asked.contains(key(assets[2])));
+    EXPECT_TRUE(v().timeline->pictures_asked.contains(key(assets[0])));
+    EXPECT_TRUE(v().timeline->waveforms_asked.contains(key(assets[1])));
+    EXPECT_TRUE(v().timeline->pictures_asked.contains(key(assets[2])));
 
     // Into an empty project every file gets a clip, and the project takes the video's name.
     EXPECT_EQ(v().project.clips.size(), 3u);
@@ -352,7 +353,7 @@ TEST_F(MediaImport, AWaitingFlowKeepsThePlainImportsStepsOutAndFailuresAreToldLa
     open(p);
     std::vector<fs::path> lined_up;
     act([&](app::Vexel& x) {
-        x.podcast.worker = [&](app::PodcastLineUpRequest r, base::Sender<app::PodcastLineUpReply>) {
+        x.podcast->worker = [&](app::PodcastLineUpRequest r, base::Sender<app::PodcastLineUpReply>) {
             lined_up = r.paths;
         };
         app::open_podcast_setup(x);
@@ -374,7 +375,7 @@ TEST_F(MediaImport, AWaitingFlowKeepsThePlainImportsStepsOutAndFailuresAreToldLa
     const fs::path text = t.path / "notes.txt";
     write(text, "not a video");
     act([&](app::Vexel& x) { app::make_short_from_files(x, {text}); });
-    EXPECT_EQ(v().moments.short_step, app::ShortStep::None);
+    EXPECT_EQ(v().moments->short_step, app::ShortStep::None);
     EXPECT_EQ(v().status.text, "Couldn't open notes.txt. It may not be a video, photo or audio file.");
     EXPECT_TRUE(v().imports.waiting.empty());
 }
@@ -555,7 +556,7 @@ TEST_F(MediaImport, LibraryItemsAreCopiedOnceIntoTheirFolderAndPlacedAtThePlayhe
             app::add_library_item(x, app::LibraryItemKind::Sticker, {"Bad", name, std::nullopt}, library);
         });
         EXPECT_EQ(v().status.text, "Couldn't add “Bad”: its file name points outside the library") << name;
-        EXPECT_FALSE(v().workspace.drawer_open);  // a sticker closes the drawer even when it fails
+        EXPECT_FALSE(v().workspace->drawer_open);  // a sticker closes the drawer even when it fails
     }
     // A missing file: the sentence with the item's title, and nothing imported.
     act([&](app::Vexel& x) {

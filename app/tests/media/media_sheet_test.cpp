@@ -12,6 +12,7 @@
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/media_sheet.hpp"
 #include "app/vexel/edit/status.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "app/vexel/workspace/media_sheet.hpp"
 #include "app/vexel/shortcuts/actions.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
@@ -90,12 +91,12 @@ TEST(MediaSheetOps, DrawnOnlyInTheEditorOnTheFilesPageAndBesideAFreeRoom) {
     };
     for (const Case& c : cases) {
         app::Vexel v = open_sheet();
-        v.menus.window_width = c.width;
+        v.menus->window_width = c.width;
         v.imports.media_big_view = c.open;
         v.home.editor_open = c.editor;
         v.frame.big_preview = c.big_preview;
         if (c.selected) v.selection.selected_clip = "c1";
-        v.workspace.drawer_open = c.drawer_open;
+        v.workspace->drawer_open = c.drawer_open;
         v.panels.panel = c.page;
         EXPECT_EQ(app::media_sheet_shown(v), c.shown) << c.what;
         // Hidden is not closed: the sheet comes back when the conditions hold again.
@@ -130,11 +131,11 @@ TEST(MediaSheetOps, PlaceFollowsTheMenuStripThePanelRoomAndTheTimeline) {
     };
     for (const Case& c : cases) {
         app::Vexel v = open_sheet();
-        v.menus.window_width = c.width;
-        v.menus.window_height = c.height;
-        v.menus.menu_bar_on = c.menu_bar;
+        v.menus->window_width = c.width;
+        v.menus->window_height = c.height;
+        v.menus->menu_bar_on = c.menu_bar;
         if (c.selected) v.selection.selected_clip = "c1";
-        v.workspace.drawer_open = c.drawer_open;
+        v.workspace->drawer_open = c.drawer_open;
         v.frame.right_panel_tab = c.ask ? 1 : 0;
         v.tour.tour_step = c.tour;
         v.frame.timeline_panel_height = 290;
@@ -170,7 +171,7 @@ TEST(MediaSheetWindow, StandsAboveTheTimelineWithLargeTilesAndCloses) {
     EXPECT_TRUE(f.shows("Click + to add one at the playhead, or drag it onto the timeline."));
     EXPECT_TRUE(f.shows("Your files are open in the big view."));  // a tile is never in both places
 
-    const float timeline = f.vexel().timeline.height;
+    const float timeline = f.vexel().timeline->height;
     ASSERT_GT(timeline, 0.0f);
     EXPECT_EQ(f.vexel().frame.timeline_panel_height, timeline);
     const gui::Bounds sheet = *f.bounds("media-sheet");
@@ -222,11 +223,11 @@ TEST(MediaSheetWindow, ANarrowWindowHidesItBehindASelectionUntilTheDrawerComesBa
         v.selection.selected_clip = "c1";
     });
     EXPECT_FALSE(f.probe("media-sheet"));
-    f.update([](app::Vexel& v) { v.workspace.drawer_open = true; });
+    f.update([](app::Vexel& v) { v.workspace->drawer_open = true; });
     ASSERT_TRUE(f.probe("media-sheet"));
     EXPECT_NEAR(f.bounds("media-sheet")->left() + f.bounds("media-sheet")->size.width, 1100 - 10, 0.5);
     f.update([](app::Vexel& v) {
-        v.workspace.drawer_open = false;
+        v.workspace->drawer_open = false;
         v.selection.selected_clip.reset();
     });
     EXPECT_TRUE(f.probe("media-sheet"));
@@ -241,7 +242,7 @@ TEST(MediaSheetWindow, ReferencePicture) {
     view.update(kit.t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) {
         v.home.editor_open = true;
         v.imports.media_big_view = true;
-        v.menus.window_width = 1280;
+        v.menus->window_width = 1280;
         v.frame.timeline_panel_height = 200;
     });
     kit.t.open_window({.size = {1280, 560}}, [&](gui::Window&, gui::App&) {

@@ -13,13 +13,16 @@
 
 #include "app/tests/timeline_support.hpp"
 #include "app/vexel/captions/captions_state.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/export/export_state.hpp"
 #include "app/vexel/look/clip_jobs.hpp"
 #include "app/vexel/media/window_helpers.hpp"
 #include "app/vexel/stage/stage.hpp"
+#include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
 #include "app/vexel/media/timeline_pictures.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "app/vexel/voice/voice_state.hpp"
 #include "core/forms/compound.hpp"
 #include "gui/test_app.hpp"
@@ -36,7 +39,7 @@ void narrating(app::Vexel& v, std::size_t done, std::size_t total) {
     auto cells = std::make_shared<app::NarrationCells>();
     cells->done = done;
     cells->total = total;
-    v.voice.job = app::NarrationJob{v.project.id, "n.wav", std::make_shared<std::atomic<bool>>(false), cells};
+    v.voice->job = app::NarrationJob{v.project.id, "n.wav", std::make_shared<std::atomic<bool>>(false), cells};
 }
 
 TEST(BusyLabel, TheFirstRunningJobInOrderNamesItself) {
@@ -48,30 +51,30 @@ TEST(BusyLabel, TheFirstRunningJobInOrderNamesItself) {
         {[](app::Vexel&) {}, std::nullopt},
         // A clip tool's job and a voice clean-up together: the clip tool's job is named.
         {[](app::Vexel& v) {
-             v.clip_tools.tracking_job = gui::Task<void>{};
-             v.voice_waits.pending = v.voice_waits.total = 1;
+             v.clip_tools->tracking_job = gui::Task<void>{};
+             v.voice_waits->pending = v.voice_waits->total = 1;
          },
          app::BusyJob{app::tracking_busy_kind, std::string(app::following_busy_text)}},
         // Listening names itself before every kind but the face following, with its own percentage.
         {[](app::Vexel& v) {
-             v.captions.listening.phase = app::ListenPhase{app::ListenPhaseKind::Listening, 0.424};
-             v.clip_tools.tracking_job = gui::Task<void>{};
+             v.captions->listening.phase = app::ListenPhase{app::ListenPhaseKind::Listening, 0.424};
+             v.clip_tools->tracking_job = gui::Task<void>{};
          },
          app::BusyJob{0, "Listening to the speech\u2026 42%"}},
         {[](app::Vexel& v) {
-             v.captions.listening.phase = app::ListenPhase{app::ListenPhaseKind::GettingModel, 0.075};
-             v.timeline.beat_job = gui::Task<void>{};
+             v.captions->listening.phase = app::ListenPhase{app::ListenPhaseKind::GettingModel, 0.075};
+             v.timeline->beat_job = gui::Task<void>{};
          },
          app::BusyJob{0, "Getting the speech model (once)\u2026 8%"}},
-        {[](app::Vexel& v) { v.captions.listening.phase = app::ListenPhase{}; },
+        {[](app::Vexel& v) { v.captions->listening.phase = app::ListenPhase{}; },
          app::BusyJob{0, "Getting the sound ready\u2026 0%"}},
-        {[](app::Vexel& v) { v.clip_tools.face_job = gui::Task<void>{}; },
+        {[](app::Vexel& v) { v.clip_tools->face_job = gui::Task<void>{}; },
          app::BusyJob{app::face_busy_kind, std::string(app::face_busy_text)}},
-        {[](app::Vexel& v) { v.clip_tools.colour_fix = gui::Task<void>{}; },
+        {[](app::Vexel& v) { v.clip_tools->colour_fix = gui::Task<void>{}; },
          app::BusyJob{app::colour_busy_kind, std::string(app::colour_busy_text)}},
-        {[](app::Vexel& v) { v.timeline.beat_job = gui::Task<void>{}; }, app::BusyJob{4, "Finding the beat\u2026"}},
+        {[](app::Vexel& v) { v.timeline->beat_job = gui::Task<void>{}; }, app::BusyJob{4, "Finding the beat\u2026"}},
         {[](app::Vexel& v) {
-             v.voice_waits.pending = v.voice_waits.total = 1;
+             v.voice_waits->pending = v.voice_waits->total = 1;
              narrating(v, 0, 1);
          },
          app::BusyJob{6, "Cleaning the voice… 0%"}},
@@ -117,17 +120,17 @@ TEST(ZoomToFit, UsesTheTimelinesOwnWidthAndHoldsTheZoom) {
         if (c.project_end > 0.0) put(p, media("far", "v1", c.project_end - 1.0, 1.0));
         app::Vexel v = laid_out_view(p);
         v.panels.mode = c.mode;
-        v.timeline.bounds.size = {c.timeline_width, c.timeline_height};
-        v.timeline.window_width = 1920.0f;  // the window is wider than the timeline
-        v.timeline.timeline_scroll_x = 35.0f;
+        v.timeline->bounds.size = {c.timeline_width, c.timeline_height};
+        v.timeline->window_width = 1920.0f;  // the window is wider than the timeline
+        v.timeline->timeline_scroll_x = 35.0f;
         app::zoom_timeline_to_fit(v);
-        EXPECT_FLOAT_EQ(v.timeline.timeline_zoom, c.zoom) << c.name;
-        EXPECT_EQ(v.timeline.timeline_scroll_x, 0.0f) << c.name;
+        EXPECT_FLOAT_EQ(v.timeline->timeline_zoom, c.zoom) << c.name;
+        EXPECT_EQ(v.timeline->timeline_scroll_x, 0.0f) << c.name;
     }
     // An empty project counts as 5 seconds.
     app::Vexel empty = laid_out_view(empty_project());
     app::zoom_timeline_to_fit(empty);
-    EXPECT_FLOAT_EQ(empty.timeline.timeline_zoom, (1206.0f - 194.0f - 12.0f - 40.0f) / 5.0f);
+    EXPECT_FLOAT_EQ(empty.timeline->timeline_zoom, (1206.0f - 194.0f - 12.0f - 40.0f) / 5.0f);
 }
 
 // The asset "v" (named "Beach.mp4") used by c1 and c2 on v1, the unused asset "u" ("Song.wav"), and
@@ -155,7 +158,7 @@ TEST(RemoveMedia, RefusalsNameTheAssetAndChangeNothing) {
         {"unknown id", "nope", [](app::Vexel&) {}, ""},
         {"compound open", "u",
          [](app::Vexel& v) {
-             v.edit.open_compounds.push_back(app::OpenCompound{v.project, "K1", {}, 0.0});
+             v.edit->open_compounds.push_back(app::OpenCompound{v.project, "K1", {}, 0.0});
          },
          "Close the compound clip first, then remove “Song.wav” from the whole video."},
         {"inside a compound", "w", [](app::Vexel&) {},
@@ -170,7 +173,7 @@ TEST(RemoveMedia, RefusalsNameTheAssetAndChangeNothing) {
         app::remove_media(v, c.asset);
         EXPECT_EQ(v.project, before) << c.name;
         EXPECT_EQ(v.status.text, c.status) << c.name;
-        EXPECT_FALSE(v.edit.pending_media_removal) << c.name;
+        EXPECT_FALSE(v.edit->pending_media_removal) << c.name;
         EXPECT_TRUE(v.history.undo.empty()) << c.name;
     }
 }
@@ -178,11 +181,11 @@ TEST(RemoveMedia, RefusalsNameTheAssetAndChangeNothing) {
 TEST(RemoveMedia, UsedAssetsAskFirstUnusedOnesGoAtOnce) {
     app::Vexel v = laid_out_view(media_project());
     app::remove_media(v, "v");
-    EXPECT_EQ(v.edit.pending_media_removal, "v");
+    EXPECT_EQ(v.edit->pending_media_removal, "v");
     EXPECT_EQ(v.project, media_project());
     // The confirmation's answer.
     app::remove_asset(v, "v");
-    EXPECT_FALSE(v.edit.pending_media_removal);
+    EXPECT_FALSE(v.edit->pending_media_removal);
     EXPECT_FALSE(v.project.assets.contains("v"));
     EXPECT_TRUE(v.project.clips.empty());
     EXPECT_EQ(v.status.text,
@@ -249,13 +252,13 @@ TEST(AssetPreviews, EachKindAsksForWhatTheTimelineShows) {
         app::Vexel v = app::Vexel::for_tests(empty_project(), {.preview_engine = engine});
         std::string sent;
         const auto note = [&](std::string s) { sent += (sent.empty() ? "" : "|") + s; };
-        v.stage.asset_previews.thumbnail = [&](media::ThumbnailRequest r) {
+        v.stage->asset_previews.thumbnail = [&](media::ThumbnailRequest r) {
             char at[32];
             std::snprintf(at, sizeof at, "%g", r.time);
             note(std::string("thumb ") + at);
             return true;
         };
-        v.stage.asset_previews.filmstrip = [&](media::FilmstripRequest r) {
+        v.stage->asset_previews.filmstrip = [&](media::FilmstripRequest r) {
             char d[32];
             std::snprintf(d, sizeof d, "%g", r.duration);
             note(std::string("strip ") + d);
@@ -265,8 +268,8 @@ TEST(AssetPreviews, EachKindAsksForWhatTheTimelineShows) {
         a.src = c.src;
         // The copy request is noted when the strip is asked for: it comes between poster and strip.
         const std::size_t copies_before = engine->sources.size();
-        auto strip = v.stage.asset_previews.filmstrip;
-        v.stage.asset_previews.filmstrip = [&, strip](media::FilmstripRequest r) {
+        auto strip = v.stage->asset_previews.filmstrip;
+        v.stage->asset_previews.filmstrip = [&, strip](media::FilmstripRequest r) {
             if (engine->sources.size() > copies_before) note("copy");
             return strip(r);
         };
@@ -275,7 +278,7 @@ TEST(AssetPreviews, EachKindAsksForWhatTheTimelineShows) {
 
         // What the view already holds is not asked again.
         sent.clear();
-        v.timeline.thumbnails[a.id] = gui::Image{};
+        v.timeline->thumbnails[a.id] = gui::Image{};
         app::request_asset_previews(v, a);
         EXPECT_EQ(sent, "") << c.name;
     }
@@ -306,11 +309,11 @@ TEST(AssetPreviews, ARequestIsRememberedOnceItWentToThePictureThreads) {
         int thumbs = 0;
         const auto note = [&](std::string s) { sent += (sent.empty() ? "" : "|") + s; };
         const auto install = [&] {
-            v.stage.asset_previews.thumbnail = [&](media::ThumbnailRequest) {
+            v.stage->asset_previews.thumbnail = [&](media::ThumbnailRequest) {
                 note("thumb");
                 return ++thumbs > 1 || c.first_thumb_taken;
             };
-            v.stage.asset_previews.filmstrip = [&](media::FilmstripRequest) {
+            v.stage->asset_previews.filmstrip = [&](media::FilmstripRequest) {
                 note("strip");
                 return true;
             };
@@ -345,7 +348,7 @@ TEST(TimelinePictures, ABurstComesInASliceATurnAndAllOfItArrives) {
     for (int i = 0; i < burst; ++i) (void)tx.send({"strip:" + std::to_string(i), small_picture()});
     t.app().foreground().spawn(app::take_pictures(view.downgrade(), t.app(), std::move(rx))).detach();
 
-    const auto taken = [&] { return static_cast<int>(view.read(t.app()).timeline.thumbnails.size()); };
+    const auto taken = [&] { return static_cast<int>(view.read(t.app()).timeline->thumbnails.size()); };
     int turns_with_pictures = 0;
     for (int turn = 0, before = 0; turn < 100 && taken() < burst; ++turn) {
         (void)t.app().turn();
@@ -355,12 +358,12 @@ TEST(TimelinePictures, ABurstComesInASliceATurnAndAllOfItArrives) {
     }
     EXPECT_EQ(taken(), burst);
     EXPECT_EQ(turns_with_pictures, 4);
-    EXPECT_TRUE(view.read(t.app()).timeline.thumbnails.contains("strip:0"));
+    EXPECT_TRUE(view.read(t.app()).timeline->thumbnails.contains("strip:0"));
 
     // A picture sent later, on its own, comes in at the next turn.
     (void)tx.send({"late", small_picture()});
     t.run_ui_until_idle();
-    EXPECT_TRUE(view.read(t.app()).timeline.thumbnails.contains("late"));
+    EXPECT_TRUE(view.read(t.app()).timeline->thumbnails.contains("late"));
 }
 
 }  // namespace

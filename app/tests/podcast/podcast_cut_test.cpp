@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/podcast/podcast.hpp"
@@ -191,7 +192,7 @@ TEST(CutToCamera, ALockedTrackIsLeftAloneWithTheLockedTrackSentence) {
         app::cut_to_camera(v, 1);
         EXPECT_EQ(v.project, before);
         EXPECT_TRUE(v.history.undo.empty());
-        EXPECT_EQ(v.edit.pending_notice, std::string(app::locked_track_notice));
+        EXPECT_EQ(v.edit->pending_notice, std::string(app::locked_track_notice));
     }
 }
 

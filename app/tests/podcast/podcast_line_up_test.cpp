@@ -92,9 +92,9 @@ TEST(MakePodcast, LinesUpBuildsTheCutAndOneUndoTakesItBack) {
 
     app::open_podcast_setup(v);
     app::add_podcast_files(v, {camera_one(), camera_two()});
-    app::make_podcast(v, v.podcast.setup->files);
+    app::make_podcast(v, v.podcast->setup->files);
 
-    EXPECT_FALSE(v.podcast.setup) << "the window closes";
+    EXPECT_FALSE(v.podcast->setup) << "the window closes";
     EXPECT_FALSE(app::podcast_busy(v));
     EXPECT_EQ(v.status.text,
               "2 cameras lined up, 2 shots following whoever's talking. Each shot is a clip: trim or swap it like any "
@@ -153,9 +153,9 @@ TEST(MakePodcast, BadInputGivesItsSentenceAndChangesNothing) {
         const core::Project before = v.project;
         app::add_podcast_files(v, c.files);
         app::make_podcast(v, c.files);
-        ASSERT_TRUE(v.podcast.setup);
-        ASSERT_TRUE(v.podcast.setup->note);
-        EXPECT_EQ(v.podcast.setup->note->substr(0, c.note.size()), c.note);
+        ASSERT_TRUE(v.podcast->setup);
+        ASSERT_TRUE(v.podcast->setup->note);
+        EXPECT_EQ(v.podcast->setup->note->substr(0, c.note.size()), c.note);
         EXPECT_EQ(v.project, before);
         EXPECT_TRUE(v.history.undo.empty());
         EXPECT_FALSE(app::podcast_busy(v));
@@ -169,18 +169,18 @@ TEST(MakePodcast, BadInputGivesItsSentenceAndChangesNothing) {
 TEST(PodcastWindow, ChosenFilesStayUniqueAndInOrder) {
     app::Vexel v = app::Vexel::for_tests(core::new_project("Rows"), {});
     app::add_podcast_files(v, {"/a/one.mp4", "/a/two.mp4", "/a/three.mp4"});
-    v.podcast.setup->note = "earlier problem";
+    v.podcast->setup->note = "earlier problem";
     app::add_podcast_files(v, {"/a//two.mp4"});
-    EXPECT_EQ(v.podcast.setup->files.size(), 3u) << "the same file, written another way";
-    EXPECT_FALSE(v.podcast.setup->note) << "the note goes all the same";
+    EXPECT_EQ(v.podcast->setup->files.size(), 3u) << "the same file, written another way";
+    EXPECT_FALSE(v.podcast->setup->note) << "the note goes all the same";
     app::remove_podcast_file(v, 1);
     app::remove_podcast_file(v, 7);
-    EXPECT_EQ(v.podcast.setup->files, (std::vector<fs::path>{"/a/one.mp4", "/a/three.mp4"}));
+    EXPECT_EQ(v.podcast->setup->files, (std::vector<fs::path>{"/a/one.mp4", "/a/three.mp4"}));
     app::toggle_podcast_file(v, "/a/one.mp4");
     app::toggle_podcast_file(v, "/a/four.mp4");
-    EXPECT_EQ(v.podcast.setup->files, (std::vector<fs::path>{"/a/three.mp4", "/a/four.mp4"}));
+    EXPECT_EQ(v.podcast->setup->files, (std::vector<fs::path>{"/a/three.mp4", "/a/four.mp4"}));
     app::close_podcast_setup(v);
-    EXPECT_FALSE(v.podcast.setup);
+    EXPECT_FALSE(v.podcast->setup);
 }
 
 // A stand-in for the job that remembers what it was given and answers with `reply` (none: ends silent).
@@ -225,11 +225,11 @@ TEST(PodcastLineUpJob, OnlyTheVideosAreLinedUpAndASilentEndFreesTheSlot) {
     const core::Project before = view.read(a).project;
     // The job ends without a word: the slot is free again and the window says so.
     act([&](app::Vexel& v) {
-        v.podcast.worker = fake.worker();
+        v.podcast->worker = fake.worker();
         app::add_podcast_files(v, {"/cams/one.mp4", "/cams/room.wav", "/cams/two.mp4"});
         app::start_podcast_line_up(v, {});  // nothing waits: an ordinary import passes by
-        EXPECT_FALSE(v.podcast.task);
-        v.podcast.pending = true;
+        EXPECT_FALSE(v.podcast->task);
+        v.podcast->pending = true;
         std::vector<core::Asset> assets = {v.project.assets.at("v1"), v.project.assets.at("s"),
                                            v.project.assets.at("v2")};
         app::start_podcast_line_up(v, assets);
@@ -238,14 +238,14 @@ TEST(PodcastLineUpJob, OnlyTheVideosAreLinedUpAndASilentEndFreesTheSlot) {
     kit.t.run_until_parked();
     EXPECT_EQ(fake.paths, (std::vector<fs::path>{"/cams/one.mp4", "/cams/two.mp4"}));
     EXPECT_FALSE(app::podcast_busy(view.read(a)));
-    EXPECT_EQ(view.read(a).podcast.setup->note, std::string(app::podcast_no_answer_text));
+    EXPECT_EQ(view.read(a).podcast->setup->note, std::string(app::podcast_no_answer_text));
     EXPECT_EQ(view.read(a).project, before);
 
     // Closing while it lines up: its answer is never applied.
     fake.reply = fixed_sync();
     act([&](app::Vexel& v) {
         app::make_podcast(v, {"/cams/one.mp4", "/cams/two.mp4"});
-        EXPECT_TRUE(v.podcast.task);
+        EXPECT_TRUE(v.podcast->task);
         app::close_podcast_setup(v);
     });
     kit.t.run_until_parked();

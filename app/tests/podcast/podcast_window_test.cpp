@@ -17,6 +17,7 @@
 #include "app/ui/podcast/podcast_window.hpp"
 #include "app/vexel/podcast/podcast.hpp"
 #include "app/vexel/shortcuts/keymap.hpp"
+#include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/tests/ops_support.hpp"
 #include "gui/keys_simulate.hpp"
@@ -71,7 +72,7 @@ public:
         app::qa_frame_begin();
         return w->app().update(entity_, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
             auto root = gui::div().relative().size_full().bg(app::kit::PANEL).flex_col().p(gui::px(12));
-            if (!v.podcast.strip_hidden) app::refresh_camera_pictures(v);
+            if (!v.podcast->strip_hidden) app::refresh_camera_pictures(v);
             if (auto strip = app::render_camera_strip(v)) root.child(std::move(*strip));
             root.child(app::render_podcast_window(v));
             return gui::AnyElement(std::move(root).child(app::qa_frame_end_element()));
@@ -101,24 +102,24 @@ TEST(PodcastRows, ChooseTakeOutAndRenumber) {
 
     // Taking out the second: the third becomes Camera 2 under the id ending in 1.
     w.click("podcast-remove-1");
-    EXPECT_EQ(w.vexel().podcast.setup->files,
+    EXPECT_EQ(w.vexel().podcast->setup->files,
               (std::vector<std::filesystem::path>{cams() / "Anna.mp4", cams() / "Wide.mp4"}));
     EXPECT_FALSE(w.probe("podcast-file-2"));
     // A project video's row takes its file out, and puts it back at the end.
     w.click("podcast-asset-0");
-    EXPECT_EQ(w.vexel().podcast.setup->files, (std::vector<std::filesystem::path>{cams() / "Wide.mp4"}));
+    EXPECT_EQ(w.vexel().podcast->setup->files, (std::vector<std::filesystem::path>{cams() / "Wide.mp4"}));
     EXPECT_TRUE(w.probe("podcast-hint"));
     // One camera: "Edit the podcast" is dimmed and does nothing.
     w.click("podcast-make");
-    EXPECT_FALSE(w.vexel().podcast.pending);
-    EXPECT_FALSE(w.vexel().podcast.setup->note);
+    EXPECT_FALSE(w.vexel().podcast->pending);
+    EXPECT_FALSE(w.vexel().podcast->setup->note);
     w.click("podcast-asset-0");
-    EXPECT_EQ(w.vexel().podcast.setup->files,
+    EXPECT_EQ(w.vexel().podcast->setup->files,
               (std::vector<std::filesystem::path>{cams() / "Wide.mp4", cams() / "Anna.mp4"}));
     expect_reference_picture(w.kit.t, "podcast_rows_toggled");
 
     // While lining up: the rows stay, their remove buttons and the video list go.
-    w.act([](app::Vexel& v) { v.podcast.pending = true; });
+    w.act([](app::Vexel& v) { v.podcast->pending = true; });
     EXPECT_TRUE(w.probe("podcast-file-1"));
     EXPECT_FALSE(w.probe("podcast-remove-0"));
     EXPECT_FALSE(w.probe("podcast-asset-0"));
@@ -128,15 +129,15 @@ TEST(PodcastRows, ChooseTakeOutAndRenumber) {
     EXPECT_FALSE(w.probe("podcast-choose"));
     w.kit.t.click({6, 750});
     w.kit.t.run_until_parked();
-    EXPECT_TRUE(w.vexel().podcast.setup) << "a click beside a busy window leaves it open";
+    EXPECT_TRUE(w.vexel().podcast->setup) << "a click beside a busy window leaves it open";
     w.click("podcast-cancel");
-    EXPECT_FALSE(w.vexel().podcast.setup);
+    EXPECT_FALSE(w.vexel().podcast->setup);
     EXPECT_EQ(w.vexel().status.text, app::podcast_stopped_text);
     // Not busy, a click beside the window closes it.
     w.act([](app::Vexel& v) { app::open_podcast_setup(v); });
     w.kit.t.click({6, 750});
     w.kit.t.run_until_parked();
-    EXPECT_FALSE(w.vexel().podcast.setup);
+    EXPECT_FALSE(w.vexel().podcast->setup);
 }
 
 TEST(PodcastRows, OnlyVideosWithSoundOnDiskAreOfferedAndTwoCamerasMakeItReady) {
@@ -153,7 +154,7 @@ TEST(PodcastRows, OnlyVideosWithSoundOnDiskAreOfferedAndTwoCamerasMakeItReady) {
     app::open_podcast_setup(v);
     EXPECT_FALSE(app::podcast_ready(v));
     app::add_podcast_files(v, {cams() / "Anna.mp4", cams() / "Anna.mp4"});  // one already chosen adds nothing
-    EXPECT_EQ(v.podcast.setup->files.size(), 1u);
+    EXPECT_EQ(v.podcast->setup->files.size(), 1u);
     EXPECT_FALSE(app::podcast_ready(v));
     app::add_podcast_files(v, {cams() / "Ben.mp4"});
     EXPECT_TRUE(app::podcast_ready(v));
@@ -195,11 +196,11 @@ TEST(CameraTiles, ShowWhatEachCameraSawAtThePlayhead) {
     // the stage's image store, where the tiles find them.
     const auto pictures = [&w] {
         std::vector<std::uint64_t> ids;
-        for (const auto& [id, image] : w.vexel().stage.images)
+        for (const auto& [id, image] : w.vexel().stage->images)
             if (image.width() > 2) ids.push_back(id);
         return ids;
     };
-    ASSERT_TRUE(kittest::pump_until(w.kit.t, [&] { return pictures().size() == 2; })) << w.vexel().stage.images.size();
+    ASSERT_TRUE(kittest::pump_until(w.kit.t, [&] { return pictures().size() == 2; })) << w.vexel().stage->images.size();
     const std::vector<std::uint64_t> first = pictures();
     // Another moment brings two new pictures, and the old ones go.
     w.act([](app::Vexel& v) { v.playback.playhead = 5.0; });
@@ -207,8 +208,8 @@ TEST(CameraTiles, ShowWhatEachCameraSawAtThePlayhead) {
         const std::vector<std::uint64_t> now = pictures();
         return now.size() == 2 &&
                std::ranges::none_of(now, [&](std::uint64_t id) { return std::ranges::count(first, id) > 0; });
-    })) << w.vexel().stage.images.size();
-    EXPECT_EQ(w.vexel().stage.images.size(), 2u) << "the first moment's pictures were let go";
+    })) << w.vexel().stage->images.size();
+    EXPECT_EQ(w.vexel().stage->images.size(), 2u) << "the first moment's pictures were let go";
 }
 
 // The main window's root view with the editor's real key bindings.

@@ -17,8 +17,10 @@
 #include "app/vexel/project/autosave.hpp"
 #include "app/vexel/project/opening.hpp"
 #include "app/vexel/project/project_file.hpp"
+#include "app/vexel/project/project_state.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/stage/stage.hpp"
+#include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/workspace/frame.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/ops/overlaps.hpp"
@@ -123,7 +125,7 @@ TEST(OpeningProjects, ALargeProjectOpensWhileTheWindowKeepsDrawing) {
     EXPECT_EQ(f.vexel().project.clips.size(), 200u);
     EXPECT_EQ(f.vexel().project.extra.find("takeNotes")->if_array()->size(), 60000u);
     EXPECT_EQ(f.vexel().project.name, "Big trip");
-    EXPECT_FALSE(f.vexel().opening.name);
+    EXPECT_FALSE(f.vexel().opening->name);
     EXPECT_FALSE(f.probe("opening-notice"));
 }
 
@@ -165,13 +167,13 @@ TEST(OpeningProjects, TheNewestChoiceWinsAndALateDocumentChangesNothing) {
         {
             Gate gate(f.kit.t.app());
             press(f, "recent-1");  // "First"
-            ASSERT_TRUE(f.vexel().opening.name);
+            ASSERT_TRUE(f.vexel().opening->name);
             c.meanwhile(f);
             f.kit.t.run_ui_until_idle();
         }
         f.kit.t.run_until_parked();
         const app::Vexel& v = f.vexel();
-        EXPECT_FALSE(v.opening.name);
+        EXPECT_FALSE(v.opening->name);
         EXPECT_FALSE(f.probe("opening-notice"));
         if (!c.open_id) {
             EXPECT_FALSE(v.home.editor_open);
@@ -231,7 +233,7 @@ TEST(OpeningProjects, AProjectFileOpensInTheBackgroundAndAClosedViewIsLeftAlone)
         Gate gate(t.app());
         view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { app::open_path(v, file); });
         t.run_ui_until_idle();
-        EXPECT_EQ(view.read(t.app()).opening.name, "Trip.korvane");
+        EXPECT_EQ(view.read(t.app()).opening->name, "Trip.korvane");
         EXPECT_FALSE(view.read(t.app()).home.editor_open);
         gate.release();
         t.run_until_parked();
@@ -310,7 +312,7 @@ TEST(OpeningProjects, AFilesClipsAreResolvedSavedAndIndexedOffTheWindowThread) {
     const auto index = app::current_clip_index(v);
     ASSERT_TRUE(index) << "the window has no index of the opened project";
     EXPECT_EQ(index->clip_count(), v.project.clips.size());
-    EXPECT_EQ(v.stage.clip_indexes_built, 0u) << "the window thread walked the opened project's clips";
+    EXPECT_EQ(v.stage->clip_indexes_built, 0u) << "the window thread walked the opened project's clips";
 }
 
 // Whatever comes before the open's first save lands is what gets written: a Save or going Home

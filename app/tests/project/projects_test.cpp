@@ -26,6 +26,7 @@
 #include "app/shell/demo.hpp"
 #include "app/shell/project_files.hpp"
 #include "app/shell/store.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/export/export.hpp"
@@ -34,6 +35,7 @@
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/project/quit.hpp"
 #include "app/vexel/templates/templates_state.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/project_caps.hpp"
@@ -125,7 +127,7 @@ TEST(SaveIfChanged, WritesOnlyWhatNeedsWriting) {
         {"on Home", [](app::Vexel& v) { v.home.editor_open = false, ++v.project_revision; }, false, ""},
         {"template preview",
          [](app::Vexel& v) {
-             v.template_preview = app::TemplatePreview{"travel", {}, false, std::nullopt}, ++v.project_revision;
+             *v.template_preview = app::TemplatePreview{"travel", {}, false, std::nullopt}, ++v.project_revision;
          },
          false, ""},
         {"unchanged, never stored", [](app::Vexel&) {}, false, ""},
@@ -191,10 +193,10 @@ TEST(SaveDraft, SaysWhatHappened) {
     app::save_draft(v);
     EXPECT_EQ(v.status.text, app::project_texts::nothing_to_save);
     v.project = with_media();
-    v.template_preview = app::TemplatePreview{};
+    *v.template_preview = app::TemplatePreview{};
     app::save_draft(v);
     EXPECT_EQ(v.status.text, app::project_texts::preview_only);
-    v.template_preview.reset();
+    v.template_preview->reset();
     app::save_draft(v);
     EXPECT_EQ(v.status.text, app::project_texts::draft_saved);
     EXPECT_EQ(app::project_store_load(v.store, v.project.id)->updated_at, fake_now);
@@ -213,8 +215,8 @@ TEST(ViewState, WrittenWithEverySaveAndReadBackByItsRules) {
     p.clips.emplace("c1", core::Clip(c));
     app::Vexel v = app::Vexel::for_tests(p, fakes_for(t.path));
     v.playback.playhead = 4.5;
-    v.timeline.timeline_zoom = 0.1f;
-    v.timeline.timeline_scroll_x = 12.0f;
+    v.timeline->timeline_zoom = 0.1f;
+    v.timeline->timeline_scroll_x = 12.0f;
     v.panels.mode = app::EditorMode::Advanced;
     v.panels.panel = "words";
     ASSERT_TRUE(app::save_project_now(v));
@@ -251,9 +253,9 @@ TEST(ViewState, WrittenWithEverySaveAndReadBackByItsRules) {
         app::Vexel w = app::Vexel::for_tests(core::new_project("x"), fakes_for(t.path / "other"));
         app::adopt_project(w, std::move(*read_back));
         EXPECT_EQ(w.playback.playhead, k.playhead);
-        EXPECT_EQ(w.timeline.timeline_zoom, k.zoom);
-        EXPECT_EQ(w.timeline.pending_fit, k.fit);
-        EXPECT_GE(w.timeline.timeline_scroll_x, 0.0f);
+        EXPECT_EQ(w.timeline->timeline_zoom, k.zoom);
+        EXPECT_EQ(w.timeline->pending_fit, k.fit);
+        EXPECT_GE(w.timeline->timeline_scroll_x, 0.0f);
         EXPECT_EQ(w.panels.mode, k.mode);
         EXPECT_EQ(w.panels.panel, k.panel);
     }
@@ -271,11 +273,11 @@ TEST(Adopt, SavesTheChangedProjectFirstAndStartsAfresh) {
     v.playback.playing = true;
     v.playback.playback_rate = 2.0;
     v.save.save_failed = true;
-    v.edit.settled_overlaps = core::SettledOverlaps{v.project.clips, v.project.tracks, 0.0};
+    v.edit->settled_overlaps = core::SettledOverlaps{v.project.clips, v.project.tracks, 0.0};
     app::adopt_project(v, with_media("Second"));
     EXPECT_EQ(app::project_store_load(v.store, first_id)->name, "First");
     // Nothing of the old project is held for the overlap pass.
-    EXPECT_TRUE(!v.edit.settled_overlaps || v.edit.settled_overlaps->tracks == v.project.tracks);
+    EXPECT_TRUE(!v.edit->settled_overlaps || v.edit->settled_overlaps->tracks == v.project.tracks);
     EXPECT_EQ(v.project.name, "Second");
     EXPECT_EQ(v.project_revision, 0u);
     EXPECT_EQ(v.save.saved_revision, 0u);
@@ -285,16 +287,16 @@ TEST(Adopt, SavesTheChangedProjectFirstAndStartsAfresh) {
     EXPECT_FALSE(v.selection.selected_clip);
     EXPECT_FALSE(v.playback.playing);
     EXPECT_EQ(v.playback.playback_rate, 1.0);
-    EXPECT_TRUE(v.timeline.pending_fit);
+    EXPECT_TRUE(v.timeline->pending_fit);
     EXPECT_TRUE(v.home.editor_open);
 
     // Edits made in a template preview are never written.
-    v.template_preview = app::TemplatePreview{"travel", {}, false, std::nullopt};
+    *v.template_preview = app::TemplatePreview{"travel", {}, false, std::nullopt};
     v.project.name = "Previewed";
     ++v.project_revision;
     const std::string second_id = v.project.id;
     app::adopt_project(v, with_media("Third"));
-    EXPECT_FALSE(v.template_preview);
+    EXPECT_FALSE(*v.template_preview);
     EXPECT_FALSE(app::project_store_exists(v.store, second_id));
 }
 

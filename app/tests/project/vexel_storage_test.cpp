@@ -8,6 +8,7 @@
 
 #include "app/shell/data_dir.hpp"
 #include "app/tests/shell_support.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/media/asset_menu.hpp"
 #include "app/vexel/project/projects.hpp"
@@ -178,7 +179,7 @@ TEST(VexelStorage, ClearingCleanedVoicesWaitsForAnExport) {
         int requeued = 0;
         f.act([&](app::Vexel& v) {
             v.storage.export_active = exporting;
-            v.edit.queue_voice_cleanups = [&](app::Vexel&) { ++requeued; };
+            v.edit->queue_voice_cleanups = [&](app::Vexel&) { ++requeued; };
             app::clear_cleaned_voices(v);
         });
         EXPECT_EQ(fs::exists(cleaned), exporting);

@@ -186,9 +186,9 @@ struct Case {
 bool worker_started(const app::Vexel& v) {
     const auto deadline = std::chrono::steady_clock::now() + 20s;
     while (std::chrono::steady_clock::now() < deadline) {
-        if (!v.voice.job) return false;
+        if (!v.voice->job) return false;
         {
-            const auto& cells = v.voice.job->cells;
+            const auto& cells = v.voice->job->cells;
             std::lock_guard lock(cells->mutex);
             if (cells->worker) {
                 std::lock_guard child_lock(cells->worker->mutex);
@@ -204,20 +204,21 @@ TEST(ViewJobThreads, LettingGoOfTheViewStopsAndJoinsAJobMidWait) {
     const Case cases[] = {
         {"narration",
          [](app::Vexel& v, Env& e) {
-             v.voice.voices_folder = e.dir.path / "voices";
-             v.voice.engine_library = e.dir.path / "no-voice-engine.so";
+             v.voice->voices_folder = e.dir.path / "voices";
+             v.voice->engine_library = e.dir.path / "no-voice-engine.so";
              // Each sentence takes the fake worker five seconds.
-             v.voice.worker_command =
+             v.voice->worker_command =
                  speech::VoiceWorkerCommand{KORVANE_EXE, {"--voice-worker", "--fake", "--fake-delay-ms", "5000"}};
-             v.voice.free_space = [](const fs::path&) { return std::optional<std::uint64_t>(1ull << 40); };
+             v.voice->free_space = [](const fs::path&) { return std::optional<std::uint64_t>(1ull << 40); };
              app::start_narration(v, "One sentence here. Another sentence there.");
          },
          [](app::Vexel& v, Env&) { return worker_started(v); }},
         {"voice-download",
          [](app::Vexel& v, Env& e) {
-             v.voice.model_folder = e.dir.path / "pack";
-             v.voice.manifest = std::vector<captions::VoicePackFile>{{"voices/af_heart.bin", std::string(64, '0'), 16}};
-             v.voice.pack_address = e.server.address() + "/pack";
+             v.voice->model_folder = e.dir.path / "pack";
+             v.voice->manifest =
+                 std::vector<captions::VoicePackFile>{{"voices/af_heart.bin", std::string(64, '0'), 16}};
+             v.voice->pack_address = e.server.address() + "/pack";
              app::start_voice_download(v);
          },
          [](app::Vexel&, Env& e) { return e.server.wait_for_client(); }},

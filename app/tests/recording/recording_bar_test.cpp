@@ -65,10 +65,10 @@ TEST(RecordingBar, TicksWithARealCameraBoundsEvery15thNewerPicturesAndNothingAft
         media::CameraDevice{"testsrc2=size=320x240:rate=30", "Test camera"}, dir.path / "camera.mkv");
     ASSERT_TRUE(camera) << camera.error();
     view->update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
-        v.screen_rec.active = std::make_shared<app::ActiveRecording>();
-        v.screen_rec.active->screen = std::make_unique<Clock>();
-        v.screen_rec.active->camera = std::move(*camera);
-        v.screen_rec.hooks.emplace();  // where the recording clock is kept
+        v.screen_rec->active = std::make_shared<app::ActiveRecording>();
+        v.screen_rec->active->screen = std::make_unique<Clock>();
+        v.screen_rec->active->camera = std::move(*camera);
+        v.screen_rec->hooks.emplace();  // where the recording clock is kept
     });
 
     std::uint64_t pictures = 0, last_frame = 0, last_image = 0;
@@ -91,7 +91,7 @@ TEST(RecordingBar, TicksWithARealCameraBoundsEvery15thNewerPicturesAndNothingAft
         }
     }
     EXPECT_EQ(measured, 3);  // ticks 0, 15 and 30
-    const std::optional<gui::Bounds> seen = view->read(t.app()).screen_rec.bar_bounds;
+    const std::optional<gui::Bounds> seen = view->read(t.app()).screen_rec->bar_bounds;
     ASSERT_TRUE(seen);
     EXPECT_EQ(seen->origin.x, 13.0f);  // the third measure
     EXPECT_EQ(seen->size.width, 330.0f);
@@ -100,8 +100,8 @@ TEST(RecordingBar, TicksWithARealCameraBoundsEvery15thNewerPicturesAndNothingAft
 
     // The recording ends: 0 s, the last picture stays.
     view->update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
-        (void)v.screen_rec.active->camera->stop();
-        v.screen_rec.active.reset();
+        (void)v.screen_rec->active->camera->stop();
+        v.screen_rec->active.reset();
     });
     ASSERT_TRUE(app::run_recording_bar_tick(t.app(), weak, bar, 32, bounds));
     EXPECT_EQ(bar.elapsed, 0.0);
@@ -121,9 +121,9 @@ TEST(CameraPreviewOpened, AnAnswerForACameraNoLongerAwaitedIsDroppedAndItsFeedSt
     app::VexelFakes fakes;
     fakes.store_dir = dir.path / "Projects";
     app::Vexel v = app::Vexel::for_tests(core::new_project("Setup"), fakes);
-    v.screen_rec.pending = core::RecordWith{true, false, true, false};
-    v.screen_rec.camera.cameras = {{"testsrc2=size=160x120:rate=30", "Desk camera"},
-                                   {"testsrc2=size=160x120:rate=15", "USB camera"}};
+    v.screen_rec->pending = core::RecordWith{true, false, true, false};
+    v.screen_rec->camera.cameras = {{"testsrc2=size=160x120:rate=30", "Desk camera"},
+                                    {"testsrc2=size=160x120:rate=15", "USB camera"}};
     const auto open = [](const media::CameraDevice& c) {
         auto feed = app::RecordingServices::default_set().start_camera_capture(c);
         EXPECT_TRUE(feed) << (feed ? "" : feed.error());
@@ -131,29 +131,29 @@ TEST(CameraPreviewOpened, AnAnswerForACameraNoLongerAwaitedIsDroppedAndItsFeedSt
     };
 
     // The person chose the second camera while the first one was opening.
-    v.screen_rec.camera.chosen = 1;
-    v.screen_rec.camera.opening = 1;
-    std::shared_ptr<media::CameraPreview> late = open(v.screen_rec.camera.cameras[0]);
+    v.screen_rec->camera.chosen = 1;
+    v.screen_rec->camera.opening = 1;
+    std::shared_ptr<media::CameraPreview> late = open(v.screen_rec->camera.cameras[0]);
     const std::weak_ptr<media::CameraPreview> late_feed = late;
     app::camera_preview_opened(v, 0, std::move(late));
     EXPECT_TRUE(late_feed.expired());  // its capture stopped
-    EXPECT_FALSE(v.screen_rec.camera_look);
-    EXPECT_EQ(v.screen_rec.camera.opening, std::optional<std::size_t>(1));  // still awaited
+    EXPECT_FALSE(v.screen_rec->camera_look);
+    EXPECT_EQ(v.screen_rec->camera.opening, std::optional<std::size_t>(1));  // still awaited
 
     // The awaited one is shown from its first picture.
-    app::camera_preview_opened(v, 1, open(v.screen_rec.camera.cameras[1]));
-    ASSERT_TRUE(v.screen_rec.camera_look);
-    EXPECT_EQ(v.screen_rec.camera_look->index, 1u);
-    EXPECT_FALSE(v.screen_rec.camera.opening);
+    app::camera_preview_opened(v, 1, open(v.screen_rec->camera.cameras[1]));
+    ASSERT_TRUE(v.screen_rec->camera_look);
+    EXPECT_EQ(v.screen_rec->camera_look->index, 1u);
+    EXPECT_FALSE(v.screen_rec->camera.opening);
 
     // An answer after the setup closed is dropped too.
-    v.screen_rec.pending.reset();
-    v.screen_rec.camera.opening = 1;
-    std::shared_ptr<media::CameraPreview> after = open(v.screen_rec.camera.cameras[1]);
+    v.screen_rec->pending.reset();
+    v.screen_rec->camera.opening = 1;
+    std::shared_ptr<media::CameraPreview> after = open(v.screen_rec->camera.cameras[1]);
     const std::weak_ptr<media::CameraPreview> after_feed = after;
     app::camera_preview_opened(v, 1, std::move(after));
     EXPECT_TRUE(after_feed.expired());
-    v.screen_rec.camera_look.reset();
+    v.screen_rec->camera_look.reset();
 }
 
 }  // namespace

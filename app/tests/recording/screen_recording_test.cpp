@@ -24,6 +24,7 @@
 #include "app/ui/recording/recording_windows.hpp"
 #include "app/ui/root_view.hpp"
 #include "app/shell/settings_files.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/export/export_state.hpp"
 #include "app/vexel/help/help_state.hpp"
 #include "app/vexel/help/tour.hpp"
@@ -34,6 +35,7 @@
 #include "app/vexel/recording/screen_recording.hpp"
 #include "app/vexel/shorts/moments.hpp"
 #include "app/vexel/templates/templates_state.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
 #include "core/project.hpp"
 #include "media/record/camera.hpp"
@@ -164,7 +166,7 @@ struct Rig {
         core::Project p = core::new_project("Rig");
         app::Vexel v = app::Vexel::for_tests(std::move(p), fakes);
         v.home.editor_open = in_editor;
-        app::RecordingServices& s = v.screen_rec.services;
+        app::RecordingServices& s = v.screen_rec->services;
         const fs::path video = testsupport::video_file({.seconds = 2.0});
         s.start_screen_recording = [this, video](const fs::path& path, bool) -> app::RecordingServices::RecorderResult {
             if (screen_start_error) return std::unexpected(*screen_start_error);
@@ -198,7 +200,7 @@ struct Rig {
             return stand_in_computer_sound(path, computer_level, &steps);
         };
         s.list_cameras = [] { return std::vector<media::CameraDevice>{{"lavfi-cam", "Desk camera"}}; };
-        v.screen_rec.take_stop_request = [this] { return std::exchange(stop_requests, 0) > 0; };
+        v.screen_rec->take_stop_request = [this] { return std::exchange(stop_requests, 0) > 0; };
         return v;
     }
 };
@@ -218,13 +220,13 @@ const core::Track* track_named(const core::Project& p, std::string_view name) {
 // Setup, Start, the countdown's end and the capture, with every option on but hiding the app.
 void record(app::Vexel& v, bool with_camera) {
     app::open_record_setup(v);
-    ASSERT_TRUE(v.screen_rec.pending);
-    v.screen_rec.pending->hide_app = false;
+    ASSERT_TRUE(v.screen_rec->pending);
+    v.screen_rec->pending->hide_app = false;
     app::save_camera_choice(v, with_camera ? std::optional<std::size_t>(0) : std::nullopt);
     app::start_recording(v);
-    ASSERT_TRUE(v.screen_rec.countdown);
-    EXPECT_EQ(v.screen_rec.countdown->number, 3);
-    EXPECT_FALSE(v.screen_rec.pending);
+    ASSERT_TRUE(v.screen_rec->countdown);
+    EXPECT_EQ(v.screen_rec->countdown->number, 3);
+    EXPECT_FALSE(v.screen_rec->pending);
     app::start_now(v);  // a test view starts the capture at once
     app::start_now(v);  // a second press finds no countdown
 }
@@ -235,10 +237,10 @@ TEST(ScreenRecording, ARecordingLandsOnTheTimelineAsOneUndoStepWithItsSoundAndCa
     app::Vexel v = rig.view();
     const std::size_t undo_before = v.history.undo.size();
     record(v, true);
-    ASSERT_TRUE(v.screen_rec.active);
+    ASSERT_TRUE(v.screen_rec->active);
     EXPECT_EQ(rig.microphones_opened, 1);
-    EXPECT_TRUE(v.screen_rec.active->camera);
-    EXPECT_TRUE(v.screen_rec.active->warnings.empty());
+    EXPECT_TRUE(v.screen_rec->active->camera);
+    EXPECT_TRUE(v.screen_rec->active->warnings.empty());
 
     // The options went to recording.json; the camera choice to recording-camera.json.
     const fs::path settings = rig.dir.path / "data";
@@ -250,7 +252,7 @@ TEST(ScreenRecording, ARecordingLandsOnTheTimelineAsOneUndoStepWithItsSoundAndCa
     app::recording_tick(v);
     app::recording_tick(v);
     app::stop_recording(v);
-    EXPECT_FALSE(v.screen_rec.active);
+    EXPECT_FALSE(v.screen_rec->active);
     EXPECT_EQ(rig.screen_stops, 1);
     EXPECT_EQ(v.history.undo.size(), undo_before + 1);
 
@@ -309,18 +311,18 @@ TEST(ScreenRecording, BothSoundsHoldTheFirstPictureHoweverLateTheEditorHearsOfIt
     rig.computer_level = 0.2f;
     app::Vexel v = rig.view();
     record(v, false);
-    ASSERT_TRUE(v.screen_rec.active);
+    ASSERT_TRUE(v.screen_rec->active);
     EXPECT_EQ(rig.steps.order, (std::vector<std::string>{"microphone", "computer sound", "screen"}));
     const double first_picture =
-        std::chrono::duration<double>(v.screen_rec.active->screen->started_at().time_since_epoch()).count();
+        std::chrono::duration<double>(v.screen_rec->active->screen->started_at().time_since_epoch()).count();
     const auto heard = [](const auto& capture) {
         return std::chrono::duration<double>(capture->first_sample_at().value().time_since_epoch()).count();
     };
-    const double voice_heard = heard(v.screen_rec.active->microphone);
-    const double sound_heard = heard(v.screen_rec.active->computer_sound);
+    const double voice_heard = heard(v.screen_rec->active->microphone);
+    const double sound_heard = heard(v.screen_rec->active->computer_sound);
     rig.stop_requests = 1;
     app::recording_tick(v);
-    ASSERT_FALSE(v.screen_rec.active);
+    ASSERT_FALSE(v.screen_rec->active);
 
     const core::MediaClip* screen = clip_of_asset(v.project, "Screen recording 1");
     ASSERT_NE(screen, nullptr);
@@ -342,9 +344,9 @@ TEST(ScreenRecording, ACaptureThatDiesStopsAtTheNextTickWithTheEarlyStopSentence
     rig.mic_level = 0.0f;  // and a silent microphone says so first
     app::Vexel v = rig.view();
     record(v, false);
-    ASSERT_TRUE(v.screen_rec.active);
+    ASSERT_TRUE(v.screen_rec->active);
     app::recording_tick(v);
-    EXPECT_FALSE(v.screen_rec.active);
+    EXPECT_FALSE(v.screen_rec->active);
     EXPECT_EQ(v.status.text,
               "Your microphone only picked up silence, so no voice was added. Check it isn't muted or blocked, or "
               "pick it in Settings \u203a System \u203a Sound \u203a Input. No computer sound was heard, so no sound "
@@ -363,12 +365,12 @@ TEST(ScreenRecording, AMicrophoneThatGoesStopsTheRecordingAtTheNextTickAndSaysSo
         Rig rig;
         app::Vexel v = rig.view();
         record(v, false);
-        ASSERT_TRUE(v.screen_rec.active);
+        ASSERT_TRUE(v.screen_rec->active);
         app::recording_tick(v);
-        ASSERT_TRUE(v.screen_rec.active) << "a microphone that records goes on";
+        ASSERT_TRUE(v.screen_rec->active) << "a microphone that records goes on";
         rig.mic_lost = loss;
         app::recording_tick(v);
-        EXPECT_FALSE(v.screen_rec.active) << note;
+        EXPECT_FALSE(v.screen_rec->active) << note;
         EXPECT_TRUE(v.status.text.starts_with(std::string(note))) << v.status.text;
         EXPECT_NE(asset_named(v.project, "Screen recording 1"), nullptr) << note;
         EXPECT_NE(asset_named(v.project, "Screen recording 1 (voice)"), nullptr) << v.status.text;
@@ -391,30 +393,30 @@ TEST(ScreenRecording, AMicrophoneThatSendsNothingForAWhileKeepsTheRecordingGoing
         ASSERT_TRUE(voice.open()) << server.pipe();
         Rig rig;
         app::Vexel v = rig.view();
-        v.screen_rec.services.open_microphone = [](const fs::path& path) {
+        v.screen_rec->services.open_microphone = [](const fs::path& path) {
             return media::open_microphone_capture(path);
         };
         record(v, false);
-        ASSERT_TRUE(v.screen_rec.active);
-        ASSERT_TRUE(v.screen_rec.active->microphone) << v.status.text;
-        const media::AudioRecorder& mic = *v.screen_rec.active->microphone;
+        ASSERT_TRUE(v.screen_rec->active);
+        ASSERT_TRUE(v.screen_rec->active->microphone) << v.status.text;
+        const media::AudioRecorder& mic = *v.screen_rec->active->microphone;
         voice.start({0.1});
         ASSERT_TRUE(testsupport::wait_until([&] { return mic.recorded_seconds() >= 0.6; }));
         voice.hold();
         // Held back until the recording counts the microphone as stopped, and past three seconds.
         ASSERT_TRUE(testsupport::poll_until(
-            [&] { return !v.screen_rec.active || (voice.held_back() >= 3.0 && mic.sound_stopped_at()); },
+            [&] { return !v.screen_rec->active || (voice.held_back() >= 3.0 && mic.sound_stopped_at()); },
             [&] { app::recording_tick(v); }, 30s))
             << name;
-        ASSERT_TRUE(v.screen_rec.active) << name << ": the recording ended: " << v.status.text;
+        ASSERT_TRUE(v.screen_rec->active) << name << ": the recording ended: " << v.status.text;
         const double stopped_at = *mic.sound_stopped_at();
         double recorded = mic.recorded_seconds();
         if (comes_back) {
             voice.release();
             ASSERT_TRUE(testsupport::poll_until(
-                [&] { return !v.screen_rec.active || mic.recorded_seconds() >= recorded + 3.5; },
+                [&] { return !v.screen_rec->active || mic.recorded_seconds() >= recorded + 3.5; },
                 [&] { app::recording_tick(v); }, 30s));
-            ASSERT_TRUE(v.screen_rec.active) << "the recording ended after the late sound came: " << v.status.text;
+            ASSERT_TRUE(v.screen_rec->active) << "the recording ended after the late sound came: " << v.status.text;
             EXPECT_FALSE(mic.sound_stopped_at());
             recorded += 3.5;
         }
@@ -443,7 +445,7 @@ TEST(ScreenRecording, AnEncoderThatFellBehindSaysHowManyPicturesWereLeftOutAndLo
     const bool was_logging = app::app_log_enabled.exchange(true);
     app::Vexel v = rig.view();
     record(v, false);
-    ASSERT_TRUE(v.screen_rec.active);
+    ASSERT_TRUE(v.screen_rec->active);
     app::stop_recording(v);
     app::app_log_enabled.store(was_logging);
     EXPECT_NE(asset_named(v.project, "Screen recording 1"), nullptr);
@@ -459,8 +461,8 @@ TEST(ScreenRecording, FromHomeTheRecordingOpensANewSixteenByNineProject) {
     Rig rig;
     app::Vexel v = rig.view(/*in_editor=*/false);
     record(v, false);
-    ASSERT_TRUE(v.screen_rec.active);
-    EXPECT_TRUE(v.screen_rec.active->from_home);
+    ASSERT_TRUE(v.screen_rec->active);
+    EXPECT_TRUE(v.screen_rec->active->from_home);
     rig.stop_requests = 1;
     app::recording_tick(v);
     EXPECT_TRUE(v.home.editor_open);
@@ -479,13 +481,13 @@ TEST(ScreenRecording, WhatCannotRecordSaysSoAndLeavesTheProjectAlone) {
         {"no display", [](Rig& r, app::Vexel&) { r.screen_start_error = "There's no screen to record here."; },
          "There's no screen to record here."},
         {"no screen capture at all",
-         [](Rig&, app::Vexel& v) { v.screen_rec.services.start_screen_recording = nullptr; },
+         [](Rig&, app::Vexel& v) { v.screen_rec->services.start_screen_recording = nullptr; },
          "The screen can't be recorded on this computer."},
         {"a recordings folder that can't be made",
          [](Rig& r, app::Vexel& v) {
              // A file where the folder should be: the real recorder can't make its place.
              std::ofstream(r.dir.path / "data" / "Recordings") << "x";
-             v.screen_rec.services.start_screen_recording =
+             v.screen_rec->services.start_screen_recording =
                  app::RecordingServices::default_set().start_screen_recording;
          },
          ""},
@@ -498,7 +500,7 @@ TEST(ScreenRecording, WhatCannotRecordSaysSoAndLeavesTheProjectAlone) {
         c.arrange(rig, v);
         const core::Project before = v.project;
         record(v, false);
-        EXPECT_FALSE(v.screen_rec.active);
+        EXPECT_FALSE(v.screen_rec->active);
         // A sound opened before the screen failed leaves no file behind.
         std::error_code ec;
         for (const auto& entry : fs::recursive_directory_iterator(rig.dir.path, ec))
@@ -511,21 +513,21 @@ TEST(ScreenRecording, WhatCannotRecordSaysSoAndLeavesTheProjectAlone) {
     // No sound server and no camera: the recording goes on and says what it lacks, the first at once.
     Rig rig;
     app::Vexel v = rig.view();
-    v.screen_rec.services.open_microphone = [](const fs::path&) -> std::expected<media::AudioRecorder, std::string> {
+    v.screen_rec->services.open_microphone = [](const fs::path&) -> std::expected<media::AudioRecorder, std::string> {
         return std::unexpected(std::string("No microphone was found."));
     };
-    v.screen_rec.services.open_computer_sound = nullptr;
-    v.screen_rec.services.list_cameras = [] { return std::vector<media::CameraDevice>{}; };
+    v.screen_rec->services.open_computer_sound = nullptr;
+    v.screen_rec->services.list_cameras = [] { return std::vector<media::CameraDevice>{}; };
     app::open_record_setup(v);
-    EXPECT_EQ(v.screen_rec.camera.list_message, std::optional<std::string>(app::no_camera_found_text));
+    EXPECT_EQ(v.screen_rec->camera.list_message, std::optional<std::string>(app::no_camera_found_text));
     record(v, true);
-    ASSERT_TRUE(v.screen_rec.active);
-    EXPECT_EQ(v.screen_rec.active->warnings,
+    ASSERT_TRUE(v.screen_rec->active);
+    EXPECT_EQ(v.screen_rec->active->warnings,
               (std::vector<std::string>{
                   "Recording without your microphone: No microphone was found.",
                   "Recording without the computer's sound: No speakers or headphones were found to record the sound "
                   "of."}));
-    EXPECT_EQ(v.status.text, v.screen_rec.active->warnings.front());
+    EXPECT_EQ(v.status.text, v.screen_rec->active->warnings.front());
 }
 
 TEST(ScreenRecording, TheBarPlaceFileReadsOnlyTwoNumbers) {
@@ -566,7 +568,7 @@ TEST(ScreenRecording, TheBarOpensWhereTheLastOneWasLeft) {
     app::Vexel v = rig.view();
     std::vector<gui::Point> opened_at;
     gui::Point bar_now{0, 0};
-    app::RecordingWindows& w = v.screen_rec.windows;
+    app::RecordingWindows& w = v.screen_rec->windows;
     w.primary_display = [] { return gui::Bounds{{0, 0}, {1280, 720}}; };
     w.open_bar = [&](gui::Point at) {
         opened_at.push_back(at);
@@ -592,7 +594,7 @@ TEST(ScreenRecording, EscapeClosesTheSetupAfterTheMenuAndTheTourEndsOnItsLastNex
     };
     const Case cases[] = {
         {"setup alone", [](app::Vexel&) {}, false, false},
-        {"a menu over the setup", [](app::Vexel& v) { v.menus.open_menu = 0; }, true, false},
+        {"a menu over the setup", [](app::Vexel& v) { v.menus->open_menu = 0; }, true, false},
         {"the help overlay behind the setup", [](app::Vexel& v) { v.shortcuts.help_open = true; }, false, false},
     };
     for (const Case& c : cases) {
@@ -603,13 +605,13 @@ TEST(ScreenRecording, EscapeClosesTheSetupAfterTheMenuAndTheTourEndsOnItsLastNex
         app::save_camera_choice(v, 0);
         c.arrange(v);
         app::dismiss(v, nullptr);
-        EXPECT_EQ(v.screen_rec.pending.has_value(), c.setup_open_after);
-        EXPECT_EQ(v.menus.open_menu.has_value(), c.menu_open_after);
-        EXPECT_TRUE(app::keys_held_by_overlay(v) || !v.screen_rec.pending);
+        EXPECT_EQ(v.screen_rec->pending.has_value(), c.setup_open_after);
+        EXPECT_EQ(v.menus->open_menu.has_value(), c.menu_open_after);
+        EXPECT_TRUE(app::keys_held_by_overlay(v) || !v.screen_rec->pending);
         // The chosen camera stays saved for the next setup.
         app::close_record_setup(v);
         app::open_record_setup(v);
-        EXPECT_EQ(v.screen_rec.camera.chosen, std::optional<std::size_t>(0));
+        EXPECT_EQ(v.screen_rec->camera.chosen, std::optional<std::size_t>(0));
     }
 
     Rig rig;
@@ -627,34 +629,34 @@ TEST(ScreenRecording, TheChosenCameraShowsLiveInTheSetupAndAFailingOneSaysWhy) {
     app::Vexel v = rig.view();
     const std::string old_format = media::camera_input_format();
     media::set_camera_input_format("lavfi");
-    v.screen_rec.services.start_camera_capture = app::RecordingServices::default_set().start_camera_capture;
-    v.screen_rec.services.list_cameras = [] {
+    v.screen_rec->services.start_camera_capture = app::RecordingServices::default_set().start_camera_capture;
+    v.screen_rec->services.list_cameras = [] {
         return std::vector<media::CameraDevice>{{"testsrc2=size=640x480:rate=30", "Test camera"},
                                                 {"nosuchsource", "Broken camera"}};
     };
     app::open_record_setup(v);
     app::save_camera_choice(v, 0);
-    ASSERT_TRUE(v.screen_rec.camera_look) << v.screen_rec.camera.camera_message.value_or("");
+    ASSERT_TRUE(v.screen_rec->camera_look) << v.screen_rec->camera.camera_message.value_or("");
     bool shown = false;
     for (int i = 0; i < 100 && !shown; ++i) {
         (void)app::camera_preview_tick(v);
-        shown = v.screen_rec.camera_look && v.screen_rec.camera_look->picture.has_value();
+        shown = v.screen_rec->camera_look && v.screen_rec->camera_look->picture.has_value();
         if (!shown) std::this_thread::sleep_for(20ms);
     }
     ASSERT_TRUE(shown);
-    EXPECT_EQ(v.screen_rec.camera_look->picture->width(), 320u);
+    EXPECT_EQ(v.screen_rec->camera_look->picture->width(), 320u);
 
     // The broken camera says why and is tried again on the first of every 15 ticks.
     app::save_camera_choice(v, 1);
-    EXPECT_FALSE(v.screen_rec.camera_look);
-    ASSERT_TRUE(v.screen_rec.camera.camera_message);
-    EXPECT_NE(v.screen_rec.camera.camera_message->find("Broken camera"), std::string::npos)
-        << *v.screen_rec.camera.camera_message;
+    EXPECT_FALSE(v.screen_rec->camera_look);
+    ASSERT_TRUE(v.screen_rec->camera.camera_message);
+    EXPECT_NE(v.screen_rec->camera.camera_message->find("Broken camera"), std::string::npos)
+        << *v.screen_rec->camera.camera_message;
     // Escape closes the setup and the camera; the choice stays in the file.
     app::close_record_setup(v);
-    EXPECT_FALSE(v.screen_rec.camera_look);
+    EXPECT_FALSE(v.screen_rec->camera_look);
     app::open_record_setup(v);
-    EXPECT_EQ(v.screen_rec.camera.chosen, std::optional<std::size_t>(1));
+    EXPECT_EQ(v.screen_rec->camera.chosen, std::optional<std::size_t>(1));
     app::close_record_setup(v);
     media::set_camera_input_format(old_format);
 }
@@ -687,7 +689,7 @@ TEST(ScreenRecording, TheMainWindowsBarShowsTheTimeAndTheCapturedSounds) {
     app::Vexel v = rig.view();
     EXPECT_EQ(app::recording_bar_look(v).time, "00:00");  // nothing records
     record(v, false);
-    ASSERT_TRUE(v.screen_rec.active);
+    ASSERT_TRUE(v.screen_rec->active);
     rig.screen->elapsed = 3725.7;                         // the screen capture's own clock
     EXPECT_EQ(app::recording_bar_look(v).time, "00:00");  // the recording clock has not ticked yet
     app::recording_tick(v);
@@ -698,10 +700,10 @@ TEST(ScreenRecording, TheMainWindowsBarShowsTheTimeAndTheCapturedSounds) {
     app::stop_recording(v);
 
     // Neither sound captured: no marks.
-    v.screen_rec.services.open_microphone = nullptr;
-    v.screen_rec.services.open_computer_sound = nullptr;
+    v.screen_rec->services.open_microphone = nullptr;
+    v.screen_rec->services.open_computer_sound = nullptr;
     record(v, false);
-    ASSERT_TRUE(v.screen_rec.active);
+    ASSERT_TRUE(v.screen_rec->active);
     look = app::recording_bar_look(v);
     EXPECT_FALSE(look.microphone);
     EXPECT_FALSE(look.computer_sound);
@@ -746,9 +748,9 @@ struct SetupApp {
 TEST(RecordSetup, CameraBlockShapesOptionRowsAndClosing) {
     SetupApp a;
     a.w.act([](app::Vexel& v) {
-        v.screen_rec.pending = core::RecordWith{true, false, true, false};
-        v.screen_rec.camera.looking = true;
-        v.screen_rec.camera.cameras = {{"cam0", "Desk camera"}};  // found earlier: still not offered while looking
+        v.screen_rec->pending = core::RecordWith{true, false, true, false};
+        v.screen_rec->camera.looking = true;
+        v.screen_rec->camera.cameras = {{"cam0", "Desk camera"}};  // found earlier: still not offered while looking
     });
     for (const char* id :
          {"screen-setup", "screen-setup-scrim", "screen-setup-x", "record-mic", "record-system", "record-cursor-fx",
@@ -757,16 +759,16 @@ TEST(RecordSetup, CameraBlockShapesOptionRowsAndClosing) {
     EXPECT_FALSE(a.w.shows("camera-choice"));
 
     a.w.act([](app::Vexel& v) {
-        v.screen_rec.camera.looking = false;
-        v.screen_rec.camera.list_message = std::string(app::no_camera_found_text);
+        v.screen_rec->camera.looking = false;
+        v.screen_rec->camera.list_message = std::string(app::no_camera_found_text);
     });
     EXPECT_TRUE(a.w.shows("camera-unavailable"));
     EXPECT_FALSE(a.w.shows("camera-choice"));
 
     // One camera: "None" and one chip; a problem without a chosen camera still shows, with no preview.
     a.w.act([](app::Vexel& v) {
-        v.screen_rec.camera.list_message.reset();
-        v.screen_rec.camera.camera_message = "The camera is busy.";
+        v.screen_rec->camera.list_message.reset();
+        v.screen_rec->camera.camera_message = "The camera is busy.";
     });
     EXPECT_TRUE(a.w.shows("record-camera-none"));
     EXPECT_TRUE(a.w.shows("record-camera-0"));
@@ -779,8 +781,8 @@ TEST(RecordSetup, CameraBlockShapesOptionRowsAndClosing) {
 
     // Chosen and fine: the preview waits for the first picture.
     a.w.act([](app::Vexel& v) {
-        v.screen_rec.camera.camera_message.reset();
-        v.screen_rec.camera.chosen = 0;
+        v.screen_rec->camera.camera_message.reset();
+        v.screen_rec->camera.chosen = 0;
     });
     EXPECT_TRUE(a.w.shows("camera-preview"));
     EXPECT_TRUE(a.w.shows("camera-preview-waiting"));
@@ -788,41 +790,41 @@ TEST(RecordSetup, CameraBlockShapesOptionRowsAndClosing) {
 
     a.w.click("record-mic");
     a.w.click("record-system");
-    EXPECT_EQ(a.w.v().screen_rec.pending, (core::RecordWith{false, true, true, false}));
+    EXPECT_EQ(a.w.v().screen_rec->pending, (core::RecordWith{false, true, true, false}));
 
     // A press on the box's own background keeps it; one on the dimmed area closes it.
     const gui::Bounds box = guitest::bounds(a.w.kit.t, "screen-setup-box");
     a.w.kit.t.click({box.left() + 6, box.top() + 6});
     a.w.kit.t.run_until_parked();
-    EXPECT_TRUE(a.w.v().screen_rec.pending);
+    EXPECT_TRUE(a.w.v().screen_rec->pending);
     a.w.kit.t.click({4, 4});
     a.w.kit.t.run_until_parked();
-    EXPECT_FALSE(a.w.v().screen_rec.pending);
+    EXPECT_FALSE(a.w.v().screen_rec->pending);
     EXPECT_FALSE(a.w.shows("screen-setup"));
 }
 
 TEST(RecordSetup, EscapeTakesTheFeatureSheetsInTheirOrder) {
     shell_test::TempDir dir;
     app::Vexel v = app::Vexel::for_tests(core::new_project("P"), setup_fakes(dir.path));
-    v.podcast.setup = app::PodcastSetup{};
-    v.podcast.pending = true;  // lining the cameras up
-    v.screen_rec.pending = core::RecordWith{};
-    v.templates.catalog_panel_open = true;
-    v.moments.window_open = true;
+    v.podcast->setup = app::PodcastSetup{};
+    v.podcast->pending = true;  // lining the cameras up
+    v.screen_rec->pending = core::RecordWith{};
+    v.templates->catalog_panel_open = true;
+    v.moments->window_open = true;
 
     EXPECT_TRUE(app::close_top_overlay(v));  // taken, but a busy podcast window stays
-    EXPECT_TRUE(v.podcast.setup);
-    v.podcast.pending = false;
+    EXPECT_TRUE(v.podcast->setup);
+    v.podcast->pending = false;
     EXPECT_TRUE(app::close_top_overlay(v));
-    EXPECT_FALSE(v.podcast.setup);
+    EXPECT_FALSE(v.podcast->setup);
     EXPECT_TRUE(app::close_top_overlay(v));
-    EXPECT_FALSE(v.screen_rec.pending);
-    EXPECT_TRUE(v.templates.catalog_panel_open);
+    EXPECT_FALSE(v.screen_rec->pending);
+    EXPECT_TRUE(v.templates->catalog_panel_open);
     EXPECT_TRUE(app::close_top_overlay(v));
-    EXPECT_FALSE(v.templates.catalog_panel_open);
-    EXPECT_TRUE(v.moments.window_open);
+    EXPECT_FALSE(v.templates->catalog_panel_open);
+    EXPECT_TRUE(v.moments->window_open);
     EXPECT_TRUE(app::close_top_overlay(v));
-    EXPECT_FALSE(v.moments.window_open);
+    EXPECT_FALSE(v.moments->window_open);
     EXPECT_FALSE(app::close_top_overlay(v));
 }
 
@@ -838,42 +840,42 @@ TEST(Escape, ClosesWhatIsOnTopInItsOrderThenTheEditorsOwnSteps) {
         std::function<bool(const app::Vexel&)> shown;
     };
     const Step on_top[] = {
-        {"menu", [](app::Vexel& x) { x.menus.open_menu = 0; },
-         [](const app::Vexel& x) { return x.menus.open_menu.has_value(); }},
+        {"menu", [](app::Vexel& x) { x.menus->open_menu = 0; },
+         [](const app::Vexel& x) { return x.menus->open_menu.has_value(); }},
         {"welcome", [](app::Vexel& x) { x.tour.welcome_step = 0; },
          [](const app::Vexel& x) { return x.tour.welcome_step.has_value(); }},
         {"format chooser", [](app::Vexel& x) { x.frame.format_chooser_open = true; },
          [](const app::Vexel& x) { return x.frame.format_chooser_open; }},
         {"tour", [](app::Vexel& x) { x.tour.tour_step = 1; },
          [](const app::Vexel& x) { return x.tour.tour_step.has_value(); }},
-        {"feedback", [](app::Vexel& x) { x.help.rating = app::RatingDialog{}; },
-         [](const app::Vexel& x) { return x.help.rating.has_value(); }},
-        {"podcast", [](app::Vexel& x) { x.podcast.setup = app::PodcastSetup{}; },
-         [](const app::Vexel& x) { return x.podcast.setup.has_value(); }},
+        {"feedback", [](app::Vexel& x) { x.help->rating = app::RatingDialog{}; },
+         [](const app::Vexel& x) { return x.help->rating.has_value(); }},
+        {"podcast", [](app::Vexel& x) { x.podcast->setup = app::PodcastSetup{}; },
+         [](const app::Vexel& x) { return x.podcast->setup.has_value(); }},
         {"settings", [](app::Vexel& x) { x.storage.page.settings.shown = true; },
          [](const app::Vexel& x) { return x.storage.page.settings.shown; }},
-        {"recording", [](app::Vexel& x) { x.screen_rec.pending = core::RecordWith{}; },
-         [](const app::Vexel& x) { return x.screen_rec.pending.has_value(); }},
-        {"content library", [](app::Vexel& x) { x.templates.catalog_panel_open = true; },
-         [](const app::Vexel& x) { return x.templates.catalog_panel_open; }},
-        {"context menu", [](app::Vexel& x) { x.timeline.context_menu = std::make_shared<const app::ContextMenu>(); },
-         [](const app::Vexel& x) { return x.timeline.context_menu != nullptr; }},
-        {"moments", [](app::Vexel& x) { x.moments.window_open = true; },
-         [](const app::Vexel& x) { return x.moments.window_open; }},
+        {"recording", [](app::Vexel& x) { x.screen_rec->pending = core::RecordWith{}; },
+         [](const app::Vexel& x) { return x.screen_rec->pending.has_value(); }},
+        {"content library", [](app::Vexel& x) { x.templates->catalog_panel_open = true; },
+         [](const app::Vexel& x) { return x.templates->catalog_panel_open; }},
+        {"context menu", [](app::Vexel& x) { x.timeline->context_menu = std::make_shared<const app::ContextMenu>(); },
+         [](const app::Vexel& x) { return x.timeline->context_menu != nullptr; }},
+        {"moments", [](app::Vexel& x) { x.moments->window_open = true; },
+         [](const app::Vexel& x) { return x.moments->window_open; }},
         {"templates",
          [](app::Vexel& x) {
-             x.templates.gallery_open = true;
-             x.templates.category = "Intro";
+             x.templates->gallery_open = true;
+             x.templates->category = "Intro";
          },
-         [](const app::Vexel& x) { return x.templates.gallery_open || x.templates.category; }},
+         [](const app::Vexel& x) { return x.templates->gallery_open || x.templates->category; }},
         {"brand kit", [](app::Vexel& x) { x.frame.brand_kit_open = true; },
          [](const app::Vexel& x) { return x.frame.brand_kit_open; }},
         {"export done",
          [](app::Vexel& x) {
-             x.exporting.panel.emplace();
-             x.exporting.panel->screen = app::ExportDone{};
+             x.exporting->panel.emplace();
+             x.exporting->panel->screen = app::ExportDone{};
          },
-         [](const app::Vexel& x) { return x.exporting.panel.has_value(); }},
+         [](const app::Vexel& x) { return x.exporting->panel.has_value(); }},
     };
     for (const Step& s : on_top) s.open(v);
     v.shortcuts.help_open = true;
@@ -895,9 +897,9 @@ TEST(Escape, ClosesWhatIsOnTopInItsOrderThenTheEditorsOwnSteps) {
         {"More…",
          [](app::Vexel& x) {
              x.frame.active_tool = 0;
-             x.inspector.show_all_filters = true;
+             x.inspector->show_all_filters = true;
          },
-         [](const app::Vexel& x) { return x.inspector.show_all_filters; }},
+         [](const app::Vexel& x) { return x.inspector->show_all_filters; }},
         {"big preview", [](app::Vexel& x) { x.frame.big_preview = true; },
          [](const app::Vexel& x) { return x.frame.big_preview; }},
         {"help", [](app::Vexel& x) { x.shortcuts.help_open = true; },
@@ -906,13 +908,13 @@ TEST(Escape, ClosesWhatIsOnTopInItsOrderThenTheEditorsOwnSteps) {
          [](const app::Vexel& x) { return x.clip_commands.paste_look_open; }},
         {"gap",
          [](app::Vexel& x) {
-             x.edit.selected_gap = app::SelectedGap{"t", 1, 2};
+             x.edit->selected_gap = app::SelectedGap{"t", 1, 2};
          },
-         [](const app::Vexel& x) { return x.edit.selected_gap.has_value(); }},
+         [](const app::Vexel& x) { return x.edit->selected_gap.has_value(); }},
         {"format menu", [](app::Vexel& x) { x.frame.format_menu_open = true; },
          [](const app::Vexel& x) { return x.frame.format_menu_open; }},
-        {"motion picker", [](app::Vexel& x) { x.workspace.motion_popup_open = true; },
-         [](const app::Vexel& x) { return x.workspace.motion_popup_open; }},
+        {"motion picker", [](app::Vexel& x) { x.workspace->motion_popup_open = true; },
+         [](const app::Vexel& x) { return x.workspace->motion_popup_open; }},
         {"selection", [](app::Vexel& x) { x.selection.selected_clip = "c1"; },
          [](const app::Vexel& x) { return x.selection.selected_clip.has_value(); }},
     };
@@ -950,8 +952,8 @@ TEST(RecordingBar, TheMainWindowShowsTheTimeTheMicrophoneMarkAndStop) {
         auto mic = screen_recording_test::stand_in_microphone(dir.path / "mic.wav", 0.3f);
         ASSERT_TRUE(mic) << mic.error();
         active->microphone = std::make_unique<media::AudioRecorder>(std::move(*mic));
-        v.screen_rec.active = std::move(active);
-        v.screen_rec.hooks.emplace();
+        v.screen_rec->active = std::move(active);
+        v.screen_rec->hooks.emplace();
         app::recording_tick(v);  // the recording clock reads the capture
     });
     for (const char* id : {"screen-recording-bar", "screen-recording-time", "screen-recording-mic", "stop-screen"})

@@ -82,13 +82,13 @@ TEST(VoiceoverBar, TheTopBarButtonRecordsATakeAndItsCheckWarnsAndStops) {
     // A window under 1080 px of work height: the voice-over bar stands in the top bar.
     frame_test::MainFrame f({1600, 1000}, /*editor=*/true, tltest::two_clips());
     StandInMicrophone* mic = nullptr;
-    f.update([&](app::Vexel& v) { v.voiceover.open_microphone = stand_in_opener(mic); });
+    f.update([&](app::Vexel& v) { v.voiceover->open_microphone = stand_in_opener(mic); });
     ASSERT_TRUE(f.probe("record"));
     EXPECT_TRUE(f.shows("Voiceover"));
     EXPECT_TRUE(f.probe("hear-while-recording"));
     f.click("record");
     ASSERT_TRUE(mic);
-    EXPECT_TRUE(f.vexel().voiceover.recorder);
+    EXPECT_TRUE(f.vexel().voiceover->recorder);
     EXPECT_TRUE(f.vexel().playback.playing) << "the video plays under the take";
     EXPECT_TRUE(f.shows("Stop"));
     EXPECT_TRUE(f.shows("00:00"));
@@ -99,7 +99,9 @@ TEST(VoiceoverBar, TheTopBarButtonRecordsATakeAndItsCheckWarnsAndStops) {
     // moves; the microphone here cannot tell when it heard its first sample).
     mic->level = 0.5f;
     mic->seconds = 61.2;
-    f.update([](app::Vexel& v) { v.voiceover.marks.push_back({std::chrono::steady_clock::now(), v.voiceover.start}); });
+    f.update([](app::Vexel& v) {
+        v.voiceover->marks.push_back({std::chrono::steady_clock::now(), v.voiceover->start});
+    });
     f.wait(100ms);
     EXPECT_FLOAT_EQ(probe_width("record-level"), 11.0f);
     EXPECT_TRUE(f.shows("01:01"));
@@ -117,7 +119,7 @@ TEST(VoiceoverBar, TheTopBarButtonRecordsATakeAndItsCheckWarnsAndStops) {
     mic->seconds = 2.0;
     mic->failure = "The recording stopped saving (No space left on device). Is the disk full?";
     f.wait(100ms);
-    EXPECT_FALSE(f.vexel().voiceover.recorder);
+    EXPECT_FALSE(f.vexel().voiceover->recorder);
     EXPECT_FALSE(f.vexel().playback.playing);
     EXPECT_EQ(f.vexel().status.text,
               "The recording stopped saving (No space left on device). Is the disk full? "
@@ -131,11 +133,11 @@ TEST(VoiceoverBar, TheTopBarButtonRecordsATakeAndItsCheckWarnsAndStops) {
     // first take, which playback may or may not have moved beyond on the real clock meanwhile.
     f.update([](app::Vexel& v) { v.playback.playhead = 3.0; });
     f.click("record");
-    ASSERT_TRUE(f.vexel().voiceover.recorder);
-    EXPECT_FALSE(f.vexel().voiceover.silence_warned);
+    ASSERT_TRUE(f.vexel().voiceover->recorder);
+    EXPECT_FALSE(f.vexel().voiceover->silence_warned);
     mic->seconds = 1.0;
     f.update([](app::Vexel& v) { app::toggle_play_pause(v); });
-    EXPECT_FALSE(f.vexel().voiceover.recorder);
+    EXPECT_FALSE(f.vexel().voiceover->recorder);
     EXPECT_EQ(voiceover_clips(f.vexel().project), 2u);
 }
 
@@ -145,7 +147,7 @@ TEST(VoiceoverBar, TheTopBarButtonRecordsATakeAndItsCheckWarnsAndStops) {
 TEST(VoiceoverBar, TheCounterStandsStillThroughTheHoldAfterThePress) {
     frame_test::MainFrame f({1600, 1000}, /*editor=*/true, tltest::two_clips());
     StandInMicrophone* mic = nullptr;
-    f.update([&](app::Vexel& v) { v.voiceover.open_microphone = stand_in_opener(mic); });
+    f.update([&](app::Vexel& v) { v.voiceover->open_microphone = stand_in_opener(mic); });
     f.click("record");
     ASSERT_TRUE(mic);
     const auto first = std::chrono::steady_clock::now();
@@ -153,15 +155,15 @@ TEST(VoiceoverBar, TheCounterStandsStillThroughTheHoldAfterThePress) {
     f.update([&](app::Vexel& v) {
         mic->first_sample = first;
         mic->seconds = 1.5;
-        v.voiceover.marks.clear();
+        v.voiceover->marks.clear();
     });
     EXPECT_TRUE(f.shows("00:00"));
     EXPECT_FALSE(f.shows("00:01"));
     // The playhead moved 0.9 s after the first sample; 2.2 s recorded are 1.3 s of the take.
     f.update([&](app::Vexel& v) {
         mic->seconds = 2.2;
-        v.voiceover.marks.clear();
-        v.voiceover.marks.push_back({first + 900ms, v.voiceover.start + 0.01});
+        v.voiceover->marks.clear();
+        v.voiceover->marks.push_back({first + 900ms, v.voiceover->start + 0.01});
     });
     EXPECT_TRUE(f.shows("00:01"));
     mic->seconds = 3.0;
@@ -174,7 +176,7 @@ struct RealTake {
     shell_test::TempDir dir;
     app::Vexel v;
     RealTake() : v(make(dir)) {
-        v.voiceover.open_microphone = app::voiceover_microphone(app::RecordingServices::default_set());
+        v.voiceover->open_microphone = app::voiceover_microphone(app::RecordingServices::default_set());
     }
     static app::Vexel make(const shell_test::TempDir& dir) {
         app::VexelFakes fakes;
@@ -193,15 +195,15 @@ TEST(VoiceoverTake, TheMicrophoneOfTheSoundServerLandsOnTheTimelineInOneStep) {
     t.v.playback.playhead = 1.5;
     const core::Project before = t.v.project;
     app::toggle_voiceover(t.v);
-    ASSERT_TRUE(t.v.voiceover.recorder) << t.v.status.text;
+    ASSERT_TRUE(t.v.voiceover->recorder) << t.v.status.text;
     const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (t.v.voiceover.recorder->recorded_seconds() < 0.6 && std::chrono::steady_clock::now() < deadline)
+    while (t.v.voiceover->recorder->recorded_seconds() < 0.6 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(10ms);
-    EXPECT_GT(t.v.voiceover.recorder->meter_level(), 0.4f);
+    EXPECT_GT(t.v.voiceover->recorder->meter_level(), 0.4f);
     app::check_voiceover_mic(t.v);
-    EXPECT_TRUE(t.v.voiceover.recorder) << "a working microphone goes on";
+    EXPECT_TRUE(t.v.voiceover->recorder) << "a working microphone goes on";
     app::toggle_voiceover(t.v);
-    ASSERT_FALSE(t.v.voiceover.recorder);
+    ASSERT_FALSE(t.v.voiceover->recorder);
     ASSERT_TRUE(t.v.selection.selected_clip) << t.v.status.text;
     const core::Clip& clip = t.v.project.clips.at(*t.v.selection.selected_clip);
     EXPECT_DOUBLE_EQ(clip.start(), 1.5);
@@ -267,14 +269,14 @@ TEST(VoiceoverTake, AMicrophoneThatGoesAwayEndsTheTakeAndSaysSo) {
         RealTake t;
         t.v.playback.playhead = 1.5;
         app::toggle_voiceover(t.v);
-        ASSERT_TRUE(t.v.voiceover.recorder) << c.name << ": " << t.v.status.text;
-        ASSERT_TRUE(testsupport::wait_until([&] { return t.v.voiceover.recorder->recorded_seconds() >= 0.6; }))
+        ASSERT_TRUE(t.v.voiceover->recorder) << c.name << ": " << t.v.status.text;
+        ASSERT_TRUE(testsupport::wait_until([&] { return t.v.voiceover->recorder->recorded_seconds() >= 0.6; }))
             << c.name;
         ASSERT_TRUE(server.pactl(c.pactl)) << c.name;
-        const double before = t.v.voiceover.recorder->recorded_seconds();
-        ASSERT_TRUE(testsupport::poll_until([&] { return !t.v.voiceover.recorder; },
+        const double before = t.v.voiceover->recorder->recorded_seconds();
+        ASSERT_TRUE(testsupport::poll_until([&] { return !t.v.voiceover->recorder; },
                                             [&] { app::check_voiceover_mic(t.v); }, 15s))
-            << c.name << ": the take went on, " << t.v.voiceover.recorder->recorded_seconds() << " s, status \""
+            << c.name << ": the take went on, " << t.v.voiceover->recorder->recorded_seconds() << " s, status \""
             << t.v.status.text << "\"";
         EXPECT_EQ(t.v.status.text, std::string(c.told) + " What was recorded up to then is on the timeline.") << c.name;
         ASSERT_TRUE(t.v.selection.selected_clip) << c.name << ": " << t.v.status.text;
@@ -301,29 +303,31 @@ TEST(VoiceoverTake, AMicrophoneThatSendsNothingForAWhileKeepsTheTakeGoing) {
         RealTake t;
         t.v.playback.playhead = 1.5;
         app::toggle_voiceover(t.v);
-        ASSERT_TRUE(t.v.voiceover.recorder) << name << ": " << t.v.status.text;
+        ASSERT_TRUE(t.v.voiceover->recorder) << name << ": " << t.v.status.text;
         voice.start({0.1});
-        ASSERT_TRUE(testsupport::wait_until([&] { return t.v.voiceover.recorder->recorded_seconds() >= 0.6; }));
+        ASSERT_TRUE(testsupport::wait_until([&] { return t.v.voiceover->recorder->recorded_seconds() >= 0.6; }));
         voice.hold();
         voice.beep_at(std::chrono::steady_clock::now() + 1s);
         // Held back until the take counts the microphone as stopped, and past three seconds.
         ASSERT_TRUE(testsupport::poll_until(
             [&] {
-                return !t.v.voiceover.recorder ||
-                       (voice.held_back() >= 3.0 && t.v.voiceover.recorder->sound_stopped_at());
+                return !t.v.voiceover->recorder ||
+                       (voice.held_back() >= 3.0 && t.v.voiceover->recorder->sound_stopped_at());
             },
             [&] { app::check_voiceover_mic(t.v); }, 30s))
             << name;
-        ASSERT_TRUE(t.v.voiceover.recorder) << name << ": the take ended: " << t.v.status.text;
-        const double stopped_at = *t.v.voiceover.recorder->sound_stopped_at();
-        double recorded = t.v.voiceover.recorder->recorded_seconds();
+        ASSERT_TRUE(t.v.voiceover->recorder) << name << ": the take ended: " << t.v.status.text;
+        const double stopped_at = *t.v.voiceover->recorder->sound_stopped_at();
+        double recorded = t.v.voiceover->recorder->recorded_seconds();
         if (comes_back) {
             voice.release();
             ASSERT_TRUE(testsupport::poll_until(
-                [&] { return !t.v.voiceover.recorder || t.v.voiceover.recorder->recorded_seconds() >= recorded + 3.5; },
+                [&] {
+                    return !t.v.voiceover->recorder || t.v.voiceover->recorder->recorded_seconds() >= recorded + 3.5;
+                },
                 [&] { app::check_voiceover_mic(t.v); }, 30s));
-            ASSERT_TRUE(t.v.voiceover.recorder) << "the take ended after the late sound came: " << t.v.status.text;
-            EXPECT_FALSE(t.v.voiceover.recorder->sound_stopped_at());
+            ASSERT_TRUE(t.v.voiceover->recorder) << "the take ended after the late sound came: " << t.v.status.text;
+            EXPECT_FALSE(t.v.voiceover->recorder->sound_stopped_at());
             recorded += 3.5;
         }
         app::toggle_voiceover(t.v);
@@ -369,7 +373,7 @@ TEST(VoiceoverTake, NoSoundServerOrNoPlaceForTheFileLeavesTheProjectAlone) {
         }
         const std::string before = core::project_to_json(t.v.project);
         app::toggle_voiceover(t.v);
-        EXPECT_FALSE(t.v.voiceover.recorder);
+        EXPECT_FALSE(t.v.voiceover->recorder);
         EXPECT_FALSE(t.v.playback.playing);
         EXPECT_TRUE(t.v.status.text.starts_with(c.status_start)) << t.v.status.text;
         EXPECT_EQ(core::project_to_json(t.v.project), before);
@@ -410,7 +414,7 @@ TEST(VoiceoverTake, TheTakeLandsWhereItsFirstSampleWasHeard) {
         }
         app::Vexel v = app::Vexel::for_tests(std::move(project), fakes);
         StandInMicrophone* mic = nullptr;
-        v.voiceover.open_microphone = stand_in_opener(mic);
+        v.voiceover->open_microphone = stand_in_opener(mic);
         v.playback.playhead = 1.0;
         app::toggle_voiceover(v);
         ASSERT_TRUE(mic) << c.name;
@@ -462,7 +466,7 @@ TEST(VoiceoverTake, ATakeIsPlacedByTheSoundHeardAsItWasSaidNotByTheClocksFirstMo
         fakes.store_dir = dir.path / "Projects";
         app::Vexel v = app::Vexel::for_tests(tltest::two_clips(), fakes);
         StandInMicrophone* mic = nullptr;
-        v.voiceover.open_microphone = stand_in_opener(mic);
+        v.voiceover->open_microphone = stand_in_opener(mic);
         v.playback.playhead = 1.0;
         app::toggle_voiceover(v);
         ASSERT_TRUE(mic) << c.name;

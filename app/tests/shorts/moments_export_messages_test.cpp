@@ -23,31 +23,31 @@ TEST(MomentsExportMessages, ProgressDoneFailedAndOthers) {
 
     // Progress without a job is dropped.
     app::apply_shorts_export_message(v, app::MomentsProgressMsg{app::MomentsPhase::Exporting, 1, 3, 0.5}, folder);
-    EXPECT_FALSE(v.moments.job);
+    EXPECT_FALSE(v.moments->job);
 
-    v.moments.job = exporting();
+    v.moments->job = exporting();
     app::apply_shorts_export_message(v, app::MomentsProgressMsg{app::MomentsPhase::Exporting, 2, 3, 0.25}, folder);
-    ASSERT_TRUE(v.moments.job);
-    EXPECT_EQ(v.moments.job->done, 2u);
-    EXPECT_EQ(v.moments.job->fraction, 0.25);
+    ASSERT_TRUE(v.moments->job);
+    EXPECT_EQ(v.moments->job->done, 2u);
+    EXPECT_EQ(v.moments->job->fraction, 0.25);
 
     app::apply_shorts_export_message(v, app::MomentsAnswerMsg{}, folder);  // not the export's: nothing
-    ASSERT_TRUE(v.moments.job);
-    EXPECT_EQ(v.moments.job->done, 2u);
+    ASSERT_TRUE(v.moments->job);
+    EXPECT_EQ(v.moments->job->done, 2u);
 
     app::apply_shorts_export_message(v, app::MomentsDoneMsg{}, folder);
-    EXPECT_FALSE(v.moments.job);
-    EXPECT_EQ(v.moments.export_folder, folder);
+    EXPECT_FALSE(v.moments->job);
+    EXPECT_EQ(v.moments->export_folder, folder);
 
     // A failure names its reason; a stop (empty text) leaves the message as it was.
-    v.moments.job = exporting();
+    v.moments->job = exporting();
     app::apply_shorts_export_message(v, app::MomentsFailedMsg{"the disk is full"}, folder);
-    EXPECT_FALSE(v.moments.job);
-    EXPECT_EQ(v.moments.message, "The export stopped: the disk is full");
-    v.moments.job = exporting();
+    EXPECT_FALSE(v.moments->job);
+    EXPECT_EQ(v.moments->message, "The export stopped: the disk is full");
+    v.moments->job = exporting();
     app::apply_shorts_export_message(v, app::MomentsFailedMsg{""}, folder);
-    EXPECT_FALSE(v.moments.job);
-    EXPECT_EQ(v.moments.message, "The export stopped: the disk is full");
+    EXPECT_FALSE(v.moments->job);
+    EXPECT_EQ(v.moments->message, "The export stopped: the disk is full");
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ TEST(FindMoments, ListsTheBestTenWithTheFirstFiveTicked) {
     // 400 s: 300 s fit only nine moments of about 35 s side by side.
     View view(talk(400.0, {0, 12, 30}));
     app::find_moments(view.v);
-    const app::MomentsState& m = view.v.moments;
+    const app::MomentsState& m = *view.v.moments;
     EXPECT_TRUE(m.window_open);
     EXPECT_FALSE(m.message);
     ASSERT_EQ(m.moments.size(), 10u);
@@ -124,25 +124,25 @@ TEST(FindMoments, ListsTheBestTenWithTheFirstFiveTicked) {
     // Clicks: a card flips its tick, one past the list changes nothing; Preview moves the playhead.
     app::toggle_moment(view.v, 0);
     app::toggle_moment(view.v, 42);
-    EXPECT_FALSE(view.v.moments.chosen[0]);
+    EXPECT_FALSE(view.v.moments->chosen[0]);
     app::preview_moment(view.v, 3);
-    EXPECT_DOUBLE_EQ(view.v.playback.playhead, view.v.moments.moments[3].start);
+    EXPECT_DOUBLE_EQ(view.v.playback.playhead, view.v.moments->moments[3].start);
 
     // While a job runs Find changes nothing, not even the message.
-    view.v.moments.job = app::MomentsJob{};
-    view.v.moments.message = "kept";
+    view.v.moments->job = app::MomentsJob{};
+    view.v.moments->message = "kept";
     app::find_moments(view.v);
-    EXPECT_EQ(view.v.moments.message, "kept");
+    EXPECT_EQ(view.v.moments->message, "kept");
 }
 
 TEST(FindMoments, SaysWhyThereIsNothingToList) {
     {
         View view(talk(12.0));  // words, but no run of 15 seconds
-        view.v.moments.moments = {core::Moment{"old", "old", 0, 20, 5, false}};
+        view.v.moments->moments = {core::Moment{"old", "old", 0, 20, 5, false}};
         app::find_moments(view.v);
-        EXPECT_EQ(view.v.moments.message,
+        EXPECT_EQ(view.v.moments->message,
                   "This video is too short to cut into moments (they're 15 to 58 seconds each).");
-        EXPECT_EQ(view.v.moments.moments.size(), 1u);  // the earlier list stays
+        EXPECT_EQ(view.v.moments->moments.size(), 1u);  // the earlier list stays
     }
     {
         core::Project silent = empty_project();
@@ -151,9 +151,9 @@ TEST(FindMoments, SaysWhyThereIsNothingToList) {
         put(silent, media("p1", "main", 0.0, 30.0, "pic"));
         View view(silent);
         app::find_moments(view.v);
-        EXPECT_EQ(view.v.moments.message, std::string(app::no_speech_for_moments_text));
-        EXPECT_TRUE(view.v.moments.moments.empty());
-        EXPECT_FALSE(view.v.moments.find_after_listening);
+        EXPECT_EQ(view.v.moments->message, std::string(app::no_speech_for_moments_text));
+        EXPECT_TRUE(view.v.moments->moments.empty());
+        EXPECT_FALSE(view.v.moments->find_after_listening);
     }
 }
 
@@ -166,10 +166,10 @@ TEST(FindMoments, MakeSavesOneCleanProjectPerTickedMomentAndLeavesTheOpenOneAlon
     view.v.project_revision = 9;
     view.v.save.saved_revision = 4;
     app::find_moments(view.v);
-    ASSERT_GE(view.v.moments.moments.size(), 2u);
-    view.v.moments.chosen.assign(view.v.moments.moments.size(), false);
-    view.v.moments.chosen[0] = view.v.moments.chosen[1] = true;
-    view.v.moments.moments[1].title = "Best part……";
+    ASSERT_GE(view.v.moments->moments.size(), 2u);
+    view.v.moments->chosen.assign(view.v.moments->moments.size(), false);
+    view.v.moments->chosen[0] = view.v.moments->chosen[1] = true;
+    view.v.moments->moments[1].title = "Best part……";
     const core::Project open = view.v.project;
     app::make_moment_shorts(view.v);
 
@@ -178,13 +178,13 @@ TEST(FindMoments, MakeSavesOneCleanProjectPerTickedMomentAndLeavesTheOpenOneAlon
     EXPECT_EQ(view.v.playback.playhead, 33.0);
     EXPECT_EQ(view.v.project_revision, 9u);
     EXPECT_EQ(view.v.save.saved_revision, 4u);
-    EXPECT_FALSE(view.v.moments.message);
-    ASSERT_EQ(view.v.moments.saved_count, 2u);
-    ASSERT_EQ(view.v.moments.made_shorts.size(), 2u);
+    EXPECT_FALSE(view.v.moments->message);
+    ASSERT_EQ(view.v.moments->saved_count, 2u);
+    ASSERT_EQ(view.v.moments->made_shorts.size(), 2u);
     const app::ProjectStore store{view.store()};
     for (std::size_t i = 0; i < 2; ++i) {
-        const core::Moment& moment = view.v.moments.moments[i];
-        const auto saved = app::project_store_load(store, view.v.moments.made_shorts[i]);
+        const core::Moment& moment = view.v.moments->moments[i];
+        const auto saved = app::project_store_load(store, view.v.moments->made_shorts[i]);
         ASSERT_TRUE(saved) << i;
         EXPECT_NE(saved->id, open.id);
         std::string name = moment.title;  // a title cut short loses its "…"
@@ -202,7 +202,7 @@ TEST(FindMoments, MakeSavesOneCleanProjectPerTickedMomentAndLeavesTheOpenOneAlon
             }
         }
     }
-    EXPECT_NE(view.v.moments.made_shorts[0], view.v.moments.made_shorts[1]);
+    EXPECT_NE(view.v.moments->made_shorts[0], view.v.moments->made_shorts[1]);
 
     // A second make makes new projects; the first ones stay.
     app::make_moment_shorts(view.v);
@@ -214,8 +214,8 @@ TEST(FindMoments, MakeRefusesMomentsOfAChangedVideoAndReportsSavesThatFail) {
     app::find_moments(view.v);
     view.v.project.clips.erase("t1");  // one media clip fewer
     app::make_moment_shorts(view.v);
-    EXPECT_EQ(view.v.moments.message, std::string(app::moments_out_of_date_text));
-    EXPECT_EQ(view.v.moments.saved_count, 0u);
+    EXPECT_EQ(view.v.moments->message, std::string(app::moments_out_of_date_text));
+    EXPECT_EQ(view.v.moments->saved_count, 0u);
 
     // The store's folder cannot be made: a file stands where it should be.
     View unwritable(talk(120.0));
@@ -223,38 +223,38 @@ TEST(FindMoments, MakeRefusesMomentsOfAChangedVideoAndReportsSavesThatFail) {
     app::find_moments(unwritable.v);
     const core::Project open = unwritable.v.project;
     app::make_moment_shorts(unwritable.v);
-    EXPECT_EQ(unwritable.v.moments.message, std::string(app::shorts_not_saved_text));
-    EXPECT_EQ(unwritable.v.moments.saved_count, 0u);
+    EXPECT_EQ(unwritable.v.moments->message, std::string(app::shorts_not_saved_text));
+    EXPECT_EQ(unwritable.v.moments->saved_count, 0u);
     EXPECT_EQ(unwritable.v.project, open);
 }
 
 TEST(FindMoments, MakeWhileTheMomentsAreRatedKeepsThePicks) {
     View view(talk(300.0, {4, 20}));
     app::find_moments(view.v);
-    view.v.moments.chosen.assign(view.v.moments.moments.size(), false);
-    view.v.moments.chosen[6] = true;
-    const core::Moment picked = view.v.moments.moments[6];
-    view.v.moments.job = app::MomentsJob{};
+    view.v.moments->chosen.assign(view.v.moments->moments.size(), false);
+    view.v.moments->chosen[6] = true;
+    const core::Moment picked = view.v.moments->moments[6];
+    view.v.moments->job = app::MomentsJob{};
     app::make_moment_shorts(view.v);
-    ASSERT_TRUE(view.v.moments.pending_export);
-    EXPECT_EQ(view.v.moments.saved_count, 0u);
+    ASSERT_TRUE(view.v.moments->pending_export);
+    EXPECT_EQ(view.v.moments->saved_count, 0u);
 
     // The rating ends with the list in another order and times a hair apart: the same moment is made.
-    view.v.moments.job.reset();
-    std::swap(view.v.moments.moments[6], view.v.moments.moments[2]);
-    view.v.moments.moments[2].start += 0.005;
-    view.v.moments.chosen = {true, true, false};
+    view.v.moments->job.reset();
+    std::swap(view.v.moments->moments[6], view.v.moments->moments[2]);
+    view.v.moments->moments[2].start += 0.005;
+    view.v.moments->chosen = {true, true, false};
     app::resume_pending_shorts(view.v);
-    EXPECT_FALSE(view.v.moments.pending_export);
-    EXPECT_EQ(view.v.moments.chosen[2], true);
-    EXPECT_EQ(std::ranges::count(view.v.moments.chosen, true), 1);
-    EXPECT_EQ(view.v.moments.saved_count, 1u);
-    EXPECT_NEAR(view.v.moments.moments[2].start, picked.start, 0.01);
+    EXPECT_FALSE(view.v.moments->pending_export);
+    EXPECT_EQ(view.v.moments->chosen[2], true);
+    EXPECT_EQ(std::ranges::count(view.v.moments->chosen, true), 1);
+    EXPECT_EQ(view.v.moments->saved_count, 1u);
+    EXPECT_NEAR(view.v.moments->moments[2].start, picked.start, 0.01);
 
     // Stop forgets the picks.
-    view.v.moments.pending_export = std::vector<app::SecondsRange>{{1, 2}};
+    view.v.moments->pending_export = std::vector<app::SecondsRange>{{1, 2}};
     app::stop_moments(view.v);
-    EXPECT_FALSE(view.v.moments.pending_export);
+    EXPECT_FALSE(view.v.moments->pending_export);
 }
 
 TEST(FindMoments, PolishLowersMusicUnderSpeechAndAddsCaptionsInOneUndoStepEach) {
@@ -335,9 +335,9 @@ struct View {
 
 TEST(MakeShort, TheImportedVideoFillsTheFrameAndTheShortIsFinishedWithASummary) {
     View view(wide_talk());
-    view.v.moments.short_step = app::ShortStep::Importing;
+    view.v.moments->short_step = app::ShortStep::Importing;
     app::short_import_ended(view.v);
-    EXPECT_EQ(view.v.moments.short_step, app::ShortStep::None);
+    EXPECT_EQ(view.v.moments->short_step, app::ShortStep::None);
     const core::MediaClip& clip = *view.v.project.clips.at("t1").get_if<core::MediaClip>();
     EXPECT_GT(clip.transform.scale, 3.0);  // a 16:9 picture covering a 9:16 frame
     EXPECT_TRUE(view.v.status.text.starts_with("Your Short is ready: added ")) << view.v.status.text;
@@ -400,21 +400,21 @@ TEST(MakeShort, TheReframeTakesVideosWiderThanTheFrame) {
 
 TEST(MakeShort, FlowsThatCannotGoOnEndWithASentence) {
     View view(wide_talk());
-    view.v.moments.short_step = app::ShortStep::Importing;
+    view.v.moments->short_step = app::ShortStep::Importing;
     app::end_waiting_flows(view.v, app::nothing_brought_in_text);
-    EXPECT_EQ(view.v.moments.short_step, app::ShortStep::None);
+    EXPECT_EQ(view.v.moments->short_step, app::ShortStep::None);
     EXPECT_EQ(view.v.status.text, std::string(app::nothing_brought_in_text));
 
     // A stopped reframe ends the run quietly.
-    view.v.moments.short_step = app::ShortStep::Reframing;
+    view.v.moments->short_step = app::ShortStep::Reframing;
     app::short_reframe_ended(view.v, true);
-    EXPECT_EQ(view.v.moments.short_step, app::ShortStep::None);
+    EXPECT_EQ(view.v.moments->short_step, app::ShortStep::None);
 
     // A moments run waiting for its import opens the window with the sentence.
-    view.v.moments.find_after_import = true;
+    view.v.moments->find_after_import = true;
     app::end_waiting_flows(view.v, app::nothing_brought_in_text);
-    EXPECT_TRUE(view.v.moments.window_open);
-    EXPECT_EQ(view.v.moments.message, std::string(app::nothing_brought_in_text));
+    EXPECT_TRUE(view.v.moments->window_open);
+    EXPECT_EQ(view.v.moments->message, std::string(app::nothing_brought_in_text));
 }
 
 TEST(MakeShort, TheStatusNamesTheTooLongPlatforms) {
@@ -496,7 +496,7 @@ struct WriterRun {
     ~WriterRun() {
         f.act([](app::Vexel& v) { app::stop_moments(v); });
     }
-    app::MomentsState& m() { return f.vexel().moments; }
+    app::MomentsState& m() { return *f.vexel().moments; }
 };
 
 TEST(MomentsWriter, TheWordRankingShowsFirstAndTheWritersScoresDecideTheEnd) {
@@ -537,10 +537,10 @@ TEST(MomentsWriter, TheWriterModelIsTheRowThePostsQualityPicksAndAMissingOneIsAs
         WriterRun run(std::vector<std::string>(40, "Score: 10"), false);
         std::ofstream(run.f.dir.path / "Models" / app::better_writer_model().file) << "GGUF model";
         run.f.act([&](app::Vexel& v) {
-            v.posts.quality = app::PostQuality::Better;
+            v.posts->quality = app::PostQuality::Better;
             app::find_moments(v);
         });
-        EXPECT_FALSE(run.f.vexel().writing.pending_download);
+        EXPECT_FALSE(run.f.vexel().writing->pending_download);
         EXPECT_EQ(run.m().job ? std::optional(run.m().job->phase) : std::nullopt, app::MomentsPhase::Finding);
         run.f.wait_for([&] { return !run.m().job; });
         EXPECT_TRUE(std::ranges::any_of(run.m().moments, [](const core::Moment& x) { return x.judged; }));
@@ -549,12 +549,12 @@ TEST(MomentsWriter, TheWriterModelIsTheRowThePostsQualityPicksAndAMissingOneIsAs
     std::ofstream(run.f.dir.path / "Models" / app::better_writer_model().file) << "GGUF model";
     const auto find = [&] {
         run.f.act([&](app::Vexel& v) {
-            v.posts.quality = app::PostQuality::Quick;
+            v.posts->quality = app::PostQuality::Quick;
             app::find_moments(v);
         });
     };
     find();
-    const std::optional<app::PendingDownload>& question = run.f.vexel().writing.pending_download;
+    const std::optional<app::PendingDownload>& question = run.f.vexel().writing->pending_download;
     ASSERT_TRUE(question);
     EXPECT_EQ(question->kind, "writer");
     EXPECT_EQ(question->size_mb, app::quick_writer_model().size_mb);
@@ -568,12 +568,12 @@ TEST(MomentsWriter, TheWriterModelIsTheRowThePostsQualityPicksAndAMissingOneIsAs
     EXPECT_FALSE(run.m().quick_look);
 
     find();
-    ASSERT_TRUE(run.f.vexel().writing.pending_download);
+    ASSERT_TRUE(run.f.vexel().writing->pending_download);
     run.f.act([](app::Vexel& v) { app::confirm_pending_download(v); });
     ASSERT_TRUE(run.m().job);
     EXPECT_EQ(run.m().job->phase, app::MomentsPhase::Downloading);
     EXPECT_EQ(app::moments_sheet_look(run.m()).status, "Downloading a model (once)… 0%");
-    EXPECT_FALSE(run.f.vexel().writing.pending_download);
+    EXPECT_FALSE(run.f.vexel().writing->pending_download);
     // Stop before the download gets anywhere: the destructor's.
 }
 
@@ -644,7 +644,7 @@ TEST(MomentsWriter, StopEndsTheWriterAndNothingWaits) {
     ASSERT_TRUE(run.m().job);
     run.f.wait_for([&] { return run.m().writer_child.holds_process(); });
     run.f.act([](app::Vexel& v) {
-        v.moments.pending_export = std::vector<app::SecondsRange>{{0, 20}};
+        v.moments->pending_export = std::vector<app::SecondsRange>{{0, 20}};
         app::stop_moments(v);
     });
     EXPECT_FALSE(run.m().job);
@@ -661,8 +661,8 @@ TEST(MomentsWriter, MakeWhileRatingMakesTheSameMomentsWhenTheRatingEnds) {
     ASSERT_TRUE(run.m().job);
     const core::Moment picked = run.m().moments[7];
     run.f.act([](app::Vexel& v) {
-        v.moments.chosen.assign(v.moments.moments.size(), false);
-        v.moments.chosen[7] = true;
+        v.moments->chosen.assign(v.moments->moments.size(), false);
+        v.moments->chosen[7] = true;
         app::make_moment_shorts(v);
     });
     ASSERT_TRUE(run.m().pending_export);
@@ -717,10 +717,10 @@ using export_test::Fixture;
 
 // Two one-second moments of a generated three-second video, both ticked, found in this project.
 void tick_two(app::Vexel& v) {
-    v.moments.moments = {core::Moment{"a", "Why I quit: 3 lessons!", 0.0, 1.0, 8.0, false},
-                         core::Moment{"b", "Why I quit: 3 lessons!…", 1.5, 2.5, 7.0, false}};
-    v.moments.chosen = {true, true};
-    v.moments.fingerprint = app::moments_fingerprint(v.project);
+    v.moments->moments = {core::Moment{"a", "Why I quit: 3 lessons!", 0.0, 1.0, 8.0, false},
+                          core::Moment{"b", "Why I quit: 3 lessons!…", 1.5, 2.5, 7.0, false}};
+    v.moments->chosen = {true, true};
+    v.moments->fingerprint = app::moments_fingerprint(v.project);
 }
 
 std::vector<std::string> names_in(const fs::path& folder) {
@@ -737,13 +737,13 @@ TEST(ShortsExport, EachTickedMomentBecomesANumberedFileAndNothingIsOverwritten) 
     const core::Project open = f.vexel().project;
     f.act(tick_two);
     f.act([&](app::Vexel& v) { app::export_chosen_moments(v, folder); });
-    ASSERT_TRUE(f.vexel().moments.job);
-    EXPECT_EQ(f.vexel().moments.job->phase, app::MomentsPhase::Exporting);
-    EXPECT_EQ(f.vexel().moments.job->total, 2u);
-    f.wait_for([&] { return !f.vexel().moments.job; });
-    EXPECT_FALSE(f.vexel().moments.message) << *f.vexel().moments.message;
-    EXPECT_EQ(f.vexel().moments.export_folder, folder);
-    EXPECT_EQ(f.vexel().moments.saved_count, 2u);
+    ASSERT_TRUE(f.vexel().moments->job);
+    EXPECT_EQ(f.vexel().moments->job->phase, app::MomentsPhase::Exporting);
+    EXPECT_EQ(f.vexel().moments->job->total, 2u);
+    f.wait_for([&] { return !f.vexel().moments->job; });
+    EXPECT_FALSE(f.vexel().moments->message) << *f.vexel().moments->message;
+    EXPECT_EQ(f.vexel().moments->export_folder, folder);
+    EXPECT_EQ(f.vexel().moments->saved_count, 2u);
     EXPECT_EQ(names_in(folder),
               (std::vector<std::string>{"01 Why I quit 3 lessons.mp4", "02 Why I quit 3 lessons.mp4"}));
     EXPECT_EQ(f.vexel().project, open);
@@ -751,7 +751,7 @@ TEST(ShortsExport, EachTickedMomentBecomesANumberedFileAndNothingIsOverwritten) 
     EXPECT_GT(first_size, 0u);
 
     f.act([&](app::Vexel& v) { app::export_chosen_moments(v, folder); });
-    f.wait_for([&] { return !f.vexel().moments.job; });
+    f.wait_for([&] { return !f.vexel().moments->job; });
     EXPECT_EQ(names_in(folder),
               (std::vector<std::string>{"01 Why I quit 3 lessons (2).mp4", "01 Why I quit 3 lessons.mp4",
                                         "02 Why I quit 3 lessons (2).mp4", "02 Why I quit 3 lessons.mp4"}));
@@ -760,8 +760,8 @@ TEST(ShortsExport, EachTickedMomentBecomesANumberedFileAndNothingIsOverwritten) 
     // Moments of a video changed since: refused before anything is made.
     f.act([](app::Vexel& v) { v.project.id = "another"; });
     f.act([&](app::Vexel& v) { app::export_chosen_moments(v, folder); });
-    EXPECT_FALSE(f.vexel().moments.job);
-    EXPECT_EQ(f.vexel().moments.message, std::string(app::moments_out_of_date_text));
+    EXPECT_FALSE(f.vexel().moments->job);
+    EXPECT_EQ(f.vexel().moments->message, std::string(app::moments_out_of_date_text));
 }
 
 TEST(ShortsExport, AFolderThatCannotBeWrittenStopsWithASentence) {
@@ -770,10 +770,10 @@ TEST(ShortsExport, AFolderThatCannotBeWrittenStopsWithASentence) {
     const core::Project open = f.vexel().project;
     f.act(tick_two);
     f.act([&](app::Vexel& v) { app::export_moments(v, f.dir.path / "file" / "Shorts"); });
-    f.wait_for([&] { return !f.vexel().moments.job; });
-    ASSERT_TRUE(f.vexel().moments.message);
-    EXPECT_TRUE(f.vexel().moments.message->starts_with("The export stopped: ")) << *f.vexel().moments.message;
-    EXPECT_FALSE(f.vexel().moments.export_folder);
+    f.wait_for([&] { return !f.vexel().moments->job; });
+    ASSERT_TRUE(f.vexel().moments->message);
+    EXPECT_TRUE(f.vexel().moments->message->starts_with("The export stopped: ")) << *f.vexel().moments->message;
+    EXPECT_FALSE(f.vexel().moments->export_folder);
     EXPECT_EQ(f.vexel().project, open);
 }
 
@@ -865,16 +865,16 @@ struct WindowApp {
         f.store_dir = dir.path / "Projects";
         view = app::new_test_vexel(kit.t.app(), long_video(), std::move(f));
         act([](app::Vexel& v) {
-            v.moments.window_open = true;
-            v.moments.moments = {
+            v.moments->window_open = true;
+            v.moments->moments = {
                 moment(
                     59.6, 95.2, 8.1, "Why nobody tells you this",
                     "Here's the thing nobody tells you about starting out: the first year is mostly learning what not "
                     "to do, and that is fine, because every mistake teaches you something you keep."),
                 moment(3599.6, 3630.0, 7.49, "The money question", "So how much did it cost?"),
                 moment(120.0, 150.0, 6.0, "A short one", "It worked.")};
-            v.moments.chosen = {true, false};  // shorter than the list: the third is not ticked
-            v.moments.fingerprint = app::moments_fingerprint(v.project);
+            v.moments->chosen = {true, false};  // shorter than the list: the third is not ticked
+            v.moments->fingerprint = app::moments_fingerprint(v.project);
         });
         kit.t.open_window({.size = {900, 700}}, [this](gui::Window&, gui::App&) {
             return guitest::fn_view([this] {
@@ -923,48 +923,48 @@ TEST(MomentsWindow, CardsTickAndPreviewAndTheButtonsReachTheirOperations) {
     EXPECT_FALSE(a.probe("moments-error"));
 
     a.click("moment-1", 0.1f);
-    EXPECT_EQ(a.v().moments.chosen, (std::vector<bool>{true, true}));
+    EXPECT_EQ(a.v().moments->chosen, (std::vector<bool>{true, true}));
     a.click("moment-1", 0.1f);
-    EXPECT_EQ(a.v().moments.chosen, (std::vector<bool>{true, false}));
+    EXPECT_EQ(a.v().moments->chosen, (std::vector<bool>{true, false}));
     a.click("moment-2", 0.1f);  // past the tick list: nothing changes
-    EXPECT_EQ(a.v().moments.chosen, (std::vector<bool>{true, false}));
+    EXPECT_EQ(a.v().moments->chosen, (std::vector<bool>{true, false}));
 
     a.click("moment-show-0");
     EXPECT_DOUBLE_EQ(a.v().playback.playhead, 59.6);
-    EXPECT_EQ(a.v().moments.chosen, (std::vector<bool>{true, false}));  // the card behind kept its tick
+    EXPECT_EQ(a.v().moments->chosen, (std::vector<bool>{true, false}));  // the card behind kept its tick
 
     a.click("moments-quick");
-    EXPECT_TRUE(a.v().moments.quick_look);
+    EXPECT_TRUE(a.v().moments->quick_look);
 
     a.click("moments-make");
-    EXPECT_EQ(a.v().moments.saved_count, 1u);
+    EXPECT_EQ(a.v().moments->saved_count, 1u);
     EXPECT_TRUE(a.probe("moments-made"));
 
     // "Look again": the video has no speech to find moments in.
     a.click("moments-find");
-    EXPECT_EQ(a.v().moments.message, std::string(app::no_speech_for_moments_text));
+    EXPECT_EQ(a.v().moments->message, std::string(app::no_speech_for_moments_text));
     EXPECT_TRUE(a.probe("moments-error"));
 
     a.click("moments-x");
-    EXPECT_FALSE(a.v().moments.window_open);
+    EXPECT_FALSE(a.v().moments->window_open);
     EXPECT_FALSE(a.probe("moments-window"));
 }
 
 TEST(MomentsWindow, WhileFindingMakeQueuesTheTicksAndStopReturnsToIdle) {
     WindowApp a;
-    a.act([](app::Vexel& v) { v.moments.job = app::MomentsJob{app::MomentsPhase::Finding, 3, 40, 0.0, {}}; });
+    a.act([](app::Vexel& v) { v.moments->job = app::MomentsJob{app::MomentsPhase::Finding, 3, 40, 0.0, {}}; });
     for (const char* id : {"moments-stop", "moments-status", "moments-make"}) EXPECT_TRUE(a.probe(id)) << id;
     for (const char* id : {"moments-find", "moments-quick", "moments-export", "moments-made"})
         EXPECT_FALSE(a.probe(id)) << id;
 
     a.click("moments-make");
-    ASSERT_TRUE(a.v().moments.pending_export);
-    EXPECT_EQ(a.v().moments.pending_export->size(), 1u);
-    EXPECT_EQ(a.v().moments.saved_count, 0u);
+    ASSERT_TRUE(a.v().moments->pending_export);
+    EXPECT_EQ(a.v().moments->pending_export->size(), 1u);
+    EXPECT_EQ(a.v().moments->saved_count, 0u);
 
     a.click("moments-stop");
-    EXPECT_FALSE(a.v().moments.job);
-    EXPECT_FALSE(a.v().moments.pending_export);
+    EXPECT_FALSE(a.v().moments->job);
+    EXPECT_FALSE(a.v().moments->pending_export);
     EXPECT_TRUE(a.probe("moments-find"));
     EXPECT_FALSE(a.probe("moments-status"));
 
@@ -973,19 +973,19 @@ TEST(MomentsWindow, WhileFindingMakeQueuesTheTicksAndStopReturnsToIdle) {
     ASSERT_TRUE(window);
     a.kit.t.click({window->origin.x + 4, window->origin.y + window->size.height - 4});
     a.kit.t.run_until_parked();
-    EXPECT_TRUE(a.v().moments.window_open);
+    EXPECT_TRUE(a.v().moments->window_open);
     a.kit.t.click({4, 4});
     a.kit.t.run_until_parked();
-    EXPECT_FALSE(a.v().moments.window_open);
-    EXPECT_EQ(a.v().moments.moments.size(), 3u);
+    EXPECT_FALSE(a.v().moments->window_open);
+    EXPECT_EQ(a.v().moments->moments.size(), 3u);
 }
 
 TEST(MomentsWindowPictures, ListedAndBusy) {
     WindowApp a;
     kittest::expect_reference_picture(a.kit.t, "moments_listed");
     a.act([](app::Vexel& v) {
-        v.moments.job = app::MomentsJob{app::MomentsPhase::Finding, 12, 40, 0.0, {}};
-        v.moments.message = "The writer stopped before it finished. These are picked by a simpler score instead.";
+        v.moments->job = app::MomentsJob{app::MomentsPhase::Finding, 12, 40, 0.0, {}};
+        v.moments->message = "The writer stopped before it finished. These are picked by a simpler score instead.";
     });
     kittest::expect_reference_picture(a.kit.t, "moments_finding");
 }

@@ -80,14 +80,14 @@ struct CleanRun {
         second = f.vexel().project.assets.at("b").src;
         f.act([&](app::Vexel& v) {
             // The clean-up service is stood in for: it takes every file and reports when the test says.
-            v.voice_waits.queue = [this](const fs::path& source) {
+            v.voice_waits->queue = [this](const fs::path& source) {
                 queued.push_back(source);
                 return true;
             };
-            v.moments.moments = {core::Moment{"a", "Quiet start", 0.2, 1.5, 8.0, false},
-                                 core::Moment{"b", "Loud end", 2.5, 3.8, 7.0, false}};
-            v.moments.chosen = {true, true};
-            v.moments.fingerprint = app::moments_fingerprint(v.project);
+            v.moments->moments = {core::Moment{"a", "Quiet start", 0.2, 1.5, 8.0, false},
+                                  core::Moment{"b", "Loud end", 2.5, 3.8, 7.0, false}};
+            v.moments->chosen = {true, true};
+            v.moments->fingerprint = app::moments_fingerprint(v.project);
         });
     }
     void reply(const fs::path& source, dfnet::VoiceCleanOutcome::Kind kind, std::string message = {}) {
@@ -101,10 +101,10 @@ TEST(ShortsVoiceClean, TheExportWaitsForTheCleanUpsAndAFailureDropsIt) {
     CleanRun run;
     const core::Project open = run.f.vexel().project;
     run.f.act([&](app::Vexel& v) { app::export_chosen_moments(v, run.folder); });
-    EXPECT_FALSE(run.f.vexel().moments.job) << "nothing is exported before the clean-up";
+    EXPECT_FALSE(run.f.vexel().moments->job) << "nothing is exported before the clean-up";
     EXPECT_EQ(run.queued, (std::vector<fs::path>{run.first, run.second}));
     EXPECT_EQ(run.f.vexel().status.text, "Cleaning the voice first. The Shorts export starts as soon as it is done.");
-    EXPECT_EQ(run.f.vexel().moments.saved_count, 0u);
+    EXPECT_EQ(run.f.vexel().moments->saved_count, 0u);
 
     run.f.act([&](app::Vexel& v) { app::export_chosen_moments(v, run.folder); });
     EXPECT_EQ(run.f.vexel().status.text, std::string(app::export_texts::still_cleaning));
@@ -117,18 +117,18 @@ TEST(ShortsVoiceClean, TheExportWaitsForTheCleanUpsAndAFailureDropsIt) {
               "Couldn't clean the voice of " + name +
                   " (The recording has no sound to clean.), so the Shorts export didn't start. Turn Clean up voice "
                   "off for it, or try again.");
-    EXPECT_TRUE(run.f.vexel().voice_waits.waiting_jobs.empty());
+    EXPECT_TRUE(run.f.vexel().voice_waits->waiting_jobs.empty());
 
     // The first is cleaned later: nothing starts by itself.
     run.reply(run.first, dfnet::VoiceCleanOutcome::Kind::Success);
-    EXPECT_FALSE(run.f.vexel().moments.job);
+    EXPECT_FALSE(run.f.vexel().moments->job);
     EXPECT_TRUE(names_in(run.folder).empty());
     EXPECT_EQ(run.f.vexel().project, open);
 
     // Pressing again tries the failed file once more.
     run.f.act([&](app::Vexel& v) { app::export_chosen_moments(v, run.folder); });
     EXPECT_EQ(run.queued.back(), run.second);
-    EXPECT_EQ(run.f.vexel().voice_waits.waiting_jobs.size(), 1u);
+    EXPECT_EQ(run.f.vexel().voice_waits->waiting_jobs.size(), 1u);
 }
 
 TEST(ShortsVoiceClean, CleanedCopiesAreUsedAtOnceAndNoServiceLeavesTheirShortsOut) {
@@ -138,21 +138,21 @@ TEST(ShortsVoiceClean, CleanedCopiesAreUsedAtOnceAndNoServiceLeavesTheirShortsOu
         std::ofstream(dfnet::voice_clean_cache_path(run.f.vexel().storage.voice_clean_folder, source)) << "RIFF";
     run.f.act([&](app::Vexel& v) { app::export_chosen_moments(v, run.folder); });
     EXPECT_TRUE(run.queued.empty());
-    ASSERT_TRUE(run.f.vexel().moments.job);
-    run.f.wait_for([&] { return !run.f.vexel().moments.job; });
+    ASSERT_TRUE(run.f.vexel().moments->job);
+    run.f.wait_for([&] { return !run.f.vexel().moments->job; });
     EXPECT_EQ(names_in(run.folder), (std::vector<std::string>{"01 Quiet start.mp4", "02 Loud end.mp4"}));
-    EXPECT_FALSE(run.f.vexel().moments.message) << *run.f.vexel().moments.message;
+    EXPECT_FALSE(run.f.vexel().moments->message) << *run.f.vexel().moments->message;
 
     // Without a clean-up service nothing could ever report: the export does not wait for ever.
     CleanRun none;
     none.f.act([&](app::Vexel& v) {
-        v.voice_waits.queue = {};
+        v.voice_waits->queue = {};
         app::export_chosen_moments(v, none.folder);
     });
-    EXPECT_TRUE(none.f.vexel().moments.message);
-    EXPECT_FALSE(none.f.vexel().moments.job) << "both Shorts need a clean-up that cannot run";
+    EXPECT_TRUE(none.f.vexel().moments->message);
+    EXPECT_FALSE(none.f.vexel().moments->job) << "both Shorts need a clean-up that cannot run";
     EXPECT_TRUE(names_in(none.folder).empty());
-    EXPECT_EQ(none.f.vexel().moments.saved_count, 2u);
+    EXPECT_EQ(none.f.vexel().moments->saved_count, 2u);
 }
 
 }  // namespace

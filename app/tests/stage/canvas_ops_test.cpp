@@ -6,11 +6,14 @@
 #include <cmath>
 #include <string>
 
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/stage/canvas.hpp"
 #include "app/vexel/stage/stage.hpp"
+#include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/timeline/focus_zooms.hpp"
 #include "app/vexel/timeline/selection.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/forms/text_style.hpp"
 #include "core/motion/focus_edit.hpp"
@@ -136,24 +139,24 @@ TEST(CanvasDrag, DeadZoneCentreSnapAndOneUndoEntry) {
     const std::size_t undo_before = v.history.undo.size();
     const float cx = 0.3f * 520, cy = 0.5f * 292.5f;
     app::canvas_pointer_down(v, cx, cy, 1, false);
-    ASSERT_TRUE(v.stage.canvas.drag);
+    ASSERT_TRUE(v.stage->canvas.drag);
     EXPECT_EQ(v.selection.selected_clip, "m");
     app::canvas_drag_move(v, cx + 2, cy, false);
-    EXPECT_FALSE(v.stage.canvas.drag->moved) << "2 px does nothing";
+    EXPECT_FALSE(v.stage->canvas.drag->moved) << "2 px does nothing";
     EXPECT_DOUBLE_EQ(transform_of(v, "m").x, 0.3);
     app::canvas_drag_move(v, cx + 3, cy + 20, false);
-    EXPECT_TRUE(v.stage.canvas.drag->moved) << "3 px starts the drag";
+    EXPECT_TRUE(v.stage->canvas.drag->moved) << "3 px starts the drag";
     EXPECT_NEAR(transform_of(v, "m").x, 0.3 + 3.0 / 520, 1e-9);
     // Within 5 px of the centre the clip snaps to it and the guide shows; 6 px away it does not.
     app::canvas_drag_move(v, 260 + 5, cy, false);
     EXPECT_DOUBLE_EQ(transform_of(v, "m").x, 0.5);
-    EXPECT_TRUE(v.stage.canvas.guide_vertical);
+    EXPECT_TRUE(v.stage->canvas.guide_vertical);
     app::canvas_drag_move(v, 260 + 6, cy, false);
     EXPECT_NEAR(transform_of(v, "m").x, 0.5 + 6.0 / 520, 1e-6);
-    EXPECT_FALSE(v.stage.canvas.guide_vertical);
+    EXPECT_FALSE(v.stage->canvas.guide_vertical);
     app::finish_canvas_drag(v);
-    EXPECT_FALSE(v.stage.canvas.drag);
-    EXPECT_FALSE(v.stage.canvas.guide_horizontal);
+    EXPECT_FALSE(v.stage->canvas.drag);
+    EXPECT_FALSE(v.stage->canvas.guide_horizontal);
     EXPECT_EQ(v.history.undo.size(), undo_before + 1);
     app::undo(v);
     EXPECT_DOUBLE_EQ(transform_of(v, "m").x, 0.3);
@@ -382,20 +385,20 @@ TEST(CanvasPress, SelectionClicksDoublePressesAndPlayback) {
     app::canvas_pointer_down(v, mx, y, 1, false);
     app::finish_canvas_drag(v);
     app::canvas_pointer_down(v, nx, y, 1, true);
-    EXPECT_FALSE(v.stage.canvas.drag) << "a toggle press begins no drag";
+    EXPECT_FALSE(v.stage->canvas.drag) << "a toggle press begins no drag";
     EXPECT_EQ(app::selected_clip_ids(v), (std::vector<std::string>{"m", "n"}));
     app::canvas_pointer_down(v, 260, 280, 1, true);
     EXPECT_EQ(app::selected_clip_ids(v).size(), 2u);
     // A double press on a video selects only it and moves it.
     app::canvas_pointer_down(v, nx, y, 2, false);
     EXPECT_EQ(app::selected_clip_ids(v), (std::vector<std::string>{"n"}));
-    EXPECT_TRUE(v.stage.canvas.drag);
+    EXPECT_TRUE(v.stage->canvas.drag);
     app::finish_canvas_drag(v);
     // On a title it asks for its words to be edited and moves nothing.
     app::canvas_pointer_down(v, 260, 0.15f * 292.5f, 2, false);
     EXPECT_EQ(v.selection.selected_clip, "t");
-    EXPECT_TRUE(v.stage.canvas.text_edit_wanted);
-    EXPECT_FALSE(v.stage.canvas.drag);
+    EXPECT_TRUE(v.stage->canvas.text_edit_wanted);
+    EXPECT_FALSE(v.stage->canvas.drag);
     // A press on nothing while playing stops playback and clears the selection.
     v.playback.playing = true;
     app::canvas_pointer_down(v, 260, 280, 1, false);
@@ -421,7 +424,7 @@ TEST(CanvasPress, LockedTracksAreNeverChanged) {
     drag(v, 100, 100, {{140, 100}});
     EXPECT_DOUBLE_EQ(transform_of(v, "t").x, 0.5);
     EXPECT_NE(transform_of(v, "m").x, 0.5);
-    EXPECT_EQ(v.edit.pending_notice, std::string(app::locked_track_notice));
+    EXPECT_EQ(v.edit->pending_notice, std::string(app::locked_track_notice));
 
     // Its handles grab nothing either.
     app::undo(v);
@@ -429,7 +432,7 @@ TEST(CanvasPress, LockedTracksAreNeverChanged) {
     v.selection.also_selected.clear();
     const std::string before = core::project_to_json(v.project);
     app::begin_canvas_drag(v, "t", {}, 260, 146.25f);
-    EXPECT_FALSE(v.stage.canvas.drag);
+    EXPECT_FALSE(v.stage->canvas.drag);
     EXPECT_EQ(core::project_to_json(v.project), before);
 }
 
@@ -465,9 +468,9 @@ TEST(CanvasZoomBox, ClicksBoxesCropsAndMisses) {
         app::Vexel v = view(std::move(p));
         v.selection.selected_clip = "m";
         app::toggle_zoom_box(v);
-        ASSERT_EQ(v.timeline.focus.zoom_box.mode, app::ZoomBoxState::Mode::New) << c.what;
+        ASSERT_EQ(v.timeline->focus.zoom_box.mode, app::ZoomBoxState::Mode::New) << c.what;
         drag(v, c.x0, c.y0, {{c.x1, c.y1}});
-        EXPECT_EQ(v.timeline.focus.zoom_box.mode, app::ZoomBoxState::Mode::Idle) << c.what;
+        EXPECT_EQ(v.timeline->focus.zoom_box.mode, app::ZoomBoxState::Mode::Idle) << c.what;
         const auto& zooms = v.project.clips.at("m").get_if<core::MediaClip>()->focus_zooms;
         EXPECT_EQ(zooms && !zooms->empty(), c.made) << c.what;
         if (!c.made || !zooms || zooms->empty()) continue;

@@ -15,6 +15,7 @@
 #include "app/vexel/graphics/graphics_state.hpp"
 #include "app/vexel/stage/canvas.hpp"
 #include "app/vexel/stage/stage.hpp"
+#include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/timeline/focus_zooms.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/forms/text_style.hpp"
@@ -203,7 +204,7 @@ TEST(CanvasPointer, DragsATitleAsOneUndoEntryAndEscapeRestoresIt) {
     w.k.t.mouse_up({from.x + 60, from.y});
     w.k.t.run_until_parked();
     EXPECT_GT(w.x_of("t"), 0.3);
-    EXPECT_FALSE(w.v().stage.canvas.drag);
+    EXPECT_FALSE(w.v().stage->canvas.drag);
     EXPECT_EQ(w.v().history.undo.size(), undo_before + 1);
     EXPECT_TRUE(CanvasWindow::has("canvas-selection")) << "a selected title shows its outline";
 
@@ -233,9 +234,9 @@ TEST(CanvasPointer, ADoublePressOnATitleEditsItsWordsOnThePicture) {
     w.k.t.mouse_down(w.at(0.5f, 0.5f), gui::MouseButton::Left, {}, 2);
     w.k.t.mouse_up(w.at(0.5f, 0.5f));
     w.k.t.run_until_parked();
-    ASSERT_TRUE(w.v().stage.canvas_text_edit) << "the field over the title is made";
-    EXPECT_EQ(w.v().stage.canvas_text_edit->clip_id, "t");
-    EXPECT_FALSE(w.v().stage.canvas.drag);
+    ASSERT_TRUE(w.v().stage->canvas_text_edit) << "the field over the title is made";
+    EXPECT_EQ(w.v().stage->canvas_text_edit->clip_id, "t");
+    EXPECT_FALSE(w.v().stage->canvas.drag);
     EXPECT_EQ(core::project_to_json(w.v().project), before);
 }
 
@@ -275,12 +276,12 @@ TEST(CanvasPointer, ADoublePressOnAnInfographicGivesTheKeysToItsFirstPart) {
         w.k.t.mouse_up(at);
         w.k.t.run_until_parked();
         EXPECT_EQ(w.v().selection.selected_clip, "info");
-        EXPECT_FALSE(w.v().stage.canvas_text_edit) << "an infographic is not edited as one title";
-        EXPECT_FALSE(w.v().stage.canvas.drag);
+        EXPECT_FALSE(w.v().stage->canvas_text_edit) << "an infographic is not edited as one title";
+        EXPECT_FALSE(w.v().stage->canvas.drag);
         EXPECT_EQ(core::project_to_json(w.v().project), before);
         EXPECT_EQ(w.v().panels.panel, c.words ? "text" : "media");
         const auto focus = gui::focused(w.k.t.main_window());
-        const auto& inputs = w.v().graphics.infographic_inputs;
+        const auto& inputs = w.v().graphics->infographic_inputs;
         if (c.words) {
             ASSERT_TRUE(inputs && !inputs->inputs.empty() && inputs->inputs.front().input);
             EXPECT_EQ(focus, std::optional(inputs->inputs.front().input->read(w.k.t.app()).focus_handle));
@@ -344,10 +345,10 @@ TEST(CanvasOverlays, ShapesLinesGroupsAndTheZoomBox) {
     w.with([](app::Vexel& v) {
         v.selection.selected_clip = "m";
         v.selection.also_selected.clear();
-        v.stage.pointer_over_stage = false;
+        v.stage->pointer_over_stage = false;
     });
     EXPECT_FALSE(CanvasWindow::has("canvas-selection"));
-    w.with([](app::Vexel& v) { v.stage.pointer_over_stage = true; });
+    w.with([](app::Vexel& v) { v.stage->pointer_over_stage = true; });
     EXPECT_TRUE(CanvasWindow::has("canvas-rotate"));
 
     // "Zoom on a spot": the hint, then the box while it is drawn, then a focus zoom.

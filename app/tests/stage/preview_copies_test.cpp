@@ -22,6 +22,7 @@
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/stage/preview_copies.hpp"
 #include "app/vexel/stage/stage.hpp"
+#include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/ops/queries.hpp"
 #include "core/tests/ops_support.hpp"
@@ -88,7 +89,7 @@ app::Vexel started_view(const shell_test::TempDir& dir, core::Project p) {
 // Applies the workers' messages one by one, calling `seen` after each, until `done` holds.
 bool pump(app::Vexel& v, const std::function<bool()>& done, const std::function<void()>& seen = {}) {
     const auto until = std::chrono::steady_clock::now() + 60s;
-    const base::Receiver<::media::PreviewCopyUpdate> updates = v.stage.copies->updates();
+    const base::Receiver<::media::PreviewCopyUpdate> updates = v.stage->copies->updates();
     while (std::chrono::steady_clock::now() < until) {
         if (done()) return true;
         if (auto u = updates.recv_timeout(50ms)) {
@@ -102,11 +103,11 @@ bool pump(app::Vexel& v, const std::function<bool()>& done, const std::function<
 // Whether the preview engine draws a picture of the clip at 0.5 s now.
 bool preview_draws(app::Vexel& v) {
     v.playback.playhead = 0.5;
-    v.stage.engine->clear_last_layers();
+    v.stage->engine->clear_last_layers();
     app::begin_render_pass(v);
     (void)app::request_stage_pictures(v);
     app::end_render_pass(v);
-    auto frame = v.stage.engine->frames().recv_timeout(30s);
+    auto frame = v.stage->engine->frames().recv_timeout(30s);
     return frame && !frame->images.empty();
 }
 
@@ -133,18 +134,19 @@ std::vector<fs::path> files_in(const fs::path& folder) {
 TEST(PreviewCopies, TheViewsWorkersCopyAVideoAndThePreviewReadsTheCopy) {
     shell_test::TempDir dir;
     app::Vexel v = started_view(dir, project_of(dir.path, small_video(2.0), 2.0));
-    ASSERT_TRUE(v.stage.copies);
+    ASSERT_TRUE(v.stage->copies);
     ASSERT_TRUE(v.storage.page.engine) << "the storage page works on the same copies";
     const fs::path source = v.project.assets.at("v").src;
 
     // Opening the project asks for its videos; the stage's notice follows the copy until it is done.
     app::request_project_preview_copies(v);
     std::vector<std::string> notices;
-    const auto& ready = *v.stage.copies->ready_map();
+    const auto& ready = *v.stage->copies->ready_map();
     ASSERT_TRUE(pump(
-        v, [&] { return ::media::copy_for_source(ready, source).has_value() && v.stage.preview_copy_progress.empty(); },
+        v,
+        [&] { return ::media::copy_for_source(ready, source).has_value() && v.stage->preview_copy_progress.empty(); },
         [&] {
-            if (auto text = app::preview_copy_text(v.stage.preview_copy_progress)) notices.push_back(*text);
+            if (auto text = app::preview_copy_text(v.stage->preview_copy_progress)) notices.push_back(*text);
         }));
     ASSERT_FALSE(notices.empty());
     EXPECT_EQ(notices.front(), "Preparing smooth preview \u00b7 0%");
@@ -176,11 +178,11 @@ TEST(PreviewCopies, TheViewsWorkersCopyAVideoAndThePreviewReadsTheCopy) {
 // The number the stage's picture of the clip shows with the playhead at `t`; -1 when it draws none.
 int stage_frame_number(app::Vexel& v, double t) {
     v.playback.playhead = t;
-    v.stage.engine->clear_last_layers();
+    v.stage->engine->clear_last_layers();
     app::begin_render_pass(v);
     (void)app::request_stage_pictures(v);
     app::end_render_pass(v);
-    auto frame = v.stage.engine->frames().recv_timeout(30s);
+    auto frame = v.stage->engine->frames().recv_timeout(30s);
     if (!frame || frame->images.empty() || !frame->images.front().image) return -1;
     const ::media::RenderImage& image = *frame->images.front().image;
     return testsupport::numbered_frame_number(image.pixels().data(), image.width(), image.height());
@@ -235,7 +237,7 @@ TEST(PreviewCopies, AVideoThatStartsLateShowsTheExportsFramesFromItsCopyToItsEnd
             EXPECT_EQ(stage_frame_number(v, t), export_frame_number(source, t)) << "at " << t << " without a copy";
         EXPECT_EQ(stage_frame_number(v, end), export_frame_number(source, last)) << "at End without a copy";
         app::request_project_preview_copies(v);
-        const auto& ready = *v.stage.copies->ready_map();
+        const auto& ready = *v.stage->copies->ready_map();
         ASSERT_TRUE(pump(v, [&] { return ::media::copy_for_source(ready, source).has_value(); }));
         // Read from the copy, it shows the same frames on the project's frame times, and at End the
         // export's last frame, never black.
@@ -260,8 +262,8 @@ TEST(PreviewCopies, AFailedCopyIsToldAndThePreviewStaysOnTheSource) {
     EXPECT_EQ(
         v.status.text,
         "Korvane couldn't make a smooth preview copy of \u201csource.mp4\u201d, so it plays from the original video.");
-    EXPECT_TRUE(v.stage.preview_copy_progress.empty()) << "the notice goes with the failed copy";
-    EXPECT_FALSE(::media::copy_for_source(*v.stage.copies->ready_map(), source));
+    EXPECT_TRUE(v.stage->preview_copy_progress.empty()) << "the notice goes with the failed copy";
+    EXPECT_FALSE(::media::copy_for_source(*v.stage->copies->ready_map(), source));
     EXPECT_TRUE(preview_draws(v)) << "the preview plays the original";
 }
 
@@ -272,13 +274,13 @@ TEST(PreviewCopies, ClosingTheProjectOrTheViewStopsTheCopy) {
     v.emplace(started_view(dir, project_of(dir.path, small_video(120.0), 120.0)));
     const fs::path source = v->project.assets.at("v").src;
     app::request_project_preview_copies(*v);
-    ASSERT_TRUE(pump(*v, [&] { return !v->stage.preview_copy_progress.empty(); }));
+    ASSERT_TRUE(pump(*v, [&] { return !v->stage->preview_copy_progress.empty(); }));
 
     app::go_home(*v);
-    EXPECT_TRUE(v->stage.preview_copy_progress.empty()) << "the notice goes at once";
+    EXPECT_TRUE(v->stage->preview_copy_progress.empty()) << "the notice goes at once";
     // The running copy stops at its next frame and deletes its partial file; nothing is published.
     bool cancelled = false;
-    const base::Receiver<::media::PreviewCopyUpdate> updates = v->stage.copies->updates();
+    const base::Receiver<::media::PreviewCopyUpdate> updates = v->stage->copies->updates();
     const auto until = std::chrono::steady_clock::now() + 30s;
     while (!cancelled && std::chrono::steady_clock::now() < until) {
         if (auto u = updates.recv_timeout(50ms)) {
@@ -288,14 +290,14 @@ TEST(PreviewCopies, ClosingTheProjectOrTheViewStopsTheCopy) {
         }
     }
     ASSERT_TRUE(cancelled);
-    EXPECT_TRUE(v->stage.preview_copy_progress.empty()) << "not asked again while Home shows";
+    EXPECT_TRUE(v->stage->preview_copy_progress.empty()) << "not asked again while Home shows";
     EXPECT_TRUE(v->status.text.empty());
     EXPECT_TRUE(files_in(dir.path / "copies").empty());
-    EXPECT_FALSE(::media::copy_for_source(*v->stage.copies->ready_map(), source));
+    EXPECT_FALSE(::media::copy_for_source(*v->stage->copies->ready_map(), source));
 
     // Opened again, the video is copied again; the view going away (the program quits) stops it too.
     app::adopt_project(*v, v->project);
-    ASSERT_TRUE(pump(*v, [&] { return !v->stage.preview_copy_progress.empty(); }));
+    ASSERT_TRUE(pump(*v, [&] { return !v->stage->preview_copy_progress.empty(); }));
     const auto before = std::chrono::steady_clock::now();
     v.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - before, 10s);
@@ -347,7 +349,7 @@ TEST(PreviewCopies, TheStageShowsTheNoticeWhileACopyIsMade) {
     const fs::path source = view.read(k.t.app()).project.assets.at("v").src;
     ASSERT_TRUE(wait_for([&] {
         return !notice().has_value() &&
-               ::media::copy_for_source(*view.read(k.t.app()).stage.copies->ready_map(), source).has_value();
+               ::media::copy_for_source(*view.read(k.t.app()).stage->copies->ready_map(), source).has_value();
     }));
 }
 

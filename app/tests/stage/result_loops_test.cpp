@@ -18,6 +18,8 @@
 #include "app/tests/kit_fixture.hpp"
 #include "app/tests/shell_support.hpp"
 #include "app/ui/root_view.hpp"
+#include "app/vexel/stage/stage_state.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/voice/voice_state.hpp"
 #include "core/tests/ops_support.hpp"
@@ -80,11 +82,11 @@ TEST(ResultLoops, EveryEngineStartsWithTheViewInTheLoopsOrder) {
     // The copy workers come before the decoders, which read their finished copies.
     EXPECT_EQ(engine_threads_since(before), order);
     const app::Vexel& v = view.read(kit.t.app());
-    EXPECT_TRUE(v.voice.clean_service);
-    EXPECT_TRUE(v.timeline.waveform_thread);
-    EXPECT_TRUE(v.stage.engine);
-    EXPECT_TRUE(v.stage.copies);
-    EXPECT_TRUE(v.timeline.picture_threads);
+    EXPECT_TRUE(v.voice->clean_service);
+    EXPECT_TRUE(v.timeline->waveform_thread);
+    EXPECT_TRUE(v.stage->engine);
+    EXPECT_TRUE(v.stage->copies);
+    EXPECT_TRUE(v.timeline->picture_threads);
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include "app/vexel/graphics/graphics.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/stage/stage.hpp"
+#include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/export/settings.hpp"
 #include "core/forms/clip_extras.hpp"
@@ -317,12 +318,12 @@ Picture stage_frame(core::Project p, double t, std::uint32_t W, std::uint32_t H,
         // The engine comes once the stage has its size, so its first request already asks for
         // the pictures at the stage's size.
         with([&](app::Vexel& v) {
-            v.stage.engine = std::make_shared<media::PreviewEngine>(media::start_preview_decoder(copies));
+            v.stage->engine = std::make_shared<media::PreviewEngine>(media::start_preview_decoder(copies));
         });
         // Each answer of the engine is taken until the window shows one for the last request.
         bool shown = false;
         for (int i = 0; i < 8 && !shown; ++i) {
-            auto frame = view.read(k.t.app()).stage.engine->frames().recv_timeout(30s);
+            auto frame = view.read(k.t.app()).stage->engine->frames().recv_timeout(30s);
             if (!frame) break;
             with([&](app::Vexel& v) { shown = app::take_preview_frame(v, std::move(*frame)); });
         }

@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "app/vexel/edit/edit_commands.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/podcast/podcast_state.hpp"
 #include "app/vexel/stage/canvas.hpp"
 #include "app/vexel/stage/stage.hpp"
+#include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/text/titles.hpp"
 #include "core/ops/clip_index.hpp"
 #include "app/vexel/vexel.hpp"
@@ -74,11 +76,11 @@ TEST(PreviewCanvasSize, FitsTheFrameIntoTheStageLessItsReserve) {
         }
         if (c.cameras > 0) p.extra.set("cameras", core::JsonValue(std::move(cameras)));
         app::Vexel v = view(std::move(p));
-        v.podcast.strip_hidden = c.strip_folded;
-        v.stage.stage_size = {c.stage_w, c.stage_h};
+        v.podcast->strip_hidden = c.strip_folded;
+        v.stage->stage_size = {c.stage_w, c.stage_h};
         v.frame.work_height = c.work_height;
         v.frame.big_preview = c.big_preview;
-        if (c.offer) v.edit.framing_offer = app::FramingOffer{{"c1"}, 0};
+        if (c.offer) v.edit->framing_offer = app::FramingOffer{{"c1"}, 0};
         const auto [w, h] = app::preview_canvas_size(v);
         EXPECT_NEAR(w, c.w, 0.01) << c.what;
         EXPECT_NEAR(h, c.h, 0.01) << c.what;
@@ -125,9 +127,9 @@ core::Project wide_video_project() {
 // The engine's pictures for every layer wanted at the playhead, each `drawn` wide and high before
 // turning, `turned` after.
 void show_engine_pictures(app::Vexel& v, std::array<float, 2> drawn, std::array<float, 2> turned) {
-    v.stage.shown.layers = app::wanted_pictures_of_layers(*app::cached_layers(v), v.playback.playhead);
-    v.stage.shown.images.clear();
-    for (const auto& l : v.stage.shown.layers) {
+    v.stage->shown.layers = app::wanted_pictures_of_layers(*app::cached_layers(v), v.playback.playhead);
+    v.stage->shown.images.clear();
+    for (const auto& l : v.stage->shown.layers) {
         ::media::LayerImage img;
         img.id = l.id;
         img.image = ::media::frame_to_render_image(::media::BgraFrame{{}, 16, 9, 0.0});
@@ -135,7 +137,7 @@ void show_engine_pictures(app::Vexel& v, std::array<float, 2> drawn, std::array<
         img.drawn_height = drawn[1];
         img.turned_width = turned[0];
         img.turned_height = turned[1];
-        v.stage.shown.images.push_back(img);
+        v.stage->shown.images.push_back(img);
     }
 }
 
@@ -180,9 +182,9 @@ TEST(LayerBoxes, AFillHidesBehindAClipThatCoversTheFrame) {
     FilledView f;
     f.v.playback.playhead = 1.0;
     f.show_pictures();
-    ASSERT_EQ(f.v.stage.shown.layers.size(), 2u);
-    EXPECT_EQ(f.v.stage.shown.layers[0].id, "c1:bg");
-    EXPECT_EQ(f.v.stage.shown.layers[1].id, "c1");
+    ASSERT_EQ(f.v.stage->shown.layers.size(), 2u);
+    EXPECT_EQ(f.v.stage->shown.layers[0].id, "c1:bg");
+    EXPECT_EQ(f.v.stage->shown.layers[1].id, "c1");
     auto boxes = app::layer_boxes_at_playhead(f.v);
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_FALSE(boxes[0].covered);
@@ -197,7 +199,7 @@ TEST(LayerBoxes, AFillHidesBehindAClipThatCoversTheFrame) {
     EXPECT_EQ(app::blend_preview_pieces(f.v, boxes).size(), 1u);
     // Stale pictures draw no boxes at all; past the project's end (the clip's too) the boxes are the
     // last frame's, as the stage shows it and the export ends on it.
-    f.v.stage.shown.layers.clear();
+    f.v.stage->shown.layers.clear();
     EXPECT_TRUE(app::layer_boxes_at_playhead(f.v).empty());
     f.show_pictures();
     f.v.playback.playhead = 7.0;
@@ -244,7 +246,7 @@ TEST(LayerBoxes, AJumpToAnotherSourceKeepsThePicturesShownUntilItsOwnCome) {
         show_engine_pictures(v, {1920, 1080}, {1920, 1080});
         const std::vector<app::LayerBox> after = app::layer_boxes_at_playhead(v);
         ASSERT_EQ(after.size(), c.second_filled ? 2u : 1u);
-        EXPECT_EQ(after.back().source, v.stage.shown.images.back().image);
+        EXPECT_EQ(after.back().source, v.stage->shown.images.back().image);
     }
 }
 
@@ -300,8 +302,8 @@ TEST(LayerCache, OneListWhileTheProjectStaysTheSameAndANewOneAfterAChange) {
     app::begin_render_pass(f.v);
     EXPECT_EQ(a.get(), app::cached_layers(f.v).get());
     app::end_render_pass(f.v);
-    EXPECT_FALSE(f.v.stage.layer_cache);
-    EXPECT_EQ(f.v.stage.layer_lists_built, 1u);
+    EXPECT_FALSE(f.v.stage->layer_cache);
+    EXPECT_EQ(f.v.stage->layer_lists_built, 1u);
     // A clip less: the next list is built from the project as it is now.
     ASSERT_FALSE(a->empty());
     const std::string gone = a->front().clip_id;
@@ -310,7 +312,7 @@ TEST(LayerCache, OneListWhileTheProjectStaysTheSameAndANewOneAfterAChange) {
     EXPECT_NE(a.get(), b.get());
     EXPECT_TRUE(std::ranges::none_of(*b, [&](const ::media::LayerItem& i) { return i.clip_id == gone; }));
     EXPECT_EQ(b.get(), app::cached_layers(f.v).get());
-    EXPECT_EQ(f.v.stage.layer_lists_built, 2u);
+    EXPECT_EQ(f.v.stage->layer_lists_built, 2u);
 }
 
 // Cuts of one video on a main track and clips on an overlay track above it, every fifth cut coming in
@@ -347,14 +349,14 @@ TEST(LayerCache, ALargeProjectsListHoldsTheClipsAboutThePlayheadAndDrawsAsTheWho
         EXPECT_LT(app::cached_layers(v)->size(), 200u) << "the list holds clips far from the playhead, at " << t;
     }
     // Playing on a few seconds builds no list; an edit to a clip in view, seen by its record, does.
-    const std::uint64_t built = v.stage.layer_lists_built;
+    const std::uint64_t built = v.stage->layer_lists_built;
     v.playback.playhead = 5990.0;
     (void)app::cached_layers(v);
-    EXPECT_EQ(v.stage.layer_lists_built, built);
+    EXPECT_EQ(v.stage->layer_lists_built, built);
     v.project.clips.at("c2995").get_if<core::MediaClip>()->crop.left = 0.25;
     whole = ::media::build_layers(*core::flatten_compounds(v.project));
     EXPECT_TRUE(same_pictures(5990.5)) << "the edited clip";
-    EXPECT_EQ(v.stage.layer_lists_built, built + 1);
+    EXPECT_EQ(v.stage->layer_lists_built, built + 1);
 }
 
 // A large project's frame finds its titles and pickable things among the clips at the playhead, by
@@ -432,15 +434,15 @@ TEST(OutputPeaks, HeldWhilePlayingClippedFromPoint88AndZeroWhenStopped) {
     v.playback.playing = true;
     app::update_output_peaks(v, {0.5f, 0.2f});
     app::update_output_peaks(v, {0.1f, 0.3f});
-    EXPECT_FLOAT_EQ(v.stage.output_peaks.first, 0.5f * 0.82f);
-    EXPECT_FLOAT_EQ(v.stage.output_peaks.second, 0.3f);
-    EXPECT_FALSE(v.stage.output_clipped);
+    EXPECT_FLOAT_EQ(v.stage->output_peaks.first, 0.5f * 0.82f);
+    EXPECT_FLOAT_EQ(v.stage->output_peaks.second, 0.3f);
+    EXPECT_FALSE(v.stage->output_clipped);
     app::update_output_peaks(v, {0.88f, 0.0f});
-    EXPECT_TRUE(v.stage.output_clipped);
+    EXPECT_TRUE(v.stage->output_clipped);
     v.playback.playing = false;
     app::update_output_peaks(v, {0.7f, 0.7f});
-    EXPECT_EQ(v.stage.output_peaks, (std::pair{0.0f, 0.0f}));
-    EXPECT_TRUE(v.stage.output_clipped);  // it stays set
+    EXPECT_EQ(v.stage->output_peaks, (std::pair{0.0f, 0.0f}));
+    EXPECT_TRUE(v.stage->output_clipped);  // it stays set
 }
 
 TEST(PreviewCopyProgress, RowsFollowWholePercentsAndAFinishedCopyLeavesEveryRow) {
@@ -449,16 +451,16 @@ TEST(PreviewCopyProgress, RowsFollowWholePercentsAndAFinishedCopyLeavesEveryRow)
     EXPECT_FALSE(app::on_preview_copy_progress(v, "/m//a.mp4", 0.509));  // still 50 %
     EXPECT_TRUE(app::on_preview_copy_progress(v, "/m/a.mp4", 0.51));
     EXPECT_TRUE(app::on_preview_copy_progress(v, "/m/b.mp4", 0.0));
-    ASSERT_EQ(v.stage.preview_copy_progress.size(), 2u);
-    EXPECT_DOUBLE_EQ(v.stage.preview_copy_progress[0].progress, 0.51);
+    ASSERT_EQ(v.stage->preview_copy_progress.size(), 2u);
+    EXPECT_DOUBLE_EQ(v.stage->preview_copy_progress[0].progress, 0.51);
     // Too little disk: a sentence, rows untouched.
     EXPECT_FALSE(app::on_preview_copy_progress(v, "/m/a.mp4", -1.0));
     EXPECT_EQ(v.status.text, app::disk_full_copy_text);
-    EXPECT_EQ(v.stage.preview_copy_progress.size(), 2u);
-    v.stage.preview_copy_progress.push_back({"/m/a.mp4", 0.2});
+    EXPECT_EQ(v.stage->preview_copy_progress.size(), 2u);
+    v.stage->preview_copy_progress.push_back({"/m/a.mp4", 0.2});
     EXPECT_TRUE(app::on_preview_copy_progress(v, "/m/a.mp4", 1.0));
-    ASSERT_EQ(v.stage.preview_copy_progress.size(), 1u);
-    EXPECT_EQ(v.stage.preview_copy_progress[0].path, "/m/b.mp4");
+    ASSERT_EQ(v.stage->preview_copy_progress.size(), 1u);
+    EXPECT_EQ(v.stage->preview_copy_progress[0].path, "/m/b.mp4");
 }
 
 }  // namespace

@@ -139,13 +139,13 @@ TEST(Playback, StartsOverAtTheEndAndBackwardsAtTheStartDoesNothing) {
 TEST(Playback, PlayStopsTheLibraryPreview) {
     Fixture f;
     f.with([](app::Vexel& v) {
-        v.drawers.library.folder = "/nowhere";
+        v.drawers->library.folder = "/nowhere";
         app::toggle_library_preview(v, core::LibraryItem{"Song", "song.wav", "chill", "", 30.0, std::nullopt});
     });
-    ASSERT_TRUE(f.v().drawers.preview_sound);
+    ASSERT_TRUE(f.v().drawers->preview_sound);
     f.with([](app::Vexel& v) { app::toggle_play_pause(v); });
     EXPECT_TRUE(f.v().playback.playing);
-    EXPECT_FALSE(f.v().drawers.preview_sound);
+    EXPECT_FALSE(f.v().drawers->preview_sound);
 }
 
 TEST(Playback, TicksFollowTheClockAndStopAtTheEndWithThePlayheadThere) {

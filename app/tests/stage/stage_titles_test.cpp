@@ -9,6 +9,7 @@
 #include "app/ui/stage.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/kit/text_input.hpp"
+#include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/text/text_state.hpp"
 #include "app/vexel/text/titles.hpp"
 #include "app/vexel/vexel.hpp"
@@ -84,21 +85,21 @@ TEST(TitleImage, DrawnOnceWhileThePlayheadMovesAgainOnResizeAndFreedWhenItLeaves
         ASSERT_EQ(split.styled.size(), 1u);
         ASSERT_TRUE(app::styled_text_image(v, split.styled, 360, 640).has_value());
     }
-    EXPECT_EQ(v.stage.text_images_made, 1u);
-    EXPECT_EQ(v.stage.text_layer_cache->width, 720u);
+    EXPECT_EQ(v.stage->text_images_made, 1u);
+    EXPECT_EQ(v.stage->text_layer_cache->width, 720u);
     const auto split = app::split_text_layers(app::stage_text_layers(v, v.playback.playhead));
     (void)app::styled_text_image(v, split.styled, 361, 642);
-    EXPECT_EQ(v.stage.text_images_made, 2u);
-    EXPECT_EQ(v.stage.text_layer_cache->height, 1284u);
+    EXPECT_EQ(v.stage->text_images_made, 2u);
+    EXPECT_EQ(v.stage->text_layer_cache->height, 1284u);
     // The title ends: nothing to draw, the image goes.
     v.playback.playhead = 6.0;
     const auto after = app::split_text_layers(app::stage_text_layers(v, v.playback.playhead));
     EXPECT_FALSE(app::styled_text_image(v, after.styled, 361, 642).has_value());
-    EXPECT_FALSE(v.stage.text_layer_cache.has_value());
+    EXPECT_FALSE(v.stage->text_layer_cache.has_value());
     // A preview under a pixel draws nothing either.
     v.playback.playhead = 2.0;
     EXPECT_FALSE(app::styled_text_image(v, split.styled, 0.7f, 640).has_value());
-    EXPECT_EQ(v.stage.text_images_made, 2u);
+    EXPECT_EQ(v.stage->text_images_made, 2u);
 }
 
 TEST(TitleLayers, ASelectedTitleRestsWhileStoppedAndAnimatesWhilePlaying) {
@@ -118,7 +119,7 @@ TEST(TitleLayers, ASelectedTitleRestsWhileStoppedAndAnimatesWhilePlaying) {
     v.playback.playing = false;
     // Hovering an animation choice previews it on the selection without touching the project.
     const core::Project before = v.project;
-    v.text_tool.anim_preview = std::pair{app::AnimSide::in, static_cast<std::uint8_t>(core::Anim::Typewriter)};
+    v.text_tool->anim_preview = std::pair{app::AnimSide::in, static_cast<std::uint8_t>(core::Anim::Typewriter)};
     const auto hovered = app::stage_text_layers(v, early);
     ASSERT_EQ(hovered.size(), 1u);
     EXPECT_EQ(hovered[0].style.anim_in, core::Anim::Typewriter);
@@ -126,7 +127,7 @@ TEST(TitleLayers, ASelectedTitleRestsWhileStoppedAndAnimatesWhilePlaying) {
     EXPECT_TRUE(v.project == before);
     // A selected id whose clip is gone changes nothing.
     v.selection.selected_clip = "gone";
-    v.text_tool.anim_preview.reset();
+    v.text_tool->anim_preview.reset();
     EXPECT_LT(app::stage_text_layers(v, early)[0].opacity, 1.0f);
 }
 
@@ -226,8 +227,8 @@ TEST(CanvasText, ThreeTypedWordsGoWithOneUndo) {
         app::select_only(v, "t");
         app::start_canvas_text_edit(v, false);
     });
-    ASSERT_TRUE(view.read(k.t.app()).stage.canvas_text_edit.has_value());
-    auto input = view.read(k.t.app()).stage.canvas_text_edit->input;
+    ASSERT_TRUE(view.read(k.t.app()).stage->canvas_text_edit.has_value());
+    auto input = view.read(k.t.app()).stage->canvas_text_edit->input;
     EXPECT_EQ(input.read(k.t.app()).str(), "Hello there");
     for (const char* word : {" one", " two", " three"}) {
         input.update(k.t.app(), [&](app::kit::TextInput& f, app::kit::TextInput::Cx& cx) {
@@ -252,7 +253,7 @@ TEST(CanvasText, ThreeTypedWordsGoWithOneUndo) {
         app::clear_selection(v);
         app::start_canvas_text_edit(v, false);
     });
-    EXPECT_FALSE(view.read(k.t.app()).stage.canvas_text_edit.has_value());
+    EXPECT_FALSE(view.read(k.t.app()).stage->canvas_text_edit.has_value());
 }
 
 // Typing steps: five letters are one entry, Enter ends a step; a caption keeps its other words'
@@ -275,7 +276,7 @@ TEST(CanvasText, EachTypingStepIsOneUndoEntry) {
     };
     const auto& v = [&]() -> const app::Vexel& { return view.read(k.t.app()); };
     auto edit_field = [&](auto change) {
-        auto input = v().stage.canvas_text_edit->input;
+        auto input = v().stage->canvas_text_edit->input;
         input.update(k.t.app(), [&](app::kit::TextInput& f, app::kit::TextInput::Cx& cx) { change(f, cx); });
         k.t.run_ui_until_idle();
     };

@@ -147,12 +147,12 @@ TEST(CatalogState, LoadFailRetryAndOneInstallAtATime) {
     app::set_content_root(dir.path / "Library downloads");
     app::Vexel v = app::Vexel::for_tests(core::new_project("A"), fakes(dir.path / "store"));
     EXPECT_EQ(app::catalog_panel_line(v), std::nullopt);
-    v.templates.catalog_loading = true;
+    v.templates->catalog_loading = true;
     EXPECT_EQ(app::catalog_panel_line(v), app::catalog_texts::loading);
 
     app::load_catalog(v, [] { return app::CatalogResult(std::unexpected("The library's list isn't readable.")); });
-    EXPECT_FALSE(v.templates.catalog_loading);
-    EXPECT_TRUE(v.templates.catalog_failed);
+    EXPECT_FALSE(v.templates->catalog_loading);
+    EXPECT_TRUE(v.templates->catalog_failed);
     EXPECT_EQ(app::catalog_panel_line(v), app::catalog_texts::failed);
 
     app::load_catalog(v, [] { return app::CatalogResult(std::vector<core::CatalogItem>{}); });
@@ -161,7 +161,7 @@ TEST(CatalogState, LoadFailRetryAndOneInstallAtATime) {
         return app::CatalogResult(std::vector<core::CatalogItem>{
             item("songs", core::CatalogKind::Music, "Summer songs"), item("t1", core::CatalogKind::Template, "Neon")});
     });
-    EXPECT_FALSE(v.templates.catalog_failed);
+    EXPECT_FALSE(v.templates->catalog_failed);
     EXPECT_EQ(app::catalog_panel_line(v), std::nullopt);
 
     // A second Get while one installs is dropped without a job.
@@ -170,11 +170,11 @@ TEST(CatalogState, LoadFailRetryAndOneInstallAtATime) {
         ++jobs;
         return {};
     };
-    v.templates.installing_item = "songs";
-    EXPECT_EQ(app::catalog_item_button(v, v.templates.catalog_items->front()), "Getting\u2026");
+    v.templates->installing_item = "songs";
+    EXPECT_EQ(app::catalog_item_button(v, v.templates->catalog_items->front()), "Getting\u2026");
     app::install_catalog_item(v, "t1", counting);
     EXPECT_EQ(jobs, 0);
-    v.templates.installing_item.reset();
+    v.templates->installing_item.reset();
     app::install_catalog_item(v, "unknown", counting);
     EXPECT_EQ(jobs, 0);
 
@@ -185,31 +185,31 @@ TEST(CatalogState, LoadFailRetryAndOneInstallAtATime) {
             std::ofstream(root / "templates" / (i.id + ".json")) << "{}";
             return {};
         });
-    EXPECT_FALSE(v.templates.installing_item);
+    EXPECT_FALSE(v.templates->installing_item);
     EXPECT_EQ(v.status.text, "\u201CNeon\u201D is ready in Templates.");
-    EXPECT_EQ(app::catalog_item_button(v, v.templates.catalog_items->back()), "\u2713 Got it");
+    EXPECT_EQ(app::catalog_item_button(v, v.templates->catalog_items->back()), "\u2713 Got it");
 
     app::install_catalog_item(v, "songs",
                               [](const core::CatalogItem&, const fs::path&) -> std::expected<void, std::string> {
                                   return std::unexpected("the file's checksum didn't match");
                               });
     EXPECT_EQ(v.status.text, "Couldn't download that: the file's checksum didn't match");
-    EXPECT_EQ(app::catalog_item_button(v, v.templates.catalog_items->front()), "Get");
+    EXPECT_EQ(app::catalog_item_button(v, v.templates->catalog_items->front()), "Get");
     app::set_content_root({});
 }
 
 TEST(LibraryPreview, ListenStopSwitchAndPlayAgainAfterTheEnd) {
     shell_test::TempDir dir;
     app::Vexel v = app::Vexel::for_tests(core::new_project("A"), fakes(dir.path / "store"));
-    v.drawers.library.folder = dir.path;
+    v.drawers->library.folder = dir.path;
     core::LibraryItem song{"Song", "song.wav", "chill", "", 30.0, std::nullopt};
     core::LibraryItem blip{"Blip", "blip.wav", "", "fx", 0.0, std::nullopt};
     v.playback.playback_rate = -2.0;
 
     app::toggle_library_preview(v, song);
-    ASSERT_TRUE(v.drawers.preview_sound);
-    EXPECT_EQ(v.drawers.preview_sound->file, "song.wav");
-    EXPECT_TRUE(v.drawers.preview_player);
+    ASSERT_TRUE(v.drawers->preview_sound);
+    EXPECT_EQ(v.drawers->preview_sound->file, "song.wav");
+    EXPECT_TRUE(v.drawers->preview_player);
     EXPECT_EQ(v.playback.playback_rate, 1.0);
     EXPECT_FALSE(v.playback.playing);
     EXPECT_TRUE(app::library_item_playing(v, song, gui::Clock::now()));
@@ -218,23 +218,23 @@ TEST(LibraryPreview, ListenStopSwitchAndPlayAgainAfterTheEnd) {
     const auto before = gui::Clock::now();
     app::toggle_library_preview(v, blip);  // one sound at a time
     const auto after = gui::Clock::now();
-    EXPECT_EQ(v.drawers.preview_sound->file, "blip.wav");
-    EXPECT_LE(*v.drawers.preview_sound->ends - after, std::chrono::milliseconds(500));
-    EXPECT_GT(*v.drawers.preview_sound->ends - before, std::chrono::milliseconds(300));
+    EXPECT_EQ(v.drawers->preview_sound->file, "blip.wav");
+    EXPECT_LE(*v.drawers->preview_sound->ends - after, std::chrono::milliseconds(500));
+    EXPECT_GT(*v.drawers->preview_sound->ends - before, std::chrono::milliseconds(300));
 
     app::toggle_library_preview(v, blip);  // the second click stops it
-    EXPECT_FALSE(v.drawers.preview_sound);
+    EXPECT_FALSE(v.drawers->preview_sound);
 
     // A pack song of the same file name counts as the same preview; once over it plays again.
     core::LibraryItem pack = song;
     pack.folder = "/packs/summer";
     app::toggle_library_preview(v, song);
-    v.drawers.preview_sound->ends = gui::Clock::now() - std::chrono::seconds(1);
+    v.drawers->preview_sound->ends = gui::Clock::now() - std::chrono::seconds(1);
     app::toggle_library_preview(v, pack);
-    ASSERT_TRUE(v.drawers.preview_sound);
-    EXPECT_GT(*v.drawers.preview_sound->ends, gui::Clock::now());
+    ASSERT_TRUE(v.drawers->preview_sound);
+    EXPECT_GT(*v.drawers->preview_sound->ends, gui::Clock::now());
     app::stop_library_preview(v);
-    EXPECT_FALSE(v.drawers.preview_sound);
+    EXPECT_FALSE(v.drawers->preview_sound);
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ TEST(TemplateSamplesOffer, OneEditHidesItForGoodEvenAfterItsUndo) {
         if (auto bar = app::render_template_samples_banner(v)) root.child(std::move(*bar));
         return gui::AnyElement(std::move(root));
     });
-    w.act([](app::Vexel& v) { v.templates.sample_apply = app::SampleApply{"no-such-template", 0, 0, std::nullopt}; });
+    w.act([](app::Vexel& v) { v.templates->sample_apply = app::SampleApply{"no-such-template", 0, 0, std::nullopt}; });
     ASSERT_TRUE(w.shows("sample-bar"));
     EXPECT_TRUE(w.shows("template-own-clips"));
     EXPECT_TRUE(w.shows("template-keep-samples"));
@@ -71,7 +71,7 @@ TEST(TemplateSamplesOffer, OneEditHidesItForGoodEvenAfterItsUndo) {
     EXPECT_EQ(w.v().history.undo.size(), 0u);
     EXPECT_FALSE(app::sample_offer_due(w.v()));
     EXPECT_FALSE(w.shows("sample-bar"));
-    EXPECT_TRUE(w.v().templates.sample_apply) << "hidden, not forgotten";
+    EXPECT_TRUE(w.v().templates->sample_apply) << "hidden, not forgotten";
 }
 
 TEST(TemplateGallery, OverTheEditorWithPlacesAndTheTimeNearThePlayhead) {
@@ -87,17 +87,17 @@ TEST(TemplateGallery, OverTheEditorWithPlacesAndTheTimeNearThePlayhead) {
     EXPECT_FALSE(g.shows("template-sample"));  // only from Home
 
     g.click("template-at-end");
-    EXPECT_EQ(g.v().templates.place, app::TemplatePlace::End);
+    EXPECT_EQ(g.v().templates->place, app::TemplatePlace::End);
     g.click("template-cat-classics");
-    EXPECT_EQ(g.v().templates.category, "Classics");
+    EXPECT_EQ(g.v().templates->category, "Classics");
     EXPECT_TRUE(g.shows("template-promo"));
     EXPECT_FALSE(g.shows("template-hype-montage"));
     kittest::expect_reference_picture(g.kit.t, "template_gallery_chips");
     g.click("template-cat-all");
-    EXPECT_FALSE(g.v().templates.category);
+    EXPECT_FALSE(g.v().templates->category);
 
     // Without a place over the editor nothing is drawn.
-    g.act([](app::Vexel& v) { v.templates.place.reset(); });
+    g.act([](app::Vexel& v) { v.templates->place.reset(); });
     EXPECT_FALSE(g.shows("template-scrim"));
 }
 
@@ -123,7 +123,7 @@ TEST(TemplateGallery, FromHomeTheFoodChipCountsTenAndTheScrimCloses) {
     // Pressing the dimmed part closes the gallery.
     g.kit.t.click({8, 8});
     g.kit.t.run_until_parked();
-    EXPECT_FALSE(g.v().templates.gallery_open);
+    EXPECT_FALSE(g.v().templates->gallery_open);
 }
 
 TEST(TemplateGallery, MoreFromTheLibraryOpensTheLibraryWindowAndGoesAfterAFailedLoad) {
@@ -135,8 +135,8 @@ TEST(TemplateGallery, MoreFromTheLibraryOpensTheLibraryWindowAndGoesAfterAFailed
         app::open_template_gallery(v, std::nullopt);
     });
     g.click("template-more");
-    EXPECT_TRUE(g.v().templates.catalog_panel_open);
-    EXPECT_TRUE(g.v().templates.catalog_failed);  // the file is not there
+    EXPECT_TRUE(g.v().templates->catalog_panel_open);
+    EXPECT_TRUE(g.v().templates->catalog_failed);  // the file is not there
     EXPECT_FALSE(g.shows("template-more"));
 }
 
@@ -156,15 +156,15 @@ TEST(TemplateGallery, TheGridHeightFollowsTheWindowAndTheCategoryStaysUntilEscap
 
     g.click("template-cat-food");
     g.click("template-x");
-    EXPECT_FALSE(g.v().templates.gallery_open);
+    EXPECT_FALSE(g.v().templates->gallery_open);
     g.act([](app::Vexel& v) { app::open_template_gallery(v, std::nullopt); });
-    EXPECT_EQ(g.v().templates.category, "Food");
+    EXPECT_EQ(g.v().templates->category, "Food");
     EXPECT_TRUE(g.shows("template-cat-food"));
     EXPECT_FALSE(g.shows("template-promo"));  // a Classics template stays filtered out
     // Escape closes it and forgets the category: the next opening shows every template.
     g.act([](app::Vexel& v) { app::dismiss(v, nullptr); });
-    EXPECT_FALSE(g.v().templates.gallery_open);
-    EXPECT_FALSE(g.v().templates.category);
+    EXPECT_FALSE(g.v().templates->gallery_open);
+    EXPECT_FALSE(g.v().templates->category);
 }
 
 }  // namespace

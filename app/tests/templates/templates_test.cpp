@@ -19,6 +19,7 @@
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/templates/sample_pictures.hpp"
 #include "app/vexel/templates/templates.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "core/forms/builtin_templates.hpp"
 #include "core/ops/add_clips.hpp"
 #include "core/ops/queries.hpp"
@@ -179,7 +180,7 @@ TEST(TemplateApply, RebuildsTheVideoAsOneEdit) {
     app::apply_template(v, "promo", {"v"});
     EXPECT_EQ(v.project.settings.aspect, core::FrameFormat::Square);
     EXPECT_EQ(v.playback.playhead, 0.0);
-    EXPECT_TRUE(v.timeline.pending_fit);
+    EXPECT_TRUE(v.timeline->pending_fit);
     ASSERT_EQ(v.history.undo.size(), 1u);
     app::undo(v);
     EXPECT_EQ(core::project_to_json(v.project), before);
@@ -235,14 +236,14 @@ TEST(SamplePictures, AnUnwritableCacheGivesNoPicturesAndTheSentence) {
     app::open_template_gallery(v, app::TemplatePlace::End);
     app::start_template_at_place(v, "travel");
     EXPECT_EQ(v.status.text, app::template_texts::samples_failed);
-    EXPECT_FALSE(v.templates.pending_at);
+    EXPECT_FALSE(v.templates->pending_at);
     EXPECT_EQ(core::project_to_json(v.project), before);
 
     app::open_template_gallery(v, app::TemplatePlace::End);
     app::start_template_preview(v, "travel");
     EXPECT_EQ(v.status.text, app::template_texts::preview_failed);
-    EXPECT_TRUE(v.templates.gallery_open);
-    EXPECT_FALSE(v.template_preview);
+    EXPECT_TRUE(v.templates->gallery_open);
+    EXPECT_FALSE(*v.template_preview);
     EXPECT_EQ(core::project_to_json(v.project), before);
 }
 
@@ -267,16 +268,16 @@ TEST(TemplateSamples, FromHomeSixSlotsThenOwnFilesTakeTheirPlaces) {
     v.home.editor_open = false;
     app::open_template_gallery(v, std::nullopt);
     app::use_template(v, "travel");
-    EXPECT_FALSE(v.templates.gallery_open);
+    EXPECT_FALSE(v.templates->gallery_open);
     EXPECT_EQ(v.project.name, "Travel Reel");
     EXPECT_EQ(v.project.settings.aspect, core::FrameFormat::Portrait);
     EXPECT_EQ(v.project.assets.size(), 6u);
     const auto main = core::track_clip_ids(v.project, *core::main_track_id(v.project));
     ASSERT_EQ(main.size(), 6u);
     EXPECT_EQ(v.history.undo.size(), 2u);  // the import and the template
-    ASSERT_TRUE(v.templates.sample_apply);
-    EXPECT_EQ(v.templates.sample_apply->before, 0u);
-    EXPECT_EQ(v.templates.sample_apply->after, 2u);
+    ASSERT_TRUE(v.templates->sample_apply);
+    EXPECT_EQ(v.templates->sample_apply->before, 0u);
+    EXPECT_EQ(v.templates->sample_apply->after, 2u);
 
     // Files that are no media: the samples come back, ready to be swapped again.
     const std::string with_samples = core::project_to_json(v.project);
@@ -285,11 +286,11 @@ TEST(TemplateSamples, FromHomeSixSlotsThenOwnFilesTakeTheirPlaces) {
     EXPECT_EQ(core::project_to_json(v.project), with_samples);
     EXPECT_EQ(v.history.undo.size(), 2u);
     EXPECT_TRUE(v.history.redo.empty());
-    ASSERT_TRUE(v.templates.sample_apply);
-    EXPECT_FALSE(v.templates.pending_new);
+    ASSERT_TRUE(v.templates->sample_apply);
+    EXPECT_FALSE(v.templates->pending_new);
 
     app::replace_template_samples(v, own_photos(dir.path, 3));
-    EXPECT_FALSE(v.templates.sample_apply);
+    EXPECT_FALSE(v.templates->sample_apply);
     EXPECT_EQ(v.history.undo.size(), 2u);  // the empty project, then the three photos as assets
     const auto mine = core::track_clip_ids(v.project, *core::main_track_id(v.project));
     ASSERT_EQ(mine.size(), 6u);
@@ -306,8 +307,8 @@ TEST(TemplateSamples, InTheEditorAfterAnEditOwnFilesAreIgnored) {
     app::Vexel v = app::Vexel::for_tests(cut_project(), fakes(dir.path / "store"));
     app::open_template_gallery(v, app::TemplatePlace::End);
     app::use_template(v, "reel");
-    ASSERT_TRUE(v.templates.sample_apply);
-    EXPECT_EQ(v.templates.sample_apply->place, app::TemplatePlace::End);
+    ASSERT_TRUE(v.templates->sample_apply);
+    EXPECT_EQ(v.templates->sample_apply->place, app::TemplatePlace::End);
     const auto main = core::track_clip_ids(v.project, *core::main_track_id(v.project));
     EXPECT_EQ(main.size(), 7u);  // two clips and five slots after them
     EXPECT_NEAR(v.playback.playhead, 7.0, 1e-9);
@@ -316,9 +317,9 @@ TEST(TemplateSamples, InTheEditorAfterAnEditOwnFilesAreIgnored) {
     const std::string undone = core::project_to_json(v.project);
     app::replace_template_samples(v, own_photos(dir.path, 1));
     EXPECT_EQ(core::project_to_json(v.project), undone);
-    EXPECT_TRUE(v.templates.sample_apply);
+    EXPECT_TRUE(v.templates->sample_apply);
     app::keep_template_samples(v);
-    EXPECT_FALSE(v.templates.sample_apply);
+    EXPECT_FALSE(v.templates->sample_apply);
 }
 
 TEST(TemplatePreview, FromTheEditorEverythingComesBackAfterBack) {
@@ -336,8 +337,8 @@ TEST(TemplatePreview, FromTheEditorEverythingComesBackAfterBack) {
     app::open_template_gallery(v, app::TemplatePlace::End);
 
     app::start_template_preview(v, "travel");
-    ASSERT_TRUE(v.template_preview);
-    EXPECT_FALSE(v.templates.gallery_open);
+    ASSERT_TRUE(*v.template_preview);
+    EXPECT_FALSE(v.templates->gallery_open);
     EXPECT_TRUE(v.playback.loop_playback);
     EXPECT_EQ(v.project.name, "Travel Reel");
     EXPECT_EQ(core::track_clip_ids(v.project, *core::main_track_id(v.project)).size(), 6u);
@@ -352,7 +353,7 @@ TEST(TemplatePreview, FromTheEditorEverythingComesBackAfterBack) {
     EXPECT_FALSE(fs::exists(dir.path / "store" / ("." + preview_id + ".lock")));
 
     app::back_to_templates(v);
-    EXPECT_FALSE(v.template_preview);
+    EXPECT_FALSE(*v.template_preview);
     EXPECT_EQ(core::project_to_json(v.project), project);
     EXPECT_EQ(v.history.undo.size(), 1u);
     EXPECT_EQ(v.history.redo.size(), 1u);
@@ -360,8 +361,8 @@ TEST(TemplatePreview, FromTheEditorEverythingComesBackAfterBack) {
     EXPECT_EQ(v.save.saved_revision, revision);
     EXPECT_DOUBLE_EQ(v.playback.playhead, 4.5);
     EXPECT_FALSE(v.playback.loop_playback);
-    EXPECT_TRUE(v.templates.gallery_open);
-    EXPECT_EQ(v.templates.place, app::TemplatePlace::End);
+    EXPECT_TRUE(v.templates->gallery_open);
+    EXPECT_EQ(v.templates->place, app::TemplatePlace::End);
     EXPECT_TRUE(v.home.editor_open);
 }
 
@@ -372,27 +373,27 @@ TEST(TemplatePreview, FromHomeBackGoesHomeAndUseMakesANewProject) {
     v.home.editor_open = false;
     app::open_template_gallery(v, std::nullopt);
     app::start_template_preview(v, "gaming");
-    ASSERT_TRUE(v.template_preview);
+    ASSERT_TRUE(*v.template_preview);
     EXPECT_TRUE(v.home.editor_open);
     app::go_home(v);  // Home during a preview is Back to templates
-    EXPECT_FALSE(v.template_preview);
+    EXPECT_FALSE(*v.template_preview);
     EXPECT_FALSE(v.home.editor_open);
     EXPECT_EQ(v.project.name, "Untitled");
-    EXPECT_TRUE(v.templates.gallery_open);
-    EXPECT_FALSE(v.templates.place);
+    EXPECT_TRUE(v.templates->gallery_open);
+    EXPECT_FALSE(v.templates->place);
     EXPECT_TRUE(app::project_store_list(v.store).empty());
 
     app::start_template_preview(v, "gaming");
     app::use_previewed_template(v);
     EXPECT_EQ(v.project.name, "Gaming Clip");
     EXPECT_EQ(core::track_clip_ids(v.project, *core::main_track_id(v.project)).size(), 1u);
-    EXPECT_TRUE(v.templates.sample_apply);
+    EXPECT_TRUE(v.templates->sample_apply);
 
     // Closing the gallery while pictures are made: a late result opens nothing.
     app::close_template_gallery(v);
     const std::string open = core::project_to_json(v.project);
     app::open_template_preview(v, "gaming", {});
-    EXPECT_FALSE(v.template_preview);
+    EXPECT_FALSE(*v.template_preview);
     EXPECT_EQ(core::project_to_json(v.project), open);
 }
 

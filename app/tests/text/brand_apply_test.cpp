@@ -50,7 +50,7 @@ struct BrandView {
     // The editor reads the kit once, when the view is built: read it again as a new view would.
     void write_kit(const std::string& json) {
         std::ofstream(dir.path / "brand.json") << json << std::flush;
-        v.brand.kit = core::BrandKit::load(dir.path / "brand.json");
+        v.brand->kit = core::BrandKit::load(dir.path / "brand.json");
     }
 };
 

@@ -92,7 +92,7 @@ struct ToolApp : vexeltest::ElementWindow {
             col = std::move(col).child(std::move(chips));
             if (auto picker = app::render_anim_picker(v)) col = std::move(col).child(std::move(*picker));
             auto tiles = gui::div().flex_row().flex_wrap().gap(gui::px(4));
-            const auto templates = app::text_templates(v.brand.kit);
+            const auto templates = app::text_templates(v.brand->kit);
             for (std::size_t i = 0; i < 3; ++i)
                 tiles.child(app::text_template_tile(v, i, templates[i], app::selected_title_style(v)));
             col = std::move(col).child(std::move(tiles));
@@ -218,11 +218,11 @@ TEST(AnimPicker, TheChipsOpenItAndAChoiceIsStoredAndPlayed) {
     ToolApp a;
     a.act([](app::Vexel& v) { app::select_only(v, "t"); });
     a.click("anim-in");
-    EXPECT_EQ(a.v().text_tool.anim_picker, app::AnimSide::in);
+    EXPECT_EQ(a.v().text_tool->anim_picker, app::AnimSide::in);
     a.click("anim-out");
-    EXPECT_EQ(a.v().text_tool.anim_picker, app::AnimSide::out);
+    EXPECT_EQ(a.v().text_tool->anim_picker, app::AnimSide::out);
     a.click("anim-out");
-    EXPECT_FALSE(a.v().text_tool.anim_picker);
+    EXPECT_FALSE(a.v().text_tool->anim_picker);
     a.click("anim-out");
     EXPECT_TRUE(a.shows("anim-choice-word-by-word"));
     EXPECT_TRUE(a.shows("anim-choice-rolls-up"));
@@ -234,7 +234,7 @@ TEST(AnimPicker, TheChipsOpenItAndAChoiceIsStoredAndPlayed) {
     EXPECT_TRUE(a.v().playback.playing);
     EXPECT_NEAR(a.v().playback.playhead, 13.6, 0.05);
     a.click("anim-picker-x");
-    EXPECT_FALSE(a.v().text_tool.anim_picker);
+    EXPECT_FALSE(a.v().text_tool->anim_picker);
 }
 
 TEST(AnimPicker, ChipsComeInTheirFixedOrderWithTheCurrentOneMarked) {
@@ -279,8 +279,8 @@ TEST(AnimPicker, ClosingDuringAHoverPreviewPutsThePlayheadBack) {
     ASSERT_TRUE(a.v().playback.playing);
     EXPECT_NEAR(a.v().playback.playhead, 13.6, 0.05);
     a.click("anim-picker-x");
-    EXPECT_FALSE(a.v().text_tool.anim_picker);
-    EXPECT_FALSE(a.v().text_tool.anim_preview);
+    EXPECT_FALSE(a.v().text_tool->anim_picker);
+    EXPECT_FALSE(a.v().text_tool->anim_preview);
     EXPECT_FALSE(a.v().playback.playing);
     EXPECT_NEAR(a.v().playback.playhead, 3.0, 1e-9);
     EXPECT_EQ(a.undo_entries(), 0u);
@@ -293,7 +293,7 @@ TEST(AnimPicker, AHoverPlaysTheInPartAndRestsWhereTheTitleIsShown) {
         v.playback.playhead = 3.0;
         app::hover_text_animation(v, app::AnimSide::in, core::Anim::Pop, true);
     });
-    EXPECT_EQ(a.v().text_tool.preview_return_time, 3.0);
+    EXPECT_EQ(a.v().text_tool->preview_return_time, 3.0);
     EXPECT_TRUE(a.v().playback.playing);
     EXPECT_NEAR(a.v().playback.playhead, 10.0, 1e-9);
     EXPECT_TRUE(a.v().project == fixture() || a.undo_entries() == 0u);  // hovering changes nothing
@@ -317,20 +317,20 @@ TEST(AnimPicker, LeavingTheLastOfSeveralHoversReturnsThePlayhead) {
     });
     EXPECT_TRUE(a.v().playback.playing);
     EXPECT_NEAR(a.v().playback.playhead, 13.6, 0.05);
-    EXPECT_EQ(a.v().text_tool.preview_return_time, 3.0);  // the first hover's time is kept
+    EXPECT_EQ(a.v().text_tool->preview_return_time, 3.0);  // the first hover's time is kept
     a.act([](app::Vexel& v) { app::hover_text_animation(v, app::AnimSide::out, core::Anim::Pop, false); });
     EXPECT_FALSE(a.v().playback.playing);
     EXPECT_NEAR(a.v().playback.playhead, 3.0, 1e-9);
-    EXPECT_FALSE(a.v().text_tool.anim_preview);
-    EXPECT_FALSE(a.v().text_tool.preview_return_time);
+    EXPECT_FALSE(a.v().text_tool->anim_preview);
+    EXPECT_FALSE(a.v().text_tool->preview_return_time);
 
     // A choice after a hover keeps no way back: the playhead stays where the new preview leaves it.
     a.act([](app::Vexel& v) {
         app::hover_text_animation(v, app::AnimSide::in, core::Anim::Fade, true);
         app::choose_text_animation(v, app::AnimSide::in, core::Anim::Fade);
     });
-    EXPECT_FALSE(a.v().text_tool.preview_return_time);
-    EXPECT_FALSE(a.v().text_tool.anim_preview);
+    EXPECT_FALSE(a.v().text_tool->preview_return_time);
+    EXPECT_FALSE(a.v().text_tool->anim_preview);
     EXPECT_EQ(style_of(a.v(), "t").anim_in, core::Anim::Fade);
     EXPECT_EQ(a.undo_entries(), 1u);
     a.act([](app::Vexel& v) { app::close_anim_picker(v); });

@@ -8,6 +8,7 @@
 #include "app/tests/kit_fixture.hpp"
 #include "app/ui/go_to_time_box.hpp"
 #include "app/vexel/timeline/go_to_time.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
 #include "core/tests/ops_support.hpp"
@@ -32,8 +33,8 @@ struct BoxWindow {
             w->note_rendered_entity(view.id());
             return k.t.app().update(view, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
                 app::qa_frame_begin();
-                v.menus.window_width = w->size().width;
-                v.menus.window_height = w->size().height;
+                v.menus->window_width = w->size().width;
+                v.menus->window_height = w->size().height;
                 gui::Div root = gui::div().id("elsewhere").relative().size_full().with(gui::track_focus(elsewhere));
                 if (auto box = app::render_go_to_time_box(v, *w)) root.child(std::move(*box));
                 return gui::AnyElement(std::move(root).child(app::qa_frame_end_element()));
@@ -55,7 +56,7 @@ struct BoxWindow {
         k.t.run_until_parked();
     }
     const app::Vexel& v() { return view.read(k.t.app()); }
-    bool is_open() { return v().timeline.go_to_time.has_value(); }
+    bool is_open() { return v().timeline->go_to_time.has_value(); }
     void keys(std::string_view s) { ASSERT_TRUE(gui::simulate_keystrokes(k.t, s).has_value()) << s; }
 };
 

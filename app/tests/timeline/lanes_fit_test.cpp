@@ -11,6 +11,7 @@
 #include "app/tests/main_frame_support.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
 #include "core/ops/add_clips.hpp"
 
@@ -59,7 +60,7 @@ TEST(LanesFit, EveryTrackKindAProjectGainsLeavesEachLaneWholeOrAWheelNotchAway) 
             const app::Vexel& v = f.vexel();
             const app::TimelineGeometry shown = app::timeline_geometry(v);
             const bool least = std::ranges::all_of(shown.rows, [&](const app::TimelineRow& r) {
-                return r.lane_height == app::timeline_least_lane_height(r.kind, v.timeline.window_height);
+                return r.lane_height == app::timeline_least_lane_height(r.kind, v.timeline->window_height);
             });
             if (!least) {
                 EXPECT_EQ(cut_lanes(v), "");

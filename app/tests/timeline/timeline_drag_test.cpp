@@ -12,12 +12,15 @@
 #include "app/tests/shell_support.hpp"
 #include "app/tests/timeline_support.hpp"
 #include "app/vexel/captions/transcript_edit.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/project/project_file.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/stage/stage.hpp"
+#include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/timeline_pointer.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/forms/transition.hpp"
 #include "core/ids.hpp"
@@ -75,8 +78,8 @@ TEST(TimelineSnap, CandidatesToleranceAndOrder) {
 TEST(TimelineDrag, StepIsAPureReplayOfTheSnapshot) {
     app::Vexel v = laid_out_view(two_clips());
     press_body(v, "c1", x_at(2.0));
-    ASSERT_TRUE(v.timeline.clip_drag);
-    const app::ClipDrag drag = *v.timeline.clip_drag;
+    ASSERT_TRUE(v.timeline->clip_drag);
+    const app::ClipDrag drag = *v.timeline->clip_drag;
     const app::TimelineGeometry g = app::timeline_geometry(v);
     const app::DragContext ctx = app::drag_context(v, g);
     // Inside the threshold nothing happens; 3 px starts the drag.
@@ -138,11 +141,11 @@ TEST(TimelineDrag, EachLiveStepEqualsAFreshStepFromTheSnapshot) {
         } else {
             press_body(v, c.clip, c.press_x, v1_y, c.modifiers);
         }
-        ASSERT_TRUE(v.timeline.clip_drag) << c.name;
+        ASSERT_TRUE(v.timeline->clip_drag) << c.name;
         for (const auto& [x, y] : path) {
             app::drag_clips(v, {x, y});
             const app::TimelineGeometry g = app::timeline_geometry(v);
-            const auto fresh = app::clip_drag_step(*v.timeline.clip_drag, app::drag_context(v, g), {x, y});
+            const auto fresh = app::clip_drag_step(*v.timeline->clip_drag, app::drag_context(v, g), {x, y});
             ASSERT_TRUE(fresh) << c.name;
             EXPECT_EQ(v.project, fresh->project) << c.name << " at " << x;
         }
@@ -170,7 +173,7 @@ TEST(TimelineDrag, ClickWithinTheThresholdSelectsAndMovesThePlayheadIntoTheClip)
         press_body(v, "c1", x_at(c.press_time));
         EXPECT_FALSE(v.playback.playing);  // a press stops playback
         app::drag_clips(v, {x_at(c.press_time) + 2.0f, v1_y + 2.0f});
-        EXPECT_FALSE(v.timeline.clip_drag->moved());
+        EXPECT_FALSE(v.timeline->clip_drag->moved());
         EXPECT_FALSE(app::finish_clip_drag(v));
         EXPECT_EQ(v.selection.selected_clip, "c1");
         EXPECT_TRUE(v.selection.also_selected.empty());
@@ -185,14 +188,14 @@ TEST(TimelineDrag, MoveSnapsHoldsAtZeroAndKeepsTheGrab) {
     press_body(v, "c1", x_at(2.0));          // grab offset 1 s
     app::drag_clips(v, {x_at(4.03), v1_y});  // end at 5.03 snaps to c2's start
     EXPECT_NEAR(start_of(v.project, "c1"), 3.0, 1e-9);
-    EXPECT_EQ(v.timeline.snap_line, 5.0);
+    EXPECT_EQ(v.timeline->snap_line, 5.0);
     app::drag_clips(v, {x_at(0.2), v1_y});  // past the start
     EXPECT_EQ(start_of(v.project, "c1"), 0.0);
     app::drag_clips(v, {x_at(2.5), v1_y});
     EXPECT_NEAR(start_of(v.project, "c1"), 1.5, 1e-9);
-    EXPECT_EQ(v.timeline.snap_line, std::nullopt);
+    EXPECT_EQ(v.timeline->snap_line, std::nullopt);
     EXPECT_FALSE(app::finish_clip_drag(v));
-    EXPECT_EQ(v.timeline.snap_line, std::nullopt);
+    EXPECT_EQ(v.timeline->snap_line, std::nullopt);
     ASSERT_EQ(v.history.undo.size(), 1u);
     EXPECT_EQ(v.history.undo_states(v.project).back(), two_clips());
 }
@@ -203,7 +206,7 @@ TEST(TimelineDrag, MagnetMainTrackNeverSnaps) {
     app::Vexel v = laid_out_view(p);
     press_body(v, "c2", x_at(6.0));
     app::drag_clips(v, {x_at(6.03), v1_y + 5.0f});
-    EXPECT_EQ(v.timeline.snap_line, std::nullopt);
+    EXPECT_EQ(v.timeline->snap_line, std::nullopt);
 }
 
 TEST(TimelineDrag, TrackChangesOnlyToTracksThatTakeTheClip) {
@@ -243,8 +246,8 @@ TEST(TimelineDrag, CopyDragOfLinkedClipsLinksTheCopiesToTheFirst) {
         v.selection.selected_clip = "c2";
         v.selection.also_selected = {"c1"};
         press_body(v, "c1", x_at(2.0), v1_y, {.alt = true});
-        ASSERT_TRUE(v.timeline.clip_drag);
-        ASSERT_EQ(v.timeline.clip_drag->copies.size(), 4u);
+        ASSERT_TRUE(v.timeline->clip_drag);
+        ASSERT_EQ(v.timeline->clip_drag->copies.size(), 4u);
         app::drag_clips(v, {x_at(12.0), v1_y});
         EXPECT_FALSE(app::finish_clip_drag(v));
         const std::size_t expected = locked_sound ? 3u : 4u;  // copies never land on a locked track
@@ -297,14 +300,14 @@ TEST(TimelineDrag, TrimStopsWithTheReasonOnTheStatusLine) {
     };
     for (const Case& c : cases) {
         app::Vexel v = laid_out_view(p);
-        v.timeline.snapping = false;
-        v.edit.pending_notice = "earlier";
+        v.timeline->snapping = false;
+        v.edit->pending_notice = "earlier";
         const core::Clip& clip = v.project.clips.at(c.clip);
         const float x = x_at(c.edge == app::DragEdge::Start ? clip.start() : clip.start() + clip.duration());
         app::press_trim_handle(v, c.clip, c.edge, down(x, v1_y));
         app::drag_clips(v, {x_at(c.to), v1_y});
-        if (c.message) EXPECT_EQ(v.edit.pending_notice, std::string(*c.message)) << c.clip;
-        else EXPECT_EQ(v.edit.pending_notice, "earlier") << c.clip;
+        if (c.message) EXPECT_EQ(v.edit->pending_notice, std::string(*c.message)) << c.clip;
+        else EXPECT_EQ(v.edit->pending_notice, "earlier") << c.clip;
     }
 }
 
@@ -313,9 +316,9 @@ TEST(TimelineDrag, RollAndSlip) {
     p.clips.at("c2").common().start = 3.0;  // touching c1's end
     p.clips.at("c2").get_if<core::MediaClip>()->source_in = 5.0;
     app::Vexel v = laid_out_view(p);
-    v.timeline.snapping = false;
+    v.timeline->snapping = false;
     app::press_trim_handle(v, "c1", app::DragEdge::End, down(x_at(3.0), v1_y, {.alt = true}));
-    ASSERT_TRUE(std::holds_alternative<app::DragRoll>(v.timeline.clip_drag->kind));
+    ASSERT_TRUE(std::holds_alternative<app::DragRoll>(v.timeline->clip_drag->kind));
     app::drag_clips(v, {x_at(3.5), v1_y});
     EXPECT_NEAR(duration_of(v.project, "c1"), 2.5, 1e-9);
     EXPECT_NEAR(start_of(v.project, "c2"), 3.5, 1e-9);
@@ -323,7 +326,7 @@ TEST(TimelineDrag, RollAndSlip) {
     (void)app::finish_clip_drag(v);
 
     press_body(v, "c2", x_at(4.0), v1_y, {.ctrl = true, .alt = true});
-    ASSERT_TRUE(std::holds_alternative<app::DragSlip>(v.timeline.clip_drag->kind));
+    ASSERT_TRUE(std::holds_alternative<app::DragSlip>(v.timeline->clip_drag->kind));
     const double in = media_of(v.project, "c2").source_in;
     app::drag_clips(v, {x_at(5.0), v1_y});  // right by 1 s: the source goes 1 s earlier
     EXPECT_NEAR(media_of(v.project, "c2").source_in, in - 1.0, 1e-6);
@@ -356,7 +359,7 @@ TEST(TimelineDrag, FadeVolumeAndTransitionLengthAreRoundedThenHeld) {
     };
     for (const Case& c : cases) {
         app::Vexel v = laid_out_view(p);
-        v.timeline.clip_drag = app::ClipDrag{c.clip, p, {}, c.kind, {0.0f, y}, app::DragPhase::shown};
+        v.timeline->clip_drag = app::ClipDrag{c.clip, p, {}, c.kind, {0.0f, y}, app::DragPhase::shown};
         app::drag_clips(v, c.to);
         const core::MediaClip& m = media_of(v.project, c.clip);
         double got = 0.0;
@@ -365,7 +368,7 @@ TEST(TimelineDrag, FadeVolumeAndTransitionLengthAreRoundedThenHeld) {
         else if (std::holds_alternative<app::DragVolume>(c.kind)) got = m.volume;
         else got = core::media_clip_transition(m).duration;
         EXPECT_NEAR(got, c.expected, 1e-9) << c.clip << " to " << c.to.x << "," << c.to.y;
-        EXPECT_EQ(v.timeline.snap_line, std::nullopt);
+        EXPECT_EQ(v.timeline->snap_line, std::nullopt);
     }
 }
 
@@ -407,9 +410,9 @@ TEST(TimelineDrag, LockedTrackSelectsButDragsNothing) {
     press_body(v, "c1", x_at(2.0));
     EXPECT_EQ(v.selection.selected_clip, "c1");
     EXPECT_FALSE(v.playback.playing);
-    EXPECT_FALSE(v.timeline.clip_drag);
+    EXPECT_FALSE(v.timeline->clip_drag);
     press_body(v, "c1", x_at(2.0), v1_y, {.alt = true});
-    EXPECT_FALSE(v.timeline.clip_drag);
+    EXPECT_FALSE(v.timeline->clip_drag);
 }
 
 TEST(TimelineDrag, PressSelectionRules) {
@@ -428,7 +431,7 @@ TEST(TimelineDrag, PressSelectionRules) {
     // Near the playhead without modifiers: a grab, nothing else.
     v.playback.playhead = 2.0;
     press_body(v, "c1", x_at(2.0) + 5.0f);
-    EXPECT_EQ(v.timeline.playhead_grab, (gui::Point{x_at(2.0) + 5.0f, v1_y}));
+    EXPECT_EQ(v.timeline->playhead_grab, (gui::Point{x_at(2.0) + 5.0f, v1_y}));
     EXPECT_EQ(v.selection.selected_clip, "c2");
 }
 
@@ -504,20 +507,20 @@ TEST(TimelineDrag, EveryPhaseTakesEveryEventAsTheTableSaysOrRefusesItUnchanged) 
             }
             act([&](app::Vexel& v) {
                 for (std::size_t k = from; k < r.ops.size(); ++k) apply(v, r.ops[k]);
-                ASSERT_TRUE(v.timeline.clip_drag);
-                EXPECT_EQ(v.timeline.clip_drag->phase, r.phase);
+                ASSERT_TRUE(v.timeline->clip_drag);
+                EXPECT_EQ(v.timeline->clip_drag->phase, r.phase);
                 if (lands) return;
                 const core::Project before = v.project;
                 raise(v, event);
                 if (!next) {
-                    ASSERT_TRUE(v.timeline.clip_drag);
-                    EXPECT_EQ(v.timeline.clip_drag->phase, r.phase);
+                    ASSERT_TRUE(v.timeline->clip_drag);
+                    EXPECT_EQ(v.timeline->clip_drag->phase, r.phase);
                     EXPECT_EQ(v.project, before);
                 } else if (*next == DragPhase::over) {
-                    EXPECT_FALSE(v.timeline.clip_drag);
+                    EXPECT_FALSE(v.timeline->clip_drag);
                 } else {
-                    ASSERT_TRUE(v.timeline.clip_drag);
-                    EXPECT_EQ(v.timeline.clip_drag->phase, *next);
+                    ASSERT_TRUE(v.timeline->clip_drag);
+                    EXPECT_EQ(v.timeline->clip_drag->phase, *next);
                 }
             });
             if (!lands) raise(here, event);
@@ -529,13 +532,13 @@ TEST(TimelineDrag, EveryPhaseTakesEveryEventAsTheTableSaysOrRefusesItUnchanged) 
                     expected = app::next_drag_phase(
                                    expected, expected == DragPhase::ending ? DragEvent::end_back : DragEvent::step_back)
                                    .value_or(DragPhase::over);
-                EXPECT_EQ(vexel().timeline.clip_drag ? vexel().timeline.clip_drag->phase : DragPhase::over, expected);
+                EXPECT_EQ(vexel().timeline->clip_drag ? vexel().timeline->clip_drag->phase : DragPhase::over, expected);
             }
             act([](app::Vexel& v) { app::release_clip_drag(v); });
             test_app.run_until_parked();
             app::release_clip_drag(here);
-            EXPECT_FALSE(vexel().timeline.clip_drag);
-            EXPECT_FALSE(vexel().timeline.drag_steps);
+            EXPECT_FALSE(vexel().timeline->clip_drag);
+            EXPECT_FALSE(vexel().timeline->drag_steps);
             EXPECT_EQ(vexel().project, here.project);
             const bool put_back = event == DragEvent::cancel && next;
             const bool clicked = r.phase == DragPhase::pressed && event != DragEvent::move;
@@ -601,12 +604,12 @@ TEST_F(StepsBeside, EachStepLandsAsTheStepInTheCallWouldAndTheNewestPointerWins)
         });
         app::timeline_move(here, held_at(x));
         EXPECT_EQ(vexel().project, here.project) << x;
-        EXPECT_EQ(vexel().timeline.snap_line, here.timeline.snap_line);
+        EXPECT_EQ(vexel().timeline->snap_line, here.timeline->snap_line);
         EXPECT_EQ(core::magnet_on(vexel().project), x == path[1]) << x;
         // The next frame's index landed with the step: it is not made on the UI thread.
-        const std::uint64_t built = vexel().stage.clip_indexes_built;
+        const std::uint64_t built = vexel().stage->clip_indexes_built;
         const auto index = app::clip_index(vexel());
-        EXPECT_EQ(vexel().stage.clip_indexes_built, built) << x;
+        EXPECT_EQ(vexel().stage->clip_indexes_built, built) << x;
         EXPECT_EQ(index->clip_count(), project.clips.size());
         EXPECT_EQ(index->track("v1")[11].start, start_of(here.project, index->track("v1")[11].clip().id()));
     }
@@ -622,18 +625,18 @@ TEST_F(StepsBeside, EachStepLandsAsTheStepInTheCallWouldAndTheNewestPointerWins)
     // index of what they made.
     act([](app::Vexel& v) {
         app::timeline_release(v, true);
-        EXPECT_TRUE(v.timeline.clip_drag);
+        EXPECT_TRUE(v.timeline->clip_drag);
         EXPECT_TRUE(v.history.undo.empty());
     });
     app::timeline_release(here, true);
-    EXPECT_FALSE(vexel().timeline.clip_drag);
+    EXPECT_FALSE(vexel().timeline->clip_drag);
     EXPECT_EQ(vexel().project, here.project);
-    EXPECT_EQ(vexel().edit.settled_overlaps.has_value(), here.edit.settled_overlaps.has_value());
+    EXPECT_EQ(vexel().edit->settled_overlaps.has_value(), here.edit->settled_overlaps.has_value());
     EXPECT_EQ(vexel().status.text, app::space_made_text);
     ASSERT_EQ(vexel().history.undo.size(), 1u);
-    const std::uint64_t built = vexel().stage.clip_indexes_built;
+    const std::uint64_t built = vexel().stage->clip_indexes_built;
     EXPECT_EQ(app::clip_index(vexel())->clip_count(), project.clips.size());
-    EXPECT_EQ(vexel().stage.clip_indexes_built, built);
+    EXPECT_EQ(vexel().stage->clip_indexes_built, built);
     act([](app::Vexel& v) { app::undo(v); });
     EXPECT_EQ(vexel().project, project);
 }
@@ -644,7 +647,7 @@ TEST_F(StepsBeside, TheReleaseEndsWhereThePointerWasAndEscapeIgnoresALateStep) {
     act([&](app::Vexel& v) {
         app::timeline_move(v, held_at(x_at(21.5)));
         app::timeline_release(v, true);
-        EXPECT_TRUE(v.timeline.clip_drag);
+        EXPECT_TRUE(v.timeline->clip_drag);
         EXPECT_TRUE(v.history.undo.empty());
     });
     app::timeline_move(here, held_at(x_at(21.5)));
@@ -653,8 +656,8 @@ TEST_F(StepsBeside, TheReleaseEndsWhereThePointerWasAndEscapeIgnoresALateStep) {
     EXPECT_FALSE(core::magnet_on(vexel().project));
     EXPECT_EQ(vexel().status.text, app::space_made_text);
     ASSERT_EQ(vexel().history.undo.size(), 1u);
-    EXPECT_FALSE(vexel().timeline.clip_drag);
-    EXPECT_FALSE(vexel().timeline.drag_steps);  // the task ended by itself
+    EXPECT_FALSE(vexel().timeline->clip_drag);
+    EXPECT_FALSE(vexel().timeline->drag_steps);  // the task ended by itself
 
     // Escape after the release, with the step still out, leaves the drag to end as the release asked.
     act([&](app::Vexel& v) {
@@ -662,7 +665,7 @@ TEST_F(StepsBeside, TheReleaseEndsWhereThePointerWasAndEscapeIgnoresALateStep) {
         app::timeline_move(v, held_at(x_at(41.4)));
         app::timeline_release(v, true);
         EXPECT_FALSE(app::cancel_clip_drag(v));
-        EXPECT_TRUE(v.timeline.clip_drag);
+        EXPECT_TRUE(v.timeline->clip_drag);
     });
     press_body(here, "c20", x_at(41.0));
     app::timeline_move(here, held_at(x_at(41.4)));
@@ -678,12 +681,12 @@ TEST_F(StepsBeside, TheReleaseEndsWhereThePointerWasAndEscapeIgnoresALateStep) {
         EXPECT_TRUE(app::dismiss_timeline_pointer(v));
     });
     EXPECT_EQ(vexel().project, pressed);
-    EXPECT_FALSE(vexel().timeline.clip_drag);
+    EXPECT_FALSE(vexel().timeline->clip_drag);
     EXPECT_EQ(vexel().history.undo.size(), 2u);
     // The press-time index answers for the project again: none is made on the UI thread.
-    const std::uint64_t built = vexel().stage.clip_indexes_built;
+    const std::uint64_t built = vexel().stage->clip_indexes_built;
     EXPECT_EQ(app::clip_index(vexel())->track("v1")[20].start, start_of(pressed, "c20"));
-    EXPECT_EQ(vexel().stage.clip_indexes_built, built);
+    EXPECT_EQ(vexel().stage->clip_indexes_built, built);
 
     // A new drag while an older drag's step is on the worker takes none of it.
     act(
@@ -710,7 +713,7 @@ TEST_F(StepsBeside, SaveAsWhileAStepOrTheEndIsOutKeepsItsFile) {
         const std::filesystem::path chosen = folder.path / (released ? "released.korvane" : "held.korvane");
         act([](app::Vexel& v) {
             // As the window does: a change to the project first ends the drag under way.
-            v.edit.commit_pending_drags = [](app::Vexel& x) { (void)app::finish_clip_drag(x); };
+            v.edit->commit_pending_drags = [](app::Vexel& x) { (void)app::finish_clip_drag(x); };
             lay_out(v);
             press_body(v, "c10", x_at(21.0));
         });
@@ -719,10 +722,10 @@ TEST_F(StepsBeside, SaveAsWhileAStepOrTheEndIsOutKeepsItsFile) {
         act([&](app::Vexel& v) {
             app::timeline_move(v, held_at(x_at(21.5)));
             if (released) app::timeline_release(v, true);
-            ASSERT_TRUE(v.timeline.clip_drag) << released;
+            ASSERT_TRUE(v.timeline->clip_drag) << released;
             app::finish_save_as(v, chosen);
         });
-        EXPECT_FALSE(vexel().timeline.clip_drag) << released;
+        EXPECT_FALSE(vexel().timeline->clip_drag) << released;
         EXPECT_EQ(app::project_file_of(vexel().project), chosen) << released;
         act([&](app::Vexel& v) {
             app::edit_with_undo(v, [&](core::Project& p) {
@@ -742,8 +745,8 @@ TEST_F(StepsBeside, SaveAsWhileAStepOrTheEndIsOutKeepsItsFile) {
 void edit_mid_drag(StepsBeside& f, void (*key)(app::Vexel&)) {
     // As the window does: an edit first ends the drag under way.
     const auto finish = [](app::Vexel& x) { (void)app::finish_clip_drag(x); };
-    f.act([&](app::Vexel& v) { v.edit.commit_pending_drags = finish; });
-    f.here.edit.commit_pending_drags = finish;
+    f.act([&](app::Vexel& v) { v.edit->commit_pending_drags = finish; });
+    f.here.edit->commit_pending_drags = finish;
     f.press();
     f.act([&](app::Vexel& v) { app::timeline_move(v, held_at(x_at(21.5))); }, false);
     f.test_app.run_ui_until_idle();
@@ -752,8 +755,8 @@ void edit_mid_drag(StepsBeside& f, void (*key)(app::Vexel&)) {
             const core::Project before = v.project;
             app::edit_after_drag(v, key);
             // Asked for only: the drag ends beside the window, and the key waits for it.
-            ASSERT_TRUE(v.timeline.clip_drag);
-            EXPECT_TRUE(v.timeline.clip_drag->released());
+            ASSERT_TRUE(v.timeline->clip_drag);
+            EXPECT_TRUE(v.timeline->clip_drag->released());
             EXPECT_EQ(v.project, before);
             EXPECT_TRUE(v.history.undo.empty());
         },
@@ -761,7 +764,7 @@ void edit_mid_drag(StepsBeside& f, void (*key)(app::Vexel&)) {
     f.test_app.run_until_parked();
     app::timeline_move(f.here, held_at(x_at(21.5)));
     key(f.here);
-    EXPECT_FALSE(f.vexel().timeline.clip_drag);
+    EXPECT_FALSE(f.vexel().timeline->clip_drag);
     EXPECT_EQ(f.vexel().project, f.here.project);
     EXPECT_EQ(f.vexel().history.undo.size(), f.here.history.undo.size());
     EXPECT_EQ(f.vexel().history.redo.size(), f.here.history.redo.size());

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "app/tests/timeline_support.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/timeline_pointer.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "core/ops/queries.hpp"
 #include "gui/test_app.hpp"
 #include "media/preview/thumbnails.hpp"
@@ -42,7 +44,7 @@ TEST(TimelinePointer, RulerScrubsAndLanesArmABox) {
         app::Vexel v = laid_out_view(two_clips());
         v.selection.selected_clip = "c1";
         app::timeline_press(v, down(x_at(4.0), 500.0f + c.dy));
-        EXPECT_EQ(v.timeline.scrubbing, c.scrub) << c.dy;
+        EXPECT_EQ(v.timeline->scrubbing, c.scrub) << c.dy;
         EXPECT_NEAR(v.playback.playhead, 4.0, 1e-6);
         EXPECT_EQ(v.selection.band.phase, c.scrub ? app::BandPhase::Idle : app::BandPhase::Pressed);
         EXPECT_EQ(v.selection.selected_clip.has_value(), c.scrub);  // a lane press clears the selection
@@ -65,7 +67,7 @@ TEST(TimelinePointer, PlayheadGrabVersusBox) {
         v.playback.playhead = 4.0;
         v.selection.selected_clip = "c1";
         app::timeline_press(v, down(x_at(4.0) + c.dx, lane_y, c.mods));
-        EXPECT_EQ(v.timeline.playhead_grab.has_value(), c.grab) << c.dx;
+        EXPECT_EQ(v.timeline->playhead_grab.has_value(), c.grab) << c.dx;
         if (c.grab) {
             EXPECT_EQ(v.playback.playhead, 4.0);
             EXPECT_EQ(v.selection.selected_clip, "c1");
@@ -95,31 +97,31 @@ TEST(TimelinePointer, GrabReleasedWithinThreePixelsIsAClickUnderThePlayhead) {
         v.playback.playhead = c.playhead;
         const float px = x_at(c.playhead);
         app::timeline_press(v, down(px, lane_y));
-        ASSERT_TRUE(v.timeline.playhead_grab);
+        ASSERT_TRUE(v.timeline->playhead_grab);
         app::timeline_move(v, held(px + c.release_dx, lane_y + 20.0f));
-        EXPECT_EQ(v.timeline.scrubbing, c.scrubbed);
+        EXPECT_EQ(v.timeline->scrubbing, c.scrubbed);
         app::timeline_release(v, true);
         EXPECT_EQ(v.selection.selected_clip, c.selected) << c.playhead << " " << c.release_dx;
         if (c.playhead == 3.0) {
-            ASSERT_TRUE(v.edit.selected_gap);
-            EXPECT_EQ(v.edit.selected_gap->start, 3.0);
-            EXPECT_EQ(v.edit.selected_gap->end, 5.0);
+            ASSERT_TRUE(v.edit->selected_gap);
+            EXPECT_EQ(v.edit->selected_gap->start, 3.0);
+            EXPECT_EQ(v.edit->selected_gap->end, 5.0);
         }
     }
     // After a track's last clip there is no gap, and a gap of a thousandth is none either.
     app::Vexel v = laid_out_view(two_clips());
     put(v.project, media("c3", "v1", 7.0005, 1.0));
     app::click_under_playhead(v, x_at(9.0), lane_y, x_at(9.0));
-    EXPECT_FALSE(v.edit.selected_gap);
+    EXPECT_FALSE(v.edit->selected_gap);
     v.project.clips.erase("c3");
     put(v.project, media("c3", "v1", 7.0009, 1.0));
     app::click_under_playhead(v, x_at(7.00045), lane_y, x_at(7.00045));
-    EXPECT_FALSE(v.edit.selected_gap);
+    EXPECT_FALSE(v.edit->selected_gap);
 }
 
 TEST(TimelinePointer, ShiftScrubsAtAFifthFromWherePressed) {
     app::Vexel v = laid_out_view(two_clips());
-    v.timeline.timeline_zoom = 50.0f;
+    v.timeline->timeline_zoom = 50.0f;
     const auto x50 = [](double t) { return lanes_x + static_cast<float>(t * 50.0); };
     app::timeline_press(v, down(x50(2.0), 510.0f));
     app::timeline_move(v, held(x50(3.0), 510.0f));
@@ -130,7 +132,7 @@ TEST(TimelinePointer, ShiftScrubsAtAFifthFromWherePressed) {
     app::timeline_move(v, held(x50(3.0) + 100.0f, 510.0f));  // Shift up: back under the pointer
     EXPECT_NEAR(v.playback.playhead, 5.0, 1e-6);
     app::timeline_release(v, true);
-    EXPECT_FALSE(v.timeline.scrubbing);
+    EXPECT_FALSE(v.timeline->scrubbing);
 }
 
 TEST(TimelinePointer, BoxSelectsCoveredClipsOnUnlockedTracks) {
@@ -198,9 +200,9 @@ TEST(TimelinePointer, ReleaseOutsideTheWindowFinishesOnTheNextMove) {
     app::Vexel v = laid_out_view(two_clips());
     app::press_clip_body(v, "c1", 1.0, down(x_at(2.0), lane_y));
     app::timeline_move(v, held(x_at(6.5), lane_y));
-    ASSERT_TRUE(v.timeline.clip_drag);
+    ASSERT_TRUE(v.timeline->clip_drag);
     app::timeline_move(v, free_move(x_at(9.0), lane_y));  // the button came up unseen
-    EXPECT_FALSE(v.timeline.clip_drag);
+    EXPECT_FALSE(v.timeline->clip_drag);
     EXPECT_NEAR(start_of(v.project, "c1"), 5.5, 1e-9);
     EXPECT_EQ(v.history.undo.size(), 1u);
 }
@@ -240,13 +242,13 @@ TEST_F(AutoScroll, ScrollsAtMostThirtyFivePixelsATickWithOneTask) {
         // Far past the right edge, twice: still one task.
         app::timeline_move(v, held(1400.0f, 510.0f));
         app::timeline_move(v, held(1400.0f, 510.0f));
-        EXPECT_TRUE(v.timeline.auto_scroll);
+        EXPECT_TRUE(v.timeline->auto_scroll);
     });
-    float last = vexel().timeline.timeline_scroll_x;
+    float last = vexel().timeline->timeline_scroll_x;
     for (int tick = 0; tick < 5; ++tick) {
         test_app.advance_clock(16ms);
         test_app.run_until_parked();
-        const float now = vexel().timeline.timeline_scroll_x;
+        const float now = vexel().timeline->timeline_scroll_x;
         EXPECT_NEAR(now - last, 35.0f, 1e-3) << tick;
         last = now;
     }
@@ -262,26 +264,26 @@ TEST_F(AutoScroll, ScrollsAtMostThirtyFivePixelsATickWithOneTask) {
         test_app.run_until_parked();
     }
     EXPECT_EQ(notified, 0) << "a tick that scrolled nothing asked for a frame";
-    EXPECT_TRUE(vexel().timeline.auto_scroll);  // still there for when the pointer goes back to an edge
-    EXPECT_EQ(vexel().timeline.timeline_scroll_x, last);
+    EXPECT_TRUE(vexel().timeline->auto_scroll);  // still there for when the pointer goes back to an edge
+    EXPECT_EQ(vexel().timeline->timeline_scroll_x, last);
     act([](app::Vexel& v) { app::timeline_release(v, true); });
     test_app.advance_clock(16ms);
     test_app.run_until_parked();
-    EXPECT_FALSE(vexel().timeline.auto_scroll);  // the task ended by itself
-    EXPECT_EQ(vexel().timeline.auto_scroll_extent, 0.0f);
+    EXPECT_FALSE(vexel().timeline->auto_scroll);  // the task ended by itself
+    EXPECT_EQ(vexel().timeline->auto_scroll_extent, 0.0f);
 }
 
 TEST_F(AutoScroll, ADraggedClipFollowsTheScroll) {
     act([](app::Vexel& v) {
         lay_out(v);
-        v.timeline.timeline_zoom = 10.0f;  // 120 s fit in 1200 px: no room to scroll yet
+        v.timeline->timeline_zoom = 10.0f;  // 120 s fit in 1200 px: no room to scroll yet
         app::clamp_timeline_scroll(v);
         app::press_clip_body(v, "c1", 1.0, down(lanes_x + 15.0f, lane_y));
         app::timeline_move(v, held(lanes_x + 990.0f, lane_y));
     });
     for (int tick = 0; tick < 10; ++tick) test_app.advance_clock(16ms);
     test_app.run_until_parked();
-    EXPECT_GT(vexel().timeline.timeline_scroll_x, 0.0f);
+    EXPECT_GT(vexel().timeline->timeline_scroll_x, 0.0f);
     // The dragged clip went along with the scroll.
     EXPECT_GT(start_of(vexel().project, "c1"), 100.0);
 }

@@ -19,7 +19,9 @@
 #include "app/tests/timeline_support.hpp"
 #include "app/ui/timeline/context_menu.hpp"
 #include "app/ui/timeline/timeline.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/workspace/ui_layout.hpp"
 #include "core/ops/queries.hpp"
@@ -44,8 +46,8 @@ public:
         w->note_rendered_entity(entity_.id());
         app::qa_frame_begin();
         return w->app().update(entity_, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
-            v.timeline.window_width = 1206.0f;
-            v.timeline.window_height = 1000.0f;
+            v.timeline->window_width = 1206.0f;
+            v.timeline->window_height = 1000.0f;
             auto root = gui::div().relative().size_full().flex_col().justify_end().child(app::render_timeline(v, *w));
             if (auto menu = app::render_context_menu(v)) root = std::move(root).child(std::move(*menu));
             return gui::AnyElement(std::move(root).child(app::qa_frame_end_element()));
@@ -69,8 +71,8 @@ struct TimelineWindow : ::testing::Test {
         entity = app::new_test_vexel(kit.t.app(), p, std::move(fakes));
         act([](app::Vexel& v) {
             v.panels.mode = app::EditorMode::Advanced;
-            v.timeline.pending_fit = false;
-            v.timeline.timeline_zoom = 100.0f;
+            v.timeline->pending_fit = false;
+            v.timeline->timeline_zoom = 100.0f;
             v.playback.playhead = 4.0;
         });
         kit.t.open_window({.size = {1206, 1000}},
@@ -105,8 +107,8 @@ TEST(TimelineFirstFrame, NoBarIsShownBeforeTheFitThenEachAtItsFittedPlace) {
     gui::Entity<app::Vexel> entity = app::new_test_vexel(kit.t.app(), two_clips(), std::move(fakes));
     entity.update(kit.t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) {
         v.panels.mode = app::EditorMode::Advanced;
-        v.timeline.timeline_zoom = 10.0f;
-        v.timeline.pending_fit = true;
+        v.timeline->timeline_zoom = 10.0f;
+        v.timeline->pending_fit = true;
     });
     // Where each finished frame put the bar (the first render has no finished frame before it).
     auto seen = std::make_shared<std::vector<std::optional<float>>>();
@@ -125,8 +127,8 @@ TEST(TimelineFirstFrame, NoBarIsShownBeforeTheFitThenEachAtItsFittedPlace) {
     // One more frame, so the last one is recorded too.
     entity.update(kit.t.app(), [](app::Vexel&, gui::Context<app::Vexel>& cx) { cx.notify(); });
     kit.t.run_until_parked();
-    EXPECT_FALSE(entity.read(kit.t.app()).timeline.pending_fit);
-    EXPECT_NE(entity.read(kit.t.app()).timeline.timeline_zoom, 10.0f) << "the project was fitted";
+    EXPECT_FALSE(entity.read(kit.t.app()).timeline->pending_fit);
+    EXPECT_NE(entity.read(kit.t.app()).timeline->timeline_zoom, 10.0f) << "the project was fitted";
     ASSERT_FALSE(seen->empty());
     ASSERT_TRUE(seen->back()) << "the fitted frame shows the bar";
     for (const auto& x : *seen) {
@@ -168,8 +170,8 @@ TEST_F(TimelineWindow, FadeHandlesOfASelectedClipStayClearOfItsName) {
 
 TEST_F(TimelineWindow, BarsSitWhereTheGeometrySaysAndFarOnesAreCulled) {
     // Advanced mode at a 1000 px window: a 290 px panel at the bottom.
-    EXPECT_EQ(vexel().timeline.height, 290.0f);
-    const gui::Bounds body = vexel().timeline.bounds;
+    EXPECT_EQ(vexel().timeline->height, 290.0f);
+    const gui::Bounds body = vexel().timeline->bounds;
     EXPECT_EQ(body.origin.y, 750.0f);  // under the 40 px toolbar
     EXPECT_EQ(body.size.width, 1206.0f);
     // The probe sits inside the bar's 1 px border; the element's own box is the bar.
@@ -190,7 +192,7 @@ TEST_F(TimelineWindow, BarsSitWhereTheGeometrySaysAndFarOnesAreCulled) {
     ASSERT_TRUE(playhead);
     EXPECT_FLOAT_EQ(playhead->full.origin.x, g.window_x(4.0) - 1.0f);
     // Scrolled far enough, the far clip shows and c1 is culled.
-    act([](app::Vexel& v) { v.timeline.timeline_scroll_x = 9800.0f; });
+    act([](app::Vexel& v) { v.timeline->timeline_scroll_x = 9800.0f; });
     EXPECT_TRUE(probe("clip-far"));
     EXPECT_FALSE(probe("clip-c1"));
     EXPECT_FALSE(probe("playhead"));  // left of the lanes
@@ -218,9 +220,9 @@ TEST(TimelineLargeProject, FramesFindTheBarsAndGapsInViewFromOneIndexPerProjectS
     };
     act([](app::Vexel& v) {
         v.panels.mode = app::EditorMode::Advanced;
-        v.timeline.pending_fit = false;
-        v.timeline.timeline_zoom = 100.0f;
-        v.timeline.timeline_scroll_x = 300000.0f;  // 3,000 s: about clip 2,727
+        v.timeline->pending_fit = false;
+        v.timeline->timeline_zoom = 100.0f;
+        v.timeline->timeline_scroll_x = 300000.0f;  // 3,000 s: about clip 2,727
         v.playback.playhead = 3001.0;
     });
     kit.t.open_window({.size = {1206, 1000}},
@@ -235,15 +237,15 @@ TEST(TimelineLargeProject, FramesFindTheBarsAndGapsInViewFromOneIndexPerProjectS
     EXPECT_FALSE(probe("clip-k2760"));
     EXPECT_TRUE(probe("gap-0-272") || probe("gap-0-273"));
     EXPECT_FALSE(probe("gap-0-10"));
-    const std::uint64_t made = entity.read(kit.t.app()).stage.clip_indexes_built;
+    const std::uint64_t made = entity.read(kit.t.app()).stage->clip_indexes_built;
     for (int i = 0; i < 10; ++i) act([i](app::Vexel& v) { v.playback.playhead = 3000.0 + i * 0.3; });
-    EXPECT_EQ(entity.read(kit.t.app()).stage.clip_indexes_built, made) << "a frame walked the project again";
+    EXPECT_EQ(entity.read(kit.t.app()).stage->clip_indexes_built, made) << "a frame walked the project again";
     // An edit is a new state: its frame shows the moved clip where it went.
     act([](app::Vexel& v) {
         v.project.clips.at("k10").get_if<core::MediaClip>()->start = 3002.5;
         ++v.project_revision;
     });
-    EXPECT_EQ(entity.read(kit.t.app()).stage.clip_indexes_built, made + 1);
+    EXPECT_EQ(entity.read(kit.t.app()).stage->clip_indexes_built, made + 1);
     EXPECT_TRUE(probe("clip-k10"));
 }
 
@@ -252,7 +254,7 @@ TEST_F(TimelineWindow, DraggingABarMovesItOnTheFrameGridWithOneUndoEntry) {
     ASSERT_TRUE(c1);
     const gui::Point from{c1->full.origin.x + 60.0f, c1->full.origin.y + 30.0f};
     kit.t.drag(from, {from.x + 100.0f, from.y}, 8);
-    EXPECT_FALSE(vexel().timeline.clip_drag);
+    EXPECT_FALSE(vexel().timeline->clip_drag);
     const double start = start_of(vexel().project, "c1");
     EXPECT_NEAR(start, 2.0, 1e-9);
     EXPECT_NEAR(start * 30.0, std::round(start * 30.0), 1e-9);
@@ -263,7 +265,7 @@ TEST_F(TimelineWindow, DraggingABarMovesItOnTheFrameGridWithOneUndoEntry) {
 
 TEST_F(TimelineWindow, PressOnEmptyLaneMovesThePlayheadAndClearsTheSelection) {
     act([](app::Vexel& v) { v.selection.selected_clip = "c2"; });
-    const gui::Bounds body = vexel().timeline.bounds;
+    const gui::Bounds body = vexel().timeline->bounds;
     kit.t.click({app::timeline_geometry(vexel()).window_x(8.0), body.origin.y + 40.0f});
     EXPECT_NEAR(vexel().playback.playhead, 8.0, 1e-5);
     EXPECT_FALSE(vexel().selection.selected_clip);
@@ -289,7 +291,7 @@ TEST_F(TimelineWindow, DividerDragAndDoubleClickWriteUiJson) {
         app::divider_move(v, y - 60.0f, true);
         app::divider_move(v, y - 60.0f, false);  // released outside: ends at the next move and saves
     });
-    EXPECT_EQ(vexel().timeline.height, 350.0f);
+    EXPECT_EQ(vexel().timeline->height, 350.0f);
     EXPECT_EQ(read_text(file), "{\n  \"timelineHeight\": 350.0\n}");
     act([&](app::Vexel& v) {
         app::divider_press(v, y);
@@ -305,7 +307,7 @@ TEST_F(TimelineWindow, DividerDragAndDoubleClickWriteUiJson) {
     kit.t.mouse_down(at, gui::MouseButton::Left, {}, 2);
     kit.t.mouse_up(at);
     EXPECT_EQ(read_text(file), "{\n  \"timelineHeight\": null\n}");
-    EXPECT_EQ(vexel().timeline.height, 290.0f);
+    EXPECT_EQ(vexel().timeline->height, 290.0f);
     EXPECT_EQ(app::read_timeline_height(file), std::nullopt);
 }
 
@@ -355,14 +357,14 @@ TEST_F(TimelineWindow, GapSelectsAndCloses) {
     EXPECT_FLOAT_EQ(gap.origin.x, app::timeline_geometry(vexel()).window_x(3.0));
     EXPECT_FLOAT_EQ(gap.size.width, 200.0f);
     kit.t.click({gap.origin.x + 50.0f, gap.origin.y + 20.0f});
-    ASSERT_TRUE(vexel().edit.selected_gap);
-    EXPECT_EQ(vexel().edit.selected_gap->start, 3.0);
+    ASSERT_TRUE(vexel().edit->selected_gap);
+    EXPECT_EQ(vexel().edit->selected_gap->start, 3.0);
     EXPECT_NEAR(vexel().playback.playhead, 3.5, 1e-5);
     const auto button = probe("close-gap");
     ASSERT_TRUE(button);
     kit.t.click({button->full.origin.x + 5.0f, button->full.origin.y + 5.0f});
     EXPECT_NEAR(start_of(vexel().project, "c2"), 3.0, 1e-9);
-    EXPECT_FALSE(vexel().edit.selected_gap);
+    EXPECT_FALSE(vexel().edit->selected_gap);
     EXPECT_FLOAT_EQ(bar_box("gap-0-1").origin.x, app::timeline_geometry(vexel()).window_x(5.0));  // the next one
     // A locked track shows no gaps.
     act([](app::Vexel& v) { v.project.tracks[0].locked = true; });
@@ -416,10 +418,10 @@ TEST_F(TimelineWindow, TransitionMarkerRemovesAndDragsItsLength) {
     EXPECT_NEAR(core::media_clip_transition(media_of(vexel().project, "c2")).duration, 0.75, 1e-9);
     EXPECT_EQ(vexel().history.undo.size(), 1u);
     // At 30 px per second a 0.75 s marker is too narrow for the remove button.
-    act([](app::Vexel& v) { v.timeline.timeline_zoom = 30.0f; });
+    act([](app::Vexel& v) { v.timeline->timeline_zoom = 30.0f; });
     EXPECT_TRUE(probe("transition-marker"));
     EXPECT_FALSE(probe("transition-x-c2"));
-    act([](app::Vexel& v) { v.timeline.timeline_zoom = 100.0f; });
+    act([](app::Vexel& v) { v.timeline->timeline_zoom = 100.0f; });
     const auto x = probe("transition-x-c2");
     ASSERT_TRUE(x);
     kit.t.click({x->full.origin.x + 5.0f, x->full.origin.y + 5.0f});
@@ -463,8 +465,8 @@ TEST_F(TimelineWindow, ABarIsNeverWiderThanItsClipsTime) {
                     v.project.clips.erase("c2");
                     put(v.project, with_kind(kind, "short", track, 10.0, length));
                     put(v.project, with_kind(kind, "next", track, 10.0 + 2.0 * length, 1.0));
-                    v.timeline.timeline_zoom = zoom;
-                    v.timeline.timeline_scroll_x = 0.0f;
+                    v.timeline->timeline_zoom = zoom;
+                    v.timeline->timeline_scroll_x = 0.0f;
                     v.selection.selected_clip = "short";
                     ++v.project_revision;
                 });
@@ -493,8 +495,8 @@ TEST_F(TimelineWindow, ATrimDragMovesTheEdgeByThePointersMoveAtTheRulersScale) {
                 SCOPED_TRACE(std::string(handle) + " by " + std::to_string(dx) + " px at " + std::to_string(zoom));
                 act([&](app::Vexel& v) {
                     v.project.clips.at("c2").get_if<core::MediaClip>()->source_in = 4.0;
-                    v.timeline.timeline_zoom = zoom;
-                    v.timeline.timeline_scroll_x = 0.0f;
+                    v.timeline->timeline_zoom = zoom;
+                    v.timeline->timeline_scroll_x = 0.0f;
                     v.playback.playhead = 15.0;
                     v.selection.selected_clip = "c2";
                     ++v.project_revision;
@@ -521,8 +523,8 @@ TEST_F(TimelineWindow, ATrimDragMovesTheEdgeByThePointersMoveAtTheRulersScale) {
             auto* c2 = v.project.clips.at("c2").get_if<core::MediaClip>();
             c2->start = 3.0;
             c2->source_in = 4.0;
-            v.timeline.timeline_zoom = 18.0f;
-            v.timeline.timeline_scroll_x = 0.0f;
+            v.timeline->timeline_zoom = 18.0f;
+            v.timeline->timeline_scroll_x = 0.0f;
             v.playback.playhead = 15.0;
             v.selection.selected_clip = "c1";
             ++v.project_revision;
@@ -593,7 +595,7 @@ namespace {
 TEST_F(TimelineWindow, TheSnapLineIsDrawnOverTheDropPreviewAndThePlayheadOverBoth) {
     act([](app::Vexel& v) {
         v.clip_commands.drop_ghost = app::DropGhost{.placement = 0, .track_index = 0, .start = 7.5, .duration = 2.5};
-        v.timeline.snap_line = 8.0;
+        v.timeline->snap_line = 8.0;
         v.playback.playhead = 9.0;
     });
     // Whole pixels for the 1 px line and the 2 px playhead, so each covers its own columns fully.
@@ -601,10 +603,10 @@ TEST_F(TimelineWindow, TheSnapLineIsDrawnOverTheDropPreviewAndThePlayheadOverBot
         const auto at = probe(name);
         ASSERT_TRUE(at) << name;
         const float left = at->full.origin.x;
-        const double step = (std::ceil(left) - left) / vexel().timeline.timeline_zoom;
+        const double step = (std::ceil(left) - left) / vexel().timeline->timeline_zoom;
         act([&](app::Vexel& v) { set(v, step); });
     };
-    align("snap-line", [](app::Vexel& v, double step) { *v.timeline.snap_line += step; });
+    align("snap-line", [](app::Vexel& v, double step) { *v.timeline->snap_line += step; });
     align("playhead", [](app::Vexel& v, double step) { v.playback.playhead += step; });
     const auto ghost = probe("drop-ghost");
     const auto line = probe("snap-line");
@@ -635,15 +637,15 @@ TEST_F(TimelineWindow, FilmstripTilesFillFromTheThumbnailThreads) {
     const std::vector<std::string> keys = {"v", "strip:v:0", "strip:v:1", "strip:v:2"};
     ASSERT_TRUE(pump_until([&] {
         for (const std::string& k : keys)
-            if (!vexel().timeline.thumbnails.contains(k)) return false;
+            if (!vexel().timeline->thumbnails.contains(k)) return false;
         return true;
     })) << "the pictures never arrived";
-    EXPECT_FALSE(vexel().timeline.thumbnails.contains("strip:v:3"));
-    EXPECT_LE(vexel().timeline.thumbnails.at("strip:v:0").width(), 160u);
+    EXPECT_FALSE(vexel().timeline->thumbnails.contains("strip:v:3"));
+    EXPECT_LE(vexel().timeline->thumbnails.at("strip:v:0").width(), 160u);
     // Asked once per asset and file (the stand-in path, then the real file): later renders ask nothing.
-    EXPECT_EQ(vexel().timeline.pictures_asked.size(), 2u);
+    EXPECT_EQ(vexel().timeline->pictures_asked.size(), 2u);
     act([](app::Vexel&) {});
-    EXPECT_EQ(vexel().timeline.pictures_asked.size(), 2u);
+    EXPECT_EQ(vexel().timeline->pictures_asked.size(), 2u);
     EXPECT_NE(shot_of_c1(), plain);
 }
 
@@ -658,16 +660,16 @@ TEST_F(TimelineWindow, WaveformPeaksArriveFromTheWaveformThread) {
         put(v.project, media("m", "a1", 0.5, 2.0, "t"));
     });
     EXPECT_FALSE(probe("waveform-m"));
-    ASSERT_TRUE(pump_until([&] { return vexel().timeline.waveforms.contains("t"); })) << "no peaks arrived";
-    const auto& peaks = *vexel().timeline.waveforms.at("t");
+    ASSERT_TRUE(pump_until([&] { return vexel().timeline->waveforms.contains("t"); })) << "no peaks arrived";
+    const auto& peaks = *vexel().timeline->waveforms.at("t");
     EXPECT_NEAR(static_cast<double>(peaks.size()), 40.0, 1.0);  // 20 a second
     // The fixture's mono tone peaks at 1/8, spread at -3 dB over the two channels it is read in.
     EXPECT_NEAR(*std::ranges::max_element(peaks), 0.125f * 0.7071f, 0.01f);
     EXPECT_GT(*std::ranges::min_element(peaks), 0.05f);  // a steady tone: no silent stretch
-    const auto asked = vexel().timeline.waveforms_asked;
+    const auto asked = vexel().timeline->waveforms_asked;
     EXPECT_TRUE(asked.contains("t|" + tone));
     act([](app::Vexel&) {});
-    EXPECT_EQ(vexel().timeline.waveforms_asked, asked);
+    EXPECT_EQ(vexel().timeline->waveforms_asked, asked);
     const auto wave = probe("waveform-m");
     ASSERT_TRUE(wave);
     EXPECT_GT(wave->full.size.width, 150.0f);

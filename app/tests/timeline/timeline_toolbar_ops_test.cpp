@@ -16,10 +16,12 @@
 #include "app/ui/timeline/toolbar.hpp"
 #include "app/vexel/clips/clip_commands.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/recording/voiceover.hpp"
 #include "app/vexel/timeline/focus_zooms.hpp"
 #include "app/vexel/timeline/keyframes.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "app/vexel/timeline/toolbar_ops.hpp"
 #include "app/vexel/timeline/track_menu.hpp"
 #include "app/vexel/workspace/ui_layout.hpp"
@@ -86,38 +88,38 @@ TEST(TimelineToolbar, FitThenFitAgainGoesBack) {
     core::Project p = two_clips();
     put(p, media("far", "v1", 60.0, 2.0));
     app::Vexel v = laid_out_view(p);
-    v.timeline.timeline_scroll_x = 300.0f;  // 100 px a second, scrolled
+    v.timeline->timeline_scroll_x = 300.0f;  // 100 px a second, scrolled
     app::fit_timeline_or_restore(v);
     EXPECT_TRUE(app::timeline_fitted(v));
-    EXPECT_EQ(v.timeline.timeline_scroll_x, 0.0f);
+    EXPECT_EQ(v.timeline->timeline_scroll_x, 0.0f);
     app::fit_timeline_or_restore(v);
-    EXPECT_EQ(v.timeline.timeline_zoom, 100.0f);
-    EXPECT_EQ(v.timeline.timeline_scroll_x, 300.0f);
-    EXPECT_FALSE(v.timeline.zoom_before_fit);
+    EXPECT_EQ(v.timeline->timeline_zoom, 100.0f);
+    EXPECT_EQ(v.timeline->timeline_scroll_x, 300.0f);
+    EXPECT_FALSE(v.timeline->zoom_before_fit);
     // Fit, scroll, fit: fitted once more and the earlier view is gone.
     app::fit_timeline_or_restore(v);
-    v.timeline.timeline_scroll_x = 5.0f;
-    v.timeline.timeline_zoom *= 3.0f;  // zoomed in by other means: not fitted any more
+    v.timeline->timeline_scroll_x = 5.0f;
+    v.timeline->timeline_zoom *= 3.0f;  // zoomed in by other means: not fitted any more
     app::fit_timeline_or_restore(v);
     EXPECT_TRUE(app::timeline_fitted(v));
     app::fit_timeline_or_restore(v);
-    EXPECT_EQ(v.timeline.timeline_scroll_x, 5.0f);
+    EXPECT_EQ(v.timeline->timeline_scroll_x, 5.0f);
     // A new project forgets the view put aside.
     app::fit_timeline_or_restore(v);
-    EXPECT_TRUE(v.timeline.zoom_before_fit);
+    EXPECT_TRUE(v.timeline->zoom_before_fit);
 }
 
 TEST(TimelineToolbar, AddTrackMenuAndSnappingSwitch) {
     app::Vexel v = laid_out_view(two_clips());
     app::open_add_track_menu(v, {40.0f, 50.0f});
-    ASSERT_TRUE(v.timeline.context_menu);
+    ASSERT_TRUE(v.timeline->context_menu);
     std::vector<std::string> labels;
-    for (const app::MenuEntry& e : v.timeline.context_menu->entries) labels.push_back(e.label.value_or("-"));
+    for (const app::MenuEntry& e : v.timeline->context_menu->entries) labels.push_back(e.label.value_or("-"));
     EXPECT_EQ(labels, (std::vector<std::string>{"Video track (videos, photos, stickers)", "Text track (titles)",
                                                 "Audio track (music, voice, sound effects)", "-",
                                                 "Adjustment layer (colour for everything under it)"}));
     app::toggle_snapping(v);
-    EXPECT_FALSE(v.timeline.snapping);
+    EXPECT_FALSE(v.timeline->snapping);
 }
 
 TEST(TimelineDivider, ChosenHeightStaysWithinTheWindowsLimits) {
@@ -133,12 +135,12 @@ TEST(TimelineDivider, ChosenHeightStaysWithinTheWindowsLimits) {
     };
     const Case cases[] = {{700, 236, 5000, 384}, {700, 236, -5000, 140}, {700, 236, 50, 286}, {400, 140, 300, 140}};
     for (const Case& c : cases) {
-        v.timeline.window_height = c.window;
-        v.timeline.height = c.from;
+        v.timeline->window_height = c.window;
+        v.timeline->height = c.from;
         app::divider_press(v, 500.0f);
         app::divider_move(v, 500.0f - c.moved_up, true);
         app::divider_release(v);
-        EXPECT_EQ(v.timeline.custom_height, std::optional(c.want)) << c.window << " " << c.moved_up;
+        EXPECT_EQ(v.timeline->custom_height, std::optional(c.want)) << c.window << " " << c.moved_up;
     }
 }
 
@@ -231,7 +233,7 @@ TEST(FocusZooms, AutoZoomOnClicksTwiceKeepsHandMadeZooms) {
     EXPECT_FALSE(zooms[1].automatic);
     EXPECT_EQ(zooms[1].id, *hand);
     // The track is read once and kept.
-    EXPECT_EQ(v.timeline.focus.cursor_tracks.size(), 1u);
+    EXPECT_EQ(v.timeline->focus.cursor_tracks.size(), 1u);
     // On a locked track nothing changes and the no-clicks text shows.
     v.project.tracks[0].locked = true;
     EXPECT_EQ(app::edit_with_undo_auto_focus_zooms(v), 0u);
@@ -243,7 +245,7 @@ TEST(FocusZooms, NoCursorFileMeansNothingAndIsTriedAgain) {
     app::Vexel v = recording_view(dir.path / "later.json");
     EXPECT_EQ(app::edit_with_undo_auto_focus_zooms(v), 0u);
     EXPECT_EQ(v.status.text, "");
-    EXPECT_TRUE(v.timeline.focus.cursor_tracks.empty());
+    EXPECT_TRUE(v.timeline->focus.cursor_tracks.empty());
     std::ofstream(dir.path / "later.json")
         << R"({"version":1,"samples":[],"clicks":[[2,0.5,0.5]],"clicksCaptured":true})";
     EXPECT_TRUE(app::clip_has_cursor_clicks(v, v.project.clips.at("r")));
@@ -313,11 +315,11 @@ TEST(FocusZooms, StepsEaseFollowDeleteAndArming) {
     v.playback.playing = true;
     app::toggle_zoom_box(v);
     EXPECT_FALSE(v.playback.playing);
-    EXPECT_EQ(v.timeline.focus.zoom_box.mode, app::ZoomBoxState::Mode::New);
+    EXPECT_EQ(v.timeline->focus.zoom_box.mode, app::ZoomBoxState::Mode::New);
     app::start_zoom_box_redraw(v);
-    EXPECT_EQ(v.timeline.focus.zoom_box, (app::ZoomBoxState{app::ZoomBoxState::Mode::Redraw, *id}));
+    EXPECT_EQ(v.timeline->focus.zoom_box, (app::ZoomBoxState{app::ZoomBoxState::Mode::Redraw, *id}));
     app::toggle_zoom_box(v);
-    EXPECT_EQ(v.timeline.focus.zoom_box.mode, app::ZoomBoxState::Mode::Idle);
+    EXPECT_EQ(v.timeline->focus.zoom_box.mode, app::ZoomBoxState::Mode::Idle);
 
     // Another primary clip: the zoom is not the selected one any more and Delete takes the clips.
     v.selection.selected_clip = "c1";  // the pair is left over from the other clip
@@ -335,7 +337,7 @@ TEST(FocusZooms, StepsEaseFollowDeleteAndArming) {
     // Without a media clip nothing can be armed.
     app::clear_selection(v);
     app::toggle_zoom_box(v);
-    EXPECT_EQ(v.timeline.focus.zoom_box.mode, app::ZoomBoxState::Mode::Idle);
+    EXPECT_EQ(v.timeline->focus.zoom_box.mode, app::ZoomBoxState::Mode::Idle);
 }
 
 TEST(ZoomTool, SlowZoomsOnMixedSelectionsAndRemoveZoom) {
@@ -349,7 +351,7 @@ TEST(ZoomTool, SlowZoomsOnMixedSelectionsAndRemoveZoom) {
     put(p, media("locked", "v2", 0.0, 2.0));
     put(p, text("title", "v1", 14.0, 1.0));
     app::Vexel v = laid_out_view(p);
-    EXPECT_DOUBLE_EQ(v.timeline.focus.slow_zoom_amount, 1.2);
+    EXPECT_DOUBLE_EQ(v.timeline->focus.slow_zoom_amount, 1.2);
     app::set_slow_zoom_amount(v, 1.4);  // nothing selected: only the amount changes
     EXPECT_TRUE(v.history.undo.empty());
     app::select_only(v, "c1");
@@ -360,7 +362,7 @@ TEST(ZoomTool, SlowZoomsOnMixedSelectionsAndRemoveZoom) {
     EXPECT_EQ(core::motion_in_preset(mc(v, "music")), 0);
     EXPECT_EQ(core::motion_in_preset(mc(v, "gone")), 0);
     EXPECT_EQ(v.history.undo.size(), 1u);
-    EXPECT_FALSE(v.edit.pending_notice);
+    EXPECT_FALSE(v.edit->pending_notice);
 
     // Gentle for zoom-in, zoom-out and pop-in clips: the first two take 1.1, the third is left alone.
     core::set_zoom_motion(mc(v, "photo"), false, 1.4);
@@ -385,13 +387,13 @@ TEST(ZoomTool, SlowZoomsOnMixedSelectionsAndRemoveZoom) {
     b.end = 1.5;
     mc(v, "c1").focus_zooms = std::vector{a, b};
     v.selection.also_selected.clear();
-    v.timeline.focus.zoom_box.mode = app::ZoomBoxState::Mode::New;
+    v.timeline->focus.zoom_box.mode = app::ZoomBoxState::Mode::New;
     const std::size_t steps = v.history.undo.size();
     app::remove_zoom(v);
     EXPECT_FALSE(mc(v, "c1").focus_zooms);
     EXPECT_FALSE(mc(v, "c1").extra.find("motionPreset"));
     EXPECT_EQ(v.history.undo.size(), steps + 1);
-    EXPECT_EQ(v.timeline.focus.zoom_box.mode, app::ZoomBoxState::Mode::Idle);
+    EXPECT_EQ(v.timeline->focus.zoom_box.mode, app::ZoomBoxState::Mode::Idle);
     app::remove_zoom(v);  // nothing left: no step
     EXPECT_EQ(v.history.undo.size(), steps + 1);
 
@@ -400,7 +402,7 @@ TEST(ZoomTool, SlowZoomsOnMixedSelectionsAndRemoveZoom) {
     app::apply_slow_zoom(v, false);
     EXPECT_EQ(core::motion_in_preset(mc(v, "c1")), 2);
     EXPECT_EQ(core::motion_in_preset(mc(v, "locked")), 0);
-    EXPECT_EQ(v.edit.pending_notice, std::string(app::locked_track_notice));
+    EXPECT_EQ(v.edit->pending_notice, std::string(app::locked_track_notice));
 }
 
 // ----- compounds -----
@@ -415,7 +417,7 @@ TEST(CompoundCrumb, PathOfNestedCompounds) {
     compounds.set("k4", core::JsonValue(core::JsonObject{{"name", core::JsonValue("")}}));
     v.project.extra.set("compounds", core::JsonValue(std::move(compounds)));
     for (const char* id : {"k1", "k2", "k3", "k4"})
-        v.edit.open_compounds.push_back(app::OpenCompound{v.project, id, {}, 0.0});
+        v.edit->open_compounds.push_back(app::OpenCompound{v.project, id, {}, 0.0});
     EXPECT_EQ(app::compound_path_text(v), "Inside Intro  ›  Logo  ›  Compound clip  ›  ");
 }
 
@@ -442,7 +444,7 @@ TEST(VoiceOver, TakesLandOnTheVoiceoverTrackWhereTheyBegan) {
     const fs::path tone = testsupport::tone_file(1.0);
     double length = 1.0;
     fs::path asked;
-    v.voiceover.open_microphone =
+    v.voiceover->open_microphone =
         [&](const fs::path& file) -> std::expected<std::unique_ptr<app::AudioRecorder>, std::string> {
         asked = file;
         fs::copy_file(tone, file, fs::copy_options::overwrite_existing);
@@ -453,12 +455,12 @@ TEST(VoiceOver, TakesLandOnTheVoiceoverTrackWhereTheyBegan) {
     };
     v.playback.playhead = 2.0;
     app::toggle_voiceover(v);
-    ASSERT_TRUE(v.voiceover.recorder);
+    ASSERT_TRUE(v.voiceover->recorder);
     EXPECT_EQ(asked.filename(), "Voiceover 2026-12-17 12.30.05.wav");
     EXPECT_EQ(asked.parent_path(), app::recordings_dir(dir.path / "Projects"));
-    EXPECT_DOUBLE_EQ(v.voiceover.start, 2.0);
+    EXPECT_DOUBLE_EQ(v.voiceover->start, 2.0);
     app::toggle_voiceover(v);
-    EXPECT_FALSE(v.voiceover.recorder);
+    EXPECT_FALSE(v.voiceover->recorder);
     EXPECT_FALSE(v.playback.playing);
     ASSERT_TRUE(v.selection.selected_clip);
     const core::Clip& clip = v.project.clips.at(*v.selection.selected_clip);
@@ -475,12 +477,12 @@ TEST(VoiceOver, TakesLandOnTheVoiceoverTrackWhereTheyBegan) {
     EXPECT_EQ(v.status.text, app::voiceover_too_short_text);
     EXPECT_EQ(v.history.undo.size(), 1u);
     // No microphone: the capture's sentence with the way to pick one.
-    v.voiceover.open_microphone =
+    v.voiceover->open_microphone =
         [](const fs::path&) -> std::expected<std::unique_ptr<app::AudioRecorder>, std::string> {
         return std::unexpected(std::string("No microphone was found."));
     };
     app::toggle_voiceover(v);
-    EXPECT_FALSE(v.voiceover.recorder);
+    EXPECT_FALSE(v.voiceover->recorder);
     EXPECT_EQ(v.status.text,
               "No microphone was found. Plug one in, or pick it in the system's Sound settings, "
               "under Input, then press the microphone again.");

@@ -21,8 +21,10 @@
 #include "app/ui/timeline/toolbar.hpp"
 #include "app/ui/timeline/zoom_tool.hpp"
 #include "app/vexel/clips/quick_tools.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/recording/voiceover_state.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "app/vexel/vexel.hpp"
 #include "gui/png.hpp"
 #include "gui/test_app.hpp"
@@ -88,10 +90,10 @@ struct ToolbarWindow : ::testing::Test {
         entity = app::new_test_vexel(kit.t.app(), std::move(p), std::move(fakes));
         act([&](app::Vexel& v) {
             v.panels.mode = app::EditorMode::Advanced;
-            v.timeline.pending_fit = false;
-            v.timeline.timeline_zoom = 100.0f;
-            v.timeline.window_width = size.width;
-            v.timeline.window_height = size.height;
+            v.timeline->pending_fit = false;
+            v.timeline->timeline_zoom = 100.0f;
+            v.timeline->window_width = size.width;
+            v.timeline->window_height = size.height;
         });
         host = std::make_shared<Host>(entity);
         kit.t.open_window({.size = size}, [h = host](gui::Window&, gui::App&) { return gui::AnyView(h); });
@@ -163,8 +165,8 @@ TEST_F(ToolbarWindow, ChildrenInOrderAndTheirWindowSizeConditions) {
     for (const Case& c : cases) {
         act([&](app::Vexel& v) {
             v.panels.mode = c.mode;
-            v.timeline.window_width = c.width;
-            v.timeline.window_height = c.height;
+            v.timeline->window_width = c.width;
+            v.timeline->window_height = c.height;
         });
         EXPECT_EQ(probe("tl-toggle-words").has_value(), c.words) << c.width;
         EXPECT_EQ(probe("tl-play").has_value(), c.play) << c.height;
@@ -187,7 +189,7 @@ TEST_F(ToolbarWindow, ChildrenInOrderAndTheirWindowSizeConditions) {
     click_probe("tl-zoom-in");
     EXPECT_TRUE(shows("150%"));
     click_probe("tl-snap");
-    EXPECT_FALSE(vexel().timeline.snapping);
+    EXPECT_FALSE(vexel().timeline->snapping);
 }
 
 TEST_F(ToolbarWindow, PassingOverTheLanesAsksForNoFrame) {
@@ -198,7 +200,7 @@ TEST_F(ToolbarWindow, PassingOverTheLanesAsksForNoFrame) {
     // Coming in is news (the timeline notes that the pointer is over it); passing on is not.
     kit.t.mouse_move({tl->full.origin.x + tl->full.size.width - 220, y});
     kit.t.run_until_parked();
-    ASSERT_TRUE(vexel().timeline.pointer_over);
+    ASSERT_TRUE(vexel().timeline->pointer_over);
     int notified = 0;
     const gui::Subscription watch = kit.t.app().observe(entity.id(), [&](gui::App&) { ++notified; });
     // Each frame draws the whole window again: a pointer that only passes over asks for none.
@@ -208,7 +210,7 @@ TEST_F(ToolbarWindow, PassingOverTheLanesAsksForNoFrame) {
     }
     EXPECT_EQ(notified, 0) << "a move that changed nothing asked for a frame";
     // A held scrub still does.
-    act([](app::Vexel& v) { v.timeline.scrubbing = true; });
+    act([](app::Vexel& v) { v.timeline->scrubbing = true; });
     notified = 0;
     kit.t.mouse_move({tl->full.origin.x + 300, y}, gui::MouseButton::Left);
     kit.t.run_until_parked();
@@ -223,7 +225,7 @@ TEST_F(ToolbarWindow, AScrubKeepsTheLanesAsTheyAreAndShowsWhatChanges) {
     const auto playhead_x = [&] { return probe("playhead")->full.origin.x; };
     const float ruler_y = tl->full.origin.y + 12;
     kit.t.mouse_down({x_at(2.0), ruler_y});
-    ASSERT_TRUE(vexel().timeline.scrubbing);
+    ASSERT_TRUE(vexel().timeline->scrubbing);
     kit.t.mouse_move({x_at(3.0), ruler_y}, gui::MouseButton::Left);
     const gui::ElementNode* kept = bar("clip-c1");
     ASSERT_NE(kept, nullptr);
@@ -236,7 +238,7 @@ TEST_F(ToolbarWindow, AScrubKeepsTheLanesAsTheyAreAndShowsWhatChanges) {
     act([](app::Vexel& v) { v.selection.selected_clip = "c2"; });
     EXPECT_EQ(bar("clip-c2")->style.border_widths.left, 2.0f);
     kit.t.mouse_up({x_at(4.0), ruler_y});
-    EXPECT_FALSE(vexel().timeline.scrubbing);
+    EXPECT_FALSE(vexel().timeline->scrubbing);
 }
 
 TEST_F(ToolbarWindow, ClipToolsByModeWithTheirReasons) {
@@ -297,12 +299,12 @@ TEST_F(ToolbarWindow, VoiceOverButtonFaces) {
     for (const Case& c : {Case{0.0f, 0.4, 8.0f, "00:00"}, Case{1.0f, 59.5, 14.0f, "01:00"},
                           Case{3.0f, 61.0, 14.0f, "01:01"}, Case{0.5f, 1.0, 11.0f, "00:01"}}) {
         act([&](app::Vexel& v) {
-            if (!v.voiceover.recorder) {
+            if (!v.voiceover->recorder) {
                 auto r = std::make_unique<FakeRecorder>();
                 rec = r.get();
-                v.voiceover.recorder = std::move(r);
+                v.voiceover->recorder = std::move(r);
                 // The playhead runs: the hold after the press is over and the time counts.
-                v.voiceover.marks.push_back({std::chrono::steady_clock::now(), v.voiceover.start});
+                v.voiceover->marks.push_back({std::chrono::steady_clock::now(), v.voiceover->start});
             }
             rec->level = c.level;
             rec->seconds = c.seconds;
@@ -316,7 +318,7 @@ TEST_F(ToolbarWindow, VoiceOverButtonFaces) {
     EXPECT_GT(probe("tl-mic")->full.size.width, 34.0f);
     // A click on the pill stops the take through the same call that starts one.
     click_probe("tl-mic");
-    EXPECT_FALSE(vexel().voiceover.recorder);
+    EXPECT_FALSE(vexel().voiceover->recorder);
     EXPECT_EQ(vexel().status.text, "stopped");
     EXPECT_FALSE(probe("tl-mic-level"));
 }
@@ -329,13 +331,13 @@ TEST_F(ToolbarWindow, CompoundBarNamesTheOpenLevelsAndLeadsBack) {
         core::JsonObject compounds;
         compounds.set("k1", core::JsonValue(core::JsonObject{{"name", core::JsonValue("Intro")}}));
         v.project.extra.set("compounds", core::JsonValue(std::move(compounds)));
-        v.edit.open_compounds.push_back(app::OpenCompound{v.project, "k1", {}, 0.0});
+        v.edit->open_compounds.push_back(app::OpenCompound{v.project, "k1", {}, 0.0});
     });
     ASSERT_TRUE(probe("compound-bar"));
     EXPECT_TRUE(shows("Inside Intro"));
     EXPECT_GT(probe("tl-magnet")->full.origin.y, toolbar_top - 1.0f);
     click_probe("compound-back");
-    EXPECT_TRUE(vexel().edit.open_compounds.empty());
+    EXPECT_TRUE(vexel().edit->open_compounds.empty());
     EXPECT_FALSE(probe("compound-bar"));
 }
 
@@ -370,11 +372,11 @@ TEST_F(ToolbarWindow, WaveformsMatchTheirGoldenPicture) {
     open(sound_project(), {700, 1000});
     act([&](app::Vexel& v) {
         auto shared = std::make_shared<const std::vector<float>>(*peaks);
-        v.timeline.waveforms["v"] = shared;
-        v.timeline.waveforms["s"] = shared;
+        v.timeline->waveforms["v"] = shared;
+        v.timeline->waveforms["s"] = shared;
     });
     act([](app::Vexel&) {});  // the body's bounds settle after the first paint
-    const auto body = vexel().timeline.bounds;
+    const auto body = vexel().timeline->bounds;
     const gui::BgraImage shot = kit.t.snapshot();
     const gui::BgraImage lanes = crop(shot, static_cast<std::uint32_t>(body.origin.x + 206),
                                       static_cast<std::uint32_t>(body.origin.y + 24), 440, 110);
@@ -535,7 +537,7 @@ TEST_F(ToolbarWindow, ZoomToolAndSelectedZoomControls) {
     click_probe("zoom-more");
     EXPECT_TRUE(shows("2.75×"));
     click_probe("zoom-strength-strong");
-    EXPECT_DOUBLE_EQ(vexel().timeline.focus.slow_zoom_amount, 1.4);
+    EXPECT_DOUBLE_EQ(vexel().timeline->focus.slow_zoom_amount, 1.4);
     click_probe("zoom-delete");
     EXPECT_FALSE(vexel().selection.selected_zoom);
     EXPECT_FALSE(probe("zoom-amount"));

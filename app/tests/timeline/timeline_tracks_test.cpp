@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "app/tests/timeline_support.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "app/vexel/timeline/track_menu.hpp"
 #include "core/ids.hpp"
 
@@ -19,8 +21,8 @@ using tltest::media;
 // disabled ones.
 std::vector<std::string> lines(const app::Vexel& v) {
     std::vector<std::string> out;
-    if (!v.timeline.context_menu) return out;
-    for (const app::MenuEntry& e : v.timeline.context_menu->entries) {
+    if (!v.timeline->context_menu) return out;
+    for (const app::MenuEntry& e : v.timeline->context_menu->entries) {
         if (!e.label) out.push_back("-");
         else out.push_back(std::string(e.danger ? "!" : "") + (e.enabled ? "" : "~") + *e.label);
     }
@@ -64,7 +66,7 @@ TEST(TrackMenu, EntriesByPlaceAndTrack) {
     for (const Case& c : cases) {
         app::open_track_menu(v, c.x, c.y);
         EXPECT_EQ(lines(v), c.expected) << c.x << "," << c.y;
-        EXPECT_EQ(v.timeline.context_menu->origin, (gui::Point{c.x, c.y}));
+        EXPECT_EQ(v.timeline->context_menu->origin, (gui::Point{c.x, c.y}));
     }
     // Without clips, bleeping and selecting all are offered but disabled.
     app::Vexel empty = laid_out_view(empty_project());
@@ -75,10 +77,10 @@ TEST(TrackMenu, EntriesByPlaceAndTrack) {
 TEST(TrackMenu, ActionsCloseTheMenuAndEditOnce) {
     app::Vexel v = laid_out_view(two_clips());
     app::open_track_menu(v, x_at(4.0), rows_y + 10.0f);
-    ASSERT_TRUE(v.timeline.context_menu);
-    const app::MenuAction close = *v.timeline.context_menu->entries.front().action;
+    ASSERT_TRUE(v.timeline->context_menu);
+    const app::MenuAction close = *v.timeline->context_menu->entries.front().action;
     app::run_menu_action(v, close);
-    EXPECT_FALSE(v.timeline.context_menu);
+    EXPECT_FALSE(v.timeline->context_menu);
     EXPECT_NEAR(start_of(v.project, "c2"), 3.0, 1e-9);
     EXPECT_EQ(v.history.undo.size(), 1u);
 
@@ -108,11 +110,11 @@ TEST(TrackMenu, DeletingTheOnlyVideoTrackEmptiesIt) {
     app::run_menu_action(v, app::menu_action::DeleteTrack{"v1"});
     ASSERT_TRUE(v.project.track_by_id("v1"));
     EXPECT_EQ(v.project.clips.size(), 1u);
-    EXPECT_EQ(v.edit.pending_notice, std::string(app::main_track_emptied_text));
+    EXPECT_EQ(v.edit->pending_notice, std::string(app::main_track_emptied_text));
     app::run_menu_action(v, app::menu_action::DeleteTrack{"a1"});
     EXPECT_FALSE(v.project.track_by_id("a1"));
     EXPECT_TRUE(v.project.clips.empty());
-    EXPECT_EQ(v.edit.pending_notice, std::string(app::track_deleted_text));
+    EXPECT_EQ(v.edit->pending_notice, std::string(app::track_deleted_text));
     ASSERT_EQ(v.history.undo.size(), 2u);
     app::undo(v);
     app::undo(v);

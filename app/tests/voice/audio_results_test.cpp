@@ -56,9 +56,9 @@ TEST(LoudnessResult, SentencesCapAndMutedSuffix) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         app::Vexel v = app::Vexel::for_tests(three_clips(), {});
-        v.voice.loudness_running = true;
+        v.voice->loudness_running = true;
         app::finish_loudness(v, c.results, c.muted);
-        EXPECT_FALSE(v.voice.loudness_running);
+        EXPECT_FALSE(v.voice->loudness_running);
         EXPECT_EQ(v.status.text, c.status);
     }
 
@@ -73,7 +73,7 @@ TEST(LoudnessResult, SentencesCapAndMutedSuffix) {
 
 TEST(NoiseResult, ProfilesInOneStepOrTheLastFailureNamed) {
     app::Vexel v = app::Vexel::for_tests(three_clips(), {});
-    v.voice.noise_listen_job = 7;
+    v.voice->noise_listen_job = 7;
     const std::vector<app::NoiseResult> good = {{"c1", std::vector<float>{0.1f, 0.2f}, {}},
                                                 {"gone", std::vector<float>{0.3f}, {}}};
     app::on_noise_result(v, good, 0.5f);
@@ -87,7 +87,7 @@ TEST(NoiseResult, ProfilesInOneStepOrTheLastFailureNamed) {
 
     // Every entry failed: the last failure is named and no clip changes.
     const core::Project before = v.project;
-    v.voice.noise_listen_job = 8;
+    v.voice->noise_listen_job = 8;
     const std::vector<app::NoiseResult> bad = {{"c2", std::nullopt, "the first file is damaged"},
                                                {"c3", std::nullopt, "the second file is gone"}};
     app::on_noise_result(v, bad, 0.5f);

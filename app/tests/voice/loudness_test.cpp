@@ -73,7 +73,7 @@ struct LoudView {
     }
     const app::Vexel& v() { return view.read(t.app()); }
     bool wait_idle() {
-        return testsupport::poll_until([&] { return !v().voice.loudness_running; }, [&] { t.run_ui_until_idle(); },
+        return testsupport::poll_until([&] { return !v().voice->loudness_running; }, [&] { t.run_ui_until_idle(); },
                                        30s);
     }
     void select(std::string primary, std::vector<std::string> more) {
@@ -95,7 +95,7 @@ TEST(Loudness, ClipsEndAtMinus14LufsTheQuietOneAtTheCapInOneUndoStep) {
     d.select("loud", {"faint", "muted", "soft"});
     const std::size_t undo_before = d.v().history.undo.size();
     d.act([](app::Vexel& v) { app::even_out_loudness(v); });
-    ASSERT_TRUE(d.v().voice.loudness_running);
+    ASSERT_TRUE(d.v().voice->loudness_running);
     // A second press while it measures starts nothing.
     d.act([](app::Vexel& v) { app::even_out_loudness(v); });
     ASSERT_TRUE(d.wait_idle());
@@ -131,7 +131,7 @@ TEST(Loudness, RefusalsBeforeAnythingIsMeasured) {
     // Only a muted clip: said, nothing measured.
     d.select("muted", {});
     d.act([](app::Vexel& v) { app::even_out_loudness(v); });
-    EXPECT_FALSE(d.v().voice.loudness_running);
+    EXPECT_FALSE(d.v().voice->loudness_running);
     EXPECT_EQ(d.v().status.text, app::muted_only_text);
 
     // Another clip still waiting for its cleaned voice holds the levelling back.
@@ -143,12 +143,12 @@ TEST(Loudness, RefusalsBeforeAnythingIsMeasured) {
     });
     d.select("loud", {});
     d.act([](app::Vexel& v) { app::even_out_loudness(v); });
-    EXPECT_FALSE(d.v().voice.loudness_running);
+    EXPECT_FALSE(d.v().voice->loudness_running);
     EXPECT_EQ(d.v().status.text, app::still_cleaning_text);
     // Once that file's clean-up failed it no longer holds the levelling back.
-    d.act([](app::Vexel& v) { v.voice.clean_failed.insert(v.project.assets.at("faint").src); });
+    d.act([](app::Vexel& v) { v.voice->clean_failed.insert(v.project.assets.at("faint").src); });
     d.act([](app::Vexel& v) { app::even_out_loudness(v); });
-    EXPECT_TRUE(d.v().voice.loudness_running);
+    EXPECT_TRUE(d.v().voice->loudness_running);
     ASSERT_TRUE(d.wait_idle());
 
     // Nothing selected: nothing, silently.
@@ -158,7 +158,7 @@ TEST(Loudness, RefusalsBeforeAnythingIsMeasured) {
         v.status.text.clear();
         app::even_out_loudness(v);
     });
-    EXPECT_FALSE(d.v().voice.loudness_running);
+    EXPECT_FALSE(d.v().voice->loudness_running);
     EXPECT_TRUE(d.v().status.text.empty());
 }
 

@@ -63,11 +63,11 @@ struct VoiceApp {
         f.store_dir = dir.path / "Projects";
         view = app::new_test_vexel(kit.t.app(), std::move(p), std::move(f));
         act([&](app::Vexel& v) {
-            v.voice.voices_folder = voices;
+            v.voice->voices_folder = voices;
             // No engine unless a test gives one: the build's own ONNX Runtime would otherwise be found.
-            v.voice.engine_library = dir.path / "no-voice-engine.so";
-            v.voice.worker_command = speech::VoiceWorkerCommand{KORVANE_EXE, {"--voice-worker", "--fake"}};
-            v.voice.free_space = [](const fs::path&) { return std::optional<std::uint64_t>(plenty); };
+            v.voice->engine_library = dir.path / "no-voice-engine.so";
+            v.voice->worker_command = speech::VoiceWorkerCommand{KORVANE_EXE, {"--voice-worker", "--fake"}};
+            v.voice->free_space = [](const fs::path&) { return std::optional<std::uint64_t>(plenty); };
             app::set_drawer_page(v, app::DrawerPage::Voice);
         });
         kit.t.open_window({.size = size}, [this](gui::Window&, gui::App&) {
@@ -148,11 +148,11 @@ TEST(Narration, TheWorkerMakesAWavPlacedAtThePlayheadOnAVoiceTrackAsOneUndoStep)
         app::set_voice_script(v, "Hello there. This is the second sentence. And here is a third one.");
         app::make_voice(v);
     });
-    ASSERT_TRUE(d.v().voice.job) << d.v().voice.error.value_or("");
+    ASSERT_TRUE(d.v().voice->job) << d.v().voice->error.value_or("");
     EXPECT_FALSE(d.shows("voice-generate"));
     EXPECT_TRUE(d.shows("voice-cancel"));
-    ASSERT_TRUE(d.wait_for([&] { return !d.v().voice.job; }));
-    ASSERT_FALSE(d.v().voice.error) << *d.v().voice.error;
+    ASSERT_TRUE(d.wait_for([&] { return !d.v().voice->job; }));
+    ASSERT_FALSE(d.v().voice->error) << *d.v().voice->error;
 
     // One finished file, nothing half-written beside it.
     const std::vector<std::string> files = files_in(d.voices);
@@ -204,7 +204,7 @@ TEST(Narration, TheWorkerMakesAWavPlacedAtThePlayheadOnAVoiceTrackAsOneUndoStep)
 
     // A second narration over the first one's range goes on a second Voice track.
     d.act([](app::Vexel& v) { app::make_voice(v); });
-    ASSERT_TRUE(d.wait_for([&] { return !d.v().voice.job; }));
+    ASSERT_TRUE(d.wait_for([&] { return !d.v().voice->job; }));
     EXPECT_NE(track_named(d.v().project, "Voice 2"), nullptr);
     EXPECT_EQ(d.v().project.assets.size(), before.assets.size() + 2);
 
@@ -224,7 +224,7 @@ TEST(Narration, RefusalsSayWhyAndLeaveNoFileNoJobAndTheProjectAsItWas) {
     };
     const auto free_bytes = [](std::uint64_t n) {
         return [n](app::Vexel& v, const fs::path&) {
-            v.voice.free_space = [n](const fs::path&) { return std::optional<std::uint64_t>(n); };
+            v.voice->free_space = [n](const fs::path&) { return std::optional<std::uint64_t>(n); };
         };
     };
     const std::vector<Case> cases = {
@@ -236,20 +236,21 @@ TEST(Narration, RefusalsSayWhyAndLeaveNoFileNoJobAndTheProjectAsItWas) {
          "That script is too long (about 30,000 characters at most). Split it in two."},
         {"no engine", "Hello.",
          [](app::Vexel& v, const fs::path& dir) {
-             v.voice.worker_command.reset();
-             v.voice.engine_library = dir / "no-such-library.so";
+             v.voice->worker_command.reset();
+             v.voice->engine_library = dir / "no-such-library.so";
          },
          std::string(app::no_engine_text)},
         {"voices not checked", "Hello.",
          [](app::Vexel& v, const fs::path& dir) {
              // The engine is there, the voice files are present but not recorded as checked.
-             v.voice.worker_command.reset();
+             v.voice->worker_command.reset();
              std::ofstream(dir / "libonnxruntime.so") << "x";
-             v.voice.engine_library = dir / "libonnxruntime.so";
+             v.voice->engine_library = dir / "libonnxruntime.so";
              fs::create_directories(dir / "pack" / "voices");
              std::ofstream(dir / "pack" / "voices" / "af_heart.bin") << std::string(16, 'v');
-             v.voice.model_folder = dir / "pack";
-             v.voice.manifest = std::vector<captions::VoicePackFile>{{"voices/af_heart.bin", std::string(64, '0'), 16}};
+             v.voice->model_folder = dir / "pack";
+             v.voice->manifest =
+                 std::vector<captions::VoicePackFile>{{"voices/af_heart.bin", std::string(64, '0'), 16}};
          },
          std::string(app::no_voices_text)},
         {"one byte under 500 MiB", "Hello.", free_bytes(524'288'000 - 1),
@@ -265,8 +266,8 @@ TEST(Narration, RefusalsSayWhyAndLeaveNoFileNoJobAndTheProjectAsItWas) {
             app::set_voice_script(v, c.script);
         });
         d.click("voice-generate");
-        EXPECT_FALSE(d.v().voice.job);
-        EXPECT_EQ(d.v().voice.error, c.sentence);
+        EXPECT_FALSE(d.v().voice->job);
+        EXPECT_EQ(d.v().voice->error, c.sentence);
         EXPECT_TRUE(d.shows("voice-error"));
         EXPECT_TRUE(files_in(d.voices).empty());
         EXPECT_TRUE(d.v().project == before);
@@ -277,12 +278,12 @@ TEST(Narration, RefusalsSayWhyAndLeaveNoFileNoJobAndTheProjectAsItWas) {
 TEST(Narration, ExactlyFiveHundredMibFreeStarts) {
     VoiceApp d;
     d.act([](app::Vexel& v) {
-        v.voice.free_space = [](const fs::path&) { return std::optional<std::uint64_t>(524'288'000); };
+        v.voice->free_space = [](const fs::path&) { return std::optional<std::uint64_t>(524'288'000); };
         app::start_narration(v, "Enough room.");
     });
-    EXPECT_TRUE(d.v().voice.job);
-    EXPECT_FALSE(d.v().voice.error);
-    ASSERT_TRUE(d.wait_for([&] { return !d.v().voice.job; }));
+    EXPECT_TRUE(d.v().voice->job);
+    EXPECT_FALSE(d.v().voice->error);
+    ASSERT_TRUE(d.wait_for([&] { return !d.v().voice->job; }));
 }
 
 TEST(Narration, AFolderThatCannotBeMadeGivesASentenceAndNoClip) {
@@ -290,12 +291,12 @@ TEST(Narration, AFolderThatCannotBeMadeGivesASentenceAndNoClip) {
     std::ofstream(d.dir.path / "plain-file") << "x";
     const core::Project before = d.v().project;
     d.act([&](app::Vexel& v) {
-        v.voice.voices_folder = d.dir.path / "plain-file" / "Voices";
+        v.voice->voices_folder = d.dir.path / "plain-file" / "Voices";
         app::start_narration(v, "Nowhere to go.");
     });
-    ASSERT_TRUE(d.wait_for([&] { return !d.v().voice.job; }));
-    ASSERT_TRUE(d.v().voice.error);
-    EXPECT_TRUE(d.v().voice.error->starts_with("The voice could not be saved (")) << *d.v().voice.error;
+    ASSERT_TRUE(d.wait_for([&] { return !d.v().voice->job; }));
+    ASSERT_TRUE(d.v().voice->error);
+    EXPECT_TRUE(d.v().voice->error->starts_with("The voice could not be saved (")) << *d.v().voice->error;
     EXPECT_TRUE(d.v().project == before);
 }
 
@@ -303,16 +304,16 @@ TEST(Narration, CancelEndsTheWorkerAtOnceAndLeavesNoFileAndNoClip) {
     VoiceApp d;
     const core::Project before = d.v().project;
     d.act([](app::Vexel& v) {
-        v.voice.worker_command->args.push_back("--fake-delay-ms");
-        v.voice.worker_command->args.push_back("5000");
+        v.voice->worker_command->args.push_back("--fake-delay-ms");
+        v.voice->worker_command->args.push_back("5000");
         app::start_narration(v, "One sentence here. Another sentence there. A third for luck.");
     });
-    ASSERT_TRUE(d.v().voice.job);
+    ASSERT_TRUE(d.v().voice->job);
     EXPECT_EQ(app::busy_label(d.v()), (std::optional<app::BusyJob>{{7, "Making the voice\u2026 1 of 3"}}));
     // Wait until the job has the worker's child, then cancel through the busy line's Stop.
     pid_t pid = 0;
     ASSERT_TRUE(d.wait_for([&] {
-        const auto& cells = d.v().voice.job->cells;
+        const auto& cells = d.v().voice->job->cells;
         std::lock_guard lock(cells->mutex);
         if (cells->worker) {
             std::lock_guard child_lock(cells->worker->mutex);
@@ -322,26 +323,26 @@ TEST(Narration, CancelEndsTheWorkerAtOnceAndLeavesNoFileAndNoClip) {
     }));
     const auto pressed = std::chrono::steady_clock::now();
     d.act([](app::Vexel& v) { app::stop_busy_job(v, 7); });
-    EXPECT_FALSE(d.v().voice.job);
+    EXPECT_FALSE(d.v().voice->job);
     EXPECT_FALSE(app::busy_label(d.v()));
     // The worker is gone well before its five-second chunk would have ended, and nothing is left.
     ASSERT_TRUE(d.wait_for([&] { return ::kill(pid, 0) != 0 && files_in(d.voices).empty(); }));
     EXPECT_LT(std::chrono::steady_clock::now() - pressed, 4s);
     d.settle();
     EXPECT_TRUE(files_in(d.voices).empty());
-    EXPECT_FALSE(d.v().voice.error);
+    EXPECT_FALSE(d.v().voice->error);
     EXPECT_TRUE(d.v().project == before);
 }
 
 TEST(Narration, AWorkerThatDiesMidwayGivesItsSentenceAndNoFile) {
     VoiceApp d;
     d.act([](app::Vexel& v) {
-        v.voice.worker_command->args.push_back("--fake-crash-after");
-        v.voice.worker_command->args.push_back("1");
+        v.voice->worker_command->args.push_back("--fake-crash-after");
+        v.voice->worker_command->args.push_back("1");
         app::start_narration(v, "One sentence here. Another sentence there. A third for luck.");
     });
-    ASSERT_TRUE(d.wait_for([&] { return !d.v().voice.job; }));
-    EXPECT_EQ(d.v().voice.error, std::string(speech::worker_stopped_sentence));
+    ASSERT_TRUE(d.wait_for([&] { return !d.v().voice->job; }));
+    EXPECT_EQ(d.v().voice->error, std::string(speech::worker_stopped_sentence));
     EXPECT_TRUE(files_in(d.voices).empty());
     EXPECT_TRUE(d.v().project.assets.empty());
 }
@@ -350,18 +351,18 @@ TEST(Narration, AResultForAProjectNoLongerOpenIsDroppedWithItsFile) {
     VoiceApp d;
     d.act([](app::Vexel& v) { app::start_narration(v, "Short one."); });
     d.act([](app::Vexel& v) { v.project.id = "another-project"; });
-    ASSERT_TRUE(d.wait_for([&] { return !d.v().voice.job; }));
+    ASSERT_TRUE(d.wait_for([&] { return !d.v().voice->job; }));
     d.settle();
     EXPECT_TRUE(files_in(d.voices).empty());
     EXPECT_TRUE(d.v().project.assets.empty());
-    EXPECT_FALSE(d.v().voice.error);
+    EXPECT_FALSE(d.v().voice->error);
 }
 
 TEST(Narration, ProgressTextCountsPartsAndStaysAtTheLast) {
     auto v = app::Vexel::for_tests(core::new_project("P"), {});
     EXPECT_FALSE(app::narration_status(v));
-    v.voice.job = app::NarrationJob{v.project.id, "x.wav", std::make_shared<std::atomic<bool>>(false),
-                                    std::make_shared<app::NarrationCells>()};
+    v.voice->job = app::NarrationJob{v.project.id, "x.wav", std::make_shared<std::atomic<bool>>(false),
+                                     std::make_shared<app::NarrationCells>()};
     const struct {
         std::size_t done, total;
         const char* text;
@@ -371,8 +372,8 @@ TEST(Narration, ProgressTextCountsPartsAndStaysAtTheLast) {
                 {2, 3, "Making the voice\u2026 3 of 3"},
                 {3, 3, "Making the voice\u2026 3 of 3"}};
     for (const auto& r : rows) {
-        v.voice.job->cells->done = r.done;
-        v.voice.job->cells->total = r.total;
+        v.voice->job->cells->done = r.done;
+        v.voice->job->cells->total = r.total;
         EXPECT_EQ(app::narration_status(v), r.text) << r.done << "/" << r.total;
     }
 }
@@ -476,14 +477,14 @@ TEST(VoiceDrawer, ListsTheNarrationsAndAPickedOnePutsItsScriptInTheBox) {
 // What is typed after a failure is not what failed: the red line goes with the first change.
 TEST(VoiceDrawer, TypingInTheScriptClearsTheRedLine) {
     VoiceApp d;
-    d.act([](app::Vexel& v) { v.voice.error = "That didn't work."; });
+    d.act([](app::Vexel& v) { v.voice->error = "That didn't work."; });
     EXPECT_TRUE(d.shows("voice-error"));
     d.act([](app::Vexel& v) {
         app::voice_script_input(v)->update(*v.services.app, [](app::kit::TextInput& t, app::kit::TextInput::Cx& cx) {
             t.replace_text_in_range(std::nullopt, "H", cx);
         });
     });
-    EXPECT_FALSE(d.v().voice.error);
+    EXPECT_FALSE(d.v().voice->error);
     EXPECT_FALSE(d.shows("voice-error"));
 }
 
@@ -501,9 +502,9 @@ TEST(VoiceDrawer, ChipsFollowTheModeAndSetTheChoices) {
     d.click("voice-am_adam");
     d.click("voice-speed-Fast");
     d.click("voice-pause-Long");
-    EXPECT_EQ(d.v().voice.voice, "am_adam");
-    EXPECT_FLOAT_EQ(d.v().voice.speed, 1.15f);
-    EXPECT_EQ(d.v().voice.pause, app::PauseLength::Long);
+    EXPECT_EQ(d.v().voice->voice, "am_adam");
+    EXPECT_FLOAT_EQ(d.v().voice->speed, 1.15f);
+    EXPECT_EQ(d.v().voice->pause, app::PauseLength::Long);
     // Back in the simple mode the chosen voice stays shown beside the featured ones.
     d.act([](app::Vexel& v) { v.panels.mode = app::EditorMode::Simple; });
     EXPECT_TRUE(d.shows("voice-am_adam"));
@@ -516,10 +517,10 @@ TEST(VoiceDrawer, VoiceFileStatesAsReferencePictures) {
     VoiceApp d;
     std::ofstream(d.dir.path / "libonnxruntime.so") << "x";
     d.act([&](app::Vexel& v) {
-        v.voice.worker_command.reset();
-        v.voice.engine_library = d.dir.path / "libonnxruntime.so";
-        v.voice.model_folder = d.dir.path / "pack";
-        v.voice.manifest = std::vector<captions::VoicePackFile>{{"voices/af_heart.bin", std::string(64, '0'), 16}};
+        v.voice->worker_command.reset();
+        v.voice->engine_library = d.dir.path / "libonnxruntime.so";
+        v.voice->model_folder = d.dir.path / "pack";
+        v.voice->manifest = std::vector<captions::VoicePackFile>{{"voices/af_heart.bin", std::string(64, '0'), 16}};
     });
     EXPECT_TRUE(d.shows("voice-download"));
     kittest::expect_reference_picture(d.kit.t, "voice_drawer_missing");
@@ -528,7 +529,7 @@ TEST(VoiceDrawer, VoiceFileStatesAsReferencePictures) {
     auto progress = std::make_shared<captions::SharedProgress>();
     progress->set(0.42);
     auto cancel = std::make_shared<std::atomic<bool>>(false);
-    d.act([&](app::Vexel& v) { v.voice.download = app::VoiceDownload{cancel, progress}; });
+    d.act([&](app::Vexel& v) { v.voice->download = app::VoiceDownload{cancel, progress}; });
     EXPECT_FALSE(d.shows("voice-download"));
     EXPECT_TRUE(d.shows("voice-download-bar"));
     kittest::expect_reference_picture(d.kit.t, "voice_drawer_downloading");
@@ -538,13 +539,13 @@ TEST(VoiceDrawer, VoiceFileStatesAsReferencePictures) {
     // A cancelled download leaves no error line; a failed one says why under the button.
     d.act(
         [](app::Vexel& v) { app::apply_voice_download_result(v, std::unexpected(std::string("Download stopped."))); });
-    EXPECT_FALSE(d.v().voice.download_error);
+    EXPECT_FALSE(d.v().voice->download_error);
     d.act([&](app::Vexel& v) {
-        v.voice.download = app::VoiceDownload{std::make_shared<std::atomic<bool>>(false), progress};
+        v.voice->download = app::VoiceDownload{std::make_shared<std::atomic<bool>>(false), progress};
         app::apply_voice_download_result(
             v, std::unexpected(std::string("The voices were damaged on the way. Please try again.")));
     });
-    EXPECT_EQ(d.v().voice.download_error, "The voices were damaged on the way. Please try again.");
+    EXPECT_EQ(d.v().voice->download_error, "The voices were damaged on the way. Please try again.");
     kittest::expect_reference_picture(d.kit.t, "voice_drawer_failed");
 
     // Ready: the files recorded as checked, of their size.
@@ -554,7 +555,7 @@ TEST(VoiceDrawer, VoiceFileStatesAsReferencePictures) {
     EXPECT_FALSE(d.shows("voice-download"));
 
     // Without the engine there is nothing to download: its own red line instead.
-    d.act([&](app::Vexel& v) { v.voice.engine_library = d.dir.path / "gone.so"; });
+    d.act([&](app::Vexel& v) { v.voice->engine_library = d.dir.path / "gone.so"; });
     EXPECT_FALSE(d.shows("voice-download"));
     kittest::expect_reference_picture(d.kit.t, "voice_drawer_no_engine");
 }
@@ -587,7 +588,7 @@ TEST(VoiceDrawer, TheVoicePackComesFromALoopbackServerAndIsChecked) {
     serving.thread = std::thread([&] { serving.server.listen_after_bind(); });
     // The download's watcher looks every 200 ms of the virtual clock.
     const auto downloaded = [&] {
-        if (!testsupport::poll_until([&] { return !d.v().voice.download; },
+        if (!testsupport::poll_until([&] { return !d.v().voice->download; },
                                      [&] {
                                          d.kit.t.advance_clock(200ms);
                                          d.kit.t.run_ui_until_idle();
@@ -599,22 +600,22 @@ TEST(VoiceDrawer, TheVoicePackComesFromALoopbackServerAndIsChecked) {
     std::ofstream(d.dir.path / "libonnxruntime.so") << "x";
     const auto use_pack = [&](const std::string& folder, const std::string& digest) {
         d.act([&](app::Vexel& v) {
-            v.voice.worker_command.reset();
-            v.voice.engine_library = d.dir.path / "libonnxruntime.so";
-            v.voice.model_folder = d.dir.path / folder;
-            v.voice.pack_address = "http://127.0.0.1:" + std::to_string(port) + "/voice";
-            v.voice.manifest = std::vector<captions::VoicePackFile>{{"voices/af_heart.bin", digest, body.size()}};
+            v.voice->worker_command.reset();
+            v.voice->engine_library = d.dir.path / "libonnxruntime.so";
+            v.voice->model_folder = d.dir.path / folder;
+            v.voice->pack_address = "http://127.0.0.1:" + std::to_string(port) + "/voice";
+            v.voice->manifest = std::vector<captions::VoicePackFile>{{"voices/af_heart.bin", digest, body.size()}};
         });
     };
 
     use_pack("pack", *sha);
     ASSERT_TRUE(d.shows("voice-download"));
     d.click("voice-download");
-    EXPECT_TRUE(d.v().voice.download);
+    EXPECT_TRUE(d.v().voice->download);
     EXPECT_TRUE(d.shows("voice-download-bar"));
     serving.hold = false;
     ASSERT_TRUE(downloaded());
-    EXPECT_FALSE(d.v().voice.download_error);
+    EXPECT_FALSE(d.v().voice->download_error);
     EXPECT_FALSE(app::voice_files_missing(d.v()));
     EXPECT_FALSE(d.shows("voice-download"));
 
@@ -622,7 +623,7 @@ TEST(VoiceDrawer, TheVoicePackComesFromALoopbackServerAndIsChecked) {
     EXPECT_TRUE(app::voice_files_missing(d.v()));
     d.click("voice-download");
     ASSERT_TRUE(downloaded());
-    EXPECT_EQ(d.v().voice.download_error, "The voices were damaged on the way. Please try again.");
+    EXPECT_EQ(d.v().voice->download_error, "The voices were damaged on the way. Please try again.");
     EXPECT_TRUE(app::voice_files_missing(d.v()));
     EXPECT_FALSE(fs::exists(d.dir.path / "damaged" / "voices" / "af_heart.bin"));
     EXPECT_TRUE(d.shows("voice-download"));
@@ -640,11 +641,11 @@ TEST(VoiceDrawer, APackThatCannotBeCheckedIsNotOffered) {
     ASSERT_TRUE(server.ready());
     std::ofstream(d.dir.path / "libonnxruntime.so") << "x";
     d.act([&](app::Vexel& v) {
-        v.voice.worker_command.reset();
-        v.voice.engine_library = d.dir.path / "libonnxruntime.so";
-        v.voice.model_folder = d.dir.path / "pack";
-        v.voice.pack_address = server.url("/voice");
-        v.voice.manifest.reset();  // the built-in list
+        v.voice->worker_command.reset();
+        v.voice->engine_library = d.dir.path / "libonnxruntime.so";
+        v.voice->model_folder = d.dir.path / "pack";
+        v.voice->pack_address = server.url("/voice");
+        v.voice->manifest.reset();  // the built-in list
     });
     EXPECT_FALSE(d.shows("voice-download"));
     EXPECT_TRUE(d.shows("voice-pack-unchecked"));
@@ -652,13 +653,13 @@ TEST(VoiceDrawer, APackThatCannotBeCheckedIsNotOffered) {
 
     d.act([](app::Vexel& v) { app::set_voice_script(v, "Hello."); });
     d.click("voice-generate");
-    EXPECT_FALSE(d.v().voice.job);
-    EXPECT_EQ(d.v().voice.error, unchecked);
+    EXPECT_FALSE(d.v().voice->job);
+    EXPECT_EQ(d.v().voice->error, unchecked);
 
     // Asked to download all the same (by the assistant): refused at once.
     d.act([](app::Vexel& v) { app::start_voice_download(v); });
-    EXPECT_FALSE(d.v().voice.download);
-    EXPECT_EQ(d.v().voice.download_error,
+    EXPECT_FALSE(d.v().voice->download);
+    EXPECT_EQ(d.v().voice->download_error,
               "The voices can't be downloaded with this version: it has no way to check them, so nothing was fetched.");
     EXPECT_TRUE(server.heads().empty());
 }

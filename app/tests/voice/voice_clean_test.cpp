@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "app/tests/shell_support.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/export/export.hpp"
 #include "app/vexel/stage/stage.hpp"
@@ -127,41 +128,41 @@ TEST(VoiceCleanView, EachFileIsSentOnceAndAFailureIsSaidOnceAndNotRetried) {
             return std::make_unique<UnreadableIo>();
         });
     });
-    ASSERT_TRUE(c.v().voice.clean_service);
-    ASSERT_TRUE(c.v().edit.queue_voice_cleanups);
+    ASSERT_TRUE(c.v().voice->clean_service);
+    ASSERT_TRUE(c.v().edit->queue_voice_cleanups);
     // The files in clip order, each once: two jobs, and while the worker holds the first the busy
     // line shows the batch.
     c.act([](app::Vexel& v) { app::queue_voice_cleanups(v); });
-    EXPECT_EQ(c.v().voice_waits.total, 2u);
+    EXPECT_EQ(c.v().voice_waits->total, 2u);
     const auto busy = app::busy_label(c.v());
     ASSERT_TRUE(busy);
     EXPECT_EQ(busy->kind, 6);
     EXPECT_TRUE(busy->text.starts_with("Cleaning the voice 1 of 2\u2026")) << busy->text;
     // Asking again while they wait sends nothing more.
     c.act([](app::Vexel& v) { app::queue_voice_cleanups(v); });
-    EXPECT_EQ(c.v().voice_waits.total, 2u);
+    EXPECT_EQ(c.v().voice_waits->total, 2u);
 
     gate.open();
-    ASSERT_TRUE(c.wait_for([&] { return c.v().voice_waits.pending == 0; }));
-    EXPECT_EQ(c.v().voice.clean_failed.size(), 2u);
+    ASSERT_TRUE(c.wait_for([&] { return c.v().voice_waits->pending == 0; }));
+    EXPECT_EQ(c.v().voice->clean_failed.size(), 2u);
     EXPECT_TRUE(c.v().status.text.ends_with(". It plays as it was recorded.")) << c.v().status.text;
     EXPECT_TRUE(c.v().status.text.starts_with("Couldn't clean the voice of ")) << c.v().status.text;
     EXPECT_FALSE(app::busy_label(c.v()));
     // Playback keeps the original: no cleaned copy is named for the file.
     EXPECT_FALSE(media::cleaned_audio_path(c.v().storage.voice_clean_folder, c.talk));
     // A failed file is not sent again by the hooks (undo, play, adoption).
-    c.act([](app::Vexel& v) { v.edit.queue_voice_cleanups(v); });
-    EXPECT_EQ(c.v().voice_waits.pending, 0u);
+    c.act([](app::Vexel& v) { v.edit->queue_voice_cleanups(v); });
+    EXPECT_EQ(c.v().voice_waits->pending, 0u);
 }
 
 TEST(VoiceCleanView, AFinishedCopyStartsTheExportThatWaitedAndAFailureDropsItsOwn) {
     CleanView c;
     int started = 0;
     c.act([&](app::Vexel& v) {
-        v.voice_waits.awaited = {c.talk, c.other};
-        v.voice_waits.pending = v.voice_waits.total = 2;
-        v.voice_waits.waiting_jobs.push_back({{c.talk}, v.project.id, [&](app::Vexel&) { ++started; }, "export"});
-        v.voice_waits.waiting_jobs.push_back(
+        v.voice_waits->awaited = {c.talk, c.other};
+        v.voice_waits->pending = v.voice_waits->total = 2;
+        v.voice_waits->waiting_jobs.push_back({{c.talk}, v.project.id, [&](app::Vexel&) { ++started; }, "export"});
+        v.voice_waits->waiting_jobs.push_back(
             {{c.talk, c.other}, v.project.id, [&](app::Vexel&) { started += 10; }, "export"});
     });
     c.make_copy(c.talk);
@@ -169,7 +170,7 @@ TEST(VoiceCleanView, AFinishedCopyStartsTheExportThatWaitedAndAFailureDropsItsOw
         app::on_voice_clean_reply(v, CleanView::reply(c.talk, dfnet::VoiceCleanOutcome::Kind::Success));
     });
     EXPECT_EQ(started, 1);  // the one needing only talk.wav; the other still waits for other.wav
-    ASSERT_EQ(c.v().voice_waits.waiting_jobs.size(), 1u);
+    ASSERT_EQ(c.v().voice_waits->waiting_jobs.size(), 1u);
     EXPECT_EQ(app::voice_clean_busy_text(c.v()), "Cleaning the voice 2 of 2\u2026 0%");
 
     c.act([&](app::Vexel& v) {
@@ -177,7 +178,7 @@ TEST(VoiceCleanView, AFinishedCopyStartsTheExportThatWaitedAndAFailureDropsItsOw
                                                       "The recording has no sound to clean."));
     });
     EXPECT_EQ(started, 1);
-    EXPECT_TRUE(c.v().voice_waits.waiting_jobs.empty());
+    EXPECT_TRUE(c.v().voice_waits->waiting_jobs.empty());
     EXPECT_EQ(c.v().status.text,
               "Couldn't clean the voice of other.wav (The recording has no sound to clean.), so the export didn't "
               "start. Turn Clean up voice off for it, or try again.");
@@ -190,8 +191,8 @@ TEST(VoiceCleanView, AFinishedCopyStartsTheExportThatWaitedAndAFailureDropsItsOw
 TEST(VoiceCleanView, AFileThatCouldNotBeCleanedKeepsItsCleanUpSettingToBeTriedAgain) {
     CleanView c;
     c.act([&](app::Vexel& v) {
-        v.voice_waits.awaited = {c.talk};
-        v.voice_waits.pending = v.voice_waits.total = 1;
+        v.voice_waits->awaited = {c.talk};
+        v.voice_waits->pending = v.voice_waits->total = 1;
     });
     const std::size_t undo_before = c.v().history.undo.size();
     c.act([&](app::Vexel& v) {
@@ -203,7 +204,7 @@ TEST(VoiceCleanView, AFileThatCouldNotBeCleanedKeepsItsCleanUpSettingToBeTriedAg
     const auto& clips = c.v().project.clips;
     for (const char* id : {"a", "b", "c"}) EXPECT_TRUE(clips.at(id).common().extra.find("denoise")) << id;
     EXPECT_EQ(c.v().history.undo.size(), undo_before);
-    EXPECT_TRUE(c.v().voice.clean_failed.contains(c.talk));
+    EXPECT_TRUE(c.v().voice->clean_failed.contains(c.talk));
     EXPECT_FALSE(media::cleaned_audio_path(c.v().storage.voice_clean_folder, c.talk));
     // An export still waits for the file, and so tries it again.
     const std::vector<fs::path> still = app::voice_clean_assets(c.v());
@@ -217,26 +218,26 @@ TEST(VoiceCleanView, StopDropsTheJobsAndTurnsCleanUpOffWhereItWasStillToCome) {
         c.make_copy(c.other);  // other.wav is cleaned already: "c" keeps its clean-up
         c.act([&](app::Vexel& v) {
             app::start_voice_cleaning(v, [] { return std::make_unique<UnreadableIo>(); });
-            v.voice_waits.pending = v.voice_waits.total = 1;
-            v.voice_waits.awaited = {c.talk};
+            v.voice_waits->pending = v.voice_waits->total = 1;
+            v.voice_waits->awaited = {c.talk};
             if (with_export)
-                v.voice_waits.waiting_jobs.push_back({{c.talk}, v.project.id, [](app::Vexel&) { FAIL(); }, "export"});
+                v.voice_waits->waiting_jobs.push_back({{c.talk}, v.project.id, [](app::Vexel&) { FAIL(); }, "export"});
         });
         const std::size_t undo_before = c.v().history.undo.size();
         c.act([](app::Vexel& v) {
-            v.voice_waits.progress.insert_or_assign(fs::path("/somewhere/talk.wav"), 0.5);
+            v.voice_waits->progress.insert_or_assign(fs::path("/somewhere/talk.wav"), 0.5);
             app::stop_busy_job(v, 6);
         });
         EXPECT_EQ(c.v().status.text, with_export ? "Cancelled. Nothing was exported."
                                                  : "Cancelled. Clean up voice is off for those clips.");
-        EXPECT_TRUE(c.v().voice_waits.progress.empty());
+        EXPECT_TRUE(c.v().voice_waits->progress.empty());
         // The job is counted out by its Cancelled reply, not by the Stop.
         EXPECT_EQ(app::voice_clean_busy_text(c.v()), "Cleaning the voice\u2026 0%");
         c.act([&](app::Vexel& v) {
             app::on_voice_clean_reply(v, CleanView::reply(c.talk, dfnet::VoiceCleanOutcome::Kind::Cancelled));
         });
         EXPECT_FALSE(app::busy_label(c.v()));
-        EXPECT_TRUE(c.v().voice_waits.waiting_jobs.empty());
+        EXPECT_TRUE(c.v().voice_waits->waiting_jobs.empty());
         const auto& clips = c.v().project.clips;
         EXPECT_FALSE(clips.at("a").common().extra.find("denoise"));
         EXPECT_FALSE(clips.at("b").common().extra.find("denoise"));
@@ -286,9 +287,9 @@ TEST(VoiceCleanView, ProgressPerFileAndTheSoundRestartsOnlyAtNormalSpeed) {
     CleanView c;
     int restarts = 0;
     c.act([&](app::Vexel& v) {
-        v.voice_waits.awaited = {c.talk, c.other};
-        v.voice_waits.pending = v.voice_waits.total = 2;
-        v.edit.restart_sound = [&](app::Vexel&) { ++restarts; };
+        v.voice_waits->awaited = {c.talk, c.other};
+        v.voice_waits->pending = v.voice_waits->total = 2;
+        v.edit->restart_sound = [&](app::Vexel&) { ++restarts; };
         v.playback.playing = true;
         const auto progress = [&](const fs::path& s, double f) { return app::VoiceCleanReply{s, {}, f}; };
         app::on_voice_clean_reply(v, progress(c.talk, 0.42));
@@ -305,14 +306,14 @@ TEST(VoiceCleanView, ProgressPerFileAndTheSoundRestartsOnlyAtNormalSpeed) {
         c.make_copy(c.talk);
         restarts = 0;
         c.act([&](app::Vexel& v) {
-            v.voice_waits.awaited.insert(c.talk);
-            v.voice_waits.pending = 2;
+            v.voice_waits->awaited.insert(c.talk);
+            v.voice_waits->pending = 2;
             v.playback.playback_rate = r.rate;
             v.playback.silent_playback = r.silent;
             app::on_voice_clean_reply(v, CleanView::reply(c.talk, dfnet::VoiceCleanOutcome::Kind::Success));
         });
         EXPECT_EQ(restarts, r.restarts) << r.rate << " " << r.silent;
-        EXPECT_FALSE(c.v().voice_waits.progress.contains(c.talk));
+        EXPECT_FALSE(c.v().voice_waits->progress.contains(c.talk));
     }
     EXPECT_EQ(app::voice_clean_busy_text(c.v()), "Cleaning the voice 2 of 2\u2026 0%");
 }

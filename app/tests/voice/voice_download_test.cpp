@@ -45,22 +45,22 @@ TEST(VoiceDownloadDone, ErrorCancelAndAJobThatVanishes) {
         auto [tx, rx] = base::Channel<Answer>::unbounded();
         auto cancel = std::make_shared<std::atomic<bool>>(false);
         view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
-            v.voice.download_error = "an older failure";
+            v.voice->download_error = "an older failure";
             app::watch_voice_download(v, std::move(rx),
                                       app::VoiceDownload{cancel, std::make_shared<captions::SharedProgress>()});
             if (c.cancel) app::cancel_voice_download(v);
         });
-        EXPECT_TRUE(view.read(t.app()).voice.download);
+        EXPECT_TRUE(view.read(t.app()).voice->download);
         auto job = base::spawn_named("voice-download", [tx = std::move(tx), answer = c.answer]() mutable {
             std::this_thread::sleep_for(20ms);
             if (answer) (void)tx.send(std::move(*answer));
         });
         ASSERT_TRUE(job);
         job->join();
-        for (int i = 0; i < 10 && view.read(t.app()).voice.download; ++i) t.advance_clock(200ms);
+        for (int i = 0; i < 10 && view.read(t.app()).voice->download; ++i) t.advance_clock(200ms);
         const app::Vexel& v = view.read(t.app());
-        EXPECT_FALSE(v.voice.download);  // free to start again
-        EXPECT_EQ(v.voice.download_error, c.error);
+        EXPECT_FALSE(v.voice->download);  // free to start again
+        EXPECT_EQ(v.voice->download_error, c.error);
     }
 }
 

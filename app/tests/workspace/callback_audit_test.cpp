@@ -21,6 +21,7 @@ extern "C" {
 #include "app/tests/workspace_support.hpp"
 #include "app/vexel/assistant/ask_job.hpp"
 #include "app/vexel/assistant/chat.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/help/feedback_form.hpp"
 #include "app/vexel/posts/posts.hpp"
@@ -95,9 +96,9 @@ void run_rows(gui::Size size, const std::function<void(app::Vexel&)>& open, cons
 std::function<void(app::Vexel&)> inspector(app::InspectorTab tab, const char* section) {
     return [tab, section](app::Vexel& v) {
         v.panels.mode = app::EditorMode::Advanced;
-        v.inspector.tab = tab;
-        v.inspector.all_sections_open = false;
-        v.inspector.open_section = section;
+        v.inspector->tab = tab;
+        v.inspector->all_sections_open = false;
+        v.inspector->open_section = section;
     };
 }
 
@@ -143,9 +144,9 @@ TEST(CallbackAudit, InspectorSectionTitlesOpenTheirSection) {
     run_rows({1600, 2600}, inspector(app::InspectorTab::Video, "Fit, position & size"),
              {
                  {"sec-blend", [](app::Vexel&) {},
-                  [](const app::Vexel& v) { EXPECT_EQ(v.inspector.open_section, "Blend"); }},
+                  [](const app::Vexel& v) { EXPECT_EQ(v.inspector->open_section, "Blend"); }},
                  {"sec-fit--position---size", [](app::Vexel&) {},
-                  [](const app::Vexel& v) { EXPECT_EQ(v.inspector.open_section, "Fit, position & size"); }},
+                  [](const app::Vexel& v) { EXPECT_EQ(v.inspector->open_section, "Fit, position & size"); }},
              });
 }
 
@@ -156,16 +157,17 @@ TEST(CallbackAudit, ScopeAndGraphChips) {
     run_rows({1600, 1600}, inspector(app::InspectorTab::Colour, "Curves & scopes"),
              {
                  {"scope-wave", nothing,
-                  [](const app::Vexel& v) { EXPECT_EQ(v.clip_tools.scope_mode, app::scope_waveform); }},
+                  [](const app::Vexel& v) { EXPECT_EQ(v.clip_tools->scope_mode, app::scope_waveform); }},
                  {"scope-vector", nothing,
-                  [](const app::Vexel& v) { EXPECT_EQ(v.clip_tools.scope_mode, app::scope_vectorscope); }},
+                  [](const app::Vexel& v) { EXPECT_EQ(v.clip_tools->scope_mode, app::scope_vectorscope); }},
                  {"scope-hist", nothing,
-                  [](const app::Vexel& v) { EXPECT_EQ(v.clip_tools.scope_mode, app::scope_histogram); }},
+                  [](const app::Vexel& v) { EXPECT_EQ(v.clip_tools->scope_mode, app::scope_histogram); }},
              });
-    run_rows({1600, 1600}, inspector(app::InspectorTab::Video, "Fit, position & size"),
-             {
-                 {"graph-opacity", nothing, [](const app::Vexel& v) { EXPECT_NE(v.inspector.graphs.key_property, 0); }},
-             });
+    run_rows(
+        {1600, 1600}, inspector(app::InspectorTab::Video, "Fit, position & size"),
+        {
+            {"graph-opacity", nothing, [](const app::Vexel& v) { EXPECT_NE(v.inspector->graphs.key_property, 0); }},
+        });
 }
 
 TEST(CallbackAudit, RampResetAndVolumeKey) {
@@ -192,7 +194,7 @@ TEST(CallbackAudit, CinematicStrengthNeedsAFilmLook) {
         v.panels.mode = app::EditorMode::Simple;
         v.frame.active_tool.reset();
         app::open_tool(v, static_cast<std::uint8_t>(app::Tool::Cinematic));
-        v.inspector.show_all_filters = true;
+        v.inspector->show_all_filters = true;
     };
     run_rows({1400, 1600}, tool,
              {
@@ -238,10 +240,10 @@ TEST(CallbackAudit, AskTabRows) {
                   [](app::Vexel& v) {
                       app::ChatEntry applied = waiting_plan();
                       applied.plan_state = app::PlanState::Applied;
-                      v.assistant.chat.entries = {waiting_plan(), applied, waiting_plan()};
+                      v.assistant->chat.entries = {waiting_plan(), applied, waiting_plan()};
                   },
                   [](const app::Vexel& v) {
-                      const auto& e = v.assistant.chat.entries;
+                      const auto& e = v.assistant->chat.entries;
                       ASSERT_EQ(e.size(), 3u);
                       EXPECT_EQ(e[0].plan_state, app::PlanState::Cancelled);
                       EXPECT_EQ(e[1].plan_state, app::PlanState::Applied);
@@ -249,39 +251,39 @@ TEST(CallbackAudit, AskTabRows) {
                   }},
                  {"ask-download-no",
                   [](app::Vexel& v) {
-                      v.assistant.chat.download.stage = app::ModelDownload::Stage::OfferMade;
-                      v.assistant.chat.download.request = "add captions";
+                      v.assistant->chat.download.stage = app::ModelDownload::Stage::OfferMade;
+                      v.assistant->chat.download.request = "add captions";
                   },
                   [](const app::Vexel& v) {
-                      EXPECT_EQ(v.assistant.chat.download.stage, app::ModelDownload::Stage::None);
-                      EXPECT_TRUE(v.assistant.chat.download.request.empty());
+                      EXPECT_EQ(v.assistant->chat.download.stage, app::ModelDownload::Stage::None);
+                      EXPECT_TRUE(v.assistant->chat.download.request.empty());
                   }},
                  // Cancel tells the running download to stop; what it fetched stays for the next one.
                  {"ask-download-cancel",
                   [](app::Vexel& v) {
-                      v.assistant.chat.download = {app::ModelDownload::Stage::Downloading, "add captions", 0.425,
-                                                   download_stop()};
+                      v.assistant->chat.download = {app::ModelDownload::Stage::Downloading, "add captions", 0.425,
+                                                    download_stop()};
                   },
                   [](const app::Vexel& v) {
-                      EXPECT_EQ(v.assistant.chat.download.stage, app::ModelDownload::Stage::None);
+                      EXPECT_EQ(v.assistant->chat.download.stage, app::ModelDownload::Stage::None);
                       EXPECT_TRUE(download_stop()->load());
-                      ASSERT_FALSE(v.assistant.chat.entries.empty());
-                      EXPECT_EQ(v.assistant.chat.entries.back().text, app::ask_texts::download_stopped);
+                      ASSERT_FALSE(v.assistant->chat.entries.empty());
+                      EXPECT_EQ(v.assistant->chat.entries.back().text, app::ask_texts::download_stopped);
                   }},
                  // The assistants section flips and its error line empties either way.
-                 {"ask-agents", [](app::Vexel& v) { v.assistant.agent.status_message = "Port in use"; },
+                 {"ask-agents", [](app::Vexel& v) { v.assistant->agent.status_message = "Port in use"; },
                   [](const app::Vexel& v) {
-                      EXPECT_TRUE(v.assistant.agent.section_open);
-                      EXPECT_FALSE(v.assistant.agent.status_message);
+                      EXPECT_TRUE(v.assistant->agent.section_open);
+                      EXPECT_FALSE(v.assistant->agent.status_message);
                   }},
                  {"ask-agents",
                   [](app::Vexel& v) {
-                      v.assistant.agent.section_open = true;
-                      v.assistant.agent.status_message = "Port in use";
+                      v.assistant->agent.section_open = true;
+                      v.assistant->agent.status_message = "Port in use";
                   },
                   [](const app::Vexel& v) {
-                      EXPECT_FALSE(v.assistant.agent.section_open);
-                      EXPECT_FALSE(v.assistant.agent.status_message);
+                      EXPECT_FALSE(v.assistant->agent.section_open);
+                      EXPECT_FALSE(v.assistant->agent.status_message);
                   }},
              });
 }
@@ -294,20 +296,20 @@ TEST(CallbackAudit, FeedbackBackReturnsToTheForm) {
                  {"rate-back",
                   [&](app::Vexel& v) {
                       app::open_rating_dialog(v);
-                      v.help.rating->state = failed;
+                      v.help->rating->state = failed;
                   },
                   [](const app::Vexel& v) {
-                      ASSERT_TRUE(v.help.rating);
-                      EXPECT_EQ(v.help.rating->state, app::FeedbackState{});
+                      ASSERT_TRUE(v.help->rating);
+                      EXPECT_EQ(v.help->rating->state, app::FeedbackState{});
                   }},
                  {"report-back",
                   [&](app::Vexel& v) {
                       app::open_problem_report(v, "");
-                      v.help.report->state = failed;
+                      v.help->report->state = failed;
                   },
                   [](const app::Vexel& v) {
-                      ASSERT_TRUE(v.help.report);
-                      EXPECT_EQ(v.help.report->state, app::FeedbackState{});
+                      ASSERT_TRUE(v.help->report);
+                      EXPECT_EQ(v.help->report->state, app::FeedbackState{});
                   }},
              });
 }
@@ -317,7 +319,7 @@ TEST(CallbackAudit, BackdropsCardsAndDrawerButtons) {
     const auto drawer = [](const char* panel) {
         return [panel](app::Vexel& v) {
             v.panels.panel = panel;
-            v.workspace.drawer_open = true;
+            v.workspace->drawer_open = true;
         };
     };
     run_rows({1440, 1000}, [](app::Vexel&) {},
@@ -333,27 +335,27 @@ TEST(CallbackAudit, BackdropsCardsAndDrawerButtons) {
                  {"brand-scrim", [](app::Vexel& v) { app::open_brand_panel(v); },
                   [](const app::Vexel& v) { EXPECT_FALSE(v.frame.brand_kit_open); }, 0, true},
                  {"posts-scrim", [](app::Vexel& v) { app::open_posts_panel(v); },
-                  [](const app::Vexel& v) { EXPECT_FALSE(v.posts.panel_open); }, 0, true},
-                 {"review-no", [](app::Vexel& v) { v.help.review_card_shown = true; },
+                  [](const app::Vexel& v) { EXPECT_FALSE(v.posts->panel_open); }, 0, true},
+                 {"review-no", [](app::Vexel& v) { v.help->review_card_shown = true; },
                   [](const app::Vexel& v) {
-                      EXPECT_FALSE(v.help.review_card_shown);
-                      EXPECT_FALSE(v.help.rating);
+                      EXPECT_FALSE(v.help->review_card_shown);
+                      EXPECT_FALSE(v.help->rating);
                   }},
-                 {"review-x", [](app::Vexel& v) { v.help.review_card_shown = true; },
-                  [](const app::Vexel& v) { EXPECT_FALSE(v.help.review_card_shown); }},
+                 {"review-x", [](app::Vexel& v) { v.help->review_card_shown = true; },
+                  [](const app::Vexel& v) { EXPECT_FALSE(v.help->review_card_shown); }},
                  {"rate-notnow", [](app::Vexel& v) { app::open_rating_dialog(v); },
-                  [](const app::Vexel& v) { EXPECT_FALSE(v.help.rating); }},
+                  [](const app::Vexel& v) { EXPECT_FALSE(v.help->rating); }},
                  {"report-cancel", [](app::Vexel& v) { app::open_problem_report(v, ""); },
-                  [](const app::Vexel& v) { EXPECT_FALSE(v.help.report); }},
+                  [](const app::Vexel& v) { EXPECT_FALSE(v.help->report); }},
                  {"template-insert", drawer("media"),
                   [](const app::Vexel& v) {
-                      EXPECT_TRUE(v.templates.gallery_open);
-                      EXPECT_EQ(v.templates.place, app::TemplatePlace::NearPlayhead);
+                      EXPECT_TRUE(v.templates->gallery_open);
+                      EXPECT_EQ(v.templates->place, app::TemplatePlace::NearPlayhead);
                   }},
                  // The gallery the row before opened stands over the drawer: it is closed first.
                  {"text-to-infographic",
                   [drawer](app::Vexel& v) {
-                      v.templates.gallery_open = false;
+                      v.templates->gallery_open = false;
                       drawer("text")(v);
                   },
                   [](const app::Vexel& v) { EXPECT_EQ(v.panels.panel, "infographic"); }},
@@ -361,10 +363,10 @@ TEST(CallbackAudit, BackdropsCardsAndDrawerButtons) {
                  {"brand-reset-cancel",
                   [](app::Vexel& v) {
                       app::open_brand_panel(v);
-                      v.brand.reset_asked = true;
+                      v.brand->reset_asked = true;
                   },
                   [](const app::Vexel& v) {
-                      EXPECT_FALSE(v.brand.reset_asked);
+                      EXPECT_FALSE(v.brand->reset_asked);
                       EXPECT_TRUE(v.frame.brand_kit_open);
                   }},
              });
@@ -386,7 +388,7 @@ TEST(CallbackAudit, EffectControls) {
     const auto effect = [](K kind) {
         return [kind](app::Vexel& v) {
             app::set_effect_scope(v, false);
-            v.inspector.effect_more_controls = true;
+            v.inspector->effect_more_controls = true;
             app::edit_with_undo_effect(v, media::clip_effect_new(kind, 1.0f));
         };
     };
@@ -420,7 +422,7 @@ TEST(CallbackAudit, EffectControls) {
     run_rows({1600, 2600}, inspector(app::InspectorTab::Video, "Effects"),
              {
                  {"insp-effect-lane-new", [](app::Vexel& v) { app::set_effect_scope(v, true); },
-                  [](const app::Vexel& v) { EXPECT_TRUE(v.edit.effect_on_new_track); }},
+                  [](const app::Vexel& v) { EXPECT_TRUE(v.edit->effect_on_new_track); }},
              });
 }
 
@@ -440,7 +442,7 @@ TEST(CallbackAudit, SidePanelTextGraphicAndExportRows) {
                  {"text-outline",
                   [](app::Vexel& v) {
                       app::select_only(v, "title");
-                      v.workspace.title_more_open = true;
+                      v.workspace->title_more_open = true;
                   },
                   changed("title"), 1},
                  {"gfx-font", select("shape"), changed("shape"), 1},
@@ -454,9 +456,9 @@ TEST(CallbackAudit, SidePanelTextGraphicAndExportRows) {
                  {"export-close",
                   [](app::Vexel& v) {
                       app::open_export_panel(v);
-                      v.exporting.panel->screen = app::ExportFailed{"Encoder not found", AVERROR_ENCODER_NOT_FOUND};
+                      v.exporting->panel->screen = app::ExportFailed{"Encoder not found", AVERROR_ENCODER_NOT_FOUND};
                   },
-                  [](const app::Vexel& v) { EXPECT_FALSE(v.exporting.panel); }},
+                  [](const app::Vexel& v) { EXPECT_FALSE(v.exporting->panel); }},
              });
 }
 
@@ -469,14 +471,14 @@ TEST(CallbackAudit, WordsDrawerRows) {
         core::words_to_json(v.project, "v", w, "en");
         ++v.project_revision;
         v.panels.panel = "words";
-        v.workspace.drawer_open = true;
+        v.workspace->drawer_open = true;
     };
     run_rows({1440, 1000}, [](app::Vexel&) {},
              {
                  {"bleep-words",
                   [&](app::Vexel& v) {
                       words(v);
-                      v.edit.word_selection = app::WordSelection{0, 1, v.project_revision};
+                      v.edit->word_selection = app::WordSelection{0, 1, v.project_revision};
                   },
                   [](const app::Vexel& v) { EXPECT_EQ(v.status.text, "Bleeped. Ctrl+Z to undo."); }, 1},
                  {"review-apply",
@@ -485,7 +487,7 @@ TEST(CallbackAudit, WordsDrawerRows) {
                       app::open_review(v, app::ReviewKind::Fillers);
                   },
                   [](const app::Vexel& v) { EXPECT_TRUE(v.status.text.starts_with("Cut ")) << v.status.text; }, 1},
-                 {"moments-open", words, [](const app::Vexel& v) { EXPECT_TRUE(v.moments.window_open); }},
+                 {"moments-open", words, [](const app::Vexel& v) { EXPECT_TRUE(v.moments->window_open); }},
              });
 }
 
@@ -498,7 +500,7 @@ TEST(CallbackAudit, TransitionBarOpensTheTransitionTool) {
             app::select_only(v, "photo");
             v.frame.active_tool.reset();
             v.panels.mode = mode;
-            v.inspector.tab = app::InspectorTab::Video;
+            v.inspector->tab = app::InspectorTab::Video;
             v.playback.playhead = 3.0;  // the playhead's handle stays off the bar
         };
     };
@@ -506,7 +508,7 @@ TEST(CallbackAudit, TransitionBarOpensTheTransitionTool) {
         return [tools_tab](const app::Vexel& v) {
             EXPECT_EQ(app::selected_clip_ids(v), std::vector<std::string>{"video"});
             EXPECT_EQ(v.frame.active_tool, static_cast<std::uint8_t>(app::Tool::Transition));
-            EXPECT_EQ(v.inspector.tab == app::InspectorTab::Tools, tools_tab);
+            EXPECT_EQ(v.inspector->tab == app::InspectorTab::Tools, tools_tab);
         };
     };
     // The bar's operation, on the bar's own clip, as its click handler calls it.

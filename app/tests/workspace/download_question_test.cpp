@@ -37,7 +37,7 @@ struct Talking {
     Talking() : v(app::Vexel::for_tests(project(dir.path), {})) {
         std::filesystem::create_directories(dir.path / "models");
         ::setenv("VEXEL_MODEL_DIR", (dir.path / "models").c_str(), 1);
-        v.captions.settings.model = app::SpeechModel::Turbo;
+        v.captions->settings.model = app::SpeechModel::Turbo;
     }
     static core::Project project(const std::filesystem::path& folder) {
         core::Project p = core::new_project("Talk");
@@ -53,39 +53,39 @@ struct Talking {
 TEST(DownloadQuestion, ListeningAsksForTheSpeechModelAndDownloadNowGoesOn) {
     Talking t;
     app::make_captions(t.v);
-    ASSERT_TRUE(t.v.writing.pending_download);
-    EXPECT_EQ(t.v.writing.pending_download->kind, "speech model");
-    EXPECT_EQ(t.v.writing.pending_download->size_mb, 574u);
-    EXPECT_EQ(t.v.writing.pending_download->action, app::DownloadAction::StartTranscript);
+    ASSERT_TRUE(t.v.writing->pending_download);
+    EXPECT_EQ(t.v.writing->pending_download->kind, "speech model");
+    EXPECT_EQ(t.v.writing->pending_download->size_mb, 574u);
+    EXPECT_EQ(t.v.writing->pending_download->action, app::DownloadAction::StartTranscript);
     // The captions wait for the answer rather than giving up.
-    EXPECT_TRUE(t.v.captions.listening.captions_wanted);
-    EXPECT_FALSE(t.v.captions.caption_error);
+    EXPECT_TRUE(t.v.captions->listening.captions_wanted);
+    EXPECT_FALSE(t.v.captions->caption_error);
 
     app::confirm_pending_download(t.v);
-    EXPECT_FALSE(t.v.writing.pending_download);
-    EXPECT_TRUE(t.v.captions.listening.downloads_agreed);
-    EXPECT_FALSE(t.v.writing.download_confirmed);
+    EXPECT_FALSE(t.v.writing->pending_download);
+    EXPECT_TRUE(t.v.captions->listening.downloads_agreed);
+    EXPECT_FALSE(t.v.writing->download_confirmed);
     // Agreed once, speech models are not asked about again in this run.
     app::start_transcript(t.v);
-    EXPECT_FALSE(t.v.writing.pending_download);
+    EXPECT_FALSE(t.v.writing->pending_download);
 
     // A small model never asks.
     Talking fast;
-    fast.v.captions.settings.model = app::SpeechModel::Tiny;
+    fast.v.captions->settings.model = app::SpeechModel::Tiny;
     app::start_transcript(fast.v);
-    EXPECT_FALSE(fast.v.writing.pending_download);
+    EXPECT_FALSE(fast.v.writing->pending_download);
 }
 
 TEST(DownloadQuestion, NotNowEndsWhatWaitedWithASentence) {
     Talking t;
     app::make_captions(t.v);
-    ASSERT_TRUE(t.v.writing.pending_download);
+    ASSERT_TRUE(t.v.writing->pending_download);
     app::decline_pending_download(t.v);
-    EXPECT_FALSE(t.v.writing.pending_download);
-    EXPECT_FALSE(t.v.captions.listening.captions_wanted);
+    EXPECT_FALSE(t.v.writing->pending_download);
+    EXPECT_FALSE(t.v.captions->listening.captions_wanted);
     const std::string why = "Not started: it needs the speech model (574 MB) first.";
-    EXPECT_EQ(t.v.captions.caption_error, why);
-    EXPECT_EQ(t.v.captions.listening.message, why);
+    EXPECT_EQ(t.v.captions->caption_error, why);
+    EXPECT_EQ(t.v.captions->listening.message, why);
     EXPECT_EQ(t.v.status.text, "No problem. Nothing was downloaded.");
     // Nothing pending: "Not now" does nothing.
     t.v.status.text.clear();
@@ -96,12 +96,12 @@ TEST(DownloadQuestion, NotNowEndsWhatWaitedWithASentence) {
 TEST(DownloadQuestion, TheDialogStaysUntilOneOfItsButtonsAnswers) {
     MainFrame f({1440, 900}, true);
     f.update([](app::Vexel& v) {
-        v.writing.pending_download =
+        v.writing->pending_download =
             app::PendingDownload{"speech model", 574, std::nullopt, app::DownloadAction::StartTranscript};
     });
     ASSERT_TRUE(f.probe("download-ask"));
     EXPECT_TRUE(f.shows("Download now?"));
-    EXPECT_TRUE(f.shows(app::download_question_text(*f.vexel().writing.pending_download)));
+    EXPECT_TRUE(f.shows(app::download_question_text(*f.vexel().writing->pending_download)));
     const gui::Bounds card = *f.bounds("download-ask");
     EXPECT_FLOAT_EQ(card.size.width, 400.0f);
     kittest::expect_reference_picture(f.kit.t, "download_question");
@@ -110,11 +110,11 @@ TEST(DownloadQuestion, TheDialogStaysUntilOneOfItsButtonsAnswers) {
     const bool was_playing = f.vexel().playback.playing;
     f.kit.t.click({8, 890});
     f.update([](app::Vexel& v) { app::dismiss(v, nullptr); });
-    EXPECT_TRUE(f.vexel().writing.pending_download);
+    EXPECT_TRUE(f.vexel().writing->pending_download);
     EXPECT_EQ(f.vexel().playback.playing, was_playing);
 
     f.click("download-no");
-    EXPECT_FALSE(f.vexel().writing.pending_download);
+    EXPECT_FALSE(f.vexel().writing->pending_download);
     EXPECT_FALSE(f.probe("download-ask"));
     EXPECT_TRUE(f.shows("No problem. Nothing was downloaded."));
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/tests/kit_fixture.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/look/clip_tools_state.hpp"
 #include "app/vexel/look/reframe.hpp"
 #include "app/vexel/vexel.hpp"
@@ -37,10 +38,10 @@ TEST(FramingChoice, FollowTheFaceStartsFaceFollowingAndLockedClipsKeepTheirFrami
     kittest::KitApp k;
     auto view = app::new_test_vexel(k.t.app(), wide_clips(false), {});
     view.update(k.t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) {
-        v.edit.framing_offer = app::FramingOffer{{"free"}, v.history.undo.size(), true};
+        v.edit->framing_offer = app::FramingOffer{{"free"}, v.history.undo.size(), true};
         app::apply_framing_choice(v, app::FramingChoice::FollowFace);
-        EXPECT_TRUE(v.clip_tools.reframe_job) << "the face following job runs";
-        EXPECT_FALSE(v.edit.framing_offer) << "the offer is answered";
+        EXPECT_TRUE(v.clip_tools->reframe_job) << "the face following job runs";
+        EXPECT_FALSE(v.edit->framing_offer) << "the offer is answered";
         app::cancel_reframe(v);
     });
     k.t.run_until_parked();
@@ -48,7 +49,7 @@ TEST(FramingChoice, FollowTheFaceStartsFaceFollowingAndLockedClipsKeepTheirFrami
     for (const auto choice : {app::FramingChoice::FillFrame, app::FramingChoice::BlurredBackground}) {
         app::Vexel v = app::Vexel::for_tests(wide_clips(true), {});
         const core::Clip before = v.project.clips.at("held");
-        v.edit.framing_offer = app::FramingOffer{{"free", "held"}, v.history.undo.size(), true};
+        v.edit->framing_offer = app::FramingOffer{{"free", "held"}, v.history.undo.size(), true};
         app::apply_framing_choice(v, choice);
         EXPECT_EQ(v.project.clips.at("held"), before) << "a clip on a locked track is never reframed";
         EXPECT_NE(v.project.clips.at("free"), wide_clips(true).clips.at("free"));

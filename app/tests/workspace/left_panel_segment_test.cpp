@@ -88,7 +88,7 @@ TEST(LeftPanelSegment, AClickSelectsTheTabAndAsksForTheProperties) {
         s.k.t.click({b.left() + b.size.width / 2, b.top() + b.size.height / 2});
         s.k.t.run_until_parked();
         EXPECT_EQ(s.v().panels.panel, c.after) << c.click;
-        EXPECT_TRUE(s.v().workspace.drawer_open) << c.click;
+        EXPECT_TRUE(s.v().workspace->drawer_open) << c.click;
         const std::string lit_probe = c.click;
         EXPECT_EQ(s.centre_pixel_left_edge(lit_probe), 0x252932u) << c.click;
     }

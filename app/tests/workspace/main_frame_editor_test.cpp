@@ -10,6 +10,7 @@
 #include "app/tests/main_frame_support.hpp"
 #include "app/vexel/assistant/assistant_state.hpp"
 #include "app/vexel/assistant/chat_state.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/export/export.hpp"
@@ -19,6 +20,7 @@
 #include "app/vexel/shortcuts/actions.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "app/vexel/workspace/frame.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
 #include "core/forms/settings_docs.hpp"
@@ -151,7 +153,7 @@ TEST(RootActions, EditorKeysWaitWhileTheExportPanelOrATextFieldHoldsThem) {
     EXPECT_TRUE(f.vexel().shortcuts.help_open);
     // Escape closes the export window first (no export runs); help over the editor goes next.
     EXPECT_TRUE(f.dispatch(vexel::Dismiss{}));
-    EXPECT_FALSE(f.vexel().exporting.panel);
+    EXPECT_FALSE(f.vexel().exporting->panel);
     EXPECT_TRUE(f.vexel().shortcuts.help_open);
     EXPECT_TRUE(f.dispatch(vexel::Dismiss{}));
     EXPECT_FALSE(f.vexel().shortcuts.help_open);
@@ -164,16 +166,16 @@ TEST(RootActions, EditorKeysWaitWhileTheExportPanelOrATextFieldHoldsThem) {
     // Delete is the text field's while one has the focus: the Ask tab's box here.
     f.click("tab-ask");
     f.update([](app::Vexel& v) {
-        v.assistant.chat.model_use = app::ChatModelUse::Off;
+        v.assistant->chat.model_use = app::ChatModelUse::Off;
         v.frame.ask_focus_pending = true;
-        v.edit.selected_gap = app::SelectedGap{"no-track", 1.0, 2.0};
+        v.edit->selected_gap = app::SelectedGap{"no-track", 1.0, 2.0};
     });
     ASSERT_TRUE(gui::focus_shown(f.window())) << "the Ask box has the focus";
     f.dispatch(vexel::DeleteSelection{});
-    EXPECT_TRUE(f.vexel().edit.selected_gap);
+    EXPECT_TRUE(f.vexel().edit->selected_gap);
     gui::blur(f.window());
     f.dispatch(vexel::DeleteSelection{});
-    EXPECT_FALSE(f.vexel().edit.selected_gap);
+    EXPECT_FALSE(f.vexel().edit->selected_gap);
 }
 
 // The rename boxes, drawn on a text field: Enter renames, Escape keeps the name, leaving the field
@@ -198,11 +200,11 @@ TEST(RenameBoxes, TheProjectAndTrackNamesAreTypedInTheirBoxes) {
     EXPECT_EQ(f.vexel().project.name, "Road trip");
     rename_project("   ", "enter");
     EXPECT_EQ(f.vexel().project.name, "Road trip");
-    EXPECT_FALSE(f.vexel().edit.pending_rename);
+    EXPECT_FALSE(f.vexel().edit->pending_rename);
 
     // A track: typed, then a click elsewhere leaves the field and renames it once.
     const std::size_t undo_before = f.vexel().history.undo.size();
-    f.update([](app::Vexel& v) { v.edit.pending_track_rename = "tr"; });
+    f.update([](app::Vexel& v) { v.edit->pending_track_rename = "tr"; });
     EXPECT_TRUE(f.probe("rename-track"));
     gui::simulate_typing(f.kit.t, "Voice");
     f.kit.t.click({1400, 880});  // the timeline's empty end, beside the box
@@ -211,10 +213,10 @@ TEST(RenameBoxes, TheProjectAndTrackNamesAreTypedInTheirBoxes) {
     EXPECT_EQ(f.vexel().history.undo.size(), undo_before + 1);
     EXPECT_FALSE(f.probe("rename-track"));
     // The same name again, left by a click: nothing changes, no undo entry.
-    f.update([](app::Vexel& v) { v.edit.pending_track_rename = "tr"; });
+    f.update([](app::Vexel& v) { v.edit->pending_track_rename = "tr"; });
     f.kit.t.click({1400, 880});
     EXPECT_EQ(f.vexel().history.undo.size(), undo_before + 1);
-    EXPECT_FALSE(f.vexel().edit.pending_track_rename);
+    EXPECT_FALSE(f.vexel().edit->pending_track_rename);
 }
 
 TEST(RootActions, EscapeChainAndToggles) {
@@ -239,17 +241,17 @@ TEST(RootActions, EscapeChainAndToggles) {
     f.update([](app::Vexel& v) {
         v.selection.selected_clip = "c1";
         v.frame.active_tool = 2;
-        v.inspector.show_all_filters = true;
-        v.previews.hovered_transition = {1, 0};
-        v.workspace.motion_popup_open = true;
+        v.inspector->show_all_filters = true;
+        v.previews->hovered_transition = {1, 0};
+        v.workspace->motion_popup_open = true;
     });
     f.dispatch(vexel::Dismiss{});
-    EXPECT_FALSE(f.vexel().inspector.show_all_filters);
-    EXPECT_EQ(f.vexel().previews.hovered_transition.kind, 255);
-    EXPECT_TRUE(f.vexel().workspace.motion_popup_open);
+    EXPECT_FALSE(f.vexel().inspector->show_all_filters);
+    EXPECT_EQ(f.vexel().previews->hovered_transition.kind, 255);
+    EXPECT_TRUE(f.vexel().workspace->motion_popup_open);
     EXPECT_EQ(f.vexel().selection.selected_clip, "c1");
     f.dispatch(vexel::Dismiss{});
-    EXPECT_FALSE(f.vexel().workspace.motion_popup_open);
+    EXPECT_FALSE(f.vexel().workspace->motion_popup_open);
     EXPECT_EQ(f.vexel().selection.selected_clip, "c1");
     f.dispatch(vexel::Dismiss{});
     EXPECT_FALSE(f.vexel().selection.selected_clip);
@@ -387,18 +389,18 @@ TEST(TimelineView, EachRenderKeepsThePlayheadInSightAndANewProjectOpensFitted) {
     clip.duration = 60.0;
     long_one.clips.emplace("long", core::Clip(clip));
     frame_test::MainFrame f({1600, 1000}, /*editor=*/true, long_one);
-    f.update([](app::Vexel& v) { v.timeline.timeline_zoom = 400.0f; });
+    f.update([](app::Vexel& v) { v.timeline->timeline_zoom = 400.0f; });
     f.update([](app::Vexel& v) { (void)app::seek_to(v, 30.0); });
     ASSERT_NEAR(f.vexel().playback.playhead, 30.0, 1e-9);
-    const auto& tl = f.vexel().timeline;
+    const auto& tl = *f.vexel().timeline;
     const float view = app::timeline_geometry(f.vexel()).view_width;
     ASSERT_GT(view, 100.0f);
     EXPECT_NEAR(30.0f * 400.0f - tl.timeline_scroll_x, 0.2f * view, 1.0f) << "the seek's playhead lands a fifth in";
 
     f.update([](app::Vexel& v) { app::adopt_project(v, frame_test::project_with_media()); });
-    EXPECT_EQ(f.vexel().timeline.timeline_scroll_x, 0.0f);
-    EXPECT_FALSE(f.vexel().timeline.pending_fit);
-    EXPECT_LT(f.vexel().timeline.timeline_zoom, 400.0f) << "the new project is fitted";
+    EXPECT_EQ(f.vexel().timeline->timeline_scroll_x, 0.0f);
+    EXPECT_FALSE(f.vexel().timeline->pending_fit);
+    EXPECT_LT(f.vexel().timeline->timeline_zoom, 400.0f) << "the new project is fitted";
 }
 
 // A timeline scrolled by whole pixels (as it follows the playhead) moves what the lanes and the
@@ -412,19 +414,19 @@ TEST(TimelineView, ScrollingByWholePixelsMovesWhatTheLanesPainted) {
     frame_test::MainFrame f({1600, 1000}, /*editor=*/true, p);
     gui::Window& w = f.window();
     f.update([](app::Vexel& v) {
-        v.timeline.timeline_zoom = 100.0f;
+        v.timeline->timeline_zoom = 100.0f;
         // Pictures on the filmstrip, as the thumbnail thread would make them.
         std::vector<uint8_t> px(32 * 18 * 4);
         for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<uint8_t>(i % 4 == 3 ? 255 : (i * 37) % 251);
-        v.timeline.thumbnails.insert_or_assign("vid", gui::Image::from_bgra({32, 18, px}));
+        v.timeline->thumbnails.insert_or_assign("vid", gui::Image::from_bgra({32, 18, px}));
         for (int k = 0; k < 48; ++k) {
             for (size_t i = 0; i < px.size(); i += 4) px[i] = static_cast<uint8_t>(k * 5 + i % 97);
-            v.timeline.thumbnails.insert_or_assign("strip:vid:" + std::to_string(k),
-                                                   gui::Image::from_bgra({32, 18, px}));
+            v.timeline->thumbnails.insert_or_assign("strip:vid:" + std::to_string(k),
+                                                    gui::Image::from_bgra({32, 18, px}));
         }
     });
     f.update([](app::Vexel& v) { (void)app::seek_to(v, 20.0); });
-    f.update([](app::Vexel& v) { v.timeline.timeline_scroll_x = std::round(v.timeline.timeline_scroll_x); });
+    f.update([](app::Vexel& v) { v.timeline->timeline_scroll_x = std::round(v.timeline->timeline_scroll_x); });
     const auto painted_whole = [&] { return w.snapshot().bytes == w.snapshot_painted_whole().bytes; };
     const auto device = [](const gui::Bounds& b, float inset_bottom = 0) {
         return gui::PixelBox{static_cast<int32_t>(b.left()), static_cast<int32_t>(b.top()),
@@ -434,7 +436,7 @@ TEST(TimelineView, ScrollingByWholePixelsMovesWhatTheLanesPainted) {
     ASSERT_TRUE(f.bounds("tl-lane-0") && f.bounds("tl-ruler") && f.bounds("timeline"));
     const gui::PixelBox body = device(*f.bounds("timeline"));
     for (int step = 0; step < 6; ++step) {
-        f.update([](app::Vexel& v) { v.timeline.timeline_scroll_x += 3.0f; });
+        f.update([](app::Vexel& v) { v.timeline->timeline_scroll_x += 3.0f; });
         ASSERT_TRUE(painted_whole()) << "step " << step;
         // The boxes whose pixels moved are listed as they are; the rest is what was painted.
         std::vector<gui::PixelBox> moved;
@@ -452,7 +454,7 @@ TEST(TimelineView, ScrollingByWholePixelsMovesWhatTheLanesPainted) {
             if (std::ranges::find(moved, d) == moved.end()) painted += d.intersect(body).area();
         EXPECT_LT(painted, body.area() / 5) << "step " << step;
     }
-    f.update([](app::Vexel& v) { v.timeline.timeline_scroll_x += 0.5f; });
+    f.update([](app::Vexel& v) { v.timeline->timeline_scroll_x += 0.5f; });
     EXPECT_TRUE(painted_whole());
 }
 
@@ -478,7 +480,8 @@ TEST(TimelineView, RedrawsOnlyWhenWhatItShowsChanged) {
     const auto fitted = [&] { return app::fit_pixels_per_second(f.vexel()); };
     const auto laid_out = [&] {
         const auto body = f.bounds("timeline");
-        return body && f.vexel().timeline.bounds.size == body->size && f.vexel().timeline.bounds.origin == body->origin;
+        return body && f.vexel().timeline->bounds.size == body->size &&
+               f.vexel().timeline->bounds.origin == body->origin;
     };
     const auto painted_whole = [&] { return w.snapshot().bytes == w.snapshot_painted_whole().bytes; };
     const auto timeline_painted = [&] { return meets(w.surface().last_damage(), *f.bounds("tl-panel")); };
@@ -486,17 +489,17 @@ TEST(TimelineView, RedrawsOnlyWhenWhatItShowsChanged) {
     // The first layout, with a fit pending: fitted to the width it was laid out at, the clips shown.
     f.update([](app::Vexel& v) {
         v.home.editor_open = true;
-        v.timeline.pending_fit = true;
+        v.timeline->pending_fit = true;
     });
     ASSERT_TRUE(laid_out());
-    EXPECT_FALSE(f.vexel().timeline.pending_fit);
-    EXPECT_FLOAT_EQ(f.vexel().timeline.timeline_zoom, fitted());
+    EXPECT_FALSE(f.vexel().timeline->pending_fit);
+    EXPECT_FLOAT_EQ(f.vexel().timeline->timeline_zoom, fitted());
     ASSERT_TRUE(f.bounds("clip-c1") && f.bounds("clip-m1"));
     EXPECT_FLOAT_EQ(f.bounds("clip-c1")->origin.x, app::timeline_geometry(f.vexel()).window_x(0.0));
     EXPECT_TRUE(painted_whole());
 
     // Zoomed in so far that a scroll bar shows, whose length is the lanes' width.
-    f.update([](app::Vexel& v) { v.timeline.timeline_zoom = 400.0f; });
+    f.update([](app::Vexel& v) { v.timeline->timeline_zoom = 400.0f; });
     const auto scroll_track_fits = [&] {
         const auto track = f.bounds("tl-hscroll");
         return track && track->size.width == app::timeline_geometry(f.vexel()).view_width;
@@ -514,7 +517,7 @@ TEST(TimelineView, RedrawsOnlyWhenWhatItShowsChanged) {
     f.kit.t.inject(gui::WindowResized{{1300, 900}});
     EXPECT_TRUE(laid_out());
     EXPECT_TRUE(scroll_track_fits());
-    EXPECT_FLOAT_EQ(f.vexel().timeline.timeline_zoom, 400.0f);
+    EXPECT_FLOAT_EQ(f.vexel().timeline->timeline_zoom, 400.0f);
     EXPECT_TRUE(painted_whole());
 
     // A new revision of the project: painted again, the bar where the clip now starts.
@@ -527,21 +530,21 @@ TEST(TimelineView, RedrawsOnlyWhenWhatItShowsChanged) {
 
     // A pending fit: made at the next layout, once, then one more render shows it.
     frames = 0;
-    f.update([](app::Vexel& v) { v.timeline.pending_fit = true; });
+    f.update([](app::Vexel& v) { v.timeline->pending_fit = true; });
     EXPECT_EQ(frames, 2);
-    EXPECT_FALSE(f.vexel().timeline.pending_fit);
-    EXPECT_FLOAT_EQ(f.vexel().timeline.timeline_zoom, fitted());
+    EXPECT_FALSE(f.vexel().timeline->pending_fit);
+    EXPECT_FLOAT_EQ(f.vexel().timeline->timeline_zoom, fitted());
     EXPECT_TRUE(timeline_painted());
     EXPECT_TRUE(scroll_track_fits());
     EXPECT_TRUE(painted_whole());
 
     // A fit asked for in the turn the window changes size is made for the new size.
-    f.update([](app::Vexel& v) { v.timeline.timeline_zoom = 400.0f; });
+    f.update([](app::Vexel& v) { v.timeline->timeline_zoom = 400.0f; });
     w.handle_input(gui::WindowResized{{1000, 800}});
-    f.update([](app::Vexel& v) { v.timeline.pending_fit = true; });
+    f.update([](app::Vexel& v) { v.timeline->pending_fit = true; });
     EXPECT_TRUE(laid_out());
-    EXPECT_FALSE(f.vexel().timeline.pending_fit);
-    EXPECT_FLOAT_EQ(f.vexel().timeline.timeline_zoom, fitted());
+    EXPECT_FALSE(f.vexel().timeline->pending_fit);
+    EXPECT_FLOAT_EQ(f.vexel().timeline->timeline_zoom, fitted());
     EXPECT_TRUE(painted_whole());
 
     // Idle again: a render for something else, no further one.

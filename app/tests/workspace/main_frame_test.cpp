@@ -562,7 +562,7 @@ TEST(WelcomeSheet, PagesAndEveryWayOutMarkItSeen) {
     f.update([](app::Vexel& v) { v.tour.welcome_step = 2; });
     f.click("welcome-templates");
     EXPECT_FALSE(f.vexel().tour.welcome_step);
-    EXPECT_TRUE(f.vexel().templates.gallery_open);
+    EXPECT_TRUE(f.vexel().templates->gallery_open);
 }
 
 // The last page's four buttons keep one row, each on one line, at every window size.

@@ -30,7 +30,7 @@ namespace {
 struct MainFrame : frame_test::MainFrame {
     explicit MainFrame(gui::Size size) : frame_test::MainFrame(size, /*editor=*/true, project_with_title()) {
         app::register_key_bindings(kit.t.app(), app::keymap());
-        update([](app::Vexel& v) { v.assistant.chat.model_use = app::ChatModelUse::Off; });
+        update([](app::Vexel& v) { v.assistant->chat.model_use = app::ChatModelUse::Off; });
     }
     static core::Project project_with_title();
 };
@@ -98,7 +98,7 @@ std::vector<Field> fields() {
             f.update([=](app::Vexel& v) {
                 v.panels.mode = mode;
                 v.panels.panel = panel;
-                v.workspace.drawer_open = true;
+                v.workspace->drawer_open = true;
                 if (video_picked) v.selection.selected_clip = "c1";
             });
         };

@@ -16,6 +16,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/export/export.hpp"
 #include "app/vexel/project/projects.hpp"
+#include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/templates/templates.hpp"
 #include "app/vexel/text/brand.hpp"
 #include "app/vexel/workspace/frame.hpp"
@@ -46,7 +47,7 @@ const std::vector<Case>& cases() {
                  ++v.project_revision;
                  const std::vector<std::string> added{"video"};
                  app::frame_imported_clips(v, added);
-                 v.stage.preview_copy_progress = {{"a.mp4", 0.25}};
+                 v.stage->preview_copy_progress = {{"a.mp4", 0.25}};
              });
          },
          {{"framing-offer", "preview-copy"}, {"framing-offer", "preview"}},
@@ -55,7 +56,7 @@ const std::vector<Case>& cases() {
          true,
          [](MainFrame& f) {
              f.update([](app::Vexel& v) {
-                 v.templates.sample_apply = app::SampleApply{"t", 0, v.history.undo.size(), std::nullopt};
+                 v.templates->sample_apply = app::SampleApply{"t", 0, v.history.undo.size(), std::nullopt};
              });
          },
          {{"sample-bar", "mode-simple"},
@@ -68,7 +69,7 @@ const std::vector<Case>& cases() {
          [](MainFrame& f) {
              f.update([](app::Vexel& v) {
                  app::open_export_panel(v);
-                 v.exporting.panel->screen = app::ExportDone{"/tmp/out.mp4"};
+                 v.exporting->panel->screen = app::ExportDone{"/tmp/out.mp4"};
                  app::set_status(v, "Couldn't show the folder: no file manager.");
              });
          },
@@ -79,7 +80,7 @@ const std::vector<Case>& cases() {
          [](MainFrame& f) {
              f.update([](app::Vexel& v) {
                  app::set_drawer_page(v, app::DrawerPage::Media);
-                 v.workspace.drawer_open = true;
+                 v.workspace->drawer_open = true;
                  v.tour.tour_step = 0;
              });
          },
@@ -90,7 +91,7 @@ const std::vector<Case>& cases() {
          [](MainFrame& f) {
              f.update([](app::Vexel& v) {
                  app::set_drawer_page(v, app::DrawerPage::Media);
-                 v.workspace.drawer_open = true;
+                 v.workspace->drawer_open = true;
                  v.tour.tour_step = 2;
              });
          },

@@ -17,6 +17,7 @@
 #include "app/tests/main_frame_support.hpp"
 #include "app/tests/workspace_support.hpp"
 #include "app/vexel/captions/captions_state.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/export/export.hpp"
 #include "app/vexel/help/feedback_form.hpp"
@@ -139,7 +140,7 @@ const std::vector<State>& states() {
              f.update([](app::Vexel& v) {
                  app::select_only(v, "video");
                  v.panels.panel = "media";
-                 v.workspace.drawer_open = true;
+                 v.workspace->drawer_open = true;
              });
          },
          {"add-brand",
@@ -246,7 +247,7 @@ const std::vector<State>& states() {
              f.update([](app::Vexel& v) {
                  app::select_only(v, "video");
                  v.panels.mode = app::EditorMode::Advanced;
-                 v.inspector.all_sections_open = true;
+                 v.inspector->all_sections_open = true;
              });
          },
          {"animate-bounce",
@@ -612,8 +613,8 @@ std::function<void(app::Vexel&)> inspector_tab(app::InspectorTab tab) {
     return [tab](app::Vexel& v) {
         app::select_only(v, "video");
         v.panels.mode = app::EditorMode::Advanced;
-        v.inspector.tab = tab;
-        v.inspector.all_sections_open = true;
+        v.inspector->tab = tab;
+        v.inspector->all_sections_open = true;
     };
 }
 
@@ -621,7 +622,7 @@ const std::vector<Opened>& opened_states() {
     const auto drawer = [](const char* panel) {
         return [panel](app::Vexel& v) {
             v.panels.panel = panel;
-            v.workspace.drawer_open = true;
+            v.workspace->drawer_open = true;
         };
     };
     static const std::vector<Opened> all{
@@ -987,17 +988,17 @@ const std::vector<Opened>& opened_states() {
         {"download question",
          true,
          [](app::Vexel& v) {
-             v.writing.pending_download = app::PendingDownload{"writer", 900, {}, app::DownloadAction::WritePosts};
+             v.writing->pending_download = app::PendingDownload{"writer", 900, {}, app::DownloadAction::WritePosts};
          },
          {"download-ask", "download-ask-scrim", "download-no", "download-yes"}},
         {"language question",
          true,
-         [](app::Vexel& v) { v.captions.listening.language_question = "hi"; },
+         [](app::Vexel& v) { v.captions->listening.language_question = "hi"; },
          {"heard-bn", "heard-en", "heard-gu", "heard-hi", "heard-kn", "heard-ml", "heard-mr", "heard-pa", "heard-ta",
           "heard-te", "language-ask", "language-ask-no", "language-ask-scrim"}},
         {"record setup",
          true,
-         [](app::Vexel& v) { v.screen_rec.pending = core::RecordWith{}; },
+         [](app::Vexel& v) { v.screen_rec->pending = core::RecordWith{}; },
          {"camera-choice", "record-camera-none", "record-cursor-fx", "record-hide-app", "record-mic", "record-system",
           "screen-setup", "screen-setup-cancel", "screen-setup-scrim", "screen-setup-x", "screen-start",
           "stop-shortcut-note"}},
@@ -1011,25 +1012,25 @@ const std::vector<Opened>& opened_states() {
         {"crash notice",
          true,
          [](app::Vexel& v) {
-             v.help.crash_notice = app::CrashEntry{"Korvane 1.0 on Linux · x", "x"};
+             v.help->crash_notice = app::CrashEntry{"Korvane 1.0 on Linux · x", "x"};
          },
          {"crash-no", "crash-notice", "crash-send"}},
         {"update notice",
          true,
          [](app::Vexel& v) {
-             v.help.update_notice = app::UpdateNotice{"9.0", "notes", {}};
+             v.help->update_notice = app::UpdateNotice{"9.0", "notes", {}};
          },
          {"update-later", "update-notice", "update-skip"}},
         {"review card",
          true,
-         [](app::Vexel& v) { v.help.review_card_shown = true; },
+         [](app::Vexel& v) { v.help->review_card_shown = true; },
          {"review-card", "review-never", "review-no", "review-x", "review-yes"}},
-        {"short window", true, [](app::Vexel& v) { v.menus.menu_bar_on = true; }, {"menu-burger"}, {1440, 700}},
+        {"short window", true, [](app::Vexel& v) { v.menus->menu_bar_on = true; }, {"menu-burger"}, {1440, 700}},
         {"menu file",
          true,
          [](app::Vexel& v) {
-             v.menus.menu_bar_on = true;
-             v.menus.open_menu = 0;
+             v.menus->menu_bar_on = true;
+             v.menus->open_menu = 0;
          },
          {"menu-bar", "menu-edit", "menu-file", "menu-help", "menu-item-add-videos,-photos-or-music-",
           "menu-item-back-to-home", "menu-item-exit", "menu-item-export-video-", "menu-item-new-project",
@@ -1038,8 +1039,8 @@ const std::vector<Opened>& opened_states() {
         {"menu edit",
          true,
          [](app::Vexel& v) {
-             v.menus.menu_bar_on = true;
-             v.menus.open_menu = 1;
+             v.menus->menu_bar_on = true;
+             v.menus->open_menu = 1;
          },
          {"menu-bar", "menu-edit", "menu-file", "menu-help", "menu-item-copy", "menu-item-cut", "menu-item-delete",
           "menu-item-duplicate", "menu-item-paste", "menu-item-redo", "menu-item-ripple-delete", "menu-item-select-all",
@@ -1047,24 +1048,24 @@ const std::vector<Opened>& opened_states() {
         {"menu view",
          true,
          [](app::Vexel& v) {
-             v.menus.menu_bar_on = true;
-             v.menus.open_menu = 2;
+             v.menus->menu_bar_on = true;
+             v.menus->open_menu = 2;
          },
          {"menu-bar", "menu-edit", "menu-file", "menu-help", "menu-item-big-preview", "menu-item-zoom-in",
           "menu-item-zoom-out", "menu-item-zoom-to-fit", "menu-list", "menu-playback", "menu-view"}},
         {"menu playback",
          true,
          [](app::Vexel& v) {
-             v.menus.menu_bar_on = true;
-             v.menus.open_menu = 3;
+             v.menus->menu_bar_on = true;
+             v.menus->open_menu = 3;
          },
          {"menu-bar", "menu-edit", "menu-file", "menu-help", "menu-item-go-to-end", "menu-item-go-to-start",
           "menu-item-play---pause", "menu-list", "menu-playback", "menu-view"}},
         {"menu help",
          true,
          [](app::Vexel& v) {
-             v.menus.menu_bar_on = true;
-             v.menus.open_menu = 4;
+             v.menus->menu_bar_on = true;
+             v.menus->open_menu = 4;
          },
          {"menu-bar", "menu-edit", "menu-file", "menu-help", "menu-item-check-for-updates",
           "menu-item-contact-support-", "menu-item-features-and-shortcuts", "menu-item-rate-korvane-",
@@ -1084,30 +1085,31 @@ const std::vector<Opened>& opened_states() {
          true,
          [](app::Vexel& v) {
              v.panels.panel = "voice";
-             v.workspace.drawer_open = true;
-             v.voice.engine_library = v.store.dir / "no-such-library.so";
-             v.voice.guessed_words = {"Korvane"};
+             v.workspace->drawer_open = true;
+             v.voice->engine_library = v.store.dir / "no-such-library.so";
+             v.voice->guessed_words = {"Korvane"};
          },
          {"voice-problem", "voice-script", "voice-unknown"}},
         {"drawer voice, files missing",
          true,
          [](app::Vexel& v) {
              v.panels.panel = "voice";
-             v.workspace.drawer_open = true;
+             v.workspace->drawer_open = true;
              std::ofstream(v.store.dir / "libonnxruntime.so") << "x";
-             v.voice.worker_command.reset();
-             v.voice.engine_library = v.store.dir / "libonnxruntime.so";
-             v.voice.model_folder = v.store.dir / "pack";
-             v.voice.manifest = std::vector<captions::VoicePackFile>{{"voices/af_heart.bin", std::string(64, '0'), 16}};
-             v.voice.download_error = "The voices were damaged on the way. Please try again.";
+             v.voice->worker_command.reset();
+             v.voice->engine_library = v.store.dir / "libonnxruntime.so";
+             v.voice->model_folder = v.store.dir / "pack";
+             v.voice->manifest =
+                 std::vector<captions::VoicePackFile>{{"voices/af_heart.bin", std::string(64, '0'), 16}};
+             v.voice->download_error = "The voices were damaged on the way. Please try again.";
          },
          {"voice-pack", "voice-pack-error"}},
         {"media drawer asking to remove a file",
          true,
          [](app::Vexel& v) {
              v.panels.panel = "media";
-             v.workspace.drawer_open = true;
-             v.edit.pending_media_removal = "v";
+             v.workspace->drawer_open = true;
+             v.edit->pending_media_removal = "v";
          },
          {"media-remove-confirm", "media-remove-no", "media-remove-yes"}},
         {"bleep clip selected", true, [](app::Vexel& v) { app::select_only(v, "beep"); }, {"bleep-row"}},
@@ -1122,7 +1124,7 @@ const std::vector<Opened>& opened_states() {
          true,
          [](app::Vexel& v) {
              app::open_ask_tab(v, false);
-             v.assistant.agent.section_open = true;
+             v.assistant->agent.section_open = true;
          },
          {"agent-card", "agent-on", "agent-words"}},
         {"title with a spoken-word colour and a word box",
@@ -1135,7 +1137,7 @@ const std::vector<Opened>& opened_states() {
              ++v.project_revision;
              app::select_only(v, "title");
              app::open_tool(v, static_cast<std::uint8_t>(app::Tool::Animate));
-             v.workspace.title_more_open = true;
+             v.workspace->title_more_open = true;
          },
          {"hl-ffffff", "hl-ffd400", "hl-ff3b30", "hl-34c759", "hlbox-ffffff", "hlbox-ffd400", "hlbox-ff3b30",
           "hlbox-34c759"},
@@ -1149,7 +1151,7 @@ const std::vector<Opened>& opened_states() {
          true,
          [](app::Vexel& v) {
              app::open_ask_tab(v, false);
-             v.assistant.chat.download.stage = app::ModelDownload::Stage::Downloading;
+             v.assistant->chat.download.stage = app::ModelDownload::Stage::Downloading;
          },
          {"ask-downloading", "ask-download-cancel"}},
         {"project menu",
@@ -1163,7 +1165,7 @@ const std::vector<Opened>& opened_states() {
          [](app::Vexel& v) {
              app::select_only(v, "video");
              app::open_tool(v, static_cast<std::uint8_t>(app::Tool::Effects));
-             v.previews.picker_open = true;
+             v.previews->picker_open = true;
          },
          {"browse-close",
           "browse-group-all",
@@ -1229,7 +1231,7 @@ TEST(ProbeCatalogue, NumberedItemsAppearOncePerItem) {
         MainFrame f({1440, 1000}, true, editor_project());
         f.update([](app::Vexel& v) {
             v.panels.panel = "media";
-            v.workspace.drawer_open = true;
+            v.workspace->drawer_open = true;
         });
         const app::ProbeRegistry reg = app::qa_probe_snapshot();
         const core::Project& p = f.vexel().project;
@@ -1305,7 +1307,7 @@ struct Overlay {
 };
 
 const std::vector<Overlay>& overlays() {
-    const auto menu = [](std::size_t index) { return [index](app::Vexel& v) { v.menus.open_menu = index; }; };
+    const auto menu = [](std::size_t index) { return [index](app::Vexel& v) { v.menus->open_menu = index; }; };
     static const std::vector<Overlay> all{
         {"menu file", true, menu(0), "menu-list", {1440, 900}, true},
         {"menu edit", true, menu(1), "menu-list", {1440, 900}, true},
@@ -1344,12 +1346,12 @@ const std::vector<Overlay>& overlays() {
          "paste-look-window"},
         {"download question", true,
          [](app::Vexel& v) {
-             v.writing.pending_download = app::PendingDownload{"writer", 900, {}, app::DownloadAction::WritePosts};
+             v.writing->pending_download = app::PendingDownload{"writer", 900, {}, app::DownloadAction::WritePosts};
          },
          "download-ask"},
-        {"language question", true, [](app::Vexel& v) { v.captions.listening.language_question = "hi"; },
+        {"language question", true, [](app::Vexel& v) { v.captions->listening.language_question = "hi"; },
          "language-ask"},
-        {"record setup", true, [](app::Vexel& v) { v.screen_rec.pending = core::RecordWith{}; }, "screen-setup"},
+        {"record setup", true, [](app::Vexel& v) { v.screen_rec->pending = core::RecordWith{}; }, "screen-setup"},
         {"format chooser", false, [](app::Vexel& v) { v.frame.format_chooser_open = true; }, "format-chooser"},
         {"welcome sheet", false, [](app::Vexel& v) { v.tour.welcome_step = 0; }, "welcome"},
         {"tour card", true, [](app::Vexel& v) { v.tour.tour_step = 0; }, "tour"},

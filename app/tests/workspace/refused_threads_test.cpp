@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/tests/export_support.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/writer/writer_state.hpp"
 #include "app/vexel/captions/captions_state.hpp"
 #include "app/vexel/captions/chapters_panel.hpp"
@@ -46,8 +47,8 @@ core::Project talk_project() {
 }
 
 void with_ai_account(app::Vexel& v) {
-    v.writing.ai.settings = core::AiSettings{core::AiProvider::Claude, std::string("model-a")};
-    v.writing.ai.key_cache.emplace(core::AiProvider::Claude, std::string("key-a"));
+    v.writing->ai.settings = core::AiSettings{core::AiProvider::Claude, std::string("model-a")};
+    v.writing->ai.key_cache.emplace(core::AiProvider::Claude, std::string("key-a"));
 }
 
 TEST(RefusedThreads, TheJobDoesNotStartAndThePersonReadsWhy) {
@@ -60,7 +61,7 @@ TEST(RefusedThreads, TheJobDoesNotStartAndThePersonReadsWhy) {
     };
     auto status = [](const app::Vexel& v) { return v.status.text; };
     auto export_sentence = [](const app::Vexel& v) {
-        const auto* failed = v.exporting.panel ? std::get_if<app::ExportFailed>(&v.exporting.panel->screen) : nullptr;
+        const auto* failed = v.exporting->panel ? std::get_if<app::ExportFailed>(&v.exporting->panel->screen) : nullptr;
         return failed ? app::export_failure_sentence(failed->code) : std::string("(no failure shown)");
     };
     auto start_small_export = [](app::Vexel& v) {
@@ -105,7 +106,7 @@ TEST(RefusedThreads, TheJobDoesNotStartAndThePersonReadsWhy) {
          [](app::Vexel& v) {
              const std::vector<std::string> ids{"c1"};
              app::start_reframe(v, ids);
-             EXPECT_FALSE(v.clip_tools.reframe_job);
+             EXPECT_FALSE(v.clip_tools->reframe_job);
          },
          status, "Follow face couldn't start"},
         {"chapters-ai",
@@ -113,19 +114,19 @@ TEST(RefusedThreads, TheJobDoesNotStartAndThePersonReadsWhy) {
              with_ai_account(v);
              app::set_chapter_text(v, "0:00 Intro\n0:20 Part 2\n0:40 Part 3");
              app::start_chapter_titles(v);
-             EXPECT_FALSE(v.captions.chapters.busy);
+             EXPECT_FALSE(v.captions->chapters.busy);
          },
-         [](const app::Vexel& v) { return v.edit.chapter_error.value_or(""); },
+         [](const app::Vexel& v) { return v.edit->chapter_error.value_or(""); },
          "Couldn't start writing the chapter titles"},
         {"posts-ai",
          [](app::Vexel& v) {
              with_ai_account(v);
-             v.posts.ai_settings_loaded = true;  // the account above, not the data folder's
-             v.posts.quality = app::PostQuality::Account;
+             v.posts->ai_settings_loaded = true;  // the account above, not the data folder's
+             v.posts->quality = app::PostQuality::Account;
              app::write_posts(v, std::nullopt);
-             EXPECT_FALSE(v.posts.job);
+             EXPECT_FALSE(v.posts->job);
          },
-         [](const app::Vexel& v) { return v.posts.message.value_or(""); }, "Couldn't start writing the posts ("},
+         [](const app::Vexel& v) { return v.posts->message.value_or(""); }, "Couldn't start writing the posts ("},
         {"playback-ticks", [](app::Vexel& v) { app::start_playback(v, 1.0); }, status, "Playback couldn't start"},
         {"beats",
          [](app::Vexel& v) {
@@ -138,19 +139,19 @@ TEST(RefusedThreads, TheJobDoesNotStartAndThePersonReadsWhy) {
          [](app::Vexel& v) {
              v.project.assets.at("vid").has_audio = true;
              v.project.transcripts.clear();
-             v.captions.listening.downloads_agreed = true;
+             v.captions->listening.downloads_agreed = true;
              app::start_transcript(v);
          },
-         [](const app::Vexel& v) { return v.captions.listening.message.value_or(""); }, "Couldn't start listening"},
+         [](const app::Vexel& v) { return v.captions->listening.message.value_or(""); }, "Couldn't start listening"},
         {"agent-door", [](app::Vexel& v) { app::set_assistants_enabled(v, true); },
-         [](const app::Vexel& v) { return v.assistant.agent.status_message.value_or(""); }, "Couldn't start"},
+         [](const app::Vexel& v) { return v.assistant->agent.status_message.value_or(""); }, "Couldn't start"},
         {"keychain",
          [](app::Vexel& v) {
              with_ai_account(v);
-             v.posts.ai_settings_loaded = true;  // the account above, not the data folder's
+             v.posts->ai_settings_loaded = true;  // the account above, not the data folder's
              app::save_post_ai_key(v, "key-b");
          },
-         [](const app::Vexel& v) { return v.writing.ai.key_message.value_or(""); }, "Couldn't keep the key ("},
+         [](const app::Vexel& v) { return v.writing->ai.key_message.value_or(""); }, "Couldn't keep the key ("},
         {"export-writer", start_small_export, export_sentence, "The video couldn't be made", true},
         {"export-draw-0", start_small_export, export_sentence, "The video couldn't be made", true},
     };

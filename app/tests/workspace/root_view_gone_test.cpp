@@ -50,7 +50,7 @@ std::vector<std::string> files_under(const fs::path& dir) {
 
 TEST(RootViewGone, HandlersKeptPastTheirViewDoNothing) {
     MainFrame f({1440, 900}, true, one_clip(), nullptr, true);
-    f.update([](app::Vexel& v) { v.menus.open_menu = 1; });
+    f.update([](app::Vexel& v) { v.menus->open_menu = 1; });
     const gui::WindowHandle main = f.window().handle();
 
     std::map<std::string, std::vector<gui::Interactivity::ClickFn>> kept{
@@ -65,12 +65,12 @@ TEST(RootViewGone, HandlersKeptPastTheirViewDoNothing) {
 
     // Alive, each does its work on its view.
     fire("menu-item-0", f.window());
-    EXPECT_FALSE(f.vexel().menus.open_menu) << "the row closes its menu";
+    EXPECT_FALSE(f.vexel().menus->open_menu) << "the row closes its menu";
     fire("tl-magnet", f.window());
     EXPECT_TRUE(core::magnet_on(f.vexel().project));
     EXPECT_EQ(f.vexel().history.undo.size(), 1u);
     fire("export", f.window());
-    EXPECT_TRUE(f.vexel().exporting.panel);
+    EXPECT_TRUE(f.vexel().exporting->panel);
 
     // A second view in a window of its own stays open while the first goes.
     app::VexelFakes fakes;
@@ -79,8 +79,8 @@ TEST(RootViewGone, HandlersKeptPastTheirViewDoNothing) {
     gui::Entity<app::Vexel> other = app::new_test_vexel(f.kit.t.app(), one_clip(), fakes);
     other.update(f.kit.t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) {
         v.home.editor_open = true;
-        v.menus.menu_bar_on = true;
-        v.menus.open_menu = 1;
+        v.menus->menu_bar_on = true;
+        v.menus->open_menu = 1;
     });
     const gui::WindowHandle second =
         f.kit.t.open_window({.size = {1440, 900}}, [other](gui::Window&, gui::App&) { return gui::any_view(other); });
@@ -98,10 +98,10 @@ TEST(RootViewGone, HandlersKeptPastTheirViewDoNothing) {
         fire(id, f.kit.t.window(second));
     }
     const app::Vexel& left = other.read(f.kit.t.app());
-    EXPECT_EQ(left.menus.open_menu, std::optional<std::size_t>(1));
+    EXPECT_EQ(left.menus->open_menu, std::optional<std::size_t>(1));
     EXPECT_FALSE(core::magnet_on(left.project));
     EXPECT_TRUE(left.history.undo.empty());
-    EXPECT_FALSE(left.exporting.panel);
+    EXPECT_FALSE(left.exporting->panel);
     EXPECT_EQ(files_under(f.dir.path), files_before);
     EXPECT_NE(f.kit.t.app().window(second), nullptr);
 }

@@ -114,7 +114,7 @@ TEST(StartActions, MenuWordsOpenTheirPart) {
     o.templates_page = true;
     app::apply_start_menu(v, o);
     EXPECT_TRUE(v.shortcuts.help_open);
-    EXPECT_TRUE(v.templates.gallery_open);
+    EXPECT_TRUE(v.templates->gallery_open);
     EXPECT_FALSE(v.frame.brand_kit_open);
     EXPECT_FALSE(v.frame.format_menu_open);
 }

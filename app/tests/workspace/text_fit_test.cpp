@@ -92,7 +92,7 @@ core::Project project_with_title() {
 
 void open_files_drawer(app::Vexel& v) {
     app::set_drawer_page(v, app::DrawerPage::Media);
-    v.workspace.drawer_open = true;
+    v.workspace->drawer_open = true;
 }
 
 const std::vector<Case>& cases() {
@@ -158,7 +158,7 @@ const std::vector<Case>& cases() {
          true,
          [](app::Vexel& v) {
              app::set_drawer_page(v, app::DrawerPage::Text);
-             v.workspace.drawer_open = true;
+             v.workspace->drawer_open = true;
          },
          {"add-title", "text-to-infographic"}},
         {"save text, saving",

@@ -20,6 +20,8 @@
 #include "app/vexel/export/export.hpp"
 #include "app/vexel/inspector/inspector_state.hpp"
 #include "app/vexel/look/appearance.hpp"
+#include "app/vexel/stage/stage_state.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "app/vexel/timeline/track_menu.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
@@ -147,7 +149,7 @@ TEST(ToolHandlers, CinematicRowsEachMakeOneUndoStep) {
         app::EditorMode::Simple,
         [](app::Vexel& v) {
             app::open_tool(v, static_cast<std::uint8_t>(app::Tool::Cinematic));
-            v.inspector.show_all_filters = true;
+            v.inspector->show_all_filters = true;
         },
         rows);
 }
@@ -202,8 +204,8 @@ TEST(ToolHandlers, MaskAndGradeButtonsEachMakeOneUndoStep) {
     run_rows(
         app::EditorMode::Advanced,
         [](app::Vexel& v) {
-            v.inspector.all_sections_open = false;
-            v.inspector.open_section = "Mask & blur";
+            v.inspector->all_sections_open = false;
+            v.inspector->open_section = "Mask & blur";
         },
         rows);
 
@@ -234,9 +236,9 @@ TEST(ToolHandlers, MaskAndGradeButtonsEachMakeOneUndoStep) {
     run_rows(
         app::EditorMode::Advanced,
         [](app::Vexel& v) {
-            v.inspector.tab = app::InspectorTab::Colour;
-            v.inspector.all_sections_open = false;
-            v.inspector.open_section = "Colour wheels";
+            v.inspector->tab = app::InspectorTab::Colour;
+            v.inspector->all_sections_open = false;
+            v.inspector->open_section = "Colour wheels";
         },
         grade_rows);
 }
@@ -247,24 +249,24 @@ TEST(ToolHandlers, LyricsSwitchesAndTapCancel) {
     MainFrame f({1440, 2600}, true, every_kind_project());
     f.update([](app::Vexel& v) { v.panels.panel = "captions"; });
     f.click("lyrics-toggle");
-    EXPECT_TRUE(f.vexel().captions.lyrics.open);
+    EXPECT_TRUE(f.vexel().captions->lyrics.open);
     f.click("lyrics-fine");
-    EXPECT_TRUE(f.vexel().captions.lyrics.mix_open);
+    EXPECT_TRUE(f.vexel().captions->lyrics.mix_open);
     f.click("lyrics-fine");
-    EXPECT_FALSE(f.vexel().captions.lyrics.mix_open);
+    EXPECT_FALSE(f.vexel().captions->lyrics.mix_open);
 
     f.update([](app::Vexel& v) {
-        v.captions.lyrics.text = "First line\nSecond line";
-        v.captions.lyrics.taps = std::vector<double>{0.5};
+        v.captions->lyrics.text = "First line\nSecond line";
+        v.captions->lyrics.taps = std::vector<double>{0.5};
         v.playback.playback_rate = 2.0;
     });
     f.click("lyrics-tap-cancel");
-    EXPECT_FALSE(f.vexel().captions.lyrics.taps);
+    EXPECT_FALSE(f.vexel().captions->lyrics.taps);
     EXPECT_FALSE(f.vexel().playback.playing);
     EXPECT_DOUBLE_EQ(f.vexel().playback.playback_rate, 1.0);
-    EXPECT_TRUE(f.vexel().captions.lyrics.open);
+    EXPECT_TRUE(f.vexel().captions->lyrics.open);
     f.click("lyrics-toggle");
-    EXPECT_FALSE(f.vexel().captions.lyrics.open);
+    EXPECT_FALSE(f.vexel().captions->lyrics.open);
 }
 
 // A press beside Home's project menu closes it and runs none of its rows.
@@ -304,12 +306,12 @@ TEST(ToolHandlers, HoverOverTheTimelineAndThePreview) {
     const gui::Point picture = f.centre("preview");
     f.kit.t.mouse_move(lanes);
     f.kit.t.run_until_parked();
-    EXPECT_TRUE(f.vexel().timeline.pointer_over);
-    EXPECT_FALSE(f.vexel().stage.pointer_over_stage);
+    EXPECT_TRUE(f.vexel().timeline->pointer_over);
+    EXPECT_FALSE(f.vexel().stage->pointer_over_stage);
     f.kit.t.mouse_move(picture);
     f.kit.t.run_until_parked();
-    EXPECT_FALSE(f.vexel().timeline.pointer_over);
-    EXPECT_TRUE(f.vexel().stage.pointer_over_stage);
+    EXPECT_FALSE(f.vexel().timeline->pointer_over);
+    EXPECT_TRUE(f.vexel().stage->pointer_over_stage);
 }
 
 // A saved look's pill is named by the look in lower case with dashes and applies it by its full name.
@@ -336,17 +338,17 @@ TEST(ToolHandlers, TheInspectorsFilterMoreUnfoldsAndFolds) {
     f.update([](app::Vexel& v) {
         v.panels.mode = app::EditorMode::Advanced;
         v.selection.selected_clip = "video";
-        v.inspector.tab = app::InspectorTab::Colour;
-        v.inspector.all_sections_open = false;
-        v.inspector.open_section = "Colour";
+        v.inspector->tab = app::InspectorTab::Colour;
+        v.inspector->all_sections_open = false;
+        v.inspector->open_section = "Colour";
     });
     ASSERT_TRUE(f.bounds("insp-filter-more"));
     EXPECT_FALSE(f.bounds("insp-filter-noir"));
     f.click("insp-filter-more");
-    EXPECT_TRUE(f.vexel().inspector.show_all_filters);
+    EXPECT_TRUE(f.vexel().inspector->show_all_filters);
     EXPECT_TRUE(f.bounds("insp-filter-noir"));
     f.click("insp-filter-more");
-    EXPECT_FALSE(f.vexel().inspector.show_all_filters);
+    EXPECT_FALSE(f.vexel().inspector->show_all_filters);
     EXPECT_EQ(f.vexel().history.undo.size(), 0u);
 }
 
@@ -355,16 +357,16 @@ TEST(ToolHandlers, TheExportBackdropWaitsForARunningExport) {
     MainFrame f({1440, 900}, true, every_kind_project());
     f.update([](app::Vexel& v) {
         app::open_export_panel(v);
-        v.exporting.panel->screen = app::ExportRunning{};
+        v.exporting->panel->screen = app::ExportRunning{};
     });
     ASSERT_TRUE(f.probe("export-window"));
     f.kit.t.click({5, 5});
     f.kit.t.run_until_parked();
-    EXPECT_TRUE(f.vexel().exporting.panel);
-    f.update([](app::Vexel& v) { v.exporting.panel->screen = app::ExportDone{"/tmp/out.mp4"}; });
+    EXPECT_TRUE(f.vexel().exporting->panel);
+    f.update([](app::Vexel& v) { v.exporting->panel->screen = app::ExportDone{"/tmp/out.mp4"}; });
     f.kit.t.click({5, 5});
     f.kit.t.run_until_parked();
-    EXPECT_FALSE(f.vexel().exporting.panel);
+    EXPECT_FALSE(f.vexel().exporting->panel);
 }
 
 // A right press on a media item opens its menu where the pointer is and changes nothing else.
@@ -372,14 +374,14 @@ TEST(ToolHandlers, RightPressOnAMediaItemOpensItsMenu) {
     MainFrame f({1440, 900}, true, every_kind_project());
     f.update([](app::Vexel& v) {
         v.panels.panel = "media";
-        v.workspace.drawer_open = true;
+        v.workspace->drawer_open = true;
     });
     const std::size_t clips = f.vexel().project.clips.size();
     const gui::Point at = f.centre("asset-v");
     f.kit.t.mouse_down(at, gui::MouseButton::Right);
     f.kit.t.mouse_up(at, gui::MouseButton::Right);
     f.kit.t.run_until_parked();
-    const auto& menu = f.vexel().timeline.context_menu;
+    const auto& menu = f.vexel().timeline->context_menu;
     ASSERT_TRUE(menu);
     EXPECT_FLOAT_EQ(menu->origin.x, at.x);
     EXPECT_FLOAT_EQ(menu->origin.y, at.y);

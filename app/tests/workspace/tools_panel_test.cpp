@@ -13,6 +13,7 @@
 
 #include "app/tests/main_frame_support.hpp"
 #include "app/tests/workspace_support.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/clip_tools_state.hpp"
 #include "app/vexel/workspace/tool_edits.hpp"
@@ -321,8 +322,8 @@ TEST(ToolSections, RewindShowsTheMarkedPartAndPlaysItBackwardsInOneStep) {
     for (const char* id : {"rewind-start", "rewind-end", "rewind-reverse", "rewind-rewind", "rewind-tape",
                            "rewind-speed-1", "rewind-speed-2", "rewind-speed-4"})
         EXPECT_TRUE(f.probe(id)) << id;
-    EXPECT_DOUBLE_EQ(f.vexel().edit.rewind_speed, 2.0);
-    EXPECT_TRUE(f.vexel().edit.tape_look);
+    EXPECT_DOUBLE_EQ(f.vexel().edit->rewind_speed, 2.0);
+    EXPECT_TRUE(f.vexel().edit->tape_look);
 
     // Marks at 2 s and 5.26 s: the part is held to the clip; marking changes no project.
     const std::size_t depth = f.undo_depth();
@@ -341,21 +342,21 @@ TEST(ToolSections, RewindShowsTheMarkedPartAndPlaysItBackwardsInOneStep) {
     EXPECT_FALSE(f.probe("rewind-whole"));
     f.click("rewind-speed-4");
     f.click("rewind-tape");
-    EXPECT_DOUBLE_EQ(f.vexel().edit.rewind_speed, 4.0);
-    EXPECT_FALSE(f.vexel().edit.tape_look);
+    EXPECT_DOUBLE_EQ(f.vexel().edit->rewind_speed, 4.0);
+    EXPECT_FALSE(f.vexel().edit->tape_look);
     EXPECT_EQ(f.undo_depth(), depth);
 
     // Marked: only that part plays backwards, as one undo entry.
     f.update([](app::Vexel& v) {
-        v.edit.rewind_start = 4.0;
-        v.edit.rewind_end = 6.0;
+        v.edit->rewind_start = 4.0;
+        v.edit->rewind_end = 6.0;
     });
     const std::size_t clips = f.vexel().project.clips.size();
     f.click("rewind-reverse");
     EXPECT_EQ(f.undo_depth(), depth + 1);
     EXPECT_EQ(f.status(), app::reverse_done_text);
     EXPECT_EQ(f.vexel().project.clips.size(), clips + 2) << "cut at 4 s and 6 s";
-    EXPECT_FALSE(f.vexel().edit.rewind_start) << "the marks are used up";
+    EXPECT_FALSE(f.vexel().edit->rewind_start) << "the marks are used up";
     f.undo();
     EXPECT_EQ(f.vexel().project.clips.size(), clips);
 
@@ -490,12 +491,12 @@ TEST(ToolSections, FilterPicturesAreMadeOncePerFrameAndLateOnesDropped) {
     EXPECT_NE(made->at(1).second.data, made->front().second.data) << "a look changes the picture";
 
     // A set for a key no longer wanted is dropped; the wanted one replaces the current set.
-    v.clip_tools.filter_thumbnails_pending = "v@1.0@0";
+    v.clip_tools->filter_thumbnails_pending = "v@1.0@0";
     app::finish_filter_thumbnails(v, "v@0.0@0", *made);
-    EXPECT_FALSE(v.clip_tools.filter_thumbnails);
+    EXPECT_FALSE(v.clip_tools->filter_thumbnails);
     app::finish_filter_thumbnails(v, "v@1.0@0", std::move(*made));
-    ASSERT_TRUE(v.clip_tools.filter_thumbnails);
-    EXPECT_FALSE(v.clip_tools.filter_thumbnails_pending);
+    ASSERT_TRUE(v.clip_tools->filter_thumbnails);
+    EXPECT_FALSE(v.clip_tools->filter_thumbnails_pending);
     EXPECT_TRUE(app::filter_thumbnail(v, "warm"));
 
     // Within the same tenth of a second the key stays; a picture uses its first frame wherever the playhead is.
@@ -511,13 +512,13 @@ TEST(ToolSections, FilterPicturesAreMadeOncePerFrameAndLateOnesDropped) {
     EXPECT_EQ(broken.error(), "Couldn't read this clip's file for the filter pictures.");
 
     // A failed set is kept under its key with its sentence, so the next redraw starts no second job.
-    v.clip_tools.filter_thumbnails_pending = "v@2.0@0";
+    v.clip_tools->filter_thumbnails_pending = "v@2.0@0";
     app::finish_filter_thumbnails(v, "v@2.0@0", std::unexpected(broken.error()));
-    ASSERT_TRUE(v.clip_tools.filter_thumbnails);
-    EXPECT_EQ(v.clip_tools.filter_thumbnails->problem, broken.error());
+    ASSERT_TRUE(v.clip_tools->filter_thumbnails);
+    EXPECT_EQ(v.clip_tools->filter_thumbnails->problem, broken.error());
     EXPECT_FALSE(app::filter_thumbnail(v, "none"));
     app::request_filter_thumbnails(v, clip);
-    EXPECT_FALSE(v.clip_tools.filter_thumbnails_pending);
+    EXPECT_FALSE(v.clip_tools->filter_thumbnails_pending);
 }
 
 TEST(ToolSections, TransitionKindsLengthsEveryCutAndTheFadeOut) {

@@ -136,7 +136,7 @@ TEST(GuidedTour, TheFirstProjectStartsItAndNextWalksItsStepsToDone) {
     // The card stands beside the import button it talks about, clear of the drawer's other buttons,
     // with the ring around it.
     const gui::Bounds import = *f.bounds("import");
-    EXPECT_EQ(f.vexel().workspace.named_bounds.at("import"), import);
+    EXPECT_EQ(f.vexel().workspace->named_bounds.at("import"), import);
     const gui::Bounds card = *f.bounds("tour-card");
     EXPECT_FLOAT_EQ(card.top(), import.top());
     EXPECT_FLOAT_EQ(card.left(), import.right() + 14.0f);
@@ -153,8 +153,8 @@ TEST(GuidedTour, TheFirstProjectStartsItAndNextWalksItsStepsToDone) {
         EXPECT_EQ(f.vexel().tour.tour_step, step);
         EXPECT_EQ(f.title(), titles[step - 1]);
         const std::string target(app::tour_steps[step].target);
-        ASSERT_TRUE(f.vexel().workspace.named_bounds.contains(target)) << target;
-        EXPECT_EQ(*f.bounds("tour-ring"), f.vexel().workspace.named_bounds.at(target).outset(3.0f)) << target;
+        ASSERT_TRUE(f.vexel().workspace->named_bounds.contains(target)) << target;
+        EXPECT_EQ(*f.bounds("tour-ring"), f.vexel().workspace->named_bounds.at(target).outset(3.0f)) << target;
     }
     EXPECT_TRUE(f.shows("Done"));
     EXPECT_FALSE(fs::exists(f.marker));
@@ -205,10 +205,10 @@ TEST(GuidedTour, ATargetNeverPaintedCentresTheCardWithoutARing) {
     f.update([](app::Vexel& v) {
         v.frame.big_preview = true;
         v.tour.tour_step = 2;
-        v.workspace.named_bounds.clear();
+        v.workspace->named_bounds.clear();
     });
     EXPECT_EQ(f.title(), "Make captions in one click");
-    EXPECT_FALSE(f.vexel().workspace.named_bounds.contains("rail-captions"));
+    EXPECT_FALSE(f.vexel().workspace->named_bounds.contains("rail-captions"));
     EXPECT_FALSE(f.bounds("tour-ring"));
     const gui::Bounds card = *f.bounds("tour-card");
     EXPECT_FLOAT_EQ(card.left(), (1440.0f - 310.0f) / 2.0f);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/tests/main_frame_support.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "core/json.hpp"
 #include "tests/support/editor_window.hpp"
 
@@ -79,8 +80,8 @@ TEST(WindowFrameE2E, BlankProjectThroughTheFormatChooserLooksAsRenderedHeadless)
     const core::JsonValue* zoom = member(*state, "zoom");
     ASSERT_TRUE(zoom && zoom->is_number());
     headless.update([z = static_cast<float>(zoom->as_double())](app::Vexel& v) {
-        v.timeline.timeline_zoom = z;
-        v.timeline.pending_fit = false;
+        v.timeline->timeline_zoom = z;
+        v.timeline->pending_fit = false;
     });
     const gui::BgraImage expected = headless.kit.t.snapshot();
 

@@ -14,6 +14,7 @@
 #include "app/vexel/posts/posts.hpp"
 #include "app/vexel/templates/templates_state.hpp"
 #include "app/vexel/text/brand_kit_ops.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
 #include "core/tests/ops_support.hpp"
@@ -45,11 +46,11 @@ TEST(WindowHandlers, EachClickChangesWhatItsRowSays) {
         {"rail-media", true,
          [](app::Vexel& v) {
              v.panels.panel = "text";
-             v.workspace.drawer_open = false;
+             v.workspace->drawer_open = false;
          },
          [](const app::Vexel& v) {
              EXPECT_EQ(v.panels.panel, "media");
-             EXPECT_TRUE(v.workspace.drawer_open);
+             EXPECT_TRUE(v.workspace->drawer_open);
          }},
         {"rail-audio", true, nothing, [](const app::Vexel& v) { EXPECT_EQ(v.panels.panel, "audio"); }},
         {"rail-stickers", true, nothing, [](const app::Vexel& v) { EXPECT_EQ(v.panels.panel, "stickers"); }},
@@ -68,9 +69,9 @@ TEST(WindowHandlers, EachClickChangesWhatItsRowSays) {
         {"format-button", true, nothing, [](const app::Vexel& v) { EXPECT_TRUE(v.frame.format_menu_open); }},
         {"format-button", true, [](app::Vexel& v) { v.frame.format_menu_open = true; },
          [](const app::Vexel& v) { EXPECT_FALSE(v.frame.format_menu_open); }},
-        {"tl-add-track", true, nothing, [](const app::Vexel& v) { EXPECT_TRUE(v.timeline.context_menu); }},
-        {"tl-follow", true, [](app::Vexel& v) { v.timeline.follow_playhead = true; },
-         [](const app::Vexel& v) { EXPECT_FALSE(v.timeline.follow_playhead); }},
+        {"tl-add-track", true, nothing, [](const app::Vexel& v) { EXPECT_TRUE(v.timeline->context_menu); }},
+        {"tl-follow", true, [](app::Vexel& v) { v.timeline->follow_playhead = true; },
+         [](const app::Vexel& v) { EXPECT_FALSE(v.timeline->follow_playhead); }},
         {"tl-magnet", true, nothing,
          [](const app::Vexel& v) {
              EXPECT_EQ(v.project.settings.magnetic, true);
@@ -78,8 +79,8 @@ TEST(WindowHandlers, EachClickChangesWhatItsRowSays) {
              EXPECT_DOUBLE_EQ(v.project.clips.at("c2").start(), 2.0) << "the main track's gap closed";
              EXPECT_EQ(v.status.text, app::magnet_on_text);
          }},
-        {"nav-templates", false, nothing, [](const app::Vexel& v) { EXPECT_TRUE(v.templates.gallery_open); }},
-        {"start-template", false, nothing, [](const app::Vexel& v) { EXPECT_TRUE(v.templates.gallery_open); }},
+        {"nav-templates", false, nothing, [](const app::Vexel& v) { EXPECT_TRUE(v.templates->gallery_open); }},
+        {"start-template", false, nothing, [](const app::Vexel& v) { EXPECT_TRUE(v.templates->gallery_open); }},
         {"nav-brand", false, nothing, [](const app::Vexel& v) { EXPECT_TRUE(v.frame.brand_kit_open); }},
         {"start-blank", false, nothing, [](const app::Vexel& v) { EXPECT_TRUE(v.frame.format_chooser_open); }},
         {"paste-look-cancel", true,
@@ -107,29 +108,29 @@ TEST(WindowHandlers, SheetAndDialogSwitches) {
         {"brand-done", false, [](app::Vexel& v) { app::open_brand_panel(v); },
          [](const app::Vexel& v) { EXPECT_FALSE(v.frame.brand_kit_open); }},
         {"posts-x", true, [](app::Vexel& v) { app::open_posts_panel(v); },
-         [](const app::Vexel& v) { EXPECT_FALSE(v.posts.panel_open); }},
+         [](const app::Vexel& v) { EXPECT_FALSE(v.posts->panel_open); }},
         {"post-model-account", true, [](app::Vexel& v) { app::open_posts_panel(v); },
-         [](const app::Vexel& v) { EXPECT_EQ(v.posts.quality, app::PostQuality::Account); }},
+         [](const app::Vexel& v) { EXPECT_EQ(v.posts->quality, app::PostQuality::Account); }},
         {"support-credits", true,
          [](app::Vexel& v) {
              app::open_help(v);
              app::choose_help_tab(v, 2);
          },
-         [](const app::Vexel& v) { EXPECT_TRUE(v.help.credits_open); }},
+         [](const app::Vexel& v) { EXPECT_TRUE(v.help->credits_open); }},
         {"rate-share", true, [](app::Vexel& v) { app::open_rating_dialog(v); },
          [](const app::Vexel& v) {
-             ASSERT_TRUE(v.help.rating);
-             EXPECT_TRUE(v.help.rating->share);
+             ASSERT_TRUE(v.help->rating);
+             EXPECT_TRUE(v.help->rating->share);
          }},
         {"report-include", true, [](app::Vexel& v) { app::open_problem_report(v, ""); },
          [](const app::Vexel& v) {
-             ASSERT_TRUE(v.help.report);
-             EXPECT_FALSE(v.help.report->include);
+             ASSERT_TRUE(v.help->report);
+             EXPECT_FALSE(v.help->report->include);
          }},
         {"report-see", true, [](app::Vexel& v) { app::open_problem_report(v, ""); },
          [](const app::Vexel& v) {
-             ASSERT_TRUE(v.help.report);
-             EXPECT_TRUE(v.help.report->show_details);
+             ASSERT_TRUE(v.help->report);
+             EXPECT_TRUE(v.help->report->show_details);
          }},
     };
     for (const Row& row : rows) {

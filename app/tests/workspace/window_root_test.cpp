@@ -24,8 +24,10 @@ extern "C" {
 #include "app/vexel/shortcuts/actions.hpp"
 #include "app/vexel/shortcuts/keymap.hpp"
 #include "app/vexel/stage/stage.hpp"
+#include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/templates/templates_state.hpp"
 #include "app/vexel/text/titles.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/json.hpp"
 #include "core/ops/clip_index.hpp"
@@ -50,7 +52,7 @@ struct RootRig {
         app::register_key_bindings(a, app::keymap());
         view = app::new_test_vexel(a, core::new_project("Root test"), {.store_dir = store.path / "Projects"});
         view.update(a, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
-            v.menus.menu_bar_on = true;
+            v.menus->menu_bar_on = true;
             v.home.editor_open = editor;
         });
         window = kit.t.open_window({.size = size}, [this](gui::Window&, gui::App&) { return gui::any_view(view); });
@@ -80,38 +82,38 @@ TEST(RootMenuBar, TabsOpenSwitchAndCloseAndAnEntryFiresOnce) {
     // Hovering over the tabs with no menu open opens nothing.
     rig.kit.t.mouse_move(rig.centre("menu-0"));
     rig.kit.t.mouse_move(rig.centre("menu-1"));
-    EXPECT_FALSE(rig.v().menus.open_menu);
+    EXPECT_FALSE(rig.v().menus->open_menu);
 
     rig.kit.t.click(rig.centre("menu-1"));
-    ASSERT_EQ(rig.v().menus.open_menu, 1u);
+    ASSERT_EQ(rig.v().menus->open_menu, 1u);
     // The list stands under the tab's painted left edge.
     EXPECT_FLOAT_EQ(rig.at("menu-list").origin.x, rig.at("menu-1").origin.x);
     EXPECT_FLOAT_EQ(rig.at("menu-list").origin.y, 28);
 
     rig.kit.t.mouse_move(rig.centre("menu-2"));
-    EXPECT_EQ(rig.v().menus.open_menu, 2u) << "hovering switches while a menu is open";
+    EXPECT_EQ(rig.v().menus->open_menu, 2u) << "hovering switches while a menu is open";
     EXPECT_FLOAT_EQ(rig.at("menu-list").origin.x, rig.at("menu-2").origin.x);
     rig.kit.t.click(rig.centre("menu-2"));
-    EXPECT_EQ(rig.v().menus.open_menu, 2u) << "the click that ends the move does not close what the move opened";
+    EXPECT_EQ(rig.v().menus->open_menu, 2u) << "the click that ends the move does not close what the move opened";
     rig.kit.t.click(rig.centre("menu-2"));
-    EXPECT_FALSE(rig.v().menus.open_menu) << "a click on the open tab closes it";
+    EXPECT_FALSE(rig.v().menus->open_menu) << "a click on the open tab closes it";
 
     // Clicking another tab while one is open switches in one click.
     rig.kit.t.click(rig.centre("menu-0"));
     rig.kit.t.click(rig.centre("menu-2"));
-    ASSERT_EQ(rig.v().menus.open_menu, 2u);
+    ASSERT_EQ(rig.v().menus->open_menu, 2u);
 
     // View > Zoom In: the menu closes and the action runs exactly once.
-    const float zoom = rig.v().timeline.timeline_zoom;
+    const float zoom = rig.v().timeline->timeline_zoom;
     rig.kit.t.click(rig.centre("menu-item-2"));
-    EXPECT_FALSE(rig.v().menus.open_menu);
-    EXPECT_FLOAT_EQ(rig.v().timeline.timeline_zoom, zoom * 1.5f);
+    EXPECT_FALSE(rig.v().menus->open_menu);
+    EXPECT_FLOAT_EQ(rig.v().timeline->timeline_zoom, zoom * 1.5f);
 
     // A press outside the list closes the menu and runs nothing.
     rig.kit.t.click(rig.centre("menu-1"));
     rig.kit.t.click({900, 600});
-    EXPECT_FALSE(rig.v().menus.open_menu);
-    EXPECT_FLOAT_EQ(rig.v().timeline.timeline_zoom, zoom * 1.5f);
+    EXPECT_FALSE(rig.v().menus->open_menu);
+    EXPECT_FLOAT_EQ(rig.v().timeline->timeline_zoom, zoom * 1.5f);
 }
 
 TEST(RootMenuBar, ShortcutTextsAndSeparatorsInTheRunningIndex) {
@@ -142,15 +144,15 @@ TEST(RootMenuBar, ShortWindowsShowTheMenuButtonAndATabRow) {
         RootRig rig({1280, 789}, editor);
         EXPECT_FALSE(rig.shown("menu-bar"));
         rig.kit.t.click(rig.centre("menu-burger"));
-        ASSERT_EQ(rig.v().menus.open_menu, 0u);
+        ASSERT_EQ(rig.v().menus->open_menu, 0u);
         EXPECT_FLOAT_EQ(rig.at("menu-list").origin.x, 8);
         EXPECT_FLOAT_EQ(rig.at("menu-list").origin.y, 50);
         rig.kit.t.click(rig.centre("menu-tab-3"));
-        EXPECT_EQ(rig.v().menus.open_menu, 3u);
+        EXPECT_EQ(rig.v().menus->open_menu, 3u);
         rig.kit.t.click(rig.centre("menu-tab-3"));
-        EXPECT_EQ(rig.v().menus.open_menu, 3u) << "a second click on a narrow tab keeps it open";
+        EXPECT_EQ(rig.v().menus->open_menu, 3u) << "a second click on a narrow tab keeps it open";
         rig.kit.t.click(rig.centre("menu-burger"));
-        EXPECT_FALSE(rig.v().menus.open_menu);
+        EXPECT_FALSE(rig.v().menus->open_menu);
     }
     RootRig exact({1280, 790});
     EXPECT_TRUE(exact.shown("menu-bar"));
@@ -159,15 +161,15 @@ TEST(RootMenuBar, ShortWindowsShowTheMenuButtonAndATabRow) {
 
 TEST(RootKeys, EditorKeysOnlyInTheEditorAndEscapeInItsOrder) {
     RootRig rig({1440, 900}, false);
-    const float zoom = rig.v().timeline.timeline_zoom;
+    const float zoom = rig.v().timeline->timeline_zoom;
     rig.keys("secondary-= m");
-    EXPECT_FLOAT_EQ(rig.v().timeline.timeline_zoom, zoom) << "no editor keys on Home";
+    EXPECT_FLOAT_EQ(rig.v().timeline->timeline_zoom, zoom) << "no editor keys on Home";
     EXPECT_TRUE(rig.v().project.markers.empty());
 
     rig.keys("secondary-n");
     ASSERT_TRUE(rig.v().home.editor_open) << "Ctrl+N works on Home";
     rig.keys("secondary-=");
-    EXPECT_GT(rig.v().timeline.timeline_zoom, zoom);
+    EXPECT_GT(rig.v().timeline->timeline_zoom, zoom);
     rig.keys("m");
     EXPECT_EQ(rig.v().project.markers.size(), 1u);
     EXPECT_EQ(rig.v().history.undo.size(), 1u);
@@ -182,11 +184,11 @@ TEST(RootKeys, EditorKeysOnlyInTheEditorAndEscapeInItsOrder) {
     rig.keys("shift-/");
     ASSERT_TRUE(rig.v().shortcuts.help_open);
     rig.view.update(rig.kit.t.app(), [](app::Vexel& v, gui::Context<app::Vexel>& cx) {
-        v.menus.open_menu = 1;
+        v.menus->open_menu = 1;
         cx.notify();
     });
     rig.keys("escape");
-    EXPECT_FALSE(rig.v().menus.open_menu);
+    EXPECT_FALSE(rig.v().menus->open_menu);
     EXPECT_TRUE(rig.v().shortcuts.help_open);
     rig.keys("escape");
     EXPECT_FALSE(rig.v().shortcuts.help_open);
@@ -220,16 +222,16 @@ TEST(RootKeys, AnOpenMenuHoldsTheKeysWhenTheFocusedFieldIsGone) {
     ASSERT_FALSE(gui::focus_shown(w)) << "the field that held the focus is no longer drawn";
 
     rig.kit.t.click(rig.centre("menu-0"));
-    ASSERT_EQ(rig.v().menus.open_menu, 0u);
+    ASSERT_EQ(rig.v().menus->open_menu, 0u);
     const std::size_t edits = rig.v().history.undo.size();
     const std::size_t clips = rig.v().project.clips.size();
     for (const char* k : {"s", "m", "s", "w", "delete"}) rig.keys(k);
     EXPECT_EQ(rig.v().history.undo.size(), edits) << "keys behind the open menu edited the project";
     EXPECT_EQ(rig.v().project.clips.size(), clips);
     EXPECT_TRUE(rig.v().project.markers.empty());
-    EXPECT_EQ(rig.v().menus.open_menu, 0u) << "the menu stays open";
+    EXPECT_EQ(rig.v().menus->open_menu, 0u) << "the menu stays open";
     rig.keys("escape");
-    EXPECT_FALSE(rig.v().menus.open_menu);
+    EXPECT_FALSE(rig.v().menus->open_menu);
     // With the menu closed the keys edit again, Delete too: no field takes it.
     rig.keys("delete");
     EXPECT_EQ(rig.v().project.clips.size(), clips - 1) << "Delete reaches the selected clip";
@@ -447,10 +449,10 @@ TEST(RootQaState, LiveKeysFollowTheirFields) {
     };
     set([](app::Vexel& v) {
         v.imports.pending_imports = 2;
-        v.timeline.focus.zoom_box.mode = app::ZoomBoxState::Mode::New;  // "Zoom on a spot" waits for a box
-        v.stage.preview_copy_progress = {{"a.mp4", 0.25}, {"b.mp4", 0.75}};
-        v.exporting.panel.emplace();
-        v.exporting.panel->quality = {720, 59940, core::QualityLevel::High, core::ExportFormat::Hevc};
+        v.timeline->focus.zoom_box.mode = app::ZoomBoxState::Mode::New;  // "Zoom on a spot" waits for a box
+        v.stage->preview_copy_progress = {{"a.mp4", 0.25}, {"b.mp4", 0.75}};
+        v.exporting->panel.emplace();
+        v.exporting->panel->quality = {720, 59940, core::QualityLevel::High, core::ExportFormat::Hevc};
     });
     core::JsonObject s = state();
     EXPECT_EQ(s.find("importing")->as_double(), 2.0);
@@ -464,28 +466,28 @@ TEST(RootQaState, LiveKeysFollowTheirFields) {
     EXPECT_TRUE(s.find("exportSize")->as_string().starts_with("00:00 long · ")) << s.find("exportSize")->as_string();
 
     set([](app::Vexel& v) {
-        v.exporting.panel->screen = app::ExportRunning{.output = "/tmp/out.mp4", .progress = 0.5};
+        v.exporting->panel->screen = app::ExportRunning{.output = "/tmp/out.mp4", .progress = 0.5};
     });
     EXPECT_EQ(core::json_to_string(*state().find("export"), core::JsonStyle::compact),
               R"({"phase":"rendering","progress":0.5,"path":"/tmp/out.mp4"})");
-    set([](app::Vexel& v) { v.exporting.panel->screen = app::ExportFailed{"The disk is full.", AVERROR(ENOSPC)}; });
+    set([](app::Vexel& v) { v.exporting->panel->screen = app::ExportFailed{"The disk is full.", AVERROR(ENOSPC)}; });
     EXPECT_EQ(core::json_to_string(*state().find("export"), core::JsonStyle::compact),
               R"({"phase":"failed","why":"The disk is full."})");
-    set([](app::Vexel& v) { v.exporting.panel->screen = app::ExportDone{"/tmp/out.mp4"}; });
+    set([](app::Vexel& v) { v.exporting->panel->screen = app::ExportDone{"/tmp/out.mp4"}; });
     EXPECT_EQ(core::json_to_string(*state().find("export"), core::JsonStyle::compact),
               R"({"phase":"done","path":"/tmp/out.mp4"})");
 
     // The samples bar counts only while nothing was done or undone since it came.
     EXPECT_FALSE(state().find("sampleBar")->as_bool());
     set([](app::Vexel& v) {
-        v.templates.sample_apply = app::SampleApply{"t", 0, v.history.undo.size(), std::nullopt};
+        v.templates->sample_apply = app::SampleApply{"t", 0, v.history.undo.size(), std::nullopt};
     });
     EXPECT_TRUE(state().find("sampleBar")->as_bool());
     set([](app::Vexel& v) { v.history.redo.resize(1); });
     EXPECT_FALSE(state().find("sampleBar")->as_bool());
     set([](app::Vexel& v) {
         v.history.redo.clear();
-        v.exporting.panel.reset();
+        v.exporting->panel.reset();
     });
 }
 

@@ -99,21 +99,21 @@ TEST(Names, HelpNamesEachToolAsTheToolStripDoes) {
 TEST(Messages, RecordingSetupWithoutAMicrophoneUnticksItAndSaysWhy) {
     MainFrame f({1440, 900}, true, project_with_song());
     f.update([](app::Vexel& v) {
-        v.screen_rec.services.microphone_found = [] { return false; };
-        v.screen_rec.services.list_cameras = [] { return std::vector<media::CameraDevice>{}; };
+        v.screen_rec->services.microphone_found = [] { return false; };
+        v.screen_rec->services.list_cameras = [] { return std::vector<media::CameraDevice>{}; };
         app::open_record_setup(v);
     });
-    ASSERT_TRUE(f.vexel().screen_rec.pending);
-    EXPECT_FALSE(f.vexel().screen_rec.pending->mic);
+    ASSERT_TRUE(f.vexel().screen_rec->pending);
+    EXPECT_FALSE(f.vexel().screen_rec->pending->mic);
     EXPECT_TRUE(f.probe("record-mic-missing"));
     EXPECT_TRUE(f.shows(std::string(app::no_microphone_note)));
     // With a microphone the saved choice (on) holds and nothing is said.
     f.update([](app::Vexel& v) {
         app::close_record_setup(v);
-        v.screen_rec.services.microphone_found = [] { return true; };
+        v.screen_rec->services.microphone_found = [] { return true; };
         app::open_record_setup(v);
     });
-    EXPECT_TRUE(f.vexel().screen_rec.pending->mic);
+    EXPECT_TRUE(f.vexel().screen_rec->pending->mic);
     EXPECT_FALSE(f.probe("record-mic-missing"));
 }
 
@@ -147,14 +147,14 @@ TEST(Messages, TheLibrarysTermsStandAboveItsTabsWithOrWithoutTheLibrary) {
     f.update([&](app::Vexel& v) {
         auto loaded = app::load_free_library_index(folder);
         ASSERT_TRUE(loaded) << loaded.error();
-        v.drawers.library = std::move(*loaded);
+        v.drawers->library = std::move(*loaded);
         app::set_drawer_page(v, app::DrawerPage::Audio);
-        v.workspace.drawer_open = true;
+        v.workspace->drawer_open = true;
     });
     // The person's own song reads its length as on its media tile: 7.6 s is 00:08.
     EXPECT_TRUE(f.shows("00:08"));
     for (const bool installed : {true, false}) {
-        if (!installed) f.update([](app::Vexel& v) { v.drawers.library = app::LoadedLibrary{}; });
+        if (!installed) f.update([](app::Vexel& v) { v.drawers->library = app::LoadedLibrary{}; });
         const auto mine = f.bounds("your-music");
         const auto tab = f.bounds("audio-tab-music");
         const auto terms = f.bounds("audio-terms");

@@ -3,6 +3,9 @@
 // the framing offer after an import, where it may show, its cards and each card's edit.
 #include <gtest/gtest.h>
 
+#include "app/vexel/edit/edit_state.hpp"
+#include "app/vexel/stage/stage_state.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "tests/support/media_fixtures.hpp"
 
 #include <algorithm>
@@ -70,10 +73,10 @@ TEST(WorkspaceLayout, DrawerAndSidePanelShareTheRoomOfANarrowWindow) {
     };
     for (const Case& c : cases) {
         app::Vexel v = view();
-        v.menus.window_width = c.width;
+        v.menus->window_width = c.width;
         v.frame.right_panel_tab = c.ask ? 1 : 0;
         if (c.selected) v.selection.selected_clip = "video";
-        v.workspace.drawer_open = c.drawer_open;
+        v.workspace->drawer_open = c.drawer_open;
         v.tour.tour_step = c.tour;
         EXPECT_EQ(app::drawer_allowed(v), c.drawer) << c.what;
         EXPECT_EQ(app::side_panel_shown(v), c.panel) << c.what;
@@ -103,10 +106,10 @@ TEST(WorkspaceLayout, RailOpensPagesAndKeepsTheSubPageOfAnActiveButton) {
     };
     for (const Step& s : steps) {
         app::set_drawer_page(v, s.before);
-        v.workspace.drawer_open = false;
+        v.workspace->drawer_open = false;
         app::rail_click(v, by_id(s.click));
         EXPECT_EQ(app::drawer_page(v), s.after) << s.click;
-        EXPECT_TRUE(v.workspace.drawer_open) << s.click;
+        EXPECT_TRUE(v.workspace->drawer_open) << s.click;
     }
     app::set_drawer_page(v, app::DrawerPage::Words);
     EXPECT_TRUE(app::rail_button_active(v, by_id("rail-captions")));
@@ -182,10 +185,10 @@ TEST(ToolGate, ARefusedToolSaysWhyAndAnOpenToolClosesOnTheSecondClick) {
 
     app::Vexel v = view();
     v.selection.selected_clip = "video";
-    v.workspace.drawer_open = true;
+    v.workspace->drawer_open = true;
     app::tool_strip_click(v, static_cast<std::uint8_t>(app::Tool::Crop));
     EXPECT_EQ(v.frame.active_tool, std::optional<std::uint8_t>(13));
-    EXPECT_FALSE(v.workspace.drawer_open);
+    EXPECT_FALSE(v.workspace->drawer_open);
     app::tool_strip_click(v, static_cast<std::uint8_t>(app::Tool::Crop));
     EXPECT_EQ(app::open_tool_number(v), app::no_tool);
     EXPECT_TRUE(v.status.text.empty());
@@ -244,9 +247,9 @@ TEST(FramingOffer, AnImportOffersFramingsForPicturesOffTheFramesShape) {
         EXPECT_EQ(m.extra.contains("fillsFrame"), c.fills) << c.what;
         EXPECT_EQ(m.extra.contains("blurFill"), !c.fills) << c.what;
         EXPECT_EQ(v.history.undo.size(), 1u) << c.what;
-        ASSERT_EQ(v.edit.framing_offer.has_value(), c.offered) << c.what;
+        ASSERT_EQ(v.edit->framing_offer.has_value(), c.offered) << c.what;
         if (!c.offered) continue;
-        EXPECT_EQ(v.edit.framing_offer->undo_depth, 1u) << c.what;
+        EXPECT_EQ(v.edit->framing_offer->undo_depth, 1u) << c.what;
         EXPECT_TRUE(app::framing_offer_shows(v)) << c.what;
         EXPECT_EQ(card_ids(v), c.cards) << c.what;
     }
@@ -265,26 +268,26 @@ TEST(FramingOffer, ShowsOnlyWhileTheHistoryStandsAndNothingElseHoldsTheStage) {
         app::set_drawer_page(v, app::DrawerPage::Text);
         EXPECT_FALSE(app::framing_offer_shows(v)) << "another drawer page";
         app::set_drawer_page(v, app::DrawerPage::Media);
-        v.voice.job = app::NarrationJob{v.project.id, "n.wav", std::make_shared<std::atomic<bool>>(false),
-                                        std::make_shared<app::NarrationCells>()};
+        v.voice->job = app::NarrationJob{v.project.id, "n.wav", std::make_shared<std::atomic<bool>>(false),
+                                         std::make_shared<app::NarrationCells>()};
         EXPECT_FALSE(app::framing_offer_shows(v)) << "a job runs";
-        v.voice.job.reset();
+        v.voice->job.reset();
         app::open_tool(v, static_cast<std::uint8_t>(app::Tool::FitFill));
         EXPECT_TRUE(app::framing_offer_shows(v)) << "Fit & Fill keeps it";
         app::open_tool(v, static_cast<std::uint8_t>(app::Tool::FitFill));
         EXPECT_TRUE(app::framing_offer_shows(v)) << "closing Fit & Fill brings it back";
         app::open_tool(v, static_cast<std::uint8_t>(app::Tool::Speed));
-        EXPECT_FALSE(v.edit.framing_offer) << "another tool drops it";
+        EXPECT_FALSE(v.edit->framing_offer) << "another tool drops it";
     }
     {
         app::Vexel v = offered();
-        v.stage.stage_size = {1200.0f, 760.0f};
+        v.stage->stage_size = {1200.0f, 760.0f};
         EXPECT_TRUE(app::framing_offer_upper_slot(v));
         const float tall = app::preview_canvas_size(v).second;
-        v.stage.stage_size = {900.0f, 359.0f};
+        v.stage->stage_size = {900.0f, 359.0f};
         EXPECT_FALSE(app::framing_offer_upper_slot(v));
         EXPECT_TRUE(app::framing_offer_narrow(v));
-        v.stage.stage_size = {1200.0f, 760.0f};
+        v.stage->stage_size = {1200.0f, 760.0f};
         app::set_drawer_page(v, app::DrawerPage::Text);
         EXPECT_FLOAT_EQ(app::preview_canvas_size(v).second, tall + 44.0f) << "the bar's room comes back";
     }
@@ -293,13 +296,13 @@ TEST(FramingOffer, ShowsOnlyWhileTheHistoryStandsAndNothingElseHoldsTheStage) {
         // then only drops the offer.
         app::Vexel v = offered();
         app::edit_with_undo(v, [](core::Project& p) { p.name = "Renamed"; });
-        v.edit.framing_offer = app::FramingOffer{{"c1"}, 1, true};  // as remembered before the edit
+        v.edit->framing_offer = app::FramingOffer{{"c1"}, 1, true};  // as remembered before the edit
         EXPECT_FALSE(app::framing_offer_shows(v));
         app::undo(v);
         EXPECT_FALSE(app::framing_offer_shows(v));
         const core::Project before = v.project;
         app::apply_framing_choice(v, app::FramingChoice::FillFrame);
-        EXPECT_FALSE(v.edit.framing_offer);
+        EXPECT_FALSE(v.edit->framing_offer);
         EXPECT_TRUE(v.project == before);
     }
 }
@@ -320,13 +323,13 @@ TEST(FramingOffer, EachCardFramesTheOfferedClipsAsOneEdit) {
         EXPECT_NEAR(m.transform.scale, core::fill_frame_scale(v.project, m), 1e-9);
         EXPECT_GT(m.transform.scale, 3.0);
         EXPECT_EQ(v.history.undo.size(), 2u);
-        EXPECT_FALSE(v.edit.framing_offer);
+        EXPECT_FALSE(v.edit->framing_offer);
     }
     {
         app::Vexel v = offered();
         app::apply_framing_choice(v, app::FramingChoice::LeaveAsIs);
         EXPECT_EQ(v.history.undo.size(), 1u);
-        EXPECT_FALSE(v.edit.framing_offer);
+        EXPECT_FALSE(v.edit->framing_offer);
     }
     {
         app::Vexel v = offered();
@@ -367,11 +370,11 @@ TEST(FramingOffer, EachCardFramesTheOfferedClipsAsOneEdit) {
         // A layout that already exists is left as it is.
         app::Vexel v = offered();
         app::edit_with_undo_headline_layout(v);
-        v.edit.framing_offer = app::FramingOffer{{"c1"}, v.history.undo.size(), true};
+        v.edit->framing_offer = app::FramingOffer{{"c1"}, v.history.undo.size(), true};
         const core::Project before = v.project;
         app::apply_framing_choice(v, app::FramingChoice::HeadlineLayout);
         EXPECT_TRUE(v.project == before);
-        EXPECT_FALSE(v.edit.framing_offer);
+        EXPECT_FALSE(v.edit->framing_offer);
     }
     // The layout scale: capped at 1 for a wide picture, 0.6 for a tall one in a tall frame.
     const core::Project p = framing_project(core::FrameFormat::Portrait, 1080, 1920);
@@ -382,7 +385,7 @@ TEST(TitlePopups, ThePressThatClosedAListDoesNotOpenItAgain) {
     gui::TestApp t;
     gui::Entity<app::Vexel> e = app::new_test_vexel(t.app(), every_kind_project(), {});
     const auto run = [&](auto f) { e.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); }); };
-    const auto state = [&] { return e.read(t.app()).workspace; };
+    const auto state = [&] { return *e.read(t.app()).workspace; };
     run([](app::Vexel& v) { app::popup_chip_click(v, app::PopupList::Motion, 10, 10); });
     EXPECT_TRUE(state().motion_popup_open);
     // The press on the chip closes the list from outside; its click, 0.3 s later and 2 px off, only
@@ -394,7 +397,7 @@ TEST(TitlePopups, ThePressThatClosedAListDoesNotOpenItAgain) {
     EXPECT_FALSE(state().popup_dismiss);
     // The same chip clicked 2 s after a dismissal opens the list.
     run([](app::Vexel& v) {
-        v.workspace.motion_popup_open = true;
+        v.workspace->motion_popup_open = true;
         app::popup_press_outside(v, app::PopupList::Motion, 10, 10);
     });
     t.advance_clock(std::chrono::seconds(2));
@@ -428,10 +431,10 @@ TEST(EditPanelOps, TextPositionMovesTheTitleOrEveryCaption) {
     app::open_infographic_editor(v);
     EXPECT_EQ(app::drawer_page(v), app::DrawerPage::Text);
     app::set_drawer_page(v, app::DrawerPage::Shapes);
-    v.workspace.drawer_open = false;
+    v.workspace->drawer_open = false;
     app::open_infographic_editor(v);
     EXPECT_EQ(app::drawer_page(v), app::DrawerPage::Shapes);
-    EXPECT_TRUE(v.workspace.drawer_open);
+    EXPECT_TRUE(v.workspace->drawer_open);
 }
 
 }  // namespace
@@ -442,7 +445,8 @@ namespace {
 
 std::vector<std::pair<std::string, bool>> menu_lines(const app::Vexel& v) {
     std::vector<std::pair<std::string, bool>> out;
-    for (const app::MenuEntry& e : v.timeline.context_menu->entries) out.emplace_back(e.label.value_or("—"), e.enabled);
+    for (const app::MenuEntry& e : v.timeline->context_menu->entries)
+        out.emplace_back(e.label.value_or("—"), e.enabled);
     return out;
 }
 
@@ -464,8 +468,8 @@ TEST(AssetMenu, LinesFollowTheAssetKindItsFileAndTheSelection) {
                                     {"Replace the selected clip", false},
                                     {"Find this missing file…", true},
                                     {"Remove from project and video…", true}}));
-    EXPECT_TRUE(v.timeline.context_menu->entries.back().danger);
-    EXPECT_EQ(v.timeline.context_menu->origin, (gui::Point{10, 20}));
+    EXPECT_TRUE(v.timeline->context_menu->entries.back().danger);
+    EXPECT_EQ(v.timeline->context_menu->origin, (gui::Point{10, 20}));
 
     app::open_asset_menu(v, "p", 0, 0);  // a photo whose file is there
     const Lines photo = menu_lines(v);
@@ -496,9 +500,9 @@ TEST(AssetMenu, LinesFollowTheAssetKindItsFileAndTheSelection) {
                                     {"—", true},
                                     {"Adjustment layer (colour for everything under it)", true}}));
     const std::size_t tracks = v.project.tracks.size();
-    app::run_menu_action(v, *v.timeline.context_menu->entries[1].action);
+    app::run_menu_action(v, *v.timeline->context_menu->entries[1].action);
     EXPECT_EQ(v.project.tracks.size(), tracks + 1);
-    EXPECT_FALSE(v.timeline.context_menu);
+    EXPECT_FALSE(v.timeline->context_menu);
 }
 
 TEST(AssetMenu, CommandsAddReplaceAndRemove) {
@@ -526,7 +530,7 @@ TEST(AssetMenu, CommandsAddReplaceAndRemove) {
     // An asset in use waits for a yes; an unused one goes at once, as one edit.
     v.project.assets.emplace("spare", opstest::asset("spare", core::AssetKind::Audio, 1.0));
     run(K::Remove, "m");
-    EXPECT_EQ(v.edit.pending_media_removal, std::optional<std::string>("m"));
+    EXPECT_EQ(v.edit->pending_media_removal, std::optional<std::string>("m"));
     EXPECT_TRUE(v.project.assets.contains("m"));
     const std::size_t undo = v.history.undo.size();
     run(K::Remove, "spare");
@@ -534,9 +538,9 @@ TEST(AssetMenu, CommandsAddReplaceAndRemove) {
     EXPECT_EQ(v.history.undo.size(), undo + 1);
 
     app::begin_rename(v, std::nullopt, 40, 8);
-    ASSERT_TRUE(v.edit.pending_rename);
-    EXPECT_FALSE(v.edit.pending_rename->project_id);
-    EXPECT_FLOAT_EQ(v.edit.pending_rename->x, 40);
+    ASSERT_TRUE(v.edit->pending_rename);
+    EXPECT_FALSE(v.edit->pending_rename->project_id);
+    EXPECT_FLOAT_EQ(v.edit->pending_rename->x, 40);
 }
 
 // Escape with nothing on top: of two states set at once, the one the editor's order names first is
@@ -548,21 +552,21 @@ TEST(EscapeOrder, TheFirstOfTwoStatesGoesAndTheOtherStays) {
         return [mode](app::Vexel& v) {
             v.panels.mode = mode;
             v.frame.active_tool = 2;
-            v.inspector.show_all_filters = true;
+            v.inspector->show_all_filters = true;
         };
     };
     const Step timeline_drag = [](app::Vexel& v) {
-        v.timeline.clip_drag = app::ClipDrag{"c1", v.project, {}, app::DragMove{}, {}};
+        v.timeline->clip_drag = app::ClipDrag{"c1", v.project, {}, app::DragMove{}, {}};
     };
     const Step canvas_drag = [](app::Vexel& v) {
-        v.stage.canvas.drag = app::CanvasDrag{.id = "c1", .snapshot = v.project};
+        v.stage->canvas.drag = app::CanvasDrag{.id = "c1", .snapshot = v.project};
     };
-    const Step menu = [](app::Vexel& v) { v.timeline.context_menu = std::make_shared<const app::ContextMenu>(); };
-    const Check folded = [](const app::Vexel& v) { return !v.inspector.show_all_filters; };
+    const Step menu = [](app::Vexel& v) { v.timeline->context_menu = std::make_shared<const app::ContextMenu>(); };
+    const Check folded = [](const app::Vexel& v) { return !v.inspector->show_all_filters; };
     const Check selected = [](const app::Vexel& v) { return v.selection.selected_clip == "c1"; };
-    const Check timeline_dragging = [](const app::Vexel& v) { return v.timeline.clip_drag.has_value(); };
-    const Check canvas_dragging = [](const app::Vexel& v) { return v.stage.canvas.drag.has_value(); };
-    const Check menu_open = [](const app::Vexel& v) { return v.timeline.context_menu != nullptr; };
+    const Check timeline_dragging = [](const app::Vexel& v) { return v.timeline->clip_drag.has_value(); };
+    const Check canvas_dragging = [](const app::Vexel& v) { return v.stage->canvas.drag.has_value(); };
+    const Check menu_open = [](const app::Vexel& v) { return v.timeline->context_menu != nullptr; };
     struct Row {
         const char* what;
         Step first, second;

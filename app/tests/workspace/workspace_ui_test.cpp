@@ -220,7 +220,7 @@ TEST(WorkspaceWindow, TheTitleCardFollowControlsStandAfterAccentAmongTheExtras) 
     Editor f({1400, 900});
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        f.update([&](app::Vexel& v) { v.workspace.title_more_open = row.more_open; });
+        f.update([&](app::Vexel& v) { v.workspace->title_more_open = row.more_open; });
         f.select({row.clip});
         ASSERT_TRUE(f.probe("text-card"));
         for (const char* id : {"text-pos-top", "text-pos-middle", "text-pos-bottom"}) EXPECT_TRUE(f.probe(id)) << id;

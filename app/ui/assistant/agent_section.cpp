@@ -15,7 +15,7 @@ namespace app {
 
 gui::AnyElement render_agent_section(const Vexel& v) {
     using gui::px;
-    const AgentBridge& bridge = v.assistant.agent;
+    const AgentBridge& bridge = v.assistant->agent;
     const bool on = bridge.server.has_value();
     auto section = qa_probe(gui::div().id("agent-card"), "agent-card").flex_col().gap(px(8)).p(px(12)).w_full();
     section.child(

@@ -168,7 +168,7 @@ gui::AnyElement results_card(const Vexel& v, std::size_t i, const ChatEntry& e, 
 }
 
 gui::AnyElement question_card(const Vexel& v, std::size_t i, const ChatEntry& e) {
-    const std::uint64_t generation = v.assistant.chat.generation;
+    const std::uint64_t generation = v.assistant->chat.generation;
     switch (e.question_state) {
     case QuestionState::Answered: {
         // An answered question's result line says when its button did nothing: then no tick.
@@ -252,7 +252,7 @@ std::string typed_text(const Vexel& v, const std::optional<gui::Entity<kit::Text
 }
 
 gui::AnyElement server_card(Vexel& v) {
-    ChatServerPanel& p = v.assistant.chat.server;
+    ChatServerPanel& p = v.assistant->chat.server;
     if (v.services.app != nullptr) {
         if (!p.address_input) p.address_input = kit::new_table_field(*v.services.app, "https://\u2026", p.url);
         if (!p.key_input)
@@ -283,12 +283,12 @@ gui::AnyElement server_card(Vexel& v) {
     if (p.key_input) card.child(server_field_box("server-key", *p.key_input));
     auto buttons = gui::div().flex_row().gap(rems(0.5f));
     buttons.child(primary("server-save", "Save").on_click(vexel_click(v, [](Vexel& x) {
-        ChatServerPanel& q = x.assistant.chat.server;
+        ChatServerPanel& q = x.assistant->chat.server;
         save_chat_server(x, typed_text(x, q.address_input), typed_text(x, q.key_input));
     })));
     buttons.child(
         quiet_bordered("server-test", p.test ? "Testing\u2026" : "Test").on_click(vexel_click(v, [](Vexel& x) {
-            ChatServerPanel& q = x.assistant.chat.server;
+            ChatServerPanel& q = x.assistant->chat.server;
             test_chat_server(x, typed_text(x, q.address_input), typed_text(x, q.key_input));
         })));
     if (p.key_saved)
@@ -297,11 +297,11 @@ gui::AnyElement server_card(Vexel& v) {
                           .on_click(vexel_click(v, [](Vexel& x) { forget_chat_server_key(x); })));
     card.child(std::move(buttons));
     card.child(on_off_button("server-on", "Use the server", p.enabled).on_click(vexel_click(v, [](Vexel& x) {
-        set_chat_server_enabled(x, !x.assistant.chat.server.enabled);
+        set_chat_server_enabled(x, !x.assistant->chat.server.enabled);
     })));
     card.child(on_off_button("server-footage", "Send what is said in the video", p.send_footage)
                    .on_click(vexel_click(
-                       v, [](Vexel& x) { set_chat_server_footage(x, !x.assistant.chat.server.send_footage); })));
+                       v, [](Vexel& x) { set_chat_server_footage(x, !x.assistant->chat.server.send_footage); })));
     if (p.send_footage)
         card.child(
             line("The words in your video (from its captions) are sent with each request so \u201ccut the part about "
@@ -312,7 +312,7 @@ gui::AnyElement server_card(Vexel& v) {
 }
 
 void make_ask_box(Vexel& v, gui::Window& window) {
-    ChatState& chat = v.assistant.chat;
+    ChatState& chat = v.assistant->chat;
     if (chat.input || v.services.app == nullptr) return;
     gui::App& app = *v.services.app;
     auto input = kit::new_table_field(app, "Ask Korvane\u2026");
@@ -335,7 +335,7 @@ auto editor_history_key(const Vexel& v, bool back) {
     return gui::on_action<A>([view = v.services.self, back](const A&, gui::KeyDispatchContext& k) {
         if (!k.app()) return;
         (void)view.update(*k.app(), [&](Vexel& x, gui::Context<Vexel>& cx) {
-            if (!x.home.editor_open || x.exporting.panel || keys_held_by_overlay(x)) return;
+            if (!x.home.editor_open || x.exporting->panel || keys_held_by_overlay(x)) return;
             if (back) undo(x);
             else redo(x);
             cx.notify();
@@ -350,13 +350,13 @@ using namespace ask_tab_detail;
 void send_ask_text(gui::App& app, const gui::WeakEntity<Vexel>& view) {
     std::optional<gui::Entity<kit::TextInput>> box;
     (void)with_vexel(app, view, [&](Vexel& v) {
-        const ChatState& chat = v.assistant.chat;
+        const ChatState& chat = v.assistant->chat;
         if (!chat.input || chat.busy) return;
         const std::string typed = chat.input->read(app).str();
         const std::size_t before = chat.entries.size();
         submit_chat_request(v, typed);
         // Only a request the chat took empties the box; a blank one keeps what is there.
-        if (v.assistant.chat.entries.size() != before) box = v.assistant.chat.input;
+        if (v.assistant->chat.entries.size() != before) box = v.assistant->chat.input;
     });
     if (box) box->update(app, [](kit::TextInput& t, kit::TextInput::Cx& cx) { t.set_text({}, cx); });
 }
@@ -376,7 +376,7 @@ gui::AnyElement render_chat_entry(const Vexel& v, std::size_t i, const ChatEntry
 gui::AnyElement render_chat(Vexel& v, gui::Window& window) {
     make_ask_box(v, window);
     report_ended_chat_jobs(v);
-    ChatState& chat = v.assistant.chat;
+    ChatState& chat = v.assistant->chat;
     if (std::exchange(v.frame.ask_focus_pending, false) && chat.input && v.services.app)
         gui::focus(window, chat.input->read(*v.services.app).focus_handle);
 
@@ -390,7 +390,7 @@ gui::AnyElement render_chat(Vexel& v, gui::Window& window) {
                     .p(rems(0.75f))
                     .gap(rems(0.5f));
     if (chat.server.open) list.child(server_card(v));
-    if (v.assistant.agent.section_open) list.child(gui::div().flex_none().w_full().child(render_agent_section(v)));
+    if (v.assistant->agent.section_open) list.child(gui::div().flex_none().w_full().child(render_agent_section(v)));
     if (chat.entries.empty()) {
         list.child(named(gui::div(), "ask-intro")
                        .text_size(px(12))
@@ -451,7 +451,7 @@ gui::AnyElement render_chat(Vexel& v, gui::Window& window) {
                                   .on_click(vexel_click(v, [](Vexel& x) { download_assistant_model(x); })))
                        .child(quiet_bordered("ask-download-no", "Not now")
                                   .border_color(kit::DEEP)
-                                  .on_click(vexel_click(v, [](Vexel& x) { x.assistant.chat.download = {}; }))));
+                                  .on_click(vexel_click(v, [](Vexel& x) { x.assistant->chat.download = {}; }))));
     }
     if (chat.download.stage == ModelDownload::Stage::Downloading) {
         list.child(named(gui::div(), "ask-downloading")
@@ -478,10 +478,10 @@ gui::AnyElement render_chat(Vexel& v, gui::Window& window) {
     header.child(pill("ask-server", "Server", chat.server.open).on_click(vexel_click(v, [](Vexel& x) {
         toggle_chat_server_panel(x);
     })));
-    header.child(pill("ask-agents", "AI assistants", v.assistant.agent.section_open || v.assistant.agent.server)
+    header.child(pill("ask-agents", "AI assistants", v.assistant->agent.section_open || v.assistant->agent.server)
                      .on_click(vexel_click(v, [](Vexel& x) {
-                         x.assistant.agent.section_open = !x.assistant.agent.section_open;
-                         x.assistant.agent.status_message.reset();
+                         x.assistant->agent.section_open = !x.assistant->agent.section_open;
+                         x.assistant->agent.status_message.reset();
                      })));
     if (!chat.entries.empty())
         header.child(pill("ask-clear", "Clear", false).on_click(vexel_click(v, [](Vexel& x) { clear_chat(x); })));

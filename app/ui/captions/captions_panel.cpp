@@ -22,6 +22,7 @@
 #include "app/vexel/captions/captions_state.hpp"
 #include "app/vexel/captions/listening.hpp"
 #include "app/vexel/captions/translate.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/text/brand.hpp"
 #include "captions/graphics_card.hpp"
 #include "captions/model.hpp"
@@ -59,7 +60,7 @@ std::optional<core::Anim> shared_entrance(const core::Project& p) {
 }
 
 std::string progress_text(const Vexel& v) {
-    const ListenPhase& phase = *v.captions.listening.phase;
+    const ListenPhase& phase = *v.captions->listening.phase;
     const long percent = std::lround(100.0 * std::clamp(phase.fraction, 0.0, 1.0));
     // Getting ready reads as the stage's busy line says it; listening adds its parts and time left.
     if (phase.kind != ListenPhaseKind::Listening) return listening_progress_text(phase);
@@ -92,7 +93,7 @@ std::vector<std::size_t> quick_styles(const std::vector<core::CaptionStylePreset
 }
 
 gui::Div language_block(const Vexel& v, gui::Div col) {
-    const CaptionsSettings& s = v.captions.settings;
+    const CaptionsSettings& s = v.captions->settings;
     col.child(caption_section_label("Language"));
     gui::Div langs = chip_row();
     for (std::size_t i = 0; i < caption_languages.size(); ++i)
@@ -163,8 +164,8 @@ gui::Div language_block(const Vexel& v, gui::Div col) {
 }
 
 gui::Div listening_block(const Vexel& v, gui::Div col, bool spoken) {
-    const ListeningState& l = v.captions.listening;
-    const CaptionsSettings& s = v.captions.settings;
+    const ListeningState& l = v.captions->listening;
+    const CaptionsSettings& s = v.captions->settings;
     const bool trained = language_own_model(s.language) && s.trained;
     if (!l.phase) {
         double seconds = 0.0;
@@ -223,7 +224,7 @@ gui::Div look_block(Vexel& v, gui::Div col) {
     const std::vector<core::CaptionStylePreset> catalogue = caption_style_choices(current_brand_kit(v));
     const std::optional<core::JsonValue> shared = shared_caption_style(v.project);
     const std::vector<std::size_t> quick = quick_styles(catalogue);
-    const bool expanded = v.captions.styles_expanded;
+    const bool expanded = v.captions->styles_expanded;
     col.child(caption_section_label("Caption style"));
     gui::Div styles = chip_row();
     for (std::size_t i = 0; i < catalogue.size(); ++i) {
@@ -234,9 +235,9 @@ gui::Div look_block(Vexel& v, gui::Div col) {
                          .on_click(vexel_click(v, [style](Vexel& x) { apply_caption_style(x, style); })));
     }
     if (quick.size() < catalogue.size())
-        styles.child(
-            caption_chip("caption-styles-expand", expanded ? "Fewer styles" : "More styles", false)
-                .on_click(vexel_click(v, [](Vexel& x) { x.captions.styles_expanded = !x.captions.styles_expanded; })));
+        styles.child(caption_chip("caption-styles-expand", expanded ? "Fewer styles" : "More styles", false)
+                         .on_click(vexel_click(
+                             v, [](Vexel& x) { x.captions->styles_expanded = !x.captions->styles_expanded; })));
     col.child(std::move(styles));
     col.child(caption_section_label("How the words come in"));
     col.child(animation_row(v, "caption-anim", false, entrance_anims(), shared_entrance(v.project),
@@ -253,7 +254,7 @@ gui::Div look_block(Vexel& v, gui::Div col) {
 }
 
 gui::Div options_toggle(const Vexel& v) {
-    const bool open = v.captions.options_open;
+    const bool open = v.captions->options_open;
     gui::Div row = qa_probe(gui::div().id("captions-options"), "captions-options");
     return kit::hover_border_line(std::move(row))
         .flex_row()
@@ -266,7 +267,7 @@ gui::Div options_toggle(const Vexel& v) {
         .cursor(gui::Cursor::PointingHand)
         .child(gui::div().flex_1().text_size(px(12.5f)).child(gui::text("Options")))
         .child(note(open ? "\u25b4" : "\u25be", 12.5f, kit::DIM))
-        .on_click(vexel_click(v, [](Vexel& x) { x.captions.options_open = !x.captions.options_open; }));
+        .on_click(vexel_click(v, [](Vexel& x) { x.captions->options_open = !x.captions->options_open; }));
 }
 
 gui::Div translation_row(const Vexel& v, gui::Div col) {
@@ -274,9 +275,9 @@ gui::Div translation_row(const Vexel& v, gui::Div col) {
     gui::Div row = chip_row();
     for (std::size_t i = 0; i < translate_targets.size(); ++i)
         row.child(caption_chip(fmt::format("translate-{}", i), translate_targets[i].shown,
-                               v.captions.translation.running && v.captions.translation.target == i)
+                               v.captions->translation.running && v.captions->translation.target == i)
                       .on_click(vexel_click(v, [i](Vexel& x) {
-                          if (!x.captions.translation.running) start_translation(x, i);
+                          if (!x.captions->translation.running) start_translation(x, i);
                       })));
     col.child(std::move(row));
     col.child(note("Uses your own AI account (Claude, ChatGPT or Gemini). Only the caption words are sent.", 11.5f,
@@ -297,14 +298,14 @@ bool unshowable_letters(const core::Project& p) {
 }
 
 std::optional<gui::Div> errors_band(Vexel& v) {
-    const std::optional<std::string>& caption_error = v.captions.caption_error;
-    const std::optional<std::string>& chapter_error = v.edit.chapter_error;
+    const std::optional<std::string>& caption_error = v.captions->caption_error;
+    const std::optional<std::string>& chapter_error = v.edit->chapter_error;
     if (!caption_error && !chapter_error) return std::nullopt;
     gui::Div band = gui::div().flex_none().flex_col().gap(px(6)).p_x(px(12)).p_t(px(12));
     if (caption_error) {
         gui::Div row = gui::div().flex_row().items_center().gap(px(8));
         row.child(qa_probe(note(*caption_error, 12, kit::DANGER), "captions-error").flex_1());
-        if (v.captions.model_to_download)
+        if (v.captions->model_to_download)
             row.child(kit::quiet_button("captions-model-download", std::nullopt, "Download")
                           .flex_none()
                           .border(1)
@@ -339,8 +340,8 @@ gui::AnyElement render_captions_panel(Vexel& v) {
     // The main action comes before the choices that tune it, so it is in view without scrolling.
     col = d::listening_block(v, std::move(col), spoken);
     col = d::language_block(v, std::move(col));
-    if (spoken && v.captions.kept_captions > 0) {
-        const std::size_t n = v.captions.kept_captions;
+    if (spoken && v.captions->kept_captions > 0) {
+        const std::size_t n = v.captions->kept_captions;
         const std::string text = n == 1 ? std::string("1 caption you had edited was kept as they were.")
                                         : fmt::format("{} captions you had edited were kept as they were.", n);
         col.child(qa_probe(d::note(text, 12, kit::MUTED), "captions-kept"));
@@ -348,7 +349,7 @@ gui::AnyElement render_captions_panel(Vexel& v) {
     if (spoken && d::unshowable_letters(v.project)) col.child(unshowable_letters_warning("captions-letters"));
     if (spoken) col = d::look_block(v, std::move(col));
     col.child(d::options_toggle(v));
-    if (v.captions.options_open) {
+    if (v.captions->options_open) {
         col.child(render_chapters_section(v));
         if (spoken) col = d::translation_row(v, std::move(col));
     }

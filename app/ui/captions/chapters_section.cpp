@@ -13,6 +13,7 @@
 #include "app/vexel/captions/captions_state.hpp"
 #include "app/vexel/captions/chapters_panel.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "core/ops/chapter_words.hpp"
 #include "gui/keys_layer.hpp"
 #include "gui/view.hpp"
@@ -35,9 +36,9 @@ gui::Div row_button(std::string_view id, std::string_view label) {
 void keep_editor(Vexel& v) {
     if (v.services.app == nullptr) return;
     gui::App& app = *v.services.app;
-    ChaptersUiState& ui = v.captions.chapters;
+    ChaptersUiState& ui = v.captions->chapters;
     if (!ui.editor) {
-        auto input = kit::new_table_field(app, "0:00 Intro", v.edit.chapter_text);
+        auto input = kit::new_table_field(app, "0:00 Intro", v.edit->chapter_text);
         ui.editor_changes = app.subscribe<kit::TextInputEvent>(
             input.id(), [view = v.services.self, box = input.downgrade()](const kit::TextInputEvent& e, gui::App& a) {
                 if (e != kit::TextInputEvent::Changed) return;
@@ -49,8 +50,9 @@ void keep_editor(Vexel& v) {
         ui.editor = std::move(input);
         return;
     }
-    if (ui.editor->read(app).str() != v.edit.chapter_text) {
-        ui.editor->update(app, [&](kit::TextInput& t, kit::TextInput::Cx& cx) { t.set_text(v.edit.chapter_text, cx); });
+    if (ui.editor->read(app).str() != v.edit->chapter_text) {
+        ui.editor->update(app,
+                          [&](kit::TextInput& t, kit::TextInput::Cx& cx) { t.set_text(v.edit->chapter_text, cx); });
     }
 }
 
@@ -58,7 +60,7 @@ void keep_editor(Vexel& v) {
 
 gui::AnyElement render_chapters_section(Vexel& v) {
     namespace d = chapters_section_detail;
-    const bool have = !v.edit.chapter_text.empty();
+    const bool have = !v.edit->chapter_text.empty();
     const bool account = have && ai_account_ready(v);
     const bool words = !core::chapter_words(v.project).empty();
     gui::Div col = qa_probe(gui::div().id("chapters"), "chapters");
@@ -77,29 +79,29 @@ gui::AnyElement render_chapters_section(Vexel& v) {
                            "chapters-no-captions"));
     }
     // Its error stands above the drawer's scrolling content (the captions drawer's band).
-    if (v.edit.chapter_note && have)
-        col.child(qa_probe(d::line(*v.edit.chapter_note, 12, kit::MUTED), "chapters-note"));
+    if (v.edit->chapter_note && have)
+        col.child(qa_probe(d::line(*v.edit->chapter_note, 12, kit::MUTED), "chapters-note"));
     if (have) {
         gui::Div buttons = gui::div().flex_row().flex_wrap().gap(px(6));
-        buttons.child(d::row_button("chapters-copy", v.edit.chapters_copied ? "Copied" : "Copy")
+        buttons.child(d::row_button("chapters-copy", v.edit->chapters_copied ? "Copied" : "Copy")
                           .on_click([weak = v.services.self](const gui::ClickEvent&, gui::Window&, gui::App& app) {
                               (void)with_vexel(app, weak, [&](Vexel& x) {
-                                  gui::Keyboard::of(app).clipboard().write_text(x.edit.chapter_text);
+                                  gui::Keyboard::of(app).clipboard().write_text(x.edit->chapter_text);
                                   mark_chapters_copied(x);
                               });
                           }));
         buttons.child(
-            d::row_button("chapters-markers", v.edit.chapters_placed ? "Markers added" : "Add markers to the timeline")
+            d::row_button("chapters-markers", v.edit->chapters_placed ? "Markers added" : "Add markers to the timeline")
                 .on_click(vexel_click(v, [](Vexel& x) { (void)edit_with_undo_chapters(x); })));
         if (account)
             buttons.child(d::row_button("chapters-ai",
-                                        v.captions.chapters.busy ? "Writing titles\u2026" : "Better titles with AI")
+                                        v.captions->chapters.busy ? "Writing titles\u2026" : "Better titles with AI")
                               .on_click(vexel_click(v, [](Vexel& x) { start_chapter_titles(x); })));
         col.child(std::move(buttons));
         d::keep_editor(v);
         gui::Div block = qa_probe(gui::div().id("chapters-text"), "chapters-text");
         block.flex_col().gap(px(4));
-        if (v.captions.chapters.editor) block.child(gui::view(*v.captions.chapters.editor));
+        if (v.captions->chapters.editor) block.child(gui::view(*v.captions->chapters.editor));
         for (std::string& problem : chapter_problems(v))
             block.child(qa_probe(d::line(std::move(problem), 12, kit::DANGER), "chapters-problem"));
         col.child(std::move(block));

@@ -19,7 +19,7 @@ namespace app {
 using gui::px;
 
 std::optional<gui::AnyElement> render_language_question(const Vexel& v) {
-    const auto& heard = v.captions.listening.language_question;
+    const auto& heard = v.captions->listening.language_question;
     if (!heard) return std::nullopt;
     gui::Div chips = gui::div().flex_row().flex_wrap().gap(px(6));
     for (const std::string& code : language_question_choices(*heard))

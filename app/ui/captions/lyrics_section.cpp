@@ -33,7 +33,7 @@ gui::Div heading(std::string_view text) { return line(std::string(text), 11, kit
 gui::Div chip_row() { return gui::div().flex_row().flex_wrap().gap(px(6)); }
 
 void keep_box(Vexel& v) {
-    LyricsState& l = v.captions.lyrics;
+    LyricsState& l = v.captions->lyrics;
     if (l.box || v.services.app == nullptr) return;
     gui::App& app = *v.services.app;
     auto input = kit::new_table_field(app, "Paste the lyrics, one line per line.", l.text);
@@ -43,7 +43,7 @@ void keep_box(Vexel& v) {
             auto held = box.upgrade();
             if (!held) return;
             const std::string typed = held->read(a).str();
-            (void)with_vexel(a, view, [&](Vexel& x) { x.captions.lyrics.text = typed; });
+            (void)with_vexel(a, view, [&](Vexel& x) { x.captions->lyrics.text = typed; });
         });
     l.box = std::move(input);
 }
@@ -52,7 +52,7 @@ void keep_box(Vexel& v) {
 
 gui::AnyElement render_lyrics_section(Vexel& v) {
     namespace d = lyrics_section_detail;
-    LyricsState& l = v.captions.lyrics;
+    LyricsState& l = v.captions->lyrics;
     gui::Div col = qa_probe(gui::div(), "lyrics-section");
     col.flex_col().gap(px(8)).p_t(px(8)).border_t(1).border_color(kit::HAIRLINE);
     col.child(qa_probe(gui::div().id("lyrics-toggle"), "lyrics-toggle")
@@ -61,7 +61,7 @@ gui::AnyElement render_lyrics_section(Vexel& v) {
                   .cursor(gui::Cursor::PointingHand)
                   .child(gui::div().font_weight(600).child(gui::text("Lyrics")))
                   .child(d::line(l.open ? "\u25b4" : "\u25be", 14, kit::DIM))
-                  .on_click(vexel_click(v, [](Vexel& x) { x.captions.lyrics.open = !x.captions.lyrics.open; })));
+                  .on_click(vexel_click(v, [](Vexel& x) { x.captions->lyrics.open = !x.captions->lyrics.open; })));
     if (!l.open) return col;
     const std::vector<std::string> lines = lyric_lines(v);
     if (l.taps) {
@@ -104,7 +104,7 @@ gui::AnyElement render_lyrics_section(Vexel& v) {
         qa_probe(gui::div().id("lyrics-fine"), "lyrics-fine")
             .cursor(gui::Cursor::PointingHand)
             .child(d::line(l.mix_open ? "Fewer choices \u25b4" : "Mix your own \u25be", 11.5f, kit::DIM))
-            .on_click(vexel_click(v, [](Vexel& x) { x.captions.lyrics.mix_open = !x.captions.lyrics.mix_open; })));
+            .on_click(vexel_click(v, [](Vexel& x) { x.captions->lyrics.mix_open = !x.captions->lyrics.mix_open; })));
     if (l.mix_open) {
         col.child(d::heading("HOW THE WORDS COME IN"));
         col.child(animation_row(v, "lyrics-anim", false, entrance_anims(), style.anim_in,

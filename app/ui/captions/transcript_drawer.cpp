@@ -16,6 +16,7 @@
 #include "app/vexel/captions/captions_state.hpp"
 #include "app/vexel/captions/listening.hpp"
 #include "app/vexel/captions/transcript_edit.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/shorts/find_moments.hpp"
 #include "core/ops/transcript.hpp"
@@ -44,7 +45,7 @@ gui::Div tool_button(std::string_view id, std::string_view icon, std::string lab
 }
 
 gui::Div progress_block(const Vexel& v) {
-    const ListenPhase& phase = *v.captions.listening.phase;
+    const ListenPhase& phase = *v.captions->listening.phase;
     // Getting ready reads as the stage's busy line says it; listening tells its parts and time left.
     std::string text =
         phase.kind == ListenPhaseKind::Listening ? listening_status_text(v) : listening_progress_text(phase);
@@ -67,7 +68,7 @@ gui::Div progress_block(const Vexel& v) {
 }
 
 gui::Div review_block(const Vexel& v) {
-    const CutReview& review = *v.edit.cut_review;
+    const CutReview& review = *v.edit->cut_review;
     const bool pauses = review.kind == ReviewKind::Pauses;
     std::string kind = pauses ? "pauses" : "filler words";
     const std::size_t n = review.entries.size();
@@ -82,7 +83,7 @@ gui::Div review_block(const Vexel& v) {
     if (pauses) {
         gui::Div chips = gui::div().flex_row().gap(px(6));
         for (std::size_t i = 0; i < review_pauses.size(); ++i) {
-            const bool selected = v.captions.drawer.pause_length == i;
+            const bool selected = v.captions->drawer.pause_length == i;
             const std::string id = fmt::format("pause-length-{}", i);
             chips.child(qa_probe(gui::div().id(id), id)
                             .p_x(px(8))
@@ -164,8 +165,8 @@ gui::Div word_element(const Vexel& v, const core::TimelineWord& w, std::size_t i
         .on_mouse_move([weak, index](const gui::MouseMoveEvent& m, gui::Window&, gui::App& app) {
             if (m.pressed_button != gui::MouseButton::Left) return;
             (void)weak.update(app, [&](Vexel& x, gui::Context<Vexel>& cx) {
-                if (!x.captions.drawer.dragging_words || !x.edit.word_selection) return;
-                if (x.edit.word_selection->last == index && word_selection_valid(x)) return;
+                if (!x.captions->drawer.dragging_words || !x.edit->word_selection) return;
+                if (x.edit->word_selection->last == index && word_selection_valid(x)) return;
                 drag_over_word(x, index);
                 cx.notify();
             });
@@ -181,8 +182,8 @@ gui::AnyElement render_transcript_drawer(Vexel& v) {
     namespace d = transcript_drawer_detail;
     const std::vector<core::TimelineWord> words = core::timeline_words(v.project);
     const bool valid = word_selection_valid(v);
-    const std::size_t lo = valid ? std::min(v.edit.word_selection->first, v.edit.word_selection->last) : 0;
-    const std::size_t hi = valid ? std::max(v.edit.word_selection->first, v.edit.word_selection->last) : 0;
+    const std::size_t lo = valid ? std::min(v.edit->word_selection->first, v.edit->word_selection->last) : 0;
+    const std::size_t hi = valid ? std::max(v.edit->word_selection->first, v.edit->word_selection->last) : 0;
     const double playhead = v.playback.playhead;
     std::optional<std::size_t> current;
     for (std::size_t i = 0; i < words.size(); ++i) {
@@ -193,7 +194,7 @@ gui::AnyElement render_transcript_drawer(Vexel& v) {
     }
     const bool sound = !build_mix_sources(v).empty();
     const bool have_words = !words.empty();
-    const bool phase = v.captions.listening.phase.has_value();
+    const bool phase = v.captions->listening.phase.has_value();
 
     gui::Div col = qa_probe(gui::div().id("transcript-drawer"), "transcript-drawer");
     col.w(px(300))
@@ -244,7 +245,7 @@ gui::AnyElement render_transcript_drawer(Vexel& v) {
         col.child(qa_probe(d::line("Needs the transcript", 11.5f, kit::DIM), "words-needs-transcript"));
     if (review_current(v)) col.child(d::review_block(v));
     if (phase) col.child(d::progress_block(v));
-    if (v.captions.listening.message) col.child(d::line(*v.captions.listening.message, 12, kit::DANGER));
+    if (v.captions->listening.message) col.child(d::line(*v.captions->listening.message, 12, kit::DANGER));
     if (valid) {
         const std::size_t n = hi - lo + 1;
         col.child(gui::div()

@@ -68,7 +68,7 @@ gui::AnyElement render_search_field(Vexel& v, DrawerSearch& search, std::string_
         gui::App& app = *v.services.app;
         auto input = kit::TextInput::create(app, std::string(placeholder), search.text);
         // The view is found again through its handle, and the search by which of the two it is.
-        const bool audio = &search == &v.drawers.audio_search;
+        const bool audio = &search == &v.drawers->audio_search;
         search.changes = app.subscribe<kit::TextInputEvent>(
             input.id(),
             [view = v.services.self, field = input.downgrade(), audio](const kit::TextInputEvent& e, gui::App& a) {
@@ -85,7 +85,7 @@ gui::AnyElement render_search_field(Vexel& v, DrawerSearch& search, std::string_
                 if (e != kit::TextInputEvent::Changed) return;
                 const std::string typed = f->read(a).str();
                 (void)with_vexel(a, view, [&](Vexel& x) {
-                    (audio ? x.drawers.audio_search : x.drawers.graphics_search).text = typed;
+                    (audio ? x.drawers->audio_search : x.drawers->graphics_search).text = typed;
                 });
             });
         search.input = std::move(input);
@@ -154,7 +154,7 @@ gui::Div render_audio_drawer(Vexel& v) {
     }
     // Above the tabs it opens the library's part of the drawer, whether or not the library is here.
     col.child(qa_probe(note(library_texts::terms, 12, kit::MUTED).id("audio-terms"), "audio-terms"));
-    const bool music = v.drawers.audio_tab == AudioTab::Music;
+    const bool music = v.drawers->audio_tab == AudioTab::Music;
     col.child(gui::div()
                   .flex_row()
                   .gap(rems(0.375f))
@@ -163,13 +163,13 @@ gui::Div render_audio_drawer(Vexel& v) {
                   .child(library_tab("audio-tab-sounds", "Sound effects", !music).on_click(vexel_click(v, [](Vexel& x) {
                       set_audio_tab(x, AudioTab::Sounds);
                   }))));
-    if (!v.drawers.library.installed()) {
+    if (!v.drawers->library.installed()) {
         col.child(note(library_texts::missing, 12, kit::DIM));
         return col;
     }
-    col.child(render_search_field(v, v.drawers.audio_search, "audio-search", "Search music and sounds\u2026"));
+    col.child(render_search_field(v, v.drawers->audio_search, "audio-search", "Search music and sounds\u2026"));
     const std::vector<const core::LibraryItem*> rows =
-        audio_rows(v.drawers.library, v.drawers.audio_tab, v.drawers.audio_search.text);
+        audio_rows(v.drawers->library, v.drawers->audio_tab, v.drawers->audio_search.text);
     // Nothing kept (by the search, or a tab with no items): the hint in place of the list.
     if (rows.empty()) {
         col.child(qa_probe(gui::div().id("audio-none"), "audio-none")
@@ -204,7 +204,7 @@ gui::Div render_audio_drawer(Vexel& v) {
         entries.push_back({n, false, bottom});
         bottom += row_height;
     }
-    const gui::ScrollHandle& scroll = v.drawers.audio_scroll;
+    const gui::ScrollHandle& scroll = v.drawers->audio_scroll;
     const float seen = scroll.viewport().size.height > 0.0f ? scroll.viewport().size.height : 1200.0f;
     // The offset of the last layout may lie past a list that has just become shorter.
     const float top = std::clamp(-scroll.offset().y, 0.0f, std::max(0.0f, bottom - seen));
@@ -296,13 +296,13 @@ gui::Div render_stickers_drawer(Vexel& v) {
     col.child(gui::div().flex_col().gap(px(6)).child(note("Movement", 12, kit::MUTED)).child(std::move(chips)));
 
     gui::Div tiles = gui::div().w_full().flex_row().flex_wrap().gap(px(6));
-    const auto& stickers = v.drawers.library.lists.stickers;
+    const auto& stickers = v.drawers->library.lists.stickers;
     for (std::size_t i = 0; i < stickers.size(); ++i) {
         const core::LibraryItem& item = stickers[i];
         const std::string id = fmt::format("sticker-{}", i);
         gui::Div tile = qa_probe(gui::div().id(id), id);
         tile.flex_none().size(px(58)).rounded(8).bg(kit::PANEL).overflow_hidden().cursor(gui::Cursor::PointingHand);
-        if (auto picture = sticker_picture(v, library_item_file(v.drawers.library, item)))
+        if (auto picture = sticker_picture(v, library_item_file(v.drawers->library, item)))
             tile.child(gui::img(*picture).size_full().object_contain());
         const core::LibraryItem copy = item;
         tile.on_click(vexel_click(v, [copy](Vexel& x) { add_sticker(x, copy); }));
@@ -311,7 +311,7 @@ gui::Div render_stickers_drawer(Vexel& v) {
     gui::Div list = qa_probe(gui::div().id("sticker-list"), "sticker-list");
     list.flex_1().min_h(px(70)).overflow_y_scroll().flex_col();
     // An empty grid alone reads as a fault of the drawer; say what is missing, as the Audio drawer does.
-    if (stickers.empty() && !v.drawers.library.installed()) list.child(note(library_texts::missing, 12, kit::DIM));
+    if (stickers.empty() && !v.drawers->library.installed()) list.child(note(library_texts::missing, 12, kit::DIM));
     col.child(std::move(list).child(std::move(tiles)));
     col.child(more());
     col.child(note("Stickers: Microsoft Fluent Emoji (MIT licence) and packs from the library.", 11, kit::DIM));

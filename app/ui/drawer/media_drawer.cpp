@@ -9,6 +9,7 @@
 #include "app/qa/qa.hpp"
 #include "app/ui/captions/captions_panel.hpp"
 #include "app/ui/podcast/podcast_window.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/podcast/podcast.hpp"
 #include "app/ui/captions/transcript_drawer.hpp"
 #include "app/ui/drop_ghost.hpp"
@@ -31,6 +32,7 @@
 #include "app/vexel/text/brand.hpp"
 #include "app/vexel/text/text_state.hpp"
 #include "app/vexel/timeline/drop.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "app/vexel/workspace/workspace.hpp"
 #include "app/ui/workspace/tour.hpp"
 #include "core/media_files.hpp"
@@ -132,7 +134,7 @@ gui::Div remove_confirmation(const Vexel& v, const core::Asset& asset) {
                    .child(kit::button("media-remove-no", std::nullopt, "Keep it")
                               .text_color(kit::MUTED)
                               .on_click([self](const gui::ClickEvent&, gui::Window&, gui::App& app) {
-                                  (void)with_vexel(app, self, [](Vexel& x) { x.edit.pending_media_removal.reset(); });
+                                  (void)with_vexel(app, self, [](Vexel& x) { x.edit->pending_media_removal.reset(); });
                               }))
                    .child(kit::danger_button("media-remove-yes", std::nullopt, "Remove")
                               .on_click([self, id](const gui::ClickEvent&, gui::Window&, gui::App& app) {
@@ -163,7 +165,7 @@ gui::Div render_asset_row(const Vexel& v, const core::Asset& asset, std::size_t 
         .overflow_hidden()
         .bg(kit::placeholder_gradient(index))
         .cursor(gui::Cursor::PointingHand);
-    if (const auto thumb = v.timeline.thumbnails.find(id); thumb != v.timeline.thumbnails.end()) {
+    if (const auto thumb = v.timeline->thumbnails.find(id); thumb != v.timeline->thumbnails.end()) {
         tile.child(gui::img(thumb->second).absolute().top(px(0)).left(px(0)).w(px(w)).h(px(h)).object_cover());
     } else if (sound) {
         tile.child(gui::div()
@@ -275,7 +277,7 @@ gui::Div render_files_drawer(const Vexel& v) {
                   .on_click([self](const gui::ClickEvent&, gui::Window&, gui::App& app) {
                       (void)with_vexel(app, self, [](Vexel& x) { open_record_setup(x); });
                   }));
-    if (!v.template_preview)
+    if (!*v.template_preview)
         col.child(
             kit::with_tip(secondary(kit::button("template-insert", "layout", "Add a template"))
                               .w_full()
@@ -341,7 +343,7 @@ gui::Div render_files_drawer(const Vexel& v) {
                                      }),
                                  kit::tip_text(big ? "Close the big view of your files"
                                                    : "See your files as big pictures over the preview"))));
-    if (const auto& pending_id = v.edit.pending_media_removal) {
+    if (const auto& pending_id = v.edit->pending_media_removal) {
         if (const auto found = v.project.assets.find(*pending_id); found != v.project.assets.end())
             col.child(remove_confirmation(v, found->second));
     }
@@ -383,7 +385,7 @@ gui::AnyElement render_media_drawer(Vexel& v) {
     if (v.panels.panel == "words") return render_segment_header(3, render_transcript_drawer(v), v);
     if (v.panels.panel == "text") {
         if (auto editor = render_infographic_editor(v)) return gui::AnyElement(std::move(*editor));
-        return render_titles_drawer(v, v.brand.kit);
+        return render_titles_drawer(v, v.brand->kit);
     }
     return render_files_drawer(v);
 }

@@ -18,6 +18,7 @@
 #include "app/vexel/graphics/graphic_style.hpp"
 #include "app/vexel/graphics/graphics.hpp"
 #include "app/vexel/graphics/graphics_state.hpp"
+#include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/text/anim_picker.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/text/text_state.hpp"
@@ -195,8 +196,8 @@ std::optional<gui::AnyElement> render_graphic_section(Vexel& v, gui::Window& win
                     .text_color(kit::MUTED)
                     .m_r(rems(0.25f))
                     .child(gui::text(std::string(title_of(n, primary)))));
-    if (n < 2 && v.stage.canvas_text_edit) {
-        row_a.child(qa_probe(gui::div(), "text-words").w(px(250)).child(gui::view(v.stage.canvas_text_edit->input)));
+    if (n < 2 && v.stage->canvas_text_edit) {
+        row_a.child(qa_probe(gui::div(), "text-words").w(px(250)).child(gui::view(v.stage->canvas_text_edit->input)));
     }
     row_a.child(chip(v, "gfx-font", "Font: " + std::string(font_label(style.font)), false,
                      "The look of the words inside. Click to try the next one.",

@@ -57,7 +57,7 @@ gui::Rgba colour_of(std::string_view text) {
 std::optional<gui::Div> render_infographic_editor(Vexel& v) {
     using namespace infographic_editor_ui_detail;
     const auto edited = core::edited_diagram(v.project, v.selection.selected_clip);
-    const auto& inputs = v.graphics.infographic_inputs;
+    const auto& inputs = v.graphics->infographic_inputs;
     if (!edited || !inputs) return std::nullopt;
     const core::Diagram& d = edited->second;
 

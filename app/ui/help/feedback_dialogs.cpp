@@ -52,13 +52,13 @@ auto feedback_click(const gui::WeakEntity<Vexel>& view, F f) {
 // The string a dialog's box `index` writes into; none when that dialog (or that opening) is gone.
 std::string* feedback_field_text(Vexel& v, bool is_report, std::size_t index, const FeedbackFields* fields) {
     if (is_report) {
-        if (!v.help.report || v.help.report->fields.get() != fields) return nullptr;
-        ProblemReport& r = *v.help.report;
+        if (!v.help->report || v.help->report->fields.get() != fields) return nullptr;
+        ProblemReport& r = *v.help->report;
         std::string* texts[] = {&r.wrong, &r.doing, &r.email};
         return index < 3 ? texts[index] : nullptr;
     }
-    if (!v.help.rating || v.help.rating->fields.get() != fields) return nullptr;
-    RatingDialog& d = *v.help.rating;
+    if (!v.help->rating || v.help->rating->fields.get() != fields) return nullptr;
+    RatingDialog& d = *v.help->rating;
     std::string* texts[] = {&d.title, &d.message, &d.name, &d.email};
     return index < 4 ? texts[index] : nullptr;
 }
@@ -341,14 +341,14 @@ gui::AnyElement render_feedback_result(const FeedbackState& state, bool is_repor
 
 std::vector<gui::AnyElement> render_feedback(Vexel& v, gui::Window& window) {
     const gui::WeakEntity<Vexel> view = v.services.self;
-    const bool open = v.help.rating || v.help.report;
-    if (!open && v.help.feedback_was_open) gui::focus(window, v.links.focus_handle);
-    v.help.feedback_was_open = open;
+    const bool open = v.help->rating || v.help->report;
+    if (!open && v.help->feedback_was_open) gui::focus(window, v.links.focus_handle);
+    v.help->feedback_was_open = open;
     std::vector<gui::AnyElement> out;
     // The boxes need the application; a view without one (tests of the operations) draws nothing.
     if (!open || v.services.app == nullptr) return out;
-    if (v.help.rating) {
-        RatingDialog& d = *v.help.rating;
+    if (v.help->rating) {
+        RatingDialog& d = *v.help->rating;
         if (!d.fields) {
             const std::array<std::string, 4> initial = {d.title, d.message, d.name, d.email};
             d.fields = make_feedback_fields(v, window, false, rate_field_placeholders, initial, 1);
@@ -358,8 +358,8 @@ std::vector<gui::AnyElement> render_feedback(Vexel& v, gui::Window& window) {
                                       form ? rate_form_body(d, view) : render_feedback_result(d.state, false, view),
                                       form ? std::optional(rate_form_footer(view)) : std::nullopt, view));
     }
-    if (v.help.report) {
-        ProblemReport& r = *v.help.report;
+    if (v.help->report) {
+        ProblemReport& r = *v.help->report;
         if (!r.fields) {
             const std::array<std::string, 3> initial = {r.wrong, r.doing, r.email};
             r.fields = make_feedback_fields(v, window, true, report_field_placeholders, initial, 0);

@@ -57,20 +57,20 @@ gui::Text help_heading(std::string_view text) {
 
 // The search field: made once for the life of the view, so its text stays between openings.
 void ensure_search_field(Vexel& v) {
-    if (v.help.search_input || v.services.app == nullptr) return;
+    if (v.help->search_input || v.services.app == nullptr) return;
     gui::App& app = *v.services.app;
     auto input = kit::new_table_field(app, kSearchPlaceholder);
-    v.help.search_subscription = app.subscribe<kit::TextInputEvent>(
+    v.help->search_subscription = app.subscribe<kit::TextInputEvent>(
         input.id(), [view = v.services.self](const kit::TextInputEvent& e, gui::App& a) {
             (void)with_vexel(a, view, [&](Vexel& x) { on_help_search_event(x, e); });
         });
-    v.help.search_input = std::move(input);
+    v.help->search_input = std::move(input);
 }
 
 bool search_has_focus(const Vexel& v, gui::Window& window) {
-    if (!v.help.search_input || v.services.app == nullptr) return false;
+    if (!v.help->search_input || v.services.app == nullptr) return false;
     const auto focused = gui::focused(window);
-    return focused && *focused == v.help.search_input->read(*v.services.app).focus_handle;
+    return focused && *focused == v.help->search_input->read(*v.services.app).focus_handle;
 }
 
 gui::AnyElement feature_card(const Vexel& v, const HelpFeature& f) {
@@ -140,9 +140,10 @@ gui::AnyElement help_header(Vexel& v) {
                        .child(help_tab_button(v, help_tabs::shortcuts, "help-shortcuts", "Keyboard shortcuts"))
                        .child(help_tab_button(v, help_tabs::support, "help-support", "Support"))
                        .child(gui::div().flex_1());
-    if (v.help.help_tab == help_tabs::features && v.help.search_input)
-        row = std::move(row).child(qa_probe(
-            gui::div().id("help-search").w(px(280)).flex_none().child(gui::view(*v.help.search_input)), "help-search"));
+    if (v.help->help_tab == help_tabs::features && v.help->search_input)
+        row = std::move(row).child(
+            qa_probe(gui::div().id("help-search").w(px(280)).flex_none().child(gui::view(*v.help->search_input)),
+                     "help-search"));
     return std::move(row).child(kit::icon_button("shortcuts-x", "x", true).on_click(vexel_click(v, close_help)));
 }
 
@@ -151,7 +152,7 @@ gui::AnyElement help_header(Vexel& v) {
 using namespace help_overlay_detail;
 
 gui::AnyElement help_tab_button(const Vexel& v, std::uint8_t index, std::string_view id, std::string_view text) {
-    const bool open = v.help.help_tab == index;
+    const bool open = v.help->help_tab == index;
     gui::Div pill =
         gui::div()
             .id(std::string(id))
@@ -199,7 +200,7 @@ gui::AnyElement render_features_tab(Vexel& v, std::string_view query) {
         return std::move(body).child(std::move(column));
     }
     const std::set<std::string_view> matching(found.begin(), found.end());
-    const std::uint64_t limit = v.help.help_reveal;
+    const std::uint64_t limit = v.help->help_reveal;
     std::uint64_t drawn = 0;
     bool held_back = false;
     for (const FeatureGroup& g : feature_groups()) {
@@ -261,17 +262,17 @@ gui::AnyElement render_shortcuts_tab(const Vexel& v) {
 std::optional<gui::AnyElement> render_help(Vexel& v, gui::Window& window) {
     if (!v.shortcuts.help_open) {
         // The first frame after closing: keys go back to the editor if the search field had them.
-        if (v.help.help_reveal != 0 && search_has_focus(v, window)) gui::focus(window, v.links.focus_handle);
-        v.help.help_reveal = 0;
+        if (v.help->help_reveal != 0 && search_has_focus(v, window)) gui::focus(window, v.links.focus_handle);
+        v.help->help_reveal = 0;
         return std::nullopt;
     }
     ensure_search_field(v);
     // The search waits for a click: Escape keeps closing what stands on top first.
-    if (v.help.help_reveal == 0) v.help.help_reveal = first_reveal_limit(v);
+    if (v.help->help_reveal == 0) v.help->help_reveal = first_reveal_limit(v);
 
     gui::AnyElement content;
-    if (v.help.help_tab == help_tabs::shortcuts) content = render_shortcuts_tab(v);
-    else if (v.help.help_tab == help_tabs::support) content = render_support_tab(v, v.services.self);
+    if (v.help->help_tab == help_tabs::shortcuts) content = render_shortcuts_tab(v);
+    else if (v.help->help_tab == help_tabs::support) content = render_support_tab(v, v.services.self);
     else content = render_features_tab(v, help_search_text(v));
 
     gui::Div body =

@@ -194,9 +194,9 @@ gui::AnyElement render_support_tab(const Vexel& v, const gui::WeakEntity<Vexel>&
             .child(std::move(buttons))
             .child(help_label(std::string(kSupportParagraph), 12.5f, kit::MUTED))
             .child(gui::div().flex_row().child(support_button(
-                "support-credits", v.help.credits_open ? "Hide licences and credits" : "Licences and credits", view,
-                [](Vexel& x) { x.help.credits_open = !x.help.credits_open; })));
-    if (v.help.credits_open) {
+                "support-credits", v.help->credits_open ? "Hide licences and credits" : "Licences and credits", view,
+                [](Vexel& x) { x.help->credits_open = !x.help->credits_open; })));
+    if (v.help->credits_open) {
         gui::Div list = gui::div()
                             .flex_col()
                             .gap(px(8))

@@ -33,7 +33,7 @@ gui::Div notice_sentence(std::string text) {
 }
 
 bool notice_export_running(const Vexel& v) {
-    return v.exporting.panel && std::holds_alternative<ExportRunning>(v.exporting.panel->screen);
+    return v.exporting->panel && std::holds_alternative<ExportRunning>(v.exporting->panel->screen);
 }
 
 }  // namespace notices_detail
@@ -65,7 +65,7 @@ std::string update_notice_text(const UpdateNotice& offer) {
 
 std::optional<gui::AnyElement> render_support_notice(const Vexel& v) {
     const gui::WeakEntity<Vexel> view = v.services.self;
-    if (v.help.crash_notice) {
+    if (v.help->crash_notice) {
         return gui::AnyElement(
             notice_bar("crash-notice")
                 .child(
@@ -77,8 +77,8 @@ std::optional<gui::AnyElement> render_support_notice(const Vexel& v) {
                            .on_click(notice_click(view, [](Vexel& x) { answer_crash_notice(x, false); }))));
     }
     // A new version waits while an export runs: the person is busy with something else.
-    if (!v.help.update_notice || notice_export_running(v)) return std::nullopt;
-    const UpdateNotice& offer = *v.help.update_notice;
+    if (!v.help->update_notice || notice_export_running(v)) return std::nullopt;
+    const UpdateNotice& offer = *v.help->update_notice;
     gui::Div bar = notice_bar("update-notice").child(notice_sentence(update_notice_text(offer)));
     if (offer.page)
         bar.child(
@@ -96,7 +96,7 @@ std::optional<gui::AnyElement> render_support_notice(const Vexel& v) {
 }
 
 std::optional<gui::AnyElement> render_review_card(const Vexel& v) {
-    if (!v.help.review_card_shown || v.exporting.panel || v.tour.welcome_step || v.help.rating || v.help.report ||
+    if (!v.help->review_card_shown || v.exporting->panel || v.tour.welcome_step || v.help->rating || v.help->report ||
         crash_happened.load())
         return std::nullopt;
     const gui::WeakEntity<Vexel> view = v.services.self;

@@ -82,8 +82,8 @@ Section curves_section(Vexel& v) {
                        .on_click(on_view_click(view, [](Vexel& x) { edit_with_undo_reset_curves(x); })))
             .child(gui::div().flex_1().child(hint(curve_hint_text))));
     s.children.push_back(scope_tab_row(v));
-    if (v.clip_tools.scope_mode != scope_none)
-        s.children.push_back(scope_box(v.clip_tools.scope_mode, shown_scopes(v)));
+    if (v.clip_tools->scope_mode != scope_none)
+        s.children.push_back(scope_box(v.clip_tools->scope_mode, shown_scopes(v)));
     return s;
 }
 

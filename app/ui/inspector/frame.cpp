@@ -48,7 +48,7 @@ gui::AnyElement tab_button(const gui::WeakEntity<Vexel>& view, InspectorTab tab,
                  .text_size(px(12))
                  .cursor(gui::Cursor::PointingHand)
                  .text_color(raised ? kit::TEXT : kit::MUTED)
-                 .on_click(on_view_click(view, [tab](Vexel& x) { x.inspector.tab = tab; }))
+                 .on_click(on_view_click(view, [tab](Vexel& x) { x.inspector->tab = tab; }))
                  .child(gui::text(std::string(row.label)));
     if (raised) b = std::move(b).bg(kit::RAISED);
     return kit::with_tip(std::move(b), kit::tip_text(row.tooltip));
@@ -82,7 +82,8 @@ void place_sections(const gui::WeakEntity<Vexel>& view, const Vexel& v, Inspecto
                     gui::Div& content) {
     std::vector<std::string> titles;
     for (const Section& s : sections) titles.push_back(s.title);
-    const std::vector<bool> open = open_sections(titles, tab, v.inspector.open_section, v.inspector.all_sections_open);
+    const std::vector<bool> open =
+        open_sections(titles, tab, v.inspector->open_section, v.inspector->all_sections_open);
     if (sections.size() == 1) {
         content = std::move(content).children(std::move(sections.front().children));
         return;
@@ -130,7 +131,7 @@ gui::AnyElement render_inspector(Vexel& v, gui::Window& window) {
         const core::Clip clip = *found;  // the build works on a copy: clicks change the live project
         if (const auto* m = clip.get_if<core::MediaClip>()) {
             const std::vector<InspectorTab> tabs = shown_tabs(v.project, *m);
-            const InspectorTab tab = tab_in_force(v.inspector.tab, tabs);
+            const InspectorTab tab = tab_in_force(v.inspector->tab, tabs);
             content = std::move(content).child(tab_row(view, tabs, tab));
             Sections sections;
             switch (tab) {
@@ -150,7 +151,7 @@ gui::AnyElement render_inspector(Vexel& v, gui::Window& window) {
             // words box, so the words typed in Simple go on in the same box here.
             for (gui::AnyElement& e : render_edit_panel(v, window, 0)) content = std::move(content).child(std::move(e));
             if (clip.is<core::TextClip>() || clip.is<core::CaptionClip>())
-                place_sections(view, v, v.inspector.tab, text_sections(v, window, clip), content);
+                place_sections(view, v, v.inspector->tab, text_sections(v, window, clip), content);
         }
     }
 
@@ -159,7 +160,7 @@ gui::AnyElement render_inspector(Vexel& v, gui::Window& window) {
                         .flex_1()
                         .min_h(px(0))
                         .overflow_y_scroll()
-                        .track_scroll(v.inspector.scroll)
+                        .track_scroll(v.inspector->scroll)
                         .child(std::move(content));
     auto panel = qa_probe(gui::div().id("inspector").relative(), "inspector")
                      .flex_col()
@@ -172,7 +173,7 @@ gui::AnyElement render_inspector(Vexel& v, gui::Window& window) {
                      .text_color(kit::TEXT)
                      .child(std::move(scroller));
     panel = tour_target(std::move(panel), v, "tools");
-    if (auto bar = kit::vertical_scrollbar(v.inspector.scroll, "inspector-scrollbar"))
+    if (auto bar = kit::vertical_scrollbar(v.inspector->scroll, "inspector-scrollbar"))
         panel = std::move(panel).child(std::move(*bar));
     return panel;
 }

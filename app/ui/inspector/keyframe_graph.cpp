@@ -83,7 +83,7 @@ using namespace keyframe_graph_detail;
 
 gui::AnyElement render_key_graph(Vexel& v, const core::MediaClip& clip) {
     const gui::WeakEntity<Vexel> view = v.services.self;
-    const std::uint8_t chosen = v.inspector.graphs.key_property;
+    const std::uint8_t chosen = v.inspector->graphs.key_property;
     auto tabs = gui::div().flex_row().flex_wrap().gap(rems(0.25f));
     std::uint8_t index = 0;
     for (const KeyGraphProperty& p : key_graph_properties()) {

@@ -18,6 +18,7 @@
 #include "app/ui/tools_panel.hpp"
 #include "app/ui/kit/widgets.hpp"
 #include "app/vexel/clips/clip_settings.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/inspector/inspector.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "core/forms/clip_extras.hpp"
@@ -119,13 +120,13 @@ std::optional<Section> effects_section(Vexel& v, gui::Window& window, const core
             s.children.push_back(labelled_row(
                 std::string(core::effect_kind_label(whole->kind)) + " is on the whole clip.", std::move(remove)));
         }
-        const bool new_track = v.edit.effect_on_new_track;
+        const bool new_track = v.edit->effect_on_new_track;
         std::vector<gui::AnyElement> lanes;
         lanes.emplace_back(inspector_chip("insp-effect-lane-shared", "The effects track", !new_track)
-                               .on_click(on_view_click(view, [](Vexel& x) { x.edit.effect_on_new_track = false; })));
+                               .on_click(on_view_click(view, [](Vexel& x) { x.edit->effect_on_new_track = false; })));
         lanes.emplace_back(
             inspector_chip("insp-effect-lane-new", "A new track", new_track).on_click(on_view_click(view, [](Vexel& x) {
-                x.edit.effect_on_new_track = true;
+                x.edit->effect_on_new_track = true;
             })));
         s.children.push_back(labelled_row("Put it on", std::move(lanes)));
     }
@@ -140,10 +141,10 @@ std::optional<Section> effects_section(Vexel& v, gui::Window& window, const core
         const auto kind = static_cast<std::uint8_t>(shown->effect->kind);
         if (media::effect_kind_has_param(kind, 0))
             s.children.push_back(slider_row(v, window, SliderKind::EffectStrength, c));
-        const bool more = v.inspector.effect_more_controls;
+        const bool more = v.inspector->effect_more_controls;
         s.children.push_back(inspector_chip("effectctl-more", more ? "Fewer controls" : "More controls", more)
                                  .on_click(on_view_click(view, [](Vexel& x) {
-                                     x.inspector.effect_more_controls = !x.inspector.effect_more_controls;
+                                     x.inspector->effect_more_controls = !x.inspector->effect_more_controls;
                                  })));
         if (more) s.children.push_back(render_effect_controls(v, *shown->effect));
     }

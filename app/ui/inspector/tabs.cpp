@@ -55,7 +55,7 @@ Section colour_section(Vexel& v, gui::Window& window, const core::MediaClip& cli
         inspector_chip("insp-filter-none", "None", !look.filter).on_click(on_view_click(view, [](Vexel& x) {
             edit_with_undo_clear_filter(x);
         })));
-    const bool all = v.inspector.show_all_filters;
+    const bool all = v.inspector->show_all_filters;
     for (const media::LookPreset& preset : media::look_presets()) {
         const bool chosen = look.filter == preset.id;
         if (!all && !featured_look(preset.id) && !chosen) continue;
@@ -71,7 +71,7 @@ Section colour_section(Vexel& v, gui::Window& window, const core::MediaClip& cli
             .text_color(kit::MUTED)
             .cursor(gui::Cursor::PointingHand)
             .on_click(
-                on_view_click(view, [](Vexel& x) { x.inspector.show_all_filters = !x.inspector.show_all_filters; }))
+                on_view_click(view, [](Vexel& x) { x.inspector->show_all_filters = !x.inspector->show_all_filters; }))
             .child(gui::text(all ? "Fewer" : "More…"))));
     s.children.push_back(chip_row(std::move(chips)));
     for (SliderKind k :
@@ -198,7 +198,7 @@ void build_sound_tab(Vexel& v, gui::Window& window, const core::MediaClip& clip,
     s.children.push_back(slider_row(v, window, SliderKind::FadeOut, c));
     std::vector<gui::AnyElement> level;
     level.emplace_back(kit::with_tip(
-        inspector_chip("insp-volume-level", v.voice.loudness_running ? "Measuring\u2026" : "Even out loudness", false)
+        inspector_chip("insp-volume-level", v.voice->loudness_running ? "Measuring\u2026" : "Even out loudness", false)
             .on_click(on_view_click(view, [](Vexel& x) { even_out_loudness(x); })),
         kit::tip_text(
             "Set the sound to \u221214 LUFS, the loudness YouTube, TikTok and Instagram play at. Select several "

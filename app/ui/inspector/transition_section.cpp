@@ -40,7 +40,7 @@ gui::Interactivity::HoverFn direction_hover(const gui::WeakEntity<Vexel>& view, 
     const auto dir = static_cast<std::uint8_t>(d);
     return [view, k, dir](bool hovered, gui::Window&, gui::App& app) {
         (void)with_vexel(app, view, [&](Vexel& x) {
-            const HoveredTransition now = x.previews.hovered_transition;
+            const HoveredTransition now = x.previews->hovered_transition;
             if (hovered) hover_inspector_direction(x, k, dir);
             else if (now.kind == k && now.direction == dir) hover_inspector_direction(x, 255, 255);
         });
@@ -49,12 +49,12 @@ gui::Interactivity::HoverFn direction_hover(const gui::WeakEntity<Vexel>& view, 
 
 // The sample of the hovered direction of this kind, once its frames are made.
 std::optional<gui::AnyElement> hover_card(const Vexel& v, core::TransitionKind kind) {
-    const HoveredTransition h = v.previews.hovered_transition;
+    const HoveredTransition h = v.previews->hovered_transition;
     if (h.kind != static_cast<std::uint8_t>(kind) || h.direction == 255) return std::nullopt;
-    const auto frames = v.previews.preview_cache.find(transition_preview_key(h.kind, h.direction));
-    if (frames == v.previews.preview_cache.end() || frames->second.empty()) return std::nullopt;
+    const auto frames = v.previews->preview_cache.find(transition_preview_key(h.kind, h.direction));
+    if (frames == v.previews->preview_cache.end() || frames->second.empty()) return std::nullopt;
     const gui::Instant now = v.services.app ? v.services.app->now() : gui::Clock::now();
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - v.previews.preview_clock).count();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - v.previews->preview_clock).count();
     const std::size_t i = std::min(preview_frame_at(ms), frames->second.size() - 1);
     return gui::AnyElement(qa_probe(gui::div()
                                         .id("insp-transition-preview")

@@ -122,7 +122,7 @@ std::string catalog_row_detail(const core::CatalogItem& item) {
 
 std::optional<gui::AnyElement> render_catalog_panel(Vexel& v) {
     using namespace catalog_panel_detail;
-    const TemplatesState& s = v.templates;
+    const TemplatesState& s = *v.templates;
     if (!s.catalog_panel_open) return std::nullopt;
 
     gui::Div header =
@@ -168,7 +168,7 @@ std::optional<gui::AnyElement> render_catalog_panel(Vexel& v) {
     gui::Div card = qa_probe(gui::div().id("content-window").with(gui::tab_scope()), "content-window");
     card.flex_col()
         .w(px(560))
-        .max_h(px(content_sheet_max_height(v.menus.window_height)))
+        .max_h(px(content_sheet_max_height(v.menus->window_height)))
         .rounded(14)
         .border(1)
         .border_color(kit::HAIRLINE)

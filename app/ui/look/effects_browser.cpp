@@ -47,7 +47,7 @@ gui::Interactivity::ClickFn close_click(const Vexel& v) {
 
 gui::Div header(const Vexel& v, bool transitions) {
     gui::Div search_slot = gui::div().grow(1).shrink(1).basis(px(0)).min_w(px(0));
-    if (v.browser.search.input)
+    if (v.browser->search.input)
         search_slot = std::move(search_slot)
                           .child(qa_probe(gui::div().id(std::string("browse-search")), "browse-search")
                                      .w_full()
@@ -55,7 +55,7 @@ gui::Div header(const Vexel& v, bool transitions) {
                                      .p_y(px(4))
                                      .rounded(6)
                                      .bg(kit::PANEL)
-                                     .child(gui::view(*v.browser.search.input)));
+                                     .child(gui::view(*v.browser->search.input)));
     gui::Div close = kit::hover_panel_bright(qa_probe(gui::div().id(std::string("browse-close")), "browse-close")
                                                  .p_y(px(4))
                                                  .p_x(px(8))
@@ -80,9 +80,9 @@ gui::Div group_chips(const Vexel& v, bool transitions) {
         (void)with_vexel(app, weak, [&](Vexel& x) { choose_browser_group(x, group); });
     };
     gui::Div row = gui::div().flex_row().flex_wrap().gap(px(6));
-    row = std::move(row).child(browse_group_chip("browse-group-all", "All", !v.browser.group, std::nullopt, choose));
+    row = std::move(row).child(browse_group_chip("browse-group-all", "All", !v.browser->group, std::nullopt, choose));
     const auto add = [&](std::string_view group) {
-        row = std::move(row).child(browse_group_chip(browse_group_chip_id(group), group, v.browser.group == group,
+        row = std::move(row).child(browse_group_chip(browse_group_chip_id(group), group, v.browser->group == group,
                                                      std::string(group), choose));
     };
     if (transitions)
@@ -129,7 +129,7 @@ gui::Div card(const Vexel& v, core::BrowseItem item, bool current) {
 gui::Div preview_column(const Vexel& v, std::optional<core::BrowseItem> shown) {
     // Its probe stands while a card is under the pointer.
     gui::Div box = gui::div().id(std::string("browser-preview"));
-    if (v.previews.hovered_preview) box = qa_probe(std::move(box), "browser-preview");
+    if (v.previews->hovered_preview) box = qa_probe(std::move(box), "browser-preview");
     box = std::move(box)
               .flex_none()
               .w(px(192))
@@ -188,7 +188,7 @@ std::optional<gui::AnyElement> render_effects_browser(Vexel& v) {
     }
 
     const BrowserBox at =
-        browser_box(v.menus.window_width, v.frame.work_height, v.frame.timeline_panel_height, right_panel_room(v));
+        browser_box(v.menus->window_width, v.frame.work_height, v.frame.timeline_panel_height, right_panel_room(v));
     gui::Div panel = qa_probe(gui::div().id(std::string("browser-panel")), "browser-panel");
     panel = std::move(panel)
                 .absolute()
@@ -235,10 +235,10 @@ std::optional<gui::AnyElement> render_effects_browser(Vexel& v) {
 }
 
 std::optional<gui::AnyElement> render_transition_hover_card(const Vexel& v) {
-    if (v.previews.picker_open || open_tool_number(v) != static_cast<std::uint8_t>(Tool::Transition))
+    if (v.previews->picker_open || open_tool_number(v) != static_cast<std::uint8_t>(Tool::Transition))
         return std::nullopt;
-    const HoveredTransition h = v.previews.hovered_transition;
-    if (h.kind == 0 || h.kind >= transition_labels.size() || h.direction == no_tool || v.previews.inspector_direction)
+    const HoveredTransition h = v.previews->hovered_transition;
+    if (h.kind == 0 || h.kind >= transition_labels.size() || h.direction == no_tool || v.previews->inspector_direction)
         return std::nullopt;
     gui::Div picture =
         gui::div().flex_none().w(gui::px(192)).h(gui::px(108)).rounded(4).overflow_hidden().bg(kit::PANEL);

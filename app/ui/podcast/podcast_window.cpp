@@ -13,6 +13,7 @@
 #include "app/ui/view_events.hpp"
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/podcast/podcast.hpp"
+#include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/templates/templates_state.hpp"
 #include "media/preview/copy_map.hpp"
 #include "gui/tab_focus.hpp"
@@ -32,8 +33,8 @@ constexpr std::string_view bullets[] = {
 };
 
 bool chosen(const Vexel& v, const std::filesystem::path& path) {
-    if (!v.podcast.setup) return false;
-    for (const auto& f : v.podcast.setup->files)
+    if (!v.podcast->setup) return false;
+    for (const auto& f : v.podcast->setup->files)
         if (media::path_eq(f, path)) return true;
     return false;
 }
@@ -48,7 +49,7 @@ gui::Div plain_button(std::string_view id, kit::Icon icon, std::string_view labe
 }  // namespace podcast_ui
 
 bool podcast_offer_shown(const Vexel& v) {
-    if (v.template_preview) return false;
+    if (*v.template_preview) return false;
     std::size_t videos = 0;
     for (const auto& [id, a] : v.project.assets)
         if (a.kind == core::AssetKind::Video && a.has_audio) ++videos;
@@ -135,10 +136,10 @@ gui::Div camera_tile(const Vexel& v, std::size_t i, std::optional<std::size_t> s
         .cursor(gui::Cursor::PointingHand)
         .on_click(vexel_click(v, [i](Vexel& x) { cut_to_camera(x, i); }));
     // The pictures count only when there is one for every camera: the tile of camera i takes the i-th.
-    const std::vector<media::LayerImage>& pictures = v.podcast.shown.images;
+    const std::vector<media::LayerImage>& pictures = v.podcast->shown.images;
     if (pictures.size() == core::podcast_cameras(v.project).size() && i < pictures.size() && pictures[i].image) {
-        const auto made = v.stage.images.find(pictures[i].image->id());
-        if (made != v.stage.images.end())
+        const auto made = v.stage->images.find(pictures[i].image->id());
+        if (made != v.stage->images.end())
             tile.child(gui::img(made->second).absolute().top(px(0)).left(px(0)).w(px(146)).h(px(80)));
     }
     tile.child(gui::div()
@@ -155,8 +156,8 @@ gui::Div camera_tile(const Vexel& v, std::size_t i, std::optional<std::size_t> s
 }
 
 gui::AnyElement render_podcast_window(const Vexel& v) {
-    if (!v.podcast.setup) return {};
-    const PodcastSetup& s = *v.podcast.setup;
+    if (!v.podcast->setup) return {};
+    const PodcastSetup& s = *v.podcast->setup;
     const bool busy = podcast_busy(v);
     const std::size_t chosen = s.files.size();
 
@@ -246,7 +247,7 @@ gui::AnyElement render_podcast_window(const Vexel& v) {
         // Fewer than two cameras: dimmed and inert, with the hint below saying why.
         if (podcast_ready(v))
             make.on_click(vexel_click(v, [](Vexel& x) {
-                if (x.podcast.setup) make_podcast(x, x.podcast.setup->files);
+                if (x.podcast->setup) make_podcast(x, x.podcast->setup->files);
             }));
         else make.opacity(0.5f).cursor(gui::Cursor::Arrow);
         buttons.child(std::move(make));
@@ -274,9 +275,9 @@ gui::AnyElement render_podcast_window(const Vexel& v) {
 std::optional<gui::Div> render_camera_strip(const Vexel& v) {
     const std::vector<core::PodcastCamera> cameras = core::podcast_cameras(v.project);
     if (cameras.size() < 2) return std::nullopt;
-    if (v.podcast.strip_hidden) {
+    if (v.podcast->strip_hidden) {
         return kit::quiet_button("cameras-show", "film", "Show cameras").on_click(vexel_click(v, [](Vexel& x) {
-            x.podcast.strip_hidden = false;
+            x.podcast->strip_hidden = false;
         }));
     }
     const std::optional<std::pair<std::size_t, double>> at = podcast_camera_at_playhead(v);
@@ -294,7 +295,7 @@ std::optional<gui::Div> render_camera_strip(const Vexel& v) {
                 .gap(px(8))
                 .child(gui::div().text_size(px(12)).font_weight(600).text_color(kit::MUTED).child(gui::text("Cameras")))
                 .child(kit::quiet_button("cameras-hide", std::nullopt, "Hide")
-                           .on_click(vexel_click(v, [](Vexel& x) { x.podcast.strip_hidden = true; }))))
+                           .on_click(vexel_click(v, [](Vexel& x) { x.podcast->strip_hidden = true; }))))
         .child(std::move(tiles));
 }
 

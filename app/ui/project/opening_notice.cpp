@@ -7,15 +7,16 @@
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/view_events.hpp"
 #include "app/vexel/project/opening.hpp"
+#include "app/vexel/project/project_state.hpp"
 
 namespace app {
 
 using gui::px;
 
 std::optional<gui::AnyElement> render_opening_notice(const Vexel& v) {
-    if (!v.opening.name) return std::nullopt;
+    if (!v.opening->name) return std::nullopt;
     // The name is shortened before it is shaped: a huge one would hold the frame up.
-    const std::string text = fmt::format("Opening \u201C{}\u201D\u2026", kit::shown_name(*v.opening.name, 80));
+    const std::string text = fmt::format("Opening \u201C{}\u201D\u2026", kit::shown_name(*v.opening->name, 80));
     gui::Div card = qa_probe(gui::div().id("opening-notice"), "opening-notice");
     card.flex_row()
         .items_center()

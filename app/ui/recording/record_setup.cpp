@@ -68,7 +68,7 @@ gui::Div camera_preview(const Vexel& v) {
                        .flex_row()
                        .items_center()
                        .justify_center();
-    if (const auto& look = v.screen_rec.camera_look; look && look->picture) {
+    if (const auto& look = v.screen_rec->camera_look; look && look->picture) {
         box.child(gui::img(*look->picture).size_full().object_cover());
     } else {
         // Nothing here asks for camera access, so the wait is always for the camera itself.
@@ -86,7 +86,7 @@ gui::Div camera_preview(const Vexel& v) {
 }
 
 gui::Div camera_block(const Vexel& v) {
-    const CameraPicker& c = v.screen_rec.camera;
+    const CameraPicker& c = v.screen_rec->camera;
     const auto note = [](std::string_view probe, std::string text) {
         return qa_probe(gui::div().text_size(px(11.5f)).text_color(kit::DIM).child(gui::text(std::move(text))), probe);
     };
@@ -137,8 +137,8 @@ gui::Div camera_block(const Vexel& v) {
 }  // namespace record_setup_detail
 
 gui::AnyElement render_record_setup(const Vexel& v) {
-    if (!v.screen_rec.pending) return {};
-    const core::RecordWith& with = *v.screen_rec.pending;
+    if (!v.screen_rec->pending) return {};
+    const core::RecordWith& with = *v.screen_rec->pending;
     const auto flip = [&](int option) {
         return vexel_click(v, [option](Vexel& x) { toggle_record_option(x, option); });
     };
@@ -146,7 +146,7 @@ gui::AnyElement render_record_setup(const Vexel& v) {
     gui::Div scroll =
         gui::div().id("screen-setup-scroll").flex_col().gap(px(12)).grow().shrink().min_h(px(0)).overflow_y_scroll();
     scroll.child(record_option_row("record-mic", "Microphone: your voice", with.mic, flip(0)));
-    if (v.screen_rec.no_microphone && !with.mic)
+    if (v.screen_rec->no_microphone && !with.mic)
         scroll.child(qa_probe(gui::div().id("record-mic-missing"), "record-mic-missing")
                          .m_t(px(-6))
                          .p_x(gui::rems(0.75f))
@@ -203,7 +203,7 @@ gui::AnyElement render_record_setup(const Vexel& v) {
 }
 
 gui::AnyElement render_recording_banner(const Vexel& v) {
-    if (!v.screen_rec.active) return {};
+    if (!v.screen_rec->active) return {};
     const RecordingBarLook look = recording_bar_look(v);
     gui::Div bar = qa_probe(gui::div(), "screen-recording-bar")
                        .flex_row()

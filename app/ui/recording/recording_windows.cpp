@@ -40,7 +40,7 @@ public:
         if (auto strong = view_.upgrade(); strong && w) {
             w->note_rendered_entity(strong->id());
             const Vexel& v = strong->read(w->app());
-            if (v.screen_rec.countdown) number_ = v.screen_rec.countdown->number;
+            if (v.screen_rec->countdown) number_ = v.screen_rec->countdown->number;
         }
         return render_countdown(view_, number_);
     }
@@ -225,7 +225,7 @@ void install_recording_windows(Vexel& v, gui::App& app, gui::WindowHandle main_w
     // The pop-ups open now, so they can be closed with the main window.
     auto popups = std::make_shared<std::vector<gui::WindowHandle>>();
     auto names = std::make_shared<std::map<std::uint64_t, std::string>>();
-    RecordingWindows& w = v.screen_rec.windows;
+    RecordingWindows& w = v.screen_rec->windows;
     w.primary_display = [a] { return primary_display(*a); };
     w.open_countdown = [a, view, popups, names]() -> std::optional<gui::WindowHandle> {
         gui::Point origin{400, 300};

@@ -44,8 +44,8 @@ gui::Div tick_box(bool ticked) {
 }
 
 gui::Div card(const Vexel& v, std::size_t i) {
-    const Moment& m = v.moments.moments[i];
-    const bool ticked = i < v.moments.chosen.size() && v.moments.chosen[i];
+    const Moment& m = v.moments->moments[i];
+    const bool ticked = i < v.moments->chosen.size() && v.moments->chosen[i];
     const std::string id = fmt::format("moment-{}", i);
     gui::Div preview = kit::with_tip_text(
         kit::quiet_button_indexed("moment-show", static_cast<std::int64_t>(i), std::nullopt, "Preview")
@@ -113,7 +113,7 @@ gui::Div status_block(const MomentsSheetLook& look) {
 }
 
 gui::Div button_row(const Vexel& v, const MomentsSheetLook& look) {
-    const MomentsState& m = v.moments;
+    const MomentsState& m = *v.moments;
     gui::Div row = gui::div().flex_row().flex_wrap().items_center().gap(px(8));
     if (look.working) {
         row.child(plain_button("moments-stop", std::nullopt, "Stop").on_click(vexel_click(v, [](Vexel& x) {
@@ -126,7 +126,7 @@ gui::Div button_row(const Vexel& v, const MomentsSheetLook& look) {
         row.child(kit::with_tip_text(
             plain_button("moments-quick", std::nullopt, m.quick_look ? "Quick look ✓" : "Quick look")
                 .border_color(m.quick_look ? kit::ACCENT : kit::HAIRLINE)
-                .on_click(vexel_click(v, [](Vexel& x) { x.moments.quick_look = !x.moments.quick_look; })),
+                .on_click(vexel_click(v, [](Vexel& x) { x.moments->quick_look = !x.moments->quick_look; })),
             kit::tip_text(
                 "Pick moments by a simple score, without the extra download: instant, but rougher, and the titles "
                 "are just the first words.")));
@@ -148,13 +148,13 @@ gui::Div button_row(const Vexel& v, const MomentsSheetLook& look) {
 
 std::vector<gui::AnyElement> moment_cards(const Vexel& v) {
     std::vector<gui::AnyElement> cards;
-    for (std::size_t i = 0; i < v.moments.moments.size(); ++i) cards.emplace_back(moments_window_detail::card(v, i));
+    for (std::size_t i = 0; i < v.moments->moments.size(); ++i) cards.emplace_back(moments_window_detail::card(v, i));
     return cards;
 }
 
 std::optional<gui::AnyElement> render_moments_window(const Vexel& v) {
     using namespace moments_window_detail;
-    const MomentsState& m = v.moments;
+    const MomentsState& m = *v.moments;
     if (!m.window_open) return std::nullopt;
     const MomentsSheetLook look = moments_sheet_look(m);
 
@@ -184,7 +184,7 @@ std::optional<gui::AnyElement> render_moments_window(const Vexel& v) {
                             "moments-made"));
     }
     body.child(button_row(v, look));
-    const WriterModel& model = posts_writer_model(v.posts.quality);
+    const WriterModel& model = posts_writer_model(v.posts->quality);
     body.child(gui::div().text_size(px(11.5f)).text_color(kit::DIM).child(
         gui::text(moments_footer_note(m.quick_look, !m.quick_look && model.is_downloaded(), model.size_mb))));
 

@@ -7,6 +7,8 @@
 
 #include "app/qa/qa.hpp"
 #include "app/vexel/stage/stage.hpp"
+#include "app/vexel/stage/stage_state.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 
 namespace app {
 
@@ -49,7 +51,7 @@ gui::AnyElement selection_box(float left, float top, float w, float h) {
 }
 
 void zoom_parts(const Vexel& v, std::vector<gui::AnyElement>& out) {
-    if (v.timeline.focus.zoom_box.mode == ZoomBoxState::Mode::Idle) return;
+    if (v.timeline->focus.zoom_box.mode == ZoomBoxState::Mode::Idle) return;
     gui::Div pill = gui::div()
                         .p_y(px(5))
                         .p_x(gui::rems(0.75f))
@@ -61,9 +63,9 @@ void zoom_parts(const Vexel& v, std::vector<gui::AnyElement>& out) {
     out.push_back(probed(
         gui::div().absolute().left(px(0)).right(px(0)).top(px(10)).flex_row().justify_center().child(std::move(pill)),
         "zoom-hint"));
-    if (!v.timeline.focus.box_drag) return;
+    if (!v.timeline->focus.box_drag) return;
     const CanvasPoint o = canvas_origin(v);
-    const auto& c = v.stage.canvas;
+    const auto& c = v.stage->canvas;
     const float x0 = c.zoom_start[0] - o[0], y0 = c.zoom_start[1] - o[1];
     const float x1 = c.zoom_current[0] - o[0], y1 = c.zoom_current[1] - o[1];
     out.push_back(probed(at_box(std::min(x0, x1), std::min(y0, y1), std::abs(x0 - x1), std::abs(y0 - y1))
@@ -209,7 +211,7 @@ std::vector<gui::AnyElement> canvas_overlays(Vexel& v, float cw, float ch) {
                                              .border_color(gui::rgba(0xFFFFFF5A)),
                                          "safe-zone"));
     }
-    const CanvasState& c = v.stage.canvas;
+    const CanvasState& c = v.stage->canvas;
     if (c.guide_vertical)
         out.push_back(gui::AnyElement(gui::div()
                                           .absolute()

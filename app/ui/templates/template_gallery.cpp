@@ -158,7 +158,7 @@ gui::Div template_card(const core::Template& t, std::size_t index, const Vexel& 
 }
 
 std::optional<gui::AnyElement> render_template_gallery(Vexel& v) {
-    const TemplatesState& s = v.templates;
+    const TemplatesState& s = *v.templates;
     if (!s.gallery_open || (v.home.editor_open && !s.place)) return std::nullopt;
     const std::vector<core::Template> list = all_templates();
     const bool into_video = s.place.has_value();
@@ -255,8 +255,8 @@ std::optional<gui::AnyElement> render_template_gallery(Vexel& v) {
 }
 
 std::optional<gui::AnyElement> render_template_preview_bar(const Vexel& v) {
-    if (!v.template_preview) return std::nullopt;
-    const bool over_video = v.template_preview->saved != nullptr;
+    if (!*v.template_preview) return std::nullopt;
+    const bool over_video = (*v.template_preview)->saved != nullptr;
     return gui::AnyElement(
         gui::div()
             .flex_row()
@@ -276,9 +276,9 @@ std::optional<gui::AnyElement> render_template_preview_bar(const Vexel& v) {
 }
 
 std::optional<gui::AnyElement> render_template_samples_banner(const Vexel& v) {
-    if (!sample_offer_due(v) || v.template_preview) return std::nullopt;
+    if (!sample_offer_due(v) || *v.template_preview) return std::nullopt;
     // A template gone from every folder leaves its name out rather than showing its key.
-    const std::optional<core::Template> t = template_by_key(v.templates.sample_apply->key);
+    const std::optional<core::Template> t = template_by_key(v.templates->sample_apply->key);
     const std::string name = t ? t->name : std::string();
     return gui::AnyElement(
         qa_probe(qa_probe(gui::div().id("template-samples-banner"), "template-samples-banner"), "sample-bar")

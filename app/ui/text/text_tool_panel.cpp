@@ -237,7 +237,7 @@ gui::Div text_motion_chip(const Vexel& v, core::Loop value, core::Loop current) 
         v, "text-motion-" + std::string(motion_labels[i]), motion_labels[i], value == current,
         vexel_click(v, [value](Vexel& x) {
             edit_with_undo_text_motion(x, value);
-            x.workspace.motion_popup_open = false;  // a choice closes its list
+            x.workspace->motion_popup_open = false;  // a choice closes its list
         }));
 }
 
@@ -247,13 +247,13 @@ gui::Div text_accent_chip(const Vexel& v, core::Accent value, core::Accent curre
         v, "text-accent-" + text_tool_panel_detail::dashed(accent_labels[i]), accent_labels[i], value == current,
         vexel_click(v, [value](Vexel& x) {
             edit_with_undo_text_accent(x, value);
-            x.workspace.accent_popup_open = false;
+            x.workspace->accent_popup_open = false;
         }));
 }
 
 std::optional<gui::AnyElement> render_anim_picker(const Vexel& v) {
     using namespace text_tool_panel_detail;
-    const std::optional<AnimSide> side = v.text_tool.anim_picker;
+    const std::optional<AnimSide> side = v.text_tool->anim_picker;
     if (!side) return std::nullopt;
     const std::optional<core::Anim> current = selected_anim(v, *side);
     if (!current) return std::nullopt;
@@ -337,7 +337,7 @@ gui::Div text_template_tile(const Vexel& v, std::size_t index, const core::Capti
                     .text_color(colour_of(style.color))
                     .whitespace_nowrap()
                     .child(gui::text(shown)));
-    const std::string text = title_tile_text(tmpl.label, v.brand.kit.name);
+    const std::string text = title_tile_text(tmpl.label, v.brand->kit.name);
     const gui::WeakEntity<Vexel> view = v.services.self;
     return qa_probe(gui::div()
                         .id("template" + std::to_string(index))

@@ -5,6 +5,7 @@
 
 #include "app/qa/qa.hpp"
 #include "app/ui/kit/tips.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "gui/color.hpp"
 
 namespace app {
@@ -41,12 +42,12 @@ MenuPlace context_menu_place(const ContextMenu& menu, float window_width, float 
 }
 
 std::optional<gui::AnyElement> render_context_menu(const Vexel& v) {
-    const std::shared_ptr<const ContextMenu> menu = v.timeline.context_menu;
+    const std::shared_ptr<const ContextMenu> menu = v.timeline->context_menu;
     if (!menu) return std::nullopt;
     const gui::WeakEntity<Vexel> weak = v.services.self;
-    const MenuPlace place = context_menu_place(*menu, v.timeline.window_width, v.timeline.window_height);
+    const MenuPlace place = context_menu_place(*menu, v.timeline->window_width, v.timeline->window_height);
     const auto close = [weak](const gui::MouseDownEvent&, gui::Window& w, gui::App& app) {
-        (void)with_vexel(app, weak, [](Vexel& x) { x.timeline.context_menu.reset(); });
+        (void)with_vexel(app, weak, [](Vexel& x) { x.timeline->context_menu.reset(); });
         w.stop_propagation();
     };
     gui::Div list = gui::div()

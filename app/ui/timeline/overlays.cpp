@@ -11,6 +11,7 @@
 #include "app/ui/kit/tips.hpp"
 #include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/focus_zooms.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "core/motion/keyframes.hpp"
 #include "gui/color.hpp"
 #include "gui/paint.hpp"
@@ -33,8 +34,8 @@ auto on_press(const Weak& weak, F f) {
 }
 
 void waveform(gui::Div& bar, const Vexel& v, const core::MediaClip& m, const TimelineRow& row) {
-    const auto peaks = v.timeline.waveforms.find(m.asset_id);
-    if (peaks == v.timeline.waveforms.end() || !peaks->second) return;
+    const auto peaks = v.timeline->waveforms.find(m.asset_id);
+    if (peaks == v.timeline->waveforms.end() || !peaks->second) return;
     const bool audio = row.kind == core::TrackKind::Audio;
     CurveCanvasInput in;
     in.volume_keys = core::keyframes_of(m, "volume");
@@ -43,7 +44,7 @@ void waveform(gui::Div& bar, const Vexel& v, const core::MediaClip& m, const Tim
     in.source_in = m.source_in;
     in.speed = m.speed;
     in.fill = gui::with_alpha(gui::white, audio ? 0x6E : 0x46);
-    in.pixels_per_second = v.timeline.timeline_zoom;
+    in.pixels_per_second = v.timeline->timeline_zoom;
     in.gain = m.audio_muted ? 0.0f : static_cast<float>(m.volume);
     in.height = std::max(audio ? row.lane_height - 4.0f : 16.0f, 1.0f);
     in.reversed = m.reversed.value_or(false);
@@ -54,7 +55,7 @@ void waveform(gui::Div& bar, const Vexel& v, const core::MediaClip& m, const Tim
 }
 
 void volume_line(gui::Div& bar, const Vexel& v, const core::MediaClip& m, const TimelineRow& row, bool selected) {
-    const float pps = v.timeline.timeline_zoom;
+    const float pps = v.timeline->timeline_zoom;
     const float w = static_cast<float>(m.duration * pps);
     const auto asset = v.project.assets.find(m.asset_id);
     if (asset == v.project.assets.end() || !asset->second.has_audio || core::has_keyframes(m, "volume") ||
@@ -100,7 +101,7 @@ void volume_line(gui::Div& bar, const Vexel& v, const core::MediaClip& m, const 
 }
 
 void fades(gui::Div& bar, const Vexel& v, const core::MediaClip& m, bool selected) {
-    const float pps = v.timeline.timeline_zoom;
+    const float pps = v.timeline->timeline_zoom;
     const float a = static_cast<float>(m.fade_in) * pps;
     const float b = static_cast<float>(m.fade_out) * pps;
     if (a > 0.0f || b > 0.0f) {
@@ -163,7 +164,7 @@ void fades(gui::Div& bar, const Vexel& v, const core::MediaClip& m, bool selecte
 void keyframe_marks(gui::Div& bar, const Vexel& v, const core::MediaClip& m) {
     const std::vector<double> times = core::keyframe_times(m);
     if (times.size() > 80) return;
-    const float pps = v.timeline.timeline_zoom;
+    const float pps = v.timeline->timeline_zoom;
     for (std::size_t j = 0; j < times.size(); ++j) {
         const float left = std::max(0.0f, static_cast<float>(times[j]) * pps - 5.0f);
         bar = std::move(bar).child(qa_probe(gui::div()
@@ -179,7 +180,7 @@ void keyframe_marks(gui::Div& bar, const Vexel& v, const core::MediaClip& m) {
 
 void focus_strip(gui::Div& bar, const Vexel& v, const core::MediaClip& m) {
     if (!m.focus_zooms) return;
-    const float pps = v.timeline.timeline_zoom;
+    const float pps = v.timeline->timeline_zoom;
     const Weak weak = v.services.self;
     for (const core::FocusZoom& z : *m.focus_zooms) {
         const float x0 = static_cast<float>(z.start) * pps;

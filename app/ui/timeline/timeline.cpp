@@ -23,7 +23,9 @@
 #include "app/ui/timeline/toolbar.hpp"
 #include "app/vexel/clips/clip_menu.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
@@ -31,6 +33,7 @@
 #include "app/vexel/media/timeline_pictures.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/timeline/timeline_pointer.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "app/vexel/timeline/track_menu.hpp"
 #include "base/key_hash.hpp"
 #include "core/browse_lists.hpp"
@@ -78,8 +81,8 @@ bool selected(const Vexel& v, const std::string& id) {
 }
 
 const gui::Image* thumbnail(const Vexel& v, const std::string& key) {
-    const auto it = v.timeline.thumbnails.find(key);
-    return it == v.timeline.thumbnails.end() ? nullptr : &it->second;
+    const auto it = v.timeline->thumbnails.find(key);
+    return it == v.timeline->thumbnails.end() ? nullptr : &it->second;
 }
 
 // The strip of pictures over a video-track media bar: only the visible tiles, at most 160.
@@ -412,7 +415,7 @@ gui::Div lane(const Vexel& v, const TimelineGeometry& g, const Weak& weak, const
     if (track.hidden || track.locked) l = std::move(l).opacity(0.45f);
     // Until the panel knows its size the fit cannot run, and bars laid out at the old zoom would be
     // shown, and could be pressed, where the next frame has other clips.
-    if (v.timeline.pending_fit) return l;
+    if (v.timeline->pending_fit) return l;
     gaps(l, v, g, weak, row_index, track);
     const auto [from, to] = lane_span(g);
     const float right = g.cull_width() + tl_cull_margin;
@@ -494,7 +497,7 @@ std::string simple_track_word_of(const Vexel& v, const core::Track& track) {
 // Worked out once per project state: a track's clips are looked at only after a change.
 std::string simple_track_word(const Vexel& v, const core::Track& track) {
     (void)clip_index(v);
-    auto& words = v.stage.kept_index->track_words;
+    auto& words = v.stage->kept_index->track_words;
     const auto it = words.find(track.id);
     if (it != words.end()) return it->second;
     std::string word = simple_track_word_of(v, track);
@@ -611,7 +614,7 @@ void gaps(gui::Div& lane_el, const Vexel& v, const TimelineGeometry& g, const We
         const float x = g.lane_x(s);
         const float w = static_cast<float>((e - s) * g.pixels_per_second);
         if (x + w < -tl_cull_margin || x > g.cull_width() + tl_cull_margin) continue;
-        const auto& sel = v.edit.selected_gap;
+        const auto& sel = v.edit->selected_gap;
         const bool chosen =
             sel && sel->track_id == track.id && std::abs(sel->start - s) < 1e-6 && std::abs(sel->end - e) < 1e-6;
         const std::string id = "gap-" + std::to_string(track_index) + "-" + std::to_string(i);
@@ -638,7 +641,7 @@ void gaps(gui::Div& lane_el, const Vexel& v, const TimelineGeometry& g, const We
             [weak, track_id, s, e](const gui::MouseDownEvent& ev, gui::Window& win, gui::App& app) {
                 on_view(app, weak, [&](Vexel& view) {
                     clear_selection(view);
-                    view.edit.selected_gap = SelectedGap{track_id, s, e};
+                    view.edit->selected_gap = SelectedGap{track_id, s, e};
                     seek_to(view, timeline_geometry(view).time_at(ev.position.x));
                 });
                 win.stop_propagation();
@@ -659,7 +662,7 @@ void gaps(gui::Div& lane_el, const Vexel& v, const TimelineGeometry& g, const We
                                                               gui::App&) { win.stop_propagation(); })
                     .on_click([weak, track_id, s, e](const gui::ClickEvent&, gui::Window&, gui::App& app) {
                         on_view(app, weak, [&](Vexel& view) {
-                            view.edit.selected_gap.reset();
+                            view.edit->selected_gap.reset();
                             edit_with_undo_close_gap(view, track_id, s, e);
                         });
                     });
@@ -691,19 +694,20 @@ struct LanesInputs {
 LanesInputs lanes_inputs(const Vexel& v, const TimelineGeometry& g) {
     LanesInputs in;
     in.clip_index = clip_index(v).get();
-    in.clip_indexes_built = v.stage.clip_indexes_built;
+    in.clip_indexes_built = v.stage->clip_indexes_built;
     in.project_revision = v.project_revision;
     in.selected_clip = v.selection.selected_clip;
     in.also_selected = v.selection.also_selected;
     if (const auto& z = v.selection.selected_zoom) in.selected_zoom.emplace(z->clip_id, z->zoom_id);
-    if (const auto& gap = v.edit.selected_gap) in.selected_gap.emplace(gap->track_id, gap->start, gap->end);
-    in.geometry = {g.bounds.origin.x,   g.bounds.origin.y, g.bounds.size.width, g.bounds.size.height,    g.header_width,
-                   g.pixels_per_second, g.scroll_x,        g.scroll_y,          v.timeline.timeline_zoom};
-    in.pending_fit = v.timeline.pending_fit;
-    in.pictures.reserve(v.timeline.thumbnails.size());
-    for (const auto& [name, picture] : v.timeline.thumbnails) in.pictures.push_back(picture.id());
-    in.waveforms.reserve(v.timeline.waveforms.size());
-    for (const auto& [asset, peaks] : v.timeline.waveforms) in.waveforms.push_back(peaks.get());
+    if (const auto& gap = v.edit->selected_gap) in.selected_gap.emplace(gap->track_id, gap->start, gap->end);
+    in.geometry = {g.bounds.origin.x,    g.bounds.origin.y, g.bounds.size.width,
+                   g.bounds.size.height, g.header_width,    g.pixels_per_second,
+                   g.scroll_x,           g.scroll_y,        v.timeline->timeline_zoom};
+    in.pending_fit = v.timeline->pending_fit;
+    in.pictures.reserve(v.timeline->thumbnails.size());
+    for (const auto& [name, picture] : v.timeline->thumbnails) in.pictures.push_back(picture.id());
+    in.waveforms.reserve(v.timeline->waveforms.size());
+    for (const auto& [asset, peaks] : v.timeline->waveforms) in.waveforms.push_back(peaks.get());
     return in;
 }
 
@@ -730,7 +734,7 @@ std::uint64_t lanes_version(const Vexel& v, const TimelineGeometry& g) {
 // it is kept from frame to frame rather than built again with its bars.
 gui::AnyElement lane_or_kept(const Vexel& v, const TimelineGeometry& g, const Weak& weak, const TimelineRow& row,
                              std::size_t row_index, const core::Track& track, std::uint64_t lanes) {
-    if (!v.timeline.scrubbing) return lane(v, g, weak, row, row_index, track);
+    if (!v.timeline->scrubbing) return lane(v, g, weak, row, row_index, track);
     base::KeyHash key;
     key.value(lanes);
     key.text(row.track_id);
@@ -746,7 +750,7 @@ gui::AnyElement lane_or_kept(const Vexel& v, const TimelineGeometry& g, const We
 // drawn under the bar, and what lies past it is reached by scrolling down.
 gui::Div rows(const Vexel& v, const TimelineGeometry& g, const Weak& weak) {
     gui::Div out = gui::div().absolute().top(px(-g.scroll_y)).left(px(0)).right(px(0)).flex_col();
-    const std::uint64_t lanes = v.timeline.scrubbing ? lanes_version(v, g) : 0;
+    const std::uint64_t lanes = v.timeline->scrubbing ? lanes_version(v, g) : 0;
     for (std::size_t i = 0; i < g.rows.size(); ++i) {
         const TimelineRow& row = g.rows[i];
         const core::Track* track = v.project.track_by_id(row.track_id);
@@ -876,7 +880,7 @@ gui::AnyElement bounds_reporter(const Weak& weak, gui::App& app) {
     return gui::canvas(
                [weak, &app](const gui::PrepaintInfo& info) {
                    (void)weak.update(app, [&](Vexel& v, gui::Context<Vexel>& cx) {
-                       TimelineState& tl = v.timeline;
+                       TimelineState& tl = *v.timeline;
                        tl.bounds.origin = info.bounds.origin;
                        const bool resized = !(tl.bounds.size == info.bounds.size);
                        tl.bounds.size = info.bounds.size;
@@ -897,12 +901,12 @@ gui::Div overlays(gui::Div body, const Vexel& v, const TimelineGeometry& g) {
     // Drop preview, snap line, playhead, each over the one before: the line a drop snaps to shows
     // through the preview of that drop.
     body = std::move(body).child(render_drop_ghost(v, g));
-    if (v.timeline.snap_line) {
+    if (v.timeline->snap_line) {
         body = std::move(body).child(qa_probe(gui::div()
                                                   .absolute()
                                                   .top(px(0))
                                                   .bottom(px(0))
-                                                  .left(px(g.header_width + g.lane_x(*v.timeline.snap_line) - 0.5f))
+                                                  .left(px(g.header_width + g.lane_x(*v.timeline->snap_line) - 0.5f))
                                                   .w(px(1))
                                                   .bg(snap_color),
                                               "snap-line"));
@@ -961,7 +965,7 @@ gui::Div body(Vexel& v, const TimelineGeometry& g, gui::App& app) {
                          on_view(a, weak, [&](Vexel& view) { scroll_timeline_by_wheel(view, e); });
                      })
                      .on_hover([weak](bool over, gui::Window&, gui::App& a) {
-                         on_view(a, weak, [&](Vexel& view) { view.timeline.pointer_over = over; });
+                         on_view(a, weak, [&](Vexel& view) { view.timeline->pointer_over = over; });
                      })
                      .with(timeline_asset_drop(weak))
                      .child(bounds_reporter(weak, app));
@@ -989,7 +993,7 @@ gui::Div body(Vexel& v, const TimelineGeometry& g, gui::App& app) {
 
 gui::AnyElement render_timeline(Vexel& v, gui::Window& window) {
     using namespace timeline_view_detail;
-    TimelineState& tl = v.timeline;
+    TimelineState& tl = *v.timeline;
     tl.height = timeline_panel_height(v.panels.mode, tl.window_height, tl.custom_height);
     v.frame.timeline_panel_height = tl.height;  // the overlays built after the main area stand above it
     request_timeline_pictures(v);

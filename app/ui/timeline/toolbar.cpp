@@ -12,11 +12,13 @@
 #include "app/vexel/clips/compounds.hpp"
 #include "app/vexel/clips/quick_tools.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/recording/voiceover.hpp"
 #include "app/vexel/recording/voiceover_state.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/timeline/go_to_time.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "app/vexel/timeline/toolbar_ops.hpp"
 #include "core/ops/compound_edit.hpp"
 #include "core/ops/queries.hpp"
@@ -88,7 +90,7 @@ gui::Div timecode(const Vexel& v) {
 }
 
 gui::Div follow_switch(const Vexel& v) {
-    const bool on = v.timeline.follow_playhead;
+    const bool on = v.timeline->follow_playhead;
     gui::Div f = qa_probe(gui::div().id("tl-follow"), "tl-follow");
     f = std::move(f)
             .p_y(px(3))
@@ -102,7 +104,7 @@ gui::Div follow_switch(const Vexel& v) {
     f = kit::with_tip(std::move(f), kit::tip_text("While playing, the timeline follows the red line. It stands "
                                                   "still while your pointer is over the timeline, so you can edit."));
     return std::move(f).on_click(on_view_click(
-        v, [](Vexel& view, gui::Window&) { view.timeline.follow_playhead = !view.timeline.follow_playhead; }));
+        v, [](Vexel& view, gui::Window&) { view.timeline->follow_playhead = !view.timeline->follow_playhead; }));
 }
 
 gui::Div zoom_readout(const Vexel& v) {
@@ -170,7 +172,7 @@ gui::Div voiceover_button(const Vexel& v) {
             .h(px(34))
             .rounded(6)
             .cursor(gui::Cursor::PointingHand);
-    if (const AudioRecorder* rec = v.voiceover.recorder.get()) {
+    if (const AudioRecorder* rec = v.voiceover->recorder.get()) {
         const float level = rec->meter_level();
         const double seconds = voiceover_counter_seconds(v);
         const float dot = 8.0f + 6.0f * std::clamp(std::isnan(level) ? 0.0f : level, 0.0f, 1.0f);
@@ -194,11 +196,11 @@ gui::Div voiceover_button(const Vexel& v) {
 }
 
 std::optional<std::string> compound_path_text(const Vexel& v) {
-    if (v.edit.open_compounds.empty()) return std::nullopt;
+    if (v.edit->open_compounds.empty()) return std::nullopt;
     std::string path = "Inside ";
-    for (std::size_t i = 0; i < v.edit.open_compounds.size(); ++i) {
+    for (std::size_t i = 0; i < v.edit->open_compounds.size(); ++i) {
         if (i) path += "  ›  ";
-        path += core::compound_name(v.project, v.edit.open_compounds[i].compound_id);
+        path += core::compound_name(v.project, v.edit->open_compounds[i].compound_id);
     }
     return path;
 }
@@ -239,7 +241,7 @@ std::optional<gui::Div> compound_crumb(const Vexel& v) {
 
 gui::Div render_timeline_toolbar(const Vexel& v) {
     using namespace ttd;
-    const TimelineState& tl = v.timeline;
+    const TimelineState& tl = *v.timeline;
     const bool magnet = core::magnet_on(v.project);
     const bool small_window = tl.window_height > 0.0f && tl.window_height < 1080.0f;
     gui::Div row = gui::div()

@@ -41,7 +41,7 @@ gui::Div download_section(const Vexel& v) {
     s.child(line("The voices have to be downloaded once.", 12, kit::TEXT));
     s.child(line(fmt::format("About {} MB. After that, Text to voice works without the internet.", voice_pack_mb), 11,
                  kit::MUTED));
-    if (!v.voice.download) {
+    if (!v.voice->download) {
         s.child(kit::primary_button_owned("voice-download", std::nullopt,
                                           fmt::format("Download the voices ({} MB)", voice_pack_mb))
                     .on_click(vexel_click(v, [](Vexel& x) { start_voice_download(x); })));
@@ -60,28 +60,28 @@ gui::Div download_section(const Vexel& v) {
                 cancel_voice_download(x);
             })));
     }
-    if (v.voice.download_error)
-        s.child(qa_probe(line(*v.voice.download_error, 12, kit::DANGER).id("voice-pack-error"), "voice-pack-error"));
+    if (v.voice->download_error)
+        s.child(qa_probe(line(*v.voice->download_error, 12, kit::DANGER).id("voice-pack-error"), "voice-pack-error"));
     return s;
 }
 
 }  // namespace voice_drawer_detail
 
 gui::AnyElement render_voice_drawer(Vexel& v) {
-    const bool box_is_new = !v.voice.script_box;
+    const bool box_is_new = !v.voice->script_box;
     voice_script_input(v);
     // Escape in the script box gives the keys back to the editor, so Ctrl+Z undoes edits again.
-    if (box_is_new && v.voice.script_box && v.services.app != nullptr) {
+    if (box_is_new && v.voice->script_box && v.services.app != nullptr) {
         if (gui::Window* window = gui::Window::current()) {
             v.links.subscriptions.push_back(v.services.app->subscribe<kit::TextInputEvent>(
-                v.voice.script_box->id(),
+                v.voice->script_box->id(),
                 [handle = window->handle(), focus = v.links.focus_handle](const kit::TextInputEvent& e, gui::App& app) {
                     if (e != kit::TextInputEvent::Cancelled) return;
                     if (gui::Window* w = app.window(handle)) gui::focus(*w, focus);
                 }));
         }
     }
-    const VoiceState& s = v.voice;
+    const VoiceState& s = *v.voice;
     const bool advanced = v.panels.mode == EditorMode::Advanced;
     const bool download_needed = voice_files_missing(v);
     const std::optional<std::string> problem = download_needed ? std::nullopt : voice_setup_problem(v);
@@ -127,7 +127,7 @@ gui::AnyElement render_voice_drawer(Vexel& v) {
         if (!advanced && !c.featured && c.id != s.voice) continue;
         voices.child(
             kit::chip(fmt::format("voice-{}", c.id), fmt::format("{} \u00b7 {}", c.name, c.accent), c.id == s.voice)
-                .on_click(vexel_click(v, [id = std::string(c.id)](Vexel& x) { x.voice.voice = id; })));
+                .on_click(vexel_click(v, [id = std::string(c.id)](Vexel& x) { x.voice->voice = id; })));
     }
     col.child(std::move(voices));
 
@@ -136,7 +136,7 @@ gui::AnyElement render_voice_drawer(Vexel& v) {
     for (const SpeedChoice& c : speed_choices)
         speeds.child(kit::chip(fmt::format("voice-speed-{}", c.label), std::string(c.label),
                                std::fabs(c.factor - s.speed) < 0.001f)
-                         .on_click(vexel_click(v, [f = c.factor](Vexel& x) { x.voice.speed = f; })));
+                         .on_click(vexel_click(v, [f = c.factor](Vexel& x) { x.voice->speed = f; })));
     col.child(std::move(speeds));
 
     if (advanced) {
@@ -144,7 +144,7 @@ gui::AnyElement render_voice_drawer(Vexel& v) {
         gui::Div pauses = voice_drawer_detail::chip_row();
         for (const PauseChoice& c : pause_choices)
             pauses.child(kit::chip(fmt::format("voice-pause-{}", c.label), std::string(c.label), c.pause == s.pause)
-                             .on_click(vexel_click(v, [p = c.pause](Vexel& x) { x.voice.pause = p; })));
+                             .on_click(vexel_click(v, [p = c.pause](Vexel& x) { x.voice->pause = p; })));
         col.child(std::move(pauses));
     }
 

@@ -14,7 +14,7 @@ namespace app {
 using gui::px;
 
 std::optional<gui::AnyElement> render_download_question(const Vexel& v) {
-    const std::optional<PendingDownload>& question = v.writing.pending_download;
+    const std::optional<PendingDownload>& question = v.writing->pending_download;
     if (!question) return std::nullopt;
 
     gui::Div buttons = gui::div().flex_row().gap(px(8));

@@ -66,7 +66,7 @@ std::string_view agent_clip_kind_text(core::ClipKind k) {
 }
 
 bool agent_chat_waits(const Vexel& v) {
-    return v.assistant.hooks.chat_waits_for_person && v.assistant.hooks.chat_waits_for_person(v);
+    return v.assistant->hooks.chat_waits_for_person && v.assistant->hooks.chat_waits_for_person(v);
 }
 
 }  // namespace
@@ -131,13 +131,13 @@ core::JsonValue agent_state_json(const Vexel& v) {
     o.set("selection", std::move(selection));
     core::JsonArray tracks, clips, files;
     state_tracks_json(v.project, tracks);
-    state_clips_json(v.project, v.assistant.agent.words_shared, clips);
+    state_clips_json(v.project, v.assistant->agent.words_shared, clips);
     state_files_json(v.project, files);
     o.set("tracks", std::move(tracks));
     o.set("clips", std::move(clips));
     o.set("files", std::move(files));
     o.set("waiting_for_the_person", agent_chat_waits(v));
-    o.set("words_shared", v.assistant.agent.words_shared);
+    o.set("words_shared", v.assistant->agent.words_shared);
     o.set("how_to_edit", agent_how_to_edit);
     core::JsonArray actions;
     for (std::string& a : core::chat_action_names()) actions.emplace_back(std::move(a));
@@ -198,7 +198,7 @@ AgentReply run_agent_steps(Vexel& v, std::string_view body) {
     if (!expect || !expect->is_unsigned()) return agent_error_reply(400, agent_do_texts::send_revision);
     if (expect->as_unsigned() != v.project_revision)
         return agent_status_reply(409, "rejected", agent_do_texts::changed, v.project_revision);
-    const bool asking = v.assistant.hooks.chat_is_asking && v.assistant.hooks.chat_is_asking(v);
+    const bool asking = v.assistant->hooks.chat_is_asking && v.assistant->hooks.chat_is_asking(v);
     if (asking || agent_chat_waits(v))
         return agent_status_reply(409, "busy", agent_do_texts::waiting, v.project_revision);
 
@@ -243,13 +243,13 @@ AgentReply run_agent_steps(Vexel& v, std::string_view body) {
             for (const std::string& id : ids)
                 if (auto refused = step_kind_refusal(v.project, s, id))
                     return agent_error_reply(400, fmt::format("{} Leave \"{}\" out of \"target\".", *refused, id));
-        if (!v.assistant.hooks.run_steps) return agent_error_reply(503, agent_do_texts::no_runner);
+        if (!v.assistant->hooks.run_steps) return agent_error_reply(503, agent_do_texts::no_runner);
         person = v.selection;
         v.selection.selected_clip = ids.front();
         v.selection.also_selected.assign(ids.begin() + 1, ids.end());
         std::ranges::sort(v.selection.also_selected);
     }
-    if (!v.assistant.hooks.run_steps) return agent_error_reply(503, agent_do_texts::no_runner);
+    if (!v.assistant->hooks.run_steps) return agent_error_reply(503, agent_do_texts::no_runner);
 
     std::string described;
     for (const core::ChatStep& s : steps) {
@@ -265,12 +265,12 @@ AgentReply run_agent_steps(Vexel& v, std::string_view body) {
         note = "An AI assistant is editing: " + described + ".";
     }
     const std::uint64_t before = v.project_revision;
-    const std::size_t entries_before = v.assistant.chat.entries.size();
-    AgentStepsOutcome outcome = v.assistant.hooks.run_steps(v, note, steps, needs_approval);
+    const std::size_t entries_before = v.assistant->chat.entries.size();
+    AgentStepsOutcome outcome = v.assistant->hooks.run_steps(v, note, steps, needs_approval);
     if (outcome.waits_for_person) {
         // The plan keeps the clips the target named, and the selection goes back to the person's
         // until they apply it; what they apply is this assistant's edit to undo.
-        auto& entries = v.assistant.chat.entries;
+        auto& entries = v.assistant->chat.entries;
         for (std::size_t i = entries.size(); i > entries_before; --i) {
             ChatEntry& e = entries[i - 1];
             if (e.kind != ChatEntryKind::Plan || e.plan_state != PlanState::Waiting) continue;
@@ -281,7 +281,7 @@ AgentReply run_agent_steps(Vexel& v, std::string_view body) {
         if (person) v.selection = std::move(*person);
         person.reset();
     }
-    if (!needs_approval) v.assistant.agent.last_edit = {v.project_revision != before, v.project_revision};
+    if (!needs_approval) v.assistant->agent.last_edit = {v.project_revision != before, v.project_revision};
     // Steps that were all refused leave the person's selection where it was.
     const bool none_done = std::ranges::none_of(outcome.results, [](const auto& r) { return r.first; });
     if (person && v.project_revision == before && !outcome.waits_for_person && none_done)
@@ -302,11 +302,11 @@ AgentReply run_agent_steps(Vexel& v, std::string_view body) {
 }
 
 AgentReply agent_undo(Vexel& v) {
-    AgentLastEdit& mark = v.assistant.agent.last_edit;
-    if (!mark.changed || mark.revision != v.project_revision || !v.assistant.hooks.undo_assistant_edit)
+    AgentLastEdit& mark = v.assistant->agent.last_edit;
+    if (!mark.changed || mark.revision != v.project_revision || !v.assistant->hooks.undo_assistant_edit)
         return agent_status_reply(409, "rejected", agent_do_texts::only_own, v.project_revision);
     const std::uint64_t before = v.project_revision;
-    v.assistant.hooks.undo_assistant_edit(v);
+    v.assistant->hooks.undo_assistant_edit(v);
     mark = {};
     if (v.project_revision == before)
         return agent_status_reply(409, "rejected", agent_do_texts::nothing_undone, v.project_revision);
@@ -319,7 +319,7 @@ AgentReply agent_undo(Vexel& v) {
 bool handle_agent_request(Vexel& v, AgentCall call) {
     // The server gave up on this call (504): it must have no effect.
     if (call.reply.is_closed()) return false;
-    ++v.assistant.agent.calls;
+    ++v.assistant->agent.calls;
     AgentReply reply;
     if (call.method == "GET" && call.path == "/v1/state") reply = agent_json_reply(agent_state_json(v), 200);
     else if (call.method == "GET" && call.path == "/v1/commands") {
@@ -354,7 +354,7 @@ gui::Task<void> pump_agent_calls(base::Receiver<AgentCall> calls, gui::WeakEntit
 }  // namespace
 
 void set_assistants_enabled(Vexel& v, bool on) {
-    AgentBridge& bridge = v.assistant.agent;
+    AgentBridge& bridge = v.assistant->agent;
     // The pump goes first: with the call queue closed, stopping the server waits for no answer.
     bridge.pump_task.reset();
     bridge.server.reset();  // the listener closes at once
@@ -385,10 +385,10 @@ void set_assistants_enabled(Vexel& v, bool on) {
     }
 }
 
-void agent_switch_clicked(Vexel& v) { set_assistants_enabled(v, !v.assistant.agent.server.has_value()); }
+void agent_switch_clicked(Vexel& v) { set_assistants_enabled(v, !v.assistant->agent.server.has_value()); }
 
 void agent_words_click(Vexel& v) {
-    AgentBridge& bridge = v.assistant.agent;
+    AgentBridge& bridge = v.assistant->agent;
     bridge.words_shared = bridge.server.has_value() && !bridge.words_shared;
 }
 
@@ -400,7 +400,7 @@ void agent_copy_click(Vexel& v, gui::Clipboard& clipboard, std::size_t row) {
 }
 
 std::string agent_ready_text(const Vexel& v) {
-    const std::uint64_t n = v.assistant.agent.calls;
+    const std::uint64_t n = v.assistant->agent.calls;
     return "Ready. " + std::to_string(n) + (n == 1 ? " call" : " calls") +
            " so far. Switch it off and on again for a new key.";
 }

@@ -36,9 +36,9 @@ gui::Task<void> ask_task(gui::WeakEntity<Vexel> view, gui::App& app, AssistantAs
     std::expected<std::string, std::string> outcome = co_await job;
     (void)view.update(app, [&](Vexel& v, gui::Context<Vexel>& cx) {
         // The task is ending: its handle is let go rather than cancelled under it.
-        if (v.assistant.chat.ask_task) {
-            v.assistant.chat.ask_task->detach();
-            v.assistant.chat.ask_task.reset();
+        if (v.assistant->chat.ask_task) {
+            v.assistant->chat.ask_task->detach();
+            v.assistant->chat.ask_task.reset();
         }
         const std::optional<double> limit = ask.local_map || ask.server_map ? std::optional(ask.length) : std::nullopt;
         finish_assistant_answer(v, outcome, ask.request, context, limit);
@@ -50,11 +50,11 @@ gui::Task<void> warm_task(gui::WeakEntity<Vexel> view, gui::App& app, AssistantA
     auto job = app.background().spawn([ask] { assistant_warm_up_job(ask); });
     co_await job;
     (void)view.update(app, [&](Vexel& v, gui::Context<Vexel>& cx) {
-        if (v.assistant.chat.warm_task) {
-            v.assistant.chat.warm_task->detach();
-            v.assistant.chat.warm_task.reset();
+        if (v.assistant->chat.warm_task) {
+            v.assistant->chat.warm_task->detach();
+            v.assistant->chat.warm_task.reset();
         }
-        v.assistant.chat.warming = false;
+        v.assistant->chat.warming = false;
         after_writer_job(v);
         cx.notify();
     });
@@ -63,9 +63,9 @@ gui::Task<void> warm_task(gui::WeakEntity<Vexel> view, gui::App& app, AssistantA
 gui::Task<void> idle_stop_timer(gui::WeakEntity<Vexel> view, gui::App& app, std::chrono::milliseconds after) {
     co_await app.foreground().timer(after);
     (void)view.update(app, [&](Vexel& v, gui::Context<Vexel>&) {
-        if (v.assistant.chat.idle_task) {
-            v.assistant.chat.idle_task->detach();
-            v.assistant.chat.idle_task.reset();
+        if (v.assistant->chat.idle_task) {
+            v.assistant->chat.idle_task->detach();
+            v.assistant->chat.idle_task.reset();
         }
         stop_idle_writer(v);
     });
@@ -115,7 +115,7 @@ std::expected<std::string, std::string> with_writer_slot(WriterHold& hold, F&& b
 using namespace ask_job_detail;
 
 bool assistant_model_usable(const Vexel& v) {
-    switch (v.assistant.chat.model_use) {
+    switch (v.assistant->chat.model_use) {
     case ChatModelUse::Off: return false;
     case ChatModelUse::On: return true;
     case ChatModelUse::WhenDownloaded: break;
@@ -147,7 +147,7 @@ void assistant_warm_up_job(const AssistantAsk& ask) {
 }
 
 void ensure_assistant_model(Vexel& v, std::string_view text, const RequestContext& context) {
-    ChatState& chat = v.assistant.chat;
+    ChatState& chat = v.assistant->chat;
     AssistantAsk ask;
     ask.request = std::string(text);
     ask.model = assistant_model_path();
@@ -190,7 +190,7 @@ std::optional<std::string> assistant_video_map(const core::Project& project) {
 
 void finish_assistant_answer(Vexel& v, const std::expected<std::string, std::string>& outcome, std::string_view text,
                              const RequestContext& context, std::optional<double> map_limit) {
-    ChatState& chat = v.assistant.chat;
+    ChatState& chat = v.assistant->chat;
     chat.busy = false;
     if (!outcome) {
         add_assistant_text(v, outcome.error());
@@ -207,7 +207,7 @@ void finish_assistant_answer(Vexel& v, const std::expected<std::string, std::str
 }
 
 void stop_assistant_request(Vexel& v) {
-    ChatState& chat = v.assistant.chat;
+    ChatState& chat = v.assistant->chat;
     chat.busy = false;
     chat.ask_task.reset();
     stop_running_child(v);
@@ -215,7 +215,7 @@ void stop_assistant_request(Vexel& v) {
 }
 
 void warm_up_writer(Vexel& v) {
-    ChatState& chat = v.assistant.chat;
+    ChatState& chat = v.assistant->chat;
     if (chat.busy || chat.warming || !assistant_model_usable(v) || v.services.app == nullptr) return;
     const TotalMemory memory = total_memory_gib();
     if (!memory.known || memory.gib < warm_up_min_gib) return;
@@ -235,7 +235,7 @@ void warm_up_writer(Vexel& v) {
 }
 
 void stop_writer(Vexel& v) {
-    ChatState& chat = v.assistant.chat;
+    ChatState& chat = v.assistant->chat;
     if (chat.busy || chat.warming) {
         chat.stop_wanted = true;
         return;
@@ -247,7 +247,7 @@ void stop_writer(Vexel& v) {
 }
 
 void after_writer_job(Vexel& v) {
-    ChatState& chat = v.assistant.chat;
+    ChatState& chat = v.assistant->chat;
     if (std::exchange(chat.stop_wanted, false)) {
         stop_writer(v);
         return;
@@ -258,7 +258,7 @@ void after_writer_job(Vexel& v) {
 }
 
 void stop_idle_writer(Vexel& v) {
-    ChatState& chat = v.assistant.chat;
+    ChatState& chat = v.assistant->chat;
     if (chat.busy) return;
     // Never waits: a job holding the slot means the writer is in use.
     std::unique_lock lock(chat.writer->mutex, std::try_to_lock);
@@ -280,7 +280,7 @@ gui::Task<void> model_download_task(base::Receiver<ModelDownloadMessage> rx, gui
         if (!m) co_return;
         const bool last = m->failed || m->progress >= 1.5;
         (void)with_vexel(app, view, [&](Vexel& v) {
-            ChatState& chat = v.assistant.chat;
+            ChatState& chat = v.assistant->chat;
             const bool downloading = chat.download.stage == ModelDownload::Stage::Downloading;
             if (mine->load() || (downloading && chat.download.cancel != mine)) return;
             if (!last) {
@@ -305,7 +305,7 @@ gui::Task<void> model_download_task(base::Receiver<ModelDownloadMessage> rx, gui
 }  // namespace ask_job_detail
 
 void download_assistant_model(Vexel& v) {
-    ChatState& chat = v.assistant.chat;
+    ChatState& chat = v.assistant->chat;
     if (chat.download.stage != ModelDownload::Stage::OfferMade) return;
     std::string request = std::move(chat.download.request);
     chat.download = {};
@@ -339,7 +339,7 @@ void follow_model_download(Vexel& v, base::Receiver<ModelDownloadMessage> rx, st
 }
 
 void cancel_assistant_model_download(Vexel& v) {
-    ChatState& chat = v.assistant.chat;
+    ChatState& chat = v.assistant->chat;
     if (chat.download.stage != ModelDownload::Stage::Downloading) return;
     if (chat.download.cancel) chat.download.cancel->store(true);
     chat.download = {};

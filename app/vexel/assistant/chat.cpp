@@ -57,7 +57,7 @@ bool run_steps_now(Vexel& v, const std::vector<core::ChatStep>& steps, std::opti
 void run_plan_steps(Vexel& v, std::string_view request, std::vector<core::ChatStep> steps,
                     const std::vector<std::string>& targets);
 
-ChatState& chat_of(Vexel& v) { return v.assistant.chat; }
+ChatState& chat_of(Vexel& v) { return v.assistant->chat; }
 
 std::string trim_blank(std::string_view s) {
     // Blanks, line ends, no-break and ideographic spaces.
@@ -415,7 +415,7 @@ void apply_plan(Vexel& v) {
     const std::uint64_t before = v.project_revision;
     run_plan_steps(v, request, chat.entries[*newest].steps, targets);
     // An assistant's plan the person applied is that assistant's last edit, for it to take back.
-    if (from_agent) v.assistant.agent.last_edit = {v.project_revision != before, v.project_revision};
+    if (from_agent) v.assistant->agent.last_edit = {v.project_revision != before, v.project_revision};
 }
 
 void cancel_waiting_plans(Vexel& v) {
@@ -963,7 +963,7 @@ void open_ask_tab(Vexel& v, bool focus_box) {
 }
 
 bool chat_waits_for_person(const Vexel& v) {
-    return std::ranges::any_of(v.assistant.chat.entries, [](const ChatEntry& e) {
+    return std::ranges::any_of(v.assistant->chat.entries, [](const ChatEntry& e) {
         return (e.kind == ChatEntryKind::Plan && e.plan_state == PlanState::Waiting) ||
                (e.kind == ChatEntryKind::Question && e.question_state == QuestionState::Waiting);
     });

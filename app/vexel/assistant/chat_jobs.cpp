@@ -96,25 +96,25 @@ std::optional<std::string> own_sentence(const Vexel& v, const Watch& w) {
 bool running(const Vexel& v, const Watch& w) {
     switch (w.job) {
     case Job::Captions:
-        return listening(v) || download_question_open(v) || v.captions.listening.language_question.has_value();
-    case Job::Loudness: return v.voice.loudness_running;
-    case Job::Colour: return v.clip_tools.colour_fix.has_value();
+        return listening(v) || download_question_open(v) || v.captions->listening.language_question.has_value();
+    case Job::Loudness: return v.voice->loudness_running;
+    case Job::Colour: return v.clip_tools->colour_fix.has_value();
     case Job::GreenScreen: {
         const auto clip = v.project.clips.find(w.clip_id);
         if (clip == v.project.clips.end()) return false;
         return !core::clip_chroma_key(clip->second) && !own_sentence(v, w);
     }
-    case Job::FaceBlur: return v.clip_tools.face_job.has_value();
-    case Job::Reframe: return v.clip_tools.reframe_job.has_value();
+    case Job::FaceBlur: return v.clip_tools->face_job.has_value();
+    case Job::Reframe: return v.clip_tools->reframe_job.has_value();
     case Job::VoiceClean: return voice_clean_busy_text(v).has_value();
-    case Job::Voice: return v.voice.job.has_value();
-    case Job::Moments: return v.moments.job || v.moments.find_after_listening || v.moments.find_after_import;
+    case Job::Voice: return v.voice->job.has_value();
+    case Job::Moments: return v.moments->job || v.moments->find_after_listening || v.moments->find_after_import;
     }
     return false;
 }
 
 std::string captions_end(const Vexel& v, const Watch& w) {
-    if (const std::optional<std::string>& error = v.captions.caption_error)
+    if (const std::optional<std::string>& error = v.captions->caption_error)
         return "I couldn't make the captions. " + as_sentence(*error);
     // A stop says so on the status line; other sentences there are not the captions'.
     if (const std::optional<std::string> said = own_sentence(v, w);
@@ -124,19 +124,19 @@ std::string captions_end(const Vexel& v, const Watch& w) {
         std::ranges::count_if(v.project.clips, [](const auto& c) { return core::is_spoken_caption(c.second); }));
     if (n == 0)
         return "I couldn't make the captions. " +
-               as_sentence(v.captions.listening.message.value_or(std::string(no_speech_text)));
+               as_sentence(v.captions->listening.message.value_or(std::string(no_speech_text)));
     return fmt::format("The captions are made: {}. Their style is in the Captions panel on the left.",
                        counted(n, "caption", "captions"));
 }
 
 std::string voice_end(const Vexel& v, const Watch& w) {
-    if (v.voice.error) return "I couldn't make the voice. " + as_sentence(*v.voice.error);
+    if (v.voice->error) return "I couldn't make the voice. " + as_sentence(*v.voice->error);
     if (auto said = own_sentence(v, w)) return *said;
     return "The voice is made and placed at the playhead.";
 }
 
 std::string moments_end(const Vexel& v) {
-    const MomentsState& m = v.moments;
+    const MomentsState& m = *v.moments;
     if (m.moments.empty())
         return "I couldn't find any best moments. " +
                as_sentence(m.message.value_or("Nothing stood out in this video"));
@@ -176,7 +176,7 @@ std::optional<std::string> end_text(const Vexel& v, const Watch& w) {
 
 void watch_chat_job(Vexel& v, core::ChatAction action) {
     namespace d = chat_jobs_detail;
-    ChatState& chat = v.assistant.chat;
+    ChatState& chat = v.assistant->chat;
     if (chat.entries.empty() || !d::job_of(action)) return;
     ChatEntry& e = chat.entries.back();
     if (e.kind != ChatEntryKind::AssistantText && e.kind != ChatEntryKind::Results) return;
@@ -194,14 +194,14 @@ void watch_chat_job(Vexel& v, core::ChatAction action) {
 }
 
 bool chat_watches_jobs(const Vexel& v) {
-    return std::ranges::any_of(v.assistant.chat.entries,
+    return std::ranges::any_of(v.assistant->chat.entries,
                                [](const ChatEntry& e) { return chat_jobs_detail::watch_of(e).has_value(); });
 }
 
 void report_ended_chat_jobs(Vexel& v) {
     namespace d = chat_jobs_detail;
     std::vector<std::string> said;
-    for (ChatEntry& e : v.assistant.chat.entries) {
+    for (ChatEntry& e : v.assistant->chat.entries) {
         const std::optional<d::Watch> w = d::watch_of(e);
         if (!w) continue;
         std::optional<std::string> text = d::end_text(v, *w);

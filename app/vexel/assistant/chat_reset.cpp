@@ -12,7 +12,7 @@
 namespace app {
 
 void stop_running_child(Vexel& v) {
-    RunningChild& running = *v.assistant.chat.running;
+    RunningChild& running = *v.assistant->chat.running;
     std::lock_guard lock(running.mutex);
     if (running.slot) stop_child_process(*running.slot);
 }
@@ -24,7 +24,7 @@ ChatModelUse initial_model_use() {
 }
 
 void reset_assistant(Vexel& v) {
-    ChatState& chat = v.assistant.chat;
+    ChatState& chat = v.assistant->chat;
     chat.entries.clear();
     chat.pending_words.reset();
     ++chat.generation;

@@ -35,7 +35,7 @@ gui::Task<void> finish_chat_server_test(gui::WeakEntity<Vexel> view, gui::App& a
     });
     std::expected<void, std::string> result = co_await job;
     (void)view.update(app, [&](Vexel& v, gui::Context<Vexel>& cx) {
-        ChatServerPanel& p = v.assistant.chat.server;
+        ChatServerPanel& p = v.assistant->chat.server;
         p.message = result ? std::string(server_card_texts::works) : result.error();
         // The task is ending: its handle is let go rather than cancelled under it.
         if (p.test) {
@@ -50,7 +50,7 @@ gui::Task<void> server_key_saved_task(base::Receiver<bool> rx, gui::WeakEntity<V
     auto receiving = gui::receive(rx);
     std::optional<bool> saved = co_await receiving;
     (void)with_vexel(app, view, [&](Vexel& v) {
-        ChatServerPanel& p = v.assistant.chat.server;
+        ChatServerPanel& p = v.assistant->chat.server;
         if (!p.open || !p.key_reading) return;
         p.key_reading = false;
         p.key_saved = saved.value_or(false);
@@ -58,7 +58,7 @@ gui::Task<void> server_key_saved_task(base::Receiver<bool> rx, gui::WeakEntity<V
 }
 
 void finish_server_save(Vexel& v, const std::string& address) {
-    ChatServerPanel& p = v.assistant.chat.server;
+    ChatServerPanel& p = v.assistant->chat.server;
     p.message = std::string(address.empty() ? server_card_texts::cleared : server_card_texts::saved);
     p.url = address;
     if (address.empty()) p.enabled = false;
@@ -66,7 +66,7 @@ void finish_server_save(Vexel& v, const std::string& address) {
 }
 
 void server_key_kept(Vexel& v, const std::string& address, std::expected<void, std::string> stored) {
-    ChatServerPanel& p = v.assistant.chat.server;
+    ChatServerPanel& p = v.assistant->chat.server;
     if (!stored) {
         p.message = std::move(stored.error());
         return;
@@ -82,7 +82,7 @@ gui::Task<void> server_key_store_task(base::Receiver<std::expected<void, std::st
     auto receiving = gui::receive(rx);
     auto stored = co_await receiving;
     (void)with_vexel(app, view, [&](Vexel& v) {
-        if (!v.assistant.chat.server.open) return;
+        if (!v.assistant->chat.server.open) return;
         server_key_kept(v, address,
                         stored ? std::move(*stored)
                                : std::expected<void, std::string>(std::unexpected(std::string(
@@ -105,7 +105,7 @@ std::expected<void, std::string> test_chat_server_request(const std::string& add
 }
 
 void toggle_chat_server_panel(Vexel& v) {
-    ChatServerPanel& p = v.assistant.chat.server;
+    ChatServerPanel& p = v.assistant->chat.server;
     const bool was_open = p.open;
     p = ChatServerPanel{};
     p.open = !was_open;
@@ -127,7 +127,7 @@ void toggle_chat_server_panel(Vexel& v) {
 }
 
 void save_chat_server(Vexel& v, std::string_view typed_address, std::string_view typed_key) {
-    ChatServerPanel& p = v.assistant.chat.server;
+    ChatServerPanel& p = v.assistant->chat.server;
     const std::string address = trim_blanks(typed_address);
     if (!address.empty() && !chat_server_address_allowed(address)) {
         p.message = std::string(server_card_texts::not_https);
@@ -154,7 +154,7 @@ void save_chat_server(Vexel& v, std::string_view typed_address, std::string_view
 }
 
 void test_chat_server(Vexel& v, std::string_view typed_address, std::string_view typed_key) {
-    ChatServerPanel& p = v.assistant.chat.server;
+    ChatServerPanel& p = v.assistant->chat.server;
     std::string address = trim_blanks(typed_address);
     if (address.empty()) address = p.url;
     if (!chat_server_address_allowed(address)) {
@@ -171,7 +171,7 @@ void test_chat_server(Vexel& v, std::string_view typed_address, std::string_view
 }
 
 void set_chat_server_enabled(Vexel& v, bool on) {
-    ChatServerPanel& p = v.assistant.chat.server;
+    ChatServerPanel& p = v.assistant->chat.server;
     if (on && !chat_server_address_allowed(p.url)) {
         p.message = std::string(server_card_texts::type_first);
         return;
@@ -182,13 +182,13 @@ void set_chat_server_enabled(Vexel& v, bool on) {
 }
 
 void set_chat_server_footage(Vexel& v, bool on) {
-    ChatServerPanel& p = v.assistant.chat.server;
+    ChatServerPanel& p = v.assistant->chat.server;
     p.send_footage = on;
     save_chat_server_settings(folder_of(v), settings_of(p));
 }
 
 void forget_chat_server_key(Vexel& v) {
-    ChatServerPanel& p = v.assistant.chat.server;
+    ChatServerPanel& p = v.assistant->chat.server;
     // Removing is never a failure, so nothing waits for the keychain's answer.
     if (!keychain_off_thread(v) || !run_on_keychain_thread([] { (void)store_chat_server_key(""); }))
         (void)store_chat_server_key("");

@@ -17,6 +17,7 @@
 #include "app/vexel/captions/listening.hpp"
 #include "app/vexel/captions/transcript_edit.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/export/export.hpp"
 #include "app/vexel/look/clip_tools_state.hpp"
@@ -268,7 +269,7 @@ AppStepReply undoable(std::string text) { return {std::move(text), true}; }
 // The Ask panel gives way in a narrow window so the panel the step opens on the left can be seen;
 // the steps that open nothing there leave it.
 void make_room_for_app_step(Vexel& v, ChatAction a) {
-    const float width = v.menus.window_width;
+    const float width = v.menus->window_width;
     if (width <= 0.0f || width >= narrow_window_width) return;
     if (a == ChatAction::Silences || a == ChatAction::Loudness || a == ChatAction::GreenScreen ||
         a == ChatAction::Reframe || a == ChatAction::VoiceClean)
@@ -280,10 +281,10 @@ AppStepReply captions_app_step(Vexel& v, const core::ChatStep& step) {
     if (const std::optional<std::size_t> language = step_caption_language(step.s)) set_caption_language(v, *language);
     set_drawer_page(v, DrawerPage::Captions);
     // A sentence left from an earlier try must not be taken for this one's.
-    v.captions.caption_error.reset();
+    v.captions->caption_error.reset();
     const core::Project before = v.project;
     make_captions(v);
-    if (v.captions.caption_error) return plain(fmt::format("Captions: {}", *v.captions.caption_error));
+    if (v.captions->caption_error) return plain(fmt::format("Captions: {}", *v.captions->caption_error));
     if (!listening(v) && !download_question_open(v)) {
         // The words were all heard before: the captions are made already, now or by an earlier ask.
         const auto n = static_cast<std::size_t>(
@@ -298,7 +299,7 @@ AppStepReply captions_app_step(Vexel& v, const core::ChatStep& step) {
 
 AppStepReply silences_app_step(Vexel& v) {
     open_review(v, ReviewKind::Pauses);
-    const std::size_t found = v.edit.cut_review ? v.edit.cut_review->entries.size() : 0;
+    const std::size_t found = v.edit->cut_review ? v.edit->cut_review->entries.size() : 0;
     const double removed = found > 0 ? edit_with_undo_cut_reviewed(v) : 0.0;
     cancel_review(v);
     if (!(removed > 0.0)) return plain("I didn't find any silent pauses to cut.");
@@ -306,16 +307,16 @@ AppStepReply silences_app_step(Vexel& v) {
 }
 
 AppStepReply loudness_app_step(Vexel& v) {
-    if (v.voice.loudness_running) return plain("Already measuring the loudness.");
+    if (v.voice->loudness_running) return plain("Already measuring the loudness.");
     std::size_t muted = 0;
     if (!loudness_items(v, muted).empty()) {
         std::vector<std::filesystem::path> waiting = voice_clean_assets(v);
-        std::erase_if(waiting, [&](const std::filesystem::path& p) { return v.voice.clean_failed.contains(p); });
+        std::erase_if(waiting, [&](const std::filesystem::path& p) { return v.voice->clean_failed.contains(p); });
         if (!waiting.empty()) return plain(std::string(still_cleaning_text));
     }
     const std::uint64_t before = v.project_revision;
     even_out_loudness(v);
-    if (v.voice.loudness_running)
+    if (v.voice->loudness_running)
         return plain(
             "Measuring the loudness of each clip: it takes a moment, and the volumes then match. Undo takes it "
             "back.");
@@ -346,7 +347,7 @@ AppStepReply green_screen_app_step(Vexel& v) {
 }
 
 AppStepReply face_blur_app_step(Vexel& v) {
-    if (v.clip_tools.face_job) return plain("Already looking for the face.");
+    if (v.clip_tools->face_job) return plain("Already looking for the face.");
     if (auto r = pick_clip_for_step(v)) return plain(std::move(*r));
     if (auto r = check_selection_for_step(v, true)) return plain(std::move(*r));
     start_face_blur(v);
@@ -389,7 +390,7 @@ AppStepReply narrate_app_step(Vexel& v, const core::ChatStep& step) {
     set_drawer_page(v, DrawerPage::Voice);
     const std::string text(base::trim_white_space(step.s));
     if (text.empty()) return plain("Type your words in the Voice panel on the left, pick a voice and press Speak.");
-    if (v.voice.job) return plain("A voice is already being made: wait for it to finish.");
+    if (v.voice->job) return plain("A voice is already being made: wait for it to finish.");
     // Never sent to a download this version cannot make.
     if (voice_files_missing(v) && voice_pack_uncheckable(v)) return plain(std::string(voices_unchecked_text));
     if (voice_files_missing(v))
@@ -400,7 +401,7 @@ AppStepReply narrate_app_step(Vexel& v, const core::ChatStep& step) {
     // The words go into the script box too, so the Voice page shows what is being spoken.
     set_voice_script(v, text);
     start_narration(v, text);
-    if (v.voice.error) return plain(*v.voice.error);
+    if (v.voice->error) return plain(*v.voice->error);
     return plain(
         "Making the voice: it is placed at the playhead when ready (the Voice panel shows its progress). Undo "
         "takes it off.");
@@ -408,7 +409,7 @@ AppStepReply narrate_app_step(Vexel& v, const core::ChatStep& step) {
 
 AppStepReply best_moments_app_step(Vexel& v) {
     if (v.project.clips.empty()) return plain("Put a video on the timeline first: the best moments are found in it.");
-    const MomentsState& m = v.moments;
+    const MomentsState& m = *v.moments;
     if (m.job || m.find_after_listening || m.find_after_import) return plain("Already looking for the best moments.");
     find_moments(v);
     return plain(

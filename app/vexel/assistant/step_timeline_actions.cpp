@@ -11,6 +11,7 @@
 #include "app/vexel/captions/caption_edits.hpp"
 #include "app/vexel/assistant/step_handlers.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
 #include "app/vexel/timeline/selection.hpp"
@@ -149,7 +150,7 @@ R cut_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
     }
     case ChatAction::Chapters: {
         find_chapters(v);
-        if (v.edit.chapter_error) return StepResult::refusal(*v.edit.chapter_error);
+        if (v.edit->chapter_error) return StepResult::refusal(*v.edit->chapter_error);
         const std::size_t put = edit_with_undo_chapters(v);
         if (put == 0) return refuse("I couldn't find where one part ends and the next begins.");
         return StepResult::answer(fmt::format("Put {} chapter marker{} on the timeline", put, plural(put)));

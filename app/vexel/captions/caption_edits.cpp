@@ -1,6 +1,7 @@
 #include "app/vexel/captions/caption_edits.hpp"
 
 #include "app/vexel/captions/caption_styles.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/text/brand.hpp"
 #include "app/vexel/text/text_tool.hpp"
@@ -12,18 +13,18 @@ namespace app {
 
 void find_chapters(Vexel& v) {
     const std::vector<core::ChapterWord> words = core::chapter_words(v.project);
-    v.edit.chapters_copied = false;
-    v.edit.chapters_placed = false;
+    v.edit->chapters_copied = false;
+    v.edit->chapters_placed = false;
     auto found = core::find_chapters(words, core::duration(v.project));
     if (!found) {
-        v.edit.chapter_text.clear();
-        v.edit.chapter_note.reset();
-        v.edit.chapter_error = std::move(found.error());
+        v.edit->chapter_text.clear();
+        v.edit->chapter_note.reset();
+        v.edit->chapter_error = std::move(found.error());
         return;
     }
-    v.edit.chapter_text = core::chapter_list_text(found->marks);
-    v.edit.chapter_note = std::move(found->note);
-    v.edit.chapter_error.reset();
+    v.edit->chapter_text = core::chapter_list_text(found->marks);
+    v.edit->chapter_note = std::move(found->note);
+    v.edit->chapter_error.reset();
 }
 
 void apply_caption_style(Vexel& v, core::TextStyle style) {

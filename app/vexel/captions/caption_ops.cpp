@@ -92,26 +92,26 @@ std::string_view words_at_a_time_label(std::size_t choice) {
 
 void make_captions_from_words(Vexel& v, bool already_in_edit) {
     if (core::timeline_words(v.project).empty()) {
-        v.captions.caption_error = std::string(no_speech_text);
+        v.captions->caption_error = std::string(no_speech_text);
         return;
     }
     const std::size_t n = core::words_at_a_time(v.panels.caption_words_choice);
     std::size_t kept = 0;
     if (already_in_edit) kept = core::build_caption_clips(v.project, n, true);
     else edit_with_undo(v, [&](core::Project& p) { kept = core::build_caption_clips(p, n, true); });
-    v.captions.kept_captions = kept;
+    v.captions->kept_captions = kept;
 }
 
 void make_captions(Vexel& v) {
     // The writer program's memory is wanted for listening.
-    if (v.writing.stop_serving) v.writing.stop_serving(v);
-    if (v.captions.listening.captions_wanted) return;  // already on their way, once listening ends
-    v.captions.model_to_download.reset();
+    if (v.writing->stop_serving) v.writing->stop_serving(v);
+    if (v.captions->listening.captions_wanted) return;  // already on their way, once listening ends
+    v.captions->model_to_download.reset();
     if (!has_sound_to_hear(v.project) || !(core::duration(v.project) > 0.0)) {
-        v.captions.caption_error = std::string(nothing_to_listen_text);
+        v.captions->caption_error = std::string(nothing_to_listen_text);
         return;
     }
-    v.captions.caption_error.reset();
+    v.captions->caption_error.reset();
     // Words heard with another language or model are heard again with the one chosen now.
     if (const std::vector<std::string> stale = stale_transcript_assets(v); !stale.empty()) {
         edit_with_undo(v, [&](core::Project& p) {
@@ -120,16 +120,16 @@ void make_captions(Vexel& v) {
     }
     if (untranscribed_sources(v).empty()) {
         make_captions_from_words(v, false);
-        if (v.captions.hooks.make_taken) v.captions.hooks.make_taken(v);
+        if (v.captions->hooks.make_taken) v.captions->hooks.make_taken(v);
         return;
     }
-    v.captions.listening.captions_wanted = true;
+    v.captions->listening.captions_wanted = true;
     start_transcript(v);
     if (!listening(v) && !download_question_open(v)) {
         // Nothing started: the reason goes where the captions panel shows it.
-        v.captions.listening.captions_wanted = false;
-        v.captions.caption_error = v.captions.listening.message;
-    } else if (v.captions.hooks.make_taken) v.captions.hooks.make_taken(v);
+        v.captions->listening.captions_wanted = false;
+        v.captions->caption_error = v.captions->listening.message;
+    } else if (v.captions->hooks.make_taken) v.captions->hooks.make_taken(v);
 }
 
 void turn_captions_off(Vexel& v) {

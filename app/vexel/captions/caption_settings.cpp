@@ -86,14 +86,14 @@ std::optional<captions::SpeechModel> language_own_model(std::size_t language) {
 }
 
 captions::SpeechModel model_for_listening(const Vexel& v) {
-    const CaptionsSettings& s = v.captions.settings;
+    const CaptionsSettings& s = v.captions->settings;
     if (auto own = own_model(s.language); own && s.trained && obtainable(*own)) return *own;
     const auto index = std::min<std::size_t>(static_cast<std::size_t>(s.model), 2);
     return general_speech_models()[index];
 }
 
 std::string speech_model_label(const Vexel& v) {
-    const CaptionsSettings& s = v.captions.settings;
+    const CaptionsSettings& s = v.captions->settings;
     if (auto own = own_model(s.language); own && s.trained && obtainable(*own))
         return fmt::format("{} speech model", caption_languages[s.language].label);
     return "speech model";
@@ -101,7 +101,7 @@ std::string speech_model_label(const Vexel& v) {
 
 void set_caption_language(Vexel& v, std::size_t index) {
     if (index >= caption_languages.size()) return;
-    CaptionsSettings& s = v.captions.settings;
+    CaptionsSettings& s = v.captions->settings;
     s.language = index;
     if (index == 0) {
         s.trained = false;
@@ -116,17 +116,17 @@ void set_caption_language(Vexel& v, std::size_t index) {
 }
 
 void choose_trained_model(Vexel& v) {
-    v.captions.settings.trained = true;
+    v.captions->settings.trained = true;
     save_caption_settings(v);
 }
 
 void choose_general_model(Vexel& v, std::size_t index) {
     if (index > 2) return;
-    v.captions.settings.model = static_cast<SpeechModel>(index);
-    v.captions.settings.trained = false;
+    v.captions->settings.model = static_cast<SpeechModel>(index);
+    v.captions->settings.trained = false;
     save_caption_settings(v);
 }
 
-void save_caption_settings(Vexel& v) { (void)write_captions_settings(captions_settings_path(), v.captions.settings); }
+void save_caption_settings(Vexel& v) { (void)write_captions_settings(captions_settings_path(), v.captions->settings); }
 
 }  // namespace app

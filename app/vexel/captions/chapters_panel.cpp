@@ -7,6 +7,7 @@
 
 #include "app/shell/app_log.hpp"
 #include "app/shell/data_dir.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/writer/ai_account.hpp"
 #include "app/vexel/writer/writer_state.hpp"
 #include "app/vexel/captions/captions_state.hpp"
@@ -39,7 +40,7 @@ gui::Task<void> ai_key_read_task(base::Receiver<std::optional<std::string>> rx, 
     auto receiving = gui::receive(rx);
     std::optional<std::optional<std::string>> key = co_await receiving;
     (void)with_vexel(app, view, [&](Vexel& v) {
-        AiAccountState& ai = v.writing.ai;
+        AiAccountState& ai = v.writing->ai;
         if (ai.key_reading != provider) return;
         ai.key_reading.reset();
         if (!ai.key_cache || ai.key_cache->first != provider)
@@ -50,7 +51,7 @@ gui::Task<void> ai_key_read_task(base::Receiver<std::optional<std::string>> rx, 
 }  // namespace chapters_ai
 
 std::vector<std::string> chapter_problems(const Vexel& v) {
-    const std::string_view text = v.edit.chapter_text;
+    const std::string_view text = v.edit->chapter_text;
     if (base::trim_white_space(text).empty()) return {};
     std::vector<std::string> problems;
     // A line that is not a time and a title would be left out of the markers without a word.
@@ -70,7 +71,7 @@ std::vector<std::string> chapter_problems(const Vexel& v) {
 }
 
 std::optional<std::string> cached_ai_key(Vexel& v, core::AiProvider provider) {
-    AiAccountState& ai = v.writing.ai;
+    AiAccountState& ai = v.writing->ai;
     auto& cache = ai.key_cache;
     if (cache && cache->first == provider) return cache->second;
     const std::optional<std::filesystem::path> folder = data_dir();
@@ -96,16 +97,16 @@ std::optional<std::string> cached_ai_key(Vexel& v, core::AiProvider provider) {
 }
 
 void set_chapter_text(Vexel& v, std::string text) {
-    if (text == v.edit.chapter_text) return;
-    v.edit.chapter_text = std::move(text);
-    v.edit.chapters_copied = false;
-    v.edit.chapters_placed = false;
+    if (text == v.edit->chapter_text) return;
+    v.edit->chapter_text = std::move(text);
+    v.edit->chapters_copied = false;
+    v.edit->chapters_placed = false;
 }
 
-void mark_chapters_copied(Vexel& v) { v.edit.chapters_copied = true; }
+void mark_chapters_copied(Vexel& v) { v.edit->chapters_copied = true; }
 
 bool ai_account_ready(Vexel& v) {
-    auto& settings = v.writing.ai.settings;
+    auto& settings = v.writing->ai.settings;
     if (!settings) {
         const std::optional<std::filesystem::path> folder = data_dir();
         settings = folder ? core::read_ai_settings(*folder) : core::AiSettings{};
@@ -114,15 +115,15 @@ bool ai_account_ready(Vexel& v) {
 }
 
 void start_chapter_titles(Vexel& v) {
-    ChaptersUiState& ui = v.captions.chapters;
+    ChaptersUiState& ui = v.captions->chapters;
     if (ui.busy || !ai_account_ready(v)) return;
-    const core::AiProvider provider = *v.writing.ai.settings->provider;
-    const std::string model = *v.writing.ai.settings->model;
-    const std::vector<core::ChapterMark> marks = core::parse_chapter_list(v.edit.chapter_text);
+    const core::AiProvider provider = *v.writing->ai.settings->provider;
+    const std::string model = *v.writing->ai.settings->model;
+    const std::vector<core::ChapterMark> marks = core::parse_chapter_list(v.edit->chapter_text);
     if (marks.size() < 3) return;  // the problem list already says why
     const std::optional<std::string> key = cached_ai_key(v, provider);
     if (!key || key->empty()) {
-        v.edit.chapter_error = fmt::format("Add your {} key in Write post first.", ai_display_name(provider));
+        v.edit->chapter_error = fmt::format("Add your {} key in Write post first.", ai_display_name(provider));
         return;
     }
     const auto [system, user] = core::chapter_titles_prompt(core::chapter_texts(core::chapter_words(v.project), marks));
@@ -132,11 +133,11 @@ void start_chapter_titles(Vexel& v) {
     core::JsonValue request(std::move(fields));
     if (v.services.app == nullptr) return;  // a view without a window runs no jobs
     ui.busy = true;
-    v.edit.chapter_error.reset();
+    v.edit->chapter_error.reset();
     auto [tx, rx] = base::Channel<chapters_ai::TitlesResult>::bounded(1);
     AiChaptersJob job{
-        provider, *key, model, std::move(request), std::move(tx), v.captions.ai_ask, v.captions.requests.stop_flag()};
-    auto thread = v.captions.requests.start("chapters-ai", [job = std::move(job)]() mutable {
+        provider, *key, model, std::move(request), std::move(tx), v.captions->ai_ask, v.captions->requests.stop_flag()};
+    auto thread = v.captions->requests.start("chapters-ai", [job = std::move(job)]() mutable {
         try {
             run_ai_chapters_job(std::move(job));
         } catch (...) {
@@ -147,7 +148,7 @@ void start_chapter_titles(Vexel& v) {
     if (!thread) {
         // The panel stays free for another try rather than waiting on a request that never ran.
         ui.busy = false;
-        v.edit.chapter_error = "Couldn't start writing the chapter titles: " + thread.error();
+        v.edit->chapter_error = "Couldn't start writing the chapter titles: " + thread.error();
         return;
     }
     ui.task = v.services.app->foreground().spawn(
@@ -155,25 +156,25 @@ void start_chapter_titles(Vexel& v) {
 }
 
 void finish_chapter_titles(Vexel& v, std::expected<std::string, std::string> result, std::size_t requested) {
-    v.captions.chapters.busy = false;
+    v.captions->chapters.busy = false;
     if (!result) {
-        v.edit.chapter_error = std::move(result.error());
+        v.edit->chapter_error = std::move(result.error());
         return;
     }
     apply_chapter_titles(v, *result, requested);
 }
 
 void apply_chapter_titles(Vexel& v, std::string_view answer, std::size_t requested) {
-    std::vector<core::ChapterMark> marks = core::parse_chapter_list(v.edit.chapter_text);
+    std::vector<core::ChapterMark> marks = core::parse_chapter_list(v.edit->chapter_text);
     const auto titles = core::parse_titles_answer(answer, requested);
     if (!titles || requested != marks.size()) {
-        v.edit.chapter_error = std::string(titles_kept_text);
+        v.edit->chapter_error = std::string(titles_kept_text);
         return;
     }
     for (std::size_t i = 0; i < marks.size(); ++i) marks[i].title = (*titles)[i];
-    v.edit.chapter_text = core::chapter_list_text(marks);
-    v.edit.chapters_copied = false;
-    v.edit.chapters_placed = false;
+    v.edit->chapter_text = core::chapter_list_text(marks);
+    v.edit->chapters_copied = false;
+    v.edit->chapters_placed = false;
 }
 
 }  // namespace app

@@ -81,9 +81,9 @@ void set_transcript_details(Vexel& v, const std::string& asset_id, const ListenM
     const std::optional<std::string_view> language =
         m.language ? std::optional<std::string_view>(*m.language) : std::nullopt;
     core::set_transcript(v.project, asset_id, language, m.model.id);
-    const auto range = v.captions.listening.listened_ranges.find(asset_id);
+    const auto range = v.captions->listening.listened_ranges.find(asset_id);
     core::set_transcript_covers(v.project, asset_id,
-                                range == v.captions.listening.listened_ranges.end()
+                                range == v.captions->listening.listened_ranges.end()
                                     ? std::nullopt
                                     : std::optional<std::pair<double, double>>(range->second));
 }
@@ -98,7 +98,7 @@ void store_transcript(Vexel& v, const std::string& asset_id, std::span<const Hea
 
 // The job ends: no phase, no parts, the cancel flag let go. True when the flag had been set.
 bool end_job(Vexel& v, bool drop_heard) {
-    ListeningState& l = v.captions.listening;
+    ListeningState& l = v.captions->listening;
     l.phase.reset();
     l.parts.reset();
     const bool cancelled = l.cancel && l.cancel->load();
@@ -123,7 +123,7 @@ gui::Task<void> listen_task(base::Receiver<ListenMessage> rx, gui::WeakEntity<Ve
         if (!message) {
             // The thread ended without its last word: the view must not stay in a phase for ever.
             (void)with_vexel(app, view, [&](Vexel& v) {
-                if (v.captions.listening.job != job || !v.captions.listening.phase) return;
+                if (v.captions->listening.job != job || !v.captions->listening.phase) return;
                 ListenMessage failed;
                 failed.body = ListenFailedMsg{"the listening ended without finishing"};
                 apply_listen_message(v, std::move(failed));
@@ -133,7 +133,7 @@ gui::Task<void> listen_task(base::Receiver<ListenMessage> rx, gui::WeakEntity<Ve
         const bool last = !std::holds_alternative<ListenPhaseMsg>(message->body) &&
                           !std::holds_alternative<ListenProgressMsg>(message->body);
         (void)with_vexel(app, view, [&](Vexel& v) {
-            current = v.captions.listening.job == job;
+            current = v.captions->listening.job == job;
             if (current) apply_listen_message(v, std::move(*message));
         });
         if (!current || last) co_return;
@@ -186,10 +186,10 @@ std::vector<ListenItem> untranscribed_sources(const Vexel& v) {
     return items;
 }
 
-bool listening(const Vexel& v) { return v.captions.listening.phase.has_value(); }
+bool listening(const Vexel& v) { return v.captions->listening.phase.has_value(); }
 
 void start_transcript(Vexel& v) {
-    ListeningState& l = v.captions.listening;
+    ListeningState& l = v.captions->listening;
     if (l.phase) return;  // one job at a time
     std::vector<ListenItem> items = untranscribed_sources(v);
     if (items.empty()) {
@@ -213,7 +213,7 @@ void start_transcript(Vexel& v) {
     l.listened_ranges.clear();
     for (const ListenItem& item : items)
         if (item.range) l.listened_ranges.emplace(item.asset_id, *item.range);
-    const std::size_t language_index = v.captions.settings.language;
+    const std::size_t language_index = v.captions->settings.language;
     std::optional<std::string> language;
     if (language_index > 0 && language_index < caption_languages.size())
         language = std::string(caption_languages[language_index].code);
@@ -227,7 +227,7 @@ void start_transcript(Vexel& v) {
         l.message = "Couldn't start listening: " + thread.error();
         if (l.captions_wanted) {
             l.captions_wanted = false;
-            v.captions.caption_error = l.message;
+            v.captions->caption_error = l.message;
         }
         return;
     }
@@ -357,7 +357,7 @@ void transcript_job(std::vector<ListenItem> items, base::Sender<ListenMessage> t
 }
 
 void apply_listen_message(Vexel& v, ListenMessage m) {
-    ListeningState& l = v.captions.listening;
+    ListeningState& l = v.captions->listening;
     if (auto* phase = std::get_if<ListenPhaseMsg>(&m.body)) {
         if (l.phase) l.phase = ListenPhase{phase->phase, phase->fraction};
         return;
@@ -408,7 +408,7 @@ void apply_listen_message(Vexel& v, ListenMessage m) {
         }
         if (!(v.project == snapshot)) push_snapshot(v, std::move(snapshot));
         if (cancelled) set_status_str(v, stopped_done_text);
-        if (v.captions.hooks.heard) v.captions.hooks.heard(v, cancelled);
+        if (v.captions->hooks.heard) v.captions->hooks.heard(v, cancelled);
         return;
     }
     if (auto* ask = std::get_if<ListenNeedsLanguageMsg>(&m.body)) {
@@ -427,16 +427,16 @@ void apply_listen_message(Vexel& v, ListenMessage m) {
     const bool model_file = captions::model_file_at_fault(text);
     if (l.captions_wanted) {
         l.captions_wanted = false;
-        v.captions.caption_error = listen_failure_sentence(text);
-        if (model_file) v.captions.model_to_download = m.model;
+        v.captions->caption_error = listen_failure_sentence(text);
+        if (model_file) v.captions->model_to_download = m.model;
     }
     if (m.model.language && !model_file && contains_download(text, true) && text != "Download stopped.") {
-        v.captions.settings.model = SpeechModel::Turbo;
-        v.captions.settings.trained = false;
+        v.captions->settings.model = SpeechModel::Turbo;
+        v.captions->settings.trained = false;
         save_caption_settings(v);
-        const std::size_t index = std::min(v.captions.settings.language, caption_languages.size() - 1);
-        v.captions.model_to_download.reset();
-        v.captions.caption_error = fmt::format(
+        const std::size_t index = std::min(v.captions->settings.language, caption_languages.size() - 1);
+        v.captions->model_to_download.reset();
+        v.captions->caption_error = fmt::format(
             "Couldn't get the {} model, so Best accuracy is chosen instead. Press Make captions again to use it.",
             caption_languages[index].label);
     }
@@ -454,19 +454,19 @@ std::string listen_failure_sentence(std::string_view failure) {
 }
 
 void download_model_again(Vexel& v) {
-    const std::optional<captions::SpeechModel> model = std::exchange(v.captions.model_to_download, std::nullopt);
+    const std::optional<captions::SpeechModel> model = std::exchange(v.captions->model_to_download, std::nullopt);
     if (!model || listening(v)) return;
     // The file the engine refused is no model: without it, listening fetches a checked copy.
     std::error_code ec;
     fs::remove(captions::models_dir_join(models_dir(), *model), ec);
     // Pressing Download is the person's yes to the download.
-    v.captions.listening.downloads_agreed = true;
-    v.captions.listening.message.reset();
+    v.captions->listening.downloads_agreed = true;
+    v.captions->listening.message.reset();
     make_captions(v);
 }
 
 void stop_listening(Vexel& v) {
-    ListeningState& l = v.captions.listening;
+    ListeningState& l = v.captions->listening;
     if (!l.phase) return;
     if (l.cancel) l.cancel->store(true);
     (void)end_job(v, true);
@@ -485,7 +485,7 @@ void stop_listening(Vexel& v) {
 }
 
 void answer_language_question(Vexel& v, const std::string& code) {
-    ListeningState& l = v.captions.listening;
+    ListeningState& l = v.captions->listening;
     if (!l.language_question) return;
     l.language_question.reset();
     l.detected_languages.clear();
@@ -499,7 +499,7 @@ void answer_language_question(Vexel& v, const std::string& code) {
 }
 
 void dismiss_language_question(Vexel& v) {
-    ListeningState& l = v.captions.listening;
+    ListeningState& l = v.captions->listening;
     if (!l.language_question) return;
     l.language_question.reset();
     l.detected_languages.clear();
@@ -510,22 +510,22 @@ void dismiss_language_question(Vexel& v) {
 void end_waiting_flows(Vexel& v, std::string_view message) { end_waiting(v, message, WaitEnd::Ended); }
 
 void end_waiting(Vexel& v, std::string_view why, WaitEnd how) {
-    if (v.captions.hooks.waiting_ended) v.captions.hooks.waiting_ended(v, why, how);
+    if (v.captions->hooks.waiting_ended) v.captions->hooks.waiting_ended(v, why, how);
 }
 
 void listening_download_refused(Vexel& v, const PendingDownload& pending) {
     const std::string why =
         fmt::format("Not started: it needs the {} ({}) first.", pending.kind, download_size_text(pending.size_mb));
     // Captions waiting for these words would otherwise appear with some later listening.
-    if (std::exchange(v.captions.listening.captions_wanted, false)) v.captions.caption_error = why;
-    v.captions.listening.message = why;
+    if (std::exchange(v.captions->listening.captions_wanted, false)) v.captions->caption_error = why;
+    v.captions->listening.message = why;
     end_waiting(v, why, WaitEnd::Refused);
 }
 
 DownloadFollowUp listening_download_follow_up() {
     return {
         [](Vexel& v, const PendingDownload&) {
-            v.captions.listening.downloads_agreed = true;
+            v.captions->listening.downloads_agreed = true;
             start_transcript(v);
         },
         listening_download_refused,
@@ -544,7 +544,7 @@ std::string listening_progress_text(const ListenPhase& phase) {
 }
 
 std::string listening_status_text(const Vexel& v) {
-    const std::optional<ListenParts>& parts = v.captions.listening.parts;
+    const std::optional<ListenParts>& parts = v.captions->listening.parts;
     if (!parts || parts->total <= 1) return "Listening…";
     std::string suffix;
     if (parts->time_left) {
@@ -559,7 +559,7 @@ std::string listening_status_text(const Vexel& v) {
 BusySource listening_busy_source() {
     return {
         [](const Vexel& v) -> std::optional<BusyJob> {
-            if (const std::optional<ListenPhase>& phase = v.captions.listening.phase)
+            if (const std::optional<ListenPhase>& phase = v.captions->listening.phase)
                 return BusyJob{listening_busy_kind, listening_progress_text(*phase)};
             return std::nullopt;
         },
@@ -568,9 +568,9 @@ BusySource listening_busy_source() {
             if (!listening(v)) return false;
             // What was heard stays, as one undo step, and a Short waiting for the words ends; both
             // say so themselves. Only a stop that kept nothing and ended nothing is "nothing changed".
-            const ListeningState& l = v.captions.listening;
+            const ListeningState& l = v.captions->listening;
             const bool kept = l.snapshot && !(v.project == *l.snapshot);
-            const bool waited = v.captions.hooks.awaited && v.captions.hooks.awaited(v);
+            const bool waited = v.captions->hooks.awaited && v.captions->hooks.awaited(v);
             stop_listening(v);
             return kept || waited;
         },

@@ -35,7 +35,7 @@ bool any_lyrics(const core::Project& p) {
 
 std::vector<std::string> lyric_lines(const Vexel& v) {
     std::vector<std::string> out;
-    std::string_view text = v.captions.lyrics.text;
+    std::string_view text = v.captions->lyrics.text;
     for (;;) {
         const std::size_t nl = text.find('\n');
         const std::string_view trimmed = base::trim_white_space(text.substr(0, nl));
@@ -74,14 +74,14 @@ core::TextStyle lyric_style(const Vexel& v) {
     const std::vector<core::CaptionStylePreset> catalogue = caption_style_choices(current_brand_kit(v));
     core::TextStyle style;
     if (!catalogue.empty())
-        style = catalogue[v.captions.lyrics.style < catalogue.size() ? v.captions.lyrics.style : 0].style;
-    if (v.captions.lyrics.anim_in) style.anim_in = *v.captions.lyrics.anim_in;
-    if (v.captions.lyrics.anim_out) style.anim_out = *v.captions.lyrics.anim_out;
+        style = catalogue[v.captions->lyrics.style < catalogue.size() ? v.captions->lyrics.style : 0].style;
+    if (v.captions->lyrics.anim_in) style.anim_in = *v.captions->lyrics.anim_in;
+    if (v.captions->lyrics.anim_out) style.anim_out = *v.captions->lyrics.anim_out;
     return style;
 }
 
 std::pair<core::JsonValue, double> lyric_caption_style(const Vexel& v) {
-    return {lyric_style(v).to_value(), lyric_places[std::min<std::size_t>(v.captions.lyrics.place, 2)].y};
+    return {lyric_style(v).to_value(), lyric_places[std::min<std::size_t>(v.captions->lyrics.place, 2)].y};
 }
 
 void apply_lyric_lines(Vexel& v, const std::vector<core::LyricLine>& lines) {
@@ -117,7 +117,7 @@ void begin_lyrics_timing(Vexel& v) {
         set_status_str(v, "Add the song to the timeline first.");
         return;
     }
-    LyricsState& l = v.captions.lyrics;
+    LyricsState& l = v.captions->lyrics;
     l.song_start = start;
     l.song_end = end;
     l.taps.emplace();
@@ -127,7 +127,7 @@ void begin_lyrics_timing(Vexel& v) {
 }
 
 void tap_lyric_line(Vexel& v) {
-    LyricsState& l = v.captions.lyrics;
+    LyricsState& l = v.captions->lyrics;
     const std::vector<std::string> lines = lyric_lines(v);
     if (!v.playback.playing) {
         l.taps.reset();
@@ -145,7 +145,7 @@ void tap_lyric_line(Vexel& v) {
 }
 
 void cancel_lyrics_timing(Vexel& v) {
-    v.captions.lyrics.taps.reset();
+    v.captions->lyrics.taps.reset();
     lyrics_detail::stop_playing(v);
 }
 
@@ -156,29 +156,29 @@ void restyle_lyric_captions(Vexel& v) {
 }
 
 void set_lyrics_look(Vexel& v, std::size_t style) {
-    v.captions.lyrics.style = style;
+    v.captions->lyrics.style = style;
     restyle_lyric_captions(v);
 }
 
 void set_lyrics_place(Vexel& v, std::size_t place) {
-    v.captions.lyrics.place = std::min<std::size_t>(place, 2);
+    v.captions->lyrics.place = std::min<std::size_t>(place, 2);
     restyle_lyric_captions(v);
 }
 
 void set_lyrics_motion(Vexel& v, std::size_t row) {
     if (row >= lyric_motions.size()) return;
-    v.captions.lyrics.anim_in = lyric_motions[row].in;
-    v.captions.lyrics.anim_out = lyric_motions[row].out;
+    v.captions->lyrics.anim_in = lyric_motions[row].in;
+    v.captions->lyrics.anim_out = lyric_motions[row].out;
     restyle_lyric_captions(v);
 }
 
 void set_lyrics_anim_in(Vexel& v, core::Anim anim) {
-    v.captions.lyrics.anim_in = anim;
+    v.captions->lyrics.anim_in = anim;
     restyle_lyric_captions(v);
 }
 
 void set_lyrics_anim_out(Vexel& v, core::Anim anim) {
-    v.captions.lyrics.anim_out = anim;
+    v.captions->lyrics.anim_out = anim;
     restyle_lyric_captions(v);
 }
 

@@ -10,10 +10,12 @@
 #include "app/vexel/captions/captions_state.hpp"
 #include "app/vexel/clips/clip_commands.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "core/ops/queries.hpp"
 #include "core/ops/transcript.hpp"
 #include "core/passes/transcript_words.hpp"
@@ -67,7 +69,7 @@ std::vector<float> timeline_loudness(const Vexel& v) {
     const double length = core::duration(p) * wordcut::rate;
     const std::size_t n = std::isfinite(length) ? wordcut::to_index(std::ceil(length)) : 0;
     std::vector<float> env(n, std::numeric_limits<float>::quiet_NaN());
-    const auto& waveforms = v.timeline.waveforms;
+    const auto& waveforms = v.timeline->waveforms;
     if (!waveforms.empty()) {
         for (const auto& [id, clip] : p.clips) {
             const auto* m = clip.get_if<core::MediaClip>();
@@ -124,32 +126,32 @@ std::vector<std::pair<double, double>> snap_cuts_to_quiet(const Vexel& v,
 }
 
 bool word_selection_valid(const Vexel& v) {
-    return v.edit.word_selection && v.edit.word_selection->revision == v.project_revision;
+    return v.edit->word_selection && v.edit->word_selection->revision == v.project_revision;
 }
 
 void press_word(Vexel& v, std::size_t index, bool shift) {
     const std::vector<core::TimelineWord> words = core::timeline_words(v.project);
     if (index >= words.size()) return;
-    const std::size_t anchor = shift && word_selection_valid(v) ? v.edit.word_selection->first : index;
-    v.edit.word_selection = WordSelection{anchor, index, v.project_revision};
-    v.captions.drawer.dragging_words = true;
+    const std::size_t anchor = shift && word_selection_valid(v) ? v.edit->word_selection->first : index;
+    v.edit->word_selection = WordSelection{anchor, index, v.project_revision};
+    v.captions->drawer.dragging_words = true;
     wordcut::stop_playing(v);
     (void)seek_to(v, words[index].start);
 }
 
 void drag_over_word(Vexel& v, std::size_t index) {
-    if (!v.captions.drawer.dragging_words || !v.edit.word_selection) return;
-    v.edit.word_selection->last = index;
-    v.edit.word_selection->revision = v.project_revision;
+    if (!v.captions->drawer.dragging_words || !v.edit->word_selection) return;
+    v.edit->word_selection->last = index;
+    v.edit->word_selection->revision = v.project_revision;
 }
 
-void release_words(Vexel& v) { v.captions.drawer.dragging_words = false; }
+void release_words(Vexel& v) { v.captions->drawer.dragging_words = false; }
 
 std::pair<double, double> cut_selected_words(Vexel& v) {
     if (!word_selection_valid(v)) return {0.0, 0.0};
     const std::vector<core::TimelineWord> words = core::timeline_words(v.project);
-    const std::size_t lo = std::min(v.edit.word_selection->first, v.edit.word_selection->last);
-    const std::size_t hi = std::max(v.edit.word_selection->first, v.edit.word_selection->last);
+    const std::size_t lo = std::min(v.edit->word_selection->first, v.edit->word_selection->last);
+    const std::size_t hi = std::max(v.edit->word_selection->first, v.edit->word_selection->last);
     if (hi >= words.size()) return {0.0, 0.0};
     // Cutting around a locked clip would leave its words and shift everything else under them.
     for (std::size_t i = lo; i <= hi; ++i) {
@@ -159,10 +161,10 @@ std::pair<double, double> cut_selected_words(Vexel& v) {
         }
     }
     const auto range = snap_cuts_to_quiet(v, {core::word_cut_span(words, lo, hi)}).front();
-    v.edit.selected_gap.reset();
+    v.edit->selected_gap.reset();
     const double removed = edit_with_undo_cut_ranges(v, std::span(&range, 1));
     prune_selection(v);
-    v.edit.word_selection.reset();
+    v.edit->word_selection.reset();
     (void)seek_to(v, range.first);
     return {removed, 0.0};
 }
@@ -181,8 +183,8 @@ void delete_key_pressed(Vexel& v) {
         (void)cut_selected_words(v);
         return;
     }
-    if (const std::optional<SelectedGap> gap = v.edit.selected_gap) {
-        v.edit.selected_gap.reset();
+    if (const std::optional<SelectedGap> gap = v.edit->selected_gap) {
+        v.edit->selected_gap.reset();
         edit_with_undo_close_gap(v, gap->track_id, gap->start, gap->end);
         return;
     }
@@ -212,20 +214,20 @@ void open_review(Vexel& v, ReviewKind kind) {
             review.entries.push_back(
                 {"\u201c" + hits[i].text + "\u201d", ranges[i].first, ranges[i].second, !hits[i].optional});
     } else {
-        for (const auto& [s, e] : wordcut::silences(timeline_loudness(v), v.captions.drawer.pause_length))
+        for (const auto& [s, e] : wordcut::silences(timeline_loudness(v), v.captions->drawer.pause_length))
             review.entries.push_back({fmt::format("{:.1f} s pause", e - s), s, e, true});
     }
-    v.edit.cut_review = std::move(review);
+    v.edit->cut_review = std::move(review);
 }
 
 void toggle_review_tick(Vexel& v, std::size_t index) {
-    if (!v.edit.cut_review || index >= v.edit.cut_review->entries.size()) return;
-    bool& chosen = v.edit.cut_review->entries[index].chosen;
+    if (!v.edit->cut_review || index >= v.edit->cut_review->entries.size()) return;
+    bool& chosen = v.edit->cut_review->entries[index].chosen;
     chosen = !chosen;
 }
 
 void set_pause_length(Vexel& v, std::size_t index) {
-    v.captions.drawer.pause_length = std::min<std::size_t>(index, review_pauses.size() - 1);
+    v.captions->drawer.pause_length = std::min<std::size_t>(index, review_pauses.size() - 1);
     open_review(v, ReviewKind::Pauses);
 }
 
@@ -234,20 +236,20 @@ void apply_review(Vexel& v) {
     if (removed > 0.0) set_status(v, fmt::format("Cut {:.1f}s. Ctrl+Z to undo.", removed));
 }
 
-void cancel_review(Vexel& v) { v.edit.cut_review.reset(); }
+void cancel_review(Vexel& v) { v.edit->cut_review.reset(); }
 
-bool review_current(const Vexel& v) { return v.edit.cut_review && v.edit.cut_review->revision == v.project_revision; }
+bool review_current(const Vexel& v) { return v.edit->cut_review && v.edit->cut_review->revision == v.project_revision; }
 
 void play_review_item(Vexel& v, std::size_t index) {
-    if (!review_current(v) || index >= v.edit.cut_review->entries.size()) return;
+    if (!review_current(v) || index >= v.edit->cut_review->entries.size()) return;
     const bool was_playing = v.playback.playing;
-    (void)seek_to(v, std::max(v.edit.cut_review->entries[index].start - 1.0, 0.0));
+    (void)seek_to(v, std::max(v.edit->cut_review->entries[index].start - 1.0, 0.0));
     if (was_playing) wordcut::stop_playing(v);
     else start_playback(v, 1.0);
 }
 
 std::vector<std::string> stale_transcript_assets(const Vexel& v) {
-    const CaptionsSettings& s = v.captions.settings;
+    const CaptionsSettings& s = v.captions->settings;
     const std::size_t language = std::min(s.language, caption_languages.size() - 1);
     const std::string chosen_language = language == 0 ? "detect" : std::string(caption_languages[language].code);
     std::string chosen_model;
@@ -283,13 +285,13 @@ std::vector<std::string> stale_transcript_assets(const Vexel& v) {
 }
 
 std::pair<std::size_t, double> pause_count(Vexel& v) {
-    auto& cache = v.captions.drawer.pause_count;
-    if (cache && cache->revision == v.project_revision && cache->pause_length == v.captions.drawer.pause_length)
+    auto& cache = v.captions->drawer.pause_count;
+    if (cache && cache->revision == v.project_revision && cache->pause_length == v.captions->drawer.pause_length)
         return {cache->count, cache->total};
-    const auto found = wordcut::silences(timeline_loudness(v), v.captions.drawer.pause_length);
+    const auto found = wordcut::silences(timeline_loudness(v), v.captions->drawer.pause_length);
     double total = 0.0;
     for (const auto& [s, e] : found) total += e - s;
-    cache = PauseCount{v.project_revision, v.captions.drawer.pause_length, found.size(), total};
+    cache = PauseCount{v.project_revision, v.captions->drawer.pause_length, found.size(), total};
     return {found.size(), total};
 }
 

@@ -93,7 +93,7 @@ std::vector<core::CaptionWord> spread_translated_words(std::string_view text, do
 }
 
 void start_translation(Vexel& v, std::size_t target) {
-    if (target >= translate_targets.size() || v.captions.translation.running) return;
+    if (target >= translate_targets.size() || v.captions->translation.running) return;
     const auto items = spoken_caption_texts(v);
     if (items.empty()) {
         set_status_str(v, "Make captions first, then translate them.");
@@ -105,7 +105,7 @@ void start_translation(Vexel& v, std::size_t target) {
                        "post, then come back here.");
         return;
     }
-    const core::AiProvider provider = *v.writing.ai.settings->provider;
+    const core::AiProvider provider = *v.writing->ai.settings->provider;
     const std::optional<std::string> key = cached_ai_key(v, provider);
     if (!key || key->empty()) {
         set_status(v, fmt::format("Add your {} key first (under Write the post), then come back here.",
@@ -120,11 +120,11 @@ void start_translation(Vexel& v, std::size_t target) {
                          std::string(translate_targets[target].request_name),
                          provider,
                          *key,
-                         *v.writing.ai.settings->model,
+                         *v.writing->ai.settings->model,
                          std::move(tx),
-                         v.captions.ai_ask,
-                         v.captions.requests.stop_flag()};
-    auto thread = v.captions.requests.start("translate-captions", [job = std::move(job)]() mutable {
+                         v.captions->ai_ask,
+                         v.captions->requests.stop_flag()};
+    auto thread = v.captions->requests.start("translate-captions", [job = std::move(job)]() mutable {
         try {
             run_ai_translation_job(std::move(job));
         } catch (...) {
@@ -136,7 +136,7 @@ void start_translation(Vexel& v, std::size_t target) {
         set_status(v, "Couldn't translate: " + thread.error());
         return;
     }
-    TranslationState& t = v.captions.translation;
+    TranslationState& t = v.captions->translation;
     t.running = true;
     t.target = target;
     const std::string shown(translate_targets[target].shown);
@@ -147,7 +147,7 @@ void start_translation(Vexel& v, std::size_t target) {
 
 void finish_translation(Vexel& v, std::expected<std::vector<std::string>, std::string> answer,
                         const std::vector<std::string>& sent, std::string_view shown) {
-    v.captions.translation.running = false;
+    v.captions->translation.running = false;
     if (!answer) {
         set_status(v, std::move(answer.error()));
         return;

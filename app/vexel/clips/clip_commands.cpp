@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
@@ -35,7 +36,7 @@ const core::Asset* find_asset(const core::Project& p, const std::string& id) {
 void note_locked(Vexel& v, std::span<const std::string> ids) {
     for (const std::string& id : ids) {
         if (v.project.clips.contains(id) && core::clip_is_locked(v.project, id)) {
-            v.edit.pending_notice = std::string(locked_track_notice);
+            v.edit->pending_notice = std::string(locked_track_notice);
             return;
         }
     }

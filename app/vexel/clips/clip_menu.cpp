@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "core/ops/compound.hpp"
 #include "core/ops/queries.hpp"
 
@@ -123,12 +124,12 @@ void open_clip_menu(Vexel& v, std::string clip_id, float x, float y) {
     const bool selected = (sel.selected_clip && *sel.selected_clip == clip_id) ||
                           std::ranges::find(sel.also_selected, clip_id) != sel.also_selected.end();
     if (!selected) select_only(v, std::move(clip_id));
-    const bool full = v.panels.mode == EditorMode::Advanced || v.timeline.show_all_menu_items;
-    v.timeline.show_all_menu_items = false;
+    const bool full = v.panels.mode == EditorMode::Advanced || v.timeline->show_all_menu_items;
+    v.timeline->show_all_menu_items = false;
     auto menu = std::make_shared<ContextMenu>();
     menu->entries = clip_menu_entries(v, full);
     menu->origin = {x, y};
-    v.timeline.context_menu = std::move(menu);
+    v.timeline->context_menu = std::move(menu);
 }
 
 }  // namespace app

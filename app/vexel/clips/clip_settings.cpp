@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/appearance_detail.hpp"
 #include "core/forms/transition.hpp"
@@ -61,7 +62,7 @@ void edit_with_undo_speed(Vexel& v, double speed) {
     // A clip whose picture or sound lies on a locked track keeps its speed whole, and says why.
     for (const std::string& id : edit_targets(v)) {
         if (core::link_group_on_locked_track(v.project, id)) {
-            v.edit.pending_notice = std::string(locked_track_notice);
+            v.edit->pending_notice = std::string(locked_track_notice);
             break;
         }
     }

@@ -6,6 +6,7 @@
 
 #include "app/vexel/clips/clip_commands.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "core/ops/paste.hpp"
 
@@ -71,7 +72,7 @@ void paste_clips(Vexel& v) {
     for (const core::Clip& c : board.clips) {
         const core::Track* t = core::find_track(v.project, c.track_id());
         if (t != nullptr && t->locked) {
-            v.edit.pending_notice = std::string(paste_locked_notice);
+            v.edit->pending_notice = std::string(paste_locked_notice);
             break;
         }
     }

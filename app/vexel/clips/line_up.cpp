@@ -45,7 +45,7 @@ std::optional<SyncClipRef> clip_sound_source(const Vexel& v, std::string_view cl
 
 void sync_audio(Vexel& v) {
     const std::string name = quick_tool_name(3);
-    if (v.line_up.listening) {
+    if (v.line_up->listening) {
         set_status(v, fmt::format("{}: {}.", name, "already listening"));
         return;
     }
@@ -68,7 +68,7 @@ void sync_audio(Vexel& v) {
     LineUpRequest request{reference->src, recording->src, reference->source_in, recording->source_in,
                           sync_listen_seconds};
     auto [tx, rx] = base::Channel<SyncReply>::bounded(1);
-    LineUpWorker worker = v.line_up.worker ? v.line_up.worker : LineUpWorker(sound_sync_worker);
+    LineUpWorker worker = v.line_up->worker ? v.line_up->worker : LineUpWorker(sound_sync_worker);
     auto thread =
         base::spawn_named("sync-audio", [worker = std::move(worker), request = std::move(request),
                                          tx = std::move(tx)]() mutable { worker(std::move(request), std::move(tx)); });
@@ -76,9 +76,9 @@ void sync_audio(Vexel& v) {
         set_status(v, fmt::format(fmt::runtime(sync_start_failed_text), thread.error()));
         return;
     }
-    v.line_up.thread = std::move(*thread);
-    v.line_up.listening = true;
-    v.line_up.clips = std::pair(std::move(*reference), std::move(*recording));
+    v.line_up->thread = std::move(*thread);
+    v.line_up->listening = true;
+    v.line_up->clips = std::pair(std::move(*reference), std::move(*recording));
     set_status_str(v, listening_text);
     v.services.app->foreground()
         .spawn(line_up_detail::reply_task(std::move(rx), v.services.self, *v.services.app))
@@ -86,8 +86,8 @@ void sync_audio(Vexel& v) {
 }
 
 void on_sync_reply(Vexel& v, std::optional<SyncReply> reply) {
-    v.line_up.listening = false;
-    std::optional<std::pair<SyncClipRef, SyncClipRef>> clips = std::exchange(v.line_up.clips, std::nullopt);
+    v.line_up->listening = false;
+    std::optional<std::pair<SyncClipRef, SyncClipRef>> clips = std::exchange(v.line_up->clips, std::nullopt);
     // A thread that ended without a word has only freed the slot.
     if (!reply || !clips) return;
     if (!*reply) {

@@ -9,6 +9,7 @@
 #include "app/vexel/clips/clip_commands.hpp"
 #include "app/vexel/clips/line_up.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/stage/stage.hpp"
@@ -108,7 +109,7 @@ std::optional<std::string> tool_unavailable_reason(const Vexel& v, QuickTool too
         if (!can_split_audio(v)) return "the selected clip has no sound of its own to split off";
         return std::nullopt;
     case 3: {
-        if (v.line_up.listening) return "already listening";
+        if (v.line_up->listening) return "already listening";
         const auto pair = sync_audio_pair(v);
         if (const std::string* why = std::get_if<std::string>(&pair)) return *why;
         return std::nullopt;
@@ -182,7 +183,7 @@ void mirror_selected(Vexel& v) {
     edit_with_undo(v, [&](core::Project& p) {
         if (!pictures.empty()) core::toggle_flip(p, pictures);
     });
-    if (locked) v.edit.pending_notice = std::string(locked_track_notice);
+    if (locked) v.edit->pending_notice = std::string(locked_track_notice);
 }
 
 }  // namespace app

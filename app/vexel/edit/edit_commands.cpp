@@ -5,6 +5,7 @@
 #include <set>
 
 #include "app/shell/store.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "base/unicode.hpp"
@@ -353,7 +354,7 @@ void split_at_playhead(Vexel& v) {
         edit_with_undo(v, [&](core::Project& p) { (void)core::split_at(p, t, kept); });
         for (const std::string& id : kept) {
             if (core::clip_is_locked(v.project, id)) {
-                v.edit.pending_notice = std::string(locked_track_notice);
+                v.edit->pending_notice = std::string(locked_track_notice);
                 break;
             }
         }
@@ -361,7 +362,7 @@ void split_at_playhead(Vexel& v) {
     }
     bool cut = false;
     edit_with_undo(v, [&](core::Project& p) { cut = !core::split_at(p, t).empty(); });
-    if (!cut) v.edit.pending_notice = std::string(nothing_under_playhead_notice);
+    if (!cut) v.edit->pending_notice = std::string(nothing_under_playhead_notice);
 }
 
 void edit_with_undo_insert_asset(Vexel& v, std::string_view asset_id) {
@@ -523,8 +524,8 @@ std::optional<std::pair<double, double>> marked_range(const Vexel& v) {
 }
 
 double edit_with_undo_cut_reviewed(Vexel& v) {
-    std::optional<CutReview> review = std::move(v.edit.cut_review);
-    v.edit.cut_review.reset();
+    std::optional<CutReview> review = std::move(v.edit->cut_review);
+    v.edit->cut_review.reset();
     if (!review) return 0.0;
     // Times found before a later change would cut the wrong stretches.
     if (review->revision != v.project_revision) {
@@ -556,9 +557,9 @@ std::optional<Part> rewind_part(const Vexel& v) {
     const double s = c->start();
     const double e = s + c->duration();
     Part part{c->id(), s, e};
-    if (v.edit.rewind_start && v.edit.rewind_end) {
-        const double lo = std::isnan(s) ? *v.edit.rewind_start : std::max(*v.edit.rewind_start, s);
-        const double hi = std::isnan(e) ? *v.edit.rewind_end : std::min(*v.edit.rewind_end, e);
+    if (v.edit->rewind_start && v.edit->rewind_end) {
+        const double lo = std::isnan(s) ? *v.edit->rewind_start : std::max(*v.edit->rewind_start, s);
+        const double hi = std::isnan(e) ? *v.edit->rewind_end : std::min(*v.edit->rewind_end, e);
         if (hi - lo > 0.001) {
             part.from = lo;
             part.to = hi;
@@ -570,8 +571,8 @@ std::optional<Part> rewind_part(const Vexel& v) {
 // The backwards-playing tools on a locked clip say so, rather than calling the part too short.
 bool refuse_locked(Vexel& v, const Part& part) {
     if (!core::clip_is_locked(v.project, part.clip_id)) return false;
-    v.edit.rewind_start.reset();
-    v.edit.rewind_end.reset();
+    v.edit->rewind_start.reset();
+    v.edit->rewind_end.reset();
     set_status_str(v, locked_track_notice);
     return true;
 }
@@ -590,8 +591,8 @@ void edit_with_undo_rewind(Vexel& v) {
     const std::optional<Part> part = rewind_part(v);
     if (!part || refuse_locked(v, *part)) return;
     std::vector<std::string> ids;
-    const double speed = v.edit.rewind_speed;
-    const bool tape = v.edit.tape_look;
+    const double speed = v.edit->rewind_speed;
+    const bool tape = v.edit->tape_look;
     edit_with_undo(v, [&](core::Project& p) {
         ids = core::add_rewind(p, part->clip_id, part->from, part->to, speed);
         if (!tape) return;
@@ -607,8 +608,8 @@ void edit_with_undo_rewind(Vexel& v) {
 }
 
 void select_new_clips_and_report(Vexel& v, std::vector<std::string> ids, std::string_view message) {
-    v.edit.rewind_start.reset();
-    v.edit.rewind_end.reset();
+    v.edit->rewind_start.reset();
+    v.edit->rewind_end.reset();
     if (ids.empty()) {
         set_status_str(v, part_too_short_text);
         return;
@@ -661,12 +662,12 @@ void edit_with_undo_rename_track(Vexel& v, std::string_view track_id, std::strin
 }
 
 void submit_track_rename(Vexel& v, std::string_view text) {
-    std::optional<std::string> pending = std::move(v.edit.pending_track_rename);
-    v.edit.pending_track_rename.reset();
+    std::optional<std::string> pending = std::move(v.edit->pending_track_rename);
+    v.edit->pending_track_rename.reset();
     if (pending) edit_with_undo_rename_track(v, *pending, text);
 }
 
-void cancel_track_rename(Vexel& v) { v.edit.pending_track_rename.reset(); }
+void cancel_track_rename(Vexel& v) { v.edit->pending_track_rename.reset(); }
 
 // ----- transitions -----
 
@@ -702,7 +703,7 @@ std::optional<std::string> edit_with_undo_add_bleep(Vexel& v, std::optional<std:
 
 std::size_t edit_with_undo_bleep_words(Vexel& v) {
     // A choice made before any later edit, Undo or Redo indexes words that may have moved.
-    const auto& chosen = v.edit.word_selection;
+    const auto& chosen = v.edit->word_selection;
     if (!chosen || chosen->revision != v.project_revision) return 0;
     const std::size_t first = std::min(chosen->first, chosen->last);
     const std::size_t last = std::max(chosen->first, chosen->last);
@@ -710,7 +711,7 @@ std::size_t edit_with_undo_bleep_words(Vexel& v) {
     if (last >= words.size()) return 0;
     std::vector<std::string> added;
     edit_with_undo(v, [&](core::Project& p) { added = core::bleep_words(p, words, first, last, std::nullopt); });
-    v.edit.word_selection.reset();
+    v.edit->word_selection.reset();
     // The passes after the edit may have merged or dropped some of them.
     std::erase_if(added, [&](const std::string& id) { return !v.project.clips.contains(id); });
     if (!added.empty()) select_only(v, added.front());
@@ -753,11 +754,11 @@ void edit_with_undo_default_bleep_sound(Vexel& v, std::string_view sound) {
 }
 
 std::size_t edit_with_undo_chapters(Vexel& v) {
-    std::vector<core::ChapterMark> chapters = core::parse_chapter_list(v.edit.chapter_text);
+    std::vector<core::ChapterMark> chapters = core::parse_chapter_list(v.edit->chapter_text);
     std::erase_if(chapters, [](const core::ChapterMark& c) { return !finite(c.start); });
     if (chapters.empty()) return 0;
     edit_with_undo(v, [&](core::Project& p) { core::set_chapter_markers(p, chapters); });
-    v.edit.chapters_placed = true;
+    v.edit->chapters_placed = true;
     return chapters.size();
 }
 
@@ -804,7 +805,7 @@ std::optional<std::string> edit_with_undo_range_effect(Vexel& v, const core::Cli
     const auto span = range_effect_span(v, primary);
     if (!span) return std::nullopt;
     std::optional<std::string> id;
-    const bool new_lane = v.edit.effect_on_new_track;
+    const bool new_lane = v.edit->effect_on_new_track;
     edit_with_undo(v, [&](core::Project& p) {
         id = core::add_range_effect_layer(p, primary, span->first, span->second, effect, new_lane);
     });

@@ -1,5 +1,7 @@
 #include "app/vexel/edit/status.hpp"
 
+#include "app/vexel/edit/edit_state.hpp"
+
 #include <utility>
 
 namespace app {
@@ -50,9 +52,9 @@ void status_change_format(Vexel& v) {
 }
 
 void show_pending_notice(Vexel& v) {
-    if (v.edit.pending_notice) {
-        std::string text = std::move(*v.edit.pending_notice);
-        v.edit.pending_notice.reset();
+    if (v.edit->pending_notice) {
+        std::string text = std::move(*v.edit->pending_notice);
+        v.edit->pending_notice.reset();
         set_status(v, std::move(text));
     }
     v.history.trim();

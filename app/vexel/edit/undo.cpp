@@ -6,6 +6,9 @@
 #include <cmath>
 #include <utility>
 
+#include "app/vexel/edit/edit_state.hpp"
+#include "app/vexel/stage/stage_state.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "core/ops/bleeps.hpp"
 #include "core/ops/captions.hpp"
 #include "core/ops/compound.hpp"
@@ -58,12 +61,12 @@ void clear_selection(Vexel& v) {
     v.selection.selected_clip.reset();
     v.selection.also_selected.clear();
     v.selection.selected_zoom.reset();
-    v.edit.selected_gap.reset();
+    v.edit->selected_gap.reset();
 }
 
 void select_only(Vexel& v, std::string clip_id) {
     v.selection.selected_zoom.reset();
-    v.edit.selected_gap.reset();
+    v.edit->selected_gap.reset();
     v.selection.also_selected.clear();
     v.selection.selected_clip = std::move(clip_id);
 }
@@ -94,7 +97,7 @@ void promote_smallest(SelectionState& sel) {
 void toggle_clip_selection(Vexel& v, const std::string& clip_id) {
     namespace sel_in = selection_internal;
     SelectionState& sel = v.selection;
-    v.edit.selected_gap.reset();
+    v.edit->selected_gap.reset();
     const bool primary = sel.selected_clip == clip_id;
     if (!primary && !sel_in::selection_has_id(sel.also_selected, clip_id)) {
         if (!sel.selected_clip) {
@@ -111,10 +114,10 @@ void toggle_clip_selection(Vexel& v, const std::string& clip_id) {
 
 void commit_pending_drags(Vexel& v) {
     // The hook's own edit comes back here; it must not commit again.
-    if (!v.edit.commit_pending_drags || v.edit.committing_drags) return;
-    v.edit.committing_drags = true;
-    v.edit.commit_pending_drags(v);
-    v.edit.committing_drags = false;
+    if (!v.edit->commit_pending_drags || v.edit->committing_drags) return;
+    v.edit->committing_drags = true;
+    v.edit->commit_pending_drags(v);
+    v.edit->committing_drags = false;
 }
 
 void refresh_auto_captions(Vexel& v, const core::Project& before) {
@@ -141,16 +144,16 @@ namespace undo_detail {
 
 EditScope::EditScope(Vexel& view) : v(view) {
     // An edit run inside another would record its change twice.
-    assert(!v.edit.in_edit && "nested edit_with_undo");
-    v.edit.in_edit = true;
+    assert(!v.edit->in_edit && "nested edit_with_undo");
+    v.edit->in_edit = true;
 }
-EditScope::~EditScope() { v.edit.in_edit = false; }
+EditScope::~EditScope() { v.edit->in_edit = false; }
 
-void drop_selected_gap(Vexel& v) { v.edit.selected_gap.reset(); }
-void tell_locked_targets(Vexel& v) { v.edit.pending_notice = std::string(locked_track_notice); }
+void drop_selected_gap(Vexel& v) { v.edit->selected_gap.reset(); }
+void tell_locked_targets(Vexel& v) { v.edit->pending_notice = std::string(locked_track_notice); }
 
 void restart_sound(Vexel& v) {
-    if (v.playback.playing && v.edit.restart_sound) v.edit.restart_sound(v);
+    if (v.playback.playing && v.edit->restart_sound) v.edit->restart_sound(v);
 }
 
 void finish_edit(Vexel& v, core::Project before) {
@@ -158,8 +161,8 @@ void finish_edit(Vexel& v, core::Project before) {
     // settled, automatic captions and word-bound bleeps put back on the words they follow. A pass alone
     // can make an edit count as a change. The stage's index of the project as last drawn answers for
     // the clips the edit left alone, when that project is the settled one.
-    const auto& drawn = v.stage.kept_index;
-    (void)core::resolve_overlaps(v.project, v.edit.settled_overlaps, drawn ? drawn->index.get() : nullptr);
+    const auto& drawn = v.stage->kept_index;
+    (void)core::resolve_overlaps(v.project, v.edit->settled_overlaps, drawn ? drawn->index.get() : nullptr);
     // Neither the edit nor the overlaps changed anything: the other passes follow changes, so they
     // have nothing to do, and there is nothing to record.
     if (unchanged_ending_edits(before, v.project)) {
@@ -171,7 +174,7 @@ void finish_edit(Vexel& v, core::Project before) {
     core::resync_word_bleeps(before, v.project);
     UndoEntry entry = undo_entry_between(std::move(before), v.project);
     if (!entry.empty()) {
-        v.edit.framing_offer.reset();
+        v.edit->framing_offer.reset();
         v.history.record(std::move(entry));
         ++v.project_revision;
     }
@@ -188,8 +191,8 @@ void after_undo_redo(Vexel& v) {
     // The step swapped clips in place and holds no reference into them: copies share them again.
     core::end_edits(v.project);
     ++v.project_revision;
-    v.edit.selected_gap.reset();
-    v.edit.pending_media_removal.reset();
+    v.edit->selected_gap.reset();
+    v.edit->pending_media_removal.reset();
     if (v.selection.selected_clip && !clip_exists(v.project, *v.selection.selected_clip)) {
         clear_selection(v);
     } else {
@@ -199,7 +202,7 @@ void after_undo_redo(Vexel& v) {
     const double end = core::duration(v.project);
     if (!std::isnan(end) && std::isfinite(v.playback.playhead))
         v.playback.playhead = std::min(v.playback.playhead, end);
-    if (v.edit.queue_voice_cleanups) v.edit.queue_voice_cleanups(v);
+    if (v.edit->queue_voice_cleanups) v.edit->queue_voice_cleanups(v);
     undo_detail::restart_sound(v);
 }
 
@@ -214,14 +217,14 @@ void redo(Vexel& v) {
 }
 
 void begin_assistant_group(Vexel& v) {
-    if (v.edit.assistant_group) return;
-    v.edit.assistant_group = v.history.take_checkpoint(v.project);
+    if (v.edit->assistant_group) return;
+    v.edit->assistant_group = v.history.take_checkpoint(v.project);
 }
 
 void end_assistant_group(Vexel& v) {
-    if (!v.edit.assistant_group) return;
-    UndoStack::Checkpoint c = std::move(*v.edit.assistant_group);
-    v.edit.assistant_group.reset();
+    if (!v.edit->assistant_group) return;
+    UndoStack::Checkpoint c = std::move(*v.edit->assistant_group);
+    v.edit->assistant_group.reset();
     v.history.restore_checkpoint(std::move(c), v.project);
 }
 
@@ -255,7 +258,7 @@ void stop_playback(Vexel& v) {
 
 void after_swap(Vexel& v) {
     clear_selection(v);
-    v.timeline.pending_fit = true;
+    v.timeline->pending_fit = true;
     ++v.project_revision;
 }
 
@@ -279,7 +282,7 @@ bool open_compound(Vexel& v) {
     if (!record) return false;
     compound_levels_detail::stop_playback(v);
     core::Project inner = core::inner_compound_project(v.project, *record);
-    v.edit.open_compounds.push_back(
+    v.edit->open_compounds.push_back(
         OpenCompound{std::move(v.project), *id, v.history.set_aside(), v.playback.playhead});
     v.project = std::move(inner);
     v.playback.playhead = 0.0;
@@ -288,10 +291,10 @@ bool open_compound(Vexel& v) {
 }
 
 bool close_compound(Vexel& v) {
-    if (v.edit.open_compounds.empty()) return false;
+    if (v.edit->open_compounds.empty()) return false;
     commit_pending_drags(v);
-    OpenCompound level = std::move(v.edit.open_compounds.back());
-    v.edit.open_compounds.pop_back();
+    OpenCompound level = std::move(v.edit->open_compounds.back());
+    v.edit->open_compounds.pop_back();
     compound_levels_detail::stop_playback(v);
     core::Project outer = level.parent;
     // The name is the whole project's: a rename made inside must not be lost on the way out.
@@ -312,7 +315,7 @@ void close_all_compounds(Vexel& v) {
 
 core::Project sync_open_compound(const Vexel& v) {
     core::Project out = v.project;
-    for (auto level = v.edit.open_compounds.rbegin(); level != v.edit.open_compounds.rend(); ++level) {
+    for (auto level = v.edit->open_compounds.rbegin(); level != v.edit->open_compounds.rend(); ++level) {
         core::Project parent = level->parent;
         parent.name = out.name;
         core::write_back_compound(parent, level->compound_id, std::move(out));
@@ -322,7 +325,7 @@ core::Project sync_open_compound(const Vexel& v) {
 }
 
 core::Project project_to_save(const Vexel& v) {
-    if (v.edit.open_compounds.empty()) return v.project;
+    if (v.edit->open_compounds.empty()) return v.project;
     core::Project out = sync_open_compound(v);
     out.updated_at = v.project.updated_at;
     if (const core::JsonValue* view = v.project.extra.find("view")) out.extra.set("view", *view);

@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "app/shell/app_log.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "base/exception_text.hpp"
 #include "base/unicode.hpp"
 #include "app/shell/data_dir.hpp"
@@ -125,7 +126,7 @@ gui::Task<void> find_file_task(gui::OneShot<platform::PathsAnswer> answer, gui::
             if (auto it = p.assets.find(asset_id); it != p.assets.end()) it->second.src = chosen.string();
         });
         // The list is checked again at the next drawing.
-        if (v.exporting.panel) v.exporting.panel->last_file_check.reset();
+        if (v.exporting->panel) v.exporting->panel->last_file_check.reset();
     });
 }
 
@@ -156,57 +157,57 @@ void open_export_panel(Vexel& v) {
     v.playback.playback_rate = 1.0;
     if (v.playback.playing) {
         v.playback.playing = false;
-        if (v.edit.restart_sound) v.edit.restart_sound(v);
+        if (v.edit->restart_sound) v.edit->restart_sound(v);
     }
-    if (!media::hevc_probe_result() && !v.exporting.hevc_probe.joinable()) {
+    if (!media::hevc_probe_result() && !v.exporting->hevc_probe.joinable()) {
         auto probe = base::spawn_named("hevc-probe", [] { (void)media::export_hevc_encoder_found(); });
         // Without the probe the panel still opens; HEVC is offered once a later opening has checked.
-        if (probe) v.exporting.hevc_probe = std::move(*probe);
+        if (probe) v.exporting->hevc_probe = std::move(*probe);
         else set_status(v, fmt::format(fmt::runtime(export_texts::hevc_check_failed), probe.error()));
     }
     // A panel left running keeps its export going only through its cancel flag: opening afresh stops it.
-    if (v.exporting.panel) close_export_panel(v);
-    v.exporting.panel = fresh_panel(v.project);
+    if (v.exporting->panel) close_export_panel(v);
+    v.exporting->panel = fresh_panel(v.project);
     // The figures of this project as it stands now; those of an older revision are dropped.
-    if (v.exporting.sizes_project == v.project.id) {
+    if (v.exporting->sizes_project == v.project.id) {
         const std::string revision = "|" + std::to_string(v.project_revision);
-        for (const auto& [key, bytes] : v.exporting.kept_sizes)
-            if (key.ends_with(revision)) v.exporting.panel->size.cache.emplace(key, bytes);
+        for (const auto& [key, bytes] : v.exporting->kept_sizes)
+            if (key.ends_with(revision)) v.exporting->panel->size.cache.emplace(key, bytes);
     }
-    if (v.exporting.panel_opened) v.exporting.panel_opened(v);
+    if (v.exporting->panel_opened) v.exporting->panel_opened(v);
 }
 
 void close_export_panel(Vexel& v) {
-    if (v.exporting.panel) {
-        set_cancel_if_running(*v.exporting.panel);
-        if (is_running(*v.exporting.panel)) {
-            v.exporting.worker.stop();
+    if (v.exporting->panel) {
+        set_cancel_if_running(*v.exporting->panel);
+        if (is_running(*v.exporting->panel)) {
+            v.exporting->worker.stop();
             v.storage.export_active = false;
         }
-        v.exporting.panel->size_stop->store(true);
-        v.exporting.kept_sizes = v.exporting.panel->size.cache;
-        v.exporting.sizes_project = v.project.id;
+        v.exporting->panel->size_stop->store(true);
+        v.exporting->kept_sizes = v.exporting->panel->size.cache;
+        v.exporting->sizes_project = v.project.id;
     }
-    v.exporting.panel.reset();
-    v.exporting.rate_prompt = false;
+    v.exporting->panel.reset();
+    v.exporting->rate_prompt = false;
 }
 
 bool dismiss_export_panel(Vexel& v) {
-    if (!v.exporting.panel || is_running(*v.exporting.panel)) return false;
+    if (!v.exporting->panel || is_running(*v.exporting->panel)) return false;
     close_export_panel(v);
     return true;
 }
 
 bool on_export_video_action(Vexel& v) {
-    if (!v.home.editor_open || v.exporting.panel) return false;
+    if (!v.home.editor_open || v.exporting->panel) return false;
     open_export_panel(v);
     return true;
 }
 
 const PlatformPreset* chosen_preset(const Vexel& v) {
-    if (!v.exporting.panel) return nullptr;
+    if (!v.exporting->panel) return nullptr;
     const auto list = platform_presets(v.project.settings.aspect);
-    return v.exporting.panel->platform < list.size() ? &list[v.exporting.panel->platform] : nullptr;
+    return v.exporting->panel->platform < list.size() ? &list[v.exporting->panel->platform] : nullptr;
 }
 
 // ----- checks -----
@@ -249,8 +250,8 @@ std::optional<std::string> export_blocker(const Vexel& v, const core::Project& f
 }
 
 void start_file_check(Vexel& v) {
-    if (!v.exporting.panel || !v.services.app) return;
-    ExportPanel& panel = *v.exporting.panel;
+    if (!v.exporting->panel || !v.services.app) return;
+    ExportPanel& panel = *v.exporting->panel;
     if (panel.file_check_running) return;
     const gui::Instant now = v.services.app->foreground().state()->now();
     if (panel.last_file_check && panel.last_file_check->first == v.project_revision &&
@@ -264,15 +265,15 @@ void start_file_check(Vexel& v) {
         set_status(v, fmt::format(fmt::runtime(export_texts::file_check_failed), thread.error()));
         return;
     }
-    v.exporting.files_thread = std::move(*thread);
+    v.exporting->files_thread = std::move(*thread);
     panel.file_check_running = true;
     panel.file_check_handle = v.services.app->foreground().spawn(
         file_check_task(std::move(rx), v.services.self, *v.services.app, v.project_revision));
 }
 
 bool on_file_check_result(Vexel& v, std::vector<MissingFile> missing, std::uint64_t revision) {
-    if (!v.exporting.panel) return false;
-    ExportPanel& panel = *v.exporting.panel;
+    if (!v.exporting->panel) return false;
+    ExportPanel& panel = *v.exporting->panel;
     panel.file_check_running = false;
     const gui::Instant now = v.services.app ? v.services.app->foreground().state()->now() : gui::Clock::now();
     panel.last_file_check = std::pair(revision, now);
@@ -307,9 +308,9 @@ void open_save_window(Vexel& v) {
         set_status(v, std::move(*why));
         return;
     }
-    if (v.exporting.panel) v.exporting.panel->notice.reset();
+    if (v.exporting->panel) v.exporting->panel->notice.reset();
     const core::ExportFormat format =
-        v.exporting.panel ? v.exporting.panel->quality.format : core::DEFAULT_QUALITY.format;
+        v.exporting->panel ? v.exporting->panel->quality.format : core::DEFAULT_QUALITY.format;
     if (!v.services.file_windows || !v.services.app) {
         set_status_str(v, export_texts::save_window_failed);
         return;
@@ -332,17 +333,18 @@ void open_save_window(Vexel& v) {
 
 void export_to_chosen_file(Vexel& v, fs::path path, std::optional<core::ExportFormat> picked) {
     note_chosen_file(v, path);
-    const core::ExportFormat current = v.exporting.panel ? v.exporting.panel->quality.format : core::ExportFormat::Mp4;
+    const core::ExportFormat current =
+        v.exporting->panel ? v.exporting->panel->quality.format : core::ExportFormat::Mp4;
     auto [format, notice] = core::format_for_file_ending(path, picked.value_or(current), media::hevc_probe_result());
     if (format != current) {
-        if (v.exporting.panel) v.exporting.panel->quality.format = format;
+        if (v.exporting->panel) v.exporting->panel->quality.format = format;
         if (auto why = export_blocker(v)) {
             set_status(v, std::move(*why));
             return;
         }
         if (format == core::ExportFormat::ProRes && !notice) notice = std::string(export_texts::prores_notice);
     }
-    if (v.exporting.panel) v.exporting.panel->notice = std::move(notice);
+    if (v.exporting->panel) v.exporting->panel->notice = std::move(notice);
     start_export(v, std::move(path));
 }
 
@@ -357,15 +359,15 @@ void start_export(Vexel& v, fs::path path) {
     }
     // A writer model may hold gigabytes the export can use: the room that runs it frees them once
     // its request ends.
-    if (v.exporting.free_processor) v.exporting.free_processor(v);
+    if (v.exporting->free_processor) v.exporting->free_processor(v);
     if (std::vector<fs::path> sources = voice_clean_assets(v, *flat); !sources.empty()) {
         const bool waiting =
-            std::ranges::any_of(v.voice_waits.waiting_jobs, [](const WaitingJob& j) { return j.kind == "export"; });
+            std::ranges::any_of(v.voice_waits->waiting_jobs, [](const WaitingJob& j) { return j.kind == "export"; });
         if (waiting) {
             set_status_str(v, export_texts::still_cleaning);
             return;
         }
-        VoiceCleanWaits& w = v.voice_waits;
+        VoiceCleanWaits& w = *v.voice_waits;
         for (const fs::path& s : sources) {
             // A file already on its way (queued when playing started, say) is counted once.
             if (!w.awaited.insert(s).second) continue;
@@ -382,10 +384,10 @@ void start_export(Vexel& v, fs::path path) {
     }
     if (!v.services.app) return;  // no executor: nothing can receive the job's messages
 
-    const core::Quality quality = v.exporting.panel ? v.exporting.panel->quality : core::DEFAULT_QUALITY;
+    const core::Quality quality = v.exporting->panel ? v.exporting->panel->quality : core::DEFAULT_QUALITY;
     fs::path output = core::export_output_path(path, quality);
     std::optional<std::pair<double, double>> range;
-    if (!(v.exporting.panel && v.exporting.panel->whole_video)) range = marked_range(v);
+    if (!(v.exporting->panel && v.exporting->panel->whole_video)) range = marked_range(v);
     // The length is judged before anything is built: a project too long to export may also be too big to
     // build a job for in reasonable time.
     const double length = range ? range->second - range->first : core::duration(v.project);
@@ -403,9 +405,9 @@ void start_export(Vexel& v, fs::path path) {
     };
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     auto [tx, rx] = base::Channel<ExportMsg>::unbounded();
-    const bool test_panic = std::exchange(v.exporting.test_panic, false);
+    const bool test_panic = std::exchange(v.exporting->test_panic, false);
     // One export at a time: an earlier one still running is stopped first.
-    v.exporting.worker.stop();
+    v.exporting->worker.stop();
     auto thread = base::spawn_named(
         "export", [build_job = std::move(build_job), tx = std::move(tx), cancel, test_panic]() mutable {
             export_thread_main(std::move(build_job), std::move(tx), std::move(cancel), test_panic);
@@ -414,17 +416,17 @@ void start_export(Vexel& v, fs::path path) {
         set_status(v, fmt::format(fmt::runtime(export_texts::export_start_failed), thread.error()));
         return;
     }
-    v.exporting.worker.start(std::move(*thread), cancel);
+    v.exporting->worker.start(std::move(*thread), cancel);
     v.storage.export_active = true;
 
     gui::Task<void> task =
         v.services.app->foreground().spawn(export_job_task(std::move(rx), v.services.self, *v.services.app));
-    if (!v.exporting.panel) {
-        v.exporting.panel = fresh_panel(v.project);
-        v.exporting.panel->platform = 0;
-        v.exporting.panel->quality = quality;
+    if (!v.exporting->panel) {
+        v.exporting->panel = fresh_panel(v.project);
+        v.exporting->panel->platform = 0;
+        v.exporting->panel->quality = quality;
     }
-    ExportPanel& panel = *v.exporting.panel;
+    ExportPanel& panel = *v.exporting->panel;
     panel.screen = ExportRunning{std::move(output), v.services.app->foreground().state()->now(), cancel, 0.0};
     panel.job_handle = std::move(task);
 }
@@ -459,19 +461,19 @@ std::string export_source_note(const fs::path& file, std::string_view reason) {
 
 void on_export_note(Vexel& v, std::string text) {
     write_app_log("an export note: " + text);
-    if (!v.exporting.panel || !std::holds_alternative<ExportRunning>(v.exporting.panel->screen)) return;
-    std::optional<std::string>& notice = v.exporting.panel->notice;
+    if (!v.exporting->panel || !std::holds_alternative<ExportRunning>(v.exporting->panel->screen)) return;
+    std::optional<std::string>& notice = v.exporting->panel->notice;
     notice = notice ? *notice + " " + text : std::move(text);
 }
 
 void on_export_progress(Vexel& v, double fraction) {
-    if (!v.exporting.panel) return;
-    if (auto* running = std::get_if<ExportRunning>(&v.exporting.panel->screen)) running->progress = fraction;
+    if (!v.exporting->panel) return;
+    if (auto* running = std::get_if<ExportRunning>(&v.exporting->panel->screen)) running->progress = fraction;
 }
 
 void on_export_finished(Vexel& v, std::optional<std::string> failure, bool reached_end, int code) {
-    if (!v.exporting.panel) return;
-    ExportPanel& panel = *v.exporting.panel;
+    if (!v.exporting->panel) return;
+    ExportPanel& panel = *v.exporting->panel;
     auto* running = std::get_if<ExportRunning>(&panel.screen);
     if (running == nullptr) return;
     v.storage.export_active = false;
@@ -516,7 +518,7 @@ std::vector<fs::path> voice_clean_assets(const Vexel& v, const core::Project& fl
 }
 
 void on_voice_cleaned(Vexel& v, const std::vector<fs::path>& sources) {
-    VoiceCleanWaits& w = v.voice_waits;
+    VoiceCleanWaits& w = *v.voice_waits;
     for (const fs::path& s : sources) {
         if (w.awaited.erase(s) > 0 && w.pending > 0) {
             --w.pending;
@@ -542,13 +544,13 @@ void note_finished_export(Vexel& v, std::uint64_t unix_seconds) {
     if (!update_check_switched_off()) {
         if (m.exports >= 3 && !m.review_done && !m.rate_link_shown) {
             m.rate_link_shown = true;
-            v.exporting.rate_prompt = true;
+            v.exporting->rate_prompt = true;
         }
         // The review card comes once, three days or more after the first start, never in a run that crashed.
         if (!crash_happened.load() && m.exports >= 3 && !m.review_done && !m.review_asked && m.first_seen != 0 &&
             m.first_seen <= unix_seconds && unix_seconds - m.first_seen >= 259200) {
             m.review_asked = true;
-            if (v.exporting.review_due) v.exporting.review_due(v);
+            if (v.exporting->review_due) v.exporting->review_due(v);
         }
     }
     (void)save_memory(m, file);
@@ -557,11 +559,11 @@ void note_finished_export(Vexel& v, std::uint64_t unix_seconds) {
 // ----- the panel's buttons -----
 
 void on_export_stop_click(Vexel& v) {
-    if (v.exporting.panel) set_cancel_if_running(*v.exporting.panel);
+    if (v.exporting->panel) set_cancel_if_running(*v.exporting->panel);
 }
 
 void on_export_keep_click(Vexel& v) {
-    if (v.exporting.panel) v.exporting.panel->confirm_stop = false;
+    if (v.exporting->panel) v.exporting->panel->confirm_stop = false;
 }
 
 void on_export_stop_close_click(Vexel& v) {
@@ -572,23 +574,23 @@ void on_export_stop_close_click(Vexel& v) {
 void on_export_close_click(Vexel& v) { close_export_panel(v); }
 
 void on_export_x_click(Vexel& v) {
-    if (v.exporting.panel && is_running(*v.exporting.panel)) v.exporting.panel->confirm_stop = true;
+    if (v.exporting->panel && is_running(*v.exporting->panel)) v.exporting->panel->confirm_stop = true;
     else close_export_panel(v);
 }
 
 bool on_export_scrim_click(Vexel& v) {
-    if (v.exporting.panel && is_running(*v.exporting.panel)) return false;
+    if (v.exporting->panel && is_running(*v.exporting->panel)) return false;
     close_export_panel(v);
     return true;
 }
 
 void on_export_details_click(Vexel& v) {
-    if (v.exporting.panel) v.exporting.panel->show_error_details = !v.exporting.panel->show_error_details;
+    if (v.exporting->panel) v.exporting->panel->show_error_details = !v.exporting->panel->show_error_details;
 }
 
 void on_export_retry_click(Vexel& v) {
-    if (v.exporting.panel && !std::holds_alternative<ExportChoices>(v.exporting.panel->screen))
-        v.exporting.panel->screen = ExportChoices{};
+    if (v.exporting->panel && !std::holds_alternative<ExportChoices>(v.exporting->panel->screen))
+        v.exporting->panel->screen = ExportChoices{};
 }
 
 void on_export_reveal_click(Vexel& v, const fs::path& output) {
@@ -598,38 +600,38 @@ void on_export_reveal_click(Vexel& v, const fs::path& output) {
 }
 
 void on_platform_click(Vexel& v, std::size_t index) {
-    if (!v.exporting.panel) return;
-    v.exporting.panel->platform = index;
-    v.exporting.panel->quality = quality_for_platform(v.project.settings.aspect, index, v.exporting.panel->quality);
+    if (!v.exporting->panel) return;
+    v.exporting->panel->platform = index;
+    v.exporting->panel->quality = quality_for_platform(v.project.settings.aspect, index, v.exporting->panel->quality);
 }
 
 void on_other_platform_click(Vexel& v) {
-    if (!v.exporting.panel) return;
+    if (!v.exporting->panel) return;
     on_platform_click(v, platform_presets(v.project.settings.aspect).size());
 }
 
 void on_sound_only_click(Vexel& v) {
-    if (v.exporting.panel) v.exporting.panel->quality.format = core::ExportFormat::Audio;
+    if (v.exporting->panel) v.exporting->panel->quality.format = core::ExportFormat::Audio;
 }
 
 void on_more_click(Vexel& v) {
-    if (v.exporting.panel) v.exporting.panel->more_open = !v.exporting.panel->more_open;
+    if (v.exporting->panel) v.exporting->panel->more_open = !v.exporting->panel->more_open;
 }
 
 void on_range_click(Vexel& v, bool whole_video) {
-    if (v.exporting.panel) v.exporting.panel->whole_video = whole_video;
+    if (v.exporting->panel) v.exporting->panel->whole_video = whole_video;
 }
 
 void set_export_quality(Vexel& v, core::Quality quality) {
-    if (v.exporting.panel) v.exporting.panel->quality = quality;
+    if (v.exporting->panel) v.exporting->panel->quality = quality;
 }
 
 void on_make_tall_click(Vexel& v) {
     // The pictures are refitted for the tall frame like any other change of format.
-    if (v.project.settings.aspect != core::FrameFormat::Portrait && v.exporting.make_tall) v.exporting.make_tall(v);
-    if (v.exporting.panel)
-        v.exporting.panel->quality =
-            quality_for_platform(v.project.settings.aspect, v.exporting.panel->platform, v.exporting.panel->quality);
+    if (v.project.settings.aspect != core::FrameFormat::Portrait && v.exporting->make_tall) v.exporting->make_tall(v);
+    if (v.exporting->panel)
+        v.exporting->panel->quality =
+            quality_for_platform(v.project.settings.aspect, v.exporting->panel->platform, v.exporting->panel->quality);
 }
 
 }  // namespace app

@@ -56,9 +56,9 @@ gui::Task<void> end_stagger_preview(gui::WeakEntity<Vexel> view, gui::App& app, 
                                     double stop, double back_to) {
     co_await app.foreground().timer(wait);
     (void)with_vexel(app, view, [&](Vexel& v) {
-        if (v.graphics.stagger_preview) {
-            v.graphics.stagger_preview->detach();
-            v.graphics.stagger_preview.reset();
+        if (v.graphics->stagger_preview) {
+            v.graphics->stagger_preview->detach();
+            v.graphics->stagger_preview.reset();
         }
         // The person stopped it or went back: the preview is theirs now.
         if (!v.playback.playing || v.playback.playhead < stop - 0.15) return;
@@ -273,9 +273,9 @@ void stagger_graphics(Vexel& v) {
     start_playback(v, 1.0);
     const double stop = first + arrange_detail::stagger_step * static_cast<double>(count) + 1.6;
     const double wait = std::max(stop - from, 0.2) + 0.1;
-    v.graphics.stagger_preview.reset();
+    v.graphics->stagger_preview.reset();
     if (v.services.app != nullptr) {
-        v.graphics.stagger_preview = v.services.app->foreground().spawn(arrange_detail::end_stagger_preview(
+        v.graphics->stagger_preview = v.services.app->foreground().spawn(arrange_detail::end_stagger_preview(
             v.services.self, *v.services.app,
             std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(wait)), stop, back_to));
     }

@@ -4,11 +4,13 @@
 #include <array>
 #include <cmath>
 
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/graphics/graphics_state.hpp"
 #include "app/vexel/library/drawer_state.hpp"
 #include "app/vexel/stage/stage.hpp"
+#include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/text/text_state.hpp"
 #include "core/graphics/search_and_times.hpp"
 #include "core/ops/add_clips.hpp"
@@ -276,12 +278,12 @@ void add_graphic(Vexel& v, std::string_view name, std::optional<std::pair<float,
     edit_with_undo(
         v, [&](core::Project& p) { added = place_graphic_piece(p, *piece, at, graphics_detail::graphic_seconds); });
     if (added && v.project.clips.contains(*added)) select_only(v, *added);
-    v.text_tool.anim_picker.reset();
+    v.text_tool->anim_picker.reset();
 }
 
 void select_clips(Vexel& v, std::vector<std::string> ids) {
     v.selection.selected_zoom.reset();
-    v.edit.selected_gap.reset();
+    v.edit->selected_gap.reset();
     v.selection.also_selected.clear();
     v.selection.selected_clip.reset();
     if (ids.empty()) return;
@@ -346,15 +348,15 @@ void add_diagram(Vexel& v, std::uint8_t kind) {
     std::erase_if(ids, [&](const std::string& id) { return !v.project.clips.contains(id); });
     const std::size_t placed = ids.size();
     select_clips(v, std::move(ids));
-    v.text_tool.anim_picker.reset();
+    v.text_tool->anim_picker.reset();
     set_status(v, diagram_added_text(kind, placed));
 }
 
 void drop_graphic_on_canvas(Vexel& v, const DraggedGraphic& graphic, float window_x, float window_y) {
     const auto [w, h] = preview_canvas_size(v);
     if (!(w > 0.0f) || !(h > 0.0f)) return;
-    const float x = (window_x - v.stage.stage_rect.left()) / w;
-    const float y = (window_y - v.stage.stage_rect.top()) / h;
+    const float x = (window_x - v.stage->stage_rect.left()) / w;
+    const float y = (window_y - v.stage->stage_rect.top()) / h;
     if (!(x >= 0.0f && x <= 1.0f && y >= 0.0f && y <= 1.0f)) return;
     add_graphic(v, graphic.name, std::pair{x, y});
 }
@@ -431,7 +433,7 @@ std::optional<gui::BgraImage> shape_thumbnail(std::string_view name, core::Frame
 void refresh_graphic_thumbnails(Vexel& v) {
     const core::FrameFormat format = v.project.settings.aspect;
     const bool tall = frame_is_tall(format);
-    ShapeThumbnails& shapes = v.drawers.shape_thumbnails;
+    ShapeThumbnails& shapes = v.drawers->shape_thumbnails;
     if (shapes.tall != tall) {
         std::map<std::string, gui::Image, std::less<>> pictures;
         for (const core::GraphicCatalogEntry& entry : core::graphic_catalog) {
@@ -442,7 +444,7 @@ void refresh_graphic_thumbnails(Vexel& v) {
         shapes.tall = tall;
         ++shapes.made;
     }
-    DiagramThumbnails& diagrams = v.drawers.diagram_thumbnails;
+    DiagramThumbnails& diagrams = v.drawers->diagram_thumbnails;
     if (diagrams.tall != tall) {
         constexpr std::array<core::DiagramKind, 7> kinds{core::DiagramKind::Flow,      core::DiagramKind::Branch,
                                                          core::DiagramKind::OneToFour, core::DiagramKind::Compare,

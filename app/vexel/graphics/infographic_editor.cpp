@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/graphics/graphics_state.hpp"
@@ -63,7 +64,7 @@ void attach_input(Vexel& v, InfographicInput& part, const std::string& text) {
 void sync_infographic_inputs(Vexel& v) {
     using namespace infographic_editor_detail;
     const auto edited = core::edited_diagram(v.project, v.selection.selected_clip);
-    auto& slot = v.graphics.infographic_inputs;
+    auto& slot = v.graphics->infographic_inputs;
     if (!edited) {
         slot.reset();
         return;
@@ -115,16 +116,16 @@ void set_infographic_text(Vexel& v, bool is_label, std::uint32_t index, const st
     UndoEntry entry = undo_entry_between(std::move(before), v.project);
 
     // Keystrokes after the first of a run join its step, while nothing else was recorded since.
-    auto& inputs = v.graphics.infographic_inputs;
+    auto& inputs = v.graphics->infographic_inputs;
     const bool join = inputs && inputs->typing && !v.history.undo.empty() &&
-                      v.graphics.typing_undo_depth == v.history.undo.size() && v.history.redo.empty();
+                      v.graphics->typing_undo_depth == v.history.undo.size() && v.history.redo.empty();
     v.history.record(std::move(entry));
     if (join) v.history.join_newest_two();
     if (inputs) {
         inputs->typing = true;
-        v.graphics.typing_undo_depth = v.history.undo.size();
+        v.graphics->typing_undo_depth = v.history.undo.size();
     }
-    v.edit.selected_gap.reset();
+    v.edit->selected_gap.reset();
     ++v.project_revision;
 }
 
@@ -134,7 +135,7 @@ void infographic_input_event(Vexel& v, bool is_label, std::uint32_t index, kit::
         set_infographic_text(v, is_label, index, text);
         return;
     }
-    if (v.graphics.infographic_inputs) v.graphics.infographic_inputs->typing = false;
+    if (v.graphics->infographic_inputs) v.graphics->infographic_inputs->typing = false;
 }
 
 }  // namespace app

@@ -88,7 +88,7 @@ gui::Task<void> outbox_flush_task(gui::WeakEntity<Vexel> view, gui::App& app, st
     });
     const std::size_t sent = co_await job;
     running->store(false);
-    (void)with_vexel(app, view, [sent](Vexel& v) { v.help.feedback.sent_total += sent; });
+    (void)with_vexel(app, view, [sent](Vexel& v) { v.help->feedback.sent_total += sent; });
 }
 
 gui::Task<void> report_details_task(gui::WeakEntity<Vexel> view, gui::App& app) {
@@ -185,81 +185,82 @@ Outgoing build_problem_record(std::string_view wrong, std::string_view doing,
 
 FeedbackOutbox feedback_outbox_of(const Vexel& v) {
     const fs::path folder = help_data_folder(v).value_or(fs::path());
-    return FeedbackOutbox{feedback_outbox_file(folder), v.help.feedback.outbox_lock};
+    return FeedbackOutbox{feedback_outbox_file(folder), v.help->feedback.outbox_lock};
 }
 
 std::string cached_os_text(Vexel& v) {
-    if (v.help.os_text.empty()) v.help.os_text = os_version_text();
-    return v.help.os_text;
+    if (v.help->os_text.empty()) v.help->os_text = os_version_text();
+    return v.help->os_text;
 }
 
 void open_rating_dialog(Vexel& v) {
-    v.help.report.reset();
-    v.help.rating = RatingDialog{};
-    v.help.review_card_shown = false;
+    v.help->report.reset();
+    v.help->rating = RatingDialog{};
+    v.help->review_card_shown = false;
     v.shortcuts.help_open = false;
 }
 
 void open_problem_report(Vexel& v, std::string preset) {
-    v.help.rating.reset();
+    v.help->rating.reset();
     ProblemReport report;
     report.wrong = std::move(preset);
-    const bool known = os_version_ready() || !v.help.os_text.empty();
+    const bool known = os_version_ready() || !v.help->os_text.empty();
     report.details = known ? std::string() : std::string(feedback_texts::gathering);
-    v.help.report = std::move(report);
+    v.help->report = std::move(report);
     v.shortcuts.help_open = false;
     if (known) {
-        v.help.report->details = gather_feedback_diagnostics(v);
+        v.help->report->details = gather_feedback_diagnostics(v);
     } else if (v.services.app) {
         start_help_task(v, report_details_task(v.services.self, *v.services.app));
     } else {
-        v.help.report->details = gather_feedback_diagnostics(v);  // no executor: work it out here
+        v.help->report->details = gather_feedback_diagnostics(v);  // no executor: work it out here
     }
 }
 
 void close_feedback_dialogs(Vexel& v) {
     const auto sending = [](const FeedbackState& s) { return s.kind == FeedbackState::Kind::Sending; };
-    if ((v.help.rating && sending(v.help.rating->state)) || (v.help.report && sending(v.help.report->state))) return;
-    v.help.rating.reset();
-    v.help.report.reset();
+    if ((v.help->rating && sending(v.help->rating->state)) || (v.help->report && sending(v.help->report->state)))
+        return;
+    v.help->rating.reset();
+    v.help->report.reset();
 }
 
 bool dismiss_feedback_dialogs(Vexel& v) {
-    if (!v.help.rating && !v.help.report) return false;
+    if (!v.help->rating && !v.help->report) return false;
     close_feedback_dialogs(v);
     return true;
 }
 
 void feedback_back(Vexel& v, bool is_report) {
-    FeedbackState* state = is_report ? (v.help.report ? &v.help.report->state : nullptr)
-                                     : (v.help.rating ? &v.help.rating->state : nullptr);
+    FeedbackState* state = is_report ? (v.help->report ? &v.help->report->state : nullptr)
+                                     : (v.help->rating ? &v.help->rating->state : nullptr);
     if (state != nullptr && state->kind == FeedbackState::Kind::Failed) *state = FeedbackState{};
 }
 
 void hover_rating_star(Vexel& v, std::optional<std::uint8_t> star) {
-    if (v.help.rating) v.help.rating->hover = star;
+    if (v.help->rating) v.help->rating->hover = star;
 }
 
 void click_rating_star(Vexel& v, std::uint8_t star) {
-    if (!v.help.rating) return;
-    v.help.rating->rating = std::min<std::uint8_t>(star, 5);
-    v.help.rating->hint.reset();
+    if (!v.help->rating) return;
+    v.help->rating->rating = std::min<std::uint8_t>(star, 5);
+    v.help->rating->hint.reset();
 }
 
 void toggle_rating_share(Vexel& v) {
-    if (v.help.rating) v.help.rating->share = !v.help.rating->share;
+    if (v.help->rating) v.help->rating->share = !v.help->rating->share;
 }
 
 void toggle_report_include(Vexel& v) {
-    if (v.help.report) v.help.report->include = !v.help.report->include;
+    if (v.help->report) v.help->report->include = !v.help->report->include;
 }
 
 void toggle_report_details(Vexel& v) {
-    if (v.help.report) v.help.report->show_details = !v.help.report->show_details;
+    if (v.help->report) v.help->report->show_details = !v.help->report->show_details;
 }
 
 void report_instead_of_rating(Vexel& v) {
-    std::string preset = v.help.rating ? v.help.rating->message : std::string();
+    std::string preset = v.help->rating ? v.help->rating->message : std::string();
     open_problem_report(v, std::move(preset));
 }
 
@@ -267,15 +268,15 @@ namespace feedback_form_detail {
 
 void start_feedback_send(Vexel& v, Outgoing record, bool is_report) {
     if (!v.services.app) return;
-    start_help_task(v, feedback_send_task(v.services.self, *v.services.app, v.help.feedback.sender,
-                                          feedback_outbox_of(v), v.help.device, std::move(record), is_report));
+    start_help_task(v, feedback_send_task(v.services.self, *v.services.app, v.help->feedback.sender,
+                                          feedback_outbox_of(v), v.help->device, std::move(record), is_report));
 }
 
 }  // namespace feedback_form_detail
 
 void send_rating(Vexel& v) {
-    if (!v.help.rating || v.help.rating->state.kind != FeedbackState::Kind::Form) return;
-    RatingDialog& d = *v.help.rating;
+    if (!v.help->rating || v.help->rating->state.kind != FeedbackState::Kind::Form) return;
+    RatingDialog& d = *v.help->rating;
     const std::string email = trimmed_text(d.email);
     if (d.rating == 0) {
         d.hint = std::string(feedback_texts::no_star);
@@ -296,8 +297,8 @@ void send_rating(Vexel& v) {
 }
 
 void send_problem_report(Vexel& v) {
-    if (!v.help.report || v.help.report->state.kind != FeedbackState::Kind::Form) return;
-    ProblemReport& r = *v.help.report;
+    if (!v.help->report || v.help->report->state.kind != FeedbackState::Kind::Form) return;
+    ProblemReport& r = *v.help->report;
     const std::string email = trimmed_text(r.email);
     if (base::code_point_count(trimmed_text(r.wrong)) < 3) {
         r.hint = std::string(feedback_texts::nothing_wrong);
@@ -362,11 +363,11 @@ void apply_send_outcome(Vexel& v, bool is_report, const SendOutcome& outcome) {
         break;
     }
     write_app_log(line);
-    if (is_report && v.help.report) v.help.report->state = next;
-    if (!is_report && v.help.rating) v.help.rating->state = next;
+    if (is_report && v.help->report) v.help->report->state = next;
+    if (!is_report && v.help->rating) v.help->rating->state = next;
     if (outcome.kind != K::Refused) {
-        if (is_report && v.help.report && v.help.report->crash_marker) {
-            const std::string marker = *v.help.report->crash_marker;
+        if (is_report && v.help->report && v.help->report->crash_marker) {
+            const std::string marker = *v.help->report->crash_marker;
             change_help_memory(v, [&](Memory& m) { m.crash_handled = marker; });
         } else if (!is_report) {
             change_help_memory(v, [](Memory& m) { m.review_done = true; });
@@ -376,19 +377,19 @@ void apply_send_outcome(Vexel& v, bool is_report, const SendOutcome& outcome) {
 }
 
 void flush_outbox_if_queued(Vexel& v) {
-    FeedbackSenderState& f = v.help.feedback;
+    FeedbackSenderState& f = v.help->feedback;
     if (!v.services.app || !f.flush_running || f.flush_running->load()) return;
     const FeedbackOutbox outbox = feedback_outbox_of(v);
     if (queued_feedback_count(outbox) == 0) return;
     f.flush_running->store(true);
-    v.help.last_flush_attempt = help_now(v);
+    v.help->last_flush_attempt = help_now(v);
     start_help_task(
-        v, outbox_flush_task(v.services.self, *v.services.app, f.sender, outbox, v.help.device, f.flush_running));
+        v, outbox_flush_task(v.services.self, *v.services.app, f.sender, outbox, v.help->device, f.flush_running));
 }
 
 void retry_outbox_on_activation(Vexel& v, bool active) {
     if (!active) return;
-    const auto last = v.help.last_flush_attempt;
+    const auto last = v.help->last_flush_attempt;
     if (last && std::chrono::duration_cast<std::chrono::seconds>(help_now(v) - *last).count() < 60) return;
     flush_outbox_if_queued(v);
 }
@@ -419,7 +420,7 @@ std::string gather_feedback_diagnostics(Vexel& v) {
 
 void report_details_ready(Vexel& v) {
     std::string details = gather_feedback_diagnostics(v);
-    if (v.help.report) v.help.report->details = std::move(details);
+    if (v.help->report) v.help->report->details = std::move(details);
 }
 
 }  // namespace app

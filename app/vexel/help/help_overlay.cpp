@@ -15,7 +15,7 @@ void close_help(Vexel& v) {
 }
 
 void choose_help_tab(Vexel& v, std::uint8_t tab) {
-    if (tab <= help_tabs::support) v.help.help_tab = tab;
+    if (tab <= help_tabs::support) v.help->help_tab = tab;
 }
 
 std::uint64_t first_reveal_limit(const Vexel& v) {
@@ -23,8 +23,8 @@ std::uint64_t first_reveal_limit(const Vexel& v) {
 }
 
 std::string help_search_text(const Vexel& v) {
-    if (!v.help.search_input || v.services.app == nullptr) return {};
-    return v.help.search_input->read(*v.services.app).str();
+    if (!v.help->search_input || v.services.app == nullptr) return {};
+    return v.help->search_input->read(*v.services.app).str();
 }
 
 void on_help_search_event(Vexel& v, kit::TextInputEvent event) {

@@ -98,7 +98,7 @@ void show_me(Vexel& v, std::uint8_t target) {
         // An open tool's panel stands where the drawer's page would show; the page is what was asked.
         v.frame.active_tool.reset();
         set_drawer_page(v, pages[target - 1]);
-        v.workspace.drawer_open = true;
+        v.workspace->drawer_open = true;
         point_at(v, tabs[target - 1]);
         return;
     }

@@ -98,13 +98,13 @@ gui::Task<void> mail_app_task(gui::WeakEntity<Vexel> view, gui::App& app, std::s
 gui::Task<void> reveal_tick(gui::WeakEntity<Vexel> view, gui::App& app) {
     co_await app.foreground().timer(std::chrono::milliseconds(16));
     (void)view.update(app, [](Vexel& v, gui::Context<Vexel>& cx) {
-        v.help.help_reveal_waiting = false;
+        v.help->help_reveal_waiting = false;
         if (help_reveal_step(v)) cx.notify();
     });
 }
 
 void start_update_check(Vexel& v, bool manual) {
-    v.help.update_check_running = true;
+    v.help->update_check_running = true;
     if (!v.services.app) return;
     v.services.app->foreground()
         .spawn(update_check_task(v.services.self, *v.services.app, update_feed_url(), manual))
@@ -127,23 +127,23 @@ void pick_up_crash_log(Vexel& v) {
     // A start that shows the welcome never shows a crash notice: the entry waits for the next start.
     if (v.tour.welcome_step || !v.storage.page.data_folder) return;
     const auto entry = last_crash_entry_of_file((*v.storage.page.data_folder / "crash.log").string());
-    if (entry && entry->header != read_support_memory(v).crash_handled) v.help.crash_notice = *entry;
+    if (entry && entry->header != read_support_memory(v).crash_handled) v.help->crash_notice = *entry;
 }
 
 void answer_crash_notice(Vexel& v, bool send) {
-    if (!v.help.crash_notice) return;
-    const CrashEntry entry = std::move(*v.help.crash_notice);
-    v.help.crash_notice.reset();
+    if (!v.help->crash_notice) return;
+    const CrashEntry entry = std::move(*v.help->crash_notice);
+    v.help->crash_notice.reset();
     if (send) {
         open_problem_report(v, std::string(feedback_texts::crash_preset));
-        if (v.help.report) v.help.report->crash_marker = entry.header;
+        if (v.help->report) v.help->report->crash_marker = entry.header;
     } else {
         change_support_memory(v, [&](Memory& m) { m.crash_handled = entry.header; });
     }
 }
 
 void check_for_updates_at_start(Vexel& v, std::uint64_t unix_now) {
-    if (v.help.update_check_running) return;
+    if (v.help->update_check_running) return;
     const Memory m = read_support_memory(v);
     if (unix_now >= m.last_check && unix_now - m.last_check <= 86399) return;
     change_support_memory(v, [&](Memory& fresh) { fresh.last_check = unix_now; });
@@ -151,12 +151,12 @@ void check_for_updates_at_start(Vexel& v, std::uint64_t unix_now) {
 }
 
 void check_for_updates_now(Vexel& v) {
-    if (v.help.update_check_running) return;
+    if (v.help->update_check_running) return;
     start_update_check(v, true);
 }
 
 void update_check_finished(Vexel& v, std::optional<UpdateFeed> feed, bool manual) {
-    v.help.update_check_running = false;
+    v.help->update_check_running = false;
     apply_update_feed(v, feed, manual);
 }
 
@@ -170,25 +170,25 @@ void apply_update_feed(Vexel& v, const std::optional<UpdateFeed>& feed, bool man
         return;
     }
     if (!manual && feed->version == read_support_memory(v).skip_version) return;
-    v.help.update_notice = UpdateNotice{feed->version, feed->notes, update_download_link(*feed)};
+    v.help->update_notice = UpdateNotice{feed->version, feed->notes, update_download_link(*feed)};
 }
 
 void answer_update_notice(Vexel& v, bool skip) {
-    if (!v.help.update_notice) return;
-    const std::string version = v.help.update_notice->version;
-    v.help.update_notice.reset();
+    if (!v.help->update_notice) return;
+    const std::string version = v.help->update_notice->version;
+    v.help->update_notice.reset();
     if (skip) change_support_memory(v, [&](Memory& m) { m.skip_version = version; });
 }
 
 void open_update_page(Vexel& v) {
-    if (!v.help.update_notice) return;
-    const std::optional<std::string> page = v.help.update_notice->page;
-    v.help.update_notice.reset();
+    if (!v.help->update_notice) return;
+    const std::optional<std::string> page = v.help->update_notice->page;
+    v.help->update_notice.reset();
     if (page) open_link(v, *page);
 }
 
 void answer_review_card(Vexel& v, int answer) {
-    v.help.review_card_shown = false;
+    v.help->review_card_shown = false;
     if (answer == 0) open_rating_dialog(v);
     if (answer == 2) change_support_memory(v, [](Memory& m) { m.review_done = true; });
 }
@@ -199,12 +199,12 @@ void rate_from_export_panel(Vexel& v) {
 }
 
 std::string support_details(Vexel& v) {
-    if (v.help.os_text.empty() && os_version_ready()) v.help.os_text = os_version_text();
+    if (v.help->os_text.empty() && os_version_ready()) v.help->os_text = os_version_text();
     static constexpr std::string_view model_labels[] = {"Standard", "Fast", "Best"};
-    const CaptionsSettings& c = v.captions.settings;
+    const CaptionsSettings& c = v.captions->settings;
     const std::size_t language = std::min(c.language, caption_languages.size() - 1);
     const std::size_t model = std::min<std::size_t>(static_cast<std::size_t>(c.model), 2);
-    std::string text = fmt::format("App: Korvane {}\nSystem: {} (x86_64)", kRunningVersion, v.help.os_text);
+    std::string text = fmt::format("App: Korvane {}\nSystem: {} (x86_64)", kRunningVersion, v.help->os_text);
     // No "Graphics:" line: the window is drawn by the processor (no OpenGL context is made), so no
     // graphics adapter's name is known.
     // The screen's own size (the first display's), not the window's.
@@ -221,7 +221,7 @@ std::string support_details(Vexel& v) {
 }
 
 void open_link(Vexel& v, std::string url) {
-    v.help.opened_links.push_back(url);
+    v.help->opened_links.push_back(url);
     if (auto ok = check_support_link(url); !ok) {
         set_status(v, ok.error());
         return;
@@ -231,7 +231,7 @@ void open_link(Vexel& v, std::string url) {
 
 void open_mail_link(Vexel& v, std::string_view subject, std::string_view body) {
     std::string link = support_mail_link(subject, body);
-    v.help.opened_links.push_back(link);
+    v.help->opened_links.push_back(link);
     if (!v.services.app) return;
     v.services.app->foreground()
         .spawn(mail_app_task(v.services.self, *v.services.app, std::move(link), std::string(body)))
@@ -251,14 +251,14 @@ void email_feedback_instead(Vexel& v) {
     const std::string details = support_details(v);
     // An empty line sets the details apart from what the person wrote.
     const std::string block = fmt::format("\n---\nAbout this computer (no files or personal details):\n{}", details);
-    if (v.help.rating) {
-        const RatingDialog& d = *v.help.rating;
+    if (v.help->rating) {
+        const RatingDialog& d = *v.help->rating;
         std::string body = fmt::format("Rating: {} out of 5\n", d.rating);
         if (!d.title.empty()) body += d.title + "\n";
         body += "\n" + d.message + "\n" + block;
         open_mail_link(v, "Korvane feedback", body);
-    } else if (v.help.report) {
-        const ProblemReport& r = *v.help.report;
+    } else if (v.help->report) {
+        const ProblemReport& r = *v.help->report;
         std::string body = fmt::format("What went wrong:\n{}\n\nWhat I was doing:\n{}\n", r.wrong, r.doing);
         if (r.include) body += block;
         open_mail_link(v, fmt::format("Korvane problem report ({}, {})", kRunningVersion, cached_os_text(v)), body);
@@ -282,14 +282,14 @@ void copy_support_details(Vexel& v, gui::Clipboard& clipboard) {
 bool help_reveal_step(Vexel& v) {
     if (!v.shortcuts.help_open) return false;
     constexpr std::uint64_t most = std::numeric_limits<std::uint64_t>::max();
-    v.help.help_reveal = v.help.help_reveal > most - 18 ? most : v.help.help_reveal + 18;
+    v.help->help_reveal = v.help->help_reveal > most - 18 ? most : v.help->help_reveal + 18;
     return true;
 }
 
 void start_help_reveal_tick(Vexel& v) {
     // One tick at a time: each frame drawn before it comes would otherwise start one more.
-    if (!v.services.app || v.help.help_reveal_waiting) return;
-    v.help.help_reveal_waiting = true;
+    if (!v.services.app || v.help->help_reveal_waiting) return;
+    v.help->help_reveal_waiting = true;
     v.services.app->foreground().spawn(reveal_tick(v.services.self, *v.services.app)).detach();
 }
 

@@ -65,7 +65,7 @@ std::size_t tour_shown_step(const Vexel& v) {
 }
 
 TourCardPlace tour_card_place(const Vexel& v) {
-    const auto& named = v.workspace.named_bounds;
+    const auto& named = v.workspace->named_bounds;
     const auto found = named.find(tour_steps[tour_shown_step(v)].target);
     const std::optional<gui::Bounds> target =
         found == named.end() ? std::nullopt : std::optional<gui::Bounds>(found->second);
@@ -76,12 +76,12 @@ TourCardPlace tour_card_place(const Vexel& v) {
         tour_steps[tour_shown_step(v)].target.starts_with("rail-"))
         clear_to = drawer->second.origin.x + drawer->second.size.width;
     const auto stage = named.find("stage-area");
-    return place_tour_card(target, v.menus.window_width, v.frame.work_height, clear_to,
+    return place_tour_card(target, v.menus->window_width, v.frame.work_height, clear_to,
                            stage == named.end() ? std::nullopt : std::optional<gui::Bounds>(stage->second));
 }
 
 bool record_named_bounds(Vexel& v, std::string_view name, const gui::Bounds& bounds) {
-    auto& named = v.workspace.named_bounds;
+    auto& named = v.workspace->named_bounds;
     const auto found = named.find(name);
     if (found != named.end()) {
         if (found->second == bounds) return false;
@@ -98,7 +98,7 @@ void show_tour(Vexel& v) {
     v.tour.tour_step = 0;
     // The first step points at the files drawer's import button.
     set_drawer_page(v, DrawerPage::Media);
-    v.workspace.drawer_open = true;
+    v.workspace->drawer_open = true;
 }
 
 void end_tour(Vexel& v) { end_tour(v.tour, v.store.dir); }
@@ -110,9 +110,9 @@ void tour_action_done(Vexel& v, TourAction action) {
 
 void install_tour_hooks(Vexel& v) {
     v.imports.files_came_in = [](Vexel& x) { tour_action_done(x, TourAction::Import); };
-    v.workspace.tool_opened = [](Vexel& x) { tour_action_done(x, TourAction::OpenTool); };
-    v.captions.hooks.make_taken = [](Vexel& x) { tour_action_done(x, TourAction::MakeCaptions); };
-    v.exporting.panel_opened = [](Vexel& x) { tour_action_done(x, TourAction::OpenExport); };
+    v.workspace->tool_opened = [](Vexel& x) { tour_action_done(x, TourAction::OpenTool); };
+    v.captions->hooks.make_taken = [](Vexel& x) { tour_action_done(x, TourAction::MakeCaptions); };
+    v.exporting->panel_opened = [](Vexel& x) { tour_action_done(x, TourAction::OpenExport); };
 }
 
 }  // namespace app

@@ -16,6 +16,7 @@
 #include "app/vexel/look/keygraph.hpp"
 #include "app/vexel/look/speed_ramp.hpp"
 #include "app/vexel/stage/canvas.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "app/vexel/workspace/tool_edits.hpp"
 #include "app/vexel/workspace/ui_layout.hpp"
 #include "core/forms/clip_extras.hpp"
@@ -284,7 +285,7 @@ std::vector<bool> open_sections(std::span<const std::string> titles, InspectorTa
     return open;
 }
 
-void click_section_header(Vexel& v, std::string_view title) { v.inspector.open_section = std::string(title); }
+void click_section_header(Vexel& v, std::string_view title) { v.inspector->open_section = std::string(title); }
 
 // ----- sliders -----
 
@@ -333,7 +334,7 @@ std::string slider_value_text(SliderKind kind, double v) {
 }
 
 void note_slider_track(Vexel& v, SliderKind kind, float x, float width) {
-    v.inspector.slider_bounds[static_cast<std::uint8_t>(kind)] = SliderTrack{x, width};
+    v.inspector->slider_bounds[static_cast<std::uint8_t>(kind)] = SliderTrack{x, width};
 }
 
 void begin_slider_drag(Vexel& v, SliderKind kind, float x) {
@@ -341,17 +342,17 @@ void begin_slider_drag(Vexel& v, SliderKind kind, float x) {
     // A drag left over from a release nobody saw is settled first, so each drag is its own entry.
     end_slider_drag(v);
     commit_pending_drags(v);
-    v.inspector.slider_drag = SliderDrag{slider_target_id(v.project, kind, *v.selection.selected_clip), v.project,
-                                         static_cast<std::uint8_t>(kind)};
+    v.inspector->slider_drag = SliderDrag{slider_target_id(v.project, kind, *v.selection.selected_clip), v.project,
+                                          static_cast<std::uint8_t>(kind)};
     drag_slider_to(v, x);
 }
 
 void drag_slider_to(Vexel& v, float x) {
-    if (!v.inspector.slider_drag || !std::isfinite(x)) return;
-    const SliderDrag& drag = *v.inspector.slider_drag;
+    if (!v.inspector->slider_drag || !std::isfinite(x)) return;
+    const SliderDrag& drag = *v.inspector->slider_drag;
     const auto kind = static_cast<SliderKind>(drag.kind);
-    const auto bounds = v.inspector.slider_bounds.find(drag.kind);
-    if (bounds == v.inspector.slider_bounds.end() || !v.selection.selected_clip) return;
+    const auto bounds = v.inspector->slider_bounds.find(drag.kind);
+    if (bounds == v.inspector->slider_bounds.end() || !v.selection.selected_clip) return;
     const core::Clip* primary = clip_by_id(v.project, *v.selection.selected_clip);
     if (primary == nullptr) return;
     const double u =
@@ -390,9 +391,9 @@ void drag_slider_to(Vexel& v, float x) {
 }
 
 void end_slider_drag(Vexel& v) {
-    if (!v.inspector.slider_drag) return;
-    SliderDrag drag = std::move(*v.inspector.slider_drag);
-    v.inspector.slider_drag.reset();
+    if (!v.inspector->slider_drag) return;
+    SliderDrag drag = std::move(*v.inspector->slider_drag);
+    v.inspector->slider_drag.reset();
     // A speed or trim slider moves the words under the automatic captions.
     refresh_auto_captions(v, drag.before);
     if (!changed_since(v.project, drag.before)) return;
@@ -403,27 +404,27 @@ void end_slider_drag(Vexel& v) {
 
 bool route_pointer_move(Vexel& v, float x, float y, bool left_held) {
     bool handled = false;
-    if (v.timeline.divider_drag) {
+    if (v.timeline->divider_drag) {
         divider_move(v, y, left_held);
         handled = true;
     }
-    if (v.inspector.slider_drag) {
+    if (v.inspector->slider_drag) {
         if (left_held) drag_slider_to(v, x);
         else end_slider_drag(v);
         handled = true;
     }
     // The colour wheel and curve drags follow the pointer outside their boxes too.
-    if (v.clip_tools.wheel_drag || v.appearance.curve_drag) {
+    if (v.clip_tools->wheel_drag || v.appearance->curve_drag) {
         if (left_held) (void)grading_pointer_move(v, {x, y});
         else (void)finish_grading_drags(v);
         handled = true;
     }
-    if (v.inspector.graphs.key_drag) {
+    if (v.inspector->graphs.key_drag) {
         if (left_held) key_graph_drag(v, x, y);
         else (void)finish_key_graph_drag(v);
         handled = true;
     }
-    if (v.inspector.graphs.ramp_drag) {
+    if (v.inspector->graphs.ramp_drag) {
         if (left_held) ramp_graph_drag(v, y);
         else (void)finish_ramp_drag(v);
         handled = true;
@@ -438,21 +439,21 @@ bool finish_drags(Vexel& v) {
         v.clip_commands.drop_ghost.reset();
         handled = true;
     }
-    if (v.timeline.divider_drag) {
+    if (v.timeline->divider_drag) {
         divider_release(v);
         handled = true;
     }
-    if (v.inspector.slider_drag) {
+    if (v.inspector->slider_drag) {
         end_slider_drag(v);
         handled = true;
     }
     handled = canvas_route_up(v) || handled;
-    if (v.appearance.curve_drag) {
+    if (v.appearance->curve_drag) {
         commit_curves_drag(v);
         handled = true;
     }
     handled = finish_key_graph_drag(v) || handled;
-    if (v.clip_tools.wheel_drag) {
+    if (v.clip_tools->wheel_drag) {
         finish_wheel_drag(v);
         handled = true;
     }
@@ -491,22 +492,22 @@ std::optional<ShownEffect> shown_effect(const Vexel& v, const core::MediaClip& c
         s.effect = part;
         return s;
     }
-    s.part = v.inspector.effect_scope_part;
+    s.part = v.inspector->effect_scope_part;
     if (!s.part) s.effect = core::clip_effect(c);
     return s;
 }
 
 void set_effect_scope(Vexel& v, bool part) {
-    v.inspector.effect_scope_part = part;
-    v.inspector.effect_scope_clip = v.selection.selected_clip;
+    v.inspector->effect_scope_part = part;
+    v.inspector->effect_scope_clip = v.selection.selected_clip;
     if (part || !v.selection.selected_clip) return;
     if (auto target = adjustment_target_clip(v, *v.selection.selected_clip)) select_only(v, *target);
 }
 
 void sync_effect_scope(Vexel& v) {
-    if (v.selection.selected_clip == v.inspector.effect_scope_clip) return;
-    v.inspector.effect_scope_part = true;
-    v.inspector.effect_scope_clip = v.selection.selected_clip;
+    if (v.selection.selected_clip == v.inspector->effect_scope_clip) return;
+    v.inspector->effect_scope_part = true;
+    v.inspector->effect_scope_clip = v.selection.selected_clip;
 }
 
 namespace inspector_ops_detail {
@@ -525,14 +526,14 @@ void apply_effect_choice(Vexel& v, const core::ClipEffect& effect) {
         return;
     }
     const core::MediaClip* m = primary_media(v);
-    if (!v.inspector.effect_scope_part || (m != nullptr && m->asset_id.starts_with("compound:"))) {
+    if (!v.inspector->effect_scope_part || (m != nullptr && m->asset_id.starts_with("compound:"))) {
         edit_with_undo_effect(v, effect);
         return;
     }
     const std::optional<std::string> id = edit_with_undo_range_effect(v, effect);
     if (!id) return;
-    v.inspector.effect_scope_part = false;
-    v.inspector.effect_scope_clip = v.selection.selected_clip;
+    v.inspector->effect_scope_part = false;
+    v.inspector->effect_scope_clip = v.selection.selected_clip;
     if (auto label = effect_range_label(v, *id)) set_status(v, std::move(*label));
 }
 
@@ -549,7 +550,7 @@ void clear_effect_choice(Vexel& v) {
         edit_with_undo_remove_adjustment_layer(v);
         return;
     }
-    if (!v.inspector.effect_scope_part) edit_with_undo_effect(v, std::nullopt);
+    if (!v.inspector->effect_scope_part) edit_with_undo_effect(v, std::nullopt);
 }
 
 }  // namespace app

@@ -47,11 +47,11 @@ float content_sheet_max_height(float window_height) {
 }
 
 void open_catalog_panel(Vexel& v) {
-    v.templates.catalog_panel_open = true;
-    if (!v.templates.catalog_items && !v.templates.catalog_loading) content_detail::start_load(v);
+    v.templates->catalog_panel_open = true;
+    if (!v.templates->catalog_items && !v.templates->catalog_loading) content_detail::start_load(v);
 }
 
-void close_catalog_panel(Vexel& v) { v.templates.catalog_panel_open = false; }
+void close_catalog_panel(Vexel& v) { v.templates->catalog_panel_open = false; }
 
 void retry_catalog(Vexel& v) { content_detail::start_load(v); }
 

@@ -29,7 +29,7 @@ gui::Task<void> sticker_picture_task(gui::WeakEntity<Vexel> view, gui::App& app,
     std::expected<gui::BgraImage, std::string> picture = co_await job;
     if (!picture) co_return;  // the entry stays empty: no picture, asked for no more
     (void)with_vexel(app, view,
-                     [&](Vexel& v) { v.drawers.sticker_pictures[file] = gui::Image::from_bgra(picture->view()); });
+                     [&](Vexel& v) { v.drawers->sticker_pictures[file] = gui::Image::from_bgra(picture->view()); });
 }
 
 std::string trimmed(std::string_view s) {
@@ -88,7 +88,7 @@ void reload_library_lists(Vexel& v) {
     };
     join(library.lists.stickers, sticker_packs());
     join(library.lists.music, music_packs());
-    v.drawers.library = std::move(library);
+    v.drawers->library = std::move(library);
 }
 
 std::filesystem::path library_item_file(const LoadedLibrary& library, const core::LibraryItem& item) {
@@ -113,7 +113,7 @@ std::string library_length_text(double seconds) {
 }
 
 bool library_item_playing(const Vexel& v, const core::LibraryItem& item, gui::Instant now) {
-    const auto& playing = v.drawers.preview_sound;
+    const auto& playing = v.drawers->preview_sound;
     if (!playing || playing->file != item.file) return false;
     return !playing->ends || now < *playing->ends;
 }
@@ -133,8 +133,8 @@ std::vector<const core::Asset*> your_music(const Vexel& v) {
 }
 
 void set_audio_tab(Vexel& v, AudioTab tab) {
-    v.drawers.audio_tab = tab;
-    DrawerSearch& search = v.drawers.audio_search;
+    v.drawers->audio_tab = tab;
+    DrawerSearch& search = v.drawers->audio_search;
     search.text.clear();
     if (search.input && v.services.app != nullptr) {
         // Emptied whole: text, caret, selection and its undo list.
@@ -148,11 +148,11 @@ void set_audio_tab(Vexel& v, AudioTab tab) {
 
 void add_audio_row(Vexel& v, const core::LibraryItem& item, bool sound) {
     add_library_item(v, sound ? LibraryItemKind::Sound : LibraryItemKind::Music, free_library_detail::entry_of(item),
-                     v.drawers.library.folder);
+                     v.drawers->library.folder);
 }
 
 void add_sticker(Vexel& v, const core::LibraryItem& item) {
-    add_library_item(v, LibraryItemKind::Sticker, free_library_detail::entry_of(item), v.drawers.library.folder);
+    add_library_item(v, LibraryItemKind::Sticker, free_library_detail::entry_of(item), v.drawers->library.folder);
 }
 
 void set_sticker_movement(Vexel& v, std::uint8_t preset) {
@@ -172,14 +172,14 @@ void set_sticker_movement(Vexel& v, std::uint8_t preset) {
 namespace app {
 
 void stop_library_preview(Vexel& v) {
-    if (v.drawers.preview_player) v.drawers.preview_player->stop();
-    v.drawers.preview_sound.reset();
+    if (v.drawers->preview_player) v.drawers->preview_player->stop();
+    v.drawers->preview_sound.reset();
 }
 
 void toggle_library_preview(Vexel& v, const core::LibraryItem& item) {
     const gui::Instant now = v.services.app != nullptr ? v.services.app->now() : gui::Clock::now();
-    const std::filesystem::path file = library_item_file(v.drawers.library, item);
-    if (const auto& playing = v.drawers.preview_sound; playing && playing->file == item.file) {
+    const std::filesystem::path file = library_item_file(v.drawers->library, item);
+    if (const auto& playing = v.drawers->preview_sound; playing && playing->file == item.file) {
         const bool over = playing->ends && now >= *playing->ends;
         if (!over) {
             stop_library_preview(v);
@@ -187,9 +187,9 @@ void toggle_library_preview(Vexel& v, const core::LibraryItem& item) {
         }
     }
     stop_playback(v);
-    if (!v.drawers.preview_player) {
-        v.drawers.preview_player = std::make_shared<media::Mixer>(
-            v.drawers.make_preview_player ? v.drawers.make_preview_player() : media::start_audio_mixer());
+    if (!v.drawers->preview_player) {
+        v.drawers->preview_player = std::make_shared<media::Mixer>(
+            v.drawers->make_preview_player ? v.drawers->make_preview_player() : media::start_audio_mixer());
     }
     const double length = item.seconds > 0.5 ? item.seconds : 0.5;  // also when it is not a number
     media::MixSource source;
@@ -201,10 +201,10 @@ void toggle_library_preview(Vexel& v, const core::LibraryItem& item) {
     source.volume = 1.0f;
     std::vector<media::MixSource> sources;
     sources.push_back(std::move(source));
-    v.drawers.preview_player->play(0.0, std::move(sources));
+    v.drawers->preview_player->play(0.0, std::move(sources));
     const auto span =
         std::chrono::duration_cast<gui::Clock::duration>(std::chrono::duration<double>(std::min(length, 1e9)));
-    v.drawers.preview_sound = ListeningItem{item.file, now + span};
+    v.drawers->preview_sound = ListeningItem{item.file, now + span};
 }
 
 std::expected<gui::BgraImage, std::string> read_addon_picture(const std::filesystem::path& file) {
@@ -214,7 +214,7 @@ std::expected<gui::BgraImage, std::string> read_addon_picture(const std::filesys
 }
 
 std::optional<gui::Image> sticker_picture(Vexel& v, const std::filesystem::path& file) {
-    auto [it, fresh] = v.drawers.sticker_pictures.try_emplace(file);
+    auto [it, fresh] = v.drawers->sticker_pictures.try_emplace(file);
     if (!fresh) return it->second;
     if (v.services.app == nullptr) {
         if (auto picture = read_addon_picture(file)) it->second = gui::Image::from_bgra(picture->view());

@@ -21,7 +21,7 @@ namespace effects_browser_detail {
 
 // The search box, made once, with its text copied into the view as it changes.
 void make_search_box(Vexel& v) {
-    DrawerSearch& search = v.browser.search;
+    DrawerSearch& search = v.browser->search;
     if (search.input || v.services.app == nullptr) return;
     gui::App& app = *v.services.app;
     auto input = kit::TextInput::create(app, std::string(browser_search_placeholder), search.text);
@@ -34,7 +34,7 @@ void make_search_box(Vexel& v) {
             // The first Escape empties the search; the next closes the browser and gives the
             // keyboard back to the editor.
             (void)with_vexel(a, view, [&](Vexel& x) {
-                const bool closes = x.browser.search.text.empty();
+                const bool closes = x.browser->search.text.empty();
                 cancel_browser_search(x);
                 if (closes) kit::give_back_focus(a, field_focus, x.links.focus_handle);
             });
@@ -52,7 +52,7 @@ void make_search_box(Vexel& v) {
 }
 
 void empty_search(Vexel& v) {
-    DrawerSearch& search = v.browser.search;
+    DrawerSearch& search = v.browser->search;
     search.text.clear();
     if (!search.input || v.services.app == nullptr) return;
     search.input->update(*v.services.app, [](kit::TextInput& input, kit::TextInput::Cx& cx) {
@@ -80,47 +80,47 @@ std::optional<bool> browser_lists_transitions(const Vexel& v) {
 }
 
 bool keep_browser_open(Vexel& v) {
-    if (!v.previews.picker_open) return false;
+    if (!v.previews->picker_open) return false;
     const bool clip_there = v.selection.selected_clip && v.project.clips.contains(*v.selection.selected_clip);
     if (clip_there && browser_lists_transitions(v)) return true;
-    v.previews.picker_open = false;
-    v.previews.hovered_preview.reset();
+    v.previews->picker_open = false;
+    v.previews->hovered_preview.reset();
     return false;
 }
 
 void toggle_browser(Vexel& v) {
-    v.previews.picker_open = !v.previews.picker_open;
-    v.browser.group.reset();
-    if (v.previews.picker_open) ebd::make_search_box(v);
-    else v.previews.hovered_preview.reset();
+    v.previews->picker_open = !v.previews->picker_open;
+    v.browser->group.reset();
+    if (v.previews->picker_open) ebd::make_search_box(v);
+    else v.previews->hovered_preview.reset();
     ebd::empty_search(v);
 }
 
 bool dismiss_effects_browser(Vexel& v) {
-    if (!v.previews.picker_open) return false;
+    if (!v.previews->picker_open) return false;
     toggle_browser(v);
     return true;
 }
 
 void choose_browser_group(Vexel& v, std::optional<std::string> group) {
-    v.browser.group = std::move(group);
+    v.browser->group = std::move(group);
     ebd::empty_search(v);
 }
 
-void set_browser_search(Vexel& v, std::string text) { v.browser.search.text = std::move(text); }
+void set_browser_search(Vexel& v, std::string text) { v.browser->search.text = std::move(text); }
 
 void cancel_browser_search(Vexel& v) {
-    if (!v.browser.search.text.empty()) {
+    if (!v.browser->search.text.empty()) {
         ebd::empty_search(v);
         return;
     }
-    if (v.previews.picker_open) toggle_browser(v);
+    if (v.previews->picker_open) toggle_browser(v);
 }
 
 std::vector<core::BrowseItem> browser_choices(const Vexel& v, bool transitions) {
     std::optional<std::string_view> group;
-    if (v.browser.group) group = *v.browser.group;
-    return core::filter_browse_items(core::browse_items(transitions), v.browser.search.text, group);
+    if (v.browser->group) group = *v.browser->group;
+    return core::filter_browse_items(core::browse_items(transitions), v.browser->search.text, group);
 }
 
 std::optional<core::BrowseItem> browser_current_choice(const Vexel& v, bool transitions) {
@@ -137,7 +137,7 @@ std::optional<core::BrowseItem> browser_current_choice(const Vexel& v, bool tran
 }
 
 std::optional<core::BrowseItem> browser_previewed_choice(const Vexel& v, bool transitions) {
-    if (const auto& h = v.previews.hovered_preview; h && (h->sort == preview_sort_transition) == transitions)
+    if (const auto& h = v.previews->hovered_preview; h && (h->sort == preview_sort_transition) == transitions)
         return core::BrowseItem{h->sort, h->item};
     return browser_current_choice(v, transitions);
 }
@@ -145,7 +145,7 @@ std::optional<core::BrowseItem> browser_previewed_choice(const Vexel& v, bool tr
 void hover_browser_choice(Vexel& v, core::BrowseItem item, bool entered) {
     if (!entered) {
         // A card left after the pointer already entered another keeps the newer hover.
-        const auto& h = v.previews.hovered_preview;
+        const auto& h = v.previews->hovered_preview;
         if (h && (h->sort != item.effect || h->item != item.kind)) return;
     }
     hover_preview_item(v, item.effect, item.kind, entered);
@@ -156,8 +156,8 @@ void apply_browser_choice(Vexel& v, core::BrowseItem item) {
     // ignored: the list stays open as it was.
     const core::MediaClip* m = selected_media_clip(v);
     if (m == nullptr || !v.project.assets.contains(m->asset_id)) return;
-    v.previews.picker_open = false;
-    v.previews.hovered_preview.reset();
+    v.previews->picker_open = false;
+    v.previews->hovered_preview.reset();
     if (item.effect == preview_sort_effect) {
         const auto k = static_cast<core::ClipEffectKind>(item.kind);
         const std::optional<core::ClipEffect> current = core::clip_effect(core::Clip(*m));
@@ -171,10 +171,10 @@ void apply_browser_choice(Vexel& v, core::BrowseItem item) {
 }
 
 std::optional<gui::Image> preview_picture_now(const Vexel& v, const std::string& key) {
-    const auto it = v.previews.preview_cache.find(key);
-    if (it == v.previews.preview_cache.end() || it->second.empty()) return std::nullopt;
+    const auto it = v.previews->preview_cache.find(key);
+    if (it == v.previews->preview_cache.end() || it->second.empty()) return std::nullopt;
     const gui::Instant now = v.services.app ? v.services.app->now() : gui::Clock::now();
-    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - v.previews.preview_clock).count();
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - v.previews->preview_clock).count();
     // A short list shows its last picture rather than none.
     return it->second[std::min(preview_frame_at(std::max<std::int64_t>(elapsed, 0)), it->second.size() - 1)];
 }

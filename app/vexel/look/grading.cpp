@@ -80,7 +80,7 @@ void start_colour_fix(Vexel& v, std::string clip_id, std::string_view message, a
                                    colour_fix_result(view, curves, id, message);
                                });
     // Dropping the run held before cancels it: only the newest one is applied.
-    v.clip_tools.colour_fix = std::move(task);
+    v.clip_tools->colour_fix = std::move(task);
 }
 
 }  // namespace grading_detail
@@ -90,9 +90,9 @@ using namespace grading_detail;
 // ----- wheels -----
 
 void store_wheel_bounds(Vexel& v, std::uint8_t wheel, const gui::Bounds& bounds) {
-    if (wheel < v.clip_tools.wheel_bounds.size()) v.clip_tools.wheel_bounds[wheel] = bounds;
+    if (wheel < v.clip_tools->wheel_bounds.size()) v.clip_tools->wheel_bounds[wheel] = bounds;
 }
-void store_curve_bounds(Vexel& v, const gui::Bounds& bounds) { v.clip_tools.curve_bounds = bounds; }
+void store_curve_bounds(Vexel& v, const gui::Bounds& bounds) { v.clip_tools->curve_bounds = bounds; }
 
 std::array<float, 2> wheel_point(const gui::Bounds& b, gui::Point p) {
     const float r = std::max(b.size.width, 1.0f) / 2.0f;
@@ -106,7 +106,7 @@ std::array<float, 2> wheel_point(const gui::Bounds& b, gui::Point p) {
 
 void move_wheel(Vexel& v, std::uint8_t wheel, gui::Point pointer) {
     if (!v.selection.selected_clip || wheel > 2) return;
-    const auto [x, y] = wheel_point(v.clip_tools.wheel_bounds[wheel], pointer);
+    const auto [x, y] = wheel_point(v.clip_tools->wheel_bounds[wheel], pointer);
     store_wheel(v.project, *v.selection.selected_clip, wheel, x, y);
 }
 
@@ -117,14 +117,14 @@ void wheel_press(Vexel& v, std::uint8_t wheel, gui::Point pointer, int clicks) {
         edit_with_undo(v, [&](core::Project& p) { store_wheel(p, id, wheel, 0.0f, 0.0f); });
         return;
     }
-    v.clip_tools.wheel_drag = WheelDrag{id, v.project, wheel};
+    v.clip_tools->wheel_drag = WheelDrag{id, v.project, wheel};
     move_wheel(v, wheel, pointer);
 }
 
 void finish_wheel_drag(Vexel& v) {
-    if (!v.clip_tools.wheel_drag) return;
-    WheelDrag drag = std::move(*v.clip_tools.wheel_drag);
-    v.clip_tools.wheel_drag.reset();
+    if (!v.clip_tools->wheel_drag) return;
+    WheelDrag drag = std::move(*v.clip_tools->wheel_drag);
+    v.clip_tools->wheel_drag.reset();
     if (!changed_since(v.project, drag.before)) return;
     // As every drag's end: recorded without trimming; the next edit through the wrapper trims.
     v.history.push_untrimmed(std::move(drag.before), v.project);
@@ -143,8 +143,8 @@ std::array<float, 2> curve_point(const gui::Bounds& b, gui::Point p) {
 
 void curve_press(Vexel& v, gui::Point pointer, int clicks) {
     if (!v.selection.selected_clip) return;
-    const auto [px, py] = curve_point(v.clip_tools.curve_bounds, pointer);
-    const std::uint8_t channel = v.clip_tools.curve_channel <= 3 ? v.clip_tools.curve_channel : 0;
+    const auto [px, py] = curve_point(v.clip_tools->curve_bounds, pointer);
+    const std::uint8_t channel = v.clip_tools->curve_channel <= 3 ? v.clip_tools->curve_channel : 0;
     if (clicks < 2) {
         start_curves_drag(v, static_cast<CurveChannel>(channel), px, py);
         return;
@@ -166,19 +166,19 @@ void curve_press(Vexel& v, gui::Point pointer, int clicks) {
 }
 
 void move_curve_point(Vexel& v, gui::Point pointer) {
-    if (!v.appearance.curve_drag) return;
-    const auto [px, py] = curve_point(v.clip_tools.curve_bounds, pointer);
+    if (!v.appearance->curve_drag) return;
+    const auto [px, py] = curve_point(v.clip_tools->curve_bounds, pointer);
     move_curves_drag(v, px, py);
 }
 
 bool grading_pointer_move(Vexel& v, gui::Point pointer) {
     bool moved = false;
-    if (v.clip_tools.wheel_drag) {
-        if (v.selection.selected_clip == v.clip_tools.wheel_drag->clip_id)
-            move_wheel(v, v.clip_tools.wheel_drag->wheel, pointer);
+    if (v.clip_tools->wheel_drag) {
+        if (v.selection.selected_clip == v.clip_tools->wheel_drag->clip_id)
+            move_wheel(v, v.clip_tools->wheel_drag->wheel, pointer);
         moved = true;
     }
-    if (v.appearance.curve_drag) {
+    if (v.appearance->curve_drag) {
         move_curve_point(v, pointer);
         moved = true;
     }
@@ -186,7 +186,7 @@ bool grading_pointer_move(Vexel& v, gui::Point pointer) {
 }
 
 bool finish_grading_drags(Vexel& v) {
-    const bool any = v.clip_tools.wheel_drag || v.appearance.curve_drag;
+    const bool any = v.clip_tools->wheel_drag || v.appearance->curve_drag;
     commit_curves_drag(v);
     finish_wheel_drag(v);
     return any;
@@ -278,7 +278,7 @@ void match_colour(Vexel& v) {
 
 void colour_fix_result(Vexel& v, const std::optional<core::Curves>& curves, std::string_view clip_id,
                        std::string_view message) {
-    release_job_slot(v.clip_tools.colour_fix);
+    release_job_slot(v.clip_tools->colour_fix);
     if (!curves) {
         set_status_str(v, picture_unreadable_text);
         return;

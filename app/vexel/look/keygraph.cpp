@@ -67,9 +67,9 @@ std::pair<double, double> key_graph_range(const Vexel& v, std::uint8_t property)
 
 KeyGraphInputs key_graph_inputs(const Vexel& v, const core::MediaClip& clip) {
     KeyGraphInputs in;
-    const std::string_view key = key_graph_row(v.inspector.graphs.key_property).key;
+    const std::string_view key = key_graph_row(v.inspector->graphs.key_property).key;
     const double duration = std::max(clip.duration, 1e-6);
-    const auto [low, high] = key_graph_range(v, v.inspector.graphs.key_property);
+    const auto [low, high] = key_graph_range(v, v.inspector->graphs.key_property);
     const auto level = [&](double value) { return static_cast<float>(key_graph_held((value - low) / (high - low))); };
     in.curve.reserve(65);
     for (int i = 0; i <= 64; ++i)
@@ -81,10 +81,10 @@ KeyGraphInputs key_graph_inputs(const Vexel& v, const core::MediaClip& clip) {
 }
 
 void choose_key_graph_property(Vexel& v, std::uint8_t property) {
-    if (property < std::size(key_graph_rows)) v.inspector.graphs.key_property = property;
+    if (property < std::size(key_graph_rows)) v.inspector->graphs.key_property = property;
 }
 
-void note_key_graph(Vexel& v, GraphBounds bounds) { v.inspector.graphs.key_bounds = bounds; }
+void note_key_graph(Vexel& v, GraphBounds bounds) { v.inspector->graphs.key_bounds = bounds; }
 
 void key_graph_press(Vexel& v, float x, float y, int click_count) {
     const core::MediaClip* m = key_graph_media(v);
@@ -93,10 +93,10 @@ void key_graph_press(Vexel& v, float x, float y, int click_count) {
     commit_pending_drags(v);
     m = key_graph_media(v);
     if (m == nullptr) return;
-    const std::uint8_t index = v.inspector.graphs.key_property;
+    const std::uint8_t index = v.inspector->graphs.key_property;
     const std::string key(key_graph_row(index).key);
     const auto [low, high] = key_graph_range(v, index);
-    const auto [fx, fy] = key_graph_fractions(v.inspector.graphs.key_bounds, x, y);
+    const auto [fx, fy] = key_graph_fractions(v.inspector->graphs.key_bounds, x, y);
     const double tp = fx * m->duration;
     const double vp = low + fy * (high - low);
     std::optional<double> hit;
@@ -125,12 +125,12 @@ void key_graph_press(Vexel& v, float x, float y, int click_count) {
         core::set_keyframe(c, key, tp, vp);
         ++v.project_revision;
     }
-    v.inspector.graphs.key_drag = KeyGraphDrag{id, std::move(before), key, hit.value_or(std::max(tp, 0.0))};
+    v.inspector->graphs.key_drag = KeyGraphDrag{id, std::move(before), key, hit.value_or(std::max(tp, 0.0))};
 }
 
 void key_graph_drag(Vexel& v, float x, float y) {
-    if (!v.inspector.graphs.key_drag) return;
-    KeyGraphDrag& drag = *v.inspector.graphs.key_drag;
+    if (!v.inspector->graphs.key_drag) return;
+    KeyGraphDrag& drag = *v.inspector->graphs.key_drag;
     core::MediaClip* m = appearance_detail::media_by_id(v.project, drag.clip_id);
     if (m == nullptr || !m->keyframes) return;
     const auto list_it = m->keyframes->find(drag.property);
@@ -147,7 +147,7 @@ void key_graph_drag(Vexel& v, float x, float y) {
         return std::uint8_t{0};
     }();
     const auto [low, high] = key_graph_range(v, index);
-    const auto [fx, fy] = key_graph_fractions(v.inspector.graphs.key_bounds, x, y);
+    const auto [fx, fy] = key_graph_fractions(v.inspector->graphs.key_bounds, x, y);
     const double lower = at == 0 ? 0.0 : list[at - 1].t + 0.02;
     double upper = at + 1 == list.size() ? m->duration : list[at + 1].t - 0.02;
     if (upper < lower) upper = lower;
@@ -165,9 +165,9 @@ void key_graph_drag(Vexel& v, float x, float y) {
 }
 
 bool finish_key_graph_drag(Vexel& v) {
-    if (!v.inspector.graphs.key_drag) return false;
-    core::Project before = std::move(v.inspector.graphs.key_drag->before);
-    v.inspector.graphs.key_drag.reset();
+    if (!v.inspector->graphs.key_drag) return false;
+    core::Project before = std::move(v.inspector->graphs.key_drag->before);
+    v.inspector->graphs.key_drag.reset();
     // Moving a key changes no clip's time or place on the timeline, so no pass runs.
     if (changed_since(v.project, before)) {
         v.history.push_untrimmed(std::move(before), v.project);

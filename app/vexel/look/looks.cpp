@@ -268,12 +268,12 @@ void start_curves_drag(Vexel& v, CurveChannel channel, float input, float output
     }
     drag.before = v.project;
     set_clip_curves(v.project, drag.clip_id, drag.curves);
-    v.appearance.curve_drag = std::move(drag);
+    v.appearance->curve_drag = std::move(drag);
 }
 
 void move_curves_drag(Vexel& v, float input, float output) {
-    if (!v.appearance.curve_drag || !finite_all({input, output})) return;
-    CurveDrag& drag = *v.appearance.curve_drag;
+    if (!v.appearance->curve_drag || !finite_all({input, output})) return;
+    CurveDrag& drag = *v.appearance->curve_drag;
     auto& points = channel_of(drag.curves, drag.channel);
     const std::size_t j = drag.point;
     if (j >= points.size()) return;
@@ -286,9 +286,9 @@ void move_curves_drag(Vexel& v, float input, float output) {
 }
 
 void commit_curves_drag(Vexel& v) {
-    if (!v.appearance.curve_drag) return;
-    CurveDrag drag = std::move(*v.appearance.curve_drag);
-    v.appearance.curve_drag.reset();
+    if (!v.appearance->curve_drag) return;
+    CurveDrag drag = std::move(*v.appearance->curve_drag);
+    v.appearance->curve_drag.reset();
     if (!changed_since(v.project, drag.before)) return;
     v.history.push_untrimmed(std::move(drag.before), v.project);
     ++v.project_revision;

@@ -14,7 +14,7 @@
 namespace app {
 
 void start_face_blur(Vexel& v) {
-    if (v.clip_tools.face_job || !v.selection.selected_clip) return;
+    if (v.clip_tools->face_job || !v.selection.selected_clip) return;
     auto it = v.project.clips.find(*v.selection.selected_clip);
     if (it == v.project.clips.end()) return;
     const core::MediaClip* m = it->second.get_if<core::MediaClip>();
@@ -27,19 +27,19 @@ void start_face_blur(Vexel& v) {
     const std::optional<std::uint32_t> width = asset->second.width, height = asset->second.height;
     auto task = start_clip_job(
         v,
-        [path, from, to, tools = v.clip_tools.face_tools] {
+        [path, from, to, tools = v.clip_tools->face_tools] {
             auto scan = media::find_face_tracks(path, from, to, face_scan_step, tools);
             return scan ? std::move(*scan) : media::FaceTracks{};
         },
         [id = m->id, width, height](Vexel& view, media::FaceTracks scan) {
             finish_face_blur(view, scan, id, width, height);
         });
-    if (task) v.clip_tools.face_job = std::move(task);
+    if (task) v.clip_tools->face_job = std::move(task);
 }
 
 void finish_face_blur(Vexel& v, const media::FaceTracks& scan, std::string_view clip_id,
                       std::optional<std::uint32_t> width, std::optional<std::uint32_t> height) {
-    release_job_slot(v.clip_tools.face_job);
+    release_job_slot(v.clip_tools->face_job);
     if (scan.tracks.empty()) {
         set_status_str(v, no_face_found_text);
         add_manual_face_blur(v);  // a blurring ellipse, placed where the current mask is

@@ -3,9 +3,11 @@
 #include <array>
 #include <cmath>
 
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/appearance_detail.hpp"
+#include "app/vexel/stage/stage_state.hpp"
 #include "core/motion/keyframes.hpp"
 #include "core/motion/presets.hpp"
 #include "core/motion/retime.hpp"
@@ -71,7 +73,7 @@ void edit_with_undo_speed_ramp(Vexel& v, const std::optional<std::vector<double>
     const std::string id = *primary;
     // A clip whose picture or sound lies on a locked track keeps its timing whole, and says why.
     if (core::link_group_on_locked_track(v.project, id)) {
-        v.edit.pending_notice = std::string(locked_track_notice);
+        v.edit->pending_notice = std::string(locked_track_notice);
         return;
     }
     edit_with_undo(v, [&](core::Project& p) {
@@ -79,7 +81,7 @@ void edit_with_undo_speed_ramp(Vexel& v, const std::optional<std::vector<double>
         else core::set_clip_speed(p, id, 1.0);
     });
     // The shown picture's clip records no longer match the retimed clips: no boxes until a new one.
-    v.stage.shown.layers.clear();
+    v.stage->shown.layers.clear();
 }
 
 std::optional<std::vector<double>> speed_ramp_preset(std::string_view id) {

@@ -50,10 +50,10 @@ gui::Task<void> finish_preview(gui::WeakEntity<Vexel> view, gui::App& app, std::
     auto job = app.background().spawn([sort, item, direction] { return draw_preview(sort, item, direction); });
     std::vector<gui::Image> images = co_await job;
     (void)with_vexel(app, view, [&](Vexel& v) {
-        v.previews.preview_pending.erase(key);
+        v.previews->preview_pending.erase(key);
         // Item and direction previews share the one bound, so no hovering can grow the cache without end.
-        if (v.previews.preview_cache.size() >= preview_cache_limit) v.previews.preview_cache.clear();
-        v.previews.preview_cache.insert_or_assign(key, std::move(images));
+        if (v.previews->preview_cache.size() >= preview_cache_limit) v.previews->preview_cache.clear();
+        v.previews->preview_cache.insert_or_assign(key, std::move(images));
     });
 }
 
@@ -68,9 +68,9 @@ gui::Task<void> ticker(gui::WeakEntity<Vexel> view, gui::App& app) {
                 return;
             }
             // The loop ends; releasing its handle here is its last act, not a cancel.
-            if (v.previews.preview_ticker) {
-                v.previews.preview_ticker->detach();
-                v.previews.preview_ticker.reset();
+            if (v.previews->preview_ticker) {
+                v.previews->preview_ticker->detach();
+                v.previews->preview_ticker.reset();
             }
         });
         if (!alive || !going) co_return;
@@ -78,8 +78,8 @@ gui::Task<void> ticker(gui::WeakEntity<Vexel> view, gui::App& app) {
 }
 
 void start_job(Vexel& v, std::string key, std::uint8_t sort, std::uint8_t item, std::uint8_t direction) {
-    v.previews.preview_pending.insert(key);
-    ++v.previews.jobs_started;
+    v.previews->preview_pending.insert(key);
+    ++v.previews->jobs_started;
     if (!v.services.app) return;
     v.services.app->foreground()
         .spawn(finish_preview(v.services.self, *v.services.app, std::move(key), sort, item, direction))
@@ -87,12 +87,12 @@ void start_job(Vexel& v, std::string key, std::uint8_t sort, std::uint8_t item, 
 }
 
 void start_ticker(Vexel& v) {
-    if (v.previews.preview_ticker || !v.services.app) return;
-    v.previews.preview_ticker = v.services.app->foreground().spawn(ticker(v.services.self, *v.services.app));
+    if (v.previews->preview_ticker || !v.services.app) return;
+    v.previews->preview_ticker = v.services.app->foreground().spawn(ticker(v.services.self, *v.services.app));
 }
 
 bool known(const Vexel& v, const std::string& key) {
-    return v.previews.preview_cache.contains(key) || v.previews.preview_pending.contains(key);
+    return v.previews->preview_cache.contains(key) || v.previews->preview_pending.contains(key);
 }
 
 gui::Instant preview_now(const Vexel& v) { return v.services.app ? v.services.app->now() : gui::Clock::now(); }
@@ -135,38 +135,38 @@ void request_preview(Vexel& v, std::uint8_t sort, std::uint8_t item) {
 }
 
 void hover_transition(Vexel& v, std::uint8_t kind, std::uint8_t direction) {
-    v.previews.hovered_transition = {kind, kind == no_tool ? no_tool : direction};
+    v.previews->hovered_transition = {kind, kind == no_tool ? no_tool : direction};
     if (kind == 0 || kind >= transition_labels.size()) return;
     std::string key = transition_preview_key(kind, direction);
     if (key.empty()) return;
     if (!known(v, key)) start_job(v, std::move(key), preview_sort_transition, kind, direction);
-    v.previews.preview_clock = preview_now(v);
+    v.previews->preview_clock = preview_now(v);
     start_ticker(v);
 }
 
 void hover_inspector_direction(Vexel& v, std::uint8_t kind, std::uint8_t direction) {
-    v.previews.inspector_direction = kind != no_tool;
+    v.previews->inspector_direction = kind != no_tool;
     hover_transition(v, kind, direction);
 }
 
 void hover_preview_item(Vexel& v, std::uint8_t sort, std::uint8_t item, bool hovered) {
     if (!hovered) {
-        v.previews.hovered_preview.reset();
+        v.previews->hovered_preview.reset();
         return;
     }
-    v.previews.hovered_preview = HoveredPreview{sort, item};
-    v.previews.preview_clock = preview_now(v);
+    v.previews->hovered_preview = HoveredPreview{sort, item};
+    v.previews->preview_clock = preview_now(v);
     request_preview(v, sort, item);
 }
 
 bool preview_ticker_step(Vexel& v) {
     const std::uint8_t tool = open_tool_number(v);
     const bool transition_tool = tool == static_cast<std::uint8_t>(Tool::Transition);
-    if (v.previews.picker_open && (transition_tool || tool == static_cast<std::uint8_t>(Tool::Effects))) return true;
-    const bool shown_here = transition_tool || v.previews.inspector_direction;
-    if (shown_here && v.previews.hovered_transition.direction != no_tool) return true;
-    v.previews.inspector_direction = false;
-    v.previews.hovered_transition.direction = no_tool;
+    if (v.previews->picker_open && (transition_tool || tool == static_cast<std::uint8_t>(Tool::Effects))) return true;
+    const bool shown_here = transition_tool || v.previews->inspector_direction;
+    if (shown_here && v.previews->hovered_transition.direction != no_tool) return true;
+    v.previews->inspector_direction = false;
+    v.previews->hovered_transition.direction = no_tool;
     return false;
 }
 
@@ -227,9 +227,9 @@ void request_filter_thumbnails(Vexel& v, const core::MediaClip& clip) {
     auto wanted = filter_thumbnail_key(v, clip);
     if (!wanted) return;
     auto& [key, input] = *wanted;
-    const ClipToolsState& s = v.clip_tools;
+    const ClipToolsState& s = *v.clip_tools;
     if ((s.filter_thumbnails && s.filter_thumbnails->key == key) || s.filter_thumbnails_pending == key) return;
-    v.clip_tools.filter_thumbnails_pending = key;
+    v.clip_tools->filter_thumbnails_pending = key;
     start_detached_clip_job(
         v, [input = std::move(input)] { return make_filter_thumbnails(input); },
         [key](Vexel& view, std::expected<std::vector<std::pair<std::string, media::BgraFrame>>, std::string> made) {
@@ -240,24 +240,24 @@ void request_filter_thumbnails(Vexel& v, const core::MediaClip& clip) {
 void finish_filter_thumbnails(Vexel& v, const std::string& key,
                               std::expected<std::vector<std::pair<std::string, media::BgraFrame>>, std::string> made) {
     // A set for a clip or frame that is no longer shown is dropped.
-    if (v.clip_tools.filter_thumbnails_pending != key) return;
-    v.clip_tools.filter_thumbnails_pending.reset();
+    if (v.clip_tools->filter_thumbnails_pending != key) return;
+    v.clip_tools->filter_thumbnails_pending.reset();
     // An unreadable file keeps the tiles plain; the clip itself is untouched. The key is kept with no
     // pictures, so the next redraw does not start the same failing job again (and again).
     FilterThumbnails set{key, {}, {}};
     if (!made) {
         set.problem = std::move(made.error());
-        v.clip_tools.filter_thumbnails = std::move(set);
+        v.clip_tools->filter_thumbnails = std::move(set);
         return;
     }
     for (auto& [id, frame] : *made)
         set.pictures.emplace_back(std::move(id), gui::Image::from_bgra({frame.width, frame.height, frame.data}));
-    v.clip_tools.filter_thumbnails = std::move(set);
+    v.clip_tools->filter_thumbnails = std::move(set);
 }
 
 std::optional<gui::Image> filter_thumbnail(const Vexel& v, std::string_view look_id) {
-    if (!v.clip_tools.filter_thumbnails) return std::nullopt;
-    for (const auto& [id, picture] : v.clip_tools.filter_thumbnails->pictures)
+    if (!v.clip_tools->filter_thumbnails) return std::nullopt;
+    for (const auto& [id, picture] : v.clip_tools->filter_thumbnails->pictures)
         if (id == look_id) return picture;
     return std::nullopt;
 }

@@ -38,7 +38,7 @@ gui::Task<void> reframe_job_receive(base::Receiver<double> rx, std::shared_ptr<R
 }  // namespace reframe_detail
 
 void start_reframe(Vexel& v, std::span<const std::string> clip_ids, std::function<void(Vexel&, bool)> ended) {
-    if (v.clip_tools.reframe_job) return;
+    if (v.clip_tools->reframe_job) return;
     std::vector<ReframeItem> items;
     for (const std::string& id : clip_ids) {
         auto it = v.project.clips.find(id);
@@ -55,7 +55,7 @@ void start_reframe(Vexel& v, std::span<const std::string> clip_ids, std::functio
     auto outbox = std::make_shared<ReframeOutbox>();
     auto [tx, rx] = base::Channel<double>::unbounded();
     auto thread = start_job_thread(v, "reframe",
-                                   [items = std::move(items), cancel, tools = v.clip_tools.face_tools,
+                                   [items = std::move(items), cancel, tools = v.clip_tools->face_tools,
                                     tx = std::move(tx), outbox](std::stop_token stop) mutable {
                                        StopLink stopped(stop, [cancel] { cancel->store(true); });
                                        reframe_thread(std::move(items), std::move(cancel), std::move(tools),
@@ -70,7 +70,7 @@ void start_reframe(Vexel& v, std::span<const std::string> clip_ids, std::functio
     job.ended = std::move(ended);
     job.receiver = v.services.app->foreground().spawn(
         reframe_detail::reframe_job_receive(std::move(rx), std::move(outbox), v.services.self, *v.services.app));
-    v.clip_tools.reframe_job = std::move(job);
+    v.clip_tools->reframe_job = std::move(job);
 }
 
 void reframe_thread(std::vector<ReframeItem> items, std::shared_ptr<std::atomic<bool>> cancel,
@@ -98,21 +98,21 @@ void reframe_thread(std::vector<ReframeItem> items, std::shared_ptr<std::atomic<
 }
 
 void on_reframe_progress(Vexel& v, double progress) {
-    if (v.clip_tools.reframe_job) v.clip_tools.reframe_job->progress = progress;
+    if (v.clip_tools->reframe_job) v.clip_tools->reframe_job->progress = progress;
 }
 
 void cancel_reframe(Vexel& v) {
-    if (v.clip_tools.reframe_job && v.clip_tools.reframe_job->cancel) v.clip_tools.reframe_job->cancel->store(true);
+    if (v.clip_tools->reframe_job && v.clip_tools->reframe_job->cancel) v.clip_tools->reframe_job->cancel->store(true);
 }
 
 void on_reframe_done(Vexel& v, std::vector<ReframeResult> results) {
-    if (!v.clip_tools.reframe_job) return;
-    ReframeJob& job = *v.clip_tools.reframe_job;
+    if (!v.clip_tools->reframe_job) return;
+    ReframeJob& job = *v.clip_tools->reframe_job;
     // This runs inside the receiving task: it is let finish by itself rather than dropped.
     release_job_slot(job.receiver);
     const bool cancelled = job.cancel && job.cancel->load();
     const std::function<void(Vexel&, bool)> ended = std::move(job.ended);
-    v.clip_tools.reframe_job.reset();
+    v.clip_tools->reframe_job.reset();
     if (cancelled) {
         if (ended) ended(v, true);
         return;
@@ -136,7 +136,7 @@ void on_reframe_done(Vexel& v, std::vector<ReframeResult> results) {
     } else {
         set_status_str(v, reframe_no_face_text);
         if (v.selection.selected_clip)
-            v.clip_tools.reframe_no_face = std::pair(*v.selection.selected_clip, v.project_revision);
+            v.clip_tools->reframe_no_face = std::pair(*v.selection.selected_clip, v.project_revision);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "app/vexel/inspector/inspector_state.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/appearance_detail.hpp"
+#include "app/vexel/stage/stage_state.hpp"
 #include "core/motion/ramp.hpp"
 #include "core/motion/retime.hpp"
 #include "core/ops/bleeps.hpp"
@@ -61,7 +62,7 @@ void apply_ramp_preset(Vexel& v, std::string_view id) {
     if (auto points = speed_ramp_preset(id)) edit_with_undo_speed_ramp(v, points);
 }
 
-void note_ramp_graph(Vexel& v, GraphBounds bounds) { v.inspector.graphs.ramp_bounds = bounds; }
+void note_ramp_graph(Vexel& v, GraphBounds bounds) { v.inspector->graphs.ramp_bounds = bounds; }
 
 void ramp_graph_press(Vexel& v, float x, float y, int click_count) {
     if (!v.selection.selected_clip) return;
@@ -71,17 +72,17 @@ void ramp_graph_press(Vexel& v, float x, float y, int click_count) {
         edit_with_undo_speed_ramp(v, std::nullopt);
         return;
     }
-    const GraphBounds& b = v.inspector.graphs.ramp_bounds;
+    const GraphBounds& b = v.inspector->graphs.ramp_bounds;
     const auto point = static_cast<std::size_t>(std::lround(4.0 * ramp_held_fraction(x, b.left, b.width)));
     commit_pending_drags(v);
-    v.inspector.graphs.ramp_drag = RampDrag{*v.selection.selected_clip, v.project, point};
+    v.inspector->graphs.ramp_drag = RampDrag{*v.selection.selected_clip, v.project, point};
     ramp_graph_drag(v, y);
 }
 
 void ramp_graph_drag(Vexel& v, float y) {
-    if (!v.inspector.graphs.ramp_drag) return;
-    const RampDrag& drag = *v.inspector.graphs.ramp_drag;
-    const GraphBounds& b = v.inspector.graphs.ramp_bounds;
+    if (!v.inspector->graphs.ramp_drag) return;
+    const RampDrag& drag = *v.inspector->graphs.ramp_drag;
+    const GraphBounds& b = v.inspector->graphs.ramp_bounds;
     const double a = 1.0 - ramp_held_fraction(y, b.top, b.height);
     double s = std::exp(a * std::log(25.0) - std::log(5.0));
     // Near 1x snaps to exactly normal speed; elsewhere steps of 0.05.
@@ -101,13 +102,13 @@ void ramp_graph_drag(Vexel& v, float y) {
     v.project = std::move(next);
     ++v.project_revision;
     // The shown picture's clip records no longer match the retimed clip.
-    v.stage.shown.layers.clear();
+    v.stage->shown.layers.clear();
 }
 
 bool finish_ramp_drag(Vexel& v) {
-    if (!v.inspector.graphs.ramp_drag) return false;
-    core::Project before = std::move(v.inspector.graphs.ramp_drag->before);
-    v.inspector.graphs.ramp_drag.reset();
+    if (!v.inspector->graphs.ramp_drag) return false;
+    core::Project before = std::move(v.inspector->graphs.ramp_drag->before);
+    v.inspector->graphs.ramp_drag.reset();
     finish_graph_drag(v, std::move(before));
     return true;
 }

@@ -58,7 +58,7 @@ void start_tracking(Vexel& v, TrackInput input, bool pin, std::string first_id, 
             if (pin) on_pin_done(view, records, first_id, second_id);
             else on_mask_follow_done(view, records, first_id);
         });
-    if (task) v.clip_tools.tracking_job = std::move(task);
+    if (task) v.clip_tools->tracking_job = std::move(task);
 }
 
 std::vector<TrackedSample> samples_of(std::span<const TrackRecord> records) {
@@ -83,7 +83,7 @@ double keyed_mask_value_at(const core::Clip& clip, double t, std::string_view pr
     return core::keyframes_value_at(keys, t).value_or(static_cast<double>(base));
 }
 
-bool tracking_busy(const Vexel& v) { return v.clip_tools.tracking_job.has_value(); }
+bool tracking_busy(const Vexel& v) { return v.clip_tools->tracking_job.has_value(); }
 
 std::optional<double> selected_steady_strength(const Vexel& v) {
     const core::Clip* c = selected_clip(v);
@@ -136,7 +136,7 @@ void steady_selected_clip(Vexel& v, bool on, double strength) {
         [id, strength](Vexel& view, std::optional<media::StabilizationPlan> plan) {
             on_steady_done(view, plan, id, strength);
         });
-    if (task) v.clip_tools.tracking_job = std::move(task);
+    if (task) v.clip_tools->tracking_job = std::move(task);
 }
 
 std::string steadied_text(double zoom) {
@@ -146,7 +146,7 @@ std::string steadied_text(double zoom) {
 
 void on_steady_done(Vexel& v, const std::optional<media::StabilizationPlan>& result, std::string_view clip_id,
                     double strength) {
-    release_job_slot(v.clip_tools.tracking_job);
+    release_job_slot(v.clip_tools->tracking_job);
     if (!result || result->points.size() < 3) {
         set_status_str(v, steady_failed_text);
         return;
@@ -303,7 +303,7 @@ void unpin_selected_clip(Vexel& v) {
 }
 
 void on_mask_follow_done(Vexel& v, std::span<const TrackRecord> records, std::string_view clip_id) {
-    release_job_slot(v.clip_tools.tracking_job);
+    release_job_slot(v.clip_tools->tracking_job);
     if (records.size() <= 1) {
         set_status_str(v, follow_failed_text);
         return;
@@ -317,7 +317,7 @@ void on_mask_follow_done(Vexel& v, std::span<const TrackRecord> records, std::st
 
 void on_pin_done(Vexel& v, std::span<const TrackRecord> records, std::string_view overlay_id,
                  std::string_view video_id) {
-    release_job_slot(v.clip_tools.tracking_job);
+    release_job_slot(v.clip_tools->tracking_job);
     if (records.size() <= 1) {
         set_status_str(v, pin_failed_text);
         return;

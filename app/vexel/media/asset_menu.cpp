@@ -6,10 +6,13 @@
 
 #include "app/shell/storage_tasks.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/media/relink.hpp"
+#include "app/vexel/stage/stage_state.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "core/media_files.hpp"
 #include "core/ops/add_clips.hpp"
 #include "core/ops/queries.hpp"
@@ -50,7 +53,7 @@ void open_menu(Vexel& v, std::vector<MenuEntry> entries, float x, float y) {
     auto menu = std::make_shared<ContextMenu>();
     menu->entries = std::move(entries);
     menu->origin = gui::Point{x, y};
-    v.timeline.context_menu = std::move(menu);
+    v.timeline->context_menu = std::move(menu);
 }
 
 // One edit that adds a clip of the asset; the new clip becomes the only selected one.
@@ -111,7 +114,7 @@ void set_smooth_preview(Vexel& v, std::string_view asset_id, SmoothPreview choic
     if (asset == v.project.assets.end()) return;
     page.engine->forget_source(asset->second.src);
     if (choice == SmoothPreview::Off)
-        std::erase_if(v.stage.preview_copy_progress,
+        std::erase_if(v.stage->preview_copy_progress,
                       [&](const PreviewCopyProgress& r) { return media::path_eq(r.path, asset->second.src); });
     if (choice != SmoothPreview::Off) (void)request_preview_copy(page, asset->second);
     page.settings.used = page.engine->measure(page.engine->folder());
@@ -174,7 +177,7 @@ void open_add_track_menu(Vexel& v, float x, float y) {
 void begin_rename(Vexel& v, std::optional<std::string> project_id, float x, float y) {
     v.home.project_menu.reset();
     // A new box: the next render fills its field with the current name.
-    v.edit.pending_rename = PendingRename{std::move(project_id), x, y};
+    v.edit->pending_rename = PendingRename{std::move(project_id), x, y};
 }
 
 void run_asset_command(Vexel& v, const menu_action::AssetCommand& c) {
@@ -214,7 +217,7 @@ void run_asset_command(Vexel& v, const menu_action::AssetCommand& c) {
     case Kind::Remove:
         if (used_on_timeline(v.project, id)) {
             // Clips use it: the removal waits for the person's yes.
-            v.edit.pending_media_removal = id;
+            v.edit->pending_media_removal = id;
         } else {
             edit_with_undo(v, [&](core::Project& p) { p.assets.erase(id); });
         }

@@ -8,9 +8,11 @@
 #include <fmt/format.h>
 
 #include "app/vexel/edit/edit_commands.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/media/window_helpers.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "base/unicode.hpp"
 #include "core/media_files.hpp"
 #include "core/forms/settings_docs.hpp"
@@ -41,7 +43,7 @@ void make_framing_offer(Vexel& v, const std::vector<std::string>& new_main_clips
     }
     if (offer.clip_ids.empty()) return;
     offer.undo_depth = v.history.undo.size();
-    v.edit.framing_offer = std::move(offer);
+    v.edit->framing_offer = std::move(offer);
 }
 
 namespace media_detail {
@@ -298,7 +300,7 @@ void add_imported_media(Vexel& v, std::vector<ProbedFile> files, ImportRequest r
         return;
     }
     const bool was_empty = v.project.clips.empty();
-    if (was_empty) v.timeline.pending_fit = true;
+    if (was_empty) v.timeline->pending_fit = true;
     const auto named =
         std::find_if(added.begin(), added.end(), [](const core::Asset& a) { return a.kind != core::AssetKind::Audio; });
     const std::string stem = base::to_valid_utf8(

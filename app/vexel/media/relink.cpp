@@ -7,6 +7,7 @@
 
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/stage/stage_state.hpp"
 #include "core/ops/queries.hpp"
 
 namespace app {
@@ -55,7 +56,7 @@ void relink_missing_file(Vexel& v, std::string_view asset_id, const fs::path& ch
         }
     });
     // Nothing drawn from the old files may survive.
-    v.stage.layer_cache.reset();
+    v.stage->layer_cache.reset();
     if (v.imports.files_relinked) v.imports.files_relinked(v);
 
     std::size_t missing = 0;

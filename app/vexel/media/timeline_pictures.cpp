@@ -12,6 +12,8 @@
 #include "app/shell/app_log.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/media/window_helpers.hpp"
+#include "app/vexel/stage/stage_state.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "core/media_files.hpp"
 #include "gui/task.hpp"
 #include "media/preview/thumbnails.hpp"
@@ -33,7 +35,7 @@ void take_picture(Vexel& v, const media::PreviewImage& reply) {
             v.home.thumbnail_cache.insert_or_assign(reply.key, std::move(image));
         return;
     }
-    v.timeline.thumbnails.insert_or_assign(reply.key, std::move(image));
+    v.timeline->thumbnails.insert_or_assign(reply.key, std::move(image));
 }
 
 gui::Task<void> waveform_loop(gui::WeakEntity<Vexel> view, gui::App& app,
@@ -42,7 +44,7 @@ gui::Task<void> waveform_loop(gui::WeakEntity<Vexel> view, gui::App& app,
         std::optional<media::WaveformReply> reply = co_await gui::receive(replies);
         if (!reply) co_return;
         const bool alive = with_vexel(app, view, [&](Vexel& v) {
-            if (reply->peaks) v.timeline.waveforms.insert_or_assign(reply->key, reply->peaks);
+            if (reply->peaks) v.timeline->waveforms.insert_or_assign(reply->key, reply->peaks);
         });
         if (!alive) co_return;
     }
@@ -52,7 +54,7 @@ gui::Task<void> waveform_loop(gui::WeakEntity<Vexel> view, gui::App& app,
 // picture senders are pointed at them then. None when the system refuses them: the pictures are not
 // made, the person reads why, and the next ask tries again.
 media::ThumbnailThreads* picture_threads(Vexel& v) {
-    TimelineState& tl = v.timeline;
+    TimelineState& tl = *v.timeline;
     if (!tl.picture_threads) {
         auto started = media::start_thumbnail_threads();
         if (!started) {
@@ -65,10 +67,10 @@ media::ThumbnailThreads* picture_threads(Vexel& v) {
             .detach();
         // The senders hold the threads, which live as long as the view.
         std::shared_ptr<media::ThumbnailThreads> threads = tl.picture_threads;
-        v.stage.asset_previews.thumbnail = [threads](media::ThumbnailRequest r) {
+        v.stage->asset_previews.thumbnail = [threads](media::ThumbnailRequest r) {
             return threads->request_thumbnail(std::move(r));
         };
-        v.stage.asset_previews.filmstrip = [threads](media::FilmstripRequest r) {
+        v.stage->asset_previews.filmstrip = [threads](media::FilmstripRequest r) {
             return threads->request_filmstrip(std::move(r));
         };
     }
@@ -97,7 +99,7 @@ gui::Task<void> take_pictures(gui::WeakEntity<Vexel> view, gui::App& app, base::
 
 void request_waveform(Vexel& v, const core::Asset& asset) {
     if (v.services.app == nullptr || !asset.has_audio || asset.src.empty()) return;
-    TimelineState& tl = v.timeline;
+    TimelineState& tl = *v.timeline;
     std::string key = asset.id + "|" + asset.src;
     if (tl.waveforms_asked.contains(key)) return;
     tl.waveforms_asked.insert(std::move(key));
@@ -112,7 +114,7 @@ void request_waveform(Vexel& v, const core::Asset& asset) {
 }
 
 void start_waveforms(Vexel& v) {
-    TimelineState& tl = v.timeline;
+    TimelineState& tl = *v.timeline;
     if (tl.waveform_thread || v.services.app == nullptr) return;
     auto started = media::start_waveform_thread();
     if (!started) {

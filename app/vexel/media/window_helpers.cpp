@@ -7,9 +7,12 @@
 #include <string>
 #include <system_error>
 
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/media/timeline_pictures.hpp"
+#include "app/vexel/stage/stage_state.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "core/ops/captions.hpp"
 #include "core/ops/delete.hpp"
 
@@ -20,20 +23,20 @@ void remove_media(Vexel& v, std::string_view asset_id) {
     if (asset == v.project.assets.end()) return;
     const std::string& name = asset->second.name;
     const auto say = [&](std::string_view text) { set_status(v, fmt::format(fmt::runtime(text), name)); };
-    if (!v.edit.open_compounds.empty()) return say(remove_media_compound_open_text);
+    if (!v.edit->open_compounds.empty()) return say(remove_media_compound_open_text);
     const auto [ids, in_compound] = core::clips_using_asset(v.project, asset_id);
     if (in_compound) return say(remove_media_inside_compound_text);
     if (std::ranges::any_of(ids, [&](const std::string& id) { return core::clip_is_locked(v.project, id); }))
         return say(remove_media_locked_text);
     if (!ids.empty()) {
-        v.edit.pending_media_removal = std::string(asset_id);
+        v.edit->pending_media_removal = std::string(asset_id);
         return;
     }
     remove_asset(v, asset_id);
 }
 
 void remove_asset(Vexel& v, std::string_view asset_id) {
-    v.edit.pending_media_removal.reset();
+    v.edit->pending_media_removal.reset();
     const auto asset = v.project.assets.find(std::string(asset_id));
     if (asset == v.project.assets.end()) return;
     const std::string name = asset->second.name;
@@ -69,17 +72,17 @@ void request_asset_previews(Vexel& v, const core::Asset& asset) {
     // sent, and the next ask tries again; threads that refuse a request have ended and would refuse
     // it again.
     std::string key = asset.id + "|" + asset.src;
-    if (v.timeline.pictures_asked.contains(key) || v.timeline.thumbnails.contains(asset.id)) return;
-    v.timeline.pictures_asked.insert(key);
+    if (v.timeline->pictures_asked.contains(key) || v.timeline->thumbnails.contains(asset.id)) return;
+    v.timeline->pictures_asked.insert(key);
     const std::filesystem::path path(asset.src);
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return;
-    if (!v.stage.asset_previews.thumbnail) start_picture_threads(v);
-    const AssetPreviewRequests& send = v.stage.asset_previews;
+    if (!v.stage->asset_previews.thumbnail) start_picture_threads(v);
+    const AssetPreviewRequests& send = v.stage->asset_previews;
     const bool video = asset.kind == core::AssetKind::Video;
     const double at = video ? std::min(asset.duration / 3.0, 1.0) : 0.0;
     if (!send.thumbnail) {
-        v.timeline.pictures_asked.erase(key);
+        v.timeline->pictures_asked.erase(key);
         return;
     }
     (void)send.thumbnail(media::ThumbnailRequest{asset.id, path, at});

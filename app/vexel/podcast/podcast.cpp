@@ -11,11 +11,14 @@
 #include <fmt/format.h>
 
 #include "app/shell/app_log.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/job_results.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/stage/stage.hpp"
+#include "app/vexel/stage/stage_state.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "core/media_files.hpp"
 #include "core/ops/queries.hpp"
 #include "core/ops/trim.hpp"
@@ -48,7 +51,7 @@ std::optional<std::pair<const core::MediaClip*, std::size_t>> shot_at(const core
 
 // Window messages go to its note while it is open, to the status line otherwise.
 void tell(Vexel& v, std::string text) {
-    if (v.podcast.setup) v.podcast.setup->note = std::move(text);
+    if (v.podcast->setup) v.podcast->setup->note = std::move(text);
     else set_status(v, std::move(text));
 }
 
@@ -65,9 +68,9 @@ gui::Task<void> line_up_task(gui::WeakEntity<Vexel> view, gui::App& app, Podcast
     std::optional<PodcastLineUpReply> reply = co_await receiving;
     (void)with_vexel(app, view, [&](Vexel& v) {
         // The task ends here: releasing its handle is its last act, not a cancel.
-        if (v.podcast.task) {
-            v.podcast.task->detach();
-            v.podcast.task.reset();
+        if (v.podcast->task) {
+            v.podcast->task->detach();
+            v.podcast->task.reset();
         }
         on_podcast_line_up(v, std::move(reply), videos);
     });
@@ -77,14 +80,14 @@ gui::Task<void> line_up_task(gui::WeakEntity<Vexel> view, gui::App& app, Podcast
 // The camera engine's answer: shown when it was drawn for the list last sent (an answer to an older
 // list is let go); the tiles then draw its pictures through the stage's image store.
 void take_camera_frame(Vexel& v, media::PreviewFrame frame) {
-    if (!v.podcast.engine) return;
-    v.podcast.asked = false;
+    if (!v.podcast->engine) return;
+    v.podcast->asked = false;
     const auto drop = [&v](const media::SharedRenderImage& p) {
-        if (p) v.stage.images.erase(p->id());
+        if (p) v.stage->images.erase(p->id());
     };
-    if (!media::accept_second_preview_frame(v.podcast.shown, std::move(frame), v.podcast.engine->last_layers(), drop))
+    if (!media::accept_second_preview_frame(v.podcast->shown, std::move(frame), v.podcast->engine->last_layers(), drop))
         return;
-    for (const media::LayerImage& l : v.podcast.shown.images) (void)stage_image(v, l.image);
+    for (const media::LayerImage& l : v.podcast->shown.images) (void)stage_image(v, l.image);
 }
 
 gui::Task<void> camera_loop(gui::WeakEntity<Vexel> view, gui::App& app, base::Receiver<media::PreviewFrame> frames) {
@@ -134,7 +137,7 @@ void cut_to_camera(Vexel& v, std::size_t camera) {
     // A cut never changes clips on a locked track: the shot's own or those of the clips linked to it.
     for (const std::string& id : core::with_linked_clips(v.project, shot_id)) {
         if (core::clip_is_locked(v.project, id)) {
-            v.edit.pending_notice = std::string(locked_track_notice);
+            v.edit->pending_notice = std::string(locked_track_notice);
             return;
         }
     }
@@ -153,7 +156,7 @@ void cut_to_camera(Vexel& v, std::size_t camera) {
     });
     if (ok) {
         select_only(v, target);
-        v.stage.shown.layers.clear();  // the stage shows the new camera at once
+        v.stage->shown.layers.clear();  // the stage shows the new camera at once
         return;
     }
     // The split alone stays no change of the person's: it is taken back as Undo does it.
@@ -162,13 +165,13 @@ void cut_to_camera(Vexel& v, std::size_t camera) {
 }
 
 void start_camera_preview(Vexel& v) {
-    if (v.podcast.engine || v.services.app == nullptr) return;
-    v.podcast.engine =
+    if (v.podcast->engine || v.services.app == nullptr) return;
+    v.podcast->engine =
         std::make_shared<media::PreviewEngine>(media::start_preview_decoder(std::make_shared<media::PreviewCopyMap>()));
     // The tiles are 146 × 80: the smallest decode is plenty.
-    v.podcast.engine->set_render_height(360);
+    v.podcast->engine->set_render_height(360);
     v.services.app->foreground()
-        .spawn(podcast_detail::camera_loop(v.services.self, *v.services.app, v.podcast.engine->frames()))
+        .spawn(podcast_detail::camera_loop(v.services.self, *v.services.app, v.podcast->engine->frames()))
         .detach();
 }
 
@@ -186,23 +189,23 @@ void refresh_camera_pictures(Vexel& v) {
         wanted.push_back(std::move(layer));
     }
     start_camera_preview(v);
-    if (!v.podcast.engine) return;
-    media::PreviewEngine& engine = *v.podcast.engine;
+    if (!v.podcast->engine) return;
+    media::PreviewEngine& engine = *v.podcast->engine;
     const auto& last = engine.last_layers();
     const bool same = last.size() == wanted.size() && media::clips_render_equal(wanted, last, wanted.size());
     const bool restart = engine.shared()->restart.load();
     // One list at a time: while playback moves the moment on, a list sent before its answer came
     // would make that answer stale, and the tiles would never be drawn.
-    if ((same || v.podcast.asked) && !restart) return;
+    if ((same || v.podcast->asked) && !restart) return;
     engine.send_layers(std::move(wanted));
-    v.podcast.asked = true;
+    v.podcast->asked = true;
 }
 
 // ----- the podcast window -----
 
-bool podcast_busy(const Vexel& v) { return v.podcast.task.has_value() || v.podcast.pending; }
+bool podcast_busy(const Vexel& v) { return v.podcast->task.has_value() || v.podcast->pending; }
 
-bool podcast_ready(const Vexel& v) { return v.podcast.setup && v.podcast.setup->files.size() >= 2; }
+bool podcast_ready(const Vexel& v) { return v.podcast->setup && v.podcast->setup->files.size() >= 2; }
 
 std::vector<PodcastVideo> podcast_project_videos(const Vexel& v) {
     std::vector<PodcastVideo> out;
@@ -214,19 +217,19 @@ std::vector<PodcastVideo> podcast_project_videos(const Vexel& v) {
     return out;
 }
 
-void open_podcast_setup(Vexel& v) { v.podcast.setup = PodcastSetup{}; }
+void open_podcast_setup(Vexel& v) { v.podcast->setup = PodcastSetup{}; }
 
 void add_podcast_files(Vexel& v, const std::vector<fs::path>& paths) {
-    if (!v.podcast.setup) v.podcast.setup = PodcastSetup{};
-    PodcastSetup& s = *v.podcast.setup;
+    if (!v.podcast->setup) v.podcast->setup = PodcastSetup{};
+    PodcastSetup& s = *v.podcast->setup;
     s.note.reset();
     for (const fs::path& path : paths)
         if (!podcast_detail::contains_path(s.files, path)) s.files.push_back(path);
 }
 
 void toggle_podcast_file(Vexel& v, const fs::path& path) {
-    if (!v.podcast.setup) v.podcast.setup = PodcastSetup{};
-    PodcastSetup& s = *v.podcast.setup;
+    if (!v.podcast->setup) v.podcast->setup = PodcastSetup{};
+    PodcastSetup& s = *v.podcast->setup;
     s.note.reset();
     const auto it = std::ranges::find_if(s.files, [&](const fs::path& f) { return media::path_eq(f, path); });
     if (it != s.files.end()) s.files.erase(it);
@@ -234,14 +237,14 @@ void toggle_podcast_file(Vexel& v, const fs::path& path) {
 }
 
 void remove_podcast_file(Vexel& v, std::size_t index) {
-    if (!v.podcast.setup || index >= v.podcast.setup->files.size()) return;
-    v.podcast.setup->files.erase(v.podcast.setup->files.begin() + static_cast<std::ptrdiff_t>(index));
+    if (!v.podcast->setup || index >= v.podcast->setup->files.size()) return;
+    v.podcast->setup->files.erase(v.podcast->setup->files.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 void close_podcast_setup(Vexel& v) {
-    v.podcast.setup.reset();
-    v.podcast.task.reset();
-    v.podcast.pending = false;
+    v.podcast->setup.reset();
+    v.podcast->task.reset();
+    v.podcast->pending = false;
 }
 
 void cancel_podcast_setup(Vexel& v) {
@@ -262,7 +265,7 @@ void make_podcast(Vexel& v, std::vector<fs::path> files) {
         podcast_detail::tell(v, std::string(podcast_choose_two_text));
         return;
     }
-    v.podcast.pending = true;
+    v.podcast->pending = true;
     std::vector<core::Asset> found;
     for (const fs::path& file : files) {
         for (const auto& [id, asset] : v.project.assets) {
@@ -288,7 +291,7 @@ void make_podcast(Vexel& v, std::vector<fs::path> files) {
 }
 
 void start_podcast_line_up(Vexel& v, std::span<const core::Asset> assets) {
-    if (!std::exchange(v.podcast.pending, false)) return;
+    if (!std::exchange(v.podcast->pending, false)) return;
     std::vector<core::Asset> videos;
     for (const core::Asset& a : assets)
         if (a.kind == core::AssetKind::Video) videos.push_back(a);
@@ -301,8 +304,8 @@ void start_podcast_line_up(Vexel& v, std::span<const core::Asset> assets) {
         request.paths.emplace_back(a.src);
         request.durations.push_back(a.duration);
     }
-    if (!v.podcast.setup) set_status(v, fmt::format(fmt::runtime(podcast_lining_up_text), videos.size()));
-    PodcastLineUpWorker worker = v.podcast.worker ? v.podcast.worker : PodcastLineUpWorker(podcast_line_up_worker);
+    if (!v.podcast->setup) set_status(v, fmt::format(fmt::runtime(podcast_lining_up_text), videos.size()));
+    PodcastLineUpWorker worker = v.podcast->worker ? v.podcast->worker : PodcastLineUpWorker(podcast_line_up_worker);
     if (v.services.app == nullptr) {
         // A view without a window (headless operations) lines up at once.
         auto [tx, rx] = base::Channel<PodcastLineUpReply>::unbounded();
@@ -310,13 +313,13 @@ void start_podcast_line_up(Vexel& v, std::span<const core::Asset> assets) {
         on_podcast_line_up(v, rx.recv(), videos);
         return;
     }
-    v.podcast.task.reset();
-    v.podcast.task = v.services.app->foreground().spawn(podcast_detail::line_up_task(
+    v.podcast->task.reset();
+    v.podcast->task = v.services.app->foreground().spawn(podcast_detail::line_up_task(
         v.services.self, *v.services.app, std::move(worker), std::move(request), std::move(videos)));
 }
 
 void on_podcast_line_up(Vexel& v, std::optional<PodcastLineUpReply> reply, const std::vector<core::Asset>& videos) {
-    v.podcast.task.reset();
+    v.podcast->task.reset();
     if (!reply) {
         podcast_detail::tell(v, std::string(podcast_no_answer_text));
         return;
@@ -334,9 +337,9 @@ void on_podcast_line_up(Vexel& v, std::optional<PodcastLineUpReply> reply, const
         podcast_detail::tell(v, std::string(podcast_no_overlap_text));
         return;
     }
-    v.podcast.setup.reset();
+    v.podcast->setup.reset();
     clear_selection(v);  // the picked clips were replaced by the shots
-    v.timeline.pending_fit = true;
+    v.timeline->pending_fit = true;
     set_status(v, podcast_done_text(videos.size(), sync.cuts.size()));
 }
 

@@ -8,6 +8,7 @@
 
 #include "app/shell/app_log.hpp"
 #include "app/shell/data_dir.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/writer/ai_account.hpp"
 #include "app/vexel/writer/writer_client.hpp"
 #include "app/vexel/writer/writer_state.hpp"
@@ -76,7 +77,7 @@ gui::Task<void> post_job_ui_task(base::Receiver<PostMessage> rx, gui::WeakEntity
         const bool last = message->kind == PostMessage::Kind::Done || message->kind == PostMessage::Kind::Failed;
         bool current = false;
         (void)with_vexel(app, view, [&](Vexel& v) {
-            current = v.posts.job && v.posts.job->id == id;
+            current = v.posts->job && v.posts->job->id == id;
             if (current) apply_post_message(v, std::move(*message));
         });
         if (!current || last) co_return;
@@ -89,7 +90,7 @@ gui::Task<void> key_check_ui_task(base::Receiver<std::expected<std::vector<std::
     auto receiving = gui::receive(rx);
     auto result = co_await receiving;
     (void)with_vexel(app, view, [&](Vexel& v) {
-        PostsState& s = v.posts;
+        PostsState& s = *v.posts;
         if (!s.key_checking || s.key_check_id != id) return;
         s.key_checking = false;
         apply_model_list(v, folder,
@@ -101,13 +102,13 @@ gui::Task<void> key_check_ui_task(base::Receiver<std::expected<std::vector<std::
 
 // After the keychain answered: the key is used (and checked) only once it is kept.
 void key_kept(Vexel& v, core::AiProvider provider, std::string key, std::expected<void, std::string> stored) {
-    AiAccountState& ai = v.writing.ai;
+    AiAccountState& ai = v.writing->ai;
     if (!stored) {
         ai.key_message = std::move(stored.error());
         return;
     }
     ai.key_cache.emplace(provider, key);
-    v.posts.key_input.reset();
+    v.posts->key_input.reset();
     check_post_ai_key(v, provider, std::move(key));
 }
 
@@ -116,7 +117,7 @@ gui::Task<void> key_store_ui_task(base::Receiver<std::expected<void, std::string
     auto receiving = gui::receive(rx);
     auto result = co_await receiving;
     (void)with_vexel(app, view, [&](Vexel& v) {
-        PostsState& s = v.posts;
+        PostsState& s = *v.posts;
         if (!s.key_checking || s.key_check_id != id) return;
         s.key_checking = false;
         key_kept(v, provider, std::move(key),
@@ -133,7 +134,7 @@ void empty_posts(PostsState& s, const std::vector<std::size_t>& sites) {
 
 // Starts the job's UI task and marks the job shown.
 void show_job(Vexel& v, base::Receiver<PostMessage> rx, PostStatus status, bool account) {
-    PostsState& s = v.posts;
+    PostsState& s = *v.posts;
     const std::uint64_t id = ++s.job_counter;
     s.job = PostsJob{status, account, id};
     v.services.app->foreground().spawn(post_job_ui_task(std::move(rx), v.services.self, *v.services.app, id)).detach();
@@ -144,49 +145,49 @@ void show_job(Vexel& v, base::Receiver<PostMessage> rx, PostStatus status, bool 
 // ----- the panel -----
 
 void open_posts_panel(Vexel& v) {
-    v.posts.panel_open = true;
-    v.posts.copied = false;
+    v.posts->panel_open = true;
+    v.posts->copied = false;
     load_ai_settings(v);
 }
 
-void close_posts_panel(Vexel& v) { v.posts.panel_open = false; }
+void close_posts_panel(Vexel& v) { v.posts->panel_open = false; }
 
 void load_ai_settings(Vexel& v) {
-    PostsState& s = v.posts;
+    PostsState& s = *v.posts;
     if (!s.ai_settings_loaded) {
         s.ai_settings_loaded = true;
         const std::optional<std::filesystem::path> folder = data_dir();
         core::AiSettings settings = folder ? core::read_ai_settings(*folder) : core::AiSettings{};
         if (settings.provider && settings.model) s.quality = PostQuality::Account;
-        v.writing.ai.settings = std::move(settings);
+        v.writing->ai.settings = std::move(settings);
     }
     if (s.posts.size() != post_platforms.size()) s.posts.assign(post_platforms.size(), std::string());
 }
 
 void choose_post_site(Vexel& v, std::size_t site) {
     if (site >= post_platforms.size()) return;
-    v.posts.site = site;
-    v.posts.copied = false;
+    v.posts->site = site;
+    v.posts->copied = false;
 }
 
 void choose_post_tone(Vexel& v, std::size_t tone) {
-    if (tone < post_tones.size()) v.posts.tone = tone;
+    if (tone < post_tones.size()) v.posts->tone = tone;
 }
 
-void choose_post_quality(Vexel& v, PostQuality quality) { v.posts.quality = quality; }
+void choose_post_quality(Vexel& v, PostQuality quality) { v.posts->quality = quality; }
 
 void set_shown_post(Vexel& v, std::string text) {
-    PostsState& s = v.posts;
+    PostsState& s = *v.posts;
     load_ai_settings(v);
     if (s.posts[s.site] == text) return;
     s.posts[s.site] = std::move(text);
     s.copied = false;
 }
 
-void mark_post_copied(Vexel& v) { v.posts.copied = true; }
+void mark_post_copied(Vexel& v) { v.posts->copied = true; }
 
 std::string shown_post(const Vexel& v) {
-    const PostsState& s = v.posts;
+    const PostsState& s = *v.posts;
     return s.site < s.posts.size() ? s.posts[s.site] : std::string();
 }
 
@@ -195,7 +196,7 @@ const WriterModel& posts_writer_model(PostQuality quality) {
 }
 
 std::optional<std::string> posts_status_text(const Vexel& v) {
-    const PostsState& s = v.posts;
+    const PostsState& s = *v.posts;
     if (s.listen_first) return "Listening to the video first\u2026";
     if (!s.job) return std::nullopt;
     if (s.job->status.kind == PostStatus::Kind::Downloading)
@@ -206,9 +207,9 @@ std::optional<std::string> posts_status_text(const Vexel& v) {
 }
 
 bool chapters_offered(const Vexel& v) {
-    const PostsState& s = v.posts;
+    const PostsState& s = *v.posts;
     if (s.site != youtube_site) return false;
-    const std::string& chapters = v.edit.chapter_text;
+    const std::string& chapters = v.edit->chapter_text;
     if (base::trim_white_space(chapters).empty() || !chapter_problems(v).empty()) return false;
     return youtube_site >= s.posts.size() || s.posts[youtube_site].find(chapters) == std::string::npos;
 }
@@ -231,8 +232,8 @@ template <class Job>
 bool start_post_thread(Vexel& v, const char* name, Job job, void (*run)(Job)) {
     auto thread = start_job_thread(
         v, name,
-        [job = std::move(job), run, flag = v.posts.stop_flag,
-         child = v.posts.writer_child](std::stop_token stop) mutable {
+        [job = std::move(job), run, flag = v.posts->stop_flag,
+         child = v.posts->writer_child](std::stop_token stop) mutable {
             StopLink stopped(stop, [flag, child] {
                 flag->store(true);
                 stop_child_process(child);
@@ -248,7 +249,7 @@ bool start_post_thread(Vexel& v, const char* name, Job job, void (*run)(Job)) {
     if (!thread) {
         // "Couldn't start writing the posts (the computer has too many programs running)."
         const std::string_view sentence = posts_texts::cannot_start;
-        v.posts.message = fmt::format("{} ({}).", sentence.substr(0, sentence.size() - 1), thread.error());
+        v.posts->message = fmt::format("{} ({}).", sentence.substr(0, sentence.size() - 1), thread.error());
         return false;
     }
     return true;
@@ -257,8 +258,8 @@ bool start_post_thread(Vexel& v, const char* name, Job job, void (*run)(Job)) {
 
 void write_posts(Vexel& v, std::optional<std::size_t> which) {
     namespace d = posts_detail;
-    if (v.writing.stop_serving) v.writing.stop_serving(v);
-    PostsState& s = v.posts;
+    if (v.writing->stop_serving) v.writing->stop_serving(v);
+    PostsState& s = *v.posts;
     if (s.job) return;
     if (which && *which >= post_platforms.size()) return;
     s.panel_open = true;
@@ -276,7 +277,7 @@ void write_posts(Vexel& v, std::optional<std::size_t> which) {
             s.listen_first = false;
             s.pending_sites.reset();
             // Listening could not start; its own sentence says why (a model to download first, ...).
-            const std::optional<std::string>& why = v.captions.listening.message;
+            const std::optional<std::string>& why = v.captions->listening.message;
             if (why && *why != nothing_to_listen_text) {
                 s.message = *why;
                 return;
@@ -288,7 +289,7 @@ void write_posts(Vexel& v, std::optional<std::size_t> which) {
 
     const std::vector<std::size_t> sites = d::sites_of(which);
     if (s.quality == PostQuality::Account) {
-        const std::optional<core::AiSettings>& settings = v.writing.ai.settings;
+        const std::optional<core::AiSettings>& settings = v.writing->ai.settings;
         if (!settings || !settings->provider || !settings->model) {
             s.message = std::string(posts_texts::choose_account);
             return;
@@ -311,7 +312,7 @@ void write_posts(Vexel& v, std::optional<std::size_t> which) {
                       *settings->model,
                       std::move(tx),
                       provider,
-                      v.captions.ai_ask,
+                      v.captions->ai_ask,
                       s.stop_flag};
         d::empty_posts(s, sites);
         if (!d::start_post_thread(v, "posts-ai", std::move(job), &run_ai_post_job)) return;
@@ -360,7 +361,7 @@ base::ThreadOptions& posts_thread_options() {
 }
 
 void stop_posts(Vexel& v) {
-    PostsState& s = v.posts;
+    PostsState& s = *v.posts;
     stop_child_process(s.writer_child);
     s.stop_flag->store(true);
     s.job.reset();
@@ -369,7 +370,7 @@ void stop_posts(Vexel& v) {
 }
 
 void apply_post_message(Vexel& v, PostMessage m) {
-    PostsState& s = v.posts;
+    PostsState& s = *v.posts;
     switch (m.kind) {
     case PostMessage::Kind::Status:
         if (s.job) s.job->status = m.status;
@@ -390,9 +391,9 @@ void apply_post_message(Vexel& v, PostMessage m) {
 }
 
 bool add_chapters_to_post(Vexel& v) {
-    const std::string chapters = v.edit.chapter_text;
+    const std::string chapters = v.edit->chapter_text;
     if (base::trim_white_space(chapters).empty() || !chapter_problems(v).empty()) return false;
-    PostsState& s = v.posts;
+    PostsState& s = *v.posts;
     s.panel_open = true;
     s.copied = false;
     load_ai_settings(v);
@@ -405,7 +406,7 @@ bool add_chapters_to_post(Vexel& v) {
 }
 
 void posts_after_listening(Vexel& v) {
-    PostsState& s = v.posts;
+    PostsState& s = *v.posts;
     if (!s.listen_first) return;
     s.listen_first = false;
     const std::optional<std::size_t> sites = std::exchange(s.pending_sites, std::nullopt);
@@ -418,7 +419,7 @@ void posts_after_listening(Vexel& v) {
 }
 
 void posts_listening_ended(Vexel& v, std::optional<std::string> failure) {
-    PostsState& s = v.posts;
+    PostsState& s = *v.posts;
     if (!s.listen_first) return;
     s.listen_first = false;
     s.pending_sites.reset();
@@ -445,7 +446,7 @@ DownloadFollowUp posts_download_follow_up() {
 
 void pick_post_ai_provider(Vexel& v, core::AiProvider provider) {
     load_ai_settings(v);
-    AiAccountState& ai = v.writing.ai;
+    AiAccountState& ai = v.writing->ai;
     core::AiSettings& settings = *ai.settings;
     if (settings.provider != provider) {
         settings.model =
@@ -454,9 +455,9 @@ void pick_post_ai_provider(Vexel& v, core::AiProvider provider) {
         ai.models.clear();
     }
     ai.key_message.reset();
-    v.posts.key_input.reset();
-    v.posts.key_checking = false;
-    ++v.posts.key_check_id;
+    v.posts->key_input.reset();
+    v.posts->key_checking = false;
+    ++v.posts->key_check_id;
     if (const std::optional<std::filesystem::path> folder = data_dir()) (void)save_ai_settings(*folder, settings);
     if (const std::optional<std::string> key = cached_ai_key(v, provider); key && !key->empty())
         check_post_ai_key(v, provider, *key);
@@ -464,14 +465,14 @@ void pick_post_ai_provider(Vexel& v, core::AiProvider provider) {
 
 void pick_post_ai_model(Vexel& v, std::string name) {
     load_ai_settings(v);
-    v.writing.ai.settings->model = std::move(name);
+    v.writing->ai.settings->model = std::move(name);
     if (const std::optional<std::filesystem::path> folder = data_dir())
-        (void)save_ai_settings(*folder, *v.writing.ai.settings);
+        (void)save_ai_settings(*folder, *v.writing->ai.settings);
 }
 
 void check_post_ai_key(Vexel& v, core::AiProvider provider, std::string key) {
-    PostsState& s = v.posts;
-    v.writing.ai.key_message.reset();
+    PostsState& s = *v.posts;
+    v.writing->ai.key_message.reset();
     const std::uint64_t id = ++s.key_check_id;
     s.key_checking = false;
     if (v.services.app == nullptr) return;
@@ -491,7 +492,7 @@ void check_post_ai_key(Vexel& v, core::AiProvider provider, std::string key) {
                                        }
                                    });
     if (!thread) {
-        v.writing.ai.key_message = "Couldn't check the key: " + thread.error();
+        v.writing->ai.key_message = "Couldn't check the key: " + thread.error();
         return;
     }
     s.key_checking = true;
@@ -502,7 +503,7 @@ void check_post_ai_key(Vexel& v, core::AiProvider provider, std::string key) {
 
 void save_post_ai_key(Vexel& v, std::string_view typed) {
     load_ai_settings(v);
-    AiAccountState& ai = v.writing.ai;
+    AiAccountState& ai = v.writing->ai;
     if (!ai.settings->provider) return;
     const core::AiProvider provider = *ai.settings->provider;
     const std::string key(base::trim_white_space(typed));
@@ -520,7 +521,7 @@ void save_post_ai_key(Vexel& v, std::string_view typed) {
         return;
     }
     // The keychain may take its time (or never answer, within its limit): the window does not wait.
-    PostsState& s = v.posts;
+    PostsState& s = *v.posts;
     ai.key_message.reset();
     const std::uint64_t id = ++s.key_check_id;
     auto rx = ask_keychain<std::expected<void, std::string>>(
@@ -537,7 +538,7 @@ void save_post_ai_key(Vexel& v, std::string_view typed) {
 
 void remove_post_ai_key(Vexel& v) {
     load_ai_settings(v);
-    AiAccountState& ai = v.writing.ai;
+    AiAccountState& ai = v.writing->ai;
     if (ai.settings->provider) {
         const core::AiProvider provider = *ai.settings->provider;
         if (const std::optional<std::filesystem::path> folder = data_dir()) {
@@ -551,8 +552,8 @@ void remove_post_ai_key(Vexel& v) {
     }
     ai.models.clear();
     ai.key_message.reset();
-    v.posts.key_checking = false;
-    ++v.posts.key_check_id;
+    v.posts->key_checking = false;
+    ++v.posts->key_check_id;
 }
 
 // ----- the jobs -----

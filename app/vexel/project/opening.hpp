@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "app/vexel/project/project_state.hpp"
 #include "app/vexel/vexel.hpp"
 
 namespace app {
@@ -34,8 +35,8 @@ gui::Task<void> opening_task(gui::WeakEntity<Vexel> view, gui::App& app, std::ui
     auto result = std::make_shared<std::optional<R>>(std::move(got));
     (void)with_vexel(app, view, [&](Vexel& v) {
         if (!opening_is_current(v, generation)) return;
-        v.opening.name.reset();
-        v.opening.store_id.reset();
+        v.opening->name.reset();
+        v.opening->store_id.reset();
         finish(v, std::move(**result));
         result->reset();
     });
@@ -60,13 +61,13 @@ gui::OneShot<bool> open_in_background(Vexel& v, std::string name, std::optional<
                                       std::function<void(Vexel&, R)> finish) {
     auto [done, ended] = gui::one_shot<bool>();
     const std::uint64_t generation = begin_opening(v, std::move(name), std::move(store_id));
-    std::function<R()> read = [read_dropped = std::move(read_dropped), dropped = v.opening.dropped] {
+    std::function<R()> read = [read_dropped = std::move(read_dropped), dropped = v.opening->dropped] {
         return read_dropped(*dropped);
     };
     if (!v.services.app) {
         R result = read();
-        v.opening.name.reset();
-        v.opening.store_id.reset();
+        v.opening->name.reset();
+        v.opening->store_id.reset();
         finish(v, std::move(result));
         done.send(true);
         return std::move(ended);

@@ -11,6 +11,7 @@
 #include "app/shell/store.hpp"
 #include "app/vexel/edit/change_project.hpp"
 #include "app/vexel/edit/compound_levels.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/project/autosave.hpp"
@@ -18,6 +19,7 @@
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/stage/stage.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "core/ops/overlaps.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/ids.hpp"
@@ -164,8 +166,8 @@ void finish_open_path(Vexel& v, const std::filesystem::path& path, std::expected
 void store_view_state(Vexel& v) {
     core::JsonObject view;
     view.set("playhead", core::JsonValue(v.playback.playhead));
-    view.set("zoom", core::JsonValue(v.timeline.timeline_zoom));
-    view.set("scrollX", core::JsonValue(v.timeline.timeline_scroll_x));
+    view.set("zoom", core::JsonValue(v.timeline->timeline_zoom));
+    view.set("scrollX", core::JsonValue(v.timeline->timeline_scroll_x));
     view.set("mode", core::JsonValue(v.panels.mode == EditorMode::Advanced ? "advanced" : "simple"));
     view.set("panel", core::JsonValue(v.panels.panel));
     v.project.extra.set("view", core::JsonValue(std::move(view)));
@@ -182,10 +184,10 @@ void restore_view_state(Vexel& v) {
     const auto* scroll = view->find("scrollX");
     if (zoom && zoom->is_number() && zoom->as_double() > 0 && scroll && scroll->is_number()) {
         // Held in double before narrowing, so a huge or tiny stored value cannot become inf or 0.
-        v.timeline.timeline_zoom = static_cast<float>(std::clamp(zoom->as_double(), 1.0, 400.0));
+        v.timeline->timeline_zoom = static_cast<float>(std::clamp(zoom->as_double(), 1.0, 400.0));
         const double sx = scroll->as_double();
-        v.timeline.timeline_scroll_x = std::isfinite(sx) ? static_cast<float>(std::clamp(sx, 0.0, 1e9)) : 0.0f;
-        v.timeline.pending_fit = false;
+        v.timeline->timeline_scroll_x = std::isfinite(sx) ? static_cast<float>(std::clamp(sx, 0.0, 1e9)) : 0.0f;
+        v.timeline->pending_fit = false;
     }
     if (const auto* mode = view->find("mode"); mode && mode->is_string()) {
         if (mode->as_string() == "simple") v.panels.mode = EditorMode::Simple;
@@ -199,8 +201,8 @@ void restore_view_state(Vexel& v) {
 
 void save_project(Vexel& v) {
     // Inside a compound clip the shown project is the inner one; the file belongs to the outermost.
-    const auto file = v.edit.open_compounds.empty() ? project_file_of(v.project)
-                                                    : project_file_of(v.edit.open_compounds.front().parent);
+    const auto file = v.edit->open_compounds.empty() ? project_file_of(v.project)
+                                                     : project_file_of(v.edit->open_compounds.front().parent);
     if (!file) {
         save_project_as(v);
         return;

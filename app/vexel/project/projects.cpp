@@ -17,6 +17,7 @@
 #include "app/vexel/edit/change_project.hpp"
 #include "app/vexel/edit/compound_levels.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/project/opening.hpp"
@@ -24,8 +25,10 @@
 #include "app/vexel/project/renames.hpp"
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/media/timeline_pictures.hpp"
+#include "app/vexel/project/project_state.hpp"
 #include "app/vexel/stage/preview_copies.hpp"
 #include "app/vexel/stage/stage.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "base/unicode.hpp"
 #include "core/ids.hpp"
 #include "core/media_files.hpp"
@@ -79,7 +82,7 @@ std::map<std::string, StoreFileStamp> own_writes;
 
 // The id a save writes under: inside a compound clip, the outermost project's.
 const std::string& saved_id(const Vexel& v) {
-    return v.edit.open_compounds.empty() ? v.project.id : v.edit.open_compounds.front().parent.id;
+    return v.edit->open_compounds.empty() ? v.project.id : v.edit->open_compounds.front().parent.id;
 }
 
 void stop_playback(Vexel& v) {
@@ -245,16 +248,16 @@ void adopt_project(Vexel& v, core::Project project, bool as_preview, std::shared
     for (const auto& step : v.home.on_project_replaced) step(v);
     v.project = std::move(project);
     // What the overlap pass kept of the old project goes with it: it holds the old clips.
-    v.edit.settled_overlaps.reset();
-    if (!prepared) (void)core::resolve_overlaps(v.project, v.edit.settled_overlaps);
+    v.edit->settled_overlaps.reset();
+    if (!prepared) (void)core::resolve_overlaps(v.project, v.edit->settled_overlaps);
     // Nothing holds into the new project yet: its clips are cut into the chunks copies share.
     core::end_edits(v.project);
     // The old project's preview copies stop; this one's videos are asked for.
     stop_preview_copies(v);
     request_project_preview_copies(v);
-    v.timeline.pending_fit = true;
-    v.timeline.timeline_scroll_y = 0.0f;
-    v.timeline.zoom_before_fit.reset();
+    v.timeline->pending_fit = true;
+    v.timeline->timeline_scroll_y = 0.0f;
+    v.timeline->zoom_before_fit.reset();
     v.project_revision = 0;
     if (prepared) keep_clip_index(v, std::move(prepared));
     v.save.saved_revision = 0;
@@ -633,7 +636,7 @@ std::size_t count_missing_media(const Vexel& v) {
 void delete_project(Vexel& v, std::string_view id) {
     v.home.pending_delete.reset();
     // A deleted project that is still being opened is not brought back by the open's save.
-    if (v.opening.store_id == id) cancel_opening(v);
+    if (v.opening->store_id == id) cancel_opening(v);
     std::string name;
     for (const auto& s : v.home.home_projects)
         if (s.id == id) name = s.name;
@@ -748,47 +751,47 @@ void rename_project(Vexel& v, const std::optional<std::string>& project_id, std:
         commit_pending_drags(v);
         v.project.name = name;
         v.history.rename_all(name);
-        for (OpenCompound& level : v.edit.open_compounds) {
+        for (OpenCompound& level : v.edit->open_compounds) {
             level.parent.name = name;
             level.history.rename_all(name);
         }
-        if (v.edit.assistant_group) {
-            for (UndoEntry& e : v.edit.assistant_group->undo)
+        if (v.edit->assistant_group) {
+            for (UndoEntry& e : v.edit->assistant_group->undo)
                 if (e.rest) e.rest->name = name;
-            for (UndoEntry& e : v.edit.assistant_group->redo)
+            for (UndoEntry& e : v.edit->assistant_group->redo)
                 if (e.rest) e.rest->name = name;
-            v.edit.assistant_group->before.name = name;
+            v.edit->assistant_group->before.name = name;
         }
     }
     reload_project_lists(v);
 }
 
 void submit_project_rename(Vexel& v, std::string_view text) {
-    std::optional<PendingRename> pending = std::move(v.edit.pending_rename);
-    v.edit.pending_rename.reset();
+    std::optional<PendingRename> pending = std::move(v.edit->pending_rename);
+    v.edit->pending_rename.reset();
     if (pending) rename_project(v, pending->project_id, text);
 }
 
-void cancel_project_rename(Vexel& v) { v.edit.pending_rename.reset(); }
+void cancel_project_rename(Vexel& v) { v.edit->pending_rename.reset(); }
 
 std::optional<std::string> name_being_renamed(const Vexel& v) {
-    if (v.edit.pending_rename) {
-        const auto& id = v.edit.pending_rename->project_id;
+    if (v.edit->pending_rename) {
+        const auto& id = v.edit->pending_rename->project_id;
         if (!id || *id == v.project.id) return v.project.name;
         for (const core::ProjectSummary& p : v.home.home_projects)
             if (p.id == *id) return p.name;
         return std::nullopt;
     }
-    if (v.edit.pending_track_rename) {
-        if (const core::Track* t = v.project.track_by_id(*v.edit.pending_track_rename)) return t->name;
+    if (v.edit->pending_track_rename) {
+        if (const core::Track* t = v.project.track_by_id(*v.edit->pending_track_rename)) return t->name;
     }
     return std::nullopt;
 }
 
 void on_rename_event(Vexel& v, RenameEvent event, std::string_view text) {
     if (event == RenameEvent::Changed) return;
-    const bool project = v.edit.pending_rename.has_value();
-    if (!project && !v.edit.pending_track_rename) return;
+    const bool project = v.edit->pending_rename.has_value();
+    if (!project && !v.edit->pending_track_rename) return;
     bool rename = event == RenameEvent::Submitted;
     if (event == RenameEvent::Blurred) {
         const std::string trimmed(base::trim_white_space(text));

@@ -4,6 +4,7 @@
 
 #include "app/shell/storage_tasks.hpp"
 #include "app/shell/voice_clean_service.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/project/project_file.hpp"
 
@@ -57,7 +58,7 @@ void clear_cleaned_voices(Vexel& v) {
     s.status =
         fmt::format("Cleared {}. Your recordings are untouched; Korvane cleans a voice again when a clip needs it.",
                     size_text(freed));
-    if (v.edit.queue_voice_cleanups) v.edit.queue_voice_cleanups(v);
+    if (v.edit->queue_voice_cleanups) v.edit->queue_voice_cleanups(v);
 }
 
 void choose_preview_folder(Vexel& v) {

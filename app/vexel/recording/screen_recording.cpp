@@ -1,4 +1,5 @@
 #include "app/vexel/recording/screen_recording.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "base/exception_text.hpp"
 
 #include <algorithm>
@@ -66,8 +67,8 @@ gui::Task<void> countdown_task(gui::WeakEntity<Vexel> weak, gui::App& app) {
     for (std::uint8_t k = 3; k >= 1; --k) {
         bool present = false;
         if (!with_vexel(app, weak, [&](Vexel& v) {
-                if (v.screen_rec.countdown) {
-                    v.screen_rec.countdown->number = k;
+                if (v.screen_rec->countdown) {
+                    v.screen_rec->countdown->number = k;
                     present = true;
                 }
             }))
@@ -92,13 +93,13 @@ gui::Task<void> tick_loop(gui::WeakEntity<Vexel> weak, gui::App& app) {
         // The tick may stop the recording, which drops this task's handle: hold it aside meanwhile.
         const bool alive = with_vexel(app, weak, [&](Vexel& v) {
             std::optional<gui::Task<void>> self;
-            if (v.screen_rec.active) self = std::exchange(v.screen_rec.active->tick_task, std::nullopt);
+            if (v.screen_rec->active) self = std::exchange(v.screen_rec->active->tick_task, std::nullopt);
             recording_tick(v);
-            running = v.screen_rec.active != nullptr;
+            running = v.screen_rec->active != nullptr;
             if (running) wait = recording_tick_wait(recording_elapsed(v));
             if (!self) return;
             if (running) {
-                v.screen_rec.active->tick_task = std::move(self);
+                v.screen_rec->active->tick_task = std::move(self);
             } else {
                 self->detach();  // the task ends below; letting go of its handle is not a cancel
             }
@@ -144,7 +145,7 @@ ClosedFiles close_files(const ClosingFiles& files) {
 
 // Closes the bar (keeping its place for the next one) and brings the main window back.
 void save_bar_place_and_restore(Vexel& v, std::optional<gui::WindowHandle> bar) {
-    ScreenRecordingState& s = v.screen_rec;
+    ScreenRecordingState& s = *v.screen_rec;
     if (bar) {
         std::optional<gui::Point> place;
         if (s.windows.bounds) {
@@ -170,7 +171,7 @@ gui::Task<void> after_stop_task(gui::WeakEntity<Vexel> weak, gui::App& app, Clos
         save_bar_place_and_restore(v, bar);
         done.camera = std::move(closed.camera);
         done.screen = std::move(closed.screen);
-        if (v.screen_rec.finishing > 0) --v.screen_rec.finishing;
+        if (v.screen_rec->finishing > 0) --v.screen_rec->finishing;
         finish_screen_recording(v, std::move(done));
     });
 }
@@ -194,10 +195,10 @@ gui::Task<void> camera_list_task(gui::WeakEntity<Vexel> weak, gui::App& app, Rec
     auto answer = co_await job;
     (void)with_vexel(app, weak, [&](Vexel& v) {
         // A list that arrives after the setup closed is dropped.
-        if (!v.screen_rec.pending) return;
-        if (v.screen_rec.camera_list_task) {
-            v.screen_rec.camera_list_task->detach();  // this task ends here; its slot is free
-            v.screen_rec.camera_list_task.reset();
+        if (!v.screen_rec->pending) return;
+        if (v.screen_rec->camera_list_task) {
+            v.screen_rec->camera_list_task->detach();  // this task ends here; its slot is free
+            v.screen_rec->camera_list_task.reset();
         }
         read_camera_choice(v, std::move(answer));
     });
@@ -229,12 +230,12 @@ gui::Task<void> camera_preview_loop(gui::WeakEntity<Vexel> weak, gui::App& app) 
         co_await app.foreground().timer(std::chrono::milliseconds(66));
         bool open = false;
         const bool alive = weak.update(app, [&](Vexel& v, gui::Context<Vexel>& cx) {
-            std::optional<gui::Task<void>> self = std::exchange(v.screen_rec.camera_preview_loop, std::nullopt);
+            std::optional<gui::Task<void>> self = std::exchange(v.screen_rec->camera_preview_loop, std::nullopt);
             if (camera_preview_tick(v)) cx.notify();
-            open = v.screen_rec.pending.has_value();
+            open = v.screen_rec->pending.has_value();
             if (!self) return;
-            if (open && !v.screen_rec.camera_preview_loop) {
-                v.screen_rec.camera_preview_loop = std::move(self);
+            if (open && !v.screen_rec->camera_preview_loop) {
+                v.screen_rec->camera_preview_loop = std::move(self);
             } else {
                 self->detach();
             }
@@ -280,8 +281,8 @@ fs::path recording_settings_dir(const fs::path& store_dir) {
 // ----- the setup window -----
 
 void open_record_setup(Vexel& v) {
-    ScreenRecordingState& s = v.screen_rec;
-    if (s.active || v.voiceover.recorder) return;
+    ScreenRecordingState& s = *v.screen_rec;
+    if (s.active || v.voiceover->recorder) return;
     s.pending = core::read_record_with(recording_settings_dir(v.store.dir));
     // Without a microphone the tick would promise a voice the recording can't have; the saved
     // choice stays, for when one is plugged in.
@@ -307,14 +308,14 @@ void open_record_setup(Vexel& v) {
 }
 
 void close_record_setup(Vexel& v) {
-    v.screen_rec.pending.reset();
-    v.screen_rec.camera_list_task.reset();
-    v.screen_rec.camera.looking = false;
+    v.screen_rec->pending.reset();
+    v.screen_rec->camera_list_task.reset();
+    v.screen_rec->camera.looking = false;
     stop_camera_preview(v);
 }
 
 void stop_camera_preview(Vexel& v) {
-    ScreenRecordingState& s = v.screen_rec;
+    ScreenRecordingState& s = *v.screen_rec;
     s.camera_look.reset();
     s.camera_open_task.reset();
     s.camera.opening.reset();
@@ -323,7 +324,7 @@ void stop_camera_preview(Vexel& v) {
 }
 
 void sync_camera_preview(Vexel& v) {
-    ScreenRecordingState& s = v.screen_rec;
+    ScreenRecordingState& s = *v.screen_rec;
     const bool wanted = s.pending && s.camera.chosen;
     if (!wanted) {
         s.camera_look.reset();
@@ -352,7 +353,7 @@ void sync_camera_preview(Vexel& v) {
 
 void camera_preview_opened(Vexel& v, std::size_t index,
                            std::expected<std::shared_ptr<media::CameraPreview>, std::string> answer) {
-    ScreenRecordingState& s = v.screen_rec;
+    ScreenRecordingState& s = *v.screen_rec;
     // A late answer for another camera leaves the slot alone: it may hold the opening of the camera
     // chosen since.
     if (s.camera.opening == index) s.camera_open_task.reset();
@@ -369,7 +370,7 @@ void camera_preview_opened(Vexel& v, std::size_t index,
 }
 
 bool camera_preview_tick(Vexel& v) {
-    ScreenRecordingState& s = v.screen_rec;
+    ScreenRecordingState& s = *v.screen_rec;
     if (!s.pending) {
         stop_camera_preview(v);
         return false;
@@ -397,8 +398,8 @@ bool camera_preview_tick(Vexel& v) {
 }
 
 void toggle_record_option(Vexel& v, int option) {
-    if (!v.screen_rec.pending) return;
-    core::RecordWith& w = *v.screen_rec.pending;
+    if (!v.screen_rec->pending) return;
+    core::RecordWith& w = *v.screen_rec->pending;
     bool& flag = option == 0 ? w.mic : option == 1 ? w.system : option == 2 ? w.cursor_fx : w.hide_app;
     flag = !flag;
 }
@@ -422,13 +423,13 @@ void read_camera_choice(Vexel& v, std::expected<std::vector<media::CameraDevice>
             }
         }
     }
-    v.screen_rec.camera = std::move(picker);
+    v.screen_rec->camera = std::move(picker);
     // A list that arrives from its own task leaves the slot to that task's end.
-    if (!v.screen_rec.camera_list_task) sync_camera_preview(v);
+    if (!v.screen_rec->camera_list_task) sync_camera_preview(v);
 }
 
 void save_camera_choice(Vexel& v, std::optional<std::size_t> index) {
-    CameraPicker& c = v.screen_rec.camera;
+    CameraPicker& c = v.screen_rec->camera;
     c.chosen = index && *index < c.cameras.size() ? index : std::nullopt;
     c.camera_message.reset();
     std::string text = "null";
@@ -446,8 +447,8 @@ void save_camera_choice(Vexel& v, std::optional<std::size_t> index) {
 // ----- countdown and start -----
 
 void start_recording(Vexel& v) {
-    ScreenRecordingState& s = v.screen_rec;
-    if (s.active || v.voiceover.recorder) return;
+    ScreenRecordingState& s = *v.screen_rec;
+    if (s.active || v.voiceover->recorder) return;
     const fs::path dir = recording_settings_dir(v.store.dir);
     const core::RecordWith with = s.pending ? *s.pending : core::read_record_with(dir);
     close_record_setup(v);
@@ -470,7 +471,7 @@ void start_recording(Vexel& v) {
 }
 
 void start_now(Vexel& v) {
-    ScreenRecordingState& s = v.screen_rec;
+    ScreenRecordingState& s = *v.screen_rec;
     std::optional<RecordingCountdown> countdown = std::exchange(s.countdown, std::nullopt);
     if (!countdown) return;
     if (countdown->window && s.windows.close) {
@@ -487,8 +488,8 @@ void start_now(Vexel& v) {
 }
 
 void start_capture(Vexel& v, const core::RecordWith& with) {
-    ScreenRecordingState& s = v.screen_rec;
-    if (s.active || v.voiceover.recorder) return;
+    ScreenRecordingState& s = *v.screen_rec;
+    if (s.active || v.voiceover->recorder) return;
     const std::string stamp = screen_rec_detail::recording_stamp(v);
     const fs::path folder = recordings_dir(v.store.dir);
     const bool sampling = s.services.screen_exists && *s.services.screen_exists && (*s.services.screen_exists)();
@@ -610,7 +611,7 @@ std::string microphone_stopped_note(double seconds) {
 
 RecordingBarLook recording_bar_look(const Vexel& v) {
     RecordingBarLook look{recording_bar_time(recording_clock(v))};
-    if (const auto& active = v.screen_rec.active) {
+    if (const auto& active = v.screen_rec->active) {
         look.microphone = active->microphone != nullptr;
         look.computer_sound = active->computer_sound != nullptr;
     }
@@ -618,12 +619,12 @@ RecordingBarLook recording_bar_look(const Vexel& v) {
 }
 
 double recording_elapsed(const Vexel& v) {
-    const auto& a = v.screen_rec.active;
+    const auto& a = v.screen_rec->active;
     return a && a->screen ? a->screen->elapsed_seconds() : 0.0;
 }
 
 double recording_clock(const Vexel& v) {
-    const ScreenRecordingState& s = v.screen_rec;
+    const ScreenRecordingState& s = *v.screen_rec;
     return s.active && s.hooks ? static_cast<double>(s.hooks->last_shown_seconds) : 0.0;
 }
 
@@ -636,13 +637,13 @@ std::chrono::milliseconds recording_tick_wait(double elapsed) {
 }
 
 std::optional<media::CameraFrame> recording_camera_picture(const Vexel& v, std::uint64_t after) {
-    const auto& a = v.screen_rec.active;
+    const auto& a = v.screen_rec->active;
     if (!a || !a->camera) return std::nullopt;
     return a->camera->preview_frame(after);
 }
 
 void recording_tick(Vexel& v) {
-    ScreenRecordingState& s = v.screen_rec;
+    ScreenRecordingState& s = *v.screen_rec;
     const bool asked = s.take_stop_request && s.take_stop_request();
     if (asked) {
         stop_recording(v);
@@ -674,7 +675,7 @@ void recording_tick(Vexel& v) {
 }
 
 void stop_recording(Vexel& v) {
-    ScreenRecordingState& s = v.screen_rec;
+    ScreenRecordingState& s = *v.screen_rec;
     std::shared_ptr<ActiveRecording> taken = std::exchange(s.active, nullptr);
     if (!taken) return;
     std::optional<RecordingHooks> hooks = std::exchange(s.hooks, std::nullopt);
@@ -900,7 +901,7 @@ bool add_recording_to_project(Vexel& v, const RecordingFiles& files) {
     request_asset_previews(v, *screen);
     for (const auto* a : {&voice, &sound, &camera})
         if (*a) request_asset_previews(v, **a);
-    v.timeline.pending_fit = true;
+    v.timeline->pending_fit = true;
     if (screen_clip && v.project.clips.contains(*screen_clip)) {
         select_only(v, *screen_clip);
         return true;
@@ -955,8 +956,8 @@ std::optional<gui::Point> read_recording_bar_place(const fs::path& settings_dir)
 
 gui::Point recording_bar_origin(const Vexel& v) {
     if (auto saved = read_recording_bar_place(recording_settings_dir(v.store.dir))) return *saved;
-    if (!v.screen_rec.windows.primary_display) return {200.0f, screen_rec_detail::bar_top};
-    const std::optional<gui::Bounds> display = v.screen_rec.windows.primary_display();
+    if (!v.screen_rec->windows.primary_display) return {200.0f, screen_rec_detail::bar_top};
+    const std::optional<gui::Bounds> display = v.screen_rec->windows.primary_display();
     if (!display) return {200.0f, screen_rec_detail::bar_top};
     const gui::Bounds d = *display;
     return {d.origin.x + (d.size.width - screen_rec_detail::bar_width) * 0.5f, d.origin.y + screen_rec_detail::bar_top};

@@ -66,11 +66,11 @@ gui::Task<void> tick_loop(gui::WeakEntity<Vexel> weak, gui::App& app) {
         const bool alive = with_vexel(app, weak, [&](Vexel& v) {
             note_take_playhead(v);
             check_voiceover_mic(v);
-            again = v.voiceover.recorder != nullptr;
-            if (!again && v.voiceover.tick) {
+            again = v.voiceover->recorder != nullptr;
+            if (!again && v.voiceover->tick) {
                 // The task ends here; letting go of its own handle is not a cancel.
-                v.voiceover.tick->detach();
-                v.voiceover.tick.reset();
+                v.voiceover->tick->detach();
+                v.voiceover->tick.reset();
             }
         });
         if (!alive || !again) co_return;
@@ -135,11 +135,11 @@ std::optional<PlayheadMark> truest_mark(const VoiceOverState& vo, std::chrono::s
 // less the time from that sample to the mark. Without both, where the playhead was at the press.
 double take_start(const Vexel& v, const AudioRecorder& recorder) {
     const auto first = recorder.first_sample_at();
-    if (!first) return v.voiceover.start;
-    const std::optional<PlayheadMark> mark = truest_mark(v.voiceover, *first);
-    if (!mark) return v.voiceover.start;
+    if (!first) return v.voiceover->start;
+    const std::optional<PlayheadMark> mark = truest_mark(*v.voiceover, *first);
+    if (!mark) return v.voiceover->start;
     const double start = mark->playhead - std::chrono::duration<double>(mark->at - *first).count();
-    return std::isfinite(start) ? start : v.voiceover.start;
+    return std::isfinite(start) ? start : v.voiceover->start;
 }
 
 std::string microphone_error_text(const std::string& error) {
@@ -155,7 +155,7 @@ std::filesystem::path recordings_dir(const std::filesystem::path& store_dir) {
 }
 
 void toggle_voiceover(Vexel& v) {
-    if (v.voiceover.recorder) {
+    if (v.voiceover->recorder) {
         finish_voiceover(v);
         return;
     }
@@ -165,38 +165,38 @@ void toggle_voiceover(Vexel& v) {
     std::filesystem::create_directories(file.parent_path(), ec);
     std::expected<std::unique_ptr<AudioRecorder>, std::string> opened =
         std::unexpected(std::string("No microphone could be opened on this computer."));
-    if (v.voiceover.open_microphone) opened = v.voiceover.open_microphone(file);
+    if (v.voiceover->open_microphone) opened = v.voiceover->open_microphone(file);
     if (!opened || !*opened) {
         set_status(v, voiceover_detail::microphone_error_text(opened ? std::string("No microphone could be opened.")
                                                                      : opened.error()));
         return;
     }
-    v.voiceover.recorder = std::move(*opened);
+    v.voiceover->recorder = std::move(*opened);
     // Play/pause while the take runs ends it.
     v.playback.play_pause_taken = [](Vexel& x) {
-        if (!x.voiceover.recorder) return false;
+        if (!x.voiceover->recorder) return false;
         finish_voiceover(x);
         return true;
     };
-    v.voiceover.silence_warned = false;
-    v.voiceover.marks.clear();
+    v.voiceover->silence_warned = false;
+    v.voiceover->marks.clear();
     v.playback.silent_playback = !v.frame.hear_video_while_recording;
     if (v.playback.playhead >= core::duration(v.project)) v.playback.playhead = 0.0;
     start_playback(v, 1.0);
-    v.voiceover.start = v.playback.playhead;
+    v.voiceover->start = v.playback.playhead;
     if (v.services.app)
-        v.voiceover.tick =
+        v.voiceover->tick =
             v.services.app->foreground().spawn(voiceover_detail::tick_loop(v.services.self, *v.services.app));
 }
 
 void note_take_playhead(Vexel& v) {
-    if (!v.voiceover.recorder || !v.playback.playing || !v.playback.playhead_at) return;
+    if (!v.voiceover->recorder || !v.playback.playing || !v.playback.playhead_at) return;
     // A playhead waiting for the sound to start, or held at the end, does not move with the clock.
     const double playhead = v.playback.playhead;
-    if (v.playback.playback_rate != 1.0 || !(playhead > v.voiceover.start) || !(playhead < core::duration(v.project)))
+    if (v.playback.playback_rate != 1.0 || !(playhead > v.voiceover->start) || !(playhead < core::duration(v.project)))
         return;
     const PlayheadMark mark{*v.playback.playhead_at, playhead};
-    std::deque<PlayheadMark>& marks = v.voiceover.marks;
+    std::deque<PlayheadMark>& marks = v.voiceover->marks;
     if (!marks.empty() && !(mark.at > marks.back().at)) return;
     // The whole take's marks are kept: a mapping read only at the end would carry any stall of
     // playback in between into what was recorded before it.
@@ -204,28 +204,28 @@ void note_take_playhead(Vexel& v) {
 }
 
 void check_voiceover_mic(Vexel& v) {
-    const AudioRecorder* recorder = v.voiceover.recorder.get();
+    const AudioRecorder* recorder = v.voiceover->recorder.get();
     if (!recorder) return;
-    if (!v.voiceover.silence_warned && recorder->heard_nothing()) {
-        v.voiceover.silence_warned = true;
+    if (!v.voiceover->silence_warned && recorder->heard_nothing()) {
+        v.voiceover->silence_warned = true;
         set_status_str(v, voiceover_silence_text);
     }
     if (recorder->write_error() || recorder->input_lost()) {
         // Called from the take's own task, which must not be cancelled under itself.
-        if (v.voiceover.tick) {
-            v.voiceover.tick->detach();
-            v.voiceover.tick.reset();
+        if (v.voiceover->tick) {
+            v.voiceover->tick->detach();
+            v.voiceover->tick.reset();
         }
         finish_voiceover(v);
     }
 }
 
 double voiceover_counter_seconds(const Vexel& v) {
-    const AudioRecorder* recorder = v.voiceover.recorder.get();
-    if (!recorder || v.voiceover.marks.empty()) return 0.0;
+    const AudioRecorder* recorder = v.voiceover->recorder.get();
+    if (!recorder || v.voiceover->marks.empty()) return 0.0;
     // The sound heard before the first moment the playhead moved is the hold's.
     const auto first = recorder->first_sample_at();
-    const double held = first ? std::chrono::duration<double>(v.voiceover.marks.front().at - *first).count() : 0.0;
+    const double held = first ? std::chrono::duration<double>(v.voiceover->marks.front().at - *first).count() : 0.0;
     const double seconds = recorder->recorded_seconds() - std::max(held, 0.0);
     return std::isfinite(seconds) ? std::max(seconds, 0.0) : 0.0;
 }
@@ -243,12 +243,12 @@ MicrophoneOpener voiceover_microphone(const RecordingServices& services) {
 
 void finish_voiceover(Vexel& v) {
     note_take_playhead(v);
-    std::unique_ptr<AudioRecorder> recorder = std::move(v.voiceover.recorder);
-    v.voiceover.tick.reset();
+    std::unique_ptr<AudioRecorder> recorder = std::move(v.voiceover->recorder);
+    v.voiceover->tick.reset();
     v.playback.play_pause_taken = nullptr;
     if (!recorder) return;
     const double start = voiceover_detail::take_start(v, *recorder);
-    v.voiceover.marks.clear();
+    v.voiceover->marks.clear();
     stop_playback(v);
     v.playback.silent_playback = false;
     const std::optional<double> stopped_at = recorder->sound_stopped_at();
@@ -264,7 +264,7 @@ void finish_voiceover(Vexel& v) {
     // The take begins at the press: what the microphone heard while the playhead still waited for
     // the sound to start was said before the picture moved, and placing it earlier would cut into
     // whatever lies before the press.
-    if (!add_voiceover(v, take->path, start, v.voiceover.start)) {
+    if (!add_voiceover(v, take->path, start, v.voiceover->start)) {
         set_status_str(v, voiceover_not_added_text);
         return;
     }

@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "app/vexel/writer/writer_client.hpp"
 #include "app/vexel/captions/caption_ops.hpp"
 #include "app/vexel/captions/listening.hpp"
@@ -73,18 +74,18 @@ MomentsFingerprint moments_fingerprint(const core::Project& project) {
 }
 
 bool moments_out_of_date(const Vexel& v) {
-    if (v.moments.moments.empty() || !v.moments.fingerprint) return false;
-    return !(*v.moments.fingerprint == moments_fingerprint(v.project));
+    if (v.moments->moments.empty() || !v.moments->fingerprint) return false;
+    return !(*v.moments->fingerprint == moments_fingerprint(v.project));
 }
 
 void show_moment_candidates(Vexel& v, std::vector<Moment> candidates) {
-    v.moments.moments = core::pick_moments(std::move(candidates), 10);
-    v.moments.chosen.assign(v.moments.moments.size(), false);
-    for (std::size_t i = 0; i < v.moments.chosen.size() && i < 5; ++i) v.moments.chosen[i] = true;
+    v.moments->moments = core::pick_moments(std::move(candidates), 10);
+    v.moments->chosen.assign(v.moments->moments.size(), false);
+    for (std::size_t i = 0; i < v.moments->chosen.size() && i < 5; ++i) v.moments->chosen[i] = true;
 }
 
 bool start_rough_transcript(Vexel& v) {
-    CaptionsSettings& settings = v.captions.settings;
+    CaptionsSettings& settings = v.captions->settings;
     const CaptionsSettings kept = settings;
     // The whole of a long video is listened to with the fast model; the ticked moments can be
     // listened to again closely before their Shorts get captions.
@@ -100,7 +101,7 @@ bool start_rough_transcript(Vexel& v) {
 }
 
 void find_moments(Vexel& v) {
-    MomentsState& m = v.moments;
+    MomentsState& m = *v.moments;
     if (m.job) return;
     m.window_open = true;
     m.message.reset();
@@ -117,7 +118,7 @@ void find_moments(Vexel& v) {
         if (start_rough_transcript(v)) return;
         m.find_after_listening = false;
         // Listening could not start: its own sentence says why (a model to download first, say).
-        const std::optional<std::string>& why = v.captions.listening.message;
+        const std::optional<std::string>& why = v.captions->listening.message;
         m.message = why && *why != nothing_to_listen_text ? *why : std::string(no_speech_for_moments_text);
         return;
     }
@@ -129,7 +130,7 @@ void find_moments(Vexel& v) {
     // The writer rates the best forty when it is there (and a window runs its job); a model it still
     // has to fetch is asked about first, and the search goes on once the person answered.
     if (!m.quick_look && v.services.app != nullptr && find_writer_program()) {
-        const WriterModel& model = posts_writer_model(v.posts.quality);
+        const WriterModel& model = posts_writer_model(v.posts->quality);
         if (ask_before_download(v, model.is_downloaded(),
                                 PendingDownload{"writer", model.size_mb, std::nullopt, DownloadAction::FindMoments}))
             return;
@@ -140,19 +141,19 @@ void find_moments(Vexel& v) {
 }
 
 void moments_listening_ended(Vexel& v) {
-    if (!std::exchange(v.moments.find_after_listening, false)) return;
+    if (!std::exchange(v.moments->find_after_listening, false)) return;
     find_moments(v);
 }
 
 void find_moments_from_home(Vexel& v, std::vector<std::filesystem::path> paths) {
-    const bool quick_look = v.moments.quick_look;
+    const bool quick_look = v.moments->quick_look;
     stop_moments(v);
-    v.moments = MomentsState::default_state();
-    v.moments.quick_look = quick_look;
+    *v.moments = MomentsState::default_state();
+    v.moments->quick_look = quick_look;
     if (paths.empty()) return;
-    v.moments.find_after_import = true;
+    v.moments->find_after_import = true;
     wait_for_import(v, ImportWaiter{"moments",
-                                    [](const Vexel& x) { return x.moments.find_after_import; },
+                                    [](const Vexel& x) { return x.moments->find_after_import; },
                                     [](Vexel& x, const std::vector<core::Asset>&) { moments_import_ended(x); },
                                     [](Vexel& x) { end_waiting_flows(x, nothing_brought_in_text); },
                                     {}});
@@ -160,28 +161,28 @@ void find_moments_from_home(Vexel& v, std::vector<std::filesystem::path> paths) 
 }
 
 void moments_import_ended(Vexel& v) {
-    if (!std::exchange(v.moments.find_after_import, false)) return;
-    v.moments.window_open = true;
+    if (!std::exchange(v.moments->find_after_import, false)) return;
+    v.moments->window_open = true;
     find_moments(v);
 }
 
 void open_moments_window(Vexel& v) {
-    v.moments.window_open = true;
-    if (v.moments.moments.empty() && !v.moments.job && !v.moments.find_after_listening) find_moments(v);
+    v.moments->window_open = true;
+    if (v.moments->moments.empty() && !v.moments->job && !v.moments->find_after_listening) find_moments(v);
 }
 
-void close_moments_window(Vexel& v) { v.moments.window_open = false; }
+void close_moments_window(Vexel& v) { v.moments->window_open = false; }
 
 void toggle_moment(Vexel& v, std::size_t index) {
-    if (index < v.moments.chosen.size()) v.moments.chosen[index] = !v.moments.chosen[index];
+    if (index < v.moments->chosen.size()) v.moments->chosen[index] = !v.moments->chosen[index];
 }
 
 void preview_moment(Vexel& v, std::size_t index) {
-    if (index < v.moments.moments.size()) (void)seek_to(v, v.moments.moments[index].start);
+    if (index < v.moments->moments.size()) (void)seek_to(v, v.moments->moments[index].start);
 }
 
 void stop_moments(Vexel& v) {
-    MomentsState& m = v.moments;
+    MomentsState& m = *v.moments;
     stop_child_process(m.writer_child);
     m.cancel->store(true);
     m.job.reset();
@@ -192,7 +193,7 @@ void stop_moments(Vexel& v) {
 }
 
 void make_moment_shorts(Vexel& v) {
-    MomentsState& m = v.moments;
+    MomentsState& m = *v.moments;
     const bool waiting = m.find_after_listening || m.find_after_import;
     if (!waiting && m.job && (m.job->phase == MomentsPhase::Listening || m.job->phase == MomentsPhase::Exporting))
         return;
@@ -219,7 +220,7 @@ void make_moment_shorts(Vexel& v) {
 }
 
 void resume_pending_shorts(Vexel& v) {
-    MomentsState& m = v.moments;
+    MomentsState& m = *v.moments;
     if (!m.pending_export) return;
     const std::vector<SecondsRange> picks = std::move(*m.pending_export);
     m.pending_export.reset();
@@ -233,7 +234,7 @@ void resume_pending_shorts(Vexel& v) {
 }
 
 std::vector<core::Project> save_moment_projects(Vexel& v) {
-    MomentsState& m = v.moments;
+    MomentsState& m = *v.moments;
     const std::vector<Moment> ticked = ticked_moments(m);
     std::vector<core::Project> saved;
     for (const Moment& moment : ticked) {
@@ -284,7 +285,7 @@ core::PolishSummary polish_short(Vexel& v) {
         return entry.second.template get_if<core::CaptionClip>() != nullptr;
     }));
     (void)seek_to(v, 0.0);
-    v.timeline.pending_fit = true;
+    v.timeline->pending_fit = true;
     return summary;
 }
 
@@ -295,12 +296,12 @@ core::Project build_moment_project(Vexel& v, const Moment& moment) {
     const std::optional<std::string> kept_selected = v.selection.selected_clip;
     const std::vector<std::string> kept_also = v.selection.also_selected;
     const double kept_playhead = v.playback.playhead;
-    const float kept_zoom = v.timeline.timeline_zoom;
-    const float kept_scroll_x = v.timeline.timeline_scroll_x;
-    const bool kept_fit = v.timeline.pending_fit;
+    const float kept_zoom = v.timeline->timeline_zoom;
+    const float kept_scroll_x = v.timeline->timeline_scroll_x;
+    const bool kept_fit = v.timeline->pending_fit;
     const std::uint64_t kept_revision = v.project_revision;
     const std::uint64_t kept_saved = v.save.saved_revision;
-    const std::optional<std::string> kept_caption_error = v.captions.caption_error;
+    const std::optional<std::string> kept_caption_error = v.captions->caption_error;
 
     core::Project doc = v.project;
     doc.id = core::new_id();
@@ -329,12 +330,12 @@ core::Project build_moment_project(Vexel& v, const Moment& moment) {
     v.selection.selected_clip = kept_selected;
     v.selection.also_selected = kept_also;
     v.playback.playhead = kept_playhead;
-    v.timeline.timeline_zoom = kept_zoom;
-    v.timeline.timeline_scroll_x = kept_scroll_x;
-    v.timeline.pending_fit = kept_fit;
+    v.timeline->timeline_zoom = kept_zoom;
+    v.timeline->timeline_scroll_x = kept_scroll_x;
+    v.timeline->pending_fit = kept_fit;
     v.project_revision = kept_revision;
     v.save.saved_revision = kept_saved;
-    v.captions.caption_error = kept_caption_error;
+    v.captions->caption_error = kept_caption_error;
     undo_detail::restart_sound(v);
     return result;
 }
@@ -410,13 +411,13 @@ std::string moments_footer_note(bool quick_look, bool model_downloaded, std::uin
 }
 
 void moments_wait_ended(Vexel& v, std::string_view why, bool refused) {
-    if (refused) v.moments.find_after_listening = false;
-    const bool listening_for_moments = std::exchange(v.moments.find_after_listening, false);
-    const bool importing_for_moments = std::exchange(v.moments.find_after_import, false);
-    const ShortStep short_at = v.moments.short_step;
+    if (refused) v.moments->find_after_listening = false;
+    const bool listening_for_moments = std::exchange(v.moments->find_after_listening, false);
+    const bool importing_for_moments = std::exchange(v.moments->find_after_import, false);
+    const ShortStep short_at = v.moments->short_step;
     if (listening_for_moments || importing_for_moments) {
-        v.moments.window_open = true;
-        v.moments.message = std::string(why);
+        v.moments->window_open = true;
+        v.moments->message = std::string(why);
     }
     if (listening_for_moments || importing_for_moments) set_status_str(v, why);
     // The Short's reason stays on the status line, with what was done and what was not, until closed.
@@ -428,9 +429,9 @@ DownloadFollowUp find_moments_download_follow_up() {
         [](Vexel& v, const PendingDownload&) { find_moments(v); },
         [](Vexel& v, const PendingDownload&) {
             // Without the writer the moments stand on the word-list score, as a Quick look picks them.
-            const bool quick_look = std::exchange(v.moments.quick_look, true);
+            const bool quick_look = std::exchange(v.moments->quick_look, true);
             find_moments(v);
-            v.moments.quick_look = quick_look;
+            v.moments->quick_look = quick_look;
         },
     };
 }

@@ -15,6 +15,7 @@
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/shorts/find_moments.hpp"
 #include "app/vexel/shorts/short_card.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "app/vexel/writer/download_question.hpp"
 #include "core/forms/layer_steps.hpp"
 #include "core/ops/face_frame.hpp"
@@ -66,10 +67,10 @@ void start_short_from_home(Vexel& v, std::uint64_t kind) {
 
 void make_short_from_files(Vexel& v, std::vector<std::filesystem::path> paths) {
     if (paths.empty()) return;
-    v.moments.short_step = ShortStep::Importing;
+    v.moments->short_step = ShortStep::Importing;
     // The maker frames the clips itself and says what happened; a failed import ends it with a sentence.
     wait_for_import(v, ImportWaiter{"short",
-                                    [](const Vexel& x) { return x.moments.short_step != ShortStep::None; },
+                                    [](const Vexel& x) { return x.moments->short_step != ShortStep::None; },
                                     [](Vexel& x, const std::vector<core::Asset>&) { short_import_ended(x); },
                                     [](Vexel& x) { end_waiting_flows(x, nothing_brought_in_text); },
                                     {}});
@@ -104,7 +105,7 @@ std::vector<std::string> short_reframe_clips(const core::Project& p) {
 }
 
 void short_import_ended(Vexel& v) {
-    if (v.moments.short_step != ShortStep::Importing) return;
+    if (v.moments->short_step != ShortStep::Importing) return;
     const std::optional<std::string> main = core::main_track_id(v.project);
     std::vector<std::string> wide;
     if (main) {
@@ -117,15 +118,15 @@ void short_import_ended(Vexel& v) {
         wide = short_reframe_clips(v.project);
     }
     if (!wide.empty()) {
-        v.moments.short_step = ShortStep::Reframing;
+        v.moments->short_step = ShortStep::Reframing;
         start_reframe(v, wide, short_reframe_ended);
-        if (v.clip_tools.reframe_job) return;
+        if (v.clip_tools->reframe_job) return;
     }
     make_short_listen_step(v);
 }
 
 void short_reframe_ended(Vexel& v, bool cancelled) {
-    if (v.moments.short_step != ShortStep::Reframing) return;
+    if (v.moments->short_step != ShortStep::Reframing) return;
     if (cancelled) {
         // Stopped from the busy line rather than the card's Cancel (which ends the maker first).
         short_maker_failed(v, ShortStep::Reframing, "The face following was stopped, so the Short wasn't finished.");
@@ -136,25 +137,25 @@ void short_reframe_ended(Vexel& v, bool cancelled) {
 
 void make_short_listen_step(Vexel& v) {
     if (!untranscribed_sources(v).empty()) {
-        v.moments.short_step = ShortStep::Listening;
+        v.moments->short_step = ShortStep::Listening;
         start_transcript(v);
         if (listening(v) || download_question_open(v)) return;
-        const std::optional<std::string>& why = v.captions.listening.message;
+        const std::optional<std::string>& why = v.captions->listening.message;
         short_maker_failed(v, ShortStep::Listening,
                            why ? *why : std::string("Couldn't listen to the video, so the Short wasn't finished."));
         return;
     }
-    v.moments.short_step = ShortStep::Finishing;
+    v.moments->short_step = ShortStep::Finishing;
     if (v.services.app == nullptr) {
         make_short_finish_step(v);
         return;
     }
-    v.moments.short_wait =
+    v.moments->short_wait =
         v.services.app->foreground().spawn(make_short_detail::media_wait_task(v.services.self, *v.services.app));
 }
 
 void short_listening_ended(Vexel& v) {
-    if (v.moments.short_step == ShortStep::Listening) make_short_listen_step(v);
+    if (v.moments->short_step == ShortStep::Listening) make_short_listen_step(v);
 }
 
 bool short_media_ready(const Vexel& v) {
@@ -165,7 +166,7 @@ bool short_media_ready(const Vexel& v) {
         if (asset == v.project.assets.end() || !asset->second.has_audio ||
             !make_short_detail::file_exists(asset->second.src))
             continue;
-        if (!v.timeline.waveforms.contains(m->asset_id)) return false;
+        if (!v.timeline->waveforms.contains(m->asset_id)) return false;
     }
     return true;
 }
@@ -178,9 +179,9 @@ std::string short_status_text(const core::PolishSummary& summary, const core::Pr
 }
 
 void make_short_finish_step(Vexel& v) {
-    if (v.moments.short_step != ShortStep::Finishing) return;
+    if (v.moments->short_step != ShortStep::Finishing) return;
     const core::PolishSummary summary = polish_short(v);
-    v.moments.short_step = ShortStep::None;
+    v.moments->short_step = ShortStep::None;
     set_status(v, short_status_text(summary, v.project));
 }
 

@@ -58,7 +58,7 @@ std::optional<std::string> record_language(const core::Project& project, const s
 }
 
 std::optional<std::string> chosen_language(const Vexel& v) {
-    const std::size_t index = v.captions.settings.language;
+    const std::size_t index = v.captions->settings.language;
     if (index == 0 || index >= caption_languages.size()) return std::nullopt;
     return std::string(caption_languages[index].code);
 }
@@ -98,10 +98,10 @@ bool moments_need_close_listen(const Vexel& v) {
     const core::JsonValue* rough = v.project.extra.find("roughTranscript");
     if (rough == nullptr || !rough->is_bool() || !rough->as_bool()) return false;
     // The quick listen used the fast general model already: hearing again with it changes nothing.
-    if (v.captions.settings.model == SpeechModel::Tiny && !model_for_listening(v).language) return false;
-    const std::vector<Moment> ticked = ticked_moments(v.moments);
+    if (v.captions->settings.model == SpeechModel::Tiny && !model_for_listening(v).language) return false;
+    const std::vector<Moment> ticked = ticked_moments(*v.moments);
     if (ticked.empty()) return false;
-    return !core::unlistened_moments(ticked, v.moments.listened).empty();
+    return !core::unlistened_moments(ticked, v.moments->listened).empty();
 }
 
 std::vector<ListenPiece> moment_listen_pieces(const core::Project& project, std::span<const Moment> moments) {
@@ -126,7 +126,7 @@ std::vector<ListenPiece> moment_listen_pieces(const core::Project& project, std:
 }
 
 void listen_for_moments(Vexel& v, std::optional<fs::path> folder) {
-    MomentsState& m = v.moments;
+    MomentsState& m = *v.moments;
     if (m.job) return;
     std::vector<Moment> moments = core::unlistened_moments(ticked_moments(m), m.listened);
     std::vector<ListenPiece> pieces = moment_listen_pieces(v.project, moments);
@@ -140,7 +140,7 @@ void listen_for_moments(Vexel& v, std::optional<fs::path> folder) {
     const bool present = speech_model_present(model);
     PendingDownload question{speech_model_label(v), model.size_mb, std::nullopt, DownloadAction::ListenForMoments};
     question.folder = run.folder;
-    if (ask_before_download(v, present || v.captions.listening.downloads_agreed, std::move(question))) return;
+    if (ask_before_download(v, present || v.captions->listening.downloads_agreed, std::move(question))) return;
     if (v.services.app == nullptr) return;  // a view without a window runs no jobs
     m.message.reset();
     m.cancel = std::make_shared<std::atomic<bool>>(false);
@@ -164,7 +164,7 @@ void listen_for_moments(Vexel& v, std::optional<fs::path> folder) {
 
 void make_shorts_with_rough_words(Vexel& v, std::optional<fs::path> folder, const std::string& kind,
                                   std::uint32_t size_mb) {
-    MomentsState& m = v.moments;
+    MomentsState& m = *v.moments;
     m.message.reset();
     moments_listen_detail::go_on_with_shorts(v, folder);
     // A saving problem says more than the missing model.
@@ -303,7 +303,7 @@ void moments_listen_job(std::vector<ListenPiece> pieces, captions::SpeechModel m
 }
 
 void apply_moments_listen_message(Vexel& v, MomentsListenRun& run, const MomentsJobMessage& message) {
-    MomentsState& m = v.moments;
+    MomentsState& m = *v.moments;
     if (apply_moments_progress(v, message)) return;
     if (const auto* words = std::get_if<MomentsWordsMsg>(&message)) {
         if (!words->words.empty()) run.heard.push_back(*words);
@@ -341,7 +341,7 @@ void apply_moments_listen_message(Vexel& v, MomentsListenRun& run, const Moments
 DownloadFollowUp moments_listen_download_follow_up() {
     return {
         [](Vexel& v, const PendingDownload& pending) {
-            v.captions.listening.downloads_agreed = true;
+            v.captions->listening.downloads_agreed = true;
             listen_for_moments(v, pending.folder);
         },
         [](Vexel& v, const PendingDownload& pending) {

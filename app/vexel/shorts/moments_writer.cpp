@@ -58,11 +58,11 @@ core::JsonObject moments_prompt(std::string_view text, std::uint32_t seed) {
 }
 
 bool start_moments_writer(Vexel& v, std::vector<Moment> candidates) {
-    MomentsState& m = v.moments;
+    MomentsState& m = *v.moments;
     if (m.quick_look || v.services.app == nullptr) return false;
     const std::optional<fs::path> program = find_writer_program();
     if (!program) return false;
-    const WriterModel& model = posts_writer_model(v.posts.quality);
+    const WriterModel& model = posts_writer_model(v.posts->quality);
     const fs::path folder = models_dir();
     // A missing model is fetched by the job first; the person agreed to the download before this.
     const bool downloading = !model.is_downloaded(folder);
@@ -148,7 +148,7 @@ void run_moments_job(std::vector<MomentsRequest> requests, fs::path program, Wri
 }
 
 void apply_moments_message(Vexel& v, std::vector<Moment>& candidates, const MomentsJobMessage& message) {
-    MomentsState& m = v.moments;
+    MomentsState& m = *v.moments;
     if (apply_moments_progress(v, message)) return;
     if (const auto* a = std::get_if<MomentsAnswerMsg>(&message)) {
         if (a->index >= candidates.size()) return;

@@ -45,7 +45,7 @@ gui::Task<void> export_task(base::Receiver<MomentsJobMessage> rx, gui::WeakEntit
 // The first source of `project` whose voice clean-up failed during this export's wait, with the
 // failure's words; a copy cleaned since counts as cleaned.
 std::optional<std::pair<fs::path, std::string>> failed_clean_source(const Vexel& v, const core::Project& project) {
-    if (v.moments.clean_failures.empty()) return std::nullopt;
+    if (v.moments->clean_failures.empty()) return std::nullopt;
     const core::FlatProject flat = core::flatten_compounds(project);
     for (const auto& [id, clip] : flat->clips) {
         const auto* media = clip.get_if<core::MediaClip>();
@@ -53,8 +53,8 @@ std::optional<std::pair<fs::path, std::string>> failed_clean_source(const Vexel&
         const auto asset = flat->assets.find(media->asset_id);
         if (asset == flat->assets.end() || asset->second.src.empty()) continue;
         const fs::path src(asset->second.src);
-        const auto failed = v.moments.clean_failures.find(src);
-        if (failed != v.moments.clean_failures.end() && !window_cleaned_copy(v, src)) return *failed;
+        const auto failed = v.moments->clean_failures.find(src);
+        if (failed != v.moments->clean_failures.end() && !window_cleaned_copy(v, src)) return *failed;
     }
     return std::nullopt;
 }
@@ -62,11 +62,11 @@ std::optional<std::pair<fs::path, std::string>> failed_clean_source(const Vexel&
 // Starts the voice clean-ups the Shorts still need and has the export wait for them; false when
 // nothing is left to wait for (sources whose clean-up failed in this wait are not waited on again).
 bool wait_for_voice_clean(Vexel& v, const fs::path& folder) {
-    MomentsState& m = v.moments;
+    MomentsState& m = *v.moments;
     std::vector<fs::path> sources = voice_clean_assets(v);
     std::erase_if(sources, [&](const fs::path& s) { return m.clean_failures.contains(s); });
     if (sources.empty()) return false;
-    VoiceCleanWaits& w = v.voice_waits;
+    VoiceCleanWaits& w = *v.voice_waits;
     if (std::ranges::any_of(w.waiting_jobs, [](const WaitingJob& j) { return j.kind == shorts_export_kind; })) {
         set_status_str(v, export_texts::still_cleaning);
         return true;
@@ -105,11 +105,11 @@ bool ends_moments_job(const MomentsJobMessage& message) {
 bool apply_moments_progress(Vexel& v, const MomentsJobMessage& message) {
     const auto* p = std::get_if<MomentsProgressMsg>(&message);
     if (!p) return false;
-    if (v.moments.job) {
-        v.moments.job->phase = p->phase;
-        v.moments.job->done = p->done;
-        v.moments.job->total = p->total;
-        v.moments.job->fraction = p->fraction;
+    if (v.moments->job) {
+        v.moments->job->phase = p->phase;
+        v.moments->job->done = p->done;
+        v.moments->job->total = p->total;
+        v.moments->job->fraction = p->fraction;
     }
     return true;
 }
@@ -126,17 +126,17 @@ void choose_shorts_folder(Vexel& v) {
 
 void export_chosen_moments(Vexel& v, const fs::path& folder) {
     if (moments_out_of_date(v)) {
-        v.moments.message = std::string(moments_out_of_date_text);
+        v.moments->message = std::string(moments_out_of_date_text);
         return;
     }
-    if (v.moments.job) return;
-    v.moments.clean_failures.clear();  // a new export tries every clean-up again
+    if (v.moments->job) return;
+    v.moments->clean_failures.clear();  // a new export tries every clean-up again
     if (moments_need_close_listen(v)) listen_for_moments(v, folder);
     else export_moments(v, folder);
 }
 
 void export_moments(Vexel& v, const fs::path& folder) {
-    MomentsState& m = v.moments;
+    MomentsState& m = *v.moments;
     if (m.job || v.services.app == nullptr) return;
     if (shorts_export_detail::wait_for_voice_clean(v, folder)) return;
     m.message.reset();
@@ -186,7 +186,7 @@ void export_moments(Vexel& v, const fs::path& folder) {
 
 void resume_moments_export(Vexel& v, const fs::path& folder) {
     if (moments_out_of_date(v)) {
-        v.moments.message = std::string(moments_out_of_date_text);
+        v.moments->message = std::string(moments_out_of_date_text);
         return;
     }
     export_moments(v, folder);
@@ -217,7 +217,7 @@ void export_shorts_thread(std::vector<media::ExportJob> jobs, base::Sender<Momen
 }
 
 void apply_shorts_export_message(Vexel& v, const MomentsJobMessage& message, const fs::path& folder) {
-    MomentsState& m = v.moments;
+    MomentsState& m = *v.moments;
     if (apply_moments_progress(v, message)) return;
     if (!ends_moments_job(message)) return;
     // Clearing the job drops this task's handle, so move it out first and let it end on its own.

@@ -5,10 +5,13 @@
 #include <numbers>
 #include <utility>
 
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/stage/clip_position.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/stage/stage.hpp"
+#include "app/vexel/stage/stage_state.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "core/graphics/diagram_record.hpp"
 #include "core/motion/bubble_layout.hpp"
 #include "core/motion/focus_edit.hpp"
@@ -81,8 +84,8 @@ std::optional<core::Graphic> graphic_of(const core::Clip& clip) {
 }
 
 void set_guides(Vexel& v, bool vertical, bool horizontal) {
-    v.stage.canvas.guide_vertical = vertical;
-    v.stage.canvas.guide_horizontal = horizontal;
+    v.stage->canvas.guide_vertical = vertical;
+    v.stage->canvas.guide_horizontal = horizontal;
 }
 
 // The start shape of the dragged graphic, from the snapshot's clip at the playhead.
@@ -227,7 +230,7 @@ CanvasHandles canvas_handles_of(const CanvasShape& s, float cw, float ch) {
 
 // ----- the view's canvas -----
 
-CanvasPoint canvas_origin(const Vexel& v) { return {v.stage.stage_rect.origin.x, v.stage.stage_rect.origin.y}; }
+CanvasPoint canvas_origin(const Vexel& v) { return {v.stage->stage_rect.origin.x, v.stage->stage_rect.origin.y}; }
 
 std::vector<CanvasItem> canvas_items(Vexel& v) {
     std::vector<CanvasItem> items;
@@ -336,7 +339,7 @@ std::optional<std::array<double, 4>> graphic_bounds(const Vexel& v, const std::s
 
 bool canvas_handles_shown(Vexel& v) {
     if (v.playback.playing || !v.selection.selected_clip) return false;
-    if (v.stage.canvas.drag || v.stage.pointer_over_stage) return true;
+    if (v.stage->canvas.drag || v.stage->pointer_over_stage) return true;
     for (const CanvasItem& item : canvas_items(v))
         if ((item.shape.padded || item.shape.shaped) && canvas_d::is_selected(v, item.id)) return true;
     return false;
@@ -399,13 +402,13 @@ void canvas_pointer_down(Vexel& v, float x, float y, int click_count, bool toggl
     v.playback.playback_rate = 1.0;
     if (v.playback.playing) stop_playback(v);
     v.playback.playback_task.reset();
-    if (v.timeline.focus.zoom_box.mode != ZoomBoxState::Mode::Idle) {
-        v.timeline.focus.box_drag = true;
-        v.stage.canvas.zoom_start = {x, y};
-        v.stage.canvas.zoom_current = {x, y};
+    if (v.timeline->focus.zoom_box.mode != ZoomBoxState::Mode::Idle) {
+        v.timeline->focus.box_drag = true;
+        v.stage->canvas.zoom_start = {x, y};
+        v.stage->canvas.zoom_current = {x, y};
         return;
     }
-    v.timeline.context_menu.reset();
+    v.timeline->context_menu.reset();
     const auto [ox, oy] = canvas_origin(v);
     const float px = x - ox, py = y - oy;
     const auto [cw, ch] = preview_canvas_size(v);
@@ -418,8 +421,8 @@ void canvas_pointer_down(Vexel& v, float x, float y, int click_count, bool toggl
         else if (canvas_hit(mask->box, px, py)) grab = CanvasGrab{CanvasDragKind::MaskMove};
         if (grab) {
             begin_canvas_drag(v, mask->id, *grab, x, y);
-            if (v.stage.canvas.drag)
-                v.stage.canvas.drag->mask_start = {mask->mask.x, mask->mask.y, mask->mask.w, mask->mask.h};
+            if (v.stage->canvas.drag)
+                v.stage->canvas.drag->mask_start = {mask->mask.x, mask->mask.y, mask->mask.w, mask->mask.h};
             return;
         }
     }
@@ -485,7 +488,7 @@ void canvas_pointer_down(Vexel& v, float x, float y, int click_count, bool toggl
 void edit_pressed_clip(Vexel& v) {
     const auto diagram = core::edited_diagram(v.project, v.selection.selected_clip);
     if (!diagram) {
-        v.stage.canvas.text_edit_wanted = true;
+        v.stage->canvas.text_edit_wanted = true;
         return;
     }
     // An infographic's words are typed in the drawer's editor, one input a part; one with no words at
@@ -495,8 +498,8 @@ void edit_pressed_clip(Vexel& v) {
             list, [](const std::string& t) { return t.find_first_not_of(" \t\r\n") != std::string::npos; });
     };
     if (!has_words(diagram->second.texts) && !has_words(diagram->second.labels)) return;
-    if (v.stage.hooks.edit_infographic_words) v.stage.hooks.edit_infographic_words(v);
-    v.stage.canvas.infographic_focus_wanted = true;
+    if (v.stage->hooks.edit_infographic_words) v.stage->hooks.edit_infographic_words(v);
+    v.stage->canvas.infographic_focus_wanted = true;
 }
 
 void begin_canvas_drag(Vexel& v, std::string clip_id, CanvasGrab grab, float x, float y) {
@@ -505,7 +508,7 @@ void begin_canvas_drag(Vexel& v, std::string clip_id, CanvasGrab grab, float x, 
     const auto start = canvas_d::start_transform(v.project, v.playback.playhead, clip_id);
     if (!start) return;
     if (canvas_d::locked(v.project, clip_id)) {
-        v.edit.pending_notice = std::string(locked_track_notice);
+        v.edit->pending_notice = std::string(locked_track_notice);
         return;
     }
     CanvasDrag d;
@@ -526,13 +529,13 @@ void begin_canvas_drag(Vexel& v, std::string clip_id, CanvasGrab grab, float x, 
             if (const auto other = canvas_d::start_transform(v.project, v.playback.playhead, id))
                 d.others.emplace_back(id, *other);
         }
-        if (skipped_locked) v.edit.pending_notice = std::string(locked_track_notice);
+        if (skipped_locked) v.edit->pending_notice = std::string(locked_track_notice);
     }
     d.id = std::move(clip_id);
     d.snapshot = v.project;
     d.grab = grab;
     d.start_pointer = {x, y};
-    v.stage.canvas.drag = std::move(d);
+    v.stage->canvas.drag = std::move(d);
 }
 
 // ----- moves -----
@@ -744,8 +747,8 @@ bool reshape(Vexel& v, const CanvasDrag& d, float px, float py, bool shift, floa
 }  // namespace canvas_detail
 
 void canvas_drag_move(Vexel& v, float x, float y, bool shift) {
-    CanvasState& cs = v.stage.canvas;
-    if (v.timeline.focus.box_drag) {
+    CanvasState& cs = v.stage->canvas;
+    if (v.timeline->focus.box_drag) {
         cs.zoom_current = {x, y};
         return;
     }
@@ -778,9 +781,9 @@ void canvas_drag_move(Vexel& v, float x, float y, bool shift) {
 namespace canvas_detail {
 
 void commit_zoom_box(Vexel& v) {
-    const ZoomBoxState target = v.timeline.focus.zoom_box;
-    v.timeline.focus.zoom_box = {};
-    v.timeline.focus.box_drag = false;
+    const ZoomBoxState target = v.timeline->focus.zoom_box;
+    v.timeline->focus.zoom_box = {};
+    v.timeline->focus.box_drag = false;
     if (!v.selection.selected_clip) return;
     const core::Clip* clip = find_clip(v.project, *v.selection.selected_clip);
     const auto* m = clip ? clip->get_if<core::MediaClip>() : nullptr;
@@ -793,7 +796,7 @@ void commit_zoom_box(Vexel& v) {
         }
     if (!item) return;
     const auto [ox, oy] = canvas_origin(v);
-    const CanvasState& cs = v.stage.canvas;
+    const CanvasState& cs = v.stage->canvas;
     const double p0x = cs.zoom_start[0] - ox, p0y = cs.zoom_start[1] - oy;
     const double p1x = cs.zoom_current[0] - ox, p1y = cs.zoom_current[1] - oy;
     double lo_x = std::min(p0x, p1x), lo_y = std::min(p0y, p1y), hi_x = std::max(p0x, p1x), hi_y = std::max(p0y, p1y);
@@ -810,7 +813,7 @@ void commit_zoom_box(Vexel& v) {
     const core::FocusBox box{m->crop.left + vis_x * Vx, m->crop.top + vis_y * Vy, (Ux - Vx) * vis_x, (Uy - Vy) * vis_y};
     if (!(box.w > 0.005 && box.h > 0.005)) return;
     if (target.mode == ZoomBoxState::Mode::New) {
-        if (v.stage.hooks.add_focus_zoom) v.stage.hooks.add_focus_zoom(v, box);
+        if (v.stage->hooks.add_focus_zoom) v.stage->hooks.add_focus_zoom(v, box);
     } else if (target.mode == ZoomBoxState::Mode::Redraw && v.selection.selected_zoom) {
         const std::string clip_id = v.selection.selected_zoom->clip_id;
         edit_with_undo(v, [&](core::Project& p) { (void)core::set_focus_zoom_box(p, clip_id, target.zoom_id, box); });
@@ -838,7 +841,7 @@ void place_camera_bubble(Vexel& v, const std::string& id) {
 
 bool cancel_canvas_drag(Vexel& v) {
     canvas_d::set_guides(v, false, false);
-    std::optional<CanvasDrag> d = std::exchange(v.stage.canvas.drag, std::nullopt);
+    std::optional<CanvasDrag> d = std::exchange(v.stage->canvas.drag, std::nullopt);
     if (!d) return false;
     v.project = std::move(d->snapshot);
     return true;
@@ -846,11 +849,11 @@ bool cancel_canvas_drag(Vexel& v) {
 
 void finish_canvas_drag(Vexel& v) {
     canvas_d::set_guides(v, false, false);
-    if (v.timeline.focus.zoom_box.mode != ZoomBoxState::Mode::Idle && v.timeline.focus.box_drag) {
+    if (v.timeline->focus.zoom_box.mode != ZoomBoxState::Mode::Idle && v.timeline->focus.box_drag) {
         canvas_d::commit_zoom_box(v);
         return;
     }
-    std::optional<CanvasDrag> d = std::exchange(v.stage.canvas.drag, std::nullopt);
+    std::optional<CanvasDrag> d = std::exchange(v.stage->canvas.drag, std::nullopt);
     if (!d || !d->moved) return;
     canvas_d::place_camera_bubble(v, d->id);
     if (!changed_since(v.project, d->snapshot)) return;
@@ -859,23 +862,23 @@ void finish_canvas_drag(Vexel& v) {
 }
 
 bool dismiss_canvas(Vexel& v) {
-    if (v.timeline.focus.zoom_box.mode != ZoomBoxState::Mode::Idle) {
-        v.timeline.focus.zoom_box = {};
-        v.timeline.focus.box_drag = false;
+    if (v.timeline->focus.zoom_box.mode != ZoomBoxState::Mode::Idle) {
+        v.timeline->focus.zoom_box = {};
+        v.timeline->focus.box_drag = false;
         return true;
     }
     return cancel_canvas_drag(v);
 }
 
 bool canvas_route_move(Vexel& v, float x, float y, bool left_held, bool shift) {
-    if (!v.stage.canvas.drag && !v.timeline.focus.box_drag) return false;
+    if (!v.stage->canvas.drag && !v.timeline->focus.box_drag) return false;
     if (left_held) canvas_drag_move(v, x, y, shift);
     else finish_canvas_drag(v);
     return true;
 }
 
 bool canvas_route_up(Vexel& v) {
-    if (!v.stage.canvas.drag && !v.timeline.focus.box_drag) return false;
+    if (!v.stage->canvas.drag && !v.timeline->focus.box_drag) return false;
     finish_canvas_drag(v);
     return true;
 }

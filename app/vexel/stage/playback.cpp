@@ -8,9 +8,12 @@
 #include <utility>
 
 #include "app/vexel/edit/edit_commands.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/stage/playhead_look.hpp"
 #include "app/vexel/stage/stage.hpp"
+#include "app/vexel/stage/stage_state.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "core/ops/queries.hpp"
 #include "media/export/job_builder.hpp"
 #include "media/preview/thumbnails.hpp"
@@ -60,9 +63,9 @@ TickResult tick_view(Vexel& v, gui::Context<Vexel>& cx, TickStart& start, gui::I
         cx.notify();
         return result;
     }
-    const std::uint64_t held = v.stage.moments_held;
+    const std::uint64_t held = v.stage->moments_held;
     if (request_stage_pictures(v)) return result;
-    if (v.stage.moments_held != held) {
+    if (v.stage->moments_held != held) {
         // The pictures shown stand: the playhead is drawn as an answer holding them draws it.
         if (playhead_draw_due(v, now)) {
             note_playhead_drawn(v, now);
@@ -120,15 +123,15 @@ std::shared_ptr<PlaybackSound> mixer_sound(media::Mixer mixer) {
 
 PlayheadLook playhead_look(const Vexel& v) {
     const double t = v.playback.playhead;
-    const double scale = static_cast<double>(v.stage.ui_scale_milli) / 1000.0;
-    const double x = (t * v.timeline.timeline_zoom - v.timeline.timeline_scroll_x) * (scale > 0.0 ? scale : 1.0);
+    const double scale = static_cast<double>(v.stage->ui_scale_milli) / 1000.0;
+    const double x = (t * v.timeline->timeline_zoom - v.timeline->timeline_scroll_x) * (scale > 0.0 ? scale : 1.0);
     const auto held = [](double d) { return std::isfinite(d) ? static_cast<long>(std::clamp(d, -1e15, 1e15)) : 0L; };
     return {held(std::floor(x)), held(std::floor(t + 0.5))};
 }
 
 void attach_playback_sound(Vexel& v, std::shared_ptr<PlaybackSound> sound) {
     v.playback.sound = std::move(sound);
-    v.edit.restart_sound = restart_mix_at_playhead;
+    v.edit->restart_sound = restart_mix_at_playhead;
 }
 
 std::vector<media::MixSource> build_mix_sources(const Vexel& v) {
@@ -159,11 +162,11 @@ void start_playback(Vexel& v, double rate) {
     // A song heard from the library would play over the project.
     if (auto* step = playback_start_step.load()) step(v);
     // Cleaned voices are on their way before they are heard.
-    if (v.edit.queue_voice_cleanups) v.edit.queue_voice_cleanups(v);
+    if (v.edit->queue_voice_cleanups) v.edit->queue_voice_cleanups(v);
     v.playback.playing = true;
     v.playback.playback_rate = rate;
     // Each play learns anew how far ahead its pictures are asked for.
-    v.stage.picture_lead = 0.0;
+    v.stage->picture_lead = 0.0;
     const bool with_sound = rate == 1.0 && !v.playback.silent_playback && v.playback.sound != nullptr;
     v.playback.with_sound = with_sound;
     if (with_sound) v.playback.sound->play(v.playback.playhead, build_mix_sources(v));

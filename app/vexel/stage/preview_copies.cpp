@@ -13,6 +13,7 @@
 #include "app/shell/storage_settings.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/stage/stage.hpp"
+#include "app/vexel/stage/stage_state.hpp"
 #include "gui/task.hpp"
 #include "media/preview/copy_map.hpp"
 
@@ -21,7 +22,7 @@ namespace app {
 namespace preview_copies_detail {
 
 void forget_row(Vexel& v, const std::filesystem::path& source) {
-    std::erase_if(v.stage.preview_copy_progress,
+    std::erase_if(v.stage->preview_copy_progress,
                   [&](const PreviewCopyProgress& r) { return media::path_eq(r.path, source); });
 }
 
@@ -49,27 +50,27 @@ void start_preview_copies(Vexel& v) {
 
 void start_preview_services(Vexel& v) {
     media::SharedCopyMap ready;
-    if (!v.stage.copies && v.storage.page.settings.shared) {
+    if (!v.stage->copies && v.storage.page.settings.shared) {
         auto started = media::start_preview_copy_workers(v.storage.page.settings.shared);
         if (started) {
-            v.stage.copies = std::shared_ptr<media::PreviewCopies>(std::move(*started));
+            v.stage->copies = std::shared_ptr<media::PreviewCopies>(std::move(*started));
         } else {
             set_status(v, fmt::format("Preview copies are off for this run: {}.", started.error()));
         }
     }
-    if (v.stage.copies) ready = v.stage.copies->ready_map();
+    if (v.stage->copies) ready = v.stage->copies->ready_map();
     start_stage_services(v, ready);
-    if (!v.stage.copies) return;
+    if (!v.stage->copies) return;
     // The storage page clears, moves and limits the same copies, and lets the preview let go of them.
     std::vector<base::Sender<media::PreviewRequest>> decoders;
-    if (v.stage.engine) decoders.push_back(v.stage.engine->request_sender());
-    v.storage.page.engine = std::make_shared<PreviewCopiesEngine>(*v.stage.copies, std::move(decoders));
+    if (v.stage->engine) decoders.push_back(v.stage->engine->request_sender());
+    v.storage.page.engine = std::make_shared<PreviewCopiesEngine>(*v.stage->copies, std::move(decoders));
 }
 
 void start_preview_copy_progress(Vexel& v) {
-    if (!v.stage.copies || v.services.app == nullptr) return;
+    if (!v.stage->copies || v.services.app == nullptr) return;
     v.services.app->foreground()
-        .spawn(preview_copies_detail::progress_loop(v.services.self, *v.services.app, v.stage.copies->updates()))
+        .spawn(preview_copies_detail::progress_loop(v.services.self, *v.services.app, v.stage->copies->updates()))
         .detach();
 }
 
@@ -94,10 +95,10 @@ bool on_preview_copy_update(Vexel& v, const media::PreviewCopyUpdate& update) {
 }
 
 std::size_t drain_preview_copy_updates(Vexel& v) {
-    if (!v.stage.copies) return 0;
+    if (!v.stage->copies) return 0;
     std::size_t taken = 0;
     // The receiver is copied: an update may stop the copies and so drop the manager's own end.
-    const base::Receiver<media::PreviewCopyUpdate> updates = v.stage.copies->updates();
+    const base::Receiver<media::PreviewCopyUpdate> updates = v.stage->copies->updates();
     while (auto update = updates.try_recv()) {
         (void)on_preview_copy_update(v, *update);
         ++taken;
@@ -112,8 +113,8 @@ void request_project_preview_copies(Vexel& v) {
 }
 
 void stop_preview_copies(Vexel& v) {
-    v.stage.preview_copy_progress.clear();
-    if (v.stage.copies) v.stage.copies->cancel_all();
+    v.stage->preview_copy_progress.clear();
+    if (v.stage->copies) v.stage->copies->cancel_all();
 }
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #include "app/vexel/stage/stage.hpp"
 #include "app/shell/app_log.hpp"
 
+#include "app/vexel/stage/stage_state.hpp"
 #include "media/preview/copies.hpp"
 
 #include <algorithm>
@@ -66,7 +67,7 @@ double bar_ratio(core::FilmBarRatio kind) {
 }
 
 void drop_picture(Vexel& v, const media::SharedRenderImage& picture) {
-    if (picture) v.stage.images.erase(picture->id());
+    if (picture) v.stage->images.erase(picture->id());
 }
 
 using base::KeyHash;
@@ -106,7 +107,7 @@ bool late_answer_nearer(const Vexel& v, const media::PreviewFrame& frame) {
     const double pointer = stage_picture_time(v);
     if (!at || std::abs(*at - pointer) < 1e-9) return false;
     const std::optional<double> shown =
-        v.stage.shown.images.empty() ? std::nullopt : pictures_position(v, v.stage.shown.layers);
+        v.stage->shown.images.empty() ? std::nullopt : pictures_position(v, v.stage->shown.layers);
     return !shown || std::abs(*at - pointer) < std::abs(*shown - pointer);
 }
 
@@ -132,7 +133,7 @@ std::optional<std::pair<double, double>> moment_and_heard(const Vexel& v, const 
 // one, so one quick frame does not let the late pictures of a loaded machine through.
 void learn_present_delay(Vexel& v, double delay) {
     if (!std::isfinite(delay)) return;
-    double& expected = v.stage.present_delay;
+    double& expected = v.stage->present_delay;
     expected = std::clamp(delay >= expected ? delay : expected + 0.5 * (delay - expected), 0.0, most_picture_lead);
 }
 
@@ -142,14 +143,14 @@ void learn_present_delay(Vexel& v, double delay) {
 // decodes for the moment a picture is seen instead of one already heard.
 void learn_picture_lead(Vexel& v, double behind) {
     if (!std::isfinite(behind)) return;
-    double& lead = v.stage.picture_lead;
+    double& lead = v.stage->picture_lead;
     lead = std::clamp(lead + picture_lead_gain * behind, 0.0, most_picture_lead);
 }
 
 }  // namespace stage_detail
 
 bool framing_offer_due(const Vexel& v) {
-    return v.stage.hooks.framing_offer_shows && v.stage.hooks.framing_offer_shows(v);
+    return v.stage->hooks.framing_offer_shows && v.stage->hooks.framing_offer_shows(v);
 }
 
 namespace stage_detail {
@@ -167,7 +168,7 @@ StageFit fit_stage(const Vexel& v) {
     const auto [fw_px, fh_px] = v.project.settings.aspect.frame_size();
     const float fw = static_cast<float>(std::max<std::uint32_t>(fw_px, 1));
     const float fh = static_cast<float>(std::max<std::uint32_t>(fh_px, 1));
-    const auto [sw, sh] = v.stage.stage_size;
+    const auto [sw, sh] = v.stage->stage_size;
     float room_w = kRoomWidthDefault;
     float room_h = kRoomHeightDefault;
     const bool offer_above = framing_offer_due(v) && sh >= framing_offer_above_height;
@@ -178,7 +179,7 @@ StageFit fit_stage(const Vexel& v) {
         // The podcast's camera strip stands under the picture: its room comes off the picture's, so
         // its tiles are never cut by the stage's foot.
         if (!v.frame.big_preview && core::podcast_cameras(v.project).size() >= 2) {
-            const bool folded = v.stage.hooks.camera_strip_hidden && v.stage.hooks.camera_strip_hidden(v);
+            const bool folded = v.stage->hooks.camera_strip_hidden && v.stage->hooks.camera_strip_hidden(v);
             reserve += folded ? kHiddenCameraStrip : kCameraStrip;
         }
         room_w = std::max(sw - 48.0f, 160.0f);
@@ -243,27 +244,27 @@ bool ProjectStamp::matches(const core::Project& project, std::uint64_t rev) cons
 }
 
 std::shared_ptr<const core::ClipIndex> clip_index(const Vexel& v) {
-    auto& kept = v.stage.kept_index;
+    auto& kept = v.stage->kept_index;
     if (!kept || !kept->stamp.matches(v.project, v.project_revision)) {
         // Worked out from the last one where the project is mostly as it was (a drag step, an edit).
         auto index = kept ? std::make_shared<const core::ClipIndex>(*kept->index, v.project)
                           : std::make_shared<const core::ClipIndex>(v.project);
         kept = StageState::KeptIndex{ProjectStamp::of(v.project, v.project_revision), std::move(index), {}};
-        ++v.stage.clip_indexes_built;
+        ++v.stage->clip_indexes_built;
     }
     return kept->index;
 }
 
 void keep_clip_index(Vexel& v, std::shared_ptr<const core::ClipIndex> index) {
     if (index)
-        v.stage.kept_index =
+        v.stage->kept_index =
             StageState::KeptIndex{ProjectStamp::of(v.project, v.project_revision), std::move(index), {}};
 }
 
 std::shared_ptr<const core::ClipIndex> current_clip_index(const Vexel& v) {
     // A small project's clips are walked as fast as its state is compared: it is read as it is.
     if (v.project.clips.size() <= ProjectStamp::whole_up_to) return nullptr;
-    const auto& kept = v.stage.kept_index;
+    const auto& kept = v.stage->kept_index;
     if (kept && kept->stamp.matches(v.project, v.project_revision)) return kept->index;
     return nullptr;
 }
@@ -292,7 +293,7 @@ SharedLayers window_layers(Vexel& v) {
     const double t = stage_picture_time(v);
     const double from = std::min(v.playback.playhead, t);
     const double to = std::max(v.playback.playhead, t) + 2.0 * rate;
-    auto& kept = v.stage.window_layers;
+    auto& kept = v.stage->window_layers;
     const auto same_records = [&](const std::vector<core::Clip>& clips) {
         return std::ranges::all_of(clips, [&](const core::Clip& c) {
             const auto it = v.project.clips.find(c.id());
@@ -307,7 +308,7 @@ SharedLayers window_layers(Vexel& v) {
     const core::Project part = *project_part(v, span_from, span_to);
     const core::FlatProject flat = core::flatten_compounds(part);
     auto layers = std::make_shared<const std::vector<media::LayerItem>>(media::build_layers(*flat));
-    ++v.stage.layer_lists_built;
+    ++v.stage->layer_lists_built;
     const bool reads_files =
         std::ranges::any_of(*layers, [](const media::LayerItem& i) { return i.layer.cursor != nullptr; });
     if (reads_files) {
@@ -325,36 +326,36 @@ SharedLayers window_layers(Vexel& v) {
 }  // namespace stage_detail
 
 SharedLayers cached_layers(Vexel& v) {
-    if (v.stage.layer_cache_on && v.stage.layer_cache) return v.stage.layer_cache;
+    if (v.stage->layer_cache_on && v.stage->layer_cache) return v.stage->layer_cache;
     SharedLayers layers;
     if (v.project.clips.size() > ProjectStamp::whole_up_to) {
-        v.stage.kept_layers.reset();
+        v.stage->kept_layers.reset();
         layers = stage_detail::window_layers(v);
-    } else if (v.stage.kept_layers && v.stage.kept_layers->project == v.project) {
-        v.stage.window_layers.reset();
-        layers = v.stage.kept_layers->layers;
+    } else if (v.stage->kept_layers && v.stage->kept_layers->project == v.project) {
+        v.stage->window_layers.reset();
+        layers = v.stage->kept_layers->layers;
     } else {
-        v.stage.window_layers.reset();
+        v.stage->window_layers.reset();
         const core::FlatProject flat = core::flatten_compounds(v.project);
         layers = std::make_shared<const std::vector<media::LayerItem>>(media::build_layers(*flat));
-        ++v.stage.layer_lists_built;
+        ++v.stage->layer_lists_built;
         const bool reads_files =
             std::ranges::any_of(*layers, [](const media::LayerItem& i) { return i.layer.cursor != nullptr; });
-        if (reads_files) v.stage.kept_layers.reset();
-        else v.stage.kept_layers = StageState::KeptLayers{v.project, layers};
+        if (reads_files) v.stage->kept_layers.reset();
+        else v.stage->kept_layers = StageState::KeptLayers{v.project, layers};
     }
-    if (v.stage.layer_cache_on) v.stage.layer_cache = layers;
+    if (v.stage->layer_cache_on) v.stage->layer_cache = layers;
     return layers;
 }
 
 void begin_render_pass(Vexel& v) {
-    v.stage.layer_cache.reset();
-    v.stage.layer_cache_on = true;
+    v.stage->layer_cache.reset();
+    v.stage->layer_cache_on = true;
 }
 
 void end_render_pass(Vexel& v) {
-    v.stage.layer_cache_on = false;
-    v.stage.layer_cache.reset();
+    v.stage->layer_cache_on = false;
+    v.stage->layer_cache.reset();
 }
 
 // ----- pictures -----
@@ -408,7 +409,7 @@ media::PreviewConvertSizes convert_sizes_of_layers(std::span<const media::LayerI
 // clip is not converted at several times 4K on every frame of playback.
 std::pair<std::uint32_t, std::uint32_t> convert_canvas(const Vexel& v) {
     const auto [cw, ch] = preview_canvas_size(v);
-    double device = static_cast<double>(v.stage.ui_scale_milli) / 1000.0;
+    double device = static_cast<double>(v.stage->ui_scale_milli) / 1000.0;
     const double longest = std::max(static_cast<double>(cw), static_cast<double>(ch)) * device;
     if (longest > 1920.0) device *= 1920.0 / longest;
     const auto side = [device](float s) {
@@ -439,14 +440,14 @@ double stage_picture_time(const Vexel& v) {
     const auto index = current_clip_index(v);
     const double end = index ? index->duration() : core::duration(v.project);
     double playhead = v.playback.playhead;
-    if (v.playback.playing && v.playback.with_sound && v.stage.picture_lead > 0.0) {
+    if (v.playback.playing && v.playback.with_sound && v.stage->picture_lead > 0.0) {
         // Playing with sound, the pictures are asked for the moment the sound will be at when they
         // arrive, and not for one a little before the last list sent (each play starts without a
         // lead): a step back, as the lead comes down, would send the decoder back to a key frame, as
         // slow as the seek is long. A playhead put back further is followed.
-        const double ahead = v.playback.playhead + v.stage.picture_lead;
+        const double ahead = v.playback.playhead + v.stage->picture_lead;
         const std::optional<double> sent =
-            v.stage.engine ? stage_detail::pictures_position(v, v.stage.engine->last_layers()) : std::nullopt;
+            v.stage->engine ? stage_detail::pictures_position(v, v.stage->engine->last_layers()) : std::nullopt;
         playhead = sent && *sent > ahead && *sent - ahead <= picture_lead_hold ? *sent : ahead;
     }
     if (!(end > 0.0) || playhead < end - 1e-9) return playhead;
@@ -460,8 +461,8 @@ double stage_picture_time(const Vexel& v) {
 }
 
 bool request_stage_pictures(Vexel& v) {
-    if (!v.stage.engine) return false;
-    media::PreviewEngine& engine = *v.stage.engine;
+    if (!v.stage->engine) return false;
+    media::PreviewEngine& engine = *v.stage->engine;
     std::vector<media::PreviewLayer> wanted;
     media::PreviewConvertSizes sizes;
     if (v.home.editor_open) {
@@ -470,13 +471,13 @@ bool request_stage_pictures(Vexel& v) {
         const auto [cw, ch] = stage_detail::convert_canvas(v);
         sizes = stage_detail::convert_sizes_of_layers(*layers, stage_picture_time(v), cw, ch);
         // While a scope is shown the decoder measures the selected clip's own layer.
-        if (v.stage.hooks.scopes_shown && v.stage.hooks.scopes_shown(v) && v.selection.selected_clip) {
+        if (v.stage->hooks.scopes_shown && v.stage->hooks.scopes_shown(v) && v.selection.selected_clip) {
             for (media::PreviewLayer& layer : wanted)
                 if (layer.id == *v.selection.selected_clip) layer.scopes = true;
         }
     }
     const std::uint32_t quality =
-        preview_quality_for(preview_canvas_size(v), static_cast<double>(v.stage.ui_scale_milli) / 1000.0);
+        preview_quality_for(preview_canvas_size(v), static_cast<double>(v.stage->ui_scale_milli) / 1000.0);
     // A new quality forgets the last list, so the same list goes out again at the new size.
     if (engine.render_height() != quality) engine.set_render_height(quality);
     media::set_preview_convert_sizes(engine, std::move(sizes));
@@ -488,8 +489,8 @@ bool request_stage_pictures(Vexel& v) {
     // Between two frames of the sources the list would bring back the pictures shown: nothing goes,
     // and the tick draws the playhead as an answer holding them would.
     if (ahead && engine.last_ahead() && !engine.shared()->restart.load() &&
-        media::shown_pictures_stand(wanted, engine.last_layers(), v.stage.shown)) {
-        ++v.stage.moments_held;
+        media::shown_pictures_stand(wanted, engine.last_layers(), v.stage->shown)) {
+        ++v.stage->moments_held;
         return false;
     }
     const auto& last = engine.last_layers();
@@ -497,29 +498,29 @@ bool request_stage_pictures(Vexel& v) {
                       media::clips_render_equal(wanted, last, wanted.size());
     const bool sends = engine.shared()->restart.load() || !same;
     engine.send_layers(std::move(wanted), ahead);
-    if (sends) ++v.stage.requests_sent;
+    if (sends) ++v.stage->requests_sent;
     return sends;
 }
 
 bool take_preview_frame(Vexel& v, media::PreviewFrame frame) {
-    if (!v.stage.engine) return false;
+    if (!v.stage->engine) return false;
     // Each answer is a moment to retry the preview copies whose deletion had to wait (a decoder
     // held them); the queue is empty and the call free almost always.
-    if (v.stage.copies) v.stage.copies->prune_queue();
+    if (v.stage->copies) v.stage->copies->prune_queue();
     // A picture that would be shown well after its sound was heard looks out of step: it is left
     // out, and the stage keeps the one before until one that would be in time arrives. How late it
     // would be is how late it arrives and how long the window lately took to present a picture; the
     // lead learns from that, so the pictures are asked for early enough to be in time on screen.
     const std::optional<std::pair<double, double>> timing = stage_detail::moment_and_heard(v, frame);
     if (timing) {
-        const double as_shown = timing->second - timing->first + v.stage.present_delay;
+        const double as_shown = timing->second - timing->first + v.stage->present_delay;
         stage_detail::learn_picture_lead(v, as_shown);
         const std::optional<double> on_screen =
-            v.stage.shown.images.empty() ? std::nullopt : stage_detail::pictures_position(v, v.stage.shown.layers);
+            v.stage->shown.images.empty() ? std::nullopt : stage_detail::pictures_position(v, v.stage->shown.layers);
         const bool still = !on_screen || (timing->second - *on_screen > most_stage_still && timing->first > *on_screen);
         if (as_shown > picture_behind_sound_limit && !still) {
             tell_picture_behind_sound(as_shown, true);
-            media::discard_preview_frame(v.stage.shown, std::move(frame),
+            media::discard_preview_frame(v.stage->shown, std::move(frame),
                                          [&](const media::SharedRenderImage& p) { stage_detail::drop_picture(v, p); });
             return false;
         }
@@ -527,21 +528,21 @@ bool take_preview_frame(Vexel& v, media::PreviewFrame frame) {
     // Playing, or a late answer nearer the pointer: shown although not drawn for the last list.
     const bool any = v.playback.playing || stage_detail::late_answer_nearer(v, frame);
     const bool shown =
-        media::accept_preview_frame(v.stage.shown, std::move(frame), v.stage.engine->last_layers(), any,
+        media::accept_preview_frame(v.stage->shown, std::move(frame), v.stage->engine->last_layers(), any,
                                     [&](const media::SharedRenderImage& p) { stage_detail::drop_picture(v, p); });
-    if (shown) v.stage.picture_to_present = {stage_detail::source_frames_key(v.stage.shown), timing};
+    if (shown) v.stage->picture_to_present = {stage_detail::source_frames_key(v.stage->shown), timing};
     return shown;
 }
 
 bool drain_preview_frames(Vexel& v) {
-    if (!v.stage.engine) return false;
+    if (!v.stage->engine) return false;
     bool shown = false;
-    while (auto frame = v.stage.engine->frames().try_recv()) shown = take_preview_frame(v, std::move(*frame)) || shown;
+    while (auto frame = v.stage->engine->frames().try_recv()) shown = take_preview_frame(v, std::move(*frame)) || shown;
     return shown;
 }
 
 void stage_frame_presented(Vexel& v) {
-    const std::optional<StageState::PictureToPresent> presented = std::exchange(v.stage.picture_to_present, {});
+    const std::optional<StageState::PictureToPresent> presented = std::exchange(v.stage->picture_to_present, {});
     if (!presented) return;
     if (v.services.picture_shown) v.services.picture_shown(presented->source_frames);
     if (!presented->moment_and_heard) return;
@@ -553,7 +554,7 @@ void stage_frame_presented(Vexel& v) {
 }
 
 void preview_copy_finished(Vexel& v) {
-    if (v.stage.engine) v.stage.engine->clear_last_layers();
+    if (v.stage->engine) v.stage->engine->clear_last_layers();
 }
 
 namespace stage_detail {
@@ -595,10 +596,10 @@ const media::LayerImage* find_layer_of_clip(std::span<const media::LayerImage> d
 
 // The box the shown picture of layer `id` was last painted into.
 std::optional<gui::DeviceBox> shown_layer_box(const Vexel& v, std::string_view id) {
-    const media::LayerImage* shown = find_layer_of_clip(v.stage.shown.images, id);
+    const media::LayerImage* shown = find_layer_of_clip(v.stage->shown.images, id);
     if (shown == nullptr) return std::nullopt;
-    const auto it = v.stage.images.find(shown->image->id());
-    if (it == v.stage.images.end()) return std::nullopt;
+    const auto it = v.stage->images.find(shown->image->id());
+    if (it == v.stage->images.end()) return std::nullopt;
     return gui::last_painted_box(it->second);
 }
 
@@ -637,13 +638,13 @@ gui::Duration playhead_wait(const Vexel& v) {
 }  // namespace stage_detail
 
 bool playhead_draw_due(const Vexel& v, gui::Instant now) {
-    if (!v.playback.playing || v.stage.playhead_drawn == playhead_look(v)) return false;
-    return !v.stage.playhead_drawn_at || now - *v.stage.playhead_drawn_at >= stage_detail::playhead_wait(v);
+    if (!v.playback.playing || v.stage->playhead_drawn == playhead_look(v)) return false;
+    return !v.stage->playhead_drawn_at || now - *v.stage->playhead_drawn_at >= stage_detail::playhead_wait(v);
 }
 
 void note_playhead_drawn(Vexel& v, gui::Instant now) {
-    v.stage.playhead_drawn = playhead_look(v);
-    v.stage.playhead_drawn_at = now;
+    v.stage->playhead_drawn = playhead_look(v);
+    v.stage->playhead_drawn_at = now;
 }
 
 namespace stage_detail {
@@ -666,7 +667,7 @@ gui::Task<void> preview_loop(gui::WeakEntity<Vexel> view, gui::App& app, base::R
             if (!entity) co_return;
             const Vexel& v = entity->read(app);
             for (const media::LayerImage& l : frame->images)
-                if (l.image && !v.stage.images.contains(l.image->id()))
+                if (l.image && !v.stage->images.contains(l.image->id()))
                     fresh.push_back({l.image, shown_layer_box(v, l.id)});
         }
         ReadyImages ready;
@@ -674,15 +675,15 @@ gui::Task<void> preview_loop(gui::WeakEntity<Vexel> view, gui::App& app, base::R
             ready = co_await ready_for_painting(app, std::move(fresh));
         }
         const bool alive = view.update(app, [&](Vexel& v, gui::Context<Vexel>& cx) {
-            const ShownLook before = shown_look(v.stage.shown);
-            for (auto& [id, image] : ready) v.stage.images.emplace(id, std::move(image));
+            const ShownLook before = shown_look(v.stage->shown);
+            for (auto& [id, image] : ready) v.stage->images.emplace(id, std::move(image));
             for (media::PreviewFrame& o : older) (void)take_preview_frame(v, std::move(o));
             (void)take_preview_frame(v, std::move(*frame));
             // An answer may hold the pictures already shown (a still, a gap, a list changed in what
             // the picture does not show): drawing the window again shows nothing new unless the
             // playhead moved.
             const gui::Instant now = app.foreground().now();
-            const bool picture = shown_look(v.stage.shown) != before;
+            const bool picture = shown_look(v.stage->shown) != before;
             if (picture || playhead_draw_due(v, now)) {
                 note_playhead_drawn(v, now);
                 cx.notify();
@@ -695,16 +696,16 @@ gui::Task<void> preview_loop(gui::WeakEntity<Vexel> view, gui::App& app, base::R
 }  // namespace stage_detail
 
 void start_preview_loop(Vexel& v) {
-    if (!v.stage.engine || v.services.app == nullptr) return;
+    if (!v.stage->engine || v.services.app == nullptr) return;
     v.services.app->foreground()
-        .spawn(stage_detail::preview_loop(v.services.self, *v.services.app, v.stage.engine->frames()))
+        .spawn(stage_detail::preview_loop(v.services.self, *v.services.app, v.stage->engine->frames()))
         .detach();
 }
 
 void start_stage_services(Vexel& v, media::SharedCopyMap ready_copies) {
-    if (!v.stage.engine) {
+    if (!v.stage->engine) {
         if (!ready_copies) ready_copies = std::make_shared<media::PreviewCopyMap>();
-        v.stage.engine = std::make_shared<media::PreviewEngine>(media::start_preview_decoder(std::move(ready_copies)));
+        v.stage->engine = std::make_shared<media::PreviewEngine>(media::start_preview_decoder(std::move(ready_copies)));
         start_preview_loop(v);
     }
     if (!v.playback.sound) attach_playback_sound(v, mixer_sound(media::start_audio_mixer()));
@@ -712,11 +713,11 @@ void start_stage_services(Vexel& v, media::SharedCopyMap ready_copies) {
 
 gui::Image stage_image(Vexel& v, const media::SharedRenderImage& picture) {
     if (!picture) return {};
-    auto it = v.stage.images.find(picture->id());
-    if (it != v.stage.images.end()) return it->second;
+    auto it = v.stage->images.find(picture->id());
+    if (it != v.stage->images.end()) return it->second;
     const auto bytes = picture->pixels();
     gui::Image image = gui::Image::from_bgra({picture->width(), picture->height(), bytes});
-    v.stage.images.emplace(picture->id(), image);
+    v.stage->images.emplace(picture->id(), image);
     return image;
 }
 
@@ -749,8 +750,8 @@ std::vector<std::optional<std::size_t>> pair_layer_pictures(std::span<const std:
 
 std::vector<LayerBox> layer_boxes_at_playhead(Vexel& v) {
     std::vector<LayerBox> boxes;
-    const auto& pictures = v.stage.shown.images;
-    if (v.stage.shown.layers.empty()) return boxes;
+    const auto& pictures = v.stage->shown.images;
+    if (v.stage->shown.layers.empty()) return boxes;
     // The time the pictures were asked for: at End, past every clip, that of the last frame.
     double t = stage_picture_time(v);
     const SharedLayers layers = cached_layers(v);
@@ -771,10 +772,10 @@ std::vector<LayerBox> layer_boxes_at_playhead(Vexel& v) {
     // without a picture, the stage keeps showing them as their own clips lay at the time they were
     // asked for, until the pictures of the new clips come: the last picture stays, never black.
     const bool drawn_for_others = std::ranges::none_of(visible_keys, [&](const std::string& key) {
-        return std::ranges::any_of(v.stage.shown.layers, [&](const media::PreviewLayer& l) { return l.id == key; });
+        return std::ranges::any_of(v.stage->shown.layers, [&](const media::PreviewLayer& l) { return l.id == key; });
     });
     if (drawn_for_others && !pictures.empty() && std::ranges::any_of(pairs, [](const auto& j) { return !j; })) {
-        if (const std::optional<double> asked = stage_detail::pictures_position(v, v.stage.shown.layers)) {
+        if (const std::optional<double> asked = stage_detail::pictures_position(v, v.stage->shown.layers)) {
             std::vector<const media::LayerItem*> left;
             std::vector<std::string> left_keys;
             for (const auto& item : *layers) {
@@ -985,7 +986,7 @@ std::vector<PicturePiece> blend_preview(Vexel& v, std::vector<PicturePiece> piec
 void toggle_big_preview(Vexel& v) { v.frame.big_preview = !v.frame.big_preview; }
 
 bool on_preview_copy_progress(Vexel& v, const std::filesystem::path& path, double progress) {
-    auto& rows = v.stage.preview_copy_progress;
+    auto& rows = v.stage->preview_copy_progress;
     if (progress < 0.0) {
         set_status_str(v, disk_full_copy_text);
         return false;
@@ -1010,7 +1011,7 @@ bool on_preview_copy_progress(Vexel& v, const std::filesystem::path& path, doubl
 }
 
 void update_output_peaks(Vexel& v, std::pair<float, float> read) {
-    auto& held = v.stage.output_peaks;
+    auto& held = v.stage->output_peaks;
     if (!v.playback.playing) {
         held = {0.0f, 0.0f};
         return;
@@ -1021,37 +1022,37 @@ void update_output_peaks(Vexel& v, std::pair<float, float> read) {
     };
     held.first = hold(read.first, held.first);
     held.second = hold(read.second, held.second);
-    if (std::max(held.first, held.second) >= clipped_level) v.stage.output_clipped = true;
+    if (std::max(held.first, held.second) >= clipped_level) v.stage->output_clipped = true;
 }
 
 void stage_prelude(Vexel& v, float window_scale) {
     const float milli = std::round(window_scale * 1000.0f);
-    v.stage.ui_scale_milli = milli > 0.0f && milli < 1.0e6f ? static_cast<std::uint32_t>(milli) : 1000u;
+    v.stage->ui_scale_milli = milli > 0.0f && milli < 1.0e6f ? static_cast<std::uint32_t>(milli) : 1000u;
     std::pair<float, float> levels{0.0f, 0.0f};
     if (v.playback.sound) levels = v.playback.sound->take_levels();
     update_output_peaks(v, levels);
     (void)request_stage_pictures(v);
     // Sources about to start are opened ahead, so playback does not wait at a cut.
-    if (v.stage.engine && v.home.editor_open)
-        v.stage.engine->send_prefetch(
+    if (v.stage->engine && v.home.editor_open)
+        v.stage->engine->send_prefetch(
             media::preview_prefetch_list(*cached_layers(v), v.playback.playhead, v.playback.playback_rate));
 }
 
 std::shared_ptr<const media::Scopes> shown_scopes(const Vexel& v) {
-    for (const media::LayerImage& image : v.stage.shown.images)
+    for (const media::LayerImage& image : v.stage->shown.images)
         if (image.scopes) return image.scopes;
     return nullptr;
 }
 
 std::optional<BusyJob> busy_label(const Vexel& v) {
-    for (const BusySource& source : v.stage.hooks.busy)
+    for (const BusySource& source : v.stage->hooks.busy)
         if (source.label)
             if (std::optional<BusyJob> job = source.label(v)) return job;
     return std::nullopt;
 }
 
 bool stop_busy_job(Vexel& v, std::uint8_t kind) {
-    for (const BusySource& source : v.stage.hooks.busy)
+    for (const BusySource& source : v.stage->hooks.busy)
         if (source.stop)
             if (const std::optional<bool> told = source.stop(v, kind)) return *told;
     return false;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/vexel/stage/busy_source.hpp"
+#include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/forms/look.hpp"
 #include "media/preview/copy_map.hpp"
@@ -26,7 +27,7 @@ namespace app {
 // ----- sizes -----
 
 // Whether the inspector's framing offer is due (the history still has the depth it was made at): the
-// workspace's answer, through v.stage.hooks.
+// workspace's answer, through v.stage->hooks.
 [[nodiscard]] bool framing_offer_due(const Vexel& v);
 // A stage at least this tall has the offer bar above the picture, taking room from it.
 inline constexpr float framing_offer_above_height = 360.0f;
@@ -188,7 +189,7 @@ void update_output_peaks(Vexel& v, std::pair<float, float> read);
 inline constexpr float clipped_level = 0.88f;
 
 // The one background job the busy box names, or none: the first running of the rooms' busy sources
-// (v.stage.hooks.busy). The editor leaves them in this order: the jobs that report a percentage (face
+// (v.stage->hooks.busy). The editor leaves them in this order: the jobs that report a percentage (face
 // following, then listening), picture following, face blur, colour, beat finding, background noise,
 // voice clean-up and narration, kinds 0 to 7.
 [[nodiscard]] std::optional<BusyJob> busy_label(const Vexel& v);

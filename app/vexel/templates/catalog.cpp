@@ -54,7 +54,7 @@ std::string_view kind_place(core::CatalogKind kind) {
 }  // namespace catalog_detail
 
 void load_catalog(Vexel& v, CatalogLoadJob job) {
-    v.templates.catalog_loading = true;
+    v.templates->catalog_loading = true;
     if (v.services.app == nullptr) {
         on_catalog_loaded(v, job());
         return;
@@ -65,14 +65,14 @@ void load_catalog(Vexel& v, CatalogLoadJob job) {
 }
 
 void install_catalog_item(Vexel& v, std::string_view id, CatalogInstallJob job) {
-    if (!v.templates.catalog_items) return;
-    const auto& items = *v.templates.catalog_items;
+    if (!v.templates->catalog_items) return;
+    const auto& items = *v.templates->catalog_items;
     const auto found = std::find_if(items.begin(), items.end(), [&](const core::CatalogItem& i) { return i.id == id; });
     if (found == items.end()) return;
     core::CatalogItem item = *found;
     const std::optional<fs::path> root = content_root();
-    if (!root || v.templates.installing_item) return;
-    v.templates.installing_item = item.id;
+    if (!root || v.templates->installing_item) return;
+    v.templates->installing_item = item.id;
     if (v.services.app == nullptr) {
         on_catalog_item_installed(v, item, job(item, *root));
         return;
@@ -83,20 +83,20 @@ void install_catalog_item(Vexel& v, std::string_view id, CatalogInstallJob job) 
 }
 
 void on_catalog_loaded(Vexel& v, CatalogResult result) {
-    v.templates.catalog_loading = false;
+    v.templates->catalog_loading = false;
     if (!result) {
         // The reason is not shown: the panel offers "Check again".
-        v.templates.catalog_failed = true;
-        v.templates.catalog_items.reset();
+        v.templates->catalog_failed = true;
+        v.templates->catalog_items.reset();
         return;
     }
-    v.templates.catalog_failed = false;
-    v.templates.catalog_items = std::move(*result);
+    v.templates->catalog_failed = false;
+    v.templates->catalog_items = std::move(*result);
 }
 
 void on_catalog_item_installed(Vexel& v, const core::CatalogItem& item,
                                const std::expected<void, std::string>& result) {
-    v.templates.installing_item.reset();
+    v.templates->installing_item.reset();
     if (!result) {
         set_status(v, fmt::format(fmt::runtime(catalog_texts::download_failed), result.error()));
         return;
@@ -106,16 +106,16 @@ void on_catalog_item_installed(Vexel& v, const core::CatalogItem& item,
 }
 
 std::optional<std::string_view> catalog_panel_line(const Vexel& v) {
-    if (v.templates.catalog_loading) return catalog_texts::loading;
-    if (v.templates.catalog_failed) return catalog_texts::failed;
-    if (v.templates.catalog_items && v.templates.catalog_items->empty()) return catalog_texts::empty;
+    if (v.templates->catalog_loading) return catalog_texts::loading;
+    if (v.templates->catalog_failed) return catalog_texts::failed;
+    if (v.templates->catalog_items && v.templates->catalog_items->empty()) return catalog_texts::empty;
     return std::nullopt;
 }
 
 std::string_view catalog_item_button(const Vexel& v, const core::CatalogItem& item) {
     // An item found installed is done even while its install is still winding up.
     if (const auto root = content_root(); root && core::catalog_item_installed(item, *root)) return "\u2713 Got it";
-    if (v.templates.installing_item == item.id) return "Getting\u2026";
+    if (v.templates->installing_item == item.id) return "Getting\u2026";
     return "Get";
 }
 

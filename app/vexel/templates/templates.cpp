@@ -18,6 +18,7 @@
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/templates/sample_pictures.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "base/unicode.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/forms/builtin_templates.hpp"
@@ -71,7 +72,7 @@ gui::Task<void> preview_task(gui::WeakEntity<Vexel> view, gui::App& app, std::st
     auto job = app.background().spawn([] { return sample_picture_assets(template_sample_pictures()); });
     std::vector<core::Asset> assets = co_await job;
     (void)with_vexel(app, view, [&](Vexel& v) {
-        v.templates.preview_in_progress = false;
+        v.templates->preview_in_progress = false;
         open_template_preview(v, key, std::move(assets));
     });
 }
@@ -96,7 +97,7 @@ bool main_track_locked(const core::Project& p) {
 // none come in (or the project went) it gives back what it took.
 void wait_for_template_files(Vexel& v) {
     wait_for_import(
-        v, ImportWaiter{"template", [](const Vexel& x) { return x.templates.pending_at || x.templates.pending_new; },
+        v, ImportWaiter{"template", [](const Vexel& x) { return x.templates->pending_at || x.templates->pending_new; },
                         [](Vexel& x, const std::vector<core::Asset>& added) {
                             std::vector<std::string> ids;
                             for (const core::Asset& a : added) ids.push_back(a.id);
@@ -204,18 +205,18 @@ double template_insert_time(const Vexel& v, TemplatePlace place) {
 }
 
 void apply_template(Vexel& v, std::string_view key, const std::vector<std::string>& asset_ids) {
-    const bool samples = std::exchange(v.templates.sample_import, false);
+    const bool samples = std::exchange(v.templates->sample_import, false);
     const std::optional<core::Template> t = template_by_key(key);
     if (!t) return;
     edit_with_undo(v, [&](core::Project& p) { core::fill_template_timeline(p, *t, asset_ids); });
     if (samples) note_sample_template(v, key, std::nullopt);
-    v.timeline.pending_fit = true;
+    v.timeline->pending_fit = true;
     v.playback.playhead = 0.0;
     clear_selection(v);
 }
 
 void insert_template(Vexel& v, std::string_view key, const std::vector<std::string>& asset_ids, TemplatePlace place) {
-    const bool samples = std::exchange(v.templates.sample_import, false);
+    const bool samples = std::exchange(v.templates->sample_import, false);
     const std::optional<core::Template> t = template_by_key(key);
     if (!t) return;
     const double at = template_insert_time(v, place);
@@ -239,23 +240,23 @@ void insert_template(Vexel& v, std::string_view key, const std::vector<std::stri
 // ----- the gallery -----
 
 void open_template_gallery(Vexel& v, std::optional<TemplatePlace> place) {
-    v.templates.gallery_open = true;
-    v.templates.place = place;
+    v.templates->gallery_open = true;
+    v.templates->place = place;
 }
 
 void close_template_gallery(Vexel& v) {
-    v.templates.gallery_open = false;
-    v.templates.place.reset();
+    v.templates->gallery_open = false;
+    v.templates->place.reset();
 }
 
 void set_template_category(Vexel& v, std::optional<std::string> category) {
-    v.templates.category = std::move(category);
+    v.templates->category = std::move(category);
 }
 
-void set_template_place(Vexel& v, TemplatePlace place) { v.templates.place = place; }
+void set_template_place(Vexel& v, TemplatePlace place) { v.templates->place = place; }
 
 void use_template(Vexel& v, std::string_view key) {
-    if (v.templates.place) start_template_at_place(v, key);
+    if (v.templates->place) start_template_at_place(v, key);
     else start_project_from_template(v, key);
 }
 
@@ -264,51 +265,51 @@ void use_template(Vexel& v, std::string_view key) {
 void start_project_from_template(Vexel& v, std::string_view key) {
     const std::optional<core::Template> t = template_by_key(key);
     if (!t) return;
-    v.templates.gallery_open = false;
+    v.templates->gallery_open = false;
     core::Project project = core::new_project(t->name);
     project.settings.aspect = t->aspect;
     adopt_project(v, std::move(project));
-    v.templates.pending_at.reset();
-    v.templates.pending_new = std::string(key);
-    v.templates.sample_undo_mark = v.history.undo.size();
+    v.templates->pending_at.reset();
+    v.templates->pending_new = std::string(key);
+    v.templates->sample_undo_mark = v.history.undo.size();
     templates_detail::start_samples_job(v);
 }
 
 void start_template_at_place(Vexel& v, std::string_view key) {
-    const TemplatePlace place = std::exchange(v.templates.place, std::nullopt).value_or(TemplatePlace::NearPlayhead);
-    v.templates.gallery_open = false;
-    v.templates.pending_new.reset();
-    v.templates.pending_at = std::pair{std::string(key), place};
-    v.templates.sample_undo_mark = v.history.undo.size();
+    const TemplatePlace place = std::exchange(v.templates->place, std::nullopt).value_or(TemplatePlace::NearPlayhead);
+    v.templates->gallery_open = false;
+    v.templates->pending_new.reset();
+    v.templates->pending_at = std::pair{std::string(key), place};
+    v.templates->sample_undo_mark = v.history.undo.size();
     templates_detail::start_samples_job(v);
 }
 
 void template_samples_ready(Vexel& v, std::vector<fs::path> pictures) {
     if (pictures.empty()) {
-        v.templates.pending_at.reset();
-        v.templates.pending_new.reset();
-        v.templates.sample_undo_mark.reset();
+        v.templates->pending_at.reset();
+        v.templates->pending_new.reset();
+        v.templates->sample_undo_mark.reset();
         set_status_str(v, template_texts::samples_failed);
         return;
     }
-    v.templates.sample_import = true;
+    v.templates->sample_import = true;
     templates_detail::wait_for_template_files(v);
     import_files(v, std::move(pictures), {});
 }
 
 void template_import_ended(Vexel& v, const std::vector<std::string>& asset_ids) {
-    if (auto at = std::exchange(v.templates.pending_at, std::nullopt)) {
+    if (auto at = std::exchange(v.templates->pending_at, std::nullopt)) {
         insert_template(v, at->first, asset_ids, at->second);
         return;
     }
-    if (auto key = std::exchange(v.templates.pending_new, std::nullopt)) apply_template(v, *key, asset_ids);
+    if (auto key = std::exchange(v.templates->pending_new, std::nullopt)) apply_template(v, *key, asset_ids);
 }
 
 void template_import_failed(Vexel& v) {
-    const auto at = std::exchange(v.templates.pending_at, std::nullopt);
-    const auto fresh = std::exchange(v.templates.pending_new, std::nullopt);
-    const bool samples = std::exchange(v.templates.sample_import, false);
-    v.templates.sample_undo_mark.reset();
+    const auto at = std::exchange(v.templates->pending_at, std::nullopt);
+    const auto fresh = std::exchange(v.templates->pending_new, std::nullopt);
+    const bool samples = std::exchange(v.templates->sample_import, false);
+    v.templates->sample_undo_mark.reset();
     // The person's own files were to take the samples' places, but none could be brought in: the
     // samples come back as they were, from the steps taken back for them.
     if (samples || !(at || fresh) || v.history.redo.empty()) return;
@@ -318,37 +319,37 @@ void template_import_failed(Vexel& v) {
         redo(v);
         if (v.history.redo.size() >= left) break;
     }
-    v.templates.sample_apply = SampleApply{at ? at->first : *fresh, before, v.history.undo.size(),
-                                           at ? std::optional(at->second) : std::nullopt};
+    v.templates->sample_apply = SampleApply{at ? at->first : *fresh, before, v.history.undo.size(),
+                                            at ? std::optional(at->second) : std::nullopt};
 }
 
 void note_sample_template(Vexel& v, std::string_view key, std::optional<TemplatePlace> place) {
-    const std::optional<std::size_t> mark = std::exchange(v.templates.sample_undo_mark, std::nullopt);
+    const std::optional<std::size_t> mark = std::exchange(v.templates->sample_undo_mark, std::nullopt);
     if (!mark) {
         set_status_str(v, template_texts::samples_hint);
         return;
     }
-    v.templates.sample_apply = SampleApply{std::string(key), *mark, v.history.undo.size(), place};
+    v.templates->sample_apply = SampleApply{std::string(key), *mark, v.history.undo.size(), place};
 }
 
 bool sample_offer_due(const Vexel& v) {
-    const std::optional<SampleApply>& s = v.templates.sample_apply;
+    const std::optional<SampleApply>& s = v.templates->sample_apply;
     return s && v.history.undo.size() == s->after && v.history.redo.empty();
 }
 
 void replace_template_samples(Vexel& v, std::vector<fs::path> paths) {
-    const std::optional<SampleApply>& current = v.templates.sample_apply;
+    const std::optional<SampleApply>& current = v.templates->sample_apply;
     if (paths.empty() || !current || v.history.undo.size() != current->after || !v.history.redo.empty()) return;
     // A full undo list drops its oldest entries, so the samples could not all be taken back: keep them.
     if (current->after <= current->before) return;
-    const SampleApply record = *std::exchange(v.templates.sample_apply, std::nullopt);
+    const SampleApply record = *std::exchange(v.templates->sample_apply, std::nullopt);
     while (v.history.undo.size() > record.before) {
         const std::size_t size = v.history.undo.size();
         undo(v);
         if (v.history.undo.size() >= size) break;
     }
-    if (record.place) v.templates.pending_at = std::pair{record.key, *record.place};
-    else v.templates.pending_new = record.key;
+    if (record.place) v.templates->pending_at = std::pair{record.key, *record.place};
+    else v.templates->pending_new = record.key;
     templates_detail::wait_for_template_files(v);
     import_files(v, std::move(paths), {});
 }
@@ -362,16 +363,16 @@ void ask_own_clips(Vexel& v) {
                    [](Vexel& x, std::vector<fs::path> paths) { replace_template_samples(x, std::move(paths)); });
 }
 
-void keep_template_samples(Vexel& v) { v.templates.sample_apply.reset(); }
+void keep_template_samples(Vexel& v) { v.templates->sample_apply.reset(); }
 
 // ----- the preview -----
 
 void start_template_preview(Vexel& v, std::string_view key) {
     if (!template_by_key(key)) return;
-    if (v.templates.preview_in_progress) return;
-    v.templates.preview_in_progress = true;
+    if (v.templates->preview_in_progress) return;
+    v.templates->preview_in_progress = true;
     if (v.services.app == nullptr) {
-        v.templates.preview_in_progress = false;
+        v.templates->preview_in_progress = false;
         open_template_preview(v, key, sample_picture_assets(template_sample_pictures()));
         return;
     }
@@ -382,7 +383,7 @@ void start_template_preview(Vexel& v, std::string_view key) {
 
 void open_template_preview(Vexel& v, std::string_view key, std::vector<core::Asset> assets) {
     const std::optional<core::Template> t = template_by_key(key);
-    if (!t || !v.templates.gallery_open) return;
+    if (!t || !v.templates->gallery_open) return;
     core::Project project = core::new_project(t->name);
     project.settings.aspect = t->aspect;
     std::vector<std::string> ids;
@@ -415,10 +416,10 @@ void open_template_preview(Vexel& v, std::string_view key, std::vector<core::Ass
         saved->saved_revision = v.save.saved_revision;
         saved->playhead = v.playback.playhead;
     }
-    const std::optional<TemplatePlace> place_before = std::exchange(v.templates.place, std::nullopt);
-    v.templates.gallery_open = false;
+    const std::optional<TemplatePlace> place_before = std::exchange(v.templates->place, std::nullopt);
+    v.templates->gallery_open = false;
     adopt_project(v, std::move(project), true);
-    v.template_preview = TemplatePreview{std::string(key), std::move(saved), v.playback.loop_playback, place_before};
+    *v.template_preview = TemplatePreview{std::string(key), std::move(saved), v.playback.loop_playback, place_before};
     // Home from the preview goes back to the gallery.
     v.home.leave_preview = back_to_templates;
     v.playback.loop_playback = true;
@@ -426,9 +427,9 @@ void open_template_preview(Vexel& v, std::string_view key, std::vector<core::Ass
 }
 
 std::optional<LeftPreview> leave_template_preview(Vexel& v) {
-    if (!v.template_preview) return std::nullopt;
-    TemplatePreview preview = std::move(*v.template_preview);
-    v.template_preview.reset();
+    if (!*v.template_preview) return std::nullopt;
+    TemplatePreview preview = std::move(**v.template_preview);
+    v.template_preview->reset();
     stop_playback(v);
     v.playback.loop_playback = preview.loop_before;
     v.save.saved_revision = v.project_revision;
@@ -437,19 +438,19 @@ std::optional<LeftPreview> leave_template_preview(Vexel& v) {
         SavedEditor& s = *preview.saved;
         v.project = std::move(s.project);
         v.history = std::move(s.history);
-        if (v.templates.preview_left) v.templates.preview_left(v);
+        if (v.templates->preview_left) v.templates->preview_left(v);
         v.project_revision = s.revision;
         v.save.saved_revision = s.saved_revision;
         v.playback.playhead = s.playhead;
         v.home.editor_open = true;
-        v.timeline.pending_fit = true;
+        v.timeline->pending_fit = true;
         clear_selection(v);
         (void)hold_project_lock(v);
         for (const auto& [id, asset] : v.project.assets) request_asset_previews(v, asset);
     } else {
         v.project = core::new_project("Untitled");
         v.project_revision = 0;
-        if (v.templates.preview_left) v.templates.preview_left(v);
+        if (v.templates->preview_left) v.templates->preview_left(v);
         v.save.saved_revision = 0;
         v.history = UndoStack{};
         v.home.editor_open = false;
@@ -461,16 +462,16 @@ std::optional<LeftPreview> leave_template_preview(Vexel& v) {
 void back_to_templates(Vexel& v) {
     const std::optional<LeftPreview> left = leave_template_preview(v);
     if (!left) return;
-    v.templates.place =
+    v.templates->place =
         left->restored ? std::optional(left->place_before.value_or(TemplatePlace::NearPlayhead)) : std::nullopt;
-    v.templates.gallery_open = true;
+    v.templates->gallery_open = true;
 }
 
 void use_previewed_template(Vexel& v) {
     const std::optional<LeftPreview> left = leave_template_preview(v);
     if (!left) return;
     if (left->restored) {
-        v.templates.place = left->place_before.value_or(TemplatePlace::NearPlayhead);
+        v.templates->place = left->place_before.value_or(TemplatePlace::NearPlayhead);
         start_template_at_place(v, left->key);
     } else {
         start_project_from_template(v, left->key);
@@ -478,8 +479,8 @@ void use_previewed_template(Vexel& v) {
 }
 
 std::string previewed_template_name(const Vexel& v) {
-    if (!v.template_preview) return {};
-    if (auto t = template_by_key(v.template_preview->key)) return t->name;
+    if (!*v.template_preview) return {};
+    if (auto t = template_by_key((*v.template_preview)->key)) return t->name;
     return {};
 }
 

@@ -28,7 +28,7 @@ gui::Task<void> stop_later(gui::WeakEntity<Vexel> view, gui::App& app, AnimStret
 
 // The hover's return: playback stops and the playhead goes back to where the first hover found it.
 void return_from_preview(Vexel& v) {
-    const std::optional<double> back = std::exchange(v.text_tool.preview_return_time, std::nullopt);
+    const std::optional<double> back = std::exchange(v.text_tool->preview_return_time, std::nullopt);
     if (!back) return;
     stop_playback(v);
     (void)seek_to(v, *back);
@@ -37,18 +37,18 @@ void return_from_preview(Vexel& v) {
 }  // namespace anim_picker_detail
 
 void toggle_anim_picker(Vexel& v, AnimSide side) {
-    std::optional<AnimSide>& open = v.text_tool.anim_picker;
+    std::optional<AnimSide>& open = v.text_tool->anim_picker;
     open = open == side ? std::nullopt : std::optional(side);
 }
 
 void close_anim_picker(Vexel& v) {
-    v.text_tool.anim_picker.reset();
-    v.text_tool.anim_preview.reset();
+    v.text_tool->anim_picker.reset();
+    v.text_tool->anim_preview.reset();
     anim_picker_detail::return_from_preview(v);
 }
 
 void hover_text_animation(Vexel& v, AnimSide side, core::Anim anim, bool entered) {
-    TextToolState& t = v.text_tool;
+    TextToolState& t = *v.text_tool;
     const std::pair<AnimSide, std::uint8_t> option{side, static_cast<std::uint8_t>(anim)};
     if (entered) {
         if (!t.preview_return_time) t.preview_return_time = v.playback.playhead;
@@ -62,8 +62,8 @@ void hover_text_animation(Vexel& v, AnimSide side, core::Anim anim, bool entered
 }
 
 void choose_text_animation(Vexel& v, AnimSide side, core::Anim anim) {
-    v.text_tool.anim_preview.reset();
-    v.text_tool.preview_return_time.reset();
+    v.text_tool->anim_preview.reset();
+    v.text_tool->preview_return_time.reset();
     edit_with_undo_text_animation(v, side == AnimSide::in, anim);
     preview_text_animation(v, side);
 }

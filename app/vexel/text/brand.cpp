@@ -11,6 +11,7 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/text/text_state.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "core/forms/logo_corner.hpp"
 #include "core/ops/add_clips.hpp"
 #include "core/ops/queries.hpp"
@@ -86,7 +87,7 @@ bool add_file(core::Project& p, const std::string& file,
 
 }  // namespace brand_apply
 
-const core::BrandKit& current_brand_kit(const Vexel& v) { return v.brand.kit; }
+const core::BrandKit& current_brand_kit(const Vexel& v) { return v.brand->kit; }
 
 bool file_on_timeline(const Vexel& v, const std::filesystem::path& file) {
     const std::string text = file.string();
@@ -145,7 +146,7 @@ std::vector<std::string> apply_brand(Vexel& v, const core::BrandKit& kit) {
         // Nothing could be added: an asset probed on the way goes too.
         if (added.empty()) p = snapshot;
     });
-    if (!added.empty()) v.timeline.pending_fit = true;
+    if (!added.empty()) v.timeline->pending_fit = true;
     return added;
 }
 

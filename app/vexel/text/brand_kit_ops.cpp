@@ -14,6 +14,7 @@
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/media/timeline_pictures.hpp"
 #include "app/vexel/text/text_state.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "core/colour_code.hpp"
 
 namespace app {
@@ -59,96 +60,96 @@ std::filesystem::path brand_kit_path(const Vexel& v) {
 }
 
 void load_brand(Vexel& v) {
-    v.brand = BrandState{};
-    v.brand.kit = core::BrandKit::load(brand_kit_path(v));
+    *v.brand = BrandState{};
+    v.brand->kit = core::BrandKit::load(brand_kit_path(v));
     request_brand_images(v);
 }
 
 void save_brand(Vexel& v) {
     // Silent by design: the change stays in the running kit and the next good save writes it all.
-    (void)v.brand.kit.save(brand_kit_path(v));
+    (void)v.brand->kit.save(brand_kit_path(v));
 }
 
 void request_brand_images(Vexel& v) {
-    for (const BrandThumbnailRequest& r : brand_thumbnail_requests(v.brand.kit))
+    for (const BrandThumbnailRequest& r : brand_thumbnail_requests(v.brand->kit))
         (void)request_picture(v, media::ThumbnailRequest{r.key, r.path, r.time});
 }
 
 void drop_brand_images(Vexel& v) {
-    std::erase_if(v.timeline.thumbnails,
+    std::erase_if(v.timeline->thumbnails,
                   [](const auto& entry) { return entry.first.starts_with(brand_ops_detail::image_prefix); });
 }
 
 const gui::Image* brand_image(const Vexel& v, BrandFileSlot slot) {
-    const core::BrandKit& kit = v.brand.kit;
+    const core::BrandKit& kit = v.brand->kit;
     const std::optional<std::string>& file =
         slot == BrandFileSlot::logo ? kit.logo : (slot == BrandFileSlot::intro ? kit.intro : kit.outro);
     if (!file) return nullptr;
-    auto it = v.timeline.thumbnails.find(brand_image_key(slot));
-    return it == v.timeline.thumbnails.end() ? nullptr : &it->second;
+    auto it = v.timeline->thumbnails.find(brand_image_key(slot));
+    return it == v.timeline->thumbnails.end() ? nullptr : &it->second;
 }
 
 void clear_brand_file(Vexel& v, BrandFileSlot slot) {
-    core::BrandKit& kit = v.brand.kit;
+    core::BrandKit& kit = v.brand->kit;
     (slot == BrandFileSlot::logo ? kit.logo : (slot == BrandFileSlot::intro ? kit.intro : kit.outro)).reset();
     save_brand(v);
-    v.timeline.thumbnails.erase(brand_image_key(slot));
+    v.timeline->thumbnails.erase(brand_image_key(slot));
 }
 
 void set_brand_file(Vexel& v, BrandFileSlot slot, std::string path) {
-    set_brand_slot(v.brand.kit, static_cast<std::uint32_t>(slot), std::move(path));
+    set_brand_slot(v.brand->kit, static_cast<std::uint32_t>(slot), std::move(path));
     save_brand(v);
     request_brand_images(v);
 }
 
 void set_brand_font(Vexel& v, std::string key) {
-    v.brand.kit.font = std::move(key);
+    v.brand->kit.font = std::move(key);
     save_brand(v);
 }
 
 void set_logo_corner(Vexel& v, core::LogoCorner corner) {
-    v.brand.kit.logo_corner = corner;
+    v.brand->kit.logo_corner = corner;
     save_brand(v);
 }
 
 void set_logo_size(Vexel& v, core::LogoSize size) {
-    v.brand.kit.logo_size = size;
+    v.brand->kit.logo_size = size;
     save_brand(v);
 }
 
 void set_logo_see_through(Vexel& v, std::uint32_t percent) {
-    v.brand.kit.logo_opacity = static_cast<float>(percent) / 100.0f;
+    v.brand->kit.logo_opacity = static_cast<float>(percent) / 100.0f;
     save_brand(v);
 }
 
 void set_brand_name(Vexel& v, std::string name) {
-    v.brand.kit.name = std::move(name);
+    v.brand->kit.name = std::move(name);
     save_brand(v);
 }
 
 void set_brand_colour(Vexel& v, std::size_t slot, std::optional<std::string> colour) {
     slot = std::min<std::size_t>(slot, 2);
     const std::string shown = colour.value_or(std::string());
-    v.brand.kit.set_color(slot, std::move(colour));
+    v.brand->kit.set_color(slot, std::move(colour));
     save_brand(v);
-    v.brand.colour_notes[slot].reset();
-    if (slot < v.brand.colour_inputs.size())
+    v.brand->colour_notes[slot].reset();
+    if (slot < v.brand->colour_inputs.size())
         brand_ops_detail::update_input(
-            v, v.brand.colour_inputs[slot],
+            v, v.brand->colour_inputs[slot],
             [&](kit::TextInput& input, kit::TextInput::Cx& cx) { input.set_text(shown, cx); });
 }
 
 void check_brand_colour(Vexel& v, std::size_t slot, bool commit) {
-    if (slot >= v.brand.colour_inputs.size() || slot > 2 || v.services.app == nullptr) return;
-    BrandInput& field = v.brand.colour_inputs[slot];
+    if (slot >= v.brand->colour_inputs.size() || slot > 2 || v.services.app == nullptr) return;
+    BrandInput& field = v.brand->colour_inputs[slot];
     const std::string typed = brand_ops_detail::trim_blanks(field.input.read(*v.services.app).str());
-    std::optional<std::string>& note = v.brand.colour_notes[slot];
+    std::optional<std::string>& note = v.brand->colour_notes[slot];
     if (typed.find_first_not_of('#') == std::string::npos) {
         note.reset();
         return;
     }
     if (std::optional<std::string> code = core::parse_colour_code(typed)) {
-        v.brand.kit.set_color(slot, std::move(*code));
+        v.brand->kit.set_color(slot, std::move(*code));
         save_brand(v);
         note.reset();
         return;
@@ -166,15 +167,15 @@ void check_brand_colour(Vexel& v, std::size_t slot, bool commit) {
 }
 
 void reset_brand_kit(Vexel& v) {
-    v.brand.kit = core::BrandKit::startup();
+    v.brand->kit = core::BrandKit::startup();
     save_brand(v);
-    v.brand.colour_slot = 0;
-    v.brand.colour_notes = {};
-    v.brand.reset_asked = false;
+    v.brand->colour_slot = 0;
+    v.brand->colour_notes = {};
+    v.brand->reset_asked = false;
     drop_brand_images(v);
     auto clear = [](kit::TextInput& input, kit::TextInput::Cx& cx) { input.set_text(std::string(), cx); };
-    if (v.brand.name_input) brand_ops_detail::update_input(v, *v.brand.name_input, clear);
-    for (BrandInput& field : v.brand.colour_inputs) brand_ops_detail::update_input(v, field, clear);
+    if (v.brand->name_input) brand_ops_detail::update_input(v, *v.brand->name_input, clear);
+    for (BrandInput& field : v.brand->colour_inputs) brand_ops_detail::update_input(v, field, clear);
 }
 
 void choose_brand_file(Vexel& v, BrandFileSlot slot) {

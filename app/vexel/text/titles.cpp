@@ -10,6 +10,7 @@
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/stage/stage.hpp"
+#include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/text/text_state.hpp"
 #include "base/unicode.hpp"
 #include "core/export/flatten.hpp"
@@ -65,7 +66,7 @@ std::vector<media::TextLayer> stage_text_layers(const Vexel& v, double t) {
     const std::vector<std::string> ids = titles_detail::ids_of_interest(v);
     std::vector<media::TextLayer> layers;
     // The animation list's hover preview: the selection carries the hovered animation, the project does not.
-    const auto& hover = v.text_tool.anim_preview;
+    const auto& hover = v.text_tool->anim_preview;
     if (hover && hover->second < core::anim_names.size() && !ids.empty()) {
         core::Project q = *flat;
         const bool entrance = hover->first == AnimSide::in;
@@ -140,7 +141,7 @@ std::uint32_t doubled_side(float side) {
 std::optional<gui::Image> styled_text_image(Vexel& v, const std::vector<media::TextLayer>& styled, float w, float h) {
     const std::uint32_t pw = titles_detail::doubled_side(w);
     const std::uint32_t ph = titles_detail::doubled_side(h);
-    auto& cache = v.stage.text_layer_cache;
+    auto& cache = v.stage->text_layer_cache;
     if (ph < 2 || pw < 2 || styled.empty()) {
         cache.reset();
         return std::nullopt;
@@ -153,7 +154,7 @@ std::optional<gui::Image> styled_text_image(Vexel& v, const std::vector<media::T
     gui::Image image = gui::Image::from_bgra({pw, ph, bytes});
     // The earlier image goes with the old cache entry.
     cache = TextLayerCache{styled, pw, ph, image};
-    ++v.stage.text_images_made;
+    ++v.stage->text_images_made;
     return image;
 }
 
@@ -190,9 +191,9 @@ std::optional<std::string> add_title(Vexel& v, core::TextStyle style, std::strin
     if (!added || !v.project.clips.contains(*added)) return std::nullopt;
     v.selection.selected_clip = *added;
     start_canvas_text_edit(v, false);
-    if (window != nullptr && v.stage.canvas_text_edit && v.services.app != nullptr) {
+    if (window != nullptr && v.stage->canvas_text_edit && v.services.app != nullptr) {
         // The first words typed replace the stand-in text and never reach the timeline's keys.
-        auto& input = v.stage.canvas_text_edit->input;
+        auto& input = v.stage->canvas_text_edit->input;
         input.update(*v.services.app, [](kit::TextInput& field, kit::TextInput::Cx& cx) { field.select_all(cx); });
         gui::focus(*window, input.read(*v.services.app).focus_handle);
     }
@@ -227,7 +228,7 @@ std::string title_tile_text(std::string_view tile_name, std::string_view brand_n
 }
 
 void start_canvas_text_edit(Vexel& v, bool focused) {
-    auto& edit = v.stage.canvas_text_edit;
+    auto& edit = v.stage->canvas_text_edit;
     std::optional<std::string> text;
     const auto& sel = v.selection.selected_clip;
     if (sel) {
@@ -273,15 +274,15 @@ void start_canvas_text_edit(Vexel& v, bool focused) {
 
 void start_canvas_text_edit(Vexel& v, gui::Window& window) {
     bool focused = false;
-    if (v.stage.canvas_text_edit && v.services.app != nullptr) {
+    if (v.stage->canvas_text_edit && v.services.app != nullptr) {
         const auto holder = gui::focused(window);
-        focused = holder && *holder == v.stage.canvas_text_edit->input.read(*v.services.app).focus_handle;
+        focused = holder && *holder == v.stage->canvas_text_edit->input.read(*v.services.app).focus_handle;
     }
     start_canvas_text_edit(v, focused);
 }
 
 void set_canvas_text(Vexel& v, std::string_view text) {
-    auto& edit = v.stage.canvas_text_edit;
+    auto& edit = v.stage->canvas_text_edit;
     if (!edit) return;
     auto it = v.project.clips.find(edit->clip_id);
     if (it == v.project.clips.end()) return;
@@ -300,18 +301,18 @@ void set_canvas_text(Vexel& v, std::string_view text) {
 }
 
 void on_canvas_text_event(Vexel& v, CanvasTextEvent event, std::string_view text) {
-    if (!v.stage.canvas_text_edit) return;
+    if (!v.stage->canvas_text_edit) return;
     switch (event) {
     case CanvasTextEvent::Changed:
         set_canvas_text(v, text);
-        if (!v.stage.unshowable_letters_warned && media::has_unshowable_letters(text)) {
-            v.stage.unshowable_letters_warned = true;
+        if (!v.stage->unshowable_letters_warned && media::has_unshowable_letters(text)) {
+            v.stage->unshowable_letters_warned = true;
             set_status_str(v, unshowable_letters_text);
         }
         break;
     case CanvasTextEvent::Submitted:
     case CanvasTextEvent::Cancelled:
-    case CanvasTextEvent::Blurred: v.stage.canvas_text_edit->undo_taken = false; break;
+    case CanvasTextEvent::Blurred: v.stage->canvas_text_edit->undo_taken = false; break;
     }
 }
 

@@ -13,6 +13,7 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/clip_jobs.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "base/thread.hpp"
 #include "media/export/progress.hpp"
 #include "core/ops/beats.hpp"
@@ -61,7 +62,7 @@ void run_beat_job(const std::filesystem::path& path, double seconds, base::Sende
     (void)tx.send(std::move(outcome));
 }
 
-bool beat_job_running(const Vexel& v) { return v.timeline.beat_job.has_value(); }
+bool beat_job_running(const Vexel& v) { return v.timeline->beat_job.has_value(); }
 
 void find_beats(Vexel& v) {
     const auto& sel = v.selection.selected_clip;
@@ -106,12 +107,12 @@ void watch_beat_job(Vexel& v, base::Receiver<BeatOutcome> rx, const BeatClipTimi
     beats_detail::StopWhenDropped stops_the_job(std::move(job_stop));
     if (v.services.app == nullptr) return;
     gui::App& app = *v.services.app;
-    v.timeline.beat_job = app.foreground().spawn(
+    v.timeline->beat_job = app.foreground().spawn(
         beats_detail::wait_for_beats(std::move(rx), v.services.self, app, timing, std::move(stops_the_job)));
 }
 
 void apply_beat_result(Vexel& v, const std::optional<BeatOutcome>& outcome, const BeatClipTiming& timing) {
-    release_job_slot(v.timeline.beat_job);
+    release_job_slot(v.timeline->beat_job);
     // A job that ended without an answer changes nothing; only its slot is let go, so a new search
     // can start.
     if (!outcome) return;
@@ -135,7 +136,7 @@ void apply_beat_result(Vexel& v, const std::optional<BeatOutcome>& outcome, cons
                               times.size() == 1 ? "" : "s", found.tempo * timing.speed));
 }
 
-void stop_beat_job(Vexel& v) { v.timeline.beat_job.reset(); }
+void stop_beat_job(Vexel& v) { v.timeline->beat_job.reset(); }
 
 std::size_t edit_with_undo_cut_to_beats(Vexel& v, std::size_t every) {
     std::size_t changed = 0;

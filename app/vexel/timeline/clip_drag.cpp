@@ -12,10 +12,13 @@
 #include <vector>
 
 #include "app/vexel/edit/compound_levels.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/stage/stage.hpp"
+#include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "core/forms/transition.hpp"
 #include "core/ids.hpp"
 #include "core/motion/focus_edit.hpp"
@@ -197,7 +200,7 @@ void apply_transition_length(const StepState& s) {
 }  // namespace clip_drag_detail
 
 SnapContext snap_context(const Vexel& v) {
-    return {v.timeline.snapping, v.playback.playhead, v.timeline.timeline_zoom};
+    return {v.timeline->snapping, v.playback.playhead, v.timeline->timeline_zoom};
 }
 
 std::optional<double> nearest_clip_edge(const core::Project& p, double t, double tolerance, std::string_view dragged) {
@@ -296,12 +299,12 @@ void toggle_timeline_selection(Vexel& v, const std::string& clip_id) {
 
 void press_clip(Vexel& v, std::string clip_id, ClipDragKind kind, gui::Point at) {
     // A drag let go of and still waiting for its step ends first.
-    if (v.timeline.clip_drag && finish_clip_drag(v)) set_status_str(v, space_made_text);
+    if (v.timeline->clip_drag && finish_clip_drag(v)) set_status_str(v, space_made_text);
     run_edits_after_drag(v);
     // A press stops playback where it is.
     v.playback.playback_rate = 1.0;
     v.playback.playing = false;
-    v.timeline.context_menu.reset();
+    v.timeline->context_menu.reset();
     SelectionState& sel = v.selection;
     if (sel.selected_clip != clip_id) {
         const auto it = std::find(sel.also_selected.begin(), sel.also_selected.end(), clip_id);
@@ -314,26 +317,26 @@ void press_clip(Vexel& v, std::string clip_id, ClipDragKind kind, gui::Point at)
             sel.selected_clip = clip_id;
         } else {
             select_only(v, clip_id);
-            v.edit.selected_gap.reset();
+            v.edit->selected_gap.reset();
         }
     }
     if (const auto it = v.project.clips.find(clip_id); it != v.project.clips.end()) {
         if (const core::Track* t = v.project.track_by_id(it->second.track_id()); t && t->locked) {
-            v.timeline.clip_drag.reset();
+            v.timeline->clip_drag.reset();
             return;
         }
     }
-    v.timeline.clip_drag = ClipDrag{std::move(clip_id), v.project, {}, std::move(kind), at};
-    v.timeline.clip_drag->id = ++v.timeline.clip_presses;
+    v.timeline->clip_drag = ClipDrag{std::move(clip_id), v.project, {}, std::move(kind), at};
+    v.timeline->clip_drag->id = ++v.timeline->clip_presses;
     // The stage's index of this very project, made now only when no frame has made it yet.
-    v.timeline.clip_drag->index = clip_index(v);
+    v.timeline->clip_drag->index = clip_index(v);
 }
 
 void press_clip_for_copy(Vexel& v, std::string clip_id, double grab_offset, gui::Point at) {
     press_clip(v, std::move(clip_id), DragMove{grab_offset}, at);
-    if (!v.timeline.clip_drag) return;
+    if (!v.timeline->clip_drag) return;
     const core::ClipIdSet ids = core::with_linked_clips(v.project, selected_clip_ids(v));
-    auto& copies = v.timeline.clip_drag->copies;
+    auto& copies = v.timeline->clip_drag->copies;
     copies.clear();
     for (const std::string& id : ids) copies.emplace_back(id, core::new_id());
 }
@@ -341,7 +344,7 @@ void press_clip_for_copy(Vexel& v, std::string clip_id, double grab_offset, gui:
 void press_clip_body(Vexel& v, const std::string& clip_id, double drawn_start, const gui::MouseDownEvent& e) {
     const TimelineGeometry g = timeline_geometry(v);
     const gui::Modifiers m = e.modifiers;
-    v.timeline.context_menu.reset();
+    v.timeline->context_menu.reset();
     // A double-click on the primary clip opens it when it is a compound clip.
     if (e.click_count >= 2 && v.selection.selected_clip == clip_id && selected_compound_id(v)) {
         (void)open_compound(v);
@@ -349,7 +352,7 @@ void press_clip_body(Vexel& v, const std::string& clip_id, double drawn_start, c
     }
     const float playhead_x = g.window_x(v.playback.playhead);
     if (!m.ctrl && !m.alt && !m.shift && std::abs(e.position.x - playhead_x) <= clip_drag_detail::playhead_grab_px) {
-        v.timeline.playhead_grab = e.position;
+        v.timeline->playhead_grab = e.position;
         return;
     }
     const double grab = g.time_at(e.position.x) - drawn_start;
@@ -407,7 +410,7 @@ DragEnding end_passes(const core::Project& snapshot, core::Project project,
 // the undo entry. Returns `magnet_off`.
 bool commit_ending(Vexel& v, const ClipDrag& drag, DragEnding ending, bool magnet_off) {
     v.project = std::move(ending.project);
-    v.edit.settled_overlaps = std::move(ending.settled);
+    v.edit->settled_overlaps = std::move(ending.settled);
     UndoEntry& entry = ending.entry;
     if (entry.empty()) return magnet_off;
     if (!drag.copies.empty()) {
@@ -494,7 +497,7 @@ struct LetGo {
 LetGo letting_go_of_project(Vexel& v, core::Project next) {
     LetGo gone;
     gone.project = std::exchange(v.project, std::move(next));
-    if (v.stage.kept_index) gone.index = v.stage.kept_index->index;
+    if (v.stage->kept_index) gone.index = v.stage->kept_index->index;
     return gone;
 }
 
@@ -514,14 +517,14 @@ std::optional<bool> on_event(Vexel& v, DragEvent event, DragBack* back = nullptr
 // What comes back is taken on the UI thread: this drag's goes through the table, and what the table does
 // not take (another drag's) is let go of.
 void take_back(Vexel& v, DragBack back) {
-    auto& drag = v.timeline.clip_drag;
+    auto& drag = v.timeline->clip_drag;
     const std::uint64_t id = std::visit([](const auto& b) { return b.drag_id; }, back);
     std::optional<bool> magnet_off;
     if (drag && drag->id == id) {
         // This drag's job was the one out: its task ends here; letting go of its handle is not a cancel.
-        if (v.timeline.drag_steps) {
-            v.timeline.drag_steps->detach();
-            v.timeline.drag_steps.reset();
+        if (v.timeline->drag_steps) {
+            v.timeline->drag_steps->detach();
+            v.timeline->drag_steps.reset();
         }
         magnet_off =
             on_event(v, std::holds_alternative<StepBack>(back) ? DragEvent::step_back : DragEvent::end_back, &back);
@@ -542,7 +545,7 @@ gui::Task<void> beside_task(gui::WeakEntity<Vexel> weak, gui::App& app, std::fun
 // Works `job` out beside the window. A drag has one job out at a time, and an ended drag's job is no
 // longer held here.
 void send_beside(Vexel& v, std::function<DragBack()> job) {
-    v.timeline.drag_steps =
+    v.timeline->drag_steps =
         v.services.app->foreground().spawn(beside_task(v.services.self, *v.services.app, std::move(job)));
 }
 
@@ -559,7 +562,7 @@ DragBack caught(std::uint64_t drag_id, const char* what, F&& f) noexcept {
 }
 
 void send_step(Vexel& v) {
-    const ClipDrag& drag = *v.timeline.clip_drag;
+    const ClipDrag& drag = *v.timeline->clip_drag;
     StepInput in = step_input(v, drag.pointer);
     if (!v.services.app) {
         take_back(v, step_of(drag, in));
@@ -577,11 +580,11 @@ void send_step(Vexel& v) {
 }
 
 void send_end(Vexel& v) {
-    const ClipDrag& drag = *v.timeline.clip_drag;
-    const auto& kept = v.stage.kept_index;
+    const ClipDrag& drag = *v.timeline->clip_drag;
+    const auto& kept = v.stage->kept_index;
     const std::size_t words = core::words_at_a_time(v.panels.caption_words_choice);
     if (!v.services.app) {
-        take_back(v, end_of(drag, v.project, v.edit.settled_overlaps, kept ? kept->index.get() : nullptr, words,
+        take_back(v, end_of(drag, v.project, v.edit->settled_overlaps, kept ? kept->index.get() : nullptr, words,
                             v.project_revision));
         return;
     }
@@ -592,7 +595,7 @@ void send_end(Vexel& v) {
         std::shared_ptr<const core::ClipIndex> drawn;  // the index of `project`, which the ended one's comes from
     };
     auto asked = std::make_shared<const EndAsked>(
-        EndAsked{drag, v.project, v.edit.settled_overlaps, kept ? kept->index : nullptr});
+        EndAsked{drag, v.project, v.edit->settled_overlaps, kept ? kept->index : nullptr});
     send_beside(v, [asked, words, revision = v.project_revision] {
         return caught<EndBack>(asked->drag.id, "a drag's end, worked out off the window, hit a problem", [&] {
             return DragBack{end_of(asked->drag, asked->project, asked->settled, asked->drawn.get(), words, revision)};
@@ -605,9 +608,9 @@ void show_step(Vexel& v, StepBack back) {
     if (!back.result) return;
     DragStepResult& r = *back.result;
     LetGo gone = letting_go_of_project(v, std::move(r.project));
-    v.timeline.snap_line = r.snap_line;
-    if (r.status) v.edit.pending_notice = std::move(*r.status);
-    const ClipDrag& drag = *v.timeline.clip_drag;
+    v.timeline->snap_line = r.snap_line;
+    if (r.status) v.edit->pending_notice = std::move(*r.status);
+    const ClipDrag& drag = *v.timeline->clip_drag;
     if (!drag.linked_selection) drag.linked_selection = std::move(back.linked_selection);
     ++v.project_revision;
     keep_clip_index(v, std::move(back.index));
@@ -616,7 +619,7 @@ void show_step(Vexel& v, StepBack back) {
 
 // The newest pointer's step, taken on the UI thread: what ends the drag is where the pointer was.
 void take_step_here(Vexel& v) {
-    const ClipDrag& drag = *v.timeline.clip_drag;
+    const ClipDrag& drag = *v.timeline->clip_drag;
     show_step(v, step_of(drag, step_input(v, drag.pointer)));
 }
 
@@ -628,12 +631,12 @@ void show_or_take(Vexel& v, StepBack back) {
 
 // Takes the drag out of the view. Its job still out, if any, comes back later and is let go of.
 ClipDrag take_drag(Vexel& v) {
-    ClipDrag drag = std::move(*v.timeline.clip_drag);
-    v.timeline.clip_drag.reset();
-    v.timeline.snap_line.reset();
-    if (v.timeline.drag_steps) {
-        v.timeline.drag_steps->detach();
-        v.timeline.drag_steps.reset();
+    ClipDrag drag = std::move(*v.timeline->clip_drag);
+    v.timeline->clip_drag.reset();
+    v.timeline->snap_line.reset();
+    if (v.timeline->drag_steps) {
+        v.timeline->drag_steps->detach();
+        v.timeline->drag_steps.reset();
     }
     return drag;
 }
@@ -661,7 +664,7 @@ bool end_here(Vexel& v, bool shown) {
     if (!shown) take_step_here(v);
     ClipDrag drag = take_drag(v);
     const bool magnet_off = core::magnet_on(drag.snapshot) && !core::magnet_on(v.project);
-    DragEnding ending = end_passes(drag.snapshot, std::move(v.project), std::move(v.edit.settled_overlaps),
+    DragEnding ending = end_passes(drag.snapshot, std::move(v.project), std::move(v.edit->settled_overlaps),
                                    drag.index.get(), core::words_at_a_time(v.panels.caption_words_choice));
     return commit_ending(v, drag, std::move(ending), magnet_off);
 }
@@ -675,7 +678,7 @@ bool commit_end(Vexel& v, EndBack back) {
     const ClipDrag& ended = *gone.drag;
     const bool magnet_off = core::magnet_on(ended.snapshot) && !core::magnet_on(v.project);
     gone.project = std::move(v.project);
-    if (v.stage.kept_index) gone.index = v.stage.kept_index->index;
+    if (v.stage->kept_index) gone.index = v.stage->kept_index->index;
     if (!back.ending->entry.empty()) gone.redo = std::exchange(v.history.redo, {});
     const bool said = commit_ending(v, ended, std::move(*back.ending), magnet_off);
     let_go(v, std::move(gone));
@@ -746,7 +749,7 @@ std::optional<DragTransition> transition(DragPhase phase, DragEvent event) {
 // Runs `event` through the table. None when the drag's phase refuses it (or there is no drag); else
 // whether the drag ended having switched the magnet off, which the caller says.
 std::optional<bool> on_event(Vexel& v, DragEvent event, DragBack* back) {
-    auto& drag = v.timeline.clip_drag;
+    auto& drag = v.timeline->clip_drag;
     if (!drag) return std::nullopt;
     const auto t = transition(drag->phase, event);
     if (!t) return std::nullopt;
@@ -784,7 +787,7 @@ std::optional<DragPhase> next_drag_phase(DragPhase phase, DragEvent event) {
 }
 
 void drag_clips(Vexel& v, gui::Point pointer) {
-    auto& drag = v.timeline.clip_drag;
+    auto& drag = v.timeline->clip_drag;
     // Within the start threshold the pointer has not moved the drag yet.
     if (!drag || !clip_drag_detail::step_clip(*drag, pointer)) return;
     if (!clip_drag_detail::transition(drag->phase, DragEvent::move)) return;
@@ -793,7 +796,7 @@ void drag_clips(Vexel& v, gui::Point pointer) {
 }
 
 bool finish_clip_drag(Vexel& v) {
-    v.timeline.snap_line.reset();
+    v.timeline->snap_line.reset();
     return clip_drag_detail::on_event(v, DragEvent::finish).value_or(false);
 }
 
@@ -802,15 +805,15 @@ void release_clip_drag(Vexel& v) {
 }
 
 bool cancel_clip_drag(Vexel& v) {
-    if (!v.timeline.clip_drag) v.timeline.snap_line.reset();
+    if (!v.timeline->clip_drag) v.timeline->snap_line.reset();
     return clip_drag_detail::on_event(v, DragEvent::cancel).has_value();
 }
 
 void edit_after_drag(Vexel& v, const std::function<void(Vexel&)>& edit) {
-    if (v.timeline.clip_drag && v.timeline.clip_drag->moved()) {
+    if (v.timeline->clip_drag && v.timeline->clip_drag->moved()) {
         // As the release: the last step and the end's passes come first, and the edit acts on what they
         // leave.
-        v.timeline.edits_after_drag.push_back(edit);
+        v.timeline->edits_after_drag.push_back(edit);
         release_clip_drag(v);
         run_edits_after_drag(v);
         return;
@@ -821,9 +824,9 @@ void edit_after_drag(Vexel& v, const std::function<void(Vexel&)>& edit) {
 }
 
 void run_edits_after_drag(Vexel& v) {
-    if (v.timeline.clip_drag || v.edit.in_edit) return;
-    while (!v.timeline.edits_after_drag.empty()) {
-        auto edits = std::exchange(v.timeline.edits_after_drag, {});
+    if (v.timeline->clip_drag || v.edit->in_edit) return;
+    while (!v.timeline->edits_after_drag.empty()) {
+        auto edits = std::exchange(v.timeline->edits_after_drag, {});
         for (const auto& edit : edits) edit(v);
     }
 }

@@ -4,10 +4,12 @@
 #include <cmath>
 #include <vector>
 
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/timeline/keyframes.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "core/motion/focus.hpp"
 #include "core/motion/presets.hpp"
 #include "core/ops/queries.hpp"
@@ -51,7 +53,7 @@ void edit_zoom_targets(Vexel& v, F&& change) {
     if (std::ranges::any_of(targets, [&](const std::string& id) {
             return v.project.clips.contains(id) && core::clip_is_locked(v.project, id);
         }))
-        v.edit.pending_notice = std::string(locked_track_notice);
+        v.edit->pending_notice = std::string(locked_track_notice);
 }
 
 }  // namespace focus_zooms_detail
@@ -66,7 +68,7 @@ std::shared_ptr<const core::CursorTrack> cursor_track_of_clip(Vexel& v, const co
     const core::JsonValue* value = asset->second.extra.find("cursorTrack");
     if (!value || !value->is_string()) return nullptr;
     const std::filesystem::path path(value->as_string());
-    auto& cache = v.timeline.focus.cursor_tracks;
+    auto& cache = v.timeline->focus.cursor_tracks;
     for (const auto& [p, track] : cache)
         if (media::path_eq(p, path)) return track;
     auto read = media::read_cursor_file(path);
@@ -101,20 +103,20 @@ std::optional<std::pair<core::Clip, core::FocusZoom>> selected_focus_zoom(const 
 void start_new_zoom_box(Vexel& v) {
     if (!fzd::primary_media_clip(v)) return;
     stop_playback(v);
-    v.timeline.focus.zoom_box = {ZoomBoxState::Mode::New, {}};
-    v.timeline.focus.box_drag = false;
+    v.timeline->focus.zoom_box = {ZoomBoxState::Mode::New, {}};
+    v.timeline->focus.box_drag = false;
 }
 
 void start_zoom_box_redraw(Vexel& v) {
     const auto sel = selected_focus_zoom(v);
     if (!sel) return;
     stop_playback(v);
-    v.timeline.focus.zoom_box = {ZoomBoxState::Mode::Redraw, sel->second.id};
-    v.timeline.focus.box_drag = false;
+    v.timeline->focus.zoom_box = {ZoomBoxState::Mode::Redraw, sel->second.id};
+    v.timeline->focus.box_drag = false;
 }
 
 void toggle_zoom_box(Vexel& v) {
-    if (v.timeline.focus.zoom_box.mode != ZoomBoxState::Mode::Idle) v.timeline.focus.zoom_box = {};
+    if (v.timeline->focus.zoom_box.mode != ZoomBoxState::Mode::Idle) v.timeline->focus.zoom_box = {};
     else start_new_zoom_box(v);
 }
 
@@ -137,7 +139,7 @@ std::size_t edit_with_undo_auto_focus_zooms(Vexel& v) {
     const std::string clip_id = clip->id();
     std::size_t made = 0;
     edit_with_undo(v, [&](core::Project& p) {
-        made = core::auto_focus_zooms(p, clip_id, *track, v.timeline.focus.auto_zoom_follow);
+        made = core::auto_focus_zooms(p, clip_id, *track, v.timeline->focus.auto_zoom_follow);
     });
     v.selection.selected_zoom.reset();
     if (made == 0) set_status_str(v, no_clicks_to_zoom_text);
@@ -177,7 +179,7 @@ void edit_with_undo_focus_zoom_follow(Vexel& v, bool on) {
 }
 
 void apply_slow_zoom(Vexel& v, bool zoom_in) {
-    const double factor = v.timeline.focus.slow_zoom_amount;
+    const double factor = v.timeline->focus.slow_zoom_amount;
     fzd::edit_zoom_targets(v, [&](core::Project& p, core::MediaClip& m) {
         const auto asset = p.assets.find(m.asset_id);
         if (asset == p.assets.end() || asset->second.kind == core::AssetKind::Audio) return;
@@ -186,7 +188,7 @@ void apply_slow_zoom(Vexel& v, bool zoom_in) {
 }
 
 void set_slow_zoom_amount(Vexel& v, double amount) {
-    v.timeline.focus.slow_zoom_amount = amount;
+    v.timeline->focus.slow_zoom_amount = amount;
     fzd::edit_zoom_targets(v, [&](core::Project&, core::MediaClip& m) {
         const std::uint8_t preset = core::motion_in_preset(m);
         if (preset == 1 || preset == 2) core::set_zoom_motion(m, preset == 1, amount);
@@ -194,7 +196,7 @@ void set_slow_zoom_amount(Vexel& v, double amount) {
 }
 
 void remove_zoom(Vexel& v) {
-    v.timeline.focus.zoom_box = {};
+    v.timeline->focus.zoom_box = {};
     fzd::edit_zoom_targets(v, [&](core::Project& p, core::MediaClip& m) {
         std::vector<std::string> ids;
         if (m.focus_zooms)

@@ -4,6 +4,7 @@
 
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "core/graphics/search_and_times.hpp"
 
 namespace app {
@@ -18,14 +19,14 @@ bool submit_go_to_time(Vexel& v, std::string_view text) {
     return true;
 }
 
-void open_go_to_time(Vexel& v) { v.timeline.go_to_time = GoToTimeBox{}; }
+void open_go_to_time(Vexel& v) { v.timeline->go_to_time = GoToTimeBox{}; }
 
 void on_go_to_time_event(Vexel& v, GoToTimeEvent event, std::string_view text) {
-    if (!v.timeline.go_to_time || event == GoToTimeEvent::Changed) return;
+    if (!v.timeline->go_to_time || event == GoToTimeEvent::Changed) return;
     // The text is copied before the box (and its field) goes.
     const std::string typed(text);
-    v.timeline.go_to_time.reset();
-    v.timeline.go_to_time_closed = true;
+    v.timeline->go_to_time.reset();
+    v.timeline->go_to_time_closed = true;
     if (event == GoToTimeEvent::Submitted) (void)submit_go_to_time(v, typed);
 }
 

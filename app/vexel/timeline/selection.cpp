@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/inspector/inspector_state.hpp"
 #include "app/vexel/look/appearance.hpp"
@@ -141,7 +142,7 @@ void update_selection_band(Vexel& v, float x, float y) {
         if (std::max(std::abs(x - band.anchor.x), std::abs(y - band.anchor.y)) < 4.0f) return;
         band.phase = BandPhase::Dragging;
     }
-    v.edit.selected_gap.reset();
+    v.edit->selected_gap.reset();
 
     const TimelineGeometry g = timeline_geometry(v);
     const double ta = g.time_at(band.anchor.x);
@@ -175,7 +176,7 @@ void update_selection_band(Vexel& v, float x, float y) {
 void open_clip_transition(Vexel& v, const std::string& clip_id) {
     if (!v.project.clips.contains(clip_id)) return;
     select_only(v, clip_id);
-    if (v.panels.mode == EditorMode::Advanced) v.inspector.tab = InspectorTab::Tools;
+    if (v.panels.mode == EditorMode::Advanced) v.inspector->tab = InspectorTab::Tools;
     v.frame.active_tool = static_cast<std::uint8_t>(Tool::Transition);
 }
 

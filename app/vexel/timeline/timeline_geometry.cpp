@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "app/vexel/stage/stage.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "core/ops/queries.hpp"
 
 namespace app {
@@ -43,7 +44,7 @@ float timeline_lane_height(core::TrackKind kind, float window_height, float shar
 }
 
 float timeline_lane_share(const Vexel& v) {
-    const TimelineState& tl = v.timeline;
+    const TimelineState& tl = *v.timeline;
     const float gaps = tl_row_gap * static_cast<float>(v.project.tracks.size() + 1);
     // The strip is counted whether or not the bar shows: the bar's showing depends on the lanes' width.
     const float room = tl.bounds.size.height - tl_ruler_height - tl_hscroll_strip - gaps;
@@ -77,7 +78,7 @@ std::optional<HScrollbar> TimelineGeometry::hscrollbar() const {
 }
 
 TimelineGeometry timeline_layout(const Vexel& v) {
-    const TimelineState& tl = v.timeline;
+    const TimelineState& tl = *v.timeline;
     TimelineGeometry g;
     g.bounds = tl.bounds;
     g.header_width = timeline_header_width(v.panels.mode);
@@ -101,7 +102,7 @@ TimelineGeometry timeline_layout(const Vexel& v) {
 }
 
 TimelineGeometry timeline_geometry(const Vexel& v) {
-    const TimelineState& tl = v.timeline;
+    const TimelineState& tl = *v.timeline;
     TimelineGeometry g = timeline_layout(v);
     // The drawn frame's index knows the project's end; between frames after a change it is worked out.
     const auto index = current_clip_index(v);
@@ -145,10 +146,10 @@ TickRange timeline_tick_range(const TimelineGeometry& g, double step) {
 
 std::optional<std::string> track_id_at_y(const Vexel& v, float y) {
     // The same walk as the rows the render draws, without building the whole geometry.
-    float top = v.timeline.bounds.origin.y + tl_ruler_height - v.timeline.timeline_scroll_y;
+    float top = v.timeline->bounds.origin.y + tl_ruler_height - v.timeline->timeline_scroll_y;
     const float share = timeline_lane_share(v);
     for (const core::Track& t : v.project.tracks) {
-        const float h = timeline_lane_height(t.kind, v.timeline.window_height, share);
+        const float h = timeline_lane_height(t.kind, v.timeline->window_height, share);
         if (y >= top && y < top + tl_row_gap + h) return t.id;
         top += h + tl_row_gap;
     }
@@ -164,13 +165,13 @@ float fit_pixels_per_second(const Vexel& v) {
 }
 
 void zoom_timeline_to_fit(Vexel& v) {
-    v.timeline.timeline_zoom = fit_pixels_per_second(v);
-    v.timeline.timeline_scroll_x = 0.0f;
+    v.timeline->timeline_zoom = fit_pixels_per_second(v);
+    v.timeline->timeline_scroll_x = 0.0f;
     (void)clamp_timeline_scroll(v);
 }
 
 ScrollClamp clamp_timeline_scroll(Vexel& v) {
-    TimelineState& tl = v.timeline;
+    TimelineState& tl = *v.timeline;
     TimelineGeometry g = timeline_geometry(v);
     float sx = tl.timeline_scroll_x;
     if (!std::isfinite(sx)) sx = 0.0f;
@@ -188,7 +189,7 @@ ScrollClamp clamp_timeline_scroll(Vexel& v) {
 }
 
 void zoom_timeline_step(Vexel& v, float factor) {
-    TimelineState& tl = v.timeline;
+    TimelineState& tl = *v.timeline;
     const float p = static_cast<float>(v.playback.playhead);
     const float old = tl.timeline_zoom;
     tl.timeline_zoom = std::clamp(old * factor, tl_min_zoom, tl_max_zoom);
@@ -217,7 +218,7 @@ float wheel_scroll_y(const TimelineGeometry& g, float sy, float dy, float view) 
 }  // namespace
 
 void scroll_timeline_by_wheel(Vexel& v, const gui::ScrollWheelEvent& e) {
-    TimelineState& tl = v.timeline;
+    TimelineState& tl = *v.timeline;
     const gui::Point d = e.pixel_delta();
     const TimelineGeometry g = timeline_geometry(v);
     if (e.modifiers.ctrl) {
@@ -247,25 +248,25 @@ void drag_hscroll_thumb(Vexel& v, float x, float grab) {
     if (!bar) return;
     const float travel = bar->track_length - bar->thumb_length;
     const float pos = std::clamp(x - g.lanes_left() - grab, 0.0f, std::max(travel, 0.0f));
-    v.timeline.timeline_scroll_x = (g.extent - bar->track_length) * pos / std::max(travel, 1.0f);
+    v.timeline->timeline_scroll_x = (g.extent - bar->track_length) * pos / std::max(travel, 1.0f);
     (void)clamp_timeline_scroll(v);
 }
 
 void press_hscroll_track(Vexel& v, float x) {
     const auto bar = timeline_geometry(v).hscrollbar();
     const float grab = bar ? bar->thumb_length / 2.0f : 0.0f;
-    v.timeline.hscroll_drag = {true, grab};
+    v.timeline->hscroll_drag = {true, grab};
     drag_hscroll_thumb(v, x, grab);
 }
 
 void press_hscroll_thumb(Vexel& v, float x) {
     const TimelineGeometry g = timeline_geometry(v);
     const auto bar = g.hscrollbar();
-    v.timeline.hscroll_drag = {true, x - (g.lanes_left() + (bar ? bar->thumb_offset : 0.0f))};
+    v.timeline->hscroll_drag = {true, x - (g.lanes_left() + (bar ? bar->thumb_offset : 0.0f))};
 }
 
 bool fit_timeline_if_pending(Vexel& v) {
-    TimelineState& tl = v.timeline;
+    TimelineState& tl = *v.timeline;
     if (!tl.pending_fit || tl.bounds.size.width <= 0.0f) return false;
     tl.pending_fit = false;
     zoom_timeline_to_fit(v);
@@ -273,7 +274,7 @@ bool fit_timeline_if_pending(Vexel& v) {
 }
 
 void keep_timeline_in_view(Vexel& v) {
-    TimelineState& tl = v.timeline;
+    TimelineState& tl = *v.timeline;
     if (tl.bounds.size.width <= 0.0f) return;
     TimelineGeometry g = timeline_geometry(v);
     if (v.project.tracks.size() != tl.last_track_count) {

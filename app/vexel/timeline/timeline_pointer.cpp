@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
 #include "app/vexel/timeline/selection.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "media/preview/thumbnails.hpp"
 
 namespace app {
@@ -31,10 +33,10 @@ gui::Task<void> auto_scroll_task(gui::WeakEntity<Vexel> weak, gui::App& app) {
         const bool alive = weak.update(app, [&](Vexel& v, gui::Context<Vexel>& cx) {
             const AutoScrollTick tick = auto_scroll_step(v);
             again = tick != AutoScrollTick::ended;
-            if (!again && v.timeline.auto_scroll) {
+            if (!again && v.timeline->auto_scroll) {
                 // The task ends here; letting go of its own handle is not a cancel.
-                v.timeline.auto_scroll->detach();
-                v.timeline.auto_scroll.reset();
+                v.timeline->auto_scroll->detach();
+                v.timeline->auto_scroll.reset();
             }
             // A tick that scrolled nothing changed nothing on screen: asking for a frame each tick
             // would draw the whole window again sixty times a second all through a drag or a scrub.
@@ -48,7 +50,7 @@ gui::Task<void> auto_scroll_task(gui::WeakEntity<Vexel> weak, gui::App& app) {
 
 void timeline_press(Vexel& v, const gui::MouseDownEvent& e) {
     using namespace timeline_pointer_detail;
-    TimelineState& tl = v.timeline;
+    TimelineState& tl = *v.timeline;
     const TimelineGeometry g = timeline_geometry(v);
     const gui::Point p = e.position;
     tl.context_menu.reset();
@@ -69,7 +71,7 @@ void timeline_press(Vexel& v, const gui::MouseDownEvent& e) {
 
 bool timeline_move(Vexel& v, const gui::MouseMoveEvent& e) {
     using namespace timeline_pointer_detail;
-    TimelineState& tl = v.timeline;
+    TimelineState& tl = *v.timeline;
     const gui::Point p = e.position;
     const bool held = e.pressed_button == gui::MouseButton::Left;
     tl.last_pointer = p;
@@ -118,7 +120,7 @@ bool timeline_move(Vexel& v, const gui::MouseMoveEvent& e) {
 }
 
 void timeline_release(Vexel& v, bool over) {
-    TimelineState& tl = v.timeline;
+    TimelineState& tl = *v.timeline;
     if (tl.playhead_grab) {
         const gui::Point press = *tl.playhead_grab;
         tl.playhead_grab.reset();
@@ -152,11 +154,11 @@ void click_under_playhead(Vexel& v, float press_x, float press_y, float release_
         if (end <= t) gap_start = std::max(gap_start, end);
         if (clip.start() > t && (!gap_end || clip.start() < *gap_end)) gap_end = clip.start();
     }
-    if (gap_end && *gap_end - gap_start > min_gap) v.edit.selected_gap = SelectedGap{*track, gap_start, *gap_end};
+    if (gap_end && *gap_end - gap_start > min_gap) v.edit->selected_gap = SelectedGap{*track, gap_start, *gap_end};
 }
 
 AutoScrollTick auto_scroll_step(Vexel& v) {
-    TimelineState& tl = v.timeline;
+    TimelineState& tl = *v.timeline;
     const bool drag_moved = tl.clip_drag && tl.clip_drag->moving();
     const bool box = v.selection.band.phase == BandPhase::Dragging;
     if (!drag_moved && !tl.scrubbing && !box) {
@@ -190,8 +192,8 @@ AutoScrollTick auto_scroll_step(Vexel& v) {
 }
 
 void start_auto_scroll(Vexel& v) {
-    if (v.timeline.auto_scroll || !v.services.app) return;
-    v.timeline.auto_scroll =
+    if (v.timeline->auto_scroll || !v.services.app) return;
+    v.timeline->auto_scroll =
         v.services.app->foreground().spawn(timeline_pointer_detail::auto_scroll_task(v.services.self, *v.services.app));
 }
 

@@ -9,6 +9,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "app/vexel/timeline/track_menu.hpp"
 #include "core/ops/queries.hpp"
 
@@ -19,7 +20,7 @@ void toggle_magnet(Vexel& v) {
     set_status_str(v, core::magnet_on(v.project) ? magnet_on_text : magnet_off_text);
 }
 
-void toggle_snapping(Vexel& v) { v.timeline.snapping = !v.timeline.snapping; }
+void toggle_snapping(Vexel& v) { v.timeline->snapping = !v.timeline->snapping; }
 
 std::string toolbar_time_text(double seconds) {
     const double r = std::round(std::isnan(seconds) ? 0.0 : std::max(seconds, 0.0));
@@ -37,17 +38,17 @@ std::string timecode_text(const Vexel& v) {
 }
 
 std::string zoom_readout_text(const Vexel& v) {
-    const double pct = static_cast<double>(v.timeline.timeline_zoom) / fit_pixels_per_second(v) * 100.0;
+    const double pct = static_cast<double>(v.timeline->timeline_zoom) / fit_pixels_per_second(v) * 100.0;
     return std::to_string(std::lround(pct)) + "%";
 }
 
 bool timeline_fitted(const Vexel& v) {
     const float fit = fit_pixels_per_second(v);
-    return std::abs(v.timeline.timeline_zoom - fit) < 0.01f * fit;
+    return std::abs(v.timeline->timeline_zoom - fit) < 0.01f * fit;
 }
 
 void fit_timeline_or_restore(Vexel& v) {
-    TimelineState& tl = v.timeline;
+    TimelineState& tl = *v.timeline;
     if (timeline_fitted(v) && tl.timeline_scroll_x < 1.0f) {
         const auto before = tl.zoom_before_fit;
         tl.zoom_before_fit.reset();
@@ -78,7 +79,7 @@ void open_add_track_menu(Vexel& v, gui::Point at) {
                      entry("Audio track (music, voice, sound effects)", ma::AddTrack{core::TrackKind::Audio}),
                      MenuEntry{}, entry("Adjustment layer (colour for everything under it)", ma::AddAdjustmentLayer{})};
     menu->origin = at;
-    v.timeline.context_menu = std::move(menu);
+    v.timeline->context_menu = std::move(menu);
 }
 
 }  // namespace app

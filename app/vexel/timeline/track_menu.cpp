@@ -9,6 +9,7 @@
 #include "app/vexel/clips/clipboard.hpp"
 #include "app/vexel/clips/compounds.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/appearance.hpp"
@@ -20,6 +21,7 @@
 #include "app/vexel/timeline/drop.hpp"
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "core/ops/add_clips.hpp"
 #include "core/ops/clip_props.hpp"
 #include "core/ops/compound.hpp"
@@ -76,7 +78,7 @@ void open_track_menu(Vexel& v, float x, float y) {
     out.push_back(entry("Add audio track", ma::AddTrack{core::TrackKind::Audio}));
     out.push_back(entry("Add text track", ma::AddTrack{core::TrackKind::Text}));
     menu->origin = {x, y};
-    v.timeline.context_menu = std::move(menu);
+    v.timeline->context_menu = std::move(menu);
 }
 
 void edit_with_undo_delete_track(Vexel& v, std::string_view track_id) {
@@ -90,7 +92,7 @@ void edit_with_undo_delete_track(Vexel& v, std::string_view track_id) {
         if (!only_video) core::remove_tracks_with_id(p.tracks, track_id);
         core::apply_magnet(p);
     });
-    v.edit.pending_notice = std::string(only_video ? main_track_emptied_text : track_deleted_text);
+    v.edit->pending_notice = std::string(only_video ? main_track_emptied_text : track_deleted_text);
 }
 
 std::string menu_row_id(std::string_view label) {
@@ -153,7 +155,7 @@ void run_clip_action(Vexel& v, const MenuAction& action, std::optional<gui::Poin
                 edit_with_undo_toggle_disabled(v);
             } else if constexpr (std::is_same_v<A, ma::More>) {
                 if (menu_at && v.selection.selected_clip) {
-                    v.timeline.show_all_menu_items = true;
+                    v.timeline->show_all_menu_items = true;
                     open_clip_menu(v, *v.selection.selected_clip, menu_at->x, menu_at->y);
                 }
             } else if constexpr (std::is_same_v<A, ma::MakeCompound>) {
@@ -183,13 +185,13 @@ void run_clip_action(Vexel& v, const MenuAction& action, std::optional<gui::Poin
 void run_menu_action(Vexel& v, MenuAction action) {
     namespace ma = menu_action;
     std::optional<gui::Point> menu_at;
-    if (v.timeline.context_menu) menu_at = v.timeline.context_menu->origin;
-    v.timeline.context_menu.reset();
+    if (v.timeline->context_menu) menu_at = v.timeline->context_menu->origin;
+    v.timeline->context_menu.reset();
     std::visit(
         [&](const auto& a) {
             using A = std::decay_t<decltype(a)>;
             if constexpr (std::is_same_v<A, ma::CloseGap>) {
-                v.edit.selected_gap.reset();
+                v.edit->selected_gap.reset();
                 edit_with_undo_close_gap(v, a.track_id, a.start, a.end);
             } else if constexpr (std::is_same_v<A, ma::PasteAt>) {
                 seek_to(v, a.time);
@@ -212,7 +214,7 @@ void run_menu_action(Vexel& v, MenuAction action) {
                 if (const core::Track* t = v.project.track_by_id(a.track_id))
                     edit_with_undo_track_flags(v, a.track_id, t->locked ? "unlock" : "lock");
             } else if constexpr (std::is_same_v<A, ma::RenameTrack>) {
-                v.edit.pending_track_rename = a.track_id;
+                v.edit->pending_track_rename = a.track_id;
             } else if constexpr (std::is_same_v<A, ma::DeleteTrack>) {
                 edit_with_undo_delete_track(v, a.track_id);
             } else if constexpr (std::is_same_v<A, ma::AddAdjustmentLayer>) {

@@ -86,7 +86,7 @@ gui::Task<void> loudness_watch(base::Receiver<LoudnessDone> rx, gui::WeakEntity<
     std::optional<LoudnessDone> done = co_await receiving;
     (void)with_vexel(app, view, [&](Vexel& v) {
         if (done) finish_loudness(v, done->results, done->muted);
-        else v.voice.loudness_running = false;  // the thread ended without a word
+        else v.voice->loudness_running = false;  // the thread ended without a word
     });
 }
 
@@ -95,13 +95,13 @@ gui::Task<void> loudness_watch(base::Receiver<LoudnessDone> rx, gui::WeakEntity<
 void even_out_loudness(Vexel& v) {
     std::size_t muted = 0;
     std::vector<LoudnessItem> items = loudness_items(v, muted);
-    if (v.voice.loudness_running) return;
+    if (v.voice->loudness_running) return;
     if (items.empty()) {
         if (muted > 0) set_status_str(v, muted_only_text);
         return;
     }
     std::vector<fs::path> waiting = voice_clean_assets(v);
-    std::erase_if(waiting, [&](const fs::path& p) { return v.voice.clean_failed.contains(p); });
+    std::erase_if(waiting, [&](const fs::path& p) { return v.voice->clean_failed.contains(p); });
     if (!waiting.empty()) {
         set_status_str(v, still_cleaning_text);
         return;
@@ -121,14 +121,14 @@ void even_out_loudness(Vexel& v) {
         set_status(v, fmt::format("The loudness could not be measured ({}).", thread.error()));
         return;
     }
-    v.voice.loudness_running = true;
+    v.voice->loudness_running = true;
     v.services.app->foreground()
         .spawn(loudness_detail::loudness_watch(std::move(rx), v.services.self, *v.services.app))
         .detach();
 }
 
 void finish_loudness(Vexel& v, const std::vector<LoudnessResult>& results, std::size_t muted) {
-    v.voice.loudness_running = false;
+    v.voice->loudness_running = false;
     std::size_t failures = 0;
     bool needed_more = false;
     edit_with_undo_volume(v, results, failures, needed_more);

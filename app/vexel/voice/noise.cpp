@@ -52,7 +52,7 @@ bool clip_needs_clean_up(const Vexel& v, const core::MediaClip& clip) {
     const fs::path src(asset->second.src);
     std::error_code ec;
     if (!fs::exists(src, ec)) return false;
-    return !window_cleaned_copy(v, src) && !v.voice.clean_failed.contains(src);
+    return !window_cleaned_copy(v, src) && !v.voice->clean_failed.contains(src);
 }
 
 gui::Task<void> noise_watch(base::Receiver<NoiseListenDone> rx, gui::WeakEntity<Vexel> view, gui::App& app,
@@ -60,9 +60,9 @@ gui::Task<void> noise_watch(base::Receiver<NoiseListenDone> rx, gui::WeakEntity<
     auto receiving = gui::receive(rx);
     std::optional<NoiseListenDone> done = co_await receiving;
     (void)with_vexel(app, view, [&](Vexel& v) {
-        if (v.voice.noise_listen_job != job) return;  // stopped, or another listening since
+        if (v.voice->noise_listen_job != job) return;  // stopped, or another listening since
         if (!done) {
-            v.voice.noise_listen_job = 0;
+            v.voice->noise_listen_job = 0;
             return;
         }
         on_noise_result(v, done->results, amount);
@@ -71,10 +71,10 @@ gui::Task<void> noise_watch(base::Receiver<NoiseListenDone> rx, gui::WeakEntity<
 
 }  // namespace noise_detail
 
-bool noise_listening(const Vexel& v) { return v.voice.noise_listen_job != 0; }
+bool noise_listening(const Vexel& v) { return v.voice->noise_listen_job != 0; }
 
 void on_noise_result(Vexel& v, std::span<const NoiseResult> results, float amount) {
-    v.voice.noise_listen_job = 0;  // first, so a failure never blocks the next listening
+    v.voice->noise_listen_job = 0;  // first, so a failure never blocks the next listening
     std::string error;
     edit_with_undo_noise_settings(v, results, amount, error);
     if (error.empty()) set_status_str(v, noise_reduced_text);
@@ -131,7 +131,7 @@ void set_noise_reduction(Vexel& v, bool on, float amount, bool plain_only) {
         const float clean_amount = std::isnan(amount) || amount > 0.675f ? 0.97f : 0.82f;
         for (const std::string& id : voice) {
             const auto* m = v.project.clips.at(id).get_if<core::MediaClip>();
-            v.voice.clean_failed.erase(fs::path(v.project.assets.at(m->asset_id).src));
+            v.voice->clean_failed.erase(fs::path(v.project.assets.at(m->asset_id).src));
         }
         edit_with_undo(v, [&](core::Project& p) {
             for (const std::string& id : voice) {
@@ -189,17 +189,17 @@ void set_noise_reduction(Vexel& v, bool on, float amount, bool plain_only) {
         set_status(v, fmt::format("The background noise could not be measured ({}).", thread.error()));
         return;
     }
-    const std::uint64_t job = ++v.voice.noise_listen_counter;
-    v.voice.noise_listen_job = job;
-    v.voice.noise_listen_stop = std::move(job_stop);
+    const std::uint64_t job = ++v.voice->noise_listen_counter;
+    v.voice->noise_listen_job = job;
+    v.voice->noise_listen_stop = std::move(job_stop);
     v.services.app->foreground()
         .spawn(noise_detail::noise_watch(std::move(rx), v.services.self, *v.services.app, job, amount))
         .detach();
 }
 
 void stop_noise_listen(Vexel& v) {
-    v.voice.noise_listen_job = 0;
-    (void)v.voice.noise_listen_stop.request_stop();
+    v.voice->noise_listen_job = 0;
+    (void)v.voice->noise_listen_stop.request_stop();
 }
 
 BusySource noise_listen_busy_source() {

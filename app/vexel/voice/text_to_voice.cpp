@@ -51,21 +51,21 @@ std::optional<fs::path> find_onnx_runtime() {
 }
 
 std::optional<fs::path> voice_engine_library(const Vexel& v) {
-    if (v.voice.engine_library) {
+    if (v.voice->engine_library) {
         std::error_code ec;
-        if (fs::exists(*v.voice.engine_library, ec)) return v.voice.engine_library;
+        if (fs::exists(*v.voice->engine_library, ec)) return v.voice->engine_library;
         return std::nullopt;
     }
     return find_onnx_runtime();
 }
 
 fs::path voice_model_folder(const Vexel& v) {
-    if (v.voice.model_folder) return *v.voice.model_folder;
+    if (v.voice->model_folder) return *v.voice->model_folder;
     return captions::voice_pack_dir(models_dir());
 }
 
 fs::path voices_folder(const Vexel& v) {
-    if (v.voice.voices_folder) return *v.voice.voices_folder;
+    if (v.voice->voices_folder) return *v.voice->voices_folder;
     // Set, even to nothing, it is the folder.
     if (const auto dir = env_text("VEXEL_VOICES_DIR")) return fs::path(*dir);
     const std::optional<fs::path> data = roaming_app_data_dir();
@@ -73,7 +73,7 @@ fs::path voices_folder(const Vexel& v) {
 }
 
 std::vector<captions::VoicePackFile> voice_manifest(const Vexel& v) {
-    if (v.voice.manifest) return *v.voice.manifest;
+    if (v.voice->manifest) return *v.voice->manifest;
     const auto files = captions::builtin_voice_pack_files();
     return {files.begin(), files.end()};
 }
@@ -110,7 +110,7 @@ std::optional<speech::VoiceWorkerCommand> fake_worker_command() {
 }
 
 std::optional<speech::VoiceWorkerCommand> held_worker(const Vexel& v) {
-    if (v.voice.worker_command) return v.voice.worker_command;
+    if (v.voice->worker_command) return v.voice->worker_command;
     return fake_worker_command();
 }
 
@@ -145,21 +145,21 @@ std::optional<std::uint64_t> free_disk_space(const fs::path& path) {
 // ----- the script box -----
 
 gui::Entity<kit::TextInput>* voice_script_input(Vexel& v) {
-    if (!v.voice.script_box && v.services.app != nullptr) {
-        v.voice.script_box = v.services.app->new_entity<kit::TextInput>([](kit::TextInput::Cx&) {
+    if (!v.voice->script_box && v.services.app != nullptr) {
+        v.voice->script_box = v.services.app->new_entity<kit::TextInput>([](kit::TextInput::Cx&) {
             kit::TextInput t(std::string(script_placeholder), {});
             t.multiline = true;
             t.selected_range = {0, 0};
             return t;
         });
         // What is typed now is not what failed: the red line goes as soon as the script changes.
-        v.voice.script_changes = v.services.app->subscribe<kit::TextInputEvent>(
-            v.voice.script_box->id(), [view = v.services.self](const kit::TextInputEvent& e, gui::App& a) {
+        v.voice->script_changes = v.services.app->subscribe<kit::TextInputEvent>(
+            v.voice->script_box->id(), [view = v.services.self](const kit::TextInputEvent& e, gui::App& a) {
                 if (e != kit::TextInputEvent::Changed) return;
-                (void)with_vexel(a, view, [](Vexel& x) { x.voice.error.reset(); });
+                (void)with_vexel(a, view, [](Vexel& x) { x.voice->error.reset(); });
             });
     }
-    return v.voice.script_box ? &*v.voice.script_box : nullptr;
+    return v.voice->script_box ? &*v.voice->script_box : nullptr;
 }
 
 void set_voice_script(Vexel& v, std::string text) {
@@ -169,8 +169,8 @@ void set_voice_script(Vexel& v, std::string text) {
 }
 
 std::string voice_script_text(const Vexel& v) {
-    if (!v.voice.script_box || v.services.app == nullptr) return {};
-    return v.voice.script_box->read(*v.services.app).str();
+    if (!v.voice->script_box || v.services.app == nullptr) return {};
+    return v.voice->script_box->read(*v.services.app).str();
 }
 
 std::string shorten_script(std::string_view text) {
@@ -265,7 +265,7 @@ gui::Task<void> narration_watch(base::Receiver<NarrationMsg> rx, gui::WeakEntity
 void make_voice(Vexel& v) { start_narration(v, voice_script_text(v)); }
 
 void start_narration(Vexel& v, std::string_view script) {
-    VoiceState& s = v.voice;
+    VoiceState& s = *v.voice;
     if (s.job) return;
     s.error.reset();
     const speech::Dialect dialect =
@@ -337,21 +337,21 @@ void start_narration(Vexel& v, std::string_view script) {
 }
 
 std::optional<std::string> narration_status(const Vexel& v) {
-    if (!v.voice.job) return std::nullopt;
+    if (!v.voice->job) return std::nullopt;
     std::size_t done = 0, total = 0;
     {
-        std::lock_guard lock(v.voice.job->cells->mutex);
-        done = v.voice.job->cells->done;
-        total = v.voice.job->cells->total;
+        std::lock_guard lock(v.voice->job->cells->mutex);
+        done = v.voice->job->cells->done;
+        total = v.voice->job->cells->total;
     }
     if (total <= 1) return std::string("Making the voice\u2026");
     return fmt::format("Making the voice\u2026 {} of {}", std::min(done + 1, total), total);
 }
 
 void cancel_narration(Vexel& v) {
-    if (!v.voice.job) return;
-    NarrationJob job = std::move(*v.voice.job);
-    v.voice.job.reset();
+    if (!v.voice->job) return;
+    NarrationJob job = std::move(*v.voice->job);
+    v.voice->job.reset();
     job.cancel->store(true);
     speech::VoiceChildSlot worker;
     {
@@ -364,7 +364,7 @@ void cancel_narration(Vexel& v) {
 void finish_narration(Vexel& v, const std::shared_ptr<NarrationCells>& cells, NarrationOutcome outcome,
                       const fs::path& wav, const std::string& script, const std::string& voice, float speed,
                       PauseLength pause, double start) {
-    VoiceState& s = v.voice;
+    VoiceState& s = *v.voice;
     const bool ours = s.job && s.job->cells == cells;
     const bool discard = !ours || s.job->cancel->load() || s.job->project_id != v.project.id;
     if (ours) s.job.reset();
@@ -471,14 +471,14 @@ gui::Task<void> voice_download_watch(base::Receiver<std::expected<void, std::str
     }
     const auto outcome = result ? std::move(*result) : std::unexpected(std::string(download_stopped_text));
     (void)with_vexel(app, view, [&](Vexel& v) {
-        if (v.voice.download && v.voice.download->cancel == cancel) apply_voice_download_result(v, outcome);
+        if (v.voice->download && v.voice->download->cancel == cancel) apply_voice_download_result(v, outcome);
     });
 }
 
 }  // namespace text_to_voice_detail
 
 void start_voice_download(Vexel& v) {
-    VoiceState& s = v.voice;
+    VoiceState& s = *v.voice;
     if (s.download) return;
     s.download_error.reset();
     // A pack that could not be checked on arrival is not fetched at all (it would be thrown away).
@@ -516,23 +516,23 @@ void watch_voice_download(Vexel& v, base::Receiver<std::expected<void, std::stri
         .spawn(text_to_voice_detail::voice_download_watch(std::move(rx), v.services.self, *v.services.app,
                                                           download.cancel))
         .detach();
-    v.voice.download = std::move(download);
+    v.voice->download = std::move(download);
 }
 
 void cancel_voice_download(Vexel& v) {
-    if (v.voice.download) v.voice.download->cancel->store(true);
+    if (v.voice->download) v.voice->download->cancel->store(true);
 }
 
 void apply_voice_download_result(Vexel& v, const std::expected<void, std::string>& result) {
-    const bool cancelled = !v.voice.download || v.voice.download->cancel->load();
-    v.voice.download.reset();
-    if (result || cancelled) v.voice.download_error.reset();
-    else v.voice.download_error = result.error();
+    const bool cancelled = !v.voice->download || v.voice->download->cancel->load();
+    v.voice->download.reset();
+    if (result || cancelled) v.voice->download_error.reset();
+    else v.voice->download_error = result.error();
 }
 
 double voice_download_progress(const Vexel& v) {
-    if (!v.voice.download) return 0.0;
-    return v.voice.download->progress->get();
+    if (!v.voice->download) return 0.0;
+    return v.voice->download->progress->get();
 }
 
 BusySource narration_busy_source() {

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/export/export.hpp"
@@ -30,7 +31,7 @@ gui::Task<void> voice_clean_replies(base::Receiver<VoiceCleanReply> rx, gui::Wea
 
 // One job reported back: it leaves the batch.
 void job_reported(Vexel& v, const fs::path& source) {
-    VoiceCleanWaits& w = v.voice_waits;
+    VoiceCleanWaits& w = *v.voice_waits;
     if (w.awaited.erase(source) > 0 && w.pending > 0) {
         --w.pending;
         ++w.done;
@@ -56,20 +57,20 @@ std::optional<fs::path> clip_clean_source(const core::Project& p, const core::Cl
 
 std::vector<fs::path> voice_clean_sources(const Vexel& v) {
     std::vector<fs::path> out = voice_clean_assets(v);
-    std::erase_if(out, [&](const fs::path& s) { return v.voice.clean_failed.contains(s); });
+    std::erase_if(out, [&](const fs::path& s) { return v.voice->clean_failed.contains(s); });
     return out;
 }
 
 void start_voice_cleaning(Vexel& v, VoiceCleanIoFactory make_io) {
     auto service = std::make_shared<VoiceCleanService>(
         start_voice_clean_service(v.storage.voice_clean_folder, std::move(make_io)));
-    v.edit.queue_voice_cleanups = [](Vexel& x) { queue_voice_cleanups(x); };
+    v.edit->queue_voice_cleanups = [](Vexel& x) { queue_voice_cleanups(x); };
     if (!service->running()) {
         set_status_str(v, "The voice clean-up could not start, so voices play as they were recorded.");
-        v.voice_waits.queue = {};
+        v.voice_waits->queue = {};
         return;
     }
-    v.voice_waits.queue = [weak = std::weak_ptr<VoiceCleanService>(service)](const fs::path& source) {
+    v.voice_waits->queue = [weak = std::weak_ptr<VoiceCleanService>(service)](const fs::path& source) {
         const auto held = weak.lock();
         return held && held->queue(source);
     };
@@ -77,11 +78,11 @@ void start_voice_cleaning(Vexel& v, VoiceCleanIoFactory make_io) {
         v.services.app->foreground()
             .spawn(voice_clean_reply_detail::voice_clean_replies(service->replies(), v.services.self, *v.services.app))
             .detach();
-    v.voice.clean_service = std::move(service);
+    v.voice->clean_service = std::move(service);
 }
 
 void queue_voice_cleanups(Vexel& v) {
-    VoiceCleanWaits& w = v.voice_waits;
+    VoiceCleanWaits& w = *v.voice_waits;
     if (!w.queue) return;
     for (const fs::path& source : voice_clean_sources(v)) {
         if (w.awaited.contains(source)) continue;
@@ -97,13 +98,13 @@ void on_voice_clean_reply(Vexel& v, const VoiceCleanReply& reply) {
     using Kind = dfnet::VoiceCleanOutcome::Kind;
     const fs::path& source = reply.source;
     if (reply.progress) {
-        v.voice_waits.progress.insert_or_assign(source, *reply.progress);
+        v.voice_waits->progress.insert_or_assign(source, *reply.progress);
         return;
     }
-    v.voice_waits.progress.erase(source);
+    v.voice_waits->progress.erase(source);
     switch (reply.outcome.kind) {
     case Kind::Success:
-        v.voice.clean_failed.erase(source);
+        v.voice->clean_failed.erase(source);
         // The cleaned copy is heard at once, where the mix plays: forward at normal speed, with
         // no voice-over recording holding the sound.
         if (v.playback.playing && v.playback.playback_rate == 1.0 && !v.playback.silent_playback)
@@ -114,12 +115,12 @@ void on_voice_clean_reply(Vexel& v, const VoiceCleanReply& reply) {
     case Kind::Cancelled: voice_clean_reply_detail::job_reported(v, source); break;
     case Kind::Failed: {
         voice_clean_reply_detail::job_reported(v, source);
-        v.voice.clean_failed.insert(source);
+        v.voice->clean_failed.insert(source);
         const std::string name = source.filename().string();
         // Every export that waits for this file is dropped unstarted: none goes out with the voice
         // as it was recorded.
         std::string label;
-        std::erase_if(v.voice_waits.waiting_jobs, [&](const WaitingJob& job) {
+        std::erase_if(v.voice_waits->waiting_jobs, [&](const WaitingJob& job) {
             const bool affected = std::ranges::find(job.sources, source) != job.sources.end();
             if (affected && label.empty()) label = job.kind;
             return affected;
@@ -138,7 +139,7 @@ void on_voice_clean_reply(Vexel& v, const VoiceCleanReply& reply) {
 }
 
 std::optional<std::string> voice_clean_busy_text(const Vexel& v) {
-    const VoiceCleanWaits& w = v.voice_waits;
+    const VoiceCleanWaits& w = *v.voice_waits;
     if (w.pending == 0) return std::nullopt;
     double fraction = 0.0;
     for (const auto& [source, f] : w.progress)
@@ -149,8 +150,8 @@ std::optional<std::string> voice_clean_busy_text(const Vexel& v) {
 }
 
 void cancel_voice_clean(Vexel& v) {
-    if (v.voice.clean_service) v.voice.clean_service->cancel_all();
-    std::vector<WaitingJob> dropped = std::exchange(v.voice_waits.waiting_jobs, {});
+    if (v.voice->clean_service) v.voice->clean_service->cancel_all();
+    std::vector<WaitingJob> dropped = std::exchange(v.voice_waits->waiting_jobs, {});
     // Clips whose files were still to be cleaned lose their clean-up, as the sentence says; clips of
     // files already cleaned keep it.
     const std::vector<fs::path> sources = voice_clean_sources(v);
@@ -166,17 +167,17 @@ void cancel_voice_clean(Vexel& v) {
         });
     // The counters are left to the Cancelled replies, which report every dropped job once; without
     // a service nothing would report them.
-    v.voice_waits.progress.clear();
-    if (!v.voice.clean_service) {
-        v.voice_waits.awaited.clear();
-        v.voice_waits.pending = 0;
+    v.voice_waits->progress.clear();
+    if (!v.voice->clean_service) {
+        v.voice_waits->awaited.clear();
+        v.voice_waits->pending = 0;
     }
     set_status_str(v, dropped.empty() ? export_texts::cancelled_clean : export_texts::cancelled_export);
 }
 
 std::optional<std::filesystem::path> window_cleaned_copy(const Vexel& v, const std::filesystem::path& source) {
-    if (v.voice.clean_service && v.voice.clean_service->shared())
-        return cleaned_audio_path(*v.voice.clean_service->shared(), source);
+    if (v.voice->clean_service && v.voice->clean_service->shared())
+        return cleaned_audio_path(*v.voice->clean_service->shared(), source);
     return media::cleaned_audio_path(v.storage.voice_clean_folder, source);
 }
 

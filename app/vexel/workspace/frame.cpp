@@ -63,9 +63,9 @@ void begin_frame(Vexel& v, float window_width, float window_height, float ui_sca
     }
     frame_detail::selection_bookkeeping(v);
     show_pending_notice(v);
-    v.menus.window_width = window_width;
-    v.menus.window_height = window_height;
-    v.frame.work_height = work_height_for(v.menus);
+    v.menus->window_width = window_width;
+    v.menus->window_height = window_height;
+    v.frame.work_height = work_height_for(*v.menus);
     v.frame.ui_scale = ui_scale;
     // The timeline's render sets it again when it lays out a panel in this frame.
     v.frame.timeline_panel_height = 0.0f;
@@ -77,20 +77,20 @@ void begin_frame(Vexel& v, float window_width, float window_height, float ui_sca
 }
 
 bool narrow_window(const Vexel& v) {
-    const float w = v.menus.window_width;
+    const float w = v.menus->window_width;
     return w > 0.0f && w < narrow_window_width;
 }
 
 bool drawer_allowed(const Vexel& v) {
     if (!narrow_window(v)) return true;
     if (v.frame.right_panel_tab == 1) return false;
-    return !v.selection.selected_clip || v.workspace.drawer_open;
+    return !v.selection.selected_clip || v.workspace->drawer_open;
 }
 
 bool side_panel_shown(const Vexel& v) {
     if (!narrow_window(v) || v.frame.right_panel_tab == 1) return true;
     // Where the drawer takes the room, the panel still shows for the tour's step about the tools.
-    if (!v.selection.selected_clip || v.workspace.drawer_open) return v.tour.tour_step == 1u;
+    if (!v.selection.selected_clip || v.workspace->drawer_open) return v.tour.tour_step == 1u;
     return true;
 }
 

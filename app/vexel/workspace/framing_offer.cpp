@@ -1,5 +1,6 @@
 #include "app/vexel/workspace/framing_offer.hpp"
 
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/look/reframe.hpp"
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/stage/stage.hpp"
+#include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
 #include "app/vexel/workspace/workspace.hpp"
@@ -30,7 +32,7 @@ double frame_aspect(const core::Project& p) {
 }
 
 bool offer_standing(const Vexel& v) {
-    const auto& offer = v.edit.framing_offer;
+    const auto& offer = v.edit->framing_offer;
     return offer && offer->undo_depth == v.history.undo.size() && v.history.redo.empty();
 }
 
@@ -76,18 +78,18 @@ void frame_imported_clips(Vexel& v, std::span<const std::string> new_clip_ids) {
 }
 
 bool framing_offer_shows(const Vexel& v) {
-    if (!offer_standing(v) || v.edit.framing_offer->clip_ids.empty()) return false;
+    if (!offer_standing(v) || v.edit->framing_offer->clip_ids.empty()) return false;
     if (busy_label(v)) return false;
     const std::uint8_t tool = open_tool_number(v);
     return (tool == no_tool && drawer_page(v) == DrawerPage::Media) || tool == static_cast<std::uint8_t>(Tool::FitFill);
 }
 
-bool framing_offer_upper_slot(const Vexel& v) { return v.stage.stage_size.second >= framing_offer_above_height; }
+bool framing_offer_upper_slot(const Vexel& v) { return v.stage->stage_size.second >= framing_offer_above_height; }
 
-bool framing_offer_narrow(const Vexel& v) { return v.stage.stage_size.first < framing_offer_narrow_width; }
+bool framing_offer_narrow(const Vexel& v) { return v.stage->stage_size.first < framing_offer_narrow_width; }
 
 std::vector<FramingCard> framing_offer_cards(const Vexel& v) {
-    const bool wide = v.edit.framing_offer && v.edit.framing_offer->wide;
+    const bool wide = v.edit->framing_offer && v.edit->framing_offer->wide;
     const auto [fw, fh] = v.project.settings.aspect.frame_size();
     std::vector<FramingCard> cards;
     for (const FramingCard& card : framing_cards) {
@@ -99,10 +101,10 @@ std::vector<FramingCard> framing_offer_cards(const Vexel& v) {
 }
 
 void apply_framing_choice(Vexel& v, FramingChoice choice) {
-    if (!v.edit.framing_offer) return;
+    if (!v.edit->framing_offer) return;
     const bool standing = offer_standing(v);
-    FramingOffer offer = std::move(*v.edit.framing_offer);
-    v.edit.framing_offer.reset();
+    FramingOffer offer = std::move(*v.edit->framing_offer);
+    v.edit->framing_offer.reset();
     if (!standing) return;
     std::vector<std::string> ids;
     for (std::string& id : offer.clip_ids)

@@ -30,12 +30,12 @@ bool media_sheet_shown(const Vexel& v) {
     if (!media_sheet_detail::files_page(v)) return false;
     // A narrow window gives a selected clip the side panel unless the person brought the drawer
     // back; the sheet belongs to the drawer's side and follows it.
-    return !narrow_window(v) || !v.selection.selected_clip || v.workspace.drawer_open;
+    return !narrow_window(v) || !v.selection.selected_clip || v.workspace->drawer_open;
 }
 
 MediaSheetPlace media_sheet_place(const Vexel& v) {
     using namespace media_sheet_detail;
-    return {.top = menu_strip_shown(v.menus) ? top_below_menu_strip : top_without_strip,
+    return {.top = menu_strip_shown(*v.menus) ? top_below_menu_strip : top_without_strip,
             .left = drawer_edge,
             .right = right_panel_room(v) + margin,
             .bottom = v.frame.timeline_panel_height + margin};

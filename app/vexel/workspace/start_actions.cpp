@@ -103,8 +103,8 @@ bool apply_start_tool(Vexel& v, std::string_view tool) {
     } else if (tool == "captions") {
         v.panels.panel = "captions";
         // The fast model: a start option never waits on a large download.
-        v.captions.settings.model = SpeechModel::Tiny;
-        v.captions.settings.trained = false;
+        v.captions->settings.model = SpeechModel::Tiny;
+        v.captions->settings.trained = false;
         make_captions(v);
     } else if (tool == "cinematic") {
         show_tool(v, Tool::Cinematic);

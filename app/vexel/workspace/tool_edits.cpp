@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "app/vexel/clips/clip_settings.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/appearance.hpp"
@@ -100,8 +101,8 @@ std::string format_clock_time(double t) {
 }
 
 std::string rewind_range_text(const Vexel& v, const core::MediaClip& clip) {
-    const std::optional<double> in = v.edit.rewind_start;
-    const std::optional<double> out = v.edit.rewind_end;
+    const std::optional<double> in = v.edit->rewind_start;
+    const std::optional<double> out = v.edit->rewind_end;
     if (in && !out)
         return "Starts at " + format_clock_time(*in) + ". Now move the playhead to where it ends and press End here.";
     if (out && !in)
@@ -123,20 +124,20 @@ std::string rewind_range_text(const Vexel& v, const core::MediaClip& clip) {
 void rewind_mark_start(Vexel& v) {
     const double t = v.playback.playhead;
     if (!std::isfinite(t)) return;
-    v.edit.rewind_start = t;
-    if (v.edit.rewind_end && t >= *v.edit.rewind_end) v.edit.rewind_end.reset();
+    v.edit->rewind_start = t;
+    if (v.edit->rewind_end && t >= *v.edit->rewind_end) v.edit->rewind_end.reset();
 }
 
 void rewind_mark_end(Vexel& v) {
     const double t = v.playback.playhead;
     if (!std::isfinite(t)) return;
-    v.edit.rewind_end = t;
-    if (v.edit.rewind_start && t <= *v.edit.rewind_start) v.edit.rewind_start.reset();
+    v.edit->rewind_end = t;
+    if (v.edit->rewind_start && t <= *v.edit->rewind_start) v.edit->rewind_start.reset();
 }
 
 void rewind_clear_marks(Vexel& v) {
-    v.edit.rewind_start.reset();
-    v.edit.rewind_end.reset();
+    v.edit->rewind_start.reset();
+    v.edit->rewind_end.reset();
 }
 
 // ----- Transition and Effects tools -----

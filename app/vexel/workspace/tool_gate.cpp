@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/inspector/inspector_state.hpp"
 #include "app/vexel/look/appearance_detail.hpp"
@@ -116,14 +117,14 @@ void open_tool(Vexel& v, std::uint8_t number) {
         set_status(v, std::move(*reason));
         return;
     }
-    if (number != static_cast<std::uint8_t>(Tool::FitFill)) v.edit.framing_offer.reset();
+    if (number != static_cast<std::uint8_t>(Tool::FitFill)) v.edit->framing_offer.reset();
     if (v.frame.active_tool == number) v.frame.active_tool.reset();
     else v.frame.active_tool = number;
-    v.previews.hovered_transition = {no_tool, no_tool};
+    v.previews->hovered_transition = {no_tool, no_tool};
     // Every tool starts folded and without the browser of all transitions or effects.
-    v.inspector.show_all_filters = false;
-    v.previews.picker_open = false;
-    if (v.frame.active_tool && v.workspace.tool_opened) v.workspace.tool_opened(v);
+    v.inspector->show_all_filters = false;
+    v.previews->picker_open = false;
+    if (v.frame.active_tool && v.workspace->tool_opened) v.workspace->tool_opened(v);
 }
 
 }  // namespace app

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <system_error>
 
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/json.hpp"
 
@@ -28,31 +29,31 @@ void save_ui_layout(Vexel& v) {
     if (!path) return;
     std::error_code ec;
     std::filesystem::create_directories(path->parent_path(), ec);
-    (void)core::write_file_safely(*path, ui_layout_text(v.timeline.custom_height));
+    (void)core::write_file_safely(*path, ui_layout_text(v.timeline->custom_height));
 }
 
-void divider_press(Vexel& v, float y) { v.timeline.divider_drag = std::pair{y, v.timeline.height}; }
+void divider_press(Vexel& v, float y) { v.timeline->divider_drag = std::pair{y, v.timeline->height}; }
 
 void divider_move(Vexel& v, float y, bool button_held) {
-    auto& drag = v.timeline.divider_drag;
+    auto& drag = v.timeline->divider_drag;
     if (!drag) return;
     if (!button_held) {
         divider_release(v);
         return;
     }
     const float h = drag->second + (drag->first - y);  // up makes the timeline taller
-    const float largest = std::max(140.0f, v.timeline.window_height - 316.0f);
-    v.timeline.custom_height = std::clamp(h, 140.0f, largest);
+    const float largest = std::max(140.0f, v.timeline->window_height - 316.0f);
+    v.timeline->custom_height = std::clamp(h, 140.0f, largest);
 }
 
 void divider_release(Vexel& v) {
-    if (!v.timeline.divider_drag) return;
-    v.timeline.divider_drag.reset();
+    if (!v.timeline->divider_drag) return;
+    v.timeline->divider_drag.reset();
     save_ui_layout(v);
 }
 
 void divider_reset(Vexel& v) {
-    v.timeline.custom_height.reset();
+    v.timeline->custom_height.reset();
     save_ui_layout(v);
 }
 

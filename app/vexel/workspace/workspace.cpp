@@ -21,7 +21,7 @@ constexpr std::array<std::string_view, 8> page_names{"media", "captions", "text"
 gui::Instant workspace_now(const Vexel& v) { return v.services.app ? v.services.app->now() : gui::Clock::now(); }
 
 bool& list_open(Vexel& v, PopupList list) {
-    return list == PopupList::Motion ? v.workspace.motion_popup_open : v.workspace.accent_popup_open;
+    return list == PopupList::Motion ? v.workspace->motion_popup_open : v.workspace->accent_popup_open;
 }
 
 }  // namespace workspace_detail
@@ -48,7 +48,7 @@ bool rail_button_active(const Vexel& v, const RailButton& button) {
 void rail_click(Vexel& v, const RailButton& button) {
     const bool keep_sub_page = drawer_page(v) == button.second;
     set_drawer_page(v, keep_sub_page ? button.second : button.first);
-    v.workspace.drawer_open = true;
+    v.workspace->drawer_open = true;
 }
 
 bool rail_compact(const Vexel& v) {
@@ -57,7 +57,7 @@ bool rail_compact(const Vexel& v) {
 }
 
 void tool_strip_click(Vexel& v, std::uint8_t tool) {
-    v.workspace.drawer_open = false;
+    v.workspace->drawer_open = false;
     open_tool(v, tool);
 }
 
@@ -80,16 +80,16 @@ void edit_with_undo_text_position(Vexel& v, double y) {
 
 void open_infographic_editor(Vexel& v) {
     if (drawer_page(v) != DrawerPage::Shapes) set_drawer_page(v, DrawerPage::Text);
-    v.workspace.drawer_open = true;
+    v.workspace->drawer_open = true;
 }
 
 void popup_chip_click(Vexel& v, PopupList list, float x, float y) {
-    if (const auto& d = v.workspace.popup_dismiss; d && d->list == list) {
+    if (const auto& d = v.workspace->popup_dismiss; d && d->list == list) {
         const auto age = workspace_now(v) - d->at;
         const bool same_press = age >= gui::Clock::duration::zero() && age < std::chrono::milliseconds(1500) &&
                                 std::abs(x - d->x) < 4.0f && std::abs(y - d->y) < 4.0f;
         if (same_press) {
-            v.workspace.popup_dismiss.reset();
+            v.workspace->popup_dismiss.reset();
             return;
         }
     }
@@ -102,7 +102,7 @@ void popup_press_outside(Vexel& v, PopupList list, float x, float y) {
     bool& open = list_open(v, list);
     if (!open) return;
     open = false;
-    v.workspace.popup_dismiss = PopupDismiss{workspace_now(v), list, x, y};
+    v.workspace->popup_dismiss = PopupDismiss{workspace_now(v), list, x, y};
 }
 
 }  // namespace app

@@ -498,7 +498,7 @@ std::expected<std::vector<std::string>, std::string> list_ai_models(core::AiProv
 
 void apply_model_list(Vexel& v, const std::filesystem::path& folder,
                       std::expected<std::vector<std::string>, std::string> result) {
-    AiAccountState& ai = v.writing.ai;
+    AiAccountState& ai = v.writing->ai;
     if (!ai.settings) ai.settings = core::read_ai_settings(folder);
     if (!result) {
         ai.key_message = std::move(result.error());

@@ -10,13 +10,13 @@
 namespace app {
 
 bool ask_before_download(Vexel& v, bool present, PendingDownload question) {
-    WriterState& s = v.writing;
+    WriterState& s = *v.writing;
     if (present || s.download_confirmed || question.size_mb <= 100) return false;
     s.pending_download = std::move(question);
     return true;
 }
 
-bool download_question_open(const Vexel& v) { return v.writing.pending_download.has_value(); }
+bool download_question_open(const Vexel& v) { return v.writing->pending_download.has_value(); }
 
 std::string download_size_text(std::uint32_t size_mb) {
     if (size_mb > 999) return fmt::format("{:.1f} GB", static_cast<double>(size_mb) / 1024.0);
@@ -31,7 +31,7 @@ std::string download_question_text(const PendingDownload& question) {
 }
 
 void confirm_pending_download(Vexel& v) {
-    WriterState& s = v.writing;
+    WriterState& s = *v.writing;
     std::optional<PendingDownload> pending = std::exchange(s.pending_download, std::nullopt);
     if (!pending) return;
     s.download_confirmed = true;
@@ -41,10 +41,10 @@ void confirm_pending_download(Vexel& v) {
 }
 
 void decline_pending_download(Vexel& v) {
-    std::optional<PendingDownload> pending = std::exchange(v.writing.pending_download, std::nullopt);
+    std::optional<PendingDownload> pending = std::exchange(v.writing->pending_download, std::nullopt);
     if (!pending) return;
-    const auto follow_up = v.writing.follow_ups.find(pending->action);
-    if (follow_up != v.writing.follow_ups.end() && follow_up->second.refused) follow_up->second.refused(v, *pending);
+    const auto follow_up = v.writing->follow_ups.find(pending->action);
+    if (follow_up != v.writing->follow_ups.end() && follow_up->second.refused) follow_up->second.refused(v, *pending);
     set_status_str(v, "No problem. Nothing was downloaded.");
 }
 
