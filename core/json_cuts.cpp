@@ -85,6 +85,18 @@ Marks marks_of(const char* p) {
     return m;
 }
 
+// The set bits of x, without a library call where the processor has no counting instruction.
+int ones(std::uint64_t x) {
+#if defined(__POPCNT__)
+    return std::popcount(x);
+#else
+    x -= (x >> 1) & 0x5555555555555555ull;
+    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+    x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0full;
+    return static_cast<int>((x * 0x0101010101010101ull) >> 56);
+#endif
+}
+
 // Bit k: the parity of the bits 0..k of x.
 std::uint64_t prefix_parity(std::uint64_t x) {
     x ^= x << 1;
@@ -116,11 +128,11 @@ std::optional<JsonMemberCuts> json_member_cuts(std::string_view text, std::size_
         const std::uint64_t inside = prefix_parity(m.quote) ^ (s.in_string ? ~std::uint64_t{0} : 0);
         s.in_string = (inside >> 63) != 0;
         const std::uint64_t open = m.open & ~inside, close = m.close & ~inside, comma = m.comma & ~inside;
-        const int closes = std::popcount(close);
+        const int closes = ones(close);
         const bool may_close = closes >= s.depth;
         const bool may_cut = comma != 0 && i + 64 - cuts.starts.back() >= piece_bytes;
         if (!may_close && !may_cut) {
-            s.depth += std::popcount(open) - closes;
+            s.depth += ones(open) - closes;
             continue;
         }
         for (std::uint64_t left = open | close | comma; left != 0; left &= left - 1) {
