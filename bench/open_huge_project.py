@@ -15,12 +15,15 @@ and the longest time without one; the goal is under 0.5 s throughout. A drag ste
 later clip along costs what it moves, but runs beside the window: the slowest answer of each phase
 is printed too, and how long after the release the move was recorded.
 
-    bench/open_huge_project.py build/app/korvane --first-picture [clips] [runs]
+    bench/open_huge_project.py build/app/korvane --first-picture [clips] [runs] [--session-loops=N]
 
 times the open to its first picture instead: projects of 1,000 and of `clips` clips (100,000 by
 default) cut from one real video, each opened with Ctrl+O in a fresh editor, in turns (runs of
 each, 3 by default), from the key press until the stage shows the exact picture at the playhead;
 it prints the medians, the large project's against the 1,000 clips' and against the 0.5 s goal.
+With --session-loops=N, N busy loops for each core the bench may use run meanwhile, each in a login
+session of its own, as other programs on a busy machine do (run it under `taskset -c 0,1` for two
+cores).
 """
 import json
 import os
@@ -143,9 +146,17 @@ def stop_all(procs):
     procs.clear()
 
 
-def first_picture(program, clips, runs):
+def session_loops(per_core):
+    """Busy loops, `per_core` for each core this process may use, each in a session of its own."""
+    loop = "import signal\nsignal.alarm(600)\nwhile True: pass\n"
+    return [subprocess.Popen([sys.executable, "-c", loop], start_new_session=True)
+            for _ in range(per_core * len(os.sched_getaffinity(0)))]
+
+
+def first_picture(program, clips, runs, loops_per_core=0):
     root = tempfile.mkdtemp(prefix="korvane-first-picture-")
     procs = []
+    loops = []
     try:
         video = os.path.join(root, "recording.mp4")
         seconds = 60.0
@@ -158,6 +169,7 @@ def first_picture(program, clips, runs):
             with open(docs[n], "w") as f:
                 json.dump(project_document(n, video, seconds), f, separators=(",", ":"))
         took = {n: [] for n in docs}
+        loops = session_loops(loops_per_core)
         for r in range(runs):
             for n in docs:
                 run_root = os.path.join(root, "run%d-%d" % (r, n))
@@ -174,7 +186,8 @@ def first_picture(program, clips, runs):
                 took[n].append(time.monotonic() - pressed)
                 stop_all(procs)
         median = lambda xs: sorted(xs)[len(xs) // 2]
-        print("load: %s" % open("/proc/loadavg").read().strip())
+        print("load: %s; %d busy loops in other sessions on %d cores" %
+              (open("/proc/loadavg").read().strip(), len(loops), len(os.sched_getaffinity(0))))
         for n in docs:
             print("%7d clips: first picture %.3f s after Ctrl+O (median of %d: %s)" %
                   (n, median(took[n]), runs, ", ".join("%.3f" % t for t in took[n])))
@@ -183,6 +196,9 @@ def first_picture(program, clips, runs):
               (clips, big / small, big / 0.5))
         return 0 if big <= 0.5 else 1
     finally:
+        for p in loops:
+            p.kill()
+            p.wait()
         stop_all(procs)
         if os.environ.get("KEEP") is None:
             shutil.rmtree(root, ignore_errors=True)
@@ -190,9 +206,11 @@ def first_picture(program, clips, runs):
 
 def main():
     if len(sys.argv) > 2 and sys.argv[2] == "--first-picture":
-        clips = int(sys.argv[3]) if len(sys.argv) > 3 else 100_000
-        runs = int(sys.argv[4]) if len(sys.argv) > 4 else 3
-        return first_picture(os.path.abspath(sys.argv[1]), clips, runs)
+        loops = [int(a.split("=", 1)[1]) for a in sys.argv[3:] if a.startswith("--session-loops=")]
+        args = [a for a in sys.argv[3:] if not a.startswith("--session-loops=")]
+        clips = int(args[0]) if len(args) > 0 else 100_000
+        runs = int(args[1]) if len(args) > 1 else 3
+        return first_picture(os.path.abspath(sys.argv[1]), clips, runs, loops[0] if loops else 0)
     program = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/app/korvane")
     clips = int(sys.argv[2]) if len(sys.argv) > 2 else 1_000_000
     root = tempfile.mkdtemp(prefix="korvane-huge-")

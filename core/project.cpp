@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/json_cuts.hpp"
 #include "core/project_caps.hpp"
 
 #include "base/pool.hpp"
@@ -85,41 +86,6 @@ JsonResult<void> read_map(JsonReader& r, Map& out, ReadOne read_one, std::size_t
 // large project's text is its clips, and each clip reads on its own.
 constexpr std::size_t clips_in_pieces_bytes = 4u << 20;
 constexpr std::size_t clips_piece_bytes = 1u << 20;
-
-// Where the members of the object at text[at] are cut into pieces (just after a comma between two of
-// its members), and its closing brace. None when no closing brace ends it; what else is wrong with
-// it is found by reading the pieces.
-struct ClipsCuts {
-    std::vector<std::size_t> starts;
-    std::size_t close = 0;
-};
-std::optional<ClipsCuts> cut_clips_text(std::string_view text, std::size_t at) {
-    ClipsCuts cuts;
-    cuts.starts.push_back(at + 1);
-    int depth = 0;
-    bool in_string = false;
-    for (std::size_t i = at; i < text.size(); ++i) {
-        const char c = text[i];
-        if (in_string) {
-            if (c == '\\') ++i;
-            else if (c == '"') in_string = false;
-            continue;
-        }
-        if (c == '"') {
-            in_string = true;
-        } else if (c == '{' || c == '[') {
-            ++depth;
-        } else if (c == '}' || c == ']') {
-            if (--depth == 0) {
-                cuts.close = i;
-                return cuts;
-            }
-        } else if (c == ',' && depth == 1 && i + 1 - cuts.starts.back() >= clips_piece_bytes) {
-            cuts.starts.push_back(i + 1);
-        }
-    }
-    return std::nullopt;
-}
 
 // Clips in the order the text gives them, for read_map.
 struct ClipsInOrder {
@@ -238,7 +204,7 @@ std::expected<Project, std::string> read_project_in_order(std::string_view text,
 std::optional<Project> read_with_clips_in_pieces(std::string_view text, std::size_t* clips_given) {
     const auto at = find_root_clips(text);
     if (!at) return std::nullopt;
-    const auto cuts = cut_clips_text(text, *at);
+    const auto cuts = json_member_cuts(text, *at, clips_piece_bytes);
     if (!cuts || cuts->starts.size() < 2) return std::nullopt;
     const std::size_t count = cuts->starts.size();
     std::vector<std::optional<ClipsInOrder>> pieces;

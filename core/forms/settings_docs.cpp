@@ -75,8 +75,27 @@ FormResult<std::string> read_file_bytes(const std::filesystem::path& file, std::
         ::close(fd);
         return std::unexpected(fmt::format("Couldn't open {}: it is too large.", file.string()));
     }
+    // Read straight into the text (a large project is not copied through a buffer); what a file that
+    // grew since, or a file that names no size, holds besides comes after in pieces.
     std::string out;
-    out.reserve(static_cast<std::size_t>(st.st_size));
+    bool failed = false;
+    out.resize_and_overwrite(static_cast<std::size_t>(st.st_size), [&](char* p, std::size_t n) {
+        std::size_t got = 0;
+        while (got < n) {
+            const ssize_t r = ::read(fd, p + got, n - got);
+            if (r < 0 && errno == EINTR) continue;
+            if (r <= 0) {
+                failed = r < 0;
+                break;
+            }
+            got += static_cast<std::size_t>(r);
+        }
+        return got;
+    });
+    if (failed) {
+        ::close(fd);
+        return std::unexpected(fmt::format("Couldn't read {}.", file.string()));
+    }
     char buf[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buf, sizeof buf);

@@ -21,6 +21,7 @@
 #include "app/ui/timeline/timeline.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/media/timeline_pictures.hpp"
 #include "app/vexel/timeline/timeline_state.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/workspace/ui_layout.hpp"
@@ -647,6 +648,35 @@ TEST_F(TimelineWindow, FilmstripTilesFillFromTheThumbnailThreads) {
     act([](app::Vexel&) {});
     EXPECT_EQ(vexel().timeline->pictures_asked.size(), 2u);
     EXPECT_NE(shot_of_c1(), plain);
+}
+
+// An opened project's pictures wait for the stage's first picture: no render asks for them while they
+// are held; the release asks at once, and a hold older than its longest lapses at the next render.
+TEST_F(TimelineWindow, HeldPicturesAreAskedAtTheReleaseOrWhenTheHoldLapses) {
+    const std::string src = testsupport::video_file({.seconds = 3.0}).string();
+    // The asset `id` put in the project with `file`, held, then one more render: whether it was asked.
+    const auto put_held = [&](const std::string& id, const std::string& file) {
+        act([&](app::Vexel& v) {
+            app::hold_timeline_pictures(v);
+            core::Asset a = asset(id, AssetKind::Video, 3.0, false, "clip.mp4");
+            a.src = file;
+            v.project.assets.insert_or_assign(id, a);
+        });
+        act([](app::Vexel&) {});
+        return vexel().timeline->pictures_asked.contains(id + "|" + file);
+    };
+    EXPECT_FALSE(put_held("w", src)) << "asked while held";
+    act([](app::Vexel& v) { app::release_timeline_pictures(v); });
+    EXPECT_TRUE(vexel().timeline->pictures_asked.contains("w|" + src));
+    EXPECT_FALSE(vexel().timeline->pictures_held_since);
+    ASSERT_TRUE(pump_until([&] { return vexel().timeline->thumbnails.contains("w"); })) << "no picture arrived";
+
+    EXPECT_FALSE(put_held("x", src));
+    act([](app::Vexel& v) {
+        *v.timeline->pictures_held_since -= app::timeline_pictures_most_held + std::chrono::milliseconds(1);
+    });
+    EXPECT_TRUE(vexel().timeline->pictures_asked.contains("x|" + src));
+    EXPECT_FALSE(vexel().timeline->pictures_held_since);
 }
 
 // A sine tone on the audio track: the "waveforms" thread delivers its peaks, asked once, and the bar

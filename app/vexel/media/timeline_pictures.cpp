@@ -139,7 +139,19 @@ bool request_picture(Vexel& v, media::ThumbnailRequest request) {
 
 void request_timeline_pictures(Vexel& v) {
     if (v.services.app == nullptr) return;
+    if (const auto& held = v.timeline->pictures_held_since) {
+        if (std::chrono::steady_clock::now() - *held < timeline_pictures_most_held) return;
+        v.timeline->pictures_held_since.reset();
+    }
     for (const auto& [id, asset] : v.project.assets) request_asset_previews(v, asset);
+}
+
+void hold_timeline_pictures(Vexel& v) { v.timeline->pictures_held_since = std::chrono::steady_clock::now(); }
+
+void release_timeline_pictures(Vexel& v) {
+    if (!v.timeline->pictures_held_since) return;
+    v.timeline->pictures_held_since.reset();
+    request_timeline_pictures(v);
 }
 
 void request_home_pictures(Vexel& v) {

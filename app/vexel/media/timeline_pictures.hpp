@@ -3,6 +3,7 @@
 // made on the media engine's "thumbnails" and "filmstrips" threads and stored in the timeline's
 // picture map as they arrive; and the sound peaks of each asset with sound, made on the "waveforms"
 // thread and stored in the waveform map. UI thread.
+#include <chrono>
 #include <string_view>
 
 #include "app/vexel/vexel.hpp"
@@ -16,6 +17,13 @@ namespace app {
 // yet; the first ask starts the threads and the loops that take their replies. Nothing without an app
 // to run the loops.
 void request_timeline_pictures(Vexel& v);
+// An opened project's pictures and peaks are asked once the stage has taken an answer or wants no
+// picture (release_timeline_pictures), or timeline_pictures_most_held after the open at the latest:
+// decoding them beside the stage's first picture would slow that picture on a busy machine.
+void hold_timeline_pictures(Vexel& v);
+// Ends the hold (nothing when none): the timeline's pictures and peaks are asked at once.
+void release_timeline_pictures(Vexel& v);
+inline constexpr std::chrono::milliseconds timeline_pictures_most_held{1000};
 // The sound peaks of one asset with sound, once per asset and file; starts the "waveforms" thread.
 void request_waveform(Vexel& v, const core::Asset& asset);
 // The "waveforms" thread with the task that puts its peaks into `timeline.waveforms`, started once

@@ -18,6 +18,7 @@
 #include "app/vexel/project/opening.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/media/media.hpp"
+#include "app/vexel/media/timeline_pictures.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/timeline/timeline_state.hpp"
 #include "core/ops/overlaps.hpp"
@@ -140,6 +141,8 @@ void finish_open_path(Vexel& v, const std::filesystem::path& path, std::expected
     const OpenedAs opened = read->placed;
     const bool first_save_due = read->first_save_due;
     adopt_project(v, std::move(read->project), false, std::move(read->index));
+    // The stage's first picture comes before the timeline's pictures and peaks.
+    if (v.stage->engine) hold_timeline_pictures(v);
     if (read->left_out.any()) {
         // The file keeps what the open left out until the person saves: nothing is written now, and
         // the save that writes keeps the file as it was first (tell_what_the_open_lacks).

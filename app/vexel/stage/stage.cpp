@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "app/vexel/edit/status.hpp"
+#include "app/vexel/media/timeline_pictures.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/stage/playhead_look.hpp"
 #include "base/key_hash.hpp"
@@ -476,6 +477,8 @@ bool request_stage_pictures(Vexel& v) {
                 if (layer.id == *v.selection.selected_clip) layer.scopes = true;
         }
     }
+    // No picture to wait for: what waits for the first one goes now.
+    if (wanted.empty()) release_timeline_pictures(v);
     const std::uint32_t quality =
         preview_quality_for(preview_canvas_size(v), static_cast<double>(v.stage->ui_scale_milli) / 1000.0);
     // A new quality forgets the last list, so the same list goes out again at the new size.
@@ -507,6 +510,7 @@ bool take_preview_frame(Vexel& v, media::PreviewFrame frame) {
     // Each answer is a moment to retry the preview copies whose deletion had to wait (a decoder
     // held them); the queue is empty and the call free almost always.
     if (v.stage->copies) v.stage->copies->prune_queue();
+    release_timeline_pictures(v);
     // A picture that would be shown well after its sound was heard looks out of step: it is left
     // out, and the stage keeps the one before until one that would be in time arrives. How late it
     // would be is how late it arrives and how long the window lately took to present a picture; the

@@ -2,6 +2,7 @@
 // What the timeline keeps in the root view between frames: its zoom and scroll, the body's place in
 // the window, and the pointer's states (drags of clips, scrubs, box selection, the scroll thumb).
 // The render itself keeps nothing; everything it shows is recomputed from these fields.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -217,6 +218,9 @@ struct TimelineState {
     // already asked for, keyed as above.
     std::shared_ptr<media::WaveformThread> waveform_thread;
     std::set<std::string, std::less<>> waveforms_asked;
+    // Since when an opened project's pictures and peaks wait for the stage's first answer (none: they
+    // don't wait). See hold_timeline_pictures.
+    std::optional<std::chrono::steady_clock::time_point> pictures_held_since;
 };
 
 }  // namespace app
