@@ -10,6 +10,7 @@
 
 #include "core/ops/clip_index.hpp"
 #include "core/ops/follow.hpp"
+#include "core/ops/magnet.hpp"
 
 namespace core {
 
@@ -278,27 +279,27 @@ void close_gap_keeping(Project& project, std::string_view track_id, double from,
     const double width = to - from;
     if (!(width > 0.0)) return;
     if (const Track* t = find_track(project, track_id); t != nullptr && t->locked) return;
-    const std::vector<std::string> on_track = track_clip_ids(project, track_id);
-    for (const std::string& id : on_track) {
-        if (keep.contains(id)) continue;
-        const Clip& c = project.clips.at(id);
-        if (c.start() < to - 1e-6 && c.start() + c.duration() > from + 1e-6) return;
+    // The track's times read once: a gap that cannot close is then found without a look up per clip.
+    const std::vector<ClipSlot> on_track = track_clip_slots(project, track_id);
+    for (const ClipSlot& c : on_track) {
+        if (keep.contains(*c.id)) continue;
+        if (c.start < to - 1e-6 && c.start + c.duration > from + 1e-6) return;
     }
     const TrackLayout before = main_track_layout(project);
 
     std::vector<std::string> later;
+    std::vector<double> later_starts;
     std::vector<std::pair<double, double>> kept_spans;
-    for (const std::string& id : on_track) {
-        const Clip& c = project.clips.at(id);
-        if (keep.contains(id)) {
-            kept_spans.emplace_back(c.start(), c.start() + c.duration());
-        } else if (c.start() >= to - 1e-6) {
-            later.push_back(id);
+    for (const ClipSlot& c : on_track) {
+        if (keep.contains(*c.id)) {
+            kept_spans.emplace_back(c.start, c.start + c.duration);
+        } else if (c.start >= to - 1e-6) {
+            later.push_back(*c.id);
+            later_starts.push_back(c.start);
         }
     }
     double shift = width;
-    for (const std::string& id : later) {
-        const double ls = project.clips.at(id).start();
+    for (const double ls : later_starts) {
         for (const auto& [ks, ke] : kept_spans) {
             if (ks < ls - 1e-6) shift = std::min(shift, std::max(ls - ke, 0.0));
         }
