@@ -108,6 +108,8 @@ std::vector<std::string> delete_clips_closing_gaps(Project& project, std::span<c
         for (const auto& [id, track] : moved) {
             if (track != x.track) keep.insert(id);
         }
+        // Which clips of other tracks the closing moves is read only when it moves any.
+        if (!gap_would_close(project, x.track, a, b, keep)) continue;
         const std::vector<ClipPosition> before = clip_positions(project);
         close_gap_keeping(project, x.track, a, b, keep);
         for (const ClipPosition& p : before) {

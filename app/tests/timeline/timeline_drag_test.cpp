@@ -777,5 +777,54 @@ TEST_F(StepsBeside, UndoPressedMidDragTakesBackTheDragOnceItEndedBesideTheWindow
     EXPECT_EQ(vexel().project, project);
 }
 
+// Delete on a large project is worked out beside the window: the window shows the project whole until
+// the deletion lands with the next frame's index, and keys pressed meanwhile act after it in their
+// order, each as it does in a view without executors.
+TEST_F(StepsBeside, DeleteIsWorkedOutBesideTheWindowAndTheKeysPressedMeanwhileFollowIt) {
+    const auto first = [](app::Vexel& x) {
+        app::select_only(x, "c10");
+        app::delete_key_pressed(x);
+    };
+    const auto second = [](app::Vexel& x) {
+        app::select_only(x, "c20");
+        app::delete_key_pressed(x);
+    };
+    act(
+        [&](app::Vexel& v) {
+            app::edit_after_drag(v, first);
+            EXPECT_EQ(v.project, project) << "the Delete was made in the call, on the window's thread";
+            EXPECT_TRUE(v.history.undo.empty());
+        },
+        false);
+    test_app.run_until_parked();
+    first(here);
+    ASSERT_FALSE(here.project.clips.contains("c10"));
+    EXPECT_EQ(vexel().project, here.project);
+    EXPECT_EQ(vexel().history.undo.size(), 1u);
+    const std::uint64_t built = vexel().stage.clip_indexes_built;
+    const auto index = app::clip_index(vexel());
+    EXPECT_EQ(vexel().stage.clip_indexes_built, built) << "the deletion's index was made on the UI thread";
+    EXPECT_EQ(index->clip_count(), here.project.clips.size());
+
+    // Two more keys while the next Delete is out: they wait for it, then act in order.
+    act(
+        [&](app::Vexel& v) {
+            const core::Project before = v.project;
+            app::edit_after_drag(v, second);
+            app::edit_after_drag(v, app::undo);
+            app::edit_after_drag(v, app::undo);
+            EXPECT_EQ(v.project, before);
+        },
+        false);
+    test_app.run_until_parked();
+    second(here);
+    app::undo(here);
+    app::undo(here);
+    EXPECT_EQ(vexel().project, project);
+    EXPECT_EQ(vexel().project, here.project);
+    EXPECT_TRUE(vexel().history.undo.empty());
+    EXPECT_EQ(vexel().history.redo.size(), 2u);
+}
+
 }  // namespace
 }  // namespace timeline_drag_test
