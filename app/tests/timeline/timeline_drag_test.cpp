@@ -824,6 +824,29 @@ TEST_F(StepsBeside, DeleteIsWorkedOutBesideTheWindowAndTheKeysPressedMeanwhileFo
     EXPECT_EQ(vexel().project, here.project);
     EXPECT_TRUE(vexel().history.undo.empty());
     EXPECT_EQ(vexel().history.redo.size(), 2u);
+
+    // An edit that comes another way than a key (as the window's, its hook ends what is under way
+    // first) makes the Delete out on the UI thread before it; the result that comes back is let go of.
+    const auto marker = [](core::Project& p) { p.markers.push_back(core::Marker{"m", 1.0, "", "#ffffff", {}}); };
+    act(
+        [&](app::Vexel& v) {
+            v.edit.commit_pending_drags = [](app::Vexel& x) {
+                (void)app::finish_clip_drag(x);
+                app::finish_edit_beside(x);
+                app::run_edits_after_drag(x);
+            };
+            app::edit_after_drag(v, first);
+            EXPECT_EQ(v.project, project);
+            app::edit_with_undo(v, marker);
+            EXPECT_FALSE(v.project.clips.contains("c10"));
+            EXPECT_EQ(v.history.undo.size(), 2u);
+        },
+        false);
+    test_app.run_until_parked();
+    first(here);
+    app::edit_with_undo(here, marker);
+    EXPECT_EQ(vexel().project, here.project);
+    EXPECT_EQ(vexel().history.undo.size(), 2u);
 }
 
 }  // namespace
