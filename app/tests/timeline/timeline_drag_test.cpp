@@ -12,6 +12,7 @@
 #include "app/tests/shell_support.hpp"
 #include "app/tests/timeline_support.hpp"
 #include "app/vexel/captions/transcript_edit.hpp"
+#include "app/vexel/clips/clip_commands.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/project/project_file.hpp"
 #include "app/vexel/project/projects.hpp"
@@ -847,6 +848,26 @@ TEST_F(StepsBeside, DeleteIsWorkedOutBesideTheWindowAndTheKeysPressedMeanwhileFo
     app::edit_with_undo(here, marker);
     EXPECT_EQ(vexel().project, here.project);
     EXPECT_EQ(vexel().history.undo.size(), 2u);
+}
+
+// An assistant request's Delete on the same project is made in the call: the request's later steps act
+// on what it left, and the request is one entry.
+TEST_F(StepsBeside, AnAssistantRequestsDeleteIsMadeInTheCallAndRecordedWithTheRequest) {
+    act(
+        [&](app::Vexel& v) {
+            app::begin_assistant_group(v);
+            app::select_only(v, "c10");
+            app::delete_selected_clips(v, true);
+            EXPECT_FALSE(v.project.clips.contains("c10"));
+            app::select_only(v, "c20");
+            app::delete_selected_clips(v, true);
+            app::end_assistant_group(v);
+        },
+        false);
+    test_app.run_until_parked();
+    EXPECT_FALSE(vexel().project.clips.contains("c10"));
+    EXPECT_FALSE(vexel().project.clips.contains("c20"));
+    EXPECT_EQ(vexel().history.undo.size(), 1u);
 }
 
 }  // namespace

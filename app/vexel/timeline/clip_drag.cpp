@@ -920,7 +920,9 @@ void edit_beside(Vexel& v, std::function<void(core::Project&)> edit, std::functi
     // A drag under way ends first, and the keys that waited for it act before this one.
     commit_pending_drags(v);
     if (wait()) return;
-    if (!v.services.app || v.project.clips.size() < edit_beside_from) {
+    // An assistant request's steps are made in the call, each on what the one before left, so that the
+    // request is recorded as one change.
+    if (!v.services.app || v.project.clips.size() < edit_beside_from || v.edit.assistant_group) {
         edit_here(v, {0, std::move(edit), std::move(then), {}, {}});
         return;
     }

@@ -103,7 +103,7 @@ void edit_after_drag(Vexel& v, const std::function<void(Vexel&)>& edit);
 void run_edits_after_drag(Vexel& v);
 
 // Projects of at least this many clips have an edit_beside worked out beside the window: below, the
-// edit costs less than the wait for its result would.
+// edit costs less than the wait for its result would. An assistant request's steps are made in the call.
 inline constexpr std::size_t edit_beside_from = 10000;
 // As edit_with_undo, then `then(v)`. On a large project with executors, the edit, the passes and the
 // comparison are worked out beside the window on a copy: the window goes on answering and shows the
