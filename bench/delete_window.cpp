@@ -5,7 +5,8 @@
 //
 // The UI thread's longest stretch is the larger of the call itself and the UI thread's CPU time until
 // everything the call sent away has landed: an upper bound on any one stretch, set against the 0.25 s
-// goal. The reference, printed beside it, is one copy of the project's clip map in the same run (what
+// goal. Also how long the deletion took to be shown, worked out beside the window, and the calls of its
+// Undo and Redo. The reference, printed beside it, is one copy of the project's clip map in the same run (what
 // any edit that touches every later clip must at least walk).
 
 #include <algorithm>
@@ -35,9 +36,12 @@ struct Figures {
     double copy = 0.0;     // one copy of the clip map (reference)
     double call = 0.0;     // the Delete command, until the UI thread is back
     double landing = 0.0;  // the UI thread's CPU time until everything sent away landed
+    double landed = 0.0;   // from the call until the deletion is shown (worked out beside the window)
     double undo = 0.0;     // Undo of that delete, the call
+    double redo = 0.0;     // Redo of it, the call
     bool deleted = false;
     bool undone = false;
+    bool redone = false;
 };
 
 Figures measure(std::size_t clips) {
@@ -69,12 +73,18 @@ Figures measure(std::size_t clips) {
     const double c0 = benchsupport::thread_seconds();
     test_app.run_until_parked();
     f.landing = benchsupport::thread_seconds() - c0;
+    f.landed = since(t0);
     f.deleted = !view.read(test_app.app()).project.clips.contains(middle);
     const auto t1 = std::chrono::steady_clock::now();
     on_view([](app::Vexel& v) { app::undo(v); });
     f.undo = since(t1);
     test_app.run_until_parked();
     f.undone = view.read(test_app.app()).project.clips.contains(middle);
+    const auto t2 = std::chrono::steady_clock::now();
+    on_view([](app::Vexel& v) { app::redo(v); });
+    f.redo = since(t2);
+    test_app.run_until_parked();
+    f.redone = !view.read(test_app.app()).project.clips.contains(middle);
     return f;
 }
 
@@ -89,8 +99,9 @@ int main(int argc, char** argv) {
     for (const std::size_t clips : sizes) {
         const Figures f = measure(clips);
         const double longest = std::max(f.call, f.landing);
-        std::printf("%zu clips (the cut %s, undo %s):\n", f.clips, f.deleted ? "deleted" : "NOT deleted",
-                    f.undone ? "brought it back" : "did NOT bring it back");
+        std::printf("%zu clips (the cut %s, undo %s, redo %s):\n", f.clips, f.deleted ? "deleted" : "NOT deleted",
+                    f.undone ? "brought it back" : "did NOT bring it back",
+                    f.redone ? "deleted it again" : "did NOT delete it again");
         std::printf("  one copy of the clip map (reference):        %10.3f ms\n", f.copy * 1e3);
         std::printf("  Delete: the call %.3f ms, the UI thread's CPU until it landed %.3f ms\n", f.call * 1e3,
                     f.landing * 1e3);
@@ -98,8 +109,12 @@ int main(int argc, char** argv) {
             "  Delete, the UI thread's longest stretch:     %10.3f ms  ratio to the goal %.2f  ratio to the copy "
             "%.2f\n",
             longest * 1e3, longest / goal_seconds, longest / f.copy);
+        std::printf("  Delete, from the call until it was shown:    %10.3f ms  ratio to the copy %.2f\n",
+                    f.landed * 1e3, f.landed / f.copy);
         std::printf("  Undo, the call:                              %10.3f ms  ratio to the goal %.2f\n", f.undo * 1e3,
                     f.undo / goal_seconds);
+        std::printf("  Redo, the call:                              %10.3f ms  ratio to the goal %.2f\n", f.redo * 1e3,
+                    f.redo / goal_seconds);
     }
     return 0;
 }

@@ -136,6 +136,7 @@ Vexel Vexel::create(gui::Window& window, gui::Context<Vexel>& cx) {
     // runs ahead of what the person sees; a slider drag becomes its own entry the same way.
     v.edit->commit_pending_drags = [](Vexel& x) {
         (void)finish_clip_drag(x);
+        finish_edit_beside(x);
         run_edits_after_drag(x);
         end_slider_drag(x);
         (void)finish_key_graph_drag(x);

@@ -16,10 +16,10 @@ namespace core {
 
 namespace delete_detail {
 
-// Removes the unlocked link groups of the ids; the removed clips in removal order.
-std::vector<Clip> take_out(Project& project, std::span<const std::string> ids) {
+// Removes the clips of a list already closed over their unlocked links; the removed clips in list order.
+std::vector<Clip> take_out_group(Project& project, std::span<const std::string> group) {
     std::vector<Clip> removed;
-    for (const std::string& id : unlocked_linked_clips(project, ids)) {
+    for (const std::string& id : group) {
         const auto it = project.clips.find(id);
         if (it == project.clips.end()) continue;
         removed.push_back(std::move(it->second));
@@ -27,6 +27,19 @@ std::vector<Clip> take_out(Project& project, std::span<const std::string> ids) {
         remember_hidden_caption_words(project, removed.back());
     }
     return removed;
+}
+
+// Removes the unlocked link groups of the ids; the removed clips in removal order.
+std::vector<Clip> take_out(Project& project, std::span<const std::string> ids) {
+    return take_out_group(project, unlocked_linked_clips(project, ids));
+}
+
+// The rest of a deletion once its clips are out: the main track's cuts rippled, the magnet packed.
+void close_after(Project& project, const std::vector<Clip>& removed) {
+    if (magnet_on(project) && main_track_id(project)) {
+        ripple_main_track_cuts(project, main_track_spans(project.tracks, removed));
+    }
+    apply_magnet(project);
 }
 
 }  // namespace delete_detail
@@ -49,11 +62,7 @@ bool deleted_span_order(const DeletedSpan& a, const DeletedSpan& b) {
 }
 
 void delete_clips(Project& project, std::span<const std::string> ids) {
-    const std::vector<Clip> removed = delete_detail::take_out(project, ids);
-    if (magnet_on(project) && main_track_id(project)) {
-        ripple_main_track_cuts(project, main_track_spans(project.tracks, removed));
-    }
-    apply_magnet(project);
+    delete_detail::close_after(project, delete_detail::take_out(project, ids));
 }
 
 std::vector<std::string> delete_clips_closing_gaps(Project& project, std::span<const std::string> ids,
@@ -76,7 +85,8 @@ std::vector<std::string> delete_clips_closing_gaps(Project& project, std::span<c
         if (main && d.track == *main) main_spans.emplace_back(d.start, d.end);
     }
     std::stable_sort(spans.begin(), spans.end(), deleted_span_order);
-    delete_clips(project, group);
+    // The group is closed over its links already: it is not looked for again.
+    delete_detail::close_after(project, delete_detail::take_out_group(project, group));
 
     const bool magnet = main.has_value() && magnet_on(project);
     if (magnet) {
@@ -108,6 +118,8 @@ std::vector<std::string> delete_clips_closing_gaps(Project& project, std::span<c
         for (const auto& [id, track] : moved) {
             if (track != x.track) keep.insert(id);
         }
+        // Which clips of other tracks the closing moves is read only when it moves any.
+        if (!gap_would_close(project, x.track, a, b, keep)) continue;
         const std::vector<ClipPosition> before = clip_positions(project);
         close_gap_keeping(project, x.track, a, b, keep);
         for (const ClipPosition& p : before) {

@@ -1,10 +1,14 @@
 #include "core/ops/magnet.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "core/ops/moves.hpp"
@@ -17,7 +21,8 @@ void apply_magnet(Project& project) {
     if (!main) return;
     if (!magnet_on(project)) return;
     if (const Track* t = find_track(project, *main); t != nullptr && t->locked) return;
-    pack_clips(project, track_clip_ids(project, *main), {});
+    // The track's slots read once: looking each packed id up again cost a long track more than the pack.
+    pack_clip_slots(project, track_clip_slots(project, *main), {});
 }
 
 void pack_clips(Project& project, const std::vector<std::string>& ids, const ClipIdSet& placed) {
@@ -60,71 +65,130 @@ std::vector<ClipSlot> track_clip_slots(const Project& project, std::string_view 
 
 namespace {
 
+using Planned = std::vector<std::pair<const std::string*, double>>;
+
+void write_start(Clip& clip, double start) {
+    // A start that stays is not written, so the clip stays shared with the undo snapshot.
+    if (std::bit_cast<std::uint64_t>(std::as_const(clip).start()) != std::bit_cast<std::uint64_t>(start))
+        clip.common().start = start;
+}
+
+// Sets the planned starts, each clip looked up by its id, and hands the planned moves to the checked move.
+void carry_out(Project& project, const Planned& starts, const Planned& checked, const ClipIndex* index) {
+    for (const auto& [id, start] : starts) write_start(project.clips.at(*id), start);
+    std::vector<PlannedClipMove> moves;
+    moves.reserve(checked.size());
+    for (const auto& [id, start] : checked) {
+        if (const auto it = project.clips.find(*id); it != project.clips.end())
+            moves.push_back({&it->second, start, &it->first});
+    }
+    if (!moves.empty()) apply_clip_moves(project, "", moves, false, index);
+}
+
+// A start planned for the clip at a place in the map's order.
+struct PlacedStart {
+    std::size_t place = 0;
+    double start = 0.0;
+    bool checked = false;  // handed to the checked move, not set
+};
+
+// The same for starts planned by place, in place order: one walk of the map finds them all.
+void carry_out(Project& project, std::span<const PlacedStart> plans, const ClipIndex* index) {
+    std::vector<PlannedClipMove> moves;
+    auto next = plans.begin();
+    std::size_t place = 0;
+    for (auto& [id, clip] : project.clips.edit_all()) {
+        if (next == plans.end()) break;
+        if (place++ != next->place) continue;
+        if (next->checked) moves.push_back({&clip, next->start, &id});
+        else write_start(clip, next->start);
+        ++next;
+    }
+    if (!moves.empty()) apply_clip_moves(project, "", moves, false, index);
+}
+
 // Moves each slot's clip by its shift, and the clips linked to those, as a pack does. `order` is the
 // whole list packed, asked which partners are listed themselves when `given` is none; given answers
 // say it by whether the clip is on the packed track, which is what the list holds.
 void apply_shifts(Project& project, std::span<const std::pair<const ClipSlot*, double>> shifts, const ClipIdSet& placed,
                   const LinkedClips* given, const ClipIndex* index, std::span<const ClipSlot> order) {
     const ClipMap& clips = project.clips;
-    struct Shifted {
+    const auto moved_to = [](const ClipSlot& slot, double shift) { return std::max(slot.start + shift, 0.0); };
+    // A partner moves by the shift of its link's moved clip (the last listed one moved, when several).
+    struct LinkShift {
         const ClipSlot* slot;
         double shift;
-        std::string link;
     };
-    std::vector<Shifted> shifted;
-    for (const auto& [slot, shift] : shifts) {
-        if (const auto& link = clips.find(*slot->id)->second.link_id()) shifted.push_back({slot, shift, *link});
-    }
-    // Everything is read before the first change, so the walk's ids are the slots' ids.
-    LinkedClips walked;
-    if (!shifted.empty() && given == nullptr) (void)track_clip_slots(project, {}, &walked);
-    const LinkedClips& linked = given != nullptr ? *given : walked;
-    for (const auto& [slot, shift] : shifts)
-        project.clips.at(*slot->id).common().start = std::max(slot->start + shift, 0.0);
-    if (shifted.empty()) return;
-
-    // The partners of the moved clips, asked for once a link: asking the whole project for each moved
-    // clip's partners made a long repack quadratic.
-    std::unordered_map<std::string_view, std::vector<LinkedSlot>> groups;
-    for (const Shifted& s : shifted) {
-        if (!groups.contains(s.link)) groups.emplace(s.link, linked(s.link));
-    }
-    std::vector<const std::string*> listed;
-    if (given == nullptr) {
-        std::vector<const std::string*> members;
-        for (const auto& [link, group] : groups) {
-            for (const LinkedSlot& l : group) members.push_back(l.id);
-        }
-        // Which of those few partners are listed themselves: one look at each slot, no sort of the list.
-        std::sort(members.begin(), members.end());
-        for (const ClipSlot& s : order) {
-            if (std::binary_search(members.begin(), members.end(), s.id)) listed.push_back(s.id);
-        }
-        std::sort(listed.begin(), listed.end());
-    }
-    const auto is_listed = [&](const LinkedSlot& l) {
-        return given != nullptr ? l.on_track : std::binary_search(listed.begin(), listed.end(), l.id);
+    std::unordered_map<std::string_view, LinkShift> links;
+    // Everything is read before the first change, so the ids and links read stay the map's own.
+    const auto checks = [&](const Clip& partner, const LinkShift& s) {
+        return !placed.contains(*s.slot->id) || on_locked_track(project, partner);
     };
-
-    std::map<std::string, double, std::less<>> direct;
-    std::map<std::string, double, std::less<>> checked;
-    for (const Shifted& s : shifted) {
-        for (const LinkedSlot& member : groups.at(s.link)) {
-            if (member.id == s.slot->id || is_listed(member)) continue;
-            const Clip& clip = clips.find(*member.id)->second;
-            const double moved = std::max(clip.start() + s.shift, 0.0);
-            if (placed.contains(*s.slot->id) && !on_locked_track(project, clip)) {
-                direct[*member.id] = moved;
-            } else {
-                checked[*member.id] = moved;
+    if (given != nullptr) {
+        // The answers name the partners: only the moved clips' records are read.
+        Planned starts;
+        Planned checked;
+        starts.reserve(shifts.size());
+        for (const auto& [slot, shift] : shifts) {
+            starts.emplace_back(slot->id, moved_to(*slot, shift));
+            if (const auto& link = clips.find(*slot->id)->second.link_id())
+                links.insert_or_assign(std::string_view(*link), LinkShift{slot, shift});
+        }
+        for (const auto& [link, s] : links) {
+            for (const LinkedSlot& member : (*given)(link)) {
+                if (member.id == s.slot->id || member.on_track) continue;
+                const auto it = clips.find(*member.id);
+                const double moved = std::max(it->second.start() + s.shift, 0.0);
+                (checks(it->second, s) ? checked : starts).emplace_back(&it->first, moved);
             }
         }
+        carry_out(project, starts, checked, index);
+        return;
     }
-    for (const auto& [id, start] : direct) project.clips.at(id).common().start = start;
-    std::vector<PlannedMove> moves;
-    moves.reserve(checked.size());
-    for (const auto& [id, start] : checked) moves.push_back({id, start});
-    apply_clip_moves(project, "", moves, false, index);
+    // Without answers, two walks of the map: the moved clips' links, then every change by its place in
+    // the map, which a third walk makes. Looking each moved clip and partner up by its id cost a long
+    // repack many times a walk. The slots name the map's own ids, so an id is found by its address.
+    std::vector<std::pair<const std::string*, std::size_t>> moved;
+    moved.reserve(shifts.size());
+    for (std::size_t i = 0; i < shifts.size(); ++i) moved.emplace_back(shifts[i].first->id, i);
+    std::sort(moved.begin(), moved.end(), [](const auto& a, const auto& b) { return std::less<>{}(a.first, b.first); });
+    const auto moved_at = [&](const std::string& id) -> const std::pair<const ClipSlot*, double>* {
+        const auto it = std::lower_bound(moved.begin(), moved.end(), &id,
+                                         [](const auto& m, const std::string* p) { return std::less<>{}(m.first, p); });
+        return it != moved.end() && it->first == &id ? &shifts[it->second] : nullptr;
+    };
+    for (const auto& [id, clip] : clips) {
+        const auto* m = moved_at(id);
+        if (m == nullptr) continue;
+        // The last moved clip of a link gives its shift, as the list's order has it.
+        if (const auto& link = clip.link_id()) {
+            const auto [at, fresh] = links.try_emplace(*link, LinkShift{m->first, m->second});
+            if (!fresh && at->second.slot < m->first) at->second = {m->first, m->second};
+        }
+    }
+    std::vector<const std::string*> listed;
+    if (!links.empty()) {
+        listed.reserve(order.size());
+        for (const ClipSlot& s : order) listed.push_back(s.id);
+        std::sort(listed.begin(), listed.end(), std::less<>{});
+    }
+    std::vector<PlacedStart> plans;
+    plans.reserve(shifts.size() * 2);
+    std::size_t place = 0;
+    for (const auto& [id, clip] : clips) {
+        const std::size_t here = place++;
+        if (const auto* m = moved_at(id)) {
+            plans.push_back({here, moved_to(*m->first, m->second), false});
+            continue;
+        }
+        if (links.empty()) continue;
+        const auto& link = clip.link_id();
+        if (!link) continue;
+        const auto it = links.find(*link);
+        if (it == links.end() || std::binary_search(listed.begin(), listed.end(), &id, std::less<>{})) continue;
+        plans.push_back({here, std::max(clip.start() + it->second.shift, 0.0), checks(clip, it->second)});
+    }
+    carry_out(project, plans, index);
 }
 
 // `given` none: the project's links are gathered here, and only when a linked clip moved.

@@ -10,6 +10,7 @@
 
 #include "core/ops/clip_index.hpp"
 #include "core/ops/follow.hpp"
+#include "core/ops/magnet.hpp"
 
 namespace core {
 
@@ -274,40 +275,60 @@ void make_room(Project& project, std::string_view track_id, double at, double le
     if (main_track_id(project) == std::optional<std::string>(track_id)) follow_main_track(project, before);
 }
 
-void close_gap_keeping(Project& project, std::string_view track_id, double from, double to, const ClipIdSet& keep) {
-    const double width = to - from;
-    if (!(width > 0.0)) return;
-    if (const Track* t = find_track(project, track_id); t != nullptr && t->locked) return;
-    const std::vector<std::string> on_track = track_clip_ids(project, track_id);
-    for (const std::string& id : on_track) {
-        if (keep.contains(id)) continue;
-        const Clip& c = project.clips.at(id);
-        if (c.start() < to - 1e-6 && c.start() + c.duration() > from + 1e-6) return;
-    }
-    const TrackLayout before = main_track_layout(project);
+namespace {
 
+// The clips a closing of the gap pulls earlier, and by how much; none when the gap cannot close.
+struct GapClose {
     std::vector<std::string> later;
-    std::vector<std::pair<double, double>> kept_spans;
-    for (const std::string& id : on_track) {
-        const Clip& c = project.clips.at(id);
-        if (keep.contains(id)) {
-            kept_spans.emplace_back(c.start(), c.start() + c.duration());
-        } else if (c.start() >= to - 1e-6) {
-            later.push_back(id);
-        }
-    }
-    double shift = width;
-    for (const std::string& id : later) {
-        const double ls = project.clips.at(id).start();
-        for (const auto& [ks, ke] : kept_spans) {
-            if (ks < ls - 1e-6) shift = std::min(shift, std::max(ls - ke, 0.0));
-        }
-    }
-    if (!(shift > 1e-6)) return;
+    double shift = 0.0;
+};
 
-    const ClipIdSet later_set(later.begin(), later.end());
+std::optional<GapClose> plan_gap_close(const Project& project, std::string_view track_id, double from, double to,
+                                       const ClipIdSet& keep) {
+    const double width = to - from;
+    if (!(width > 0.0)) return std::nullopt;
+    if (const Track* t = find_track(project, track_id); t != nullptr && t->locked) return std::nullopt;
+    // The track's times read once: a gap that cannot close is then found without a look up per clip.
+    const std::vector<ClipSlot> on_track = track_clip_slots(project, track_id);
+    for (const ClipSlot& c : on_track) {
+        if (keep.contains(*c.id)) continue;
+        if (c.start < to - 1e-6 && c.start + c.duration > from + 1e-6) return std::nullopt;
+    }
+    GapClose plan;
+    std::vector<double> later_starts;
+    std::vector<std::pair<double, double>> kept_spans;
+    for (const ClipSlot& c : on_track) {
+        if (keep.contains(*c.id)) {
+            kept_spans.emplace_back(c.start, c.start + c.duration);
+        } else if (c.start >= to - 1e-6) {
+            plan.later.push_back(*c.id);
+            later_starts.push_back(c.start);
+        }
+    }
+    plan.shift = width;
+    for (const double ls : later_starts) {
+        for (const auto& [ks, ke] : kept_spans) {
+            if (ks < ls - 1e-6) plan.shift = std::min(plan.shift, std::max(ls - ke, 0.0));
+        }
+    }
+    if (!(plan.shift > 1e-6)) return std::nullopt;
+    return plan;
+}
+
+}  // namespace
+
+bool gap_would_close(const Project& project, std::string_view track_id, double from, double to, const ClipIdSet& keep) {
+    return plan_gap_close(project, track_id, from, to, keep).has_value();
+}
+
+void close_gap_keeping(Project& project, std::string_view track_id, double from, double to, const ClipIdSet& keep) {
+    const std::optional<GapClose> plan = plan_gap_close(project, track_id, from, to, keep);
+    if (!plan) return;
+    const TrackLayout before = main_track_layout(project);
+    const double shift = plan->shift;
+    const ClipIdSet later_set(plan->later.begin(), plan->later.end());
     std::vector<PlannedMove> moves;
-    for (const std::string& id : with_linked_clips(project, later)) {
+    for (const std::string& id : with_linked_clips(project, plan->later)) {
         if (keep.contains(id)) continue;
         const Clip& c = project.clips.at(id);
         if (c.track_id() != track_id || later_set.contains(id)) {

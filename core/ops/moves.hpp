@@ -52,6 +52,9 @@ void make_room(Project& project, std::string_view track_id, double at, double le
 // Pulls the clips after an empty span [from, to) of the track earlier, at most up to the end of a kept clip
 // that starts before them.
 void close_gap_keeping(Project& project, std::string_view track_id, double from, double to, const ClipIdSet& keep);
+// Whether close_gap_keeping would move anything.
+[[nodiscard]] bool gap_would_close(const Project& project, std::string_view track_id, double from, double to,
+                                   const ClipIdSet& keep);
 void close_gap(Project& project, std::string_view track_id, double from, double to);
 
 }  // namespace core

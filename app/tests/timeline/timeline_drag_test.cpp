@@ -12,6 +12,7 @@
 #include "app/tests/shell_support.hpp"
 #include "app/tests/timeline_support.hpp"
 #include "app/vexel/captions/transcript_edit.hpp"
+#include "app/vexel/clips/clip_commands.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/project/project_file.hpp"
@@ -778,6 +779,98 @@ TEST_F(StepsBeside, DeletePressedMidDragActsOnceTheDragEndedBesideTheWindow) {
 TEST_F(StepsBeside, UndoPressedMidDragTakesBackTheDragOnceItEndedBesideTheWindow) {
     edit_mid_drag(*this, app::undo);
     EXPECT_EQ(vexel().project, project);
+}
+
+// Delete on a large project is worked out beside the window: the window shows the project whole until
+// the deletion lands with the next frame's index, and keys pressed meanwhile act after it in their
+// order, each as it does in a view without executors.
+TEST_F(StepsBeside, DeleteIsWorkedOutBesideTheWindowAndTheKeysPressedMeanwhileFollowIt) {
+    const auto first = [](app::Vexel& x) {
+        app::select_only(x, "c10");
+        app::delete_key_pressed(x);
+    };
+    const auto second = [](app::Vexel& x) {
+        app::select_only(x, "c20");
+        app::delete_key_pressed(x);
+    };
+    act(
+        [&](app::Vexel& v) {
+            app::edit_after_drag(v, first);
+            EXPECT_EQ(v.project, project) << "the Delete was made in the call, on the window's thread";
+            EXPECT_TRUE(v.history.undo.empty());
+        },
+        false);
+    test_app.run_until_parked();
+    first(here);
+    ASSERT_FALSE(here.project.clips.contains("c10"));
+    EXPECT_EQ(vexel().project, here.project);
+    EXPECT_EQ(vexel().history.undo.size(), 1u);
+    const std::uint64_t built = vexel().stage->clip_indexes_built;
+    const auto index = app::clip_index(vexel());
+    EXPECT_EQ(vexel().stage->clip_indexes_built, built) << "the deletion's index was made on the UI thread";
+    EXPECT_EQ(index->clip_count(), here.project.clips.size());
+
+    // Two more keys while the next Delete is out: they wait for it, then act in order.
+    act(
+        [&](app::Vexel& v) {
+            const core::Project before = v.project;
+            app::edit_after_drag(v, second);
+            app::edit_after_drag(v, app::undo);
+            app::edit_after_drag(v, app::undo);
+            EXPECT_EQ(v.project, before);
+        },
+        false);
+    test_app.run_until_parked();
+    second(here);
+    app::undo(here);
+    app::undo(here);
+    EXPECT_EQ(vexel().project, project);
+    EXPECT_EQ(vexel().project, here.project);
+    EXPECT_TRUE(vexel().history.undo.empty());
+    EXPECT_EQ(vexel().history.redo.size(), 2u);
+
+    // An edit that comes another way than a key (as the window's, its hook ends what is under way
+    // first) makes the Delete out on the UI thread before it; the result that comes back is let go of.
+    const auto marker = [](core::Project& p) { p.markers.push_back(core::Marker{"m", 1.0, "", "#ffffff", {}}); };
+    act(
+        [&](app::Vexel& v) {
+            v.edit->commit_pending_drags = [](app::Vexel& x) {
+                (void)app::finish_clip_drag(x);
+                app::finish_edit_beside(x);
+                app::run_edits_after_drag(x);
+            };
+            app::edit_after_drag(v, first);
+            EXPECT_EQ(v.project, project);
+            app::edit_with_undo(v, marker);
+            EXPECT_FALSE(v.project.clips.contains("c10"));
+            EXPECT_EQ(v.history.undo.size(), 2u);
+        },
+        false);
+    test_app.run_until_parked();
+    first(here);
+    app::edit_with_undo(here, marker);
+    EXPECT_EQ(vexel().project, here.project);
+    EXPECT_EQ(vexel().history.undo.size(), 2u);
+}
+
+// An assistant request's Delete on the same project is made in the call: the request's later steps act
+// on what it left, and the request is one entry.
+TEST_F(StepsBeside, AnAssistantRequestsDeleteIsMadeInTheCallAndRecordedWithTheRequest) {
+    act(
+        [&](app::Vexel& v) {
+            app::begin_assistant_group(v);
+            app::select_only(v, "c10");
+            app::delete_selected_clips(v, true);
+            EXPECT_FALSE(v.project.clips.contains("c10"));
+            app::select_only(v, "c20");
+            app::delete_selected_clips(v, true);
+            app::end_assistant_group(v);
+        },
+        false);
+    test_app.run_until_parked();
+    EXPECT_FALSE(vexel().project.clips.contains("c10"));
+    EXPECT_FALSE(vexel().project.clips.contains("c20"));
+    EXPECT_EQ(vexel().history.undo.size(), 1u);
 }
 
 }  // namespace

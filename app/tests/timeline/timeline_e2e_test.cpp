@@ -102,11 +102,11 @@ TEST(TimelineE2E, DraggingABarMovesItWithOneUndoEntryAndTheBarsShowFilmstrips) {
     EXPECT_GT(playhead, 10);
 }
 
-TEST(TimelineE2E, ALargeProjectsDragKeepingTheGapEndsWithTheLaterClipsPushedAndOneUndoEntry) {
-    // 10,002 clips, where a step keeping the gap pushes thousands of them along: the magnet's main
-    // track of 2 s pictures, each linked to its sound, shown from 0 at 40 px a second.
+// 10,002 clips, where an edit of the main track moves thousands of them: the magnet's main track of
+// 2 s pictures, each linked to its sound, shown from 0 at 40 px a second. The file's path.
+std::filesystem::path large_project(const char* name) {
     using namespace opstest;
-    const auto folder = testsupport::own_test_folder("timeline_e2e_large");
+    const auto folder = testsupport::own_test_folder(name);
     std::filesystem::create_directories(folder);
     core::Project p = empty_project();
     p.name = "Large";
@@ -133,7 +133,11 @@ TEST(TimelineE2E, ALargeProjectsDragKeepingTheGapEndsWithTheLaterClipsPushedAndO
     p.extra.set("view", core::JsonValue(std::move(view)));
     const auto path = folder / "large.korvane";
     std::ofstream(path) << core::project_to_json(p);
+    return path;
+}
 
+TEST(TimelineE2E, ALargeProjectsDragKeepingTheGapEndsWithTheLaterClipsPushedAndOneUndoEntry) {
+    const auto path = large_project("timeline_e2e_large");
     testsupport::EditorWindow editor(e2e::fixture_launch(path));
     if (editor.no_display()) GTEST_SKIP() << editor.failure();
     ASSERT_TRUE(editor.ready()) << editor.failure();
@@ -165,6 +169,63 @@ TEST(TimelineE2E, ALargeProjectsDragKeepingTheGapEndsWithTheLaterClipsPushedAndO
     const core::JsonValue* magnetic = member(*settings, "magnetic");
     ASSERT_TRUE(magnetic && magnetic->is_bool());
     EXPECT_FALSE(magnetic->as_bool());
+}
+
+// Delete on the same project closes c10's place with every later clip and its sound, worked out beside
+// the window, and lands whole as one entry; a Delete and Ctrl+Z typed in one go act in their order, so
+// the Undo takes back the second Delete whole.
+TEST(TimelineE2E, ALargeProjectsDeleteLandsWholeAndAnUndoTypedRightAfterItTakesItBack) {
+    const auto path = large_project("timeline_e2e_large_delete");
+    testsupport::EditorWindow editor(e2e::fixture_launch(path));
+    if (editor.no_display()) GTEST_SKIP() << editor.failure();
+    ASSERT_TRUE(editor.ready()) << editor.failure();
+    const std::optional<e2e::Box> bar = e2e::settled_probe(editor, "clip-c10");
+    ASSERT_TRUE(bar);
+    const int x = static_cast<int>(bar->x + bar->w / 2), y = bar->cy();
+    const auto click = [&] {
+        return editor.xdotool({"search", "--sync", "--name", "^Korvane$", "mousemove", "--window", "%1",
+                               std::to_string(x), std::to_string(y), "click", "1"});
+    };
+    const auto selected = [&](const char* id) {
+        return editor.wait_for("state", [&](const core::JsonValue& s) {
+            const core::JsonValue* sel = member(s, "selection");
+            return sel && sel->is_string() && sel->as_string() == id;
+        });
+    };
+    const auto start_of = [](const core::JsonValue& p, const std::string& id) {
+        const core::JsonValue* c = e2e::clip_of(p, id);
+        return c ? number(member(*c, "start")) : -1.0;
+    };
+    ASSERT_TRUE(click());
+    ASSERT_TRUE(selected("c10")) << editor.qa("state").value_or("(no answer)");
+    const double undo_before = number(member(*editor.qa_json("state"), "undo"));
+
+    ASSERT_TRUE(editor.xdotool({"key", "Delete"}));
+    const auto deleted = editor.wait_for(
+        "state", [&](const core::JsonValue& s) { return number(member(s, "undo")) == undo_before + 1; });
+    ASSERT_TRUE(deleted) << editor.qa("state").value_or("(no answer)");
+    const auto once = editor.qa_json("project");
+    ASSERT_TRUE(once);
+    EXPECT_FALSE(e2e::clip_of(*once, "c10"));
+    EXPECT_FALSE(e2e::clip_of(*once, "s10"));
+    for (const int n : {11, 12, 5000}) {
+        for (const char* track : {"c", "s"}) {
+            const std::string id = track + std::to_string(n);
+            EXPECT_NEAR(start_of(*once, id), (n - 1) * 2.0, 1e-6) << id;
+        }
+    }
+
+    // c11 is now where c10 was.
+    ASSERT_TRUE(click());
+    ASSERT_TRUE(selected("c11")) << editor.qa("state").value_or("(no answer)");
+    ASSERT_TRUE(editor.xdotool({"key", "Delete", "ctrl+z"}));
+    const auto undone = editor.wait_for("state", [&](const core::JsonValue& s) {
+        return number(member(s, "undo")) == undo_before + 1 && number(member(s, "redo")) == 1;
+    });
+    ASSERT_TRUE(undone) << editor.qa("state").value_or("(no answer)");
+    const auto back = editor.qa_json("project");
+    ASSERT_TRUE(back);
+    for (const char* id : {"c11", "s11", "c12", "s5000"}) EXPECT_EQ(start_of(*back, id), start_of(*once, id)) << id;
 }
 
 }  // namespace

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <functional>
+#include <memory>
 
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
 #include "app/vexel/timeline/focus_zooms.hpp"
 #include "core/forms/transition.hpp"
@@ -67,31 +70,49 @@ bool delete_selected_zoom(Vexel& v) {
     return true;
 }
 
-void delete_selected_clips(Vexel& v, bool remove_empty_tracks) {
+namespace {
+
+// The selected clips deleted, then `then(v)`; on a large project the deletion is worked out beside the
+// window (edit_beside), and `then` runs once it has landed.
+void delete_selected_then(Vexel& v, bool remove_empty_tracks, std::function<void(Vexel&)> then) {
     if (delete_selected_zoom(v)) return;
-    const std::vector<std::string> ids = selected_clip_ids(v);
+    std::vector<std::string> ids = selected_clip_ids(v);
     if (ids.empty()) return;
-    edit_with_undo(v, [&](core::Project& p) {
-        std::vector<std::string> tracks;
-        if (core::magnet_on(p)) {
-            tracks = core::delete_clips_closing_gaps(p, ids, false);
-        } else {
-            tracks = core::touched_track_ids(p, ids);
-            core::delete_clips(p, ids);
-        }
-        if (remove_empty_tracks) (void)core::remove_empty_tracks(p, tracks);
-    });
-    ccd::note_locked(v, ids);
+    auto shared = std::make_shared<const std::vector<std::string>>(std::move(ids));
+    edit_beside(
+        v,
+        [shared, remove_empty_tracks](core::Project& p) {
+            const std::vector<std::string>& targets = *shared;
+            std::vector<std::string> tracks;
+            if (core::magnet_on(p)) {
+                tracks = core::delete_clips_closing_gaps(p, targets, false);
+            } else {
+                tracks = core::touched_track_ids(p, targets);
+                core::delete_clips(p, targets);
+            }
+            if (remove_empty_tracks) (void)core::remove_empty_tracks(p, tracks);
+        },
+        [shared, then = std::move(then)](Vexel& x) {
+            ccd::note_locked(x, *shared);
+            if (then) then(x);
+        });
 }
 
+}  // namespace
+
+void delete_selected_clips(Vexel& v, bool remove_empty_tracks) { delete_selected_then(v, remove_empty_tracks, {}); }
+
 void ripple_delete_selected_clips(Vexel& v) {
-    const std::vector<std::string> ids = selected_clip_ids(v);
+    std::vector<std::string> ids = selected_clip_ids(v);
     if (ids.empty()) return;
-    edit_with_undo(v, [&](core::Project& p) {
-        const std::vector<std::string> tracks = core::delete_clips_closing_gaps(p, ids, true);
-        (void)core::remove_empty_tracks(p, tracks);
-    });
-    ccd::note_locked(v, ids);
+    auto shared = std::make_shared<const std::vector<std::string>>(std::move(ids));
+    edit_beside(
+        v,
+        [shared](core::Project& p) {
+            const std::vector<std::string> tracks = core::delete_clips_closing_gaps(p, *shared, true);
+            (void)core::remove_empty_tracks(p, tracks);
+        },
+        [shared](Vexel& x) { ccd::note_locked(x, *shared); });
 }
 
 void delete_selection(Vexel& v) {
@@ -114,12 +135,13 @@ void delete_selection(Vexel& v) {
             if (closing) break;
         }
     }
-    delete_selected_clips(v, true);
-    // Only a gap that really closed is explained: a removed zoom region or a locked clip closed none.
-    if (closing && !v.project.clips.contains(*closing) && !v.clip_commands.gap_notice_shown) {
-        v.clip_commands.gap_notice_shown = true;
-        set_status_str(v, gap_closed_notice);
-    }
+    delete_selected_then(v, true, [closing](Vexel& x) {
+        // Only a gap that really closed is explained: a removed zoom region or a locked clip closed none.
+        if (closing && !x.project.clips.contains(*closing) && !x.clip_commands.gap_notice_shown) {
+            x.clip_commands.gap_notice_shown = true;
+            set_status_str(x, gap_closed_notice);
+        }
+    });
 }
 
 // ----- frames and the playhead -----

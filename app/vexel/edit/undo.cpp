@@ -156,33 +156,47 @@ void restart_sound(Vexel& v) {
     if (v.playback.playing && v.edit->restart_sound) v.edit->restart_sound(v);
 }
 
-void finish_edit(Vexel& v, core::Project before) {
+EditWorked work_edit(core::Project before, core::Project edited, std::optional<core::SettledOverlaps> settled,
+                     const core::ClipIndex* drawn, std::size_t words_per_caption) {
+    EditWorked out{std::move(edited), std::move(settled), {}, false};
+    core::Project& p = out.project;
     // Project-wide passes, inside the edit so one Undo takes back the edit and what they did: overlaps
     // settled, automatic captions and word-bound bleeps put back on the words they follow. A pass alone
     // can make an edit count as a change. The stage's index of the project as last drawn answers for
     // the clips the edit left alone, when that project is the settled one.
-    const auto& drawn = v.stage->kept_index;
-    (void)core::resolve_overlaps(v.project, v.edit->settled_overlaps, drawn ? drawn->index.get() : nullptr);
+    (void)core::resolve_overlaps(p, out.settled, drawn);
     // Neither the edit nor the overlaps changed anything: the other passes follow changes, so they
     // have nothing to do, and there is nothing to record.
-    if (unchanged_ending_edits(before, v.project)) {
-        prune_selection(v);
-        restart_sound(v);
-        return;
+    if (unchanged_ending_edits(before, p)) {
+        out.unchanged = true;
+        return out;
     }
-    refresh_auto_captions(v, before);
-    core::resync_word_bleeps(before, v.project);
-    UndoEntry entry = undo_entry_between(std::move(before), v.project);
-    if (!entry.empty()) {
-        v.edit->framing_offer.reset();
-        v.history.record(std::move(entry));
-        ++v.project_revision;
-    }
+    (void)core::refresh_auto_captions(before, p, words_per_caption);
+    core::resync_word_bleeps(before, p);
+    out.entry = undo_entry_between(std::move(before), p);
     // The edit and the passes are over, so no reference into the project is held: the clips they
     // changed may be shared by the next snapshot again.
-    core::end_edits(v.project);
+    core::end_edits(p);
+    return out;
+}
+
+void take_worked(Vexel& v, EditWorked worked) {
+    v.project = std::move(worked.project);
+    v.edit->settled_overlaps = std::move(worked.settled);
+    if (!worked.entry.empty()) {
+        v.edit->framing_offer.reset();
+        v.history.record(std::move(worked.entry));
+        ++v.project_revision;
+    }
     prune_selection(v);
     restart_sound(v);
+}
+
+void finish_edit(Vexel& v, core::Project before) {
+    const auto& drawn = v.stage->kept_index;
+    const core::ClipIndex* index = drawn ? drawn->index.get() : nullptr;
+    take_worked(v, work_edit(std::move(before), std::move(v.project), std::move(v.edit->settled_overlaps), index,
+                             core::words_at_a_time(v.panels.caption_words_choice)));
 }
 
 }  // namespace undo_detail

@@ -1,5 +1,6 @@
 #include "app/vexel/edit/undo_list.hpp"
 
+#include <iterator>
 #include <map>
 #include <utility>
 
@@ -54,6 +55,32 @@ void swap_map(M& live, Changes<V>& changes) {
             }
         } else if (value) {
             live.emplace(key, std::move(*value));
+            value.reset();
+        }
+    }
+}
+
+// The clips: many changes (a repack's every later clip) are found in one walk of the map, in key order
+// as the list is, rather than looked up one by one.
+void swap_map(core::ClipMap& live, Changes<core::Clip>& changes) {
+    if (changes.size() * 16 < live.size()) {
+        swap_map<core::ClipMap, core::Clip>(live, changes);
+        return;
+    }
+    const auto walk = live.edit_all();
+    auto it = walk.begin();
+    for (auto& [key, value] : changes) {
+        while (it != walk.end() && it->first < key) ++it;
+        if (it != walk.end() && it->first == key) {
+            if (value) {
+                std::swap(it->second, *value);
+                ++it;
+            } else {
+                value = std::move(it->second);
+                it = live.erase(it);
+            }
+        } else if (value) {
+            it = std::next(live.emplace(key, std::move(*value)).first);
             value.reset();
         }
     }

@@ -300,6 +300,8 @@ void toggle_timeline_selection(Vexel& v, const std::string& clip_id) {
 void press_clip(Vexel& v, std::string clip_id, ClipDragKind kind, gui::Point at) {
     // A drag let go of and still waiting for its step ends first.
     if (v.timeline->clip_drag && finish_clip_drag(v)) set_status_str(v, space_made_text);
+    // The press acts on the project the person asked for, with an edit out made here first.
+    finish_edit_beside(v);
     run_edits_after_drag(v);
     // A press stops playback where it is.
     v.playback.playback_rate = 1.0;
@@ -510,6 +512,76 @@ void let_go(Vexel& v, LetGo gone) {
     if (!v.services.app) return;
     auto held = std::make_shared<LetGo>(std::move(gone));
     v.services.app->foreground().spawn(let_go_beside(*v.services.app, std::move(held))).detach();
+}
+
+// An edit worked out beside the window, come back for the edit `id`; no result when it failed.
+struct EditBack {
+    std::uint64_t id = 0;
+    std::uint64_t revision = 0;  // the view's when the edit was asked for, which must hold until it lands
+    std::optional<undo_detail::EditWorked> worked;
+    std::shared_ptr<const core::ClipIndex> index;  // the result's, which the next frame reads
+};
+
+// Takes the edit out beside the window out of the view; its result, when it comes, is let go of.
+std::optional<TimelineState::EditBeside> take_edit_beside(Vexel& v) {
+    auto asked = std::exchange(v.timeline->edit_beside, std::nullopt);
+    if (asked && asked->task) asked->task->detach();
+    if (asked) asked->task.reset();
+    return asked;
+}
+
+// The edit on the UI thread, as edit_with_undo makes it. A drag is ended by the caller: the keys that
+// waited for this edit must not act before it.
+void edit_here(Vexel& v, const TimelineState::EditBeside& asked) {
+    {
+        undo_detail::EditScope scope(v);
+        core::Project before = v.project;
+        v.edit->selected_gap.reset();
+        asked.edit(v.project);
+        undo_detail::finish_edit(v, std::move(before));
+    }
+    if (asked.then) asked.then(v);
+}
+
+// The result that came back, taken on the UI thread. The keys pressed meanwhile act on what it left.
+void land_edit(Vexel& v, EditBack back) {
+    if (!v.timeline->edit_beside || v.timeline->edit_beside->id != back.id) {
+        // Made on the UI thread already.
+        if (back.worked) let_go(v, LetGo{std::move(back.worked->project), std::move(back.index), {}, {}, {}});
+        return;
+    }
+    auto asked = take_edit_beside(v);
+    // The view's project changed meanwhile (a change that counts, not the view autosave writes in): the
+    // edit acts on it as it is now.
+    if (!back.worked || v.project_revision != back.revision || changed_since(v.project, asked->from)) {
+        edit_here(v, *asked);
+        let_go(v, LetGo{std::move(asked->from), nullptr, {}, {}, {}});
+    } else {
+        undo_detail::EditWorked& worked = *back.worked;
+        LetGo gone = letting_go_of_project(v, {});
+        let_go(v, LetGo{std::move(asked->from), nullptr, {}, {}, {}});
+        // What the record drops (the redo list, the oldest entry) is let go of with the old project.
+        if (!worked.entry.empty()) {
+            gone.redo = std::exchange(v.history.redo, {});
+            if (v.history.undo.size() >= undo_limit) {
+                gone.redo.push_back(std::move(v.history.undo.front()));
+                v.history.undo.pop_front();
+            }
+        }
+        const std::uint64_t revision = v.project_revision;
+        undo_detail::take_worked(v, std::move(worked));
+        if (v.project_revision != revision) keep_clip_index(v, std::move(back.index));
+        let_go(v, std::move(gone));
+        if (asked->then) asked->then(v);
+    }
+    run_edits_after_drag(v);
+}
+
+gui::Task<void> edit_beside_task(gui::WeakEntity<Vexel> weak, gui::App& app, std::function<EditBack()> job) {
+    // Named locals only: g++ 12 mishandles co_await inside a larger expression.
+    auto work = app.background().spawn(std::move(job));
+    EditBack back = co_await work;
+    (void)with_vexel(app, weak, [&](Vexel& v) { land_edit(v, std::move(back)); });
 }
 
 std::optional<bool> on_event(Vexel& v, DragEvent event, DragBack* back = nullptr);
@@ -810,6 +882,11 @@ bool cancel_clip_drag(Vexel& v) {
 }
 
 void edit_after_drag(Vexel& v, const std::function<void(Vexel&)>& edit) {
+    if (v.timeline->edit_beside) {
+        // An edit is being worked out beside the window: this one acts on what it leaves.
+        v.timeline->edits_after_drag.push_back(edit);
+        return;
+    }
     if (v.timeline->clip_drag && v.timeline->clip_drag->moved()) {
         // As the release: the last step and the end's passes come first, and the edit acts on what they
         // leave.
@@ -824,11 +901,74 @@ void edit_after_drag(Vexel& v, const std::function<void(Vexel&)>& edit) {
 }
 
 void run_edits_after_drag(Vexel& v) {
-    if (v.timeline->clip_drag || v.edit->in_edit) return;
-    while (!v.timeline->edits_after_drag.empty()) {
-        auto edits = std::exchange(v.timeline->edits_after_drag, {});
-        for (const auto& edit : edits) edit(v);
+    if (v.edit->in_edit) return;
+    auto& waiting = v.timeline->edits_after_drag;
+    // One at a time: an edit sent beside the window holds those after it until it lands.
+    while (!waiting.empty() && !v.timeline->clip_drag && !v.timeline->edit_beside) {
+        const std::function<void(Vexel&)> edit = std::move(waiting.front());
+        waiting.erase(waiting.begin());
+        edit(v);
     }
+}
+
+void edit_beside(Vexel& v, std::function<void(core::Project&)> edit, std::function<void(Vexel&)> then) {
+    using namespace clip_drag_detail;
+    const auto wait = [&] {
+        if (!v.timeline->edit_beside) return false;
+        v.timeline->edits_after_drag.push_back(
+            [edit = std::move(edit), then = std::move(then)](Vexel& x) { edit_beside(x, edit, then); });
+        return true;
+    };
+    if (wait()) return;
+    // A drag under way ends first, and the keys that waited for it act before this one.
+    commit_pending_drags(v);
+    if (wait()) return;
+    // An assistant request's steps are made in the call, each on what the one before left, so that the
+    // request is recorded as one change.
+    if (!v.services.app || v.project.clips.size() < edit_beside_from || v.edit->assistant_group) {
+        edit_here(v, {0, std::move(edit), std::move(then), {}, {}});
+        return;
+    }
+    v.edit->selected_gap.reset();
+    struct Asked {
+        core::Project project;
+        std::optional<core::SettledOverlaps> settled;
+        std::shared_ptr<const core::ClipIndex> drawn;  // the index of `project` as last drawn
+        std::function<void(core::Project&)> edit;
+        std::size_t words = 0;
+    };
+    const auto& kept = v.stage->kept_index;
+    // The worker holds nothing the window changes: its own copy, which shares the clips until it edits.
+    auto asked = std::make_shared<Asked>(Asked{v.project, v.edit->settled_overlaps, kept ? kept->index : nullptr, edit,
+                                               core::words_at_a_time(v.panels.caption_words_choice)});
+    const std::uint64_t id = ++v.timeline->edits_beside;
+    auto job = [asked, id, revision = v.project_revision]() mutable {
+        EditBack back{id, revision, std::nullopt, nullptr};
+        try {
+            core::Project edited = asked->project;
+            asked->edit(edited);
+            back.worked = undo_detail::work_edit(std::move(asked->project), std::move(edited),
+                                                 std::move(asked->settled), asked->drawn.get(), asked->words);
+            const core::Project& p = back.worked->project;
+            if (!back.worked->entry.empty())
+                back.index = asked->drawn ? std::make_shared<const core::ClipIndex>(*asked->drawn, p)
+                                          : std::make_shared<const core::ClipIndex>(p);
+        } catch (...) {
+            log_caught_failure("an edit, worked out off the window, hit a problem");
+            back.worked.reset();
+            back.index.reset();
+        }
+        asked.reset();
+        return back;
+    };
+    v.timeline->edit_beside = TimelineState::EditBeside{id, std::move(edit), std::move(then), std::nullopt, v.project};
+    v.timeline->edit_beside->task = v.services.app->foreground().spawn(
+        edit_beside_task(v.services.self, *v.services.app, std::function<EditBack()>(std::move(job))));
+}
+
+void finish_edit_beside(Vexel& v) {
+    const auto asked = clip_drag_detail::take_edit_beside(v);
+    if (asked) clip_drag_detail::edit_here(v, *asked);
 }
 
 }  // namespace app

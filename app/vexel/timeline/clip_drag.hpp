@@ -103,6 +103,19 @@ void edit_after_drag(Vexel& v, const std::function<void(Vexel&)>& edit);
 // edit runs them too, so they come before it.
 void run_edits_after_drag(Vexel& v);
 
+// Projects of at least this many clips have an edit_beside worked out beside the window: below, the
+// edit costs less than the wait for its result would. An assistant request's steps are made in the call.
+inline constexpr std::size_t edit_beside_from = 10000;
+// As edit_with_undo, then `then(v)`. On a large project with executors, the edit, the passes and the
+// comparison are worked out beside the window on a copy: the window goes on answering and shows the
+// old project until the result lands, whole; keys' edits pressed meanwhile wait (edit_after_drag) and
+// act after it in order. When the project changed meanwhile (or the work failed) the edit is made again
+// on the UI thread on the project as it is then.
+void edit_beside(Vexel& v, std::function<void(core::Project&)> edit, std::function<void(Vexel&)> then = {});
+// Makes an edit out beside the window now, on the UI thread: what ends drags before an edit ends it too,
+// so that nothing acts on the project it would replace. What it sent beside is let go of when it lands.
+void finish_edit_beside(Vexel& v);
+
 // Selection changes of presses that are not edits.
 void toggle_timeline_selection(Vexel& v, const std::string& clip_id);
 

@@ -202,8 +202,20 @@ struct TimelineState {
     std::optional<gui::Task<void>> auto_scroll;  // the running edge auto-scroll task
     std::optional<gui::Task<void>> drag_steps;   // the task of the drag's step or end being worked out beside
     std::uint64_t clip_presses = 0;              // the drags pressed so far, which name each drag
-    // Keys' edits pressed while a drag was ending beside the window, in order: they act once it has.
+    // Keys' edits pressed while a drag was ending beside the window, or while an edit was worked out
+    // beside it, in order: they act once it has landed.
     std::vector<std::function<void(Vexel&)>> edits_after_drag;
+    // An edit of a large project worked out beside the window (edit_beside): the project shown stays the
+    // one it was asked from until the result lands.
+    struct EditBeside {
+        std::uint64_t id = 0;
+        std::function<void(core::Project&)> edit;
+        std::function<void(Vexel&)> then;
+        std::optional<gui::Task<void>> task;
+        core::Project from;  // the project it was asked from, which must be the view's when it lands
+    };
+    std::optional<EditBeside> edit_beside;
+    std::uint64_t edits_beside = 0;  // the edits sent beside so far, which name each
 
     // Pictures the media engine delivered: an asset's poster under its id, filmstrip frames under
     // "strip:<asset id>:<index>". The bars only read them.
