@@ -26,11 +26,11 @@ constexpr std::string_view stretch_reply =
     "I can't change the sound, fade or speed of part of a clip from the chat yet. Cut it there first, for example "
     "\u201csplit at 20 seconds\u201d, then ask for the piece you want.";
 constexpr std::string_view clip_length_reply =
-    "I can't make one clip longer or shorter by an amount from the chat yet. Put the playhead where it should end and "
-    "say \u201ctrim the end here\u201d; I can also shorten the whole video to a length.";
+    "I can't tell how much longer or shorter. Say it in seconds, for example \u201cmake the second clip 2 seconds "
+    "shorter\u201d or \u201ctrim a second off the end of the last clip\u201d.";
 constexpr std::string_view title_length_reply =
-    "I can't change how long the title shows from the chat yet. Drag its end along the timeline; I can change its "
-    "words, size, place and colour.";
+    "I can't tell how long the title should show. Say it in seconds, for example \u201cshow the title for 5 "
+    "seconds\u201d or \u201cmake the title 2 seconds longer\u201d.";
 constexpr std::string_view music_start_reply =
     "I can't move the music along the timeline from the chat yet. Drag it along its track to start it later; I can "
     "fade, mute or change the volume of the music.";

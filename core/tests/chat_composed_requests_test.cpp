@@ -13,6 +13,7 @@
 
 #include "core/chat/beyond_steps.hpp"
 #include "core/chat/clip_reference.hpp"
+#include "core/chat/length_change.hpp"
 #include "core/chat/request_words.hpp"
 #include "core/chat_rules.hpp"
 
@@ -405,8 +406,8 @@ TEST(ComposedRequests, EveryClipButAKindLeavesThatKindOut) {
 }
 
 // What the steps have no action for, composed from the tables in each language: a mute, a fade or a
-// direction word over what comes after or before a time, and a clip made longer or shorter by an
-// amount. None is read as steps, so none goes to the writer, and each gets the sentence that it
+// direction word over what comes after or before a time, a clip moved along the video, the music
+// started later. None is read as steps, so none goes to the writer, and each gets the sentence that it
 // can't be done yet, with what can.
 TEST(ComposedRequests, WhatNoStepCanDoGetsTheCannotYetSentence) {
     const std::string deva_seconds = "\u0938\u0947\u0915\u0902\u0921";
@@ -438,17 +439,6 @@ TEST(ComposedRequests, WhatNoStepCanDoGetsTheCannotYetSentence) {
                                     after ? "\u0915\u0947 \u092C\u093E\u0926" : "\u0938\u0947 \u092A\u0939\u0932\u0947",
                                     v[Devanagari]));
             }
-        // A clip made longer or shorter by the amount, named by its place.
-        for (const rw::PlaceWord& p : rw::places)
-            for (const bool longer : {true, false}) {
-                requests.push_back(
-                    fmt::format("make the {} clip {} seconds {}", p.english, n, longer ? "longer" : "shorter"));
-                requests.push_back(fmt::format("{} clip ko {} second {} karo", p.hinglish, std::string(w.hinglish[0]),
-                                               longer ? "lamba" : "chhota"));
-                requests.push_back(
-                    fmt::format("{} {} \u0915\u094B {} {} {} {}", p.devanagari, rw::clip_nouns[2], n, deva_seconds,
-                                longer ? "\u0932\u0902\u092C\u093E" : "\u091B\u094B\u091F\u093E", deva_make));
-            }
     }
     // A clip moved along the video, named by its place.
     for (const rw::PlaceWord& p : rw::places) {
@@ -460,19 +450,10 @@ TEST(ComposedRequests, WhatNoStepCanDoGetsTheCannotYetSentence) {
         requests.push_back(fmt::format("{} {} \u0915\u094B \u0905\u0902\u0924 \u092E\u0947\u0902 \u0930\u0916\u094B",
                                        p.devanagari, deva_clip));
     }
-    // The title shown for a length, and the music started later, by each of their nouns.
+    // The music started later, by each of its nouns.
     for (const rw::NumberWord& w : rw::numbers) {
         if (w.english.empty() || w.value < 2 || w.value > 20) continue;
         const std::string n = format_step_number(w.value);
-        for (std::string_view noun : rw::title_nouns) {
-            if (is_latin(noun)) {
-                requests.push_back(fmt::format("show the {} for {} seconds", noun, w.english));
-                requests.push_back(fmt::format("{} ko {} second tak dikhao", noun, w.hinglish[0]));
-            } else {
-                requests.push_back(fmt::format("{} \u0915\u094B {} {} \u0924\u0915 \u0926\u093F\u0916\u093E\u0913",
-                                               noun, w.devanagari[0], deva_seconds));
-            }
-        }
         for (const rw::KindWords& k : rw::kinds) {
             if (k.role != ClipRole::Music) continue;
             for (std::string_view music : k.words) {
@@ -495,6 +476,112 @@ TEST(ComposedRequests, WhatNoStepCanDoGetsTheCannotYetSentence) {
             failures += "\n  " + request + "  ->  " + shown(got) + " / " + reply.value_or("(no reply)");
     }
     EXPECT_TRUE(failures.empty()) << "of " << requests.size() << " requests no step can carry out:" << failures;
+}
+
+// A clip's or the title's length changed by an amount or set to one, composed from the length words
+// of the tables: each direction (shorter, longer, off an edge, shown for a length) in each language,
+// on each way of naming a clip, the title by each of its nouns, and the selected clip, with the
+// amount in digits, in number words and as "a second". Each reads as its canonical English request,
+// and none as the whole video's length.
+std::vector<Composed> composed_length_requests() {
+    struct Form {
+        Texts forms;
+        std::string canonical;
+    };
+    const std::string deva_make = "\u0915\u0930\u094B";
+    const std::string deva_ko = "\u0915\u094B";
+    std::vector<Form> forms;
+    for (const rw::LengthWord& l : rw::length_words) {
+        const char* english = l.sign < 0 ? "shorter" : "longer";
+        for (std::size_t i = 0; i < l.hinglish.size(); ++i) {
+            const std::string_view de = l.devanagari[std::min(i, l.devanagari.size() - 1)];
+            // The English comparatives ("shorter", "smaller", "longer"), each in turn.
+            std::string_view en = i < l.english.size() && l.english[i].ends_with("er") ? l.english[i] : l.english[0];
+            forms.push_back(
+                {{fmt::format("make {{t}} {{a}} {}", en), fmt::format("{{t}} ko {{a}} {} karo", l.hinglish[i]),
+                  fmt::format("{{t}} {} {{a}} {} {}", deva_ko, de, deva_make)},
+                 fmt::format("make {{T}} {{A}} {}", english)});
+        }
+    }
+    for (std::string_view verb : rw::length_off_verbs)
+        forms.push_back({{fmt::format("{} {{a}} off the end of {{t}}", verb),
+                          fmt::format("{{t}} ko end se {{a}} {} karo", rw::length_words[0].hinglish[0]),
+                          fmt::format("{{t}} {} \u0905\u0902\u0924 \u0938\u0947 {{a}} {} {}", deva_ko,
+                                      rw::length_words[0].devanagari[0], deva_make)},
+                         "trim {A} off the end of {T}"});
+    forms.push_back({{"trim {a} off the start of {t}",
+                      fmt::format("{{t}} ko shuru se {{a}} {} karo", rw::length_words[0].hinglish[0]),
+                      fmt::format("{{t}} {} \u0936\u0941\u0930\u0942 \u0938\u0947 {{a}} {} {}", deva_ko,
+                                  rw::length_words[0].devanagari[0], deva_make)},
+                     "trim {A} off the start of {T}"});
+    for (std::string_view verb : rw::length_for_verbs)
+        forms.push_back({{fmt::format("{} {{t}} for {{a}}", verb), "{t} ko {a} tak dikhao",
+                          fmt::format("{{t}} {} {{a}} \u0924\u0915 \u0926\u093F\u0916\u093E\u0913", deva_ko)},
+                         "show {T} for {A}"});
+    std::vector<std::pair<Texts, std::string>> amounts;
+    const std::string deva_seconds = "\u0938\u0947\u0915\u0902\u0921";
+    for (const rw::NumberWord& w : rw::numbers) {
+        if (w.english.empty() || w.value > 5) continue;
+        const std::string n = format_step_number(w.value);
+        const std::string canonical = n + " seconds";
+        amounts.push_back({{canonical, n + " second", n + " " + deva_seconds}, canonical});
+        if (w.value == 1)
+            amounts.push_back({{"a second", std::string(w.hinglish[0]) + " second",
+                                std::string(w.devanagari[0]) + " " + deva_seconds},
+                               canonical});
+        else
+            amounts.push_back({{std::string(w.english) + " seconds", std::string(w.hinglish[0]) + " second",
+                                std::string(w.devanagari[0]) + " " + deva_seconds},
+                               canonical});
+    }
+    std::vector<Target> ts;
+    for (Target& t : targets())
+        if (!t.canonical.contains(" and ")) ts.push_back(std::move(t));
+    for (std::string_view noun : rw::title_nouns)
+        ts.push_back({{is_latin(noun) ? "the " + std::string(noun) : std::string(noun),
+                       is_latin(noun) ? std::string(noun) : std::string(rw::title_nouns[0]), std::string(noun)},
+                      "the title"});
+    ts.push_back(unnamed_targets.front());
+    std::vector<Composed> out;
+    for (const Form& f : forms)
+        for (const Target& t : ts)
+            for (const auto& [amount, canonical_amount] : amounts)
+                for (std::size_t l = 0; l < language_count; ++l)
+                    out.push_back({filled(filled(f.forms[l], "{t}", t.words[l]), "{a}", amount[l]),
+                                   filled(filled(f.canonical, "{T}", t.canonical), "{A}", canonical_amount)});
+    return out;
+}
+
+std::optional<LengthChange> read_length(const std::string& request) {
+    std::optional<LengthChange> change = read_length_change(request);
+    if (change && change->clip.kind == ClipReference::Kind::Select && change->clip.select.s == "first")
+        change->clip.select = {ChatAction::Select, 1.0, "clip"};
+    return change;
+}
+
+std::string shown(const std::optional<LengthChange>& c) {
+    if (!c) return "(not read)";
+    return fmt::format("{} {}{} [{}]", c->edge == TrimEdge::End ? "end" : "start", c->to_length ? "to " : "by ",
+                       format_step_number(c->seconds), clip_reference_words(c->clip));
+}
+
+TEST(ComposedRequests, ALengthByAnAmountReadsAsItsCanonicalEnglishRequest) {
+    const std::vector<Composed> requests = composed_length_requests();
+    std::size_t failed = 0;
+    std::string first_failures;
+    std::map<std::string, std::optional<LengthChange>> canonical_readings;
+    for (const Composed& c : requests) {
+        auto [at, fresh] = canonical_readings.try_emplace(c.canonical);
+        if (fresh) at->second = read_length(c.canonical);
+        const std::optional<LengthChange>& canonical = at->second;
+        const std::optional<LengthChange> got = read_length(c.request);
+        if (canonical && got == canonical) continue;
+        if (++failed <= 40)
+            first_failures += "\n  " + c.request + "  ->  " + shown(got) + "   wanted  " + shown(canonical) + " (" +
+                              c.canonical + ")";
+    }
+    EXPECT_EQ(failed, 0u) << "of " << requests.size() << " composed length requests, " << failed
+                          << " read unlike their English:" << first_failures;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "app/tests/assistant/pasta_project.hpp"
@@ -223,12 +224,6 @@ const char* const music_later =
 const char* const stretch =
     "I can't change the sound, fade or speed of part of a clip from the chat yet. Cut it there first, for example "
     "\u201csplit at 20 seconds\u201d, then ask for the piece you want.";
-const char* const clip_length =
-    "I can't make one clip longer or shorter by an amount from the chat yet. Put the playhead where it should end and "
-    "say \u201ctrim the end here\u201d; I can also shorten the whole video to a length.";
-const char* const title_length =
-    "I can't change how long the title shows from the chat yet. Drag its end along the timeline; I can change its "
-    "words, size, place and colour.";
 const char* const brightness =
     "I can't make a clip brighter or darker by a step from the chat yet: its brightness is set to a value. Say the "
     "value, for example \u201cset the brightness to 30\u201d (from -100, darkest, to 100, brightest; 0 is as filmed).";
@@ -563,10 +558,19 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
         // What no step can do is said so, with what can be done.
         {"move the second clip to the end", {}, Field::Gone, clip_order},
         {"move the music to start at 5 seconds", {}, Field::Gone, music_later},
-        {"make the second clip 2 seconds shorter", {}, Field::Gone, clip_length},
-        {"trim a second off the end of the last clip", {}, Field::Gone, clip_length},
-        {"pehla clip 3 second lamba karo", {}, Field::Gone, clip_length},
-        {"show the title for 5 seconds", {}, Field::Gone, title_length},
+        // A length by an amount: the playhead moved to the new edge, and the edge trimmed to it.
+        {"make the second clip 2 seconds shorter", {"p2"}, Field::Trimmed},
+        {"trim a second off the end of the last clip", {"p4"}, Field::Trimmed},
+        {"pehla clip 3 second lamba karo", {"p1"}, Field::Changed},
+        {"show the title for 5 seconds", {"t1"}, Field::Changed},
+        // Read as lengths before the rules that took them for the title's size and the video's length.
+        {"title ko 2 second chhota karo", {"t1"}, Field::Trimmed},
+        {"make it 2 seconds shorter", {"p1"}, Field::Trimmed},
+        {"make every clip 2 seconds shorter",
+         {},
+         Field::Gone,
+         "I can change the length of one clip at a time. Name one, for example \u201cmake the second clip 2 seconds "
+         "shorter\u201d."},
         // A time the video goes on after, or comes before.
         {"cut everything after 30 seconds", {"k4", "m1", "p4"}, Field::Trimmed, nullptr, nullptr, nullptr, 10.0},
         {"remove before 2 seconds", {"k1", "m1", "p1", "t1", "v1"}, Field::Trimmed, nullptr, nullptr, nullptr, 2.0},
@@ -706,6 +710,73 @@ TEST(ChatRequests, ADirectionWithNoClipChangesTheSelectedPieceOrAsksForOne) {
         if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
         EXPECT_EQ(changed_clips(before, f.v.project), std::vector<std::string>{});
         EXPECT_EQ(last_answer(f.entries()), app::pick_clip_reply);
+    }
+}
+
+// A clip made longer or shorter by an amount, composed from the length words of the tables in each
+// language, for each piece of the talk, and the title shown for a length, carried out on the
+// project: the piece (or the title) alone gets the length asked, the title linked to the first piece
+// keeps its own; a length of none or more than the piece's file holds is said, and nothing changes.
+TEST(ChatRequests, ALengthByAnAmountGivesThatLengthOrSaysWhyNot) {
+    namespace rw = core::request_words;
+    struct Asked {
+        std::string request;
+        std::string id;
+        double seconds;  // the change, or with `to` the new length
+        bool to = false;
+    };
+    std::vector<Asked> asked;
+    const std::string deva_clip(rw::clip_nouns[2]);
+    const std::string deva_seconds = "\u0938\u0947\u0915\u0902\u0921";
+    for (const rw::PlaceWord& p : rw::places)
+        for (const rw::LengthWord& l : rw::length_words)
+            for (const double n : {2.0, 5.0, 10.0}) {
+                const std::string id = "p" + core::format_step_number(p.n);
+                const std::string number = core::format_step_number(n);
+                const double change = l.sign * n;
+                asked.push_back(
+                    {fmt::format("make the {} clip {} seconds {}", p.english, number, l.english[0]), id, change});
+                asked.push_back(
+                    {fmt::format("{} clip ko {} second {} karo", p.hinglish, number, l.hinglish[0]), id, change});
+                asked.push_back({fmt::format("{} {} \u0915\u094B {} {} {} \u0915\u0930\u094B", p.devanagari, deva_clip,
+                                             number, deva_seconds, l.devanagari[0]),
+                                 id, change});
+                if (l.sign < 0)
+                    asked.push_back(
+                        {fmt::format("trim {} seconds off the start of the {} clip", number, p.english), id, change});
+            }
+    for (std::string_view noun : rw::title_nouns)
+        for (const double n : {2.0, 5.0}) {
+            const std::string number = core::format_step_number(n);
+            asked.push_back({fmt::format("show the {} for {} seconds", noun, number), "t1", n, true});
+            asked.push_back({fmt::format("{} ko {} second tak dikhao", noun, number), "t1", n, true});
+        }
+    for (const Asked& a : asked) {
+        SCOPED_TRACE(a.request);
+        View f;
+        const core::Project before = f.v.project;
+        const core::Clip& clip = before.clips.at(a.id);
+        const double wanted = a.to ? a.seconds : clip.duration() + a.seconds;
+        // What the piece's file holds after its end.
+        double room = 1e9;
+        if (const auto* m = clip.get_if<core::MediaClip>())
+            room = before.assets.at(m->asset_id).duration - m->source_in - clip.duration();
+        app::submit_chat_request(f.v, a.request);
+        ASSERT_NE(f.entries().back().kind, ChatEntryKind::Plan);
+        const std::vector<std::string> changed = changed_clips(before, f.v.project);
+        if (wanted <= 0.0 || wanted - clip.duration() > room) {
+            EXPECT_EQ(changed, std::vector<std::string>{});
+            EXPECT_NE(last_answer(f.entries()).find(wanted <= 0.0 ? "so it can't be" : "can be at most"),
+                      std::string::npos)
+                << last_answer(f.entries());
+            continue;
+        }
+        ASSERT_EQ(changed, std::vector<std::string>{a.id}) << last_answer(f.entries());
+        EXPECT_NEAR(f.v.project.clips.at(a.id).duration(), wanted, 0.5 / core::effective_fps(before));
+        const app::ChatEntry& results = f.entries().back();
+        ASSERT_EQ(results.kind, ChatEntryKind::Results) << last_answer(f.entries());
+        EXPECT_TRUE(std::ranges::all_of(results.outcomes, &app::ResultLine::ok)) << last_answer(f.entries());
+        EXPECT_TRUE(names_exactly(results.note.value_or(""), as_named(changed))) << results.note.value_or("(no note)");
     }
 }
 

@@ -24,6 +24,7 @@
 #include "core/chat.hpp"
 #include "core/chat/beyond_steps.hpp"
 #include "core/chat/clip_reference.hpp"
+#include "core/chat/length_change.hpp"
 #include "core/chat/suggest.hpp"
 #include "core/chat_rules.hpp"
 #include "core/ops/delete.hpp"
@@ -56,6 +57,10 @@ bool run_steps_now(Vexel& v, const std::vector<core::ChatStep>& steps, std::opti
 // assistant named for every step).
 void run_plan_steps(Vexel& v, std::string_view request, std::vector<core::ChatStep> steps,
                     const std::vector<std::string>& targets);
+
+// "make the second clip 2 seconds shorter": the playhead moved to where the clip's edge goes, then
+// the edge trimmed to it, on that clip; or the sentence that says why it can't be.
+void change_clip_length(Vexel& v, const core::LengthChange& change);
 
 ChatState& chat_of(Vexel& v) { return v.assistant.chat; }
 
@@ -293,6 +298,12 @@ void submit_chat_request(Vexel& v, std::string_view typed) {
     if (plan_set_aside) add_assistant_text(v, std::string(plan_set_aside_text));
     chat.download = {};
     const RequestContext context = current_request_context(v);
+    // Read before the other rules, which take "2 seconds shorter" for the whole video's length and
+    // "chhota" for a title's size.
+    if (std::optional<core::LengthChange> change = core::read_length_change(text)) {
+        change_clip_length(v, *change);
+        return;
+    }
     if (std::optional<std::vector<core::ChatStep>> steps = core::chat_rule_parse(text)) {
         carry_out_steps(v, text, core::ground_rule_steps(text, std::move(*steps)), std::nullopt, false);
         return;
@@ -953,6 +964,56 @@ bool chat_detail::run_steps_now(Vexel& v, const std::vector<core::ChatStep>& ste
         watch_chat_job(v, step.a);
     }
     return some_done;
+}
+
+void chat_detail::change_clip_length(Vexel& v, const core::LengthChange& change) {
+    std::vector<std::string> ids;
+    if (change.clip.kind == core::ClipReference::Kind::None) {
+        ids = selected_clip_ids(v);
+        if (ids.empty())
+            if (const std::optional<std::string> id = clip_for_step(v)) ids = {*id};
+        if (ids.empty()) {
+            add_assistant_text(v, std::string(pick_clip_reply));
+            return;
+        }
+    } else {
+        auto named = clips_of_reference(v, change.clip);
+        if (!named) {
+            add_assistant_text(v, std::move(named.error()));
+            return;
+        }
+        ids = std::move(*named);
+        // The clip the video ends or starts with, not the sounds still playing there.
+        if (change.clip.kind == core::ClipReference::Kind::VideoEnd ||
+            change.clip.kind == core::ClipReference::Kind::VideoStart)
+            ids.resize(1);
+    }
+    if (ids.size() != 1) {
+        add_assistant_text(v,
+                           "I can change the length of one clip at a time. Name one, for example \u201cmake the "
+                           "second clip 2 seconds shorter\u201d.");
+        return;
+    }
+    const std::string words = core::clip_reference_words(change.clip);
+    const std::string named = words.empty() ? clip_label_in(v.project, ids.front()).value_or("that clip") : words;
+    const std::expected<double, std::string> edge = core::length_change_edge(v.project, ids.front(), change, named);
+    if (!edge) {
+        add_assistant_text(v, edge.error());
+        return;
+    }
+    // The playhead stops at the video's end, so no edge can be drawn out past it.
+    const double video_end = core::duration(v.project);
+    if (*edge > video_end + 0.5 / core::effective_fps(v.project)) {
+        add_assistant_text(v, fmt::format("{} ends the video, so I can't draw it out past the end from the chat. "
+                                          "Drag its end along the timeline.",
+                                          capitalised(named)));
+        return;
+    }
+    const bool at_end = change.edge == core::TrimEdge::End;
+    const std::vector<core::ChatStep> steps = {
+        {ChatAction::GoTo, *edge, {}}, {at_end ? ChatAction::TrimEnd : ChatAction::TrimStart, std::nullopt, {}}};
+    const std::vector<std::vector<std::string>> targets = {{}, ids};
+    (void)run_steps_now(v, steps, words.empty() ? std::nullopt : std::optional<std::string>(words), targets);
 }
 
 void open_ask_tab(Vexel& v, bool focus_box) {

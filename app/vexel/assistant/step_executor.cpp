@@ -214,9 +214,22 @@ StepResult run_chat_step(Vexel& v, const core::ChatStep& step) {
     return StepResult::refusal(step_not_here_reply);
 }
 
+namespace {
+
+constexpr std::string_view playhead_stuck_reply = "Not done: the playhead could not be moved to where this works.";
+
+bool works_at_playhead(const core::ChatStep& step) {
+    using core::ChatAction;
+    return step.a == ChatAction::TrimStart || step.a == ChatAction::TrimEnd || step.a == ChatAction::Freeze ||
+           (step.a == ChatAction::Split && step.s != "half");
+}
+
+}  // namespace
+
 std::vector<StepOutcome> run_chat_steps(Vexel& v, std::span<const core::ChatStep> steps,
                                         std::span<const std::vector<std::string>> targets) {
     std::vector<StepOutcome> out;
+    bool playhead_stuck = false;
     begin_assistant_group(v);
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const core::ChatStep& step = steps[i];
@@ -241,9 +254,16 @@ std::vector<StepOutcome> run_chat_steps(Vexel& v, std::span<const core::ChatStep
         }
         case StepRoute::Executor: break;
         }
+        // A step that works at the playhead after a move of it that failed would work where the
+        // playhead was, not where it was sent.
+        if (playhead_stuck && works_at_playhead(step)) {
+            out.push_back({StepOutcomeKind::Failed, step, std::string(playhead_stuck_reply)});
+            continue;
+        }
         const core::Project before = v.project;
         SelectionState selected = v.selection;
         StepResult r = run_chat_step(v, step);
+        if (step.a == core::ChatAction::GoTo) playhead_stuck = !r.done;
         if (!r.done) {
             // A step that was refused leaves the selection as the person had it.
             v.selection = std::move(selected);
