@@ -11,9 +11,11 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "base/unicode.hpp"
 #include "core/chat/beyond_steps.hpp"
 #include "core/chat/clip_reference.hpp"
 #include "core/chat/length_change.hpp"
+#include "core/chat/ranged_edit.hpp"
 #include "core/chat/request_words.hpp"
 #include "core/chat_rules.hpp"
 
@@ -405,23 +407,18 @@ TEST(ComposedRequests, EveryClipButAKindLeavesThatKindOut) {
     EXPECT_TRUE(failures.empty()) << "of " << count << " requests for every clip but a kind:" << failures;
 }
 
-// What the steps have no action for, composed from the tables in each language: a mute, a fade or a
-// direction word over what comes after or before a time, a clip moved along the video, the music
+// What the steps have no action for, composed from the tables in each language: a fade over what
+// comes after or before a time, a clip moved along the video, the music
 // started later. None is read as steps, so none goes to the writer, and each gets the sentence that it
 // can't be done yet, with what can.
 TEST(ComposedRequests, WhatNoStepCanDoGetsTheCannotYetSentence) {
     const std::string deva_seconds = "\u0938\u0947\u0915\u0902\u0921";
     const std::string deva_make = "\u0915\u0930\u094B";
-    // Each verb of a stretch in the three languages.
+    // Each fade of a stretch in the three languages (a part's sound and speed are read as edits).
     std::vector<Texts> verbs = {
-        {"mute it", "mute karo", "\u092E\u094D\u092F\u0942\u091F " + deva_make},
         {"fade out", "fade out karo", "\u092B\u0947\u0921 \u0906\u0909\u091F " + deva_make},
         {"fade in", "fade in karo", "\u092B\u0947\u0921 \u0907\u0928 " + deva_make},
     };
-    for (const rw::DirectionWord& d : rw::directions)
-        verbs.push_back({d.english[0].find(' ') != std::string_view::npos ? std::string(d.english[0])
-                                                                          : "make it " + std::string(d.english[0]),
-                         std::string(d.hinglish[0]) + " karo", std::string(d.devanagari[0]) + " " + deva_make});
     std::vector<std::string> requests;
     for (const rw::NumberWord& w : rw::numbers) {
         if (w.english.empty() || w.value < 2 || w.value > 20) continue;
@@ -472,7 +469,8 @@ TEST(ComposedRequests, WhatNoStepCanDoGetsTheCannotYetSentence) {
     for (const std::string& request : requests) {
         const Reading got = read(request);
         const std::optional<std::string> reply = beyond_steps_reply(request);
-        if (got.steps || !reply || !reply->starts_with("I can't"))
+        if (got.steps || !reply || !reply->starts_with("I can't") || read_ranged_edit(request) ||
+            read_length_change(request))
             failures += "\n  " + request + "  ->  " + shown(got) + " / " + reply.value_or("(no reply)");
     }
     EXPECT_TRUE(failures.empty()) << "of " << requests.size() << " requests no step can carry out:" << failures;
@@ -581,6 +579,107 @@ TEST(ComposedRequests, ALengthByAnAmountReadsAsItsCanonicalEnglishRequest) {
                               c.canonical + ")";
     }
     EXPECT_EQ(failed, 0u) << "of " << requests.size() << " composed length requests, " << failed
+                          << " read unlike their English:" << first_failures;
+}
+
+// A mute or a direction word over what comes after or before a time, composed from the tables: each
+// action in each language, on the video (no clip named), on each way of naming a clip and on the
+// music, with the time in digits and in number words. Each reads as its canonical English request:
+// the same step, time, side and clips.
+std::vector<Composed> composed_ranged_requests() {
+    const std::string deva_make = "\u0915\u0930\u094B";
+    const std::string deva_ko = "\u0915\u094B";
+    const std::string deva_seconds = "\u0938\u0947\u0915\u0902\u0921";
+    struct Form {
+        Texts forms;  // {t} the target (with its postposition), {r} the range
+        std::string canonical;
+    };
+    std::vector<Form> forms = {
+        {{"mute {t}{r}", "{t}{r} mute karo", "{t}{r} \u092E\u094D\u092F\u0942\u091F " + deva_make}, "mute {T}{R}"}};
+    for (const rw::DirectionWord& d : rw::directions) {
+        const std::string n = format_step_number(d.amount);
+        const std::string canonical =
+            d.action == ChatAction::Speed ? "speed up {T} " + n + "x{R}" : "set the volume of {T} to " + n + "%{R}";
+        const std::string en(d.english[0]);
+        forms.push_back({{en.find(' ') != std::string::npos ? en + " {t}{r}" : "make {t} " + en + "{r}",
+                          "{t}{r} " + std::string(d.hinglish[0]) + " karo",
+                          "{t}{r} " + std::string(d.devanagari[0]) + " " + deva_make},
+                         canonical});
+    }
+    std::vector<std::pair<Texts, std::string>> ranges;
+    for (const rw::NumberWord& w : rw::numbers) {
+        if (w.value != 5 && w.value != 20) continue;
+        const std::string n = format_step_number(w.value);
+        for (const bool after : {true, false}) {
+            const std::string canonical = fmt::format(" {} {} seconds", after ? "after" : "before", n);
+            for (const Texts& number : {Texts{n, n, n}, Texts{std::string(w.english), std::string(w.hinglish[0]),
+                                                              std::string(w.devanagari[0])}})
+                ranges.push_back(
+                    {{fmt::format(" {} {} seconds", after ? "after" : "before", number[English]),
+                      fmt::format(" {} second {}", number[Hinglish], after ? "ke baad" : "se pehle"),
+                      fmt::format(" {} {} {}", number[Devanagari], deva_seconds,
+                                  after ? "\u0915\u0947 \u092C\u093E\u0926" : "\u0938\u0947 \u092A\u0939\u0932\u0947")},
+                     canonical});
+        }
+    }
+    // The target as each language places it before the range: "the third clip", "teesri clip ko".
+    std::vector<Target> ts;
+    for (const Target& t : targets())
+        if (!t.canonical.contains(" and "))
+            ts.push_back(
+                {{t.words[English], t.words[Hinglish] + " ko", t.words[Devanagari] + " " + deva_ko}, t.canonical});
+    const auto music = std::ranges::find(rw::kinds, ClipRole::Music, &rw::KindWords::role);
+    for (std::string_view word : music->words)
+        if (!word.empty())
+            ts.push_back(
+                {{is_latin(word) ? "the " + std::string(word) : std::string(word),
+                  std::string(word) + (is_latin(word) ? " ko" : " " + deva_ko), std::string(word) + " " + deva_ko},
+                 "the music"});
+    std::vector<Composed> out;
+    for (const Form& f : forms)
+        for (const auto& [range, canonical_range] : ranges)
+            for (std::size_t l = 0; l < language_count; ++l) {
+                // No clip named: the video.
+                std::string bare = filled(filled(f.forms[l], "{t}", l == English ? "it" : ""), "{r}", range[l]);
+                out.push_back({std::string(base::trim_white_space(bare)),
+                               filled(filled(f.canonical, "{T}", "it"), "{R}", canonical_range)});
+                for (const Target& t : ts)
+                    out.push_back({filled(filled(f.forms[l], "{t}", t.words[l]), "{r}", range[l]),
+                                   filled(filled(f.canonical, "{T}", t.canonical), "{R}", canonical_range)});
+            }
+    return out;
+}
+
+std::optional<RangedEdit> read_ranged(const std::string& request) {
+    std::optional<RangedEdit> edit = read_ranged_edit(request);
+    if (edit && edit->clip.kind == ClipReference::Kind::Select && edit->clip.select.s == "first")
+        edit->clip.select = {ChatAction::Select, 1.0, "clip"};
+    return edit;
+}
+
+std::string shown(const std::optional<RangedEdit>& e) {
+    if (!e) return "(not read)";
+    return fmt::format("{}({}) {} {} [{}]", chat_action_name(e->step.a),
+                       e->step.v ? format_step_number(*e->step.v) : "", e->after ? "after" : "before",
+                       format_step_number(e->at), clip_reference_words(e->clip));
+}
+
+TEST(ComposedRequests, AnEditAfterOrBeforeATimeReadsAsItsCanonicalEnglishRequest) {
+    const std::vector<Composed> requests = composed_ranged_requests();
+    std::size_t failed = 0;
+    std::string first_failures;
+    std::map<std::string, std::optional<RangedEdit>> canonical_readings;
+    for (const Composed& c : requests) {
+        auto [at, fresh] = canonical_readings.try_emplace(c.canonical);
+        if (fresh) at->second = read_ranged(c.canonical);
+        const std::optional<RangedEdit>& canonical = at->second;
+        const std::optional<RangedEdit> got = read_ranged(c.request);
+        if (canonical && got == canonical) continue;
+        if (++failed <= 40)
+            first_failures += "\n  " + c.request + "  ->  " + shown(got) + "   wanted  " + shown(canonical) + " (" +
+                              c.canonical + ")";
+    }
+    EXPECT_EQ(failed, 0u) << "of " << requests.size() << " composed requests over a time, " << failed
                           << " read unlike their English:" << first_failures;
 }
 
