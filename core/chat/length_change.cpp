@@ -53,8 +53,12 @@ std::optional<Amount> find_amount(const std::vector<std::string_view>& w) {
 std::optional<int> change_kind(std::string_view e, const std::vector<std::string_view>& w, const Amount& a) {
     for (const rw::LengthWord& l : rw::length_words)
         if (any(e, std::span<const std::string_view>(l.english))) return l.sign;
-    const bool set_to = (a.first > 0 && is_one(w[a.first - 1], {"for", "to"}) &&
-                         any(e, std::span<const std::string_view>(rw::length_for_verbs))) ||
+    // "for 5 seconds", "to 5 seconds" ("5 second tak"), but not a span ("keep from 10 to 20 seconds",
+    // "keep 10 to 20 seconds"); a number before "to" that names a clip ("clip 1 ko") is no span.
+    const bool span = has(e, "from") || (a.first > 1 && amount_word(w[a.first - 2]) &&
+                                         !(a.first > 2 && is_one(w[a.first - 3], {"clip", "shot", "number", "no"})));
+    const bool to_a_length = a.first > 0 && (w[a.first - 1] == "for" || (w[a.first - 1] == "to" && !span));
+    const bool set_to = (to_a_length && any(e, std::span<const std::string_view>(rw::length_for_verbs))) ||
                         (a.unit + 1 < w.size() && w[a.unit + 1] == "long");
     if (set_to) return 0;
     if (any(e, std::span<const std::string_view>(rw::length_off_verbs)) && has(e, "off")) return -1;
@@ -95,6 +99,8 @@ std::optional<LengthChange> read_length_change(std::string_view request) {
     for (auto at = rest.find(" all clip "); at != std::string::npos; at = rest.find(" all clip "))
         rest.replace(at, 10, " every clip ");
     change.clip = read_clip_reference(rest);
+    // A length to set with no clip named is the whole video's ("make it 30 seconds long").
+    if (change.to_length && change.clip.kind == ClipReference::Kind::None) return std::nullopt;
     return change;
 }
 

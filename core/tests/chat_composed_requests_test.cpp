@@ -17,6 +17,7 @@
 #include "core/chat/length_change.hpp"
 #include "core/chat/ranged_edit.hpp"
 #include "core/chat/request_words.hpp"
+#include "core/chat/suggest.hpp"
 #include "core/chat_rules.hpp"
 
 namespace core {
@@ -479,8 +480,7 @@ TEST(ComposedRequests, WhatNoStepCanDoGetsTheCannotYetSentence) {
 // A clip's or the title's length changed by an amount or set to one, composed from the length words
 // of the tables: each direction (shorter, longer, off an edge, shown for a length) in each language,
 // on each way of naming a clip, the title by each of its nouns, and the selected clip, with the
-// amount in digits, in number words and as "a second". Each reads as its canonical English request,
-// and none as the whole video's length.
+// amount in digits, in number words and as "a second". Each reads as its canonical English request.
 std::vector<Composed> composed_length_requests() {
     struct Form {
         Texts forms;
@@ -544,9 +544,11 @@ std::vector<Composed> composed_length_requests() {
     for (const Form& f : forms)
         for (const Target& t : ts)
             for (const auto& [amount, canonical_amount] : amounts)
-                for (std::size_t l = 0; l < language_count; ++l)
-                    out.push_back({filled(filled(f.forms[l], "{t}", t.words[l]), "{a}", amount[l]),
-                                   filled(filled(f.canonical, "{T}", t.canonical), "{A}", canonical_amount)});
+                // A length to set with no clip named is the whole video's, which other words read.
+                if (!f.canonical.starts_with("show") || t.canonical != unnamed_targets.front().canonical)
+                    for (std::size_t l = 0; l < language_count; ++l)
+                        out.push_back({filled(filled(f.forms[l], "{t}", t.words[l]), "{a}", amount[l]),
+                                       filled(filled(f.canonical, "{T}", t.canonical), "{A}", canonical_amount)});
     return out;
 }
 
@@ -681,6 +683,28 @@ TEST(ComposedRequests, AnEditAfterOrBeforeATimeReadsAsItsCanonicalEnglishRequest
     }
     EXPECT_EQ(failed, 0u) << "of " << requests.size() << " composed requests over a time, " << failed
                           << " read unlike their English:" << first_failures;
+}
+
+// The readers of a length and of an edit over a time go before the rules: none of them takes a request
+// of the example phrases, each of which the rules read as its own action ("keep from 10 to 20
+// seconds" is a span kept, "make it 30 seconds long" the whole video's length).
+TEST(ComposedRequests, NoExamplePhraseIsTakenForALengthOrAnEditOverATime) {
+    std::string taken;
+    std::size_t count = 0;
+    std::string_view corpus = chat_phrase_corpus();
+    while (!corpus.empty()) {
+        const std::size_t end = std::min(corpus.find('\n'), corpus.size());
+        const std::string_view row = corpus.substr(0, end);
+        corpus.remove_prefix(std::min(end + 1, corpus.size()));
+        const std::size_t tab = row.find('\t');
+        if (tab == std::string_view::npos) continue;
+        const std::string phrase(row.substr(tab + 1));
+        ++count;
+        if (const auto l = read_length_change(phrase)) taken += "\n  " + std::string(row) + "  ->  " + shown(l);
+        if (const auto r = read_ranged_edit(phrase)) taken += "\n  " + std::string(row) + "  ->  " + shown(r);
+    }
+    EXPECT_GT(count, 0u);
+    EXPECT_TRUE(taken.empty()) << "of " << count << " example phrases:" << taken;
 }
 
 }  // namespace
