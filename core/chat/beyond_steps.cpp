@@ -22,15 +22,18 @@ constexpr std::string_view captions_look_reply =
 constexpr std::string_view clip_order_reply =
     "I can't change the order of the clips from the chat yet. Drag a clip along the timeline to move it; I can cut, "
     "delete, speed up or change the look of a clip you name.";
+constexpr std::string_view stretch_fade_reply =
+    "I can't fade part of a clip from the chat yet. Cut it there first, for example \u201csplit at 20 seconds\u201d, "
+    "then fade the piece you want; I can mute, speed up or change the volume of what comes after or before a time.";
 constexpr std::string_view stretch_reply =
-    "I can't change the sound, fade or speed of part of a clip from the chat yet. Cut it there first, for example "
-    "\u201csplit at 20 seconds\u201d, then ask for the piece you want.";
+    "I can't tell which part you mean. Say it with one time, for example \u201cmute after 20 seconds\u201d or "
+    "\u201cmake the third clip faster before 25 seconds\u201d.";
 constexpr std::string_view clip_length_reply =
-    "I can't make one clip longer or shorter by an amount from the chat yet. Put the playhead where it should end and "
-    "say \u201ctrim the end here\u201d; I can also shorten the whole video to a length.";
+    "I can't tell how much longer or shorter. Say it in seconds, for example \u201cmake the second clip 2 seconds "
+    "shorter\u201d or \u201ctrim a second off the end of the last clip\u201d.";
 constexpr std::string_view title_length_reply =
-    "I can't change how long the title shows from the chat yet. Drag its end along the timeline; I can change its "
-    "words, size, place and colour.";
+    "I can't tell how long the title should show. Say it in seconds, for example \u201cshow the title for 5 "
+    "seconds\u201d or \u201cmake the title 2 seconds longer\u201d.";
 constexpr std::string_view music_start_reply =
     "I can't move the music along the timeline from the chat yet. Drag it along its track to start it later; I can "
     "fade, mute or change the volume of the music.";
@@ -119,7 +122,8 @@ std::optional<std::string> beyond_steps_reply(std::string_view request) {
     if (bsd::captions_look(p)) return std::string(bsd::captions_look_reply);
     if (bsd::clip_order(p)) return std::string(bsd::clip_order_reply);
     if (bsd::music_start(p)) return std::string(bsd::music_start_reply);
-    if (bsd::stretch_edit(p)) return std::string(bsd::stretch_reply);
+    if (bsd::stretch_edit(p))
+        return std::string(chat_rule_words::has(p, "fade") ? bsd::stretch_fade_reply : bsd::stretch_reply);
     if (bsd::title_length(p)) return std::string(bsd::title_length_reply);
     if (bsd::clip_length(p)) return std::string(bsd::clip_length_reply);
     return std::nullopt;

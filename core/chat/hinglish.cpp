@@ -69,7 +69,7 @@ constexpr Row words[] = {
     {"show", {"dikhao", "dikha", "dikhaao", "\u0926\u093F\u0916\u093E\u0913", "\u0926\u093F\u0916\u093E"}},
     {"put", {"rakho", "rakh", "\u0930\u0916\u094B", "\u0930\u0916"}},
     {"change", {"badlo", "badal", "\u092C\u0926\u0932\u094B", "\u092C\u0926\u0932"}},
-    {"longer", {"lamba", "lambi", "lambe", "\u0932\u0902\u092C\u093E"}},
+    {"longer", {"lamba", "lambi", "lambe", "\u0932\u0902\u092C\u093E", "\u0932\u0902\u092C\u0940"}},
     {"bottom", {"neeche", "niche", "\u0928\u0940\u091A\u0947"}},
     {"every", {"har", "\u0939\u0930", "pratyek", "\u092A\u094D\u0930\u0924\u094D\u092F\u0947\u0915"}},
     {"video", {"\u0935\u0940\u0921\u093F\u092F\u094B"}},

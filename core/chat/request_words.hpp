@@ -179,6 +179,33 @@ inline constexpr KindWords kinds[] = {
       "\u0935\u0949\u0907\u0938 \u0913\u0935\u0930"}},
 };
 
+// A clip's or the title's length changed by an amount ("2 seconds shorter", "3 second lamba",
+// "trim a second off the end"), or set to one ("show the title for 5 seconds", "5 second tak
+// dikhao"): the direction, its words in each language, and the English words the other languages
+// read as ("chhota" reads as "smaller", which with seconds means shorter).
+struct LengthWord {
+    int sign;
+    std::array<std::string_view, 4> english;
+    std::array<std::string_view, 3> hinglish;
+    std::array<std::string_view, 2> devanagari;
+};
+inline constexpr LengthWord length_words[] = {
+    {-1,
+     {"shorter", "smaller", "", ""},
+     {"chhota", "chhoti", "chota"},
+     {"\u091B\u094B\u091F\u093E", "\u091B\u094B\u091F\u0940"}},
+    {1,
+     {"longer", "lengthen", "extend", ""},
+     {"lamba", "lambi", "lambe"},
+     {"\u0932\u0902\u092C\u093E", "\u0932\u0902\u092C\u0940"}},
+};
+// Taken off an edge ("trim a second off the end", "cut 2 seconds off the start"); the words of the
+// clip's start, its end being the edge when none is said.
+inline constexpr std::string_view length_off_verbs[] = {"trim", "cut", "take", "shave", "chop"};
+inline constexpr std::string_view start_edge_words[] = {"start", "beginning", "front"};
+// Shown or kept for a length ("show the title for 5 seconds", "keep the first clip 5 seconds long").
+inline constexpr std::string_view length_for_verbs[] = {"show", "keep", "stay"};
+
 // The joiner of two clauses.
 inline constexpr std::string_view and_english = "and";
 inline constexpr std::string_view and_hinglish = "aur";

@@ -317,15 +317,29 @@ std::optional<std::string> trim_block_reason(const Project& project, std::string
     return std::nullopt;
 }
 
-double trim_edge(Project& project, std::string_view clip_id, TrimEdge edge, double t) {
+namespace {
+
+// A clip's own sound or picture laid on another track: a media clip of the same file.
+bool trim_same_file(const Clip& a, const Clip& b) {
+    const auto* x = a.get_if<MediaClip>();
+    const auto* y = b.get_if<MediaClip>();
+    return x != nullptr && y != nullptr && x->asset_id == y->asset_id;
+}
+
+double trim_edge_of(Project& project, std::string_view clip_id, TrimEdge edge, double t, bool only_edges_there) {
     const auto it = project.clips.find(std::string(clip_id));
     if (it == project.clips.end()) return t;
     const TrackLayout before = main_track_layout(project);
     const double anchor = edge == TrimEdge::Start ? it->second.start() : it->second.start() + it->second.duration();
+    const double half = 0.5 / effective_fps(project);
 
     std::vector<std::string> members;
     for (const std::string& id : with_linked_clips(project, clip_id)) {
-        if (!on_locked_track(project, project.clips.at(id))) members.push_back(id);
+        const Clip& m = project.clips.at(id);
+        const double own = edge == TrimEdge::Start ? m.start() : m.start() + m.duration();
+        if (only_edges_there && id != clip_id && (std::abs(own - anchor) > half || !trim_same_file(m, it->second)))
+            continue;
+        if (!on_locked_track(project, m)) members.push_back(id);
     }
     double lowest = -trim_infinity;
     double highest = trim_infinity;
@@ -355,6 +369,16 @@ double trim_edge(Project& project, std::string_view clip_id, TrimEdge edge, doub
     apply_magnet(project);
     if (main_track_id(project) && magnet_on(project)) follow_main_track(project, before);
     return anchor + shift;
+}
+
+}  // namespace
+
+double trim_edge(Project& project, std::string_view clip_id, TrimEdge edge, double t) {
+    return trim_edge_of(project, clip_id, edge, t, false);
+}
+
+double trim_edge_with_edge_links(Project& project, std::string_view clip_id, TrimEdge edge, double t) {
+    return trim_edge_of(project, clip_id, edge, t, true);
 }
 
 }  // namespace core

@@ -51,5 +51,8 @@ void clear_track_range_keeping(Project& project, std::string_view track_id, doub
 // every member's limits). Returns the edge's new time.
 // Motion presets of trimmed media clips are rebuilt for their new length.
 double trim_edge(Project& project, std::string_view clip_id, TrimEdge edge, double t);
+// The same, taking along only the linked clips of the same file whose edge is where the clip's is (its
+// own sound), not those that only share its link (a title over its first seconds).
+double trim_edge_with_edge_links(Project& project, std::string_view clip_id, TrimEdge edge, double t);
 
 }  // namespace core

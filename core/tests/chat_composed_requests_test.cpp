@@ -11,9 +11,13 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "base/unicode.hpp"
 #include "core/chat/beyond_steps.hpp"
 #include "core/chat/clip_reference.hpp"
+#include "core/chat/length_change.hpp"
+#include "core/chat/ranged_edit.hpp"
 #include "core/chat/request_words.hpp"
+#include "core/chat/suggest.hpp"
 #include "core/chat_rules.hpp"
 
 namespace core {
@@ -404,23 +408,18 @@ TEST(ComposedRequests, EveryClipButAKindLeavesThatKindOut) {
     EXPECT_TRUE(failures.empty()) << "of " << count << " requests for every clip but a kind:" << failures;
 }
 
-// What the steps have no action for, composed from the tables in each language: a mute, a fade or a
-// direction word over what comes after or before a time, and a clip made longer or shorter by an
-// amount. None is read as steps, so none goes to the writer, and each gets the sentence that it
+// What the steps have no action for, composed from the tables in each language: a fade over what
+// comes after or before a time, a clip moved along the video, the music
+// started later. None is read as steps, so none goes to the writer, and each gets the sentence that it
 // can't be done yet, with what can.
 TEST(ComposedRequests, WhatNoStepCanDoGetsTheCannotYetSentence) {
     const std::string deva_seconds = "\u0938\u0947\u0915\u0902\u0921";
     const std::string deva_make = "\u0915\u0930\u094B";
-    // Each verb of a stretch in the three languages.
+    // Each fade of a stretch in the three languages (a part's sound and speed are read as edits).
     std::vector<Texts> verbs = {
-        {"mute it", "mute karo", "\u092E\u094D\u092F\u0942\u091F " + deva_make},
         {"fade out", "fade out karo", "\u092B\u0947\u0921 \u0906\u0909\u091F " + deva_make},
         {"fade in", "fade in karo", "\u092B\u0947\u0921 \u0907\u0928 " + deva_make},
     };
-    for (const rw::DirectionWord& d : rw::directions)
-        verbs.push_back({d.english[0].find(' ') != std::string_view::npos ? std::string(d.english[0])
-                                                                          : "make it " + std::string(d.english[0]),
-                         std::string(d.hinglish[0]) + " karo", std::string(d.devanagari[0]) + " " + deva_make});
     std::vector<std::string> requests;
     for (const rw::NumberWord& w : rw::numbers) {
         if (w.english.empty() || w.value < 2 || w.value > 20) continue;
@@ -438,17 +437,6 @@ TEST(ComposedRequests, WhatNoStepCanDoGetsTheCannotYetSentence) {
                                     after ? "\u0915\u0947 \u092C\u093E\u0926" : "\u0938\u0947 \u092A\u0939\u0932\u0947",
                                     v[Devanagari]));
             }
-        // A clip made longer or shorter by the amount, named by its place.
-        for (const rw::PlaceWord& p : rw::places)
-            for (const bool longer : {true, false}) {
-                requests.push_back(
-                    fmt::format("make the {} clip {} seconds {}", p.english, n, longer ? "longer" : "shorter"));
-                requests.push_back(fmt::format("{} clip ko {} second {} karo", p.hinglish, std::string(w.hinglish[0]),
-                                               longer ? "lamba" : "chhota"));
-                requests.push_back(
-                    fmt::format("{} {} \u0915\u094B {} {} {} {}", p.devanagari, rw::clip_nouns[2], n, deva_seconds,
-                                longer ? "\u0932\u0902\u092C\u093E" : "\u091B\u094B\u091F\u093E", deva_make));
-            }
     }
     // A clip moved along the video, named by its place.
     for (const rw::PlaceWord& p : rw::places) {
@@ -460,19 +448,10 @@ TEST(ComposedRequests, WhatNoStepCanDoGetsTheCannotYetSentence) {
         requests.push_back(fmt::format("{} {} \u0915\u094B \u0905\u0902\u0924 \u092E\u0947\u0902 \u0930\u0916\u094B",
                                        p.devanagari, deva_clip));
     }
-    // The title shown for a length, and the music started later, by each of their nouns.
+    // The music started later, by each of its nouns.
     for (const rw::NumberWord& w : rw::numbers) {
         if (w.english.empty() || w.value < 2 || w.value > 20) continue;
         const std::string n = format_step_number(w.value);
-        for (std::string_view noun : rw::title_nouns) {
-            if (is_latin(noun)) {
-                requests.push_back(fmt::format("show the {} for {} seconds", noun, w.english));
-                requests.push_back(fmt::format("{} ko {} second tak dikhao", noun, w.hinglish[0]));
-            } else {
-                requests.push_back(fmt::format("{} \u0915\u094B {} {} \u0924\u0915 \u0926\u093F\u0916\u093E\u0913",
-                                               noun, w.devanagari[0], deva_seconds));
-            }
-        }
         for (const rw::KindWords& k : rw::kinds) {
             if (k.role != ClipRole::Music) continue;
             for (std::string_view music : k.words) {
@@ -491,10 +470,241 @@ TEST(ComposedRequests, WhatNoStepCanDoGetsTheCannotYetSentence) {
     for (const std::string& request : requests) {
         const Reading got = read(request);
         const std::optional<std::string> reply = beyond_steps_reply(request);
-        if (got.steps || !reply || !reply->starts_with("I can't"))
+        if (got.steps || !reply || !reply->starts_with("I can't") || read_ranged_edit(request) ||
+            read_length_change(request))
             failures += "\n  " + request + "  ->  " + shown(got) + " / " + reply.value_or("(no reply)");
     }
     EXPECT_TRUE(failures.empty()) << "of " << requests.size() << " requests no step can carry out:" << failures;
+}
+
+// A clip's or the title's length changed by an amount or set to one, composed from the length words
+// of the tables: each direction (shorter, longer, off an edge, shown for a length) in each language,
+// on each way of naming a clip, the title by each of its nouns, and the selected clip, with the
+// amount in digits, in number words and as "a second". Each reads as its canonical English request.
+std::vector<Composed> composed_length_requests() {
+    struct Form {
+        Texts forms;
+        std::string canonical;
+    };
+    const std::string deva_make = "\u0915\u0930\u094B";
+    const std::string deva_ko = "\u0915\u094B";
+    std::vector<Form> forms;
+    for (const rw::LengthWord& l : rw::length_words) {
+        const char* english = l.sign < 0 ? "shorter" : "longer";
+        for (std::size_t i = 0; i < l.hinglish.size(); ++i) {
+            const std::string_view de = l.devanagari[std::min(i, l.devanagari.size() - 1)];
+            // The English comparatives ("shorter", "smaller", "longer"), each in turn.
+            std::string_view en = i < l.english.size() && l.english[i].ends_with("er") ? l.english[i] : l.english[0];
+            forms.push_back(
+                {{fmt::format("make {{t}} {{a}} {}", en), fmt::format("{{t}} ko {{a}} {} karo", l.hinglish[i]),
+                  fmt::format("{{t}} {} {{a}} {} {}", deva_ko, de, deva_make)},
+                 fmt::format("make {{T}} {{A}} {}", english)});
+        }
+    }
+    for (std::string_view verb : rw::length_off_verbs)
+        forms.push_back({{fmt::format("{} {{a}} off the end of {{t}}", verb),
+                          fmt::format("{{t}} ko end se {{a}} {} karo", rw::length_words[0].hinglish[0]),
+                          fmt::format("{{t}} {} \u0905\u0902\u0924 \u0938\u0947 {{a}} {} {}", deva_ko,
+                                      rw::length_words[0].devanagari[0], deva_make)},
+                         "trim {A} off the end of {T}"});
+    forms.push_back({{"trim {a} off the start of {t}",
+                      fmt::format("{{t}} ko shuru se {{a}} {} karo", rw::length_words[0].hinglish[0]),
+                      fmt::format("{{t}} {} \u0936\u0941\u0930\u0942 \u0938\u0947 {{a}} {} {}", deva_ko,
+                                  rw::length_words[0].devanagari[0], deva_make)},
+                     "trim {A} off the start of {T}"});
+    for (std::string_view verb : rw::length_for_verbs)
+        forms.push_back({{fmt::format("{} {{t}} for {{a}}", verb), "{t} ko {a} tak dikhao",
+                          fmt::format("{{t}} {} {{a}} \u0924\u0915 \u0926\u093F\u0916\u093E\u0913", deva_ko)},
+                         "show {T} for {A}"});
+    std::vector<std::pair<Texts, std::string>> amounts;
+    const std::string deva_seconds = "\u0938\u0947\u0915\u0902\u0921";
+    for (const rw::NumberWord& w : rw::numbers) {
+        if (w.english.empty() || w.value > 5) continue;
+        const std::string n = format_step_number(w.value);
+        const std::string canonical = n + " seconds";
+        amounts.push_back({{canonical, n + " second", n + " " + deva_seconds}, canonical});
+        if (w.value == 1)
+            amounts.push_back({{"a second", std::string(w.hinglish[0]) + " second",
+                                std::string(w.devanagari[0]) + " " + deva_seconds},
+                               canonical});
+        else
+            amounts.push_back({{std::string(w.english) + " seconds", std::string(w.hinglish[0]) + " second",
+                                std::string(w.devanagari[0]) + " " + deva_seconds},
+                               canonical});
+    }
+    std::vector<Target> ts;
+    for (Target& t : targets())
+        if (!t.canonical.contains(" and ")) ts.push_back(std::move(t));
+    for (std::string_view noun : rw::title_nouns)
+        ts.push_back({{is_latin(noun) ? "the " + std::string(noun) : std::string(noun),
+                       is_latin(noun) ? std::string(noun) : std::string(rw::title_nouns[0]), std::string(noun)},
+                      "the title"});
+    ts.push_back(unnamed_targets.front());
+    std::vector<Composed> out;
+    for (const Form& f : forms)
+        for (const Target& t : ts)
+            for (const auto& [amount, canonical_amount] : amounts)
+                // A length to set with no clip named is the whole video's, which other words read.
+                if (!f.canonical.starts_with("show") || t.canonical != unnamed_targets.front().canonical)
+                    for (std::size_t l = 0; l < language_count; ++l)
+                        out.push_back({filled(filled(f.forms[l], "{t}", t.words[l]), "{a}", amount[l]),
+                                       filled(filled(f.canonical, "{T}", t.canonical), "{A}", canonical_amount)});
+    return out;
+}
+
+std::optional<LengthChange> read_length(const std::string& request) {
+    std::optional<LengthChange> change = read_length_change(request);
+    if (change && change->clip.kind == ClipReference::Kind::Select && change->clip.select.s == "first")
+        change->clip.select = {ChatAction::Select, 1.0, "clip"};
+    return change;
+}
+
+std::string shown(const std::optional<LengthChange>& c) {
+    if (!c) return "(not read)";
+    return fmt::format("{} {}{} [{}]", c->edge == TrimEdge::End ? "end" : "start", c->to_length ? "to " : "by ",
+                       format_step_number(c->seconds), clip_reference_words(c->clip));
+}
+
+TEST(ComposedRequests, ALengthByAnAmountReadsAsItsCanonicalEnglishRequest) {
+    const std::vector<Composed> requests = composed_length_requests();
+    std::size_t failed = 0;
+    std::string first_failures;
+    std::map<std::string, std::optional<LengthChange>> canonical_readings;
+    for (const Composed& c : requests) {
+        auto [at, fresh] = canonical_readings.try_emplace(c.canonical);
+        if (fresh) at->second = read_length(c.canonical);
+        const std::optional<LengthChange>& canonical = at->second;
+        const std::optional<LengthChange> got = read_length(c.request);
+        if (canonical && got == canonical) continue;
+        if (++failed <= 40)
+            first_failures += "\n  " + c.request + "  ->  " + shown(got) + "   wanted  " + shown(canonical) + " (" +
+                              c.canonical + ")";
+    }
+    EXPECT_EQ(failed, 0u) << "of " << requests.size() << " composed length requests, " << failed
+                          << " read unlike their English:" << first_failures;
+}
+
+// A mute or a direction word over what comes after or before a time, composed from the tables: each
+// action in each language, on the video (no clip named), on each way of naming a clip and on the
+// music, with the time in digits and in number words. Each reads as its canonical English request:
+// the same step, time, side and clips.
+std::vector<Composed> composed_ranged_requests() {
+    const std::string deva_make = "\u0915\u0930\u094B";
+    const std::string deva_ko = "\u0915\u094B";
+    const std::string deva_seconds = "\u0938\u0947\u0915\u0902\u0921";
+    struct Form {
+        Texts forms;  // {t} the target (with its postposition), {r} the range
+        std::string canonical;
+    };
+    std::vector<Form> forms = {
+        {{"mute {t}{r}", "{t}{r} mute karo", "{t}{r} \u092E\u094D\u092F\u0942\u091F " + deva_make}, "mute {T}{R}"}};
+    for (const rw::DirectionWord& d : rw::directions) {
+        const std::string n = format_step_number(d.amount);
+        const std::string canonical =
+            d.action == ChatAction::Speed ? "speed up {T} " + n + "x{R}" : "set the volume of {T} to " + n + "%{R}";
+        const std::string en(d.english[0]);
+        forms.push_back({{en.find(' ') != std::string::npos ? en + " {t}{r}" : "make {t} " + en + "{r}",
+                          "{t}{r} " + std::string(d.hinglish[0]) + " karo",
+                          "{t}{r} " + std::string(d.devanagari[0]) + " " + deva_make},
+                         canonical});
+    }
+    std::vector<std::pair<Texts, std::string>> ranges;
+    for (const rw::NumberWord& w : rw::numbers) {
+        if (w.value != 5 && w.value != 20) continue;
+        const std::string n = format_step_number(w.value);
+        for (const bool after : {true, false}) {
+            const std::string canonical = fmt::format(" {} {} seconds", after ? "after" : "before", n);
+            for (const Texts& number : {Texts{n, n, n}, Texts{std::string(w.english), std::string(w.hinglish[0]),
+                                                              std::string(w.devanagari[0])}})
+                ranges.push_back(
+                    {{fmt::format(" {} {} seconds", after ? "after" : "before", number[English]),
+                      fmt::format(" {} second {}", number[Hinglish], after ? "ke baad" : "se pehle"),
+                      fmt::format(" {} {} {}", number[Devanagari], deva_seconds,
+                                  after ? "\u0915\u0947 \u092C\u093E\u0926" : "\u0938\u0947 \u092A\u0939\u0932\u0947")},
+                     canonical});
+        }
+    }
+    // The target as each language places it before the range: "the third clip", "teesri clip ko".
+    std::vector<Target> ts;
+    for (const Target& t : targets())
+        if (!t.canonical.contains(" and "))
+            ts.push_back(
+                {{t.words[English], t.words[Hinglish] + " ko", t.words[Devanagari] + " " + deva_ko}, t.canonical});
+    const auto music = std::ranges::find(rw::kinds, ClipRole::Music, &rw::KindWords::role);
+    for (std::string_view word : music->words)
+        if (!word.empty())
+            ts.push_back(
+                {{is_latin(word) ? "the " + std::string(word) : std::string(word),
+                  std::string(word) + (is_latin(word) ? " ko" : " " + deva_ko), std::string(word) + " " + deva_ko},
+                 "the music"});
+    std::vector<Composed> out;
+    for (const Form& f : forms)
+        for (const auto& [range, canonical_range] : ranges)
+            for (std::size_t l = 0; l < language_count; ++l) {
+                // No clip named: the video.
+                std::string bare = filled(filled(f.forms[l], "{t}", l == English ? "it" : ""), "{r}", range[l]);
+                out.push_back({std::string(base::trim_white_space(bare)),
+                               filled(filled(f.canonical, "{T}", "it"), "{R}", canonical_range)});
+                for (const Target& t : ts)
+                    out.push_back({filled(filled(f.forms[l], "{t}", t.words[l]), "{r}", range[l]),
+                                   filled(filled(f.canonical, "{T}", t.canonical), "{R}", canonical_range)});
+            }
+    return out;
+}
+
+std::optional<RangedEdit> read_ranged(const std::string& request) {
+    std::optional<RangedEdit> edit = read_ranged_edit(request);
+    if (edit && edit->clip.kind == ClipReference::Kind::Select && edit->clip.select.s == "first")
+        edit->clip.select = {ChatAction::Select, 1.0, "clip"};
+    return edit;
+}
+
+std::string shown(const std::optional<RangedEdit>& e) {
+    if (!e) return "(not read)";
+    return fmt::format("{}({}) {} {} [{}]", chat_action_name(e->step.a),
+                       e->step.v ? format_step_number(*e->step.v) : "", e->after ? "after" : "before",
+                       format_step_number(e->at), clip_reference_words(e->clip));
+}
+
+TEST(ComposedRequests, AnEditAfterOrBeforeATimeReadsAsItsCanonicalEnglishRequest) {
+    const std::vector<Composed> requests = composed_ranged_requests();
+    std::size_t failed = 0;
+    std::string first_failures;
+    std::map<std::string, std::optional<RangedEdit>> canonical_readings;
+    for (const Composed& c : requests) {
+        auto [at, fresh] = canonical_readings.try_emplace(c.canonical);
+        if (fresh) at->second = read_ranged(c.canonical);
+        const std::optional<RangedEdit>& canonical = at->second;
+        const std::optional<RangedEdit> got = read_ranged(c.request);
+        if (canonical && got == canonical) continue;
+        if (++failed <= 40)
+            first_failures += "\n  " + c.request + "  ->  " + shown(got) + "   wanted  " + shown(canonical) + " (" +
+                              c.canonical + ")";
+    }
+    EXPECT_EQ(failed, 0u) << "of " << requests.size() << " composed requests over a time, " << failed
+                          << " read unlike their English:" << first_failures;
+}
+
+// The readers of a length and of an edit over a time go before the rules: none of them takes a request
+// of the example phrases, each of which the rules read as its own action ("keep from 10 to 20
+// seconds" is a span kept, "make it 30 seconds long" the whole video's length).
+TEST(ComposedRequests, NoExamplePhraseIsTakenForALengthOrAnEditOverATime) {
+    std::string taken;
+    std::size_t count = 0;
+    std::string_view corpus = chat_phrase_corpus();
+    while (!corpus.empty()) {
+        const std::size_t end = std::min(corpus.find('\n'), corpus.size());
+        const std::string_view row = corpus.substr(0, end);
+        corpus.remove_prefix(std::min(end + 1, corpus.size()));
+        const std::size_t tab = row.find('\t');
+        if (tab == std::string_view::npos) continue;
+        const std::string phrase(row.substr(tab + 1));
+        ++count;
+        if (const auto l = read_length_change(phrase)) taken += "\n  " + std::string(row) + "  ->  " + shown(l);
+        if (const auto r = read_ranged_edit(phrase)) taken += "\n  " + std::string(row) + "  ->  " + shown(r);
+    }
+    EXPECT_GT(count, 0u);
+    EXPECT_TRUE(taken.empty()) << "of " << count << " example phrases:" << taken;
 }
 
 }  // namespace

@@ -256,6 +256,33 @@ TEST(OpsTrim, EdgeDragMovesLinkedClipsTogetherAndSkipsLocked) {
     EXPECT_EQ(duration_of(all, "s"), 4.0);
 }
 
+// A trim that takes along only the clip's own sound: the linked clip of its file whose edge is where
+// its edge is, never a title that only shares its link, nor a sound whose edge is elsewhere.
+TEST(OpsTrim, EdgeDragWithEdgeLinksLeavesClipsThatOnlyShareTheLink) {
+    Project p = trim_project();
+    MediaClip v = media("v", "v1", 0, 4);
+    MediaClip s = media("s", "a1", 0, 4);
+    TextClip t = text("t", "t", 0, 3);
+    v.link_id = s.link_id = t.link_id = "L";
+    put(p, v);
+    put(p, s);
+    put(p, t);
+    for (const double to : {2.5, 6.0}) {
+        Project q = p;
+        EXPECT_EQ(trim_edge_with_edge_links(q, "v", TrimEdge::End, to), to);
+        EXPECT_EQ(duration_of(q, "v"), to);
+        EXPECT_EQ(duration_of(q, "s"), to);
+        EXPECT_EQ(duration_of(q, "t"), 3.0);
+        EXPECT_EQ(trim_edge_with_edge_links(q, "v", TrimEdge::Start, 1.0), 1.0);
+        EXPECT_EQ(start_of(q, "s"), 1.0);
+        EXPECT_EQ(start_of(q, "t"), 0.0);
+    }
+    // The link's sound ending elsewhere keeps its end.
+    p.clips.at("s").common().duration = 3.5;
+    EXPECT_EQ(trim_edge_with_edge_links(p, "v", TrimEdge::End, 2.0), 2.0);
+    EXPECT_EQ(duration_of(p, "s"), 3.5);
+}
+
 TEST(OpsFocusShift, TrimsDropAndClampZooms) {
     MediaClip m = media("m", "v1", 0, 10);
     FocusZoom with_path = ops_zoom(3, 4);

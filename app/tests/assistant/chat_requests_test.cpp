@@ -4,10 +4,12 @@
 // go) and the field that changes, or the sentence the chat answers with nothing changed; and the
 // words the plan and the results name, which must be exactly the clips changed.
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "app/tests/assistant/pasta_project.hpp"
@@ -220,15 +222,9 @@ const char* const clip_order =
 const char* const music_later =
     "I can't move the music along the timeline from the chat yet. Drag it along its track to start it later; I can "
     "fade, mute or change the volume of the music.";
-const char* const stretch =
-    "I can't change the sound, fade or speed of part of a clip from the chat yet. Cut it there first, for example "
-    "\u201csplit at 20 seconds\u201d, then ask for the piece you want.";
-const char* const clip_length =
-    "I can't make one clip longer or shorter by an amount from the chat yet. Put the playhead where it should end and "
-    "say \u201ctrim the end here\u201d; I can also shorten the whole video to a length.";
-const char* const title_length =
-    "I can't change how long the title shows from the chat yet. Drag its end along the timeline; I can change its "
-    "words, size, place and colour.";
+const char* const stretch_fade =
+    "I can't fade part of a clip from the chat yet. Cut it there first, for example \u201csplit at 20 seconds\u201d, "
+    "then fade the piece you want; I can mute, speed up or change the volume of what comes after or before a time.";
 const char* const brightness =
     "I can't make a clip brighter or darker by a step from the chat yet: its brightness is set to a value. Say the "
     "value, for example \u201cset the brightness to 30\u201d (from -100, darkest, to 100, brightest; 0 is as filmed).";
@@ -563,16 +559,26 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
         // What no step can do is said so, with what can be done.
         {"move the second clip to the end", {}, Field::Gone, clip_order},
         {"move the music to start at 5 seconds", {}, Field::Gone, music_later},
-        {"make the second clip 2 seconds shorter", {}, Field::Gone, clip_length},
-        {"trim a second off the end of the last clip", {}, Field::Gone, clip_length},
-        {"pehla clip 3 second lamba karo", {}, Field::Gone, clip_length},
-        {"show the title for 5 seconds", {}, Field::Gone, title_length},
+        // A length by an amount: the playhead moved to the new edge, and the edge trimmed to it.
+        {"make the second clip 2 seconds shorter", {"p2"}, Field::Trimmed},
+        {"trim a second off the end of the last clip", {"p4"}, Field::Trimmed},
+        {"pehla clip 3 second lamba karo", {"p1"}, Field::Changed},
+        {"show the title for 5 seconds", {"t1"}, Field::Changed},
+        // Read as lengths before the rules that took them for the title's size and the video's length.
+        {"title ko 2 second chhota karo", {"t1"}, Field::Trimmed},
+        {"make it 2 seconds shorter", {"p1"}, Field::Trimmed},
+        {"make every clip 2 seconds shorter",
+         {},
+         Field::Gone,
+         "I can change the length of one clip at a time. Name one, for example \u201cmake the second clip 2 seconds "
+         "shorter\u201d."},
         // A time the video goes on after, or comes before.
         {"cut everything after 30 seconds", {"k4", "m1", "p4"}, Field::Trimmed, nullptr, nullptr, nullptr, 10.0},
         {"remove before 2 seconds", {"k1", "m1", "p1", "t1", "v1"}, Field::Trimmed, nullptr, nullptr, nullptr, 2.0},
         {"2 second se pehle kaato", {"k1", "m1", "p1", "t1", "v1"}, Field::Trimmed, nullptr, nullptr, nullptr, 2.0},
         {"30 second ke baad hatao", {"k4", "m1", "p4"}, Field::Trimmed, nullptr, nullptr, nullptr, 10.0},
-        {"mute after 20 seconds", {}, Field::Gone, stretch},
+        {"mute after 20 seconds", {"p3", "p4"}, Field::Changed},
+        {"fade out after 20 seconds", {}, Field::Gone, stretch_fade},
         {"mute the captions",
          {},
          Field::Gone,
@@ -706,6 +712,184 @@ TEST(ChatRequests, ADirectionWithNoClipChangesTheSelectedPieceOrAsksForOne) {
         if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
         EXPECT_EQ(changed_clips(before, f.v.project), std::vector<std::string>{});
         EXPECT_EQ(last_answer(f.entries()), app::pick_clip_reply);
+    }
+}
+
+// A clip made longer or shorter by an amount, composed from the length words of the tables in each
+// language, for each piece of the talk, and the title shown for a length, carried out on the
+// project: the piece (or the title) alone gets the length asked, the title linked to the first piece
+// keeps its own; a length of none or more than the piece's file holds is said, and nothing changes.
+TEST(ChatRequests, ALengthByAnAmountGivesThatLengthOrSaysWhyNot) {
+    namespace rw = core::request_words;
+    struct Asked {
+        std::string request;
+        std::string id;
+        double seconds;  // the change, or with `to` the new length
+        bool to = false;
+    };
+    std::vector<Asked> asked;
+    const std::string deva_clip(rw::clip_nouns[2]);
+    const std::string deva_seconds = "\u0938\u0947\u0915\u0902\u0921";
+    for (const rw::PlaceWord& p : rw::places)
+        for (const rw::LengthWord& l : rw::length_words)
+            for (const double n : {2.0, 5.0, 10.0}) {
+                const std::string id = "p" + core::format_step_number(p.n);
+                const std::string number = core::format_step_number(n);
+                const double change = l.sign * n;
+                asked.push_back(
+                    {fmt::format("make the {} clip {} seconds {}", p.english, number, l.english[0]), id, change});
+                asked.push_back(
+                    {fmt::format("{} clip ko {} second {} karo", p.hinglish, number, l.hinglish[0]), id, change});
+                asked.push_back({fmt::format("{} {} \u0915\u094B {} {} {} \u0915\u0930\u094B", p.devanagari, deva_clip,
+                                             number, deva_seconds, l.devanagari[0]),
+                                 id, change});
+                if (l.sign < 0)
+                    asked.push_back(
+                        {fmt::format("trim {} seconds off the start of the {} clip", number, p.english), id, change});
+            }
+    for (std::string_view noun : rw::title_nouns)
+        for (const double n : {2.0, 5.0}) {
+            const std::string number = core::format_step_number(n);
+            asked.push_back({fmt::format("show the {} for {} seconds", noun, number), "t1", n, true});
+            asked.push_back({fmt::format("{} ko {} second tak dikhao", noun, number), "t1", n, true});
+        }
+    for (const Asked& a : asked) {
+        SCOPED_TRACE(a.request);
+        View f;
+        const core::Project before = f.v.project;
+        const core::Clip& clip = before.clips.at(a.id);
+        const double wanted = a.to ? a.seconds : clip.duration() + a.seconds;
+        // What the piece's file holds after its end.
+        double room = 1e9;
+        if (const auto* m = clip.get_if<core::MediaClip>())
+            room = before.assets.at(m->asset_id).duration - m->source_in - clip.duration();
+        app::submit_chat_request(f.v, a.request);
+        ASSERT_NE(f.entries().back().kind, ChatEntryKind::Plan);
+        const std::vector<std::string> changed = changed_clips(before, f.v.project);
+        if (wanted <= 0.0 || wanted - clip.duration() > room) {
+            EXPECT_EQ(changed, std::vector<std::string>{});
+            EXPECT_NE(last_answer(f.entries()).find(wanted <= 0.0 ? "so it can't be" : "can be at most"),
+                      std::string::npos)
+                << last_answer(f.entries());
+            continue;
+        }
+        ASSERT_EQ(changed, std::vector<std::string>{a.id}) << last_answer(f.entries());
+        EXPECT_NEAR(f.v.project.clips.at(a.id).duration(), wanted, 0.5 / core::effective_fps(before));
+        const app::ChatEntry& results = f.entries().back();
+        ASSERT_EQ(results.kind, ChatEntryKind::Results) << last_answer(f.entries());
+        EXPECT_TRUE(std::ranges::all_of(results.outcomes, &app::ResultLine::ok)) << last_answer(f.entries());
+        EXPECT_TRUE(names_exactly(results.note.value_or(""), as_named(changed))) << results.note.value_or("(no note)");
+    }
+}
+
+// A mute, a speed or a volume over what comes after or before a time, composed from the tables, on the
+// video, on one piece and on the music, in each language, carried out on the project (the plan
+// applied when it cuts): the pieces on the asked side have the edit, those on the other side and
+// every clip beyond the ones named do not, and the cut is at the time; a time with nothing of the clip
+// on that side is said, and nothing changes.
+TEST(ChatRequests, AnEditAfterOrBeforeATimeChangesThatSideAlone) {
+    namespace rw = core::request_words;
+    struct Asked {
+        std::string request;
+        std::vector<std::string> scope;
+        double at;
+        bool after;
+        const rw::DirectionWord* direction;  // none: a mute
+    };
+    const std::string deva_seconds = "\u0938\u0947\u0915\u0902\u0921";
+    struct Named {
+        std::array<std::string, 3> words;  // as each language puts it before the time; "" for the video
+        std::vector<std::string> scope;
+    };
+    const Named named[] = {
+        {{"", "", ""}, {"p1", "p2", "p3", "p4"}},
+        {{"the third clip ", "teesri clip ko ",
+          "\u0924\u0940\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0915\u094B "},
+         {"p3"}},
+        {{"the music ", "music ko ", "\u0917\u093E\u0928\u093E \u0915\u094B "}, {"m1"}},
+    };
+    std::vector<Asked> asked;
+    for (const Named& n : named)
+        for (const double at : {5.0, 17.0, 20.0})
+            for (const bool after : {true, false}) {
+                const std::string t = core::format_step_number(at);
+                const std::string en = fmt::format("{} {} seconds", after ? "after" : "before", t);
+                const std::string hi = fmt::format("{} second {}", t, after ? "ke baad" : "se pehle");
+                const std::string de =
+                    fmt::format("{} {} {}", t, deva_seconds,
+                                after ? "\u0915\u0947 \u092C\u093E\u0926" : "\u0938\u0947 \u092A\u0939\u0932\u0947");
+                asked.push_back({"mute " + n.words[0] + en, n.scope, at, after, nullptr});
+                asked.push_back({n.words[1] + hi + " mute karo", n.scope, at, after, nullptr});
+                asked.push_back({n.words[2] + de + " \u092E\u094D\u092F\u0942\u091F \u0915\u0930\u094B", n.scope, at,
+                                 after, nullptr});
+                for (const rw::DirectionWord& d : rw::directions) {
+                    asked.push_back(
+                        {fmt::format("make {}{} {}", n.words[0].empty() ? "it " : n.words[0], d.english[0], en),
+                         n.scope, at, after, &d});
+                    asked.push_back(
+                        {fmt::format("{}{} {} karo", n.words[1], hi, d.hinglish[0]), n.scope, at, after, &d});
+                }
+            }
+    asked.push_back({"mute the first clip after 10 seconds", {"p1"}, 10.0, true, nullptr});
+    for (const Asked& a : asked) {
+        SCOPED_TRACE(a.request);
+        View f;
+        const core::Project before = f.v.project;
+        const double half = 0.5 / core::effective_fps(before);
+        double first = 1e9;
+        double last = 0.0;
+        std::vector<std::string> expected;
+        for (const std::string& id : a.scope) {
+            const core::Clip& c = before.clips.at(id);
+            first = std::min(first, c.start());
+            last = std::max(last, c.start() + c.duration());
+            if (a.after ? c.start() + c.duration() > a.at + half : c.start() < a.at - half) expected.push_back(id);
+        }
+        std::ranges::sort(expected);
+        app::submit_chat_request(f.v, a.request);
+        std::optional<std::string> plan_note;
+        if (f.entries().back().kind == ChatEntryKind::Plan) {
+            plan_note = f.entries().back().note.value_or("");
+            app::apply_plan(f.v);
+        }
+        std::vector<std::string> changed = changed_clips(before, f.v.project);
+        std::ranges::sort(changed);
+        if (a.after ? a.at >= last : a.at <= first) {
+            EXPECT_EQ(changed, std::vector<std::string>{});
+            EXPECT_NE(last_answer(f.entries()).find("so nothing of it comes"), std::string::npos)
+                << last_answer(f.entries());
+            continue;
+        }
+        ASSERT_EQ(changed, expected) << last_answer(f.entries());
+        // Each piece of the named clips, and each cut from them, has the edit on the asked side only.
+        const auto edited = [&](const core::MediaClip& m) {
+            if (a.direction == nullptr) return m.audio_muted;
+            if (a.direction->action == core::ChatAction::Speed) return m.speed == a.direction->amount;
+            return std::abs(m.volume - a.direction->amount / 100.0) < 1e-9;
+        };
+        std::size_t on_side = 0;
+        for (const auto& [id, clip] : f.v.project.clips) {
+            const bool of_scope =
+                std::ranges::find(a.scope, id) != a.scope.end() ||
+                (!before.clips.contains(id) && clip.track_id() == before.clips.at(a.scope.front()).track_id());
+            const auto* m = clip.get_if<core::MediaClip>();
+            if (!of_scope || m == nullptr) continue;
+            // After the time: every piece that starts there or later (a faster piece moves those after
+            // it, never before the time); before it: the named clips that began before it, a cut one
+            // keeping its id for its first piece.
+            const bool wanted = a.after ? clip.start() >= a.at - half
+                                        : before.clips.contains(id) && before.clips.at(id).start() < a.at - half;
+            EXPECT_EQ(edited(*m), wanted) << id;
+            if (wanted) ++on_side;
+        }
+        EXPECT_GE(on_side, 1u);
+        const app::ChatEntry& results = f.entries().back();
+        ASSERT_EQ(results.kind, ChatEntryKind::Results) << last_answer(f.entries());
+        EXPECT_TRUE(std::ranges::all_of(results.outcomes, &app::ResultLine::ok)) << last_answer(f.entries());
+        EXPECT_TRUE(names_exactly(results.note.value_or(""), as_named(changed))) << results.note.value_or("(no note)");
+        if (plan_note) {
+            EXPECT_TRUE(names_exactly(*plan_note, as_named(changed))) << "plan: " << *plan_note;
+        }
     }
 }
 

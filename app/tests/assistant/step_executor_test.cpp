@@ -415,6 +415,27 @@ TEST(StepRunner, ARefusedStepLeavesTheSelectionAsItWas) {
     EXPECT_TRUE(view.v.selection.also_selected.empty());
 }
 
+// The playhead sent past the video's end stays where it was: the trim to the playhead after it is not
+// done, so no clip is trimmed where the playhead happened to be. Sent past a clip's end, the trim
+// draws the clip's end out to it.
+TEST(StepRunner, ATrimAfterAPlayheadMoveThatFailedIsNotDoneAndOnePastTheEndDrawsItOut) {
+    View view;
+    app::select_only(view.v, "c1");
+    const std::vector<app::StepOutcome> stuck =
+        app::run_chat_steps(view.v, std::vector{step(A::GoTo, 100.0), step(A::TrimEnd)});
+    ASSERT_EQ(stuck.size(), 2u);
+    EXPECT_EQ(stuck[0].kind, app::StepOutcomeKind::Failed);
+    EXPECT_EQ(stuck[1].kind, app::StepOutcomeKind::Failed);
+    EXPECT_EQ(view.v.project.clips.at("c1").duration(), 4.0);
+
+    app::select_only(view.v, "title");
+    const std::vector<app::StepOutcome> out =
+        app::run_chat_steps(view.v, std::vector{step(A::GoTo, 9.0), step(A::TrimEnd)});
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[1].kind, app::StepOutcomeKind::Done) << out[1].text;
+    EXPECT_NEAR(view.v.project.clips.at("title").duration(), 4.0, 1e-9);
+}
+
 TEST(StepRunner, StepsThatChangeNothingAreReportedAndAppStepsHandedBack) {
     View view;
     app::select_only(view.v, "c1");

@@ -24,6 +24,8 @@
 #include "core/chat.hpp"
 #include "core/chat/beyond_steps.hpp"
 #include "core/chat/clip_reference.hpp"
+#include "core/chat/length_change.hpp"
+#include "core/chat/ranged_edit.hpp"
 #include "core/chat/suggest.hpp"
 #include "core/chat_rules.hpp"
 #include "core/ops/delete.hpp"
@@ -51,11 +53,19 @@ constexpr std::string_view plan_set_aside_text =
 bool carry_out_request_steps(Vexel& v, std::string_view request, std::vector<core::ChatStep> steps,
                              std::optional<RequestContext> context, bool force_plan);
 bool run_steps_now(Vexel& v, const std::vector<core::ChatStep>& steps, std::optional<std::string> named_as,
-                   const std::vector<std::vector<std::string>>& targets);
+                   const std::vector<std::vector<std::string>>& targets,
+                   const std::vector<std::optional<StepPieces>>& pieces = {});
 // The steps of an applied plan, on the clips its request names (or on `targets`, the clips an AI
 // assistant named for every step).
 void run_plan_steps(Vexel& v, std::string_view request, std::vector<core::ChatStep> steps,
                     const std::vector<std::string>& targets);
+
+// "make the second clip 2 seconds shorter": the playhead moved to where the clip's edge goes, then
+// the edge trimmed to it, on that clip; or the sentence that says why it can't be.
+void change_clip_length(Vexel& v, const core::LengthChange& change);
+// "mute after 20 seconds": a cut at the time, then the edit on the pieces on that side of it alone;
+// a plan when it cuts, carried out when `applying` (the plan's Apply) or when nothing needs cutting.
+void carry_out_ranged_edit(Vexel& v, std::string_view request, const core::RangedEdit& edit, bool applying);
 
 ChatState& chat_of(Vexel& v) { return v.assistant->chat; }
 
@@ -293,6 +303,16 @@ void submit_chat_request(Vexel& v, std::string_view typed) {
     if (plan_set_aside) add_assistant_text(v, std::string(plan_set_aside_text));
     chat.download = {};
     const RequestContext context = current_request_context(v);
+    // Read before the other rules, which take "2 seconds shorter" for the whole video's length and
+    // "chhota" for a title's size.
+    if (std::optional<core::LengthChange> change = core::read_length_change(text)) {
+        change_clip_length(v, *change);
+        return;
+    }
+    if (std::optional<core::RangedEdit> edit = core::read_ranged_edit(text)) {
+        carry_out_ranged_edit(v, text, *edit, false);
+        return;
+    }
     if (std::optional<std::vector<core::ChatStep>> steps = core::chat_rule_parse(text)) {
         carry_out_steps(v, text, core::ground_rule_steps(text, std::move(*steps)), std::nullopt, false);
         return;
@@ -877,6 +897,10 @@ bool chat_detail::carry_out_request_steps(Vexel& v, std::string_view request, st
 
 void chat_detail::run_plan_steps(Vexel& v, std::string_view request, std::vector<core::ChatStep> steps,
                                  const std::vector<std::string>& targets) {
+    if (std::optional<core::RangedEdit> edit = core::read_ranged_edit(request)) {
+        carry_out_ranged_edit(v, request, *edit, true);
+        return;
+    }
     // Grounded again: a plan runs only on the project it was made for, so the same clips are found.
     NamedClip named = point_steps_at_named_clip(v, request, steps);
     if (!targets.empty()) named.targets.assign(steps.size(), targets);
@@ -889,12 +913,14 @@ void run_assistant_app_step(Vexel& v, const std::vector<core::ChatStep>& steps) 
 }
 
 bool chat_detail::run_steps_now(Vexel& v, const std::vector<core::ChatStep>& steps, std::optional<std::string> named_as,
-                                const std::vector<std::vector<std::string>>& targets) {
+                                const std::vector<std::vector<std::string>>& targets,
+                                const std::vector<std::optional<StepPieces>>& pieces) {
     const core::Project before = v.project;
     SelectionState selection_before = v.selection;
-    const bool aimed = std::ranges::any_of(targets, [](const auto& t) { return !t.empty(); });
+    const bool aimed = std::ranges::any_of(targets, [](const auto& t) { return !t.empty(); }) ||
+                       std::ranges::any_of(pieces, [](const auto& p) { return p.has_value(); });
     // Each step's named clips are picked as a select step would pick them, just before it runs.
-    std::vector<StepOutcome> outcomes = run_chat_steps(v, steps, targets);
+    std::vector<StepOutcome> outcomes = run_chat_steps(v, steps, targets, pieces);
     // The results name the clips the steps in fact changed, whatever the selection or the playhead said.
     std::optional<std::string> scope;
     if (std::ranges::any_of(steps, [](const core::ChatStep& s) {
@@ -953,6 +979,128 @@ bool chat_detail::run_steps_now(Vexel& v, const std::vector<core::ChatStep>& ste
         watch_chat_job(v, step.a);
     }
     return some_done;
+}
+
+void chat_detail::change_clip_length(Vexel& v, const core::LengthChange& change) {
+    std::vector<std::string> ids;
+    if (change.clip.kind == core::ClipReference::Kind::None) {
+        ids = selected_clip_ids(v);
+        if (ids.empty())
+            if (const std::optional<std::string> id = clip_for_step(v)) ids = {*id};
+        if (ids.empty()) {
+            add_assistant_text(v, std::string(pick_clip_reply));
+            return;
+        }
+    } else {
+        auto named = clips_of_reference(v, change.clip);
+        if (!named) {
+            add_assistant_text(v, std::move(named.error()));
+            return;
+        }
+        ids = std::move(*named);
+        // The clip the video ends or starts with, not the sounds still playing there.
+        if (change.clip.kind == core::ClipReference::Kind::VideoEnd ||
+            change.clip.kind == core::ClipReference::Kind::VideoStart)
+            ids.resize(1);
+    }
+    if (ids.size() != 1) {
+        add_assistant_text(v,
+                           "I can change the length of one clip at a time. Name one, for example \u201cmake the "
+                           "second clip 2 seconds shorter\u201d.");
+        return;
+    }
+    const std::string words = core::clip_reference_words(change.clip);
+    const std::string named = words.empty() ? clip_label_in(v.project, ids.front()).value_or("that clip") : words;
+    const std::expected<double, std::string> edge = core::length_change_edge(v.project, ids.front(), change, named);
+    if (!edge) {
+        add_assistant_text(v, edge.error());
+        return;
+    }
+    // The playhead stops at the video's end, so no edge can be drawn out past it.
+    const double video_end = core::duration(v.project);
+    if (*edge > video_end + 0.5 / core::effective_fps(v.project)) {
+        add_assistant_text(v, fmt::format("{} ends the video, so I can't draw it out past the end from the chat. "
+                                          "Drag its end along the timeline.",
+                                          capitalised(named)));
+        return;
+    }
+    const bool at_end = change.edge == core::TrimEdge::End;
+    const std::vector<core::ChatStep> steps = {
+        {ChatAction::GoTo, *edge, {}}, {at_end ? ChatAction::TrimEnd : ChatAction::TrimStart, std::nullopt, {}}};
+    const std::vector<std::vector<std::string>> targets = {{}, ids};
+    (void)run_steps_now(v, steps, words.empty() ? std::nullopt : std::optional<std::string>(words), targets);
+}
+
+void chat_detail::carry_out_ranged_edit(Vexel& v, std::string_view request, const core::RangedEdit& edit,
+                                        bool applying) {
+    using Kind = core::ClipReference::Kind;
+    std::vector<std::string> of;
+    std::string words = core::clip_reference_words(edit.clip);
+    if (edit.clip.kind == Kind::None) {
+        if (const std::optional<std::string> main = core::main_track_id(v.project))
+            of = core::track_clip_ids(v.project, *main);
+        if (of.empty()) {
+            add_assistant_text(v, "There are no clips on the timeline yet.");
+            return;
+        }
+    } else {
+        auto named = clips_of_reference(v, edit.clip);
+        if (!named) {
+            add_assistant_text(v, std::move(named.error()));
+            return;
+        }
+        of = std::move(*named);
+    }
+    const double t = edit.at;
+    double first = std::numeric_limits<double>::infinity();
+    double last = 0.0;
+    for (const std::string& id : of) {
+        const core::Clip& c = v.project.clips.at(id);
+        first = std::min(first, c.start());
+        last = std::max(last, c.start() + c.duration());
+    }
+    const auto tenths = [](double x) { return core::format_step_number(std::round(x * 10.0) / 10.0); };
+    const std::string subject = words.empty() ? std::string("The video") : capitalised(words);
+    const double half = 0.5 / core::effective_fps(v.project);
+    if (edit.after ? t >= last - half : t <= first + half) {
+        add_assistant_text(
+            v, fmt::format("{} runs from {} to {} seconds, so nothing of it comes {} {} seconds.", subject,
+                           tenths(first), tenths(last), edit.after ? "after" : "before", core::format_step_number(t)));
+        return;
+    }
+    // The clips the time falls inside (not where two meet) are cut there, at the playhead: a cut at a
+    // time of its own would cut the main track whatever clip was named.
+    std::vector<std::string> across;
+    std::vector<std::string> changing;
+    for (const std::string& id : of) {
+        const core::Clip& c = v.project.clips.at(id);
+        const double end = c.start() + c.duration();
+        if (c.start() + half < t && t < end - half) across.push_back(id);
+        if (edit.after ? end > t + half : c.start() < t - half) changing.push_back(id);
+    }
+    std::vector<core::ChatStep> steps;
+    std::vector<std::vector<std::string>> targets;
+    if (!across.empty()) {
+        steps = {{ChatAction::GoTo, t, {}}, {ChatAction::Split, std::nullopt, {}}};
+        targets = {{}, across};
+    }
+    steps.push_back(edit.step);
+    targets.emplace_back();
+    std::vector<std::optional<StepPieces>> pieces(steps.size());
+    pieces.back() = StepPieces{of, t, edit.after};
+    const std::optional<std::string> named_as = words.empty() ? std::nullopt : std::optional<std::string>(words);
+    if (!across.empty() && !applying) {
+        cancel_waiting_plans(v);
+        ChatEntry e;
+        e.kind = ChatEntryKind::Plan;
+        e.note = clip_list_text(v.project, changing) + (named_as && changing.size() == 1 ? ", " + words : "");
+        e.steps = std::move(steps);
+        e.revision = v.project_revision;
+        e.request = std::string(request);
+        push_entry(v, std::move(e));
+        return;
+    }
+    (void)run_steps_now(v, steps, named_as, targets, pieces);
 }
 
 void open_ask_tab(Vexel& v, bool focus_box) {

@@ -17,6 +17,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/speed_ramp.hpp"
+#include "app/vexel/timeline/clip_labels.hpp"
 #include "app/vexel/timeline/focus_zooms.hpp"
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/workspace/tool_edits.hpp"
@@ -178,10 +179,23 @@ R timing_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
     case ChatAction::TrimStart:
     case ChatAction::TrimEnd: {
         if (auto r = pick_clip_for_step(v)) return refuse(*r);
-        if (!selected_clip_at_playhead(v, true, false))
-            return refuse("Move the playhead inside the clip you want to trim.");
-        const auto edge = step.a == ChatAction::TrimEnd ? core::TrimEdge::End : core::TrimEdge::Start;
-        if (!trim_to_playhead(v, edge)) return refuse("The playhead has to be inside the clip to trim it there.");
+        const bool at_end = step.a == ChatAction::TrimEnd;
+        const double t = v.playback.playhead;
+        std::optional<std::string> id = selected_clip_at_playhead(v, true, false);
+        // Past the clip's end (or before its start) the edge is drawn out to the playhead, as far as
+        // its file and its neighbours allow.
+        if (!id && v.selection.selected_clip && std::isfinite(t)) {
+            const core::Clip& c = v.project.clips.at(*v.selection.selected_clip);
+            if (at_end ? t > c.start() + c.duration() : t < c.start()) id = v.selection.selected_clip;
+        }
+        if (!id) return refuse("Move the playhead inside the clip you want to trim.");
+        if (core::clip_is_locked(v.project, *id)) return refuse(clip_locked_reply);
+        // The clip and its own sound, whose edge is where its edge is; a title only linked to it keeps
+        // its length.
+        const auto edge = at_end ? core::TrimEdge::End : core::TrimEdge::Start;
+        edit_with_undo(v, [&](core::Project& p) { (void)core::trim_edge_with_edge_links(p, *id, edge, t); });
+        if (!at_end) (void)seek_to(v, v.project.clips.at(*id).start());
+        select_only(v, *id);
         return StepResult::answer(plan);
     }
     case ChatAction::Speed: {

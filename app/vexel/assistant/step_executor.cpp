@@ -215,16 +215,67 @@ StepResult run_chat_step(Vexel& v, const core::ChatStep& step) {
     return StepResult::refusal(step_not_here_reply);
 }
 
+namespace {
+
+constexpr std::string_view playhead_stuck_reply = "Not done: the playhead could not be moved to where this works.";
+
+constexpr std::string_view no_pieces_reply = "Not done: there is nothing on that side of the time.";
+
+std::vector<std::string> pieces_of(const core::Project& project, const StepPieces& pieces,
+                                   const std::vector<std::string>& ids_before) {
+    std::vector<std::string> tracks;
+    for (const std::string& id : pieces.of)
+        if (const auto it = project.clips.find(id); it != project.clips.end()) tracks.push_back(it->second.track_id());
+    const double half = 0.5 / core::effective_fps(project);
+    std::vector<std::pair<double, std::string>> found;
+    for (const auto& [id, clip] : project.clips) {
+        const bool own = std::ranges::find(pieces.of, id) != pieces.of.end();
+        const bool cut_now = std::ranges::find(ids_before, id) == ids_before.end() &&
+                             std::ranges::find(tracks, clip.track_id()) != tracks.end();
+        if (!own && !cut_now) continue;
+        const bool on_side =
+            pieces.after ? clip.start() >= pieces.at - half : clip.start() + clip.duration() <= pieces.at + half;
+        if (on_side) found.emplace_back(clip.start(), id);
+    }
+    std::ranges::sort(found);
+    std::vector<std::string> out;
+    for (auto& [start, id] : found) out.push_back(std::move(id));
+    return out;
+}
+
+bool works_at_playhead(const core::ChatStep& step) {
+    using core::ChatAction;
+    return step.a == ChatAction::TrimStart || step.a == ChatAction::TrimEnd || step.a == ChatAction::Freeze ||
+           (step.a == ChatAction::Split && step.s != "half");
+}
+
+}  // namespace
+
 std::vector<StepOutcome> run_chat_steps(Vexel& v, std::span<const core::ChatStep> steps,
-                                        std::span<const std::vector<std::string>> targets) {
+                                        std::span<const std::vector<std::string>> targets,
+                                        std::span<const std::optional<StepPieces>> pieces) {
     std::vector<StepOutcome> out;
+    bool playhead_stuck = false;
+    std::vector<std::string> ids_before;
+    if (!pieces.empty())
+        for (const auto& [id, clip] : v.project.clips) ids_before.push_back(id);
     begin_assistant_group(v);
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const core::ChatStep& step = steps[i];
-        if (i < targets.size()) {
+        const bool by_pieces = i < pieces.size() && pieces[i];
+        if (by_pieces || i < targets.size()) {
             std::vector<std::string> present;
-            for (const std::string& id : targets[i])
-                if (v.project.clips.contains(id)) present.push_back(id);
+            if (by_pieces) {
+                present = pieces_of(v.project, *pieces[i], ids_before);
+                // None on that side: the step works on nothing rather than on the selection.
+                if (present.empty()) {
+                    out.push_back({StepOutcomeKind::Failed, step, std::string(no_pieces_reply)});
+                    continue;
+                }
+            } else {
+                for (const std::string& id : targets[i])
+                    if (v.project.clips.contains(id)) present.push_back(id);
+            }
             if (!present.empty()) {
                 select_only(v, present.front());
                 for (std::size_t k = 1; k < present.size(); ++k) toggle_clip_selection(v, present[k]);
@@ -242,9 +293,16 @@ std::vector<StepOutcome> run_chat_steps(Vexel& v, std::span<const core::ChatStep
         }
         case StepRoute::Executor: break;
         }
+        // A step that works at the playhead after a move of it that failed would work where the
+        // playhead was, not where it was sent.
+        if (playhead_stuck && works_at_playhead(step)) {
+            out.push_back({StepOutcomeKind::Failed, step, std::string(playhead_stuck_reply)});
+            continue;
+        }
         const core::Project before = v.project;
         SelectionState selected = v.selection;
         StepResult r = run_chat_step(v, step);
+        if (step.a == core::ChatAction::GoTo) playhead_stuck = !r.done;
         if (!r.done) {
             // A step that was refused leaves the selection as the person had it.
             v.selection = std::move(selected);

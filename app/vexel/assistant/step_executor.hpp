@@ -86,7 +86,16 @@ struct StepOutcome {
 // steps between `undo` and `redo` steps make one undo entry.
 // `targets`, one list a step, are the clips each step works on, selected just before it runs (an
 // empty list, or a list whose clips are gone, leaves the selection as it is).
+// The clips a step works on that the steps before it cut: the clips of `of`, and the pieces cut from
+// them by this run, that lie wholly after (or before) `at` on their track.
+struct StepPieces {
+    std::vector<std::string> of;
+    double at = 0.0;
+    bool after = true;
+};
+// `pieces`, one a step, are picked in place of that step's targets when the step is about to run.
 [[nodiscard]] std::vector<StepOutcome> run_chat_steps(Vexel& v, std::span<const core::ChatStep> steps,
-                                                      std::span<const std::vector<std::string>> targets = {});
+                                                      std::span<const std::vector<std::string>> targets = {},
+                                                      std::span<const std::optional<StepPieces>> pieces = {});
 
 }  // namespace app

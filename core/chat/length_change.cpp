@@ -1,0 +1,138 @@
+#include "core/chat/length_change.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "base/unicode.hpp"
+#include "core/chat.hpp"
+#include "core/chat/hinglish.hpp"
+#include "core/chat/request_words.hpp"
+#include "core/chat_rule_words.hpp"
+
+namespace core {
+
+namespace length_change_detail {
+
+namespace rw = request_words;
+using chat_rule_words::any;
+using chat_rule_words::has;
+using chat_rule_words::is_one;
+
+bool is_unit(std::string_view w) { return is_one(w, {"s", "sec", "secs", "second", "seconds"}); }
+
+std::optional<double> amount_word(std::string_view w) {
+    if (const auto n = number_word_value(w)) return n;
+    if (w == "a") return 1.0;
+    for (const rw::NumberWord& n : rw::numbers)
+        if (!n.english.empty() && n.english == w) return n.value;
+    return std::nullopt;
+}
+
+// The amount and where it is: its first word (with "half a second", the "half") and its unit.
+struct Amount {
+    double seconds = 0.0;
+    std::size_t first = 0;
+    std::size_t unit = 0;
+};
+
+std::optional<Amount> find_amount(const std::vector<std::string_view>& w) {
+    for (std::size_t i = 0; i + 1 < w.size(); ++i) {
+        if (!is_unit(w[i + 1])) continue;
+        const std::optional<double> n = amount_word(w[i]);
+        if (!n || !std::isfinite(*n) || !(*n > 0) || *n > 3600) continue;
+        if (w[i] == "a" && i > 0 && w[i - 1] == "half") return Amount{0.5, i - 1, i + 1};
+        return Amount{*n, i, i + 1};
+    }
+    return std::nullopt;
+}
+
+// -1 shorter, +1 longer, 0 a length to set, none when the request says neither.
+std::optional<int> change_kind(std::string_view e, const std::vector<std::string_view>& w, const Amount& a) {
+    for (const rw::LengthWord& l : rw::length_words)
+        if (any(e, std::span<const std::string_view>(l.english))) return l.sign;
+    // "for 5 seconds", "to 5 seconds" ("5 second tak"), but not a span ("keep from 10 to 20 seconds",
+    // "keep 10 to 20 seconds"); a number before "to" that names a clip ("clip 1 ko") is no span.
+    const bool span = has(e, "from") || (a.first > 1 && amount_word(w[a.first - 2]) &&
+                                         !(a.first > 2 && is_one(w[a.first - 3], {"clip", "shot", "number", "no"})));
+    const bool to_a_length = a.first > 0 && (w[a.first - 1] == "for" || (w[a.first - 1] == "to" && !span));
+    const bool set_to = (to_a_length && any(e, std::span<const std::string_view>(rw::length_for_verbs))) ||
+                        (a.unit + 1 < w.size() && w[a.unit + 1] == "long");
+    if (set_to) return 0;
+    if (any(e, std::span<const std::string_view>(rw::length_off_verbs)) && has(e, "off")) return -1;
+    return std::nullopt;
+}
+
+}  // namespace length_change_detail
+
+std::optional<LengthChange> read_length_change(std::string_view request) {
+    namespace d = length_change_detail;
+    const std::string e = english_form(request).value_or(prepare_text(request));
+    // "every clip except the first" names clips; any other refusal word leaves the request alone.
+    const bool refused = std::ranges::any_of(chat_rule_words::negation_words, [&](std::string_view w) {
+        return w != "except" && chat_rule_words::has(e, w);
+    });
+    if (refused || has_says_word(e) ||
+        chat_rule_words::any(e, {"how", "what", "why", "where", "when", "after", "before", "between"}))
+        return std::nullopt;
+    const std::vector<std::string_view> w = base::split_white_space(e);
+    const std::optional<d::Amount> amount = d::find_amount(w);
+    if (!amount) return std::nullopt;
+    const std::optional<int> kind = d::change_kind(e, w, *amount);
+    if (!kind) return std::nullopt;
+    LengthChange change;
+    change.to_length = *kind == 0;
+    change.seconds = change.to_length ? amount->seconds : *kind * amount->seconds;
+    if (chat_rule_words::any(e, std::span<const std::string_view>(request_words::start_edge_words)))
+        change.edge = TrimEdge::Start;
+    // The clip is read without the amount and the edge's words, which would read as a time or as the
+    // video's start or end.
+    std::string rest = " ";
+    for (std::size_t i = 0; i < w.size(); ++i) {
+        if (i >= amount->first && i <= amount->unit) continue;
+        if (chat_rule_words::is_one(w[i], {"off", "end", "start", "beginning", "front", "long"})) continue;
+        rest += std::string(w[i]) + " ";
+    }
+    // Hindi's "sabhi clip" reads as "all clip": every clip, as the rule parser reads it.
+    for (auto at = rest.find(" all clip "); at != std::string::npos; at = rest.find(" all clip "))
+        rest.replace(at, 10, " every clip ");
+    change.clip = read_clip_reference(rest);
+    // A length to set with no clip named is the whole video's ("make it 30 seconds long").
+    if (change.to_length && change.clip.kind == ClipReference::Kind::None) return std::nullopt;
+    return change;
+}
+
+std::expected<double, std::string> length_change_edge(const Project& project, std::string_view clip_id,
+                                                      const LengthChange& change, std::string_view named) {
+    const auto it = project.clips.find(std::string(clip_id));
+    if (it == project.clips.end()) return std::unexpected(std::string("That clip is gone."));
+    const Clip& clip = it->second;
+    const double start = clip.start();
+    const double end = start + clip.duration();
+    const double length = clip.duration();
+    const double wanted = change.to_length ? change.seconds : length + change.seconds;
+    const auto tenths = [](double t) { return format_step_number(std::round(t * 10.0) / 10.0); };
+    std::string subject(named);
+    if (!subject.empty()) subject[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(subject[0])));
+    const double frame = 1.0 / effective_fps(project);
+    if (wanted < frame)
+        return std::unexpected(fmt::format("{} is {} seconds long, so it can't be {} seconds shorter.", subject,
+                                           tenths(length), format_step_number(-change.seconds)));
+    if (std::abs(wanted - length) < frame / 2)
+        return std::unexpected(
+            fmt::format("{} is {} seconds long already, so nothing changed.", subject, tenths(length)));
+    const double t = change.edge == TrimEdge::End ? start + wanted : end - wanted;
+    const auto [lowest, highest] = trim_limits(project, clip_id, change.edge);
+    if (t > highest + frame / 2 || t < lowest - frame / 2) {
+        const double room = change.edge == TrimEdge::End ? highest - end : start - lowest;
+        return std::unexpected(fmt::format(
+            "{} can be at most {} seconds longer at its {}, so it can't be {} seconds "
+            "long.",
+            subject, tenths(std::max(room, 0.0)), change.edge == TrimEdge::End ? "end" : "start", tenths(wanted)));
+    }
+    return t;
+}
+
+}  // namespace core
