@@ -55,8 +55,8 @@ struct StandInRecorder final : media::Recorder {
     media::RecordClock::time_point start = media::RecordClock::now();
     double elapsed = 3.4;
     bool died = false;
-    std::optional<std::string> warning;
-    std::optional<std::string> failure;
+    std::optional<media::RecordError> warning;
+    std::optional<media::RecordError> failure;
     std::uint64_t frames = 102;
     std::uint64_t dropped = 0;
     int* stops = nullptr;
@@ -65,7 +65,7 @@ struct StandInRecorder final : media::Recorder {
     media::RecordClock::time_point started_at() const override { return start; }
     double elapsed_seconds() const override { return elapsed; }
     bool has_stopped() const override { return died; }
-    std::expected<media::RecordedFile, std::string> stop() override {
+    std::expected<media::RecordedFile, media::RecordError> stop() override {
         if (stops) ++*stops;
         if (failure) return std::unexpected(*failure);
         fs::create_directories(target.parent_path());
@@ -147,13 +147,13 @@ struct Rig {
     StandInRecorder* screen = nullptr;
     int screen_stops = 0;
     bool screen_dies = false;
-    std::optional<std::string> screen_start_error;
-    std::optional<std::string> screen_warning;
+    std::optional<media::RecordError> screen_start_error;
+    std::optional<media::RecordError> screen_warning;
     std::uint64_t screen_dropped = 0;
     float mic_level = 0.3f;
     std::optional<media::SoundInputLoss> mic_lost;
     float computer_level = 0.0f;
-    std::optional<std::string> camera_stop_error;
+    std::optional<media::RecordError> camera_stop_error;
     int microphones_opened = 0;
     int stop_requests = 0;
     CaptureSteps steps;
@@ -231,7 +231,9 @@ void record(app::Vexel& v, bool with_camera) {
 
 TEST(ScreenRecording, ARecordingLandsOnTheTimelineAsOneUndoStepWithItsSoundAndCameraInOrder) {
     Rig rig;
-    rig.camera_stop_error = "the camera was unplugged";
+    rig.camera_stop_error = media::RecordError{AVERROR(EIO), "reading the device: Input/output error",
+                                               "The camera recording stopped because the camera stopped sending "
+                                               "pictures. Check it is still connected."};
     app::Vexel v = rig.view();
     const std::size_t undo_before = v.history.undo.size();
     record(v, true);
@@ -268,8 +270,8 @@ TEST(ScreenRecording, ARecordingLandsOnTheTimelineAsOneUndoStepWithItsSoundAndCa
     EXPECT_EQ(track_named(p, "Computer sound"), nullptr);
     EXPECT_EQ(asset_named(p, "Screen recording 1 (camera)"), nullptr);
     EXPECT_EQ(v.status.text,
-              "No computer sound was heard, so no sound track was added. The camera wasn't saved: the camera was "
-              "unplugged");
+              "No computer sound was heard, so no sound track was added. The camera wasn't saved. The camera recording "
+              "stopped because the camera stopped sending pictures. Check it is still connected.");
     ASSERT_TRUE(v.selection.selected_clip);
     EXPECT_EQ(p.clips.at(*v.selection.selected_clip).get_if<core::MediaClip>()->asset_id, screen->id);
 
@@ -338,7 +340,8 @@ TEST(ScreenRecording, BothSoundsHoldTheFirstPictureHoweverLateTheEditorHearsOfIt
 TEST(ScreenRecording, ACaptureThatDiesStopsAtTheNextTickWithTheEarlyStopSentence) {
     Rig rig;
     rig.screen_dies = true;
-    rig.screen_warning = "The screen capture failed (display lost).";
+    rig.screen_warning = media::RecordError{AVERROR(EIO), "reading the device: Input/output error",
+                                            "The screen recording stopped because the screen could no longer be read."};
     rig.mic_level = 0.0f;  // and a silent microphone says so first
     app::Vexel v = rig.view();
     record(v, false);
@@ -348,8 +351,8 @@ TEST(ScreenRecording, ACaptureThatDiesStopsAtTheNextTickWithTheEarlyStopSentence
     EXPECT_EQ(v.status.text,
               "Your microphone only picked up silence, so no voice was added. Check it isn't muted or blocked, or "
               "pick it in Settings \u203a System \u203a Sound \u203a Input. No computer sound was heard, so no sound "
-              "track was added. The screen recording stopped early: The screen capture failed (display lost). What "
-              "was recorded up to then is on the timeline.");
+              "track was added. The screen recording stopped because the screen could no longer be read. What was "
+              "recorded up to then is on the timeline.");
     EXPECT_NE(asset_named(v.project, "Screen recording 1"), nullptr);
 }
 
@@ -476,7 +479,10 @@ TEST(ScreenRecording, WhatCannotRecordSaysSoAndLeavesTheProjectAlone) {
         std::string_view expect;  // the status line begins with this
     };
     const Case cases[] = {
-        {"no display", [](Rig& r, app::Vexel&) { r.screen_start_error = "There's no screen to record here."; },
+        {"no display",
+         [](Rig& r, app::Vexel&) {
+             r.screen_start_error = media::record_sentence(AVERROR(EIO), "There's no screen to record here.");
+         },
          "There's no screen to record here."},
         {"no screen capture at all",
          [](Rig&, app::Vexel& v) { v.screen_rec.services.start_screen_recording = nullptr; },

@@ -15,6 +15,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/media/window_helpers.hpp"
 #include "app/vexel/project/projects.hpp"
+#include "app/vexel/recording/recording_texts.hpp"
 #include "app/vexel/recording/voiceover.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/workspace/frame.hpp"
@@ -41,6 +42,8 @@ constexpr auto capture_delay = 350ms;
 constexpr auto tick_period = 250ms;
 constexpr float bar_width = 330.0f;
 constexpr float bar_top = 48.0f;
+constexpr std::string_view screen_recording_name = "The screen recording";
+constexpr std::string_view camera_recording_name = "The camera recording";
 
 // "2025-03-07T14-05-09-000Z": the UTC time with every ':' and '.' made a '-', safe in file names.
 std::string recording_stamp(const Vexel& v) {
@@ -114,8 +117,8 @@ struct ClosingFiles {
 };
 
 struct ClosedFiles {
-    std::optional<std::expected<media::RecordedFile, std::string>> camera;
-    std::expected<media::RecordedFile, std::string> screen = std::unexpected(std::string());
+    std::optional<std::expected<media::RecordedFile, media::RecordError>> camera;
+    std::expected<media::RecordedFile, media::RecordError> screen = std::unexpected(media::RecordError{});
 };
 
 ClosedFiles close_files(const ClosingFiles& files) {
@@ -125,19 +128,19 @@ ClosedFiles close_files(const ClosingFiles& files) {
         if (files.camera) out.camera = files.camera->stop();
     } catch (...) {
         log_caught_failure("finishing the camera recording hit a problem");
-        out.camera =
-            std::unexpected("The camera recording couldn't be finished (" + base::current_exception_text() + ").");
+        out.camera = std::unexpected(media::record_sentence(
+            AVERROR_BUG, "The camera recording couldn't be finished (" + base::current_exception_text() + ")."));
     }
     try {
         if (files.screen) {
             out.screen = files.screen->stop();
         } else {
-            out.screen = std::unexpected(std::string("Screen recording stopped"));
+            out.screen = std::unexpected(media::record_sentence(AVERROR_BUG, "Screen recording stopped"));
         }
     } catch (...) {
         log_caught_failure("finishing the screen recording hit a problem");
-        out.screen =
-            std::unexpected("The screen recording couldn't be finished (" + base::current_exception_text() + ").");
+        out.screen = std::unexpected(media::record_sentence(
+            AVERROR_BUG, "The screen recording couldn't be finished (" + base::current_exception_text() + ")."));
     }
     return out;
 }
@@ -548,7 +551,7 @@ void start_capture(Vexel& v, const core::RecordWith& with) {
         };
         drop(microphone);
         drop(computer_sound);
-        set_status(v, screen.error());
+        set_status(v, recording_error_text(screen.error(), screen_rec_detail::screen_recording_name, false));
         if (std::exchange(s.main_minimized, false) && s.windows.restore_main) s.windows.restore_main();
         return;
     }
@@ -560,15 +563,17 @@ void start_capture(Vexel& v, const core::RecordWith& with) {
     rec.microphone = std::move(microphone);
     rec.computer_sound = std::move(computer_sound);
     if (s.camera.chosen && *s.camera.chosen < s.camera.cameras.size()) {
-        auto camera =
-            s.services.start_camera_recording
-                ? s.services.start_camera_recording(s.camera.cameras[*s.camera.chosen],
-                                                    folder / ("Screen " + stamp + " camera.mp4"))
-                : RecordingServices::RecorderResult(std::unexpected(std::string("no camera can be recorded here")));
+        auto camera = s.services.start_camera_recording
+                          ? s.services.start_camera_recording(s.camera.cameras[*s.camera.chosen],
+                                                              folder / ("Screen " + stamp + " camera.mp4"))
+                          : RecordingServices::RecorderResult(std::unexpected(
+                                media::record_sentence(AVERROR(ENOSYS), "No camera can be recorded here.")));
         if (camera) {
             rec.camera = std::move(*camera);
         } else {
-            rec.warnings.push_back("Recording without the camera: " + camera.error());
+            rec.warnings.push_back(
+                "Recording without the camera. " +
+                recording_error_text(camera.error(), screen_rec_detail::camera_recording_name, false));
         }
     }
     if (v.services.app && v.services.self.alive())
@@ -760,7 +765,9 @@ void stop_recording(Vexel& v) {
 void finish_screen_recording(Vexel& v, FinishedRecording done) {
     std::vector<std::string> notes = std::move(done.notes);
     if (!done.screen) {
-        if (!done.screen.error().empty()) notes.push_back(done.screen.error());
+        // A stop with no screen to stop has nothing to tell.
+        if (done.screen.error() != media::RecordError{})
+            notes.push_back(recording_error_text(done.screen.error(), screen_rec_detail::screen_recording_name, true));
     } else {
         if (done.from_home) {
             start_new_project(v, start_kind::undecided);
@@ -777,9 +784,13 @@ void finish_screen_recording(Vexel& v, FinishedRecording done) {
             files.cursor_file = media::cursor_file_path(files.screen);
         if (done.camera) {
             if (!*done.camera) {
-                notes.push_back("The camera wasn't saved: " + done.camera->error());
+                notes.push_back(
+                    "The camera wasn't saved. " +
+                    recording_error_text(done.camera->error(), screen_rec_detail::camera_recording_name, true));
             } else {
-                screen_rec_detail::sound_note(notes, (*done.camera)->warning);
+                if ((*done.camera)->warning)
+                    notes.push_back(
+                        recording_error_text(*(*done.camera)->warning, screen_rec_detail::camera_recording_name, true));
                 files.camera = std::pair{(*done.camera)->path, done.camera_offset};
                 if (auto dropped = media::dropped_frames_note(**done.camera, "camera recording")) {
                     notes.push_back(std::move(*dropped));
@@ -791,8 +802,9 @@ void finish_screen_recording(Vexel& v, FinishedRecording done) {
         }
         if (add_recording_to_project(v, files)) {
             if (done.screen->warning)
-                notes.push_back("The screen recording stopped early: " + *done.screen->warning +
-                                " What was recorded up to then is on the timeline.");
+                notes.push_back(
+                    recording_error_text(*done.screen->warning, screen_rec_detail::screen_recording_name, true) +
+                    " What was recorded up to then is on the timeline.");
             if (auto dropped = media::dropped_frames_note(*done.screen, "screen recording")) {
                 notes.push_back(std::move(*dropped));
                 write_app_log(fmt::format("screen recording dropped {} of {} frames: the encoder fell behind",
