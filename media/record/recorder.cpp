@@ -429,7 +429,8 @@ std::expected<void, RecordError> run_capture(const CaptureSource& source, const 
         base::tell_current_thread_failure(
             fmt::format("{} pictures the device sent could not be decoded and were left out", pictures.skipped()));
     // The queued pictures are converted and encoded before the file is finished.
-    if (auto through = pipeline->finish(); !through && !loop_error) loop_error = through.error();
+    std::optional<RecordError> file_error;
+    if (auto through = pipeline->finish(); !through) file_error = through.error();
     if (source.counts) {
         source.counts->kept.store(pipeline->kept());
         source.counts->dropped.store(pipeline->dropped());
@@ -437,18 +438,19 @@ std::expected<void, RecordError> run_capture(const CaptureSource& source, const 
     pipeline.reset();
 
     // The input ended before its first picture: the starter still gets its one signal.
-    if (!signalled) (void)started.send(std::unexpected(loop_error.value_or(no_stream)));
+    if (!signalled) (void)started.send(std::unexpected(file_error.value_or(loop_error.value_or(no_stream))));
     // Finish the file whatever ended the loop, so what was recorded stays playable.
-    std::optional<RecordError> flush_error;
     const int eof = avcodec_send_frame(encoder, nullptr);
-    if (eof < 0 && eof != AVERROR_EOF) flush_error = record_error(media_error(eof), "ending the encoder");
+    if (eof < 0 && eof != AVERROR_EOF && !file_error) file_error = record_error(media_error(eof), "ending the encoder");
     auto flushed = encode_and_write(encoder, video.stream_index, recorder_detail::kTimeBase, output.get());
-    if (!flushed && !flush_error) flush_error = record_error(flushed.error(), "writing the last pictures");
+    if (!flushed && !file_error) file_error = record_error(flushed.error(), "writing the last pictures");
     const int trailer = av_write_trailer(output.get());
     auto closed = close_output(output);
-    std::optional<RecordError> error = loop_error ? loop_error : flush_error;
-    if (!error && trailer < 0) error = record_error(media_error(trailer), "finishing the file");
-    if (!error && !closed) error = record_error(closed.error(), "closing the file");
+    if (!file_error && trailer < 0) file_error = record_error(media_error(trailer), "finishing the file");
+    if (!file_error && !closed) file_error = record_error(closed.error(), "closing the file");
+    // The file's failure is told before whatever ended the grab (the device's end, say): what the take
+    // kept depends on it.
+    const std::optional<RecordError> error = file_error ? file_error : loop_error;
     // A file that can't be made plain still plays in its fragments: it is kept as it is.
     if (trailer >= 0 && closed) {
         if (auto plain = make_plain_mp4(path); !plain)

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -101,7 +102,9 @@ CaptureOutcome capture_stand_in(const fs::path& device, const fs::path& out) {
     };
     std::atomic<bool> stop{false};
     auto [tx, rx] = base::Channel<media::StartSignal>::unbounded();
-    CaptureOutcome outcome{media::run_capture(source, out, stop, tx)};
+    // On a thread of its own, as in the editor: the capture raises its thread's priority.
+    CaptureOutcome outcome;
+    std::thread([&] { outcome.result = media::run_capture(source, out, stop, tx); }).join();
     outcome.kept = counts.kept.load();
     outcome.dropped = counts.dropped.load();
     return outcome;
