@@ -365,7 +365,8 @@ TEST(ScreenRecording, ACaptureThatDiesStopsAtTheNextTickWithTheEarlyStopSentence
 }
 
 // Every cause of the error table, generated from its rows: the export and the recorder (its start,
-// its early stop with the take so far kept, and the camera beside it) each tell a cause in that
+// its early stop with the take so far kept, the camera beside it, a sound file that stopped saving)
+// each tell a cause in that
 // cause's own sentence, chosen by the code alone. FFmpeg's and the system's words never reach the
 // person; they go to app.log.
 TEST(FailureSentences, EveryCauseOfTheTableIsToldByTheExportAndTheRecorderByItsCode) {
@@ -421,6 +422,12 @@ TEST(FailureSentences, EveryCauseOfTheTableIsToldByTheExportAndTheRecorderByItsC
                 << v.status.text;
             EXPECT_TRUE(hidden(v.status.text)) << v.status.text;
         }
+        // A sound file (the voice beside the screen, a voice-over) that stopped saving.
+        const std::string sound =
+            app::sound_saving_text("The recording stopped saving (" + words + ").", row.code, "Saving the voice-over");
+        EXPECT_EQ(sound, app::recording_failure_sentence(row.cause, "Saving the voice-over", true));
+        EXPECT_TRUE(hidden(sound)) << sound;
+        told[row.cause].insert("sound: " + sound);
         told[row.cause].insert("start: " + start_sentence);
         told[row.cause].insert("stop: " + stop_sentence);
         told[row.cause].insert("camera: " + camera_sentence);
@@ -428,11 +435,11 @@ TEST(FailureSentences, EveryCauseOfTheTableIsToldByTheExportAndTheRecorderByItsC
     // One sentence a cause in each place, and no two causes sharing one.
     std::set<std::string> all;
     for (const auto& [cause, sentences] : told) {
-        EXPECT_EQ(sentences.size(), 4u) << int(cause);
+        EXPECT_EQ(sentences.size(), 5u) << int(cause);
         all.insert(sentences.begin(), sentences.end());
     }
     EXPECT_EQ(told.size(), std::size_t(app::FailureCause::Other) + 1) << "a cause the table never gives";
-    EXPECT_EQ(all.size(), told.size() * 4);
+    EXPECT_EQ(all.size(), told.size() * 5);
     const std::string log = shell_test::read_text(logs.path / "Korvane" / "app.log");
     for (const app::FailureCauseRow& row : rows)
         EXPECT_NE(log.find("writing the file: " + media::media_error(row.code).message()), std::string::npos)

@@ -61,4 +61,8 @@ std::string recording_error_text(const media::RecordError& error, std::string_vi
     return recording_failure_sentence(failure_cause(error.code), what, started);
 }
 
+std::string sound_saving_text(const std::string& text, int code, std::string_view what) {
+    return recording_error_text(media::RecordError{code, text, code == 0 ? text : std::string()}, what, true);
+}
+
 }  // namespace app

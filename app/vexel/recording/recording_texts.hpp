@@ -15,5 +15,8 @@ namespace app {
 // The sentence for `error`: its own when it has one, else the one of its code's cause. Its detail
 // goes to app.log.
 [[nodiscard]] std::string recording_error_text(const media::RecordError& error, std::string_view what, bool started);
+// A sound file that stopped saving (`text` the capture's words, `code` their code; 0 when the text
+// is told as it is), told as a recording that stopped.
+[[nodiscard]] std::string sound_saving_text(const std::string& text, int code, std::string_view what);
 
 }  // namespace app

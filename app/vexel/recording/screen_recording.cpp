@@ -44,6 +44,8 @@ constexpr float bar_width = 330.0f;
 constexpr float bar_top = 48.0f;
 constexpr std::string_view screen_recording_name = "The screen recording";
 constexpr std::string_view camera_recording_name = "The camera recording";
+constexpr std::string_view voice_recording_name = "Saving your voice";
+constexpr std::string_view computer_sound_recording_name = "Saving the computer's sound";
 
 // "2025-03-07T14-05-09-000Z": the UTC time with every ':' and '.' made a '-', safe in file names.
 std::string recording_stamp(const Vexel& v) {
@@ -258,10 +260,6 @@ double nearest_main_track_edge(const core::Project& p, double playhead) {
         }
     }
     return best.value_or(playhead);
-}
-
-void sound_note(std::vector<std::string>& notes, const std::optional<std::string>& note) {
-    if (note && !note->empty()) notes.push_back(*note);
 }
 
 std::string float_text(float f) {
@@ -706,7 +704,9 @@ void stop_recording(Vexel& v) {
         if (!file) {
             done.notes.push_back("Your voice wasn't saved: " + file.error());
         } else {
-            screen_rec_detail::sound_note(done.notes, file->write_error);
+            if (file->write_error)
+                done.notes.push_back(sound_saving_text(*file->write_error, file->write_error_code,
+                                                       screen_rec_detail::voice_recording_name));
             if (lost && !file->write_error)
                 done.notes.emplace_back(*lost == media::SoundInputLoss::Gone ? microphone_gone_note
                                                                              : microphone_silent_note);
@@ -733,7 +733,9 @@ void stop_recording(Vexel& v) {
         if (!file) {
             done.notes.push_back("The computer's sound wasn't saved: " + file.error());
         } else {
-            screen_rec_detail::sound_note(done.notes, file->write_error);
+            if (file->write_error)
+                done.notes.push_back(sound_saving_text(*file->write_error, file->write_error_code,
+                                                       screen_rec_detail::computer_sound_recording_name));
             if (!heard || file->seconds <= 0.5) {
                 done.notes.push_back("No computer sound was heard, so no sound track was added.");
             } else {
