@@ -504,7 +504,7 @@ TEST(FailureSentences, RealRecordingFaultsAreToldByTheCauseOfTheirCode) {
              return media::OutputSize{1080, 16400};
          },
          0, app::FailureCause::CantEncode, false},
-        {"a drive that fills", dir.path / "full.mp4", media::screen_output_size, 16'000, app::FailureCause::NoSpace,
+        {"a drive that fills", dir.path / "full.mp4", media::screen_output_size, 4'000, app::FailureCause::NoSpace,
          true},
     };
     for (const Case& c : cases) {
