@@ -187,7 +187,7 @@ std::optional<Timing> record_ours(const fs::path& dir, const std::string& tag, i
     const fs::path video = dir / (tag + " ours.mp4");
     auto screen = media::ScreenRecording::start(video, true);
     if (!screen) {
-        std::fprintf(stderr, "%s\n", screen.error().c_str());
+        std::fprintf(stderr, "%s\n", screen.error().detail.c_str());
         return std::nullopt;
     }
     std::optional<media::AudioRecorder> mic;
@@ -204,7 +204,7 @@ std::optional<Timing> record_ours(const fs::path& dir, const std::string& tag, i
     const double finishing = std::chrono::duration<double>(std::chrono::steady_clock::now() - stopping).count();
     const double cpu = self_cpu() - cpu_before;
     if (!file) {
-        std::fprintf(stderr, "%s\n", file.error().c_str());
+        std::fprintf(stderr, "%s\n", file.error().detail.c_str());
         return std::nullopt;
     }
     if (file->dropped_frames > 0)

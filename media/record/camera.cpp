@@ -18,7 +18,9 @@ extern "C" {
 #include <fmt/format.h>
 
 #include "base/channel.hpp"
+#include "base/thread_failure.hpp"
 #include "base/unicode.hpp"
+#include "media/record/capture_decode.hpp"
 #include "media/record/device_inputs.hpp"
 
 namespace media {
@@ -204,6 +206,7 @@ std::expected<void, std::string> run_camera_preview(const CameraDevice& camera, 
     FramePtr picture = make_frame();
     PacketPtr packet = make_packet();
     if (!picture || !packet) return std::unexpected(media_error(AVERROR(ENOMEM)).message());
+    CaptureDecoder pictures(decoder->get());
     while (!stop.load()) {
         const int rc = av_read_frame(input->get(), packet.get());
         if (rc == AVERROR(EAGAIN)) {
@@ -215,16 +218,18 @@ std::expected<void, std::string> run_camera_preview(const CameraDevice& camera, 
             av_packet_unref(packet.get());
             continue;
         }
-        const int sent = avcodec_send_packet(decoder->get(), packet.get());
-        av_packet_unref(packet.get());
-        if (sent < 0) continue;  // a refused packet is dropped
-        while (avcodec_receive_frame(decoder->get(), picture.get()) >= 0) {
-            auto made = make_camera_frame(maker, picture.get());
-            av_frame_unref(picture.get());
-            if (made) {
+        auto decoded = pictures.decode(packet.get(), picture.get(), [&](AVFrame* got) {
+            if (auto made = make_camera_frame(maker, got)) {
                 std::lock_guard lock(shared.mutex);
                 shared.frame = std::move(*made);
             }
+            return true;
+        });
+        av_packet_unref(packet.get());
+        if (!decoded) {
+            base::tell_current_thread_failure("decoding the camera's pictures: " + decoded.error().message());
+            return std::unexpected(
+                std::string("The camera's pictures couldn't be read. Check it is still connected and pick it again."));
         }
     }
     return {};

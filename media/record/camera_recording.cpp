@@ -4,19 +4,26 @@
 
 namespace media {
 
-std::expected<void, std::string> record_camera(const CameraDevice& camera, const std::filesystem::path& path,
+std::expected<void, RecordError> record_camera(const CameraDevice& camera, const std::filesystem::path& path,
                                                const std::atomic<bool>& stop, const base::Sender<StartSignal>& started,
                                                CameraPreviewSlot& preview, CaptureCounts* counts) {
     ffmpeg_init_once();
     PreviewMaker maker;
     CaptureSource source;
     source.no_stream_text = "The camera sent no picture.";
+    source.lost_text =
+        "The camera recording stopped because the camera stopped sending pictures. Check it is still "
+        "connected.";
     source.output_size = camera_output_size;
     source.threads = {"camera-convert", "camera-encode"};
     source.counts = counts;
     // A camera with nothing ready is asked again shortly, not in a tight loop.
     source.again_pause = std::chrono::milliseconds(4);
-    source.open = [&camera] { return open_camera(camera); };
+    source.open = [&camera]() -> std::expected<FormatPtr, RecordError> {
+        auto input = open_camera(camera);
+        if (!input) return std::unexpected(record_sentence(AVERROR(EIO), input.error()));
+        return std::move(*input);
+    };
     source.on_picture = [&](const AVFrame* picture) {
         if (auto made = make_camera_frame(maker, picture)) {
             std::lock_guard lock(preview.mutex);
@@ -29,9 +36,10 @@ std::expected<void, std::string> record_camera(const CameraDevice& camera, const
 CameraRecording::CameraRecording(std::filesystem::path path)
     : CaptureRecorder(std::move(path), {"camera-recorder", "The camera stopped", "The camera recorder crashed"}) {}
 
-std::expected<std::unique_ptr<Recorder>, std::string> CameraRecording::start(const CameraDevice& camera,
+std::expected<std::unique_ptr<Recorder>, RecordError> CameraRecording::start(const CameraDevice& camera,
                                                                              const std::filesystem::path& path) {
-    if (auto supported = check_camera_support(); !supported) return std::unexpected(supported.error());
+    if (auto supported = check_camera_support(); !supported)
+        return std::unexpected(record_sentence(AVERROR(ENOSYS), supported.error()));
     std::unique_ptr<CameraRecording> recording(new CameraRecording(path));
     auto launched = launch(*recording, [camera, path, preview = recording->preview_, counts = recording->counts()](
                                            const std::atomic<bool>& stop, const base::Sender<StartSignal>& started) {

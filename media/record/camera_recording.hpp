@@ -23,7 +23,7 @@ struct CameraPreviewSlot {
 class CameraRecording final : public CaptureRecorder {
 public:
     // Starts recording `camera` and waits until the capture runs or failed. Blocks.
-    [[nodiscard]] static std::expected<std::unique_ptr<Recorder>, std::string> start(const CameraDevice& camera,
+    [[nodiscard]] static std::expected<std::unique_ptr<Recorder>, RecordError> start(const CameraDevice& camera,
                                                                                      const std::filesystem::path& path);
 
     // A copy of the newest preview picture when its number is above `after`.
@@ -37,7 +37,7 @@ private:
 // The body of the "camera-recorder" thread: records `camera` until `stop`, putting preview pictures
 // into `preview` (at most 15 a second), converting on "camera-convert" and encoding on
 // "camera-encode"; the picture counts end in `counts` (may be null).
-[[nodiscard]] std::expected<void, std::string> record_camera(const CameraDevice& camera,
+[[nodiscard]] std::expected<void, RecordError> record_camera(const CameraDevice& camera,
                                                              const std::filesystem::path& path,
                                                              const std::atomic<bool>& stop,
                                                              const base::Sender<StartSignal>& started,

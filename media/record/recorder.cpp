@@ -1,5 +1,6 @@
 #include "media/record/recorder.hpp"
 #include "media/record/recording_file.hpp"
+#include "media/record/capture_decode.hpp"
 
 #include "base/exception_text.hpp"
 #include "base/thread_failure.hpp"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <ostream>
 #include <system_error>
 #include <thread>
 
@@ -49,7 +51,22 @@ void raise_grab_priority() { raise_thread_priority(-10); }
 // less than half the room, instead of filling the short queue of grabbed pictures.
 void raise_convert_priority() { raise_thread_priority(-5); }
 
+// A thread the system refused, with the reason in the person's words (the system's are in app.log).
+RecordError thread_refused(const std::string& reason) {
+    return record_sentence(AVERROR(EAGAIN), fmt::format("The recording couldn't start ({}).", reason));
+}
+
 }  // namespace recorder_detail
+
+RecordError record_error(const MediaError& error, std::string_view doing) {
+    return RecordError{error.code, fmt::format("{}: {}", doing, error.message()), {}};
+}
+
+RecordError record_sentence(int code, std::string sentence) { return RecordError{code, sentence, sentence}; }
+
+std::ostream& operator<<(std::ostream& out, const RecordError& error) {
+    return out << error.detail << " (code " << error.code << ")";
+}
 
 OutputSize screen_output_size(int width, int height) {
     const double w = double(width);
@@ -107,15 +124,15 @@ struct CapturePipeline::Shared {
     std::atomic<std::uint64_t> kept{0};
     std::atomic<std::uint64_t> dropped{0};
     std::mutex lock;
-    std::optional<std::string> error;  // the first stage's failure
+    std::optional<RecordError> error;  // the first stage's failure
 
-    void fail(std::string text) {
+    void fail(RecordError failure) {
         std::lock_guard hold(lock);
-        if (!error) error = std::move(text);
+        if (!error) error = std::move(failure);
     }
 };
 
-std::expected<std::unique_ptr<CapturePipeline>, std::string> CapturePipeline::start(ThreadNames names, Convert convert,
+std::expected<std::unique_ptr<CapturePipeline>, RecordError> CapturePipeline::start(ThreadNames names, Convert convert,
                                                                                     Encode encode,
                                                                                     CaptureQueues queues) {
     std::unique_ptr<CapturePipeline> pipeline(new CapturePipeline());
@@ -133,7 +150,7 @@ std::expected<std::unique_ptr<CapturePipeline>, std::string> CapturePipeline::st
     // failure kept as the stage's error (the thread itself logs it).
     auto stage_failed = [shared = pipeline->shared_](std::string what) -> base::ThreadFailureHandler {
         return [shared, what = std::move(what)](const std::string& text) {
-            shared->fail(fmt::format("{} failed ({}).", what, text));
+            shared->fail(RecordError{AVERROR_BUG, fmt::format("{} failed ({}).", what, text), {}});
         };
     };
     auto encoder = base::spawn_named_watched(
@@ -143,7 +160,7 @@ std::expected<std::unique_ptr<CapturePipeline>, std::string> CapturePipeline::st
             while (auto next = encoding.recv()) {
                 MediaResult<void> done = encode(*next->picture, next->tick);
                 if (!done) {
-                    shared->fail(done.error().message());
+                    shared->fail(record_error(done.error(), "encoding and writing the pictures"));
                     return;
                 }
                 shared->kept.fetch_add(1);
@@ -151,7 +168,7 @@ std::expected<std::unique_ptr<CapturePipeline>, std::string> CapturePipeline::st
             }
         },
         stage_failed("Encoding the pictures"));
-    if (!encoder) return std::unexpected(fmt::format("The recording couldn't start ({}).", encoder.error()));
+    if (!encoder) return std::unexpected(recorder_detail::thread_refused(encoder.error()));
     pipeline->encode_ = std::move(*encoder);
 
     auto converter = base::spawn_named_watched(
@@ -163,7 +180,7 @@ std::expected<std::unique_ptr<CapturePipeline>, std::string> CapturePipeline::st
                 auto spare = spares.try_recv();
                 MediaResult<FramePtr> converted = convert(*next->picture, spare ? std::move(*spare) : FramePtr());
                 if (!converted) {
-                    shared->fail(converted.error().message());
+                    shared->fail(record_error(converted.error(), "converting the pictures"));
                     return;
                 }
                 // Blocks while the encoder is behind: the grab's queue then fills and the grab drops.
@@ -173,7 +190,7 @@ std::expected<std::unique_ptr<CapturePipeline>, std::string> CapturePipeline::st
         stage_failed("Converting the pictures"));
     if (!converter) {
         to_convert.reset();
-        return std::unexpected(fmt::format("The recording couldn't start ({}).", converter.error()));
+        return std::unexpected(recorder_detail::thread_refused(converter.error()));
     }
     pipeline->convert_ = std::move(*converter);
     pipeline->to_convert_ = std::move(to_convert);
@@ -192,7 +209,7 @@ CapturePipeline::Offer CapturePipeline::offer(TimedPicture picture) {
     return Offer::ended;
 }
 
-std::expected<void, std::string> CapturePipeline::finish() {
+std::expected<void, RecordError> CapturePipeline::finish() {
     if (!finished_) {
         finished_ = true;
         to_convert_.reset();
@@ -242,26 +259,27 @@ std::int64_t GrabPacer::grabbed(RecordClock::time_point began) {
 std::uint64_t CapturePipeline::kept() const { return shared_->kept.load(); }
 std::uint64_t CapturePipeline::dropped() const { return shared_->dropped.load(); }
 
-std::expected<void, std::string> run_capture(const CaptureSource& source, const std::filesystem::path& path,
+std::expected<void, RecordError> run_capture(const CaptureSource& source, const std::filesystem::path& path,
                                              const std::atomic<bool>& stop, const base::Sender<StartSignal>& started) {
-    auto refuse = [&](std::string text) -> std::expected<void, std::string> {
-        (void)started.send(std::unexpected(text));
-        return std::unexpected(std::move(text));
+    auto refuse = [&](RecordError error) -> std::expected<void, RecordError> {
+        (void)started.send(std::unexpected(error));
+        return std::unexpected(std::move(error));
     };
+    const RecordError no_stream = record_sentence(AVERROR_STREAM_NOT_FOUND, source.no_stream_text);
 
     auto input_r = source.open();
     if (!input_r) return refuse(input_r.error());
     FormatPtr input = std::move(*input_r);
     const int stream_index = av_find_best_stream(input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    if (stream_index < 0) return refuse(source.no_stream_text);
+    if (stream_index < 0) return refuse(no_stream);
     auto decoder_r = open_decoder(input->streams[stream_index]);
-    if (!decoder_r) return refuse(decoder_r.error().message());
+    if (!decoder_r) return refuse(record_error(decoder_r.error(), "opening the device's decoder"));
     CodecPtr decoder = std::move(*decoder_r);
     FramePtr picture = make_frame();
     PacketPtr packet = make_packet();
-    if (!picture || !packet) return refuse(media_error(AVERROR(ENOMEM)).message());
+    if (!picture || !packet) return refuse(record_error(media_error(AVERROR(ENOMEM)), "starting the capture"));
     auto output_r = open_output_file(path);
-    if (!output_r) return refuse(output_r.error().message());
+    if (!output_r) return refuse(record_error(output_r.error(), "opening " + path.string()));
     OutputPtr output = std::move(*output_r);
     // Held while the file is written, so a look for cut-short recordings leaves this one alone.
     const RecordingFileLock file_lock(path);
@@ -269,7 +287,9 @@ std::expected<void, std::string> run_capture(const CaptureSource& source, const 
     const OutputSize size = source.output_size(decoder->width, decoder->height);
     auto video_r =
         open_video_encoder(output.get(), size.width, size.height, 30, 1, kCodecH264, std::nullopt, 60, std::nullopt);
-    if (!video_r) return refuse(fmt::format("No video encoder: {}", video_r.error().message()));
+    if (!video_r)
+        return refuse(
+            record_error(video_r.error(), fmt::format("opening the video encoder at {}×{}", size.width, size.height)));
     VideoOutput video = std::move(*video_r);
     {
         // In fragments while it runs, each on the disk as it is made: a recording cut short keeps all
@@ -279,7 +299,7 @@ std::expected<void, std::string> run_capture(const CaptureSource& source, const 
         av_dict_set(&raw, "flush_packets", "1", 0);
         const int rc = avformat_write_header(output.get(), &raw);
         av_dict_free(&raw);
-        if (rc < 0) return refuse(media_error(rc).message());
+        if (rc < 0) return refuse(record_error(media_error(rc), "writing the file's header"));
     }
 
     RecordClock::time_point start = RecordClock::now();
@@ -355,7 +375,7 @@ std::expected<void, std::string> run_capture(const CaptureSource& source, const 
 
     // Every other thread of the capture has started by now and keeps its own priority.
     recorder_detail::raise_grab_priority();
-    std::optional<std::string> loop_error;
+    std::optional<RecordError> loop_error;
     // A throw while a picture is handed on (out of memory) ends the grab as a failed read does: the
     // file is still finished with what it had, and the failure is its warning.
     auto hand_on = [&](AVFrame* decoded, RecordClock::time_point grabbed) -> bool {
@@ -365,7 +385,7 @@ std::expected<void, std::string> run_capture(const CaptureSource& source, const 
         } catch (...) {
             const std::string text = base::current_exception_text();
             base::tell_current_thread_failure(text);
-            loop_error = fmt::format("Grabbing the pictures failed ({}).", text);
+            loop_error = RecordError{AVERROR_BUG, fmt::format("Grabbing the pictures failed ({}).", text), {}};
             return false;
         }
     };
@@ -374,6 +394,7 @@ std::expected<void, std::string> run_capture(const CaptureSource& source, const 
     // A paced device's first read sets it up (a screen's shared memory, a tenth of a second): its
     // picture would be stamped long before it was taken, so it is let go.
     bool set_up = !pacer;
+    CaptureDecoder pictures(decoder.get());
     while (!stop.load()) {
         std::optional<RecordClock::time_point> began;
         if (pacer && set_up) began = pacer->wait_for_next();
@@ -383,7 +404,8 @@ std::expected<void, std::string> run_capture(const CaptureSource& source, const 
             continue;
         }
         if (rc < 0) {
-            loop_error = media_error(rc).message();
+            loop_error = record_error(media_error(rc), "reading the device");
+            loop_error->sentence = source.lost_text;
             break;
         }
         if (!set_up) {
@@ -394,17 +416,21 @@ std::expected<void, std::string> run_capture(const CaptureSource& source, const 
         const RecordClock::time_point grabbed = began.value_or(RecordClock::now());
         if (pacer) (void)pacer->grabbed(grabbed);
         bool going = true;
-        if (packet->stream_index == stream_index && avcodec_send_packet(decoder.get(), packet.get()) >= 0) {
-            while (going && avcodec_receive_frame(decoder.get(), picture.get()) >= 0) {
-                going = hand_on(picture.get(), grabbed);
-                av_frame_unref(picture.get());
-            }
+        if (packet->stream_index == stream_index) {
+            auto decoded =
+                pictures.decode(packet.get(), picture.get(), [&](AVFrame* got) { return hand_on(got, grabbed); });
+            if (!decoded) loop_error = record_error(decoded.error(), "decoding the device's pictures");
+            going = decoded && *decoded;
         }
         av_packet_unref(packet.get());
         if (!going) break;
     }
+    if (pictures.skipped() > 0)
+        base::tell_current_thread_failure(
+            fmt::format("{} pictures the device sent could not be decoded and were left out", pictures.skipped()));
     // The queued pictures are converted and encoded before the file is finished.
-    if (auto through = pipeline->finish(); !through && !loop_error) loop_error = through.error();
+    std::optional<RecordError> file_error;
+    if (auto through = pipeline->finish(); !through) file_error = through.error();
     if (source.counts) {
         source.counts->kept.store(pipeline->kept());
         source.counts->dropped.store(pipeline->dropped());
@@ -412,18 +438,19 @@ std::expected<void, std::string> run_capture(const CaptureSource& source, const 
     pipeline.reset();
 
     // The input ended before its first picture: the starter still gets its one signal.
-    if (!signalled) (void)started.send(std::unexpected(loop_error.value_or(source.no_stream_text)));
+    if (!signalled) (void)started.send(std::unexpected(file_error.value_or(loop_error.value_or(no_stream))));
     // Finish the file whatever ended the loop, so what was recorded stays playable.
-    std::optional<std::string> flush_error;
     const int eof = avcodec_send_frame(encoder, nullptr);
-    if (eof < 0 && eof != AVERROR_EOF) flush_error = media_error(eof).message();
+    if (eof < 0 && eof != AVERROR_EOF && !file_error) file_error = record_error(media_error(eof), "ending the encoder");
     auto flushed = encode_and_write(encoder, video.stream_index, recorder_detail::kTimeBase, output.get());
-    if (!flushed && !flush_error) flush_error = flushed.error().message();
+    if (!flushed && !file_error) file_error = record_error(flushed.error(), "writing the last pictures");
     const int trailer = av_write_trailer(output.get());
     auto closed = close_output(output);
-    std::optional<std::string> error = loop_error ? loop_error : flush_error;
-    if (!error && trailer < 0) error = media_error(trailer).message();
-    if (!error && !closed) error = closed.error().message();
+    if (!file_error && trailer < 0) file_error = record_error(media_error(trailer), "finishing the file");
+    if (!file_error && !closed) file_error = record_error(closed.error(), "closing the file");
+    // The file's failure is told before whatever ended the grab (the device's end, say): what the take
+    // kept depends on it.
+    const std::optional<RecordError> error = file_error ? file_error : loop_error;
     // A file that can't be made plain still plays in its fragments: it is kept as it is.
     if (trailer >= 0 && closed) {
         if (auto plain = make_plain_mp4(path); !plain)
@@ -441,12 +468,16 @@ CaptureRecorder::~CaptureRecorder() {
     if (thread_.joinable()) thread_.join();
 }
 
-std::expected<void, std::string> CaptureRecorder::launch(CaptureRecorder& recorder, CaptureBody body) {
+std::expected<void, RecordError> CaptureRecorder::launch(CaptureRecorder& recorder, CaptureBody body) {
     ffmpeg_init_once();
     if (recorder.path_.has_parent_path()) {
         std::error_code ec;
         std::filesystem::create_directories(recorder.path_.parent_path(), ec);
-        if (ec) return std::unexpected(ec.message());
+        if (ec)
+            return std::unexpected(RecordError{
+                AVERROR(ec.value()),
+                fmt::format("making the folder {}: {}", recorder.path_.parent_path().string(), ec.message()),
+                {}});
     }
     auto [sender, receiver] = base::Channel<StartSignal>::unbounded();
     auto thread = base::spawn_named(recorder.texts_.thread_name, [state = recorder.state_, body = std::move(body),
@@ -463,7 +494,7 @@ std::expected<void, std::string> CaptureRecorder::launch(CaptureRecorder& record
         signal.reset();
         state->ended.store(true);
     });
-    if (!thread) return std::unexpected(fmt::format("The recording couldn't start ({}).", thread.error()));
+    if (!thread) return std::unexpected(recorder_detail::thread_refused(thread.error()));
     recorder.thread_ = std::move(*thread);
     recorder.owns_thread_.store(true);
 
@@ -476,7 +507,7 @@ std::expected<void, std::string> CaptureRecorder::launch(CaptureRecorder& record
     recorder.thread_.join();
     recorder.owns_thread_.store(false);
     if (!recorder.state_->crashed && recorder.state_->error) return std::unexpected(*recorder.state_->error);
-    return std::unexpected(recorder.texts_.stopped);
+    return std::unexpected(record_sentence(AVERROR_BUG, recorder.texts_.stopped));
 }
 
 std::optional<CameraFrame> CaptureRecorder::preview_frame(std::uint64_t) const { return std::nullopt; }
@@ -487,12 +518,12 @@ double CaptureRecorder::elapsed_seconds() const {
 
 bool CaptureRecorder::has_stopped() const { return owns_thread_.load() && state_->ended.load(); }
 
-std::expected<RecordedFile, std::string> CaptureRecorder::stop() {
+std::expected<RecordedFile, RecordError> CaptureRecorder::stop() {
     state_->stop.store(true);
     if (!thread_.joinable()) return RecordedFile{path_, std::nullopt};
     thread_.join();
     owns_thread_.store(false);
-    if (state_->crashed) return std::unexpected(texts_.crashed);
+    if (state_->crashed) return std::unexpected(record_sentence(AVERROR_BUG, texts_.crashed));
     const std::uint64_t kept = counts_->kept.load();
     const std::uint64_t dropped = counts_->dropped.load();
     if (state_->error) {

@@ -15,6 +15,7 @@
 #include <expected>
 #include <filesystem>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,12 +26,29 @@ namespace media {
 
 using RecordClock = std::chrono::steady_clock;
 
+// Why a recording failed or ended early. The code (FFmpeg's AVERROR, the system's errno in it) chooses
+// the sentence the person reads; `detail` holds FFmpeg's or the system's words with what was being
+// done, for app.log. A failure that has its own sentence for the person (a screen or camera that could
+// not be opened, a thread that could not start) carries it in `sentence`.
+struct RecordError {
+    int code = 0;
+    std::string detail;
+    std::string sentence;
+    friend bool operator==(const RecordError&, const RecordError&) = default;
+};
+// The detail and the code, for test output and logs.
+std::ostream& operator<<(std::ostream& out, const RecordError& error);
+// The error of a media operation: its code, and its words after `doing` ("writing the file") in the detail.
+[[nodiscard]] RecordError record_error(const MediaError& error, std::string_view doing);
+// A failure told in its own sentence, which is also its detail.
+[[nodiscard]] RecordError record_sentence(int code, std::string sentence);
+
 // A finished recording: its file, a warning when it ended on an error but the file has content,
 // and how many pictures went into the file and how many were left out because the encoder fell
 // behind the grab.
 struct RecordedFile {
     std::filesystem::path path;
-    std::optional<std::string> warning;
+    std::optional<RecordError> warning;
     std::uint64_t frames = 0;
     std::uint64_t dropped_frames = 0;
 };
@@ -40,7 +58,7 @@ struct RecordedFile {
 [[nodiscard]] std::optional<std::string> dropped_frames_note(const RecordedFile& file, std::string_view what);
 
 // The single message a capture thread sends its starter: the start instant, or why it failed.
-using StartSignal = std::expected<RecordClock::time_point, std::string>;
+using StartSignal = std::expected<RecordClock::time_point, RecordError>;
 
 // The handle of a running screen or camera recording, used by one owner. Polling has_stopped and
 // elapsed_seconds is safe while the capture thread runs.
@@ -56,7 +74,7 @@ public:
     [[nodiscard]] virtual bool has_stopped() const = 0;
     // Stops the capture, waits for the file to be finished and spends the handle: a further stop
     // gives the file again without a warning.
-    [[nodiscard]] virtual std::expected<RecordedFile, std::string> stop() = 0;
+    [[nodiscard]] virtual std::expected<RecordedFile, RecordError> stop() = 0;
 };
 
 struct OutputSize {
@@ -121,7 +139,7 @@ public:
     };
     enum class Offer { queued, dropped, ended };
 
-    [[nodiscard]] static std::expected<std::unique_ptr<CapturePipeline>, std::string> start(ThreadNames names,
+    [[nodiscard]] static std::expected<std::unique_ptr<CapturePipeline>, RecordError> start(ThreadNames names,
                                                                                             Convert convert,
                                                                                             Encode encode,
                                                                                             CaptureQueues queues = {});
@@ -134,7 +152,7 @@ public:
     // ended (a stage failed; finish gives why).
     [[nodiscard]] Offer offer(TimedPicture picture);
     // Lets every queued picture through, joins both threads and gives the first stage's error.
-    [[nodiscard]] std::expected<void, std::string> finish();
+    [[nodiscard]] std::expected<void, RecordError> finish();
     [[nodiscard]] std::uint64_t kept() const;
     [[nodiscard]] std::uint64_t dropped() const;
 
@@ -152,7 +170,7 @@ private:
 struct CaptureState {
     std::atomic<bool> stop{false};
     std::atomic<bool> ended{false};
-    std::optional<std::string> error;
+    std::optional<RecordError> error;
     bool crashed = false;
 };
 
@@ -192,9 +210,11 @@ private:
 // What differs between the screen and the camera: how the input is opened and what the loop does
 // besides encoding.
 struct CaptureSource {
-    // Opens the device; the error is the sentence the starter gets.
-    std::function<std::expected<FormatPtr, std::string>()> open;
+    // Opens the device; the error is what the starter gets.
+    std::function<std::expected<FormatPtr, RecordError>()> open;
     std::string no_stream_text;
+    // The sentence for a device that fails while it is read (unplugged, its server gone).
+    std::string lost_text;
     OutputSize (*output_size)(int, int) = nullptr;
     // Pause before reading again when the device has nothing ready (zero: read again at once).
     std::chrono::milliseconds again_pause{0};
@@ -218,7 +238,7 @@ struct CaptureSource {
 // error before recording begins, and that error is also returned), then records until `stop` is
 // raised or the input fails, and always finishes the file (end of stream and trailer). The grab runs
 // above the stages' priority where the system allows it.
-[[nodiscard]] std::expected<void, std::string> run_capture(const CaptureSource& source,
+[[nodiscard]] std::expected<void, RecordError> run_capture(const CaptureSource& source,
                                                            const std::filesystem::path& path,
                                                            const std::atomic<bool>& stop,
                                                            const base::Sender<StartSignal>& started);
@@ -235,13 +255,13 @@ public:
     [[nodiscard]] RecordClock::time_point started_at() const override { return started_; }
     [[nodiscard]] double elapsed_seconds() const override;
     [[nodiscard]] bool has_stopped() const override;
-    [[nodiscard]] std::expected<RecordedFile, std::string> stop() override;
+    [[nodiscard]] std::expected<RecordedFile, RecordError> stop() override;
 
     [[nodiscard]] const std::filesystem::path& path() const { return path_; }
 
 protected:
     // The body of a capture thread: returns its error text, or nothing.
-    using CaptureBody = std::function<std::expected<void, std::string>(const std::atomic<bool>& stop,
+    using CaptureBody = std::function<std::expected<void, RecordError>(const std::atomic<bool>& stop,
                                                                        const base::Sender<StartSignal>& started)>;
     struct StartTexts {
         std::string thread_name;  // "screen-recorder"
@@ -250,7 +270,7 @@ protected:
     };
 
     // Creates the output's folder, starts the thread and waits for its start signal.
-    [[nodiscard]] static std::expected<void, std::string> launch(CaptureRecorder& recorder, CaptureBody body);
+    [[nodiscard]] static std::expected<void, RecordError> launch(CaptureRecorder& recorder, CaptureBody body);
 
     CaptureRecorder(std::filesystem::path path, StartTexts texts);
 

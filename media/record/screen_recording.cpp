@@ -24,18 +24,20 @@ std::string default_display() {
 
 }  // namespace screen_recording_detail
 
-std::expected<void, std::string> record_screen(const std::filesystem::path& path, const std::atomic<bool>& stop,
+std::expected<void, RecordError> record_screen(const std::filesystem::path& path, const std::atomic<bool>& stop,
                                                const base::Sender<StartSignal>& started, bool draw_mouse,
                                                const std::string& display, CaptureCounts* counts) {
     CaptureSource source;
     source.no_stream_text = "No screen to record was found.";
+    source.lost_text = "The screen recording stopped because the screen could no longer be read.";
     source.output_size = screen_output_size;
     source.start_at_first_picture = true;
     source.paced_by = &steady_grab_clock();
     source.threads = {"screen-convert", "screen-encode"};
     source.counts = counts;
-    source.open = [&]() -> std::expected<FormatPtr, std::string> {
-        if (auto devices = device_inputs(); !devices) return std::unexpected(devices.error());
+    source.open = [&]() -> std::expected<FormatPtr, RecordError> {
+        if (auto devices = device_inputs(); !devices)
+            return std::unexpected(record_sentence(AVERROR(ENOSYS), devices.error()));
         AVDictionary* options = nullptr;
         // The device waits between reads to keep its own rate, and catches up on missed ones in a
         // burst; asked for far more than the recording needs it never waits, and the capture asks
@@ -45,14 +47,17 @@ std::expected<void, std::string> record_screen(const std::filesystem::path& path
         const AVInputFormat* format = av_find_input_format(screen_recording_detail::kScreenInputFormat);
         if (format == nullptr) {
             av_dict_free(&options);
-            return std::unexpected("Screen recording isn't available on this computer.");
+            return std::unexpected(
+                record_sentence(AVERROR(ENOSYS), "Screen recording isn't available on this computer."));
         }
         auto input = open_device_input(display, format, &options);
         if (!input) {
-            return std::unexpected(fmt::format(
-                "Couldn't start recording the screen ({}). On a Mac, allow Screen Recording for this app in System "
-                "Settings → Privacy & Security.",
-                input.error().message()));
+            // The device's own words are for app.log: to the person they name no cause.
+            RecordError error = record_error(input.error(), "opening the screen " + display);
+            error.sentence =
+                "Couldn't start recording the screen. On a Mac, allow Screen Recording for this app in System "
+                "Settings → Privacy & Security.";
+            return std::unexpected(std::move(error));
         }
         return std::move(*input);
     };
@@ -63,7 +68,7 @@ ScreenRecording::ScreenRecording(std::filesystem::path path)
     : CaptureRecorder(std::move(path), {"screen-recorder", "Screen recording stopped", "The screen recorder crashed"}) {
 }
 
-std::expected<std::unique_ptr<Recorder>, std::string> ScreenRecording::start(const std::filesystem::path& path,
+std::expected<std::unique_ptr<Recorder>, RecordError> ScreenRecording::start(const std::filesystem::path& path,
                                                                              bool draw_mouse,
                                                                              std::optional<std::string> display) {
     std::unique_ptr<ScreenRecording> recording(new ScreenRecording(path));

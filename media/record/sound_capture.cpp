@@ -6,6 +6,10 @@
 #include <cmath>
 #include <system_error>
 
+extern "C" {
+#include <libavutil/error.h>
+}
+
 namespace media {
 
 namespace sound_detail {
@@ -19,10 +23,18 @@ std::optional<std::string> SinkShared::error_text() const {
     return std::nullopt;
 }
 
-void SinkShared::set_error(std::string text) {
+int SinkShared::error_code_now() const {
+    std::lock_guard lock(error_mutex);
+    return error ? error_code : 0;
+}
+
+void SinkShared::set_error(std::string text, int code) {
     std::lock_guard lock(error_mutex);
     // The first failure is the one to tell: a writer that fell behind may fail later for that reason.
-    if (!error) error = backlog.load() ? std::string(sound_backlog_text) : std::move(text);
+    if (error) return;
+    const bool behind = backlog.load();
+    error = behind ? std::string(sound_backlog_text) : std::move(text);
+    error_code = behind ? 0 : code;
 }
 
 // The body of the "sound-writer" thread: writes every block until the channel closes; after a
@@ -34,7 +46,8 @@ void sound_writer_thread(const base::Receiver<std::vector<float>>& rx, WavWriter
         if (!failed) {
             if (auto ok = writer.write_samples(*block); !ok) {
                 failed = true;
-                shared.set_error(fmt::format("The recording stopped saving ({}). Is the disk full?", ok.error()));
+                shared.set_error(fmt::format("The recording stopped saving ({}).", ok.error()),
+                                 AVERROR(writer.failure_code()));
             }
             shared.frames_written.store(writer.data_length() / (2 * frame_samples));
         }
@@ -42,7 +55,8 @@ void sound_writer_thread(const base::Receiver<std::vector<float>>& rx, WavWriter
     }
     // The close writes what the buffer still held: its failure loses the take's end, and is told.
     if (auto closed = writer.close(); !closed && !failed)
-        shared.set_error(fmt::format("The recording stopped saving ({}). Is the disk full?", closed.error()));
+        shared.set_error(fmt::format("The recording stopped saving ({}).", closed.error()),
+                         AVERROR(writer.failure_code()));
     shared.frames_written.store(writer.data_length() / (2 * frame_samples));
 }
 
@@ -193,10 +207,12 @@ namespace sound_detail {
 
 // Both finishes: nothing saved and an error gives the error; otherwise the file.
 std::expected<SoundFile, std::string> finished_file(const std::filesystem::path& path,
-                                                    std::pair<double, std::optional<std::string>> outcome) {
+                                                    std::pair<double, std::optional<std::string>> outcome,
+                                                    int error_code) {
     auto [seconds, error] = std::move(outcome);
     if (seconds <= 0.0 && error) return std::unexpected(std::move(*error));
-    return SoundFile{path, seconds, std::move(error)};
+    const int code = error ? error_code : 0;
+    return SoundFile{path, seconds, std::move(error), code};
 }
 
 }  // namespace sound_detail
@@ -264,7 +280,8 @@ bool AudioRecorder::heard_nothing() const {
 
 std::expected<SoundFile, std::string> AudioRecorder::finish() && {
     stream_.reset();
-    return sound_detail::finished_file(path_, sink_.finish());
+    auto outcome = sink_.finish();
+    return sound_detail::finished_file(path_, std::move(outcome), sink_.error_code());
 }
 
 SystemSoundRecorder::SystemSoundRecorder(std::unique_ptr<SoundInputStream> stream, SoundSink sink,
@@ -273,7 +290,8 @@ SystemSoundRecorder::SystemSoundRecorder(std::unique_ptr<SoundInputStream> strea
 
 std::expected<SoundFile, std::string> SystemSoundRecorder::finish() && {
     stream_.reset();
-    return sound_detail::finished_file(path_, sink_.finish());
+    auto outcome = sink_.finish();
+    return sound_detail::finished_file(path_, std::move(outcome), sink_.error_code());
 }
 
 std::expected<AudioRecorder, std::string> open_microphone_capture(const std::filesystem::path& path) {

@@ -38,6 +38,9 @@ struct SoundFile {
     std::filesystem::path path;
     double seconds = 0.0;                    // sound saved
     std::optional<std::string> write_error;  // set when saving stopped before the end
+    // Its code (FFmpeg's AVERROR form of the system's errno), which chooses the sentence shown; 0 when
+    // the text is told as it is (the writer fell behind).
+    int write_error_code = 0;
 };
 
 // Limits of one capture; tests shrink them.
@@ -58,9 +61,11 @@ struct SinkShared {
     std::uint64_t max_waiting_samples = 0;
     mutable std::mutex error_mutex;
     std::optional<std::string> error;
+    int error_code = 0;
 
     [[nodiscard]] std::optional<std::string> error_text() const;
-    void set_error(std::string text);
+    [[nodiscard]] int error_code_now() const;
+    void set_error(std::string text, int code = 0);
 };
 
 }  // namespace sound_detail
@@ -94,6 +99,7 @@ public:
 
     [[nodiscard]] std::uint64_t frames_written() const { return shared_ ? shared_->frames_written.load() : 0; }
     [[nodiscard]] std::optional<std::string> error() const { return shared_ ? shared_->error_text() : std::nullopt; }
+    [[nodiscard]] int error_code() const { return shared_ ? shared_->error_code_now() : 0; }
     [[nodiscard]] std::uint32_t sample_rate() const { return sample_rate_; }
     [[nodiscard]] double seconds() const;
     // The file the sound goes to: the asked-for name, or the next free one when that was taken.
@@ -214,6 +220,7 @@ public:
     // More than 3 s saved and never anything above 0.002.
     [[nodiscard]] bool heard_nothing() const;
     [[nodiscard]] std::optional<std::string> write_error() const { return sink_.error(); }
+    [[nodiscard]] int write_error_code() const { return sink_.error_code(); }
     [[nodiscard]] std::optional<RecordClock::time_point> first_sound_at() const { return shared_->first_sound.get(); }
     // When the file's first sample was heard: by the device's own timing of the stream, no later
     // than the blocks' arrivals allow. None before the first block, or when the callback was not
@@ -259,6 +266,7 @@ public:
     [[nodiscard]] std::optional<RecordClock::time_point> first_sample_at() const;
     [[nodiscard]] double recorded_seconds() const { return sink_.seconds(); }
     [[nodiscard]] std::optional<std::string> write_error() const { return sink_.error(); }
+    [[nodiscard]] int write_error_code() const { return sink_.error_code(); }
     [[nodiscard]] const std::filesystem::path& path() const { return path_; }
 
     [[nodiscard]] std::expected<SoundFile, std::string> finish() &&;

@@ -29,16 +29,15 @@ void put_tag(std::vector<std::uint8_t>& out, std::size_t at, const char* tag) {
     std::copy_n(tag, 4, out.begin() + std::ptrdiff_t(at));
 }
 
-// Writes all of `bytes` at the file's position; the error of the call that failed.
-std::expected<void, std::string> write_all(int fd, const std::uint8_t* bytes, std::size_t size,
-                                           std::uint64_t& written) {
+// Writes all of `bytes` at the file's position; the system's code of the call that failed.
+std::expected<void, int> write_all(int fd, const std::uint8_t* bytes, std::size_t size, std::uint64_t& written) {
     while (size > 0) {
         const ssize_t n = ::write(fd, bytes, size);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return std::unexpected(system_text(errno));
+            return std::unexpected(errno);
         }
-        if (n == 0) return std::unexpected(system_text(ENOSPC));
+        if (n == 0) return std::unexpected(ENOSPC);
         bytes += n;
         size -= std::size_t(n);
         written += std::uint64_t(n);
@@ -116,7 +115,7 @@ std::expected<WavWriter, std::string> WavWriter::create(const std::filesystem::p
     const std::vector<std::uint8_t> header = wav_header(sample_rate, writer.channels_, 0, length_cap);
     std::uint64_t written = 0;
     if (auto ok = wav_detail::write_all(fd, header.data(), header.size(), written); !ok)
-        return std::unexpected(ok.error());
+        return std::unexpected(wav_detail::system_text(ok.error()));
     return writer;
 }
 
@@ -129,8 +128,14 @@ std::expected<void, std::string> WavWriter::flush() {
         failed_ = true;
         const std::uint64_t frame_bytes = 2ull * channels_;
         data_length_ = on_disk_ - on_disk_ % frame_bytes;
+        return failure(ok.error());
     }
-    return ok;
+    return {};
+}
+
+std::unexpected<std::string> WavWriter::failure(int code) {
+    if (failure_code_ == 0) failure_code_ = code;
+    return std::unexpected(wav_detail::system_text(code));
 }
 
 std::expected<void, std::string> WavWriter::write_samples(std::span<const float> samples) {
@@ -160,7 +165,7 @@ std::expected<void, std::string> WavWriter::update_header() {
     while (done < header.size()) {
         const ssize_t n = ::pwrite(fd_, header.data() + done, header.size() - done, off_t(done));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return std::unexpected(wav_detail::system_text(n < 0 ? errno : ENOSPC));
+        if (n <= 0) return failure(n < 0 ? errno : ENOSPC);
         done += std::size_t(n);
     }
     at_last_header_ = data_length_;
@@ -171,7 +176,7 @@ std::expected<void, std::string> WavWriter::close() {
     if (fd_ < 0) return {};
     // No fsync: finishing runs while the person waits, and a busy disk can hold an fsync for seconds.
     auto ok = update_header();
-    if (::close(fd_) != 0 && ok) ok = std::unexpected(wav_detail::system_text(errno));
+    if (::close(fd_) != 0 && ok) ok = failure(errno);
     fd_ = -1;
     return ok;
 }

@@ -44,6 +44,8 @@ public:
     // The final header and the file closed; the writer is spent.
     [[nodiscard]] std::expected<void, std::string> close();
 
+    // The system's code (errno) of the first failure to write, 0 while none failed.
+    [[nodiscard]] int failure_code() const { return failure_code_; }
     // Sample bytes counted as written so far.
     [[nodiscard]] std::uint64_t data_length() const { return data_length_; }
     [[nodiscard]] std::uint16_t channels() const { return channels_; }
@@ -60,6 +62,9 @@ private:
     std::uint64_t at_last_header_ = 0;
     std::uint64_t on_disk_ = 0;  // sample bytes that reached the file
     bool failed_ = false;
+    int failure_code_ = 0;
+    // The system's words for `code`, which is kept as the first failure's.
+    [[nodiscard]] std::unexpected<std::string> failure(int code);
     std::uint32_t sample_rate_ = 0;
     std::uint16_t channels_ = 1;
     std::uint64_t length_cap_ = wav_length_cap;

@@ -76,7 +76,11 @@ TEST_F(CameraRecordingTest, ACameraThatEndsByItselfLeavesTheFileWithAWarning) {
     ASSERT_TRUE(wait_until([&] { return rec->has_stopped(); }));
     auto file = rec->stop();
     ASSERT_TRUE(file) << file.error();
-    EXPECT_EQ(file->warning, "End of file");
+    ASSERT_TRUE(file->warning);
+    EXPECT_EQ(file->warning->code, AVERROR_EOF);
+    EXPECT_EQ(file->warning->sentence,
+              "The camera recording stopped because the camera stopped sending pictures. Check it is still "
+              "connected.");
     expect_recording(out, 320, 240, 1);
 }
 
@@ -84,7 +88,7 @@ TEST_F(CameraRecordingTest, ACameraThatCannotBeOpenedFailsAtStartWithItsName) {
     const fs::path out = dir_.path / "none.mp4";
     auto started = CameraRecording::start(CameraDevice{"no_such_source", "Desk camera"}, out);
     ASSERT_FALSE(started);
-    EXPECT_TRUE(started.error().starts_with("Couldn't open the camera \"Desk camera\" (")) << started.error();
+    EXPECT_TRUE(started.error().sentence.starts_with("Couldn't open the camera \"Desk camera\" (")) << started.error();
     EXPECT_FALSE(fs::exists(out));
 }
 
@@ -92,7 +96,7 @@ TEST_F(CameraRecordingTest, WithoutTheCaptureInputNothingStarts) {
     media::set_camera_input_format("no-such-input");
     auto started = CameraRecording::start(camera("testsrc2"), dir_.path / "sub" / "x.mp4");
     ASSERT_FALSE(started);
-    EXPECT_EQ(started.error(), "this copy of Korvane was built without camera support (no-such-input)");
+    EXPECT_EQ(started.error().sentence, "this copy of Korvane was built without camera support (no-such-input)");
     EXPECT_FALSE(fs::exists(dir_.path / "sub"));
 }
 

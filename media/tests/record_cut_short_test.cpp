@@ -87,9 +87,9 @@ void record_from(const fs::path& src, const fs::path& out, std::atomic<std::int6
     source.output_size = media::screen_output_size;
     source.threads = {"test-convert", "test-encode"};
     source.paced_by = &media::steady_grab_clock();
-    source.open = [&]() -> std::expected<media::FormatPtr, std::string> {
+    source.open = [&]() -> std::expected<media::FormatPtr, media::RecordError> {
         auto input = media::open_input(src);
-        if (!input) return std::unexpected(input.error().message());
+        if (!input) return std::unexpected(media::record_error(input.error(), "opening"));
         return std::move(*input);
     };
     source.on_picture = [&grabbed](const AVFrame*) { grabbed.fetch_add(1); };

@@ -213,19 +213,23 @@ TEST_F(ScreenRecordingTest, AScreenThatCannotBeOpenedFailsAtStartWithoutAFile) {
     const fs::path out = dir_.path / "none.mp4";
     auto started = ScreenRecording::start(out, true, ":65000");
     ASSERT_FALSE(started);
-    EXPECT_TRUE(started.error().starts_with("Couldn't start recording the screen (")) << started.error();
-    EXPECT_TRUE(started.error().ends_with(
-        "). On a Mac, allow Screen Recording for this app in System Settings → Privacy & Security."))
-        << started.error();
+    // The device's words are in the detail (for app.log), not in the sentence.
+    EXPECT_EQ(started.error().sentence,
+              "Couldn't start recording the screen. On a Mac, allow Screen Recording for this app in System "
+              "Settings → Privacy & Security.");
+    EXPECT_TRUE(started.error().detail.starts_with("opening the screen :65000: ")) << started.error();
     EXPECT_FALSE(fs::exists(out));
 }
 
-TEST_F(ScreenRecordingTest, AFolderThatCannotBeMadeFailsWithTheSystemText) {
+TEST_F(ScreenRecordingTest, AFolderThatCannotBeMadeFailsWithTheSystemsCode) {
     const fs::path blocker = dir_.path / "file";
     std::ofstream(blocker) << "x";
     auto started = ScreenRecording::start(blocker / "inside.mp4", true, display_.name());
     ASSERT_FALSE(started);
-    EXPECT_EQ(started.error(), std::make_error_code(std::errc::not_a_directory).message());
+    EXPECT_EQ(started.error().code, AVERROR(ENOTDIR));
+    EXPECT_TRUE(started.error().sentence.empty());
+    EXPECT_TRUE(started.error().detail.ends_with(std::make_error_code(std::errc::not_a_directory).message()))
+        << started.error();
 }
 
 TEST(ScreenRecordingWide, DroppingTheHandleStillFinishesTheShrunkFile) {
@@ -256,14 +260,14 @@ TEST(ScreenRecordingLost, AServerThatGoesAwayEndsTheRecordingWithAWarning) {
     auto file = rec->stop();
     ASSERT_TRUE(file) << file.error();
     ASSERT_TRUE(file->warning);
-    EXPECT_FALSE(file->warning->empty());
+    EXPECT_FALSE(file->warning->detail.empty());
     expect_recording(out, 640, 360, 1);
 }
 
 // The shared machine driven by hand-made capture bodies: which text the starter and stop give.
 class ScriptedRecorder final : public media::CaptureRecorder {
 public:
-    static std::expected<std::unique_ptr<Recorder>, std::string> start(const fs::path& path, CaptureBody body) {
+    static std::expected<std::unique_ptr<Recorder>, media::RecordError> start(const fs::path& path, CaptureBody body) {
         std::unique_ptr<ScriptedRecorder> rec(new ScriptedRecorder(path));
         auto launched = launch(*rec, std::move(body));
         if (!launched) return std::unexpected(launched.error());
@@ -275,8 +279,9 @@ private:
         : CaptureRecorder(std::move(path), {"test-recorder", "stopped", "crashed"}) {}
 };
 
-using Body =
-    std::function<std::expected<void, std::string>(const std::atomic<bool>&, const base::Sender<media::StartSignal>&)>;
+using Body = std::function<std::expected<void, media::RecordError>(const std::atomic<bool>&,
+                                                                   const base::Sender<media::StartSignal>&)>;
+using media::RecordError;
 
 TEST(RecordingMachine, StartFailuresNameWhatEndedTheThread) {
     struct Case {
@@ -286,27 +291,27 @@ TEST(RecordingMachine, StartFailuresNameWhatEndedTheThread) {
     };
     const Case cases[] = {
         {"failed signal",
-         [](const auto&, const auto& tx) -> std::expected<void, std::string> {
-             (void)tx.send(std::unexpected(std::string("no device")));
-             return std::unexpected(std::string("no device"));
+         [](const auto&, const auto& tx) -> std::expected<void, RecordError> {
+             (void)tx.send(std::unexpected(media::record_sentence(AVERROR(EIO), "no device")));
+             return std::unexpected(media::record_sentence(AVERROR(EIO), "no device"));
          },
          "no device"},
         {"error without a signal",
-         [](const auto&, const auto&) -> std::expected<void, std::string> {
-             return std::unexpected(std::string("own text"));
+         [](const auto&, const auto&) -> std::expected<void, RecordError> {
+             return std::unexpected(media::record_sentence(AVERROR(EIO), "own text"));
          },
          "own text"},
         {"crash without a signal",
-         [](const auto&, const auto&) -> std::expected<void, std::string> { throw std::runtime_error("boom"); },
+         [](const auto&, const auto&) -> std::expected<void, RecordError> { throw std::runtime_error("boom"); },
          "stopped"},
-        {"quiet end without a signal", [](const auto&, const auto&) -> std::expected<void, std::string> { return {}; },
+        {"quiet end without a signal", [](const auto&, const auto&) -> std::expected<void, RecordError> { return {}; },
          "stopped"},
     };
     ScratchDir dir("record-machine");
     for (const Case& c : cases) {
         auto started = ScriptedRecorder::start(dir.path / "x.mp4", c.body);
         ASSERT_FALSE(started) << c.what;
-        EXPECT_EQ(started.error(), c.error) << c.what;
+        EXPECT_EQ(started.error().detail, c.error) << c.what;
     }
 }
 
@@ -333,10 +338,10 @@ TEST(RecordingMachine, StopTurnsALateErrorIntoAWarningOnlyWhenTheFileHasContent)
         auto started = ScriptedRecorder::start(
             out,
             [&c](const std::atomic<bool>& stop,
-                 const base::Sender<media::StartSignal>& tx) -> std::expected<void, std::string> {
+                 const base::Sender<media::StartSignal>& tx) -> std::expected<void, RecordError> {
                 (void)tx.send(std::chrono::steady_clock::now());
                 if (c.throws) throw std::runtime_error("boom");
-                if (c.late_error) return std::unexpected(*c.late_error);
+                if (c.late_error) return std::unexpected(RecordError{AVERROR(EIO), *c.late_error, {}});
                 while (!stop.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 return {};
             });
@@ -350,10 +355,10 @@ TEST(RecordingMachine, StopTurnsALateErrorIntoAWarningOnlyWhenTheFileHasContent)
         auto file = rec->stop();
         if (c.expect_file) {
             ASSERT_TRUE(file) << c.what;
-            EXPECT_EQ(file->warning.value_or(""), c.expect_text) << c.what;
+            EXPECT_EQ(file->warning.value_or(RecordError{}).detail, c.expect_text) << c.what;
         } else {
             ASSERT_FALSE(file) << c.what;
-            EXPECT_EQ(file.error(), c.expect_text) << c.what;
+            EXPECT_EQ(file.error().detail, c.expect_text) << c.what;
         }
     }
 }
@@ -367,14 +372,14 @@ TEST(RecordingMachine, AGrabThatThrowsPartWayFinishesTheFileAndSaysWhatFailed) {
     auto started = ScriptedRecorder::start(
         out,
         [src, out](const std::atomic<bool>& stop,
-                   const base::Sender<media::StartSignal>& tx) -> std::expected<void, std::string> {
+                   const base::Sender<media::StartSignal>& tx) -> std::expected<void, RecordError> {
             media::CaptureSource source;
             source.no_stream_text = "no pictures";
             source.output_size = media::screen_output_size;
             source.threads = {"test-convert", "test-encode"};
-            source.open = [&]() -> std::expected<media::FormatPtr, std::string> {
+            source.open = [&]() -> std::expected<media::FormatPtr, RecordError> {
                 auto input = media::open_input(src);
-                if (!input) return std::unexpected(input.error().message());
+                if (!input) return std::unexpected(media::record_error(input.error(), "opening"));
                 return std::move(*input);
             };
             int seen = 0;
@@ -388,7 +393,8 @@ TEST(RecordingMachine, AGrabThatThrowsPartWayFinishesTheFileAndSaysWhatFailed) {
     ASSERT_TRUE(wait_until([&] { return rec->has_stopped(); }));
     auto file = rec->stop();
     ASSERT_TRUE(file) << file.error();
-    EXPECT_EQ(file->warning, "Grabbing the pictures failed (std::bad_alloc).");
+    ASSERT_TRUE(file->warning);
+    EXPECT_EQ(file->warning->detail, "Grabbing the pictures failed (std::bad_alloc).");
     expect_recording(out, 320, 240, 1);
 }
 
@@ -659,8 +665,11 @@ TEST(CapturePipeline, AFailingStageEndsTheGrabAndFinishGivesItsError) {
         })) << c.what;
         auto finished = pipeline->finish();
         ASSERT_FALSE(finished) << c.what;
-        EXPECT_EQ(finished.error(), media::media_error(c.convert_fails ? AVERROR(EIO) : AVERROR(ENOSPC)).message())
-            << c.what;
+        // The stage's code is kept, so the person reads its cause.
+        EXPECT_EQ(finished.error().code, c.convert_fails ? AVERROR(EIO) : AVERROR(ENOSPC)) << c.what;
+        EXPECT_TRUE(finished.error().detail.ends_with(
+            media::media_error(c.convert_fails ? AVERROR(EIO) : AVERROR(ENOSPC)).message()))
+            << finished.error();
         EXPECT_EQ(pipeline->kept(), 0u) << c.what;
     }
 }
@@ -695,7 +704,7 @@ TEST(CapturePipeline, AStageThatThrowsPartWayKeepsWhatWasDoneAndSaysWhatFailed) 
         })) << c.what;
         auto finished = pipeline->finish();
         ASSERT_FALSE(finished) << c.what;
-        EXPECT_EQ(finished.error(), c.error) << c.what;
+        EXPECT_EQ(finished.error().detail, c.error) << c.what;
         EXPECT_EQ(pipeline->kept(), 3u) << c.what;
     }
 }

@@ -391,9 +391,11 @@ TEST(SoundCapture, AFullDiskStopsSavingButKeepsWhatWasSaved) {
         feed(*capture.callback, 48000, 1, 1.0, 0.5f);
         done = capture.finish();
     }
-    EXPECT_EQ(error, "The recording stopped saving (File too large). Is the disk full?");
+    // The words are the system's, for app.log; the code chooses what the person reads.
+    EXPECT_EQ(error, "The recording stopped saving (File too large).");
     ASSERT_TRUE(done) << done.error();
     EXPECT_EQ(done->write_error, error);
+    EXPECT_EQ(done->write_error_code, AVERROR(EFBIG));
     EXPECT_NEAR(done->seconds, 2.0, 0.01);
     // The header matches the whole frames that reached the file.
     const WavFile wav = read_wav(file);
@@ -415,7 +417,8 @@ TEST(SoundCapture, AFailedCloseIsToldAndTheHeaderCountsWhatReachedTheFile) {
         done = capture.finish();
     }
     ASSERT_TRUE(done) << done.error();
-    EXPECT_EQ(done->write_error, "The recording stopped saving (File too large). Is the disk full?");
+    EXPECT_EQ(done->write_error, "The recording stopped saving (File too large).");
+    EXPECT_EQ(done->write_error_code, AVERROR(EFBIG));
     EXPECT_EQ(read_wav(file).data_length(), 2000u);
 }
 

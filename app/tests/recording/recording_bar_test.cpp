@@ -35,7 +35,9 @@ struct Clock final : media::Recorder {
         return std::chrono::duration<double>(media::RecordClock::now() - start).count();
     }
     bool has_stopped() const override { return false; }
-    std::expected<media::RecordedFile, std::string> stop() override { return std::unexpected(std::string("clock")); }
+    std::expected<media::RecordedFile, media::RecordError> stop() override {
+        return std::unexpected(media::RecordError{});
+    }
     media::RecordClock::time_point start = media::RecordClock::now();
 };
 

@@ -32,7 +32,7 @@ struct CountingScreen final : media::Recorder {
     media::RecordClock::time_point started_at() const override { return start; }
     double elapsed_seconds() const override { return 65.4; }
     bool has_stopped() const override { return false; }
-    std::expected<media::RecordedFile, std::string> stop() override {
+    std::expected<media::RecordedFile, media::RecordError> stop() override {
         fs::create_directories(target.parent_path());
         fs::copy_file(source, target, fs::copy_options::overwrite_existing);
         return media::RecordedFile{target, std::nullopt};
@@ -55,7 +55,9 @@ struct PictureCamera final : media::Recorder {
     media::RecordClock::time_point started_at() const override { return media::RecordClock::now(); }
     double elapsed_seconds() const override { return 0.0; }
     bool has_stopped() const override { return false; }
-    std::expected<media::RecordedFile, std::string> stop() override { return std::unexpected(std::string("stand-in")); }
+    std::expected<media::RecordedFile, media::RecordError> stop() override {
+        return std::unexpected(media::RecordError{});
+    }
 };
 
 TEST(RecordingWindows, TheBarShowsTheRecordedCamerasNewestPicture) {
@@ -216,7 +218,9 @@ struct ClockedScreen final : media::Recorder {
     media::RecordClock::time_point started_at() const override { return media::RecordClock::now(); }
     double elapsed_seconds() const override { return std::chrono::duration<double>(t->now() - start).count(); }
     bool has_stopped() const override { return false; }
-    std::expected<media::RecordedFile, std::string> stop() override { return std::unexpected(std::string("clock")); }
+    std::expected<media::RecordedFile, media::RecordError> stop() override {
+        return std::unexpected(media::RecordError{});
+    }
 };
 
 // The seconds a "M:SS", "MM:SS" or "Recording M:SS. Click to stop." text shows.

@@ -5,6 +5,10 @@
 // capture engine's own writer.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -12,6 +16,8 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <thread>
@@ -32,6 +38,7 @@
 #include "app/vexel/kit/menu_entries.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/podcast/podcast_state.hpp"
+#include "app/vexel/recording/recording_texts.hpp"
 #include "app/vexel/recording/screen_recording.hpp"
 #include "app/vexel/shorts/moments.hpp"
 #include "app/vexel/templates/templates_state.hpp"
@@ -39,6 +46,7 @@
 #include "app/vexel/workspace/menu_bar_state.hpp"
 #include "core/project.hpp"
 #include "media/record/camera.hpp"
+#include "media/record/recorder.hpp"
 #include "media/record/sound_capture.hpp"
 #include "tests/support/media_fixtures.hpp"
 #include "tests/support/poll.hpp"
@@ -57,8 +65,8 @@ struct StandInRecorder final : media::Recorder {
     media::RecordClock::time_point start = media::RecordClock::now();
     double elapsed = 3.4;
     bool died = false;
-    std::optional<std::string> warning;
-    std::optional<std::string> failure;
+    std::optional<media::RecordError> warning;
+    std::optional<media::RecordError> failure;
     std::uint64_t frames = 102;
     std::uint64_t dropped = 0;
     int* stops = nullptr;
@@ -67,7 +75,7 @@ struct StandInRecorder final : media::Recorder {
     media::RecordClock::time_point started_at() const override { return start; }
     double elapsed_seconds() const override { return elapsed; }
     bool has_stopped() const override { return died; }
-    std::expected<media::RecordedFile, std::string> stop() override {
+    std::expected<media::RecordedFile, media::RecordError> stop() override {
         if (stops) ++*stops;
         if (failure) return std::unexpected(*failure);
         fs::create_directories(target.parent_path());
@@ -149,13 +157,13 @@ struct Rig {
     StandInRecorder* screen = nullptr;
     int screen_stops = 0;
     bool screen_dies = false;
-    std::optional<std::string> screen_start_error;
-    std::optional<std::string> screen_warning;
+    std::optional<media::RecordError> screen_start_error;
+    std::optional<media::RecordError> screen_warning;
     std::uint64_t screen_dropped = 0;
     float mic_level = 0.3f;
     std::optional<media::SoundInputLoss> mic_lost;
     float computer_level = 0.0f;
-    std::optional<std::string> camera_stop_error;
+    std::optional<media::RecordError> camera_stop_error;
     int microphones_opened = 0;
     int stop_requests = 0;
     CaptureSteps steps;
@@ -233,7 +241,9 @@ void record(app::Vexel& v, bool with_camera) {
 
 TEST(ScreenRecording, ARecordingLandsOnTheTimelineAsOneUndoStepWithItsSoundAndCameraInOrder) {
     Rig rig;
-    rig.camera_stop_error = "the camera was unplugged";
+    rig.camera_stop_error = media::RecordError{AVERROR(EIO), "reading the device: Input/output error",
+                                               "The camera recording stopped because the camera stopped sending "
+                                               "pictures. Check it is still connected."};
     app::Vexel v = rig.view();
     const std::size_t undo_before = v.history.undo.size();
     record(v, true);
@@ -270,8 +280,8 @@ TEST(ScreenRecording, ARecordingLandsOnTheTimelineAsOneUndoStepWithItsSoundAndCa
     EXPECT_EQ(track_named(p, "Computer sound"), nullptr);
     EXPECT_EQ(asset_named(p, "Screen recording 1 (camera)"), nullptr);
     EXPECT_EQ(v.status.text,
-              "No computer sound was heard, so no sound track was added. The camera wasn't saved: the camera was "
-              "unplugged");
+              "No computer sound was heard, so no sound track was added. The camera wasn't saved. The camera recording "
+              "stopped because the camera stopped sending pictures. Check it is still connected.");
     ASSERT_TRUE(v.selection.selected_clip);
     EXPECT_EQ(p.clips.at(*v.selection.selected_clip).get_if<core::MediaClip>()->asset_id, screen->id);
 
@@ -340,7 +350,8 @@ TEST(ScreenRecording, BothSoundsHoldTheFirstPictureHoweverLateTheEditorHearsOfIt
 TEST(ScreenRecording, ACaptureThatDiesStopsAtTheNextTickWithTheEarlyStopSentence) {
     Rig rig;
     rig.screen_dies = true;
-    rig.screen_warning = "The screen capture failed (display lost).";
+    rig.screen_warning = media::RecordError{AVERROR(EIO), "reading the device: Input/output error",
+                                            "The screen recording stopped because the screen could no longer be read."};
     rig.mic_level = 0.0f;  // and a silent microphone says so first
     app::Vexel v = rig.view();
     record(v, false);
@@ -350,9 +361,199 @@ TEST(ScreenRecording, ACaptureThatDiesStopsAtTheNextTickWithTheEarlyStopSentence
     EXPECT_EQ(v.status.text,
               "Your microphone only picked up silence, so no voice was added. Check it isn't muted or blocked, or "
               "pick it in Settings \u203a System \u203a Sound \u203a Input. No computer sound was heard, so no sound "
-              "track was added. The screen recording stopped early: The screen capture failed (display lost). What "
-              "was recorded up to then is on the timeline.");
+              "track was added. The screen recording stopped because the screen could no longer be read. What was "
+              "recorded up to then is on the timeline.");
     EXPECT_NE(asset_named(v.project, "Screen recording 1"), nullptr);
+}
+
+// Every cause of the error table, generated from its rows: the export and the recorder (its start,
+// its early stop with the take so far kept, the camera beside it, a sound file that stopped saving)
+// each tell a cause in that
+// cause's own sentence, chosen by the code alone. FFmpeg's and the system's words never reach the
+// person; they go to app.log.
+TEST(FailureSentences, EveryCauseOfTheTableIsToldByTheExportAndTheRecorderByItsCode) {
+    shell_test::TempDir logs;
+    const shell_test::EnvGuard data{{"VEXEL_DATA_DIR", (logs.path / "Korvane" / "Projects").string()}};
+    fs::create_directories(logs.path / "Korvane");
+    const bool was_logging = app::app_log_enabled.exchange(true);
+    std::vector<app::FailureCauseRow> rows(app::failure_cause_rows().begin(), app::failure_cause_rows().end());
+    rows.push_back({AVERROR_BUG, app::FailureCause::Other});  // a code of no cause of its own
+    std::map<app::FailureCause, std::set<std::string>> told;
+    const std::string kept = " What was recorded up to then is on the timeline.";
+    for (const app::FailureCauseRow& row : rows) {
+        const std::string words = media::media_error(row.code).message();
+        SCOPED_TRACE(words);
+        const auto hidden = [&](const std::string& said) { return said.find(words) == std::string::npos; };
+
+        const std::string exported = app::export_failure_sentence(row.code);
+        EXPECT_EQ(exported, app::export_failure_sentence(row.cause));
+        EXPECT_TRUE(hidden(exported)) << exported;
+        told[row.cause].insert("export: " + exported);
+
+        const std::string start_sentence = app::recording_failure_sentence(row.cause, "The screen recording", false);
+        {
+            Rig rig;
+            rig.screen_start_error = media::RecordError{row.code, "opening the file: " + words, {}};
+            app::Vexel v = rig.view();
+            record(v, false);
+            EXPECT_FALSE(v.screen_rec.active);
+            EXPECT_EQ(v.status.text, start_sentence);
+            EXPECT_TRUE(hidden(v.status.text)) << v.status.text;
+        }
+        const std::string stop_sentence = app::recording_failure_sentence(row.cause, "The screen recording", true);
+        {
+            Rig rig;
+            rig.screen_dies = true;
+            rig.screen_warning = media::RecordError{row.code, "writing the file: " + words, {}};
+            app::Vexel v = rig.view();
+            record(v, false);
+            app::recording_tick(v);
+            EXPECT_FALSE(v.screen_rec.active);
+            EXPECT_TRUE(v.status.text.ends_with(stop_sentence + kept)) << v.status.text;
+            EXPECT_TRUE(hidden(v.status.text)) << v.status.text;
+            EXPECT_NE(asset_named(v.project, "Screen recording 1"), nullptr);
+        }
+        const std::string camera_sentence = app::recording_failure_sentence(row.cause, "The camera recording", true);
+        {
+            Rig rig;
+            rig.camera_stop_error = media::RecordError{row.code, "writing the camera's file: " + words, {}};
+            app::Vexel v = rig.view();
+            record(v, true);
+            app::stop_recording(v);
+            EXPECT_NE(v.status.text.find("The camera wasn't saved. " + camera_sentence), std::string::npos)
+                << v.status.text;
+            EXPECT_TRUE(hidden(v.status.text)) << v.status.text;
+        }
+        // A sound file (the voice beside the screen, a voice-over) that stopped saving.
+        const std::string sound =
+            app::sound_saving_text("The recording stopped saving (" + words + ").", row.code, "Saving the voice-over");
+        EXPECT_EQ(sound, app::recording_failure_sentence(row.cause, "Saving the voice-over", true));
+        EXPECT_TRUE(hidden(sound)) << sound;
+        told[row.cause].insert("sound: " + sound);
+        told[row.cause].insert("start: " + start_sentence);
+        told[row.cause].insert("stop: " + stop_sentence);
+        told[row.cause].insert("camera: " + camera_sentence);
+    }
+    // One sentence a cause in each place, and no two causes sharing one.
+    std::set<std::string> all;
+    for (const auto& [cause, sentences] : told) {
+        EXPECT_EQ(sentences.size(), 5u) << int(cause);
+        all.insert(sentences.begin(), sentences.end());
+    }
+    EXPECT_EQ(told.size(), std::size_t(app::FailureCause::Other) + 1) << "a cause the table never gives";
+    EXPECT_EQ(all.size(), told.size() * 5);
+    const std::string log = shell_test::read_text(logs.path / "Korvane" / "app.log");
+    for (const app::FailureCauseRow& row : rows)
+        EXPECT_NE(log.find("writing the file: " + media::media_error(row.code).message()), std::string::npos)
+            << row.code;
+    app::app_log_enabled.store(was_logging);
+}
+
+// Makes every later read of the clock the next recording tick, so that a file read as fast as the
+// machine goes is recorded picture by picture.
+struct SteppingClock final : media::GrabClock {
+    media::RecordClock::time_point at = media::RecordClock::now();
+    media::RecordClock::time_point now() override { return at; }
+    void wait_until(media::RecordClock::time_point when) override { at = std::max(at, when); }
+};
+
+// Lowers the process's file-size limit while it lives: writes past it fail as on a full drive
+// ("File too large"), without a signal.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        old_signal_ = ::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        ::signal(SIGXFSZ, old_signal_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit old_{};
+    sighandler_t old_signal_{};
+};
+
+// Real faults met by the real capture machine (a video file standing in for the screen): each ends
+// with its code, and the window tells it in that code's cause's sentence.
+TEST(FailureSentences, RealRecordingFaultsAreToldByTheCauseOfTheirCode) {
+    shell_test::TempDir dir;
+    // Pictures each of its own, as a screen's are: the capture lets the first go, which only sets the
+    // device up.
+    const fs::path screen =
+        testsupport::video_file({.seconds = 3.0, .codec = "mjpeg", .pix_fmt = "yuvj420p", .container = "mkv"});
+    struct Case {
+        const char* what;
+        fs::path out;
+        media::OutputSize (*size)(int, int);
+        rlim_t file_limit;  // 0: none
+        app::FailureCause cause;
+        bool started;
+    };
+    const Case cases[] = {
+        {"a folder the system refuses", "/sys/Korvane recording.mp4", media::screen_output_size, 0,
+         app::FailureCause::NotAllowed, false},
+        {"a folder that is gone", dir.path / "gone" / "take.mp4", media::screen_output_size, 0,
+         app::FailureCause::FolderGone, false},
+        {"a size over the encoder's limit", dir.path / "tall.mp4",
+         [](int, int) {
+             return media::OutputSize{1080, 16400};
+         },
+         0, app::FailureCause::CantEncode, false},
+        {"a drive that fills", dir.path / "full.mp4", media::screen_output_size, 4'000, app::FailureCause::NoSpace,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SteppingClock clock;
+        media::CaptureSource source;
+        source.no_stream_text = "no pictures";
+        source.output_size = c.size;
+        source.threads = {"test-convert", "test-encode"};
+        source.paced_by = &clock;
+        source.open = [&]() -> std::expected<media::FormatPtr, media::RecordError> {
+            auto input = media::open_input(screen);
+            if (!input) return std::unexpected(media::record_error(input.error(), "opening"));
+            return std::move(*input);
+        };
+        std::atomic<bool> stop{false};
+        auto [tx, rx] = base::Channel<media::StartSignal>::unbounded();
+        std::expected<void, media::RecordError> ended;
+        {
+            std::optional<FileSizeLimit> limit;
+            if (c.file_limit > 0) limit.emplace(c.file_limit);
+            // On a thread of its own, as in the editor: the capture raises its thread's priority.
+            std::thread([&] { ended = media::run_capture(source, c.out, stop, tx); }).join();
+        }
+        ASSERT_FALSE(ended);
+        EXPECT_EQ(app::failure_cause(ended.error().code), c.cause) << ended.error();
+        const std::optional<media::StartSignal> signal = rx.recv();
+        ASSERT_TRUE(signal);
+        EXPECT_EQ(signal->has_value(), c.started);
+
+        Rig rig;
+        if (c.started) {
+            EXPECT_GT(fs::file_size(c.out), 0u) << "the take so far is kept";
+            rig.screen_dies = true;
+            rig.screen_warning = ended.error();
+        } else {
+            rig.screen_start_error = ended.error();
+        }
+        app::Vexel v = rig.view();
+        record(v, false);
+        if (c.started) app::recording_tick(v);
+        EXPECT_FALSE(v.screen_rec.active);
+        const std::string sentence = app::recording_failure_sentence(c.cause, "The screen recording", c.started);
+        EXPECT_NE(v.status.text.find(sentence), std::string::npos) << v.status.text;
+        EXPECT_EQ(v.status.text.find(media::media_error(ended.error().code).message()), std::string::npos)
+            << v.status.text;
+    }
 }
 
 // The microphone going mid-recording (unplugged or changed, suspended, no longer sending) stops the
@@ -478,7 +679,10 @@ TEST(ScreenRecording, WhatCannotRecordSaysSoAndLeavesTheProjectAlone) {
         std::string_view expect;  // the status line begins with this
     };
     const Case cases[] = {
-        {"no display", [](Rig& r, app::Vexel&) { r.screen_start_error = "There's no screen to record here."; },
+        {"no display",
+         [](Rig& r, app::Vexel&) {
+             r.screen_start_error = media::record_sentence(AVERROR(EIO), "There's no screen to record here.");
+         },
          "There's no screen to record here."},
         {"no screen capture at all",
          [](Rig&, app::Vexel& v) { v.screen_rec->services.start_screen_recording = nullptr; },
@@ -724,6 +928,7 @@ TEST(ScreenRecording, TheMainWindowsBarShowsTheTimeAndTheCapturedSounds) {
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/recording/record_setup.hpp"
 #include "app/ui/root_view.hpp"
+#include "app/vexel/recording/recording_texts.hpp"
 #include "app/vexel/recording/screen_recording.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
 

@@ -42,13 +42,16 @@ struct StandInMicrophone final : app::AudioRecorder {
     double seconds = 0.0;
     bool silent = false;
     std::optional<std::string> failure;
+    int failure_code = 0;
     std::optional<std::chrono::steady_clock::time_point> first_sample;
     float meter_level() const override { return level; }
     std::optional<std::chrono::steady_clock::time_point> first_sample_at() const override { return first_sample; }
     double recorded_seconds() const override { return seconds; }
     bool heard_nothing() const override { return silent; }
     std::optional<std::string> write_error() const override { return failure; }
-    std::expected<app::RecordedTake, std::string> stop() override { return app::RecordedTake{file, seconds, failure}; }
+    std::expected<app::RecordedTake, std::string> stop() override {
+        return app::RecordedTake{file, seconds, failure, failure_code};
+    }
 };
 
 // Opens stand-ins that copy a 2 s tone into the asked file; `last` is the newest one.
@@ -117,13 +120,14 @@ TEST(VoiceoverBar, TheTopBarButtonRecordsATakeAndItsCheckWarnsAndStops) {
     // A file that stopped being saved ends the take at the next check, keeping what was saved.
     const std::size_t undo_before = f.vexel().history.undo.size();
     mic->seconds = 2.0;
-    mic->failure = "The recording stopped saving (No space left on device). Is the disk full?";
+    mic->failure = "The recording stopped saving (No space left on device).";
+    mic->failure_code = AVERROR(ENOSPC);
     f.wait(100ms);
     EXPECT_FALSE(f.vexel().voiceover->recorder);
     EXPECT_FALSE(f.vexel().playback.playing);
     EXPECT_EQ(f.vexel().status.text,
-              "The recording stopped saving (No space left on device). Is the disk full? "
-              "What was recorded up to then is on the timeline.");
+              "Saving the voice-over stopped because there isn't enough free space on the drive. Free some up and "
+              "try again. What was recorded up to then is on the timeline.");
     EXPECT_EQ(voiceover_clips(f.vexel().project), 1u);
     EXPECT_EQ(f.vexel().history.undo.size(), undo_before + 1);
     EXPECT_TRUE(f.shows("Voiceover"));

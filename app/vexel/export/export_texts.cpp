@@ -177,30 +177,40 @@ std::optional<std::string> platform_length_note(const PlatformPreset* preset, do
         preset->name, std::llround(*preset->max_seconds / 60.0), length_text(length));
 }
 
+namespace export_texts_detail {
+
+constexpr std::array kFailureCauses{
+    FailureCauseRow{AVERROR(ENOSPC), FailureCause::NoSpace},
+    FailureCauseRow{AVERROR(EDQUOT), FailureCause::NoSpace},
+    FailureCauseRow{AVERROR(EFBIG), FailureCause::NoSpace},
+    FailureCauseRow{AVERROR(EACCES), FailureCause::NotAllowed},
+    FailureCauseRow{AVERROR(EPERM), FailureCause::NotAllowed},
+    FailureCauseRow{AVERROR(EROFS), FailureCause::NotAllowed},
+    FailureCauseRow{AVERROR(EBUSY), FailureCause::InUse},
+    FailureCauseRow{AVERROR(ETXTBSY), FailureCause::InUse},
+    FailureCauseRow{AVERROR(ENOENT), FailureCause::FolderGone},
+    FailureCauseRow{AVERROR(ENOTDIR), FailureCause::FolderGone},
+    FailureCauseRow{AVERROR_ENCODER_NOT_FOUND, FailureCause::CantEncode},
+    // An encoder library that refused to open (a size over its limit).
+    FailureCauseRow{AVERROR_EXTERNAL, FailureCause::CantEncode},
+    FailureCauseRow{AVERROR(ENOSYS), FailureCause::CantEncode},
+    FailureCauseRow{AVERROR(ENOMEM), FailureCause::OutOfMemory},
+    FailureCauseRow{AVERROR(EAGAIN), FailureCause::TooBusy},
+    FailureCauseRow{AVERROR_INVALIDDATA, FailureCause::SourceUnreadable},
+    FailureCauseRow{AVERROR_DECODER_NOT_FOUND, FailureCause::SourceUnreadable},
+    FailureCauseRow{AVERROR_DEMUXER_NOT_FOUND, FailureCause::SourceUnreadable},
+    FailureCauseRow{AVERROR_STREAM_NOT_FOUND, FailureCause::SourceUnreadable},
+    FailureCauseRow{AVERROR(EIO), FailureCause::DriveError},
+};
+
+}  // namespace export_texts_detail
+
+std::span<const FailureCauseRow> failure_cause_rows() { return kFailureCauses; }
+
 FailureCause failure_cause(int code) {
-    switch (code) {
-    case AVERROR(ENOSPC):
-    case AVERROR(EDQUOT):
-    case AVERROR(EFBIG): return FailureCause::NoSpace;
-    case AVERROR(EACCES):
-    case AVERROR(EPERM):
-    case AVERROR(EROFS): return FailureCause::NotAllowed;
-    case AVERROR(EBUSY):
-    case AVERROR(ETXTBSY): return FailureCause::InUse;
-    case AVERROR(ENOENT):
-    case AVERROR(ENOTDIR): return FailureCause::FolderGone;
-    case AVERROR_ENCODER_NOT_FOUND:
-    case AVERROR_EXTERNAL:  // an encoder library that refused to open (a size over its limit)
-    case AVERROR(ENOSYS): return FailureCause::CantEncode;
-    case AVERROR(ENOMEM): return FailureCause::OutOfMemory;
-    case AVERROR(EAGAIN): return FailureCause::TooBusy;
-    case AVERROR_INVALIDDATA:
-    case AVERROR_DECODER_NOT_FOUND:
-    case AVERROR_DEMUXER_NOT_FOUND:
-    case AVERROR_STREAM_NOT_FOUND: return FailureCause::SourceUnreadable;
-    case AVERROR(EIO): return FailureCause::DriveError;
-    default: return FailureCause::Other;
-    }
+    for (const FailureCauseRow& row : kFailureCauses)
+        if (row.code == code) return row.cause;
+    return FailureCause::Other;
 }
 
 std::string export_failure_sentence(FailureCause cause) {

@@ -65,6 +65,12 @@ enum class FailureCause {
     DriveError,        // the drive reported an error while it was written
     Other,
 };
+struct FailureCauseRow {
+    int code;
+    FailureCause cause;
+};
+// Every code that has a cause of its own; any other code is Other.
+[[nodiscard]] std::span<const FailureCauseRow> failure_cause_rows();
 // The cause of an error by its code (FFmpeg's AVERROR, the system's errno in it); never by its words.
 [[nodiscard]] FailureCause failure_cause(int code);
 // The sentence shown for an export's failure of this cause.

@@ -25,7 +25,7 @@ struct TrayIconHandle {
 };
 
 struct RecordingServices {
-    using RecorderResult = std::expected<std::unique_ptr<media::Recorder>, std::string>;
+    using RecorderResult = std::expected<std::unique_ptr<media::Recorder>, media::RecordError>;
 
     std::function<RecorderResult(const std::filesystem::path& path, bool draw_mouse)> start_screen_recording;
     std::function<RecorderResult(const media::CameraDevice& camera, const std::filesystem::path& path)>

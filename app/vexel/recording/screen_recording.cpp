@@ -16,6 +16,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/media/window_helpers.hpp"
 #include "app/vexel/project/projects.hpp"
+#include "app/vexel/recording/recording_texts.hpp"
 #include "app/vexel/recording/voiceover.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/workspace/frame.hpp"
@@ -42,6 +43,10 @@ constexpr auto capture_delay = 350ms;
 constexpr auto tick_period = 250ms;
 constexpr float bar_width = 330.0f;
 constexpr float bar_top = 48.0f;
+constexpr std::string_view screen_recording_name = "The screen recording";
+constexpr std::string_view camera_recording_name = "The camera recording";
+constexpr std::string_view voice_recording_name = "Saving your voice";
+constexpr std::string_view computer_sound_recording_name = "Saving the computer's sound";
 
 // "2025-03-07T14-05-09-000Z": the UTC time with every ':' and '.' made a '-', safe in file names.
 std::string recording_stamp(const Vexel& v) {
@@ -115,8 +120,8 @@ struct ClosingFiles {
 };
 
 struct ClosedFiles {
-    std::optional<std::expected<media::RecordedFile, std::string>> camera;
-    std::expected<media::RecordedFile, std::string> screen = std::unexpected(std::string());
+    std::optional<std::expected<media::RecordedFile, media::RecordError>> camera;
+    std::expected<media::RecordedFile, media::RecordError> screen = std::unexpected(media::RecordError{});
 };
 
 ClosedFiles close_files(const ClosingFiles& files) {
@@ -126,19 +131,19 @@ ClosedFiles close_files(const ClosingFiles& files) {
         if (files.camera) out.camera = files.camera->stop();
     } catch (...) {
         log_caught_failure("finishing the camera recording hit a problem");
-        out.camera =
-            std::unexpected("The camera recording couldn't be finished (" + base::current_exception_text() + ").");
+        out.camera = std::unexpected(media::record_sentence(
+            AVERROR_BUG, "The camera recording couldn't be finished (" + base::current_exception_text() + ")."));
     }
     try {
         if (files.screen) {
             out.screen = files.screen->stop();
         } else {
-            out.screen = std::unexpected(std::string("Screen recording stopped"));
+            out.screen = std::unexpected(media::record_sentence(AVERROR_BUG, "Screen recording stopped"));
         }
     } catch (...) {
         log_caught_failure("finishing the screen recording hit a problem");
-        out.screen =
-            std::unexpected("The screen recording couldn't be finished (" + base::current_exception_text() + ").");
+        out.screen = std::unexpected(media::record_sentence(
+            AVERROR_BUG, "The screen recording couldn't be finished (" + base::current_exception_text() + ")."));
     }
     return out;
 }
@@ -256,10 +261,6 @@ double nearest_main_track_edge(const core::Project& p, double playhead) {
         }
     }
     return best.value_or(playhead);
-}
-
-void sound_note(std::vector<std::string>& notes, const std::optional<std::string>& note) {
-    if (note && !note->empty()) notes.push_back(*note);
 }
 
 std::string float_text(float f) {
@@ -549,7 +550,7 @@ void start_capture(Vexel& v, const core::RecordWith& with) {
         };
         drop(microphone);
         drop(computer_sound);
-        set_status(v, screen.error());
+        set_status(v, recording_error_text(screen.error(), screen_rec_detail::screen_recording_name, false));
         if (std::exchange(s.main_minimized, false) && s.windows.restore_main) s.windows.restore_main();
         return;
     }
@@ -561,15 +562,17 @@ void start_capture(Vexel& v, const core::RecordWith& with) {
     rec.microphone = std::move(microphone);
     rec.computer_sound = std::move(computer_sound);
     if (s.camera.chosen && *s.camera.chosen < s.camera.cameras.size()) {
-        auto camera =
-            s.services.start_camera_recording
-                ? s.services.start_camera_recording(s.camera.cameras[*s.camera.chosen],
-                                                    folder / ("Screen " + stamp + " camera.mp4"))
-                : RecordingServices::RecorderResult(std::unexpected(std::string("no camera can be recorded here")));
+        auto camera = s.services.start_camera_recording
+                          ? s.services.start_camera_recording(s.camera.cameras[*s.camera.chosen],
+                                                              folder / ("Screen " + stamp + " camera.mp4"))
+                          : RecordingServices::RecorderResult(std::unexpected(
+                                media::record_sentence(AVERROR(ENOSYS), "No camera can be recorded here.")));
         if (camera) {
             rec.camera = std::move(*camera);
         } else {
-            rec.warnings.push_back("Recording without the camera: " + camera.error());
+            rec.warnings.push_back(
+                "Recording without the camera. " +
+                recording_error_text(camera.error(), screen_rec_detail::camera_recording_name, false));
         }
     }
     if (v.services.app && v.services.self.alive())
@@ -702,7 +705,9 @@ void stop_recording(Vexel& v) {
         if (!file) {
             done.notes.push_back("Your voice wasn't saved: " + file.error());
         } else {
-            screen_rec_detail::sound_note(done.notes, file->write_error);
+            if (file->write_error)
+                done.notes.push_back(sound_saving_text(*file->write_error, file->write_error_code,
+                                                       screen_rec_detail::voice_recording_name));
             if (lost && !file->write_error)
                 done.notes.emplace_back(*lost == media::SoundInputLoss::Gone ? microphone_gone_note
                                                                              : microphone_silent_note);
@@ -729,7 +734,9 @@ void stop_recording(Vexel& v) {
         if (!file) {
             done.notes.push_back("The computer's sound wasn't saved: " + file.error());
         } else {
-            screen_rec_detail::sound_note(done.notes, file->write_error);
+            if (file->write_error)
+                done.notes.push_back(sound_saving_text(*file->write_error, file->write_error_code,
+                                                       screen_rec_detail::computer_sound_recording_name));
             if (!heard || file->seconds <= 0.5) {
                 done.notes.push_back("No computer sound was heard, so no sound track was added.");
             } else {
@@ -761,7 +768,9 @@ void stop_recording(Vexel& v) {
 void finish_screen_recording(Vexel& v, FinishedRecording done) {
     std::vector<std::string> notes = std::move(done.notes);
     if (!done.screen) {
-        if (!done.screen.error().empty()) notes.push_back(done.screen.error());
+        // A stop with no screen to stop has nothing to tell.
+        if (done.screen.error() != media::RecordError{})
+            notes.push_back(recording_error_text(done.screen.error(), screen_rec_detail::screen_recording_name, true));
     } else {
         if (done.from_home) {
             start_new_project(v, start_kind::undecided);
@@ -778,9 +787,13 @@ void finish_screen_recording(Vexel& v, FinishedRecording done) {
             files.cursor_file = media::cursor_file_path(files.screen);
         if (done.camera) {
             if (!*done.camera) {
-                notes.push_back("The camera wasn't saved: " + done.camera->error());
+                notes.push_back(
+                    "The camera wasn't saved. " +
+                    recording_error_text(done.camera->error(), screen_rec_detail::camera_recording_name, true));
             } else {
-                screen_rec_detail::sound_note(notes, (*done.camera)->warning);
+                if ((*done.camera)->warning)
+                    notes.push_back(
+                        recording_error_text(*(*done.camera)->warning, screen_rec_detail::camera_recording_name, true));
                 files.camera = std::pair{(*done.camera)->path, done.camera_offset};
                 if (auto dropped = media::dropped_frames_note(**done.camera, "camera recording")) {
                     notes.push_back(std::move(*dropped));
@@ -792,8 +805,9 @@ void finish_screen_recording(Vexel& v, FinishedRecording done) {
         }
         if (add_recording_to_project(v, files)) {
             if (done.screen->warning)
-                notes.push_back("The screen recording stopped early: " + *done.screen->warning +
-                                " What was recorded up to then is on the timeline.");
+                notes.push_back(
+                    recording_error_text(*done.screen->warning, screen_rec_detail::screen_recording_name, true) +
+                    " What was recorded up to then is on the timeline.");
             if (auto dropped = media::dropped_frames_note(*done.screen, "screen recording")) {
                 notes.push_back(std::move(*dropped));
                 write_app_log(fmt::format("screen recording dropped {} of {} frames: the encoder fell behind",

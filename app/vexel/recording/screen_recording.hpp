@@ -109,13 +109,13 @@ struct RecordingBarLook {
 
 // What a stopped recording hands on to finishing, once its files are closed.
 struct FinishedRecording {
-    std::expected<media::RecordedFile, std::string> screen;
+    std::expected<media::RecordedFile, media::RecordError> screen;
     bool from_home = false;
     std::optional<std::pair<std::filesystem::path, double>> voice;           // file, offset in seconds
     std::optional<std::pair<std::filesystem::path, double>> computer_sound;  // file, offset in seconds
     core::CursorTrack cursor;
     // none: no camera; a failure text; or the recorded file.
-    std::optional<std::expected<media::RecordedFile, std::string>> camera;
+    std::optional<std::expected<media::RecordedFile, media::RecordError>> camera;
     double camera_offset = 0.0;
     std::vector<std::string> notes;
     bool pointer_hidden = false;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/vexel/edit/status.hpp"
+#include "app/vexel/recording/recording_texts.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/recording/screen_recording.hpp"
 #include "app/vexel/stage/playback.hpp"
@@ -52,7 +53,9 @@ public:
         capture_.reset();
         auto file = std::move(capture).finish();
         if (!file) return std::unexpected(file.error());
-        return RecordedTake{file->path, file->seconds, file->write_error ? file->write_error : std::move(lost)};
+        if (file->write_error)
+            return RecordedTake{file->path, file->seconds, file->write_error, file->write_error_code};
+        return RecordedTake{file->path, file->seconds, std::move(lost)};
     }
 
 private:
@@ -269,7 +272,8 @@ void finish_voiceover(Vexel& v) {
         return;
     }
     if (take->warning) {
-        set_status(v, *take->warning + " What was recorded up to then is on the timeline.");
+        set_status(v, sound_saving_text(*take->warning, take->warning_code, "Saving the voice-over") +
+                          " What was recorded up to then is on the timeline.");
     } else if (stopped_at) {
         set_status(v, voiceover_microphone_stopped_text(start + *stopped_at) +
                           " What was recorded up to then is on the timeline.");

@@ -19,6 +19,8 @@ struct RecordedTake {
     std::filesystem::path path;
     double seconds = 0.0;
     std::optional<std::string> warning;
+    // The code of a warning that is a failure to save (chooses its sentence); 0 tells the text as it is.
+    int warning_code = 0;
 };
 
 // A running microphone capture, polled on the UI thread.
