@@ -396,7 +396,7 @@ TEST(FailureSentences, EveryCauseOfTheTableIsToldByTheExportAndTheRecorderByItsC
             rig.screen_start_error = media::RecordError{row.code, "opening the file: " + words, {}};
             app::Vexel v = rig.view();
             record(v, false);
-            EXPECT_FALSE(v.screen_rec.active);
+            EXPECT_FALSE(v.screen_rec->active);
             EXPECT_EQ(v.status.text, start_sentence);
             EXPECT_TRUE(hidden(v.status.text)) << v.status.text;
         }
@@ -408,7 +408,7 @@ TEST(FailureSentences, EveryCauseOfTheTableIsToldByTheExportAndTheRecorderByItsC
             app::Vexel v = rig.view();
             record(v, false);
             app::recording_tick(v);
-            EXPECT_FALSE(v.screen_rec.active);
+            EXPECT_FALSE(v.screen_rec->active);
             EXPECT_TRUE(v.status.text.ends_with(stop_sentence + kept)) << v.status.text;
             EXPECT_TRUE(hidden(v.status.text)) << v.status.text;
             EXPECT_NE(asset_named(v.project, "Screen recording 1"), nullptr);
@@ -548,7 +548,7 @@ TEST(FailureSentences, RealRecordingFaultsAreToldByTheCauseOfTheirCode) {
         app::Vexel v = rig.view();
         record(v, false);
         if (c.started) app::recording_tick(v);
-        EXPECT_FALSE(v.screen_rec.active);
+        EXPECT_FALSE(v.screen_rec->active);
         const std::string sentence = app::recording_failure_sentence(c.cause, "The screen recording", c.started);
         EXPECT_NE(v.status.text.find(sentence), std::string::npos) << v.status.text;
         EXPECT_EQ(v.status.text.find(media::media_error(ended.error().code).message()), std::string::npos)

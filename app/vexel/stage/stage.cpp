@@ -23,6 +23,7 @@
 #include "base/key_hash.hpp"
 #include "core/export/flatten.hpp"
 #include "core/ops/podcast_cut.hpp"
+#include "core/ops/queries.hpp"
 #include "gui/image_scaling.hpp"
 #include "media/compose/blend_items.hpp"
 #include "media/compose/blend_preview.hpp"
