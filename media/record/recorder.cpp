@@ -8,6 +8,7 @@
 #include "media/scale.hpp"
 
 #include <fmt/format.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/sysinfo.h>
 #include <sys/syscall.h>
@@ -72,6 +73,80 @@ void set_threads_priority(std::string_view name, int most) {
             if (::setpriority(PRIO_PROCESS, tid, nice) == 0) break;
     }
 }
+
+// Where the scheduler groups the programs of each session (Linux's autogroup), a thread's priority
+// only orders it among this program's threads, and the program as a whole shares the processors
+// with every other session as one: on a machine busy with other programs the encoder gets its
+// share of the program's share, however it is raised. So while a capture is behind or finishing,
+// the program's group is raised as well (nice −5 at most, as far as the system lets this user),
+// and put back once none is. Only a change made here is undone, and only while the group still
+// has the priority given it: another program of the session may have moved it since.
+class ProgramGroupRaise {
+public:
+    static void hold() {
+        std::lock_guard guard(lock_);
+        if (holders_++ > 0) return;
+        const std::optional<int> now = read();
+        if (!now) return;
+        for (int nice = -5; nice < 0 && nice < *now; ++nice) {
+            if (write(nice)) {
+                before_ = *now;
+                given_ = nice;
+                return;
+            }
+        }
+    }
+    static void release() {
+        std::lock_guard guard(lock_);
+        if (holders_ == 0 || --holders_ > 0) return;
+        if (before_ && read() == given_) (void)write(*before_);
+        before_.reset();
+    }
+
+private:
+    static constexpr const char* kPath = "/proc/self/autogroup";
+    // "/autogroup-25 nice 0"
+    static std::optional<int> read() {
+        std::ifstream in(kPath);
+        std::string name, word;
+        int nice = 0;
+        if (!(in >> name >> word >> nice) || word != "nice") return std::nullopt;
+        return nice;
+    }
+    static bool write(int nice) {
+        const int fd = ::open(kPath, O_WRONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        const std::string text = std::to_string(nice);
+        const bool done = ::write(fd, text.data(), text.size()) == ssize_t(text.size());
+        ::close(fd);
+        return done;
+    }
+    static inline std::mutex lock_;
+    static inline int holders_ = 0;
+    static inline std::optional<int> before_;
+    static inline int given_ = 0;
+};
+
+// Holds the program's group raised while it lives, from the moment it is asked to.
+class GroupRaiseHold {
+public:
+    GroupRaiseHold() = default;
+    GroupRaiseHold(const GroupRaiseHold&) = delete;
+    GroupRaiseHold& operator=(const GroupRaiseHold&) = delete;
+    ~GroupRaiseHold() { set(false); }
+    void set(bool on) {
+        if (on == held_) return;
+        held_ = on;
+        if (on) {
+            ProgramGroupRaise::hold();
+        } else {
+            ProgramGroupRaise::release();
+        }
+    }
+
+private:
+    bool held_ = false;
+};
 
 // Work waiting for the encoder past a quarter of the most raises it to the converter's priority,
 // and less than an eighth puts it back after the converter: a quarter leaves the raised encoder
@@ -227,6 +302,7 @@ std::expected<std::unique_ptr<CapturePipeline>, std::string> CapturePipeline::st
         [shared = pipeline->shared_, encode = std::move(encode), encoding = std::move(encoding),
          spares_back = std::move(spares_back), name = names.encode, most = queues.most_behind_seconds]() mutable {
             bool raised = false;
+            recorder_detail::GroupRaiseHold group;
             while (auto next = encoding.recv()) {
                 const std::int64_t began = steady_ns();
                 shared->busy_since_ns.store(began);
@@ -245,9 +321,11 @@ std::expected<std::unique_ptr<CapturePipeline>, std::string> CapturePipeline::st
                 if (!raised && behind >= most * recorder_detail::kRaiseEncoderAt) {
                     raised = true;
                     recorder_detail::set_threads_priority(name, -5);
+                    group.set(true);
                 } else if (raised && behind < most * recorder_detail::kLowerEncoderAt) {
                     raised = false;
                     recorder_detail::set_threads_priority(name, 0);
+                    group.set(false);
                 }
             }
         },
@@ -311,6 +389,8 @@ std::expected<void, std::string> CapturePipeline::finish() {
         // The grab is over: what is left comes as early as the grab did, so that it is soon done.
         recorder_detail::set_threads_priority(names_.convert, -10);
         recorder_detail::set_threads_priority(names_.encode, -10);
+        recorder_detail::GroupRaiseHold group;
+        group.set(true);
         to_convert_.reset();
         if (convert_.joinable()) convert_.join();
         if (encode_.joinable()) encode_.join();
@@ -526,7 +606,10 @@ std::expected<void, std::string> run_capture(const CaptureSource& source, const 
         av_packet_unref(packet.get());
         if (!going) break;
     }
-    // The queued pictures are converted and encoded before the file is finished.
+    // The queued pictures are converted and encoded before the file is finished, with the program's
+    // group raised until it is.
+    recorder_detail::GroupRaiseHold finishing;
+    finishing.set(true);
     if (auto through = pipeline->finish(); !through && !loop_error) loop_error = through.error();
     if (source.counts) {
         source.counts->kept.store(pipeline->kept());

@@ -101,6 +101,15 @@ std::vector<int> nices_of(std::string_view name) {
     return nices;
 }
 
+// The priority of this program's scheduling group (Linux's autogroup), where the system has them.
+std::optional<int> group_nice() {
+    std::ifstream in("/proc/self/autogroup");
+    std::string name, word;
+    int nice = 0;
+    if (!(in >> name >> word >> nice) || word != "nice") return std::nullopt;
+    return nice;
+}
+
 // Whether this process may raise a thread above the normal priority.
 bool may_raise_threads() {
     bool raised = false;
@@ -611,6 +620,10 @@ TEST(CapturePipeline, AnEncoderThatFallsBehindIsRaisedToTheConvertersPriorityUnt
         const std::vector<int> nices = nices_of("test-encode");
         return nices.empty() ? 1 : nices.front();
     };
+    // The program's group is this process's alone once it leads a session of its own: other test
+    // programs of the session would move it too.
+    const bool own_group = (::getsid(0) == ::getpid() || ::setsid() >= 0) && group_nice();
+    const std::optional<int> group_before = group_nice();
     for (std::int64_t number = 0; number < 5; ++number)
         ASSERT_EQ(pipeline->offer({numbered_picture(number), number}), CapturePipeline::Offer::queued) << number;
     EXPECT_TRUE(wait_until([&] { return encoder_nice() == 0; }))
@@ -620,10 +633,21 @@ TEST(CapturePipeline, AnEncoderThatFallsBehindIsRaisedToTheConvertersPriorityUnt
     ASSERT_TRUE(wait_until([&] { return pipeline->behind_seconds() >= 0.8 * 0.25 * 5 / 4; }));
     steps->allow(1);
     EXPECT_TRUE(wait_until([&] { return encoder_nice() == -5; })) << "the encoder behind was not raised";
+    // With it the program's group, which is what a thread's priority counts for among other programs.
+    if (own_group) {
+        EXPECT_TRUE(wait_until([&] { return group_nice() == std::min(*group_before, -5); }))
+            << "the program's group was not raised";
+    }
     steps->allow(5);
     ASSERT_TRUE(wait_until([&] { return pipeline->kept() == 5; }));
     EXPECT_TRUE(wait_until([&] { return encoder_nice() == 0; })) << "the encoder stayed raised once caught up";
+    if (own_group) {
+        EXPECT_TRUE(wait_until([&] { return group_nice() == group_before; })) << "the program's group stayed raised";
+    }
     ASSERT_TRUE(pipeline->finish());
+    if (own_group) {
+        EXPECT_EQ(group_nice(), group_before) << "the program's group stayed raised after the finish";
+    }
 }
 
 // The share kept follows the encoder once half the most waits, and the pictures kept are spread
