@@ -262,17 +262,21 @@ struct CapturePipeline::Shared {
         const std::uint64_t in = taken.load();
         return in > done ? in - done : 0;
     }
-    // The wall time a picture takes the encoder: its running mean, or real time before it is known,
-    // and never less than the picture in its hands has taken so far (an encoder the machine holds
-    // back entirely is still seen falling behind).
+    // The wall time a picture takes the encoder: its running mean, or real time before it is known.
     [[nodiscard]] double seconds_per_picture() const {
         const std::int64_t pace = pace_ns.load();
-        double seconds = pace > 0 ? double(pace) / 1e9 : 1.0 / 30.0;
-        if (const std::int64_t since = busy_since_ns.load(); since > 0)
-            seconds = std::max(seconds, double(steady_ns() - since) / 1e9);
-        return seconds;
+        return pace > 0 ? double(pace) / 1e9 : 1.0 / 30.0;
     }
-    [[nodiscard]] double behind_seconds() const { return double(waiting()) * seconds_per_picture(); }
+    // What the waiting pictures take the encoder at its pace, and the picture in its hands what it
+    // has taken past that pace so far: an encoder the machine holds back entirely is still seen
+    // falling behind, and one slow picture does not count for every picture after it.
+    [[nodiscard]] double behind_seconds() const {
+        const double pace = seconds_per_picture();
+        double behind = double(waiting()) * pace;
+        if (const std::int64_t since = busy_since_ns.load(); since > 0)
+            behind += std::max(0.0, double(steady_ns() - since) / 1e9 - pace);
+        return behind;
+    }
 };
 
 std::expected<std::unique_ptr<CapturePipeline>, std::string> CapturePipeline::start(ThreadNames names, Convert convert,
@@ -365,7 +369,7 @@ CapturePipeline::~CapturePipeline() { (void)finish(); }
 CapturePipeline::Offer CapturePipeline::offer(TimedPicture picture) {
     if (shared_->failed.load()) return Offer::ended;
     const double pace = shared_->seconds_per_picture();
-    const double behind = double(shared_->waiting()) * pace;
+    const double behind = shared_->behind_seconds();
     // Past the most, nothing more is let in; before it, fewer pictures are kept, evenly.
     if (behind >= most_behind_ || !pace_.keep(picture.tick, kept_share(pace, behind, most_behind_))) {
         shared_->dropped.fetch_add(1);

@@ -131,7 +131,8 @@ private:
 // waiting, or finds the converter's queue full, is dropped; all are counted. Pictures go through in
 // order with the tick they were grabbed at. While its work waits the encoder, with the threads of
 // its own named like it, comes as early as the converter, and after the grab ends as early as the
-// grab did.
+// grab did; where the system schedules each session's programs as a group, the program's group is
+// raised meanwhile too.
 class CapturePipeline {
 public:
     // The converted copy of `source`, written into `spare` (a picture the encoder is done with) when

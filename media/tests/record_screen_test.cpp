@@ -202,8 +202,10 @@ TEST_F(ScreenRecordingTest, TheGrabComesBeforeTheConverterAndTheConverterBeforeT
         encoding = nices_of("screen-encode");
         return !encoding.empty();
     })) << "the encoder's thread never came";
-    // The encoder's own threads are named like its stage and run with it, after the converter.
-    EXPECT_TRUE(std::ranges::all_of(encoding, [](int n) { return n == 0; })) << "the encoder runs at 0";
+    // The encoder's own threads are named like its stage and run with it, after the converter, or
+    // as early as the converter while its work waits (a loaded machine), never before it.
+    EXPECT_TRUE(std::ranges::all_of(encoding, [&](int n) { return n == 0 || n == convert; }))
+        << "the encoder runs at 0, or at " << convert << " while behind";
     ASSERT_TRUE(rec->stop());
 }
 
@@ -629,7 +631,8 @@ TEST(CapturePipeline, AnEncoderThatFallsBehindIsRaisedToTheConvertersPriorityUnt
     EXPECT_TRUE(wait_until([&] { return encoder_nice() == 0; }))
         << "an encoder that keeps up comes after the converter";
     // The first picture is held until the four after it take the encoder past a quarter of the most
-    // (five at the pace assumed before any is known, a thirtieth of a second, do not).
+    // at the pace it shows (five at the pace assumed before any is known, a thirtieth of a second, do
+    // not).
     ASSERT_TRUE(wait_until([&] { return pipeline->behind_seconds() >= 0.8 * 0.25 * 5 / 4; }));
     steps->allow(1);
     EXPECT_TRUE(wait_until([&] { return encoder_nice() == -5; })) << "the encoder behind was not raised";
