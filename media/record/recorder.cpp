@@ -249,6 +249,8 @@ struct CapturePipeline::Shared {
     std::atomic<std::int64_t> pace_ns{0};
     std::atomic<std::int64_t> busy_since_ns{0};
     std::atomic<bool> failed{false};
+    // Set (under the lock) once the grab is over: the stages then keep the priority finish gave them.
+    bool finishing = false;
     std::mutex lock;
     std::optional<std::string> error;  // the first stage's failure
 
@@ -322,15 +324,15 @@ std::expected<std::unique_ptr<CapturePipeline>, std::string> CapturePipeline::st
                 shared->kept.fetch_add(1);
                 (void)spares_back.try_send(std::move(next->picture));
                 const double behind = shared->behind_seconds();
-                if (!raised && behind >= most * recorder_detail::kRaiseEncoderAt) {
-                    raised = true;
-                    recorder_detail::set_threads_priority(name, -5);
-                    group.set(true);
-                } else if (raised && behind < most * recorder_detail::kLowerEncoderAt) {
-                    raised = false;
-                    recorder_detail::set_threads_priority(name, 0);
-                    group.set(false);
-                }
+                const bool raise = !raised && behind >= most * recorder_detail::kRaiseEncoderAt;
+                const bool lower = raised && behind < most * recorder_detail::kLowerEncoderAt;
+                if (!raise && !lower) continue;
+                // Under the lock, so that the priority finish gives is never undone here.
+                std::lock_guard hold(shared->lock);
+                if (shared->finishing) continue;
+                raised = raise;
+                recorder_detail::set_threads_priority(name, raise ? -5 : 0);
+                group.set(raise);
             }
         },
         stage_failed("Encoding the pictures"));
@@ -391,8 +393,12 @@ std::expected<void, std::string> CapturePipeline::finish() {
     if (!finished_) {
         finished_ = true;
         // The grab is over: what is left comes as early as the grab did, so that it is soon done.
-        recorder_detail::set_threads_priority(names_.convert, -10);
-        recorder_detail::set_threads_priority(names_.encode, -10);
+        {
+            std::lock_guard hold(shared_->lock);
+            shared_->finishing = true;
+            recorder_detail::set_threads_priority(names_.convert, -10);
+            recorder_detail::set_threads_priority(names_.encode, -10);
+        }
         recorder_detail::GroupRaiseHold group;
         group.set(true);
         to_convert_.reset();
