@@ -9,13 +9,16 @@
 #include "media/scale.hpp"
 
 #include <fmt/format.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/sysinfo.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <fstream>
 #include <mutex>
 #include <ostream>
 #include <system_error>
@@ -51,6 +54,108 @@ void raise_grab_priority() { raise_thread_priority(-10); }
 // less than half the room, instead of filling the short queue of grabbed pictures.
 void raise_convert_priority() { raise_thread_priority(-5); }
 
+// Every thread of this process the system calls `name` (the encode stage and the encoder's own
+// threads) is raised as far as the system lets this user, `most` at most, or set to `most` when it
+// is not a raise.
+void set_threads_priority(std::string_view name, int most) {
+    const std::string os_name = base::os_thread_name(name);
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+        std::ifstream in(task.path() / "comm");
+        std::string comm;
+        if (!std::getline(in, comm) || comm != os_name) continue;
+        id_t tid = 0;
+        const std::string tid_text = task.path().filename().string();
+        if (std::from_chars(tid_text.data(), tid_text.data() + tid_text.size(), tid).ec != std::errc()) continue;
+        if (most >= 0) {
+            (void)::setpriority(PRIO_PROCESS, tid, most);
+            continue;
+        }
+        for (int nice = most; nice < 0; ++nice)
+            if (::setpriority(PRIO_PROCESS, tid, nice) == 0) break;
+    }
+}
+
+// Where the scheduler groups the programs of each session (Linux's autogroup), a thread's priority
+// only orders it among this program's threads, and the program as a whole shares the processors
+// with every other session as one: on a machine busy with other programs the encoder gets its
+// share of the program's share, however it is raised. So while a capture is behind or finishing,
+// the program's group is raised as well (nice −5 at most, as far as the system lets this user),
+// and put back once none is. Only a change made here is undone, and only while the group still
+// has the priority given it: another program of the session may have moved it since.
+class ProgramGroupRaise {
+public:
+    static void hold() {
+        std::lock_guard guard(lock_);
+        if (holders_++ > 0) return;
+        const std::optional<int> now = read();
+        if (!now) return;
+        for (int nice = -5; nice < 0 && nice < *now; ++nice) {
+            if (write(nice)) {
+                before_ = *now;
+                given_ = nice;
+                return;
+            }
+        }
+    }
+    static void release() {
+        std::lock_guard guard(lock_);
+        if (holders_ == 0 || --holders_ > 0) return;
+        if (before_ && read() == given_) (void)write(*before_);
+        before_.reset();
+    }
+
+private:
+    static constexpr const char* kPath = "/proc/self/autogroup";
+    // "/autogroup-25 nice 0"
+    static std::optional<int> read() {
+        std::ifstream in(kPath);
+        std::string name, word;
+        int nice = 0;
+        if (!(in >> name >> word >> nice) || word != "nice") return std::nullopt;
+        return nice;
+    }
+    static bool write(int nice) {
+        const int fd = ::open(kPath, O_WRONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        const std::string text = std::to_string(nice);
+        const bool done = ::write(fd, text.data(), text.size()) == ssize_t(text.size());
+        ::close(fd);
+        return done;
+    }
+    static inline std::mutex lock_;
+    static inline int holders_ = 0;
+    static inline std::optional<int> before_;
+    static inline int given_ = 0;
+};
+
+// Holds the program's group raised while it lives, from the moment it is asked to.
+class GroupRaiseHold {
+public:
+    GroupRaiseHold() = default;
+    GroupRaiseHold(const GroupRaiseHold&) = delete;
+    GroupRaiseHold& operator=(const GroupRaiseHold&) = delete;
+    ~GroupRaiseHold() { set(false); }
+    void set(bool on) {
+        if (on == held_) return;
+        held_ = on;
+        if (on) {
+            ProgramGroupRaise::hold();
+        } else {
+            ProgramGroupRaise::release();
+        }
+    }
+
+private:
+    bool held_ = false;
+};
+
+// Work waiting for the encoder past a quarter of the most raises it to the converter's priority,
+// and less than an eighth puts it back after the converter: a quarter leaves the raised encoder
+// time to catch up before pictures are left out at half.
+constexpr double kRaiseEncoderAt = 0.25;
+constexpr double kLowerEncoderAt = 0.125;
+
 // A thread the system refused, with the reason in the person's words (the system's are in app.log).
 RecordError thread_refused(const std::string& reason) {
     return record_sentence(AVERROR(EAGAIN), fmt::format("The recording couldn't start ({}).", reason));
@@ -66,6 +171,30 @@ RecordError record_sentence(int code, std::string sentence) { return RecordError
 
 std::ostream& operator<<(std::ostream& out, const RecordError& error) {
     return out << error.detail << " (code " << error.code << ")";
+}
+
+double kept_share(double seconds_per_picture, double behind_seconds, double most_behind_seconds) {
+    if (!(seconds_per_picture > 0.0) || !(most_behind_seconds > 0.0)) return 1.0;
+    if (behind_seconds < most_behind_seconds / 2) return 1.0;
+    const double keeps_up = 1.0 / seconds_per_picture;
+    const double wanted =
+        keeps_up * (1.0 + (0.75 * most_behind_seconds - behind_seconds) / (0.5 * most_behind_seconds));
+    return std::clamp(wanted / 30.0, 1.0 / 30.0, 1.0);
+}
+
+bool PicturePace::keep(std::int64_t tick, double share) {
+    share = std::clamp(share, 0.0, 1.0);
+    // Credit grows by the share for every tick since the last picture offered; after skipped ticks
+    // never past one picture, so that a pause is not followed by a burst.
+    if (last_tick_ >= 0 && tick > last_tick_) {
+        credit_ += share * double(tick - last_tick_);
+        if (tick - last_tick_ > 1) credit_ = std::min(credit_, 1.0);
+    }
+    last_tick_ = std::max(last_tick_, tick);
+    // Within a rounding step of one counts as one, so that a share of one keeps every picture.
+    if (credit_ < 1.0 - 1e-9) return false;
+    credit_ = std::max(0.0, credit_ - 1.0);
+    return true;
 }
 
 OutputSize screen_output_size(int width, int height) {
@@ -120,15 +249,52 @@ CaptureQueues capture_queues(std::uint64_t grabbed_bytes, std::uint64_t converte
             fit(converted_memory, converted_bytes, wanted.converted)};
 }
 
+namespace {
+
+std::int64_t steady_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(RecordClock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
 struct CapturePipeline::Shared {
+    std::atomic<std::uint64_t> taken{0};
     std::atomic<std::uint64_t> kept{0};
     std::atomic<std::uint64_t> dropped{0};
+    // The encoder's pace: the running mean of the wall time its recent pictures took (0 before the
+    // first), and since when it has had the picture in its hands (0 while it waits for one).
+    std::atomic<std::int64_t> pace_ns{0};
+    std::atomic<std::int64_t> busy_since_ns{0};
+    std::atomic<bool> failed{false};
+    // Set (under the lock) once the grab is over: the stages then keep the priority finish gave them.
+    bool finishing = false;
     std::mutex lock;
     std::optional<RecordError> error;  // the first stage's failure
 
     void fail(RecordError failure) {
         std::lock_guard hold(lock);
         if (!error) error = std::move(failure);
+        failed.store(true);
+    }
+    [[nodiscard]] std::uint64_t waiting() const {
+        const std::uint64_t done = kept.load();
+        const std::uint64_t in = taken.load();
+        return in > done ? in - done : 0;
+    }
+    // The wall time a picture takes the encoder: its running mean, or real time before it is known.
+    [[nodiscard]] double seconds_per_picture() const {
+        const std::int64_t pace = pace_ns.load();
+        return pace > 0 ? double(pace) / 1e9 : 1.0 / 30.0;
+    }
+    // What the waiting pictures take the encoder at its pace, and the picture in its hands what it
+    // has taken past that pace so far: an encoder the machine holds back entirely is still seen
+    // falling behind, and one slow picture does not count for every picture after it.
+    [[nodiscard]] double behind_seconds() const {
+        const double pace = seconds_per_picture();
+        double behind = double(waiting()) * pace;
+        if (const std::int64_t since = busy_since_ns.load(); since > 0)
+            behind += std::max(0.0, double(steady_ns() - since) / 1e9 - pace);
+        return behind;
     }
 };
 
@@ -153,18 +319,37 @@ std::expected<std::unique_ptr<CapturePipeline>, RecordError> CapturePipeline::st
             shared->fail(RecordError{AVERROR_BUG, fmt::format("{} failed ({}).", what, text), {}});
         };
     };
+    pipeline->most_behind_ = queues.most_behind_seconds;
     auto encoder = base::spawn_named_watched(
         names.encode,
         [shared = pipeline->shared_, encode = std::move(encode), encoding = std::move(encoding),
-         spares_back = std::move(spares_back)]() mutable {
+         spares_back = std::move(spares_back), name = names.encode, most = queues.most_behind_seconds]() mutable {
+            bool raised = false;
+            recorder_detail::GroupRaiseHold group;
             while (auto next = encoding.recv()) {
+                const std::int64_t began = steady_ns();
+                shared->busy_since_ns.store(began);
                 MediaResult<void> done = encode(*next->picture, next->tick);
+                const std::int64_t took = std::max<std::int64_t>(steady_ns() - began, 1);
+                const std::int64_t pace = shared->pace_ns.load();
+                shared->pace_ns.store(pace > 0 ? pace + (took - pace) / 8 : took);
+                shared->busy_since_ns.store(0);
                 if (!done) {
                     shared->fail(record_error(done.error(), "encoding and writing the pictures"));
                     return;
                 }
                 shared->kept.fetch_add(1);
                 (void)spares_back.try_send(std::move(next->picture));
+                const double behind = shared->behind_seconds();
+                const bool raise = !raised && behind >= most * recorder_detail::kRaiseEncoderAt;
+                const bool lower = raised && behind < most * recorder_detail::kLowerEncoderAt;
+                if (!raise && !lower) continue;
+                // Under the lock, so that the priority finish gives is never undone here.
+                std::lock_guard hold(shared->lock);
+                if (shared->finishing) continue;
+                raised = raise;
+                recorder_detail::set_threads_priority(name, raise ? -5 : 0);
+                group.set(raise);
             }
         },
         stage_failed("Encoding the pictures"));
@@ -194,14 +379,26 @@ std::expected<std::unique_ptr<CapturePipeline>, RecordError> CapturePipeline::st
     }
     pipeline->convert_ = std::move(*converter);
     pipeline->to_convert_ = std::move(to_convert);
+    pipeline->names_ = std::move(names);
     return pipeline;
 }
 
 CapturePipeline::~CapturePipeline() { (void)finish(); }
 
 CapturePipeline::Offer CapturePipeline::offer(TimedPicture picture) {
+    if (shared_->failed.load()) return Offer::ended;
+    const double pace = shared_->seconds_per_picture();
+    const double behind = shared_->behind_seconds();
+    // Past the most, nothing more is let in; before it, fewer pictures are kept, evenly.
+    if (behind >= most_behind_ || !pace_.keep(picture.tick, kept_share(pace, behind, most_behind_))) {
+        shared_->dropped.fetch_add(1);
+        return Offer::dropped;
+    }
+    // Counted before it can reach the encoder, so that the encoded never pass the taken.
+    shared_->taken.fetch_add(1);
     auto sent = to_convert_.try_send(std::move(picture));
     if (sent) return Offer::queued;
+    shared_->taken.fetch_sub(1);
     if (sent.error() == base::TrySendError::full) {
         shared_->dropped.fetch_add(1);
         return Offer::dropped;
@@ -212,6 +409,15 @@ CapturePipeline::Offer CapturePipeline::offer(TimedPicture picture) {
 std::expected<void, RecordError> CapturePipeline::finish() {
     if (!finished_) {
         finished_ = true;
+        // The grab is over: what is left comes as early as the grab did, so that it is soon done.
+        {
+            std::lock_guard hold(shared_->lock);
+            shared_->finishing = true;
+            recorder_detail::set_threads_priority(names_.convert, -10);
+            recorder_detail::set_threads_priority(names_.encode, -10);
+        }
+        recorder_detail::GroupRaiseHold group;
+        group.set(true);
         to_convert_.reset();
         if (convert_.joinable()) convert_.join();
         if (encode_.joinable()) encode_.join();
@@ -258,6 +464,8 @@ std::int64_t GrabPacer::grabbed(RecordClock::time_point began) {
 
 std::uint64_t CapturePipeline::kept() const { return shared_->kept.load(); }
 std::uint64_t CapturePipeline::dropped() const { return shared_->dropped.load(); }
+std::uint64_t CapturePipeline::waiting() const { return shared_->waiting(); }
+double CapturePipeline::behind_seconds() const { return shared_->behind_seconds(); }
 
 std::expected<void, RecordError> run_capture(const CaptureSource& source, const std::filesystem::path& path,
                                              const std::atomic<bool>& stop, const base::Sender<StartSignal>& started) {
@@ -285,8 +493,13 @@ std::expected<void, RecordError> run_capture(const CaptureSource& source, const 
     const RecordingFileLock file_lock(path);
 
     const OutputSize size = source.output_size(decoder->width, decoder->height);
+    // The encoder's own threads start here and take this thread's name for the while: named like
+    // the encode stage, they are raised and lowered with it.
+    const std::string grab_name = base::current_thread_name();
+    base::set_current_thread_name(source.threads.encode);
     auto video_r =
         open_video_encoder(output.get(), size.width, size.height, 30, 1, kCodecH264, std::nullopt, 60, std::nullopt);
+    base::set_current_thread_name(grab_name);
     if (!video_r)
         return refuse(
             record_error(video_r.error(), fmt::format("opening the video encoder at {}×{}", size.width, size.height)));
@@ -428,7 +641,10 @@ std::expected<void, RecordError> run_capture(const CaptureSource& source, const 
     if (pictures.skipped() > 0)
         base::tell_current_thread_failure(
             fmt::format("{} pictures the device sent could not be decoded and were left out", pictures.skipped()));
-    // The queued pictures are converted and encoded before the file is finished.
+    // The queued pictures are converted and encoded before the file is finished, with the program's
+    // group raised until it is.
+    recorder_detail::GroupRaiseHold finishing;
+    finishing.set(true);
     std::optional<RecordError> file_error;
     if (auto through = pipeline->finish(); !through) file_error = through.error();
     if (source.counts) {

@@ -103,13 +103,15 @@ struct TimedPicture {
     std::int64_t tick = 0;
 };
 
-// How many pictures wait before each stage: about a second of grabbed pictures and twenty of
-// converted ones at 30 a second, as few as the memory bounds allow for large pictures (never fewer
-// than four), so that a busy machine on which the encoder falls seconds behind the grab loses no
-// picture until that buffer is full.
+// How many pictures may wait before each stage, as few as the memory bounds allow for large
+// pictures (never fewer than four), and how much encoding may wait behind the grab. The counts only
+// bound memory; what bounds the wait is the time: a picture is let in only while the pictures
+// already waiting take the encoder, at its own pace, less than `most_behind_seconds`, so that Stop
+// never leaves more than that to encode however long a busy machine held the encoder back.
 struct CaptureQueues {
     std::size_t grabbed = 30;
     std::size_t converted = 600;
+    double most_behind_seconds = 2.0;
 };
 // The room converted pictures may take on a machine of `total_memory` bytes: an eighth of it, at
 // least 384 MB and at most 2 GB (ten seconds of a 1080p screen on a machine of 8 GB, twenty on one
@@ -122,10 +124,33 @@ struct CaptureQueues {
 [[nodiscard]] CaptureQueues capture_queues(std::uint64_t grabbed_bytes, std::uint64_t converted_bytes,
                                            std::uint64_t converted_memory);
 
-// What follows the grab: conversion and encoding, each on its own named thread, with a queue sized
-// in time before each. The grab never waits on them: a picture that finds the converter's queue
-// full is dropped and counted, which only happens once converting and encoding have fallen that
-// far behind. Pictures go through in order with the tick they were grabbed at.
+// The share of the grabbed pictures to keep while the encoder takes `seconds_per_picture` each and
+// `behind_seconds` of its work waits: all of them until half of `most_behind_seconds` waits, then
+// what the encoder keeps up with (its own rate at three quarters of the most, more below, less
+// above), never less than one a second. Thirty a second are grabbed.
+[[nodiscard]] double kept_share(double seconds_per_picture, double behind_seconds, double most_behind_seconds);
+
+// Which grabbed pictures are kept when only a share of them can be: evenly spread over the ticks
+// (two of three at two thirds), so that a busy machine makes the recording smoother rather than
+// frozen in places; a kept picture keeps its own tick, so the file plays at the right speed.
+class PicturePace {
+public:
+    // Whether the picture of `tick` (ticks rising) is kept when `share` (0 … 1) of them may be.
+    bool keep(std::int64_t tick, double share);
+
+private:
+    double credit_ = 1.0;
+    std::int64_t last_tick_ = -1;
+};
+
+// What follows the grab: conversion and encoding, each on its own named thread, with a queue before
+// each. The grab never waits on them: while the encoder falls behind, fewer pictures are kept,
+// evenly (kept_share, PicturePace), and a picture that would leave more than the most encoding
+// waiting, or finds the converter's queue full, is dropped; all are counted. Pictures go through in
+// order with the tick they were grabbed at. While its work waits the encoder, with the threads of
+// its own named like it, comes as early as the converter, and after the grab ends as early as the
+// grab did; where the system schedules each session's programs as a group, the program's group is
+// raised meanwhile too.
 class CapturePipeline {
 public:
     // The converted copy of `source`, written into `spare` (a picture the encoder is done with) when
@@ -155,11 +180,17 @@ public:
     [[nodiscard]] std::expected<void, RecordError> finish();
     [[nodiscard]] std::uint64_t kept() const;
     [[nodiscard]] std::uint64_t dropped() const;
+    // Pictures taken and not yet encoded, and how long the encoder would take for them at its pace.
+    [[nodiscard]] std::uint64_t waiting() const;
+    [[nodiscard]] double behind_seconds() const;
 
 private:
     struct Shared;
     CapturePipeline() = default;
     std::shared_ptr<Shared> shared_;
+    PicturePace pace_;
+    double most_behind_ = 2.0;
+    ThreadNames names_;
     base::Sender<TimedPicture> to_convert_;
     base::Thread convert_;
     base::Thread encode_;

@@ -101,6 +101,15 @@ std::vector<int> nices_of(std::string_view name) {
     return nices;
 }
 
+// The priority of this program's scheduling group (Linux's autogroup), where the system has them.
+std::optional<int> group_nice() {
+    std::ifstream in("/proc/self/autogroup");
+    std::string name, word;
+    int nice = 0;
+    if (!(in >> name >> word >> nice) || word != "nice") return std::nullopt;
+    return nice;
+}
+
 // Whether this process may raise a thread above the normal priority.
 bool may_raise_threads() {
     bool raised = false;
@@ -193,7 +202,10 @@ TEST_F(ScreenRecordingTest, TheGrabComesBeforeTheConverterAndTheConverterBeforeT
         encoding = nices_of("screen-encode");
         return !encoding.empty();
     })) << "the encoder's thread never came";
-    EXPECT_EQ(encoding, std::vector<int>{0});
+    // The encoder's own threads are named like its stage and run with it, after the converter, or
+    // as early as the converter while its work waits (a loaded machine), never before it.
+    EXPECT_TRUE(std::ranges::all_of(encoding, [&](int n) { return n == 0 || n == convert; }))
+        << "the encoder runs at 0, or at " << convert << " while behind";
     ASSERT_TRUE(rec->stop());
 }
 
@@ -528,39 +540,163 @@ TEST(CapturePipeline, TheQueuesHoldSecondsOfPicturesWithinTheirMemory) {
     }
 }
 
-// On a loaded machine the encoder of a 1080p screen falls eight seconds and more behind the grab in a
-// twenty-second recording; the queues the capture gives such a screen on a machine of 8 GB wait that
-// out without leaving a picture out.
-TEST(CapturePipeline, AnEncoderEightSecondsBehindA1080pScreenLosesNoPicture) {
-    auto encoder = std::make_shared<GatedEncoder>();
-    std::atomic<std::int64_t> converted{0};
+// An encoder the machine holds back (a stand-in that takes 40 ms a picture, more on a slow machine)
+// under a grab far quicker than it: the pictures waiting for it never take it more than the most
+// the queues allow, so Stop has little left to encode; the rest are left out and counted.
+TEST(CapturePipeline, AStarvedEncoderLeavesAtMostAFewSecondsOfEncodingAtStop) {
     const std::uint64_t pixels = 1920ull * 1080;
-    std::unique_ptr<CapturePipeline> pipeline = gated_pipeline(
-        encoder, media::capture_queues(pixels * 4, pixels * 3 / 2, media::converted_pictures_memory(8ull << 30)),
-        &converted);
-    ASSERT_TRUE(pipeline);
-    // However the test ends, the encoder is let go, so that the pipeline can finish.
-    struct Release {
-        std::shared_ptr<GatedEncoder> encoder;
-        ~Release() { encoder->let_through(); }
-    } release{encoder};
-
-    // One picture a tick for eight seconds while the encoder takes none; each is offered once the
-    // converter has taken the one before, as a grab thirty times slower than the converter would.
-    constexpr std::int64_t behind = 8 * 30;
-    std::vector<std::pair<std::int64_t, std::int64_t>> offered;
-    for (std::int64_t number = 0; number < behind; ++number) {
-        ASSERT_EQ(pipeline->offer({numbered_picture(number), number}), CapturePipeline::Offer::queued)
-            << "picture " << number << " of " << behind << " was left out";
-        offered.emplace_back(number, number);
-        ASSERT_TRUE(wait_until([&] { return converted.load() == number + 1; }))
-            << "the converter stopped at picture " << converted.load() << " of " << behind;
+    const media::CaptureQueues queues =
+        media::capture_queues(pixels * 4, pixels * 3 / 2, media::converted_pictures_memory(8ull << 30));
+    constexpr auto each = std::chrono::milliseconds(40);
+    std::atomic<std::uint64_t> converted{0}, encoded{0};
+    auto started = CapturePipeline::start(
+        {"test-convert", "test-encode"},
+        [&](const AVFrame& source, media::FramePtr) -> media::MediaResult<media::FramePtr> {
+            media::FramePtr copy(av_frame_clone(&source));
+            if (!copy) return media::fail(AVERROR(ENOMEM));
+            converted.fetch_add(1);
+            return copy;
+        },
+        [&](AVFrame&, std::int64_t) -> media::MediaResult<void> {
+            std::this_thread::sleep_for(each);
+            encoded.fetch_add(1);
+            return {};
+        },
+        queues);
+    ASSERT_TRUE(started) << started.error();
+    std::unique_ptr<CapturePipeline> pipeline = std::move(*started);
+    // The encoder's pace is known once it has done one picture.
+    ASSERT_EQ(pipeline->offer({numbered_picture(0), 0}), CapturePipeline::Offer::queued);
+    ASSERT_TRUE(wait_until([&] { return encoded.load() == 1; }));
+    // Then four hundred pictures, each offered once the converter has taken the one kept before.
+    std::uint64_t queued = 1, most_waiting = 0;
+    for (std::int64_t number = 1; number <= 400; ++number) {
+        const auto answer = pipeline->offer({numbered_picture(number), number});
+        ASSERT_NE(answer, CapturePipeline::Offer::ended);
+        if (answer == CapturePipeline::Offer::queued) {
+            ++queued;
+            ASSERT_TRUE(wait_until([&] { return converted.load() == queued; }));
+        }
+        most_waiting = std::max(most_waiting, queued - encoded.load());
     }
-    EXPECT_EQ(pipeline->dropped(), 0u);
-    encoder->let_through();
+    // The picture in the encoder's hands, and what it takes at most the most.
+    const double most_pictures = queues.most_behind_seconds / std::chrono::duration<double>(each).count() + 1;
+    EXPECT_LE(double(most_waiting), most_pictures)
+        << most_waiting << " pictures waited for an encoder that takes 40 ms each";
+    EXPECT_EQ(pipeline->dropped(), 401 - queued);
     ASSERT_TRUE(pipeline->finish());
-    EXPECT_EQ(pipeline->kept(), std::uint64_t(behind));
-    EXPECT_EQ(encoder->encoded, offered);
+    EXPECT_EQ(pipeline->kept(), queued);
+}
+
+// While the encoder's work waits past a quarter of the most it runs as early as the converter, and
+// once it has caught up after it again. The stand-in encoder takes a picture only when the test
+// lets one more through.
+TEST(CapturePipeline, AnEncoderThatFallsBehindIsRaisedToTheConvertersPriorityUntilItCatchesUp) {
+    if (!may_raise_threads()) GTEST_SKIP() << "this process may not raise a thread";
+    struct Steps {
+        std::mutex lock;
+        std::condition_variable more;
+        std::uint64_t allowed = 0, taken = 0;
+        void allow(std::uint64_t n) {
+            std::lock_guard hold(lock);
+            allowed = n;
+            more.notify_all();
+        }
+    };
+    auto steps = std::make_shared<Steps>();
+    media::CaptureQueues queues = test_queues;
+    queues.most_behind_seconds = 0.8;
+    auto started = CapturePipeline::start(
+        {"test-convert", "test-encode"},
+        [](const AVFrame& source, media::FramePtr) -> media::MediaResult<media::FramePtr> {
+            return media::FramePtr(av_frame_clone(&source));
+        },
+        [steps](AVFrame&, std::int64_t) -> media::MediaResult<void> {
+            std::unique_lock hold(steps->lock);
+            steps->more.wait(hold, [&] { return steps->taken < steps->allowed; });
+            ++steps->taken;
+            return {};
+        },
+        queues);
+    ASSERT_TRUE(started) << started.error();
+    std::unique_ptr<CapturePipeline> pipeline = std::move(*started);
+    struct Release {
+        std::shared_ptr<Steps> steps;
+        ~Release() { steps->allow(1000); }
+    } release{steps};
+    const auto encoder_nice = [] {
+        const std::vector<int> nices = nices_of("test-encode");
+        return nices.empty() ? 1 : nices.front();
+    };
+    // The program's group is this process's alone once it leads a session of its own: other test
+    // programs of the session would move it too.
+    const bool own_group = (::getsid(0) == ::getpid() || ::setsid() >= 0) && group_nice();
+    const std::optional<int> group_before = group_nice();
+    for (std::int64_t number = 0; number < 5; ++number)
+        ASSERT_EQ(pipeline->offer({numbered_picture(number), number}), CapturePipeline::Offer::queued) << number;
+    EXPECT_TRUE(wait_until([&] { return encoder_nice() == 0; }))
+        << "an encoder that keeps up comes after the converter";
+    // The first picture is held until the four after it take the encoder past a quarter of the most
+    // at the pace it shows (five at the pace assumed before any is known, a thirtieth of a second, do
+    // not).
+    ASSERT_TRUE(wait_until([&] { return pipeline->behind_seconds() >= 0.8 * 0.25 * 5 / 4; }));
+    steps->allow(1);
+    EXPECT_TRUE(wait_until([&] { return encoder_nice() == -5; })) << "the encoder behind was not raised";
+    // With it the program's group, which is what a thread's priority counts for among other programs.
+    if (own_group) {
+        EXPECT_TRUE(wait_until([&] { return group_nice() == std::min(*group_before, -5); }))
+            << "the program's group was not raised";
+    }
+    steps->allow(5);
+    ASSERT_TRUE(wait_until([&] { return pipeline->kept() == 5; }));
+    EXPECT_TRUE(wait_until([&] { return encoder_nice() == 0; })) << "the encoder stayed raised once caught up";
+    if (own_group) {
+        EXPECT_TRUE(wait_until([&] { return group_nice() == group_before; })) << "the program's group stayed raised";
+    }
+    ASSERT_TRUE(pipeline->finish());
+    if (own_group) {
+        EXPECT_EQ(group_nice(), group_before) << "the program's group stayed raised after the finish";
+    }
+}
+
+// The share kept follows the encoder once half the most waits, and the pictures kept are spread
+// evenly over the ticks, whatever ticks the grab skipped.
+TEST(CapturePipeline, FewerPicturesAreKeptEvenlyOnceTheEncoderFallsBehind) {
+    struct Share {
+        double seconds_per_picture, behind, share;
+    };
+    const Share shares[] = {
+        {1.0 / 15, 0.0, 1.0},     {1.0 / 15, 0.99, 1.0}, {1.0 / 15, 1.0, 0.75},
+        {1.0 / 15, 1.5, 0.5},     {1.0 / 15, 2.0, 0.25}, {1.0 / 60, 1.5, 1.0},
+        {1.0 / 20, 1.5, 2.0 / 3}, {10.0, 1.5, 1.0 / 30}, {0.0, 5.0, 1.0},
+    };
+    for (const Share& c : shares)
+        EXPECT_NEAR(media::kept_share(c.seconds_per_picture, c.behind, 2.0), c.share, 1e-9)
+            << c.seconds_per_picture << " s a picture, " << c.behind << " s behind";
+
+    struct Case {
+        const char* what;
+        double share;
+        std::vector<std::int64_t> ticks;
+        std::vector<std::int64_t> kept;
+    };
+    const Case cases[] = {
+        {"all", 1.0, {0, 1, 2, 3, 4}, {0, 1, 2, 3, 4}},
+        {"a half", 0.5, {0, 1, 2, 3, 4, 5, 6}, {0, 2, 4, 6}},
+        {"two thirds", 2.0 / 3, {0, 1, 2, 3, 4, 5, 6}, {0, 2, 3, 5, 6}},
+        {"a third", 1.0 / 3, {0, 1, 2, 3, 4, 5, 6}, {0, 3, 6}},
+        // A skipped tick counts: a half after a gap of two keeps the next one at once.
+        {"a half, ticks skipped", 0.5, {0, 2, 3, 4, 7, 8}, {0, 2, 4, 7}},
+        // A long pause is not followed by a burst.
+        {"a half after a pause", 0.5, {0, 10, 11, 12}, {0, 10, 12}},
+    };
+    for (const Case& c : cases) {
+        media::PicturePace pace;
+        std::vector<std::int64_t> kept;
+        for (const std::int64_t tick : c.ticks)
+            if (pace.keep(tick, c.share)) kept.push_back(tick);
+        EXPECT_EQ(kept, c.kept) << c.what;
+    }
 }
 
 // A clock the test moves: a wait ends at its instant plus the lateness the case gives that wake, and
