@@ -8,6 +8,9 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "app/tests/e2e_fixture.hpp"
 #include "app/tests/window_shots.hpp"
@@ -117,6 +120,64 @@ TEST(LanesInViewE2E, MakeCaptionsLeavesTheMusicWholeAboveTheScrollBarAndItsVolum
         std::chrono::seconds(10));
     e2e::keep_window_shot(editor, "volume-tool-1280x720", 1280, 720);
     EXPECT_TRUE(duck_whole) << "\"Lower under voices\" shows " << seen_text(duck);
+}
+
+// The music's Volume tool in the side panel, walked by wheel notches over the panel from its top to
+// its foot and back: each chip the edge a notch moves towards cut is whole after that one notch.
+TEST(LanesInViewE2E, ANotchOverTheSidePanelShowsWholeTheChipItsEdgeCut) {
+    const char* chips[] = {"volume-mute", "fade-in", "fade-out", "even-loudness", "duck-under-voices", "bleep-here"};
+    int cut_seen = 0;
+    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{1440, 900}}) {
+        const std::string size = std::to_string(width) + "x" + std::to_string(height);
+        SCOPED_TRACE(size);
+        const fs::path folder = testsupport::own_test_folder("lanes_in_view_notch_e2e_" + size);
+        testsupport::EditorLaunch launch = e2e::fixture_launch(talk_with_music(folder));
+        launch.env = {{"VEXEL_WINDOW", size}};
+        testsupport::EditorWindow editor(launch);
+        if (editor.no_display()) GTEST_SKIP() << editor.failure();
+        ASSERT_TRUE(editor.ready()) << editor.failure();
+        ASSERT_TRUE(e2e::fitted_clip_bar(editor, "m1"));
+        ASSERT_TRUE(e2e::click_until(editor, "clip-m1", "state", [](const core::JsonValue& s) {
+            return e2e::text(member(s, "selection")) == "m1";
+        }));
+        ASSERT_TRUE(e2e::click_probe(editor, "ctx-volume"));
+        ASSERT_TRUE(e2e::settled_probe(editor, "duck-under-voices"));
+        const auto panel = e2e::settled_probe(editor, "edit-panel");
+        const auto origin = editor.window_origin("Korvane");
+        ASSERT_TRUE(panel && origin);
+        ASSERT_TRUE(editor.xdotool({"mousemove", "--sync", std::to_string(origin->first + panel->cx()),
+                                    std::to_string(origin->second + panel->cy())}));
+        // Each chip's visible and full boxes now; a chip cut at the foot shows its top, at the top its foot.
+        const auto chip_boxes = [&] {
+            std::vector<std::optional<Seen>> out;
+            const auto m = editor.qa_json("map");
+            for (const char* c : chips) out.push_back(m ? seen(*m, c) : std::nullopt);
+            return out;
+        };
+        for (const char* button : {"4", "5", "4"}) {  // to the top, down to the foot, back up
+            const bool down = std::string_view(button) == "5";
+            for (int notch = 0; notch < 40; ++notch) {
+                const auto before = chip_boxes();
+                ASSERT_TRUE(editor.xdotool({"click", button}));
+                const auto after = chip_boxes();
+                bool moved = false;
+                for (std::size_t i = 0; i < before.size(); ++i) {
+                    if (!before[i] || !after[i]) continue;
+                    moved = moved || std::abs(before[i]->full.y - after[i]->full.y) > 0.01;
+                    const Seen& b = *before[i];
+                    const bool cut = b.visible.h > 0.5 && b.visible.h < b.full.h - 0.5;
+                    const bool at_foot = cut && std::abs(b.visible.y - b.full.y) < 0.5;
+                    if (!(down ? at_foot : cut && !at_foot)) continue;
+                    ++cut_seen;
+                    EXPECT_TRUE(after[i]->whole()) << chips[i] << " cut to " << seen_text(before[i]) << ", a notch "
+                                                   << (down ? "down" : "up") << " leaves " << seen_text(after[i]);
+                }
+                if (!moved) break;
+            }
+        }
+        e2e::keep_window_shot(editor, "volume-tool-notched-" + size, width, height);
+    }
+    EXPECT_GT(cut_seen, 0) << "no chip was ever cut at the side panel's edge";
 }
 
 }  // namespace
