@@ -18,6 +18,7 @@
 #include "app/vexel/workspace/tool_gate.hpp"
 #include "app/vexel/captions/caption_ops.hpp"
 #include "app/vexel/captions/captions_state.hpp"
+#include "app/vexel/media/media.hpp"
 #include "app/vexel/recording/voiceover.hpp"
 #include "app/vexel/text/titles.hpp"
 #include "core/json.hpp"
@@ -153,6 +154,9 @@ std::vector<std::string> whole_lanes(const app::Vexel& v) {
 // as the main track was among them.
 TEST(LanesFit, EachFeatureThatAddsATrackKeepsTheLanesItPushedDownInView) {
     const fs::path voice = testsupport::tone_file(2.0);
+    const fs::path library = fs::path(testing::TempDir()) / "lanes_fit_library";
+    fs::create_directories(library);
+    fs::copy_file(testsupport::tone_file(3.0), library / "night.wav", fs::copy_options::overwrite_existing);
     struct Feature {
         const char* name;
         std::function<void(app::Vexel&)> add;
@@ -161,6 +165,10 @@ TEST(LanesFit, EachFeatureThatAddsATrackKeepsTheLanesItPushedDownInView) {
         {"Make captions", [](app::Vexel& v) { app::make_captions(v); }},
         {"a title", [](app::Vexel& v) { (void)app::add_title(v, core::TextStyle{}, "Hello", nullptr); }},
         {"a voice-over", [&](app::Vexel& v) { ASSERT_TRUE(app::add_voiceover(v, voice, 0.0, 0.0)); }},
+        {"music from the library",
+         [&](app::Vexel& v) {
+             app::add_library_item(v, app::LibraryItemKind::Music, {"Night drive", "night.wav", library}, library);
+         }},
     };
     for (const gui::Size size : {gui::Size{1280, 720}, gui::Size{1440, 900}}) {
         for (const Feature& feature : features) {
