@@ -180,5 +180,53 @@ TEST(LanesInViewE2E, ANotchOverTheSidePanelShowsWholeTheChipItsEdgeCut) {
     EXPECT_GT(cut_seen, 0) << "no chip was ever cut at the side panel's edge";
 }
 
+// Advanced's inspector at both sizes: a tool opened from its Tools tab, the list scrolled to its top
+// first, brings its choices into the inspector's view.
+TEST(LanesInViewE2E, AToolOpenedInTheInspectorShowsItsChoicesInItsView) {
+    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{1440, 900}}) {
+        const std::string size = std::to_string(width) + "x" + std::to_string(height);
+        SCOPED_TRACE(size);
+        const fs::path folder = testsupport::own_test_folder("lanes_in_view_inspector_e2e_" + size);
+        testsupport::EditorLaunch launch = e2e::fixture_launch(talk_with_music(folder));
+        launch.env = {{"VEXEL_WINDOW", size}};
+        testsupport::EditorWindow editor(launch);
+        if (editor.no_display()) GTEST_SKIP() << editor.failure();
+        ASSERT_TRUE(editor.ready()) << editor.failure();
+        ASSERT_TRUE(e2e::fitted_clip_bar(editor, "c1"));
+        ASSERT_TRUE(e2e::click_until(editor, "mode-advanced", "state", [](const core::JsonValue& s) {
+            return e2e::text(member(s, "mode")) == "Advanced";
+        }));
+        ASSERT_TRUE(e2e::click_until(editor, "clip-c1", "state", [](const core::JsonValue& s) {
+            return e2e::text(member(s, "selection")) == "c1";
+        }));
+        ASSERT_TRUE(e2e::click_probe(editor, "tab-tools"));
+        for (const char* tool : {"ctx-rewind", "ctx-effect", "ctx-zoom"}) {
+            SCOPED_TRACE(tool);
+            const auto view = e2e::settled_probe(editor, "inspector");
+            ASSERT_TRUE(view);
+            const auto origin = editor.window_origin("Korvane");
+            ASSERT_TRUE(origin);
+            ASSERT_TRUE(editor.xdotool({"mousemove", "--sync", std::to_string(origin->first + view->cx()),
+                                        std::to_string(origin->second + view->cy())}));
+            for (int i = 0; i < 30; ++i) ASSERT_TRUE(editor.xdotool({"click", "4"}));  // the list at its top
+            ASSERT_TRUE(e2e::click_probe(editor, tool));
+            // The block runs from the tool's row to its Reset; both show whole.
+            std::optional<Seen> row, reset;
+            const bool in_view = editor.wait_until(
+                [&] {
+                    const auto m = editor.qa_json("map");
+                    row = m ? seen(*m, tool) : std::nullopt;
+                    reset = m ? seen(*m, "tool-reset") : std::nullopt;
+                    return row && reset && row->whole() && reset->whole();
+                },
+                std::chrono::seconds(10));
+            e2e::keep_window_shot(editor, std::string("inspector-") + tool + "-" + size, width, height);
+            EXPECT_TRUE(in_view) << "the tool's row shows " << seen_text(row) << " and its Reset " << seen_text(reset)
+                                 << " in the inspector at y " << view->y << "+" << view->h;
+            ASSERT_TRUE(e2e::click_probe(editor, tool));  // closed again
+        }
+    }
+}
+
 }  // namespace
 }  // namespace lanes_in_view_e2e_test
