@@ -42,8 +42,9 @@ std::string seen_text(const std::optional<Seen>& s) {
     return std::to_string(s->visible.h) + " of " + std::to_string(s->full.h) + " px at y " + std::to_string(s->full.y);
 }
 
-// A title over a 2 s talking video on "v1" and a 47 s song on "m", the captions page open.
-fs::path talk_with_music(const fs::path& folder) {
+// A title over a 2 s talking video on "v1" and a 47 s song on "m", the captions page open; with
+// `sounds_under` more tracks of the song's sound "s0", "s1" ... under it.
+fs::path talk_with_music(const fs::path& folder, int sounds_under = 0) {
     using namespace opstest;
     fs::create_directories(folder);
     core::Project p = empty_project();
@@ -62,6 +63,11 @@ fs::path talk_with_music(const fs::path& folder) {
     put(p, opstest::media("c1", "v1", 0.0, 2.0, "v"));
     put(p, opstest::media("m1", "m", 0.0, 47.0, "song"));
     put(p, opstest::text("title1", "t1", 0.0, 2.0));
+    for (int i = 0; i < sounds_under; ++i) {
+        const std::string id = "s" + std::to_string(i);
+        p.tracks.push_back(track(id, TrackKind::Audio));
+        put(p, opstest::media("sc" + std::to_string(i), id, 0.0, 2.0, "song"));
+    }
     core::JsonObject view;
     view.set("panel", core::JsonValue(std::string("captions")));
     p.extra.set("view", core::JsonValue(std::move(view)));
@@ -120,6 +126,57 @@ TEST(LanesInViewE2E, MakeCaptionsLeavesTheMusicWholeAboveTheScrollBarAndItsVolum
         std::chrono::seconds(10));
     e2e::keep_window_shot(editor, "volume-tool-1280x720", 1280, 720);
     EXPECT_TRUE(duck_whole) << "\"Lower under voices\" shows " << seen_text(duck);
+}
+
+// The same with six more sound tracks under the music, at both sizes: the lanes cannot shrink far
+// enough, and the lanes whole before Make captions put its track on top are whole after it.
+TEST(LanesInViewE2E, MakeCaptionsOverLanesThatCannotShrinkKeepsTheLanesItPushedDownInView) {
+    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{1440, 900}}) {
+        const std::string size = std::to_string(width) + "x" + std::to_string(height);
+        SCOPED_TRACE(size);
+        const fs::path folder = testsupport::own_test_folder("lanes_in_view_crowded_e2e_" + size);
+        fs::create_directories(folder / "Models");
+        std::ofstream(folder / "Models" / "ggml-base.bin") << "lmgg";
+        std::ofstream(folder / "script.txt")
+            << "{\"progress\":{\"done\":1,\"total\":1,\"secondsDone\":2,\"secondsTotal\":2,\"part\":null,"
+               "\"language\":\"en\",\"words\":[[\"HELLO\",0.0,0.5],[\"WORLD\",0.6,1.2]]}}\n{\"done\":true}\n";
+        testsupport::EditorLaunch launch = e2e::fixture_launch(talk_with_music(folder, 6));
+        launch.env = {{"VEXEL_WINDOW", size},
+                      {"VEXEL_CAPTIONS_WORKER_PROGRAM", FAKE_CAPTIONS_WORKER},
+                      {"VEXEL_CAPTIONS_WORKER", "always"},
+                      {"FAKE_CAPTIONS_SCRIPT", (folder / "script.txt").string()},
+                      {"VEXEL_MODEL_DIR", (folder / "Models").string()}};
+        testsupport::EditorWindow editor(launch);
+        if (editor.no_display()) GTEST_SKIP() << editor.failure();
+        ASSERT_TRUE(editor.ready()) << editor.failure();
+        ASSERT_TRUE(e2e::fitted_clip_bar(editor, "m1"));
+        const char* bars[] = {"clip-title1", "clip-c1",  "clip-m1",  "clip-sc0", "clip-sc1",
+                              "clip-sc2",    "clip-sc3", "clip-sc4", "clip-sc5"};
+        const auto whole_bars = [&] {
+            std::string out;
+            const auto m = editor.qa_json("map");
+            for (const char* b : bars) {
+                const auto s = m ? seen(*m, b) : std::nullopt;
+                if (s && s->whole()) out += std::string(b) + " ";
+            }
+            return out;
+        };
+        const std::string before = whole_bars();
+        ASSERT_NE(before.find("clip-c1"), std::string::npos) << "the main track is in view to begin with";
+        ASSERT_TRUE(e2e::click_until(editor, "make-captions", "project", [](const core::JsonValue& p) {
+            const core::JsonValue* tracks = member(p, "tracks");
+            return tracks && tracks->is_array() && tracks->as_array().size() == 10;
+        })) << "Make captions added no track";
+        std::string after;
+        const bool kept = editor.wait_until(
+            [&] {
+                after = whole_bars();
+                return after == before;
+            },
+            std::chrono::seconds(10));
+        e2e::keep_window_shot(editor, "crowded-lanes-after-captions-" + size, width, height);
+        EXPECT_TRUE(kept) << "whole before: " << before << "; after: " << after;
+    }
 }
 
 // The music's Volume tool in the side panel, walked by wheel notches over the panel from its top to
