@@ -3,7 +3,10 @@
 // what layout learned about it (viewport and content size). Copies share one state. UI thread only.
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "gui/geometry.hpp"
 
@@ -38,11 +41,25 @@ public:
         set_offset(o);
     }
 
+    // Brings a block into view when it is new to this view under `tag` or has another height than
+    // when it was last brought in; true then (the view is to be laid out again, its size and reach
+    // having changed). A block that keeps its size stays where the person then scrolled it.
+    bool reveal_block(std::uint64_t tag, const Bounds& target) {
+        const std::pair<std::uint64_t, float> now{tag, target.size.height};
+        if (state_->revealed == now) return false;
+        state_->revealed = now;
+        scroll_into_view(target);
+        return true;
+    }
+    // The block shown went: the next one is brought in whatever its tag and height.
+    void forget_block() { state_->revealed.reset(); }
+
     struct State {
         Point offset;
         Point max_offset;
         Bounds viewport;
         Size content_size;
+        std::optional<std::pair<std::uint64_t, float>> revealed;  // see reveal_block
         void clamp() {
             offset.x = std::clamp(offset.x, -max_offset.x, 0.f);
             offset.y = std::clamp(offset.y, -max_offset.y, 0.f);

@@ -34,6 +34,23 @@ float distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 bool scrolls(const Style& s) { return s.overflow_x == Overflow::Scroll || s.overflow_y == Overflow::Scroll; }
 
+bool takes_press(const Interactivity& in) {
+    return !in.click.empty() ||
+           std::ranges::any_of(in.mouse_down, [](const auto& e) { return e.first == MouseButton::Left; });
+}
+
+// How far a wheel step moving from `before` to `next` along one axis must go instead so that a control
+// spanning [lo, hi] that the edge it moves towards cuts shows whole; a control longer than the view
+// brings its near end to the view's edge. `start` and `end` are the view's edges; offsets fall as the
+// content moves towards its end.
+float reveal_cut(float before, float next, float lo, float hi, float start, float end) {
+    const bool fits = hi - lo <= end - start;
+    if (next < before && lo < end && hi > end + 0.5f) return std::min(next, before - (fits ? hi - end : lo - start));
+    if (next > before && hi > start && lo < start - 0.5f)
+        return std::max(next, before + (fits ? start - lo : end - hi));
+    return next;
+}
+
 // An element's key is its parent's, "/", then "#" and its id or else its place among its siblings.
 void append_key_segment(std::string& key, const ElementNode& n, size_t index) {
     key += '/';
@@ -551,6 +568,20 @@ void Window::on_scroll(const ScrollWheelEvent& e) {
         Point next = before;
         if (h->node->style.overflow_x == Overflow::Scroll) next.x += delta.x;
         if (h->node->style.overflow_y == Overflow::Scroll) next.y += delta.y;
+        // A notch is a fixed step: it goes on far enough to show whole a control the edge it moves
+        // towards cuts, so a chip cut at a panel's foot is one notch away, not two or three. A touchpad's
+        // pixels move the content just as far as the fingers did.
+        if (e.delta.in_lines) {
+            const Bounds v = handle.viewport();
+            const std::string inside = h->path + "/";
+            for (const Hitbox& c : hitboxes_) {
+                if (!c.interactivity || !window_detail::takes_press(*c.interactivity) || !c.path.starts_with(inside))
+                    continue;
+                const Bounds& b = c.element_bounds;
+                next.y = window_detail::reveal_cut(before.y, next.y, b.top(), b.bottom(), v.top(), v.bottom());
+                next.x = window_detail::reveal_cut(before.x, next.x, b.left(), b.right(), v.left(), v.right());
+            }
+        }
         handle.set_offset(next);
         if (handle.offset() != before) {
             refresh();

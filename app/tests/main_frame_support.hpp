@@ -18,6 +18,7 @@
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
 #include "core/project.hpp"
+#include "tests/support/media_fixtures.hpp"
 
 namespace frame_test {
 
@@ -66,6 +67,21 @@ inline core::Project project_with_song() {
     };
     on_track("c1", "Video 1", "vid");
     on_track("m1", "Audio 1", "song");
+    return p;
+}
+
+// project_with_song on real files: a 20 s talking video and the 7.6 s song, so the tools that need
+// the file (the Volume tool's chips, Make captions) show what they show a person.
+inline core::Project song_with_files() {
+    core::Project p = project_with_song();
+    core::Asset& video = p.assets.at("vid");
+    video.src = testsupport::video_file({.seconds = 20.0, .audio = true}).string();
+    video.has_audio = true;
+    video.width = 320;
+    video.height = 240;
+    core::Asset& song = p.assets.at("song");
+    song.src = testsupport::tone_file(7.6).string();
+    song.has_audio = true;
     return p;
 }
 

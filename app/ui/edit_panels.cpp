@@ -1,6 +1,7 @@
 #include "app/ui/edit_panels.hpp"
 
 #include <algorithm>
+#include <any>
 #include <array>
 #include <cmath>
 #include <string>
@@ -255,7 +256,8 @@ std::optional<gui::AnyElement> render_title_section(Vexel& v) {
     return gui::AnyElement(std::move(card));
 }
 
-std::vector<gui::AnyElement> render_edit_panel(Vexel& v, gui::Window& window, std::size_t placed_before) {
+std::vector<gui::AnyElement> render_edit_panel(Vexel& v, gui::Window& window, std::size_t placed_before,
+                                               const gui::ScrollHandle& scroller, float gap) {
     (void)placed_before;  // the tool rows need no position of their own in this column
     std::vector<gui::AnyElement> out;
     const std::vector<std::string> ids = selected_clip_ids(v);
@@ -309,27 +311,54 @@ std::vector<gui::AnyElement> render_edit_panel(Vexel& v, gui::Window& window, st
     }
     // The tools work on a video, picture or sound: a title, caption or shape never lists them.
     if (selected_media_clip(v) == nullptr) return out;
-    for (gui::AnyElement& e : render_tool_list(v, window)) out.push_back(std::move(e));
+    for (gui::AnyElement& e : render_tool_list(v, window, scroller, gap)) out.push_back(std::move(e));
     return out;
 }
 
-std::vector<gui::AnyElement> render_tool_list(Vexel& v, gui::Window& window) {
+std::vector<gui::AnyElement> render_tool_list(Vexel& v, gui::Window& window, const gui::ScrollHandle& scroller,
+                                              float gap) {
     std::vector<gui::AnyElement> out;
+    bool block_shown = false;
     for (const ToolRow& row : tool_table) {
         if (!tool_always_offered(row.number()) && !tool_applies_to_selection(v, row.number())) continue;
-        out.push_back(tool_row_element(v, row));
-        if (open_tool_number(v) != row.number()) continue;
+        if (open_tool_number(v) != row.number()) {
+            out.push_back(tool_row_element(v, row));
+            continue;
+        }
         auto panel = render_tools_panel(v, row.number(), window);
-        if (!panel) continue;  // no choices: the open row stands alone
-        out.push_back(std::move(*panel));
+        if (!panel) {  // no choices: the open row stands alone
+            out.push_back(tool_row_element(v, row));
+            continue;
+        }
+        // The row, its choices and Reset as one block, spaced as the column spaces its children.
+        auto block = gui::div().relative().flex_col().gap(px(gap)).child(tool_row_element(v, row));
+        block.child(std::move(*panel));
         if (tool_has_reset(row.number())) {
             const Tool tool = row.tool;
-            out.push_back(
+            block.child(
                 kit::hover_raised_bright(kit::button("tool-reset", std::nullopt, "Reset").text_color(kit::MUTED))
                     .on_click(vexel_click(v, [tool](Vexel& view) { reset_tool(view, tool); })));
         }
+        block.child(tool_block_into_view(v, row.number(), scroller));
+        out.push_back(std::move(block));
+        block_shown = true;
     }
+    if (!block_shown) gui::ScrollHandle(scroller).forget_block();
     return out;
+}
+
+gui::AnyElement tool_block_into_view(const Vexel& v, std::uint8_t number, gui::ScrollHandle scroller) {
+    gui::Canvas reporter = gui::canvas(
+        [weak = v.services.self, number, scroller](const gui::PrepaintInfo& info) -> std::any {
+            gui::Window* w = gui::Window::current();
+            if (w == nullptr) return {};
+            if (gui::ScrollHandle(scroller).reveal_block(number, info.bounds))
+                (void)weak.update(w->app(), [](Vexel&, gui::Context<Vexel>& cx) { cx.notify(); });
+            return {};
+        },
+        [](const gui::PaintInfo&, std::any&, gui::Painter&) {});
+    reporter.absolute().top(px(0)).left(px(0)).size_full().paints_nothing();
+    return gui::AnyElement(std::move(reporter));
 }
 
 }  // namespace app

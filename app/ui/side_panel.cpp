@@ -1,6 +1,5 @@
 #include "app/ui/side_panel.hpp"
 
-#include <any>
 #include <string>
 #include <utility>
 
@@ -77,28 +76,6 @@ gui::AnyElement quick_tile(const Vexel& v, QuickTool tool, std::string_view id, 
     }));
 }
 
-// Laid over the open tool's block: once the block opens or grows, the panel scrolls the least that
-// shows it whole (its top when it is taller than the panel), so no control it pushed down stays below
-// the fold.
-gui::AnyElement block_into_view(const Vexel& v, std::uint8_t number) {
-    gui::Canvas reporter = gui::canvas(
-        [weak = v.services.self, number](const gui::PrepaintInfo& info) -> std::any {
-            gui::Window* w = gui::Window::current();
-            if (w == nullptr) return {};
-            (void)weak.update(w->app(), [&](Vexel& x, gui::Context<Vexel>& cx) {
-                const std::pair<std::uint8_t, float> now{number, info.bounds.size.height};
-                if (x.workspace->tool_block_seen == now) return;
-                x.workspace->tool_block_seen = now;
-                x.workspace->edit_scroll.scroll_into_view(info.bounds);
-                cx.notify();
-            });
-            return {};
-        },
-        [](const gui::PaintInfo&, std::any&, gui::Painter&) {});
-    reporter.absolute().top(px(0)).left(px(0)).size_full().paints_nothing();
-    return gui::AnyElement(std::move(reporter));
-}
-
 gui::AnyElement open_tool_block(Vexel& v, gui::Window& window, const ToolRow& row) {
     const std::uint8_t number = row.number();
     auto header = gui::div().flex_row().items_center().gap(px(8));
@@ -116,7 +93,7 @@ gui::AnyElement open_tool_block(Vexel& v, gui::Window& window, const ToolRow& ro
     auto block = gui::div().relative().flex_col().gap(px(10)).child(std::move(header));
     if (auto panel = render_tools_panel(v, number, window))
         block.child(gui::div().w(px(274)).flex_none().child(std::move(*panel)));
-    return block.child(block_into_view(v, number));
+    return block.child(tool_block_into_view(v, number, v.workspace->edit_scroll));
 }
 
 }  // namespace side_panel_detail
@@ -125,8 +102,15 @@ using namespace side_panel_detail;
 
 gui::AnyElement render_simple_edit_panel(Vexel& v, gui::Window& window) {
     gui::Div column = qa_probe(gui::div().id(std::string("edit-panel")), "edit-panel");
-    column.flex_col().gap(px(12)).p(px(12)).flex_1().min_h(px(0)).w_full().overflow_y_scroll().track_scroll(
-        v.workspace->edit_scroll);
+    constexpr float column_gap = 12.0f;
+    column.flex_col()
+        .gap(px(column_gap))
+        .p(px(12))
+        .flex_1()
+        .min_h(px(0))
+        .w_full()
+        .overflow_y_scroll()
+        .track_scroll(v.workspace->edit_scroll);
     column = tour_target(std::move(column), v, "tools");
     std::size_t placed = 0;
     column.child(qa_probe(gui::div()
@@ -159,8 +143,10 @@ gui::AnyElement render_simple_edit_panel(Vexel& v, gui::Window& window) {
     if (v.panels.mode != EditorMode::Advanced && open != nullptr && tools_clip) {
         column.child(open_tool_block(v, window, *open));
     } else {
-        v.workspace->tool_block_seen.reset();
-        for (gui::AnyElement& e : render_edit_panel(v, window, placed)) column.child(std::move(e));
+        // Advanced's tool list keeps its own block in view (render_tool_list).
+        if (v.panels.mode != EditorMode::Advanced) v.workspace->edit_scroll.forget_block();
+        for (gui::AnyElement& e : render_edit_panel(v, window, placed, v.workspace->edit_scroll, column_gap))
+            column.child(std::move(e));
     }
     auto wrapper = gui::div().relative().flex_1().min_h(px(0)).w_full().flex_col().child(std::move(column));
     if (auto bar = kit::vertical_scrollbar(v.workspace->edit_scroll, "edit-scrollbar")) wrapper.child(std::move(*bar));

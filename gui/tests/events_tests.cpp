@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -342,6 +344,63 @@ TEST(Events, ScrollHandleBringsARowIntoView) {
     t.run_until_parked();
     EXPECT_FLOAT_EQ(bounds(t, "row-1").top(), 10);
     EXPECT_FLOAT_EQ(handle.offset().y, -30);
+}
+
+// Controls of 30 px and one of 140 px (taller than the view) with 4 px between, in a 100 px scroll
+// container, and a text row that takes no press.
+AnyElement control_list(ScrollHandle handle) {
+    auto list = div().id("list").w(px(100)).h(px(100)).flex_col().gap(px(4)).overflow_y_scroll().track_scroll(handle);
+    for (int i = 0; i < 12; ++i) {
+        const float h = i == 6 ? 140.f : 30.f;
+        auto row = div().id(ElementId("row", i)).h(px(h)).flex_none();
+        if (i == 3) list.child(std::move(row));  // not a control: a notch passes it by
+        else list.child(std::move(row).on_click([](const ClickEvent&, Window&, App&) {}));
+    }
+    return div().size_full().p(px(10)).child(std::move(list));
+}
+
+TEST(Events, AWheelNotchShowsWholeTheControlTheEdgeItMovesTowardsCuts) {
+    TestApp t;
+    ScrollHandle handle;
+    guitest::open(t, {200, 200}, [&] { return control_list(handle); });
+    const float view_top = 10, view_bottom = 110;
+    const float most = handle.max_offset().y;
+    ASSERT_GT(most, 300);
+    // From every start the list can have, one notch each way.
+    for (float start = 0; start <= most; start += 1) {
+        for (const float lines : {-1.f, 1.f}) {
+            handle.set_offset({0, -start});
+            t.main_window().refresh();
+            t.run_until_parked();
+            std::vector<std::pair<int, Bounds>> cut;
+            for (int i = 0; i < 12; ++i) {
+                if (i == 3) continue;
+                const Bounds b = bounds(t, "row-" + std::to_string(i));
+                const bool at_foot = b.top() < view_bottom && b.bottom() > view_bottom + 0.5f;
+                const bool at_top = b.top() < view_top - 0.5f && b.bottom() > view_top;
+                if (lines < 0 ? at_foot : at_top) cut.emplace_back(i, b);
+            }
+            t.scroll({50, 50}, {{0, lines}, true});
+            const float moved = -handle.offset().y - start;
+            EXPECT_GE(std::abs(moved), std::min(16.f, lines < 0 ? most - start : start) - 0.01f)
+                << "a notch moves at least a line";
+            for (const auto& [i, was] : cut) {
+                const Bounds b = bounds(t, "row-" + std::to_string(i));
+                if (b.size.height <= view_bottom - view_top)
+                    EXPECT_TRUE(b.top() >= view_top - 0.01f && b.bottom() <= view_bottom + 0.01f)
+                        << "row " << i << " cut at " << was.top() << " from " << start << ", a notch " << lines
+                        << ": now at " << b.top() << "-" << b.bottom();
+                else if (lines < 0) EXPECT_LE(b.top(), view_top + 0.01f) << "the tall row's top from " << start;
+                else EXPECT_GE(b.bottom(), view_bottom - 0.01f) << "the tall row's foot from " << start;
+            }
+        }
+    }
+    // A touchpad's pixels move the list exactly as far as the fingers did.
+    handle.set_offset({0, 0});
+    t.main_window().refresh();
+    t.run_until_parked();
+    t.scroll({50, 50}, {{0, -16}, false});
+    EXPECT_FLOAT_EQ(handle.offset().y, -16);
 }
 
 TEST(Events, AWheelListenerThatStopsTheEventKeepsTheContainerStill) {

@@ -284,7 +284,8 @@ struct PanelWindow {
                 return k.t.app().update(view, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
                     app::qa_frame_begin();
                     auto column = gui::div().size_full().flex_col();
-                    for (auto& e : app::render_edit_panel(v, window, 0)) column.child(std::move(e));
+                    for (auto& e : app::render_edit_panel(v, window, 0, v.workspace->edit_scroll, 0.0f))
+                        column.child(std::move(e));
                     return gui::AnyElement(std::move(column).child(app::qa_frame_end_element()));
                 });
             });

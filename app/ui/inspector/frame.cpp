@@ -116,7 +116,8 @@ Sections text_sections(Vexel& v, gui::Window& window, const core::Clip& clip) {
 gui::AnyElement render_inspector(Vexel& v, gui::Window& window) {
     using namespace inspector_ui;
     const gui::WeakEntity<Vexel> view = v.services.self;
-    auto content = gui::div().flex_col().gap(px(10)).p(px(12));
+    constexpr float content_gap = 10.0f;
+    auto content = gui::div().flex_col().gap(px(content_gap)).p(px(12));
     content = std::move(content).child(note("Edit · " + selection_label(v), 12, kit::MUTED));
 
     const core::Clip* found = nullptr;
@@ -143,13 +144,15 @@ gui::AnyElement render_inspector(Vexel& v, gui::Window& window) {
             }
             if (tab == InspectorTab::Tools) {
                 // The tools as rows, as the Advanced edit panel lists them, each opening its choices.
-                for (gui::AnyElement& e : render_tool_list(v, window)) content = std::move(content).child(std::move(e));
+                for (gui::AnyElement& e : render_tool_list(v, window, v.inspector->scroll, content_gap))
+                    content = std::move(content).child(std::move(e));
             }
             place_sections(view, v, tab, std::move(sections), content);
         } else {
             // Any other clip gets the edit panel right under the header: for a title or caption its
             // words box, so the words typed in Simple go on in the same box here.
-            for (gui::AnyElement& e : render_edit_panel(v, window, 0)) content = std::move(content).child(std::move(e));
+            for (gui::AnyElement& e : render_edit_panel(v, window, 0, v.inspector->scroll, content_gap))
+                content = std::move(content).child(std::move(e));
             if (clip.is<core::TextClip>() || clip.is<core::CaptionClip>())
                 place_sections(view, v, v.inspector->tab, text_sections(v, window, clip), content);
         }

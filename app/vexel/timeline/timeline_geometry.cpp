@@ -273,11 +273,39 @@ bool fit_timeline_if_pending(Vexel& v) {
     return true;
 }
 
+namespace {
+
+// Each row's lane from the top of the rows, scroll aside: its top and bottom.
+std::pair<float, float> lane_span(const TimelineGeometry& g, const TimelineRow& row) {
+    const float top = row.top - (g.bounds.origin.y + tl_ruler_height) + g.scroll_y + tl_row_gap;
+    return {top, top + row.lane_height};
+}
+
+// The rows' scroll that shows whole again the lowest lane a new track pushed out of a view `view` tall
+// at scroll `sy` (`seen`: the tracks whose lanes were whole before); `sy` when none was pushed out.
+float follow_pushed_lanes(const TimelineGeometry& g, const std::vector<std::string>& seen, float sy, float view) {
+    float next = sy;
+    for (const TimelineRow& row : g.rows) {
+        if (std::ranges::find(seen, row.track_id) == seen.end()) continue;
+        const auto [top, bottom] = lane_span(g, row);
+        if (bottom > sy + view + 0.5f && row.lane_height + 2.0f * tl_row_gap <= view)
+            next = std::max(next, bottom + tl_row_gap - view);
+    }
+    return next;
+}
+
+}  // namespace
+
 void keep_timeline_in_view(Vexel& v) {
     TimelineState& tl = *v.timeline;
     if (tl.bounds.size.width <= 0.0f) return;
     TimelineGeometry g = timeline_geometry(v);
+    const float view_h = g.bounds.size.height - tl_ruler_height - (g.hscrollbar() ? tl_hscroll_strip : 0.0f);
     if (v.project.tracks.size() != tl.last_track_count) {
+        // Where the lanes cannot shrink to fit any more, the lanes a new track pushed down stay in view;
+        // the main track's rule below still wins.
+        if (v.project.tracks.size() > tl.last_track_count && view_h > 0.0f)
+            tl.timeline_scroll_y = follow_pushed_lanes(g, tl.lanes_in_view, tl.timeline_scroll_y, view_h);
         tl.last_track_count = v.project.tracks.size();
         if (const auto main = core::main_track_id(v.project)) {
             float y = 0.0f;
@@ -315,6 +343,22 @@ void keep_timeline_in_view(Vexel& v) {
     }
     tl.last_follow_playhead = playhead;
     (void)clamp_timeline_scroll(v);
+    // What the view shows whole now, for the next track added.
+    std::size_t whole = 0;
+    bool same = true;
+    for (const TimelineRow& row : g.rows) {
+        const auto [top, bottom] = lane_span(g, row);
+        if (top < tl.timeline_scroll_y - 0.5f || bottom > tl.timeline_scroll_y + view_h + 0.5f) continue;
+        same = same && whole < tl.lanes_in_view.size() && tl.lanes_in_view[whole] == row.track_id;
+        ++whole;
+    }
+    if (same && whole == tl.lanes_in_view.size()) return;
+    tl.lanes_in_view.clear();
+    for (const TimelineRow& row : g.rows) {
+        const auto [top, bottom] = lane_span(g, row);
+        if (top >= tl.timeline_scroll_y - 0.5f && bottom <= tl.timeline_scroll_y + view_h + 0.5f)
+            tl.lanes_in_view.push_back(row.track_id);
+    }
 }
 
 }  // namespace app

@@ -176,6 +176,9 @@ struct TimelineState {
 
     float auto_scroll_extent = 0.0f;  // content width grown by an edge auto-scroll; 0 when none runs
     std::size_t last_track_count = 0;
+    // The tracks whose lanes the rows' view showed whole at the last keep_timeline_in_view: a track
+    // added above them pushes them down, and the view goes after them.
+    std::vector<std::string> lanes_in_view;
     double last_follow_playhead = 0.0;
     bool follow_playhead = true;
     bool pointer_over = false;

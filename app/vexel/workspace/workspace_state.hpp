@@ -35,9 +35,6 @@ struct WorkspaceState {
     // A tool's choices opened for the selected clip; left by the view's creation (install_room_hooks).
     std::function<void(Vexel&)> tool_opened;
     gui::ScrollHandle edit_scroll;
-    // The open tool's block as the side panel last laid it out: its tool and height. A block that opens
-    // or grows (a control added, the folded choices unfolded) is scrolled into the panel's view.
-    std::optional<std::pair<std::uint8_t, float>> tool_block_seen;
     bool title_more_open = false;
     bool motion_popup_open = false;
     bool accent_popup_open = false;
