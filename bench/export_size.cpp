@@ -4,7 +4,8 @@
 // opening to the figure known, then the real export of the same project in the same process, and
 // prints both, their ratio, the figure against the file written and the load average.
 // `export_size short` runs only the two 45.6 s Shorts, `export_size middle` only the stretches of
-// 15 and 25 s at 1080p (just past what is measured whole).
+// 15 and 25 s at 1080p, `export_size corpus` only the size test's corpus (its last row the mixed
+// Short: a phone's HEVC film, an H.264 clip, music, captions and a title).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -45,7 +46,7 @@ std::vector<Row> shorts() {
     return rows;
 }
 
-// Stretches just past what is measured whole, where the encoder's opening still weighs.
+// Stretches of middling length, where the encoder's opening still weighs.
 std::vector<Row> middles() {
     std::vector<Row> rows;
     for (const double seconds : {15.0, 25.0}) {
@@ -91,6 +92,7 @@ void measure(const fs::path& work, Row row) {
     view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>& cx) {
         app::open_export_panel(v);
         v.exporting->panel->quality.short_side = row.short_side;
+        v.exporting->panel->quality.format = row.format;
         app::start_size_estimate(v);
         cx.notify();
     });
@@ -134,7 +136,7 @@ int main(int argc, char** argv) {
     const fs::path work = fs::temp_directory_path() / ("korvane-export-size-bench-" + std::to_string(::getpid()));
     fs::create_directories(work);
     std::printf("Size figure against the real export of the same project (time to the figure / export time)\n");
-    if (which.empty())
+    if (which.empty() || which == "corpus")
         for (Row& row : export_test::size_corpus()) measure(work, std::move(row));
     if (which.empty() || which == "middle")
         for (Row& row : middles()) measure(work, std::move(row));

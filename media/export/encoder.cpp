@@ -129,7 +129,8 @@ std::optional<double> QuantizerTally::mean() const {
 
 MediaResult<VideoOutput> open_video_encoder(AVFormatContext* output, uint32_t width, uint32_t height, uint32_t fps_num,
                                             uint32_t fps_den, uint8_t codec, std::optional<uint64_t> bitrate,
-                                            uint32_t keyframe_interval, std::optional<std::string> preferred) {
+                                            uint32_t keyframe_interval, std::optional<std::string> preferred,
+                                            std::optional<int> quantizer) {
     ffmpeg_init_once();
     const uint32_t den = std::max<uint32_t>(fps_den, 1);
     const uint32_t num = std::max<uint32_t>(fps_num, 1);
@@ -167,6 +168,11 @@ MediaResult<VideoOutput> open_video_encoder(AVFormatContext* output, uint32_t wi
         }
         AVDictionary* raw = nullptr;
         if (name == "libx264") av_dict_set(&raw, "preset", "fast", 0);
+        // A constant quantizer (the software encoders only): every frame at one step, the frame types'
+        // own offsets kept, as the rate control would set them where it holds that step.
+        std::string x265_params;
+        if (quantizer && name == "libx264") av_dict_set_int(&raw, "qp", *quantizer, 0);
+        if (quantizer && name == "libx265") x265_params = fmt::format("qp={}", *quantizer);
         // Very large pictures: the encoder's own frame queue is held short, so the export's memory
         // stays bounded whatever the frame shape.
         if (const auto caps = encoder_memory_caps(width, height); caps && (name == "libx264" || name == "libx265")) {
@@ -174,11 +180,11 @@ MediaResult<VideoOutput> open_video_encoder(AVFormatContext* output, uint32_t wi
             if (name == "libx264") {
                 av_dict_set_int(&raw, "rc-lookahead", caps->lookahead, 0);
             } else {
-                const std::string params =
-                    fmt::format("rc-lookahead={}:frame-threads={}", caps->lookahead, caps->threads);
-                av_dict_set(&raw, "x265-params", params.c_str(), 0);
+                x265_params += fmt::format("{}rc-lookahead={}:frame-threads={}", x265_params.empty() ? "" : ":",
+                                           caps->lookahead, caps->threads);
             }
         }
+        if (!x265_params.empty()) av_dict_set(&raw, "x265-params", x265_params.c_str(), 0);
         if (attempt.hw_encoding) av_dict_set(&raw, "hw_encoding", "1", 0);
         if (attempt.cbr) av_dict_set(&raw, "rate_control", "cbr", 0);
         if (codec == kCodecProRes) {

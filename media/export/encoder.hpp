@@ -62,7 +62,8 @@ struct QuantizerTally {
 [[nodiscard]] MediaResult<VideoOutput> open_video_encoder(AVFormatContext* output, uint32_t width, uint32_t height,
                                                           uint32_t fps_num, uint32_t fps_den, uint8_t codec,
                                                           std::optional<uint64_t> bitrate, uint32_t keyframe_interval,
-                                                          std::optional<std::string> preferred);
+                                                          std::optional<std::string> preferred,
+                                                          std::optional<int> quantizer = std::nullopt);
 
 // Whether a named H.264 encoder really works here: a short test export, once per name and process.
 [[nodiscard]] bool probe_encoder(const std::string& name);

@@ -23,8 +23,7 @@ double packet_bytes_between(const PacketList& packets, double from, double to) {
 
 std::optional<PacketList> measure_export_sample(const core::Project& project, const core::Quality& quality,
                                                 double start, double end, const std::atomic<bool>& stop,
-                                                std::optional<std::uint64_t> bitrate,
-                                                std::shared_ptr<QuantizerTally> quantizers) {
+                                                std::optional<int> quantizer) {
     // A private folder: the sample and its ".part" file never sit under guessable names in the
     // shared temporary folder.
     auto dir = PrivateTempDir::make("korvane-size-");
@@ -34,45 +33,42 @@ std::optional<PacketList> measure_export_sample(const core::Project& project, co
     ExportJob job = build_export_job(project, path, quality, {}, std::make_pair(start, end));
     // Only the picture's packets are measured; mixing and encoding the sound would cost time for nothing.
     job.sounds.clear();
-    if (bitrate) job.bitrate = *bitrate;
-    job.quantizers = std::move(quantizers);
+    job.quantizer = quantizer;
     const bool exported = export_video_parallel(std::move(job), stop, nullptr).has_value();
     auto packets = video_packet_times(path);
     if (!exported || !packets) return std::nullopt;
     return std::move(*packets);
 }
 
-std::vector<SizeTrial> size_trials(const core::FrameFormat& aspect, std::uint32_t short_side, double frames,
-                                   double budget) {
-    const auto [w, h] = core::export_frame_size(aspect, short_side);
-    const double pixels = double(w) * double(h);
-    if (!(pixels > 0) || !(frames * pixels > budget)) return {{short_side, 1.0}};
-    auto trial = [&](std::uint32_t side) {
-        const auto [tw, th] = core::export_frame_size(aspect, side);
-        return SizeTrial{side, double(tw) * double(th) / pixels};
-    };
-    auto even = [](double side) { return std::uint32_t(2.0 * std::round(side * 0.5)); };
-    const std::uint32_t finer = std::min(
-        short_side, std::max(even(double(short_side) * std::sqrt(budget / (frames * pixels))), kSizeTrialMinSide));
-    if (finer == short_side) return {{short_side, 1.0}};
-    return {trial(finer), trial(even(finer * 0.5))};
+double window_bytes_per_second(const PacketList& packets, double fps, double key_seconds) {
+    if (packets.empty() || !(fps > 0) || !(key_seconds > 0)) return 0.0;
+    const double key = double(packets.front().second);
+    const double rest = packet_bytes_between(packets, -1e300, 1e300) - key;
+    const double others = double(packets.size() - 1);
+    return key / key_seconds + (others > 0 ? rest / others * fps : 0.0);
 }
 
-std::optional<double> size_from_trials(const std::vector<SizeTrial>& trials, const std::vector<double>& bytes) {
-    if (trials.empty() || bytes.size() != trials.size()) return std::nullopt;
-    for (size_t i = 0; i < trials.size(); ++i)
-        if (!(trials[i].pixel_share > 0) || !(bytes[i] >= 0)) return std::nullopt;
-    const double finer = bytes[0] / trials[0].pixel_share;
-    if (trials.size() == 1 || trials[0].pixel_share >= 1.0) return finer;
-    const double coarser = bytes[1] / trials[1].pixel_share;
-    const double steps = std::log(trials[0].pixel_share / trials[1].pixel_share);
-    if (!(steps > 0)) return finer;
-    const double on = finer + (finer - coarser) * std::log(1.0 / trials[0].pixel_share) / steps;
-    return std::clamp(on, 0.5 * finer, 2.0 * finer);
+std::vector<double> size_window_starts(double start, double end, double window) {
+    const double d = end - start;
+    if (!(d > 0) || !(window > 0)) return {};
+    if (d <= window) return {start};
+    // The epsilon keeps a stretch of exactly n windows at n (0.6 / 0.2 is just under 3).
+    const int n = std::clamp(int(d / window + 1e-9), 1, kSizeWindows);
+    std::vector<double> starts;
+    for (int i = 0; i < n; ++i) starts.push_back(start + (double(i) + 0.5) * d / double(n) - 0.5 * window);
+    for (double& s : starts) s = std::clamp(s, start, end - window);
+    return starts;
+}
+
+double size_from_windows(const std::vector<double>& bytes_per_second, double rate_bytes_per_second, double seconds) {
+    if (bytes_per_second.empty() || !(seconds > 0)) return 0.0;
+    double sum = 0;
+    for (double b : bytes_per_second) sum += std::max(b, 0.0);
+    return std::min(sum / double(bytes_per_second.size()), std::max(rate_bytes_per_second, 0.0)) * seconds;
 }
 
 std::optional<double> estimate_export_bytes(const core::Project& project, const core::Quality& quality, double start,
-                                            double end, const std::atomic<bool>& stop, double budget) {
+                                            double end, const std::atomic<bool>& stop) {
     // One flattening for every sample; the job builder then finds nothing left to open.
     const core::FlatProject flat = core::flatten_compounds(project);
     const core::Project& p = flat.get();
@@ -81,38 +77,44 @@ std::optional<double> estimate_export_bytes(const core::Project& project, const 
         return estimate_export_bytes_with(
             start, end, [&](double s, double e) { return measure_export_sample(p, quality, s, e, stop); });
     const auto [num, den] = core::export_frame_rate(quality.fps, p.settings.fps);
-    const double frames = (end - start) * double(num) / double(std::max<std::uint32_t>(den, 1));
-    const std::vector<SizeTrial> trials = size_trials(p.settings.aspect, quality.short_side, frames, budget);
-    const double rate = double(video_bitrate(p, quality));
-    auto measure = [&](const SizeTrial& trial,
-                       std::shared_ptr<QuantizerTally> quantizers = nullptr) -> std::optional<double> {
-        core::Quality smaller = quality;
-        smaller.short_side = trial.short_side;
-        // The export's rate for each pixel, not the smaller frame's own (which has a floor).
-        const double share_rate = std::max(std::round(rate * trial.pixel_share), 1.0);
-        auto packets =
-            measure_export_sample(p, smaller, start, end, stop, std::uint64_t(share_rate), std::move(quantizers));
-        if (!packets) return std::nullopt;
-        return packet_bytes_between(*packets, -1e300, 1e300);
-    };
-    if (trials.size() == 1) {
-        const auto bytes = measure(trials[0]);
-        if (!bytes) return std::nullopt;
-        return size_from_trials(trials, {*bytes});
+    const double fps = double(num) / double(std::max<std::uint32_t>(den, 1));
+    if (!(fps > 0)) return std::nullopt;
+    // The export puts a key picture every two seconds' worth of whole frames.
+    const double key_seconds = 2.0 * std::ceil(fps) / fps;
+    const auto [w, h] = core::export_frame_size(p.settings.aspect, quality.short_side);
+    const double pixels = double(w) * double(h);
+    if (!(pixels > 0)) return std::nullopt;
+    // A short stretch is all opening: the encoder has not yet settled where its rate or its finest
+    // steps would put it, so only the stretch itself tells.
+    if ((end - start) * fps * pixels <= kWholeStretchBudget) {
+        auto whole = measure_export_sample(p, quality, start, end, stop);
+        if (!whole) return std::nullopt;
+        return packet_bytes_between(*whole, -1e300, 1e300);
     }
-    // The coarser trial first: pictures that keep the encoder well above its finest steps there hold
-    // the rate on every frame, and the finer trial, the dearer one for such pictures, is not needed.
-    auto quantizers = std::make_shared<QuantizerTally>();
-    const auto coarser = measure(trials[1], quantizers);
-    if (!coarser) return std::nullopt;
-    // Both signs: a picture held still keeps a high quantizer too (its repeats cost nothing at any
-    // step), but it leaves its rate unspent.
-    const double held = rate / 8.0 * (end - start) * trials[1].pixel_share;
-    if (const auto q = quantizers->mean(); q && *q >= kRichQuantizer && *coarser >= kRichSpend * held)
-        return size_from_trials({trials[1]}, {*coarser});
-    const auto finer = measure(trials[0]);
-    if (!finer) return std::nullopt;
-    return size_from_trials(trials, {*finer, *coarser});
+    auto at_side = [&](std::uint32_t side) {
+        core::Quality q = quality;
+        q.short_side = std::min(side, quality.short_side);
+        const auto [tw, th] = core::export_frame_size(p.settings.aspect, q.short_side);
+        return std::make_pair(q, double(tw) * double(th) / pixels);
+    };
+    const auto [rich_test, rich_share] = at_side(kRichTestSide);
+    const auto [costing, costing_share] = at_side(kCapacitySide);
+    const double rate = double(video_bitrate(p, quality)) / 8.0;
+    const double window = std::min(double(kSizeWindowFrames) / fps, end - start);
+    std::vector<double> windows;
+    for (const double s : size_window_starts(start, end, window)) {
+        auto rich = measure_export_sample(p, rich_test, s, s + window, stop, kRichQuantizer);
+        if (!rich) return std::nullopt;
+        if (window_bytes_per_second(*rich, fps, key_seconds) >= rate * rich_share) {
+            windows.push_back(kRichCapacity * rate);
+            continue;
+        }
+        auto finest = measure_export_sample(p, costing, s, s + window, stop, kFinestQuantizer);
+        if (!finest) return std::nullopt;
+        windows.push_back(window_bytes_per_second(*finest, fps, key_seconds) / costing_share);
+    }
+    if (windows.empty()) return std::nullopt;
+    return size_from_windows(windows, rate, end - start);
 }
 
 void export_size_thread(SizeEstimateInput input) {

@@ -1,9 +1,12 @@
 #pragma once
-// The export panel's size figure. An encoder that keeps an average rate (H.264, HEVC) writes what it
-// does over the whole stretch: it holds the rate where the pictures can spend it, leaves it where they
-// are plain, and spends what a plain part left on the pictures after it. So the stretch is exported
-// whole, at smaller frames and the same rate for each pixel, which follow the same course in a
-// fraction of the time. ProRes, without a rate, is measured in samples at the export's own size.
+// The export panel's size figure. An encoder that keeps an average rate (H.264, HEVC) spends its rate
+// over the stretch wherever the pictures can take it: what a plain part leaves goes to the richer
+// parts after it, and where no part can take it the encoder sinks to its finest steps and the file
+// is what the pictures cost there. So the figure asks of a few short windows spread over the stretch
+// what each costs at the finest step (a constant quantizer, the same for any machine and any start),
+// and takes the rate where they could spend it, else what they cost. The work is the same for any
+// length of stretch; a stretch of a few seconds, all the encoder's opening, is exported whole.
+// ProRes, without a rate, is measured in samples at the export's own size.
 #include "base/channel.hpp"
 #include "base/thread.hpp"
 #include "core/export/settings.hpp"
@@ -25,52 +28,44 @@ namespace media {
 
 using PacketList = std::vector<std::pair<double, int64_t>>;  // (seconds from the first packet, bytes)
 
-// Exports start..end of the project's picture (no sound) into a temporary file at `quality`, with the
-// video rate `bitrate` in place of the quality's own when given, and reads its packets back; the
-// encoder's quantizers are counted into `quantizers` when given.
+// Exports start..end of the project's picture (no sound) into a temporary file at `quality`, at the
+// constant `quantizer` when given (else the quality's rate), and reads its packets back.
 [[nodiscard]] std::optional<PacketList> measure_export_sample(const core::Project& project,
                                                               const core::Quality& quality, double start, double end,
                                                               const std::atomic<bool>& stop,
-                                                              std::optional<std::uint64_t> bitrate = std::nullopt,
-                                                              std::shared_ptr<QuantizerTally> quantizers = nullptr);
+                                                              std::optional<int> quantizer = std::nullopt);
 
-// Frames × pixels the finer size trial of an average-rate export encodes at most (above its floor):
-// 45.6 s of 384×682 at 30 fps, a few seconds' work. A stretch within it is exported at its own size.
-inline constexpr double kSizeTrialBudget = 45.6 * 30.0 * 384.0 * 682.0;
-// The finer trial's frame never gets a shorter side than this, nor the coarser one than half of it:
-// on smaller frames a picture's detail is averaged away and the trials stop telling how the
-// encoder's spending changes with the frame's size.
-inline constexpr std::uint32_t kSizeTrialMinSide = 360;
+// Frames × pixels of a stretch short enough to be exported whole at the export's own settings (6 s
+// of 1080p at 30 fps): the encoder's opening is most of it.
+inline constexpr double kWholeStretchBudget = 6.0 * 30.0 * 1080.0 * 1920.0;
+// The windows: how many, and each one's frames (a picture with a few after it, as the encoder's
+// key picture and the ones it predicts).
+inline constexpr int kSizeWindows = 6;
+inline constexpr int kSizeWindowFrames = 6;
+// A window counts as rich when, at kRichQuantizer on a frame with a shorter side of kRichTestSide,
+// it costs the export's rate for its share of the pixels or more: such pictures take any rate the
+// encoder offers. They count as able to take kRichCapacity times the rate, what an encoder moves
+// onto them from a plainer part (it will not halve its step more than once for that).
+inline constexpr int kRichQuantizer = 12;
+inline constexpr std::uint32_t kRichTestSide = 180;
+inline constexpr double kRichCapacity = 2.0;
+// A plainer window is costed at the finest step an average-rate encoder sinks to, on a frame of at
+// most kCapacitySide (on much smaller frames a plain picture reads richer than it is).
+inline constexpr int kFinestQuantizer = 1;
+inline constexpr std::uint32_t kCapacitySide = 540;
 
-// The coarser trial's pictures count as rich, and hold the rate on the export's frame too, when the
-// encoder's mean quantizer there is kRichQuantizer or more and the trial spends at least kRichSpend
-// of its rate (a grainy phone clip stays near 20 on a 270×480 trial at its rate; a smooth gradient
-// or a title stays under 13; a picture held still keeps a high quantizer but spends little).
-inline constexpr double kRichQuantizer = 18.0;
-inline constexpr double kRichSpend = 0.9;
+// Bytes a second of one window's packets (its key picture first), as a stretch of `fps` frames a
+// second with a key picture every `key_seconds` would spend on such pictures.
+[[nodiscard]] double window_bytes_per_second(const PacketList& packets, double fps, double key_seconds);
 
-// One trial: its frame's shorter side, and its pixels over the export's.
-struct SizeTrial {
-    std::uint32_t short_side = 0;
-    double pixel_share = 1.0;
-    friend bool operator==(const SizeTrial&, const SizeTrial&) = default;
-};
+// Where the windows of a stretch start: kSizeWindows (fewer when the stretch is short) of `window`
+// seconds, each in the middle of its own equal part of the stretch.
+[[nodiscard]] std::vector<double> size_window_starts(double start, double end, double window);
 
-// The trials of an export of `frames` frames with shorter side `short_side`: within the budget, one
-// at the export's own size. Else a finer one of the same shape with the budget's pixels (never under
-// kSizeTrialMinSide nor over the export) and a coarser one of half its sides.
-[[nodiscard]] std::vector<SizeTrial> size_trials(const core::FrameFormat& aspect, std::uint32_t short_side,
-                                                 double frames, double budget = kSizeTrialBudget);
-
-// The figure from the trials' video bytes (`bytes[i]` of `trials[i]`). One trial at the export's size
-// is its bytes. With two: what an average-rate encoder spends follows the frame's size, as plain
-// pictures read richer on a smaller frame (a smooth gradient, a title's edges) or plainer (a grainy
-// photo, whose grain is averaged away), so each trial's bytes over its share are carried on to the
-// export's size along the line through the two, over the logarithm of the pixel share; rich
-// pictures hold the rate on every frame and the line is flat. The figure stays within half and twice
-// the finer trial's.
-[[nodiscard]] std::optional<double> size_from_trials(const std::vector<SizeTrial>& trials,
-                                                     const std::vector<double>& bytes);
+// The figure from each window's bytes a second at the export's size (rich windows already at
+// kRichCapacity times the rate): the mean, at most the rate, over the stretch's length.
+[[nodiscard]] double size_from_windows(const std::vector<double>& bytes_per_second, double rate_bytes_per_second,
+                                       double seconds);
 
 // ProRes: a stretch of 12 s or less is measured whole; a longer one in samples of 6 s, one at the
 // start and, beyond 24 s, one at 70 % of the way, whose mean rate is projected onto the stretch.
@@ -78,12 +73,11 @@ struct SizeTrial {
 template <class Measure>
 [[nodiscard]] std::optional<double> estimate_export_bytes_with(double start, double end, Measure&& measure);
 
-// Opens the project's compound clips up once, then measures as above: an average-rate export by its
-// trials, each exported whole at the export's rate for each pixel (the coarser first, and the finer
-// only where the coarser's pictures are not rich); ProRes by its samples.
+// Opens the project's compound clips up once, then measures as above: an average-rate stretch within
+// kWholeStretchBudget exported whole, a longer one by its windows (each tested for rich pictures first, and costed at
+// the finest step only where it is not rich); ProRes by its samples.
 [[nodiscard]] std::optional<double> estimate_export_bytes(const core::Project& project, const core::Quality& quality,
-                                                          double start, double end, const std::atomic<bool>& stop,
-                                                          double budget = kSizeTrialBudget);
+                                                          double start, double end, const std::atomic<bool>& stop);
 
 // Everything the "export-size" thread owns: its own copy of the project, the sending end of the
 // channel that carries its one estimate (empty when the measurement failed), the stop flag it shares

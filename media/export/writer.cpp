@@ -218,7 +218,7 @@ MediaResult<void> export_writer_thread(VideoOutputSettings settings, uint64_t to
     OutputPtr output = std::move(*output_r);
     const uint32_t keyframe_interval = 2 * ((num + den - 1) / den);
     auto video_r = open_video_encoder(output.get(), settings.width, settings.height, num, den, settings.codec,
-                                      settings.bitrate, keyframe_interval, settings.encoder);
+                                      settings.bitrate, keyframe_interval, settings.encoder, settings.quantizer);
     if (!video_r) return refuse(video_r.error());
     VideoOutput video = std::move(*video_r);
     auto audio_r = add_encoder_stream(output.get());

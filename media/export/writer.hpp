@@ -36,6 +36,7 @@ struct VideoOutputSettings {
     uint8_t codec = kCodecH264;
     std::function<void(const std::filesystem::path&, const std::string&)> unreadable;  // sounds that can't be opened
     std::shared_ptr<QuantizerTally> quantizers;                                        // counted when given
+    std::optional<int> quantizer;                                                      // in place of the rate
 };
 
 // The opened AAC encoder of an output: 48 kHz stereo float planar, 192 kbit/s.

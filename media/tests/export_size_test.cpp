@@ -1,9 +1,10 @@
-// The size estimate's trial frame, its projection of ProRes samples onto the whole stretch, and its
-// fallback.
+// The size estimate's windows and the figure from them, its projection of ProRes samples onto the
+// whole stretch, and its fallback.
 #include "media/export/size_estimate.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -53,67 +54,62 @@ TEST(ExportSize, ProjectionFollowsTheStretch) {
     EXPECT_FALSE(failed);
 }
 
-// The trials: the export's own frame while the stretch is within the budget, else the budget's
-// pixels in the same shape (never under the floor nor over the export) and half its sides.
-TEST(ExportSize, TheTrialsKeepTheBudget) {
+// The windows: kSizeWindows, each in the middle of its own equal part, whatever the stretch's length
+// (so the work is the same for a minute as for ten), fewer when the stretch holds fewer, and one
+// window covering a stretch no longer than it.
+TEST(ExportSize, TheWindowsAreSpreadAndTheirCountIsBounded) {
     struct Case {
         const char* what;
-        core::FrameFormat aspect;
-        std::uint32_t short_side;
-        double frames;
-        std::vector<media::SizeTrial> trials;
+        double start, end, window;
+        std::vector<double> starts;
     };
-    const core::FrameFormat tall = core::FrameFormat::Portrait;
-    const core::FrameFormat wide = core::FrameFormat::Landscape;
-    const double p1080 = 1080.0 * 1920;
     const Case cases[] = {
-        {"a 1080p Short of 5 s: whole", tall, 1080, 150, {{1080, 1.0}}},
-        {"20 s of 540p: whole", tall, 540, 600, {{540, 1.0}}},
-        {"45.6 s of 1080p", tall, 1080, 1368, {{384, 384 * 682 / p1080}, {192, 192 * 342 / p1080}}},
-        {"30 s of 1080p", tall, 1080, 900, {{474, 474 * 842 / p1080}, {238, 238 * 424 / p1080}}},
-        {"10 min of 1080p: the floor", wide, 1080, 18000, {{360, 640 * 360 / p1080}, {180, 320 * 180 / p1080}}},
-        {"10 min of 360p: never over the export", tall, 360, 18000, {{360, 1.0}}},
-        {"no frames", tall, 1080, 0, {{1080, 1.0}}},
+        {"a minute", 0, 60, 0.2, {4.9, 14.9, 24.9, 34.9, 44.9, 54.9}},
+        {"ten minutes", 0, 600, 0.2, {49.9, 149.9, 249.9, 349.9, 449.9, 549.9}},
+        {"a marked stretch", 10, 22, 0.2, {10.9, 12.9, 14.9, 16.9, 18.9, 20.9}},
+        {"room for three", 0, 0.6, 0.2, {0.0, 0.2, 0.4}},
+        {"shorter than a window", 0, 0.1, 0.2, {0.0}},
+        {"nothing", 5, 5, 0.2, {}},
     };
     for (const Case& c : cases) {
-        const std::vector<media::SizeTrial> got = media::size_trials(c.aspect, c.short_side, c.frames);
-        ASSERT_EQ(got.size(), c.trials.size()) << c.what;
+        const std::vector<double> got = media::size_window_starts(c.start, c.end, c.window);
+        ASSERT_EQ(got.size(), c.starts.size()) << c.what;
         for (size_t i = 0; i < got.size(); ++i) {
-            EXPECT_EQ(got[i].short_side, c.trials[i].short_side) << c.what;
-            EXPECT_NEAR(got[i].pixel_share, c.trials[i].pixel_share, 1e-9) << c.what;
+            EXPECT_NEAR(got[i], c.starts[i], 1e-9) << c.what;
+            EXPECT_GE(got[i], c.start) << c.what;
+            EXPECT_LE(got[i] + std::min(c.window, c.end - c.start), c.end + 1e-9) << c.what;
         }
     }
+    EXPECT_LE(media::size_window_starts(0, 3600, 0.2).size(), size_t(media::kSizeWindows));
 }
 
-// Two trials are carried on to the export's size along the line through them; rich pictures, which
-// hold the rate on both, stay where they are.
-TEST(ExportSize, TwoTrialsAreCarriedOnToTheExportsSize) {
-    const std::vector<media::SizeTrial> quarter{{540, 0.25}, {270, 0.0625}};
+// A window's bytes a second: its key picture once for each key interval, the pictures after it at
+// the frame rate.
+TEST(ExportSize, AWindowsKeyPictureCountsOncePerKeyInterval) {
+    const PacketList window{{0.0, 60'000}, {0.033, 1'000}, {0.067, 1'000},
+                            {0.1, 1'000},  {0.133, 1'000}, {0.167, 1'000}};
+    EXPECT_DOUBLE_EQ(media::window_bytes_per_second(window, 30, 2), 30'000 + 30 * 1'000);
+    EXPECT_DOUBLE_EQ(media::window_bytes_per_second({{0.0, 8'000}}, 30, 2), 4'000);
+    EXPECT_DOUBLE_EQ(media::window_bytes_per_second({}, 30, 2), 0);
+}
+
+// The figure: the windows' mean over the stretch, never over the rate (what a plain window leaves,
+// a rich one spends).
+TEST(ExportSize, TheWindowsMeanIsSpentUpToTheRate) {
     struct Case {
         const char* what;
-        std::vector<media::SizeTrial> trials;
-        std::vector<double> bytes;  // of each trial
+        std::vector<double> windows;
         double figure;
     };
+    const double rate = 1'000'000;
     const Case cases[] = {
-        {"one trial at the export's size", {{1080, 1.0}}, {7e6}, 7e6},
-        {"rich pictures: the rate on both", quarter, {0.25e6, 0.0625e6}, 1e6},
-        {"plainer on the export's frame", quarter, {0.2e6, 0.0625e6}, 0.6e6},
-        {"richer on the export's frame", quarter, {0.25e6, 0.05e6}, 1.2e6},
-        {"never under half the finer trial's", quarter, {0.1e6, 0.0625e6}, 0.2e6},
-        {"nor over twice it", {{380, 0.125}, {190, 0.03125}}, {0.125e6, 0.001e6}, 2e6},
-        {"a finer trial at an eighth, a coarser at a thirty-second",
-         {{380, 0.125}, {190, 0.03125}},
-         {0.1e6, 0.03e6},
-         0.8e6 + (0.8e6 - 0.96e6) * 1.5},
+        {"plain all along", {20'000, 40'000, 30'000}, 30'000 * 10.0},
+        {"rich all along", {2 * rate, 2 * rate}, rate * 10},
+        {"a photo, then a clip that takes what it leaves", {100'000, 100'000, 2 * rate, 2 * rate}, rate * 10},
+        {"mostly plain: the rich part cannot take it all", {10'000, 10'000, 10'000, 2 * rate}, 507'500 * 10.0},
+        {"no windows", {}, 0},
     };
-    for (const Case& c : cases) {
-        const auto figure = media::size_from_trials(c.trials, c.bytes);
-        ASSERT_TRUE(figure) << c.what;
-        EXPECT_NEAR(*figure, c.figure, 1.0) << c.what;
-    }
-    EXPECT_FALSE(media::size_from_trials(quarter, {1.0}));
-    EXPECT_FALSE(media::size_from_trials({}, {}));
+    for (const Case& c : cases) EXPECT_NEAR(media::size_from_windows(c.windows, rate, 10), c.figure, 1e-6) << c.what;
 }
 
 TEST(ExportSize, FallbackCountsThePictureOnly) {

@@ -118,6 +118,19 @@ fs::path still_phone_clip(double seconds) {
     return kept_phone_clip("still-phone", "testsrc2=size=720x1280:rate=1,loop=loop=-1:size=1,fps=30", seconds);
 }
 
+fs::path phone_hevc_clip(double seconds) {
+    const std::string t = seconds_text(seconds);
+    return make_media("phone-hevc-1080x1920-" + t + "s.mp4",
+                      {"-f",       "lavfi",     "-i",           "testsrc2=size=1080x1920:rate=30,noise=alls=6:allf=t",
+                       "-f",       "lavfi",     "-i",           "sine=frequency=220:sample_rate=48000",
+                       "-t",       t,           "-c:v",         "libx265",
+                       "-preset",  "ultrafast", "-x265-params", "pools=2:frame-threads=1:log-level=error",
+                       "-b:v",     "8M",        "-g",           "30",
+                       "-tag:v",   "hvc1",      "-pix_fmt",     "yuv420p",
+                       "-c:a",     "aac",       "-b:a",         "128k",
+                       "-shortest"});
+}
+
 fs::path phone_photo() {
     return make_media("phone-photo-1080x1920.png", {"-f", "lavfi", "-i", "testsrc2=size=1080x1920,noise=alls=8:allf=t",
                                                     "-frames:v", "1", "-update", "1"});

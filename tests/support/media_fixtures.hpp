@@ -45,6 +45,8 @@ std::filesystem::path smooth_phone_clip(double seconds);
 std::filesystem::path grainy_phone_clip(double seconds);
 // one picture held still;
 std::filesystem::path still_phone_clip(double seconds);
+// a phone's own HEVC film: 1080×1920 at 30 fps, a moving picture with grain and a tone, at 8 Mbit/s;
+std::filesystem::path phone_hevc_clip(double seconds);
 // a detailed photo with grain, 1080×1920 PNG;
 std::filesystem::path phone_photo();
 // music: pink noise in stereo, as busy as a song for the sound encoder.

@@ -70,6 +70,30 @@ inline void add_captions(core::Project& p, double seconds) {
     }
 }
 
+// A Short as people put one together: half of it from a phone's own HEVC film (with its sound), the
+// rest an H.264 clip, music under both, captions all along and a title over the first seconds.
+inline core::Project mixed_project(double seconds) {
+    const double half = seconds * 0.5;
+    core::Project p = phone_project(seconds, testsupport::phone_clip(half), true);
+    p.assets.at("cam").duration = half;
+    p.clips.at("c1").common().start = half;
+    p.clips.at("c1").common().duration = half;
+    add_phone_asset(p, "film", core::AssetKind::Video, testsupport::phone_hevc_clip(half), half, true);
+    p.assets.at("film").width = 1080;
+    p.assets.at("film").height = 1920;
+    p.clips.emplace("f1", media_clip("f1", "film", p.tracks[1].id, 0, half));
+    add_captions(p, seconds);
+    p.tracks.push_back(core::Track::create(core::TrackKind::Text, "Titles"));
+    core::TextClip title;
+    title.id = "title";
+    title.track_id = p.tracks.back().id;
+    title.start = 0;
+    title.duration = std::min(3.0, seconds);
+    title.text = "Weekend in the hills";
+    p.clips.emplace(title.id, core::Clip(std::move(title)));
+    return p;
+}
+
 struct SizeCase {
     std::string what;
     double seconds = 0;
@@ -82,7 +106,7 @@ struct SizeCase {
 // frames: rich pictures (the phone clip) and plain ones (the photo held) for half a minute or more, and a photo
 // that leaves its rate to the clip after it (a start that stands for the rest misleads, and the
 // encoder comes out of the photo spending far over its rate). Row `row` makes only its own media.
-inline constexpr std::size_t kSizeCorpusRows = 9;
+inline constexpr std::size_t kSizeCorpusRows = 10;
 inline SizeCase size_case(std::size_t row) {
     switch (row) {
     case 0: return {"phone clip and music, 540p, 4 s", 4, 540, phone_project(4, testsupport::phone_clip(4), true)};
@@ -119,6 +143,9 @@ inline SizeCase size_case(std::size_t row) {
         // HEVC's encoder holds a picture held still at a high quantizer while it spends little.
         return {"a photo held with music, HEVC, 540p, 60 s", 60, 540,
                 phone_project(60, testsupport::still_phone_clip(60), false), core::ExportFormat::Hevc};
+    case 9:
+        return {"a phone's HEVC film, then an H.264 clip, music, captions, a title, 1080p, 24 s", 24, 1080,
+                mixed_project(24)};
     }
     throw std::out_of_range("the size corpus has no row " + std::to_string(row));
 }
