@@ -121,12 +121,6 @@ std::optional<EncoderMemoryCaps> encoder_memory_caps(uint32_t width, uint32_t he
     return EncoderMemoryCaps{2, int(std::clamp(48'000'000.0 / pixels, 3.0, 10.0))};
 }
 
-std::optional<double> QuantizerTally::mean() const {
-    const int64_t n = packets.load(std::memory_order_relaxed);
-    if (n <= 0) return std::nullopt;
-    return double(lambda_sum.load(std::memory_order_relaxed)) / double(n) / double(FF_QP2LAMBDA);
-}
-
 MediaResult<VideoOutput> open_video_encoder(AVFormatContext* output, uint32_t width, uint32_t height, uint32_t fps_num,
                                             uint32_t fps_den, uint8_t codec, std::optional<uint64_t> bitrate,
                                             uint32_t keyframe_interval, std::optional<std::string> preferred,

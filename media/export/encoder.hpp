@@ -48,16 +48,6 @@ struct EncoderMemoryCaps {
 };
 [[nodiscard]] std::optional<EncoderMemoryCaps> encoder_memory_caps(uint32_t width, uint32_t height);
 
-// The quantizers an encoder chose over the video packets it wrote, where it tells them (x264 and x265
-// do): how far above its finest steps the pictures keep it at its rate. Counted on the writer's
-// thread and read once the export is over.
-struct QuantizerTally {
-    std::atomic<std::int64_t> lambda_sum{0};  // FFmpeg's quality figure: the quantizer × FF_QP2LAMBDA
-    std::atomic<std::int64_t> packets{0};
-    // The mean quantizer, or none when no packet told it.
-    [[nodiscard]] std::optional<double> mean() const;
-};
-
 // Chooses and opens the encoder and adds its stream to `output` (before the header).
 [[nodiscard]] MediaResult<VideoOutput> open_video_encoder(AVFormatContext* output, uint32_t width, uint32_t height,
                                                           uint32_t fps_num, uint32_t fps_den, uint8_t codec,

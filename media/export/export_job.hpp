@@ -40,10 +40,9 @@ struct ExportJob {
     double duration = 0;  // seconds
     DrawText draw_text;   // may be empty
     std::optional<std::string> encoder;
-    std::shared_ptr<QuantizerTally> quantizers;  // the size estimate's trials count them
-    std::optional<int> quantizer;                // a constant quantizer in place of the rate (size trials)
-    uint32_t width = 0, height = 0;              // the lowest bit is cleared
-    uint32_t fps_num = 30, fps_den = 1;          // 0 counts as 1
+    std::optional<int> quantizer;        // a constant quantizer in place of the rate (size trials)
+    uint32_t width = 0, height = 0;      // the lowest bit is cleared
+    uint32_t fps_num = 30, fps_den = 1;  // 0 counts as 1
     bool audio_only = false;
     uint8_t codec = kCodecH264;
     UnreadableSource unreadable;  // may be empty

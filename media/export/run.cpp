@@ -257,7 +257,6 @@ MediaResult<void> run_export_job(ExportJob job, const std::atomic<bool>& cancel,
     s.writer.fps_num = job.fps_num;
     s.writer.fps_den = job.fps_den;
     s.writer.encoder = job.encoder;
-    s.writer.quantizers = job.quantizers;
     s.writer.quantizer = job.quantizer;
     s.writer.start = std::max(job.start, 0.0);
     s.writer.codec = job.codec;

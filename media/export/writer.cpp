@@ -142,7 +142,7 @@ MediaResult<void> encode_mix_audio(AudioOutput& audio, Mix& mix, std::vector<flo
 }
 
 MediaResult<void> encode_and_write(AVCodecContext* encoder, int stream_index, AVRational time_base,
-                                   AVFormatContext* output, QuantizerTally* quantizers) {
+                                   AVFormatContext* output) {
     if (stream_index < 0 || unsigned(stream_index) >= output->nb_streams) return fail(AVERROR_STREAM_NOT_FOUND);
     PacketPtr packet = make_packet();
     if (!packet) return fail(AVERROR(ENOMEM));
@@ -157,16 +157,6 @@ MediaResult<void> encode_and_write(AVCodecContext* encoder, int stream_index, AV
         if (frame_clock && packet->duration == 0) packet->duration = 1;
         av_packet_rescale_ts(packet.get(), time_base, output->streams[stream_index]->time_base);
         if (packet->size == 0 && packet->side_data_elems == 0) return fail(AVERROR_INVALIDDATA);
-        if (quantizers) {
-            size_t size = 0;
-            const uint8_t* stats = av_packet_get_side_data(packet.get(), AV_PKT_DATA_QUALITY_STATS, &size);
-            // A frame whose quantizer the encoder does not know reads −1 (x264 for some B-frames).
-            const int32_t quality = stats && size >= 4 ? int32_t(AV_RL32(stats)) : -1;
-            if (quality >= 0) {
-                quantizers->lambda_sum.fetch_add(quality, std::memory_order_relaxed);
-                quantizers->packets.fetch_add(1, std::memory_order_relaxed);
-            }
-        }
         const int rc = av_interleaved_write_frame(output, packet.get());
         if (rc < 0) return fail(rc);
     }
@@ -290,8 +280,7 @@ MediaResult<void> export_writer_thread(VideoOutputSettings settings, uint64_t to
                     loop = fail(rc);
                     break;
                 }
-                loop = encode_and_write(video.encoder.get(), video.stream_index, video_tb, output.get(),
-                                        settings.quantizers.get());
+                loop = encode_and_write(video.encoder.get(), video.stream_index, video_tb, output.get());
                 if (!loop) break;
                 loop = catch_up(0, false);
                 break;
@@ -309,8 +298,7 @@ MediaResult<void> export_writer_thread(VideoOutputSettings settings, uint64_t to
                 if (rc < 0) {
                     loop = fail(rc);
                 } else {
-                    loop = encode_and_write(video.encoder.get(), video.stream_index, video_tb, output.get(),
-                                            settings.quantizers.get());
+                    loop = encode_and_write(video.encoder.get(), video.stream_index, video_tb, output.get());
                 }
                 if (!loop) {
                     running = false;

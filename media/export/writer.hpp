@@ -35,7 +35,6 @@ struct VideoOutputSettings {
     double start = 0;  // at least 0
     uint8_t codec = kCodecH264;
     std::function<void(const std::filesystem::path&, const std::string&)> unreadable;  // sounds that can't be opened
-    std::shared_ptr<QuantizerTally> quantizers;                                        // counted when given
     std::optional<int> quantizer;                                                      // in place of the rate
 };
 
@@ -63,10 +62,9 @@ using OutputPtr = std::unique_ptr<AVFormatContext, OutputCloser>;
 [[nodiscard]] MediaResult<AudioOutput> add_encoder_stream(AVFormatContext* output);
 // Mixes one block into `buffer` (2 × frame_size floats) and sends it to the audio encoder.
 [[nodiscard]] MediaResult<void> encode_mix_audio(AudioOutput& audio, Mix& mix, std::vector<float>& buffer);
-// Writes every packet the encoder has ready (time stamps from `time_base` to the stream's), counting
-// their quantizers into `quantizers` when given.
+// Writes every packet the encoder has ready (time stamps from `time_base` to the stream's).
 [[nodiscard]] MediaResult<void> encode_and_write(AVCodecContext* encoder, int stream_index, AVRational time_base,
-                                                 AVFormatContext* output, QuantizerTally* quantizers = nullptr);
+                                                 AVFormatContext* output);
 // Receives every ready packet and sends it on: true once the encoder has none ready, false when the
 // receiver is gone, the encoder's error when it fails.
 [[nodiscard]] MediaResult<bool> drain_packets_to_channel(const base::Sender<PacketPtr>& packets,
