@@ -5,9 +5,9 @@
 //
 // The UI thread's longest stretch is the larger of the call itself and the UI thread's CPU time until
 // everything the call sent away has landed: an upper bound on any one stretch, set against the 0.25 s
-// goal. Also how long the deletion took to be shown, worked out beside the window, and the calls of its
-// Undo and Redo. The reference, printed beside it, is one copy of the project's clip map in the same run (what
-// any edit that touches every later clip must at least walk).
+// goal. Also how long the deletion took to be shown, worked out beside the window, and the same for its
+// Undo and Redo keys, stepped beside the window. The reference, printed beside it, is one copy of the project's clip
+// map in the same run (what any edit that touches every later clip must at least walk).
 
 #include <algorithm>
 #include <chrono>
@@ -18,6 +18,7 @@
 
 #include "app/vexel/clips/clip_commands.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/vexel.hpp"
 #include "bench/two_hour_project.hpp"
 #include "core/project.hpp"
@@ -37,8 +38,9 @@ struct Figures {
     double call = 0.0;     // the Delete command, until the UI thread is back
     double landing = 0.0;  // the UI thread's CPU time until everything sent away landed
     double landed = 0.0;   // from the call until the deletion is shown (worked out beside the window)
-    double undo = 0.0;     // Undo of that delete, the call
-    double redo = 0.0;     // Redo of it, the call
+    // Undo of that delete, then Redo of it, by their keys: as the three above.
+    double undo = 0.0, undo_landing = 0.0, undo_landed = 0.0;
+    double redo = 0.0, redo_landing = 0.0, redo_landed = 0.0;
     bool deleted = false;
     bool undone = false;
     bool redone = false;
@@ -75,15 +77,18 @@ Figures measure(std::size_t clips) {
     f.landing = benchsupport::thread_seconds() - c0;
     f.landed = since(t0);
     f.deleted = !view.read(test_app.app()).project.clips.contains(middle);
-    const auto t1 = std::chrono::steady_clock::now();
-    on_view([](app::Vexel& v) { app::undo(v); });
-    f.undo = since(t1);
-    test_app.run_until_parked();
+    const auto step = [&](void (*key)(app::Vexel&), double& call, double& landing, double& landed) {
+        const auto t = std::chrono::steady_clock::now();
+        on_view([&](app::Vexel& v) { app::edit_after_drag(v, key); });
+        call = since(t);
+        const double c = benchsupport::thread_seconds();
+        test_app.run_until_parked();
+        landing = benchsupport::thread_seconds() - c;
+        landed = since(t);
+    };
+    step(app::undo_key_pressed, f.undo, f.undo_landing, f.undo_landed);
     f.undone = view.read(test_app.app()).project.clips.contains(middle);
-    const auto t2 = std::chrono::steady_clock::now();
-    on_view([](app::Vexel& v) { app::redo(v); });
-    f.redo = since(t2);
-    test_app.run_until_parked();
+    step(app::redo_key_pressed, f.redo, f.redo_landing, f.redo_landed);
     f.redone = !view.read(test_app.app()).project.clips.contains(middle);
     return f;
 }
@@ -111,10 +116,17 @@ int main(int argc, char** argv) {
             longest * 1e3, longest / goal_seconds, longest / f.copy);
         std::printf("  Delete, from the call until it was shown:    %10.3f ms  ratio to the copy %.2f\n",
                     f.landed * 1e3, f.landed / f.copy);
-        std::printf("  Undo, the call:                              %10.3f ms  ratio to the goal %.2f\n", f.undo * 1e3,
-                    f.undo / goal_seconds);
-        std::printf("  Redo, the call:                              %10.3f ms  ratio to the goal %.2f\n", f.redo * 1e3,
-                    f.redo / goal_seconds);
+        const auto print_step = [&](const char* name, double call, double landing, double landed) {
+            const double most = std::max(call, landing);
+            std::printf("  %s: the call %.3f ms, the UI thread's CPU until it landed %.3f ms\n", name, call * 1e3,
+                        landing * 1e3);
+            std::printf("  %s, the UI thread's longest stretch:       %10.3f ms  ratio to the goal %.2f\n", name,
+                        most * 1e3, most / goal_seconds);
+            std::printf("  %s, from the call until it was shown:      %10.3f ms  ratio to the copy %.2f\n", name,
+                        landed * 1e3, landed / f.copy);
+        };
+        print_step("Undo", f.undo, f.undo_landing, f.undo_landed);
+        print_step("Redo", f.redo, f.redo_landing, f.redo_landed);
     }
     return 0;
 }

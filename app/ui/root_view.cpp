@@ -409,8 +409,8 @@ void attach_action_handlers(gui::Div& root, const Vexel& v, const gui::WeakEntit
     if (v.frame.big_preview) return;
     root.with(clip_command_actions(view));
     handle_edit_op<vexel::Split>(root, view, split_at_playhead);
-    handle_edit_op<vexel::Undo>(root, view, undo);
-    handle_edit_op<vexel::Redo>(root, view, redo);
+    handle_edit_op<vexel::Undo>(root, view, undo_key_pressed);
+    handle_edit_op<vexel::Redo>(root, view, redo_key_pressed);
     handle_op<vexel::GoToTime>(root, view, open_go_to_time);
     handle_op<vexel::AskKorvane>(root, view, [](Vexel& x) { open_ask_tab(x, true); });
     handle_op<vexel::PrevEdit>(root, view, [](Vexel& x) { jump_to_edit_point(x, false); });

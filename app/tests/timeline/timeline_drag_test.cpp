@@ -853,6 +853,98 @@ TEST_F(StepsBeside, DeleteIsWorkedOutBesideTheWindowAndTheKeysPressedMeanwhileFo
     EXPECT_EQ(vexel().history.undo.size(), 2u);
 }
 
+// The Undo and Redo keys on a large project step beside the window, as its Delete is worked out: the
+// window shows the project whole until the step lands with the next frame's index, the keys pressed
+// meanwhile act after it in their order, and Undo then Redo give back exactly the projects before and
+// after the Delete. An edit that comes another way makes the step out on the UI thread before it.
+TEST_F(StepsBeside, UndoAndRedoAreSteppedBesideTheWindowAndTheKeysPressedMeanwhileFollowThem) {
+    const auto delete_clip = [](const char* id) {
+        return [id](app::Vexel& x) {
+            app::select_only(x, id);
+            app::delete_key_pressed(x);
+        };
+    };
+    act([&](app::Vexel& v) { app::edit_after_drag(v, delete_clip("c10")); });
+    delete_clip("c10")(here);
+    const core::Project deleted = here.project;
+    ASSERT_EQ(vexel().project, deleted);
+
+    act(
+        [&](app::Vexel& v) {
+            app::edit_after_drag(v, app::undo_key_pressed);
+            EXPECT_EQ(v.project, deleted) << "the Undo was stepped in the call, on the window's thread";
+        },
+        false);
+    test_app.run_until_parked();
+    EXPECT_EQ(vexel().project, project);
+    EXPECT_TRUE(vexel().history.undo.empty());
+    EXPECT_EQ(vexel().history.redo.size(), 1u);
+    const std::uint64_t built = vexel().stage->clip_indexes_built;
+    const auto index = app::clip_index(vexel());
+    EXPECT_EQ(vexel().stage->clip_indexes_built, built) << "the step's index was made on the UI thread";
+    EXPECT_EQ(index->clip_count(), project.clips.size());
+
+    act(
+        [&](app::Vexel& v) {
+            app::edit_after_drag(v, app::redo_key_pressed);
+            EXPECT_EQ(v.project, project) << "the Redo was stepped in the call, on the window's thread";
+        },
+        false);
+    test_app.run_until_parked();
+    EXPECT_EQ(vexel().project, deleted);
+    EXPECT_EQ(vexel().history.undo.size(), 1u);
+    EXPECT_TRUE(vexel().history.redo.empty());
+
+    // Keys typed in a row while the first is out: each acts on what the one before left.
+    act(
+        [&](app::Vexel& v) {
+            app::edit_after_drag(v, app::undo_key_pressed);
+            app::edit_after_drag(v, app::redo_key_pressed);
+            app::edit_after_drag(v, delete_clip("c20"));
+            app::edit_after_drag(v, app::undo_key_pressed);
+            app::edit_after_drag(v, app::undo_key_pressed);
+            app::edit_after_drag(v, app::redo_key_pressed);
+            EXPECT_EQ(v.project, deleted);
+        },
+        false);
+    test_app.run_until_parked();
+    app::undo(here);
+    app::redo(here);
+    delete_clip("c20")(here);
+    app::undo(here);
+    app::undo(here);
+    app::redo(here);
+    EXPECT_EQ(vexel().project, here.project);
+    EXPECT_EQ(vexel().project, deleted);
+    EXPECT_EQ(vexel().history.undo.size(), here.history.undo.size());
+    EXPECT_EQ(vexel().history.redo.size(), here.history.redo.size());
+
+    // The window's hook makes the step out here before an edit that comes another way.
+    const auto marker = [](core::Project& p) { p.markers.push_back(core::Marker{"m", 1.0, "", "#ffffff", {}}); };
+    act(
+        [&](app::Vexel& v) {
+            v.edit->commit_pending_drags = [](app::Vexel& x) {
+                (void)app::finish_clip_drag(x);
+                app::finish_edit_beside(x);
+                app::run_edits_after_drag(x);
+            };
+            app::undo_key_pressed(v);
+            app::edit_with_undo(v, marker);
+            core::Project expected = project;
+            marker(expected);
+            EXPECT_EQ(v.project.clips, project.clips);
+            EXPECT_EQ(v.project.markers, expected.markers);
+            EXPECT_EQ(v.history.undo.size(), 1u);
+            EXPECT_TRUE(v.history.redo.empty());
+        },
+        false);
+    test_app.run_until_parked();
+    app::undo(here);
+    app::edit_with_undo(here, marker);
+    EXPECT_EQ(vexel().project, here.project);
+    EXPECT_EQ(vexel().history.undo.size(), 1u);
+}
+
 // An assistant request's Delete on the same project is made in the call: the request's later steps act
 // on what it left, and the request is one entry.
 TEST_F(StepsBeside, AnAssistantRequestsDeleteIsMadeInTheCallAndRecordedWithTheRequest) {

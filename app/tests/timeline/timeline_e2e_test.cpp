@@ -173,7 +173,7 @@ TEST(TimelineE2E, ALargeProjectsDragKeepingTheGapEndsWithTheLaterClipsPushedAndO
 
 // Delete on the same project closes c10's place with every later clip and its sound, worked out beside
 // the window, and lands whole as one entry; a Delete and Ctrl+Z typed in one go act in their order, so
-// the Undo takes back the second Delete whole.
+// the Undo takes back the second Delete whole. Undo and Redo typed in a row then follow each other.
 TEST(TimelineE2E, ALargeProjectsDeleteLandsWholeAndAnUndoTypedRightAfterItTakesItBack) {
     const auto path = large_project("timeline_e2e_large_delete");
     testsupport::EditorWindow editor(e2e::fixture_launch(path));
@@ -226,6 +226,24 @@ TEST(TimelineE2E, ALargeProjectsDeleteLandsWholeAndAnUndoTypedRightAfterItTakesI
     const auto back = editor.qa_json("project");
     ASSERT_TRUE(back);
     for (const char* id : {"c11", "s11", "c12", "s5000"}) EXPECT_EQ(start_of(*back, id), start_of(*once, id)) << id;
+
+    // Undo and Redo typed in a row, each stepped beside the window: they act in order, on what the one
+    // before left, and the two Redos bring back both deletions.
+    ASSERT_TRUE(editor.xdotool({"key", "ctrl+z", "ctrl+shift+z", "ctrl+shift+z"}));
+    const auto redone = editor.wait_for("state", [&](const core::JsonValue& s) {
+        return number(member(s, "undo")) == undo_before + 2 && number(member(s, "redo")) == 0;
+    });
+    ASSERT_TRUE(redone) << editor.qa("state").value_or("(no answer)");
+    const auto twice = editor.qa_json("project");
+    ASSERT_TRUE(twice);
+    EXPECT_FALSE(e2e::clip_of(*twice, "c11"));
+    EXPECT_FALSE(e2e::clip_of(*twice, "s11"));
+    for (const int n : {12, 5000}) {
+        for (const char* track : {"c", "s"}) {
+            const std::string id = track + std::to_string(n);
+            EXPECT_NEAR(start_of(*twice, id), (n - 2) * 2.0, 1e-6) << id;
+        }
+    }
 }
 
 }  // namespace

@@ -201,7 +201,9 @@ void finish_edit(Vexel& v, core::Project before) {
 
 }  // namespace undo_detail
 
-void after_undo_redo(Vexel& v) {
+void after_undo_redo(Vexel& v) { undo_detail::after_step(v, core::duration(v.project)); }
+
+void undo_detail::after_step(Vexel& v, double end) {
     // The step swapped clips in place and holds no reference into them: copies share them again.
     core::end_edits(v.project);
     ++v.project_revision;
@@ -213,7 +215,6 @@ void after_undo_redo(Vexel& v) {
         // Selected ids whose clips are gone are dropped, whatever the primary.
         v.selection.also_selected = retain_existing_clip_ids(std::move(v.selection.also_selected), v.project);
     }
-    const double end = core::duration(v.project);
     if (!std::isnan(end) && std::isfinite(v.playback.playhead))
         v.playback.playhead = std::min(v.playback.playhead, end);
     if (v.edit->queue_voice_cleanups) v.edit->queue_voice_cleanups(v);

@@ -78,6 +78,9 @@ struct EditWorked {
 // Puts what was worked out into the view: the project, the record, the selection pruned.
 void take_worked(Vexel& v, EditWorked worked);
 void restart_sound(Vexel& v);
+// after_undo_redo with the stepped project's end already known, as a step worked out beside the window
+// brings it.
+void after_step(Vexel& v, double end);
 void drop_selected_gap(Vexel& v);
 void tell_locked_targets(Vexel& v);  // the locked-track notice
 

@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -30,6 +32,23 @@
 #include "core/ops/trim.hpp"
 
 namespace app {
+
+// An Undo or Redo step out beside the window. The worker owns everything but the lock until `done`; then
+// the UI thread does.
+struct StepBeside {
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool started = false;
+    bool done = false;           // or made on the UI thread before it started
+    bool back = true;            // Undo; Redo when false
+    std::uint64_t revision = 0;  // the view's when asked, which must hold until it lands
+    std::size_t place = 0;       // where the entry sat in its list
+    UndoEntry entry;             // out of its list; once stepped, it holds the other side
+    core::Project project;       // the view's when asked; once done, stepped
+    bool stepped = false;
+    double end = 0.0;                              // the stepped project's end
+    std::shared_ptr<const core::ClipIndex> index;  // the stepped project's; none when the work failed
+};
 
 namespace clip_drag_detail {
 
@@ -530,9 +549,41 @@ std::optional<TimelineState::EditBeside> take_edit_beside(Vexel& v) {
     return asked;
 }
 
+// A step out beside the window, taken on the UI thread once the worker is done with it (at once when
+// it is: a finish forced meanwhile waits for it). On the project it was asked from, the stepped project
+// is taken whole; otherwise the entry is swapped back, which undoes the swap, and the step is made here
+// on the project as it is now.
+void land_step(Vexel& v, const TimelineState::EditBeside& asked) {
+    StepBeside& out = *asked.step;
+    {
+        // Not started yet (its task has not run): it never will, and the step is made here.
+        std::unique_lock lock(out.mutex);
+        if (!out.started) out.done = true;
+        out.ended.wait(lock, [&] { return out.done; });
+    }
+    auto& from = out.back ? v.history.undo : v.history.redo;
+    auto& to = out.back ? v.history.redo : v.history.undo;
+    if (out.index && v.project_revision == out.revision && !changed_since(v.project, asked.from)) {
+        LetGo gone = letting_go_of_project(v, std::move(out.project));
+        to.push_back(std::move(out.entry));
+        undo_detail::after_step(v, out.end);
+        keep_clip_index(v, std::move(out.index));
+        let_go(v, std::move(gone));
+        return;
+    }
+    if (out.stepped) out.entry.swap_with(out.project);
+    from.insert(from.begin() + static_cast<std::ptrdiff_t>(std::min(out.place, from.size())), std::move(out.entry));
+    let_go(v, LetGo{std::move(out.project), std::move(out.index), {}, {}, {}});
+    if (out.back ? v.history.step_undo(v.project) : v.history.step_redo(v.project)) after_undo_redo(v);
+}
+
 // The edit on the UI thread, as edit_with_undo makes it. A drag is ended by the caller: the keys that
 // waited for this edit must not act before it.
 void edit_here(Vexel& v, const TimelineState::EditBeside& asked) {
+    if (asked.step) {
+        land_step(v, asked);
+        return;
+    }
     {
         undo_detail::EditScope scope(v);
         core::Project before = v.project;
@@ -551,6 +602,12 @@ void land_edit(Vexel& v, EditBack back) {
         return;
     }
     auto asked = take_edit_beside(v);
+    if (asked->step) {
+        land_step(v, *asked);
+        let_go(v, LetGo{std::move(asked->from), nullptr, {}, {}, {}});
+        run_edits_after_drag(v);
+        return;
+    }
     // The view's project changed meanwhile (a change that counts, not the view autosave writes in): the
     // edit acts on it as it is now.
     if (!back.worked || v.project_revision != back.revision || changed_since(v.project, asked->from)) {
@@ -970,5 +1027,67 @@ void finish_edit_beside(Vexel& v) {
     const auto asked = clip_drag_detail::take_edit_beside(v);
     if (asked) clip_drag_detail::edit_here(v, *asked);
 }
+
+namespace {
+
+void step_key(Vexel& v, bool back) {
+    using namespace clip_drag_detail;
+    const auto wait = [&] {
+        if (!v.timeline->edit_beside) return false;
+        v.timeline->edits_after_drag.push_back([back](Vexel& x) { step_key(x, back); });
+        return true;
+    };
+    if (wait()) return;
+    commit_pending_drags(v);
+    if (wait()) return;
+    auto& list = back ? v.history.undo : v.history.redo;
+    if (!v.services.app || v.project.clips.size() < edit_beside_from || v.edit->assistant_group || list.empty()) {
+        if (back) undo(v);
+        else redo(v);
+        return;
+    }
+    // The entry and a copy of the project (which shares the clips until the swap) go out with the job;
+    // the list is one shorter until the step lands.
+    auto out = std::make_shared<StepBeside>();
+    out->back = back;
+    out->revision = v.project_revision;
+    out->place = list.size() - 1;
+    out->entry = std::move(list.back());
+    list.pop_back();
+    out->project = v.project;
+    const auto& kept = v.stage->kept_index;
+    auto job = [out, drawn = kept ? kept->index : nullptr, id = ++v.timeline->edits_beside]() {
+        {
+            const std::lock_guard lock(out->mutex);
+            if (out->done) return EditBack{id, out->revision, std::nullopt, nullptr};
+            out->started = true;
+        }
+        try {
+            out->entry.swap_with(out->project);
+            out->stepped = true;
+            core::end_edits(out->project);
+            out->end = core::duration(out->project);
+            out->index = drawn ? std::make_shared<const core::ClipIndex>(*drawn, out->project)
+                               : std::make_shared<const core::ClipIndex>(out->project);
+        } catch (...) {
+            log_caught_failure("an undo step, made off the window, hit a problem");
+            out->index.reset();
+        }
+        {
+            const std::lock_guard lock(out->mutex);
+            out->done = true;
+        }
+        out->ended.notify_all();
+        return EditBack{id, out->revision, std::nullopt, nullptr};
+    };
+    v.timeline->edit_beside = TimelineState::EditBeside{v.timeline->edits_beside, {}, {}, std::nullopt, v.project, out};
+    v.timeline->edit_beside->task = v.services.app->foreground().spawn(
+        edit_beside_task(v.services.self, *v.services.app, std::function<EditBack()>(std::move(job))));
+}
+
+}  // namespace
+
+void undo_key_pressed(Vexel& v) { step_key(v, true); }
+void redo_key_pressed(Vexel& v) { step_key(v, false); }
 
 }  // namespace app

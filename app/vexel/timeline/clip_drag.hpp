@@ -115,6 +115,13 @@ void edit_beside(Vexel& v, std::function<void(core::Project&)> edit, std::functi
 // Makes an edit out beside the window now, on the UI thread: what ends drags before an edit ends it too,
 // so that nothing acts on the project it would replace. What it sent beside is let go of when it lands.
 void finish_edit_beside(Vexel& v);
+// The Undo (Redo) of the keys, the menu and the toolbar: as undo (redo), but on a large project with
+// executors the step is made beside the window, as edit_beside makes an edit. The entry goes out with
+// it; when the project changed meanwhile, or the step must be made at once (finish_edit_beside), it
+// comes back and the step is made on the UI thread. Calls that read the project right after (the
+// assistant, tests) use undo and redo.
+void undo_key_pressed(Vexel& v);
+void redo_key_pressed(Vexel& v);
 
 // Selection changes of presses that are not edits.
 void toggle_timeline_selection(Vexel& v, const std::string& clip_id);

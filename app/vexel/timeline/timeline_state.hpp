@@ -33,6 +33,8 @@ class WaveformThread;
 
 namespace app {
 
+struct StepBeside;  // an Undo or Redo step made beside the window (clip_drag.cpp)
+
 // The go-to-time box while it is open; its field is made by the first render after opening.
 struct GoToTimeBox {
     std::optional<gui::Entity<kit::TextInput>> input;
@@ -215,7 +217,8 @@ struct TimelineState {
         std::function<void(core::Project&)> edit;
         std::function<void(Vexel&)> then;
         std::optional<gui::Task<void>> task;
-        core::Project from;  // the project it was asked from, which must be the view's when it lands
+        core::Project from;                // the project it was asked from, which must be the view's when it lands
+        std::shared_ptr<StepBeside> step;  // an Undo or Redo step out, in place of `edit`
     };
     std::optional<EditBeside> edit_beside;
     std::uint64_t edits_beside = 0;  // the edits sent beside so far, which name each
