@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -51,7 +52,7 @@ int main() {
     const int blocks = kSeconds * 100;
     auto writer = media::WavWriter::create(dir / "bench.wav", kRate, kChannels);
     if (!writer) {
-        std::fprintf(stderr, "%s\n", writer.error().c_str());
+        std::fprintf(stderr, "%s\n", std::strerror(writer.error()));
         return 1;
     }
     auto t = Clock::now();

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <fstream>
 #include <mutex>
+#include <new>
 #include <ostream>
 #include <system_error>
 #include <thread>
@@ -168,6 +169,20 @@ RecordError record_error(const MediaError& error, std::string_view doing) {
 }
 
 RecordError record_sentence(int code, std::string sentence) { return RecordError{code, sentence, sentence}; }
+
+int thrown_error_code(const std::exception_ptr& thrown) {
+    try {
+        std::rethrow_exception(thrown);
+    } catch (const std::bad_alloc&) {
+        return AVERROR(ENOMEM);
+    } catch (const std::system_error& e) {
+        const std::error_category& category = e.code().category();
+        const bool errno_code = category == std::generic_category() || category == std::system_category();
+        return errno_code && e.code().value() > 0 ? AVERROR(e.code().value()) : AVERROR_BUG;
+    } catch (...) {
+        return AVERROR_BUG;
+    }
+}
 
 std::ostream& operator<<(std::ostream& out, const RecordError& error) {
     return out << error.detail << " (code " << error.code << ")";
@@ -598,7 +613,9 @@ std::expected<void, RecordError> run_capture(const CaptureSource& source, const 
         } catch (...) {
             const std::string text = base::current_exception_text();
             base::tell_current_thread_failure(text);
-            loop_error = RecordError{AVERROR_BUG, fmt::format("Grabbing the pictures failed ({}).", text), {}};
+            loop_error = RecordError{thrown_error_code(std::current_exception()),
+                                     fmt::format("Grabbing the pictures failed ({}).", text),
+                                     {}};
             return false;
         }
     };

@@ -15,6 +15,7 @@
 #include <expected>
 #include <filesystem>
 #include <functional>
+#include <exception>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -42,6 +43,9 @@ std::ostream& operator<<(std::ostream& out, const RecordError& error);
 [[nodiscard]] RecordError record_error(const MediaError& error, std::string_view doing);
 // A failure told in its own sentence, which is also its detail.
 [[nodiscard]] RecordError record_sentence(int code, std::string sentence);
+// The code of what was thrown, by what it says (FFmpeg's form): out of memory for a failed
+// allocation, a system error's own code; AVERROR_BUG for anything else.
+[[nodiscard]] int thrown_error_code(const std::exception_ptr& thrown);
 
 // A finished recording: its file, a warning when it ended on an error but the file has content,
 // and how many pictures went into the file and how many were left out because the encoder fell

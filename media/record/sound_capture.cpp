@@ -92,15 +92,21 @@ std::pair<double, std::optional<std::string>> SoundSink::finish() {
     return {seconds(), error()};
 }
 
-std::expected<SoundSink, std::string> start_sound_capture(const std::filesystem::path& path, std::uint32_t sample_rate,
+std::expected<SoundSink, RecordError> start_sound_capture(const std::filesystem::path& path, std::uint32_t sample_rate,
                                                           std::uint16_t channels, const SoundCaptureLimits& limits) {
     if (path.has_parent_path()) {
         std::error_code ec;
         std::filesystem::create_directories(path.parent_path(), ec);
-        if (ec) return std::unexpected(fmt::format("Couldn't make a place for the recording ({}).", ec.message()));
+        if (ec)
+            return std::unexpected(
+                RecordError{AVERROR(ec.value()), fmt::format("making the sound file's folder: {}", ec.message()), {}});
     }
     auto writer = WavWriter::create(path, sample_rate, channels, limits.header_length_cap);
-    if (!writer) return std::unexpected(fmt::format("Couldn't start the recording file ({}).", writer.error()));
+    if (!writer)
+        return std::unexpected(
+            RecordError{AVERROR(writer.error()),
+                        fmt::format("starting the sound file: {}", std::system_category().message(writer.error())),
+                        {}});
 
     SoundSink sink;
     sink.sample_rate_ = sample_rate;
@@ -116,11 +122,14 @@ std::expected<SoundSink, std::string> start_sound_capture(const std::filesystem:
             try {
                 sound_detail::sound_writer_thread(rx, std::move(w), *shared);
             } catch (const std::exception& e) {
-                shared->set_error(fmt::format("The recording stopped saving ({}). Is the disk full?", e.what()));
+                shared->set_error(fmt::format("The recording stopped saving ({}).", e.what()),
+                                  thrown_error_code(std::current_exception()));
             }
         },
         {}, base::ThreadOptions{.append_system_error = true});
-    if (!thread) return std::unexpected(fmt::format("The recording couldn't start ({}).", thread.error()));
+    if (!thread)
+        return std::unexpected(
+            record_sentence(AVERROR(EAGAIN), fmt::format("The recording couldn't start ({}).", thread.error())));
     sink.writer_ = std::move(*thread);
     return sink;
 }
@@ -294,54 +303,63 @@ std::expected<SoundFile, std::string> SystemSoundRecorder::finish() && {
     return sound_detail::finished_file(path_, std::move(outcome), sink_.error_code());
 }
 
-std::expected<AudioRecorder, std::string> open_microphone_capture(const std::filesystem::path& path) {
+std::expected<AudioRecorder, RecordError> open_microphone_capture(const std::filesystem::path& path) {
     auto host = SoundHost::connect();
-    if (!host) return std::unexpected(std::string("No microphone was found."));
+    if (!host) return std::unexpected(record_sentence(0, std::string("No microphone was found.")));
     const std::optional<std::string> input = (*host)->default_input();
-    if (!input) return std::unexpected(std::string("No microphone was found."));
+    if (!input) return std::unexpected(record_sentence(0, std::string("No microphone was found.")));
     const auto device = (*host)->input_device(*input);
     if (!device)
         return std::unexpected(
-            std::string("No working microphone was found. Plug one in, or choose one in the "
-                        "system's sound settings, then try again."));
+            record_sentence(0, std::string("No working microphone was found. Plug one in, or choose one in the "
+                                           "system's sound settings, then try again.")));
     auto sink = start_sound_capture(path, device->config.sample_rate, 1);
     if (!sink) return std::unexpected(sink.error());
     auto shared = std::make_shared<MicShared>();
     auto stream = (*host)->build_input(
         *device, MicBlockCallback(sink->sender(), device->config.channels, shared, device->config.sample_rate));
-    if (!stream) return std::unexpected(fmt::format("Couldn't open the microphone: {}", stream.error()));
+    if (!stream)
+        return std::unexpected(record_sentence(0, fmt::format("Couldn't open the microphone: {}", stream.error())));
     const std::filesystem::path file = sink->path();
     return AudioRecorder(std::move(*stream), std::move(*sink), file, std::move(shared));
 }
 
-std::expected<SystemSoundRecorder, std::string> open_computer_sound_capture(const std::filesystem::path& path) {
+std::expected<SystemSoundRecorder, RecordError> open_computer_sound_capture(const std::filesystem::path& path) {
     auto host = SoundHost::connect();
-    if (!host) return std::unexpected(std::string("No speakers or headphones were found to record the sound of."));
+    if (!host)
+        return std::unexpected(
+            record_sentence(0, std::string("No speakers or headphones were found to record the sound of.")));
     const std::optional<std::string> output = (*host)->default_output();
-    if (!output) return std::unexpected(std::string("No speakers or headphones were found to record the sound of."));
+    if (!output)
+        return std::unexpected(
+            record_sentence(0, std::string("No speakers or headphones were found to record the sound of.")));
     const auto device = (*host)->output_monitor(*output);
-    if (!device) return std::unexpected(fmt::format("The computer's sound can't be recorded ({}).", device.error()));
+    if (!device)
+        return std::unexpected(
+            record_sentence(0, fmt::format("The computer's sound can't be recorded ({}).", device.error())));
     auto sink = start_sound_capture(path, device->config.sample_rate, 2);
     if (!sink) return std::unexpected(sink.error());
     auto shared = std::make_shared<SystemSoundShared>();
     auto stream = (*host)->build_input(
         *device, SystemSoundBlockCallback(sink->sender(), device->config.channels, shared, device->config.sample_rate));
-    if (!stream) return std::unexpected(fmt::format("The computer's sound can't be recorded ({}).", stream.error()));
+    if (!stream)
+        return std::unexpected(
+            record_sentence(0, fmt::format("The computer's sound can't be recorded ({}).", stream.error())));
     const std::filesystem::path file = sink->path();
     return SystemSoundRecorder(std::move(*stream), std::move(*sink), file, std::move(shared));
 }
 
-std::expected<AudioRecorder, std::string> start_microphone_capture(const std::filesystem::path& path) {
+std::expected<AudioRecorder, RecordError> start_microphone_capture(const std::filesystem::path& path) {
     auto capture = open_microphone_capture(path);
     if (!capture) return capture;
-    if (auto started = capture->start(); !started) return std::unexpected(started.error());
+    if (auto started = capture->start(); !started) return std::unexpected(record_sentence(0, started.error()));
     return capture;
 }
 
-std::expected<SystemSoundRecorder, std::string> start_computer_sound_capture(const std::filesystem::path& path) {
+std::expected<SystemSoundRecorder, RecordError> start_computer_sound_capture(const std::filesystem::path& path) {
     auto capture = open_computer_sound_capture(path);
     if (!capture) return capture;
-    if (auto started = capture->start(); !started) return std::unexpected(started.error());
+    if (auto started = capture->start(); !started) return std::unexpected(record_sentence(0, started.error()));
     return capture;
 }
 

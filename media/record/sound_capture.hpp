@@ -29,9 +29,11 @@
 
 namespace media {
 
-// The sentence of a capture whose writer fell a minute behind the sound.
+// The sentence of a capture whose writer fell a minute behind the sound: the drive is slow, which
+// says nothing of its free space.
 inline constexpr std::string_view sound_backlog_text =
-    "The recording stopped saving (the disk is too slow). Is the disk full?";
+    "Saving the sound stopped because the drive couldn't keep up with it. Close programs that are using the "
+    "drive and try again.";
 
 // What a finished capture gives back.
 struct SoundFile {
@@ -106,7 +108,7 @@ public:
     [[nodiscard]] const std::filesystem::path& path() const { return path_; }
 
 private:
-    friend std::expected<SoundSink, std::string> start_sound_capture(const std::filesystem::path&, std::uint32_t,
+    friend std::expected<SoundSink, RecordError> start_sound_capture(const std::filesystem::path&, std::uint32_t,
                                                                      std::uint16_t, const SoundCaptureLimits&);
     SoundSink() = default;
 
@@ -117,8 +119,9 @@ private:
     std::filesystem::path path_;
 };
 
-// Creates the file (and its folder) with an empty header and starts its writer.
-[[nodiscard]] std::expected<SoundSink, std::string> start_sound_capture(const std::filesystem::path& path,
+// Creates the file (and its folder) with an empty header and starts its writer. A file or folder
+// that cannot be made fails with the system's code (in FFmpeg's form), told by its cause.
+[[nodiscard]] std::expected<SoundSink, RecordError> start_sound_capture(const std::filesystem::path& path,
                                                                         std::uint32_t sample_rate,
                                                                         std::uint16_t channels,
                                                                         const SoundCaptureLimits& limits = {});
@@ -280,14 +283,15 @@ private:
     bool started_ = false;
 };
 
-// The default microphone into a mono WAV at its own rate: opened, waiting for start().
-[[nodiscard]] std::expected<AudioRecorder, std::string> open_microphone_capture(const std::filesystem::path& path);
+// The default microphone into a mono WAV at its own rate: opened, waiting for start(). A device
+// that cannot be had fails in its own sentence; the file, with its code (start_sound_capture).
+[[nodiscard]] std::expected<AudioRecorder, RecordError> open_microphone_capture(const std::filesystem::path& path);
 // What the default output plays into a stereo WAV at its rate: opened, waiting for start().
-[[nodiscard]] std::expected<SystemSoundRecorder, std::string> open_computer_sound_capture(
+[[nodiscard]] std::expected<SystemSoundRecorder, RecordError> open_computer_sound_capture(
     const std::filesystem::path& path);
 // The same, started.
-[[nodiscard]] std::expected<AudioRecorder, std::string> start_microphone_capture(const std::filesystem::path& path);
-[[nodiscard]] std::expected<SystemSoundRecorder, std::string> start_computer_sound_capture(
+[[nodiscard]] std::expected<AudioRecorder, RecordError> start_microphone_capture(const std::filesystem::path& path);
+[[nodiscard]] std::expected<SystemSoundRecorder, RecordError> start_computer_sound_capture(
     const std::filesystem::path& path);
 
 }  // namespace media

@@ -86,6 +86,7 @@ WavWriter::WavWriter(WavWriter&& other) noexcept
       at_last_header_(other.at_last_header_),
       on_disk_(other.on_disk_),
       failed_(other.failed_),
+      failure_code_(other.failure_code_),
       sample_rate_(other.sample_rate_),
       channels_(other.channels_),
       length_cap_(other.length_cap_),
@@ -95,8 +96,8 @@ WavWriter::~WavWriter() {
     if (fd_ >= 0) (void)close();
 }
 
-std::expected<WavWriter, std::string> WavWriter::create(const std::filesystem::path& path, std::uint32_t sample_rate,
-                                                        std::uint16_t channels, std::uint64_t length_cap) {
+std::expected<WavWriter, int> WavWriter::create(const std::filesystem::path& path, std::uint32_t sample_rate,
+                                                std::uint16_t channels, std::uint64_t length_cap) {
     // Only a new file is ever written: whatever has the name already (an earlier take of the same
     // second, a FIFO, a link to a device) is neither opened nor emptied, and the take gets the next
     // free name, "Voiceover … 2.wav".
@@ -107,7 +108,7 @@ std::expected<WavWriter, std::string> WavWriter::create(const std::filesystem::p
         if (fd >= 0 || errno != EEXIST || n > 1000) break;
         chosen = path.parent_path() / (path.stem().string() + " " + std::to_string(n) + path.extension().string());
     }
-    if (fd < 0) return std::unexpected(wav_detail::system_text(errno));
+    if (fd < 0) return std::unexpected(errno);
     // Held while the take is written, so a look for cut-short takes leaves this one alone.
     (void)::flock(fd, LOCK_EX | LOCK_NB);
     WavWriter writer(fd, sample_rate, channels, length_cap);
@@ -115,7 +116,7 @@ std::expected<WavWriter, std::string> WavWriter::create(const std::filesystem::p
     const std::vector<std::uint8_t> header = wav_header(sample_rate, writer.channels_, 0, length_cap);
     std::uint64_t written = 0;
     if (auto ok = wav_detail::write_all(fd, header.data(), header.size(), written); !ok)
-        return std::unexpected(wav_detail::system_text(ok.error()));
+        return std::unexpected(ok.error());
     return writer;
 }
 

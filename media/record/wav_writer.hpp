@@ -26,10 +26,10 @@ class WavWriter {
 public:
     // Creates a new file and writes the header of an empty sound. A name already taken (by a file, a
     // FIFO or a link) is left alone and the next free one, "<stem> 2<ext>", is used. The error is the
-    // system's text.
-    [[nodiscard]] static std::expected<WavWriter, std::string> create(const std::filesystem::path& path,
-                                                                      std::uint32_t sample_rate, std::uint16_t channels,
-                                                                      std::uint64_t length_cap = wav_length_cap);
+    // system's code (errno).
+    [[nodiscard]] static std::expected<WavWriter, int> create(const std::filesystem::path& path,
+                                                              std::uint32_t sample_rate, std::uint16_t channels,
+                                                              std::uint64_t length_cap = wav_length_cap);
     WavWriter(WavWriter&& other) noexcept;
     WavWriter& operator=(WavWriter&&) = delete;
     WavWriter(const WavWriter&) = delete;

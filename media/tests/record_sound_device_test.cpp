@@ -104,10 +104,10 @@ TEST(SoundDevices, WithoutDevicesEachCaptureSaysWhatIsMissing) {
         testsupport::SoundServerEnv nowhere("unix:" + (dir.path / "no-server").string());
         auto mic = media::start_microphone_capture(dir.path / "mic.wav");
         ASSERT_FALSE(mic);
-        EXPECT_EQ(mic.error(), no_mic);
+        EXPECT_EQ(mic.error().sentence, no_mic);
         auto system = media::start_computer_sound_capture(dir.path / "system.wav");
         ASSERT_FALSE(system);
-        EXPECT_EQ(system.error(), no_speakers);
+        EXPECT_EQ(system.error().sentence, no_speakers);
         EXPECT_FALSE(fs::exists(dir.path / "mic.wav"));
         EXPECT_FALSE(fs::exists(dir.path / "system.wav"));
     }
@@ -117,7 +117,7 @@ TEST(SoundDevices, WithoutDevicesEachCaptureSaysWhatIsMissing) {
         START_SERVER(server);
         auto mic = media::start_microphone_capture(dir.path / "mic.wav");
         ASSERT_FALSE(mic);
-        EXPECT_EQ(mic.error(), no_mic);
+        EXPECT_EQ(mic.error().sentence, no_mic);
     }
     {
         // A microphone and no speakers.
@@ -125,7 +125,7 @@ TEST(SoundDevices, WithoutDevicesEachCaptureSaysWhatIsMissing) {
         START_SERVER(server);
         auto system = media::start_computer_sound_capture(dir.path / "system.wav");
         ASSERT_FALSE(system);
-        EXPECT_EQ(system.error(), no_speakers);
+        EXPECT_EQ(system.error().sentence, no_speakers);
     }
 }
 
@@ -136,10 +136,10 @@ TEST(SoundDevices, AnUnwritableRecordingsFolderIsRefusedBeforeTheDeviceRuns) {
     previewtest::write_bytes(dir.path / "Recordings", 3);
     auto mic = media::start_microphone_capture(dir.path / "Recordings" / "voice.wav");
     ASSERT_FALSE(mic);
-    EXPECT_TRUE(mic.error().starts_with("Couldn't make a place for the recording (")) << mic.error();
+    EXPECT_TRUE(mic.error().detail.starts_with("making the sound file's folder: ")) << mic.error();
     auto system = media::start_computer_sound_capture(dir.path / "Recordings" / "system.wav");
     ASSERT_FALSE(system);
-    EXPECT_TRUE(system.error().starts_with("Couldn't make a place for the recording (")) << system.error();
+    EXPECT_TRUE(system.error().detail.starts_with("making the sound file's folder: ")) << system.error();
 }
 
 }  // namespace

@@ -10,6 +10,11 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <exception>
+#include <future>
+#include <new>
+#include <stdexcept>
+#include <system_error>
 #include <limits>
 #include <thread>
 
@@ -119,7 +124,7 @@ struct FedCapture {
     FedCapture(const fs::path& file, std::uint32_t rate, std::uint16_t device_channels,
                const media::SoundCaptureLimits& limits = {}) {
         auto sink = media::start_sound_capture(file, rate, 1, limits);
-        EXPECT_TRUE(sink) << (sink ? "" : sink.error());
+        EXPECT_TRUE(sink) << (sink ? std::string() : sink.error().detail);
         if (!sink) return;
         auto shared = std::make_shared<media::MicShared>();
         callback.emplace(sink->sender(), device_channels, shared);
@@ -341,16 +346,20 @@ TEST(SoundCapture, AFolderOrFileThatCannotBeMadeSaysSo) {
     previewtest::write_bytes(blocker, 3);
     // (A name that is taken, even by a folder, is left alone for the next free one; a name no file
     // system takes cannot be.)
+    // Each fails with the system's code, which chooses the sentence, and the system's words for app.log.
     const struct {
         fs::path path;
-        std::string start;
-    } cases[] = {{blocker / "Recordings" / "take.wav", "Couldn't make a place for the recording ("},
-                 {dir.path / (std::string(300, 'x') + ".wav"), "Couldn't start the recording file ("}};
+        int code;
+        std::string detail;
+    } cases[] = {{blocker / "Recordings" / "take.wav", AVERROR(ENOTDIR), "making the sound file's folder: "},
+                 {dir.path / (std::string(300, 'x') + ".wav"), AVERROR(ENAMETOOLONG), "starting the sound file: "}};
     for (const auto& c : cases) {
         auto sink = media::start_sound_capture(c.path, 48000, 1);
         ASSERT_FALSE(sink);
-        EXPECT_TRUE(sink.error().starts_with(c.start)) << sink.error();
-        EXPECT_TRUE(sink.error().ends_with(").")) << sink.error();
+        EXPECT_EQ(sink.error().code, c.code) << sink.error();
+        EXPECT_TRUE(sink.error().detail.starts_with(c.detail)) << sink.error();
+        EXPECT_EQ(sink.error().detail.substr(c.detail.size()), media::media_error(c.code).message()) << sink.error();
+        EXPECT_TRUE(sink.error().sentence.empty()) << sink.error().sentence;
     }
 }
 
@@ -441,6 +450,27 @@ TEST(SoundCapture, AWriterTooFarBehindStopsSavingAndDropsLaterSound) {
     EXPECT_GT(queued, 24000u);
     EXPECT_LE(queued, 48000u) << "sound after the limit was dropped";
     EXPECT_EQ(shared->waiting_samples.load(), queued);
+}
+
+// What the sound writer (or the grab) throws carries a code by what it is, which chooses the sentence
+// as a failed write's does: a failed allocation is out of memory, a system error its own code.
+TEST(SoundCapture, AThrowCarriesTheCodeOfWhatWasThrown) {
+    const struct {
+        const char* what;
+        std::exception_ptr thrown;
+        int code;
+    } cases[] = {
+        {"a failed allocation", std::make_exception_ptr(std::bad_alloc()), AVERROR(ENOMEM)},
+        {"a system error", std::make_exception_ptr(std::system_error(EIO, std::system_category())), AVERROR(EIO)},
+        {"a file system error",
+         std::make_exception_ptr(fs::filesystem_error("writing", std::make_error_code(std::errc::no_space_on_device))),
+         AVERROR(ENOSPC)},
+        {"an error of another kind",
+         std::make_exception_ptr(std::system_error(std::make_error_code(std::future_errc::no_state))), AVERROR_BUG},
+        {"anything else", std::make_exception_ptr(std::runtime_error("oops")), AVERROR_BUG},
+        {"not an exception", std::make_exception_ptr(7), AVERROR_BUG},
+    };
+    for (const auto& c : cases) EXPECT_EQ(media::thrown_error_code(c.thrown), c.code) << c.what;
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 // capture engine's own writer.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -40,6 +42,7 @@
 #include "app/vexel/podcast/podcast_state.hpp"
 #include "app/vexel/recording/recording_texts.hpp"
 #include "app/vexel/recording/screen_recording.hpp"
+#include "app/vexel/recording/voiceover.hpp"
 #include "app/vexel/shorts/moments.hpp"
 #include "app/vexel/templates/templates_state.hpp"
 #include "app/vexel/timeline/timeline_state.hpp"
@@ -124,7 +127,7 @@ std::unique_ptr<media::SoundInputStream> stand_in_stream(CaptureSteps* steps, st
 }
 
 // One second of sound at `level` through the capture engine's writer, as a device would deliver it.
-std::expected<media::AudioRecorder, std::string> stand_in_microphone(
+std::expected<media::AudioRecorder, media::RecordError> stand_in_microphone(
     const fs::path& path, float level, CaptureSteps* steps = nullptr,
     const std::optional<media::SoundInputLoss>* lost = nullptr) {
     auto sink = media::start_sound_capture(path, 48000, 1);
@@ -138,8 +141,8 @@ std::expected<media::AudioRecorder, std::string> stand_in_microphone(
                                 path, shared);
 }
 
-std::expected<media::SystemSoundRecorder, std::string> stand_in_computer_sound(const fs::path& path, float level,
-                                                                               CaptureSteps* steps = nullptr) {
+std::expected<media::SystemSoundRecorder, media::RecordError> stand_in_computer_sound(const fs::path& path, float level,
+                                                                                      CaptureSteps* steps = nullptr) {
     auto sink = media::start_sound_capture(path, 48000, 2);
     if (!sink) return std::unexpected(sink.error());
     auto shared = std::make_shared<media::SystemSoundShared>();
@@ -367,9 +370,9 @@ TEST(ScreenRecording, ACaptureThatDiesStopsAtTheNextTickWithTheEarlyStopSentence
 }
 
 // Every cause of the error table, generated from its rows: the export and the recorder (its start,
-// its early stop with the take so far kept, the camera beside it, a sound file that stopped saving)
-// each tell a cause in that
-// cause's own sentence, chosen by the code alone. FFmpeg's and the system's words never reach the
+// its early stop with the take so far kept, the camera beside it, a sound file that stopped saving,
+// a sound file that failed to start beside the screen, a voice-over's start) each tell a cause in
+// that cause's own sentence, chosen by the code alone. FFmpeg's and the system's words never reach the
 // person; they go to app.log.
 TEST(FailureSentences, EveryCauseOfTheTableIsToldByTheExportAndTheRecorderByItsCode) {
     shell_test::TempDir logs;
@@ -430,6 +433,41 @@ TEST(FailureSentences, EveryCauseOfTheTableIsToldByTheExportAndTheRecorderByItsC
         EXPECT_EQ(sound, app::recording_failure_sentence(row.cause, "Saving the voice-over", true));
         EXPECT_TRUE(hidden(sound)) << sound;
         told[row.cause].insert("sound: " + sound);
+        // A sound file that fails to start: the screen recording goes on without it.
+        const media::RecordError not_started{row.code, "starting the sound file: " + words, {}};
+        const std::string sound_start = app::recording_failure_sentence(row.cause, "Saving your voice", false);
+        {
+            Rig rig;
+            app::Vexel v = rig.view();
+            v.screen_rec->services.open_microphone =
+                [&](const fs::path&) -> std::expected<media::AudioRecorder, media::RecordError> {
+                return std::unexpected(not_started);
+            };
+            record(v, false);
+            EXPECT_TRUE(v.screen_rec->active);
+            EXPECT_TRUE(v.status.text.starts_with("Recording without your microphone. " + sound_start))
+                << v.status.text;
+            EXPECT_TRUE(hidden(v.status.text)) << v.status.text;
+            app::stop_recording(v);
+        }
+        // The voice-over's start, through the editor's own opener.
+        const std::string voiceover_start = app::recording_failure_sentence(row.cause, "The voice-over", false);
+        {
+            app::RecordingServices services;
+            services.open_microphone = [&](const fs::path&) -> std::expected<media::AudioRecorder, media::RecordError> {
+                return std::unexpected(not_started);
+            };
+            app::VexelFakes fakes;
+            fakes.store_dir = logs.path / "Projects";
+            app::Vexel v = app::Vexel::for_tests(core::new_project("Take"), fakes);
+            v.voiceover->open_microphone = app::voiceover_microphone(services);
+            app::toggle_voiceover(v);
+            EXPECT_FALSE(v.voiceover->recorder);
+            EXPECT_EQ(v.status.text, voiceover_start);
+            EXPECT_TRUE(hidden(v.status.text)) << v.status.text;
+        }
+        told[row.cause].insert("sound start: " + sound_start);
+        told[row.cause].insert("voice-over start: " + voiceover_start);
         told[row.cause].insert("start: " + start_sentence);
         told[row.cause].insert("stop: " + stop_sentence);
         told[row.cause].insert("camera: " + camera_sentence);
@@ -437,15 +475,20 @@ TEST(FailureSentences, EveryCauseOfTheTableIsToldByTheExportAndTheRecorderByItsC
     // One sentence a cause in each place, and no two causes sharing one.
     std::set<std::string> all;
     for (const auto& [cause, sentences] : told) {
-        EXPECT_EQ(sentences.size(), 5u) << int(cause);
+        EXPECT_EQ(sentences.size(), 7u) << int(cause);
         all.insert(sentences.begin(), sentences.end());
     }
     EXPECT_EQ(told.size(), std::size_t(app::FailureCause::Other) + 1) << "a cause the table never gives";
-    EXPECT_EQ(all.size(), told.size() * 5);
+    EXPECT_EQ(all.size(), told.size() * 7);
     const std::string log = shell_test::read_text(logs.path / "Korvane" / "app.log");
-    for (const app::FailureCauseRow& row : rows)
+    for (const app::FailureCauseRow& row : rows) {
         EXPECT_NE(log.find("writing the file: " + media::media_error(row.code).message()), std::string::npos)
             << row.code;
+        EXPECT_NE(log.find("The voice-over failed to start: starting the sound file: " +
+                           media::media_error(row.code).message()),
+                  std::string::npos)
+            << row.code;
+    }
     app::app_log_enabled.store(was_logging);
 }
 
@@ -553,6 +596,87 @@ TEST(FailureSentences, RealRecordingFaultsAreToldByTheCauseOfTheirCode) {
         EXPECT_NE(v.status.text.find(sentence), std::string::npos) << v.status.text;
         EXPECT_EQ(v.status.text.find(media::media_error(ended.error().code).message()), std::string::npos)
             << v.status.text;
+    }
+}
+
+// Real faults met by a sound file as it starts (a voice-over's take, the voice beside the screen):
+// the take does not start, and is told by its code's cause, not in the system's words.
+TEST(FailureSentences, RealSoundFileFaultsAtTheStartAreToldByTheCauseOfTheirCode) {
+    shell_test::TempDir dir;
+    // A folder removed while still named through an open handle: nothing can be made in it.
+    const fs::path removed = dir.path / "removed";
+    fs::create_directories(removed);
+    const int removed_fd = ::open(removed.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(removed_fd, 0);
+    fs::remove(removed);
+    struct Case {
+        const char* what;
+        fs::path file;
+        rlim_t file_limit;  // 0: none
+        app::FailureCause cause;
+        const char* words;  // the system's, which stay out of the sentence
+    };
+    const Case cases[] = {
+        {"a folder the system refuses", "/sys/Voiceover.wav", 0, app::FailureCause::NotAllowed, "Permission denied"},
+        {"a folder that is gone", fs::path("/proc/self/fd") / std::to_string(removed_fd) / "Recordings" / "take.wav", 0,
+         app::FailureCause::FolderGone, "No such file or directory"},
+        {"a full drive", dir.path / "full.wav", 16, app::FailureCause::NoSpace, "File too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app::RecordingServices services;
+        // Only the sound file's start runs under the size limit.
+        services.open_microphone = [&c](const fs::path&) {
+            std::optional<FileSizeLimit> limit;
+            if (c.file_limit > 0) limit.emplace(c.file_limit);
+            return stand_in_microphone(c.file, 0.3f);
+        };
+        // The voice-over's start.
+        {
+            app::VexelFakes fakes;
+            fakes.store_dir = dir.path / "Projects";
+            app::Vexel v = app::Vexel::for_tests(core::new_project("Take"), fakes);
+            v.voiceover->open_microphone = app::voiceover_microphone(services);
+            app::toggle_voiceover(v);
+            EXPECT_FALSE(v.voiceover->recorder);
+            EXPECT_EQ(v.status.text, app::recording_failure_sentence(c.cause, "The voice-over", false));
+            EXPECT_EQ(v.status.text.find(c.words), std::string::npos) << v.status.text;
+        }
+        // The voice beside a screen recording, which goes on without it.
+        {
+            Rig rig;
+            app::Vexel v = rig.view();
+            v.screen_rec->services.open_microphone = services.open_microphone;
+            record(v, false);
+            EXPECT_TRUE(v.screen_rec->active);
+            EXPECT_NE(v.status.text.find("Recording without your microphone. " +
+                                         app::recording_failure_sentence(c.cause, "Saving your voice", false)),
+                      std::string::npos)
+                << v.status.text;
+            EXPECT_EQ(v.status.text.find(c.words), std::string::npos) << v.status.text;
+            app::stop_recording(v);
+        }
+    }
+    ::close(removed_fd);
+    // A drive full right after the file's header: the take starts and nothing of it can be saved,
+    // which is told by the cause as well.
+    {
+        app::RecordingServices services;
+        services.open_microphone = [&](const fs::path&) { return stand_in_microphone(dir.path / "header.wav", 0.3f); };
+        app::VexelFakes fakes;
+        fakes.store_dir = dir.path / "Projects";
+        app::Vexel v = app::Vexel::for_tests(core::new_project("Take"), fakes);
+        v.voiceover->open_microphone = app::voiceover_microphone(services);
+        {
+            const FileSizeLimit limit(44);
+            app::toggle_voiceover(v);
+            ASSERT_TRUE(v.voiceover->recorder) << v.status.text;
+            app::toggle_voiceover(v);
+        }
+        EXPECT_FALSE(v.voiceover->recorder);
+        EXPECT_EQ(v.status.text,
+                  app::recording_failure_sentence(app::FailureCause::NoSpace, "Saving the voice-over", true));
+        EXPECT_EQ(fs::file_size(dir.path / "header.wav"), 44u);
     }
 }
 
@@ -717,8 +841,9 @@ TEST(ScreenRecording, WhatCannotRecordSaysSoAndLeavesTheProjectAlone) {
     // No sound server and no camera: the recording goes on and says what it lacks, the first at once.
     Rig rig;
     app::Vexel v = rig.view();
-    v.screen_rec->services.open_microphone = [](const fs::path&) -> std::expected<media::AudioRecorder, std::string> {
-        return std::unexpected(std::string("No microphone was found."));
+    v.screen_rec->services.open_microphone =
+        [](const fs::path&) -> std::expected<media::AudioRecorder, media::RecordError> {
+        return std::unexpected(media::record_sentence(0, "No microphone was found."));
     };
     v.screen_rec->services.open_computer_sound = nullptr;
     v.screen_rec->services.list_cameras = [] { return std::vector<media::CameraDevice>{}; };

@@ -21,6 +21,7 @@
 #include "app/tests/shell_support.hpp"
 #include "app/tests/timeline_support.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/recording/recording_texts.hpp"
 #include "app/vexel/recording/voiceover.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "media/probe.hpp"
@@ -56,7 +57,7 @@ struct StandInMicrophone final : app::AudioRecorder {
 
 // Opens stand-ins that copy a 2 s tone into the asked file; `last` is the newest one.
 app::MicrophoneOpener stand_in_opener(StandInMicrophone*& last) {
-    return [&last](const fs::path& file) -> std::expected<std::unique_ptr<app::AudioRecorder>, std::string> {
+    return [&last](const fs::path& file) -> std::expected<std::unique_ptr<app::AudioRecorder>, media::RecordError> {
         fs::copy_file(testsupport::tone_file(2.0), file, fs::copy_options::overwrite_existing);
         auto mic = std::make_unique<StandInMicrophone>();
         mic->file = file;
@@ -365,10 +366,11 @@ TEST(VoiceoverTake, NoSoundServerOrNoPlaceForTheFileLeavesTheProjectAlone) {
         bool blocked_folder;
         std::string status_start;
     };
-    for (const Case& c : {Case{false, false,
-                               "No microphone was found. Plug one in, or pick it in the system's Sound "
-                               "settings, under Input, then press the microphone again."},
-                          Case{true, true, "Couldn't make a place for the recording ("}}) {
+    for (const Case& c :
+         {Case{false, false,
+               "No microphone was found. Plug one in, or pick it in the system's Sound "
+               "settings, under Input, then press the microphone again."},
+          Case{true, true, app::recording_failure_sentence(app::FailureCause::FolderGone, "The voice-over", false)}}) {
         testsupport::SoundServerEnv env(c.server ? server.address() : std::string("unix:/nonexistent/korvane/native"));
         RealTake t;
         if (c.blocked_folder) {

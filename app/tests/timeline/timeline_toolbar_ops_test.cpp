@@ -445,7 +445,7 @@ TEST(VoiceOver, TakesLandOnTheVoiceoverTrackWhereTheyBegan) {
     double length = 1.0;
     fs::path asked;
     v.voiceover->open_microphone =
-        [&](const fs::path& file) -> std::expected<std::unique_ptr<app::AudioRecorder>, std::string> {
+        [&](const fs::path& file) -> std::expected<std::unique_ptr<app::AudioRecorder>, media::RecordError> {
         asked = file;
         fs::copy_file(tone, file, fs::copy_options::overwrite_existing);
         auto mic = std::make_unique<FakeMicrophone>();
@@ -478,8 +478,8 @@ TEST(VoiceOver, TakesLandOnTheVoiceoverTrackWhereTheyBegan) {
     EXPECT_EQ(v.history.undo.size(), 1u);
     // No microphone: the capture's sentence with the way to pick one.
     v.voiceover->open_microphone =
-        [](const fs::path&) -> std::expected<std::unique_ptr<app::AudioRecorder>, std::string> {
-        return std::unexpected(std::string("No microphone was found."));
+        [](const fs::path&) -> std::expected<std::unique_ptr<app::AudioRecorder>, media::RecordError> {
+        return std::unexpected(media::record_sentence(0, "No microphone was found."));
     };
     app::toggle_voiceover(v);
     EXPECT_FALSE(v.voiceover->recorder);

@@ -33,9 +33,11 @@ struct RecordingServices {
     // Samples the pointer over the whole desktop from the given start instant.
     std::function<media::CursorRecorder(std::chrono::steady_clock::time_point start)> start_cursor_recorder;
     // The default microphone into a mono WAV, and what the default output plays into a stereo one:
-    // opened and waiting for their start(), so that several sources can start together.
-    std::function<std::expected<media::AudioRecorder, std::string>(const std::filesystem::path& path)> open_microphone;
-    std::function<std::expected<media::SystemSoundRecorder, std::string>(const std::filesystem::path& path)>
+    // opened and waiting for their start(), so that several sources can start together. A file that
+    // cannot be started fails with its code, told by its cause.
+    std::function<std::expected<media::AudioRecorder, media::RecordError>(const std::filesystem::path& path)>
+        open_microphone;
+    std::function<std::expected<media::SystemSoundRecorder, media::RecordError>(const std::filesystem::path& path)>
         open_computer_sound;
     // Whether the sound server has a microphone to record (an input that is not an output's
     // monitor). Empty: not known here, taken as yes.

@@ -505,27 +505,34 @@ void start_capture(Vexel& v, const core::RecordWith& with) {
     // picture's moment however long the start takes on a loaded machine: a source let in after the
     // picture began some way into it. The sound before the first picture is cut on the timeline.
     std::vector<std::string> warnings;
+    // A device's own sentence follows the words; a file that cannot be started is told by its cause.
+    const auto not_opened = [&](std::string_view words, const media::RecordError& error, std::string_view what) {
+        warnings.push_back(fmt::format("{}{}{}", words, error.sentence.empty() ? ". " : ": ",
+                                       recording_error_text(error, what, false)));
+    };
     std::unique_ptr<media::AudioRecorder> microphone;
     std::unique_ptr<media::SystemSoundRecorder> computer_sound;
     if (with.mic) {
         auto mic = s.services.open_microphone ? s.services.open_microphone(folder / ("Screen " + stamp + " voice.wav"))
-                                              : std::expected<media::AudioRecorder, std::string>(
-                                                    std::unexpected(std::string("No microphone was found.")));
+                                              : std::expected<media::AudioRecorder, media::RecordError>(std::unexpected(
+                                                    media::record_sentence(0, "No microphone was found.")));
         if (mic) {
             microphone = std::make_unique<media::AudioRecorder>(std::move(*mic));
         } else {
-            warnings.push_back("Recording without your microphone: " + mic.error());
+            not_opened("Recording without your microphone", mic.error(), screen_rec_detail::voice_recording_name);
         }
     }
     if (with.system) {
-        auto sound = s.services.open_computer_sound
-                         ? s.services.open_computer_sound(folder / ("Screen " + stamp + " computer sound.wav"))
-                         : std::expected<media::SystemSoundRecorder, std::string>(std::unexpected(
-                               std::string("No speakers or headphones were found to record the sound of.")));
+        auto sound =
+            s.services.open_computer_sound
+                ? s.services.open_computer_sound(folder / ("Screen " + stamp + " computer sound.wav"))
+                : std::expected<media::SystemSoundRecorder, media::RecordError>(std::unexpected(
+                      media::record_sentence(0, "No speakers or headphones were found to record the sound of.")));
         if (sound) {
             computer_sound = std::make_unique<media::SystemSoundRecorder>(std::move(*sound));
         } else {
-            warnings.push_back("Recording without the computer's sound: " + sound.error());
+            not_opened("Recording without the computer's sound", sound.error(),
+                       screen_rec_detail::computer_sound_recording_name);
         }
     }
     const auto let_in = [&](auto& capture, std::string_view without) {
@@ -701,9 +708,11 @@ void stop_recording(Vexel& v) {
         const std::optional<media::SoundInputLoss> lost = rec.microphone->input_loss();
         const std::optional<double> stopped_at = rec.microphone->sound_stopped_at();
         auto file = std::move(*rec.microphone).finish();
+        const int failure_code = rec.microphone->write_error_code();
         rec.microphone.reset();
         if (!file) {
-            done.notes.push_back("Your voice wasn't saved: " + file.error());
+            done.notes.push_back(
+                sound_saving_text(file.error(), failure_code, screen_rec_detail::voice_recording_name));
         } else {
             if (file->write_error)
                 done.notes.push_back(sound_saving_text(*file->write_error, file->write_error_code,
@@ -730,9 +739,11 @@ void stop_recording(Vexel& v) {
         const bool heard = rec.computer_sound->heard_anything();
         const auto first = screen_rec_detail::first_sample(*rec.computer_sound);
         auto file = std::move(*rec.computer_sound).finish();
+        const int failure_code = rec.computer_sound->write_error_code();
         rec.computer_sound.reset();
         if (!file) {
-            done.notes.push_back("The computer's sound wasn't saved: " + file.error());
+            done.notes.push_back(
+                sound_saving_text(file.error(), failure_code, screen_rec_detail::computer_sound_recording_name));
         } else {
             if (file->write_error)
                 done.notes.push_back(sound_saving_text(*file->write_error, file->write_error_code,

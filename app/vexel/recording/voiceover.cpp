@@ -52,7 +52,10 @@ public:
         media::AudioRecorder capture = std::move(*capture_);
         capture_.reset();
         auto file = std::move(capture).finish();
-        if (!file) return std::unexpected(file.error());
+        // Nothing saved: told by its code's cause like a take that stopped saving part way.
+        if (!file)
+            return std::unexpected(
+                sound_saving_text(file.error(), capture.write_error_code(), "Saving the voice-over"));
         if (file->write_error)
             return RecordedTake{file->path, file->seconds, file->write_error, file->write_error_code};
         return RecordedTake{file->path, file->seconds, std::move(lost)};
@@ -166,12 +169,13 @@ void toggle_voiceover(Vexel& v) {
     const std::filesystem::path file = voiceover_detail::take_file(v);
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
-    std::expected<std::unique_ptr<AudioRecorder>, std::string> opened =
-        std::unexpected(std::string("No microphone could be opened on this computer."));
+    std::expected<std::unique_ptr<AudioRecorder>, media::RecordError> opened =
+        std::unexpected(media::record_sentence(0, "No microphone could be opened on this computer."));
     if (v.voiceover->open_microphone) opened = v.voiceover->open_microphone(file);
     if (!opened || !*opened) {
-        set_status(v, voiceover_detail::microphone_error_text(opened ? std::string("No microphone could be opened.")
-                                                                     : opened.error()));
+        set_status(v, voiceover_detail::microphone_error_text(
+                          opened ? std::string("No microphone could be opened.")
+                                 : recording_error_text(opened.error(), "The voice-over", false)));
         return;
     }
     v.voiceover->recorder = std::move(*opened);
@@ -235,11 +239,12 @@ double voiceover_counter_seconds(const Vexel& v) {
 
 MicrophoneOpener voiceover_microphone(const RecordingServices& services) {
     return [open = services.open_microphone](
-               const std::filesystem::path& file) -> std::expected<std::unique_ptr<AudioRecorder>, std::string> {
-        if (!open) return std::unexpected(std::string("No microphone could be opened on this computer."));
+               const std::filesystem::path& file) -> std::expected<std::unique_ptr<AudioRecorder>, media::RecordError> {
+        if (!open) return std::unexpected(media::record_sentence(0, "No microphone could be opened on this computer."));
         auto capture = open(file);
         if (!capture) return std::unexpected(capture.error());
-        if (auto started = capture->start(); !started) return std::unexpected(started.error());
+        if (auto started = capture->start(); !started)
+            return std::unexpected(media::record_sentence(0, started.error()));
         return std::make_unique<voiceover_detail::MicrophoneTake>(std::move(*capture));
     };
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "gui/task.hpp"
+#include "media/record/recorder.hpp"
 
 namespace app {
 
@@ -56,8 +57,9 @@ struct PlayheadMark {
     double playhead = 0.0;
 };
 
+// Its error: a device's own sentence, or a file that cannot be started, by its code.
 using MicrophoneOpener =
-    std::function<std::expected<std::unique_ptr<AudioRecorder>, std::string>(const std::filesystem::path& file)>;
+    std::function<std::expected<std::unique_ptr<AudioRecorder>, media::RecordError>(const std::filesystem::path& file)>;
 
 struct VoiceOverState {
     std::unique_ptr<AudioRecorder> recorder;  // none: no take runs
