@@ -1,5 +1,6 @@
 // Sound capture to WAV without a device: blocks go through the real data callbacks, channel and
 // "sound-writer" thread into real files, read back byte by byte and by ffprobe.
+#include "tests/support/file_size_limit.hpp"
 #include "media/tests/record_sound_support.hpp"
 #include "media/tests/record_support.hpp"
 
@@ -363,26 +364,7 @@ TEST(SoundCapture, AFolderOrFileThatCannotBeMadeSaysSo) {
     }
 }
 
-// Raises the process's file-size limit for the life of the object: writes past it fail as on a
-// full disk ("File too large"), without a signal.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        old_signal_ = ::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        ::signal(SIGXFSZ, old_signal_);
-    }
-
-private:
-    rlimit old_{};
-    sighandler_t old_signal_{};
-};
+using testsupport::FileSizeLimit;
 
 TEST(SoundCapture, AFullDiskStopsSavingButKeepsWhatWasSaved) {
     ScratchDir dir("sound-full");

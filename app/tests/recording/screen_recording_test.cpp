@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/file_size_limit.hpp"
 #include "app/shell/app_log.hpp"
 #include "app/tests/recording/pipe_voice.hpp"
 #include "app/tests/shell_support.hpp"
@@ -500,28 +501,7 @@ struct SteppingClock final : media::GrabClock {
     void wait_until(media::RecordClock::time_point when) override { at = std::max(at, when); }
 };
 
-// Lowers the process's file-size limit while it lives: writes past it fail as on a full drive
-// ("File too large"), without a signal.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        old_signal_ = ::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        ::signal(SIGXFSZ, old_signal_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit old_{};
-    sighandler_t old_signal_{};
-};
+using testsupport::FileSizeLimit;
 
 // Real faults met by the real capture machine (a video file standing in for the screen): each ends
 // with its code, and the window tells it in that code's cause's sentence.
