@@ -22,12 +22,9 @@ constexpr std::string_view captions_look_reply =
 constexpr std::string_view clip_order_reply =
     "I can't change the order of the clips from the chat yet. Drag a clip along the timeline to move it; I can cut, "
     "delete, speed up or change the look of a clip you name.";
-constexpr std::string_view stretch_fade_reply =
-    "I can't fade part of a clip from the chat yet. Cut it there first, for example \u201csplit at 20 seconds\u201d, "
-    "then fade the piece you want; I can mute, speed up or change the volume of what comes after or before a time.";
 constexpr std::string_view stretch_reply =
-    "I can't tell which part you mean. Say it with one time, for example \u201cmute after 20 seconds\u201d or "
-    "\u201cmake the third clip faster before 25 seconds\u201d.";
+    "I can't tell which part you mean. Say it with one time, for example \u201cmute after 20 seconds\u201d, "
+    "\u201cfade in the music before 5 seconds\u201d or \u201cmake the third clip faster before 25 seconds\u201d.";
 constexpr std::string_view clip_length_reply =
     "I can't tell how much longer or shorter. Say it in seconds, for example \u201cmake the second clip 2 seconds "
     "shorter\u201d or \u201ctrim a second off the end of the last clip\u201d.";
@@ -122,8 +119,7 @@ std::optional<std::string> beyond_steps_reply(std::string_view request) {
     if (bsd::captions_look(p)) return std::string(bsd::captions_look_reply);
     if (bsd::clip_order(p)) return std::string(bsd::clip_order_reply);
     if (bsd::music_start(p)) return std::string(bsd::music_start_reply);
-    if (bsd::stretch_edit(p))
-        return std::string(chat_rule_words::has(p, "fade") ? bsd::stretch_fade_reply : bsd::stretch_reply);
+    if (bsd::stretch_edit(p)) return std::string(bsd::stretch_reply);
     if (bsd::title_length(p)) return std::string(bsd::title_length_reply);
     if (bsd::clip_length(p)) return std::string(bsd::clip_length_reply);
     return std::nullopt;

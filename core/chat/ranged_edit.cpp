@@ -26,8 +26,11 @@ std::optional<double> time_word(std::string_view w) {
     return std::nullopt;
 }
 
-// The edits a part of a clip can take: its sound and its speed.
-bool takes_a_range(ChatAction a) { return a == ChatAction::Mute || a == ChatAction::Volume || a == ChatAction::Speed; }
+// The edits a part of a clip can take: its sound, its speed, and a fade at the time.
+bool takes_a_range(ChatAction a) {
+    return a == ChatAction::Mute || a == ChatAction::Volume || a == ChatAction::Speed || a == ChatAction::FadeIn ||
+           a == ChatAction::FadeOut;
+}
 
 }  // namespace ranged_edit_detail
 

@@ -408,36 +408,13 @@ TEST(ComposedRequests, EveryClipButAKindLeavesThatKindOut) {
     EXPECT_TRUE(failures.empty()) << "of " << count << " requests for every clip but a kind:" << failures;
 }
 
-// What the steps have no action for, composed from the tables in each language: a fade over what
-// comes after or before a time, a clip moved along the video, the music
-// started later. None is read as steps, so none goes to the writer, and each gets the sentence that it
-// can't be done yet, with what can.
+// What the steps have no action for, composed from the tables in each language: a clip moved along
+// the video, the music started later. None is read as steps, so none goes to the writer, and each gets the sentence
+// that it can't be done yet, with what can.
 TEST(ComposedRequests, WhatNoStepCanDoGetsTheCannotYetSentence) {
     const std::string deva_seconds = "\u0938\u0947\u0915\u0902\u0921";
     const std::string deva_make = "\u0915\u0930\u094B";
-    // Each fade of a stretch in the three languages (a part's sound and speed are read as edits).
-    std::vector<Texts> verbs = {
-        {"fade out", "fade out karo", "\u092B\u0947\u0921 \u0906\u0909\u091F " + deva_make},
-        {"fade in", "fade in karo", "\u092B\u0947\u0921 \u0907\u0928 " + deva_make},
-    };
     std::vector<std::string> requests;
-    for (const rw::NumberWord& w : rw::numbers) {
-        if (w.english.empty() || w.value < 2 || w.value > 20) continue;
-        const std::string n = format_step_number(w.value);
-        for (const Texts& v : verbs)
-            for (const bool after : {true, false}) {
-                for (const std::string& number : {n, std::string(w.english)})
-                    requests.push_back(fmt::format("{} {} {} seconds", v[English], after ? "after" : "before", number));
-                for (const std::string& number : {n, std::string(w.hinglish[0])})
-                    requests.push_back(
-                        fmt::format("{} second {} {}", number, after ? "ke baad" : "se pehle", v[Hinglish]));
-                for (const std::string& number : {n, std::string(w.devanagari[0])})
-                    requests.push_back(
-                        fmt::format("{} {} {} {}", number, deva_seconds,
-                                    after ? "\u0915\u0947 \u092C\u093E\u0926" : "\u0938\u0947 \u092A\u0939\u0932\u0947",
-                                    v[Devanagari]));
-            }
-    }
     // A clip moved along the video, named by its place.
     for (const rw::PlaceWord& p : rw::places) {
         const std::string deva_clip(rw::clip_nouns[2]);
@@ -584,7 +561,7 @@ TEST(ComposedRequests, ALengthByAnAmountReadsAsItsCanonicalEnglishRequest) {
                           << " read unlike their English:" << first_failures;
 }
 
-// A mute or a direction word over what comes after or before a time, composed from the tables: each
+// A mute, a fade or a direction word over what comes after or before a time, composed from the tables: each
 // action in each language, on the video (no clip named), on each way of naming a clip and on the
 // music, with the time in digits and in number words. Each reads as its canonical English request:
 // the same step, time, side and clips.
@@ -597,7 +574,11 @@ std::vector<Composed> composed_ranged_requests() {
         std::string canonical;
     };
     std::vector<Form> forms = {
-        {{"mute {t}{r}", "{t}{r} mute karo", "{t}{r} \u092E\u094D\u092F\u0942\u091F " + deva_make}, "mute {T}{R}"}};
+        {{"mute {t}{r}", "{t}{r} mute karo", "{t}{r} \u092E\u094D\u092F\u0942\u091F " + deva_make}, "mute {T}{R}"},
+        {{"fade out {t}{r}", "{t}{r} fade out karo", "{t}{r} \u092B\u0947\u0921 \u0906\u0909\u091F " + deva_make},
+         "fade out {T}{R}"},
+        {{"fade in {t}{r}", "{t}{r} fade in karo", "{t}{r} \u092B\u0947\u0921 \u0907\u0928 " + deva_make},
+         "fade in {T}{R}"}};
     for (const rw::DirectionWord& d : rw::directions) {
         const std::string n = format_step_number(d.amount);
         const std::string canonical =

@@ -222,9 +222,6 @@ const char* const clip_order =
 const char* const music_later =
     "I can't move the music along the timeline from the chat yet. Drag it along its track to start it later; I can "
     "fade, mute or change the volume of the music.";
-const char* const stretch_fade =
-    "I can't fade part of a clip from the chat yet. Cut it there first, for example \u201csplit at 20 seconds\u201d, "
-    "then fade the piece you want; I can mute, speed up or change the volume of what comes after or before a time.";
 const char* const brightness =
     "I can't make a clip brighter or darker by a step from the chat yet: its brightness is set to a value. Say the "
     "value, for example \u201cset the brightness to 30\u201d (from -100, darkest, to 100, brightest; 0 is as filmed).";
@@ -578,7 +575,7 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
         {"2 second se pehle kaato", {"k1", "m1", "p1", "t1", "v1"}, Field::Trimmed, nullptr, nullptr, nullptr, 2.0},
         {"30 second ke baad hatao", {"k4", "m1", "p4"}, Field::Trimmed, nullptr, nullptr, nullptr, 10.0},
         {"mute after 20 seconds", {"p3", "p4"}, Field::Changed},
-        {"fade out after 20 seconds", {}, Field::Gone, stretch_fade},
+        {"fade out after 33 seconds", {"p4"}, Field::FadeOut},
         {"mute the captions",
          {},
          Field::Gone,
@@ -891,6 +888,110 @@ TEST(ChatRequests, AnEditAfterOrBeforeATimeChangesThatSideAlone) {
             EXPECT_TRUE(names_exactly(*plan_note, as_named(changed))) << "plan: " << *plan_note;
         }
     }
+}
+
+// A fade over what comes after or before a time is one fade of one clip at its edge next to the time,
+// in each language, on the project: "fade out after" begins the clip's fade-out at the time, "fade in
+// before" fades in from the clip's start until it; the other two sides cut at the time (a plan) and
+// fade the piece on the asked side at its edge next to the time, at the fade's own length. Where that
+// is not one fade of one clip, or longer than a fade can be, a sentence says why and nothing changes.
+TEST(ChatRequests, AFadeAfterOrBeforeATimeIsOneFadeOfOneClipThere) {
+    struct Case {
+        std::array<std::string, 3> scope;  // as each language puts it before the time; "" for the video
+        double at;
+        bool fade_in;
+        bool after;
+        const char* clip;  // the clip (or piece) that fades; none: the sentence `says`
+        double start;      // where that clip starts after the request
+        double length;
+        const char* says = nullptr;
+    };
+    const std::array<std::string, 3> video = {"", "", ""};
+    const std::array<std::string, 3> third = {
+        "the third clip ", "teesri clip ko ",
+        "\u0924\u0940\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0915\u094B "};
+    const std::array<std::string, 3> music = {"the music ", "music ko ", "\u0917\u093E\u0928\u093E \u0915\u094B "};
+    const Case cases[] = {
+        {video, 33.0, false, true, "p4", 27.0, 3.7},
+        {video, 20.0, false, true, nullptr, 0, 0, "come after 20 seconds"},
+        {video, 30.0, false, true, nullptr, 0, 0, "at most 4.8 seconds"},
+        {video, 3.0, true, false, "p1", 0.0, 3.0},
+        {video, 10.0, true, false, nullptr, 0, 0, "come before 10 seconds"},
+        {video, 20.0, true, true, "", 20.0, 1.0},
+        {video, 20.0, false, false, "p3", 17.0, 1.0},
+        {video, 17.0, true, true, "p3", 17.0, 1.0},
+        {video, 8.0, false, false, "p1", 0.0, 1.0},
+        {third, 24.0, false, true, "p3", 17.0, 3.0},
+        {third, 5.0, false, true, nullptr, 0, 0, "can't begin at 5 seconds"},
+        {third, 20.0, true, false, "p3", 17.0, 3.0},
+        {third, 30.0, true, true, nullptr, 0, 0, "so nothing of it comes after 30 seconds"},
+        {music, 36.0, false, true, "m1", 0.0, 4.0},
+        {music, 12.0, true, false, nullptr, 0, 0, "at most 10 seconds"},
+        {music, 20.0, true, true, "", 20.0, 1.0},
+    };
+    const std::string deva_seconds = "\u0938\u0947\u0915\u0902\u0921";
+    for (const Case& c : cases)
+        for (std::size_t l = 0; l < 3; ++l) {
+            const std::string t = core::format_step_number(c.at);
+            const char* en_verb = c.fade_in ? "fade in" : "fade out";
+            std::string request;
+            if (l == 0)
+                request = fmt::format("{} {}{} {} seconds", en_verb, c.scope[0], c.after ? "after" : "before", t);
+            else if (l == 1)
+                request =
+                    fmt::format("{}{} second {} {} karo", c.scope[1], t, c.after ? "ke baad" : "se pehle", en_verb);
+            else
+                request = fmt::format(
+                    "{}{} {} {} {} \u0915\u0930\u094B", c.scope[2], t, deva_seconds,
+                    c.after ? "\u0915\u0947 \u092C\u093E\u0926" : "\u0938\u0947 \u092A\u0939\u0932\u0947",
+                    c.fade_in ? "\u092B\u0947\u0921 \u0907\u0928" : "\u092B\u0947\u0921 \u0906\u0909\u091F");
+            SCOPED_TRACE(request);
+            View f;
+            const core::Project before = f.v.project;
+            app::submit_chat_request(f.v, request);
+            const bool planned = f.entries().back().kind == ChatEntryKind::Plan;
+            if (planned) app::apply_plan(f.v);
+            if (c.clip == nullptr) {
+                EXPECT_EQ(changed_clips(before, f.v.project), std::vector<std::string>{});
+                EXPECT_NE(last_answer(f.entries()).find(c.says), std::string::npos) << last_answer(f.entries());
+                continue;
+            }
+            const app::ChatEntry& results = f.entries().back();
+            ASSERT_EQ(results.kind, ChatEntryKind::Results) << last_answer(f.entries());
+            EXPECT_TRUE(std::ranges::all_of(results.outcomes, &app::ResultLine::ok)) << last_answer(f.entries());
+            // The one clip that fades, found where it starts: a cut's piece has a new id.
+            const std::string track =
+                before.clips.at(c.clip[0] == '\0' ? (c.scope == music ? "m1" : "p3") : c.clip).track_id();
+            std::string faded;
+            std::size_t fading = 0;
+            for (const auto& [id, clip] : f.v.project.clips) {
+                const auto* m = clip.get_if<core::MediaClip>();
+                const auto* was = before.clips.contains(id) ? before.clips.at(id).get_if<core::MediaClip>() : nullptr;
+                if (m == nullptr) continue;
+                const double fade = c.fade_in ? m->fade_in : m->fade_out;
+                if (fade != (was != nullptr ? (c.fade_in ? was->fade_in : was->fade_out) : 0.0)) {
+                    ++fading;
+                    faded = id;
+                }
+                const double other = c.fade_in ? m->fade_out : m->fade_in;
+                EXPECT_EQ(other, was != nullptr ? (c.fade_in ? was->fade_out : was->fade_in) : 0.0) << id;
+            }
+            ASSERT_EQ(fading, 1u) << last_answer(f.entries());
+            const core::Clip& got = f.v.project.clips.at(faded);
+            EXPECT_EQ(got.track_id(), track);
+            if (c.clip[0] != '\0') {
+                EXPECT_EQ(faded, c.clip);
+            }
+            EXPECT_NEAR(got.start(), c.start, 1e-6);
+            const auto* m = got.get_if<core::MediaClip>();
+            EXPECT_NEAR(c.fade_in ? m->fade_in : m->fade_out, c.length, 1e-6);
+            // The fade meets the time: a fade-in from the clip's start, a fade-out up to its end.
+            const double meets = c.fade_in ? got.start() + (c.after ? 0.0 : c.length)
+                                           : got.start() + got.duration() - (c.after ? c.length : 0.0);
+            EXPECT_NEAR(meets, c.at, 0.5 / core::effective_fps(before));
+            // It cuts exactly when the time falls inside the clip, and then it was a plan.
+            EXPECT_EQ(planned, f.v.project.clips.size() > before.clips.size());
+        }
 }
 
 }  // namespace

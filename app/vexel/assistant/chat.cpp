@@ -66,6 +66,10 @@ void change_clip_length(Vexel& v, const core::LengthChange& change);
 // "mute after 20 seconds": a cut at the time, then the edit on the pieces on that side of it alone;
 // a plan when it cuts, carried out when `applying` (the plan's Apply) or when nothing needs cutting.
 void carry_out_ranged_edit(Vexel& v, std::string_view request, const core::RangedEdit& edit, bool applying);
+// "fade out after 20 seconds": one fade of the one clip of `of` at the time, or the sentence that says
+// why it can't be; a plan when it cuts.
+void carry_out_ranged_fade(Vexel& v, std::string_view request, const core::RangedEdit& edit,
+                           const std::vector<std::string>& of, const std::string& words, bool applying);
 
 ChatState& chat_of(Vexel& v) { return v.assistant->chat; }
 
@@ -1068,6 +1072,10 @@ void chat_detail::carry_out_ranged_edit(Vexel& v, std::string_view request, cons
                            tenths(first), tenths(last), edit.after ? "after" : "before", core::format_step_number(t)));
         return;
     }
+    if (edit.step.a == ChatAction::FadeIn || edit.step.a == ChatAction::FadeOut) {
+        carry_out_ranged_fade(v, request, edit, of, words, applying);
+        return;
+    }
     // The clips the time falls inside (not where two meet) are cut there, at the playhead: a cut at a
     // time of its own would cut the main track whatever clip was named.
     std::vector<std::string> across;
@@ -1101,6 +1109,106 @@ void chat_detail::carry_out_ranged_edit(Vexel& v, std::string_view request, cons
         return;
     }
     (void)run_steps_now(v, steps, named_as, targets, pieces);
+}
+
+void chat_detail::carry_out_ranged_fade(Vexel& v, std::string_view request, const core::RangedEdit& edit,
+                                        const std::vector<std::string>& of, const std::string& words, bool applying) {
+    const double t = edit.at;
+    const double half = 0.5 / core::effective_fps(v.project);
+    const bool fade_in = edit.step.a == ChatAction::FadeIn;
+    const auto tenths = [](double x) { return core::format_step_number(std::round(x * 10.0) / 10.0); };
+    const auto end_of = [&](const std::string& id) {
+        const core::Clip& c = v.project.clips.at(id);
+        return c.start() + c.duration();
+    };
+    const auto start_of = [&](const std::string& id) { return v.project.clips.at(id).start(); };
+    const std::optional<std::string> named_as = words.empty() ? std::nullopt : std::optional<std::string>(words);
+    // The longest fade the fade step gives a clip: half the clip, and 10 seconds at most.
+    const auto longest = [&](double clip_length) { return std::min(10.0, clip_length * 0.5); };
+    const char* what = fade_in ? "fade-in" : "fade-out";
+    // The fade's far edge at the time: one fade of the one clip on the asked side, from the time to its
+    // end ("fade out after") or from its start to the time ("fade in before").
+    if (fade_in != edit.after) {
+        std::vector<std::string> side;
+        for (const std::string& id : of)
+            if (edit.after ? end_of(id) > t + half : start_of(id) < t - half) side.push_back(id);
+        const std::string side_text = clip_list_text(v.project, side);
+        if (side.size() != 1) {
+            add_assistant_text(v, fmt::format("{} come {} {} seconds, and a {} is on one clip. Name that clip, or "
+                                              "say a time inside the {} clip.",
+                                              capitalised(side_text), edit.after ? "after" : "before",
+                                              core::format_step_number(t), what, edit.after ? "last" : "first"));
+            return;
+        }
+        const std::string& id = side.front();
+        const double from = start_of(id);
+        const double to = end_of(id);
+        if (edit.after ? from > t + half : to < t - half) {
+            add_assistant_text(v, fmt::format("{} runs from {} to {} seconds, so its {} can't {} at {} seconds.",
+                                              capitalised(words.empty() ? side_text : words), tenths(from), tenths(to),
+                                              what, edit.after ? "begin" : "end", core::format_step_number(t)));
+            return;
+        }
+        const double length = edit.after ? to - t : t - from;
+        if (length > longest(to - from) + half) {
+            add_assistant_text(v, fmt::format("A fade of {} can last at most {} seconds, so its {} can't run from {} "
+                                              "to {} seconds.",
+                                              side_text, tenths(longest(to - from) - 0.05), what,
+                                              tenths(edit.after ? t : from), tenths(edit.after ? to : t)));
+            return;
+        }
+        const std::vector<core::ChatStep> steps = {{edit.step.a, length, {}}};
+        (void)run_steps_now(v, steps, named_as, {side});
+        return;
+    }
+    // The fade's near edge at the time: the piece on the asked side fades from the time ("fade in
+    // after") or up to it ("fade out before"), the clip cut there first when the time falls inside it.
+    std::vector<std::string> across;
+    std::vector<std::string> meeting;
+    for (const std::string& id : of) {
+        if (start_of(id) + half < t && t < end_of(id) - half) across.push_back(id);
+        if (std::abs((edit.after ? start_of(id) : end_of(id)) - t) <= half) meeting.push_back(id);
+    }
+    const std::vector<std::string>& at = across.empty() ? meeting : across;
+    if (at.size() != 1) {
+        add_assistant_text(
+            v, at.empty()
+                   ? fmt::format("No clip {} at {} seconds, so I can't fade one {} there.",
+                                 edit.after ? "starts" : "ends", core::format_step_number(t), edit.after ? "in" : "out")
+                   : fmt::format("{} all reach {} seconds, and a {} is on one clip. Name "
+                                 "that clip.",
+                                 capitalised(clip_list_text(v.project, at)), core::format_step_number(t), what));
+        return;
+    }
+    const std::string& id = at.front();
+    const double length = edit.step.v.value_or(1.0);
+    const double piece = edit.after ? end_of(id) - std::max(t, start_of(id)) : std::min(t, end_of(id)) - start_of(id);
+    if (length > longest(piece) + half) {
+        add_assistant_text(v, fmt::format("A fade of the piece {} {} seconds can last at most {} seconds, so it can't "
+                                          "have a {}-second {}.",
+                                          edit.after ? "after" : "before", core::format_step_number(t),
+                                          tenths(longest(piece) - 0.05), core::format_step_number(length), what));
+        return;
+    }
+    core::ChatStep fade{edit.step.a, length, {}};
+    if (across.empty()) {
+        (void)run_steps_now(v, {fade}, named_as, {at});
+        return;
+    }
+    const std::vector<core::ChatStep> steps = {{ChatAction::GoTo, t, {}}, {ChatAction::Split, std::nullopt, {}}, fade};
+    const std::vector<std::optional<StepPieces>> pieces = {std::nullopt, std::nullopt, StepPieces{at, t, edit.after}};
+    if (!applying) {
+        cancel_waiting_plans(v);
+        ChatEntry e;
+        e.kind = ChatEntryKind::Plan;
+        e.note = clip_list_text(v.project, at) + (named_as ? ", " + words : "");
+        e.steps = steps;
+        e.revision = v.project_revision;
+        e.request = std::string(request);
+        push_entry(v, std::move(e));
+        return;
+    }
+    (void)run_steps_now(v, steps, named_as, {{}, at, {}}, pieces);
 }
 
 void open_ask_tab(Vexel& v, bool focus_box) {
