@@ -666,6 +666,32 @@ TEST(ComposedRequests, AnEditAfterOrBeforeATimeReadsAsItsCanonicalEnglishRequest
                           << " read unlike their English:" << first_failures;
 }
 
+// A fade with a length of its own over a time: the time is the one "after" or "before" marks, in the
+// order of the request's language, and the other is the fade's length, whichever comes first.
+TEST(ComposedRequests, AFadesOwnLengthIsNotTakenForTheTimeOfItsRange) {
+    std::string wrong;
+    std::size_t count = 0;
+    for (const std::string_view fade : {"fade in", "fade out"})
+        for (const double length : {2.0, 3.0})
+            for (const double at : {5.0, 20.0})
+                for (const bool after : {true, false}) {
+                    const std::string n = format_step_number(length);
+                    const std::string t = format_step_number(at);
+                    const std::string range = fmt::format("{} {} seconds", after ? "after" : "before", t);
+                    const std::string hindi_range = fmt::format("{} second {}", t, after ? "ke baad" : "se pehle");
+                    for (const std::string& request : {fmt::format("{} over {} seconds {}", fade, n, range),
+                                                       fmt::format("{} {} over {} seconds", fade, range, n),
+                                                       fmt::format("{} the music over {} seconds {}", fade, n, range),
+                                                       fmt::format("{} {} second ka {} karo", hindi_range, n, fade)}) {
+                        ++count;
+                        const std::optional<RangedEdit> got = read_ranged_edit(request);
+                        if (got && got->at == at && got->after == after && got->step.v == length) continue;
+                        wrong += "\n  " + request + "  ->  " + shown(got);
+                    }
+                }
+    EXPECT_TRUE(wrong.empty()) << "of " << count << " fades with a length over a time:" << wrong;
+}
+
 // The readers of a length and of an edit over a time go before the rules: none of them takes a request
 // of the example phrases, each of which the rules read as its own action ("keep from 10 to 20
 // seconds" is a span kept, "make it 30 seconds long" the whole video's length).
