@@ -162,6 +162,15 @@ void UndoStack::record(core::Project before, core::Project& live) {
     record(undo_entry_between(std::move(before), live));
 }
 
+std::deque<UndoEntry> UndoStack::take_what_a_record_drops() {
+    std::deque<UndoEntry> dropped = std::exchange(redo, {});
+    if (undo.size() >= undo_limit) {
+        dropped.push_back(std::move(undo.front()));
+        undo.pop_front();
+    }
+    return dropped;
+}
+
 void UndoStack::push_untrimmed(core::Project before, core::Project& live) {
     push_untrimmed(undo_entry_between(std::move(before), live));
 }

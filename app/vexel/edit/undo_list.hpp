@@ -79,6 +79,9 @@ struct UndoStack {
     void record(UndoEntry entry);
     // The change from `before` to `live`, recorded; nothing when they are equal.
     void record(core::Project before, core::Project& live);
+    // What recording one entry now would drop (the redo list and, at the limit, the oldest undo
+    // entry), taken out so that it can be freed away from the window; the record drops nothing more.
+    [[nodiscard]] std::deque<UndoEntry> take_what_a_record_drops();
     // As record, without trimming (closing a compound clip, a drag's end); the next render trims.
     void push_untrimmed(UndoEntry entry);
     void push_untrimmed(core::Project before, core::Project& live);

@@ -618,13 +618,7 @@ void land_edit(Vexel& v, EditBack back) {
         LetGo gone = letting_go_of_project(v, {});
         let_go(v, LetGo{std::move(asked->from), nullptr, {}, {}, {}});
         // What the record drops (the redo list, the oldest entry) is let go of with the old project.
-        if (!worked.entry.empty()) {
-            gone.redo = std::exchange(v.history.redo, {});
-            if (v.history.undo.size() >= undo_limit) {
-                gone.redo.push_back(std::move(v.history.undo.front()));
-                v.history.undo.pop_front();
-            }
-        }
+        if (!worked.entry.empty()) gone.redo = v.history.take_what_a_record_drops();
         const std::uint64_t revision = v.project_revision;
         undo_detail::take_worked(v, std::move(worked));
         if (v.project_revision != revision) keep_clip_index(v, std::move(back.index));
