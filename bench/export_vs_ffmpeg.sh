@@ -6,9 +6,14 @@
 # projects with sound (one layer shown whole, one layer zoomed 1.01, which the CLI does as scale +
 # crop, and picture-in-picture) it runs ours and the CLI in PAIRS (default 3) alternating pairs and
 # prints the medians of processor time (user + system), wall time and peak resident memory (GNU
-# time), with the ratios ours / CLI and the memory difference. Then the picture quality of the
-# one-layer export against its BT.709 source (PSNR of Y, U, V) next to a plain CLI transcode and the
-# CLI forced through 8-bit BGRA.
+# time), with the ratios ours / CLI and the memory difference. The one-layer case also runs, in turn
+# with those, the floor of its encoding: the CLI encoding the same frames, decoded beforehand into a
+# raw NV12 file, with the same settings (the same x264 bitstream as ours), and the decoding of the
+# source alone; it prints ours over that floor, the decoding's share of it, and ours over the floor
+# plus the decoding. Processor time is also given as user time alone: the system time of a run
+# swings by up to a second with how fast the kernel finds huge pages for the encoder's buffers.
+# Then the picture quality of the one-layer export against its BT.709 source (PSNR of Y, U, V) next
+# to a plain CLI transcode and the CLI forced through 8-bit BGRA.
 set -euo pipefail
 build=${1:?build dir}
 shift
@@ -71,11 +76,19 @@ ffmpeg_same() {  # $1 seconds, $2 case, $3 threads
     -color_range tv -c:a aac -b:a 192k -ar 48000 -ac 2 -movflags +faststart "$work/ff.mp4"
 }
 
-# "<wall> <processor> <peak KiB>" of one run, its output thrown away.
+# The encoding alone: the same settings as ffmpeg_same, from the frames decoded into raw NV12.
+ffmpeg_floor() {  # $1 seconds, $2 threads
+  ffmpeg -v error -y -threads "$2" -f rawvideo -pix_fmt nv12 -s 1080x1920 -r 30 -i "$work/raw$1.nv12" \
+    -i "$work/tone$1.wav" -map 0:v -map 1:a -c:v libx264 -preset fast -b:v 12M -g 60 -colorspace bt709 \
+    -color_primaries bt709 -color_trc bt709 -color_range tv -c:a aac -b:a 192k -ar 48000 -ac 2 \
+    -movflags +faststart "$work/floor.mp4"
+}
+
+# "<wall> <processor> <peak KiB> <user>" of one run, its output thrown away.
 measured() {
   /usr/bin/time -f "%e %U %S %M" -o "$work/time.txt" "$@" >/dev/null 2>"$work/last.err" ||
     { cat "$work/last.err" >&2; exit 1; }
-  awk '{printf "%s %.2f %s\n", $1, $2 + $3, $4}' "$work/time.txt"
+  awk '{printf "%s %.2f %s %.2f\n", $1, $2 + $3, $4, $2}' "$work/time.txt"
 }
 
 median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
@@ -92,10 +105,19 @@ for s in "${lengths[@]}"; do
     project "$s" "$case" > "$work/p.json"
     : > "$work/ours.txt"
     : > "$work/theirs.txt"
+    : > "$work/floor.txt"
+    : > "$work/decode.txt"
+    [ "$case" = one ] && ffmpeg -v error -y -i "$work/src$s.mp4" -f rawvideo -pix_fmt nv12 "$work/raw$s.nv12"
     for ((i = 0; i < pairs; ++i)); do
       measured "$tool" "$work/p.json" "$work/ours.mp4" >> "$work/ours.txt"
       measured nice -n "$export_nice" bash -c "$(declare -f ffmpeg_same); work=$work; ffmpeg_same $s $case 0" \
         >> "$work/theirs.txt"
+      if [ "$case" = one ]; then
+        measured nice -n "$export_nice" bash -c "$(declare -f ffmpeg_floor); work=$work; ffmpeg_floor $s 0" \
+          >> "$work/floor.txt"
+        measured nice -n "$export_nice" ffmpeg -v error -threads 0 -i "$work/src$s.mp4" -map 0:v -f null - \
+          >> "$work/decode.txt"
+      fi
     done
     col() { awk "{print \$$2}" "$work/$1.txt" | median; }
     ow=$(col ours 1) op=$(col ours 2) om=$(col ours 3)
@@ -104,6 +126,18 @@ for s in "${lengths[@]}"; do
     printf '%-19s %3ss  %6.1f/%6.1f = %5.3fx      %5.1f/%5.1f = %5.3fx      %4d/%4d = %+4d MiB\n' \
       "$name" "$s" "$op" "$tp" "$(echo "$op / $tp" | bc -l)" "$ow" "$tw" "$(echo "$ow / $tw" | bc -l)" \
       "$((om / 1024))" "$((tm / 1024))" "$(((om - tm) / 1024))"
+    if [ "$case" = one ]; then
+      rm -f "$work/raw$s.nv12"
+      stream() { ffmpeg -v error -i "$1" -map 0:v -c copy -f h264 - | md5sum | cut -c1-32; }
+      same="the same video stream as ours"
+      [ "$(stream "$work/ours.mp4")" = "$(stream "$work/floor.mp4")" ] || same="NOT the same video stream as ours"
+      echo "  the floor's file: $same"
+      ou=$(col ours 4) fp=$(col floor 2) fu=$(col floor 4) dp=$(col decode 2) du=$(col decode 4)
+      printf '  against the encoding from raw NV12: processor %.2f/%.2f = %5.3fx (user %.2f/%.2f = %5.3fx);\n' \
+        "$op" "$fp" "$(echo "$op / $fp" | bc -l)" "$ou" "$fu" "$(echo "$ou / $fu" | bc -l)"
+      printf '  the decoding alone %.2f s (%.3f of the floor); ours over floor + decoding %5.3fx (user %5.3fx)\n' \
+        "$dp" "$(echo "$dp / $fp" | bc -l)" "$(echo "$op / ($fp + $dp)" | bc -l)" "$(echo "$ou / ($fu + $du)" | bc -l)"
+    fi
   done
 done
 

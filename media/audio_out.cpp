@@ -30,12 +30,14 @@ struct PlayCommand {
 struct StopCommand {};
 using MixerCommand = std::variant<PlayCommand, StopCommand>;
 
-// An unbounded channel with a receive time-out; closed when the Mixer is dropped.
+// An unbounded channel the mixer sleeps on; closed when the Mixer is dropped. The device's callback
+// also wakes it, through `room`, when it has taken sound the mixer waits to replace.
 struct CommandChannel {
     std::mutex mutex;
     std::condition_variable ready;
     std::deque<MixerCommand> items;
     bool closed = false;
+    bool room = false;
 
     void send(MixerCommand c) {
         {
@@ -45,16 +47,25 @@ struct CommandChannel {
         }
         ready.notify_one();
     }
-    enum class Got { Item, Timeout, Closed };
-    Got receive(MixerCommand& out, std::chrono::milliseconds wait) {
+    void make_room() {
+        {
+            std::lock_guard lock(mutex);
+            room = true;
+        }
+        ready.notify_one();
+    }
+    enum class Got { Item, Room, Closed };
+    Got receive(MixerCommand& out) {
         std::unique_lock lock(mutex);
-        ready.wait_for(lock, wait, [&] { return closed || !items.empty(); });
+        ready.wait(lock, [&] { return closed || room || !items.empty(); });
         if (!items.empty()) {
             out = std::move(items.front());
             items.pop_front();
             return Got::Item;
         }
-        return closed ? Got::Closed : Got::Timeout;
+        if (closed) return Got::Closed;
+        room = false;
+        return Got::Room;
     }
     void close() {
         {
@@ -71,6 +82,10 @@ struct Shared {
     LevelMeters meters;
     CommandChannel commands;
     int channels = 2;
+    // Set by the mixer while a play's queue stands full: the next callback wakes it to fill it again.
+    // At rest nothing is set, and the callbacks of the idle device wake nobody.
+    std::atomic<bool> wants_room{false};
+    std::atomic<std::uint64_t> turns{0};
 };
 
 void audio_out_raise(std::atomic<std::uint32_t>& meter, float v) {
@@ -110,6 +125,7 @@ void SDLCALL audio_out_callback(void* user, Uint8* stream, int len) {
         std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
             .count());
     c.stamp_sequence.fetch_add(1);
+    if (shared->wants_room.exchange(false)) shared->commands.make_room();
 }
 
 void mixer_thread(std::shared_ptr<Shared> shared, std::uint32_t rate) {
@@ -118,8 +134,10 @@ void mixer_thread(std::shared_ptr<Shared> shared, std::uint32_t rate) {
     std::optional<Mix> mix;
     for (;;) {
         MixerCommand cmd;
-        const auto wait = mix ? std::chrono::milliseconds(3) : std::chrono::milliseconds(3600 * 1000);
-        const auto got = shared->commands.receive(cmd, wait);
+        // Woken by a command or by the device having taken sound, never by a clock: a full queue
+        // that nothing drains (no device) keeps the thread asleep.
+        const auto got = shared->commands.receive(cmd);
+        shared->turns.fetch_add(1);
         if (got == CommandChannel::Got::Closed) return;
         if (got == CommandChannel::Got::Item) {
             if (auto* play = std::get_if<PlayCommand>(&cmd)) {
@@ -132,6 +150,7 @@ void mixer_thread(std::shared_ptr<Shared> shared, std::uint32_t rate) {
                 }
                 mix.emplace(Mix::create(std::move(play->sources), rate, play->from));
             } else {
+                shared->wants_room.store(false);
                 std::lock_guard lock(shared->queue.mutex);
                 shared->queue.samples.clear();
                 mix.reset();
@@ -140,7 +159,11 @@ void mixer_thread(std::shared_ptr<Shared> shared, std::uint32_t rate) {
         while (mix) {
             {
                 std::lock_guard lock(shared->queue.mutex);
-                if (shared->queue.samples.size() >= high_water) break;
+                if (shared->queue.samples.size() >= high_water) {
+                    // Asked under the queue's lock: a callback that takes sound after this sees it.
+                    shared->wants_room.store(true);
+                    break;
+                }
             }
             render_mix(*mix, block);
             for (std::size_t i = 0; i + 1 < block.size(); i += 2) {
@@ -280,6 +303,8 @@ std::pair<float, float> Mixer::take_levels() {
 
 std::uint32_t Mixer::rate() const { return impl_->rate; }
 bool Mixer::has_stream() const { return impl_->device != 0; }
+
+std::uint64_t Mixer::turns() const { return impl_->shared->turns.load(); }
 
 std::size_t Mixer::queued_samples() const {
     std::lock_guard lock(impl_->shared->queue.mutex);

@@ -75,6 +75,8 @@ public:
     [[nodiscard]] std::uint32_t rate() const;
     [[nodiscard]] bool has_stream() const;
     [[nodiscard]] std::size_t queued_samples() const;
+    // How many times the mixer's thread has woken (for a command, or to fill the queue again).
+    [[nodiscard]] std::uint64_t turns() const;
 
     struct Impl;
 

@@ -93,6 +93,32 @@ TEST(AudioMixer, TheClockRunsOnBetweenCallbacksByNoMoreThanTheDeviceWasGiven) {
     }
 }
 
+TEST(AudioMixer, ItWakesOnlyForACommandOrForSoundTheDeviceTook) {
+    // One mixer with a device that plays (the dummy driver, at the pace of a real one) and one with
+    // none: while they play, the first wakes at most once a callback, the second not at all once its
+    // queue is full.
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    Mixer silent = start_audio_mixer();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_FALSE(silent.has_stream());
+    Mixer mixer = start_audio_mixer();
+    ASSERT_TRUE(mixer.has_stream());
+    silent.play(0.0, steady_sources());
+    ASSERT_TRUE(eventually([&] { return silent.queued_samples() >= 7680; }));
+    const std::uint64_t silent_full = silent.turns();
+    const std::uint64_t before = mixer.turns();
+    mixer.play(0.0, steady_sources());
+    ASSERT_TRUE(eventually([&] { return mixer.clock() && *mixer.clock() >= 0.5; }));
+    const double heard = *mixer.clock();
+    const std::uint64_t turns = mixer.turns() - before;
+    // A callback takes a device buffer (1,024 frames asked for; 512 allowed here), and one turn
+    // takes the Play.
+    EXPECT_LE(double(turns), 2.0 + heard * mixer.rate() / 512.0) << heard << " s heard";
+    EXPECT_EQ(silent.turns(), silent_full) << "the mixer without a device woke with nothing to do";
+    mixer.stop();
+    silent.stop();
+}
+
 TEST(AudioMixer, WithoutADeviceItStillTakesCommands) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     Mixer mixer = start_audio_mixer();
