@@ -5,7 +5,9 @@
 // frame rate: the ratios are pictures shown per second over 30 and the median frame over the 33.3 ms
 // one picture lasts. The editor's processor time is set against a decode-only floor measured in the
 // same run: this process reading the same clip frame by frame with the preview's own reader, at the
-// stage's picture size, for as many frames as the playback showed at 30 per second.
+// stage's picture size, for as many frames as the playback showed at 30 per second, three times, the
+// median taken (one such run swings by a fifth on a shared machine). The editor's processor time is
+// also given by thread name (the preview's decoder with its frame threads, the UI thread, the rest).
 //
 // With "sound", a private PulseAudio server takes the editor's sound and the clip has a tone: the
 // playhead then follows the sound's own clock, and each picture is measured against it: how long
@@ -17,6 +19,7 @@
 //   build/bench/playback_perf build/app/korvane [seconds] [sound [busy loops]]
 #include <sstream>
 #include <iterator>
+#include <map>
 #include <signal.h>
 #include <unistd.h>
 #include <sys/resource.h>
@@ -53,12 +56,8 @@ double number_of(const core::JsonValue& v, std::string_view key) {
     const core::JsonValue* m = member(v, key);
     return m && m->is_number() ? m->as_double() : -1.0;
 }
-// The processor time a process has used so far, all its threads, in seconds (Linux); with `thread`,
-// that one thread's alone (the UI thread's id is the process's).
-double cpu_seconds(pid_t pid, bool thread = false) {
-    std::ifstream in("/proc/" + std::to_string(pid) + (thread ? "/task/" + std::to_string(pid) : std::string()) +
-                     "/stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+// utime + stime of a /proc stat line, in seconds.
+double stat_cpu_seconds(const std::string& stat) {
     const auto close = stat.rfind(')');
     if (close == std::string::npos) return 0.0;
     std::istringstream rest(stat.substr(close + 2));
@@ -68,6 +67,31 @@ double cpu_seconds(pid_t pid, bool thread = false) {
     for (int i = 3; i <= 15 && rest >> field; ++i)
         if (i >= 14) ticks += std::atof(field.c_str());
     return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The processor time a process has used so far, all its threads, in seconds (Linux); with `thread`,
+// that one thread's alone (the UI thread's id is the process's).
+double cpu_seconds(pid_t pid, bool thread = false) {
+    std::ifstream in("/proc/" + std::to_string(pid) + (thread ? "/task/" + std::to_string(pid) : std::string()) +
+                     "/stat");
+    return stat_cpu_seconds(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+}
+
+// Processor seconds so far of each thread name of a process (Linux).
+std::map<std::string, double> cpu_by_thread_name(pid_t pid) {
+    std::map<std::string, double> out;
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::ifstream comm_in(task.path() / "comm");
+        std::string comm;
+        std::getline(comm_in, comm);
+        const pid_t tid = static_cast<pid_t>(std::atoi(task.path().filename().c_str()));
+        std::ifstream in(task.path() / "stat");
+        const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // The UI thread has the process's own id and name.
+        out[tid == pid ? "UI thread" : comm] += stat_cpu_seconds(stat);
+    }
+    return out;
 }
 
 // This process's processor time so far, all threads, in seconds.
@@ -208,6 +232,7 @@ int main(int argc, char** argv) {
     (void)editor.qa_json("perf");     // counters from here
     const double cpu0 = cpu_seconds(editor.pid());
     const double ui0 = cpu_seconds(editor.pid(), true);
+    const auto threads0 = cpu_by_thread_name(editor.pid());
     const auto t0 = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     const auto perf = editor.qa_json("perf");
@@ -216,6 +241,7 @@ int main(int argc, char** argv) {
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     const double cpu = cpu_seconds(editor.pid()) - cpu0;
     const double ui = cpu_seconds(editor.pid(), true) - ui0;
+    const auto threads1 = cpu_by_thread_name(editor.pid());
     const double load = load_average();
     loops.reset();
     if (!perf) return 1;
@@ -236,6 +262,19 @@ int main(int argc, char** argv) {
                 number_of(*perf, "frames") / std::max(number_of(*perf, "pictures"), 1.0), cpu / took);
     std::printf("the UI thread's processor time %.3f s per second of playback, %.0f %% of the editor's\n", ui / took,
                 cpu > 0 ? 100.0 * ui / cpu : 0.0);
+    {
+        // Threads that ended during the run are missing here; their time is in the total.
+        std::vector<std::pair<double, std::string>> named;
+        for (const auto& [name, end] : threads1) {
+            const auto start = threads0.find(name);
+            const double used = end - (start != threads0.end() ? start->second : 0.0);
+            if (used > 0.0) named.emplace_back(used / took, name);
+        }
+        std::sort(named.rbegin(), named.rend());
+        std::printf("by thread, s per second of playback:");
+        for (const auto& [share, name] : named) std::printf(" %s %.3f", name.c_str(), share);
+        std::printf("\n");
+    }
     if (sound) {
         const double median = number_of(*perf, "pictureBehindSoundMedianMs");
         std::printf(
@@ -252,15 +291,21 @@ int main(int argc, char** argv) {
     std::filesystem::remove_all(folder, ignored);
     // The floor after the editor is gone, so the two do not share the machine's cores.
     const uint32_t side = 1080;
-    const Floor floor = decode_floor(clip, took, side);
-    if (floor.frames == 0) {
-        std::fprintf(stderr, "the clip did not decode\n");
-        return 1;
+    std::vector<Floor> floors;
+    for (int i = 0; i < 3; ++i) {
+        floors.push_back(decode_floor(clip, took, side));
+        if (floors.back().frames == 0) {
+            std::fprintf(stderr, "the clip did not decode\n");
+            return 1;
+        }
     }
-    std::printf(
-        "decode-only floor (the preview's reader, %u px box, %d frames in %.2f s): %.2f s of processor time "
-        "per second of video\n",
-        side, floor.frames, floor.wall, floor.cpu_per_second);
+    std::printf("decode-only floor runs (the preview's reader, %u px box, %d frames each):", side, floors[0].frames);
+    for (const Floor& f : floors) std::printf(" %.3f s per second of video in %.2f s;", f.cpu_per_second, f.wall);
+    std::printf("\n");
+    std::sort(floors.begin(), floors.end(),
+              [](const Floor& x, const Floor& y) { return x.cpu_per_second < y.cpu_per_second; });
+    const Floor floor = floors[1];
+    std::printf("decode-only floor, the median: %.3f s of processor time per second of video\n", floor.cpu_per_second);
     std::printf("editor's processor time over the decode-only floor: ratio %.2f (goal: at most 1.5)\n",
                 (cpu / took) / floor.cpu_per_second);
     return 0;

@@ -369,6 +369,81 @@ TEST(ExportConvert, LayersThatNeedTheCanvasAreNotComposedInYuv) {
     }
 }
 
+TEST(ExportConvert, ADecodedPictureGoesToTheEncoderAsItIsExactlyWhenTheCanvasWouldShowItUnchanged) {
+    // One layer over the whole frame, then each setting that could change its picture: the decoded
+    // picture is handed on (by reference, or with its planes rearranged) only where nothing would, and
+    // then it shows what the canvas path draws.
+    constexpr uint32_t W = 360, H = 640;
+    using Change = std::function<void(media::Layer&, media::FrameJob&)>;
+    const auto source = [](media::FrameJob& j, media::SharedRawFrame f) {
+        std::get<media::RawPicture>(j.layers[0].picture).frame = std::move(f);
+    };
+    struct Case {
+        const char* name;
+        Change change;
+        bool passes;
+        AVPixelFormat format = AV_PIX_FMT_YUV420P;  // the encoder's
+    };
+    const std::vector<Case> cases = {
+        {"as decoded", [](media::Layer&, media::FrameJob&) {}, true},
+        {"as decoded, to an NV12 encoder", [](media::Layer&, media::FrameJob&) {}, true, AV_PIX_FMT_NV12},
+        {"a blend mode over black", [](media::Layer& l, media::FrameJob&) { l.blend = media::BlendMode::Screen; },
+         true},
+        {"half opaque", [](media::Layer& l, media::FrameJob&) { l.opacity = 0.5f; }, false},
+        {"brightened", [](media::Layer& l, media::FrameJob&) { l.look.brightness = 0.2f; }, false},
+        {"mirrored", [](media::Layer& l, media::FrameJob&) { l.mirror = true; }, false},
+        {"blurred", [](media::Layer& l, media::FrameJob&) { l.blur = 0.05f; }, false},
+        {"cropped", [](media::Layer& l, media::FrameJob&) { l.crop.left = 0.1f; }, false},
+        {"turned", [](media::Layer& l, media::FrameJob&) { l.rotation = 90.0; }, false},
+        {"moved two pixels", [](media::Layer& l, media::FrameJob&) { l.x = 0.5 + 2.0 / W; }, false},
+        {"zoomed", [](media::Layer& l, media::FrameJob&) { l.scale = 1.05; }, false},
+        {"motion blur", [](media::Layer& l, media::FrameJob&) { l.motion_blur = true; }, false},
+        {"full-range source",
+         [&](media::Layer&, media::FrameJob& j) { source(j, wave_picture(W, H, AVCOL_SPC_BT709, AVCOL_RANGE_JPEG)); },
+         false},
+        {"BT.601 source", [&](media::Layer&, media::FrameJob& j) { source(j, wave_picture(W, H, AVCOL_SPC_BT470BG)); },
+         false},
+        {"a smaller picture", [&](media::Layer&, media::FrameJob& j) { source(j, wave_picture(W / 2, H / 2)); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<media::Layer> layers(1);
+        layers[0].source_path = "plain.mp4";
+        layers[0].duration = 1;
+        media::FrameJob job;
+        job.layers.push_back(media::LayerInput{media::RawPicture{media::CropRect{}, W, H, wave_picture(W, H)},
+                                               media::LayerPlacement{}, 0, 1});
+        c.change(layers[0], job);
+        // The placement and the converted size follow the changed layer, as the planner's would.
+        const double scale = layers[0].scale;
+        const uint32_t w = uint32_t(std::lround(W * scale)) & ~1u, h = uint32_t(std::lround(H * scale)) & ~1u;
+        auto& raw = std::get<media::RawPicture>(job.layers[0].picture);
+        raw.width = w;
+        raw.height = h;
+        auto placement = media::layer_placement(layers[0], 0.0, w, h, W, H, true);
+        ASSERT_TRUE(placement);
+        job.layers[0].placement = *placement;
+        const AVFrame* plain = media::pass_through_picture(layers, job, W, H);
+        EXPECT_EQ(plain != nullptr, c.passes);
+        if (plain == nullptr) continue;
+        EXPECT_EQ(plain, raw.frame->frame.get()) << "the decoded picture itself";
+        media::OutputConverter converter, canvas_path;
+        media::DrawState state;
+        auto passed = converter.pass(plain, c.format, 3);
+        ASSERT_TRUE(passed);
+        EXPECT_EQ((*passed)->pts, 3);
+        if (c.format == plain->format) {
+            EXPECT_EQ((*passed)->data[0], plain->data[0]) << "handed on, not copied";
+        }
+        const media::Bytes canvas = media::render_export_frame(layers, W, H, job, state);
+        auto drawn = canvas_path.convert(canvas, W, H, c.format, 3);
+        ASSERT_TRUE(drawn);
+        // The canvas path loses a little through 8-bit RGB, as above.
+        for (int p = 0; p < (c.format == AV_PIX_FMT_NV12 ? 2 : 3); ++p)
+            EXPECT_GE(plane_psnr(passed->get(), drawn->get(), p), 40.0) << "plane " << p;
+    }
+}
+
 TEST(ExportConvert, PictureInPictureFramesDoNotDependOnTheThreads) {
     ::setenv("VEXEL_GPU", "off", 1);
     TempDir dir("convert-pip");
