@@ -8,7 +8,7 @@
 # prints the medians of processor time (user + system), wall time and peak resident memory (GNU
 # time), with the ratios ours / CLI and the memory difference. The one-layer case also runs, in turn
 # with those, the floor of its encoding: the CLI encoding the same frames, decoded beforehand into a
-# raw NV12 file, with the same settings (the same x264 bitstream as ours), and the decoding of the
+# raw NV12 file, with the same settings (x264's as ours, checked in the files), and the decoding of the
 # source alone; it prints ours over that floor, the decoding's share of it, and ours over the floor
 # plus the decoding. Processor time is also given as user time alone: the system time of a run
 # swings by up to a second with how fast the kernel finds huge pages for the encoder's buffers.
@@ -128,9 +128,12 @@ for s in "${lengths[@]}"; do
       "$((om / 1024))" "$((tm / 1024))" "$(((om - tm) / 1024))"
     if [ "$case" = one ]; then
       rm -f "$work/raw$s.nv12"
-      stream() { ffmpeg -v error -i "$1" -map 0:v -c copy -f h264 - | md5sum | cut -c1-32; }
-      same="the same video stream as ours"
-      [ "$(stream "$work/ours.mp4")" = "$(stream "$work/floor.mp4")" ] || same="NOT the same video stream as ours"
+      # The encoder's settings as it wrote them into each stream. (The streams themselves may differ
+      # in a few frames from run to run: x264's rate control across its threads reads how far the
+      # others got, in either program.)
+      settings() { { ffmpeg -v quiet -i "$1" -map 0:v -c copy -f h264 - | strings | grep -m1 -o 'x264 - core.*'; } 2>/dev/null || true; }
+      same="the same encoder settings as ours"
+      [ "$(settings "$work/ours.mp4")" = "$(settings "$work/floor.mp4")" ] || same="NOT the same encoder settings"
       echo "  the floor's file: $same"
       ou=$(col ours 4) fp=$(col floor 2) fu=$(col floor 4) dp=$(col decode 2) du=$(col decode 4)
       printf '  against the encoding from raw NV12: processor %.2f/%.2f = %5.3fx (user %.2f/%.2f = %5.3fx);\n' \
