@@ -1,0 +1,71 @@
+#include "app/vexel/stage/real_time.hpp"
+
+#include <memory>
+#include <utility>
+
+#include "app/vexel/media/timeline_pictures.hpp"
+#include "app/vexel/project/project_state.hpp"
+#include "app/vexel/recording/voiceover_state.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
+#include "base/group_raise.hpp"
+
+namespace app {
+
+namespace real_time_detail {
+
+struct GroupFollow {
+    base::GroupRaiseHold hold;
+    std::optional<std::chrono::steady_clock::time_point> recheck_at;
+    std::optional<gui::Task<void>> recheck;
+};
+
+void follow(Vexel& v, const std::shared_ptr<GroupFollow>& state);
+
+gui::Task<void> recheck_task(gui::WeakEntity<Vexel> view, gui::App& app, std::weak_ptr<GroupFollow> weak,
+                             std::chrono::steady_clock::duration after) {
+    co_await app.foreground().timer(std::chrono::duration_cast<gui::Duration>(after));
+    const std::shared_ptr<GroupFollow> state = weak.lock();
+    if (!state) co_return;
+    (void)view.update(app, [&](Vexel& v, gui::Context<Vexel>&) {
+        state->recheck_at.reset();
+        // This task ends here: its handle is let go rather than cancelled under it.
+        if (state->recheck) {
+            state->recheck->detach();
+            state->recheck.reset();
+        }
+        follow(v, state);
+    });
+}
+
+void follow(Vexel& v, const std::shared_ptr<GroupFollow>& state) {
+    const auto now = std::chrono::steady_clock::now();
+    const RealTimeWait wait = real_time_wait(v, now);
+    state->hold.set(wait.waits);
+    if (!wait.until || !v.services.app || (state->recheck_at && *state->recheck_at <= *wait.until)) return;
+    state->recheck_at = wait.until;
+    state->recheck =
+        v.services.app->foreground().spawn(recheck_task(v.services.self, *v.services.app, state, *wait.until - now));
+}
+
+}  // namespace real_time_detail
+
+RealTimeWait real_time_wait(const Vexel& v, std::chrono::steady_clock::time_point now) {
+    const TimelineState& tl = *v.timeline;
+    const bool dragging = tl.clip_drag && tl.clip_drag->moved() && tl.clip_drag->phase != DragPhase::over;
+    if (v.playback.playing || v.voiceover->recorder || tl.scrubbing || dragging || v.opening->name) return {true, {}};
+    // An opened project's first picture: the timeline's own pictures wait for it as long at most.
+    if (tl.pictures_held_since) {
+        const auto until = *tl.pictures_held_since + timeline_pictures_most_held;
+        if (now < until) return {true, until};
+    }
+    return {};
+}
+
+void raise_group_while_waited_on(Vexel& v, gui::Context<Vexel>& cx) {
+    auto state = std::make_shared<real_time_detail::GroupFollow>();
+    real_time_detail::follow(v, state);
+    v.links.subscriptions.push_back(
+        cx.observe(cx.entity(), [state](Vexel& x, gui::Context<Vexel>&) { real_time_detail::follow(x, state); }));
+}
+
+}  // namespace app
