@@ -4,6 +4,7 @@
 // only at the last.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -16,6 +17,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/tests/kit_fixture.hpp"
@@ -85,6 +87,7 @@ protected:
         before_ = base::program_group_nice();
         if (!before_) GTEST_SKIP() << "the system has no scheduling groups";
         raised_ = *before_ > -5 && may_raise();
+        thread_before_ = thread_nice();
         app::VexelFakes fakes;
         fakes.store_dir = dir_.path / "Projects";
         fs::create_directories(fakes.store_dir);
@@ -121,7 +124,10 @@ protected:
     kittest::KitApp kit_;
     shell_test::TempDir dir_;
     gui::Entity<app::Vexel> view_;
+    static int thread_nice() { return ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid())); }
+
     std::optional<int> before_;
+    int thread_before_ = 0;
     bool raised_ = false;
 };
 
@@ -167,9 +173,16 @@ TEST_F(RealTimeGroup, EveryActivityThePersonWaitsOnRaisesTheGroupUntilItEnds) {
         update(a.start);
         EXPECT_TRUE(app::real_time_wait(vexel(), std::chrono::steady_clock::now()).waits);
         EXPECT_EQ(base::program_group_nice(), waited_on()) << "the group was not raised during " << a.name;
+        // The UI thread (here the test's) comes before the program's own other threads.
+        EXPECT_EQ(thread_nice(), raised_ ? std::min(thread_before_, -5) : thread_before_) << a.name;
+        // A thread it starts meanwhile starts at the normal priority, not at its own.
+        int started = 99;
+        std::thread([&] { started = thread_nice(); }).join();
+        EXPECT_EQ(started, std::max(thread_before_, 0)) << a.name;
         update(a.stop);
         EXPECT_FALSE(app::real_time_wait(vexel(), std::chrono::steady_clock::now()).waits);
         EXPECT_EQ(base::program_group_nice(), before_) << "the group stayed raised after " << a.name;
+        EXPECT_EQ(thread_nice(), thread_before_) << "the UI thread stayed raised after " << a.name;
     }
 }
 

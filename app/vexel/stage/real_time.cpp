@@ -1,5 +1,10 @@
 #include "app/vexel/stage/real_time.hpp"
 
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <memory>
 #include <utility>
 
@@ -13,8 +18,48 @@ namespace app {
 
 namespace real_time_detail {
 
+// The UI thread comes before the program's other threads too (its decoders included) while the
+// person waits: a turn of the window stretched by them is a playhead, a pointer or a stage that lags.
+// Raised as far as the system lets this user (nice −5 at most); threads it starts meanwhile start at
+// the normal priority, not at its own. Put back only while it still has the priority given it.
+class ThreadRaise {
+public:
+    ThreadRaise() = default;
+    ThreadRaise(const ThreadRaise&) = delete;
+    ThreadRaise& operator=(const ThreadRaise&) = delete;
+    ~ThreadRaise() { set(false); }
+    void set(bool on) {
+        if (on == bool(before_)) return;
+        if (!on) {
+            errno = 0;
+            const int now = ::getpriority(PRIO_PROCESS, thread_);
+            if (errno == 0 && now == given_) (void)::setpriority(PRIO_PROCESS, thread_, *before_);
+            before_.reset();
+            return;
+        }
+        thread_ = static_cast<id_t>(::gettid());
+        errno = 0;
+        const int now = ::getpriority(PRIO_PROCESS, thread_);
+        if (errno != 0) return;
+        sched_param normal{};
+        for (int nice = -5; nice < 0 && nice < now; ++nice) {
+            if (::setpriority(PRIO_PROCESS, thread_, nice) != 0) continue;
+            (void)::sched_setscheduler(static_cast<pid_t>(thread_), SCHED_OTHER | SCHED_RESET_ON_FORK, &normal);
+            before_ = now;
+            given_ = nice;
+            return;
+        }
+    }
+
+private:
+    id_t thread_ = 0;
+    std::optional<int> before_;
+    int given_ = 0;
+};
+
 struct GroupFollow {
     base::GroupRaiseHold hold;
+    ThreadRaise ui_thread;
     std::optional<std::chrono::steady_clock::time_point> recheck_at;
     std::optional<gui::Task<void>> recheck;
 };
@@ -41,6 +86,7 @@ void follow(Vexel& v, const std::shared_ptr<GroupFollow>& state) {
     const auto now = std::chrono::steady_clock::now();
     const RealTimeWait wait = real_time_wait(v, now);
     state->hold.set(wait.waits);
+    state->ui_thread.set(wait.waits);
     if (!wait.until || !v.services.app || (state->recheck_at && *state->recheck_at <= *wait.until)) return;
     state->recheck_at = wait.until;
     state->recheck =
