@@ -42,7 +42,7 @@ for per_core in "${loads[@]}"; do
   done
   stop_loops
   python3 - "$work" "$per_core" "$runs" <<'PY'
-import re, statistics, sys, os
+import html, re, statistics, sys, os
 work, per_core, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
 miss, failed, loads = {}, {}, []
 for r in range(runs):
@@ -54,6 +54,9 @@ for r in range(runs):
         key = "AStall" if m.group(1).startswith("AStall") else "PlayOrATake"
         miss.setdefault(key, []).extend(float(v) for v in re.findall(r'name="beep\d_miss_ms" value="([-0-9.e]+)"', m.group(0)))
         failed[key] = failed.get(key, 0) + ("<failure" in m.group(0))
+        # What a failed run said first: a take that lands nothing has no figure to show it.
+        for f in re.findall(r'<failure message="([^"]*)"', m.group(0))[:1]:
+            print(f"  run {r} {key} failed: {' / '.join(html.unescape(f).splitlines()[:3])}"[:400])
 print(f"{per_core} loops per core: loads {' '.join(loads)}; failed runs {failed}")
 for key, values in sorted(miss.items()):
     if values:

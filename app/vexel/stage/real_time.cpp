@@ -7,10 +7,12 @@
 #include <cerrno>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "app/vexel/media/timeline_pictures.hpp"
 #include "app/vexel/project/project_state.hpp"
 #include "app/vexel/recording/voiceover_state.hpp"
+#include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/timeline/timeline_state.hpp"
 #include "base/group_raise.hpp"
 
@@ -57,9 +59,25 @@ private:
     int given_ = 0;
 };
 
+// Once a play, a take, a scrub or a drag ends, the person still waits for the stage's picture of
+// where the playhead rests: the hold lasts until it is shown, this long at most.
+constexpr std::chrono::milliseconds rest_picture_most{500};
+
+// Whether the stage shows the answer to the last list it asked for (the pictures of where the
+// playhead stands), or asks for none.
+bool stage_at_rest(const Vexel& v) {
+    if (!v.stage->engine) return true;
+    const std::vector<media::PreviewLayer>& asked = v.stage->engine->last_layers();
+    const media::PreviewShownState& shown = v.stage->shown;
+    return asked.empty() || (!shown.images.empty() && shown.layers.size() == asked.size() &&
+                             media::clips_render_equal(shown.layers, asked, asked.size()));
+}
+
 struct GroupFollow {
     base::GroupRaiseHold hold;
     ThreadRaise ui_thread;
+    bool active = false;                                           // the last look found a wait under way
+    std::optional<std::chrono::steady_clock::time_point> rest_by;  // the resting picture is waited for until then
     std::optional<std::chrono::steady_clock::time_point> recheck_at;
     std::optional<gui::Task<void>> recheck;
 };
@@ -84,7 +102,15 @@ gui::Task<void> recheck_task(gui::WeakEntity<Vexel> view, gui::App& app, std::we
 
 void follow(Vexel& v, const std::shared_ptr<GroupFollow>& state) {
     const auto now = std::chrono::steady_clock::now();
-    const RealTimeWait wait = real_time_wait(v, now);
+    RealTimeWait wait = real_time_wait(v, now);
+    if (wait.waits) {
+        state->active = !wait.until;
+        state->rest_by.reset();
+    } else {
+        if (std::exchange(state->active, false)) state->rest_by = now + rest_picture_most;
+        if (state->rest_by && now < *state->rest_by && !stage_at_rest(v)) wait = {true, state->rest_by};
+        else state->rest_by.reset();
+    }
     state->hold.set(wait.waits);
     state->ui_thread.set(wait.waits);
     if (!wait.until || !v.services.app || (state->recheck_at && *state->recheck_at <= *wait.until)) return;

@@ -19,8 +19,9 @@ struct RealTimeWait {
 };
 [[nodiscard]] RealTimeWait real_time_wait(const Vexel& v, std::chrono::steady_clock::time_point now);
 
-// Holds the program's group raised while real_time_wait says the person waits, looked at after every
-// change of the view (each notify) and at the moment a wait runs out; let go of with the view.
+// Holds the program's group raised while real_time_wait says the person waits, and after a wait until
+// the stage shows the picture of where the playhead rests (half a second at most), looked at after
+// every change of the view (each notify) and at the moment a wait runs out; let go of with the view.
 void raise_group_while_waited_on(Vexel& v, gui::Context<Vexel>& cx);
 
 }  // namespace app
