@@ -1,9 +1,9 @@
 // The stage as a person sees it while a video plays with its sound on a loaded machine: the built
 // korvane under a private Xvfb display and a private PulseAudio server plays a tall numbered video
-// (each frame shows its number), while `yes` busy loops, pinned with taskset, run on every core: 0, 2
-// and 4 per core. This process reads the number in the preview box straight from the X server's
-// screen as fast as it can, so every figure is of the pictures on screen, not of the editor's
-// counters:
+// (each frame shows its number), while `yes` busy loops, each in a login session of its own and
+// pinned with taskset, run on every core this process may run on: 0, 2 and 4 per core. This process reads the number in
+// the preview box straight from the X server's screen as fast as it can, so every figure is of the pictures on screen,
+// not of the editor's counters:
 //   - the longest stretch without a new picture on screen while the sound plays (the reference: the
 //     33.3 ms a picture lasts);
 //   - how long after its sound each picture was on screen: the sound's position when the new number
@@ -13,6 +13,7 @@
 // The editor's own count (pictures late as presented, left out) is printed beside it.
 //
 //   build/bench/stage_under_load build/app/korvane [seconds per load [busy loops per core...]]
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -59,13 +60,17 @@ bool flag_of(const core::JsonValue& v, std::string_view key) {
 }
 double seconds_of(Clock::time_point t) { return std::chrono::duration<double>(t.time_since_epoch()).count(); }
 
-// `per_core` busy loops on every core, each `yes > /dev/null` pinned to its core with taskset.
+// `per_core` busy loops on every core this process may run on (its CPU affinity, which the editor
+// inherits), each `yes > /dev/null` pinned to its core with taskset and in a login session of its own.
 struct BusyLoops {
     std::vector<pid_t> pids;
     explicit BusyLoops(int per_core) {
-        const long cores = sysconf(_SC_NPROCESSORS_ONLN);
+        cpu_set_t mine;
+        CPU_ZERO(&mine);
+        if (sched_getaffinity(0, sizeof mine, &mine) != 0) return;
         std::fflush(stdout);
-        for (long core = 0; core < cores; ++core)
+        for (int core = 0; core < CPU_SETSIZE; ++core) {
+            if (!CPU_ISSET(core, &mine)) continue;
             for (int i = 0; i < per_core; ++i) {
                 const pid_t pid = fork();
                 if (pid == 0) {
@@ -78,6 +83,7 @@ struct BusyLoops {
                 }
                 if (pid > 0) pids.push_back(pid);
             }
+        }
     }
     BusyLoops(const BusyLoops&) = delete;
     BusyLoops& operator=(const BusyLoops&) = delete;

@@ -3,13 +3,13 @@
 #include "media/record/capture_decode.hpp"
 
 #include "base/exception_text.hpp"
+#include "base/group_raise.hpp"
 #include "base/thread_failure.hpp"
 #include "media/export/encoder.hpp"
 #include "media/export/writer.hpp"
 #include "media/scale.hpp"
 
 #include <fmt/format.h>
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/sysinfo.h>
 #include <sys/syscall.h>
@@ -76,80 +76,6 @@ void set_threads_priority(std::string_view name, int most) {
             if (::setpriority(PRIO_PROCESS, tid, nice) == 0) break;
     }
 }
-
-// Where the scheduler groups the programs of each session (Linux's autogroup), a thread's priority
-// only orders it among this program's threads, and the program as a whole shares the processors
-// with every other session as one: on a machine busy with other programs the encoder gets its
-// share of the program's share, however it is raised. So while a capture is behind or finishing,
-// the program's group is raised as well (nice −5 at most, as far as the system lets this user),
-// and put back once none is. Only a change made here is undone, and only while the group still
-// has the priority given it: another program of the session may have moved it since.
-class ProgramGroupRaise {
-public:
-    static void hold() {
-        std::lock_guard guard(lock_);
-        if (holders_++ > 0) return;
-        const std::optional<int> now = read();
-        if (!now) return;
-        for (int nice = -5; nice < 0 && nice < *now; ++nice) {
-            if (write(nice)) {
-                before_ = *now;
-                given_ = nice;
-                return;
-            }
-        }
-    }
-    static void release() {
-        std::lock_guard guard(lock_);
-        if (holders_ == 0 || --holders_ > 0) return;
-        if (before_ && read() == given_) (void)write(*before_);
-        before_.reset();
-    }
-
-private:
-    static constexpr const char* kPath = "/proc/self/autogroup";
-    // "/autogroup-25 nice 0"
-    static std::optional<int> read() {
-        std::ifstream in(kPath);
-        std::string name, word;
-        int nice = 0;
-        if (!(in >> name >> word >> nice) || word != "nice") return std::nullopt;
-        return nice;
-    }
-    static bool write(int nice) {
-        const int fd = ::open(kPath, O_WRONLY | O_CLOEXEC);
-        if (fd < 0) return false;
-        const std::string text = std::to_string(nice);
-        const bool done = ::write(fd, text.data(), text.size()) == ssize_t(text.size());
-        ::close(fd);
-        return done;
-    }
-    static inline std::mutex lock_;
-    static inline int holders_ = 0;
-    static inline std::optional<int> before_;
-    static inline int given_ = 0;
-};
-
-// Holds the program's group raised while it lives, from the moment it is asked to.
-class GroupRaiseHold {
-public:
-    GroupRaiseHold() = default;
-    GroupRaiseHold(const GroupRaiseHold&) = delete;
-    GroupRaiseHold& operator=(const GroupRaiseHold&) = delete;
-    ~GroupRaiseHold() { set(false); }
-    void set(bool on) {
-        if (on == held_) return;
-        held_ = on;
-        if (on) {
-            ProgramGroupRaise::hold();
-        } else {
-            ProgramGroupRaise::release();
-        }
-    }
-
-private:
-    bool held_ = false;
-};
 
 // Work waiting for the encoder past a quarter of the most raises it to the converter's priority,
 // and less than an eighth puts it back after the converter: a quarter leaves the raised encoder
@@ -340,7 +266,7 @@ std::expected<std::unique_ptr<CapturePipeline>, RecordError> CapturePipeline::st
         [shared = pipeline->shared_, encode = std::move(encode), encoding = std::move(encoding),
          spares_back = std::move(spares_back), name = names.encode, most = queues.most_behind_seconds]() mutable {
             bool raised = false;
-            recorder_detail::GroupRaiseHold group;
+            base::GroupRaiseHold group;
             while (auto next = encoding.recv()) {
                 const std::int64_t began = steady_ns();
                 shared->busy_since_ns.store(began);
@@ -431,8 +357,8 @@ std::expected<void, RecordError> CapturePipeline::finish() {
             recorder_detail::set_threads_priority(names_.convert, -10);
             recorder_detail::set_threads_priority(names_.encode, -10);
         }
-        recorder_detail::GroupRaiseHold group;
-        group.set(true);
+        // The program's group too, until what is left is in the file.
+        base::GroupRaiseHold group(true);
         to_convert_.reset();
         if (convert_.joinable()) convert_.join();
         if (encode_.joinable()) encode_.join();
@@ -660,8 +586,7 @@ std::expected<void, RecordError> run_capture(const CaptureSource& source, const 
             fmt::format("{} pictures the device sent could not be decoded and were left out", pictures.skipped()));
     // The queued pictures are converted and encoded before the file is finished, with the program's
     // group raised until it is.
-    recorder_detail::GroupRaiseHold finishing;
-    finishing.set(true);
+    base::GroupRaiseHold finishing(true);
     std::optional<RecordError> file_error;
     if (auto through = pipeline->finish(); !through) file_error = through.error();
     if (source.counts) {
