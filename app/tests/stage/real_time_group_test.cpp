@@ -23,6 +23,8 @@
 #include "app/tests/kit_fixture.hpp"
 #include "app/tests/shell_support.hpp"
 #include "app/tests/timeline_support.hpp"
+#include "app/vexel/export/export.hpp"
+#include "app/vexel/export/export_state.hpp"
 #include "app/vexel/media/timeline_pictures.hpp"
 #include "app/vexel/project/opening.hpp"
 #include "app/vexel/recording/voiceover.hpp"
@@ -164,6 +166,17 @@ std::vector<Activity> activities() {
          [](app::Vexel& v) { app::timeline_release(v, true); }},
         {"an opened project's first picture", [](app::Vexel& v) { app::hold_timeline_pictures(v); },
          [](app::Vexel& v) { app::release_timeline_pictures(v); }},
+        // The figure as start_size_estimate leaves it while its thread works (here none is started:
+        // the test's clips have no files to measure, so a real one would end before it is looked at).
+        {"the export dialog's size figure",
+         [](app::Vexel& v) {
+             app::open_export_panel(v);
+             v.exporting->panel->size.running_key = "being worked out";
+         },
+         [](app::Vexel& v) {
+             v.exporting->panel->size.running_key.reset();
+             app::close_export_panel(v);
+         }},
     };
 }
 
@@ -210,6 +223,10 @@ TEST_F(RealTimeGroup, OverlappingWaitsPutTheGroupBackOnlyAtTheLast) {
                 app::stop_playback(v);
                 app::timeline_release(v, true);
                 app::release_timeline_pictures(v);
+                if (v.exporting->panel) {
+                    v.exporting->panel->size.running_key.reset();
+                    app::close_export_panel(v);
+                }
             });
             EXPECT_EQ(base::program_group_nice(), before_) << "the group stayed raised at the end";
         }

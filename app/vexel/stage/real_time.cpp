@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/vexel/export/export_state.hpp"
 #include "app/vexel/media/timeline_pictures.hpp"
 #include "app/vexel/project/project_state.hpp"
 #include "app/vexel/recording/voiceover_state.hpp"
@@ -125,6 +126,9 @@ RealTimeWait real_time_wait(const Vexel& v, std::chrono::steady_clock::time_poin
     const TimelineState& tl = *v.timeline;
     const bool dragging = tl.clip_drag && tl.clip_drag->moved() && tl.clip_drag->phase != DragPhase::over;
     if (v.playback.playing || v.voiceover->recorder || tl.scrubbing || dragging || v.opening->name) return {true, {}};
+    // The export dialog's size figure: the person reads it before choosing, so it is waited on too
+    // (its threads stay below the window's; only the program's share against other programs rises).
+    if (v.exporting->panel && v.exporting->panel->size.running_key) return {true, {}};
     // An opened project's first picture: the timeline's own pictures wait for it as long at most.
     if (tl.pictures_held_since) {
         const auto until = *tl.pictures_held_since + timeline_pictures_most_held;

@@ -1,8 +1,9 @@
 #pragma once
 // While the person waits on what the window shows in real time (a play, a voice-over take, a scrub or
-// a clip drag, an open until its first picture is on the stage), the program's scheduling group is
-// raised (base/group_raise.hpp): on a machine busy with programs of other sessions the editor would
-// otherwise get one session's share of the processors in all, however its own threads are ordered.
+// a clip drag, an open until its first picture is on the stage, the export dialog's size figure being
+// worked out), the program's scheduling group is raised (base/group_raise.hpp): on a machine busy
+// with programs of other sessions the editor would otherwise get one session's share of the
+// processors in all, however its own threads are ordered.
 // Exports take no part: their threads stay below normal on purpose. UI thread.
 #include <chrono>
 #include <optional>
