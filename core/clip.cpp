@@ -1,6 +1,7 @@
 #include "core/clip.hpp"
 
 #include <cstring>
+#include <type_traits>
 
 #include "core/clip_read.hpp"
 
@@ -736,7 +737,11 @@ template <class Rec, std::size_t N, std::size_t M, class ReadOwn, class DirectOw
 std::optional<Clip> read_clip_direct(Direct& d, const std::array<std::string_view, N>& keys,
                                      const std::array<std::size_t, M>& required, ReadOwn read_own,
                                      DirectOwn direct_own) {
-    Rec rec;
+    // The record is filled where the clip holds it. An empty clip is a media clip and takes its record
+    // without a move.
+    Clip clip;
+    if constexpr (!std::is_same_v<Rec, MediaClip>) clip = Clip(Rec{});
+    Rec& rec = *clip.get_if<Rec>();
     std::bitset<N> seen;
     BufferedEntries extras;
     std::size_t next = 0;  // the key the writer writes next
@@ -782,7 +787,8 @@ std::optional<Clip> read_clip_direct(Direct& d, const std::array<std::string_vie
         if (!extra) return std::nullopt;
         rec.extra = std::move(*extra);
     }
-    return Clip(std::move(rec));
+    clip.end_edits();
+    return clip;
 }
 
 // The clip at the reader when its first key is its tag; the reader then stands after it. None (the
