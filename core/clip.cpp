@@ -1,5 +1,8 @@
 #include "core/clip.hpp"
 
+#include <cstring>
+#include <type_traits>
+
 #include "core/clip_read.hpp"
 
 namespace core {
@@ -389,6 +392,436 @@ JsonResult<Clip> read_tag_first_clip(JsonReader& r) {
     return clip;
 }
 
+// ---------------------------------------------------------------------------------------------
+// Clips read straight from the text. A project's clips are nearly all of its text, and nearly every
+// one is written as the writer writes it: tag first, plain ASCII strings, short decimal numbers. Such
+// a clip is read here byte by byte into its record, with no member list and no value held on the way.
+// Whatever is not that simple (an escape, a long number, a list, an open key, a keyframe map) is read
+// by the general reader as one value and handed to the kind's own entry reader, exactly as the
+// streamed read does; anything the rules could fail on gives up, and the clip is then read again from
+// its start by the general path, which says what is wrong and where. So this read either gives the
+// clip the general read gives or nothing.
+
+struct Direct {
+    std::string_view text;
+    std::size_t at = 0;
+    std::size_t line = 1;
+    std::size_t line_start = 0;
+    int depth = 0;  // containers open where the clip's members stand, the clip included
+
+    [[nodiscard]] bool more() const noexcept { return at < text.size(); }
+    [[nodiscard]] char here() const noexcept { return text[at]; }
+
+    // Compact text has no blanks between tokens: one look at the next byte then.
+    [[gnu::always_inline]] void blanks() noexcept {
+        if (at < text.size() && static_cast<unsigned char>(text[at]) <= ' ') more_blanks();
+    }
+    void more_blanks() noexcept {
+        const std::size_t n = text.size();
+        const char* p = text.data();
+        while (at < n) {
+            const char c = p[at];
+            if (c == ' ' || c == '\t' || c == '\r') {
+                ++at;
+            } else if (c == '\n') {
+                ++at;
+                ++line;
+                line_start = at;
+                // Pretty text indents every line: pass the blanks eight at a time.
+                constexpr std::uint64_t eight_blanks = 0x2020202020202020ull;
+                while (at + 8 <= n) {
+                    std::uint64_t w;
+                    std::memcpy(&w, p + at, 8);
+                    if (w != eight_blanks) break;
+                    at += 8;
+                }
+            } else {
+                break;
+            }
+        }
+    }
+
+    // The key `name` (plain ASCII) written plainly: the same bytes a scan of the string would give.
+    [[gnu::always_inline]] [[nodiscard]] bool take_key(std::string_view name) noexcept {
+        const std::size_t k = name.size();
+        if (text.size() - at < k + 2) return false;
+        const char* p = text.data() + at;
+        if (p[0] != '"' || p[k + 1] != '"') return false;
+        for (std::size_t i = 0; i < k; ++i)
+            if (p[i + 1] != name[i]) return false;
+        at += k + 2;
+        return true;
+    }
+
+    [[gnu::always_inline]] [[nodiscard]] bool take(char c) noexcept {
+        if (at < text.size() && text[at] == c) {
+            ++at;
+            return true;
+        }
+        return false;
+    }
+
+    [[gnu::always_inline]] [[nodiscard]] bool take_word(std::string_view word) noexcept {
+        if (text.size() - at < word.size() || std::memcmp(text.data() + at, word.data(), word.size()) != 0)
+            return false;
+        at += word.size();
+        return true;
+    }
+
+    // A string at the reader with no escape, control or non-ASCII byte: its bytes.
+    [[gnu::always_inline]] [[nodiscard]] bool plain_string(std::string_view& out) noexcept {
+        if (!more() || here() != '"') return false;
+        const std::size_t n = text.size();
+        const char* p = text.data();
+        for (std::size_t i = at + 1; i < n; ++i) {
+            const auto c = static_cast<unsigned char>(p[i]);
+            if (c == '"') {
+                out = text.substr(at + 1, i - at - 1);
+                at = i + 1;
+                return true;
+            }
+            if (c == '\\' || c < 0x20 || c >= 0x80) return false;
+        }
+        return false;
+    }
+
+    // A number at the reader, as the double the general reader gives it, when it is short: an integer
+    // of up to 19 digits, or up to 2^53 in digits times a power of ten up to 22 either way, whose
+    // product or quotient is then rounded once as from_chars rounds it. False for any other text.
+    [[nodiscard]] bool short_number(double& out) noexcept {
+        static constexpr double tens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        const std::size_t n = text.size();
+        const char* p = text.data();
+        const auto digit = [&](std::size_t k) { return k < n && p[k] >= '0' && p[k] <= '9'; };
+        std::size_t i = at;
+        const bool negative = i < n && p[i] == '-';
+        if (negative) ++i;
+        if (!digit(i)) return false;
+        std::uint64_t m = 0;
+        int digits = 0;  // in m, leading zeros not counted
+        int exp10 = 0;
+        if (p[i] == '0') {
+            ++i;
+            if (digit(i)) return false;
+        } else {
+            for (; digit(i); ++i) {
+                if (++digits > 19) return false;
+                m = m * 10 + static_cast<std::uint64_t>(p[i] - '0');
+            }
+        }
+        bool is_float = false;
+        if (i < n && p[i] == '.') {
+            is_float = true;
+            ++i;
+            if (!digit(i)) return false;
+            for (; digit(i); ++i) {
+                --exp10;
+                if (m == 0 && p[i] == '0') continue;
+                if (++digits > 19) return false;
+                m = m * 10 + static_cast<std::uint64_t>(p[i] - '0');
+            }
+        }
+        if (i < n && (p[i] == 'e' || p[i] == 'E')) {
+            is_float = true;
+            ++i;
+            bool exp_negative = false;
+            if (i < n && (p[i] == '+' || p[i] == '-')) exp_negative = p[i++] == '-';
+            if (!digit(i)) return false;
+            int e = 0;
+            for (int k = 0; digit(i); ++i, ++k) {
+                if (k == 4) return false;
+                e = e * 10 + (p[i] - '0');
+            }
+            exp10 += exp_negative ? -e : e;
+        }
+        double v = 0;
+        if (!is_float) {
+            // The general reader takes an integer as u64 or i64 and then as the nearest double; "-0" is -0.0.
+            v = static_cast<double>(m);
+        } else {
+            if (m > (std::uint64_t{1} << 53) || exp10 < -22 || exp10 > 22) return false;
+            v = static_cast<double>(m);
+            v = exp10 < 0 ? v / tens[-exp10] : v * tens[exp10];
+        }
+        out = negative ? -v : v;
+        at = i;
+        return true;
+    }
+
+    // Each reads a value of its key's type when it is simple, else takes nothing and says false.
+    [[nodiscard]] bool string_value(std::string& out) {
+        std::string_view s;
+        if (!plain_string(s)) return false;
+        out.assign(s);
+        return true;
+    }
+    [[nodiscard]] bool opt_string_value(std::optional<std::string>& out) {
+        if (take_word("null")) {
+            out.reset();
+            return true;
+        }
+        std::string_view s;
+        if (!plain_string(s)) return false;
+        out.emplace(s);
+        return true;
+    }
+    // A required number: null reads as `fallback`.
+    [[nodiscard]] bool number_value(double& out, double fallback) noexcept {
+        if (take_word("null")) {
+            out = fallback;
+            return true;
+        }
+        return short_number(out);
+    }
+    [[nodiscard]] bool opt_number_value(std::optional<double>& out) noexcept {
+        if (take_word("null")) {
+            out.reset();
+            return true;
+        }
+        double d = 0;
+        if (!short_number(d)) return false;
+        out = d;
+        return true;
+    }
+    [[nodiscard]] bool bool_value(bool& out) noexcept {
+        if (take_word("true")) out = true;
+        else if (take_word("false")) out = false;
+        else return false;
+        return true;
+    }
+    [[nodiscard]] bool opt_bool_value(std::optional<bool>& out) noexcept {
+        if (take_word("null")) {
+            out.reset();
+            return true;
+        }
+        bool b = false;
+        if (!bool_value(b)) return false;
+        out = b;
+        return true;
+    }
+
+    // An object of exactly the N number keys, each once, each a short number or null (its neutral
+    // value), in any order. Anything else takes nothing.
+    template <std::size_t N>
+    [[nodiscard]] bool numbers_object(const std::array<std::string_view, N>& keys, const std::array<double, N>& neutral,
+                                      std::array<double, N>& out) noexcept {
+        if (depth >= json_max_depth) return false;
+        Direct d = *this;
+        if (!d.take('{')) return false;
+        std::bitset<N> seen;
+        std::size_t next = 0;
+        while (true) {
+            d.blanks();
+            if (seen.any() && !d.take(',')) break;
+            d.blanks();
+            std::size_t f = N;
+            if (next < N && d.take_key(keys[next])) {
+                f = next;
+            } else {
+                std::string_view key;
+                if (!d.plain_string(key)) return false;
+                for (std::size_t k = 0; f == N && k < N; ++k)
+                    if (keys[k] == key) f = k;
+            }
+            if (f == N || seen.test(f)) return false;
+            seen.set(f);
+            next = f + 1;
+            d.blanks();
+            if (!d.take(':')) return false;
+            d.blanks();
+            if (!d.number_value(out[f], neutral[f])) return false;
+        }
+        if (!seen.all() || !d.take('}')) return false;
+        *this = d;
+        return true;
+    }
+    [[nodiscard]] bool transform_value(Transform& out) noexcept {
+        static constexpr std::array<std::string_view, 5> keys{"x", "y", "scale", "rotation", "opacity"};
+        static constexpr std::array<double, 5> neutral{0.5, 0.5, 1.0, 0.0, 1.0};
+        std::array<double, 5> n{};
+        if (!numbers_object(keys, neutral, n)) return false;
+        out.x = n[0];
+        out.y = n[1];
+        out.scale = n[2];
+        out.rotation = n[3];
+        out.opacity = n[4];
+        return true;
+    }
+    [[nodiscard]] bool crop_value(Crop& out) noexcept {
+        static constexpr std::array<std::string_view, 4> keys{"top", "right", "bottom", "left"};
+        static constexpr std::array<double, 4> neutral{0.0, 0.0, 0.0, 0.0};
+        std::array<double, 4> n{};
+        if (!numbers_object(keys, neutral, n)) return false;
+        out = Crop{n[0], n[1], n[2], n[3]};
+        return true;
+    }
+
+    // Any value, by the general reader: none when it does not read.
+    [[nodiscard]] std::optional<BufferedValue> general_value() {
+        JsonReader sub(text.substr(at), depth);
+        auto v = sub.read_content();
+        if (!v) return std::nullopt;
+        const auto passed = sub.place();
+        if (passed.line > 1) {
+            line += passed.line - 1;
+            line_start = at + passed.line_start;
+        }
+        at += passed.offset;
+        return std::move(*v);
+    }
+};
+
+// The shared keys a clip's record takes directly.
+template <class Rec>
+bool direct_common(Rec& rec, std::size_t field, Direct& d) {
+    switch (field) {
+    case 0: return d.string_value(rec.id);
+    case 1: return d.string_value(rec.track_id);
+    case 2: return d.number_value(rec.start, 0.0);
+    case 3: return d.number_value(rec.duration, 0.0);
+    case 4: return d.opt_string_value(rec.link_id);
+    case 5: return d.opt_string_value(rec.origin);
+    default: return false;
+    }
+}
+
+// Each kind's own keys taken directly, with the values a null reads as in the kind's entry reader.
+constexpr auto direct_media_own = [](MediaClip& m, std::size_t field, Direct& d) {
+    switch (static_cast<MediaClip::Field>(field)) {
+    case MediaClip::Field::AssetId: return d.string_value(m.asset_id);
+    case MediaClip::Field::SourceIn: return d.number_value(m.source_in, 0.0);
+    case MediaClip::Field::Speed: return d.number_value(m.speed, 1.0);
+    case MediaClip::Field::Volume: return d.number_value(m.volume, 1.0);
+    case MediaClip::Field::FadeIn: return d.number_value(m.fade_in, 0.0);
+    case MediaClip::Field::FadeOut: return d.number_value(m.fade_out, 0.0);
+    case MediaClip::Field::AudioMuted: return d.bool_value(m.audio_muted);
+    case MediaClip::Field::Transform: return d.transform_value(m.transform);
+    case MediaClip::Field::Crop: return d.crop_value(m.crop);
+    case MediaClip::Field::Reversed: return d.opt_bool_value(m.reversed);
+    default: return false;
+    }
+};
+constexpr auto direct_text_own = [](TextClip& t, std::size_t field, Direct& d) {
+    switch (static_cast<TextClip::Field>(field)) {
+    case TextClip::Field::Text: return d.string_value(t.text);
+    case TextClip::Field::Transform: return d.transform_value(t.transform);
+    default: return false;
+    }
+};
+constexpr auto direct_caption_own = [](CaptionClip& c, std::size_t field, Direct& d) {
+    switch (static_cast<CaptionClip::Field>(field)) {
+    case CaptionClip::Field::Preset: return d.string_value(c.preset);
+    case CaptionClip::Field::HighlightColor: return d.string_value(c.highlight_color);
+    case CaptionClip::Field::Transform: return d.transform_value(c.transform);
+    default: return false;
+    }
+};
+constexpr auto direct_shape_own = [](ShapeClip& s, std::size_t field, Direct& d) {
+    if (field == 7) return d.string_value(s.shape);
+    return d.transform_value(s.transform);
+};
+constexpr auto direct_bleep_own = [](BleepClip& b, std::size_t field, Direct& d) {
+    switch (field) {
+    case 7: return d.string_value(b.sound);
+    case 8: return d.string_value(b.mute);
+    case 9: return d.opt_string_value(b.asset);
+    case 10: return d.opt_number_value(b.src_start);
+    default: return d.opt_number_value(b.src_end);
+    }
+};
+
+// The members after the tag, each key once; a key the kind does not name is kept whole as an open key,
+// a value not simple enough is read whole and handed to the kind's entry reader.
+template <class Rec, std::size_t N, std::size_t M, class ReadOwn, class DirectOwn>
+std::optional<Clip> read_clip_direct(Direct& d, const std::array<std::string_view, N>& keys,
+                                     const std::array<std::size_t, M>& required, ReadOwn read_own,
+                                     DirectOwn direct_own) {
+    // The record is filled where the clip holds it. An empty clip is a media clip and takes its record
+    // without a move.
+    Clip clip;
+    if constexpr (!std::is_same_v<Rec, MediaClip>) clip = Clip(Rec{});
+    Rec& rec = *clip.get_if<Rec>();
+    std::bitset<N> seen;
+    BufferedEntries extras;
+    std::size_t next = 0;  // the key the writer writes next
+    while (true) {
+        d.blanks();
+        if (d.take('}')) break;
+        if (!d.take(',')) return std::nullopt;
+        d.blanks();
+        // Most clips give their keys in the writer's order: the next one is looked for first.
+        std::string_view key;
+        std::size_t f = N;
+        if (next < N && d.take_key(keys[next])) {
+            f = next;
+            key = keys[next];
+        } else {
+            if (!d.plain_string(key)) return std::nullopt;
+            for (std::size_t k = 0; f == N && k < N; ++k)
+                if (keys[k] == key) f = k;
+        }
+        d.blanks();
+        if (!d.take(':')) return std::nullopt;
+        d.blanks();
+        if (f == N) {
+            if (key == "type") return std::nullopt;
+            auto v = d.general_value();
+            if (!v) return std::nullopt;
+            extras.emplace_back(std::string(key), std::move(*v));
+            continue;
+        }
+        if (seen.test(f)) return std::nullopt;
+        seen.set(f);
+        next = f + 1;
+        if (f < common_key_count ? direct_common(rec, f, d) : direct_own(rec, f, d)) continue;
+        auto v = d.general_value();
+        if (!v) return std::nullopt;
+        const JsonResult<void> read = f < common_key_count ? read_common_field(rec, f, *v) : read_own(rec, f, *v);
+        if (!read) return std::nullopt;
+    }
+    for (std::size_t i : required)
+        if (!seen.test(i)) return std::nullopt;
+    if (!extras.empty()) {
+        auto extra = collect_extra_fields(std::move(extras));
+        if (!extra) return std::nullopt;
+        rec.extra = std::move(*extra);
+    }
+    clip.end_edits();
+    return clip;
+}
+
+// The clip at the reader when its first key is its tag; the reader then stands after it. None (the
+// reader where it was) when anything in it is not read directly.
+std::optional<Clip> read_direct_clip(JsonReader& r) {
+    if (r.depth() >= json_max_depth) return std::nullopt;
+    const auto from = r.place();
+    Direct d{r.text(), from.offset, from.line, from.line_start, r.depth() + 1};
+    d.blanks();
+    std::string_view key, tag;
+    if (!d.take('{')) return std::nullopt;
+    d.blanks();
+    if (!d.plain_string(key) || key != "type") return std::nullopt;
+    d.blanks();
+    if (!d.take(':')) return std::nullopt;
+    d.blanks();
+    if (!d.plain_string(tag)) return std::nullopt;
+    std::optional<Clip> clip;
+    if (tag == "media") {
+        clip = read_clip_direct<MediaClip>(d, media_keys, media_required, read_media_own, direct_media_own);
+    } else if (tag == "text") {
+        clip = read_clip_direct<TextClip>(d, text_keys, text_required, read_text_own, direct_text_own);
+    } else if (tag == "caption") {
+        clip = read_clip_direct<CaptionClip>(d, caption_keys, caption_required, read_caption_own, direct_caption_own);
+    } else if (tag == "shape") {
+        clip = read_clip_direct<ShapeClip>(d, shape_keys, shape_required, read_shape_own, direct_shape_own);
+    } else if (tag == "bleep") {
+        clip = read_clip_direct<BleepClip>(d, bleep_keys, bleep_required, read_bleep_own, direct_bleep_own);
+    }
+    if (clip) r.move_to({d.at, d.line, d.line_start});
+    return clip;
+}
+
 }  // namespace clip_union_detail
 
 std::string_view clip_kind_name(ClipKind k) {
@@ -451,6 +884,12 @@ std::expected<ClipKind, std::string> Clip::tag_from_json(JsonReader& r) {
 }
 
 std::expected<Clip, JsonError> clip_from_json(JsonReader& r) {
+    if (r.peek() == JsonToken::object)
+        if (auto direct = clip_union_detail::read_direct_clip(r)) return std::move(*direct);
+    return clip_from_json_general(r);
+}
+
+std::expected<Clip, JsonError> clip_from_json_general(JsonReader& r) {
     using S = BufferedValue::Storage;
     const auto token = r.peek();
     const JsonPos at = r.pos();

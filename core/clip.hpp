@@ -172,11 +172,12 @@ public:
     using Variant = std::variant<MediaClip, TextClip, CaptionClip, ShapeClip, BleepClip>;
 
     Clip() = default;  // an empty media clip
-    Clip(MediaClip c) : value_(Variant(std::move(c))) {}
-    Clip(TextClip c) : value_(Variant(std::move(c))) {}
-    Clip(CaptionClip c) : value_(Variant(std::move(c))) {}
-    Clip(ShapeClip c) : value_(Variant(std::move(c))) {}
-    Clip(BleepClip c) : value_(Variant(std::move(c))) {}
+    // The record is moved once, straight into the shared variant.
+    Clip(MediaClip c) : value_(std::move(c)) {}
+    Clip(TextClip c) : value_(std::move(c)) {}
+    Clip(CaptionClip c) : value_(std::move(c)) {}
+    Clip(ShapeClip c) : value_(std::move(c)) {}
+    Clip(BleepClip c) : value_(std::move(c)) {}
 
     [[nodiscard]] ClipKind kind() const { return static_cast<ClipKind>(value_->index()); }
 
@@ -244,6 +245,10 @@ void clip_to_json(JsonWriter& w, const Clip& clip);
 // Reads one clip at the reader's position: the whole object is buffered so "type" may stand anywhere,
 // then the kind's reader takes the other entries. On success the reader stands after the clip.
 [[nodiscard]] std::expected<Clip, JsonError> clip_from_json(JsonReader& r);
+// clip_from_json without its direct read of simply written clips: the same clip or the same error, and
+// the reader in the same place, by the member-by-member and whole-clip reads alone (what the direct
+// read is held to).
+[[nodiscard]] std::expected<Clip, JsonError> clip_from_json_general(JsonReader& r);
 
 // Kind readers over a buffered clip object whose "type" entry is already taken.
 [[nodiscard]] std::expected<MediaClip, std::string> media_clip_from_buffered(BufferedValue value);

@@ -35,10 +35,18 @@ JsonObject::JsonObject(std::initializer_list<JsonMember> members) {
     for (const auto& m : members) set(m.first, m.second);
 }
 
+JsonObject::JsonObject(const JsonObject& other)
+    : members_(other.members_), index_(other.index_ ? std::make_unique<Index>(*other.index_) : nullptr) {}
+
+JsonObject& JsonObject::operator=(const JsonObject& other) {
+    if (this != &other) *this = JsonObject(other);
+    return *this;
+}
+
 std::optional<std::size_t> JsonObject::index_of(std::string_view key) const noexcept {
-    if (!index_.empty()) {
-        auto it = index_.find(key);
-        if (it == index_.end()) return std::nullopt;
+    if (index_) {
+        auto it = index_->find(key);
+        if (it == index_->end()) return std::nullopt;
         return it->second;
     }
     for (std::size_t i = 0; i < members_.size(); ++i)
@@ -57,10 +65,11 @@ JsonValue* JsonObject::find(std::string_view key) noexcept {
 }
 
 void JsonObject::rebuild_index() {
-    index_.clear();
+    index_.reset();
     if (members_.size() <= json_detail::index_threshold) return;
-    index_.reserve(members_.size() * 2);
-    for (std::size_t i = 0; i < members_.size(); ++i) index_.emplace(members_[i].first, i);
+    index_ = std::make_unique<Index>();
+    index_->reserve(members_.size() * 2);
+    for (std::size_t i = 0; i < members_.size(); ++i) index_->emplace(members_[i].first, i);
 }
 
 std::optional<JsonValue> JsonObject::insert(std::string key, JsonValue value) {
@@ -70,7 +79,7 @@ std::optional<JsonValue> JsonObject::insert(std::string key, JsonValue value) {
         return old;
     }
     members_.emplace_back(std::move(key), std::move(value));
-    if (!index_.empty()) index_.emplace(members_.back().first, members_.size() - 1);
+    if (index_) index_->emplace(members_.back().first, members_.size() - 1);
     else if (members_.size() > json_detail::index_threshold) rebuild_index();
     return std::nullopt;
 }
@@ -84,13 +93,13 @@ std::optional<JsonValue> JsonObject::remove(std::string_view key) {
     const std::size_t last = members_.size() - 1;
     if (*i != last) members_[*i] = std::move(members_[last]);
     members_.pop_back();
-    if (!index_.empty()) {
+    if (index_) {
         if (members_.size() <= json_detail::index_threshold) {
-            index_.clear();
+            index_.reset();
         } else {
-            auto it = index_.find(key);
-            index_.erase(it);
-            if (*i != last) index_[members_[*i].first] = *i;
+            auto it = index_->find(key);
+            index_->erase(it);
+            if (*i != last) (*index_)[members_[*i].first] = *i;
         }
     }
     return old;
@@ -104,7 +113,7 @@ JsonValue& JsonObject::operator[](std::string_view key) {
 
 void JsonObject::clear() noexcept {
     members_.clear();
-    index_.clear();
+    index_.reset();
 }
 
 bool operator==(const JsonObject& a, const JsonObject& b) { return a.members_ == b.members_; }
@@ -404,6 +413,12 @@ JsonResult<std::size_t> content_enum(const BufferedValue& v, std::span<const std
 
 // ---------------------------------------------------------------------------------------------
 // JsonReader
+
+JsonReader JsonReader::members_of(std::string_view text, int depth) {
+    JsonReader r(text, depth);
+    r.open_.push_back(json_detail::open_object);
+    return r;
+}
 
 JsonPos JsonReader::pos() const noexcept {
     return {static_cast<std::uint32_t>(line_), static_cast<std::uint32_t>(off_ - line_start_ + 1)};

@@ -16,6 +16,7 @@
 #include <expected>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -53,6 +54,11 @@ class JsonObject {
 public:
     JsonObject() = default;
     JsonObject(std::initializer_list<JsonMember> members);
+    JsonObject(const JsonObject& other);
+    JsonObject(JsonObject&&) noexcept = default;
+    JsonObject& operator=(const JsonObject& other);
+    JsonObject& operator=(JsonObject&&) noexcept = default;
+    ~JsonObject() = default;
 
     using iterator = std::vector<JsonMember>::iterator;
     using const_iterator = std::vector<JsonMember>::const_iterator;
@@ -88,8 +94,10 @@ public:
 private:
     void rebuild_index();
     std::vector<JsonMember> members_;
-    // Built only once the object is large enough for a scan to cost more than a hash.
-    std::unordered_map<std::string, std::size_t, detail::JsonKeyHash, std::equal_to<>> index_;
+    // Built only once the object is large enough for a scan to cost more than a hash; held apart, so the
+    // many small objects every record carries (most of them empty) stay small.
+    using Index = std::unordered_map<std::string, std::size_t, detail::JsonKeyHash, std::equal_to<>>;
+    std::unique_ptr<Index> index_;
 };
 
 // null, bool, one of three number classes, text, list or object. The three number classes are
@@ -294,6 +302,27 @@ enum class JsonToken : std::uint8_t { object, array, string, number, true_, fals
 class JsonReader {
 public:
     explicit JsonReader(std::string_view text) noexcept : text_(text) {}
+    // A text that stands inside `depth` open containers of a larger document: the nesting limit counts
+    // them. Places are counted from the start of `text`.
+    JsonReader(std::string_view text, int depth) noexcept : text_(text), depth_(depth) {}
+    // The members of an object whose opening brace comes before `text`: the reader stands inside it
+    // (`depth` containers deep, the object included) before its first member, and `text` may end after
+    // any member; peek() then says end.
+    [[nodiscard]] static JsonReader members_of(std::string_view text, int depth);
+
+    // Where the reader stands, with what places are counted from. move_to goes to a place this reader
+    // gave, or to one a caller counted over the same text past whole values, at the same depth.
+    struct Place {
+        std::size_t offset = 0;
+        std::size_t line = 1;
+        std::size_t line_start = 0;  // offset of the first byte of that line
+    };
+    [[nodiscard]] Place place() const noexcept { return {off_, line_, line_start_}; }
+    void move_to(Place p) noexcept {
+        off_ = p.offset;
+        line_ = p.line;
+        line_start_ = p.line_start;
+    }
 
     [[nodiscard]] std::string_view text() const noexcept { return text_; }
     [[nodiscard]] std::size_t offset() const noexcept { return off_; }

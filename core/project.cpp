@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
@@ -87,15 +88,46 @@ JsonResult<void> read_map(JsonReader& r, Map& out, ReadOne read_one, std::size_t
 constexpr std::size_t clips_in_pieces_bytes = 4u << 20;
 constexpr std::size_t clips_piece_bytes = 1u << 20;
 
-// Clips in the order the text gives them, for read_map.
+// The first eight bytes of a key as a number that orders as the bytes do, a shorter key's made up with
+// zeros: keys whose heads differ are ordered without comparing their texts.
+std::uint64_t key_head(std::string_view key) noexcept {
+    std::uint64_t head = 0;
+    for (std::size_t i = 0; i < 8; ++i) head = (head << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+    return head;
+}
+
+// The order of two keys by their bytes, as std::string compares them.
+int compare_keys(std::uint64_t head_a, const std::string& a, std::uint64_t head_b, const std::string& b) noexcept {
+    if (head_a != head_b) return head_a < head_b ? -1 : 1;
+    return a.compare(b);
+}
+
+// Clips in the order the text gives them.
 struct ClipsInOrder {
     std::vector<std::pair<std::string, Clip>> items;
     std::size_t given = 0;  // clips the text gives, before sort_by_key drops repeated keys
-    void insert_or_assign(std::string key, Clip clip) { items.emplace_back(std::move(key), std::move(clip)); }
-    // Into key order, a key given twice keeping the clip given last, as the map would.
+    // Into key order, a key given twice keeping the clip given last, as the map would. A document this
+    // editor wrote gives its clips in key order already.
     void sort_by_key() {
         given = items.size();
-        std::ranges::stable_sort(items, {}, [](const auto& e) -> const std::string& { return e.first; });
+        std::vector<std::uint64_t> heads(items.size());
+        for (std::size_t i = 0; i < items.size(); ++i) heads[i] = key_head(items[i].first);
+        bool sorted = true;
+        for (std::size_t i = 1; sorted && i < items.size(); ++i)
+            sorted = compare_keys(heads[i - 1], items[i - 1].first, heads[i], items[i].first) <= 0;
+        if (!sorted) {
+            // Equal keys stay in the order the text gives them.
+            std::vector<std::uint32_t> order(items.size());
+            for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+            std::ranges::sort(order, [&](std::uint32_t a, std::uint32_t b) {
+                const int c = compare_keys(heads[a], items[a].first, heads[b], items[b].first);
+                return c != 0 ? c < 0 : a < b;
+            });
+            std::vector<std::pair<std::string, Clip>> in_order;
+            in_order.reserve(items.size());
+            for (const std::uint32_t i : order) in_order.push_back(std::move(items[i]));
+            items = std::move(in_order);
+        }
         std::size_t kept = 0;
         for (std::size_t i = 0; i < items.size(); ++i) {
             if (i + 1 < items.size() && items[i + 1].first == items[i].first) continue;
@@ -115,26 +147,30 @@ std::vector<std::pair<std::string, Clip>> merge_pieces(std::vector<std::optional
     out.reserve(total);
     // Each piece's next entry, the least key on top, of equal keys the earlier piece's, so the later
     // one comes after it and replaces it.
-    using Head = std::pair<std::size_t, std::size_t>;  // piece, position
-    const auto key = [&](const Head& h) -> const std::string& { return pieces[h.first]->items[h.second].first; };
+    struct Head {
+        std::uint64_t head;  // of the entry's key
+        std::size_t piece, position;
+    };
+    const auto key = [&](const Head& h) -> const std::string& { return pieces[h.piece]->items[h.position].first; };
     const auto after = [&](const Head& a, const Head& b) {
-        const int c = key(a).compare(key(b));
-        return c != 0 ? c > 0 : a.first > b.first;
+        const int c = compare_keys(a.head, key(a), b.head, key(b));
+        return c != 0 ? c > 0 : a.piece > b.piece;
     };
     std::vector<Head> heap;
     for (std::size_t k = 0; k < pieces.size(); ++k)
-        if (!pieces[k]->items.empty()) heap.emplace_back(k, 0);
+        if (!pieces[k]->items.empty()) heap.push_back({key_head(pieces[k]->items.front().first), k, 0});
     std::ranges::make_heap(heap, after);
     while (!heap.empty()) {
         std::ranges::pop_heap(heap, after);
         Head h = heap.back();
-        auto& entry = pieces[h.first]->items[h.second];
+        auto& entry = pieces[h.piece]->items[h.position];
         if (!out.empty() && out.back().first == entry.first) {
             out.back().second = std::move(entry.second);
         } else {
             out.push_back(std::move(entry));
         }
-        if (++h.second < pieces[h.first]->items.size()) {
+        if (++h.position < pieces[h.piece]->items.size()) {
+            h.head = key_head(pieces[h.piece]->items[h.position].first);
             heap.back() = h;
             std::ranges::push_heap(heap, after);
         } else {
@@ -176,27 +212,30 @@ std::optional<std::size_t> find_root_clips(std::string_view text) {
     return std::nullopt;
 }
 
-// The clips of one piece, read inside "[{" "}]" so they stand as deep as in the document.
+// The clips of one piece, read where they stand in the text, as deep as in the document (inside the
+// root object and the clips map).
 std::optional<ClipsInOrder> read_clips_piece(std::string_view members) {
-    std::string piece;
-    piece.reserve(members.size() + 4);
-    piece += "[{";
-    piece += members;
-    piece += "}]";
-    JsonReader pr(piece);
+    JsonReader pr = JsonReader::members_of(members, 2);
     ClipsInOrder got;
-    const auto element = [&pr](bool expected) {
-        const auto more = pr.next_element();
-        return more && *more == expected;
-    };
-    if (!pr.begin_array(expect_map) || !element(true)) return std::nullopt;
-    if (!read_map(pr, got, [&] { return clip_from_json(pr); })) return std::nullopt;
+    got.items.reserve(members.size() / 256);
+    while (pr.peek() != JsonToken::end) {
+        auto k = pr.next_key();
+        // A closing brace here closes the map early: the reading in order tells what is wrong.
+        if (!k || !*k) return std::nullopt;
+        std::string key(**k);
+        auto clip = clip_from_json(pr);
+        if (!clip) return std::nullopt;
+        got.items.emplace_back(std::move(key), std::move(*clip));
+    }
     // A piece with no clip stands for a stray comma the reading in order refuses.
-    if (got.items.empty() || !element(false) || !pr.finish()) return std::nullopt;
+    if (got.items.empty()) return std::nullopt;
     return got;
 }
 
-std::expected<Project, std::string> read_project_in_order(std::string_view text, std::size_t* clips_given);
+// The reading of the whole text in order on one thread, each clip by `read_clip`.
+using ClipReader = std::expected<Clip, JsonError> (*)(JsonReader&);
+std::expected<Project, std::string> read_project_in_order(std::string_view text, std::size_t* clips_given,
+                                                          ClipReader read_clip = clip_from_json);
 
 // A document whose clips are many megabytes: its clips read in pieces at once, beside the rest of it
 // read with an empty clips map. None when anything fails to read: the reading in order then says
@@ -344,8 +383,13 @@ std::expected<Project, std::string> project_from_json(std::string_view text, Pro
     return noted(project_detail::read_project_in_order(text, &given));
 }
 
+std::expected<Project, std::string> project_from_json_in_order(std::string_view text) {
+    return project_detail::read_project_in_order(text, nullptr, clip_from_json_general);
+}
+
 std::expected<Project, std::string> project_detail::read_project_in_order(std::string_view text,
-                                                                          std::size_t* clips_given) {
+                                                                          std::size_t* clips_given,
+                                                                          ClipReader read_clip) {
     using project_detail::assign;
     using project_detail::read_map;
     JsonReader r(text);
@@ -375,7 +419,7 @@ std::expected<Project, std::string> project_detail::read_project_in_order(std::s
             }
             case 8:
                 return read_map(
-                    r, p.clips, [&] { return clip_from_json(r); }, clips_given);
+                    r, p.clips, [&] { return read_clip(r); }, clips_given);
             case 9: return assign(p.markers, markers_from_json(r));
             case 10: return read_map(r, p.transcripts, [&] { return r.read_value(); });
             default:

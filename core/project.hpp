@@ -69,5 +69,9 @@ struct ProjectReadNotes {
 // when given, gets what the read set aside.
 [[nodiscard]] std::expected<Project, std::string> project_from_json(std::string_view text,
                                                                     ProjectReadNotes* notes = nullptr);
+// What project_from_json gives, read the plain way: the whole text in order on one thread, each clip
+// by the general clip reader (clip_from_json_general). The same project or the same error; what the
+// faster ways of project_from_json are held to.
+[[nodiscard]] std::expected<Project, std::string> project_from_json_in_order(std::string_view text);
 
 }  // namespace core
