@@ -5,13 +5,21 @@
 // prints both, their ratio, the figure against the file written and the load average.
 // `export_size short` runs only the two 45.6 s Shorts, `export_size middle` only the stretches of
 // 15 and 25 s at 1080p, `export_size corpus` only the size test's corpus (its last row the mixed
-// Short: a phone's HEVC film, an H.264 clip, music, captions and a title).
+// Short: a phone's HEVC film, an H.264 clip, music, captions and a title). The view waits on its
+// figure as the window's does (its scheduling group raised while the figure is worked out).
+// `--session-loops=N` runs N busy loops for each core the bench may use, each in a login session
+// of its own, through both the figure and the export (run it under taskset for two cores). Each row
+// also prints the figure's processor time.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <sched.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <fmt/format.h>
@@ -19,7 +27,9 @@
 #include "app/vexel/export/export.hpp"
 #include "app/tests/export/phone_projects.hpp"
 #include "app/vexel/export/export_size.hpp"
+#include "app/vexel/stage/real_time.hpp"
 #include "bench/instant_save.hpp"
+#include "bench/session_loops.hpp"
 #include "gui/test_app.hpp"
 #include "tests/support/media_fixtures.hpp"
 
@@ -66,6 +76,13 @@ double load_average() {
     return getloadavg(&l, 1) == 1 ? l : 0.0;
 }
 
+// This process's processor time so far, every thread's.
+double processor_seconds() {
+    rusage r{};
+    getrusage(RUSAGE_SELF, &r);
+    return double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) + 1e-6 * double(r.ru_utime.tv_usec + r.ru_stime.tv_usec);
+}
+
 // Runs the UI until `done`, waking on the threads' messages.
 template <class F>
 void run_until(gui::TestApp& t, F&& done) {
@@ -86,8 +103,10 @@ void measure(const fs::path& work, Row row) {
     fakes.file_windows = windows;
     auto view = app::new_test_vexel(t.app(), std::move(row.project), fakes);
     auto read = [&]() -> const app::Vexel& { return view.read(t.app()); };
+    view.update(t.app(), [](app::Vexel& v, gui::Context<app::Vexel>& cx) { app::raise_group_while_waited_on(v, cx); });
 
     const double load_before = load_average();
+    const double cpu0 = processor_seconds();
     const auto t0 = Clock::now();
     view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>& cx) {
         app::open_export_panel(v);
@@ -101,6 +120,7 @@ void measure(const fs::path& work, Row row) {
         return v.exporting->panel && !v.exporting->panel->size.running_key;
     });
     const double figure_time = std::chrono::duration<double>(Clock::now() - t0).count();
+    const double figure_cpu = processor_seconds() - cpu0;
     const app::Vexel& shown = read();
     const auto [known, figure] = app::cached_export_size(shown, shown.exporting->panel->quality, 0, row.seconds);
 
@@ -119,10 +139,10 @@ void measure(const fs::path& work, Row row) {
     std::error_code ec;
     const double written = double(fs::file_size(windows->answer, ec));
     std::printf(
-        "  %s: figure %.1f s, export %.1f s (reference), ratio %.3f; figure %.2f MB%s, file %.2f MB, figure / "
-        "file %.3f; load average %.1f before, %.1f after\n",
-        row.what.c_str(), figure_time, export_time, figure_time / export_time, figure / 1e6, known ? "" : " (unknown)",
-        written / 1e6, written > 0 ? figure / written : 0.0, load_before, load_average());
+        "  %s: figure %.1f s (processor %.2f s), export %.1f s (reference), ratio %.3f; figure %.2f MB%s, file "
+        "%.2f MB, figure / file %.3f; load average %.1f before, %.1f after\n",
+        row.what.c_str(), figure_time, figure_cpu, export_time, figure_time / export_time, figure / 1e6,
+        known ? "" : " (unknown)", written / 1e6, written > 0 ? figure / written : 0.0, load_before, load_average());
     std::fflush(stdout);
     fs::remove(windows->answer, ec);
     view.update(t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { app::close_export_panel(v); });
@@ -132,7 +152,21 @@ void measure(const fs::path& work, Row row) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string_view which = argc > 1 ? std::string_view(argv[1]) : std::string_view();
+    std::string_view which;
+    unsigned loops_per_core = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg(argv[i]);
+        if (arg.starts_with("--session-loops=")) loops_per_core = unsigned(std::max(0, std::atoi(argv[i] + 16)));
+        else which = arg;
+    }
+    cpu_set_t usable;
+    CPU_ZERO(&usable);
+    const unsigned cores = sched_getaffinity(0, sizeof usable, &usable) == 0 ? unsigned(CPU_COUNT(&usable)) : 1u;
+    std::optional<benchsupport::SessionLoops> loops;
+    if (loops_per_core > 0) {
+        loops.emplace(cores * loops_per_core, 3600);
+        std::printf("%u busy loops in other sessions on %u cores\n", cores * loops_per_core, cores);
+    }
     const fs::path work = fs::temp_directory_path() / ("korvane-export-size-bench-" + std::to_string(::getpid()));
     fs::create_directories(work);
     std::printf("Size figure against the real export of the same project (time to the figure / export time)\n");

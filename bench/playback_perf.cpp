@@ -37,6 +37,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/session_loops.hpp"
 #include "core/json.hpp"
 #include "core/project.hpp"
 #include "core/tests/ops_support.hpp"
@@ -127,30 +128,6 @@ Floor decode_floor(const std::filesystem::path& clip, double seconds, uint32_t s
     return f;
 }
 
-// Busy loops, each a child in a login session of its own; each ends by itself after `bound` seconds.
-struct BusyLoops {
-    std::vector<pid_t> pids;
-    BusyLoops(int count, unsigned bound) {
-        std::fflush(stdout);
-        for (int i = 0; i < count; ++i) {
-            const pid_t pid = fork();
-            if (pid == 0) {
-                (void)setsid();
-                alarm(bound);
-                volatile unsigned long spin = 0;
-                for (;;) spin = spin + 1;  // ended by SIGKILL, or by the alarm
-            }
-            if (pid > 0) pids.push_back(pid);
-        }
-    }
-    BusyLoops(const BusyLoops&) = delete;
-    BusyLoops& operator=(const BusyLoops&) = delete;
-    ~BusyLoops() {
-        for (pid_t pid : pids) kill(pid, SIGKILL);
-        for (pid_t pid : pids) waitpid(pid, nullptr, 0);
-    }
-};
-
 // The machine's load average over the last minute.
 double load_average() {
     double one = 0.0;
@@ -226,8 +203,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "playback did not start\n");
         return 1;
     }
-    std::optional<BusyLoops> loops;
-    if (busy > 0) loops.emplace(busy, unsigned(seconds) + 60u);
+    std::optional<benchsupport::SessionLoops> loops;
+    if (busy > 0) loops.emplace(unsigned(busy), unsigned(seconds) + 60u);
     std::this_thread::sleep_for(1s);  // the first pictures
     (void)editor.qa_json("perf");     // counters from here
     const double cpu0 = cpu_seconds(editor.pid());

@@ -43,6 +43,7 @@
 #include <unistd.h>
 
 #include "base/pool.hpp"
+#include "bench/session_loops.hpp"
 #include "core/json.hpp"
 #include "core/project.hpp"
 #include "core/tests/ops_support.hpp"
@@ -152,32 +153,6 @@ public:
 private:
     std::atomic<bool> stop_{false};
     std::vector<std::thread> loops_;
-};
-
-// One busy loop per core, each a process in a login session of its own, as long as this lives.
-class SessionLoops {
-public:
-    explicit SessionLoops(unsigned n) {
-        for (unsigned i = 0; i < n; ++i) {
-            const pid_t pid = ::fork();
-            if (pid == 0) {
-                ::setsid();
-                ::alarm(120);  // never outlives a bench that died
-                volatile std::uint64_t x = 0;
-                for (;;) x = x + 1;
-            }
-            if (pid > 0) pids_.push_back(pid);
-        }
-    }
-    ~SessionLoops() {
-        for (const pid_t pid : pids_) ::kill(pid, SIGKILL);
-        for (const pid_t pid : pids_) ::waitpid(pid, nullptr, 0);
-    }
-    SessionLoops(const SessionLoops&) = delete;
-    SessionLoops& operator=(const SessionLoops&) = delete;
-
-private:
-    std::vector<pid_t> pids_;
 };
 
 // The video files the editor holds open, split into the preview copies (named "<16 hex>.mp4") and
@@ -399,7 +374,7 @@ int main(int argc, char** argv) {
     }
     if (!ok) return 1;
     {
-        SessionLoops loops(cores * static_cast<unsigned>(session_per_core));
+        benchsupport::SessionLoops loops(cores * static_cast<unsigned>(session_per_core), 120);
         std::this_thread::sleep_for(1s);
         char phase[64];
         std::snprintf(phase, sizeof phase, "%u busy loops in other sessions", cores * session_per_core);
