@@ -147,31 +147,34 @@ void delete_selection(Vexel& v) {
 // ----- frames and the playhead -----
 
 void nudge_selected_clips(Vexel& v, int frames) {
-    const std::vector<std::string> ids = selected_clip_ids(v);
-    if (ids.empty() || frames == 0) return;
+    auto selected = std::make_shared<const std::vector<std::string>>(selected_clip_ids(v));
+    if (selected->empty() || frames == 0) return;
     const double step = ccd::frame_step(v.project, frames);
-    edit_with_undo(v, [&](core::Project& p) {
-        std::vector<std::string> main_ids;
-        const std::optional<std::string> main = core::main_track_id(p);
-        if (main && core::is_magnet_track(p, *main)) {
-            for (const std::string& id : ids) {
-                if (p.clips.at(id).track_id() == *main) main_ids.push_back(id);
+    edit_beside(
+        v,
+        [shared = selected, frames, step](core::Project& p) {
+            const std::vector<std::string>& ids = *shared;
+            std::vector<std::string> main_ids;
+            const std::optional<std::string> main = core::main_track_id(p);
+            if (main && core::is_magnet_track(p, *main)) {
+                for (const std::string& id : ids) {
+                    if (p.clips.at(id).track_id() == *main) main_ids.push_back(id);
+                }
             }
-        }
-        if (!main_ids.empty()) (void)core::step_main_clips(p, main_ids, frames > 0);
-        const core::ClipIdSet moved = core::with_linked_clips(p, main_ids);
-        std::vector<core::ShiftPlacement> moves;
-        for (const std::string& id : core::with_linked_clips(p, ids)) {
-            if (moved.contains(id)) continue;
-            const core::Clip& c = p.clips.at(id);
-            const double start = c.start() + step;
-            // A start that is not a number would make the clean-up pass drop the clip.
-            if (!std::isfinite(start)) continue;
-            moves.push_back({id, c.track_id(), start});
-        }
-        if (!moves.empty()) core::shift_clips(p, moves);
-    });
-    ccd::note_locked(v, ids);
+            if (!main_ids.empty()) (void)core::step_main_clips(p, main_ids, frames > 0);
+            const core::ClipIdSet moved = core::with_linked_clips(p, main_ids);
+            std::vector<core::ShiftPlacement> moves;
+            for (const std::string& id : core::with_linked_clips(p, ids)) {
+                if (moved.contains(id)) continue;
+                const core::Clip& c = p.clips.at(id);
+                const double start = c.start() + step;
+                // A start that is not a number would make the clean-up pass drop the clip.
+                if (!std::isfinite(start)) continue;
+                moves.push_back({id, c.track_id(), start});
+            }
+            if (!moves.empty()) core::shift_clips(p, moves);
+        },
+        [selected](Vexel& x) { ccd::note_locked(x, *selected); });
 }
 
 void slip_selected_clip(Vexel& v, int frames) {
@@ -179,8 +182,9 @@ void slip_selected_clip(Vexel& v, int frames) {
     if (!primary || !v.project.clips.contains(*primary) || frames == 0) return;
     const std::string id = *primary;
     const double step = ccd::frame_step(v.project, frames);
-    edit_with_undo(v, [&](core::Project& p) { (void)core::slip_clip(p, id, step); });
-    ccd::note_locked(v, std::span(&id, 1));
+    edit_beside(
+        v, [id, step](core::Project& p) { (void)core::slip_clip(p, id, step); },
+        [id](Vexel& x) { ccd::note_locked(x, std::span(&id, 1)); });
 }
 
 bool trim_to_playhead(Vexel& v, core::TrimEdge side) {
@@ -206,12 +210,15 @@ bool trim_to_playhead(Vexel& v, core::TrimEdge side) {
         }
     }
     if (!target) return false;
-    edit_with_undo(v, [&](core::Project& p) { (void)core::trim_edge(p, *target, side, t); });
-    if (side == core::TrimEdge::Start) {
-        if (const core::Clip* c = ccd::find_clip(v.project, *target)) (void)seek_to(v, c->start());
-    }
-    std::erase(v.selection.also_selected, *target);
-    v.selection.selected_clip = *target;
+    edit_beside(
+        v, [id = *target, side, t](core::Project& p) { (void)core::trim_edge(p, id, side, t); },
+        [id = *target, side](Vexel& x) {
+            if (side == core::TrimEdge::Start) {
+                if (const core::Clip* c = ccd::find_clip(x.project, id)) (void)seek_to(x, c->start());
+            }
+            std::erase(x.selection.also_selected, id);
+            x.selection.selected_clip = id;
+        });
     return true;
 }
 
@@ -222,7 +229,7 @@ void group_selected_clips(Vexel& v) {
     const core::ClipIdSet members = core::with_linked_clips(v.project, ids);
     if (members.size() < 2) return;
     const std::string link = core::new_id();
-    edit_with_undo(v, [&](core::Project& p) {
+    edit_beside(v, [members, link](core::Project& p) {
         for (const std::string& id : members) p.clips.at(id).set_link_id(link);
     });
 }
@@ -230,7 +237,7 @@ void group_selected_clips(Vexel& v) {
 void ungroup_selected_clips(Vexel& v) {
     const std::vector<std::string> ids = selected_clip_ids(v);
     if (ids.empty()) return;
-    edit_with_undo(v, [&](core::Project& p) { core::unlink_clips(p, ids); });
+    edit_beside(v, [ids](core::Project& p) { core::unlink_clips(p, ids); });
 }
 
 bool selection_has_links(const Vexel& v) {

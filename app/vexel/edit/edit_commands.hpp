@@ -96,6 +96,7 @@ void edit_with_undo_add_marker(Vexel& v);
 // Of the main track's clip starts and ends (in start order) and 0, the value nearest t; t itself when
 // there is no main track.
 [[nodiscard]] double nearest_main_track_cut(const Vexel& v, double t);
+[[nodiscard]] double nearest_main_track_cut(const core::Project& p, double t);
 
 // ----- In and Out -----
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/appearance_detail.hpp"
 #include "core/forms/layer_steps.hpp"
@@ -44,7 +45,7 @@ void edit_with_undo_toggle_disabled(Vexel& v) {
         const core::Clip* c = clip_by_id(v.project, id);
         if (c != nullptr && c->is<core::MediaClip>() && !disabled(*c)) switch_off = true;
     }
-    edit_with_undo(v, [&](core::Project& p) {
+    edit_beside(v, [set, switch_off](core::Project& p) {
         for (const auto& id : set) {
             core::MediaClip* m = media_by_id(p, id);
             if (m == nullptr) continue;

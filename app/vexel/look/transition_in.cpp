@@ -9,6 +9,7 @@
 
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/appearance_detail.hpp"
 #include "app/vexel/look/transitions.hpp"
@@ -141,14 +142,16 @@ void add_default_transition(Vexel& v) {
     dissolve.kind = core::TransitionKind::Dissolve;
     dissolve.duration = 0.5;
     const core::JsonValue value = dissolve.to_value();
-    edit_with_undo(v, [&](core::Project& p) {
-        for (const std::string& id : targets) {
-            core::MediaClip* m = p.clips.at(id).get_if<core::MediaClip>();
-            if (all_have) m->transition_in.reset();
-            else m->transition_in = value;
-        }
-    });
-    note_held_last_frame(v);
+    edit_beside(
+        v,
+        [targets, all_have, value](core::Project& p) {
+            for (const std::string& id : targets) {
+                core::MediaClip* m = p.clips.at(id).get_if<core::MediaClip>();
+                if (all_have) m->transition_in.reset();
+                else m->transition_in = value;
+            }
+        },
+        [](Vexel& x) { note_held_last_frame(x); });
 }
 
 std::optional<std::string> clip_just_before(const Vexel& v, const core::Clip& clip) {
