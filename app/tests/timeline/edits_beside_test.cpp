@@ -1,6 +1,6 @@
-// Every edit of the window's key table on a large magnetic project is worked out beside the window:
-// the call leaves the project as it was, the result lands with the same project and undo list as the
-// edit made in the call, and the keys pressed meanwhile act after it in their order.
+// Every edit of the window's key table and of the clip's menu on a large magnetic project is worked out
+// beside the window: the call leaves the project as it was, the result lands with the same project and
+// undo list as the edit made in the call, and the keys pressed meanwhile act after it in their order.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,12 +11,14 @@
 
 #include "app/tests/timeline_support.hpp"
 #include "app/ui/root_view.hpp"
+#include "app/vexel/clips/clip_menu.hpp"
 #include "app/vexel/clips/clip_settings.hpp"
 #include "app/vexel/clips/clipboard.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/shortcuts/shortcut_commands.hpp"
 #include "app/vexel/timeline/clip_drag.hpp"
+#include "app/vexel/timeline/track_menu.hpp"
 #include "core/ids.hpp"
 #include "core/ops/queries.hpp"
 #include "gui/keys_layer.hpp"
@@ -96,9 +98,9 @@ struct KeyWindow {
         ASSERT_TRUE(action) << row.id;
         (void)gui::dispatch_action(t.main_window(), *action);
     }
-    // The key, then what it sent away made on the UI thread at once, as the window's hook makes it.
-    void press_at_once(const app::ShortcutCommand& row) {
-        press(row);
+    // What `act` sent away made on the UI thread at once, as the window's hook makes it.
+    void at_once(const std::function<void(KeyWindow&)>& act) {
+        act(*this);
         update([](app::Vexel& v) {
             app::finish_edit_beside(v);
             app::run_edits_after_drag(v);
@@ -115,51 +117,57 @@ std::vector<const app::ShortcutCommand*> editor_rows() {
     return rows;
 }
 
+// `act` twice, then the Undo key: in one view each made at once before the next, in the other as the
+// window makes them. The first must leave the project as it was in the call, and both views must come
+// to the same project and the same undo list. False when `act` changes nothing on this project.
+bool lands_as_in_the_call(const core::Project& project, const std::function<void(KeyWindow&)>& act) {
+    const app::ShortcutCommand* undo = app::find_shortcut_command("undo");
+    const auto press_undo = [undo](KeyWindow& w) { w.press(*undo); };
+    KeyWindow here(project);
+    here.at_once(act);
+    if (here.vexel().history.undo.empty()) return false;
+    here.at_once(act);
+    here.at_once(press_undo);
+    here.t.run_until_parked();
+
+    KeyWindow window(project);
+    act(window);
+    EXPECT_TRUE(window.vexel().project == project) << "made in the call, on the window's thread";
+    EXPECT_TRUE(window.vexel().history.undo.empty());
+    act(window);
+    press_undo(window);
+    window.t.run_until_parked();
+    EXPECT_TRUE(window.vexel().project == here.vexel().project);
+    EXPECT_EQ(window.vexel().history.undo.size(), here.vexel().history.undo.size());
+    EXPECT_EQ(window.vexel().history.redo.size(), here.vexel().history.redo.size());
+    EXPECT_EQ(window.vexel().selection.selected_clip, here.vexel().selection.selected_clip);
+    EXPECT_EQ(window.vexel().status.text, here.vexel().status.text);
+    // The same entries: stepped back to the start and forward again, both views pass the same projects.
+    for (KeyWindow* w : {&here, &window}) {
+        w->update([](app::Vexel& v) {
+            while (!v.history.undo.empty()) app::undo(v);
+        });
+    }
+    EXPECT_TRUE(window.vexel().project == project);
+    EXPECT_TRUE(here.vexel().project == project);
+    for (KeyWindow* w : {&here, &window}) {
+        w->update([](app::Vexel& v) {
+            while (!v.history.redo.empty()) app::redo(v);
+        });
+    }
+    EXPECT_TRUE(window.vexel().project == here.vexel().project);
+    return true;
+}
+
 TEST(EditsBeside, EveryEditOfTheKeyTableLandsAsInTheCallAndTheKeysPressedMeanwhileFollowIt) {
     const core::Project project = long_magnetic();
     ASSERT_GE(project.clips.size(), app::edit_beside_from);
-    const app::ShortcutCommand* undo = app::find_shortcut_command("undo");
-    ASSERT_TRUE(undo);
     std::vector<std::string> edits;
     for (const app::ShortcutCommand* row : editor_rows()) {
         if (row->id == "undo" || row->id == "redo") continue;  // stepped beside the window: StepsBeside
         SCOPED_TRACE(std::string(row->id));
-        // The row pressed twice, then Undo: in the call, each made before the next key.
-        KeyWindow here(project);
-        here.press_at_once(*row);
         // A row that changes nothing on this project (or only the view) is not an edit here.
-        if (here.vexel().history.undo.empty()) continue;
-        edits.emplace_back(row->id);
-        here.press_at_once(*row);
-        here.press_at_once(*undo);
-        here.t.run_until_parked();
-
-        KeyWindow window(project);
-        window.press(*row);
-        EXPECT_TRUE(window.vexel().project == project) << row->id << " was made in the call, on the window's thread";
-        EXPECT_TRUE(window.vexel().history.undo.empty());
-        window.press(*row);
-        window.press(*undo);
-        window.t.run_until_parked();
-        EXPECT_TRUE(window.vexel().project == here.vexel().project);
-        ASSERT_EQ(window.vexel().history.undo.size(), here.vexel().history.undo.size());
-        ASSERT_EQ(window.vexel().history.redo.size(), here.vexel().history.redo.size());
-        EXPECT_EQ(window.vexel().selection.selected_clip, here.vexel().selection.selected_clip);
-        EXPECT_EQ(window.vexel().status.text, here.vexel().status.text);
-        // The same entries: stepped back to the start and forward again, both views pass the same projects.
-        for (KeyWindow* w : {&here, &window}) {
-            w->update([](app::Vexel& v) {
-                while (!v.history.undo.empty()) app::undo(v);
-            });
-        }
-        EXPECT_TRUE(window.vexel().project == project);
-        EXPECT_TRUE(here.vexel().project == project);
-        for (KeyWindow* w : {&here, &window}) {
-            w->update([](app::Vexel& v) {
-                while (!v.history.redo.empty()) app::redo(v);
-            });
-        }
-        EXPECT_TRUE(window.vexel().project == here.vexel().project);
+        if (lands_as_in_the_call(project, [row](KeyWindow& w) { w.press(*row); })) edits.emplace_back(row->id);
     }
     // What the fixture makes edits of, at the least: every row a person cuts, trims, moves and pastes with.
     for (const char* id :
@@ -168,13 +176,34 @@ TEST(EditsBeside, EveryEditOfTheKeyTableLandsAsInTheCallAndTheKeysPressedMeanwhi
         EXPECT_NE(std::find(edits.begin(), edits.end(), id), edits.end()) << id << " changed nothing here";
 }
 
+// The same for every entry of the clip's menu (its long form), as a click on the entry runs it.
+TEST(EditsBeside, EveryEditOfTheClipMenuLandsAsInTheCallAndTheKeysPressedMeanwhileFollowIt) {
+    const core::Project project = long_magnetic();
+    std::vector<app::MenuEntry> entries;
+    {
+        KeyWindow w(project);
+        entries = app::clip_menu_entries(w.vexel(), true);
+    }
+    std::vector<std::string> edits;
+    for (const app::MenuEntry& entry : entries) {
+        if (!entry.label || !entry.action || !entry.enabled) continue;
+        SCOPED_TRACE(*entry.label);
+        const app::MenuAction action = *entry.action;
+        if (lands_as_in_the_call(
+                project, [action](KeyWindow& w) { w.update([&](app::Vexel& v) { app::run_menu_action(v, action); }); }))
+            edits.push_back(*entry.label);
+    }
+    for (const char* label : {"Split at playhead", "Cut", "Duplicate", "Bleep here", "Extract audio",
+                              "Freeze frame (2 s)", "Play backwards", "Delete 2 clips", "Ripple delete"})
+        EXPECT_NE(std::find(edits.begin(), edits.end(), label), edits.end()) << label << " changed nothing here";
+}
+
 // The inspector's speed on the same project, as its chips set it: worked out beside the window too.
 TEST(EditsBeside, TheInspectorsSpeedIsWorkedOutBesideTheWindow) {
     const core::Project project = long_magnetic();
     const auto speed = [](app::Vexel& v) { app::edit_with_undo_speed(v, 2.0); };
     KeyWindow here(project);
-    here.update(speed);
-    here.update([](app::Vexel& v) { app::finish_edit_beside(v); });
+    here.at_once([&](KeyWindow& w) { w.update(speed); });
     here.t.run_until_parked();
     ASSERT_EQ(here.vexel().history.undo.size(), 1u);
 

@@ -226,10 +226,12 @@ bool trim_to_playhead(Vexel& v, core::TrimEdge side) {
 
 void group_selected_clips(Vexel& v) {
     const std::vector<std::string> ids = selected_clip_ids(v);
-    const core::ClipIdSet members = core::with_linked_clips(v.project, ids);
-    if (members.size() < 2) return;
-    const std::string link = core::new_id();
-    edit_beside(v, [members, link](core::Project& p) {
+    if (ids.empty()) return;
+    // The linked clips are looked for among all, so they are found with the edit.
+    edit_beside(v, [ids](core::Project& p) {
+        const core::ClipIdSet members = core::with_linked_clips(p, ids);
+        if (members.size() < 2) return;
+        const std::string link = core::new_id();
         for (const std::string& id : members) p.clips.at(id).set_link_id(link);
     });
 }
@@ -250,17 +252,23 @@ bool selection_has_links(const Vexel& v) {
 void reverse_selected_clips(Vexel& v) {
     const std::vector<std::string> ids = selected_clip_ids(v);
     if (ids.empty()) return;
-    edit_with_undo(v, [&](core::Project& p) { core::toggle_reversed(p, ids); });
+    edit_beside(v, [ids](core::Project& p) { core::toggle_reversed(p, ids); });
 }
 
 bool split_selected_audio(Vexel& v) {
     const std::vector<std::string> ids = selected_clip_ids(v);
     if (ids.empty()) return false;
-    bool any = false;
-    edit_with_undo(v, [&](core::Project& p) {
-        for (const std::string& id : ids) any = core::detach_audio(p, id).has_value() || any;
-    });
-    return any;
+    // Known at once when the edit is made in the call; on a large project it is asked for.
+    auto any = std::make_shared<std::optional<bool>>();
+    edit_beside_with<bool>(
+        v,
+        [ids](core::Project& p) {
+            bool detached = false;
+            for (const std::string& id : ids) detached = core::detach_audio(p, id).has_value() || detached;
+            return detached;
+        },
+        [any](Vexel&, bool detached) { *any = detached; });
+    return any->value_or(true);
 }
 
 bool can_split_audio(const Vexel& v) {
@@ -286,12 +294,18 @@ bool freeze_frame_at_playhead(Vexel& v) {
         }
     }
     if (!target) return false;
-    std::optional<std::string> still;
-    edit_with_undo(v, [&](core::Project& p) { still = core::insert_freeze_frame(p, *target, t, 2.0); });
-    ccd::note_locked(v, std::span(&*target, 1));
-    if (!still || !v.project.clips.contains(*still)) return false;
-    select_only(v, *still);
-    return true;
+    // Known at once when the edit is made in the call; on a large project it is asked for.
+    auto made = std::make_shared<std::optional<bool>>();
+    using Still = std::optional<std::string>;
+    edit_beside_with<Still>(
+        v, [id = *target, t](core::Project& p) { return core::insert_freeze_frame(p, id, t, 2.0); },
+        [id = *target, made](Vexel& x, Still& still) {
+            ccd::note_locked(x, std::span(&id, 1));
+            const bool kept = still && x.project.clips.contains(*still);
+            *made = kept;
+            if (kept) select_only(x, *still);
+        });
+    return made->value_or(true);
 }
 
 }  // namespace app

@@ -702,11 +702,18 @@ std::optional<std::string> edit_with_undo_add_bleep(Vexel& v, std::optional<std:
                                                     double time) {
     if (!finite(time)) return std::nullopt;
     if (range && (!finite(range->first) || !finite(range->second))) return std::nullopt;
-    std::optional<std::string> id;
-    edit_with_undo(v, [&](core::Project& p) { id = core::bleep_at(p, range, time); });
-    if (!id || !v.project.clips.contains(*id)) return std::nullopt;
-    select_only(v, *id);
-    return id;
+    // Known at once when the edit is made in the call; on a large project the bleep is selected once
+    // it has landed.
+    using Id = std::optional<std::string>;
+    auto made = std::make_shared<Id>();
+    edit_beside_with<Id>(
+        v, [range, time](core::Project& p) { return core::bleep_at(p, range, time); },
+        [made](Vexel& x, Id& id) {
+            if (!id || !x.project.clips.contains(*id)) return;
+            select_only(x, *id);
+            *made = id;
+        });
+    return *made;
 }
 
 std::size_t edit_with_undo_bleep_words(Vexel& v) {

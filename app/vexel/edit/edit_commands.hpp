@@ -140,6 +140,8 @@ void edit_with_undo_remove_transition(Vexel& v, std::string_view clip_id);
 [[nodiscard]] std::vector<std::string> keep_bleep_ids(std::vector<std::string> ids, const Vexel& v);
 // The edit targets that are bleep clips, primary first.
 [[nodiscard]] std::vector<std::string> selected_bleeps(const Vexel& v);
+// A bleep over `range` or at `time`, then selected; its id, none when there is none yet (a large
+// project's is worked out beside the window).
 std::optional<std::string> edit_with_undo_add_bleep(Vexel& v, std::optional<std::pair<double, double>> range,
                                                     double time);
 // Bleeps the words chosen in the transcript panel when the choice was made at the current revision;
