@@ -4,8 +4,9 @@
 // after it are selected, the playhead is inside the first, and the clipboard holds them.
 //
 // Every command of the window's key table (its editing, clipboard and timeline rows) is fired as its
-// key fires it, through the window's own handlers, each on a fresh view; then the drags (a trim of an
-// edge, a move) and the speed the inspector sets. A row that changes nothing here is listed as such.
+// key fires it, through the window's own handlers, each on a fresh view; then every entry of the clip's
+// menu, the drags (a trim of an edge, a move) and the speed the inspector sets. A row that changes nothing here is
+// listed as such.
 //
 // The UI thread's longest stretch is the larger of the longest call and the UI thread's CPU time until
 // everything the calls sent away has landed: an upper bound on any one stretch, set against the 0.25 s
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "app/ui/root_view.hpp"
+#include "app/vexel/clips/clip_menu.hpp"
 #include "app/vexel/clips/clip_settings.hpp"
 #include "app/vexel/clips/clipboard.hpp"
 #include "app/vexel/edit/edit_state.hpp"
@@ -29,6 +31,7 @@
 #include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
 #include "app/vexel/timeline/timeline_state.hpp"
+#include "app/vexel/timeline/track_menu.hpp"
 #include "app/vexel/vexel.hpp"
 #include "bench/two_hour_project.hpp"
 #include "core/project.hpp"
@@ -201,6 +204,18 @@ int main(int argc, char** argv) {
             // Undo and Redo: delete_window. The rest of these open windows or change only the view.
             if (row.id == "undo" || row.id == "redo" || row.global) continue;
             all.push_back(measure(project, "key " + std::string(row.id), {fire(row)}));
+        }
+        // The clip's menu in its long form, each entry as a click on it runs it.
+        std::vector<app::MenuEntry> entries;
+        {
+            Window w(project);
+            entries = app::clip_menu_entries(w.read(), true);
+        }
+        for (const app::MenuEntry& entry : entries) {
+            if (!entry.label || !entry.action || !entry.enabled) continue;
+            all.push_back(measure(project, "menu " + *entry.label, {[action = *entry.action](Window& w) {
+                                      w.on_view([&](app::Vexel& v) { app::run_menu_action(v, action); });
+                                  }}));
         }
         all.push_back(measure(project, "drag: trim of the end edge", drag(app::DragEdge::End, 3)));
         all.push_back(measure(project, "drag: move", drag(std::nullopt, 4)));
