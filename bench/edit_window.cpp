@@ -5,8 +5,8 @@
 //
 // Every command of the window's key table (its editing, clipboard and timeline rows) is fired as its
 // key fires it, through the window's own handlers, each on a fresh view; then every entry of the clip's
-// menu, the drags (a trim of an edge, a move) and the speed the inspector sets. A row that changes nothing here is
-// listed as such.
+// menu, the drags (a trim of an edge, a move) and the speed the inspector sets. A row that changes
+// nothing here is listed as such.
 //
 // The UI thread's longest stretch is the larger of the longest call and the UI thread's CPU time until
 // everything the calls sent away has landed: an upper bound on any one stretch, set against the 0.25 s
