@@ -1,4 +1,5 @@
 #include "core/ids.hpp"
+#include "core/ids_hand_on.hpp"
 
 #include <random>
 
@@ -29,6 +30,11 @@ std::string new_id() {
         bits >>= 6;
     }
     return id;
+}
+
+std::optional<std::uint64_t> id_seed_to_hand_on() {
+    if (!ids_detail::test_source) return std::nullopt;
+    return (*ids_detail::test_source)();
 }
 
 ScopedIdSeed::ScopedIdSeed(std::uint64_t seed) : previous_(ids_detail::test_source), state_(new std::mt19937_64(seed)) {

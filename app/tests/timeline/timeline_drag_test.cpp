@@ -853,6 +853,40 @@ TEST_F(StepsBeside, DeleteIsWorkedOutBesideTheWindowAndTheKeysPressedMeanwhileFo
     EXPECT_EQ(vexel().history.undo.size(), 2u);
 }
 
+// With the window's hook, which ends what is under way before an edit: a key that waited for a Delete
+// and is sent beside the window itself still comes before the keys pressed after it.
+TEST_F(StepsBeside, KeysThatWaitedForADeleteKeepTheirOrderWithTheWindowsHook) {
+    const auto delete_clip = [](const char* id) {
+        return [id](app::Vexel& x) {
+            app::select_only(x, id);
+            app::delete_key_pressed(x);
+        };
+    };
+    const auto hook = [](app::Vexel& x) {
+        (void)app::finish_clip_drag(x);
+        app::finish_edit_beside(x);
+        app::run_edits_after_drag(x);
+    };
+    here.edit->commit_pending_drags = hook;
+    act(
+        [&](app::Vexel& v) {
+            v.edit->commit_pending_drags = hook;
+            app::edit_after_drag(v, delete_clip("c10"));
+            app::edit_after_drag(v, delete_clip("c20"));
+            app::edit_after_drag(v, app::undo_key_pressed);
+        },
+        false);
+    test_app.run_until_parked();
+    delete_clip("c10")(here);
+    delete_clip("c20")(here);
+    app::undo(here);
+    EXPECT_FALSE(vexel().project.clips.contains("c10"));
+    EXPECT_TRUE(vexel().project.clips.contains("c20")) << "the Undo acted before the Delete pressed ahead of it";
+    EXPECT_EQ(vexel().project, here.project);
+    EXPECT_EQ(vexel().history.undo.size(), here.history.undo.size());
+    EXPECT_EQ(vexel().history.redo.size(), here.history.redo.size());
+}
+
 // The Undo and Redo keys on a large project step beside the window, as its Delete is worked out: the
 // window shows the project whole until the step lands with the next frame's index, the keys pressed
 // meanwhile act after it in their order, and Undo then Redo give back exactly the projects before and

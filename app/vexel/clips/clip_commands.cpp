@@ -147,31 +147,34 @@ void delete_selection(Vexel& v) {
 // ----- frames and the playhead -----
 
 void nudge_selected_clips(Vexel& v, int frames) {
-    const std::vector<std::string> ids = selected_clip_ids(v);
-    if (ids.empty() || frames == 0) return;
+    auto selected = std::make_shared<const std::vector<std::string>>(selected_clip_ids(v));
+    if (selected->empty() || frames == 0) return;
     const double step = ccd::frame_step(v.project, frames);
-    edit_with_undo(v, [&](core::Project& p) {
-        std::vector<std::string> main_ids;
-        const std::optional<std::string> main = core::main_track_id(p);
-        if (main && core::is_magnet_track(p, *main)) {
-            for (const std::string& id : ids) {
-                if (p.clips.at(id).track_id() == *main) main_ids.push_back(id);
+    edit_beside(
+        v,
+        [shared = selected, frames, step](core::Project& p) {
+            const std::vector<std::string>& ids = *shared;
+            std::vector<std::string> main_ids;
+            const std::optional<std::string> main = core::main_track_id(p);
+            if (main && core::is_magnet_track(p, *main)) {
+                for (const std::string& id : ids) {
+                    if (p.clips.at(id).track_id() == *main) main_ids.push_back(id);
+                }
             }
-        }
-        if (!main_ids.empty()) (void)core::step_main_clips(p, main_ids, frames > 0);
-        const core::ClipIdSet moved = core::with_linked_clips(p, main_ids);
-        std::vector<core::ShiftPlacement> moves;
-        for (const std::string& id : core::with_linked_clips(p, ids)) {
-            if (moved.contains(id)) continue;
-            const core::Clip& c = p.clips.at(id);
-            const double start = c.start() + step;
-            // A start that is not a number would make the clean-up pass drop the clip.
-            if (!std::isfinite(start)) continue;
-            moves.push_back({id, c.track_id(), start});
-        }
-        if (!moves.empty()) core::shift_clips(p, moves);
-    });
-    ccd::note_locked(v, ids);
+            if (!main_ids.empty()) (void)core::step_main_clips(p, main_ids, frames > 0);
+            const core::ClipIdSet moved = core::with_linked_clips(p, main_ids);
+            std::vector<core::ShiftPlacement> moves;
+            for (const std::string& id : core::with_linked_clips(p, ids)) {
+                if (moved.contains(id)) continue;
+                const core::Clip& c = p.clips.at(id);
+                const double start = c.start() + step;
+                // A start that is not a number would make the clean-up pass drop the clip.
+                if (!std::isfinite(start)) continue;
+                moves.push_back({id, c.track_id(), start});
+            }
+            if (!moves.empty()) core::shift_clips(p, moves);
+        },
+        [selected](Vexel& x) { ccd::note_locked(x, *selected); });
 }
 
 void slip_selected_clip(Vexel& v, int frames) {
@@ -179,8 +182,9 @@ void slip_selected_clip(Vexel& v, int frames) {
     if (!primary || !v.project.clips.contains(*primary) || frames == 0) return;
     const std::string id = *primary;
     const double step = ccd::frame_step(v.project, frames);
-    edit_with_undo(v, [&](core::Project& p) { (void)core::slip_clip(p, id, step); });
-    ccd::note_locked(v, std::span(&id, 1));
+    edit_beside(
+        v, [id, step](core::Project& p) { (void)core::slip_clip(p, id, step); },
+        [id](Vexel& x) { ccd::note_locked(x, std::span(&id, 1)); });
 }
 
 bool trim_to_playhead(Vexel& v, core::TrimEdge side) {
@@ -206,12 +210,15 @@ bool trim_to_playhead(Vexel& v, core::TrimEdge side) {
         }
     }
     if (!target) return false;
-    edit_with_undo(v, [&](core::Project& p) { (void)core::trim_edge(p, *target, side, t); });
-    if (side == core::TrimEdge::Start) {
-        if (const core::Clip* c = ccd::find_clip(v.project, *target)) (void)seek_to(v, c->start());
-    }
-    std::erase(v.selection.also_selected, *target);
-    v.selection.selected_clip = *target;
+    edit_beside(
+        v, [id = *target, side, t](core::Project& p) { (void)core::trim_edge(p, id, side, t); },
+        [id = *target, side](Vexel& x) {
+            if (side == core::TrimEdge::Start) {
+                if (const core::Clip* c = ccd::find_clip(x.project, id)) (void)seek_to(x, c->start());
+            }
+            std::erase(x.selection.also_selected, id);
+            x.selection.selected_clip = id;
+        });
     return true;
 }
 
@@ -219,10 +226,12 @@ bool trim_to_playhead(Vexel& v, core::TrimEdge side) {
 
 void group_selected_clips(Vexel& v) {
     const std::vector<std::string> ids = selected_clip_ids(v);
-    const core::ClipIdSet members = core::with_linked_clips(v.project, ids);
-    if (members.size() < 2) return;
-    const std::string link = core::new_id();
-    edit_with_undo(v, [&](core::Project& p) {
+    if (ids.empty()) return;
+    // The linked clips are looked for among all, so they are found with the edit.
+    edit_beside(v, [ids](core::Project& p) {
+        const core::ClipIdSet members = core::with_linked_clips(p, ids);
+        if (members.size() < 2) return;
+        const std::string link = core::new_id();
         for (const std::string& id : members) p.clips.at(id).set_link_id(link);
     });
 }
@@ -230,7 +239,7 @@ void group_selected_clips(Vexel& v) {
 void ungroup_selected_clips(Vexel& v) {
     const std::vector<std::string> ids = selected_clip_ids(v);
     if (ids.empty()) return;
-    edit_with_undo(v, [&](core::Project& p) { core::unlink_clips(p, ids); });
+    edit_beside(v, [ids](core::Project& p) { core::unlink_clips(p, ids); });
 }
 
 bool selection_has_links(const Vexel& v) {
@@ -243,17 +252,23 @@ bool selection_has_links(const Vexel& v) {
 void reverse_selected_clips(Vexel& v) {
     const std::vector<std::string> ids = selected_clip_ids(v);
     if (ids.empty()) return;
-    edit_with_undo(v, [&](core::Project& p) { core::toggle_reversed(p, ids); });
+    edit_beside(v, [ids](core::Project& p) { core::toggle_reversed(p, ids); });
 }
 
 bool split_selected_audio(Vexel& v) {
     const std::vector<std::string> ids = selected_clip_ids(v);
     if (ids.empty()) return false;
-    bool any = false;
-    edit_with_undo(v, [&](core::Project& p) {
-        for (const std::string& id : ids) any = core::detach_audio(p, id).has_value() || any;
-    });
-    return any;
+    // Known at once when the edit is made in the call; on a large project it is asked for.
+    auto any = std::make_shared<std::optional<bool>>();
+    edit_beside_with<bool>(
+        v,
+        [ids](core::Project& p) {
+            bool detached = false;
+            for (const std::string& id : ids) detached = core::detach_audio(p, id).has_value() || detached;
+            return detached;
+        },
+        [any](Vexel&, bool detached) { *any = detached; });
+    return any->value_or(true);
 }
 
 bool can_split_audio(const Vexel& v) {
@@ -279,12 +294,18 @@ bool freeze_frame_at_playhead(Vexel& v) {
         }
     }
     if (!target) return false;
-    std::optional<std::string> still;
-    edit_with_undo(v, [&](core::Project& p) { still = core::insert_freeze_frame(p, *target, t, 2.0); });
-    ccd::note_locked(v, std::span(&*target, 1));
-    if (!still || !v.project.clips.contains(*still)) return false;
-    select_only(v, *still);
-    return true;
+    // Known at once when the edit is made in the call; on a large project it is asked for.
+    auto made = std::make_shared<std::optional<bool>>();
+    using Still = std::optional<std::string>;
+    edit_beside_with<Still>(
+        v, [id = *target, t](core::Project& p) { return core::insert_freeze_frame(p, id, t, 2.0); },
+        [id = *target, made](Vexel& x, Still& still) {
+            ccd::note_locked(x, std::span(&id, 1));
+            const bool kept = still && x.project.clips.contains(*still);
+            *made = kept;
+            if (kept) select_only(x, *still);
+        });
+    return made->value_or(true);
 }
 
 }  // namespace app

@@ -53,11 +53,12 @@ void ungroup_selected_clips(Vexel& v);
 // ----- reverse, sound, freeze -----
 
 void reverse_selected_clips(Vexel& v);
-// True when at least one clip's sound was put on an audio track of its own.
+// True when at least one clip's sound was put on an audio track of its own (on a large project, worked
+// out beside the window: when it was asked for).
 bool split_selected_audio(Vexel& v);
 [[nodiscard]] bool can_split_audio(const Vexel& v);
 // A 2-second still of the frame under the playhead, cut into the selected video there; true when a
-// still was made (it is then the only selected clip).
+// still was made (it is then the only selected clip), on a large project when it was asked for.
 bool freeze_frame_at_playhead(Vexel& v);
 
 // The default transition and the other transition helpers: look/transitions.hpp.

@@ -4,12 +4,14 @@
 #include <cmath>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/appearance_detail.hpp"
+#include "app/vexel/timeline/clip_drag.hpp"
 #include "core/forms/transition.hpp"
 #include "core/motion/keyframes.hpp"
 #include "core/ops/clip_props.hpp"
@@ -55,17 +57,32 @@ const core::MediaClip& sound_clip_of(const core::Project& p, const core::MediaCl
 
 void edit_with_undo_speed(Vexel& v, double speed) {
     if (!std::isfinite(speed)) return;
-    edit_targets_with_undo(v, [&](core::Project& p, const std::string& id) {
-        const core::MediaClip* m = media_by_id(p, id);
-        if (m != nullptr && !is_compound(*m)) core::set_clip_speed(p, id, speed);
-    });
-    // A clip whose picture or sound lies on a locked track keeps its speed whole, and says why.
-    for (const std::string& id : edit_targets(v)) {
-        if (core::link_group_on_locked_track(v.project, id)) {
-            v.edit->pending_notice = std::string(locked_track_notice);
-            break;
-        }
-    }
+    // As edit_targets_with_undo, worked out beside the window on a large project.
+    std::vector<std::string> targets = edit_targets(v);
+    if (targets.empty()) return;
+    auto shared = std::make_shared<const std::vector<std::string>>(std::move(targets));
+    // Whether a target kept its speed for a locked track is found with the edit: the clips linked to
+    // each are looked for among all.
+    edit_beside_with<bool>(
+        v,
+        [shared, speed](core::Project& p) {
+            bool locked = false;
+            for (const std::string& id : *shared) {
+                if (core::clip_is_locked(p, id)) {
+                    locked = true;
+                    continue;
+                }
+                const core::MediaClip* m = media_by_id(p, id);
+                if (m != nullptr && !is_compound(*m)) core::set_clip_speed(p, id, speed);
+            }
+            // A clip whose picture or sound lies on a locked track keeps its speed whole, and says why.
+            for (const std::string& id : *shared)
+                if (!locked && p.clips.contains(id)) locked = core::link_group_on_locked_track(p, id);
+            return locked;
+        },
+        [](Vexel& x, bool locked) {
+            if (locked) x.edit->pending_notice = std::string(locked_track_notice);
+        });
 }
 
 void edit_with_undo_keep_pitch(Vexel& v) {

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <set>
 
 #include "app/vexel/clips/clip_commands.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/timeline/clip_drag.hpp"
 #include "core/ops/paste.hpp"
 
 namespace app {
@@ -48,43 +50,53 @@ void cut_clips(Vexel& v) {
 }
 
 void paste_clips(Vexel& v) {
-    const ClipClipboard board = v.clip_commands.clipboard;
-    if (board.clips.empty()) return;
-    double at = std::isfinite(v.playback.playhead) ? v.playback.playhead : 0.0;
-    const std::optional<std::string> main = core::main_track_id(v.project);
-    if (main && core::magnet_on(v.project) &&
-        std::ranges::any_of(board.clips, [&](const core::Clip& c) { return c.track_id() == *main; })) {
-        at = nearest_main_track_cut(v, at);
-    }
-    std::vector<std::string> pasted;
-    edit_with_undo(v, [&](core::Project& p) {
-        pasted = core::paste_clips(p, board.clips, at);
-        // A paste into another project brings the media it needs; assets already there are kept as they are.
-        for (const std::string& id : pasted) {
-            const auto c = p.clips.find(id);
-            const core::MediaClip* m = c == p.clips.end() ? nullptr : c->second.get_if<core::MediaClip>();
-            if (m == nullptr || p.assets.contains(m->asset_id)) continue;
-            const auto a =
-                std::ranges::find_if(board.assets, [&](const core::Asset& x) { return x.id == m->asset_id; });
-            if (a != board.assets.end()) p.assets.emplace(a->id, *a);
-        }
-    });
-    for (const core::Clip& c : board.clips) {
-        const core::Track* t = core::find_track(v.project, c.track_id());
-        if (t != nullptr && t->locked) {
-            v.edit->pending_notice = std::string(paste_locked_notice);
-            break;
-        }
-    }
-    clipboard_detail::select_pasted(v, std::move(pasted));
+    auto shared = std::make_shared<const ClipClipboard>(v.clip_commands.clipboard);
+    const ClipClipboard& held = *shared;
+    if (held.clips.empty()) return;
+    const double playhead = std::isfinite(v.playback.playhead) ? v.playback.playhead : 0.0;
+    using Ids = std::vector<std::string>;
+    edit_beside_with<Ids>(
+        v,
+        [shared, playhead](core::Project& p) {
+            const ClipClipboard& board = *shared;
+            // Onto the magnet's main track a paste goes to the nearest cut (which walks the track, so it is
+            // found with the edit).
+            double at = playhead;
+            const std::optional<std::string> main = core::main_track_id(p);
+            if (main && core::magnet_on(p) &&
+                std::ranges::any_of(board.clips, [&](const core::Clip& c) { return c.track_id() == *main; }))
+                at = nearest_main_track_cut(p, at);
+            Ids pasted = core::paste_clips(p, board.clips, at);
+            // A paste into another project brings the media it needs; assets already there are kept as they are.
+            for (const std::string& id : pasted) {
+                const auto c = p.clips.find(id);
+                const core::MediaClip* m = c == p.clips.end() ? nullptr : c->second.get_if<core::MediaClip>();
+                if (m == nullptr || p.assets.contains(m->asset_id)) continue;
+                const auto a =
+                    std::ranges::find_if(board.assets, [&](const core::Asset& x) { return x.id == m->asset_id; });
+                if (a != board.assets.end()) p.assets.emplace(a->id, *a);
+            }
+            return pasted;
+        },
+        [shared](Vexel& x, Ids& pasted) {
+            for (const core::Clip& c : shared->clips) {
+                const core::Track* t = core::find_track(x.project, c.track_id());
+                if (t != nullptr && t->locked) {
+                    x.edit->pending_notice = std::string(paste_locked_notice);
+                    break;
+                }
+            }
+            clipboard_detail::select_pasted(x, std::move(pasted));
+        });
 }
 
 void duplicate_clips(Vexel& v) {
     const std::vector<std::string> ids = selected_clip_ids(v);
     if (ids.empty()) return;
-    std::vector<std::string> copies;
-    edit_with_undo(v, [&](core::Project& p) { copies = core::duplicate_clips(p, ids); });
-    clipboard_detail::select_pasted(v, std::move(copies));
+    using Ids = std::vector<std::string>;
+    edit_beside_with<Ids>(
+        v, [ids](core::Project& p) { return core::duplicate_clips(p, ids); },
+        [](Vexel& x, Ids& copies) { clipboard_detail::select_pasted(x, std::move(copies)); });
 }
 
 }  // namespace app

@@ -6,6 +6,7 @@
 
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/timeline/clip_drag.hpp"
 #include "core/ops/compound.hpp"
 #include "core/ops/magnet.hpp"
 
@@ -13,24 +14,29 @@ namespace app {
 
 void make_compound(Vexel& v) {
     const std::vector<std::string> ids = selected_clip_ids(v);
-    std::expected<std::string, std::string> made = std::unexpected(std::string());
-    edit_with_undo(v, [&](core::Project& p) { made = core::make_compound_clip(p, ids); });
-    if (!made) {
-        set_status(v, std::move(made.error()));
-        return;
-    }
-    select_only(v, std::move(*made));
-    set_status_str(v, compound_made_text);
+    using Made = std::expected<std::string, std::string>;
+    edit_beside_with<Made>(
+        v, [ids](core::Project& p) { return core::make_compound_clip(p, ids); },
+        [](Vexel& x, Made& made) {
+            if (!made) {
+                set_status(x, std::move(made.error()));
+                return;
+            }
+            select_only(x, std::move(*made));
+            set_status_str(x, compound_made_text);
+        });
 }
 
 void break_apart_compound(Vexel& v) {
     if (!selected_compound_id(v)) return;
     const std::string id = *v.selection.selected_clip;
-    edit_with_undo(v, [&](core::Project& p) {
-        (void)core::expand_compound_clip(p, id);
-        core::apply_magnet(p);
-    });
-    clear_selection(v);
+    edit_beside(
+        v,
+        [id](core::Project& p) {
+            (void)core::expand_compound_clip(p, id);
+            core::apply_magnet(p);
+        },
+        [](Vexel& x) { clear_selection(x); });
 }
 
 }  // namespace app

@@ -8,6 +8,7 @@
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/timeline/clip_drag.hpp"
 #include "base/unicode.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/forms/layer_steps.hpp"
@@ -351,18 +352,23 @@ void split_at_playhead(Vexel& v) {
         if (c.start() < t && t < c.start() + c.duration()) kept.push_back(id);
     }
     if (!kept.empty()) {
-        edit_with_undo(v, [&](core::Project& p) { (void)core::split_at(p, t, kept); });
-        for (const std::string& id : kept) {
-            if (core::clip_is_locked(v.project, id)) {
-                v.edit->pending_notice = std::string(locked_track_notice);
-                break;
-            }
-        }
+        edit_beside(
+            v, [t, kept](core::Project& p) { (void)core::split_at(p, t, kept); },
+            [kept](Vexel& x) {
+                for (const std::string& id : kept) {
+                    if (core::clip_is_locked(x.project, id)) {
+                        x.edit->pending_notice = std::string(locked_track_notice);
+                        break;
+                    }
+                }
+            });
         return;
     }
-    bool cut = false;
-    edit_with_undo(v, [&](core::Project& p) { cut = !core::split_at(p, t).empty(); });
-    if (!cut) v.edit->pending_notice = std::string(nothing_under_playhead_notice);
+    edit_beside_with<bool>(
+        v, [t](core::Project& p) { return !core::split_at(p, t).empty(); },
+        [](Vexel& x, bool cut) {
+            if (!cut) x.edit->pending_notice = std::string(nothing_under_playhead_notice);
+        });
 }
 
 void edit_with_undo_insert_asset(Vexel& v, std::string_view asset_id) {
@@ -416,11 +422,13 @@ void edit_with_undo_insert_asset(Vexel& v, std::string_view asset_id) {
     if (added && v.project.clips.contains(*added)) v.selection.selected_clip = *added;
 }
 
-double nearest_main_track_cut(const Vexel& v, double t) {
-    const std::optional<std::string> main = core::main_track_id(v.project);
+double nearest_main_track_cut(const Vexel& v, double t) { return nearest_main_track_cut(v.project, t); }
+
+double nearest_main_track_cut(const core::Project& p, double t) {
+    const std::optional<std::string> main = core::main_track_id(p);
     if (!main) return t;
     std::vector<const core::Clip*> on_main;
-    for (const auto& [id, c] : v.project.clips) {
+    for (const auto& [id, c] : p.clips) {
         if (c.track_id() == *main) on_main.push_back(&c);
     }
     std::stable_sort(on_main.begin(), on_main.end(),
@@ -470,7 +478,7 @@ void edit_with_undo_add_marker(Vexel& v) {
     for (const core::Marker& m : v.project.markers) {
         if (std::abs(m.time - t) < 0.001) return;
     }
-    edit_with_undo(v, [&](core::Project& p) {
+    edit_beside(v, [t](core::Project& p) {
         core::Marker m;
         m.id = core::new_id();
         m.label = "Marker " + std::to_string(p.markers.size() + 1);
@@ -487,7 +495,7 @@ void edit_with_undo_mark_in(Vexel& v) {
     const double t = v.playback.playhead;
     if (!finite(t)) return;
     const std::optional<double> out = extra_number(v.project, "markOut");
-    edit_with_undo(v, [&](core::Project& p) {
+    edit_beside(v, [t, out](core::Project& p) {
         p.extra.set("markIn", core::JsonValue(t));
         if (out && t >= *out) p.extra.remove("markOut");
     });
@@ -497,7 +505,7 @@ void edit_with_undo_mark_out(Vexel& v) {
     const double t = v.playback.playhead;
     if (!finite(t)) return;
     const std::optional<double> in = extra_number(v.project, "markIn");
-    edit_with_undo(v, [&](core::Project& p) {
+    edit_beside(v, [t, in](core::Project& p) {
         p.extra.set("markOut", core::JsonValue(t));
         if (in && *in >= t) p.extra.remove("markIn");
     });
@@ -505,7 +513,7 @@ void edit_with_undo_mark_out(Vexel& v) {
 
 void edit_with_undo_clear_in_out(Vexel& v) {
     if (!extra_number(v.project, "markIn") && !extra_number(v.project, "markOut")) return;
-    edit_with_undo(v, [](core::Project& p) {
+    edit_beside(v, [](core::Project& p) {
         p.extra.remove("markIn");
         p.extra.remove("markOut");
     });
@@ -694,11 +702,18 @@ std::optional<std::string> edit_with_undo_add_bleep(Vexel& v, std::optional<std:
                                                     double time) {
     if (!finite(time)) return std::nullopt;
     if (range && (!finite(range->first) || !finite(range->second))) return std::nullopt;
-    std::optional<std::string> id;
-    edit_with_undo(v, [&](core::Project& p) { id = core::bleep_at(p, range, time); });
-    if (!id || !v.project.clips.contains(*id)) return std::nullopt;
-    select_only(v, *id);
-    return id;
+    // Known at once when the edit is made in the call; on a large project the bleep is selected once
+    // it has landed.
+    using Id = std::optional<std::string>;
+    auto made = std::make_shared<Id>();
+    edit_beside_with<Id>(
+        v, [range, time](core::Project& p) { return core::bleep_at(p, range, time); },
+        [made](Vexel& x, Id& id) {
+            if (!id || !x.project.clips.contains(*id)) return;
+            select_only(x, *id);
+            *made = id;
+        });
+    return *made;
 }
 
 std::size_t edit_with_undo_bleep_words(Vexel& v) {

@@ -96,6 +96,7 @@ void edit_with_undo_add_marker(Vexel& v);
 // Of the main track's clip starts and ends (in start order) and 0, the value nearest t; t itself when
 // there is no main track.
 [[nodiscard]] double nearest_main_track_cut(const Vexel& v, double t);
+[[nodiscard]] double nearest_main_track_cut(const core::Project& p, double t);
 
 // ----- In and Out -----
 
@@ -139,6 +140,8 @@ void edit_with_undo_remove_transition(Vexel& v, std::string_view clip_id);
 [[nodiscard]] std::vector<std::string> keep_bleep_ids(std::vector<std::string> ids, const Vexel& v);
 // The edit targets that are bleep clips, primary first.
 [[nodiscard]] std::vector<std::string> selected_bleeps(const Vexel& v);
+// A bleep over `range` or at `time`, then selected; its id, none when there is none yet (a large
+// project's is worked out beside the window).
 std::optional<std::string> edit_with_undo_add_bleep(Vexel& v, std::optional<std::pair<double, double>> range,
                                                     double time);
 // Bleeps the words chosen in the transcript panel when the choice was made at the current revision;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/appearance_detail.hpp"
 #include "core/forms/layer_steps.hpp"
@@ -38,13 +39,14 @@ void edit_with_undo_chroma_key(Vexel& v, std::string_view clip_id, const std::op
 void edit_with_undo_toggle_disabled(Vexel& v) {
     const std::vector<std::string> targets = edit_targets(v);
     if (targets.empty()) return;
-    const core::ClipIdSet set = core::with_linked_clips(v.project, targets);
-    bool switch_off = false;
-    for (const auto& id : set) {
-        const core::Clip* c = clip_by_id(v.project, id);
-        if (c != nullptr && c->is<core::MediaClip>() && !disabled(*c)) switch_off = true;
-    }
-    edit_with_undo(v, [&](core::Project& p) {
+    // The linked clips are looked for among all, so they are found with the edit.
+    edit_beside(v, [targets](core::Project& p) {
+        const core::ClipIdSet set = core::with_linked_clips(p, targets);
+        bool switch_off = false;
+        for (const auto& id : set) {
+            const core::Clip* c = clip_by_id(p, id);
+            if (c != nullptr && c->is<core::MediaClip>() && !disabled(*c)) switch_off = true;
+        }
         for (const auto& id : set) {
             core::MediaClip* m = media_by_id(p, id);
             if (m == nullptr) continue;

@@ -9,6 +9,7 @@
 
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/appearance_detail.hpp"
 #include "app/vexel/look/transitions.hpp"
@@ -104,6 +105,80 @@ const core::Asset* asset_of_project(const core::Project& p, const std::string& i
     return it == p.assets.end() ? nullptr : &it->second;
 }
 
+std::optional<std::string> clip_just_before(const core::Project& p, const core::Clip& clip) {
+    const double frame = 1.0 / core::effective_fps(p);
+    for (const auto& [id, c] : p.clips) {
+        if (id == clip.id() || c.track_id() != clip.track_id()) continue;
+        if (std::abs(c.start() + c.duration() - clip.start()) < frame) return id;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> transition_from_nothing_text(const core::Project& p, const core::Clip& clip) {
+    const core::MediaClip* m = clip.get_if<core::MediaClip>();
+    if (m == nullptr || core::media_clip_transition(*m).kind == core::TransitionKind::None) return std::nullopt;
+    if (clip_just_before(p, clip)) return std::nullopt;
+    const std::optional<std::string> main = core::main_track_id(p);
+    const bool bottom = main && *main == clip.track_id();
+    if (!bottom)
+        return std::string(
+            "Nothing on this track plays just before this clip, so the transition brings it in over "
+            "the tracks below.");
+    std::string background = p.settings.background;
+    std::ranges::transform(background, background.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const bool black = background.empty() || background == "#000000" || background == "#000";
+    return std::string("Nothing plays just before this clip, so the transition brings it in from ") +
+           (black ? "black." : "the background colour.");
+}
+
+// What note_held_last_frame says about the selected clips' transitions, from the project alone: it
+// looks among all clips for the one before each, so an edit worked out beside the window finds it.
+struct HeldNote {
+    bool held = false;                 // a transition holds the last frame of the clip before
+    std::optional<std::string> alone;  // else: the first clip's transition has nothing to cross from
+};
+
+HeldNote held_note(const core::Project& p, std::span<const std::string> selected) {
+    HeldNote note;
+    for (const std::string& id : selected) {
+        const auto found = p.clips.find(id);
+        if (found == p.clips.end()) continue;
+        const core::Clip& u = found->second;
+        const core::MediaClip* um = u.get_if<core::MediaClip>();
+        if (um == nullptr) continue;
+        const core::TransitionIn tr = core::media_clip_transition(*um);
+        if (tr.kind == core::TransitionKind::None) continue;
+        const std::optional<std::string> before = clip_just_before(p, u);
+        if (!before) continue;
+        const core::MediaClip* n = p.clips.at(*before).get_if<core::MediaClip>();
+        const core::Asset* a = n != nullptr ? asset_of_project(p, n->asset_id) : nullptr;
+        if (a == nullptr) continue;
+        const double left =
+            core::is_reversed(*n) ? n->source_in : a->duration - (n->source_in + n->duration * n->speed);
+        if (a->kind == core::AssetKind::Video && !core::is_freeze(*n) && tr.duration - 0.04 > left / n->speed) {
+            note.held = true;
+            return note;
+        }
+    }
+    if (!selected.empty()) {
+        const auto first = p.clips.find(selected.front());
+        if (first != p.clips.end()) note.alone = transition_from_nothing_text(p, first->second);
+    }
+    return note;
+}
+
+void show_held_note(Vexel& v, HeldNote note) {
+    if (note.held && !v.clip_commands.held_frame_notice_shown) {
+        v.clip_commands.held_frame_notice_shown = true;
+        set_status_str(v, held_last_frame_notice);
+        return;
+    }
+    if (note.held) return;
+    // A transition with nothing to cross from would otherwise be stored without a word.
+    if (note.alone) set_status(v, std::move(*note.alone));
+}
+
 }  // namespace transition_in_detail
 
 std::vector<std::string> transition_targets(std::span<const std::string> ids, const core::Project& project) {
@@ -141,75 +216,31 @@ void add_default_transition(Vexel& v) {
     dissolve.kind = core::TransitionKind::Dissolve;
     dissolve.duration = 0.5;
     const core::JsonValue value = dissolve.to_value();
-    edit_with_undo(v, [&](core::Project& p) {
-        for (const std::string& id : targets) {
-            core::MediaClip* m = p.clips.at(id).get_if<core::MediaClip>();
-            if (all_have) m->transition_in.reset();
-            else m->transition_in = value;
-        }
-    });
-    note_held_last_frame(v);
+    using Note = transition_in_detail::HeldNote;
+    edit_beside_with<Note>(
+        v,
+        [targets, all_have, value, selected = selected_clip_ids(v)](core::Project& p) {
+            for (const std::string& id : targets) {
+                core::MediaClip* m = p.clips.at(id).get_if<core::MediaClip>();
+                if (all_have) m->transition_in.reset();
+                else m->transition_in = value;
+            }
+            return transition_in_detail::held_note(p, selected);
+        },
+        [](Vexel& x, Note& note) { transition_in_detail::show_held_note(x, std::move(note)); });
 }
 
 std::optional<std::string> clip_just_before(const Vexel& v, const core::Clip& clip) {
-    const double frame = 1.0 / core::effective_fps(v.project);
-    for (const auto& [id, c] : v.project.clips) {
-        if (id == clip.id() || c.track_id() != clip.track_id()) continue;
-        if (std::abs(c.start() + c.duration() - clip.start()) < frame) return id;
-    }
-    return std::nullopt;
+    return transition_in_detail::clip_just_before(v.project, clip);
 }
 
 void note_held_last_frame(Vexel& v) {
-    bool held = false;
-    for (const std::string& id : selected_clip_ids(v)) {
-        const core::Clip& u = v.project.clips.at(id);
-        const core::MediaClip* um = u.get_if<core::MediaClip>();
-        if (um == nullptr) continue;
-        const core::TransitionIn tr = core::media_clip_transition(*um);
-        if (tr.kind == core::TransitionKind::None) continue;
-        const std::optional<std::string> before = clip_just_before(v, u);
-        if (!before) continue;
-        const core::MediaClip* n = v.project.clips.at(*before).get_if<core::MediaClip>();
-        const core::Asset* a = n != nullptr ? transition_in_detail::asset_of_project(v.project, n->asset_id) : nullptr;
-        if (a == nullptr) continue;
-        const double left =
-            core::is_reversed(*n) ? n->source_in : a->duration - (n->source_in + n->duration * n->speed);
-        if (a->kind == core::AssetKind::Video && !core::is_freeze(*n) && tr.duration - 0.04 > left / n->speed) {
-            held = true;
-            break;
-        }
-    }
-    if (held && !v.clip_commands.held_frame_notice_shown) {
-        v.clip_commands.held_frame_notice_shown = true;
-        set_status_str(v, held_last_frame_notice);
-        return;
-    }
-    if (held) return;
-    // A transition with nothing to cross from would otherwise be stored without a word.
-    const std::vector<std::string> ids = selected_clip_ids(v);
-    if (!ids.empty()) {
-        if (std::optional<std::string> alone = transition_from_nothing_text(v, v.project.clips.at(ids.front())))
-            set_status(v, std::move(*alone));
-    }
+    const std::vector<std::string> selected = selected_clip_ids(v);
+    transition_in_detail::show_held_note(v, transition_in_detail::held_note(v.project, selected));
 }
 
 std::optional<std::string> transition_from_nothing_text(const Vexel& v, const core::Clip& clip) {
-    const core::MediaClip* m = clip.get_if<core::MediaClip>();
-    if (m == nullptr || core::media_clip_transition(*m).kind == core::TransitionKind::None) return std::nullopt;
-    if (clip_just_before(v, clip)) return std::nullopt;
-    const std::optional<std::string> main = core::main_track_id(v.project);
-    const bool bottom = main && *main == clip.track_id();
-    if (!bottom)
-        return std::string(
-            "Nothing on this track plays just before this clip, so the transition brings it in over "
-            "the tracks below.");
-    std::string background = v.project.settings.background;
-    std::ranges::transform(background, background.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    const bool black = background.empty() || background == "#000000" || background == "#000";
-    return std::string("Nothing plays just before this clip, so the transition brings it in from ") +
-           (black ? "black." : "the background colour.");
+    return transition_in_detail::transition_from_nothing_text(v.project, clip);
 }
 
 }  // namespace app

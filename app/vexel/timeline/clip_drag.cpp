@@ -23,6 +23,7 @@
 #include "app/vexel/timeline/timeline_state.hpp"
 #include "core/forms/transition.hpp"
 #include "core/ids.hpp"
+#include "core/ids_hand_on.hpp"
 #include "core/motion/focus_edit.hpp"
 #include "core/ops/add_clips.hpp"
 #include "core/ops/bleeps.hpp"
@@ -539,6 +540,7 @@ struct EditBack {
     std::uint64_t revision = 0;  // the view's when the edit was asked for, which must hold until it lands
     std::optional<undo_detail::EditWorked> worked;
     std::shared_ptr<const core::ClipIndex> index;  // the result's, which the next frame reads
+    std::any found;                                // what the edit found out as it was made
 };
 
 // Takes the edit out beside the window out of the view; its result, when it comes, is let go of.
@@ -584,14 +586,17 @@ void edit_here(Vexel& v, const TimelineState::EditBeside& asked) {
         land_step(v, asked);
         return;
     }
+    std::any found;
     {
+        std::optional<core::ScopedIdSeed> ids;
+        if (asked.id_seed) ids.emplace(*asked.id_seed);
         undo_detail::EditScope scope(v);
         core::Project before = v.project;
         v.edit->selected_gap.reset();
-        asked.edit(v.project);
+        found = asked.edit(v.project);
         undo_detail::finish_edit(v, std::move(before));
     }
-    if (asked.then) asked.then(v);
+    if (asked.then) asked.then(v, found);
 }
 
 // The result that came back, taken on the UI thread. The keys pressed meanwhile act on what it left.
@@ -623,7 +628,7 @@ void land_edit(Vexel& v, EditBack back) {
         undo_detail::take_worked(v, std::move(worked));
         if (v.project_revision != revision) keep_clip_index(v, std::move(back.index));
         let_go(v, std::move(gone));
-        if (asked->then) asked->then(v);
+        if (asked->then) asked->then(v, back.found);
     }
     run_edits_after_drag(v);
 }
@@ -952,8 +957,17 @@ void edit_after_drag(Vexel& v, const std::function<void(Vexel&)>& edit) {
 }
 
 void run_edits_after_drag(Vexel& v) {
-    if (v.edit->in_edit) return;
+    // Called again from within one of them (the hook that ends what is under way before its edit): the
+    // ones after it come after it, also when it is sent beside the window.
+    if (v.edit->in_edit || v.timeline->running_edits_after_drag) return;
     auto& waiting = v.timeline->edits_after_drag;
+    struct Running {
+        bool& flag;
+        explicit Running(bool& f) : flag(f) { flag = true; }
+        ~Running() { flag = false; }
+        Running(const Running&) = delete;
+        Running& operator=(const Running&) = delete;
+    } running(v.timeline->running_edits_after_drag);
     // One at a time: an edit sent beside the window holds those after it until it lands.
     while (!waiting.empty() && !v.timeline->clip_drag && !v.timeline->edit_beside) {
         const std::function<void(Vexel&)> edit = std::move(waiting.front());
@@ -963,11 +977,24 @@ void run_edits_after_drag(Vexel& v) {
 }
 
 void edit_beside(Vexel& v, std::function<void(core::Project&)> edit, std::function<void(Vexel&)> then) {
+    edit_beside_found(
+        v,
+        [edit = std::move(edit)](core::Project& p) {
+            edit(p);
+            return std::any();
+        },
+        [then = std::move(then)](Vexel& x, std::any&) {
+            if (then) then(x);
+        });
+}
+
+void edit_beside_found(Vexel& v, std::function<std::any(core::Project&)> edit,
+                       std::function<void(Vexel&, std::any&)> then) {
     using namespace clip_drag_detail;
     const auto wait = [&] {
         if (!v.timeline->edit_beside) return false;
         v.timeline->edits_after_drag.push_back(
-            [edit = std::move(edit), then = std::move(then)](Vexel& x) { edit_beside(x, edit, then); });
+            [edit = std::move(edit), then = std::move(then)](Vexel& x) { edit_beside_found(x, edit, then); });
         return true;
     };
     if (wait()) return;
@@ -985,19 +1012,23 @@ void edit_beside(Vexel& v, std::function<void(core::Project&)> edit, std::functi
         core::Project project;
         std::optional<core::SettledOverlaps> settled;
         std::shared_ptr<const core::ClipIndex> drawn;  // the index of `project` as last drawn
-        std::function<void(core::Project&)> edit;
+        std::function<std::any(core::Project&)> edit;
         std::size_t words = 0;
+        std::optional<std::uint64_t> id_seed;
     };
     const auto& kept = v.stage->kept_index;
     // The worker holds nothing the window changes: its own copy, which shares the clips until it edits.
+    const std::optional<std::uint64_t> id_seed = core::id_seed_to_hand_on();
     auto asked = std::make_shared<Asked>(Asked{v.project, v.edit->settled_overlaps, kept ? kept->index : nullptr, edit,
-                                               core::words_at_a_time(v.panels.caption_words_choice)});
+                                               core::words_at_a_time(v.panels.caption_words_choice), id_seed});
     const std::uint64_t id = ++v.timeline->edits_beside;
     auto job = [asked, id, revision = v.project_revision]() mutable {
-        EditBack back{id, revision, std::nullopt, nullptr};
+        EditBack back{id, revision, std::nullopt, nullptr, {}};
         try {
+            std::optional<core::ScopedIdSeed> ids;
+            if (asked->id_seed) ids.emplace(*asked->id_seed);
             core::Project edited = asked->project;
-            asked->edit(edited);
+            back.found = asked->edit(edited);
             back.worked = undo_detail::work_edit(std::move(asked->project), std::move(edited),
                                                  std::move(asked->settled), asked->drawn.get(), asked->words);
             const core::Project& p = back.worked->project;
@@ -1008,11 +1039,13 @@ void edit_beside(Vexel& v, std::function<void(core::Project&)> edit, std::functi
             log_caught_failure("an edit, worked out off the window, hit a problem");
             back.worked.reset();
             back.index.reset();
+            back.found.reset();
         }
         asked.reset();
         return back;
     };
-    v.timeline->edit_beside = TimelineState::EditBeside{id, std::move(edit), std::move(then), std::nullopt, v.project};
+    v.timeline->edit_beside =
+        TimelineState::EditBeside{id, std::move(edit), std::move(then), std::nullopt, v.project, nullptr, id_seed};
     v.timeline->edit_beside->task = v.services.app->foreground().spawn(
         edit_beside_task(v.services.self, *v.services.app, std::function<EditBack()>(std::move(job))));
 }

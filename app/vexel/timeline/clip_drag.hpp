@@ -4,6 +4,7 @@
 // snapshot, so nothing accumulates, and Escape puts the snapshot back. The release first takes a step
 // still out, so the drag ends where the pointer was, and records the snapshot as one undo entry when
 // the project changed.
+#include <any>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -112,6 +113,17 @@ inline constexpr std::size_t edit_beside_from = 10000;
 // act after it in order. When the project changed meanwhile (or the work failed) the edit is made again
 // on the UI thread on the project as it is then.
 void edit_beside(Vexel& v, std::function<void(core::Project&)> edit, std::function<void(Vexel&)> then = {});
+// As edit_beside, with what the edit found out as it was made (the ids of the clips it made) handed to
+// `then` from the run that landed. The edit's new ids are drawn where it is asked for, so it makes the
+// same ones beside the window as on the UI thread.
+void edit_beside_found(Vexel& v, std::function<std::any(core::Project&)> edit,
+                       std::function<void(Vexel&, std::any&)> then);
+template <class R, class E, class T>
+void edit_beside_with(Vexel& v, E edit, T then) {
+    edit_beside_found(
+        v, [edit = std::move(edit)](core::Project& p) { return std::any(R(edit(p))); },
+        [then = std::move(then)](Vexel& x, std::any& found) { then(x, std::any_cast<R&>(found)); });
+}
 // Makes an edit out beside the window now, on the UI thread: what ends drags before an edit ends it too,
 // so that nothing acts on the project it would replace. What it sent beside is let go of when it lands.
 void finish_edit_beside(Vexel& v);

@@ -2,6 +2,7 @@
 // What the timeline keeps in the root view between frames: its zoom and scroll, the body's place in
 // the window, and the pointer's states (drags of clips, scrubs, box selection, the scroll thumb).
 // The render itself keeps nothing; everything it shows is recomputed from these fields.
+#include <any>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -210,15 +211,18 @@ struct TimelineState {
     // Keys' edits pressed while a drag was ending beside the window, or while an edit was worked out
     // beside it, in order: they act once it has landed.
     std::vector<std::function<void(Vexel&)>> edits_after_drag;
+    bool running_edits_after_drag = false;  // one of them is acting now: those after it wait for it
     // An edit of a large project worked out beside the window (edit_beside): the project shown stays the
     // one it was asked from until the result lands.
     struct EditBeside {
         std::uint64_t id = 0;
-        std::function<void(core::Project&)> edit;
-        std::function<void(Vexel&)> then;
+        // The edit gives back what it found out (the ids it made), which `then` gets from the run that landed.
+        std::function<std::any(core::Project&)> edit;
+        std::function<void(Vexel&, std::any&)> then;
         std::optional<gui::Task<void>> task;
-        core::Project from;                // the project it was asked from, which must be the view's when it lands
-        std::shared_ptr<StepBeside> step;  // an Undo or Redo step out, in place of `edit`
+        core::Project from;                    // the project it was asked from, which must be the view's when it lands
+        std::shared_ptr<StepBeside> step;      // an Undo or Redo step out, in place of `edit`
+        std::optional<std::uint64_t> id_seed;  // where the ids it makes come from, wherever it is made
     };
     std::optional<EditBeside> edit_beside;
     std::uint64_t edits_beside = 0;  // the edits sent beside so far, which name each

@@ -17,6 +17,7 @@
 #include "app/vexel/media/asset_menu.hpp"
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/media/window_helpers.hpp"
+#include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
 #include "app/vexel/timeline/drop.hpp"
 #include "app/vexel/timeline/selection.hpp"
@@ -224,7 +225,10 @@ void run_menu_action(Vexel& v, MenuAction action) {
             } else if constexpr (std::is_same_v<A, ma::AssetCommand>) {
                 run_asset_command(v, a);
             } else {
-                track_menu_detail::run_clip_action(v, action, menu_at);
+                // As the clip's keys: one clicked while an edit is worked out beside the window acts on
+                // what it leaves, after the keys pressed before it.
+                edit_after_drag(
+                    v, [action, menu_at](Vexel& x) { track_menu_detail::run_clip_action(x, action, menu_at); });
             }
         },
         action);

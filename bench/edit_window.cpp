@@ -1,0 +1,239 @@
+// The edits a person makes on a huge magnetic timeline from the window, in a view with executors: how
+// long each holds the UI thread. A project of 100,000 or 1,000,000 clips (4-second cuts of one
+// recording on the main track, each linked to its sound), the magnet on; the middle cut and the one
+// after it are selected, the playhead is inside the first, and the clipboard holds them.
+//
+// Every command of the window's key table (its editing, clipboard and timeline rows) is fired as its
+// key fires it, through the window's own handlers, each on a fresh view; then every entry of the clip's
+// menu, the drags (a trim of an edge, a move) and the speed the inspector sets. A row that changes
+// nothing here is listed as such.
+//
+// The UI thread's longest stretch is the larger of the longest call and the UI thread's CPU time until
+// everything the calls sent away has landed: an upper bound on any one stretch, set against the 0.25 s
+// goal. The reference, printed beside it, is one copy of the project's clip map in the same run.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/ui/root_view.hpp"
+#include "app/vexel/clips/clip_menu.hpp"
+#include "app/vexel/clips/clip_settings.hpp"
+#include "app/vexel/clips/clipboard.hpp"
+#include "app/vexel/edit/edit_state.hpp"
+#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/shortcuts/shortcut_commands.hpp"
+#include "app/vexel/stage/stage.hpp"
+#include "app/vexel/timeline/clip_drag.hpp"
+#include "app/vexel/timeline/timeline_geometry.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
+#include "app/vexel/timeline/track_menu.hpp"
+#include "app/vexel/vexel.hpp"
+#include "bench/two_hour_project.hpp"
+#include "core/project.hpp"
+#include "gui/keys_layer.hpp"
+#include "gui/test_app.hpp"
+#include "gui/view.hpp"
+
+namespace {
+
+constexpr double goal_seconds = 0.25;
+
+double since(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+class Root final : public gui::View {
+public:
+    explicit Root(std::function<gui::AnyElement()> build) : build_(std::move(build)) {}
+    gui::AnyElement render() override { return build_(); }
+
+private:
+    std::function<gui::AnyElement()> build_;
+};
+
+// A window whose root carries the window's own key handlers for a view of `project`, with the window's
+// hook that ends what is under way before an edit that comes another way.
+struct Window {
+    gui::TestApp t;
+    gui::Entity<app::Vexel> view;
+    std::string first, second;  // the selected cuts
+    double first_start = 0.0;
+
+    explicit Window(const core::Project& project) {
+        view = app::new_test_vexel(t.app(), project, {});
+        t.open_window({.size = {1400, 1000}}, [this](gui::Window&, gui::App&) {
+            return gui::AnyView(std::make_shared<Root>([this] {
+                gui::Div root = gui::div().size_full();
+                app::attach_action_handlers(root, view.read(t.app()), view.downgrade());
+                return gui::AnyElement(std::move(root));
+            }));
+        });
+        on_view([&](app::Vexel& v) {
+            v.edit->commit_pending_drags = [](app::Vexel& x) {
+                (void)app::finish_clip_drag(x);
+                app::finish_edit_beside(x);
+                app::run_edits_after_drag(x);
+            };
+            const std::string video = v.project.tracks[1].id;
+            const int middle = static_cast<int>(v.project.clips.size() / 4);
+            const double cut = benchsupport::two_hour_cut_length;
+            first_start = middle * cut;
+            for (const auto& [id, clip] : v.project.clips) {
+                if (clip.track_id() != video) continue;
+                if (clip.start() == middle * cut) first = id;
+                if (clip.start() == (middle + 1) * cut) second = id;
+            }
+            v.timeline->bounds = {{0.0f, 600.0f}, {1400.0f, 290.0f}};
+            v.timeline->window_height = 1000.0f;
+            v.timeline->timeline_zoom = 20.0f;
+            v.timeline->timeline_scroll_x = static_cast<float>(first_start * v.timeline->timeline_zoom - 500.0);
+            app::select_only(v, first);
+            app::toggle_clip_selection(v, second);
+            (void)app::copy_clips(v);
+            v.playback.playhead = first_start + cut / 2.0;
+            // The index of the project a frame of the window has drawn, which a press takes.
+            (void)app::clip_index(v);
+        });
+        t.run_until_parked();
+    }
+    void on_view(const std::function<void(app::Vexel&)>& act) {
+        view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { act(v); });
+    }
+    const app::Vexel& read() { return view.read(t.app()); }
+};
+
+struct Figures {
+    std::string name;
+    double call = 0.0;     // the longest call, until the UI thread was back
+    double landing = 0.0;  // the UI thread's CPU time until everything sent away landed
+    double landed = 0.0;   // from the first call until everything was shown
+    bool changed = false;
+};
+
+// Runs `calls` one after another on a fresh view, each followed by what it sent away.
+Figures measure(const core::Project& project, std::string name,
+                const std::vector<std::function<void(Window&)>>& calls) {
+    Figures f;
+    f.name = std::move(name);
+    Window w(project);
+    const std::size_t entries = w.read().history.undo.size();
+    const auto t0 = std::chrono::steady_clock::now();
+    for (const auto& call : calls) {
+        const auto t = std::chrono::steady_clock::now();
+        call(w);
+        f.call = std::max(f.call, since(t));
+        const double c = benchsupport::thread_seconds();
+        w.t.run_until_parked();
+        f.landing += benchsupport::thread_seconds() - c;
+    }
+    f.landed = since(t0);
+    f.changed = w.read().history.undo.size() != entries;
+    return f;
+}
+
+std::function<void(Window&)> fire(const app::ShortcutCommand& row) {
+    return [&row](Window& w) {
+        const std::unique_ptr<gui::Action> action = row.build_action();
+        if (action) (void)gui::dispatch_action(w.t.main_window(), *action);
+    };
+}
+
+// A drag of the first cut's body (`edge` none; pressed away from the playhead, which a press there
+// grabs) or of its end edge, by `steps` moves, let go of.
+std::vector<std::function<void(Window&)>> drag(std::optional<app::DragEdge> edge, int steps) {
+    std::vector<std::function<void(Window&)>> calls;
+    const auto at = [edge](app::Vexel& v) {
+        const app::TimelineGeometry g = app::timeline_geometry(v);
+        const double start = v.project.clips.at(v.selection.selected_clip.value()).start();
+        return gui::Point{g.window_x(start + (edge ? benchsupport::two_hour_cut_length - 0.05 : 1.0)),
+                          g.rows[1].top + 20.0f};
+    };
+    calls.emplace_back([edge, at](Window& w) {
+        w.on_view([&](app::Vexel& v) {
+            gui::MouseDownEvent press;
+            press.position = at(v);
+            press.click_count = 1;
+            app::select_only(v, w.first);
+            if (edge) app::press_trim_handle(v, w.first, *edge, press);
+            else app::press_clip_body(v, w.first, w.first_start, press);
+        });
+    });
+    for (int i = 1; i <= steps; ++i) {
+        calls.emplace_back([i, edge](Window& w) {
+            w.on_view([&](app::Vexel& v) {
+                const app::TimelineGeometry g = app::timeline_geometry(v);
+                const double from = w.first_start + (edge ? benchsupport::two_hour_cut_length - 0.05 : 1.0);
+                // A trim shortens the cut; a move goes past the next cut's middle, which reorders the track.
+                const float dx = edge ? -5.0f * static_cast<float>(i) : 25.0f * static_cast<float>(i);
+                app::drag_clips(v, {g.window_x(from) + dx, g.rows[1].top + 20.0f});
+            });
+        });
+    }
+    calls.emplace_back([](Window& w) { w.on_view([](app::Vexel& v) { app::release_clip_drag(v); }); });
+    return calls;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::size_t> sizes{100000, 1000000};
+    if (argc > 1) {
+        sizes.clear();
+        for (int i = 1; i < argc; ++i) sizes.push_back(static_cast<std::size_t>(std::max(std::atol(argv[i]), 8L)));
+    }
+    for (const std::size_t clips : sizes) {
+        core::Project project = benchsupport::two_hours(static_cast<int>(clips / 2), false);
+        project.settings.magnetic = true;
+        double copy = 0.0;
+        {
+            const auto t = std::chrono::steady_clock::now();
+            core::Project copied = project;
+            copy = since(t);
+        }
+        std::printf("%zu clips, magnet on; one copy of the clip map (reference): %.3f ms\n", project.clips.size(),
+                    copy * 1e3);
+        std::printf("  %-44s %10s %10s %10s %8s %8s\n", "edit", "call ms", "landing ms", "shown ms", "/goal", "/copy");
+        std::vector<Figures> all;
+        for (const app::ShortcutCommand& row : app::shortcut_commands()) {
+            if (row.group != "Editing" && row.group != "Clipboard" && row.group != "Timeline") continue;
+            // Undo and Redo: delete_window. The rest of these open windows or change only the view.
+            if (row.id == "undo" || row.id == "redo" || row.global) continue;
+            all.push_back(measure(project, "key " + std::string(row.id), {fire(row)}));
+        }
+        // The clip's menu in its long form, each entry as a click on it runs it.
+        std::vector<app::MenuEntry> entries;
+        {
+            Window w(project);
+            entries = app::clip_menu_entries(w.read(), true);
+        }
+        for (const app::MenuEntry& entry : entries) {
+            if (!entry.label || !entry.action || !entry.enabled) continue;
+            all.push_back(measure(project, "menu " + *entry.label, {[action = *entry.action](Window& w) {
+                                      w.on_view([&](app::Vexel& v) { app::run_menu_action(v, action); });
+                                  }}));
+        }
+        all.push_back(measure(project, "drag: trim of the end edge", drag(app::DragEdge::End, 3)));
+        all.push_back(measure(project, "drag: move", drag(std::nullopt, 4)));
+        // As the inspector's speed chip calls it.
+        all.push_back(measure(project, "inspector: speed 2x", {[](Window& w) {
+                                  w.on_view([](app::Vexel& v) { app::edit_with_undo_speed(v, 2.0); });
+                              }}));
+        for (const Figures& f : all) {
+            const double longest = std::max(f.call, f.landing);
+            if (!f.changed) {
+                std::printf("  %-44s %10.3f %10.3f %10s (changes nothing here)\n", f.name.c_str(), f.call * 1e3,
+                            f.landing * 1e3, "-");
+                continue;
+            }
+            std::printf("  %-44s %10.3f %10.3f %10.3f %8.2f %8.2f%s\n", f.name.c_str(), f.call * 1e3, f.landing * 1e3,
+                        f.landed * 1e3, longest / goal_seconds, longest / copy, longest > goal_seconds ? "  OVER" : "");
+        }
+        std::fflush(stdout);
+    }
+    return 0;
+}
