@@ -27,7 +27,7 @@
 #include "app/vexel/export/export.hpp"
 #include "app/tests/export/phone_projects.hpp"
 #include "app/vexel/export/export_size.hpp"
-#include "app/vexel/stage/real_time.hpp"
+#include "app/vexel/workspace/real_time.hpp"
 #include "bench/instant_save.hpp"
 #include "bench/session_loops.hpp"
 #include "gui/test_app.hpp"

@@ -35,7 +35,7 @@
 #include "app/vexel/recording/voiceover_state.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/stage/preview_copies.hpp"
-#include "app/vexel/stage/real_time.hpp"
+#include "app/vexel/workspace/real_time.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/text/titles.hpp"
 #include "app/vexel/timeline/clip_drag.hpp"

@@ -30,7 +30,7 @@
 #include "app/vexel/recording/voiceover.hpp"
 #include "app/vexel/recording/voiceover_state.hpp"
 #include "app/vexel/stage/playback.hpp"
-#include "app/vexel/stage/real_time.hpp"
+#include "app/vexel/workspace/real_time.hpp"
 #include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/timeline_pointer.hpp"
 #include "base/group_raise.hpp"

@@ -19,7 +19,6 @@
 #include "app/vexel/recording/recording_texts.hpp"
 #include "app/vexel/recording/voiceover.hpp"
 #include "app/vexel/stage/playback.hpp"
-#include "app/vexel/workspace/frame.hpp"
 #include "core/media_files.hpp"
 #include "core/ids.hpp"
 #include "core/json.hpp"

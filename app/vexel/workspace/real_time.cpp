@@ -1,4 +1,4 @@
-#include "app/vexel/stage/real_time.hpp"
+#include "app/vexel/workspace/real_time.hpp"
 
 #include <sched.h>
 #include <sys/resource.h>
