@@ -37,6 +37,7 @@
 #include "core/project.hpp"
 #include "gui/keys_layer.hpp"
 #include "gui/test_app.hpp"
+#include "gui/tests/app_fixture.hpp"
 #include "gui/view.hpp"
 
 namespace {
@@ -46,15 +47,6 @@ constexpr double goal_seconds = 0.25;
 double since(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
-
-class Root final : public gui::View {
-public:
-    explicit Root(std::function<gui::AnyElement()> build) : build_(std::move(build)) {}
-    gui::AnyElement render() override { return build_(); }
-
-private:
-    std::function<gui::AnyElement()> build_;
-};
 
 // A window whose root carries the window's own key handlers for a view of `project`, with the window's
 // hook that ends what is under way before an edit that comes another way.
@@ -67,11 +59,11 @@ struct Window {
     explicit Window(const core::Project& project) {
         view = app::new_test_vexel(t.app(), project, {});
         t.open_window({.size = {1400, 1000}}, [this](gui::Window&, gui::App&) {
-            return gui::AnyView(std::make_shared<Root>([this] {
+            return guitest::fn_view([this] {
                 gui::Div root = gui::div().size_full();
                 app::attach_action_handlers(root, view.read(t.app()), view.downgrade());
                 return gui::AnyElement(std::move(root));
-            }));
+            });
         });
         on_view([&](app::Vexel& v) {
             v.edit->commit_pending_drags = [](app::Vexel& x) {

@@ -219,6 +219,10 @@ std::expected<std::unique_ptr<SdlPlatform>, std::string> SdlPlatform::create() {
 
 SdlPlatform::~SdlPlatform() {
     for (auto& [k, c] : cursors_) SDL_FreeCursor(c);
+    // The kit's connection closes first: closing waits for the server's last answers, and a put to a
+    // window already gone comes back as an error then. SDL's quit puts Xlib's own handler back, which
+    // would end the program over it; the kit's handler says it in a line.
+    x11_.reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 

@@ -23,6 +23,7 @@
 #include "core/ops/queries.hpp"
 #include "gui/keys_layer.hpp"
 #include "gui/test_app.hpp"
+#include "gui/tests/app_fixture.hpp"
 #include "gui/view.hpp"
 
 namespace edits_beside_test {
@@ -30,31 +31,6 @@ namespace {
 
 using namespace tltest;
 using tltest::media;
-
-// The magnet's main track of 5,001 pictures of 2 s, each linked to its sound: 10,002 clips.
-core::Project long_magnetic() {
-    core::Project p = two_clips();
-    p.settings.magnetic = true;
-    p.clips.clear();
-    for (int i = 0; i < 5001; ++i) {
-        const std::string n = std::to_string(i);
-        core::MediaClip m = media("c" + n, "v1", i * 2.0, 2.0);
-        core::MediaClip s = media("s" + n, "a1", i * 2.0, 2.0);
-        m.link_id = s.link_id = "L" + n;
-        put(p, m);
-        put(p, s);
-    }
-    return p;
-}
-
-class Root final : public gui::View {
-public:
-    explicit Root(std::function<gui::AnyElement()> build) : build_(std::move(build)) {}
-    gui::AnyElement render() override { return build_(); }
-
-private:
-    std::function<gui::AnyElement()> build_;
-};
 
 // A window whose root carries the window's own key handlers, with the window's hook that ends what is
 // under way before an edit that comes another way. c10 (20..22 s) and c11 are selected, the playhead
@@ -68,11 +44,11 @@ struct KeyWindow {
     explicit KeyWindow(const core::Project& project) {
         view = app::new_test_vexel(t.app(), project, {});
         t.open_window({.size = {1400, 1000}}, [this](gui::Window&, gui::App&) {
-            return gui::AnyView(std::make_shared<Root>([this] {
+            return guitest::fn_view([this] {
                 gui::Div root = gui::div().size_full();
                 app::attach_action_handlers(root, view.read(t.app()), view.downgrade());
                 return gui::AnyElement(std::move(root));
-            }));
+            });
         });
         update([](app::Vexel& v) {
             v.edit->commit_pending_drags = [](app::Vexel& x) {

@@ -549,23 +549,6 @@ TEST(TimelineDrag, EveryPhaseTakesEveryEventAsTheTableSaysOrRefusesItUnchanged) 
     }
 }
 
-// A project whose drag steps take longer than a frame: the magnet's main track of 5,001 pictures of
-// 2 s, each linked to its sound.
-core::Project long_magnetic() {
-    core::Project p = two_clips();
-    p.settings.magnetic = true;
-    p.clips.clear();
-    for (int i = 0; i < 5001; ++i) {
-        const std::string n = std::to_string(i);
-        core::MediaClip m = media("c" + n, "v1", i * 2.0, 2.0);
-        core::MediaClip s = media("s" + n, "a1", i * 2.0, 2.0);
-        m.link_id = s.link_id = "L" + n;
-        put(p, m);
-        put(p, s);
-    }
-    return p;
-}
-
 struct StepsBeside : ::testing::Test {
     shell_test::TempDir folder;
     const core::Project project = long_magnetic();
