@@ -11,6 +11,7 @@
 // The UI thread's longest stretch is the larger of the longest call and the UI thread's CPU time until
 // everything the calls sent away has landed: an upper bound on any one stretch, set against the 0.25 s
 // goal. The reference, printed beside it, is one copy of the project's clip map in the same run.
+// EDIT_WINDOW_ONLY=<text> measures only the rows whose names hold the text.
 
 #include <algorithm>
 #include <chrono>
@@ -25,6 +26,7 @@
 #include "app/vexel/clips/clip_settings.hpp"
 #include "app/vexel/clips/clipboard.hpp"
 #include "app/vexel/edit/edit_state.hpp"
+#include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/shortcuts/shortcut_commands.hpp"
 #include "app/vexel/stage/stage.hpp"
@@ -105,6 +107,7 @@ struct Figures {
     double landing = 0.0;  // the UI thread's CPU time until everything sent away landed
     double landed = 0.0;   // from the first call until everything was shown
     bool changed = false;
+    bool skipped = false;  // left out by EDIT_WINDOW_ONLY
 };
 
 // Runs `calls` one after another on a fresh view, each followed by what it sent away.
@@ -112,6 +115,10 @@ Figures measure(const core::Project& project, std::string name,
                 const std::vector<std::function<void(Window&)>>& calls) {
     Figures f;
     f.name = std::move(name);
+    if (const char* only = std::getenv("EDIT_WINDOW_ONLY"); only && f.name.find(only) == std::string::npos) {
+        f.skipped = true;
+        return f;
+    }
     Window w(project);
     const std::size_t entries = w.read().history.undo.size();
     const auto t0 = std::chrono::steady_clock::now();
@@ -215,7 +222,29 @@ int main(int argc, char** argv) {
         all.push_back(measure(project, "inspector: speed 2x", {[](Window& w) {
                                   w.on_view([](app::Vexel& v) { app::edit_with_undo_speed(v, 2.0); });
                               }}));
+        // Edits of the panels, as their controls call them.
+        const auto panel = [&](std::string name, std::function<void(app::Vexel&)> edit) {
+            all.push_back(measure(project, "panel: " + name, {[edit = std::move(edit)](Window& w) {
+                                      w.on_view([&](app::Vexel& v) { edit(v); });
+                                  }}));
+        };
+        panel("mute", [](app::Vexel& v) { app::edit_with_undo_set_muted(v, true); });
+        panel("blend", [](app::Vexel& v) { app::edit_with_undo_blend(v, 2); });
+        panel("transition in",
+              [](app::Vexel& v) { app::edit_with_undo_transition_in(v, core::TransitionKind::Dissolve, 0.5); });
+        panel("marker", [](app::Vexel& v) { app::edit_with_undo_add_marker(v); });
+        panel("magnet off", [](app::Vexel& v) { app::edit_with_undo_toggle_magnet(v); });
+        panel("rename track",
+              [](app::Vexel& v) { app::edit_with_undo_rename_track(v, v.project.tracks[1].id, "Main"); });
+        panel("targets: volume", [](app::Vexel& v) {
+            app::edit_targets_with_undo(v, [](core::Project& p, const std::string& id) {
+                if (auto* m = std::get_if<core::MediaClip>(&p.clips.at(id).variant())) m->volume = 0.5;
+            });
+        });
+        panel("insert asset",
+              [](app::Vexel& v) { app::edit_with_undo_insert_asset(v, v.project.assets.begin()->first); });
         for (const Figures& f : all) {
+            if (f.skipped) continue;
             const double longest = std::max(f.call, f.landing);
             if (!f.changed) {
                 std::printf("  %-44s %10.3f %10.3f %10s (changes nothing here)\n", f.name.c_str(), f.call * 1e3,
