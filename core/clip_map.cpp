@@ -29,10 +29,9 @@ ClipMap ClipMap::from_sorted(std::vector<std::pair<std::string, Clip>> entries) 
             for (std::size_t at = first(piece); at < first(piece + 1); ++at) {
                 auto& [key, clip] = entries[at];
                 clip.end_edits();
-                ++chunk->kinds[static_cast<std::size_t>(clip.kind())];
                 chunk->map.emplace_hint(chunk->map.end(), std::move(key), std::move(clip));
             }
-            chunk->counted = true;
+            chunk->count();
             out.chunks_[piece] = std::move(chunk);
         }
     });
@@ -237,12 +236,8 @@ void ClipMap::end_edits() noexcept {
     for (std::size_t k = 0; k < chunks_.size(); ++k) {
         if (!lent_[k]) continue;
         Chunk& c = *chunks_[k];
-        c.kinds = {};
-        for (auto& [id, clip] : c.map) {
-            clip.end_edits();
-            ++c.kinds[static_cast<std::size_t>(clip.kind())];
-        }
-        c.counted = true;
+        for (auto& [id, clip] : c.map) clip.end_edits();
+        c.count();
         lent_[k] = 0;
     }
     rebalance();
@@ -277,10 +272,9 @@ void ClipMap::rebalance() {
         auto current = std::make_shared<Chunk>();
         const auto place = [&](auto&& put) {
             put(current->map);
-            ++current->kinds[static_cast<std::size_t>(std::prev(current->map.end())->second.kind())];
-            current->counted = true;
             ++placed;
             if (piece + 1 < pieces && placed == total * (piece + 1) / pieces) {
+                current->count();
                 out.push_back(std::exchange(current, std::make_shared<Chunk>()));
                 ++piece;
             }
@@ -300,6 +294,7 @@ void ClipMap::rebalance() {
                 for (const value_type& e : m) place([&](Map& dest) { dest.insert(dest.end(), e); });
             }
         }
+        current->count();
         out.push_back(std::move(current));
     };
     std::size_t k = 0;
@@ -341,6 +336,41 @@ std::size_t ClipMap::chunks_apart(const ClipMap& a, const ClipMap& b) noexcept {
     std::size_t apart = 0;
     for (std::size_t k = 0; k < a.chunks_.size(); ++k) apart += a.chunks_[k] != b.chunks_[k] ? 1 : 0;
     return apart;
+}
+
+void ClipMap::Chunk::count() {
+    kinds = {};
+    links.clear();
+    for (const value_type& e : map) {
+        ++kinds[static_cast<std::size_t>(e.second.kind())];
+        if (const auto& link = e.second.link_id()) links.push_back(link_hash(*link));
+    }
+    std::sort(links.begin(), links.end());
+    links.erase(std::unique(links.begin(), links.end()), links.end());
+    links.shrink_to_fit();
+    counted = true;
+}
+
+std::uint64_t ClipMap::link_hash(std::string_view link) noexcept { return std::hash<std::string_view>{}(link); }
+
+std::vector<std::size_t> ClipMap::chunks_with_links(std::span<const std::uint64_t> hashes) const {
+    std::vector<std::size_t> out;
+    for (std::size_t k = 0; k < chunks_.size(); ++k) {
+        const Chunk& c = *chunks_[k];
+        if (!c.counted) {
+            out.push_back(k);
+            continue;
+        }
+        // The smaller list is looked up in the larger, so many links cost no more than a walk.
+        const bool any =
+            hashes.size() <= c.links.size()
+                ? std::any_of(hashes.begin(), hashes.end(),
+                              [&](std::uint64_t h) { return std::binary_search(c.links.begin(), c.links.end(), h); })
+                : std::any_of(c.links.begin(), c.links.end(),
+                              [&](std::uint64_t h) { return std::binary_search(hashes.begin(), hashes.end(), h); });
+        if (any) out.push_back(k);
+    }
+    return out;
 }
 
 bool ClipMap::any_of_kind(ClipKind kind) const noexcept {

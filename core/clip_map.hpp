@@ -17,6 +17,7 @@
 //
 // begin() and end() are const even on a non-const map; a walk that changes clips uses edit_all(), which
 // copies each chunk it enters that another map shares.
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -24,6 +25,8 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <span>
+#include <unordered_set>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -41,7 +44,7 @@ class ClipMap {
     struct Chunk {
         Chunk() = default;
         // Entries made in key order, so a walk of the copy reads memory in order.
-        Chunk(const Chunk& other) : kinds(other.kinds), counted(other.counted) {
+        Chunk(const Chunk& other) : kinds(other.kinds), links(other.links), counted(other.counted) {
             // Each entry's copy counts its record once more: the records are asked for first, so the
             // counts are not waited on one by one.
             for (const value_type& e : other.map) e.second.prefetch();
@@ -51,7 +54,11 @@ class ClipMap {
         Map map;
         // Clips of each kind, counted when the chunk's edits ended; a chunk lent since is walked instead.
         std::array<std::uint32_t, std::variant_size_v<Clip::Variant>> kinds{};
+        // The hashes of the chunk's link ids, sorted, without repeats; counted with the kinds.
+        std::vector<std::uint64_t> links;
         bool counted = false;
+        // Counts the kinds and links of the entries the chunk holds.
+        void count();
     };
 
 public:
@@ -272,6 +279,16 @@ public:
     // Whether any clip is of this kind; counted per chunk, so a project of any size answers at once.
     [[nodiscard]] bool any_of_kind(ClipKind kind) const noexcept;
 
+    // Calls `visit(entry)` in key order for every entry whose clip's link id is one of `links`. The
+    // links are counted per chunk, so a chunk that holds none of them is passed over without a look
+    // into its records: finding a clip's linked clips costs the chunks they are in, not the project.
+    template <class F>
+    void each_with_link(std::span<const std::string_view> links, F&& visit) const;
+    template <class F>
+    void each_with_link(std::string_view link, F&& visit) const {
+        each_with_link(std::span<const std::string_view>(&link, 1), std::forward<F>(visit));
+    }
+
     [[nodiscard]] std::size_t chunk_count() const noexcept { return chunks_.size(); }
     // How many chunks two maps no longer share: all of either's when they are cut differently.
     [[nodiscard]] static std::size_t chunks_apart(const ClipMap& a, const ClipMap& b) noexcept;
@@ -314,6 +331,10 @@ private:
     void set_aside_lent() noexcept;
     std::pair<iterator, bool> insert_node(Map::node_type node);
     void rebalance();
+    // The chunks that may hold an entry linked by one of `hashes` (sorted, without repeats): those whose
+    // counted links share one, and every chunk lent since its edits ended.
+    [[nodiscard]] std::vector<std::size_t> chunks_with_links(std::span<const std::uint64_t> hashes) const;
+    [[nodiscard]] static std::uint64_t link_hash(std::string_view link) noexcept;
 
     // The chunks in key order; every key of chunk k is at or above lows_[k] (k > 0) and below
     // lows_[k + 1]. Changed only by rebalance, so iterators keep their chunk positions.
@@ -344,6 +365,28 @@ private:
     ClipMap::const_iterator at_;
     ClipMap::const_iterator end_;
 };
+
+template <class F>
+void ClipMap::each_with_link(std::span<const std::string_view> links, F&& visit) const {
+    if (links.empty() || chunks_.empty()) return;
+    std::vector<std::uint64_t> hashes;
+    hashes.reserve(links.size());
+    for (const std::string_view l : links) hashes.push_back(link_hash(l));
+    std::sort(hashes.begin(), hashes.end());
+    hashes.erase(std::unique(hashes.begin(), hashes.end()), hashes.end());
+    const auto linked = [&](const Clip& clip) {
+        const auto& link = clip.link_id();
+        return link && std::find(links.begin(), links.end(), std::string_view(*link)) != links.end();
+    };
+    const auto few = links.size() <= 8;
+    std::unordered_set<std::string_view> many;
+    if (!few) many.insert(links.begin(), links.end());
+    for (const std::size_t k : chunks_with_links(hashes)) {
+        for (const value_type& e : chunks_[k]->map) {
+            if (few ? linked(e.second) : (e.second.link_id() && many.contains(*e.second.link_id()))) visit(e);
+        }
+    }
+}
 
 template <class F>
 bool ClipMap::each_difference(const ClipMap& before, const ClipMap& live, F&& changed) {

@@ -27,15 +27,16 @@ std::string sound_clip_for(const Project& project, std::string_view clip_id) {
     if (m == nullptr || !m->link_id) return given;
     const Track* own = find_track(project, m->track_id);
     if (own == nullptr || own->kind != TrackKind::Video) return given;
-    for (const auto& [id, c] : project.clips) {
+    std::optional<std::string> sound;
+    project.clips.each_with_link(*m->link_id, [&](const ClipMap::value_type& e) {
+        const auto& [id, c] = e;
         const auto* other = c.get_if<MediaClip>();
-        if (other == nullptr || id == given || other->link_id != m->link_id || other->asset_id != m->asset_id) continue;
-        if (!(std::abs(other->start - m->start) < 0.05) || !(std::abs(other->source_in - m->source_in) < 0.05))
-            continue;
+        if (sound || other == nullptr || id == given || other->asset_id != m->asset_id) return;
+        if (!(std::abs(other->start - m->start) < 0.05) || !(std::abs(other->source_in - m->source_in) < 0.05)) return;
         const Track* t = find_track(project, other->track_id);
-        if (t != nullptr && t->kind == TrackKind::Audio) return id;
-    }
-    return given;
+        if (t != nullptr && t->kind == TrackKind::Audio) sound = id;
+    });
+    return sound ? *sound : given;
 }
 
 bool has_video_track_below(const Project& project, std::string_view clip_id) {

@@ -83,9 +83,9 @@ bool replace_clip_media(Project& project, std::string_view clip_id, std::string_
 
     std::vector<std::string> members{std::string(clip_id)};
     if (m->link_id) {
-        for (const auto& [id, c] : project.clips) {
-            if (id != clip_id && c.link_id() == m->link_id) members.push_back(id);
-        }
+        project.clips.each_with_link(*m->link_id, [&](const ClipMap::value_type& e) {
+            if (e.first != clip_id) members.push_back(e.first);
+        });
     }
     for (const std::string& id : members) {
         Clip& c = project.clips.at(id);

@@ -146,19 +146,16 @@ bool clip_is_locked(const Project& project, std::string_view clip_id) {
 
 ClipIdSet with_linked_clips(const Project& project, std::span<const std::string> ids) {
     ClipIdSet out;
-    // Hashed views of the clips' own link texts: the pass below asks it once for every linked clip.
-    std::unordered_set<std::string_view> links;
+    // Views of the clips' own link texts, each once.
+    std::unordered_set<std::string_view> seen;
+    std::vector<std::string_view> links;
     for (const std::string& id : ids) {
         const auto it = project.clips.find(id);
         if (it == project.clips.end()) continue;
         out.insert(id);
-        if (const auto& link = it->second.link_id()) links.insert(*link);
+        if (const auto& link = it->second.link_id(); link && seen.insert(*link).second) links.push_back(*link);
     }
-    if (!links.empty()) {
-        for (const auto& [id, clip] : project.clips) {
-            if (clip.link_id() && links.contains(*clip.link_id())) out.insert(id);
-        }
-    }
+    project.clips.each_with_link(links, [&](const ClipMap::value_type& e) { out.insert(e.first); });
     return out;
 }
 

@@ -40,10 +40,10 @@ std::vector<double> beats_after(std::span<const double> sorted_times, double aft
 std::vector<std::string> clip_ids_with_links(const Project& project, std::string_view clip_id,
                                              std::optional<std::string_view> link_id) {
     std::vector<std::string> out;
-    for (const auto& [id, clip] : project.clips) {
-        const bool linked = link_id && clip.link_id() && *clip.link_id() == *link_id;
-        if (id == clip_id || linked) out.push_back(id);
-    }
+    if (link_id) project.clips.each_with_link(*link_id, [&](const ClipMap::value_type& e) { out.push_back(e.first); });
+    // The clip itself, in its place in key order.
+    if (project.clips.contains(clip_id) && !std::binary_search(out.begin(), out.end(), clip_id))
+        out.insert(std::lower_bound(out.begin(), out.end(), clip_id), std::string(clip_id));
     return out;
 }
 

@@ -50,9 +50,9 @@ std::vector<std::string> linked_clip_ids(const Project& project, std::string_vie
                                          std::optional<std::string_view> link_id) {
     std::vector<std::string> out;
     if (!link_id) return out;
-    for (const auto& [id, clip] : project.clips) {
-        if (shares_link(clip, clip_id, link_id)) out.push_back(id);
-    }
+    project.clips.each_with_link(*link_id, [&](const ClipMap::value_type& e) {
+        if (shares_link(e.second, clip_id, link_id)) out.push_back(e.first);
+    });
     return out;
 }
 

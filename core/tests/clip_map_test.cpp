@@ -12,6 +12,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -611,6 +612,78 @@ TEST(ClipMap, KindCountsAnswerAsAWalkWould) {
     m.try_emplace(bleep.id, Clip(bleep));
     m.end_edits();
     expect_kinds(m, "after joins");
+}
+
+// The entries linked by a set of link ids are the ones a walk finds, in key order, through every edit
+// that changes a clip's link (set, cleared, the clip inserted or erased), before and after the edits end,
+// in copies, after splits and joins, and for sets of one link, a few and many (some linking nothing).
+TEST(ClipMap, LinkedEntriesAnswerAsAWalkWould) {
+    std::mt19937 rng(7);
+    const auto link_of = [](std::uint32_t n) { return "L" + std::to_string(n); };
+    ClipMap m = filled(4000);
+    for (auto& [id, clip] : m.edit_all()) {
+        const std::uint32_t n = static_cast<std::uint32_t>(std::stoul(id.substr(1)));
+        if (n % 5 != 0) clip.set_link_id(link_of(n / 2));
+    }
+    m.end_edits();
+    const auto walked = [](const ClipMap& map, const std::vector<std::string_view>& links) {
+        std::vector<std::string> out;
+        for (const auto& [id, clip] : map) {
+            if (clip.link_id() && std::find(links.begin(), links.end(), *clip.link_id()) != links.end())
+                out.push_back(id);
+        }
+        return out;
+    };
+    const auto expect_links = [&](const ClipMap& map, const char* where) {
+        std::vector<std::string> names;
+        for (const std::size_t count : {1u, 2u, 5u, 9u, 40u}) {
+            names.clear();
+            for (std::size_t i = 0; i < count; ++i) names.push_back(link_of(rng() % 2200));
+            const std::vector<std::string_view> links(names.begin(), names.end());
+            std::vector<std::string> found;
+            map.each_with_link(links, [&](const ClipMap::value_type& e) { found.push_back(e.first); });
+            ASSERT_EQ(found, walked(map, links)) << where << ", " << count << " links";
+        }
+    };
+    expect_links(m, "counted");
+    const ClipMap from_sorted = ClipMap::from_sorted(std::vector<std::pair<std::string, Clip>>(m.begin(), m.end()));
+    expect_links(from_sorted, "made from sorted entries");
+    for (int step = 0; step < 300; ++step) {
+        const std::string id = id_of(rng() % 4400);
+        switch (rng() % 4) {
+        case 0:
+            if (m.contains(id)) m.at(id).set_link_id(link_of(rng() % 2200));
+            break;
+        case 1:
+            if (m.contains(id)) m.at(id).set_link_id(std::nullopt);
+            break;
+        case 2: {
+            Clip c = clip_of(id, 1.0);
+            c.set_link_id(link_of(rng() % 2200));
+            m.insert_or_assign(id, std::move(c));
+            break;
+        }
+        default: m.erase(id);
+        }
+        if (step % 7 == 0) expect_links(m, "lent");
+        if (step % 23 == 0) {
+            const ClipMap copy = m;
+            m.end_edits();
+            expect_links(copy, "copy of lent chunks");
+            expect_links(m, "counted again");
+        }
+        if (step == 150) {
+            // Most of the map goes, so chunks join; then many entries come in one place, so one splits.
+            for (std::uint32_t i = 0; i < 3000; ++i) m.erase(id_of(i));
+            for (std::uint32_t i = 0; i < 1500; ++i) {
+                Clip c = clip_of("k3500_" + std::to_string(i), 1.0);
+                c.set_link_id(link_of(i));
+                m.insert_or_assign("k3500_" + std::to_string(i), std::move(c));
+            }
+            m.end_edits();
+            expect_links(m, "after joins and a split");
+        }
+    }
 }
 
 // A map made at once from entries in key order is the map the same inserts make: cut into chunks as
