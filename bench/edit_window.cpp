@@ -28,6 +28,7 @@
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/project/projects.hpp"
 #include "app/vexel/shortcuts/shortcut_commands.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/timeline/clip_drag.hpp"
@@ -90,6 +91,8 @@ struct Window {
             app::toggle_clip_selection(v, second);
             (void)app::copy_clips(v);
             v.playback.playhead = first_start + cut / 2.0;
+            // As an open leaves the project: the overlap pass's settled project, made beside the window.
+            v.edit->settled_overlaps = app::prepare_clips(v.project).settled;
             // The index of the project a frame of the window has drawn, which a press takes.
             (void)app::clip_index(v);
         });

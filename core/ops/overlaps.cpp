@@ -264,8 +264,17 @@ std::size_t resolve_overlaps(Project& project) {
 
 namespace {
 
+// Whether the tracks are the settled ones in what the pass reads of them before it finds an overlap:
+// which tracks there are, in order, of what kind, and which are locked. A name or a mute, solo or
+// hide switch only steers where a clip found over another would go, and none was found.
+bool same_checked_tracks(const std::vector<Track>& a, const std::vector<Track>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Track& x, const Track& y) {
+        return x.id == y.id && x.kind == y.kind && x.locked == y.locked;
+    });
+}
+
 bool still_settled(const Project& project, const SettledOverlaps& settled, double step) {
-    if (!same_bits(step, settled.step) || project.tracks != settled.tracks) return false;
+    if (!same_bits(step, settled.step) || !same_checked_tracks(project.tracks, settled.tracks)) return false;
     return ClipMap::each_difference(settled.clips, project.clips, [](const auto* was, const auto* now) {
         if (was == nullptr || now == nullptr) return false;
         const ClipCommon& a = was->second.common();
@@ -307,7 +316,8 @@ bool track_settled(const CurrentClips& now, const ClipIndex& index, std::string_
 // Whether the pass would find nothing to change, read through an index of the clean settled project:
 // the changed clips' times, and each track a changed clip is or was on, in track order.
 bool settled_through(const Project& project, const SettledOverlaps& settled, const ClipIndex& index, double step) {
-    if (!settled.clean || !same_bits(step, settled.step) || project.tracks != settled.tracks) return false;
+    if (!settled.clean || !same_bits(step, settled.step) || !same_checked_tracks(project.tracks, settled.tracks))
+        return false;
     if (!(index.clips() == settled.clips)) return false;
     const CurrentClips now(index, project.clips);
     std::set<std::string_view> touched;

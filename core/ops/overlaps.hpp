@@ -51,7 +51,8 @@ struct SettledOverlaps {
     double step = 0.0;
     bool clean = false;
 };
-// The pass, passed over when the project has the settled tracks and frame step and its clips differ
+// The pass, passed over when the project has the settled tracks (their ids, order, kinds and locks: a
+// renamed or muted track changes nothing it reads) and frame step and its clips differ
 // from the settled ones only in clips whose start, length and track are as they were: everything the
 // pass reads is as it was, so it would find nothing again. Costs what changed since, not the project.
 // Afterwards `settled` holds the project if the pass found nothing to change, else nothing. The caller

@@ -2,7 +2,10 @@
 
 #include <cmath>
 #include <limits>
+#include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -317,4 +320,72 @@ TEST(OpsOverlaps, TheSettledPassLeavesWhatTheWholePassLeaves) {
     overlapping.clips.at("c0101").get_if<MediaClip>()->volume = 0.25;
     EXPECT_EQ(resolve_overlaps(overlapping, told), 0u);
     EXPECT_EQ(track_of(overlapping, "c0100"), "v2");
+}
+
+// Of a project's tracks the pass reads which there are, in order, their kinds and their locks; a
+// settled project whose tracks changed in anything else (a name, a mute, solo or hide switch, an open
+// key) is passed over, and any change the pass reads makes it look again, with the whole pass's result.
+TEST(OpsOverlaps, TheSettledPassLooksAgainForEveryChangeOfATrackItReads) {
+    Project base = layered();
+    base.settings.magnetic = false;
+    base.tracks[2].locked = true;  // v2: its clips over each other are not the pass's to move
+    for (int i = 0; i < 600; ++i)
+        put(base, media(fmt::format("c{:04}", i),
+                        i % 3 == 0   ? "v1"
+                        : i % 3 == 1 ? "v2"
+                                     : "a1",
+                        (i / 3) * 2.0, i % 3 == 1 ? 2.5 : 1.5));
+    end_edits(base);
+    std::optional<SettledOverlaps> settled;
+    ASSERT_EQ(resolve_overlaps(base, settled), 0u);
+    ASSERT_TRUE(settled.has_value());
+
+    struct Change {
+        std::string name;
+        bool read;  // whether the pass reads what changes
+        std::function<void(Track&)> edit;
+    };
+    const std::vector<Change> changes{
+        {"name", false, [](Track& t) { t.name += " (2)"; }},
+        {"muted", false, [](Track& t) { t.muted = !t.muted; }},
+        {"solo", false, [](Track& t) { t.solo = !t.solo; }},
+        {"hidden", false, [](Track& t) { t.hidden = !t.hidden; }},
+        {"open key", false, [](Track& t) { t.extra.set("effectsLane", JsonValue(true)); }},
+        {"locked", true, [](Track& t) { t.locked = !t.locked; }},
+        {"kind", true, [](Track& t) { t.kind = t.kind == TrackKind::Video ? TrackKind::Audio : TrackKind::Video; }},
+        {"id", true, [](Track& t) { t.id += "x"; }},
+    };
+    for (std::size_t at = 0; at < base.tracks.size(); ++at) {
+        for (const Change& c : changes) {
+            const std::string what = c.name + " of " + base.tracks[at].id;
+            Project whole = base;
+            c.edit(whole.tracks[at]);
+            const std::size_t moved = [&] {
+                const ScopedIdSeed ids(7);
+                return resolve_overlaps(whole);
+            }();
+            Project kept = base;
+            c.edit(kept.tracks[at]);
+            std::optional<SettledOverlaps> s = settled;
+            const ScopedIdSeed ids(7);
+            EXPECT_EQ(resolve_overlaps(kept, s), moved) << what;
+            EXPECT_EQ(kept, whole) << what;
+            EXPECT_EQ(s.has_value(), moved == 0) << what;
+
+            // A settled project told to hold an overlap keeps it when the pass is passed over.
+            if (c.read) continue;
+            Project told = base;
+            told.clips.at("c0003").common().start = 0.5;  // over c0000 on v1
+            std::optional<SettledOverlaps> record =
+                SettledOverlaps{told.clips, told.tracks, overlap_frame_step(told), true};
+            c.edit(told.tracks[at]);
+            EXPECT_EQ(resolve_overlaps(told, record), 0u) << what << ": the pass looked again";
+        }
+    }
+    // Reordered tracks are read too.
+    Project swapped = base;
+    std::swap(swapped.tracks[1], swapped.tracks[2]);
+    std::optional<SettledOverlaps> record = settled;
+    swapped.clips.at("c0003").common().start = 0.5;
+    EXPECT_GT(resolve_overlaps(swapped, record), 0u);
 }

@@ -507,5 +507,48 @@ TEST(OpeningProjects, AnOpenThatLeavesClipsOutWritesNothingAndItsFirstSaveKeepsT
     }
 }
 
+// Every way a project is opened hands the window the settled project its overlap pass left beside the
+// window, so the first edit, as every later one, looks only at what it changed; a pass that changed
+// something leaves none, and the first edit looks at the whole project.
+TEST(OpeningProjects, EveryOpenHandsTheWindowTheSettledProjectItsPassLeft) {
+    struct Case {
+        const char* what;
+        bool stored;
+        int clips;
+        bool overlap;  // the open's pass moves a clip
+    };
+    const Case cases[] = {{"stored", true, 3000, false},
+                          {"file", false, 3000, false},
+                          {"file read in pieces", false, 8000, false},
+                          {"stored, a clip moved by the pass", true, 3000, true},
+                          {"file, a clip moved by the pass", false, 3000, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        shell_test::TempDir dir;
+        const fs::path store_dir = dir.path / "Projects";
+        fs::create_directories(store_dir);
+        core::Project doc = large_project("settled", "Settled", c.clips);
+        if (c.overlap) doc.clips.at("clip000001").get_if<core::MediaClip>()->start = 0.5;
+        const fs::path file = c.stored ? store_dir / "settled.json" : dir.path / "Settled.korvane";
+        ASSERT_TRUE(core::write_file_safely(file, core::project_to_json(doc)));
+        gui::TestApp t;
+        app::VexelFakes fakes;
+        fakes.store_dir = store_dir;
+        auto view = app::new_test_vexel(t.app(), core::new_project("Empty"), fakes);
+        view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+            if (c.stored) app::open_stored_project(v, "settled");
+            else (void)app::open_path(v, file);
+        });
+        t.run_until_parked();
+        const app::Vexel& v = view.read(t.app());
+        ASSERT_EQ(v.project.id, "settled");
+        EXPECT_EQ(v.edit->settled_overlaps.has_value(), !c.overlap) << "the open handed over no settled project";
+        if (v.edit->settled_overlaps) {
+            EXPECT_TRUE(v.edit->settled_overlaps->clips == v.project.clips);
+            EXPECT_EQ(v.edit->settled_overlaps->tracks, v.project.tracks);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace opening_test

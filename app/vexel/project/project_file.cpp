@@ -102,10 +102,8 @@ std::expected<ReadDocument, std::string> read_document(const ProjectStore& store
 void prepare_document(ReadDocument& read, const std::atomic<bool>& dropped) {
     // The pass removes the clips whose times can't be used, and only those: what it took is what the
     // open left out, counted without a walk of its own.
-    const std::size_t clips = read.project.clips.size();
-    (void)core::resolve_overlaps(read.project);
-    read.left_out.unusable = clips - read.project.clips.size();
-    read.index = std::make_shared<const core::ClipIndex>(read.project);
+    read.prepared = prepare_clips(read.project);
+    read.left_out.unusable = read.prepared.removed;
     // A document opened as itself is written back as the open's first save, once it is in the editor
     // and under its lock: a Cancel leaves the store and the file as they were. A copy or a new id is
     // saved by the window at once, as it then also names the file anew.
@@ -137,10 +135,10 @@ void finish_open_path(Vexel& v, const std::filesystem::path& path, std::expected
         read->first_save_due = false;
     }
     // Unprepared, the document's clips are resolved as it is adopted: what that will remove is counted first.
-    if (!read->index) read->left_out.unusable = core::unusable_clip_count(read->project);
+    if (!read->prepared.index) read->left_out.unusable = core::unusable_clip_count(read->project);
     const OpenedAs opened = read->placed;
     const bool first_save_due = read->first_save_due;
-    adopt_project(v, std::move(read->project), false, std::move(read->index));
+    adopt_project(v, std::move(read->project), false, std::move(read->prepared));
     // The stage's first picture comes before the timeline's pictures and peaks.
     if (v.stage->engine) hold_timeline_pictures(v);
     if (read->left_out.any()) {

@@ -65,10 +65,10 @@ struct ReadDocument {
     std::string own_id;       // the id the document came with
     std::string stored_name;  // for a copy: the name of the stored project with that id
     // What the open did off the UI thread besides, so the window does not do it with the whole project
-    // (see prepare_document): the clip index; and whether the document, opened as itself and not
-    // dropped, is still to be written as the open's first save.
+    // (see prepare_document): the overlap pass and the clip index; and whether the document, opened as
+    // itself and not dropped, is still to be written as the open's first save.
     bool first_save_due = false;
-    std::shared_ptr<const core::ClipIndex> index;
+    PreparedClips prepared;
     OpenLeftOut left_out;  // what the open removed (unusable lengths counted by the open's pass)
 };
 // Reads `path` as a project; the sentence to show when it cannot be read (too large) or is no

@@ -105,7 +105,7 @@ gui::Task<void> add_files_task(gui::OneShot<platform::PathsAnswer> answer, gui::
 // A stored project read off the UI thread, with its clip index.
 struct OpenedProject {
     core::Project project;
-    std::shared_ptr<const core::ClipIndex> index;
+    PreparedClips prepared;
     OpenLeftOut left_out;
 };
 
@@ -229,7 +229,17 @@ void refuse_save_while_open_elsewhere(Vexel& v) {
     v.save.save_failed = true;
 }
 
-void adopt_project(Vexel& v, core::Project project, bool as_preview, std::shared_ptr<const core::ClipIndex> prepared) {
+PreparedClips prepare_clips(core::Project& project) {
+    PreparedClips out;
+    const std::size_t clips = project.clips.size();
+    // A pass that changed something leaves no settled project: the first edit's pass then looks at all.
+    (void)core::resolve_overlaps(project, out.settled);
+    out.removed = clips - project.clips.size();
+    out.index = std::make_shared<const core::ClipIndex>(project);
+    return out;
+}
+
+void adopt_project(Vexel& v, core::Project project, bool as_preview, PreparedClips prepared) {
     // An open still reading in the background must not replace this project when it ends.
     cancel_opening(v);
     commit_pending_drags(v);
@@ -248,8 +258,11 @@ void adopt_project(Vexel& v, core::Project project, bool as_preview, std::shared
     for (const auto& step : v.home.on_project_replaced) step(v);
     v.project = std::move(project);
     // What the overlap pass kept of the old project goes with it: it holds the old clips.
-    v.edit->settled_overlaps.reset();
-    if (!prepared) (void)core::resolve_overlaps(v.project, v.edit->settled_overlaps);
+    v.edit->settled_overlaps = std::move(prepared.settled);
+    if (!prepared.index) {
+        v.edit->settled_overlaps.reset();
+        (void)core::resolve_overlaps(v.project, v.edit->settled_overlaps);
+    }
     // Nothing holds into the new project yet: its clips are cut into the chunks copies share.
     core::end_edits(v.project);
     // The old project's preview copies stop; this one's videos are asked for.
@@ -259,7 +272,7 @@ void adopt_project(Vexel& v, core::Project project, bool as_preview, std::shared
     v.timeline->timeline_scroll_y = 0.0f;
     v.timeline->zoom_before_fit.reset();
     v.project_revision = 0;
-    if (prepared) keep_clip_index(v, std::move(prepared));
+    if (prepared.index) keep_clip_index(v, std::move(prepared.index));
     v.save.saved_revision = 0;
     v.save.save_failed = false;
     v.save.last_saved_at.reset();
@@ -580,12 +593,9 @@ void open_stored_project(Vexel& v, std::string_view id) {
                 core::ProjectReadNotes notes;
                 auto project = project_store_load(store, id, &notes);
                 if (!project) return std::unexpected(std::move(project.error()));
-                // The pass removes the clips whose times can't be used, and only those.
-                const std::size_t clips = project->clips.size();
-                (void)core::resolve_overlaps(*project);
-                const OpenLeftOut left_out{clips - project->clips.size(), notes.repeated_clips};
-                auto index = std::make_shared<const core::ClipIndex>(*project);
-                return Opened{std::move(*project), std::move(index), left_out};
+                PreparedClips prepared = prepare_clips(*project);
+                const OpenLeftOut left_out{prepared.removed, notes.repeated_clips};
+                return Opened{std::move(*project), std::move(prepared), left_out};
             } catch (...) {
                 // The caught text goes to app.log with the failure below; the person reads open_failed.
                 return std::unexpected(StoreError{StoreErrorKind::Io, base::current_exception_text()});
@@ -599,7 +609,7 @@ void open_stored_project(Vexel& v, std::string_view id) {
                                      : std::string(project_texts::open_failed));
                 return;
             }
-            adopt_project(view, std::move(opened->project), false, std::move(opened->index));
+            adopt_project(view, std::move(opened->project), false, std::move(opened->prepared));
             tell_what_the_open_lacks(view, opened->left_out);
         });
 }

@@ -6,13 +6,16 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "app/vexel/vexel.hpp"
 #include "core/frame_format.hpp"
 #include "core/ops/clip_index.hpp"
+#include "core/ops/overlaps.hpp"
 
 namespace app {
 
@@ -83,12 +86,23 @@ void note_store_file_written(Vexel& v);
 // while its write was under way): what this program wrote itself is never another editor's work.
 void note_own_store_write(const ProjectStore& store, const std::string& id);
 
+// What an open works out with every clip off the UI thread, so that the window does not: the overlap
+// pass, which removes the clips whose times can't be used and only those (`removed` counts them); the
+// settled project it leaves, against which the first edit, as every later one, passes over the clips
+// it left alone; and the clip index.
+struct PreparedClips {
+    std::shared_ptr<const core::ClipIndex> index;
+    std::optional<core::SettledOverlaps> settled;
+    std::size_t removed = 0;
+};
+// Any thread.
+[[nodiscard]] PreparedClips prepare_clips(core::Project& project);
+
 // Puts `project` into the editor: the old one is saved first when it changed, playback stops, the
 // history, selection and save bookkeeping start afresh, and the project's saved view comes back.
-// `prepared`: the project's clip index, made off the UI thread after its overlaps were resolved there,
-// so nothing here walks every clip.
-void adopt_project(Vexel& v, core::Project project, bool as_preview = false,
-                   std::shared_ptr<const core::ClipIndex> prepared = nullptr);
+// `prepared`: what prepare_clips made of it, so nothing here walks every clip; without an index the
+// overlap pass runs here.
+void adopt_project(Vexel& v, core::Project project, bool as_preview = false, PreparedClips prepared = {});
 // Writes the project (store copy and project file) now; false when a write failed, which leaves
 // `save_failed` set and the project unsaved, so the autosave tries again.
 // First waits for a save beside the window and makes the one asked after it, so saves keep their order.
