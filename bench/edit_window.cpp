@@ -244,6 +244,18 @@ int main(int argc, char** argv) {
                 if (auto* m = std::get_if<core::MediaClip>(&p.clips.at(id).variant())) m->volume = 0.5;
             });
         });
+        panel("keep pitch", [](app::Vexel& v) { app::edit_with_undo_keep_pitch(v); });
+        panel("duck", [](app::Vexel& v) { app::edit_with_undo_duck(v); });
+        panel("transition direction",
+              [](app::Vexel& v) { app::edit_with_undo_transition_direction(v, core::TransitionDirection{}); });
+        panel("add title", [](app::Vexel& v) {
+            std::optional<std::string> made;
+            app::edit_with_undo_add_title(v, "Title", v.playback.playhead, made);
+        });
+        panel("adjustment layer", [](app::Vexel& v) { app::edit_with_undo_add_adjustment_layer(v); });
+        panel("track: lock", [](app::Vexel& v) { app::edit_with_undo_track_flags(v, v.project.tracks[1].id, "lock"); });
+        panel("track: mute", [](app::Vexel& v) { app::edit_with_undo_track_flags(v, v.project.tracks[1].id, "mute"); });
+        panel("add track", [](app::Vexel& v) { (void)app::edit_with_undo_add_track(v, "video"); });
         panel("insert asset",
               [](app::Vexel& v) { app::edit_with_undo_insert_asset(v, v.project.assets.begin()->first); });
         for (const Figures& f : all) {

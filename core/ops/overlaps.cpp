@@ -273,8 +273,27 @@ bool same_checked_tracks(const std::vector<Track>& a, const std::vector<Track>& 
     });
 }
 
+// The ids of the tracks the pass checks now that it did not check in the settled project. A settled
+// project that was clean had no two clips over each other on any track it checked, and each checked
+// track's clips are those with its id: with none of these, every track checked now holds what one held
+// then, whatever was added, taken away, locked or moved.
+std::set<std::string_view> newly_checked(const std::vector<Track>& now, const std::vector<Track>& then) {
+    const auto checked = [](const Track& t) { return t.kind != TrackKind::Text && !t.locked; };
+    std::set<std::string_view> was;
+    for (const Track& t : then)
+        if (checked(t)) was.insert(t.id);
+    std::set<std::string_view> out;
+    for (const Track& t : now)
+        if (checked(t) && !was.contains(t.id)) out.insert(t.id);
+    return out;
+}
+
+bool tracks_settled(const std::vector<Track>& now, const SettledOverlaps& settled) {
+    return same_checked_tracks(now, settled.tracks) || (settled.clean && newly_checked(now, settled.tracks).empty());
+}
+
 bool still_settled(const Project& project, const SettledOverlaps& settled, double step) {
-    if (!same_bits(step, settled.step) || !same_checked_tracks(project.tracks, settled.tracks)) return false;
+    if (!same_bits(step, settled.step) || !tracks_settled(project.tracks, settled)) return false;
     return ClipMap::each_difference(settled.clips, project.clips, [](const auto* was, const auto* now) {
         if (was == nullptr || now == nullptr) return false;
         const ClipCommon& a = was->second.common();
@@ -288,8 +307,9 @@ bool still_settled(const Project& project, const SettledOverlaps& settled, doubl
 // `step`) are over each other, the index's project being clean. A pair newly next to each other has a
 // changed clip in it, or had one between them that left; that one was over neither of them, so neither
 // are they over each other. So only the changed clips' neighbours are looked at, unless the changes are
-// so many that looking past them costs more than the track.
-bool track_settled(const CurrentClips& now, const ClipIndex& index, std::string_view id, double step) {
+// so many that looking past them costs more than the track. A track the settled project did not check
+// (`whole`) may have clips over each other anywhere, so all of it is looked at.
+bool track_settled(const CurrentClips& now, const ClipIndex& index, std::string_view id, double step, bool whole) {
     const auto overlap = [](const CurrentClips::Slot& a, const CurrentClips::Slot& b) {
         return spans_overlap(a.start, a.start + a.duration, b.start, b.start + b.duration);
     };
@@ -297,7 +317,7 @@ bool track_settled(const CurrentClips& now, const ClipIndex& index, std::string_
     for (const CurrentClips::Slot& s : now.changed_on(id)) {
         if (!(s.duration < step)) changed.push_back(s);
     }
-    if (changed.size() * changed.size() > index.track(id).size()) {
+    if (whole || changed.size() * changed.size() > index.track(id).size()) {
         const CurrentClips::Slot* before = nullptr;
         for (const CurrentClips::Slot& s : now.track(id)) {
             if (s.duration < step) continue;
@@ -314,13 +334,14 @@ bool track_settled(const CurrentClips& now, const ClipIndex& index, std::string_
 }
 
 // Whether the pass would find nothing to change, read through an index of the clean settled project:
-// the changed clips' times, and each track a changed clip is or was on, in track order.
+// the changed clips' times, each track a changed clip is or was on, in track order, and each track
+// checked now that was not then, whole.
 bool settled_through(const Project& project, const SettledOverlaps& settled, const ClipIndex& index, double step) {
-    if (!settled.clean || !same_bits(step, settled.step) || !same_checked_tracks(project.tracks, settled.tracks))
-        return false;
+    if (!settled.clean || !same_bits(step, settled.step)) return false;
     if (!(index.clips() == settled.clips)) return false;
+    const std::set<std::string_view> whole = newly_checked(project.tracks, settled.tracks);
     const CurrentClips now(index, project.clips);
-    std::set<std::string_view> touched;
+    std::set<std::string_view> touched = whole;
     for (const CurrentClips::Change& c : now.changes()) {
         if (c.was != nullptr) touched.insert(c.was->track_id());
         if (c.now == nullptr) continue;
@@ -334,7 +355,7 @@ bool settled_through(const Project& project, const SettledOverlaps& settled, con
         if (std::none_of(project.tracks.begin(), project.tracks.end(),
                          [&](const Track& t) { return t.id == id && t.kind != TrackKind::Text && !t.locked; }))
             continue;
-        if (!track_settled(now, index, id, step)) return false;
+        if (!track_settled(now, index, id, step, whole.contains(id))) return false;
     }
     return true;
 }

@@ -322,9 +322,11 @@ TEST(OpsOverlaps, TheSettledPassLeavesWhatTheWholePassLeaves) {
     EXPECT_EQ(track_of(overlapping, "c0100"), "v2");
 }
 
-// Of a project's tracks the pass reads which there are, in order, their kinds and their locks; a
-// settled project whose tracks changed in anything else (a name, a mute, solo or hide switch, an open
-// key) is passed over, and any change the pass reads makes it look again, with the whole pass's result.
+// Of a project's tracks the pass reads which tracks it checks (not text, not locked) and, once it found
+// an overlap, the rest. A settled project is passed over when its tracks changed in nothing it reads (a
+// name, a mute, solo or hide switch, an open key), and, when it was clean, when no track is checked now
+// that was not then (a track added with no clips, locked, taken away, moved); every other change makes
+// it look again, with the whole pass's result, with or without an index of the settled project.
 TEST(OpsOverlaps, TheSettledPassLooksAgainForEveryChangeOfATrackItReads) {
     Project base = layered();
     base.settings.magnetic = false;
@@ -335,57 +337,83 @@ TEST(OpsOverlaps, TheSettledPassLooksAgainForEveryChangeOfATrackItReads) {
                         : i % 3 == 1 ? "v2"
                                      : "a1",
                         (i / 3) * 2.0, i % 3 == 1 ? 2.5 : 1.5));
+    // Clips of a track the project lacks, over each other: checked only if a track of that id comes.
+    put(base, media("orphan1", "gone", 3.0, 2.0));
+    put(base, media("orphan2", "gone", 4.0, 2.0));
     end_edits(base);
     std::optional<SettledOverlaps> settled;
     ASSERT_EQ(resolve_overlaps(base, settled), 0u);
     ASSERT_TRUE(settled.has_value());
+    const ClipIndex index(base);
 
+    enum class Over { Never, Always, ThroughIndex };  // when the pass may leave the clips alone
     struct Change {
         std::string name;
-        bool read;  // whether the pass reads what changes
-        std::function<void(Track&)> edit;
+        Over passed_over;
+        std::function<void(std::vector<Track>&)> edit;
     };
-    const std::vector<Change> changes{
-        {"name", false, [](Track& t) { t.name += " (2)"; }},
-        {"muted", false, [](Track& t) { t.muted = !t.muted; }},
-        {"solo", false, [](Track& t) { t.solo = !t.solo; }},
-        {"hidden", false, [](Track& t) { t.hidden = !t.hidden; }},
-        {"open key", false, [](Track& t) { t.extra.set("effectsLane", JsonValue(true)); }},
-        {"locked", true, [](Track& t) { t.locked = !t.locked; }},
-        {"kind", true, [](Track& t) { t.kind = t.kind == TrackKind::Video ? TrackKind::Audio : TrackKind::Video; }},
-        {"id", true, [](Track& t) { t.id += "x"; }},
-    };
+    std::vector<Change> changes;
     for (std::size_t at = 0; at < base.tracks.size(); ++at) {
-        for (const Change& c : changes) {
-            const std::string what = c.name + " of " + base.tracks[at].id;
-            Project whole = base;
-            c.edit(whole.tracks[at]);
-            const std::size_t moved = [&] {
-                const ScopedIdSeed ids(7);
-                return resolve_overlaps(whole);
-            }();
+        const std::string of = " of " + base.tracks[at].id;
+        const bool checked = base.tracks[at].kind != TrackKind::Text && !base.tracks[at].locked;
+        const auto on = [at](void (*edit)(Track&)) { return [at, edit](std::vector<Track>& t) { edit(t[at]); }; };
+        changes.push_back({"name" + of, Over::Always, on([](Track& t) { t.name += " (2)"; })});
+        changes.push_back({"muted" + of, Over::Always, on([](Track& t) { t.muted = !t.muted; })});
+        changes.push_back({"solo" + of, Over::Always, on([](Track& t) { t.solo = !t.solo; })});
+        changes.push_back({"hidden" + of, Over::Always, on([](Track& t) { t.hidden = !t.hidden; })});
+        changes.push_back(
+            {"open key" + of, Over::Always, on([](Track& t) { t.extra.set("effectsLane", JsonValue(true)); })});
+        // Locking a checked track checks less; unlocking v2 shows its clips over each other.
+        changes.push_back(
+            {"locked" + of, checked ? Over::Always : Over::Never, on([](Track& t) { t.locked = !t.locked; })});
+        changes.push_back({"kind" + of, checked ? Over::Always : Over::Never, on([](Track& t) {
+                               t.kind = t.kind == TrackKind::Video ? TrackKind::Audio : TrackKind::Video;
+                           })});
+        changes.push_back({"id" + of, Over::Never, on([](Track& t) { t.id += "x"; })});
+        changes.push_back({"taken away" + of, Over::Always,
+                           [at](std::vector<Track>& t) { t.erase(t.begin() + static_cast<std::ptrdiff_t>(at)); }});
+        changes.push_back({"a track added before" + of, Over::ThroughIndex, [at](std::vector<Track>& t) {
+                               t.insert(t.begin() + static_cast<std::ptrdiff_t>(at), track("new", TrackKind::Video));
+                           }});
+    }
+    changes.push_back({"moved to the end", Over::Always,
+                       [](std::vector<Track>& t) { std::rotate(t.begin(), t.begin() + 1, t.end()); }});
+    changes.push_back({"the lacking track added", Over::Never,
+                       [](std::vector<Track>& t) { t.push_back(track("gone", TrackKind::Video)); }});
+    changes.push_back({"the lacking track added, locked", Over::Always,
+                       [](std::vector<Track>& t) { t.push_back(track("gone", TrackKind::Video, true)); }});
+
+    for (const Change& c : changes) {
+        Project whole = base;
+        c.edit(whole.tracks);
+        const std::size_t moved = [&] {
+            const ScopedIdSeed ids(7);
+            return resolve_overlaps(whole);
+        }();
+        for (const ClipIndex* through : {static_cast<const ClipIndex*>(nullptr), &index}) {
+            const std::string what = c.name + (through ? ", through the index" : "");
             Project kept = base;
-            c.edit(kept.tracks[at]);
+            c.edit(kept.tracks);
             std::optional<SettledOverlaps> s = settled;
             const ScopedIdSeed ids(7);
-            EXPECT_EQ(resolve_overlaps(kept, s), moved) << what;
+            EXPECT_EQ(resolve_overlaps(kept, s, through), moved) << what;
             EXPECT_EQ(kept, whole) << what;
             EXPECT_EQ(s.has_value(), moved == 0) << what;
-
-            // A settled project told to hold an overlap keeps it when the pass is passed over.
-            if (c.read) continue;
-            Project told = base;
-            told.clips.at("c0003").common().start = 0.5;  // over c0000 on v1
+        }
+        // A settled project told to hold an overlap keeps it when the pass is passed over.
+        if (c.passed_over == Over::Never) continue;
+        Project told = base;
+        told.clips.at("c0003").common().start = 0.5;  // over c0000 on v1
+        end_edits(told);
+        const ClipIndex told_index(told);
+        for (const ClipIndex* through : {static_cast<const ClipIndex*>(nullptr), &told_index}) {
+            if (!through && c.passed_over == Over::ThroughIndex) continue;
+            Project held = told;
             std::optional<SettledOverlaps> record =
-                SettledOverlaps{told.clips, told.tracks, overlap_frame_step(told), true};
-            c.edit(told.tracks[at]);
-            EXPECT_EQ(resolve_overlaps(told, record), 0u) << what << ": the pass looked again";
+                SettledOverlaps{held.clips, held.tracks, overlap_frame_step(held), true};
+            c.edit(held.tracks);
+            EXPECT_EQ(resolve_overlaps(held, record, through), 0u)
+                << c.name << (through ? ", through the index" : "") << ": the pass looked again";
         }
     }
-    // Reordered tracks are read too.
-    Project swapped = base;
-    std::swap(swapped.tracks[1], swapped.tracks[2]);
-    std::optional<SettledOverlaps> record = settled;
-    swapped.clips.at("c0003").common().start = 0.5;
-    EXPECT_GT(resolve_overlaps(swapped, record), 0u);
 }
