@@ -28,6 +28,7 @@
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/inspector/inspector.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/shortcuts/shortcut_commands.hpp"
 #include "app/vexel/stage/stage.hpp"
@@ -224,6 +225,14 @@ int main(int argc, char** argv) {
         // As the inspector's speed chip calls it.
         all.push_back(measure(project, "inspector: speed 2x", {[](Window& w) {
                                   w.on_view([](app::Vexel& v) { app::edit_with_undo_speed(v, 2.0); });
+                              }}));
+        all.push_back(measure(project, "inspector: effect on a part", {[](Window& w) {
+                                  w.on_view([](app::Vexel& v) {
+                                      core::ClipEffect glitch;
+                                      glitch.kind = core::ClipEffectKind::Glitch;
+                                      app::sync_effect_scope(v);
+                                      app::apply_effect_choice(v, glitch);
+                                  });
                               }}));
         // Edits of the panels, as their controls call them.
         const auto panel = [&](std::string name, std::function<void(app::Vexel&)> edit) {

@@ -16,6 +16,7 @@
 #include "app/vexel/clips/clipboard.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/inspector/inspector.hpp"
 #include "app/vexel/shortcuts/shortcut_commands.hpp"
 #include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/track_menu.hpp"
@@ -172,6 +173,22 @@ TEST(EditsBeside, EveryEditOfTheClipMenuLandsAsInTheCallAndTheKeysPressedMeanwhi
     for (const char* label : {"Split at playhead", "Cut", "Duplicate", "Bleep here", "Extract audio",
                               "Freeze frame (2 s)", "Play backwards", "Delete 2 clips", "Ripple delete"})
         EXPECT_NE(std::find(edits.begin(), edits.end(), label), edits.end()) << label << " changed nothing here";
+}
+
+// The inspector's effect chips with "Part of the clip" chosen, as their clicks run them: a new layer over
+// the part is made beside the window, and a second click, made before it lands, acts on what it leaves
+// (the layer it selects).
+TEST(EditsBeside, TheInspectorsPartEffectLandsAsInTheCallAndAClickMeanwhileFollowsIt) {
+    const core::Project project = long_magnetic();
+    core::ClipEffect glitch;
+    glitch.kind = core::ClipEffectKind::Glitch;
+    const auto click = [glitch](KeyWindow& w) {
+        w.update([&](app::Vexel& v) {
+            app::sync_effect_scope(v);
+            app::apply_effect_choice(v, glitch);
+        });
+    };
+    EXPECT_TRUE(lands_as_in_the_call(project, click)) << "the effect changed nothing";
 }
 
 // The inspector's speed on the same project, as its chips set it: worked out beside the window too.

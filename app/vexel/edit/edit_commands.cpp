@@ -808,25 +808,35 @@ std::optional<std::pair<double, double>> range_effect_span(const Vexel& v, std::
     return std::nullopt;
 }
 
-std::optional<std::string> edit_with_undo_range_effect(Vexel& v, const core::ClipEffect& effect) {
+std::optional<std::string> edit_with_undo_range_effect(Vexel& v, const core::ClipEffect& effect,
+                                                       std::function<void(Vexel&, const std::string&)> made) {
     if (!v.selection.selected_clip) return std::nullopt;
     const std::string primary = *v.selection.selected_clip;
     if (is_layer(clip_of(v.project, primary))) {
         edit_with_undo(v, [&](core::Project& p) {
             if (core::MediaClip* m = media_of(p, primary)) m->extra.set("rangeEffect", effect.to_value());
         });
+        if (made) made(v, primary);
         return primary;
     }
     const auto span = range_effect_span(v, primary);
     if (!span) return std::nullopt;
-    std::optional<std::string> id;
-    const bool new_lane = v.edit->effect_on_new_track;
-    edit_with_undo(v, [&](core::Project& p) {
-        id = core::add_range_effect_layer(p, primary, span->first, span->second, effect, new_lane);
-    });
-    if (!id || !v.project.clips.contains(*id)) return std::nullopt;
-    select_only(v, *id);
-    return id;
+    // Finding the layer's lane and making room on it reads the whole project: on a large one the layer
+    // is made beside the window, and known once it lands.
+    auto layer = std::make_shared<std::optional<std::string>>();
+    using Layer = std::optional<std::string>;
+    edit_beside_with<Layer>(
+        v,
+        [primary, span = *span, effect, new_lane = v.edit->effect_on_new_track](core::Project& p) {
+            return core::add_range_effect_layer(p, primary, span.first, span.second, effect, new_lane);
+        },
+        [layer, made = std::move(made)](Vexel& x, Layer& id) {
+            if (!id || !x.project.clips.contains(*id)) return;
+            select_only(x, *id);
+            *layer = id;
+            if (made) made(x, *id);
+        });
+    return *layer;
 }
 
 std::optional<std::string> adjustment_target_clip(const Vexel& v, std::string_view layer_id) {

@@ -4,6 +4,7 @@
 // Out marks and range cuts, reverse and rewind, renames, transition removal, bleeps and chapter markers,
 // adjustment layers. Numbers that are not finite are refused before anything changes.
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -156,7 +157,11 @@ std::size_t edit_with_undo_chapters(Vexel& v);
 // ----- adjustment layers -----
 
 void edit_with_undo_add_adjustment_layer(Vexel& v);
-std::optional<std::string> edit_with_undo_range_effect(Vexel& v, const core::ClipEffect& effect);
+// The effect on a part of the selected clip, on the layer over it that is selected, or on a new layer
+// (then selected); `made(view, layer)` once it is made. On a large project a new layer is made beside
+// the window: nothing comes back then, and `made` runs when it lands.
+std::optional<std::string> edit_with_undo_range_effect(Vexel& v, const core::ClipEffect& effect,
+                                                       std::function<void(Vexel&, const std::string&)> made = {});
 void edit_with_undo_remove_adjustment_layer(Vexel& v);
 [[nodiscard]] std::optional<std::pair<double, double>> range_effect_span(const Vexel& v, std::string_view clip_id);
 // The first ordinary clip on the first of the layer's onlyTracks that covers the layer's start.

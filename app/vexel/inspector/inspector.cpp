@@ -16,6 +16,7 @@
 #include "app/vexel/look/keygraph.hpp"
 #include "app/vexel/look/speed_ramp.hpp"
 #include "app/vexel/stage/canvas.hpp"
+#include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/timeline_state.hpp"
 #include "app/vexel/workspace/tool_edits.hpp"
 #include "app/vexel/workspace/ui_layout.hpp"
@@ -519,7 +520,9 @@ bool primary_has_part_effect(const Vexel& v) {
 
 }  // namespace inspector_ops_detail
 
-void apply_effect_choice(Vexel& v, const core::ClipEffect& effect) {
+namespace {
+
+void apply_effect_choice_now(Vexel& v, const core::ClipEffect& effect) {
     sync_effect_scope(v);
     if (primary_has_part_effect(v)) {
         (void)edit_with_undo_range_effect(v, effect);
@@ -530,11 +533,17 @@ void apply_effect_choice(Vexel& v, const core::ClipEffect& effect) {
         edit_with_undo_effect(v, effect);
         return;
     }
-    const std::optional<std::string> id = edit_with_undo_range_effect(v, effect);
-    if (!id) return;
-    v.inspector->effect_scope_part = false;
-    v.inspector->effect_scope_clip = v.selection.selected_clip;
-    if (auto label = effect_range_label(v, *id)) set_status(v, std::move(*label));
+    (void)edit_with_undo_range_effect(v, effect, [](Vexel& x, const std::string& id) {
+        x.inspector->effect_scope_part = false;
+        x.inspector->effect_scope_clip = x.selection.selected_clip;
+        if (auto label = effect_range_label(x, id)) set_status(x, std::move(*label));
+    });
+}
+
+}  // namespace
+
+void apply_effect_choice(Vexel& v, const core::ClipEffect& effect) {
+    edit_after_drag(v, [effect](Vexel& x) { apply_effect_choice_now(x, effect); });
 }
 
 std::optional<std::string> effect_range_label(const Vexel& v, std::string_view clip_id) {

@@ -108,7 +108,8 @@ void set_effect_scope(Vexel& v, bool part);
 // Every render: another primary clip starts again at "Part of the clip".
 void sync_effect_scope(Vexel& v);
 // A picked effect chip: the primary clip's part effect changes, or the effect goes on the selected
-// clips (whole scope) or on a new part of the primary clip (part scope).
+// clips (whole scope) or on a new part of the primary clip (part scope). It waits behind an edit out
+// beside the window, as a key does.
 void apply_effect_choice(Vexel& v, const core::ClipEffect& effect);
 // The "None" chip: the primary clip's part effect goes, or with the whole scope its effect.
 void clear_effect_choice(Vexel& v);
