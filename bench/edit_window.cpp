@@ -29,6 +29,9 @@
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/inspector/inspector.hpp"
+#include "app/vexel/look/appearance.hpp"
+#include "app/vexel/look/speed_ramp.hpp"
+#include "core/motion/retime.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/shortcuts/shortcut_commands.hpp"
 #include "app/vexel/stage/stage.hpp"
@@ -265,6 +268,17 @@ int main(int argc, char** argv) {
         panel("track: lock", [](app::Vexel& v) { app::edit_with_undo_track_flags(v, v.project.tracks[1].id, "lock"); });
         panel("track: mute", [](app::Vexel& v) { app::edit_with_undo_track_flags(v, v.project.tracks[1].id, "mute"); });
         panel("add track", [](app::Vexel& v) { (void)app::edit_with_undo_add_track(v, "video"); });
+        panel("look filter", [](app::Vexel& v) { app::edit_with_undo_look_filter(v, "warm"); });
+        panel("cinematic", [](app::Vexel& v) { app::edit_with_undo_cinematic(v); });
+        panel("effect on the clip", [](app::Vexel& v) {
+            core::ClipEffect glitch;
+            glitch.kind = core::ClipEffectKind::Glitch;
+            app::edit_with_undo_effect(v, glitch);
+        });
+        panel("reset curves", [](app::Vexel& v) { app::edit_with_undo_reset_curves(v); });
+        panel("transform keyframe", [](app::Vexel& v) { app::edit_with_undo_toggle_transform_keyframe(v); });
+        panel("motion in", [](app::Vexel& v) { app::edit_with_undo_motion_in_preset(v, 1); });
+        panel("speed ramp", [](app::Vexel& v) { app::apply_ramp_preset(v, core::ramp_presets().front().id); });
         panel("insert asset",
               [](app::Vexel& v) { app::edit_with_undo_insert_asset(v, v.project.assets.begin()->first); });
         for (const Figures& f : all) {

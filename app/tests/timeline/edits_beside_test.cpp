@@ -17,10 +17,12 @@
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/inspector/inspector.hpp"
+#include "app/vexel/look/speed_ramp.hpp"
 #include "app/vexel/shortcuts/shortcut_commands.hpp"
 #include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/track_menu.hpp"
 #include "core/ids.hpp"
+#include "core/motion/retime.hpp"
 #include "core/ops/queries.hpp"
 #include "gui/keys_layer.hpp"
 #include "gui/test_app.hpp"
@@ -175,20 +177,28 @@ TEST(EditsBeside, EveryEditOfTheClipMenuLandsAsInTheCallAndTheKeysPressedMeanwhi
         EXPECT_NE(std::find(edits.begin(), edits.end(), label), edits.end()) << label << " changed nothing here";
 }
 
-// The inspector's effect chips with "Part of the clip" chosen, as their clicks run them: a new layer over
-// the part is made beside the window, and a second click, made before it lands, acts on what it leaves
-// (the layer it selects).
-TEST(EditsBeside, TheInspectorsPartEffectLandsAsInTheCallAndAClickMeanwhileFollowsIt) {
+// The inspector's edits that move later clips or look through the whole project, as their clicks run
+// them: each is made beside the window, and a second click, made before it lands, acts on what it
+// leaves (a new part effect's layer, which it selects).
+TEST(EditsBeside, TheInspectorsEditsLandAsInTheCallAndAClickMeanwhileFollowsThem) {
     const core::Project project = long_magnetic();
     core::ClipEffect glitch;
     glitch.kind = core::ClipEffectKind::Glitch;
-    const auto click = [glitch](KeyWindow& w) {
-        w.update([&](app::Vexel& v) {
-            app::sync_effect_scope(v);
-            app::apply_effect_choice(v, glitch);
-        });
+    struct Row {
+        std::string name;
+        std::function<void(app::Vexel&)> click;
     };
-    EXPECT_TRUE(lands_as_in_the_call(project, click)) << "the effect changed nothing";
+    std::vector<Row> rows{{"an effect on a part of the clip", [glitch](app::Vexel& v) {
+                               app::sync_effect_scope(v);
+                               app::apply_effect_choice(v, glitch);
+                           }}};
+    for (const core::RampPreset& preset : core::ramp_presets())
+        rows.push_back({"the speed ramp " + std::string(preset.id),
+                        [id = std::string(preset.id)](app::Vexel& v) { app::apply_ramp_preset(v, id); }});
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_TRUE(lands_as_in_the_call(project, [&](KeyWindow& w) { w.update(row.click); })) << "changed nothing";
+    }
 }
 
 // The inspector's speed on the same project, as its chips set it: worked out beside the window too.

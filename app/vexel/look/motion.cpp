@@ -8,6 +8,7 @@
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/appearance_detail.hpp"
 #include "app/vexel/stage/stage_state.hpp"
+#include "app/vexel/timeline/clip_drag.hpp"
 #include "core/motion/keyframes.hpp"
 #include "core/motion/presets.hpp"
 #include "core/motion/retime.hpp"
@@ -70,18 +71,25 @@ void edit_with_undo_speed_ramp(Vexel& v, const std::optional<std::vector<double>
     const std::string* primary = primary_id(v);
     if (primary == nullptr) return;
     if (points && std::ranges::any_of(*points, [](double x) { return !std::isfinite(x); })) return;
-    const std::string id = *primary;
-    // A clip whose picture or sound lies on a locked track keeps its timing whole, and says why.
-    if (core::link_group_on_locked_track(v.project, id)) {
-        v.edit->pending_notice = std::string(locked_track_notice);
-        return;
-    }
-    edit_with_undo(v, [&](core::Project& p) {
-        if (points) core::apply_ramp(p, id, points);
-        else core::set_clip_speed(p, id, 1.0);
-    });
-    // The shown picture's clip records no longer match the retimed clips: no boxes until a new one.
-    v.stage->shown.layers.clear();
+    // A retimed clip moves every later one on a magnetic timeline: on a large project the ramp is worked
+    // out beside the window, with the look for a locked track among the clips linked to it.
+    edit_beside_with<bool>(
+        v,
+        [id = *primary, points](core::Project& p) {
+            // A clip whose picture or sound lies on a locked track keeps its timing whole, and says why.
+            if (core::link_group_on_locked_track(p, id)) return true;
+            if (points) core::apply_ramp(p, id, points);
+            else core::set_clip_speed(p, id, 1.0);
+            return false;
+        },
+        [](Vexel& x, bool locked) {
+            if (locked) {
+                x.edit->pending_notice = std::string(locked_track_notice);
+                return;
+            }
+            // The shown picture's clip records no longer match the retimed clips: no boxes until a new one.
+            x.stage->shown.layers.clear();
+        });
 }
 
 std::optional<std::vector<double>> speed_ramp_preset(std::string_view id) {
