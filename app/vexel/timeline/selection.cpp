@@ -42,27 +42,42 @@ void select_all(Vexel& v) {
         if (t.locked) locked.insert(t.id);
     }
     std::vector<std::string> ids;
+    ids.reserve(v.project.clips.size());
+    // Without a locked track no clip's record is read: on a huge project those reads are most of the walk.
     for (const auto& [id, clip] : v.project.clips) {
-        if (!locked.contains(clip.track_id())) ids.push_back(id);
+        if (locked.empty() || !locked.contains(clip.track_id())) ids.push_back(id);
     }
+    // The map gives the ids in byte order, each once: the first is the primary, as promote_smallest makes it.
+    v.selection.also_selected.clear();
+    v.selection.selected_clip.reset();
+    if (ids.empty()) return;
+    v.selection.selected_clip = std::move(ids.front());
+    ids.erase(ids.begin());
     v.selection.also_selected = std::move(ids);
-    sel_in::promote_smallest(v.selection);
 }
 
 void select_forward(Vexel& v) {
     const double t = v.playback.playhead - 1e-6;
-    std::vector<std::pair<double, std::string>> found;
+    // The ids come in byte order, each once, so the further selected ones need no sort; the primary is
+    // the earliest, the first in byte order among equal starts.
+    std::vector<std::string> found;
+    std::size_t first = 0;
+    double first_start = 0.0;
     for (const auto& [id, clip] : v.project.clips) {
-        if (clip.start() >= t) found.emplace_back(clip.start(), id);
+        const double start = clip.start();
+        if (!(start >= t)) continue;
+        if (found.empty() || start < first_start) {
+            first = found.size();
+            first_start = start;
+        }
+        found.push_back(id);
     }
-    // The clip map walks ids in ascending order, so a stable sort keeps that order among equal starts.
-    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     v.selection.also_selected.clear();
     v.selection.selected_clip.reset();
     if (found.empty()) return;
-    v.selection.selected_clip = found.front().second;
-    for (std::size_t i = 1; i < found.size(); ++i) v.selection.also_selected.push_back(found[i].second);
-    sel_in::sort_unique(v.selection.also_selected);
+    v.selection.selected_clip = std::move(found[first]);
+    found.erase(found.begin() + static_cast<std::ptrdiff_t>(first));
+    v.selection.also_selected = std::move(found);
 }
 
 std::string selection_noun(const Vexel& v) {
