@@ -302,6 +302,12 @@ int main(int argc, char** argv) {
                      return g.bounds.origin.y + g.bounds.size.height - 4.0f;
                  }}};
             for (const auto& [where, y] : places) {
+                // The ghost a drag over the timeline shows at each move, before the drop.
+                all.push_back(measure(menus, "drop " + asset + ": ghost over the " + where, {[&, asset, y](Window& w) {
+                                          w.on_view([&](app::Vexel& v) {
+                                              app::update_drop_ghost(v, {asset, asset}, gui::Point{gap_x(v), y(v)});
+                                          });
+                                      }}));
                 all.push_back(
                     measure(menus, "drop " + asset + ": " + where, {[&, asset, y](Window& w) {
                                 w.on_view([&](app::Vexel& v) { app::drop_asset(v, {asset, asset}, gap_x(v), y(v)); });
