@@ -24,6 +24,7 @@
 #include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/drop.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
+#include "app/vexel/timeline/toolbar_ops.hpp"
 #include "app/vexel/timeline/track_menu.hpp"
 #include "core/ids.hpp"
 #include "core/ops/queries.hpp"
@@ -253,7 +254,8 @@ void expect_edits(const std::vector<std::string>& edits, std::initializer_list<c
 }
 
 // The track menu as a right press opens it on every row, in the gap of the sound track and on the main
-// track's clip beside it, and below the rows: each entry once (one that names a track once per track).
+// track's clip beside it, and below the rows: each entry once (one that names a track once per track);
+// and the toolbar's menu that adds a track.
 TEST(EditsBeside, EveryEditOfTheTrackAndGapMenusLandsAsInTheCallAndTheKeysPressedMeanwhileFollowIt) {
     const core::Project project = with_gap_and_items();
     std::vector<app::MenuEntry> entries;
@@ -277,10 +279,18 @@ TEST(EditsBeside, EveryEditOfTheTrackAndGapMenusLandsAsInTheCallAndTheKeysPresse
             entries.push_back(std::move(entry));
         }
     }
+    // The toolbar's menu that adds a track.
+    for (app::MenuEntry& entry : opened_entries(project, [](app::Vexel& v) {
+             app::open_add_track_menu(v, gui::Point{100.0f, 100.0f});
+         }))
+        entries.push_back(std::move(entry));
     const std::vector<std::string> edits = entries_landing(project, entries);
-    expect_edits(edits, {"Close gap (2.0 s)", "Paste here", "Bleep here", "Mute track", "Hide track", "Lock track",
-                         "Delete track", "Add adjustment layer (colour for everything under it)", "Add video track",
-                         "Add audio track", "Add text track"});
+    expect_edits(edits,
+                 {"Video track (videos, photos, stickers)", "Text track (titles)",
+                  "Audio track (music, voice, sound effects)", "Adjustment layer (colour for everything under it)",
+                  "Close gap (2.0 s)", "Paste here", "Bleep here", "Mute track", "Hide track", "Lock track",
+                  "Delete track", "Add adjustment layer (colour for everything under it)", "Add video track",
+                  "Add audio track", "Add text track"});
     // The gap's other way to close (its button makes the same edit): Delete with the gap selected.
     SCOPED_TRACE("Delete with the gap selected");
     const app::ShortcutCommand* del = app::find_shortcut_command("delete");
