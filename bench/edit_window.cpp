@@ -5,8 +5,9 @@
 //
 // Every command of the window's key table (its editing, clipboard and timeline rows) is fired as its
 // key fires it, through the window's own handlers, each on a fresh view; then every entry of the clip's
-// menu, the drags (a trim of an edge, a move) and the speed the inspector sets. A row that changes
-// nothing here is listed as such.
+// menu, the drags (a trim of an edge, a move), the speed the inspector sets, the panels' edits, every
+// entry of the track menu, the gap's menu and the media items' menus, and drops of the media items. A
+// row that changes nothing here is listed as such.
 //
 // The UI thread's longest stretch is the larger of the longest call and the UI thread's CPU time until
 // everything the calls sent away has landed: an upper bound on any one stretch, set against the 0.25 s
@@ -33,9 +34,12 @@
 #include "app/vexel/look/speed_ramp.hpp"
 #include "core/motion/retime.hpp"
 #include "app/vexel/project/projects.hpp"
+#include "app/vexel/media/asset_menu.hpp"
+#include "app/vexel/media/window_helpers.hpp"
 #include "app/vexel/shortcuts/shortcut_commands.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/timeline/clip_drag.hpp"
+#include "app/vexel/timeline/drop.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
 #include "app/vexel/timeline/timeline_state.hpp"
 #include "app/vexel/timeline/track_menu.hpp"
@@ -281,6 +285,79 @@ int main(int argc, char** argv) {
         panel("speed ramp", [](app::Vexel& v) { app::apply_ramp_preset(v, core::ramp_presets().front().id); });
         panel("insert asset",
               [](app::Vexel& v) { app::edit_with_undo_insert_asset(v, v.project.assets.begin()->first); });
+        // The menus of the timeline and the media drawer, and drops from the drawer, on the project with
+        // a picture in the drawer and a gap on the sound track, ten cuts after the selection: every entry
+        // of the track menu opened in the gap and on the main track, of each item's menu, and a drop of
+        // each item on each row, above the rows and below them.
+        const double gap = (static_cast<int>(project.clips.size() / 4) + 10) * benchsupport::two_hour_cut_length;
+        core::Project menus = project;
+        {
+            const std::string audio = menus.tracks[2].id;
+            for (const auto& [id, clip] : project.clips) {
+                if (clip.track_id() == audio && clip.start() == gap) {
+                    menus.clips.erase(id);
+                    break;
+                }
+            }
+            core::Asset picture;
+            picture.id = "picture";
+            picture.kind = core::AssetKind::Image;
+            picture.name = "picture.png";
+            picture.src = "/home/me/Pictures/picture.png";
+            menus.assets[picture.id] = picture;
+        }
+        const auto menu_rows = [&](const std::string& menu, const std::function<void(app::Vexel&)>& open) {
+            std::vector<app::MenuEntry> listed;
+            {
+                Window w(menus);
+                w.on_view([&](app::Vexel& v) {
+                    open(v);
+                    if (v.timeline->context_menu) listed = v.timeline->context_menu->entries;
+                });
+            }
+            for (const app::MenuEntry& entry : listed) {
+                if (!entry.label || !entry.action || !entry.enabled) continue;
+                all.push_back(measure(menus, menu + ": " + *entry.label, {[action = *entry.action](Window& w) {
+                                          w.on_view([&](app::Vexel& v) { app::run_menu_action(v, action); });
+                                      }}));
+            }
+        };
+        const auto gap_x = [gap](const app::Vexel& v) { return app::timeline_geometry(v).window_x(gap + 1.0); };
+        const auto row_y = [](const app::Vexel& v, std::size_t row) {
+            return app::timeline_geometry(v).rows.at(row).top + 10.0f;
+        };
+        menu_rows("gap menu", [&](app::Vexel& v) { app::open_track_menu(v, gap_x(v), row_y(v, 2)); });
+        menu_rows("track menu", [&](app::Vexel& v) { app::open_track_menu(v, gap_x(v), row_y(v, 1)); });
+        for (const std::string asset : {"rec", "picture"}) {
+            menu_rows("item menu (" + asset + ")", [&](app::Vexel& v) { app::open_asset_menu(v, asset, 100, 100); });
+            const std::pair<std::string, std::function<float(const app::Vexel&)>> places[] = {
+                {"main track", [&](const app::Vexel& v) { return row_y(v, 1); }},
+                {"sound track", [&](const app::Vexel& v) { return row_y(v, 2); }},
+                {"above the rows",
+                 [](const app::Vexel& v) { return app::timeline_geometry(v).bounds.origin.y + 2.0f; }},
+                {"below the rows", [](const app::Vexel& v) {
+                     const app::TimelineGeometry g = app::timeline_geometry(v);
+                     return g.bounds.origin.y + g.bounds.size.height - 4.0f;
+                 }}};
+            for (const auto& [where, y] : places) {
+                // The ghost a drag over the timeline shows at each move, before the drop.
+                all.push_back(measure(menus, "drop " + asset + ": ghost over the " + where, {[&, asset, y](Window& w) {
+                                          w.on_view([&](app::Vexel& v) {
+                                              app::update_drop_ghost(v, {asset, asset}, gui::Point{gap_x(v), y(v)});
+                                          });
+                                      }}));
+                all.push_back(
+                    measure(menus, "drop " + asset + ": " + where, {[&, asset, y](Window& w) {
+                                w.on_view([&](app::Vexel& v) { app::drop_asset(v, {asset, asset}, gap_x(v), y(v)); });
+                            }}));
+            }
+        }
+        // The item clips use, removed with them once the person says yes.
+        all.push_back(measure(menus, "item menu (rec): removed with its clips after the yes",
+                              {[](Window& w) { w.on_view([](app::Vexel& v) { app::remove_asset(v, "rec"); }); }}));
+        all.push_back(measure(menus, "drawer: picture as a layer at the playhead", {[](Window& w) {
+                                  w.on_view([](app::Vexel& v) { app::add_asset_at_playhead(v, "picture"); });
+                              }}));
         for (const Figures& f : all) {
             if (f.skipped) continue;
             const double longest = std::max(f.call, f.landing);

@@ -1,10 +1,12 @@
-// Every edit of the window's key table and of the clip's menu on a large magnetic project is worked out
-// beside the window: the call leaves the project as it was, the result lands with the same project and
-// undo list as the edit made in the call, and the keys pressed meanwhile act after it in their order.
+// Every edit of the window's key table, of the clip's, the track's, the gap's and the media items'
+// menus, and every drop from the media drawer, on a large magnetic project is worked out beside the
+// window: the call leaves the project as it was, the result lands with the same project and undo list as
+// the edit made in the call, and the keys pressed meanwhile act after it in their order.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,8 +20,13 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/inspector/inspector.hpp"
 #include "app/vexel/look/speed_ramp.hpp"
+#include "app/vexel/media/asset_menu.hpp"
+#include "app/vexel/media/window_helpers.hpp"
 #include "app/vexel/shortcuts/shortcut_commands.hpp"
 #include "app/vexel/timeline/clip_drag.hpp"
+#include "app/vexel/timeline/drop.hpp"
+#include "app/vexel/timeline/timeline_geometry.hpp"
+#include "app/vexel/timeline/toolbar_ops.hpp"
 #include "app/vexel/timeline/track_menu.hpp"
 #include "core/ids.hpp"
 #include "core/motion/retime.hpp"
@@ -218,6 +225,154 @@ TEST(EditsBeside, TheInspectorsSpeedIsWorkedOutBesideTheWindow) {
     EXPECT_EQ(window.vexel().history.undo.size(), 1u);
     EXPECT_NEAR(core::duration(window.vexel().project), core::duration(project) - 2.0,
                 1e-6);  // c10 and c11 take half their time
+}
+
+// The large project with what the timeline's and the media drawer's menus act on: a gap on the sound
+// track where s100 was (200..202 s), and a picture and a sound in the drawer besides the video.
+core::Project with_gap_and_items() {
+    core::Project p = long_magnetic();
+    p.clips.erase("s100");
+    p.assets.emplace("pic", asset("pic", AssetKind::Image, 0.0, false));
+    p.assets.emplace("snd", asset("snd", AssetKind::Audio, 30.0));
+    return p;
+}
+constexpr double in_the_gap = 201.0;
+
+// The entries of the menu `open` leaves open in the window.
+std::vector<app::MenuEntry> opened_entries(const core::Project& project, const std::function<void(app::Vexel&)>& open) {
+    KeyWindow w(project);
+    std::vector<app::MenuEntry> entries;
+    w.update([&](app::Vexel& v) {
+        open(v);
+        if (v.timeline->context_menu) entries = v.timeline->context_menu->entries;
+        v.timeline->context_menu.reset();
+    });
+    return entries;
+}
+
+// The track an entry names, empty for one that names none.
+std::string named_track(const app::MenuAction& action) {
+    return std::visit(
+        [](const auto& a) -> std::string {
+            if constexpr (requires { a.track_id; }) return a.track_id;
+            else return {};
+        },
+        action);
+}
+
+// Every enabled entry of `entries` whose run changes the project must land as in the call; the labels of
+// those that changed it.
+std::vector<std::string> entries_landing(const core::Project& project, const std::vector<app::MenuEntry>& entries) {
+    std::vector<std::string> edits;
+    for (const app::MenuEntry& entry : entries) {
+        if (!entry.label || !entry.action || !entry.enabled) continue;
+        SCOPED_TRACE(*entry.label);
+        const app::MenuAction action = *entry.action;
+        if (lands_as_in_the_call(
+                project, [action](KeyWindow& w) { w.update([&](app::Vexel& v) { app::run_menu_action(v, action); }); }))
+            edits.push_back(*entry.label);
+    }
+    return edits;
+}
+
+void expect_edits(const std::vector<std::string>& edits, std::initializer_list<const char*> labels) {
+    for (const char* label : labels)
+        EXPECT_NE(std::find(edits.begin(), edits.end(), label), edits.end()) << label << " changed nothing here";
+}
+
+// The track menu as a right press opens it on every row, in the gap of the sound track and on the main
+// track's clip beside it, and below the rows: each entry once (one that names a track once per track);
+// and the toolbar's menu that adds a track.
+TEST(EditsBeside, EveryEditOfTheTrackAndGapMenusLandsAsInTheCallAndTheKeysPressedMeanwhileFollowIt) {
+    const core::Project project = with_gap_and_items();
+    std::vector<app::MenuEntry> entries;
+    std::vector<std::string> seen;
+    std::size_t rows = 0;
+    {
+        KeyWindow w(project);
+        rows = app::timeline_geometry(w.vexel()).rows.size();
+    }
+    for (std::size_t row = 0; row <= rows; ++row) {
+        for (app::MenuEntry& entry : opened_entries(project, [row](app::Vexel& v) {
+                 const app::TimelineGeometry g = app::timeline_geometry(v);
+                 const float y =
+                     row < g.rows.size() ? g.rows[row].top + 10.0f : g.bounds.origin.y + g.bounds.size.height - 4.0f;
+                 app::open_track_menu(v, g.window_x(in_the_gap), y);
+             })) {
+            if (!entry.label || !entry.action) continue;
+            std::string key = *entry.label + "|" + named_track(*entry.action);
+            if (std::find(seen.begin(), seen.end(), key) != seen.end()) continue;
+            seen.push_back(std::move(key));
+            entries.push_back(std::move(entry));
+        }
+    }
+    // The toolbar's menu that adds a track.
+    for (app::MenuEntry& entry : opened_entries(project, [](app::Vexel& v) {
+             app::open_add_track_menu(v, gui::Point{100.0f, 100.0f});
+         }))
+        entries.push_back(std::move(entry));
+    const std::vector<std::string> edits = entries_landing(project, entries);
+    expect_edits(edits,
+                 {"Video track (videos, photos, stickers)", "Text track (titles)",
+                  "Audio track (music, voice, sound effects)", "Adjustment layer (colour for everything under it)",
+                  "Close gap (2.0 s)", "Paste here", "Bleep here", "Mute track", "Hide track", "Lock track",
+                  "Delete track", "Add adjustment layer (colour for everything under it)", "Add video track",
+                  "Add audio track", "Add text track"});
+    // The gap's other way to close (its button makes the same edit): Delete with the gap selected.
+    SCOPED_TRACE("Delete with the gap selected");
+    const app::ShortcutCommand* del = app::find_shortcut_command("delete");
+    ASSERT_NE(del, nullptr);
+    EXPECT_TRUE(lands_as_in_the_call(project, [del](KeyWindow& w) {
+        w.update([](app::Vexel& v) { v.edit->selected_gap = app::SelectedGap{"a1", 200.0, 202.0}; });
+        w.press(*del);
+    }));
+}
+
+// Every entry of each media item's menu, and each item dropped on every row, above the rows and below
+// them, and added at the playhead as a layer.
+TEST(EditsBeside, EveryEditOfTheMediaMenusAndDropsLandsAsInTheCallAndTheKeysPressedMeanwhileFollowIt) {
+    const core::Project project = with_gap_and_items();
+    std::vector<std::string> edits;
+    for (const auto& [id, asset] : project.assets) {
+        SCOPED_TRACE(id);
+        for (std::string& label : entries_landing(project, opened_entries(project, [id](app::Vexel& v) {
+                                                      app::open_asset_menu(v, id, 100.0f, 100.0f);
+                                                  })))
+            edits.push_back(std::move(label));
+    }
+    expect_edits(edits, {"Add at playhead", "Insert at the playhead (push the rest later)", "Add to the end",
+                         "Add only its sound", "Put on top of the video", "Replace the selected clip",
+                         "Smooth preview: Off", "Smooth preview: On", "Remove from project"});
+    {
+        // An item clips use is removed with them once the person says yes.
+        SCOPED_TRACE("the video removed with its clips");
+        EXPECT_TRUE(lands_as_in_the_call(
+            project, [](KeyWindow& w) { w.update([](app::Vexel& v) { app::remove_asset(v, "v"); }); }));
+    }
+
+    // The points of the drops, as the person sees the rows: on every row, then above the rows (where a
+    // picture becomes a layer), then below them (where a sound makes its own track).
+    std::vector<gui::Point> points;
+    {
+        KeyWindow w(project);
+        const app::TimelineGeometry g = app::timeline_geometry(w.vexel());
+        const float x = g.window_x(in_the_gap);
+        for (const app::TimelineRow& row : g.rows) points.push_back({x, row.top + 10.0f});
+        points.push_back({x, g.bounds.origin.y + 2.0f});
+        points.push_back({x, g.bounds.origin.y + g.bounds.size.height - 4.0f});
+    }
+    for (const auto& [id, asset] : project.assets) {
+        const app::DraggedAsset dragged{id, asset.name};
+        for (std::size_t place = 0; place < points.size(); ++place) {
+            SCOPED_TRACE(id + " dropped at place " + std::to_string(place));
+            EXPECT_TRUE(lands_as_in_the_call(project, [dragged, at = points[place]](KeyWindow& w) {
+                w.update([&](app::Vexel& v) { app::drop_asset(v, dragged, at.x, at.y); });
+            }));
+        }
+        SCOPED_TRACE(id + " as a layer at the playhead");
+        (void)lands_as_in_the_call(
+            project, [id](KeyWindow& w) { w.update([&](app::Vexel& v) { app::add_asset_at_playhead(v, id); }); });
+    }
 }
 
 }  // namespace

@@ -55,6 +55,11 @@ std::optional<double> extra_number(const core::Project& p, std::string_view key)
     return v->as_double();
 }
 
+// An edit's new clip made the primary selection once the edit has landed, when it is still there.
+void select_added(Vexel& v, std::optional<std::string>& added) {
+    if (added && v.project.clips.contains(*added)) v.selection.selected_clip = *added;
+}
+
 void sort_markers(core::Project& p) {
     std::stable_sort(p.markers.begin(), p.markers.end(),
                      [](const core::Marker& a, const core::Marker& b) { return core::total_less(a.time, b.time); });
@@ -154,7 +159,9 @@ void edit_with_undo_delete_marker(Vexel& v, std::string_view marker_id) {
 
 void edit_with_undo_close_gap(Vexel& v, std::string_view track_id, double start, double end) {
     if (!finite(start) || !finite(end)) return;
-    edit_with_undo(v, [&](core::Project& p) { core::close_gap(p, track_id, start, end); });
+    // Moves every later clip of the track: on a large project it is worked out beside the window.
+    edit_beside(
+        v, [track = std::string(track_id), start, end](core::Project& p) { core::close_gap(p, track, start, end); });
 }
 
 void edit_with_undo_toggle_magnet(Vexel& v) {
@@ -202,7 +209,7 @@ void edit_with_undo_add_title(Vexel& v, std::string_view text, double start, std
 }
 
 void edit_with_undo_track_flags(Vexel& v, std::string_view track_id, std::string_view word) {
-    edit_with_undo(v, [&](core::Project& p) {
+    edit_beside(v, [track_id = std::string(track_id), word = std::string(word)](core::Project& p) {
         core::Track* t = p.track_by_id(track_id);
         if (t == nullptr) return;
         if (word == "mute") t->muted = true;
@@ -216,7 +223,7 @@ void edit_with_undo_track_flags(Vexel& v, std::string_view track_id, std::string
 
 bool edit_with_undo_add_track(Vexel& v, std::string_view kind) {
     if (kind != "video" && kind != "audio" && kind != "text") return false;
-    edit_with_undo(v, [&](core::Project& p) {
+    edit_beside(v, [kind = std::string(kind)](core::Project& p) {
         if (kind == "video") {
             std::size_t at = 0;
             for (std::size_t i = 0; i < p.tracks.size(); ++i) {
@@ -374,52 +381,59 @@ void split_at_playhead(Vexel& v) {
 void edit_with_undo_insert_asset(Vexel& v, std::string_view asset_id) {
     const double t = v.playback.playhead;
     if (!finite(t)) return;
-    std::optional<std::string> added;
-    edit_with_undo(v, [&](core::Project& p) {
-        const auto a = p.assets.find(std::string(asset_id));
-        if (a == p.assets.end()) return;
-        const double fps = core::effective_fps(p);
-        const double length = a->second.kind == core::AssetKind::Image ? 5.0 : a->second.duration;
-        const double len = core::snap_to_frames(length, fps);
-        if (!(len > 0.0) || !finite(len)) return;
-        (void)core::split_at(p, t);
+    // Pushes every later clip: on a large project it is worked out beside the window, and the new clip
+    // is selected once it has landed.
+    using Id = std::optional<std::string>;
+    edit_beside_with<Id>(
+        v,
+        [asset_id = std::string(asset_id), t](core::Project& p) {
+            Id added;
+            const auto a = p.assets.find(asset_id);
+            if (a == p.assets.end()) return added;
+            const double fps = core::effective_fps(p);
+            const double length = a->second.kind == core::AssetKind::Image ? 5.0 : a->second.duration;
+            const double len = core::snap_to_frames(length, fps);
+            if (!(len > 0.0) || !finite(len)) return added;
+            (void)core::split_at(p, t);
 
-        const std::optional<std::string> main = core::main_track_id(p);
-        const bool magnet = core::magnet_on(p);
-        const double half = 0.5 / fps;
-        std::set<std::string> pushed_tracks;
-        for (const core::Track& tr : p.tracks) {
-            if (tr.locked || (magnet && main && tr.id == *main)) continue;
-            pushed_tracks.insert(tr.id);
-        }
-        std::vector<std::string> later;
-        for (const auto& [id, c] : p.clips) {
-            if (pushed_tracks.contains(c.track_id()) && c.start() >= t - half) later.push_back(id);
-        }
-        // Each clip moves once: the later clips of the pushed tracks and their unlocked linked clips.
-        std::vector<std::string> moving;
-        for (const std::string& id : core::with_linked_clips(p, later)) {
-            if (!core::clip_is_locked(p, id)) moving.push_back(id);
-        }
-        std::map<std::string, double> start_before;
-        for (const std::string& id : moving) start_before[id] = p.clips.at(id).start();
-
-        if (magnet && main && a->second.kind != core::AssetKind::Audio) {
-            // Making room on the main track already moves its clips' partners and what lies over them.
-            // A sound never lands there: it would overwrite its track before the push, so it takes the
-            // other road.
-            if (core::AddResult id = core::add_asset_clip(p, asset_id, *main, t)) added = *id;
-            for (const std::string& id : moving) {
-                auto it = p.clips.find(id);
-                if (it != p.clips.end() && it->second.start() == start_before[id]) it->second.common().start += len;
+            const std::optional<std::string> main = core::main_track_id(p);
+            const bool magnet = core::magnet_on(p);
+            const double half = 0.5 / fps;
+            std::set<std::string> pushed_tracks;
+            for (const core::Track& tr : p.tracks) {
+                if (tr.locked || (magnet && main && tr.id == *main)) continue;
+                pushed_tracks.insert(tr.id);
             }
-        } else {
-            for (const std::string& id : moving) p.clips.at(id).common().start += len;
-            const std::optional<std::string_view> track = main ? std::optional<std::string_view>(*main) : std::nullopt;
-            if (core::AddResult id = core::add_asset_clip(p, asset_id, track, t)) added = *id;
-        }
-    });
-    if (added && v.project.clips.contains(*added)) v.selection.selected_clip = *added;
+            std::vector<std::string> later;
+            for (const auto& [id, c] : p.clips) {
+                if (pushed_tracks.contains(c.track_id()) && c.start() >= t - half) later.push_back(id);
+            }
+            // Each clip moves once: the later clips of the pushed tracks and their unlocked linked clips.
+            std::vector<std::string> moving;
+            for (const std::string& id : core::with_linked_clips(p, later)) {
+                if (!core::clip_is_locked(p, id)) moving.push_back(id);
+            }
+            std::map<std::string, double> start_before;
+            for (const std::string& id : moving) start_before[id] = p.clips.at(id).start();
+
+            if (magnet && main && a->second.kind != core::AssetKind::Audio) {
+                // Making room on the main track already moves its clips' partners and what lies over them.
+                // A sound never lands there: it would overwrite its track before the push, so it takes the
+                // other road.
+                if (core::AddResult id = core::add_asset_clip(p, asset_id, *main, t)) added = *id;
+                for (const std::string& id : moving) {
+                    auto it = p.clips.find(id);
+                    if (it != p.clips.end() && it->second.start() == start_before[id]) it->second.common().start += len;
+                }
+            } else {
+                for (const std::string& id : moving) p.clips.at(id).common().start += len;
+                const std::optional<std::string_view> track =
+                    main ? std::optional<std::string_view>(*main) : std::nullopt;
+                if (core::AddResult id = core::add_asset_clip(p, asset_id, track, t)) added = *id;
+            }
+            return added;
+        },
+        select_added);
 }
 
 double nearest_main_track_cut(const Vexel& v, double t) { return nearest_main_track_cut(v.project, t); }
@@ -447,29 +461,36 @@ double nearest_main_track_cut(const core::Project& p, double t) {
 }
 
 void edit_with_undo_add_asset_at_playhead(Vexel& v, std::string_view asset_id) {
-    double t = v.playback.playhead;
-    if (!finite(t)) return;
-    const auto a = v.project.assets.find(std::string(asset_id));
-    const bool sound = a != v.project.assets.end() && a->second.kind == core::AssetKind::Audio;
-    if (a != v.project.assets.end() && !sound && core::magnet_on(v.project)) t = nearest_main_track_cut(v, t);
-    std::optional<std::string> added;
-    edit_with_undo(v, [&](core::Project& p) {
-        core::AddResult id =
-            sound ? core::add_sound_clip(p, asset_id, t) : core::add_asset_clip(p, asset_id, std::nullopt, t);
-        if (!id) return;
-        added = *id;
-        // A picture landing on the main track is framed at once: it fills a frame of nearly its own
-        // shape, otherwise it fits with blurred sides.
-        const std::optional<std::string> main = core::main_track_id(p);
-        const auto clip = p.clips.find(*added);
-        if (sound || !main || clip == p.clips.end() || clip->second.track_id() != *main) return;
-        const core::MediaClip* m = clip->second.get_if<core::MediaClip>();
-        const auto asset = m ? p.assets.find(m->asset_id) : p.assets.end();
-        if (asset == p.assets.end() || asset->second.kind == core::AssetKind::Audio) return;
-        if (const std::optional<double> r = core::clip_frame_aspect(p, clip->second))
-            set_clip_framing(p, *added, core::aspect_matches_frame(*r));
-    });
-    if (added && v.project.clips.contains(*added)) v.selection.selected_clip = *added;
+    const double playhead = v.playback.playhead;
+    if (!finite(playhead)) return;
+    // The nearest cut and the push of the main track walk its clips: on a large project both are worked
+    // out beside the window, and the new clip is selected once it has landed.
+    using Id = std::optional<std::string>;
+    edit_beside_with<Id>(
+        v,
+        [asset_id = std::string(asset_id), playhead](core::Project& p) {
+            double t = playhead;
+            const auto a = p.assets.find(asset_id);
+            const bool sound = a != p.assets.end() && a->second.kind == core::AssetKind::Audio;
+            if (a != p.assets.end() && !sound && core::magnet_on(p)) t = nearest_main_track_cut(p, t);
+            Id added;
+            core::AddResult id =
+                sound ? core::add_sound_clip(p, asset_id, t) : core::add_asset_clip(p, asset_id, std::nullopt, t);
+            if (!id) return added;
+            added = *id;
+            // A picture landing on the main track is framed at once: it fills a frame of nearly its own
+            // shape, otherwise it fits with blurred sides.
+            const std::optional<std::string> main = core::main_track_id(p);
+            const auto clip = p.clips.find(*added);
+            if (sound || !main || clip == p.clips.end() || clip->second.track_id() != *main) return added;
+            const core::MediaClip* m = clip->second.get_if<core::MediaClip>();
+            const auto asset = m ? p.assets.find(m->asset_id) : p.assets.end();
+            if (asset == p.assets.end() || asset->second.kind == core::AssetKind::Audio) return added;
+            if (const std::optional<double> r = core::clip_frame_aspect(p, clip->second))
+                set_clip_framing(p, *added, core::aspect_matches_frame(*r));
+            return added;
+        },
+        select_added);
 }
 
 void edit_with_undo_add_marker(Vexel& v) {
@@ -782,9 +803,12 @@ std::size_t edit_with_undo_chapters(Vexel& v) {
 void edit_with_undo_add_adjustment_layer(Vexel& v) {
     const double t = v.playback.playhead;
     if (!finite(t)) return;
-    std::optional<std::string> id;
-    edit_with_undo(v, [&](core::Project& p) { id = core::add_adjustment_layer_at(p, t); });
-    if (id && v.project.clips.contains(*id)) select_only(v, *id);
+    using Id = std::optional<std::string>;
+    edit_beside_with<Id>(
+        v, [t](core::Project& p) { return Id(core::add_adjustment_layer_at(p, t)); },
+        [](Vexel& x, Id& id) {
+            if (id && x.project.clips.contains(*id)) select_only(x, *id);
+        });
 }
 
 namespace {

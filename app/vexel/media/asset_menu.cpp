@@ -12,6 +12,7 @@
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/media/relink.hpp"
 #include "app/vexel/stage/stage_state.hpp"
+#include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/timeline_state.hpp"
 #include "core/media_files.hpp"
 #include "core/ops/add_clips.hpp"
@@ -56,17 +57,44 @@ void open_menu(Vexel& v, std::vector<MenuEntry> entries, float x, float y) {
     v.timeline->context_menu = std::move(menu);
 }
 
-// One edit that adds a clip of the asset; the new clip becomes the only selected one.
-void add_with(Vexel& v, const std::function<core::AddResult(core::Project&)>& add) {
-    std::optional<std::string> added;
-    edit_with_undo(v, [&](core::Project& p) {
-        if (auto id = add(p)) added = std::move(*id);
-    });
-    if (added && v.project.clips.contains(*added)) select_only(v, *added);
+// One edit that adds a clip of the asset; the new clip becomes the only selected one. A push of later
+// clips walks them all: on a large project the edit is worked out beside the window, so `add` holds
+// what it uses, and the clip is selected once it has landed.
+void add_with(Vexel& v, std::function<core::AddResult(core::Project&)> add) {
+    using Id = std::optional<std::string>;
+    edit_beside_with<Id>(
+        v,
+        [add = std::move(add)](core::Project& p) {
+            core::AddResult id = add(p);
+            return id ? Id(std::move(*id)) : Id();
+        },
+        [](Vexel& x, Id& added) {
+            if (added && x.project.clips.contains(*added)) select_only(x, *added);
+        });
 }
 
 // The storage page as its timed tasks reach it.
 StoragePage& storage_page_of(Vexel& v) { return v.storage.page; }
+
+// The preview-copy engine asked afresh for a video whose smooth-preview choice changed; while it still
+// makes copies, a task lets the preview settle and measures the folder again.
+void ask_preview_copies(Vexel& v, const std::string& id, SmoothPreview choice) {
+    StoragePage& page = v.storage.page;
+    if (!page.engine) return;
+    const auto asset = v.project.assets.find(id);
+    if (asset == v.project.assets.end()) return;
+    page.engine->forget_source(asset->second.src);
+    if (choice == SmoothPreview::Off)
+        std::erase_if(v.stage->preview_copy_progress,
+                      [&](const PreviewCopyProgress& r) { return media::path_eq(r.path, asset->second.src); });
+    if (choice != SmoothPreview::Off) (void)request_preview_copy(page, asset->second);
+    page.settings.used = page.engine->measure(page.engine->folder());
+    if (page.engine->jobs_in_progress() > 0 && v.services.app) {
+        v.services.app->foreground()
+            .spawn(storage_settle_task<Vexel>(v.services.self, *v.services.app, &storage_page_of))
+            .detach();
+    }
+}
 
 }  // namespace asset_menu_detail
 
@@ -103,26 +131,14 @@ void set_smooth_preview(Vexel& v, std::string_view asset_id, SmoothPreview choic
     const auto found = v.project.assets.find(std::string(asset_id));
     if (found == v.project.assets.end() || smooth_preview_choice(found->second) == choice) return;
     const std::string id(asset_id);
-    // The edit wrapper also prunes the selection and hands playing sound the new project.
-    edit_with_undo(v, [&](core::Project& p) {
-        if (auto it = p.assets.find(id); it != p.assets.end()) (void)set_asset_smooth_preview(it->second, choice);
-    });
-
-    StoragePage& page = v.storage.page;
-    if (!page.engine) return;
-    const auto asset = v.project.assets.find(id);
-    if (asset == v.project.assets.end()) return;
-    page.engine->forget_source(asset->second.src);
-    if (choice == SmoothPreview::Off)
-        std::erase_if(v.stage->preview_copy_progress,
-                      [&](const PreviewCopyProgress& r) { return media::path_eq(r.path, asset->second.src); });
-    if (choice != SmoothPreview::Off) (void)request_preview_copy(page, asset->second);
-    page.settings.used = page.engine->measure(page.engine->folder());
-    if (page.engine->jobs_in_progress() > 0 && v.services.app) {
-        v.services.app->foreground()
-            .spawn(storage_settle_task<Vexel>(v.services.self, *v.services.app, &storage_page_of))
-            .detach();
-    }
+    // The edit wrapper also prunes the selection and hands playing sound the new project; the engine is
+    // asked once the edit has landed.
+    edit_beside(
+        v,
+        [id, choice](core::Project& p) {
+            if (auto it = p.assets.find(id); it != p.assets.end()) (void)set_asset_smooth_preview(it->second, choice);
+        },
+        [id, choice](Vexel& x) { ask_preview_copies(x, id, choice); });
 }
 
 void open_asset_menu(Vexel& v, std::string_view asset_id, float x, float y) {
@@ -186,22 +202,22 @@ void run_asset_command(Vexel& v, const menu_action::AssetCommand& c) {
     case Kind::AddAtPlayhead: edit_with_undo_add_asset_at_playhead(v, id); break;
     case Kind::InsertAtPlayhead: edit_with_undo_insert_asset(v, id); break;
     case Kind::AddToEnd:
-        add_with(v, [&](core::Project& p) { return core::add_asset_clip(p, id, std::nullopt, std::nullopt); });
+        add_with(v, [id](core::Project& p) { return core::add_asset_clip(p, id, std::nullopt, std::nullopt); });
         break;
     case Kind::AddSound: {
         const double t = v.playback.playhead;
-        add_with(v, [&](core::Project& p) { return core::add_sound_clip(p, id, t); });
+        add_with(v, [id, t](core::Project& p) { return core::add_sound_clip(p, id, t); });
         break;
     }
     case Kind::PutOnTop: {
         const double t = v.playback.playhead;
-        add_with(v, [&](core::Project& p) { return core::add_overlay_clip(p, id, t); });
+        add_with(v, [id, t](core::Project& p) { return core::add_overlay_clip(p, id, t); });
         break;
     }
     case Kind::Replace: {
         if (!v.selection.selected_clip) break;
-        const std::string clip = *v.selection.selected_clip;
-        edit_with_undo(v, [&](core::Project& p) { (void)replace_clip_asset(p, clip, id); });
+        edit_beside(
+            v, [clip = *v.selection.selected_clip, id](core::Project& p) { (void)replace_clip_asset(p, clip, id); });
         break;
     }
     case Kind::PointToFile: {
@@ -215,12 +231,18 @@ void run_asset_command(Vexel& v, const menu_action::AssetCommand& c) {
     }
     case Kind::SmoothPreview: set_smooth_preview(v, id, static_cast<SmoothPreview>(c.value)); break;
     case Kind::Remove:
-        if (used_on_timeline(v.project, id)) {
-            // Clips use it: the removal waits for the person's yes.
-            v.edit->pending_media_removal = id;
-        } else {
-            edit_with_undo(v, [&](core::Project& p) { p.assets.erase(id); });
-        }
+        // Whether clips use it is asked of every clip: on a large project with the edit, beside the window.
+        edit_beside_with<bool>(
+            v,
+            [id](core::Project& p) {
+                if (used_on_timeline(p, id)) return true;
+                p.assets.erase(id);
+                return false;
+            },
+            [id](Vexel& x, bool used) {
+                // Clips use it: the removal waits for the person's yes.
+                if (used) x.edit->pending_media_removal = id;
+            });
         break;
     }
 }

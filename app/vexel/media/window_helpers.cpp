@@ -12,6 +12,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/media/timeline_pictures.hpp"
 #include "app/vexel/stage/stage_state.hpp"
+#include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/timeline_state.hpp"
 #include "core/ops/captions.hpp"
 #include "core/ops/delete.hpp"
@@ -37,31 +38,42 @@ void remove_media(Vexel& v, std::string_view asset_id) {
 
 void remove_asset(Vexel& v, std::string_view asset_id) {
     v.edit->pending_media_removal.reset();
-    const auto asset = v.project.assets.find(std::string(asset_id));
-    if (asset == v.project.assets.end()) return;
-    const std::string name = asset->second.name;
-    const bool captions_from_it =
-        v.project.transcripts.contains(std::string(asset_id)) &&
-        std::ranges::any_of(v.project.clips, [](const auto& kv) {
-            return kv.second.template is<core::CaptionClip>() && kv.second.common().origin == "auto";
+    if (!v.project.assets.contains(std::string(asset_id))) return;
+    // The clips that use it go with it: on a large project the removal is worked out beside the window,
+    // and the sentence comes once it has landed. What it says is found on the project it acted on.
+    struct Removal {
+        bool found = false;  // false: the item was gone already
+        std::string name;
+        std::optional<std::size_t> removed;  // clips removed; none: refused
+    };
+    edit_beside_with<Removal>(
+        v,
+        [id = std::string(asset_id), words = core::words_at_a_time(v.panels.caption_words_choice)](core::Project& p) {
+            const auto asset = p.assets.find(id);
+            if (asset == p.assets.end()) return Removal{};
+            Removal out{true, asset->second.name, std::nullopt};
+            const bool captions_from_it =
+                p.transcripts.contains(id) && std::ranges::any_of(p.clips, [](const auto& kv) {
+                    return kv.second.template is<core::CaptionClip>() && kv.second.common().origin == "auto";
+                });
+            const auto result = core::remove_asset(p, id);
+            if (!result) return out;
+            out.removed = *result;
+            // The transcripts changed, which the wrapper's caption refresh leaves alone: rebuild here.
+            if (captions_from_it) (void)core::build_caption_clips(p, words, false);
+            return out;
+        },
+        [](Vexel& x, Removal& done) {
+            if (!done.found) return;
+            if (!done.removed) {
+                set_status(x, fmt::format(fmt::runtime(remove_asset_refused_text), done.name));
+                return;
+            }
+            const std::size_t n = *done.removed;
+            const std::string more =
+                n == 0 ? std::string() : fmt::format(" and {} {} from the video", n, n == 1 ? "clip" : "clips");
+            set_status(x, fmt::format(fmt::runtime(remove_asset_done_text), done.name, more));
         });
-    std::optional<std::size_t> removed;
-    edit_with_undo(v, [&](core::Project& p) {
-        const auto result = core::remove_asset(p, asset_id);
-        if (!result) return;
-        removed = *result;
-        // The transcripts changed, which the wrapper's caption refresh leaves alone: rebuild here.
-        if (captions_from_it)
-            (void)core::build_caption_clips(p, core::words_at_a_time(v.panels.caption_words_choice), false);
-    });
-    if (!removed) {
-        set_status(v, fmt::format(fmt::runtime(remove_asset_refused_text), name));
-        return;
-    }
-    const std::string more = *removed == 0
-                                 ? std::string()
-                                 : fmt::format(" and {} {} from the video", *removed, *removed == 1 ? "clip" : "clips");
-    set_status(v, fmt::format(fmt::runtime(remove_asset_done_text), name, more));
 }
 
 void request_asset_previews(Vexel& v, const core::Asset& asset) {

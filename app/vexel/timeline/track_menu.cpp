@@ -83,17 +83,27 @@ void open_track_menu(Vexel& v, float x, float y) {
 }
 
 void edit_with_undo_delete_track(Vexel& v, std::string_view track_id) {
-    const core::Track* track = v.project.track_by_id(track_id);
-    if (!track) return;
-    const bool only_video = track->kind == core::TrackKind::Video &&
-                            std::count_if(v.project.tracks.begin(), v.project.tracks.end(),
-                                          [](const core::Track& t) { return t.kind == core::TrackKind::Video; }) == 1;
-    edit_with_undo(v, [&](core::Project& p) {
-        erase_if(p.clips, [&](const auto& kv) { return kv.second.track_id() == track_id; });
-        if (!only_video) core::remove_tracks_with_id(p.tracks, track_id);
-        core::apply_magnet(p);
-    });
-    v.edit->pending_notice = std::string(only_video ? main_track_emptied_text : track_deleted_text);
+    if (!v.project.track_by_id(track_id)) return;
+    // Every clip of the project is looked at: on a large project it is worked out beside the window, and
+    // the notice comes once it has landed.
+    edit_beside_with<std::optional<bool>>(
+        v,
+        [track_id = std::string(track_id)](core::Project& p) -> std::optional<bool> {
+            const core::Track* track = p.track_by_id(track_id);
+            if (!track) return std::nullopt;
+            const bool only_video = track->kind == core::TrackKind::Video &&
+                                    std::count_if(p.tracks.begin(), p.tracks.end(), [](const core::Track& t) {
+                                        return t.kind == core::TrackKind::Video;
+                                    }) == 1;
+            erase_if(p.clips, [&](const auto& kv) { return kv.second.track_id() == track_id; });
+            if (!only_video) core::remove_tracks_with_id(p.tracks, track_id);
+            core::apply_magnet(p);
+            return only_video;
+        },
+        [](Vexel& x, std::optional<bool>& only_video) {
+            if (only_video)
+                x.edit->pending_notice = std::string(*only_video ? main_track_emptied_text : track_deleted_text);
+        });
 }
 
 std::string menu_row_id(std::string_view label) {
@@ -181,13 +191,8 @@ void run_clip_action(Vexel& v, const MenuAction& action, std::optional<gui::Poin
         action);
 }
 
-}  // namespace track_menu_detail
-
-void run_menu_action(Vexel& v, MenuAction action) {
+void run_action(Vexel& v, const MenuAction& action, std::optional<gui::Point> menu_at) {
     namespace ma = menu_action;
-    std::optional<gui::Point> menu_at;
-    if (v.timeline->context_menu) menu_at = v.timeline->context_menu->origin;
-    v.timeline->context_menu.reset();
     std::visit(
         [&](const auto& a) {
             using A = std::decay_t<decltype(a)>;
@@ -225,13 +230,22 @@ void run_menu_action(Vexel& v, MenuAction action) {
             } else if constexpr (std::is_same_v<A, ma::AssetCommand>) {
                 run_asset_command(v, a);
             } else {
-                // As the clip's keys: one clicked while an edit is worked out beside the window acts on
-                // what it leaves, after the keys pressed before it.
-                edit_after_drag(
-                    v, [action, menu_at](Vexel& x) { track_menu_detail::run_clip_action(x, action, menu_at); });
+                run_clip_action(v, action, menu_at);
             }
         },
         action);
+}
+
+}  // namespace track_menu_detail
+
+void run_menu_action(Vexel& v, MenuAction action) {
+    std::optional<gui::Point> menu_at;
+    if (v.timeline->context_menu) menu_at = v.timeline->context_menu->origin;
+    v.timeline->context_menu.reset();
+    // As the keys: an entry clicked while an edit is worked out beside the window acts on what it leaves,
+    // after the keys pressed before it (a track's mute reads its flag then, a paste its place).
+    edit_after_drag(
+        v, [action = std::move(action), menu_at](Vexel& x) { track_menu_detail::run_action(x, action, menu_at); });
 }
 
 }  // namespace app
