@@ -362,8 +362,9 @@ int main(int argc, char** argv) {
             if (f.skipped) continue;
             const double longest = std::max(f.call, f.landing);
             if (!f.changed) {
-                std::printf("  %-44s %10.3f %10.3f %10s (changes nothing here)\n", f.name.c_str(), f.call * 1e3,
-                            f.landing * 1e3, "-");
+                // Not an edit here, but what holds the window all the same is set against the goal.
+                std::printf("  %-44s %10.3f %10.3f %10s (changes nothing here)%s\n", f.name.c_str(), f.call * 1e3,
+                            f.landing * 1e3, "-", longest > goal_seconds ? "  OVER" : "");
                 continue;
             }
             std::printf("  %-44s %10.3f %10.3f %10.3f %8.2f %8.2f%s\n", f.name.c_str(), f.call * 1e3, f.landing * 1e3,
