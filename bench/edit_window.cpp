@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/ui/root_view.hpp"
+#include "app/vexel/assistant/step_executor.hpp"
 #include "app/vexel/clips/clip_menu.hpp"
 #include "app/vexel/clips/clip_settings.hpp"
 #include "app/vexel/clips/clipboard.hpp"
@@ -358,6 +359,21 @@ int main(int argc, char** argv) {
         all.push_back(measure(menus, "drawer: picture as a layer at the playhead", {[](Window& w) {
                                   w.on_view([](app::Vexel& v) { app::add_asset_at_playhead(v, "picture"); });
                               }}));
+        // A request to the assistant, its steps on the selected cuts, as the chat runs it: made in the call,
+        // so that the request is one change.
+        for (const auto& [name, action] :
+             std::vector<std::pair<std::string, core::ChatAction>>{{"split", core::ChatAction::Split},
+                                                                   {"delete", core::ChatAction::Delete},
+                                                                   {"volume", core::ChatAction::Volume}}) {
+            all.push_back(measure(
+                project, "assistant: " + name, {[action](Window& w) {
+                    w.on_view([&](app::Vexel& v) {
+                        const core::ChatStep step{
+                            action, action == core::ChatAction::Volume ? std::optional<double>(0.5) : std::nullopt, ""};
+                        (void)app::run_chat_steps(v, std::span(&step, 1));
+                    });
+                }}));
+        }
         for (const Figures& f : all) {
             if (f.skipped) continue;
             const double longest = std::max(f.call, f.landing);
