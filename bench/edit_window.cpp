@@ -353,6 +353,13 @@ int main(int argc, char** argv) {
                             }}));
             }
         }
+        // Opening the menus, and asking to remove an item no clip uses: not edits, but the window waits.
+        for (const auto& [name, open] : std::vector<std::pair<std::string, std::function<void(app::Vexel&)>>>{
+                 {"track menu", [&](app::Vexel& v) { app::open_track_menu(v, gap_x(v), row_y(v, 1)); }},
+                 {"item menu (rec)", [](app::Vexel& v) { app::open_asset_menu(v, "rec", 100, 100); }},
+                 {"item menu (picture)", [](app::Vexel& v) { app::open_asset_menu(v, "picture", 100, 100); }},
+                 {"remove an unused item", [](app::Vexel& v) { app::remove_media(v, "picture"); }}})
+            all.push_back(measure(menus, "open: " + name, {[open](Window& w) { w.on_view(open); }}));
         // The item clips use, removed with them once the person says yes.
         all.push_back(measure(menus, "item menu (rec): removed with its clips after the yes",
                               {[](Window& w) { w.on_view([](app::Vexel& v) { app::remove_asset(v, "rec"); }); }}));

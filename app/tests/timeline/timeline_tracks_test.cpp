@@ -1,15 +1,21 @@
 // The timeline's context menu and the track commands it and the header buttons send.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/tests/timeline_support.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/stage/stage.hpp"
+#include "app/vexel/timeline/timeline_geometry.hpp"
 #include "app/vexel/timeline/timeline_state.hpp"
 #include "app/vexel/timeline/track_menu.hpp"
 #include "core/ids.hpp"
+#include "core/ops/clip_props.hpp"
 
 namespace timeline_tracks_test {
 namespace {
@@ -72,6 +78,44 @@ TEST(TrackMenu, EntriesByPlaceAndTrack) {
     app::Vexel empty = laid_out_view(empty_project());
     app::open_track_menu(empty, 300.0f, 900.0f);
     EXPECT_EQ(lines(empty), joined({"~Paste here", "~Bleep here", "~Select all", "-"}, adds));
+}
+
+// On a large project the gap under the pointer is read from the window's clip index: it is the one a
+// walk of the track's clips finds, for gaps of every size (under a frame, about a frame, longer, with
+// clips over each other between them), at every place along the track and on each row.
+TEST(TrackMenu, ALargeProjectsGapIsTheOneAWalkOfItsTrackFinds) {
+    core::Project p = two_clips();
+    const double sizes[] = {0.01, 1.0 / 30.0 - 1e-7, 1.0 / 30.0, 0.05, 0.5, 2.0, -0.5};
+    double at = 8.0;
+    for (int i = 0; i < 2100; ++i) {
+        const double gap = sizes[i % std::size(sizes)];
+        at += gap;
+        put(p, media("g" + std::to_string(i), i % 3 == 2 ? "a1" : "v1", at, 1.0));
+        at += 1.0;
+    }
+    app::Vexel v = laid_out_view(p);
+    ASSERT_TRUE(app::clip_index(v));
+    ASSERT_TRUE(app::current_clip_index(v)) << "the project is too small to be read through its index";
+    const auto expected_first = [&](const std::string& track, double t) -> std::string {
+        for (const auto& [s, e] : core::track_gaps(v.project, track)) {
+            if (s <= t && t < e) {
+                char label[64];
+                std::snprintf(label, sizeof label, "Close gap (%.1f s)", e - s);
+                return label;
+            }
+        }
+        return "Paste here";
+    };
+    const std::pair<std::string, float> rows[] = {{"v1", rows_y + 10.0f}, {"a1", rows_y + 66.0f + 10.0f}};
+    for (const auto& [track, y] : rows) {
+        for (double t = 0.0; t < 40.0; t += 0.0125) {
+            app::open_track_menu(v, x_at(t), y);
+            const std::vector<std::string> got = lines(v);
+            ASSERT_FALSE(got.empty());
+            const std::string want = expected_first(track, timeline_geometry(v).time_at(x_at(t)));
+            ASSERT_EQ(got.front().substr(got.front().starts_with("~") ? 1 : 0), want) << track << " at " << t;
+        }
+    }
 }
 
 TEST(TrackMenu, ActionsCloseTheMenuAndEditOnce) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <span>
 
 #include "app/vexel/clips/clip_commands.hpp"
 #include "app/vexel/clips/clip_menu.hpp"
@@ -17,6 +18,7 @@
 #include "app/vexel/media/asset_menu.hpp"
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/media/window_helpers.hpp"
+#include "app/vexel/stage/stage.hpp"
 #include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
 #include "app/vexel/timeline/drop.hpp"
@@ -49,7 +51,14 @@ void open_track_menu(Vexel& v, float x, float y) {
     auto menu = std::make_shared<ContextMenu>();
     auto& out = menu->entries;
     if (track_id) {
-        for (const auto& [s, e] : core::track_gaps(v.project, *track_id)) {
+        // A large project's gaps are read from the window's clip index, which holds them: found by a walk
+        // of every clip, they held a right-click on a long timeline most of a second.
+        const auto index = current_clip_index(v);
+        const std::vector<std::pair<double, double>> walked =
+            index ? std::vector<std::pair<double, double>>{} : core::track_gaps(v.project, *track_id);
+        const std::span<const std::pair<double, double>> gaps =
+            index ? index->gaps(*track_id) : std::span<const std::pair<double, double>>(walked);
+        for (const auto& [s, e] : gaps) {
             if (s <= t && t < e) {
                 char label[64];
                 std::snprintf(label, sizeof label, "Close gap (%.1f s)", e - s);
