@@ -15,6 +15,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/timeline/drop.hpp"
 #include "app/vexel/timeline/selection.hpp"
+#include "app/vexel/timeline/timeline_geometry.hpp"
 #include "app/vexel/timeline/timeline_state.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/forms/transition.hpp"
@@ -879,6 +880,77 @@ TEST(Drop, Placement) {
     EXPECT_EQ(v.project.clips.at(*v.selection.selected_clip).track_id(), "ov");
     app::add_asset_at_playhead(v, "snd");
     EXPECT_EQ(v.history.undo.size(), 1u);
+}
+
+// The ghost promises where the drop puts the clip, read with and without an index of the clips: every
+// item kind at every place over the rows (each row's top, middle and foot, the seams between rows,
+// above and below them) and at times over gaps, over clips and past the end, magnet on and off.
+TEST(Drop, GhostIsWhereTheDropLands) {
+    const auto gap_on_main = [] {
+        core::Project p = magnetic();
+        p.clips.at("c3").common().start = 7.0;  // magnet on, the main track not packed yet
+        return p;
+    };
+    const auto locked_main = [] {
+        core::Project p = magnetic();
+        for (core::Track& t : p.tracks) t.locked = t.locked || t.id == "main";
+        return p;
+    };
+    const auto sound_only = [] {
+        core::Project p = magnetic();
+        std::erase_if(p.tracks, [](const core::Track& t) { return t.kind != TrackKind::Audio; });
+        Ids gone;
+        for (const auto& [id, c] : p.clips) {
+            if (c.track_id() != "a1" && c.track_id() != "a2") gone.push_back(id);
+        }
+        for (const std::string& id : gone) p.clips.erase(id);
+        return p;
+    };
+    const std::pair<const char*, std::function<core::Project()>> projects[] = {
+        {"magnet off", fixture},
+        {"magnet on", magnetic},
+        {"magnet on, a gap on the main track", gap_on_main},
+        {"locked main", locked_main},
+        {"only sound tracks", sound_only}};
+    const double times[] = {0.0, 0.4, 1.0, 2.0, 3.7, 4.0, 5.0, 5.2, 6.2, 7.5, 8.6, 9.6, 11.0, 14.3};
+    for (const auto& [name, make] : projects) {
+        const app::Vexel shown = view(make());
+        const app::TimelineGeometry g = app::timeline_geometry(shown);
+        std::vector<float> ys{2.0f, 10.0f, g.rows.back().top + g.rows.back().lane_height + 8.0f, 390.0f};
+        for (const app::TimelineRow& row : g.rows) {
+            for (const float dy : {-1.0f, 0.0f, 1.0f, 0.5f * row.lane_height, row.lane_height + 1.0f})
+                ys.push_back(row.top + dy);
+        }
+        const core::ClipIndex index(shown.project);
+        for (const std::string asset : {"v", "img", "snd", "quiet"}) {
+            for (const float y : ys) {
+                for (const double t : times) {
+                    const gui::Point at{static_cast<float>(112.0 + 100.0 * t), y};
+                    SCOPED_TRACE(std::string(name) + ", " + asset + " at " + std::to_string(t) + " s, y " +
+                                 std::to_string(y));
+                    app::Vexel v = view(make());
+                    const std::optional<app::DropGhost> walked = app::drop_ghost_at(v, nullptr, asset, at);
+                    EXPECT_EQ(app::drop_ghost_at(v, &index, asset, at), walked);
+                    app::update_drop_ghost(v, {asset, asset}, at);
+                    EXPECT_EQ(v.clip_commands.drop_ghost, walked);
+                    app::drop_asset(v, {asset, asset}, at.x, at.y);
+                    ASSERT_EQ(selection(v).size(), walked ? 1u : 0u);
+                    if (!walked) continue;
+                    const core::Clip& c = v.project.clips.at(selection(v)[0]);
+                    const std::optional<std::size_t> row = core::track_position(v.project, c.track_id());
+                    ASSERT_TRUE(row);
+                    if (walked->placement == 0) {
+                        EXPECT_EQ(c.track_id(), shown.project.tracks.at(walked->track_index).id);
+                    } else {
+                        EXPECT_FALSE(core::find_track(shown.project, c.track_id()));
+                        EXPECT_EQ(*row + 1 == v.project.tracks.size(), walked->placement == 2);
+                    }
+                    EXPECT_DOUBLE_EQ(c.start(), walked->start);
+                    EXPECT_DOUBLE_EQ(c.duration(), walked->duration);
+                }
+            }
+        }
+    }
 }
 
 // ----- quick tools -----
