@@ -13,6 +13,7 @@
 #include "app/vexel/clips/quick_tools.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/stage/stage.hpp"
 #include "app/vexel/timeline/drop.hpp"
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
@@ -882,6 +883,29 @@ TEST(Drop, Placement) {
     EXPECT_EQ(v.history.undo.size(), 1u);
 }
 
+// The ghost at `at`, then the drop there: the clip lands where the ghost showed (its row, or a new
+// track first or last, its start and length), and there is a ghost exactly when the drop adds a clip.
+std::optional<app::DropGhost> drop_as_ghost(app::Vexel& v, const std::string& asset, gui::Point at) {
+    const core::Project before = v.project;
+    app::update_drop_ghost(v, {asset, asset}, at);
+    const std::optional<app::DropGhost> ghost = v.clip_commands.drop_ghost;
+    app::drop_asset(v, {asset, asset}, at.x, at.y);
+    EXPECT_EQ(selection(v).size(), ghost ? 1u : 0u);
+    if (!ghost || selection(v).size() != 1) return ghost;
+    const core::Clip& c = v.project.clips.at(selection(v)[0]);
+    const std::optional<std::size_t> row = core::track_position(v.project, c.track_id());
+    EXPECT_TRUE(row);
+    if (ghost->placement == 0) {
+        EXPECT_EQ(c.track_id(), before.tracks.at(ghost->track_index).id);
+    } else {
+        EXPECT_FALSE(core::find_track(before, c.track_id()));
+        EXPECT_EQ(row && *row + 1 == v.project.tracks.size(), ghost->placement == 2);
+    }
+    EXPECT_DOUBLE_EQ(c.start(), ghost->start);
+    EXPECT_DOUBLE_EQ(c.duration(), ghost->duration);
+    return ghost;
+}
+
 // The ghost promises where the drop puts the clip, read with and without an index of the clips: every
 // item kind at every place over the rows (each row's top, middle and foot, the seams between rows,
 // above and below them) and at times over gaps, over clips and past the end, magnet on and off.
@@ -931,23 +955,30 @@ TEST(Drop, GhostIsWhereTheDropLands) {
                     app::Vexel v = view(make());
                     const std::optional<app::DropGhost> walked = app::drop_ghost_at(v, nullptr, asset, at);
                     EXPECT_EQ(app::drop_ghost_at(v, &index, asset, at), walked);
-                    app::update_drop_ghost(v, {asset, asset}, at);
-                    EXPECT_EQ(v.clip_commands.drop_ghost, walked);
-                    app::drop_asset(v, {asset, asset}, at.x, at.y);
-                    ASSERT_EQ(selection(v).size(), walked ? 1u : 0u);
-                    if (!walked) continue;
-                    const core::Clip& c = v.project.clips.at(selection(v)[0]);
-                    const std::optional<std::size_t> row = core::track_position(v.project, c.track_id());
-                    ASSERT_TRUE(row);
-                    if (walked->placement == 0) {
-                        EXPECT_EQ(c.track_id(), shown.project.tracks.at(walked->track_index).id);
-                    } else {
-                        EXPECT_FALSE(core::find_track(shown.project, c.track_id()));
-                        EXPECT_EQ(*row + 1 == v.project.tracks.size(), walked->placement == 2);
-                    }
-                    EXPECT_DOUBLE_EQ(c.start(), walked->start);
-                    EXPECT_DOUBLE_EQ(c.duration(), walked->duration);
+                    EXPECT_EQ(drop_as_ghost(v, asset, at), walked);
                 }
+            }
+        }
+    }
+}
+
+// On a project large enough that the window reads its clip index, the ghost is read through it and still
+// shows where the drop lands: over the long magnetic main track, before and after its cuts.
+TEST(Drop, GhostOverALongMainTrack) {
+    const auto make = [] {
+        core::Project p = magnetic();
+        for (int i = 0; i < 2500; ++i) put(p, media("k" + std::to_string(i), "main", 9.0 + i, 1.0));
+        return p;
+    };
+    for (const std::string asset : {"v", "img", "snd"}) {
+        for (const double t : {0.4, 4.0, 5.0, 7.5, 9.6, 10.5, 10.9}) {
+            for (const float y : {10.0f, 200.0f, 270.0f, 310.0f, 390.0f}) {
+                SCOPED_TRACE(asset + " at " + std::to_string(t) + " s, y " + std::to_string(y));
+                app::Vexel v = view(make());
+                (void)app::clip_index(v);
+                ASSERT_TRUE(app::current_clip_index(v));
+                const gui::Point at{static_cast<float>(112.0 + 100.0 * t), y};
+                EXPECT_EQ(drop_as_ghost(v, asset, at), app::drop_ghost_at(view(make()), nullptr, asset, at));
             }
         }
     }
