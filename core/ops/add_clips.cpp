@@ -36,6 +36,14 @@ double add_natural_length(const Asset& asset) {
     return asset.kind == AssetKind::Image ? add_picture_length : asset.duration;
 }
 
+// The asked track when it can take a clip of these kinds.
+std::optional<std::string> asked_track(const Project& project, const std::vector<TrackKind>& kinds,
+                                       std::string_view track_id) {
+    const Track* t = find_track(project, track_id);
+    if (t != nullptr && !t->locked && std::find(kinds.begin(), kinds.end(), t->kind) != kinds.end()) return t->id;
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::vector<TrackKind> allowed_track_kinds(const Project& project, const Clip& clip) {
@@ -49,6 +57,70 @@ std::vector<TrackKind> allowed_track_kinds(const Project& project, const Clip& c
     case AssetKind::Video: break;
     }
     return {TrackKind::Video, TrackKind::Audio};
+}
+
+TrackFree track_free_in(const Project& project) {
+    return [&project](std::string_view track_id, double from, double to) {
+        return add_track_free(project, track_id, from, to);
+    };
+}
+
+std::optional<AddedSpan> added_span(const Project& project, std::string_view asset_id, double start) {
+    const auto asset_it = project.assets.find(std::string(asset_id));
+    if (asset_it == project.assets.end()) return std::nullopt;
+    const double fps = effective_fps(project);
+    const AddedSpan span{add_place_start(start, fps), snap_to_frames(add_natural_length(asset_it->second), fps)};
+    if (!add_keeps(span.start, span.length)) return std::nullopt;
+    return span;
+}
+
+std::optional<std::string> fitting_track(const Project& project, const std::vector<TrackKind>& kinds) {
+    if (kinds.front() == TrackKind::Video) {
+        const auto main = main_track_id(project);
+        if (main && !find_track(project, *main)->locked) return main;
+        for (const Track& t : project.tracks) {
+            if (t.kind == TrackKind::Video && !t.locked && !is_effects_lane(t)) return t.id;
+        }
+        return std::nullopt;
+    }
+    for (const Track& t : project.tracks) {
+        if (t.kind == TrackKind::Audio && !t.locked) return t.id;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> asked_or_fitting_track(const Project& project, std::string_view asset_id,
+                                                  std::optional<std::string_view> track_id) {
+    MediaClip media;
+    media.asset_id = std::string(asset_id);
+    const std::vector<TrackKind> kinds = allowed_track_kinds(project, Clip(std::move(media)));
+    if (track_id) {
+        if (std::optional<std::string> asked = asked_track(project, kinds, *track_id)) return asked;
+    }
+    return fitting_track(project, kinds);
+}
+
+std::optional<std::string> overlay_layer(const Project& project, double from, double to, const TrackFree& free) {
+    const auto main = main_track_id(project);
+    for (const Track& t : project.tracks) {
+        if (t.kind != TrackKind::Video || t.locked || is_effects_lane(t) || (main && t.id == *main)) continue;
+        if (free(t.id, from, to)) return t.id;
+    }
+    return std::nullopt;
+}
+
+std::size_t overlay_layer_position(const Project& project) {
+    for (std::size_t i = 0; i < project.tracks.size(); ++i) {
+        if (project.tracks[i].kind == TrackKind::Video) return i;
+    }
+    return 0;
+}
+
+std::optional<std::string> free_sound_track(const Project& project, double from, double to, const TrackFree& free) {
+    for (const Track& t : project.tracks) {
+        if (t.kind == TrackKind::Audio && !t.locked && free(t.id, from, to)) return t.id;
+    }
+    return std::nullopt;
 }
 
 AddResult add_asset_clip_with(Project& project, std::string_view asset_id, std::optional<std::string_view> track_id,
@@ -71,36 +143,9 @@ AddResult add_asset_clip_with(Project& project, std::string_view asset_id, std::
     const std::vector<TrackKind> kinds = allowed_track_kinds(project, clip);
 
     std::string chosen;
-    if (track_id) {
-        const Track* t = find_track(project, *track_id);
-        if (t != nullptr && !t->locked && std::find(kinds.begin(), kinds.end(), t->kind) != kinds.end()) {
-            chosen = t->id;
-        }
-    }
-    if (chosen.empty()) {
-        if (kinds.front() == TrackKind::Video) {
-            const auto main = main_track_id(project);
-            if (main && !find_track(project, *main)->locked) {
-                chosen = *main;
-            } else {
-                for (const Track& t : project.tracks) {
-                    if (t.kind == TrackKind::Video && !t.locked && !is_effects_lane(t)) {
-                        chosen = t.id;
-                        break;
-                    }
-                }
-                if (chosen.empty()) chosen = insert_track(project, TrackKind::Video, project.tracks.size());
-            }
-        } else {
-            for (const Track& t : project.tracks) {
-                if (t.kind == TrackKind::Audio && !t.locked) {
-                    chosen = t.id;
-                    break;
-                }
-            }
-            if (chosen.empty()) chosen = insert_track(project, TrackKind::Audio, project.tracks.size());
-        }
-    }
+    if (track_id) chosen = asked_track(project, kinds, *track_id).value_or("");
+    if (chosen.empty()) chosen = fitting_track(project, kinds).value_or("");
+    if (chosen.empty()) chosen = insert_track(project, kinds.front(), project.tracks.size());
     clip.set_track_id(chosen);
 
     double at = 0.0;
@@ -143,25 +188,8 @@ AddResult add_overlay_clip(Project& project, std::string_view asset_id, double s
     if (!add_keeps(at, len)) return std::unexpected(add_too_short);
     const double end = at + len;
 
-    const auto main = main_track_id(project);
-    std::string chosen;
-    for (const Track& t : project.tracks) {
-        if (t.kind != TrackKind::Video || t.locked || is_effects_lane(t) || (main && t.id == *main)) continue;
-        if (add_track_free(project, t.id, at, end)) {
-            chosen = t.id;
-            break;
-        }
-    }
-    if (chosen.empty()) {
-        std::size_t pos = 0;
-        for (std::size_t i = 0; i < project.tracks.size(); ++i) {
-            if (project.tracks[i].kind == TrackKind::Video) {
-                pos = i;
-                break;
-            }
-        }
-        chosen = insert_track(project, TrackKind::Video, pos);
-    }
+    std::string chosen = overlay_layer(project, at, end, track_free_in(project)).value_or("");
+    if (chosen.empty()) chosen = insert_track(project, TrackKind::Video, overlay_layer_position(project));
     AddResult id = add_asset_clip_with(project, asset_id, chosen, at, std::nullopt);
     if (!id) return id;
     auto& media = *project.clips.at(*id).get_if<MediaClip>();
@@ -196,13 +224,7 @@ AddResult add_sound_clip(Project& project, std::string_view asset_id, double sta
     const double len = snap_to_frames(asset_it->second.duration, fps);
     if (!add_keeps(at, len)) return std::unexpected(add_too_short);
     const double end = at + len;
-    std::string chosen;
-    for (const Track& t : project.tracks) {
-        if (t.kind == TrackKind::Audio && !t.locked && add_track_free(project, t.id, at, end)) {
-            chosen = t.id;
-            break;
-        }
-    }
+    std::string chosen = free_sound_track(project, at, end, track_free_in(project)).value_or("");
     if (chosen.empty()) chosen = insert_track(project, TrackKind::Audio, project.tracks.size());
     return add_asset_clip_with(project, asset_id, chosen, at, std::nullopt);
 }

@@ -6,6 +6,7 @@
 // unchanged). None runs the clean-up pass; callers do.
 
 #include <expected>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,35 @@ using AddResult = std::expected<std::string, std::string>;
 
 // The track kinds a clip may sit on, most preferred first.
 [[nodiscard]] std::vector<TrackKind> allowed_track_kinds(const Project& project, const Clip& clip);
+
+// Where a new clip goes, read without changing the project: the adds below choose by these, and a
+// preview of a drop asks them through an index of the clips rather than a walk of every clip.
+
+// Whether [from, to] of a track is free as the adds read it: no clip starts before to - 1e-6 and ends
+// after from + 1e-6.
+using TrackFree = std::function<bool(std::string_view track_id, double from, double to)>;
+[[nodiscard]] TrackFree track_free_in(const Project& project);
+// The start and length a new clip of the asset asked at `start` takes (start raised to 0, both on the
+// frame grid); none when the asset is missing or the clip would be too short to keep.
+struct AddedSpan {
+    double start = 0.0;
+    double length = 0.0;
+};
+[[nodiscard]] std::optional<AddedSpan> added_span(const Project& project, std::string_view asset_id, double start);
+// The track a new clip of these kinds goes on when none is asked for (or the asked one cannot take it);
+// none when a new track of kinds.front() is made at the end.
+[[nodiscard]] std::optional<std::string> fitting_track(const Project& project, const std::vector<TrackKind>& kinds);
+// The track an asked track resolves to: itself when it is unlocked and of one of the kinds, else the fitting one.
+[[nodiscard]] std::optional<std::string> asked_or_fitting_track(const Project& project, std::string_view asset_id,
+                                                                std::optional<std::string_view> track_id);
+// The free layer an overlay over [from, to] goes on; none when a new video track is made at
+// overlay_layer_position.
+[[nodiscard]] std::optional<std::string> overlay_layer(const Project& project, double from, double to,
+                                                       const TrackFree& free);
+[[nodiscard]] std::size_t overlay_layer_position(const Project& project);
+// The first unlocked audio track free over [from, to]; none when a new one is made at the end.
+[[nodiscard]] std::optional<std::string> free_sound_track(const Project& project, double from, double to,
+                                                          const TrackFree& free);
 
 AddResult add_asset_clip_with(Project& project, std::string_view asset_id, std::optional<std::string_view> track_id,
                               std::optional<double> start, std::optional<double> length);

@@ -13,8 +13,10 @@
 #include "app/vexel/clips/quick_tools.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/stage/stage.hpp"
 #include "app/vexel/timeline/drop.hpp"
 #include "app/vexel/timeline/selection.hpp"
+#include "app/vexel/timeline/timeline_geometry.hpp"
 #include "app/vexel/timeline/timeline_state.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/forms/transition.hpp"
@@ -879,6 +881,107 @@ TEST(Drop, Placement) {
     EXPECT_EQ(v.project.clips.at(*v.selection.selected_clip).track_id(), "ov");
     app::add_asset_at_playhead(v, "snd");
     EXPECT_EQ(v.history.undo.size(), 1u);
+}
+
+// The ghost at `at`, then the drop there: the clip lands where the ghost showed (its row, or a new
+// track first or last, its start and length), and there is a ghost exactly when the drop adds a clip.
+std::optional<app::DropGhost> drop_as_ghost(app::Vexel& v, const std::string& asset, gui::Point at) {
+    const core::Project before = v.project;
+    app::update_drop_ghost(v, {asset, asset}, at);
+    const std::optional<app::DropGhost> ghost = v.clip_commands.drop_ghost;
+    app::drop_asset(v, {asset, asset}, at.x, at.y);
+    EXPECT_EQ(selection(v).size(), ghost ? 1u : 0u);
+    if (!ghost || selection(v).size() != 1) return ghost;
+    const core::Clip& c = v.project.clips.at(selection(v)[0]);
+    const std::optional<std::size_t> row = core::track_position(v.project, c.track_id());
+    EXPECT_TRUE(row);
+    if (ghost->placement == 0) {
+        EXPECT_EQ(c.track_id(), before.tracks.at(ghost->track_index).id);
+    } else {
+        EXPECT_FALSE(core::find_track(before, c.track_id()));
+        EXPECT_EQ(row && *row + 1 == v.project.tracks.size(), ghost->placement == 2);
+    }
+    EXPECT_DOUBLE_EQ(c.start(), ghost->start);
+    EXPECT_DOUBLE_EQ(c.duration(), ghost->duration);
+    return ghost;
+}
+
+// The ghost promises where the drop puts the clip, read with and without an index of the clips: every
+// item kind at every place over the rows (each row's top, middle and foot, the seams between rows,
+// above and below them) and at times over gaps, over clips and past the end, magnet on and off.
+TEST(Drop, GhostIsWhereTheDropLands) {
+    const auto gap_on_main = [] {
+        core::Project p = magnetic();
+        p.clips.at("c3").common().start = 7.0;  // magnet on, the main track not packed yet
+        return p;
+    };
+    const auto locked_main = [] {
+        core::Project p = magnetic();
+        for (core::Track& t : p.tracks) t.locked = t.locked || t.id == "main";
+        return p;
+    };
+    const auto sound_only = [] {
+        core::Project p = magnetic();
+        std::erase_if(p.tracks, [](const core::Track& t) { return t.kind != TrackKind::Audio; });
+        Ids gone;
+        for (const auto& [id, c] : p.clips) {
+            if (c.track_id() != "a1" && c.track_id() != "a2") gone.push_back(id);
+        }
+        for (const std::string& id : gone) p.clips.erase(id);
+        return p;
+    };
+    const std::pair<const char*, std::function<core::Project()>> projects[] = {
+        {"magnet off", fixture},
+        {"magnet on", magnetic},
+        {"magnet on, a gap on the main track", gap_on_main},
+        {"locked main", locked_main},
+        {"only sound tracks", sound_only}};
+    const double times[] = {0.0, 0.4, 1.0, 2.0, 3.7, 4.0, 5.0, 5.2, 6.2, 7.5, 8.6, 9.6, 11.0, 14.3};
+    for (const auto& [name, make] : projects) {
+        const app::Vexel shown = view(make());
+        const app::TimelineGeometry g = app::timeline_geometry(shown);
+        std::vector<float> ys{2.0f, 10.0f, g.rows.back().top + g.rows.back().lane_height + 8.0f, 390.0f};
+        for (const app::TimelineRow& row : g.rows) {
+            for (const float dy : {-1.0f, 0.0f, 1.0f, 0.5f * row.lane_height, row.lane_height + 1.0f})
+                ys.push_back(row.top + dy);
+        }
+        const core::ClipIndex index(shown.project);
+        for (const std::string asset : {"v", "img", "snd", "quiet"}) {
+            for (const float y : ys) {
+                for (const double t : times) {
+                    const gui::Point at{static_cast<float>(112.0 + 100.0 * t), y};
+                    SCOPED_TRACE(std::string(name) + ", " + asset + " at " + std::to_string(t) + " s, y " +
+                                 std::to_string(y));
+                    app::Vexel v = view(make());
+                    const std::optional<app::DropGhost> walked = app::drop_ghost_at(v, nullptr, asset, at);
+                    EXPECT_EQ(app::drop_ghost_at(v, &index, asset, at), walked);
+                    EXPECT_EQ(drop_as_ghost(v, asset, at), walked);
+                }
+            }
+        }
+    }
+}
+
+// On a project large enough that the window reads its clip index, the ghost is read through it and still
+// shows where the drop lands: over the long magnetic main track, before and after its cuts.
+TEST(Drop, GhostOverALongMainTrack) {
+    const auto make = [] {
+        core::Project p = magnetic();
+        for (int i = 0; i < 2500; ++i) put(p, media("k" + std::to_string(i), "main", 9.0 + i, 1.0));
+        return p;
+    };
+    for (const std::string asset : {"v", "img", "snd"}) {
+        for (const double t : {0.4, 4.0, 5.0, 7.5, 9.6, 10.5, 10.9}) {
+            for (const float y : {10.0f, 200.0f, 270.0f, 310.0f, 390.0f}) {
+                SCOPED_TRACE(asset + " at " + std::to_string(t) + " s, y " + std::to_string(y));
+                app::Vexel v = view(make());
+                (void)app::clip_index(v);
+                ASSERT_TRUE(app::current_clip_index(v));
+                const gui::Point at{static_cast<float>(112.0 + 100.0 * t), y};
+                EXPECT_EQ(drop_as_ghost(v, asset, at), app::drop_ghost_at(view(make()), nullptr, asset, at));
+            }
+        }
+    }
 }
 
 // ----- quick tools -----

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/vexel/vexel.hpp"
+#include "core/ops/clip_index.hpp"
 
 namespace app {
 
@@ -20,6 +21,10 @@ struct DraggedAsset {
 // Only `copy` changes.
 std::optional<std::string> place_dragged_asset(const Vexel& v, core::Project& copy, std::string_view asset_id, float x,
                                                float y);
+// The ghost of a drop at window position `at`: where the drop would put the clip, read near the
+// pointer's time through `index` (an index of the project's clips) or, without one, from the project.
+[[nodiscard]] std::optional<DropGhost> drop_ghost_at(const Vexel& v, const core::ClipIndex* index,
+                                                     std::string_view asset_id, gui::Point at);
 // The drag moved over the timeline (`at`) or left it (none): the ghost follows or goes.
 void update_drop_ghost(Vexel& v, const DraggedAsset& asset, std::optional<gui::Point> at);
 // The drag was released over the timeline: the placement becomes one edit and the new clip the selection.
