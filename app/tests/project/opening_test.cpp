@@ -315,6 +315,21 @@ TEST(OpeningProjects, AFilesClipsAreResolvedSavedAndIndexedOffTheWindowThread) {
     EXPECT_EQ(v.stage->clip_indexes_built, 0u) << "the window thread walked the opened project's clips";
 }
 
+// A new view with its store in `store_dir`, once it opened the stored project `id` (`stored`) or the
+// project file `file` and everything the open sent away has landed.
+gui::Entity<app::Vexel> opened_in_a_new_view(gui::TestApp& t, const fs::path& store_dir, bool stored,
+                                             const std::string& id, const fs::path& file) {
+    app::VexelFakes fakes;
+    fakes.store_dir = store_dir;
+    auto view = app::new_test_vexel(t.app(), core::new_project("Empty"), fakes);
+    view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+        if (stored) app::open_stored_project(v, id);
+        else (void)app::open_path(v, file);
+    });
+    t.run_until_parked();
+    return view;
+}
+
 // Whatever comes before the open's first save lands is what gets written: a Save or going Home
 // writes at once, and an edit made meanwhile (its clips' too, in a document whose clips are read in
 // pieces) is in the first save.
@@ -449,14 +464,7 @@ TEST(OpeningProjects, AnOpenThatLeavesClipsOutWritesNothingAndItsFirstSaveKeepsT
         const fs::path kept = c.stored ? store_dir / "odd.json.bak" : dir.path / "Odd.korvane.bak";
 
         gui::TestApp t;
-        app::VexelFakes fakes;
-        fakes.store_dir = store_dir;
-        auto view = app::new_test_vexel(t.app(), core::new_project("Empty"), fakes);
-        view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
-            if (c.stored) app::open_stored_project(v, "odd");
-            else (void)app::open_path(v, file);
-        });
-        t.run_until_parked();
+        auto view = opened_in_a_new_view(t, store_dir, c.stored, "odd", file);
         ASSERT_EQ(view.read(t.app()).project.id, "odd");
         const std::size_t left = std::size_t(c.clips) - c.negative.size() - c.given_as_first.size();
         EXPECT_EQ(view.read(t.app()).project.clips.size(), left);
@@ -532,14 +540,7 @@ TEST(OpeningProjects, EveryOpenHandsTheWindowTheSettledProjectItsPassLeft) {
         const fs::path file = c.stored ? store_dir / "settled.json" : dir.path / "Settled.korvane";
         ASSERT_TRUE(core::write_file_safely(file, core::project_to_json(doc)));
         gui::TestApp t;
-        app::VexelFakes fakes;
-        fakes.store_dir = store_dir;
-        auto view = app::new_test_vexel(t.app(), core::new_project("Empty"), fakes);
-        view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
-            if (c.stored) app::open_stored_project(v, "settled");
-            else (void)app::open_path(v, file);
-        });
-        t.run_until_parked();
+        auto view = opened_in_a_new_view(t, store_dir, c.stored, "settled", file);
         const app::Vexel& v = view.read(t.app());
         ASSERT_EQ(v.project.id, "settled");
         EXPECT_EQ(v.edit->settled_overlaps.has_value(), !c.overlap) << "the open handed over no settled project";

@@ -8,28 +8,17 @@
 #include <string>
 #include <string_view>
 
+#include "app/tests/e2e_fixture.hpp"
 #include "core/json.hpp"
 #include "tests/support/editor_window.hpp"
 
 namespace drop_e2e_test {
 namespace {
 
-const core::JsonValue* member(const core::JsonValue& v, std::string_view key) {
-    return v.is_object() ? v.as_object().find(key) : nullptr;
-}
-std::string text_of(const core::JsonValue& v, std::string_view key) {
-    const core::JsonValue* m = member(v, key);
-    return m && m->is_string() ? m->as_string() : std::string();
-}
+using e2e::member;
+using e2e::probe;
 
-// Window bounds (x, y, w, h) of a probe as the last frame painted it.
-std::optional<std::array<double, 4>> probe(const core::JsonValue& map, const std::string& name) {
-    const core::JsonValue* items = member(map, "items");
-    const core::JsonValue* b = items ? member(*items, name) : nullptr;
-    if (!b || !b->is_array() || b->as_array().size() < 4) return std::nullopt;
-    const auto& a = b->as_array();
-    return std::array<double, 4>{a[0].as_double(), a[1].as_double(), a[2].as_double(), a[3].as_double()};
-}
+std::string text_of(const core::JsonValue& v, std::string_view key) { return e2e::text(member(v, key)); }
 
 const core::JsonObject* clips_of(const core::JsonValue& project) {
     const core::JsonValue* clips = member(project, "clips");
@@ -53,10 +42,10 @@ TEST(DropE2E, TheDroppedClipIsDrawnWhereItsGhostWas) {
         double right = -1.0;
         for (const auto& [id, c] : *clips_of(*before)) {
             const auto bar = probe(m, "clip-" + id);
-            if (text_of(c, "type") == "media" && text_of(c, "assetId") == "ep42" && bar && (*bar)[2] > 40.0 &&
-                (*bar)[0] > right) {
+            if (text_of(c, "type") == "media" && text_of(c, "assetId") == "ep42" && bar && bar->w > 40.0 &&
+                bar->x > right) {
                 over = id;
-                right = (*bar)[0];
+                right = bar->x;
             }
         }
         return !over.empty();
@@ -68,11 +57,11 @@ TEST(DropE2E, TheDroppedClipIsDrawnWhereItsGhostWas) {
         return std::array<std::string, 2>{std::to_string(origin->first + static_cast<int>(x)),
                                           std::to_string(origin->second + static_cast<int>(y))};
     };
-    const auto from = screen(item[0] + item[2] / 2.0, item[1] + item[3] / 2.0);
+    const auto from = screen(item.x + item.w / 2.0, item.y + item.h / 2.0);
     // Past the cut's middle: the magnet puts the clip at the cut's end (a bar is drawn a few pixels short
     // of it), between it and the next one.
-    const auto to = screen(bar[0] + bar[2] * 0.7, bar[1] + bar[3] / 2.0);
-    const auto halfway = screen((item[0] + bar[0]) / 2.0, (item[1] + bar[1]) / 2.0);
+    const auto to = screen(bar.x + bar.w * 0.7, bar.y + bar.h / 2.0);
+    const auto halfway = screen((item.x + bar.x) / 2.0, (item.y + bar.y) / 2.0);
     ASSERT_TRUE(editor.xdotool({"mousemove", "--sync", from[0], from[1], "mousedown", "1"}));
     ASSERT_TRUE(editor.xdotool({"mousemove", "--sync", halfway[0], halfway[1]}));
     ASSERT_TRUE(editor.xdotool({"mousemove", "--sync", to[0], to[1]}));
@@ -95,11 +84,11 @@ TEST(DropE2E, TheDroppedClipIsDrawnWhereItsGhostWas) {
     });
     ASSERT_TRUE(drawn) << "the new clip is not drawn, or the ghost stays";
     const auto placed = *probe(*drawn, "clip-" + added);
-    EXPECT_NEAR(placed[0], ghost[0], 3.0) << "the clip's start is not where the ghost showed it";
-    EXPECT_NEAR(placed[2], ghost[2], 3.0) << "the clip's length is not the ghost's";
-    EXPECT_NEAR(placed[0], bar[0] + bar[2], 8.0) << "the clip is not at the cut's end";
-    const double middle = placed[1] + placed[3] / 2.0;
-    EXPECT_TRUE(middle > ghost[1] && middle < ghost[1] + ghost[3]) << "the clip is on another row than the ghost";
+    EXPECT_NEAR(placed.x, ghost.x, 3.0) << "the clip's start is not where the ghost showed it";
+    EXPECT_NEAR(placed.w, ghost.w, 3.0) << "the clip's length is not the ghost's";
+    EXPECT_NEAR(placed.x, bar.x + bar.w, 8.0) << "the clip is not at the cut's end";
+    const double middle = placed.y + placed.h / 2.0;
+    EXPECT_TRUE(middle > ghost.y && middle < ghost.y + ghost.h) << "the clip is on another row than the ghost";
 }
 
 }  // namespace
