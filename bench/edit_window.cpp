@@ -7,7 +7,7 @@
 // key fires it, through the window's own handlers, each on a fresh view; then every entry of the clip's
 // menu, the drags (a trim of an edge, a move), the speed the inspector sets, the panels' edits, every
 // entry of the track menu, the gap's menu and the media items' menus, and drops of the media items. A
-// row that changes nothing here is listed as such.
+// row that changes nothing here is listed as such, with the time until what it sent away was shown.
 //
 // The UI thread's longest stretch is the larger of the longest call and the UI thread's CPU time until
 // everything the calls sent away has landed: an upper bound on any one stretch, set against the 0.25 s
@@ -431,8 +431,8 @@ int main(int argc, char** argv) {
             if (f.skipped) continue;
             const double longest = std::max(f.call, f.landing);
             if (!f.changed) {
-                std::printf("  %-44s %10.3f %10.3f %10s (changes nothing here)\n", f.name.c_str(), f.call * 1e3,
-                            f.landing * 1e3, "-");
+                std::printf("  %-44s %10.3f %10.3f %10.3f (changes nothing here)\n", f.name.c_str(), f.call * 1e3,
+                            f.landing * 1e3, f.landed * 1e3);
                 continue;
             }
             std::printf("  %-44s %10.3f %10.3f %10.3f %8.2f %8.2f%s\n", f.name.c_str(), f.call * 1e3, f.landing * 1e3,
