@@ -7,7 +7,7 @@
 // key fires it, through the window's own handlers, each on a fresh view; then every entry of the clip's
 // menu, the drags (a trim of an edge, a move), the speed the inspector sets, the panels' edits, every
 // entry of the track menu, the gap's menu and the media items' menus, and drops of the media items. A
-// row that changes nothing here is listed as such.
+// row that changes nothing here is listed as such, with the time until what it sent away was shown.
 //
 // The UI thread's longest stretch is the larger of the longest call and the UI thread's CPU time until
 // everything the calls sent away has landed: an upper bound on any one stretch, set against the 0.25 s
@@ -18,12 +18,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "app/ui/root_view.hpp"
 #include "app/vexel/assistant/step_executor.hpp"
+#include "app/vexel/captions/transcript_edit.hpp"
 #include "app/vexel/clips/clip_menu.hpp"
 #include "app/vexel/clips/clip_settings.hpp"
 #include "app/vexel/clips/clipboard.hpp"
@@ -36,6 +38,7 @@
 #include "core/motion/retime.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/media/asset_menu.hpp"
+#include "app/vexel/media/relink.hpp"
 #include "app/vexel/media/window_helpers.hpp"
 #include "app/vexel/shortcuts/shortcut_commands.hpp"
 #include "app/vexel/stage/stage.hpp"
@@ -46,6 +49,7 @@
 #include "app/vexel/timeline/track_menu.hpp"
 #include "app/vexel/vexel.hpp"
 #include "bench/two_hour_project.hpp"
+#include "core/ops/transcript.hpp"
 #include "core/project.hpp"
 #include "gui/keys_layer.hpp"
 #include "gui/test_app.hpp"
@@ -286,6 +290,71 @@ int main(int argc, char** argv) {
         panel("speed ramp", [](app::Vexel& v) { app::apply_ramp_preset(v, core::ramp_presets().front().id); });
         panel("insert asset",
               [](app::Vexel& v) { app::edit_with_undo_insert_asset(v, v.project.assets.begin()->first); });
+        // The edits whose own work moves every later clip or walks the whole project: the transcript's
+        // and the review's cuts and bleeps (on the project with the recording's words heard around the
+        // selection, 100 cuts' worth), the tools panel's backwards-playing tools, the chapter list, a
+        // relinked file, and a drag of the speed ramp's graph.
+        core::Project worded = project;
+        const int middle = static_cast<int>(project.clips.size() / 4);
+        {
+            std::vector<core::TranscriptWord> heard;
+            for (int i = (middle - 50) * 10; i < (middle + 50) * 10; ++i)
+                heard.push_back({"word" + std::to_string(i % 97), i * 0.4, i * 0.4 + 0.3});
+            core::words_to_json(worded, "rec", heard, "en");
+        }
+        // The words placed before the selected cut's: its own are 500 on.
+        const auto words_panel = [&](std::string name, std::function<void(app::Vexel&)> edit) {
+            all.push_back(measure(worded, "panel: words: " + name, {[edit = std::move(edit)](Window& w) {
+                                      w.on_view([&](app::Vexel& v) {
+                                          v.panels.panel = "words";
+                                          v.edit->word_selection = app::WordSelection{501, 503, v.project_revision};
+                                          edit(v);
+                                      });
+                                  }}));
+        };
+        words_panel("Delete", [](app::Vexel& v) { app::delete_key_pressed(v); });
+        words_panel("bleep", [](app::Vexel& v) { app::bleep_words_clicked(v); });
+        panel("review: cut", [middle](app::Vexel& v) {
+            app::CutReview review;
+            review.revision = v.project_revision;
+            for (int i = 0; i < 3; ++i) {
+                const double at = (middle + 2 * i) * benchsupport::two_hour_cut_length + 1.0;
+                review.entries.push_back({"pause", at, at + 0.5, true});
+            }
+            v.edit->cut_review = std::move(review);
+            app::apply_review(v);
+        });
+        panel("tools: play it backwards", [](app::Vexel& v) { app::edit_with_undo_reverse(v); });
+        panel("tools: rewind", [](app::Vexel& v) { app::edit_with_undo_rewind(v); });
+        panel("chapters", [](app::Vexel& v) {
+            v.edit->chapter_text = "0:00 Start\n10:00 Middle\n1:00:00 End";
+            (void)app::edit_with_undo_chapters(v);
+        });
+        const std::filesystem::path found = std::filesystem::temp_directory_path() / "edit_window_recording.mp4";
+        {
+            std::FILE* f = std::fopen(found.c_str(), "wb");
+            if (f) std::fclose(f);
+        }
+        panel("relink", [found](app::Vexel& v) { app::relink_missing_file(v, "rec", found); });
+        {
+            // The graph's third point pressed, dragged up in three moves, let go of.
+            std::vector<std::function<void(Window&)>> calls;
+            const app::GraphBounds box{100.0f, 100.0f, 200.0f, 100.0f};
+            calls.emplace_back([box](Window& w) {
+                w.on_view([&](app::Vexel& v) {
+                    app::note_ramp_graph(v, box);
+                    app::ramp_graph_press(v, 200.0f, 150.0f, 1);
+                });
+            });
+            for (int i = 1; i <= 3; ++i)
+                calls.emplace_back([i](Window& w) {
+                    w.on_view([&](app::Vexel& v) { app::ramp_graph_drag(v, 150.0f - 10.0f * static_cast<float>(i)); });
+                });
+            // The moves alone (each applies the ramp to the press-time project), then with the let go.
+            all.push_back(measure(project, "inspector: speed ramp graph drag, its moves", calls));
+            calls.emplace_back([](Window& w) { w.on_view([](app::Vexel& v) { (void)app::finish_ramp_drag(v); }); });
+            all.push_back(measure(project, "inspector: speed ramp graph drag", calls));
+        }
         // The menus of the timeline and the media drawer, and drops from the drawer, on the project with
         // a picture in the drawer and a gap on the sound track, ten cuts after the selection: every entry
         // of the track menu opened in the gap and on the main track, of each item's menu, and a drop of
@@ -386,8 +455,8 @@ int main(int argc, char** argv) {
             const double longest = std::max(f.call, f.landing);
             if (!f.changed) {
                 // Not an edit here, but what holds the window all the same is set against the goal.
-                std::printf("  %-44s %10.3f %10.3f %10s (changes nothing here)%s\n", f.name.c_str(), f.call * 1e3,
-                            f.landing * 1e3, "-", longest > goal_seconds ? "  OVER" : "");
+                std::printf("  %-44s %10.3f %10.3f %10.3f (changes nothing here)%s\n", f.name.c_str(), f.call * 1e3,
+                            f.landing * 1e3, f.landed * 1e3, longest > goal_seconds ? "  OVER" : "");
                 continue;
             }
             std::printf("  %-44s %10.3f %10.3f %10.3f %8.2f %8.2f%s\n", f.name.c_str(), f.call * 1e3, f.landing * 1e3,

@@ -162,14 +162,58 @@ bool clip_is_non_speech(const Project& project, const Clip& clip) {
     return !asset_has_speech(project, m->asset_id);
 }
 
+namespace transcript_ops_detail {
+
+// An asset's words, read from its record once for all the clips that use it, and their order by start:
+// a clip then looks only at the words that can lie in its used source, not at the whole transcript.
+struct AssetWords {
+    std::vector<TranscriptWord> words;
+    std::vector<std::size_t> by_start;  // empty when a word's times are not finite or run backwards
+    double longest = 0.0;
+};
+
+AssetWords asset_words(const Project& project, const std::string& asset_id) {
+    AssetWords a{transcript_words(project, asset_id), {}, 0.0};
+    for (const TranscriptWord& w : a.words) {
+        if (!std::isfinite(w.start) || !std::isfinite(w.end) || w.end < w.start) return a;
+        a.longest = std::max(a.longest, w.end - w.start);
+    }
+    a.by_start.resize(a.words.size());
+    for (std::size_t i = 0; i < a.by_start.size(); ++i) a.by_start[i] = i;
+    std::ranges::stable_sort(a.by_start,
+                             [&](std::size_t x, std::size_t y) { return a.words[x].start < a.words[y].start; });
+    return a;
+}
+
+// The indices, in transcript order, of the words that may overlap [source_in, source_end): every one
+// that does, and no more than the words starting within a longest word of it.
+void candidate_words(const AssetWords& a, double source_in, double source_end, std::vector<std::size_t>& out) {
+    out.clear();
+    if (a.by_start.empty() || !std::isfinite(source_in) || !std::isfinite(source_end)) {
+        for (std::size_t i = 0; i < a.words.size(); ++i) out.push_back(i);
+        return;
+    }
+    const double from = source_in - a.longest;
+    auto it = std::ranges::lower_bound(a.by_start, from, {}, [&](std::size_t i) { return a.words[i].start; });
+    for (; it != a.by_start.end() && a.words[*it].start < source_end; ++it) out.push_back(*it);
+    std::ranges::sort(out);
+}
+
+}  // namespace transcript_ops_detail
+
 std::vector<TimelineWord> collect_timeline_words(const Project& project, bool include_silent) {
     std::vector<TimelineWord> out;
+    std::map<std::string, transcript_ops_detail::AssetWords, std::less<>> read;
+    std::vector<std::size_t> candidates;
     for (const auto& [id, clip] : project.clips) {
         const auto* m = clip.get_if<MediaClip>();
         if (m == nullptr || is_reversed(*m) || is_freeze(*m)) continue;
         if (!include_silent && transcript_ops_detail::clip_is_silent(project, *m)) continue;
-        const auto words = transcript_words(project, m->asset_id);
-        if (words.empty()) continue;
+        auto found = read.find(m->asset_id);
+        if (found == read.end())
+            found = read.emplace(m->asset_id, transcript_ops_detail::asset_words(project, m->asset_id)).first;
+        const transcript_ops_detail::AssetWords& asset = found->second;
+        if (asset.words.empty()) continue;
         const double source_in = m->source_in;
         const double speed = m->speed;
         const double source_end = source_in + m->duration * speed;
@@ -178,7 +222,9 @@ std::vector<TimelineWord> collect_timeline_words(const Project& project, bool in
             if (ramp) return ramp_source_to_clip(*ramp, speed * m->duration, m->duration, t - source_in);
             return (t - source_in) / speed;
         };
-        for (const TranscriptWord& w : words) {
+        transcript_ops_detail::candidate_words(asset, source_in, source_end, candidates);
+        for (const std::size_t i : candidates) {
+            const TranscriptWord& w = asset.words[i];
             const double ws = w.start;
             const double we = w.end;
             if (source_in >= we || ws >= source_end) continue;

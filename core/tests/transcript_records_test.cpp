@@ -139,6 +139,36 @@ TEST(TimelineWords, PlacedThroughSpeedTrimsAndRamps) {
     EXPECT_NEAR(ramped[1].end, 11.25, 1e-9);
 }
 
+// A clip looks only at the words that can lie in its stretch of the source: for clips over every stretch
+// (trimmed, sped up, slowed, ramped) of a transcript whose words come out of order, overlap, and one
+// of which lasts 9 s, the words placed are those of the same transcript read word by word (a word that
+// runs backwards, far from every clip, makes the read go through every word).
+TEST(TimelineWords, EachClipsStretchOfTheTranscriptGivesTheWordsReadWordByWord) {
+    const std::vector<std::pair<double, double>> times{{4.0, 4.5}, {1.9, 2.3}, {0.0, 9.0},  {7.95, 8.5}, {7.96, 8.02},
+                                                       {1.0, 1.5}, {1.2, 1.4}, {5.5, 5.51}, {3.0, 3.3},  {2.9, 3.6}};
+    Project p = one_asset_project(times);
+    int n = 0;
+    for (double in = 0.0; in < 9.0; in += 0.37) {
+        for (const double speed : {0.5, 1.0, 2.0}) {
+            MediaClip c = media("c" + std::to_string(n), n % 2 == 0 ? "t" : "a", n * 3.0, 0.3 + (n % 7) * 0.3);
+            c.source_in = in;
+            c.speed = speed;
+            if (n % 5 == 0) c.speed_ramp = std::vector<double>{0.5, 2.0, 1.0};
+            put(p, c);
+            ++n;
+        }
+    }
+    std::vector<std::pair<double, double>> with_backwards = times;
+    with_backwards.emplace_back(1000.0, 999.0);
+    Project word_by_word = p;
+    transcribe(word_by_word, "v", with_backwards);
+    for (const bool silent : {false, true}) {
+        const auto words = collect_timeline_words(p, silent);
+        EXPECT_GT(words.size(), 100u);
+        EXPECT_EQ(words, collect_timeline_words(word_by_word, silent));
+    }
+}
+
 TEST(TimelineWords, SilentReversedFrozenAndLinkedClips) {
     Project p = one_asset_project({{1.0, 1.4}, {1.43, 1.6}});
     MediaClip v = media("b-video", "t", 0, 10);

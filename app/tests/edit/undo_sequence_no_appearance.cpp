@@ -34,4 +34,7 @@ void edit_beside(Vexel& v, std::function<void(core::Project&)> edit, std::functi
     if (then) then(v);
 }
 
+// No drag and nothing beside the window here: the edit acts at once.
+void edit_after_drag(Vexel& v, const std::function<void(Vexel&)>& edit) { edit(v); }
+
 }  // namespace app

@@ -13,9 +13,11 @@
 
 #include "app/tests/timeline_support.hpp"
 #include "app/ui/root_view.hpp"
+#include "app/vexel/captions/transcript_edit.hpp"
 #include "app/vexel/clips/clip_menu.hpp"
 #include "app/vexel/clips/clip_settings.hpp"
 #include "app/vexel/clips/clipboard.hpp"
+#include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/inspector/inspector.hpp"
@@ -31,6 +33,7 @@
 #include "core/ids.hpp"
 #include "core/motion/retime.hpp"
 #include "core/ops/queries.hpp"
+#include "core/ops/transcript.hpp"
 #include "gui/keys_layer.hpp"
 #include "gui/test_app.hpp"
 #include "gui/tests/app_fixture.hpp"
@@ -106,10 +109,13 @@ std::vector<const app::ShortcutCommand*> editor_rows() {
 // `act` twice, then the Undo key: in one view each made at once before the next, in the other as the
 // window makes them. The first must leave the project as it was in the call, and both views must come
 // to the same project and the same undo list. False when `act` changes nothing on this project.
-bool lands_as_in_the_call(const core::Project& project, const std::function<void(KeyWindow&)>& act) {
+// `ready` sets up what the person chose in both views first (the words chosen, a review open).
+bool lands_as_in_the_call(const core::Project& project, const std::function<void(KeyWindow&)>& act,
+                          const std::function<void(app::Vexel&)>& ready = {}) {
     const app::ShortcutCommand* undo = app::find_shortcut_command("undo");
     const auto press_undo = [undo](KeyWindow& w) { w.press(*undo); };
     KeyWindow here(project);
+    if (ready) here.update(ready);
     here.at_once(act);
     if (here.vexel().history.undo.empty()) return false;
     here.at_once(act);
@@ -117,6 +123,7 @@ bool lands_as_in_the_call(const core::Project& project, const std::function<void
     here.t.run_until_parked();
 
     KeyWindow window(project);
+    if (ready) window.update(ready);
     act(window);
     EXPECT_TRUE(window.vexel().project == project) << "made in the call, on the window's thread";
     EXPECT_TRUE(window.vexel().history.undo.empty());
@@ -205,6 +212,56 @@ TEST(EditsBeside, TheInspectorsEditsLandAsInTheCallAndAClickMeanwhileFollowsThem
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_TRUE(lands_as_in_the_call(project, [&](KeyWindow& w) { w.update(row.click); })) << "changed nothing";
+    }
+}
+
+// The large project with the video's speech heard: four words in each 2 s of it, so every cut shows
+// them; c10's are words 40..43.
+core::Project with_words() {
+    core::Project p = long_magnetic();
+    std::vector<core::TranscriptWord> heard;
+    for (int i = 0; i < 4; ++i) heard.push_back({"word" + std::to_string(i), 0.1 + i * 0.5, 0.4 + i * 0.5});
+    core::words_to_json(p, "v", heard, "en");
+    return p;
+}
+
+// The edits of the panels that move every later clip, as their controls run them: the transcript's
+// cut and bleep of the chosen words (Delete on the Words page and the drawer's buttons), the review's
+// cut, and the tools panel's backwards-playing tools. Each is made beside the window, with what it reads
+// of the project read there; a second press made before it lands acts on what it leaves.
+TEST(EditsBeside, ThePanelsEditsThatMoveLaterClipsLandAsInTheCallAndAPressMeanwhileFollowsThem) {
+    const core::Project project = with_words();
+    const auto words_chosen = [](app::Vexel& v) {
+        v.panels.panel = "words";
+        v.edit->word_selection = app::WordSelection{41, 42, v.project_revision};
+    };
+    const auto review_open = [](app::Vexel& v) {
+        app::CutReview review;
+        review.revision = v.project_revision;
+        review.entries = {{"pause", 20.5, 21.0, true}, {"pause", 30.5, 31.0, false}, {"pause", 40.5, 41.5, true}};
+        v.edit->cut_review = std::move(review);
+    };
+    const app::ShortcutCommand* del = app::find_shortcut_command("delete");
+    ASSERT_NE(del, nullptr);
+    struct Row {
+        std::string name;
+        std::function<void(KeyWindow&)> act;
+        std::function<void(app::Vexel&)> ready;
+    };
+    const auto click = [](void (*f)(app::Vexel&)) {
+        return [f](KeyWindow& w) { w.update([f](app::Vexel& v) { f(v); }); };
+    };
+    const std::vector<Row> rows{
+        {"Delete on the chosen words", [del](KeyWindow& w) { w.press(*del); }, words_chosen},
+        {"the drawer's Cut", click(app::cut_words_clicked), words_chosen},
+        {"the drawer's Bleep", click(app::bleep_words_clicked), words_chosen},
+        {"the review's Cut", click(app::apply_review), review_open},
+        {"Play it backwards", click(app::edit_with_undo_reverse), {}},
+        {"Rewind", click(app::edit_with_undo_rewind), {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_TRUE(lands_as_in_the_call(project, row.act, row.ready)) << "changed nothing";
     }
 }
 

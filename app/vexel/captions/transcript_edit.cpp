@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <memory>
 
 #include <fmt/format.h>
 
@@ -15,8 +17,10 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
+#include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/timeline_state.hpp"
 #include "core/ops/queries.hpp"
+#include "core/ops/range_cut.hpp"
 #include "core/ops/transcript.hpp"
 #include "core/passes/transcript_words.hpp"
 
@@ -57,24 +61,17 @@ std::vector<std::pair<double, double>> silences(const std::vector<float>& env, s
     return core::find_silences(env, rate, params);
 }
 
-void stop_playing(Vexel& v) {
-    v.playback.playback_rate = 1.0;
-    if (v.playback.playing) stop_playback(v);
-}
+using Waveforms = std::map<std::string, std::shared_ptr<const std::vector<float>>, std::less<>>;
 
-}  // namespace wordcut
-
-std::vector<float> timeline_loudness(const Vexel& v) {
-    const core::Project& p = v.project;
-    const double length = core::duration(p) * wordcut::rate;
-    const std::size_t n = std::isfinite(length) ? wordcut::to_index(std::ceil(length)) : 0;
+std::vector<float> loudness(const core::Project& p, const Waveforms& waveforms) {
+    const double length = core::duration(p) * rate;
+    const std::size_t n = std::isfinite(length) ? to_index(std::ceil(length)) : 0;
     std::vector<float> env(n, std::numeric_limits<float>::quiet_NaN());
-    const auto& waveforms = v.timeline->waveforms;
     if (!waveforms.empty()) {
         for (const auto& [id, clip] : p.clips) {
             const auto* m = clip.get_if<core::MediaClip>();
             if (m == nullptr || !p.assets.contains(m->asset_id)) continue;
-            if (!wordcut::transcript_has_words(p, m->asset_id) || !core::asset_has_speech(p, m->asset_id)) continue;
+            if (!transcript_has_words(p, m->asset_id) || !core::asset_has_speech(p, m->asset_id)) continue;
             if (m->audio_muted) continue;
             const core::Track* track = p.track_by_id(m->track_id);
             if (track == nullptr || track->muted) continue;
@@ -82,12 +79,11 @@ std::vector<float> timeline_loudness(const Vexel& v) {
             if (wave == waveforms.end() || !wave->second) continue;
             const std::vector<float>& w = *wave->second;
             if (!std::isfinite(m->start) || !std::isfinite(m->duration) || m->duration < 0.0) continue;
-            const std::size_t first = wordcut::to_index(std::floor(m->start * wordcut::rate));
-            const std::size_t last =
-                std::min(n, wordcut::to_index(std::ceil((m->start + m->duration) * wordcut::rate)));
+            const std::size_t first = to_index(std::floor(m->start * rate));
+            const std::size_t last = std::min(n, to_index(std::ceil((m->start + m->duration) * rate)));
             for (std::size_t k = first; k < last; ++k) {
-                const double t = core::source_time_at(*m, static_cast<double>(k) / wordcut::rate);
-                const double at = std::floor(t * wordcut::rate);
+                const double t = core::source_time_at(*m, static_cast<double>(k) / rate);
+                const double at = std::floor(t * rate);
                 const float peak = std::isfinite(at) && at >= 0.0 && at < static_cast<double>(w.size())
                                        ? w[static_cast<std::size_t>(at)]
                                        : 0.0f;
@@ -103,26 +99,67 @@ std::vector<float> timeline_loudness(const Vexel& v) {
     return env;
 }
 
-std::vector<std::pair<double, double>> snap_cuts_to_quiet(const Vexel& v,
-                                                          std::vector<std::pair<double, double>> ranges) {
+std::vector<std::pair<double, double>> snap_to_quiet(const core::Project& p, const Waveforms& waveforms,
+                                                     std::vector<std::pair<double, double>> ranges) {
     if (ranges.empty()) return ranges;
-    const std::vector<float> env = timeline_loudness(v);
+    const std::vector<float> env = loudness(p, waveforms);
     for (auto& [s, e] : ranges) {
         double s2 = s;
         double e2 = e;
-        if (const auto k =
-                wordcut::quietest(env, wordcut::to_index(std::floor(std::max(s - 0.08, 0.0) * wordcut::rate)),
-                                  wordcut::to_index(std::ceil((s + 0.15) * wordcut::rate))))
-            s2 = static_cast<double>(*k) / wordcut::rate;
-        if (const auto k = wordcut::quietest(env, wordcut::to_index(std::floor(std::max(e - 0.2, 0.0) * wordcut::rate)),
-                                             wordcut::to_index(std::ceil((e + 0.08) * wordcut::rate))))
-            e2 = static_cast<double>(*k + 1) / wordcut::rate;
+        if (const auto k = quietest(env, to_index(std::floor(std::max(s - 0.08, 0.0) * rate)),
+                                    to_index(std::ceil((s + 0.15) * rate))))
+            s2 = static_cast<double>(*k) / rate;
+        if (const auto k = quietest(env, to_index(std::floor(std::max(e - 0.2, 0.0) * rate)),
+                                    to_index(std::ceil((e + 0.08) * rate))))
+            e2 = static_cast<double>(*k + 1) / rate;
         if (e2 > s2 + 0.05) {
             s = s2;
             e = e2;
         }
     }
     return ranges;
+}
+
+// What a cut of the chosen words found as it was made.
+struct WordsCut {
+    bool cut = false;     // the words were there to cut
+    bool locked = false;  // one of them lies on a locked clip
+    double at = 0.0;      // where the cut begins
+    double removed = 0.0;
+};
+
+// The chosen words (lo..hi of the placed words) cut out of `p`, read from `p` itself.
+WordsCut cut_words(core::Project& p, const Waveforms& waveforms, std::size_t lo, std::size_t hi) {
+    WordsCut out;
+    const std::vector<core::TimelineWord> words = core::timeline_words(p);
+    if (hi >= words.size()) return out;
+    // Cutting around a locked clip would leave its words and shift everything else under them.
+    for (std::size_t i = lo; i <= hi; ++i) {
+        if (core::clip_is_locked(p, words[i].clip_id)) {
+            out.locked = true;
+            return out;
+        }
+    }
+    const auto range = snap_to_quiet(p, waveforms, {core::word_cut_span(words, lo, hi)}).front();
+    out.cut = true;
+    out.at = range.first;
+    if (std::isfinite(range.first) && std::isfinite(range.second))
+        out.removed = core::cut_ranges(p, std::span(&range, 1));
+    return out;
+}
+
+void stop_playing(Vexel& v) {
+    v.playback.playback_rate = 1.0;
+    if (v.playback.playing) stop_playback(v);
+}
+
+}  // namespace wordcut
+
+std::vector<float> timeline_loudness(const Vexel& v) { return wordcut::loudness(v.project, v.timeline->waveforms); }
+
+std::vector<std::pair<double, double>> snap_cuts_to_quiet(const Vexel& v,
+                                                          std::vector<std::pair<double, double>> ranges) {
+    return wordcut::snap_to_quiet(v.project, v.timeline->waveforms, std::move(ranges));
 }
 
 bool word_selection_valid(const Vexel& v) {
@@ -147,35 +184,49 @@ void drag_over_word(Vexel& v, std::size_t index) {
 
 void release_words(Vexel& v) { v.captions->drawer.dragging_words = false; }
 
-std::pair<double, double> cut_selected_words(Vexel& v) {
+namespace {
+
+// The words are read, cut out and every later clip moved in one edit: on a large project it is worked
+// out beside the window, and what follows the cut (the selection, the playhead, the words said) comes
+// once it has landed. With `tell`, the seconds cut are said.
+std::pair<double, double> cut_words(Vexel& v, bool tell) {
     if (!word_selection_valid(v)) return {0.0, 0.0};
-    const std::vector<core::TimelineWord> words = core::timeline_words(v.project);
     const std::size_t lo = std::min(v.edit->word_selection->first, v.edit->word_selection->last);
     const std::size_t hi = std::max(v.edit->word_selection->first, v.edit->word_selection->last);
-    if (hi >= words.size()) return {0.0, 0.0};
-    // Cutting around a locked clip would leave its words and shift everything else under them.
-    for (std::size_t i = lo; i <= hi; ++i) {
-        if (core::clip_is_locked(v.project, words[i].clip_id)) {
-            set_status_str(v, locked_track_notice);
-            return {0.0, 0.0};
-        }
-    }
-    const auto range = snap_cuts_to_quiet(v, {core::word_cut_span(words, lo, hi)}).front();
     v.edit->selected_gap.reset();
-    const double removed = edit_with_undo_cut_ranges(v, std::span(&range, 1));
-    prune_selection(v);
-    v.edit->word_selection.reset();
-    (void)seek_to(v, range.first);
-    return {removed, 0.0};
+    auto made = std::make_shared<double>(0.0);
+    edit_beside_with<wordcut::WordsCut>(
+        v,
+        [lo, hi, waveforms = v.timeline->waveforms](core::Project& p) {
+            return wordcut::cut_words(p, waveforms, lo, hi);
+        },
+        [made, tell](Vexel& x, wordcut::WordsCut& c) {
+            if (c.locked) set_status_str(x, locked_track_notice);
+            if (!c.cut) return;
+            prune_selection(x);
+            x.edit->word_selection.reset();
+            (void)seek_to(x, c.at);
+            *made = c.removed;
+            if (tell && c.removed > 0.0) set_status(x, fmt::format("Cut {:.1f}s. Ctrl+Z to undo.", c.removed));
+        });
+    return {*made, 0.0};
 }
 
+}  // namespace
+
+std::pair<double, double> cut_selected_words(Vexel& v) { return cut_words(v, false); }
+
+// The drawer's buttons read the chosen words when they act: a second click waits for the first.
 void cut_words_clicked(Vexel& v) {
-    const double removed = cut_selected_words(v).first;
-    if (removed > 0.0) set_status(v, fmt::format("Cut {:.1f}s. Ctrl+Z to undo.", removed));
+    edit_after_drag(v, [](Vexel& x) { (void)cut_words(x, true); });
 }
 
 void bleep_words_clicked(Vexel& v) {
-    if (edit_with_undo_bleep_words(v) > 0) set_status(v, "Bleeped. Ctrl+Z to undo.");
+    edit_after_drag(v, [](Vexel& x) {
+        (void)edit_with_undo_bleep_words(x, [](Vexel& y, std::size_t added) {
+            if (added > 0) set_status(y, "Bleeped. Ctrl+Z to undo.");
+        });
+    });
 }
 
 void delete_key_pressed(Vexel& v) {
@@ -232,8 +283,12 @@ void set_pause_length(Vexel& v, std::size_t index) {
 }
 
 void apply_review(Vexel& v) {
-    const double removed = edit_with_undo_cut_reviewed(v);
-    if (removed > 0.0) set_status(v, fmt::format("Cut {:.1f}s. Ctrl+Z to undo.", removed));
+    // The review is read when the cut acts: a second click waits for the first, which closes it.
+    edit_after_drag(v, [](Vexel& x) {
+        (void)edit_with_undo_cut_reviewed(x, [](Vexel& y, double removed) {
+            if (removed > 0.0) set_status(y, fmt::format("Cut {:.1f}s. Ctrl+Z to undo.", removed));
+        });
+    });
 }
 
 void cancel_review(Vexel& v) { v.edit->cut_review.reset(); }

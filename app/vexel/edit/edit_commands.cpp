@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <set>
 
 #include "app/shell/store.hpp"
@@ -242,15 +243,26 @@ bool edit_with_undo_add_track(Vexel& v, std::string_view kind) {
     return true;
 }
 
-double edit_with_undo_cut_ranges(Vexel& v, std::span<const std::pair<double, double>> ranges) {
+double edit_with_undo_cut_ranges(Vexel& v, std::span<const std::pair<double, double>> ranges,
+                                 std::function<void(Vexel&, double)> then) {
     std::vector<std::pair<double, double>> kept;
     for (const auto& r : ranges) {
         if (finite(r.first) && finite(r.second)) kept.push_back(r);
     }
     double removed = 0.0;
     if (kept.empty()) return removed;
-    edit_with_undo(v, [&](core::Project& p) { removed = core::cut_ranges(p, kept); });
-    return removed;
+    if (!then) {
+        edit_with_undo(v, [&](core::Project& p) { removed = core::cut_ranges(p, kept); });
+        return removed;
+    }
+    auto made = std::make_shared<double>(0.0);
+    edit_beside_with<double>(
+        v, [kept](core::Project& p) { return core::cut_ranges(p, kept); },
+        [made, then](Vexel& x, double& seconds) {
+            *made = seconds;
+            then(x, seconds);
+        });
+    return *made;
 }
 
 bool edit_with_undo_set_keyframes(Vexel& v, std::span<const std::string> clip_ids, std::string_view property,
@@ -552,7 +564,7 @@ std::optional<std::pair<double, double>> marked_range(const Vexel& v) {
     return std::pair{from, to};
 }
 
-double edit_with_undo_cut_reviewed(Vexel& v) {
+double edit_with_undo_cut_reviewed(Vexel& v, std::function<void(Vexel&, double)> then) {
     std::optional<CutReview> review = std::move(v.edit->cut_review);
     v.edit->cut_review.reset();
     if (!review) return 0.0;
@@ -566,7 +578,7 @@ double edit_with_undo_cut_reviewed(Vexel& v) {
         if (e.chosen) ranges.emplace_back(e.start, e.end);
     }
     if (ranges.empty()) return 0.0;
-    return edit_with_undo_cut_ranges(v, ranges);
+    return edit_with_undo_cut_ranges(v, ranges, std::move(then));
 }
 
 // ----- reverse and rewind -----
@@ -606,35 +618,43 @@ bool refuse_locked(Vexel& v, const Part& part) {
     return true;
 }
 
-}  // namespace
+using NewClips = std::vector<std::string>;
 
-void edit_with_undo_reverse(Vexel& v) {
+void reverse_now(Vexel& v) {
     const std::optional<Part> part = rewind_part(v);
     if (!part || refuse_locked(v, *part)) return;
-    std::vector<std::string> ids;
-    edit_with_undo(v, [&](core::Project& p) { ids = core::reverse_range(p, part->clip_id, part->from, part->to); });
-    select_new_clips_and_report(v, std::move(ids), reverse_done_text);
+    edit_beside_with<NewClips>(
+        v, [part = *part](core::Project& p) { return core::reverse_range(p, part.clip_id, part.from, part.to); },
+        [](Vexel& x, NewClips& ids) { select_new_clips_and_report(x, std::move(ids), reverse_done_text); });
 }
 
-void edit_with_undo_rewind(Vexel& v) {
+void rewind_now(Vexel& v) {
     const std::optional<Part> part = rewind_part(v);
     if (!part || refuse_locked(v, *part)) return;
-    std::vector<std::string> ids;
     const double speed = v.edit->rewind_speed;
     const bool tape = v.edit->tape_look;
-    edit_with_undo(v, [&](core::Project& p) {
-        ids = core::add_rewind(p, part->clip_id, part->from, part->to, speed);
-        if (!tape) return;
-        core::ClipEffect effect;
-        effect.kind = core::ClipEffectKind::Rewind;
-        effect.strength = 1.0f;
-        for (const std::string& id : ids) {
-            core::MediaClip* m = media_of(p, id);
-            if (m != nullptr && on_video_track(p, id)) m->extra.set("effect", effect.to_value());
-        }
-    });
-    select_new_clips_and_report(v, std::move(ids), rewind_done_text);
+    edit_beside_with<NewClips>(
+        v,
+        [part = *part, speed, tape](core::Project& p) {
+            NewClips ids = core::add_rewind(p, part.clip_id, part.from, part.to, speed);
+            if (!tape) return ids;
+            core::ClipEffect effect;
+            effect.kind = core::ClipEffectKind::Rewind;
+            effect.strength = 1.0f;
+            for (const std::string& id : ids) {
+                core::MediaClip* m = media_of(p, id);
+                if (m != nullptr && on_video_track(p, id)) m->extra.set("effect", effect.to_value());
+            }
+            return ids;
+        },
+        [](Vexel& x, NewClips& ids) { select_new_clips_and_report(x, std::move(ids), rewind_done_text); });
 }
+
+}  // namespace
+
+// Both read the selection and the chosen part when they act: a second click waits for the first.
+void edit_with_undo_reverse(Vexel& v) { edit_after_drag(v, reverse_now); }
+void edit_with_undo_rewind(Vexel& v) { edit_after_drag(v, rewind_now); }
 
 void select_new_clips_and_report(Vexel& v, std::vector<std::string> ids, std::string_view message) {
     v.edit->rewind_start.reset();
@@ -737,21 +757,32 @@ std::optional<std::string> edit_with_undo_add_bleep(Vexel& v, std::optional<std:
     return *made;
 }
 
-std::size_t edit_with_undo_bleep_words(Vexel& v) {
+std::size_t edit_with_undo_bleep_words(Vexel& v, std::function<void(Vexel&, std::size_t)> then) {
     // A choice made before any later edit, Undo or Redo indexes words that may have moved.
     const auto& chosen = v.edit->word_selection;
     if (!chosen || chosen->revision != v.project_revision) return 0;
     const std::size_t first = std::min(chosen->first, chosen->last);
     const std::size_t last = std::max(chosen->first, chosen->last);
-    const std::vector<core::TimelineWord> words = core::timeline_words(v.project);
-    if (last >= words.size()) return 0;
-    std::vector<std::string> added;
-    edit_with_undo(v, [&](core::Project& p) { added = core::bleep_words(p, words, first, last, std::nullopt); });
-    v.edit->word_selection.reset();
-    // The passes after the edit may have merged or dropped some of them.
-    std::erase_if(added, [&](const std::string& id) { return !v.project.clips.contains(id); });
-    if (!added.empty()) select_only(v, added.front());
-    return added.size();
+    // The words are read from the project the edit acts on; none when the choice runs past them.
+    using Added = std::optional<std::vector<std::string>>;
+    auto made = std::make_shared<std::size_t>(0);
+    edit_beside_with<Added>(
+        v,
+        [first, last](core::Project& p) -> Added {
+            const std::vector<core::TimelineWord> words = core::timeline_words(p);
+            if (last >= words.size()) return std::nullopt;
+            return core::bleep_words(p, words, first, last, std::nullopt);
+        },
+        [made, then](Vexel& x, Added& added) {
+            if (!added) return;
+            x.edit->word_selection.reset();
+            // The passes after the edit may have merged or dropped some of them.
+            std::erase_if(*added, [&](const std::string& id) { return !x.project.clips.contains(id); });
+            if (!added->empty()) select_only(x, added->front());
+            *made = added->size();
+            if (then) then(x, added->size());
+        });
+    return *made;
 }
 
 namespace {

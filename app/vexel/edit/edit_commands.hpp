@@ -62,7 +62,12 @@ void edit_with_undo_add_title(Vexel& v, std::string_view text, double start, std
 void edit_with_undo_track_flags(Vexel& v, std::string_view track_id, std::string_view word);
 // "video", "audio" or "text"; false (nothing done) for any other kind.
 bool edit_with_undo_add_track(Vexel& v, std::string_view kind);
-double edit_with_undo_cut_ranges(Vexel& v, std::span<const std::pair<double, double>> ranges);
+// Cuts the ranges out, moving every later clip. Without `then` the cut is made in the call and the
+// seconds removed come back (for callers that read the project right after: the assistant, Polish);
+// with it, on a large project the cut is worked out beside the window, `then` is handed the seconds
+// once it has landed, and 0 comes back unless it was made in the call.
+double edit_with_undo_cut_ranges(Vexel& v, std::span<const std::pair<double, double>> ranges,
+                                 std::function<void(Vexel&, double)> then = {});
 // The assistant's animate step: "size", "opacity", anything else rotation. False when a target is
 // locked (nothing changes).
 bool edit_with_undo_set_keyframes(Vexel& v, std::span<const std::string> clip_ids, std::string_view property,
@@ -107,11 +112,15 @@ void edit_with_undo_clear_in_out(Vexel& v);
 // The In to Out range: a missing mark is the project's start or end, both are held to the project,
 // and the range is longer than 1 ms; none without any mark.
 [[nodiscard]] std::optional<std::pair<double, double>> marked_range(const Vexel& v);
-// Cuts the chosen entries of the open review; the seconds removed.
-double edit_with_undo_cut_reviewed(Vexel& v);
+// Cuts the chosen entries of the open review; the seconds removed. With `then`, as
+// edit_with_undo_cut_ranges with it.
+double edit_with_undo_cut_reviewed(Vexel& v, std::function<void(Vexel&, double)> then = {});
 
 // ----- reverse and rewind -----
 
+// The tools panel's backwards-playing tools on the selected clip (or its chosen part). They insert clips
+// and move every later one, so on a large project they are worked out beside the window; a click made
+// before one has landed acts on what it leaves.
 void edit_with_undo_reverse(Vexel& v);
 void edit_with_undo_rewind(Vexel& v);
 void select_new_clips_and_report(Vexel& v, std::vector<std::string> ids, std::string_view message);
@@ -146,8 +155,10 @@ void edit_with_undo_remove_transition(Vexel& v, std::string_view clip_id);
 std::optional<std::string> edit_with_undo_add_bleep(Vexel& v, std::optional<std::pair<double, double>> range,
                                                     double time);
 // Bleeps the words chosen in the transcript panel when the choice was made at the current revision;
-// clears the choice and selects the first new bleep. Returns the number of bleeps added.
-std::size_t edit_with_undo_bleep_words(Vexel& v);
+// clears the choice and selects the first new bleep. Returns the number of bleeps added when made in the
+// call; the words are read and the bleeps made in the edit, so on a large project beside the window, and
+// `then` is handed the number once it has landed.
+std::size_t edit_with_undo_bleep_words(Vexel& v, std::function<void(Vexel&, std::size_t)> then = {});
 void edit_with_undo_bleep_sound(Vexel& v, std::string_view sound);
 void edit_with_undo_bleep_mute(Vexel& v, std::string_view mode);
 void edit_with_undo_bleep_mask(Vexel& v, std::string_view mask);

@@ -4,10 +4,15 @@
 // entry. Never saved.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "core/project.hpp"
+
+namespace core {
+class ClipIndex;
+}
 
 namespace app {
 
@@ -23,6 +28,9 @@ struct RampDrag {
     std::string clip_id;
     core::Project before;
     std::size_t point = 0;  // 0..4
+    // The index of the project as drawn at the press, which answers for the clips the drag left alone in
+    // the end's overlap pass when it is the settled project's.
+    std::shared_ptr<const core::ClipIndex> drawn;
 };
 
 struct KeyGraphDrag {

@@ -4,12 +4,14 @@
 #include <cmath>
 #include <optional>
 
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/inspector/inspector_state.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/appearance_detail.hpp"
 #include "app/vexel/stage/stage_state.hpp"
 #include "core/motion/ramp.hpp"
+#include "core/ops/clip_index.hpp"
 #include "core/motion/retime.hpp"
 #include "core/ops/bleeps.hpp"
 #include "core/ops/overlaps.hpp"
@@ -75,7 +77,9 @@ void ramp_graph_press(Vexel& v, float x, float y, int click_count) {
     const GraphBounds& b = v.inspector->graphs.ramp_bounds;
     const auto point = static_cast<std::size_t>(std::lround(4.0 * ramp_held_fraction(x, b.left, b.width)));
     commit_pending_drags(v);
-    v.inspector->graphs.ramp_drag = RampDrag{*v.selection.selected_clip, v.project, point};
+    const auto& kept = v.stage->kept_index;
+    v.inspector->graphs.ramp_drag =
+        RampDrag{*v.selection.selected_clip, v.project, point, kept ? kept->index : nullptr};
     ramp_graph_drag(v, y);
 }
 
@@ -108,16 +112,21 @@ void ramp_graph_drag(Vexel& v, float y) {
 bool finish_ramp_drag(Vexel& v) {
     if (!v.inspector->graphs.ramp_drag) return false;
     core::Project before = std::move(v.inspector->graphs.ramp_drag->before);
+    const std::shared_ptr<const core::ClipIndex> drawn = std::move(v.inspector->graphs.ramp_drag->drawn);
     v.inspector->graphs.ramp_drag.reset();
-    finish_graph_drag(v, std::move(before));
+    finish_graph_drag(v, std::move(before), drawn.get());
     return true;
 }
 
-void finish_graph_drag(Vexel& v, core::Project before) {
+void finish_graph_drag(Vexel& v, core::Project before, const core::ClipIndex* drawn) {
     // A retimed clip may now overlap its neighbours and move the words under the captions; settled
-    // here so one Undo takes back the drag and what it moved. The selection is left as it is.
-    (void)core::resolve_overlaps(v.project);
+    // here so one Undo takes back the drag and what it moved. The selection is left as it is. As after
+    // any edit, the pass looks only at what changed since the settled project (`drawn` answers for the
+    // rest when it is that one's index).
+    (void)core::resolve_overlaps(v.project, v.edit->settled_overlaps, drawn);
     refresh_auto_captions(v, before);
+    // The passes are over and hold no reference into the clips: copies share them again.
+    core::end_edits(v.project);
     if (!changed_since(v.project, before)) return;
     v.history.push_untrimmed(std::move(before), v.project);
     ++v.project_revision;

@@ -38,7 +38,8 @@ void ramp_graph_drag(Vexel& v, float y);
 bool finish_ramp_drag(Vexel& v);
 
 // The end of a speed-ramp drag: the overlap and caption passes run once, then one undo entry when
-// the project differs from `before` (the list is trimmed by the next edit).
-void finish_graph_drag(Vexel& v, core::Project before);
+// the project differs from `before` (the list is trimmed by the next edit). `drawn`: the index of the
+// project as drawn at the press, when there is one.
+void finish_graph_drag(Vexel& v, core::Project before, const core::ClipIndex* drawn = nullptr);
 
 }  // namespace app
