@@ -169,14 +169,9 @@ TEST(EditsBeside, EveryEditOfTheKeyTableLandsAsInTheCallAndTheKeysPressedMeanwhi
         EXPECT_NE(std::find(edits.begin(), edits.end(), id), edits.end()) << id << " changed nothing here";
 }
 
-// The same for every entry of the clip's menu (its long form), as a click on the entry runs it.
-TEST(EditsBeside, EveryEditOfTheClipMenuLandsAsInTheCallAndTheKeysPressedMeanwhileFollowIt) {
-    const core::Project project = long_magnetic();
-    std::vector<app::MenuEntry> entries;
-    {
-        KeyWindow w(project);
-        entries = app::clip_menu_entries(w.vexel(), true);
-    }
+// Every enabled entry of `entries` whose run changes the project must land as in the call; the labels of
+// those that changed it.
+std::vector<std::string> entries_landing(const core::Project& project, const std::vector<app::MenuEntry>& entries) {
     std::vector<std::string> edits;
     for (const app::MenuEntry& entry : entries) {
         if (!entry.label || !entry.action || !entry.enabled) continue;
@@ -186,6 +181,18 @@ TEST(EditsBeside, EveryEditOfTheClipMenuLandsAsInTheCallAndTheKeysPressedMeanwhi
                 project, [action](KeyWindow& w) { w.update([&](app::Vexel& v) { app::run_menu_action(v, action); }); }))
             edits.push_back(*entry.label);
     }
+    return edits;
+}
+
+// The same for every entry of the clip's menu (its long form), as a click on the entry runs it.
+TEST(EditsBeside, EveryEditOfTheClipMenuLandsAsInTheCallAndTheKeysPressedMeanwhileFollowIt) {
+    const core::Project project = long_magnetic();
+    std::vector<app::MenuEntry> entries;
+    {
+        KeyWindow w(project);
+        entries = app::clip_menu_entries(w.vexel(), true);
+    }
+    const std::vector<std::string> edits = entries_landing(project, entries);
     for (const char* label : {"Split at playhead", "Cut", "Duplicate", "Bleep here", "Extract audio",
                               "Freeze frame (2 s)", "Play backwards", "Delete 2 clips", "Ripple delete"})
         EXPECT_NE(std::find(edits.begin(), edits.end(), label), edits.end()) << label << " changed nothing here";
@@ -315,21 +322,6 @@ std::string named_track(const app::MenuAction& action) {
             else return {};
         },
         action);
-}
-
-// Every enabled entry of `entries` whose run changes the project must land as in the call; the labels of
-// those that changed it.
-std::vector<std::string> entries_landing(const core::Project& project, const std::vector<app::MenuEntry>& entries) {
-    std::vector<std::string> edits;
-    for (const app::MenuEntry& entry : entries) {
-        if (!entry.label || !entry.action || !entry.enabled) continue;
-        SCOPED_TRACE(*entry.label);
-        const app::MenuAction action = *entry.action;
-        if (lands_as_in_the_call(
-                project, [action](KeyWindow& w) { w.update([&](app::Vexel& v) { app::run_menu_action(v, action); }); }))
-            edits.push_back(*entry.label);
-    }
-    return edits;
 }
 
 void expect_edits(const std::vector<std::string>& edits, std::initializer_list<const char*> labels) {
