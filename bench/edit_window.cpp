@@ -82,11 +82,7 @@ struct Window {
             });
         });
         on_view([&](app::Vexel& v) {
-            v.edit->commit_pending_drags = [](app::Vexel& x) {
-                (void)app::finish_clip_drag(x);
-                app::finish_edit_beside(x);
-                app::run_edits_after_drag(x);
-            };
+            v.edit->commit_pending_drags = app::end_what_is_under_way;
             const std::string video = v.project.tracks[1].id;
             const int middle = static_cast<int>(v.project.clips.size() / 4);
             const double cut = benchsupport::two_hour_cut_length;

@@ -27,6 +27,10 @@ void dismiss(Vexel& v, gui::Window* window);
 // waveforms, the main preview, the camera strip's preview, preview copies, thumbnails. Each waits for
 // its engine's next message and hands it to the view on the UI thread.
 void start_result_loops(Vexel& v);
+// What the window does before Undo, Redo, an adoption or any edit (the view's `commit_pending_drags`):
+// ends a clip drag in progress and makes an edit out beside the window now, runs the keys that waited
+// for them, and makes a slider's, the key graph's or the ramp graph's drag its own entry.
+void end_what_is_under_way(Vexel& v);
 
 // Clipboard and selection actions act only while the keys start at the view: the view itself or
 // nothing holds the keyboard focus, or what holds it is no longer drawn (its keys start at the root

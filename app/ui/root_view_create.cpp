@@ -51,6 +51,15 @@
 
 namespace app {
 
+void end_what_is_under_way(Vexel& v) {
+    (void)finish_clip_drag(v);
+    finish_edit_beside(v);
+    run_edits_after_drag(v);
+    end_slider_drag(v);
+    (void)finish_key_graph_drag(v);
+    (void)finish_ramp_drag(v);
+}
+
 void start_result_loops(Vexel& v) {
     start_voice_cleaning(v);
     start_waveforms(v);
@@ -136,14 +145,7 @@ Vexel Vexel::create(gui::Window& window, gui::Context<Vexel>& cx) {
     start_result_loops(v);
     // Undo, Redo, adoption and every edit first finish a clip drag in progress, so history never
     // runs ahead of what the person sees; a slider drag becomes its own entry the same way.
-    v.edit->commit_pending_drags = [](Vexel& x) {
-        (void)finish_clip_drag(x);
-        finish_edit_beside(x);
-        run_edits_after_drag(x);
-        end_slider_drag(x);
-        (void)finish_key_graph_drag(x);
-        (void)finish_ramp_drag(x);
-    };
+    v.edit->commit_pending_drags = end_what_is_under_way;
 
     // A changed project is written before the process ends. The hook keeps the view: closing the
     // last window drops the window's hold on it before the application quits.

@@ -64,11 +64,7 @@ struct KeyWindow {
             });
         });
         update([](app::Vexel& v) {
-            v.edit->commit_pending_drags = [](app::Vexel& x) {
-                (void)app::finish_clip_drag(x);
-                app::finish_edit_beside(x);
-                app::run_edits_after_drag(x);
-            };
+            v.edit->commit_pending_drags = app::end_what_is_under_way;
             lay_out(v);
             app::select_only(v, "c10");
             app::toggle_clip_selection(v, "c11");

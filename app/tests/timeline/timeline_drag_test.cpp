@@ -11,6 +11,7 @@
 #include "app/shell/project_files.hpp"
 #include "app/tests/shell_support.hpp"
 #include "app/tests/timeline_support.hpp"
+#include "app/ui/root_view.hpp"
 #include "app/vexel/captions/transcript_edit.hpp"
 #include "app/vexel/clips/clip_commands.hpp"
 #include "app/vexel/edit/edit_state.hpp"
@@ -817,11 +818,7 @@ TEST_F(StepsBeside, DeleteIsWorkedOutBesideTheWindowAndTheKeysPressedMeanwhileFo
     const auto marker = [](core::Project& p) { p.markers.push_back(core::Marker{"m", 1.0, "", "#ffffff", {}}); };
     act(
         [&](app::Vexel& v) {
-            v.edit->commit_pending_drags = [](app::Vexel& x) {
-                (void)app::finish_clip_drag(x);
-                app::finish_edit_beside(x);
-                app::run_edits_after_drag(x);
-            };
+            v.edit->commit_pending_drags = app::end_what_is_under_way;
             app::edit_after_drag(v, first);
             EXPECT_EQ(v.project, project);
             app::edit_with_undo(v, marker);
@@ -845,11 +842,7 @@ TEST_F(StepsBeside, KeysThatWaitedForADeleteKeepTheirOrderWithTheWindowsHook) {
             app::delete_key_pressed(x);
         };
     };
-    const auto hook = [](app::Vexel& x) {
-        (void)app::finish_clip_drag(x);
-        app::finish_edit_beside(x);
-        app::run_edits_after_drag(x);
-    };
+    const auto hook = app::end_what_is_under_way;
     here.edit->commit_pending_drags = hook;
     act(
         [&](app::Vexel& v) {
@@ -940,11 +933,7 @@ TEST_F(StepsBeside, UndoAndRedoAreSteppedBesideTheWindowAndTheKeysPressedMeanwhi
     const auto marker = [](core::Project& p) { p.markers.push_back(core::Marker{"m", 1.0, "", "#ffffff", {}}); };
     act(
         [&](app::Vexel& v) {
-            v.edit->commit_pending_drags = [](app::Vexel& x) {
-                (void)app::finish_clip_drag(x);
-                app::finish_edit_beside(x);
-                app::run_edits_after_drag(x);
-            };
+            v.edit->commit_pending_drags = app::end_what_is_under_way;
             app::undo_key_pressed(v);
             app::edit_with_undo(v, marker);
             core::Project expected = project;
