@@ -12,7 +12,8 @@
 // The UI thread's longest stretch is the larger of the longest call and the UI thread's CPU time until
 // everything the calls sent away has landed: an upper bound on any one stretch, set against the 0.25 s
 // goal. The reference, printed beside it, is one copy of the project's clip map in the same run.
-// EDIT_WINDOW_ONLY=<text> measures only the rows whose names hold the text.
+// EDIT_WINDOW_ONLY=<text> measures only the rows whose names hold the text; with EDIT_WINDOW_CAPTIONED
+// set, the project also holds a hundred typed captions over the selection.
 
 #include <algorithm>
 #include <chrono>
@@ -34,6 +35,8 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/inspector/inspector.hpp"
 #include "app/vexel/look/appearance.hpp"
+#include "app/vexel/look/grading.hpp"
+#include "app/vexel/look/keygraph.hpp"
 #include "app/vexel/look/speed_ramp.hpp"
 #include "core/motion/retime.hpp"
 #include "app/vexel/project/projects.hpp"
@@ -41,6 +44,7 @@
 #include "app/vexel/media/relink.hpp"
 #include "app/vexel/media/window_helpers.hpp"
 #include "app/vexel/shortcuts/shortcut_commands.hpp"
+#include "app/vexel/stage/canvas.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/drop.hpp"
@@ -189,6 +193,20 @@ std::vector<std::function<void(Window&)>> drag(std::optional<app::DragEdge> edge
     return calls;
 }
 
+// A hundred captions typed over the cuts from the selected one on, "caption0" first.
+void add_captions(core::Project& project) {
+    const auto middle = static_cast<double>(project.clips.size() / 4);
+    for (int i = 0; i < 100; ++i) {
+        core::CaptionClip c;
+        c.id = "caption" + std::to_string(i);
+        c.track_id = project.tracks[0].id;
+        c.start = (middle + i) * benchsupport::two_hour_cut_length;
+        c.duration = 3.0;
+        c.words.push_back(core::CaptionWord{.text = "word", .start = 0.0, .end = 0.5});
+        project.clips[c.id] = core::Clip(c);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -200,6 +218,7 @@ int main(int argc, char** argv) {
     for (const std::size_t clips : sizes) {
         core::Project project = benchsupport::two_hours(static_cast<int>(clips / 2), false);
         project.settings.magnetic = true;
+        if (std::getenv("EDIT_WINDOW_CAPTIONED") != nullptr) add_captions(project);
         double copy = 0.0;
         {
             const auto t = std::chrono::steady_clock::now();
@@ -351,6 +370,97 @@ int main(int argc, char** argv) {
             calls.emplace_back([](Window& w) { w.on_view([](app::Vexel& v) { (void)app::finish_ramp_drag(v); }); });
             all.push_back(measure(project, "inspector: speed ramp graph drag", calls));
         }
+        // Every slider of the inspector dragged on the selected cut: pressed at a third of its track, moved
+        // in three steps, let go of.
+        for (std::uint8_t k = 0; k < static_cast<std::uint8_t>(app::SliderKind::Count); ++k) {
+            const auto kind = static_cast<app::SliderKind>(k);
+            std::vector<std::function<void(Window&)>> calls;
+            calls.emplace_back([kind](Window& w) {
+                w.on_view([&](app::Vexel& v) {
+                    app::note_slider_track(v, kind, 100.0f, 300.0f);
+                    app::begin_slider_drag(v, kind, 200.0f);
+                });
+            });
+            for (int i = 1; i <= 3; ++i)
+                calls.emplace_back([i](Window& w) {
+                    w.on_view([&](app::Vexel& v) { app::drag_slider_to(v, 200.0f + 30.0f * static_cast<float>(i)); });
+                });
+            calls.emplace_back([](Window& w) { w.on_view([](app::Vexel& v) { app::end_slider_drag(v); }); });
+            all.push_back(measure(
+                project,
+                "inspector: slider drag " + std::string(app::slider_info(kind).label) + " (" + std::to_string(k) + ")",
+                calls));
+        }
+        {
+            // The captions' height, which moves every caption: on the project with a hundred captions
+            // over the selection, the first selected.
+            core::Project captioned = project;
+            add_captions(captioned);
+            std::vector<std::function<void(Window&)>> calls;
+            calls.emplace_back([](Window& w) {
+                w.on_view([&](app::Vexel& v) {
+                    app::select_only(v, "caption0");
+                    app::note_slider_track(v, app::SliderKind::TextY, 100.0f, 300.0f);
+                    app::begin_slider_drag(v, app::SliderKind::TextY, 200.0f);
+                });
+            });
+            for (int i = 1; i <= 3; ++i)
+                calls.emplace_back([i](Window& w) {
+                    w.on_view([&](app::Vexel& v) { app::drag_slider_to(v, 200.0f + 30.0f * static_cast<float>(i)); });
+                });
+            calls.emplace_back([](Window& w) { w.on_view([](app::Vexel& v) { app::end_slider_drag(v); }); });
+            all.push_back(measure(captioned, "inspector: slider drag of the captions' height", calls));
+        }
+        // The other drags that edit the selected cut: its picture on the stage (every grab a media layer
+        // offers), a colour wheel, the curve, a key of the keyframe graph.
+        const auto pointer_drag = [&](std::string name, std::function<void(app::Vexel&)> press,
+                                      std::function<void(app::Vexel&, int)> move,
+                                      std::function<void(app::Vexel&)> end) {
+            std::vector<std::function<void(Window&)>> calls;
+            calls.emplace_back([press](Window& w) { w.on_view(press); });
+            for (int i = 1; i <= 3; ++i)
+                calls.emplace_back([i, move](Window& w) { w.on_view([&](app::Vexel& v) { move(v, i); }); });
+            calls.emplace_back([end](Window& w) { w.on_view(end); });
+            all.push_back(measure(project, name, calls));
+        };
+        for (const app::CanvasDragKind kind :
+             {app::CanvasDragKind::Move, app::CanvasDragKind::Scale, app::CanvasDragKind::Rotate,
+              app::CanvasDragKind::MaskMove, app::CanvasDragKind::MaskResize})
+            pointer_drag(
+                "stage: drag of kind " + std::to_string(static_cast<int>(kind)),
+                [kind](app::Vexel& v) {
+                    app::begin_canvas_drag(v, v.selection.selected_clip.value(), app::CanvasGrab{kind}, 300.0f, 300.0f);
+                },
+                [](app::Vexel& v, int i) { app::canvas_drag_move(v, 300.0f + 10.0f * i, 300.0f + 5.0f * i, false); },
+                [](app::Vexel& v) { app::finish_canvas_drag(v); });
+        pointer_drag(
+            "grading: colour wheel drag",
+            [](app::Vexel& v) {
+                app::store_wheel_bounds(v, 0, gui::Bounds{{100.0f, 100.0f}, {100.0f, 100.0f}});
+                app::wheel_press(v, 0, {150.0f, 150.0f}, 1);
+            },
+            [](app::Vexel& v, int i) {
+                app::move_wheel(v, 0, {150.0f + 8.0f * i, 150.0f - 4.0f * i});
+            },
+            [](app::Vexel& v) { (void)app::finish_grading_drags(v); });
+        pointer_drag(
+            "grading: curve drag",
+            [](app::Vexel& v) {
+                app::store_curve_bounds(v, gui::Bounds{{100.0f, 100.0f}, {200.0f, 200.0f}});
+                app::curve_press(v, {200.0f, 200.0f}, 1);
+            },
+            [](app::Vexel& v, int i) {
+                app::move_curve_point(v, {200.0f, 200.0f - 10.0f * i});
+            },
+            [](app::Vexel& v) { (void)app::finish_grading_drags(v); });
+        pointer_drag(
+            "inspector: keyframe graph drag",
+            [](app::Vexel& v) {
+                app::note_key_graph(v, {100.0f, 100.0f, 200.0f, 100.0f});
+                app::key_graph_press(v, 150.0f, 150.0f, 1);
+            },
+            [](app::Vexel& v, int i) { app::key_graph_drag(v, 150.0f + 10.0f * i, 150.0f - 5.0f * i); },
+            [](app::Vexel& v) { (void)app::finish_key_graph_drag(v); });
         // The menus of the timeline and the media drawer, and drops from the drawer, on the project with
         // a picture in the drawer and a gap on the sound track, ten cuts after the selection: every entry
         // of the track menu opened in the gap and on the main track, of each item's menu, and a drop of

@@ -289,6 +289,12 @@ public:
         each_with_link(std::span<const std::string_view>(&link, 1), std::forward<F>(visit));
     }
 
+    // Calls `edit(id, clip)` in key order for every clip of `kind`, to change in place. The kinds are
+    // counted per chunk, so only the chunks that hold one are entered and lent: changing every caption
+    // of a project costs the chunks the captions are in, not the project.
+    template <class F>
+    void edit_of_kind(ClipKind kind, F&& edit);
+
     [[nodiscard]] std::size_t chunk_count() const noexcept { return chunks_.size(); }
     // How many chunks two maps no longer share: all of either's when they are cut differently.
     [[nodiscard]] static std::size_t chunks_apart(const ClipMap& a, const ClipMap& b) noexcept;
@@ -385,6 +391,20 @@ void ClipMap::each_with_link(std::span<const std::string_view> links, F&& visit)
         for (const value_type& e : chunks_[k]->map) {
             if (few ? linked(e.second) : (e.second.link_id() && many.contains(*e.second.link_id()))) visit(e);
         }
+    }
+}
+
+template <class F>
+void ClipMap::edit_of_kind(ClipKind kind, F&& edit) {
+    const auto k = static_cast<std::size_t>(kind);
+    for (std::size_t c = 0; c < chunks_.size(); ++c) {
+        const Chunk& chunk = *chunks_[c];
+        if (chunk.counted ? chunk.kinds[k] == 0
+                          : std::none_of(chunk.map.begin(), chunk.map.end(),
+                                         [&](const value_type& e) { return e.second.kind() == kind; }))
+            continue;
+        for (auto& [id, clip] : own(c))
+            if (clip.kind() == kind) edit(std::as_const(id), clip);
     }
 }
 

@@ -214,14 +214,13 @@ Project with_cut_pieces_joined(const Project& project) {
     return out;
 }
 
-// The spoken words on the timeline, as a cut-free timeline would have them; which clip holds a word
-// is left out.
-std::vector<TimelineWord> placed_words(const Project& project) {
-    std::vector<TimelineWord> words = timeline_words(with_cut_pieces_joined(project));
+}  // namespace captions_detail
+
+std::vector<TimelineWord> placed_spoken_words(const Project& project) {
+    std::vector<TimelineWord> words = timeline_words(captions_detail::with_cut_pieces_joined(project));
     for (TimelineWord& w : words) w.clip_id.clear();
     return words;
 }
-}  // namespace captions_detail
 
 bool is_edited_caption(const Clip& clip) {
     if (!clip.is<CaptionClip>()) return false;
@@ -401,8 +400,38 @@ std::size_t build_caption_clips(Project& project, std::size_t words_at_a_time, b
     return captions_detail::build_captions(project, words_at_a_time, clear_hidden);
 }
 
+namespace {
+
+// What placing the words reads of a media clip (the joins of cut pieces, the heard span, silence).
+bool heard_alike(const MediaClip& a, const MediaClip& b) {
+    return a.track_id == b.track_id && a.start == b.start && a.duration == b.duration && a.asset_id == b.asset_id &&
+           a.source_in == b.source_in && a.speed == b.speed && a.audio_muted == b.audio_muted &&
+           (a.volume <= 0.0) == (b.volume <= 0.0) && is_reversed(a) == is_reversed(b) && is_freeze(a) == is_freeze(b) &&
+           a.speed_ramp == b.speed_ramp;
+}
+
+// The words are placed from what the media clips say of their sound, the tracks, the transcripts and
+// the fixes the spoken captions' words carry: a change of nothing else (a clip's picture, a caption's
+// place or look, a title) moves none, and is seen from the clips that changed, without placing them.
+bool words_placed_alike(const Project& before, const Project& after) {
+    if (!(before.tracks == after.tracks)) return false;
+    return ClipMap::each_difference(before.clips, after.clips, [](const auto* was, const auto* now) {
+        const MediaClip* mw = was != nullptr ? was->second.template get_if<MediaClip>() : nullptr;
+        const MediaClip* mn = now != nullptr ? now->second.template get_if<MediaClip>() : nullptr;
+        if (mw != nullptr || mn != nullptr) return mw != nullptr && mn != nullptr && heard_alike(*mw, *mn);
+        const bool spoken_was = was != nullptr && is_spoken_caption(was->second);
+        const bool spoken_now = now != nullptr && is_spoken_caption(now->second);
+        if (!spoken_was && !spoken_now) return true;
+        return spoken_was && spoken_now &&
+               was->second.template get_if<CaptionClip>()->words == now->second.template get_if<CaptionClip>()->words;
+    });
+}
+
+}  // namespace
+
 bool auto_captions_stale(const Project& before, const Project& after) {
     if (!after.clips.any_of_kind(ClipKind::Caption)) return false;
+    if (before.transcripts == after.transcripts && words_placed_alike(before, after)) return false;
     if (std::none_of(after.clips.begin(), after.clips.end(),
                      [](const auto& entry) { return is_spoken_caption(entry.second); })) {
         return false;
@@ -410,7 +439,7 @@ bool auto_captions_stale(const Project& before, const Project& after) {
     if (before.transcripts != after.transcripts) return false;
     // Every spoken word counts; a cut that leaves the sound playing as it did (a split) changes no
     // word, so the captions keep their words and times.
-    return !transcript_words_eq(captions_detail::placed_words(before), captions_detail::placed_words(after));
+    return !transcript_words_eq(placed_spoken_words(before), placed_spoken_words(after));
 }
 
 std::size_t words_at_a_time(std::size_t choice) {
@@ -528,12 +557,12 @@ std::pair<std::string, std::size_t> replace_lyrics(Project& project, std::span<c
 }
 
 void restyle_lyrics(Project& project, const JsonValue& style, double y) {
-    for (auto& [id, c] : project.clips.edit_all()) {
-        if (!captions_detail::has_origin(c, "lyrics") || on_locked_track(project, c)) continue;
+    project.clips.edit_of_kind(ClipKind::Caption, [&](const std::string&, Clip& c) {
+        if (!captions_detail::has_origin(c, "lyrics") || on_locked_track(project, c)) return;
         auto* cap = c.get_if<CaptionClip>();
         cap->style = style;
         cap->transform.y = y;
-    }
+    });
 }
 
 std::vector<LyricLine> lyric_lines_from_taps(std::span<const std::string> texts, std::span<const double> taps,

@@ -16,6 +16,7 @@
 #include "core/ops/queries.hpp"
 #include "core/passes/lyrics.hpp"
 #include "core/passes/transcript_words.hpp"
+#include "core/passes/transcript_words.hpp"
 
 namespace core {
 
@@ -70,6 +71,10 @@ void retime_anchored_captions(Project& project, bool keep_auto_times = false);
 // free, hidden words get none (the list is emptied first with `clear_hidden`). Returns the number of
 // edited captions.
 std::size_t build_caption_clips(Project& project, std::size_t words_at_a_time, bool clear_hidden);
+
+// The spoken words on the timeline as a cut-free timeline would have them (a split leaves them as they
+// were); which clip holds a word is left out. What the automatic captions follow.
+[[nodiscard]] std::vector<TimelineWord> placed_spoken_words(const Project& project);
 
 // Whether an edit from `before` to `after` leaves the automatic captions stale: the project has spoken
 // captions, its transcripts did not change, and the words on the timeline did.

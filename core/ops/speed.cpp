@@ -61,8 +61,9 @@ double source_offset_at(const MediaClip& clip, double t) {
     return t * clip.speed;
 }
 
-void set_clip_speed(Project& project, std::string_view clip_id, double speed) {
-    const TrackLayout before = main_track_layout(project);
+void set_clip_speed(Project& project, std::string_view clip_id, double speed, RetimeScope scope) {
+    const bool whole = scope == RetimeScope::whole;
+    const TrackLayout before = whole ? main_track_layout(project) : TrackLayout{};
     const double fps = effective_fps(project);
     const double v = std::min(std::max(speed, 0.1), 10.0);
     // Changing only the unlocked members would put picture and sound out of step.
@@ -76,14 +77,17 @@ void set_clip_speed(Project& project, std::string_view clip_id, double speed) {
         m->duration = length_on_frames(span / v, fps);
         retime_keyframes(old, *m);
         speed_detail::hold_fades(*m);
-        speed_detail::cover_following(project, id);
+        if (whole) speed_detail::cover_following(project, id);
     }
+    if (!whole) return;
     apply_magnet(project);
     follow_main_track(project, before);
 }
 
-void apply_ramp(Project& project, std::string_view clip_id, const std::optional<std::vector<double>>& points) {
-    const TrackLayout before = main_track_layout(project);
+void apply_ramp(Project& project, std::string_view clip_id, const std::optional<std::vector<double>>& points,
+                RetimeScope scope) {
+    const bool whole = scope == RetimeScope::whole;
+    const TrackLayout before = whole ? main_track_layout(project) : TrackLayout{};
     const double fps = effective_fps(project);
     if (link_group_on_locked_track(project, clip_id)) return;
     for (const std::string& id : speed_detail::unlocked_members(project, clip_id)) {
@@ -103,8 +107,9 @@ void apply_ramp(Project& project, std::string_view clip_id, const std::optional<
         m->speed_ramp = std::move(held);
         retime_keyframes(old, *m);
         speed_detail::hold_fades(*m);
-        speed_detail::cover_following(project, id);
+        if (whole) speed_detail::cover_following(project, id);
     }
+    if (!whole) return;
     apply_magnet(project);
     follow_main_track(project, before);
 }

@@ -3,6 +3,7 @@
 // The clip keeps the part of the source it shows and changes its length instead; keyframes and focus zooms
 // stay on the same moments of the footage, and the timeline around the clip is repaired.
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -18,12 +19,17 @@ namespace core {
 // Whether the clip or one of the clips linked to it lies on a locked track.
 [[nodiscard]] bool link_group_on_locked_track(const Project& project, std::string_view clip_id);
 
+// How much a retime repairs: the timeline around the clips too, or the clips alone (what a drag on a
+// large project shows while it lasts; its end makes the whole retime).
+enum class RetimeScope : std::uint8_t { whole, clips_alone };
+
 // Sets the speed (held to 0.1..10) of the clip and its linked media clips; a ramp is removed. A group
 // with a member on a locked track is left alone whole, so picture and sound stay in step.
-void set_clip_speed(Project& project, std::string_view clip_id, double speed);
+void set_clip_speed(Project& project, std::string_view clip_id, double speed, RetimeScope scope = RetimeScope::whole);
 // Applies a ramp (factors held to 0.2..5) to the clip and its linked media clips, or removes it (none),
 // keeping the current length and average speed. A group with a member on a locked track is left alone.
-void apply_ramp(Project& project, std::string_view clip_id, const std::optional<std::vector<double>>& points);
+void apply_ramp(Project& project, std::string_view clip_id, const std::optional<std::vector<double>>& points,
+                RetimeScope scope = RetimeScope::whole);
 
 // Source offset from `source_in`, in source order, shown at clip-local time t.
 [[nodiscard]] double source_offset_at(const MediaClip& clip, double t);

@@ -1,9 +1,14 @@
 // Captions made from spoken words: grouping, re-timing onto moved words, and the whole build.
 
 #include <algorithm>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "core/motion/keyframes.hpp"
 #include "core/ops/captions.hpp"
 #include "core/ops/transcript.hpp"
 #include "core/ids.hpp"
@@ -194,6 +199,93 @@ TEST(CaptionBuild, NoWordsLeavesOnlyTheTrackAndStaleCheck) {
     EXPECT_FALSE(auto_captions_stale(after, after));
     words_to_json(after, "v", std::vector<TranscriptWord>{{"b", 1, 2}}, std::nullopt);
     EXPECT_FALSE(auto_captions_stale(before, after));  // the command that changed transcripts rebuilds
+}
+
+// Whether the automatic captions are stale is seen from the clips that changed: for a change of every
+// field of a media clip, of its open keys, of a caption's words and place, of a title, of a clip added,
+// taken away or renamed, and of the tracks, the answer is the one the words placed before and after give.
+TEST(CaptionBuild, StaleIsWhatThePlacedWordsSayForAChangeOfEveryFieldOfAClip) {
+    Project p = talk({{"one", 1.0, 1.5}, {"two", 2.8, 3.3}, {"three", 5.0, 5.5}, {"four", 8.0, 8.5}});
+    p.tracks.push_back(track("m"));
+    p.tracks.back().muted = true;
+    p.assets["w"] = asset("w", AssetKind::Video, 20);
+    words_to_json(p, "w", std::vector<TranscriptWord>{{"other", 1.2, 1.6}}, std::nullopt);
+    // Words heard after it too, so that silencing the clip leaves other words to place.
+    put(p, media("d", "v", 20, 10, "w"));
+    put(p, caption("cap", 1.0, 4.5, {anchored("won", 0, 0.5, 1.0), anchored("two", 1.8, 2.3, 2.8)}));
+    TextClip title;
+    title.id = "title";
+    title.track_id = "v";
+    title.start = 12.0;
+    title.duration = 2.0;
+    title.text = "Hello";
+    put(p, title);
+    using F = MediaClip::Field;
+    std::vector<std::pair<std::string, std::function<void(Project&)>>> changes;
+    const auto media_change = [&](std::string name, std::function<void(MediaClip&)> f) {
+        changes.emplace_back(std::move(name), [f](Project& q) { f(*q.clips.at("c").get_if<MediaClip>()); });
+    };
+    for (int k = 0; k <= static_cast<int>(F::FocusZooms); ++k) {
+        const std::string name = "media field " + std::to_string(k);
+        switch (static_cast<F>(k)) {
+        case F::Id:
+            changes.emplace_back(name, [](Project& q) {
+                Clip c = q.clips.at("c");
+                c.common().id = "c2";
+                q.clips.erase("c");
+                q.clips.emplace("c2", c);
+            });
+            break;
+        case F::TrackId: media_change(name, [](MediaClip& m) { m.track_id = "m"; }); break;
+        case F::Start: media_change(name, [](MediaClip& m) { m.start = 0.5; }); break;
+        case F::Duration: media_change(name, [](MediaClip& m) { m.duration = 6.0; }); break;
+        case F::LinkId: media_change(name, [](MediaClip& m) { m.link_id = "L"; }); break;
+        case F::Origin: media_change(name, [](MediaClip& m) { m.origin = "user"; }); break;
+        case F::Keyframes: media_change(name, [](MediaClip& m) { set_keyframe(m, "volume", 1.0, 0.0); }); break;
+        case F::AssetId: media_change(name, [](MediaClip& m) { m.asset_id = "w"; }); break;
+        case F::SourceIn: media_change(name, [](MediaClip& m) { m.source_in = 0.5; }); break;
+        case F::Speed: media_change(name, [](MediaClip& m) { m.speed = 2.0; }); break;
+        case F::Volume:
+            media_change(name + " to none", [](MediaClip& m) { m.volume = 0.0; });
+            media_change(name + " to half", [](MediaClip& m) { m.volume = 0.5; });
+            break;
+        case F::FadeIn: media_change(name, [](MediaClip& m) { m.fade_in = 1.0; }); break;
+        case F::FadeOut: media_change(name, [](MediaClip& m) { m.fade_out = 1.0; }); break;
+        case F::AudioMuted: media_change(name, [](MediaClip& m) { m.audio_muted = true; }); break;
+        case F::Transform: media_change(name, [](MediaClip& m) { m.transform.x = 0.2; }); break;
+        case F::Crop: media_change(name, [](MediaClip& m) { m.crop.left = 0.1; }); break;
+        case F::Reversed: media_change(name, [](MediaClip& m) { m.reversed = true; }); break;
+        case F::SpeedRamp: media_change(name, [](MediaClip& m) { m.speed_ramp = std::vector<double>{2, 1, 2}; }); break;
+        case F::TransitionIn: media_change(name, [](MediaClip& m) { m.transition_in = JsonValue("fade"); }); break;
+        case F::FocusZooms: media_change(name, [](MediaClip& m) { m.focus_zooms.emplace().emplace_back(); }); break;
+        }
+    }
+    for (const char* key : {"freeze", "blend", "anything"})
+        media_change(std::string("open key ") + key, [key](MediaClip& m) { m.extra.set(key, JsonValue(true)); });
+    const auto cap = [](Project& q) -> CaptionClip& { return *q.clips.at("cap").get_if<CaptionClip>(); };
+    changes.emplace_back("a caption's fixed word", [cap](Project& q) { cap(q).words[0].text = "one"; });
+    changes.emplace_back("a caption's place", [cap](Project& q) { cap(q).transform.y = 0.2; });
+    changes.emplace_back("a caption turned lyrics", [cap](Project& q) { cap(q).origin = "lyrics"; });
+    changes.emplace_back("a caption taken away", [](Project& q) { q.clips.erase("cap"); });
+    changes.emplace_back("a title's words", [](Project& q) { q.clips.at("title").get_if<TextClip>()->text = "Bye"; });
+    changes.emplace_back("a clip added", [](Project& q) { put(q, media("late", "v", 20, 5)); });
+    changes.emplace_back("the clip taken away", [](Project& q) { q.clips.erase("c"); });
+    changes.emplace_back("its track muted", [](Project& q) { q.tracks.front().muted = true; });
+    changes.emplace_back("a track renamed", [](Project& q) { q.tracks.back().name = "B"; });
+    std::size_t stale = 0;
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        Project after = p;
+        change(after);
+        // Without a spoken caption left there is nothing to make again.
+        const bool spoken = std::ranges::any_of(after.clips, [](const auto& e) { return is_spoken_caption(e.second); });
+        const bool moved = spoken && !transcript_words_eq(placed_spoken_words(p), placed_spoken_words(after));
+        EXPECT_EQ(auto_captions_stale(p, after), moved);
+        stale += moved ? 1 : 0;
+    }
+    // Both answers are asked for: changes that move words and changes that do not.
+    EXPECT_GT(stale, 5u);
+    EXPECT_LT(stale, changes.size() - 5);
 }
 
 // A split changes where clips are cut, never which words are captioned; captions made again after a

@@ -614,6 +614,52 @@ TEST(ClipMap, KindCountsAnswerAsAWalkWould) {
     expect_kinds(m, "after joins");
 }
 
+// A change of every clip of one kind visits the clips a walk finds of it, in key order, counted or lent,
+// and enters only the chunks that hold one: a copy taken before still shares every other chunk.
+TEST(ClipMap, AChangeOfOneKindVisitsItsClipsAndLeavesTheOtherChunksShared) {
+    std::mt19937 rng(11);
+    ClipMap m = filled(4000);
+    ASSERT_GE(m.chunk_count(), 8u);
+    const auto walked = [](const ClipMap& map, ClipKind kind) {
+        std::vector<std::string> out;
+        for (const auto& [id, clip] : map)
+            if (clip.kind() == kind) out.push_back(id);
+        return out;
+    };
+    const auto put_kind = [&](const std::string& id, std::uint32_t kind) {
+        ClipCommon common;
+        common.id = id;
+        common.track_id = "v1";
+        switch (kind) {
+        case 0: m.insert_or_assign(id, Clip(TextClip{common})); break;
+        case 1: m.insert_or_assign(id, Clip(CaptionClip{common})); break;
+        case 2: m.insert_or_assign(id, Clip(ShapeClip{common})); break;
+        default: m.insert_or_assign(id, Clip(BleepClip{common})); break;
+        }
+    };
+    for (int step = 0; step < 6; ++step) {
+        // Clips of the other kinds among the media, all within fifty keys (two chunks at most), left
+        // lent at odd steps and counted at even ones.
+        for (int i = 0; i < 12; ++i) put_kind(id_of(1000 + rng() % 50), rng() % 4);
+        if (step % 2 == 0) m.end_edits();
+        for (const ClipKind kind : {ClipKind::Text, ClipKind::Caption, ClipKind::Shape, ClipKind::Bleep}) {
+            SCOPED_TRACE(std::to_string(step) + " kind " + std::to_string(static_cast<int>(kind)));
+            const ClipMap before = m;
+            const std::vector<std::string> expected = walked(m, kind);
+            std::vector<std::string> visited;
+            m.edit_of_kind(kind, [&](const std::string& id, Clip& clip) {
+                EXPECT_EQ(clip.kind(), kind);
+                visited.push_back(id);
+                clip.common().start += 1.0;
+            });
+            EXPECT_EQ(visited, expected);
+            EXPECT_EQ(map_difference(before, m), expected);
+            m.end_edits();
+            EXPECT_LE(ClipMap::chunks_apart(before, m), 2u);
+        }
+    }
+}
+
 // The entries linked by a set of link ids are the ones a walk finds, in key order, through every edit
 // that changes a clip's link (set, cleared, the clip inserted or erased), before and after the edits end,
 // in copies, after splits and joins, and for sets of one link, a few and many (some linking nothing).

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "app/vexel/look/grading.hpp"
 #include "app/vexel/project/autosave.hpp"
 #include "app/vexel/vexel.hpp"
+#include "core/motion/keyframes.hpp"
 #include "core/ops/transcript.hpp"
 #include "core/tests/ops_support.hpp"
 
@@ -256,6 +259,87 @@ TEST(FinishDrags, ASliderReleaseRemakesTheAutomaticCaptions) {
         }
     EXPECT_TRUE(captioned);
     EXPECT_EQ(v.history.undo.size(), 1u);  // the drag and the captions made again: one entry
+}
+
+// Where a speed drag ends is the value under the pointer, whatever path the pointer took there: every
+// move is made on the clip as it was at the press. Generated over what a retime changes of a clip
+// (its fades, keys, ramp, a sound linked to it, a length off the frame grid, a locked sound) and over
+// paths that go far both ways and come back, and random ones.
+TEST(SliderDrags, ASpeedDragEndsAtThePointersValueWhateverPathItTook) {
+    struct Case {
+        std::string name;
+        std::function<void(core::Project&)> set;
+    };
+    const auto c1 = [](core::Project& p) -> core::MediaClip& { return *p.clips.at("c1").get_if<core::MediaClip>(); };
+    const std::vector<Case> cases{
+        {"plain", [](core::Project&) {}},
+        {"fades",
+         [c1](core::Project& p) {
+             c1(p).fade_in = 1.0;
+             c1(p).fade_out = 1.5;
+         }},
+        {"keys",
+         [c1](core::Project& p) {
+             core::set_keyframe(c1(p), "opacity", 0.5, 0.2);
+             core::set_keyframe(c1(p), "opacity", 3.25, 1.0);
+         }},
+        {"ramp",
+         [c1](core::Project& p) {
+             c1(p).speed_ramp = std::vector<double>{2, 1, 0.5, 1, 2};
+         }},
+        {"off the frames",
+         [c1](core::Project& p) {
+             c1(p).duration = 3.7;
+             c1(p).speed = 1.3;
+         }},
+        {"linked sound with fades",
+         [c1](core::Project& p) {
+             core::MediaClip s = media("s1", "a1", 0.0, 4.0);
+             s.fade_out = 2.0;
+             s.link_id = c1(p).link_id = "L";
+             put(p, s);
+         }},
+        {"magnet", [](core::Project& p) { p.settings.magnetic = true; }},
+    };
+    // Speeds on the slider's 0.05 steps.
+    std::vector<std::vector<double>> paths{
+        {1.0, 4.0, 1.0}, {1.0, 0.1, 1.0}, {2.0, 0.1, 4.0, 0.5}, {1.5, 3.95, 0.15, 1.5}};
+    std::mt19937 random(7);
+    for (int i = 0; i < 6; ++i) {
+        std::vector<double> path;
+        for (int k = 0; k < 12; ++k) path.push_back(std::uniform_int_distribution<int>(2, 80)(random) / 20.0);
+        paths.push_back(std::move(path));
+    }
+    const auto x_of = [](double speed) { return static_cast<float>(100.0 + 400.0 * (speed - 0.1) / 3.9); };
+    for (const Case& c : cases) {
+        core::Project p = empty_project();
+        p.tracks = {track("v1"), track("a1")};
+        p.assets.emplace("v", asset("v", AssetKind::Video, 60.0, true));
+        put(p, media("c1", "v1", 0.0, 4.0));
+        put(p, media("c2", "v1", 4.0, 3.0));
+        c.set(p);
+        for (const std::vector<double>& path : paths) {
+            SCOPED_TRACE(c.name + " to " + std::to_string(path.back()) + " over " + std::to_string(path.size()));
+            const auto dragged = [&](std::span<const double> speeds) {
+                app::Vexel v = app::Vexel::for_tests(p, {});
+                v.selection.selected_clip = "c1";
+                app::note_slider_track(v, K::Speed, 100.0f, 400.0f);
+                app::begin_slider_drag(v, K::Speed, x_of(speeds.front()));
+                for (double s : speeds.subspan(1)) app::drag_slider_to(v, x_of(s));
+                app::end_slider_drag(v);
+                return v.project;
+            };
+            const core::Project along = dragged(path);
+            const core::Project straight = dragged(std::span(&path.back(), 1));
+            EXPECT_EQ(along.clips.at("c1").get_if<core::MediaClip>()->speed, path.back());
+            EXPECT_TRUE(along == straight);
+            const auto* a = along.clips.at("c1").get_if<core::MediaClip>();
+            const auto* b = straight.clips.at("c1").get_if<core::MediaClip>();
+            EXPECT_EQ(a->duration, b->duration);
+            EXPECT_EQ(a->fade_in, b->fade_in);
+            EXPECT_EQ(a->fade_out, b->fade_out);
+        }
+    }
 }
 
 }  // namespace

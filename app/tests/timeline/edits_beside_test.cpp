@@ -14,6 +14,7 @@
 #include "app/tests/timeline_support.hpp"
 #include "app/ui/root_view.hpp"
 #include "app/vexel/captions/transcript_edit.hpp"
+#include "app/vexel/clips/clip_commands.hpp"
 #include "app/vexel/clips/clip_menu.hpp"
 #include "app/vexel/clips/clip_settings.hpp"
 #include "app/vexel/clips/clipboard.hpp"
@@ -285,6 +286,88 @@ TEST(EditsBeside, TheInspectorsSpeedIsWorkedOutBesideTheWindow) {
     EXPECT_EQ(window.vexel().history.undo.size(), 1u);
     EXPECT_NEAR(core::duration(window.vexel().project), core::duration(project) - 2.0,
                 1e-6);  // c10 and c11 take half their time
+}
+
+// The drags that retime the selected cut, as the inspector's speed slider and each point of the ramp
+// graph are pressed, moved far and back and let go of: while the drag lasts the call retimes c10 and
+// its sound alone (the cuts after them stay where they were); the end puts the press-time project back
+// and makes the whole retime beside the window, which lands as the same drag makes it in a view that
+// retimes everything at every move, in the call; a key pressed meanwhile follows it, and the undo list
+// is the same.
+TEST(EditsBeside, TheDragsThatRetimeACutLandAsTheWholeRetimeMadeInTheCall) {
+    core::Project project = long_magnetic();
+    // What a retime holds to the new length.
+    project.clips.at("c10").get_if<core::MediaClip>()->fade_out = 1.5;
+    project.clips.at("s10").get_if<core::MediaClip>()->fade_in = 1.0;
+    struct Row {
+        std::string name;
+        std::function<void(app::Vexel&)> press;
+        std::vector<std::function<void(app::Vexel&)>> moves;
+        std::function<void(app::Vexel&)> let_go;
+    };
+    const auto slider_x = [](double speed) { return static_cast<float>(100.0 + 390.0 * (speed - 0.1) / 3.9); };
+    std::vector<Row> rows;
+    {
+        Row r{"the speed slider", nullptr, {}, [](app::Vexel& v) { app::end_slider_drag(v); }};
+        r.press = [slider_x](app::Vexel& v) {
+            app::note_slider_track(v, app::SliderKind::Speed, 100.0f, 390.0f);
+            app::begin_slider_drag(v, app::SliderKind::Speed, slider_x(1.5));
+        };
+        for (double s : {4.0, 0.1, 2.5})
+            r.moves.emplace_back([slider_x, s](app::Vexel& v) { app::drag_slider_to(v, slider_x(s)); });
+        rows.push_back(std::move(r));
+    }
+    for (int point = 0; point < 5; ++point) {
+        Row r{"point " + std::to_string(point) + " of the ramp graph", nullptr, {}, [](app::Vexel& v) {
+                  (void)app::finish_ramp_drag(v);
+              }};
+        r.press = [point](app::Vexel& v) {
+            app::note_ramp_graph(v, {100.0f, 100.0f, 200.0f, 100.0f});
+            app::ramp_graph_press(v, 100.0f + 50.0f * static_cast<float>(point), 130.0f, 1);
+        };
+        for (float y : {100.0f, 200.0f, 170.0f})
+            r.moves.emplace_back([y](app::Vexel& v) { app::ramp_graph_drag(v, y); });
+        rows.push_back(std::move(r));
+    }
+    const app::ShortcutCommand* nudge = app::find_shortcut_command("nudge-right");
+    ASSERT_NE(nudge, nullptr);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // The drag on a view that makes the whole retime at every move, then the key.
+        app::Vexel plain = app::Vexel::for_tests(project, {});
+        lay_out(plain);
+        app::select_only(plain, "c10");
+        row.press(plain);
+        for (const auto& move : row.moves) move(plain);
+        row.let_go(plain);
+        ASSERT_EQ(plain.history.undo.size(), 1u);
+        const core::Project retimed = plain.project;
+        ASSERT_FALSE(retimed.clips.at("c11").start() == project.clips.at("c11").start()) << "nothing moved";
+
+        KeyWindow window(project);
+        window.update([&](app::Vexel& v) {
+            app::select_only(v, "c10");
+            row.press(v);
+            for (const auto& move : row.moves) move(v);
+            // The cut and its sound retimed alone: the cut after it has not moved.
+            EXPECT_EQ(v.project.clips.at("c10").duration(), retimed.clips.at("c10").duration());
+            EXPECT_EQ(v.project.clips.at("s10").duration(), retimed.clips.at("s10").duration());
+            EXPECT_EQ(v.project.clips.at("c11").start(), project.clips.at("c11").start());
+            row.let_go(v);
+            EXPECT_TRUE(v.project == project) << "the whole retime was made in the call";
+            EXPECT_TRUE(v.history.undo.empty());
+        });
+        window.press(*nudge);
+        window.t.run_until_parked();
+        app::nudge_selected_clips(plain, 1);
+        EXPECT_TRUE(window.vexel().project == plain.project);
+        EXPECT_EQ(window.vexel().history.undo.size(), 2u);
+        window.update([](app::Vexel& v) {
+            app::undo(v);
+            app::undo(v);
+        });
+        EXPECT_TRUE(window.vexel().project == project);
+    }
 }
 
 // The large project with what the timeline's and the media drawer's menus act on: a gap on the sound

@@ -74,14 +74,13 @@ bool has_spoken_captions(const Vexel& v) {
 
 void set_caption_animation(Vexel& v, core::Anim animation) {
     edit_with_undo(v, [&](core::Project& p) {
-        for (auto& [id, clip] : p.clips.edit_all()) {
-            if (!core::is_spoken_caption(clip)) continue;
+        p.clips.edit_of_kind(core::ClipKind::Caption, [animation](const std::string&, core::Clip& clip) {
+            if (!core::is_spoken_caption(clip)) return;
             auto* caption = clip.get_if<core::CaptionClip>();
-            if (caption == nullptr) continue;
             core::TextStyle style = core::TextStyle::merge_json(core::TextStyle::uppercase_default(), caption->style);
             style.anim_in = animation;
             caption->style = style.to_value();
-        }
+        });
     });
 }
 

@@ -362,8 +362,11 @@ void drag_slider_to(Vexel& v, float x) {
     const double value = lo + u * (hi - lo);
     if (!std::isfinite(value)) return;
     if (kind == SliderKind::Speed) {
-        if (clip_by_id(v.project, drag.target) != nullptr)
-            core::set_clip_speed(v.project, drag.target, std::round(value * 20.0) / 20.0);
+        if (clip_by_id(drag.before, drag.target) == nullptr) return;
+        const double speed = std::round(value * 20.0) / 20.0;
+        retime_drag_move(v, drag.before, drag.target, [&](core::Project& p, core::RetimeScope scope) {
+            core::set_clip_speed(p, drag.target, speed, scope);
+        });
         return;
     }
     core::Clip* target = clip_by_id(v.project, drag.target);
@@ -385,8 +388,9 @@ void drag_slider_to(Vexel& v, float x) {
     if (kind == SliderKind::TextY && target->is<core::CaptionClip>()) {
         // Captions move together, on every track.
         const double y = std::clamp(value, 0.05, 0.95);
-        for (auto& [id, c] : v.project.clips.edit_all())
-            if (auto* cc = c.get_if<core::CaptionClip>()) cc->transform.y = y;
+        v.project.clips.edit_of_kind(core::ClipKind::Caption, [y](const std::string&, core::Clip& c) {
+            c.get_if<core::CaptionClip>()->transform.y = y;
+        });
     }
     ++v.project_revision;
 }
@@ -395,6 +399,15 @@ void end_slider_drag(Vexel& v) {
     if (!v.inspector->slider_drag) return;
     SliderDrag drag = std::move(*v.inspector->slider_drag);
     v.inspector->slider_drag.reset();
+    if (static_cast<SliderKind>(drag.kind) == SliderKind::Speed && retime_drag_beside(v)) {
+        const core::Clip* shown = clip_by_id(v.project, drag.target);
+        const auto* m = shown != nullptr ? shown->get_if<core::MediaClip>() : nullptr;
+        const double speed = m != nullptr ? m->speed : 1.0;
+        end_retime_drag_beside(v, std::move(drag.before), [target = drag.target, speed](core::Project& p) {
+            core::set_clip_speed(p, target, speed);
+        });
+        return;
+    }
     // A speed or trim slider moves the words under the automatic captions.
     refresh_auto_captions(v, drag.before);
     if (!changed_since(v.project, drag.before)) return;

@@ -264,8 +264,9 @@ void edit_with_undo_slider_value(Vexel& v, bool text, double playhead, SliderKin
         }
         if (kind == SliderKind::TextY && c->is<core::CaptionClip>()) {
             // Captions move together, on every track.
-            for (auto& [cid, other] : p.clips.edit_all())
-                if (auto* cc = other.get_if<core::CaptionClip>()) cc->transform.y = value;
+            p.clips.edit_of_kind(core::ClipKind::Caption, [value](const std::string&, core::Clip& other) {
+                other.get_if<core::CaptionClip>()->transform.y = value;
+            });
         }
     });
 }

@@ -10,6 +10,7 @@
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/appearance_detail.hpp"
 #include "app/vexel/stage/stage_state.hpp"
+#include "app/vexel/timeline/clip_drag.hpp"
 #include "core/motion/ramp.hpp"
 #include "core/ops/clip_index.hpp"
 #include "core/motion/retime.hpp"
@@ -91,8 +92,7 @@ void ramp_graph_drag(Vexel& v, float y) {
     double s = std::exp(a * std::log(25.0) - std::log(5.0));
     // Near 1x snaps to exactly normal speed; elsewhere steps of 0.05.
     s = std::abs(s - 1.0) < 0.07 ? 1.0 : std::round(20.0 * s) / 20.0;
-    core::Project next = drag.before;
-    const core::MediaClip* m = appearance_detail::media_by_id(next, drag.clip_id);
+    const core::MediaClip* m = appearance_detail::media_by_id(drag.before, drag.clip_id);
     if (m == nullptr) return;
     std::vector<double> points;
     if (core::has_speed_ramp(*m)) {
@@ -102,18 +102,61 @@ void ramp_graph_drag(Vexel& v, float y) {
         points.assign(5, std::clamp(m->speed, 0.2, 5.0));
     }
     points[std::min<std::size_t>(drag.point, 4)] = s;
-    core::apply_ramp(next, drag.clip_id, points);
-    v.project = std::move(next);
+    retime_drag_move(v, drag.before, drag.clip_id, [&](core::Project& p, core::RetimeScope scope) {
+        core::apply_ramp(p, drag.clip_id, points, scope);
+    });
+}
+
+bool retime_drag_beside(const Vexel& v) {
+    return v.services.app != nullptr && v.project.clips.size() >= edit_beside_from;
+}
+
+void retime_drag_move(Vexel& v, const core::Project& before, std::string_view clip_id, const Retime& retime) {
+    if (!retime_drag_beside(v)) {
+        core::Project next = before;
+        retime(next, core::RetimeScope::whole);
+        v.project = std::move(next);
+    } else {
+        // The clips this retime changes, as they were at the press; nothing else has moved.
+        for (const std::string& id : core::with_linked_clips(before, clip_id)) {
+            const auto was = before.clips.find(id);
+            const auto now = v.project.clips.find(id);
+            if (was != before.clips.end() && now != v.project.clips.end()) v.project.clips.at(id) = was->second;
+        }
+        retime(v.project, core::RetimeScope::clips_alone);
+    }
     ++v.project_revision;
     // The shown picture's clip records no longer match the retimed clip.
     v.stage->shown.layers.clear();
+}
+
+void end_retime_drag_beside(Vexel& v, core::Project before, std::function<void(core::Project&)> whole) {
+    if (!changed_since(v.project, before)) {
+        v.project = std::move(before);
+        return;
+    }
+    // What was shown while the drag lasted goes; the whole retime lands from the press-time project.
+    v.project = std::move(before);
+    ++v.project_revision;
+    v.stage->shown.layers.clear();
+    edit_beside(v, std::move(whole));
 }
 
 bool finish_ramp_drag(Vexel& v) {
     if (!v.inspector->graphs.ramp_drag) return false;
     core::Project before = std::move(v.inspector->graphs.ramp_drag->before);
     const std::shared_ptr<const core::ClipIndex> drawn = std::move(v.inspector->graphs.ramp_drag->drawn);
+    const std::string clip_id = std::move(v.inspector->graphs.ramp_drag->clip_id);
     v.inspector->graphs.ramp_drag.reset();
+    if (retime_drag_beside(v)) {
+        const core::MediaClip* m = appearance_detail::media_by_id(v.project, clip_id);
+        std::optional<std::vector<double>> points;
+        if (m != nullptr) points = m->speed_ramp;
+        end_retime_drag_beside(v, std::move(before), [clip_id, points](core::Project& p) {
+            if (points) core::apply_ramp(p, clip_id, points);
+        });
+        return true;
+    }
     finish_graph_drag(v, std::move(before), drawn.get());
     return true;
 }

@@ -3,6 +3,7 @@
 // that set one of its five points. The main window's pointer routing carries a drag on and ends it.
 // UI thread.
 #include <array>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "app/vexel/look/clip_graph_state.hpp"
 #include "app/vexel/look/clip_tools_state.hpp"
 #include "app/vexel/vexel.hpp"
+#include "core/ops/speed.hpp"
 
 namespace app {
 
@@ -36,6 +38,17 @@ void ramp_graph_press(Vexel& v, float x, float y, int click_count);
 void ramp_graph_drag(Vexel& v, float y);
 // Ends the drag: one undo entry when the project differs from the press. False without a drag.
 bool finish_ramp_drag(Vexel& v);
+
+// The drags that retime a clip (the speed slider, the ramp graph) make each move on the press-time
+// project, so that where the drag ends is the pointer's value whatever path it took. On a large project
+// with executors a move retimes the clip and its linked clips alone, in place (the clips after it stay
+// where they were while the drag lasts), and the end puts the press-time project back and makes the
+// whole retime beside the window, as one undo entry.
+using Retime = std::function<void(core::Project&, core::RetimeScope)>;
+[[nodiscard]] bool retime_drag_beside(const Vexel& v);
+void retime_drag_move(Vexel& v, const core::Project& before, std::string_view clip_id, const Retime& retime);
+// The end of such a drag on a large project: `whole` is the move's retime as its last move made it.
+void end_retime_drag_beside(Vexel& v, core::Project before, std::function<void(core::Project&)> whole);
 
 // The end of a speed-ramp drag: the overlap and caption passes run once, then one undo entry when
 // the project differs from `before` (the list is trimmed by the next edit). `drawn`: the index of the

@@ -97,13 +97,12 @@ void restyle_text(Vexel& v, const StylePatch& patch) {
     const std::string id = *primary;
     edit_with_undo(v, [&](core::Project& p) {
         const core::Clip* first = clip_by_id(p, id);
-        const bool captions = first != nullptr && first->is<core::CaptionClip>();
-        for (auto& [cid, c] : p.clips.edit_all()) {
-            if (captions) {
-                if (c.is<core::CaptionClip>()) restyle_clip(c, core::TextStyle::uppercase_default(), patch);
-            } else if (cid == id && c.is<core::TextClip>()) {
-                restyle_clip(c, core::TextStyle::default_style(), patch);
-            }
+        if (first != nullptr && first->is<core::CaptionClip>()) {
+            p.clips.edit_of_kind(core::ClipKind::Caption, [&patch](const std::string&, core::Clip& c) {
+                restyle_clip(c, core::TextStyle::uppercase_default(), patch);
+            });
+        } else if (first != nullptr && first->is<core::TextClip>()) {
+            restyle_clip(p.clips.at(id), core::TextStyle::default_style(), patch);
         }
     });
 }
