@@ -13,6 +13,7 @@
 
 #include "app/tests/timeline_support.hpp"
 #include "app/ui/root_view.hpp"
+#include "app/vexel/assistant/agent_steps.hpp"
 #include "app/vexel/assistant/assistant_state.hpp"
 #include "app/vexel/assistant/chat.hpp"
 #include "app/vexel/assistant/step_executor.hpp"
@@ -240,6 +241,28 @@ TEST(RequestsBeside, AKeyMeanwhileFollowsTheRequestAndAChangedProjectHasItMadeAg
         window.update(c.meanwhile);
         window.t.run_until_parked();
         expect_same(window, here);
+    }
+}
+
+// The control API reads a request's outcomes as its call returns: there, what went beside the window is
+// made in the call, with the same project and results as the chat's request that landed.
+TEST(RequestsBeside, TheControlAPIsRequestIsMadeInTheCallWithItsOutcomes) {
+    const core::Project project = talking();
+    const std::vector<core::ChatStep> steps{step_of(A::Split), step_of(A::Volume)};
+    Window window(project);
+    window.ask(steps);
+    window.t.run_until_parked();
+    Window api(project);
+    app::AgentStepsOutcome outcome;
+    api.update([&](app::Vexel& v) { outcome = app::run_agent_steps(v, "Splitting", steps, false); });
+    EXPECT_FALSE(api.vexel().timeline->edit_beside.has_value());
+    EXPECT_TRUE(api.vexel().project == window.vexel().project);
+    ASSERT_EQ(outcome.results.size(), 2u);
+    const app::ChatEntry* card = last_results(window.vexel());
+    ASSERT_NE(card, nullptr);
+    for (std::size_t i = 0; i < outcome.results.size(); ++i) {
+        EXPECT_EQ(outcome.results[i].first, card->outcomes[i].ok);
+        EXPECT_EQ(outcome.results[i].second, card->outcomes[i].text);
     }
 }
 
