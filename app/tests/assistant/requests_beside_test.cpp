@@ -22,6 +22,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/shorts/make_short.hpp"
 #include "app/vexel/shorts/moments.hpp"
+#include "app/vexel/text/text_state.hpp"
 #include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/timeline_state.hpp"
 #include "core/chat.hpp"
@@ -50,7 +51,7 @@ core::Project talking() {
 }
 
 // A view with executors and the window's hook that ends what is under way before an edit. c10 (20..22 s)
-// and c11 are selected and the playhead is inside c10.
+// and c11 are selected, the playhead is inside c10 and the stage's animation list is open.
 struct Window {
     core::ScopedIdSeed seed{11};
     gui::TestApp t;
@@ -67,6 +68,7 @@ struct Window {
             app::select_only(v, "c10");
             app::toggle_clip_selection(v, "c11");
             v.playback.playhead = 21.0;
+            v.text_tool->anim_picker = app::AnimSide::in;  // the stage's animation list is open
         });
         t.run_until_parked();
     }
@@ -151,6 +153,7 @@ void expect_same(Window& window, Window& here) {
     EXPECT_EQ(a.status.text, b.status.text);
     EXPECT_EQ(a.panels.panel, b.panels.panel);
     EXPECT_EQ(a.edit->chapter_error, b.edit->chapter_error);
+    EXPECT_EQ(a.text_tool->anim_picker, b.text_tool->anim_picker);
     EXPECT_EQ(a.assistant->chat.entries.size(), b.assistant->chat.entries.size());
     const app::ChatEntry* ra = last_results(a);
     const app::ChatEntry* rb = last_results(b);

@@ -1007,6 +1007,8 @@ bool show_request_results(Vexel& v, const std::vector<core::ChatStep>& steps, St
     results.made_edit = edited_last && !v.history.undo.empty();
     std::vector<core::ChatStep> app_steps;
     for (StepOutcome& o : outcomes) {
+        // A shape put on the stage closes its animation list, wherever the step was made.
+        if (o.kind == StepOutcomeKind::Done && o.step.a == ChatAction::Shape) v.text_tool->anim_picker.reset();
         switch (o.kind) {
         case StepOutcomeKind::Done: results.outcomes.push_back({true, std::move(o.text)}); break;
         case StepOutcomeKind::Failed: results.outcomes.push_back({false, std::move(o.text)}); break;

@@ -5,6 +5,7 @@
 
 #include <any>
 #include <chrono>
+#include <string>
 #include <utility>
 
 #include "app/vexel/captions/captions_state.hpp"
@@ -184,22 +185,23 @@ std::string short_status_text(const core::PolishSummary& summary, const core::Pr
 void make_short_finish_step(Vexel& v) {
     if (v.moments->short_step != ShortStep::Finishing) return;
     // A long video's clean-up is worked out beside the window; the Short stays "finishing" until it lands.
+    // The summary reads the whole project (its length): it is written where the clean-up is made.
     struct Polished {
-        core::PolishSummary summary;
+        std::string status;
         std::size_t kept_captions = 0;
     };
     work_beside(
         v, {},
         [](Vexel& x) {
             const core::PolishSummary summary = polish_short(x);
-            return std::any(Polished{summary, x.captions->kept_captions});
+            return std::any(Polished{short_status_text(summary, x.project), x.captions->kept_captions});
         },
         [](Vexel& x, std::any& found) {
-            const Polished& polished = std::any_cast<Polished&>(found);
+            Polished& polished = std::any_cast<Polished&>(found);
             x.captions->kept_captions = polished.kept_captions;
             x.timeline->pending_fit = true;
             x.moments->short_step = ShortStep::None;
-            set_status(x, short_status_text(polished.summary, x.project));
+            set_status(x, std::move(polished.status));
         });
 }
 

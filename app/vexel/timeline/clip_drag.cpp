@@ -621,9 +621,16 @@ void edit_here(Vexel& v, const TimelineState::EditBeside& asked) {
     if (asked.then) asked.then(v, found);
 }
 
-// A view worked on beside the window that does not land: its project and entries are freed beside it.
-LetGo let_go_of_view(ViewBeside& out) {
-    return LetGo{std::move(out.view.project), std::move(out.index), {}, {}, std::move(out.view.history.undo)};
+gui::Task<void> view_let_go_beside(gui::App& app, std::shared_ptr<ViewBeside> out) {
+    auto freeing = app.background().spawn([o = std::move(out)]() mutable { o.reset(); });
+    co_await freeing;
+}
+
+// A view worked on beside the window, landed or not, is freed beside it: what is left of it (a project
+// and entries that did not land, an index a seek built) costs as much to free as the clips it holds.
+void let_go_of_view(Vexel& v, std::shared_ptr<ViewBeside> out) {
+    if (!out || !v.services.app) return;
+    v.services.app->foreground().spawn(view_let_go_beside(*v.services.app, std::move(out))).detach();
 }
 
 bool same_selection(const SelectionState& a, const SelectionState& b) {
@@ -677,18 +684,18 @@ void land_edit(Vexel& v, EditBack back) {
     if (!v.timeline->edit_beside || v.timeline->edit_beside->id != back.id) {
         // Made on the UI thread already.
         if (back.worked) let_go(v, LetGo{std::move(back.worked->project), std::move(back.index), {}, {}, {}});
-        if (back.view) let_go(v, let_go_of_view(*back.view));
+        let_go_of_view(v, std::move(back.view));
         return;
     }
     auto asked = take_edit_beside(v);
     if (asked->work) {
         if (!back.view || v.project_revision != back.revision || changed_since(v.project, asked->from)) {
-            if (back.view) let_go(v, let_go_of_view(*back.view));
             edit_here(v, *asked);
         } else {
             take_view(v, *back.view);
             if (asked->then) asked->then(v, back.found);
         }
+        let_go_of_view(v, std::move(back.view));
         let_go(v, LetGo{std::move(asked->from), nullptr, {}, {}, {}});
         run_edits_after_drag(v);
         return;
