@@ -1,7 +1,9 @@
 // A request to the assistant on a large magnetic project, in a view with executors, is worked out beside
 // the window as one change: the call leaves the project as it was, and the request lands with the same
 // project, selection, playhead, undo list and results as the request made in the call. Keys pressed
-// meanwhile act after it; a project changed meanwhile has the request made again on it in the call.
+// meanwhile act after it; a project changed meanwhile has the request made again on it in the call. Make my
+// Short's finish is worked out beside the window the same way; the control API, which reads the outcomes
+// as its call returns, has the request made in the call.
 #include <gtest/gtest.h>
 
 #include <functional>
