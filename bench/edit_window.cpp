@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "app/ui/root_view.hpp"
+#include "app/vexel/assistant/chat.hpp"
 #include "app/vexel/assistant/step_executor.hpp"
 #include "app/vexel/captions/transcript_edit.hpp"
 #include "app/vexel/clips/clip_menu.hpp"
@@ -44,6 +45,8 @@
 #include "app/vexel/media/relink.hpp"
 #include "app/vexel/media/window_helpers.hpp"
 #include "app/vexel/shortcuts/shortcut_commands.hpp"
+#include "app/vexel/shorts/make_short.hpp"
+#include "app/vexel/shorts/moments.hpp"
 #include "app/vexel/stage/canvas.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/timeline/clip_drag.hpp"
@@ -541,8 +544,8 @@ int main(int argc, char** argv) {
         all.push_back(measure(menus, "drawer: picture as a layer at the playhead", {[](Window& w) {
                                   w.on_view([](app::Vexel& v) { app::add_asset_at_playhead(v, "picture"); });
                               }}));
-        // A request to the assistant, its steps on the selected cuts, as the chat runs it: made in the call,
-        // so that the request is one change.
+        // A request to the assistant, its steps on the selected cuts, as the chat runs it: worked out on a view
+        // of its own beside the window, as one change that lands whole.
         for (const auto& [name, action] :
              std::vector<std::pair<std::string, core::ChatAction>>{{"split", core::ChatAction::Split},
                                                                    {"delete", core::ChatAction::Delete},
@@ -551,10 +554,27 @@ int main(int argc, char** argv) {
                 project, "assistant: " + name, {[action](Window& w) {
                     w.on_view([&](app::Vexel& v) {
                         const core::ChatStep step{
-                            action, action == core::ChatAction::Volume ? std::optional<double>(0.5) : std::nullopt, ""};
-                        (void)app::run_chat_steps(v, std::span(&step, 1));
+                            action, action == core::ChatAction::Volume ? std::optional<double>(50.0) : std::nullopt,
+                            ""};
+                        app::run_assistant_app_step(v, {step});
                     });
                 }}));
+        }
+        // Make my Short's finish on the recording with a few words heard at the selected cuts, an "um" among
+        // them: the filler cut out (which moves every later cut), captions made, the playhead at the start.
+        {
+            core::Project talk = project;
+            std::vector<core::TranscriptWord> heard;
+            const double at = static_cast<double>(clips / 4) * benchsupport::two_hour_cut_length;
+            for (int i = 0; i < 8; ++i)
+                heard.push_back({i == 3 ? "um" : "word" + std::to_string(i), at + i * 0.4, at + i * 0.4 + 0.3});
+            core::words_to_json(talk, "rec", heard, "en");
+            all.push_back(measure(talk, "shorts: finish (polish)", {[](Window& w) {
+                                      w.on_view([](app::Vexel& v) {
+                                          v.moments->short_step = app::ShortStep::Finishing;
+                                          app::make_short_finish_step(v);
+                                      });
+                                  }}));
         }
         for (const Figures& f : all) {
             if (f.skipped) continue;

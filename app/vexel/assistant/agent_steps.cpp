@@ -5,6 +5,8 @@
 #include "app/vexel/assistant/assistant_state.hpp"
 #include "app/vexel/assistant/chat.hpp"
 #include "app/vexel/edit/status.hpp"
+#include "app/vexel/timeline/clip_drag.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 
 namespace app {
 
@@ -16,6 +18,11 @@ AgentStepsOutcome run_agent_steps(Vexel& v, std::string_view note, const std::ve
     const std::size_t first_new = v.assistant->chat.entries.size();
     if (needs_approval) carry_out_steps(v, {}, steps, std::nullopt, true);
     else run_assistant_app_step(v, steps);
+    // The caller reads the outcomes now: what went beside the window is made here, in the call.
+    while (v.timeline->edit_beside) {
+        finish_edit_beside(v);
+        run_edits_after_drag(v);
+    }
     out.waits_for_person = needs_approval && chat_waits_for_person(v);
     // The lines of the newest results entry this call added.
     const auto& entries = v.assistant->chat.entries;

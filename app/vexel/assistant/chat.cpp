@@ -1,10 +1,13 @@
 #include "app/vexel/assistant/chat.hpp"
 
 #include <algorithm>
+#include <any>
 #include <array>
 #include <cmath>
 #include <expected>
+#include <functional>
 #include <limits>
+#include <memory>
 
 #include <fmt/format.h>
 
@@ -15,9 +18,12 @@
 #include "app/vexel/assistant/chat_jobs.hpp"
 #include "app/vexel/assistant/step_executor.hpp"
 #include "app/vexel/captions/caption_ops.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/captions/caption_settings.hpp"
 #include "app/vexel/export/export.hpp"
+#include "app/vexel/text/text_state.hpp"
+#include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/workspace/frame.hpp"
 #include "app/vexel/workspace/workspace.hpp"
@@ -50,11 +56,15 @@ constexpr std::string_view plan_set_aside_text =
 // carry_out_steps and run_assistant_app_step, saying whether anything was done or now waits for the
 // person (a plan, a question). `targets` are the clips the request named by what they are, selected
 // before the steps run; `named_as` is how the request named its clip, said after the clip's name.
+// On a large project the steps are worked out beside the window (work_beside), and true comes back while
+// they are under way; `nothing_done` is told once they turn out to have done nothing.
 bool carry_out_request_steps(Vexel& v, std::string_view request, std::vector<core::ChatStep> steps,
-                             std::optional<RequestContext> context, bool force_plan);
+                             std::optional<RequestContext> context, bool force_plan,
+                             std::function<void(Vexel&)> nothing_done = {});
 bool run_steps_now(Vexel& v, const std::vector<core::ChatStep>& steps, std::optional<std::string> named_as,
                    const std::vector<std::vector<std::string>>& targets,
-                   const std::vector<std::optional<StepPieces>>& pieces = {});
+                   const std::vector<std::optional<StepPieces>>& pieces = {},
+                   std::function<void(Vexel&)> nothing_done = {});
 // The steps of an applied plan, on the clips its request names (or on `targets`, the clips an AI
 // assistant named for every step).
 void run_plan_steps(Vexel& v, std::string_view request, std::vector<core::ChatStep> steps,
@@ -393,8 +403,12 @@ void pick_choice(Vexel& v, std::size_t entry, std::size_t choice, std::uint64_t 
     const bool force_plan = e.force_plan;
     // A choice that did nothing (its step refused, or asked for what it lacks) shows no tick: the
     // answered question keeps that outcome as its one result line.
-    if (!carry_out_request_steps(v, request, std::move(steps), std::nullopt, force_plan))
-        chat.entries[entry].outcomes = {ResultLine{false, "Nothing was done."}};
+    const auto mark = [entry, generation](Vexel& x) {
+        ChatState& c = chat_of(x);
+        if (generation == c.generation && entry < c.entries.size())
+            c.entries[entry].outcomes = {ResultLine{false, "Nothing was done."}};
+    };
+    if (!carry_out_request_steps(v, request, std::move(steps), std::nullopt, force_plan, mark)) mark(v);
 }
 
 void close_question(Vexel& v, std::size_t entry, std::uint64_t generation) {
@@ -844,7 +858,8 @@ void carry_out_steps(Vexel& v, std::string_view request, std::vector<core::ChatS
 }
 
 bool chat_detail::carry_out_request_steps(Vexel& v, std::string_view request, std::vector<core::ChatStep> steps,
-                                          std::optional<RequestContext> context, bool force_plan) {
+                                          std::optional<RequestContext> context, bool force_plan,
+                                          std::function<void(Vexel&)> nothing_done) {
     ChatState& chat = chat_of(v);
     if (steps.empty()) {
         answer_not_understood(v, request);
@@ -896,7 +911,7 @@ bool chat_detail::carry_out_request_steps(Vexel& v, std::string_view request, st
         push_entry(v, std::move(e));
         return true;
     }
-    return run_steps_now(v, steps, std::move(named.words), named.targets);
+    return run_steps_now(v, steps, std::move(named.words), named.targets, {}, std::move(nothing_done));
 }
 
 void chat_detail::run_plan_steps(Vexel& v, std::string_view request, std::vector<core::ChatStep> steps,
@@ -916,30 +931,66 @@ void run_assistant_app_step(Vexel& v, const std::vector<core::ChatStep>& steps) 
     (void)run_steps_now(v, steps, std::nullopt, {});
 }
 
-bool chat_detail::run_steps_now(Vexel& v, const std::vector<core::ChatStep>& steps, std::optional<std::string> named_as,
-                                const std::vector<std::vector<std::string>>& targets,
-                                const std::vector<std::optional<StepPieces>>& pieces) {
+namespace {
+
+// What a request's steps did, on whichever view they were made on.
+struct StepsDone {
+    std::vector<StepOutcome> outcomes;
+    std::optional<std::string> scope;
+    // What a chapters step found, which the chapters panel shows.
+    struct Chapters {
+        std::string text;
+        std::optional<std::string> note, error;
+        bool copied = false, placed = false;
+    };
+    std::optional<Chapters> chapters;
+};
+
+StepsDone make_request_steps(Vexel& v, const std::vector<core::ChatStep>& steps,
+                             const std::optional<std::string>& named_as,
+                             const std::vector<std::vector<std::string>>& targets,
+                             const std::vector<std::optional<StepPieces>>& pieces) {
     const core::Project before = v.project;
     SelectionState selection_before = v.selection;
     const bool aimed = std::ranges::any_of(targets, [](const auto& t) { return !t.empty(); }) ||
                        std::ranges::any_of(pieces, [](const auto& p) { return p.has_value(); });
     // Each step's named clips are picked as a select step would pick them, just before it runs.
-    std::vector<StepOutcome> outcomes = run_chat_steps(v, steps, targets, pieces);
+    StepsDone done{run_chat_steps(v, steps, targets, pieces), std::nullopt};
     // The results name the clips the steps in fact changed, whatever the selection or the playhead said.
-    std::optional<std::string> scope;
     if (std::ranges::any_of(steps, [](const core::ChatStep& s) {
             return is_scoped_action(s.a) || acts_on_chosen_clip(s.a) || s.a == ChatAction::CutRange ||
                    s.a == ChatAction::KeepRange || (s.a == ChatAction::Text && s.v);
         })) {
         const std::vector<std::string> edited = edited_clip_ids(before, v.project);
         if (!edited.empty()) {
-            scope = clip_list_text(before, edited);
-            if (named_as && edited.size() == 1) *scope += ", " + *named_as;
+            done.scope = clip_list_text(before, edited);
+            if (named_as && edited.size() == 1) *done.scope += ", " + *named_as;
         }
     }
     // A request on a named clip that changed nothing leaves the person's own selection as it was.
-    if (aimed && std::ranges::none_of(outcomes, [](const StepOutcome& o) { return o.kind != StepOutcomeKind::Failed; }))
+    if (aimed &&
+        std::ranges::none_of(done.outcomes, [](const StepOutcome& o) { return o.kind != StepOutcomeKind::Failed; }))
         v.selection = std::move(selection_before);
+    if (std::ranges::any_of(steps, [](const core::ChatStep& s) { return s.a == ChatAction::Chapters; })) {
+        const EditState& e = *v.edit;
+        done.chapters =
+            StepsDone::Chapters{e.chapter_text, e.chapter_note, e.chapter_error, e.chapters_copied, e.chapters_placed};
+    }
+    return done;
+}
+
+// The results card of what the steps did, and the app steps they handed back, on the window's view.
+bool show_request_results(Vexel& v, const std::vector<core::ChatStep>& steps, StepsDone made) {
+    std::vector<StepOutcome>& outcomes = made.outcomes;
+    std::optional<std::string>& scope = made.scope;
+    if (made.chapters) {
+        EditState& e = *v.edit;
+        e.chapter_text = std::move(made.chapters->text);
+        e.chapter_note = std::move(made.chapters->note);
+        e.chapter_error = std::move(made.chapters->error);
+        e.chapters_copied = made.chapters->copied;
+        e.chapters_placed = made.chapters->placed;
+    }
     // The request's last group of edits (after its last undo or redo step) is the undo entry the
     // results card may take back; without one, its Undo would take back someone else's edit.
     bool edited_last = false;
@@ -956,6 +1007,8 @@ bool chat_detail::run_steps_now(Vexel& v, const std::vector<core::ChatStep>& ste
     results.made_edit = edited_last && !v.history.undo.empty();
     std::vector<core::ChatStep> app_steps;
     for (StepOutcome& o : outcomes) {
+        // A shape put on the stage closes its animation list, wherever the step was made.
+        if (o.kind == StepOutcomeKind::Done && o.step.a == ChatAction::Shape) v.text_tool->anim_picker.reset();
         switch (o.kind) {
         case StepOutcomeKind::Done: results.outcomes.push_back({true, std::move(o.text)}); break;
         case StepOutcomeKind::Failed: results.outcomes.push_back({false, std::move(o.text)}); break;
@@ -983,6 +1036,31 @@ bool chat_detail::run_steps_now(Vexel& v, const std::vector<core::ChatStep>& ste
         watch_chat_job(v, step.a);
     }
     return some_done;
+}
+
+}  // namespace
+
+bool chat_detail::run_steps_now(Vexel& v, const std::vector<core::ChatStep>& steps, std::optional<std::string> named_as,
+                                const std::vector<std::vector<std::string>>& targets,
+                                const std::vector<std::optional<StepPieces>>& pieces,
+                                std::function<void(Vexel&)> nothing_done) {
+    // A large project's request is worked out on a view of its own beside the window, as one change; one
+    // that steps through the undo list needs the window's list, and is made in the call.
+    const bool steps_history = std::ranges::any_of(
+        steps, [](const core::ChatStep& s) { return s.a == ChatAction::Undo || s.a == ChatAction::Redo; });
+    auto told = std::make_shared<std::optional<bool>>();
+    work_beside(
+        v, [](const Vexel& window, Vexel& x) { x.brand->kit = window.brand->kit; },
+        [steps, named_as = std::move(named_as), targets, pieces](Vexel& x) {
+            return std::any(make_request_steps(x, steps, named_as, targets, pieces));
+        },
+        [steps, told, nothing_done = std::move(nothing_done)](Vexel& x, std::any& found) {
+            *told = show_request_results(x, steps, std::move(std::any_cast<StepsDone&>(found)));
+            if (!**told && nothing_done) nothing_done(x);
+        },
+        !steps_history);
+    // Out beside the window, or waiting for what is: it is under way.
+    return told->value_or(true);
 }
 
 void chat_detail::change_clip_length(Vexel& v, const core::LengthChange& change) {

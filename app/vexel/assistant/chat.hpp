@@ -84,7 +84,9 @@ void reset_assistant(Vexel& v);
 // `context`: the state the steps were made against (none: now). `force_plan`: the steps wait for Apply.
 void carry_out_steps(Vexel& v, std::string_view request, std::vector<core::ChatStep> steps,
                      std::optional<RequestContext> context, bool force_plan);
-// Runs the steps now: the edits as one undo entry with one results entry, then the app steps.
+// Runs the steps now: the edits as one undo entry with one results entry, then the app steps. On a large
+// project with executors the edits are worked out beside the window and the results come when they land
+// (work_beside); a caller that reads them at once makes what went beside in the call (run_agent_steps).
 void run_assistant_app_step(Vexel& v, const std::vector<core::ChatStep>& steps);
 
 // Opens the Ask tab: the first-visit marker, the writer's warm-up, and the keyboard in the Ask box

@@ -6,7 +6,8 @@
 //
 // `run_chat_steps` is the request runner the chat and the control API call: it groups a request's
 // edits into one undo entry (split at `undo` and `redo` steps), runs those two itself, hands the
-// app-feature steps back, and reports a step that changed nothing. UI thread.
+// app-feature steps back, and reports a step that changed nothing. On the view it is given: the chat
+// gives a large project's request a view of its own beside the window (work_beside).
 #include <cstdint>
 #include <optional>
 #include <span>

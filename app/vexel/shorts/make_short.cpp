@@ -3,9 +3,12 @@
 
 #include <sys/stat.h>
 
+#include <any>
 #include <chrono>
+#include <string>
 #include <utility>
 
+#include "app/vexel/captions/captions_state.hpp"
 #include "app/vexel/captions/listening.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
@@ -15,6 +18,7 @@
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/shorts/find_moments.hpp"
 #include "app/vexel/shorts/short_card.hpp"
+#include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/timeline_state.hpp"
 #include "app/vexel/writer/download_question.hpp"
 #include "core/forms/layer_steps.hpp"
@@ -180,9 +184,25 @@ std::string short_status_text(const core::PolishSummary& summary, const core::Pr
 
 void make_short_finish_step(Vexel& v) {
     if (v.moments->short_step != ShortStep::Finishing) return;
-    const core::PolishSummary summary = polish_short(v);
-    v.moments->short_step = ShortStep::None;
-    set_status(v, short_status_text(summary, v.project));
+    // A long video's clean-up is worked out beside the window; the Short stays "finishing" until it lands.
+    // The summary reads the whole project (its length): it is written where the clean-up is made.
+    struct Polished {
+        std::string status;
+        std::size_t kept_captions = 0;
+    };
+    work_beside(
+        v, {},
+        [](Vexel& x) {
+            const core::PolishSummary summary = polish_short(x);
+            return std::any(Polished{short_status_text(summary, x.project), x.captions->kept_captions});
+        },
+        [](Vexel& x, std::any& found) {
+            Polished& polished = std::any_cast<Polished&>(found);
+            x.captions->kept_captions = polished.kept_captions;
+            x.timeline->pending_fit = true;
+            x.moments->short_step = ShortStep::None;
+            set_status(x, std::move(polished.status));
+        });
 }
 
 }  // namespace app

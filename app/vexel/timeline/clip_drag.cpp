@@ -17,6 +17,7 @@
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/stage/playback.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
@@ -534,6 +535,18 @@ void let_go(Vexel& v, LetGo gone) {
     v.services.app->foreground().spawn(let_go_beside(*v.services.app, std::move(held))).detach();
 }
 
+// The view work_beside makes its work on, and what the window's was when it was asked, against which the
+// landing tells what the work changed.
+struct ViewBeside {
+    Vexel view;  // the worker's until the work comes back
+    SelectionState selection;
+    double playhead = 0.0;
+    std::string status;
+    std::string panel;
+    std::shared_ptr<const core::ClipIndex> drawn;  // the index of the window's project as last drawn
+    std::shared_ptr<const core::ClipIndex> index;  // the worked project's, when the work changed it
+};
+
 // An edit worked out beside the window, come back for the edit `id`; no result when it failed.
 struct EditBack {
     std::uint64_t id = 0;
@@ -541,6 +554,7 @@ struct EditBack {
     std::optional<undo_detail::EditWorked> worked;
     std::shared_ptr<const core::ClipIndex> index;  // the result's, which the next frame reads
     std::any found;                                // what the edit found out as it was made
+    std::shared_ptr<ViewBeside> view;              // work_beside's view, once the work is done on it
 };
 
 // Takes the edit out beside the window out of the view; its result, when it comes, is let go of.
@@ -586,6 +600,14 @@ void edit_here(Vexel& v, const TimelineState::EditBeside& asked) {
         land_step(v, asked);
         return;
     }
+    if (asked.work) {
+        std::optional<core::ScopedIdSeed> ids;
+        if (asked.id_seed) ids.emplace(*asked.id_seed);
+        std::any found = asked.work(v);
+        ids.reset();
+        if (asked.then) asked.then(v, found);
+        return;
+    }
     std::any found;
     {
         std::optional<core::ScopedIdSeed> ids;
@@ -599,14 +621,85 @@ void edit_here(Vexel& v, const TimelineState::EditBeside& asked) {
     if (asked.then) asked.then(v, found);
 }
 
+gui::Task<void> view_let_go_beside(gui::App& app, std::shared_ptr<ViewBeside> out) {
+    auto freeing = app.background().spawn([o = std::move(out)]() mutable { o.reset(); });
+    co_await freeing;
+}
+
+// A view worked on beside the window, landed or not, is freed beside it: what is left of it (a project
+// and entries that did not land, an index a seek built) costs as much to free as the clips it holds.
+void let_go_of_view(Vexel& v, std::shared_ptr<ViewBeside> out) {
+    if (!out || !v.services.app) return;
+    v.services.app->foreground().spawn(view_let_go_beside(*v.services.app, std::move(out))).detach();
+}
+
+bool same_selection(const SelectionState& a, const SelectionState& b) {
+    const auto zoom = [](const SelectionState& s) {
+        return s.selected_zoom ? std::optional(std::pair(s.selected_zoom->clip_id, s.selected_zoom->zoom_id))
+                               : std::nullopt;
+    };
+    return a.selected_clip == b.selected_clip && a.also_selected == b.also_selected && zoom(a) == zoom(b);
+}
+
+// What work_beside's view left, taken whole by the window's, whose project is still the one it was asked
+// from: the project and the entries it recorded (as edits made here record them), and what it changed of
+// the selection, the playhead, the status line and the panel.
+void take_view(Vexel& v, ViewBeside& out) {
+    Vexel& x = out.view;
+    const bool changed = x.project_revision != v.project_revision;
+    LetGo gone;
+    if (changed) gone = letting_go_of_project(v, std::move(x.project));
+    else gone.project = std::move(x.project);
+    if (!x.history.undo.empty()) {
+        // What the records drop (the redo list, the oldest entry) is let go of with the old project.
+        gone.redo = v.history.take_what_a_record_drops();
+        for (UndoEntry& entry : x.history.undo) v.history.record(std::move(entry));
+        x.history.undo.clear();
+        v.edit->framing_offer.reset();
+    }
+    v.edit->settled_overlaps = std::move(x.edit->settled_overlaps);
+    v.project_revision = x.project_revision;
+    if (!same_selection(x.selection, out.selection)) {
+        v.selection.selected_clip = std::move(x.selection.selected_clip);
+        v.selection.also_selected = std::move(x.selection.also_selected);
+        v.selection.selected_zoom = std::move(x.selection.selected_zoom);
+    }
+    if (x.playback.playhead != out.playhead) {
+        // As the seek it made: playback stops there.
+        stop_playback(v);
+        v.playback.playhead = x.playback.playhead;
+    }
+    if (x.status.text != out.status) set_status(v, std::move(x.status.text));
+    if (x.panels.panel != out.panel) v.panels.panel = std::move(x.panels.panel);
+    if (changed) {
+        prune_selection(v);
+        undo_detail::restart_sound(v);
+        if (out.index) keep_clip_index(v, std::move(out.index));
+    }
+    let_go(v, std::move(gone));
+}
+
 // The result that came back, taken on the UI thread. The keys pressed meanwhile act on what it left.
 void land_edit(Vexel& v, EditBack back) {
     if (!v.timeline->edit_beside || v.timeline->edit_beside->id != back.id) {
         // Made on the UI thread already.
         if (back.worked) let_go(v, LetGo{std::move(back.worked->project), std::move(back.index), {}, {}, {}});
+        let_go_of_view(v, std::move(back.view));
         return;
     }
     auto asked = take_edit_beside(v);
+    if (asked->work) {
+        if (!back.view || v.project_revision != back.revision || changed_since(v.project, asked->from)) {
+            edit_here(v, *asked);
+        } else {
+            take_view(v, *back.view);
+            if (asked->then) asked->then(v, back.found);
+        }
+        let_go_of_view(v, std::move(back.view));
+        let_go(v, LetGo{std::move(asked->from), nullptr, {}, {}, {}});
+        run_edits_after_drag(v);
+        return;
+    }
     if (asked->step) {
         land_step(v, *asked);
         let_go(v, LetGo{std::move(asked->from), nullptr, {}, {}, {}});
@@ -1046,6 +1139,76 @@ void edit_beside_found(Vexel& v, std::function<std::any(core::Project&)> edit,
     };
     v.timeline->edit_beside =
         TimelineState::EditBeside{id, std::move(edit), std::move(then), std::nullopt, v.project, nullptr, id_seed};
+    v.timeline->edit_beside->task = v.services.app->foreground().spawn(
+        edit_beside_task(v.services.self, *v.services.app, std::function<EditBack()>(std::move(job))));
+}
+
+void work_beside(Vexel& v, std::function<void(const Vexel&, Vexel&)> prepare, std::function<std::any(Vexel&)> work,
+                 std::function<void(Vexel&, std::any&)> then, bool beside) {
+    using namespace clip_drag_detail;
+    const auto wait = [&] {
+        if (!v.timeline->edit_beside) return false;
+        v.timeline->edits_after_drag.push_back([prepare = std::move(prepare), work = std::move(work),
+                                                then = std::move(then),
+                                                beside](Vexel& x) { work_beside(x, prepare, work, then, beside); });
+        return true;
+    };
+    if (wait()) return;
+    commit_pending_drags(v);
+    if (wait()) return;
+    if (!beside || !v.services.app || v.project.clips.size() < edit_beside_from || v.edit->assistant_group) {
+        std::any found = work(v);
+        if (then) then(v, found);
+        return;
+    }
+    v.edit->selected_gap.reset();
+    // The view holds copies, which share the clips until the work edits them, and no services: its edits
+    // are made in the call, on the worker.
+    auto out = std::make_shared<ViewBeside>();
+    Vexel& x = out->view;
+    x.project = v.project;
+    x.project_revision = v.project_revision;
+    x.home.editor_open = true;
+    x.selection = v.selection;
+    x.playback.playhead = v.playback.playhead;
+    x.panels.mode = v.panels.mode;
+    x.panels.panel = v.panels.panel;
+    x.panels.caption_words_choice = v.panels.caption_words_choice;
+    x.status.text = v.status.text;
+    x.edit->settled_overlaps = v.edit->settled_overlaps;
+    x.stage->kept_index = v.stage->kept_index;
+    x.timeline->waveforms = v.timeline->waveforms;
+    if (prepare) prepare(v, x);
+    out->selection = v.selection;
+    out->playhead = v.playback.playhead;
+    out->status = v.status.text;
+    out->panel = v.panels.panel;
+    if (v.stage->kept_index) out->drawn = v.stage->kept_index->index;
+    const std::optional<std::uint64_t> id_seed = core::id_seed_to_hand_on();
+    const std::uint64_t id = ++v.timeline->edits_beside;
+    auto job = [out, work, id, revision = v.project_revision, id_seed]() mutable {
+        EditBack back{id, revision, std::nullopt, nullptr, {}, nullptr};
+        try {
+            std::optional<core::ScopedIdSeed> ids;
+            if (id_seed) ids.emplace(*id_seed);
+            back.found = work(out->view);
+            core::Project& p = out->view.project;
+            if (out->view.project_revision != revision) {
+                // Chunks are joined here, before the index points into them.
+                core::end_edits(p);
+                out->index = out->drawn ? std::make_shared<const core::ClipIndex>(*out->drawn, p)
+                                        : std::make_shared<const core::ClipIndex>(p);
+            }
+            back.view = std::move(out);
+        } catch (...) {
+            log_caught_failure("an assistant's work, made off the window, hit a problem");
+            back.found.reset();
+        }
+        out.reset();
+        return back;
+    };
+    v.timeline->edit_beside =
+        TimelineState::EditBeside{id, {}, std::move(then), std::nullopt, v.project, nullptr, id_seed, std::move(work)};
     v.timeline->edit_beside->task = v.services.app->foreground().spawn(
         edit_beside_task(v.services.self, *v.services.app, std::function<EditBack()>(std::move(job))));
 }

@@ -105,7 +105,8 @@ void edit_after_drag(Vexel& v, const std::function<void(Vexel&)>& edit);
 void run_edits_after_drag(Vexel& v);
 
 // Projects of at least this many clips have an edit_beside worked out beside the window: below, the
-// edit costs less than the wait for its result would. An assistant request's steps are made in the call.
+// edit costs less than the wait for its result would. The steps of an assistant request, worked out on a
+// view of their own (work_beside), make their edits there in the call.
 inline constexpr std::size_t edit_beside_from = 10000;
 // As edit_with_undo, then `then(v)`. On a large project with executors, the edit, the passes and the
 // comparison are worked out beside the window on a copy: the window goes on answering and shows the
@@ -124,6 +125,17 @@ void edit_beside_with(Vexel& v, E edit, T then) {
         v, [edit = std::move(edit)](core::Project& p) { return std::any(R(edit(p))); },
         [then = std::move(then)](Vexel& x, std::any& found) { then(x, std::any_cast<R&>(found)); });
 }
+// Work that reads and changes more of the view than its project: an assistant request's steps, the
+// finish of a Short. As edit_beside, on a large project with executors it is made beside the window, on a
+// view of its own holding what such work reads of the window's (the project, the selection, the
+// playhead, the drawn index, the sound's peaks, the panel and the caption choice, an empty undo list)
+// and what `prepare` copies in besides. What it leaves lands whole: the project with the undo entries it
+// recorded, and the selection, the playhead, the status line and the panel where it changed them; then
+// `then` gets what `work` returned, on the window. When the project changed meanwhile (or the work
+// failed), and wherever edit_beside makes edits in the call, or when `beside` is false, `work` is made on
+// the window's own view in the call.
+void work_beside(Vexel& v, std::function<void(const Vexel&, Vexel&)> prepare, std::function<std::any(Vexel&)> work,
+                 std::function<void(Vexel&, std::any&)> then, bool beside = true);
 // Makes an edit out beside the window now, on the UI thread: what ends drags before an edit ends it too,
 // so that nothing acts on the project it would replace. What it sent beside is let go of when it lands.
 void finish_edit_beside(Vexel& v);

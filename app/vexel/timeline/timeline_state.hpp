@@ -223,6 +223,8 @@ struct TimelineState {
         core::Project from;                    // the project it was asked from, which must be the view's when it lands
         std::shared_ptr<StepBeside> step;      // an Undo or Redo step out, in place of `edit`
         std::optional<std::uint64_t> id_seed;  // where the ids it makes come from, wherever it is made
+        // Work on a view of its own (work_beside), in place of `edit`: made on the window's view in the call.
+        std::function<std::any(Vexel&)> work;
     };
     std::optional<EditBeside> edit_beside;
     std::uint64_t edits_beside = 0;  // the edits sent beside so far, which name each

@@ -1,0 +1,305 @@
+// A request to the assistant on a large magnetic project, in a view with executors, is worked out beside
+// the window as one change: the call leaves the project as it was, and the request lands with the same
+// project, selection, playhead, undo list and results as the request made in the call. Keys pressed
+// meanwhile act after it; a project changed meanwhile has the request made again on it in the call. Make my
+// Short's finish is worked out beside the window the same way; the control API, which reads the outcomes
+// as its call returns, has the request made in the call.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/tests/timeline_support.hpp"
+#include "app/ui/root_view.hpp"
+#include "app/vexel/assistant/agent_steps.hpp"
+#include "app/vexel/assistant/assistant_state.hpp"
+#include "app/vexel/assistant/chat.hpp"
+#include "app/vexel/assistant/step_executor.hpp"
+#include "app/vexel/edit/edit_commands.hpp"
+#include "app/vexel/edit/edit_state.hpp"
+#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/shorts/make_short.hpp"
+#include "app/vexel/shorts/moments.hpp"
+#include "app/vexel/text/text_state.hpp"
+#include "app/vexel/timeline/clip_drag.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
+#include "core/chat.hpp"
+#include "core/ids.hpp"
+#include "core/ops/transcript.hpp"
+#include "gui/test_app.hpp"
+#include "gui/tests/app_fixture.hpp"
+#include "gui/view.hpp"
+
+namespace requests_beside_test {
+namespace {
+
+using namespace tltest;
+using A = core::ChatAction;
+
+// The large project with c10 and its sound cut from a recording whose speech is heard (an "um" in it), so
+// the steps on words act too.
+core::Project talking() {
+    core::Project p = long_magnetic();
+    p.assets.emplace("talk", asset("talk", AssetKind::Video, 20.0));
+    for (const char* id : {"c10", "s10"}) p.clips.at(id).get_if<core::MediaClip>()->asset_id = "talk";
+    std::vector<core::TranscriptWord> heard{
+        {"so", 0.1, 0.4}, {"um", 0.6, 0.9}, {"this", 1.1, 1.4}, {"works.", 1.5, 1.8}};
+    core::words_to_json(p, "talk", heard, "en");
+    return p;
+}
+
+// A view with executors and the window's hook that ends what is under way before an edit. c10 (20..22 s)
+// and c11 are selected, the playhead is inside c10 and the stage's animation list is open.
+struct Window {
+    core::ScopedIdSeed seed{11};
+    gui::TestApp t;
+    gui::Entity<app::Vexel> view;
+
+    explicit Window(const core::Project& project) {
+        view = app::new_test_vexel(t.app(), project, {});
+        t.open_window({.size = {1400, 1000}}, [this](gui::Window&, gui::App&) {
+            return guitest::fn_view([] { return gui::AnyElement(gui::div().size_full()); });
+        });
+        update([](app::Vexel& v) {
+            v.edit->commit_pending_drags = app::end_what_is_under_way;
+            lay_out(v);
+            app::select_only(v, "c10");
+            app::toggle_clip_selection(v, "c11");
+            v.playback.playhead = 21.0;
+            v.text_tool->anim_picker = app::AnimSide::in;  // the stage's animation list is open
+        });
+        t.run_until_parked();
+    }
+    void update(const std::function<void(app::Vexel&)>& f) {
+        view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); });
+    }
+    const app::Vexel& vexel() { return view.read(t.app()); }
+    void ask(const std::vector<core::ChatStep>& steps) {
+        update([&](app::Vexel& v) { app::run_assistant_app_step(v, steps); });
+    }
+    // As `ask`, with what it sent away made on the UI thread at once, as the window's hook makes it.
+    void ask_at_once(const std::vector<core::ChatStep>& steps) {
+        ask(steps);
+        update([](app::Vexel& v) {
+            app::finish_edit_beside(v);
+            app::run_edits_after_drag(v);
+        });
+    }
+};
+
+// The values a plan gives the steps that take one.
+core::ChatStep step_of(A a) {
+    static const std::map<A, std::pair<std::optional<double>, std::string>> values{
+        {A::Speed, {2.0, ""}},
+        {A::Ramp, {{}, "hero"}},
+        {A::Volume, {50.0, ""}},
+        {A::FadeOut, {0.5, ""}},
+        {A::CaptionStyle, {{}, "classic"}},
+        {A::Infographic, {{}, "flow|record;edit;post"}},
+        {A::Shorten, {30.0, ""}},
+        {A::Set, {30.0, "contrast"}},
+        {A::Marker, {2.0, ""}},
+        {A::Remove, {{}, "effect"}},
+        {A::Fit, {{}, "fill"}},
+        {A::SplitAt, {6.0, ""}},
+        {A::TextStyle, {{}, "uppercase"}},
+        {A::TextColour, {{}, "yellow"}},
+        {A::TextAnimation, {{}, "pop"}},
+        {A::TextAnimationOut, {{}, "fade"}},
+        {A::CaptionAnimation, {{}, "pop"}},
+        {A::Animate, {{}, "size|100|150"}},
+        {A::Select, {{}, "last"}},
+        {A::GoTo, {3.0, ""}},
+        {A::ZoomHere, {{}, "center"}},
+        {A::Shape, {{}, "star"}},
+        {A::Track, {1.0, "hide"}},
+        {A::AddTrack, {{}, "audio"}},
+        {A::Bleep, {{}, "um"}},
+        {A::Text, {{}, "Hello"}},
+        {A::TransitionAll, {{}, "fade"}},
+        {A::Effect, {{}, "glitch"}},
+        {A::Movement, {{}, "zoom-in"}},
+        {A::CutRange, {{}, "5-8"}},
+        {A::KeepRange, {{}, "0-5"}},
+        {A::Look, {{}, "warm"}},
+        {A::Format, {{}, "16:9"}},
+    };
+    const auto it = values.find(a);
+    return it == values.end() ? core::ChatStep{a, std::nullopt, ""}
+                              : core::ChatStep{a, it->second.first, it->second.second};
+}
+
+const app::ChatEntry* last_results(const app::Vexel& v) {
+    const auto& entries = v.assistant->chat.entries;
+    for (auto e = entries.rbegin(); e != entries.rend(); ++e)
+        if (e->kind == app::ChatEntryKind::Results) return &*e;
+    return nullptr;
+}
+
+// Both views came to the same place: project, selection, playhead, undo list, what the window shows of
+// the request (its results, the status line, the panel).
+void expect_same(Window& window, Window& here) {
+    const app::Vexel& a = window.vexel();
+    const app::Vexel& b = here.vexel();
+    EXPECT_TRUE(a.project == b.project);
+    EXPECT_EQ(a.selection.selected_clip, b.selection.selected_clip);
+    EXPECT_EQ(a.selection.also_selected, b.selection.also_selected);
+    EXPECT_EQ(a.playback.playhead, b.playback.playhead);
+    EXPECT_EQ(a.history.undo.size(), b.history.undo.size());
+    EXPECT_EQ(a.history.redo.size(), b.history.redo.size());
+    EXPECT_EQ(a.project_revision, b.project_revision);
+    EXPECT_EQ(a.status.text, b.status.text);
+    EXPECT_EQ(a.panels.panel, b.panels.panel);
+    EXPECT_EQ(a.edit->chapter_error, b.edit->chapter_error);
+    EXPECT_EQ(a.text_tool->anim_picker, b.text_tool->anim_picker);
+    EXPECT_EQ(a.assistant->chat.entries.size(), b.assistant->chat.entries.size());
+    const app::ChatEntry* ra = last_results(a);
+    const app::ChatEntry* rb = last_results(b);
+    ASSERT_EQ(ra == nullptr, rb == nullptr);
+    if (ra == nullptr) return;
+    EXPECT_EQ(ra->outcomes, rb->outcomes);
+    EXPECT_EQ(ra->note, rb->note);
+    EXPECT_EQ(ra->made_edit, rb->made_edit);
+    EXPECT_EQ(ra->revision, rb->revision);
+}
+
+TEST(RequestsBeside, EveryStepTheExecutorRunsLandsAsInTheCallAsOneChange) {
+    const core::Project project = talking();
+    ASSERT_GE(project.clips.size(), app::edit_beside_from);
+    std::size_t edits = 0;
+    for (std::size_t i = 0; i < core::chat_action_count; ++i) {
+        const auto a = static_cast<A>(i);
+        if (app::chat_step_route(a) != app::StepRoute::Executor) continue;
+        SCOPED_TRACE(std::string(core::chat_action_name(a)));
+        const std::vector<core::ChatStep> steps{step_of(a)};
+        Window here(project);
+        here.ask_at_once(steps);
+        here.t.run_until_parked();
+        const bool edited = !here.vexel().history.undo.empty();
+
+        Window window(project);
+        window.ask(steps);
+        if (edited) {
+            EXPECT_TRUE(window.vexel().project == project) << "made in the call, on the window's thread";
+            ++edits;
+        }
+        window.t.run_until_parked();
+        expect_same(window, here);
+        if (!edited) continue;
+        // One entry: one Undo takes the whole request back.
+        EXPECT_EQ(window.vexel().history.undo.size(), 1u);
+        window.update([](app::Vexel& v) { app::undo(v); });
+        EXPECT_TRUE(window.vexel().project == project);
+    }
+    EXPECT_GE(edits, 30u);
+}
+
+// A request of several steps, each on what the one before left: still one change.
+TEST(RequestsBeside, ARequestOfSeveralStepsLandsAsOneChange) {
+    const core::Project project = talking();
+    const std::vector<core::ChatStep> steps{step_of(A::Split), step_of(A::Volume), step_of(A::Text),
+                                            step_of(A::Delete)};
+    Window here(project);
+    here.ask_at_once(steps);
+    Window window(project);
+    window.ask(steps);
+    EXPECT_TRUE(window.vexel().project == project);
+    window.t.run_until_parked();
+    expect_same(window, here);
+    ASSERT_EQ(window.vexel().history.undo.size(), 1u);
+    window.update([](app::Vexel& v) { app::undo(v); });
+    EXPECT_TRUE(window.vexel().project == project);
+}
+
+// What the person does while the request is out: a key's edit waits and acts on what the request leaves;
+// a change of the project that is not an edit (a track renamed) has the request made again on it.
+TEST(RequestsBeside, AKeyMeanwhileFollowsTheRequestAndAChangedProjectHasItMadeAgain) {
+    const core::Project project = talking();
+    const std::vector<core::ChatStep> steps{step_of(A::Delete)};
+    const struct {
+        const char* name;
+        std::function<void(app::Vexel&)> meanwhile;
+        bool after;  // it acts after the request, as in the call; else the request is made on what it left
+    } cases[] = {
+        {"a key's edit",
+         [](app::Vexel& v) { app::edit_after_drag(v, [](app::Vexel& x) { app::split_at_playhead(x); }); }, true},
+        {"the project changed",
+         [](app::Vexel& v) {
+             v.project.tracks[0].name = "Renamed";
+             ++v.project_revision;
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Window here(project);
+        if (!c.after) here.update(c.meanwhile);
+        here.ask_at_once(steps);
+        if (c.after) here.update(c.meanwhile);
+        here.t.run_until_parked();
+        Window window(project);
+        window.ask(steps);
+        window.update(c.meanwhile);
+        window.t.run_until_parked();
+        expect_same(window, here);
+    }
+}
+
+// The control API reads a request's outcomes as its call returns: there, what went beside the window is
+// made in the call, with the same project and results as the chat's request that landed.
+TEST(RequestsBeside, TheControlAPIsRequestIsMadeInTheCallWithItsOutcomes) {
+    const core::Project project = talking();
+    const std::vector<core::ChatStep> steps{step_of(A::Split), step_of(A::Volume)};
+    Window window(project);
+    window.ask(steps);
+    window.t.run_until_parked();
+    Window api(project);
+    app::AgentStepsOutcome outcome;
+    api.update([&](app::Vexel& v) { outcome = app::run_agent_steps(v, "Splitting", steps, false); });
+    EXPECT_FALSE(api.vexel().timeline->edit_beside.has_value());
+    EXPECT_TRUE(api.vexel().project == window.vexel().project);
+    ASSERT_EQ(outcome.results.size(), 2u);
+    const app::ChatEntry* card = last_results(window.vexel());
+    ASSERT_NE(card, nullptr);
+    for (std::size_t i = 0; i < outcome.results.size(); ++i) {
+        EXPECT_EQ(outcome.results[i].first, card->outcomes[i].ok);
+        EXPECT_EQ(outcome.results[i].second, card->outcomes[i].text);
+    }
+}
+
+// Make my Short's finish on the large talking project, its sound's peaks known: a quiet stretch and the
+// "um" of c10 are taken out, captions made, the playhead put at the start, one entry each.
+TEST(RequestsBeside, TheShortsFinishLandsAsInTheCall) {
+    const core::Project project = talking();
+    std::vector<float> peaks(400, 0.5f);
+    for (std::size_t i = 24; i < 36; ++i) peaks[i] = 0.0f;  // 1.2 .. 1.8 s of the recording
+    const auto finishing = [&](app::Vexel& v) {
+        v.timeline->waveforms["talk"] = std::make_shared<const std::vector<float>>(peaks);
+        v.moments->short_step = app::ShortStep::Finishing;
+    };
+    Window here(project);
+    here.update(finishing);
+    here.update([](app::Vexel& v) {
+        app::make_short_finish_step(v);
+        app::finish_edit_beside(v);
+    });
+    here.t.run_until_parked();
+    ASSERT_GE(here.vexel().history.undo.size(), 2u);
+
+    Window window(project);
+    window.update(finishing);
+    window.update(app::make_short_finish_step);
+    EXPECT_TRUE(window.vexel().project == project) << "made in the call, on the window's thread";
+    EXPECT_EQ(window.vexel().moments->short_step, app::ShortStep::Finishing);
+    window.t.run_until_parked();
+    expect_same(window, here);
+    EXPECT_EQ(window.vexel().moments->short_step, app::ShortStep::None);
+    EXPECT_TRUE(window.vexel().timeline->pending_fit);
+}
+
+}  // namespace
+}  // namespace requests_beside_test
