@@ -13,7 +13,7 @@
 // everything the calls sent away has landed: an upper bound on any one stretch, set against the 0.25 s
 // goal. The reference, printed beside it, is one copy of the project's clip map in the same run.
 // EDIT_WINDOW_ONLY=<text> measures only the rows whose names hold the text; with EDIT_WINDOW_CAPTIONED
-// set, the project also holds a hundred typed captions over the selection.
+// set, the project also holds a hundred captions over the selection and the words heard there.
 
 #include <algorithm>
 #include <chrono>
@@ -196,9 +196,16 @@ std::vector<std::function<void(Window&)>> drag(std::optional<app::DragEdge> edge
     return calls;
 }
 
-// A hundred captions typed over the cuts from the selected one on, "caption0" first.
+// A hundred captions over the cuts from the selected one on, "caption0" first, and the recording's words
+// heard there (a thousand, from 50 cuts before the selection).
 void add_captions(core::Project& project) {
     const auto middle = static_cast<double>(project.clips.size() / 4);
+    if (project.transcripts.empty()) {
+        std::vector<core::TranscriptWord> heard;
+        for (int i = static_cast<int>(middle - 50) * 10; i < static_cast<int>(middle + 50) * 10; ++i)
+            heard.push_back({"word" + std::to_string(i % 97), i * 0.4, i * 0.4 + 0.3});
+        core::words_to_json(project, "rec", heard, "en");
+    }
     for (int i = 0; i < 100; ++i) {
         core::CaptionClip c;
         c.id = "caption" + std::to_string(i);

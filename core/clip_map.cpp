@@ -341,14 +341,35 @@ std::size_t ClipMap::chunks_apart(const ClipMap& a, const ClipMap& b) noexcept {
 void ClipMap::Chunk::count() {
     kinds = {};
     links.clear();
+    tracks.clear();
     for (const value_type& e : map) {
         ++kinds[static_cast<std::size_t>(e.second.kind())];
         if (const auto& link = e.second.link_id()) links.push_back(link_hash(*link));
+        const std::uint64_t track = link_hash(e.second.track_id());
+        if (tracks.empty() || tracks.back() != track) tracks.push_back(track);
     }
-    std::sort(links.begin(), links.end());
-    links.erase(std::unique(links.begin(), links.end()), links.end());
-    links.shrink_to_fit();
+    for (auto* list : {&links, &tracks}) {
+        std::sort(list->begin(), list->end());
+        list->erase(std::unique(list->begin(), list->end()), list->end());
+        list->shrink_to_fit();
+    }
     counted = true;
+}
+
+bool ClipMap::any_on_tracks(std::span<const std::string_view> tracks, ClipKind kind) const {
+    std::vector<std::uint64_t> hashes;
+    for (const std::string_view t : tracks) hashes.push_back(link_hash(t));
+    for (const auto& c : chunks_) {
+        if (c->counted && std::none_of(hashes.begin(), hashes.end(), [&](std::uint64_t h) {
+                return std::binary_search(c->tracks.begin(), c->tracks.end(), h);
+            }))
+            continue;
+        for (const value_type& e : c->map)
+            if (e.second.kind() == kind &&
+                std::find(tracks.begin(), tracks.end(), std::string_view(e.second.track_id())) != tracks.end())
+                return true;
+    }
+    return false;
 }
 
 std::uint64_t ClipMap::link_hash(std::string_view link) noexcept { return std::hash<std::string_view>{}(link); }

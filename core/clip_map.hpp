@@ -44,7 +44,8 @@ class ClipMap {
     struct Chunk {
         Chunk() = default;
         // Entries made in key order, so a walk of the copy reads memory in order.
-        Chunk(const Chunk& other) : kinds(other.kinds), links(other.links), counted(other.counted) {
+        Chunk(const Chunk& other)
+            : kinds(other.kinds), links(other.links), tracks(other.tracks), counted(other.counted) {
             // Each entry's copy counts its record once more: the records are asked for first, so the
             // counts are not waited on one by one.
             for (const value_type& e : other.map) e.second.prefetch();
@@ -56,6 +57,8 @@ class ClipMap {
         std::array<std::uint32_t, std::variant_size_v<Clip::Variant>> kinds{};
         // The hashes of the chunk's link ids, sorted, without repeats; counted with the kinds.
         std::vector<std::uint64_t> links;
+        // The hashes of the track ids its clips name, sorted, without repeats; counted with the kinds.
+        std::vector<std::uint64_t> tracks;
         bool counted = false;
         // Counts the kinds and links of the entries the chunk holds.
         void count();
@@ -288,6 +291,11 @@ public:
     void each_with_link(std::string_view link, F&& visit) const {
         each_with_link(std::span<const std::string_view>(&link, 1), std::forward<F>(visit));
     }
+
+    // Whether a clip of `kind` names one of the tracks. The track ids are counted per chunk, so a chunk
+    // that names none of them is passed over: asking after a track added or taken away costs the chunks
+    // that name it, not the project.
+    [[nodiscard]] bool any_on_tracks(std::span<const std::string_view> tracks, ClipKind kind) const;
 
     // Calls `edit(id, clip)` in key order for every clip of `kind`, to change in place. The kinds are
     // counted per chunk, so only the chunks that hold one are entered and lent: changing every caption

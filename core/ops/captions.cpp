@@ -185,31 +185,40 @@ private:
 // track, end to start, whose source runs on at the same speed. A split alone then leaves the words on
 // the timeline exactly as they were, a word across the cut included.
 Project with_cut_pieces_joined(const Project& project) {
-    Project out = project;
-    std::vector<MediaClip*> plain;
-    for (auto& [id, clip] : out.clips.edit_all()) {
-        auto* m = clip.get_if<MediaClip>();
-        if (m != nullptr && !is_reversed(*m) && !is_freeze(*m) && !ramp_points(*m)) plain.push_back(m);
+    // The clips are read where the project holds them; only a piece that others join is copied. Pieces
+    // of a file without words place none, joined or not.
+    std::vector<const MediaClip*> plain;
+    if (project.transcripts.empty()) return project;
+    for (const auto& [id, clip] : project.clips) {
+        const auto* m = clip.get_if<MediaClip>();
+        if (m != nullptr && !is_reversed(*m) && !is_freeze(*m) && !ramp_points(*m) &&
+            project.transcripts.contains(m->asset_id))
+            plain.push_back(m);
     }
     std::ranges::sort(plain, [](const MediaClip* a, const MediaClip* b) {
         return a->track_id != b->track_id ? a->track_id < b->track_id : base::ieee_total_less(a->start, b->start);
     });
+    std::vector<std::pair<std::string, double>> lengths;
     std::vector<std::string> joined;
     for (std::size_t i = 0; i < plain.size();) {
-        MediaClip* left = plain[i];
+        const MediaClip* left = plain[i];
+        double duration = left->duration;
         std::size_t j = i + 1;
         for (; j < plain.size(); ++j) {
             const MediaClip* right = plain[j];
-            const double end = left->start + left->duration;
+            const double end = left->start + duration;
             if (right->track_id != left->track_id || right->asset_id != left->asset_id || right->speed != left->speed ||
                 std::abs(right->start - end) > 1e-6 ||
-                std::abs(right->source_in - (left->source_in + left->duration * left->speed)) > 1e-6)
+                std::abs(right->source_in - (left->source_in + duration * left->speed)) > 1e-6)
                 break;
-            left->duration = right->start + right->duration - left->start;
+            duration = right->start + right->duration - left->start;
             joined.push_back(right->id);
         }
+        if (j > i + 1) lengths.emplace_back(left->id, duration);
         i = j;
     }
+    Project out = project;
+    for (const auto& [id, duration] : lengths) out.clips.at(id).common().duration = duration;
     for (const std::string& id : joined) out.clips.erase(id);
     return out;
 }
@@ -217,6 +226,8 @@ Project with_cut_pieces_joined(const Project& project) {
 }  // namespace captions_detail
 
 std::vector<TimelineWord> placed_spoken_words(const Project& project) {
+    // No file has words: none are placed, whatever the clips.
+    if (project.transcripts.empty()) return {};
     std::vector<TimelineWord> words = timeline_words(captions_detail::with_cut_pieces_joined(project));
     for (TimelineWord& w : words) w.clip_id.clear();
     return words;
@@ -413,8 +424,31 @@ bool heard_alike(const MediaClip& a, const MediaClip& b) {
 // The words are placed from what the media clips say of their sound, the tracks, the transcripts and
 // the fixes the spoken captions' words carry: a change of nothing else (a clip's picture, a caption's
 // place or look, a title) moves none, and is seen from the clips that changed, without placing them.
+// What placing the words reads of the tracks: whether the track a clip names is there and muted. A track
+// renamed, locked, hidden or moved places every word where it was; one muted or unmuted silences or
+// sounds its clips; one added or taken away changes only the clips that name it, which are looked for.
+bool tracks_heard_alike(const Project& before, const Project& after) {
+    if (before.tracks == after.tracks) return true;
+    std::map<std::string_view, bool> was;
+    for (const Track& t : before.tracks) was.emplace(t.id, t.muted);
+    std::set<std::string_view> came_or_went;
+    for (const Track& t : after.tracks) {
+        const auto it = was.find(t.id);
+        if (it == was.end()) {
+            came_or_went.insert(t.id);
+            continue;
+        }
+        if (it->second != t.muted) return false;
+        was.erase(it);
+    }
+    for (const auto& [id, muted] : was) came_or_went.insert(id);
+    if (came_or_went.empty()) return true;
+    const std::vector<std::string_view> named(came_or_went.begin(), came_or_went.end());
+    return !before.clips.any_on_tracks(named, ClipKind::Media) && !after.clips.any_on_tracks(named, ClipKind::Media);
+}
+
 bool words_placed_alike(const Project& before, const Project& after) {
-    if (!(before.tracks == after.tracks)) return false;
+    if (!tracks_heard_alike(before, after)) return false;
     return ClipMap::each_difference(before.clips, after.clips, [](const auto* was, const auto* now) {
         const MediaClip* mw = was != nullptr ? was->second.template get_if<MediaClip>() : nullptr;
         const MediaClip* mn = now != nullptr ? now->second.template get_if<MediaClip>() : nullptr;

@@ -212,6 +212,8 @@ TEST(CaptionBuild, StaleIsWhatThePlacedWordsSayForAChangeOfEveryFieldOfAClip) {
     words_to_json(p, "w", std::vector<TranscriptWord>{{"other", 1.2, 1.6}}, std::nullopt);
     // Words heard after it too, so that silencing the clip leaves other words to place.
     put(p, media("d", "v", 20, 10, "w"));
+    // And a clip naming a track the project lacks, which is heard once a track of that name comes.
+    put(p, media("stray", "absent", 40, 10, "w"));
     put(p, caption("cap", 1.0, 4.5, {anchored("won", 0, 0.5, 1.0), anchored("two", 1.8, 2.3, 2.8)}));
     TextClip title;
     title.id = "title";
@@ -272,6 +274,13 @@ TEST(CaptionBuild, StaleIsWhatThePlacedWordsSayForAChangeOfEveryFieldOfAClip) {
     changes.emplace_back("the clip taken away", [](Project& q) { q.clips.erase("c"); });
     changes.emplace_back("its track muted", [](Project& q) { q.tracks.front().muted = true; });
     changes.emplace_back("a track renamed", [](Project& q) { q.tracks.back().name = "B"; });
+    changes.emplace_back("its track locked", [](Project& q) { q.tracks.front().locked = true; });
+    changes.emplace_back("its track hidden", [](Project& q) { q.tracks.front().hidden = true; });
+    changes.emplace_back("the tracks moved", [](Project& q) { std::swap(q.tracks.front(), q.tracks.back()); });
+    changes.emplace_back("a track added", [](Project& q) { q.tracks.push_back(track("new")); });
+    changes.emplace_back("the track a clip names added", [](Project& q) { q.tracks.push_back(track("absent")); });
+    changes.emplace_back("an empty track taken away", [](Project& q) { q.tracks.pop_back(); });
+    changes.emplace_back("its track taken away", [](Project& q) { q.tracks.erase(q.tracks.begin()); });
     std::size_t stale = 0;
     for (const auto& [name, change] : changes) {
         SCOPED_TRACE(name);

@@ -587,14 +587,26 @@ TEST(ClipMap, KindCountsAnswerAsAWalkWould) {
     const auto walked = [](const ClipMap& map, ClipKind kind) {
         return std::any_of(map.begin(), map.end(), [&](const auto& e) { return e.second.kind() == kind; });
     };
+    const auto on_tracks = [](const ClipMap& map, const std::vector<std::string_view>& tracks, ClipKind kind) {
+        return std::any_of(map.begin(), map.end(), [&](const auto& e) {
+            return e.second.kind() == kind && std::ranges::find(tracks, e.second.track_id()) != tracks.end();
+        });
+    };
     const auto expect_kinds = [&](const ClipMap& map, const char* where) {
         for (const ClipKind kind :
-             {ClipKind::Media, ClipKind::Text, ClipKind::Caption, ClipKind::Shape, ClipKind::Bleep})
+             {ClipKind::Media, ClipKind::Text, ClipKind::Caption, ClipKind::Shape, ClipKind::Bleep}) {
             EXPECT_EQ(map.any_of_kind(kind), walked(map, kind)) << where << " kind " << static_cast<int>(kind);
+            // And which tracks the clips of each kind name, counted alike.
+            for (const std::vector<std::string_view>& tracks :
+                 std::vector<std::vector<std::string_view>>{{"v1"}, {"t9"}, {"nowhere"}, {"nowhere", "t9"}, {}})
+                EXPECT_EQ(map.any_on_tracks(tracks, kind), on_tracks(map, tracks, kind))
+                    << where << " kind " << static_cast<int>(kind) << " on " << tracks.size() << " tracks";
+        }
     };
     expect_kinds(m, "media only");
     CaptionClip caption;
     caption.id = "k1500x";
+    caption.track_id = "t9";
     m.try_emplace(caption.id, Clip(caption));
     expect_kinds(m, "caption added, chunk lent");
     const ClipMap copy = m;
