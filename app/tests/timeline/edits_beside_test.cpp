@@ -31,6 +31,7 @@
 #include "app/vexel/timeline/timeline_geometry.hpp"
 #include "app/vexel/timeline/toolbar_ops.hpp"
 #include "app/vexel/timeline/track_menu.hpp"
+#include "app/vexel/workspace/tool_edits.hpp"
 #include "core/ids.hpp"
 #include "core/motion/retime.hpp"
 #include "core/ops/queries.hpp"
@@ -286,6 +287,24 @@ TEST(EditsBeside, TheInspectorsSpeedIsWorkedOutBesideTheWindow) {
     EXPECT_EQ(window.vexel().history.undo.size(), 1u);
     EXPECT_NEAR(core::duration(window.vexel().project), core::duration(project) - 2.0,
                 1e-6);  // c10 and c11 take half their time
+}
+
+// The panels' edits of what a clip's sound says (which places the words captions follow), as their
+// buttons run them: each is made beside the window, and a second press meanwhile follows it.
+TEST(EditsBeside, ThePanelsEditsOfTheSoundLandAsInTheCallAndAPressMeanwhileFollowsThem) {
+    const core::Project project = long_magnetic();
+    const std::vector<std::pair<std::string, std::function<void(app::Vexel&)>>> rows{
+        {"mute", [](app::Vexel& v) { app::edit_with_undo_mute(v, false, 1.0); }},
+        {"unmute at half", [](app::Vexel& v) { app::edit_with_undo_mute(v, true, 0.5); }},
+        {"toggle mute", [](app::Vexel& v) { app::edit_with_undo_toggle_mute(v); }},
+        {"set muted", [](app::Vexel& v) { app::edit_with_undo_set_muted(v, true); }},
+        {"sound fade in", [](app::Vexel& v) { app::edit_with_undo_sound_fade(v, true); }},
+        {"sound fade out", [](app::Vexel& v) { app::edit_with_undo_sound_fade(v, false); }},
+    };
+    for (const auto& [name, press] : rows) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(lands_as_in_the_call(project, [&](KeyWindow& w) { w.update(press); })) << "changed nothing";
+    }
 }
 
 // The drags that retime the selected cut, as the inspector's speed slider and each point of the ramp

@@ -101,7 +101,7 @@ void edit_with_undo_keep_pitch(Vexel& v) {
 }
 
 void edit_with_undo_set_muted(Vexel& v, bool muted) {
-    edit_targets_with_undo(v, [&](core::Project& p, const std::string& id) {
+    edit_targets_beside(v, [muted](core::Project& p, const std::string& id) {
         core::MediaClip* m = media_by_id(p, core::sound_clip_for(p, id));
         if (m != nullptr && !core::clip_is_locked(p, m->id)) m->audio_muted = muted;
     });

@@ -1213,6 +1213,22 @@ void work_beside(Vexel& v, std::function<void(const Vexel&, Vexel&)> prepare, st
         edit_beside_task(v.services.self, *v.services.app, std::function<EditBack()>(std::move(job))));
 }
 
+void edit_targets_beside(Vexel& v, std::function<void(core::Project&, const std::string&)> change) {
+    std::vector<std::string> targets = edit_targets(v);
+    if (targets.empty()) return;
+    edit_beside(
+        v,
+        [targets, change = std::move(change)](core::Project& p) {
+            for (const std::string& id : targets)
+                if (!core::clip_is_locked(p, id)) change(p, id);
+        },
+        [targets](Vexel& x) {
+            if (std::ranges::any_of(targets,
+                                    [&](const std::string& id) { return core::clip_is_locked(x.project, id); }))
+                undo_detail::tell_locked_targets(x);
+        });
+}
+
 void finish_edit_beside(Vexel& v) {
     const auto asked = clip_drag_detail::take_edit_beside(v);
     if (asked) clip_drag_detail::edit_here(v, *asked);

@@ -136,6 +136,10 @@ void edit_beside_with(Vexel& v, E edit, T then) {
 // the window's own view in the call.
 void work_beside(Vexel& v, std::function<void(const Vexel&, Vexel&)> prepare, std::function<std::any(Vexel&)> work,
                  std::function<void(Vexel&, std::any&)> then, bool beside = true);
+// As edit_targets_with_undo, made as edit_beside makes an edit: `change(project, clip_id)` on each edit
+// target on an unlocked track, the targets as they are now; the locked-track notice once it has landed.
+// `change` is kept until then, so it holds what it reads by value.
+void edit_targets_beside(Vexel& v, std::function<void(core::Project&, const std::string&)> change);
 // Makes an edit out beside the window now, on the UI thread: what ends drags before an edit ends it too,
 // so that nothing acts on the project it would replace. What it sent beside is let go of when it lands.
 void finish_edit_beside(Vexel& v);

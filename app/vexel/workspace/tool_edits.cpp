@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include <fmt/format.h>
@@ -14,6 +15,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/appearance_detail.hpp"
+#include "app/vexel/timeline/clip_drag.hpp"
 #include "core/motion/keyframes.hpp"
 #include "core/ops/clip_props.hpp"
 #include "core/forms/clip_extras.hpp"
@@ -32,10 +34,10 @@ const core::MediaClip* primary_sound(const Vexel& v) {
     return m ? &sound_clip_of(v.project, *m) : nullptr;
 }
 
-// `change` on the sound clip of each target; a sound clip on a locked track stays as it is.
-template <class F>
-void edit_sound_clips(Vexel& v, F&& change) {
-    edit_targets_with_undo(v, [&](core::Project& p, const std::string& id) {
+// `change` on the sound clip of each target; a sound clip on a locked track stays as it is. What a clip's
+// sound says places the spoken words the captions follow, so the edit is made as edit_beside makes one.
+void edit_sound_clips(Vexel& v, std::function<void(core::MediaClip&)> change) {
+    edit_targets_beside(v, [change = std::move(change)](core::Project& p, const std::string& id) {
         core::MediaClip* m = media_by_id(p, core::sound_clip_for(p, id));
         if (m != nullptr && !core::clip_is_locked(p, m->id)) change(*m);
     });
@@ -49,7 +51,7 @@ using namespace appearance_detail;
 void edit_with_undo_mute(Vexel& v, bool unmute, double volume) {
     if (!std::isfinite(volume)) return;
     const double playhead = v.playback.playhead;
-    edit_sound_clips(v, [&](core::MediaClip& m) {
+    edit_sound_clips(v, [unmute, playhead, volume](core::MediaClip& m) {
         if (!unmute) {
             m.audio_muted = true;
             return;
@@ -61,17 +63,22 @@ void edit_with_undo_mute(Vexel& v, bool unmute, double volume) {
 }
 
 void edit_with_undo_toggle_mute(Vexel& v) {
-    const core::MediaClip* first = primary_sound(v);
-    const bool muted = first ? !first->audio_muted : true;
-    edit_sound_clips(v, [&](core::MediaClip& m) { m.audio_muted = muted; });
+    // What it turns to is read from the project an edit out beside the window leaves.
+    edit_after_drag(v, [](Vexel& x) {
+        const core::MediaClip* first = primary_sound(x);
+        const bool muted = first ? !first->audio_muted : true;
+        edit_sound_clips(x, [muted](core::MediaClip& m) { m.audio_muted = muted; });
+    });
 }
 
 void edit_with_undo_sound_fade(Vexel& v, bool fade_in) {
-    const core::MediaClip* first = primary_sound(v);
-    const bool on = first != nullptr && (fade_in ? first->fade_in : first->fade_out) > 0.0;
-    edit_sound_clips(v, [&](core::MediaClip& m) {
-        const double length = on ? 0.0 : std::min(0.5 * m.duration, 0.5);
-        (fade_in ? m.fade_in : m.fade_out) = std::isfinite(length) ? std::max(0.0, length) : 0.0;
+    edit_after_drag(v, [fade_in](Vexel& x) {
+        const core::MediaClip* first = primary_sound(x);
+        const bool on = first != nullptr && (fade_in ? first->fade_in : first->fade_out) > 0.0;
+        edit_sound_clips(x, [on, fade_in](core::MediaClip& m) {
+            const double length = on ? 0.0 : std::min(0.5 * m.duration, 0.5);
+            (fade_in ? m.fade_in : m.fade_out) = std::isfinite(length) ? std::max(0.0, length) : 0.0;
+        });
     });
 }
 
