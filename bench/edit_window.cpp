@@ -567,6 +567,15 @@ int main(int argc, char** argv) {
                     });
                 }}));
         }
+        // A request to take back the last edit (a Delete, made first and landed): its step needs the window's
+        // undo list, so it is made in the call.
+        all.push_back(measure(project, "assistant: undo, after a delete",
+                              {[](Window& w) { w.on_view([](app::Vexel& v) { app::delete_key_pressed(v); }); },
+                               [](Window& w) {
+                                   w.on_view([](app::Vexel& v) {
+                                       app::run_assistant_app_step(v, {core::ChatStep{core::ChatAction::Undo, {}, ""}});
+                                   });
+                               }}));
         // Make my Short's finish on the recording with a few words heard at the selected cuts, an "um" among
         // them: the filler cut out (which moves every later cut), captions made, the playhead at the start.
         {
