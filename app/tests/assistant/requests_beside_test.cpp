@@ -198,6 +198,42 @@ TEST(RequestsBeside, EveryStepTheExecutorRunsLandsAsInTheCallAsOneChange) {
     EXPECT_GE(edits, 30u);
 }
 
+// A request that only steps through the undo list, after two requests that edited: its steps are made as
+// the Undo and Redo keys make theirs, beside the window, and it lands as when they are made at once.
+TEST(RequestsBeside, ARequestThatOnlyStepsThroughTheUndoListLandsAsInTheCall) {
+    const core::Project project = talking();
+    const core::ChatStep undo{A::Undo, std::nullopt, ""};
+    const core::ChatStep redo{A::Redo, std::nullopt, ""};
+    const std::vector<std::vector<core::ChatStep>> requests{{undo},       {undo, undo}, {undo, undo, undo},
+                                                            {undo, redo}, {redo},       {undo, undo, redo}};
+    for (const std::vector<core::ChatStep>& steps : requests) {
+        SCOPED_TRACE(std::to_string(steps.size()) + " steps, " + std::string(core::chat_action_name(steps.back().a)) +
+                     " last");
+        const auto edited = [](Window& w) {
+            for (const A a : {A::Volume, A::Split}) {
+                w.ask({step_of(a)});
+                w.t.run_until_parked();
+            }
+            ASSERT_EQ(w.vexel().history.undo.size(), 2u);
+        };
+        Window here(project);
+        edited(here);
+        here.ask_at_once(steps);
+        here.t.run_until_parked();
+
+        Window window(project);
+        edited(window);
+        const core::Project before = window.vexel().project;
+        window.ask(steps);
+        if (steps.front().a == A::Undo) {
+            EXPECT_TRUE(window.vexel().project == before) << "stepped in the call, on the window's thread";
+        }
+        window.t.run_until_parked();
+        expect_same(window, here);
+        EXPECT_EQ(window.vexel().history.undo.size() + window.vexel().history.redo.size(), 2u);
+    }
+}
+
 // A request of several steps, each on what the one before left: still one change.
 TEST(RequestsBeside, ARequestOfSeveralStepsLandsAsOneChange) {
     const core::Project project = talking();

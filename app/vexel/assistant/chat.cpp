@@ -1045,9 +1045,39 @@ bool chat_detail::run_steps_now(Vexel& v, const std::vector<core::ChatStep>& ste
                                 const std::vector<std::optional<StepPieces>>& pieces,
                                 std::function<void(Vexel&)> nothing_done) {
     // A large project's request is worked out on a view of its own beside the window, as one change; one
-    // that steps through the undo list needs the window's list, and is made in the call.
-    const bool steps_history = std::ranges::any_of(
-        steps, [](const core::ChatStep& s) { return s.a == ChatAction::Undo || s.a == ChatAction::Redo; });
+    // that steps through the undo list needs the window's list, and is made in the call, unless it does
+    // nothing else: its steps are then made as the Undo and Redo keys make theirs.
+    const auto history_step = [](const core::ChatStep& s) {
+        return s.a == ChatAction::Undo || s.a == ChatAction::Redo;
+    };
+    const bool steps_history = std::ranges::any_of(steps, history_step);
+    if (!steps.empty() && std::ranges::all_of(steps, history_step) && v.services.app &&
+        v.project.clips.size() >= edit_beside_from && !v.edit->assistant_group) {
+        StepsDone done;
+        std::size_t undos = v.history.undo.size();
+        std::size_t redos = v.history.redo.size();
+        for (const core::ChatStep& s : steps) {
+            const bool back = s.a == ChatAction::Undo;
+            std::size_t& from = back ? undos : redos;
+            if (from == 0) {
+                done.outcomes.push_back(
+                    {StepOutcomeKind::Failed, s, std::string(back ? nothing_to_undo_reply : nothing_to_redo_reply)});
+                continue;
+            }
+            --from;
+            ++(back ? redos : undos);
+            if (back) undo_key_pressed(v);
+            else redo_key_pressed(v);
+            done.outcomes.push_back({StepOutcomeKind::Done, s, core::chat_step_plan_text(s)});
+        }
+        // The results once the steps have landed.
+        auto told = std::make_shared<std::optional<bool>>();
+        edit_after_drag(v, [steps, told, done, nothing_done](Vexel& x) {
+            *told = show_request_results(x, steps, done);
+            if (!**told && nothing_done) nothing_done(x);
+        });
+        return told->value_or(true);
+    }
     auto told = std::make_shared<std::optional<bool>>();
     work_beside(
         v, [](const Vexel& window, Vexel& x) { x.brand->kit = window.brand->kit; },
