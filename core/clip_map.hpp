@@ -297,7 +297,7 @@ public:
     // that name it, not the project.
     [[nodiscard]] bool any_on_tracks(std::span<const std::string_view> tracks, ClipKind kind) const;
 
-    // Calls `edit(id, clip)` in key order for every clip of `kind`, to change in place. The kinds are
+    // Calls `edit(clip)` in key order for every clip of `kind`, to change in place. The kinds are
     // counted per chunk, so only the chunks that hold one are entered and lent: changing every caption
     // of a project costs the chunks the captions are in, not the project.
     template <class F>
@@ -411,8 +411,8 @@ void ClipMap::edit_of_kind(ClipKind kind, F&& edit) {
                           : std::none_of(chunk.map.begin(), chunk.map.end(),
                                          [&](const value_type& e) { return e.second.kind() == kind; }))
             continue;
-        for (auto& [id, clip] : own(c))
-            if (clip.kind() == kind) edit(std::as_const(id), clip);
+        for (auto& entry : own(c))
+            if (entry.second.kind() == kind) edit(entry.second);
     }
 }
 

@@ -188,7 +188,6 @@ Project with_cut_pieces_joined(const Project& project) {
     // The clips are read where the project holds them; only a piece that others join is copied. Pieces
     // of a file without words place none, joined or not.
     std::vector<const MediaClip*> plain;
-    if (project.transcripts.empty()) return project;
     for (const auto& [id, clip] : project.clips) {
         const auto* m = clip.get_if<MediaClip>();
         if (m != nullptr && !is_reversed(*m) && !is_freeze(*m) && !ramp_points(*m) &&
@@ -421,9 +420,6 @@ bool heard_alike(const MediaClip& a, const MediaClip& b) {
            a.speed_ramp == b.speed_ramp;
 }
 
-// The words are placed from what the media clips say of their sound, the tracks, the transcripts and
-// the fixes the spoken captions' words carry: a change of nothing else (a clip's picture, a caption's
-// place or look, a title) moves none, and is seen from the clips that changed, without placing them.
 // What placing the words reads of the tracks: whether the track a clip names is there and muted. A track
 // renamed, locked, hidden or moved places every word where it was; one muted or unmuted silences or
 // sounds its clips; one added or taken away changes only the clips that name it, which are looked for.
@@ -447,6 +443,9 @@ bool tracks_heard_alike(const Project& before, const Project& after) {
     return !before.clips.any_on_tracks(named, ClipKind::Media) && !after.clips.any_on_tracks(named, ClipKind::Media);
 }
 
+// The words are placed from what the media clips say of their sound, the tracks, the transcripts and
+// the fixes the spoken captions' words carry: a change of nothing else (a clip's picture, a caption's
+// place or look, a title) moves none, and is seen from the clips that changed, without placing them.
 bool words_placed_alike(const Project& before, const Project& after) {
     if (!tracks_heard_alike(before, after)) return false;
     return ClipMap::each_difference(before.clips, after.clips, [](const auto* was, const auto* now) {
@@ -591,7 +590,7 @@ std::pair<std::string, std::size_t> replace_lyrics(Project& project, std::span<c
 }
 
 void restyle_lyrics(Project& project, const JsonValue& style, double y) {
-    project.clips.edit_of_kind(ClipKind::Caption, [&](const std::string&, Clip& c) {
+    project.clips.edit_of_kind(ClipKind::Caption, [&](Clip& c) {
         if (!captions_detail::has_origin(c, "lyrics") || on_locked_track(project, c)) return;
         auto* cap = c.get_if<CaptionClip>();
         cap->style = style;

@@ -659,9 +659,9 @@ TEST(ClipMap, AChangeOfOneKindVisitsItsClipsAndLeavesTheOtherChunksShared) {
             const ClipMap before = m;
             const std::vector<std::string> expected = walked(m, kind);
             std::vector<std::string> visited;
-            m.edit_of_kind(kind, [&](const std::string& id, Clip& clip) {
+            m.edit_of_kind(kind, [&](Clip& clip) {
                 EXPECT_EQ(clip.kind(), kind);
-                visited.push_back(id);
+                visited.push_back(clip.id());
                 clip.common().start += 1.0;
             });
             EXPECT_EQ(visited, expected);

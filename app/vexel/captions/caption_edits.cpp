@@ -30,7 +30,7 @@ void find_chapters(Vexel& v) {
 void apply_caption_style(Vexel& v, core::TextStyle style) {
     const core::JsonValue value = style.to_value();
     edit_with_undo(v, [&](core::Project& p) {
-        p.clips.edit_of_kind(core::ClipKind::Caption, [&value](const std::string&, core::Clip& clip) {
+        p.clips.edit_of_kind(core::ClipKind::Caption, [&value](core::Clip& clip) {
             if (core::is_spoken_caption(clip)) clip.get_if<core::CaptionClip>()->style = value;
         });
     });

@@ -74,7 +74,7 @@ bool has_spoken_captions(const Vexel& v) {
 
 void set_caption_animation(Vexel& v, core::Anim animation) {
     edit_with_undo(v, [&](core::Project& p) {
-        p.clips.edit_of_kind(core::ClipKind::Caption, [animation](const std::string&, core::Clip& clip) {
+        p.clips.edit_of_kind(core::ClipKind::Caption, [animation](core::Clip& clip) {
             if (!core::is_spoken_caption(clip)) return;
             auto* caption = clip.get_if<core::CaptionClip>();
             core::TextStyle style = core::TextStyle::merge_json(core::TextStyle::uppercase_default(), caption->style);

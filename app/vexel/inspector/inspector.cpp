@@ -388,9 +388,8 @@ void drag_slider_to(Vexel& v, float x) {
     if (kind == SliderKind::TextY && target->is<core::CaptionClip>()) {
         // Captions move together, on every track.
         const double y = std::clamp(value, 0.05, 0.95);
-        v.project.clips.edit_of_kind(core::ClipKind::Caption, [y](const std::string&, core::Clip& c) {
-            c.get_if<core::CaptionClip>()->transform.y = y;
-        });
+        v.project.clips.edit_of_kind(core::ClipKind::Caption,
+                                     [y](core::Clip& c) { c.get_if<core::CaptionClip>()->transform.y = y; });
     }
     ++v.project_revision;
 }

@@ -264,7 +264,7 @@ void edit_with_undo_slider_value(Vexel& v, bool text, double playhead, SliderKin
         }
         if (kind == SliderKind::TextY && c->is<core::CaptionClip>()) {
             // Captions move together, on every track.
-            p.clips.edit_of_kind(core::ClipKind::Caption, [value](const std::string&, core::Clip& other) {
+            p.clips.edit_of_kind(core::ClipKind::Caption, [value](core::Clip& other) {
                 other.get_if<core::CaptionClip>()->transform.y = value;
             });
         }

@@ -131,12 +131,10 @@ void retime_drag_move(Vexel& v, const core::Project& before, std::string_view cl
 }
 
 void end_retime_drag_beside(Vexel& v, core::Project before, std::function<void(core::Project&)> whole) {
-    if (!changed_since(v.project, before)) {
-        v.project = std::move(before);
-        return;
-    }
     // What was shown while the drag lasted goes; the whole retime lands from the press-time project.
+    const bool changed = changed_since(v.project, before);
     v.project = std::move(before);
+    if (!changed) return;
     ++v.project_revision;
     v.stage->shown.layers.clear();
     edit_beside(v, std::move(whole));

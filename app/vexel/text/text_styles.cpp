@@ -98,7 +98,7 @@ void restyle_text(Vexel& v, const StylePatch& patch) {
     edit_with_undo(v, [&](core::Project& p) {
         const core::Clip* first = clip_by_id(p, id);
         if (first != nullptr && first->is<core::CaptionClip>()) {
-            p.clips.edit_of_kind(core::ClipKind::Caption, [&patch](const std::string&, core::Clip& c) {
+            p.clips.edit_of_kind(core::ClipKind::Caption, [&patch](core::Clip& c) {
                 restyle_clip(c, core::TextStyle::uppercase_default(), patch);
             });
         } else if (first != nullptr && first->is<core::TextClip>()) {

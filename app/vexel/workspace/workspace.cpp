@@ -72,9 +72,8 @@ void edit_with_undo_text_position(Vexel& v, double y) {
         if (auto* t = it->second.get_if<core::TextClip>()) {
             t->transform.y = y;
         } else if (it->second.is<core::CaptionClip>()) {
-            p.clips.edit_of_kind(core::ClipKind::Caption, [y](const std::string&, core::Clip& clip) {
-                clip.get_if<core::CaptionClip>()->transform.y = y;
-            });
+            p.clips.edit_of_kind(core::ClipKind::Caption,
+                                 [y](core::Clip& clip) { clip.get_if<core::CaptionClip>()->transform.y = y; });
         }
     });
 }
