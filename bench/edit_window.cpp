@@ -567,15 +567,23 @@ int main(int argc, char** argv) {
                     });
                 }}));
         }
-        // A request to take back the last edit (a Delete, made first and landed): its step needs the window's
-        // undo list, so it is made in the call.
-        all.push_back(measure(project, "assistant: undo, after a delete",
-                              {[](Window& w) { w.on_view([](app::Vexel& v) { app::delete_key_pressed(v); }); },
-                               [](Window& w) {
-                                   w.on_view([](app::Vexel& v) {
-                                       app::run_assistant_app_step(v, {core::ChatStep{core::ChatAction::Undo, {}, ""}});
-                                   });
-                               }}));
+        // Requests that step through the undo list, after a Delete made first and landed: alone, and mixed with
+        // edits, whose runs apart at the undo and redo steps go beside the window one after another.
+        const auto step = [](core::ChatAction a) {
+            return core::ChatStep{a, a == core::ChatAction::Volume ? std::optional<double>(50.0) : std::nullopt, ""};
+        };
+        using A = core::ChatAction;
+        for (const auto& [name, steps] : std::vector<std::pair<std::string, std::vector<core::ChatStep>>>{
+                 {"undo", {step(A::Undo)}},
+                 {"undo, then delete", {step(A::Undo), step(A::Delete)}},
+                 {"delete, then undo", {step(A::Delete), step(A::Undo)}},
+                 {"volume, undo, redo", {step(A::Volume), step(A::Undo), step(A::Redo)}},
+                 {"undo, split, undo, redo", {step(A::Undo), step(A::Split), step(A::Undo), step(A::Redo)}}})
+            all.push_back(measure(project, "assistant: " + name + ", after a delete",
+                                  {[](Window& w) { w.on_view([](app::Vexel& v) { app::delete_key_pressed(v); }); },
+                                   [steps](Window& w) {
+                                       w.on_view([&](app::Vexel& v) { app::run_assistant_app_step(v, steps); });
+                                   }}));
         // Make my Short's finish on the recording with a few words heard at the selected cuts, an "um" among
         // them: the filler cut out (which moves every later cut), captions made, the playhead at the start.
         {

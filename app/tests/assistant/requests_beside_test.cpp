@@ -6,11 +6,13 @@
 // as its call returns, has the request made in the call.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/tests/timeline_support.hpp"
@@ -231,6 +233,68 @@ TEST(RequestsBeside, ARequestThatOnlyStepsThroughTheUndoListLandsAsInTheCall) {
         window.t.run_until_parked();
         expect_same(window, here);
         EXPECT_EQ(window.vexel().history.undo.size() + window.vexel().history.redo.size(), 2u);
+    }
+}
+
+// A request that mixes undo and redo steps with edits, after two requests that edited: every order of up to
+// three of them (an edit, a delete, undo, redo, and a move of the playhead that fails before a step that
+// works there) lands as the request made in the call, where the steps between two undo or redo steps are
+// one change each.
+TEST(RequestsBeside, ARequestThatMixesUndoAndRedoWithEditsLandsAsInTheCall) {
+    const core::Project project = talking();
+    const std::vector<core::ChatStep> alphabet{{A::Undo, std::nullopt, ""},
+                                               {A::Redo, std::nullopt, ""},
+                                               step_of(A::Volume),
+                                               step_of(A::Delete),
+                                               {A::GoTo, 1e6, ""},
+                                               step_of(A::TrimEnd)};
+    std::vector<std::vector<core::ChatStep>> requests;
+    for (std::size_t n = 2; n <= 3; ++n) {
+        std::vector<std::size_t> at(n, 0);
+        for (;;) {
+            std::vector<core::ChatStep> steps;
+            for (const std::size_t i : at) steps.push_back(alphabet[i]);
+            const auto history = [](const core::ChatStep& s) { return s.a == A::Undo || s.a == A::Redo; };
+            if (std::ranges::any_of(steps, history) && !std::ranges::all_of(steps, history))
+                requests.push_back(std::move(steps));
+            std::size_t k = 0;
+            while (k < n && ++at[k] == alphabet.size()) at[k++] = 0;
+            if (k == n) break;
+        }
+    }
+    ASSERT_GT(requests.size(), 100u);
+    const auto edited = [](Window& w) {
+        for (const A a : {A::Volume, A::Split}) {
+            w.ask({step_of(a)});
+            w.t.run_until_parked();
+        }
+        ASSERT_EQ(w.vexel().history.undo.size(), 2u);
+    };
+    for (const std::vector<core::ChatStep>& steps : requests) {
+        std::string name;
+        for (const core::ChatStep& s : steps) name += std::string(core::chat_action_name(s.a)) + " ";
+        SCOPED_TRACE(name);
+        // Made in the call: a view without executors.
+        Window here(project);
+        edited(here);
+        here.update([&](app::Vexel& v) {
+            gui::App* app = std::exchange(v.services.app, nullptr);
+            app::run_assistant_app_step(v, steps);
+            v.services.app = app;
+        });
+        here.t.run_until_parked();
+
+        Window window(project);
+        edited(window);
+        const core::Project before = window.vexel().project;
+        window.ask(steps);
+        EXPECT_TRUE(window.vexel().project == before) << "made in the call, on the window's thread";
+        window.t.run_until_parked();
+        expect_same(window, here);
+        ASSERT_TRUE(window.vexel().history.undo_states(window.vexel().project) ==
+                    here.vexel().history.undo_states(here.vexel().project));
+        ASSERT_TRUE(window.vexel().history.redo_states(window.vexel().project) ==
+                    here.vexel().history.redo_states(here.vexel().project));
     }
 }
 

@@ -6,8 +6,10 @@
 #include <cmath>
 #include <expected>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <memory>
+#include <span>
 
 #include <fmt/format.h>
 
@@ -946,36 +948,63 @@ struct StepsDone {
     std::optional<Chapters> chapters;
 };
 
+// Whether the request named the clips its steps work on.
+bool request_aimed(const std::vector<std::vector<std::string>>& targets,
+                   const std::vector<std::optional<StepPieces>>& pieces) {
+    return std::ranges::any_of(targets, [](const auto& t) { return !t.empty(); }) ||
+           std::ranges::any_of(pieces, [](const auto& p) { return p.has_value(); });
+}
+
+bool nothing_done_of(const StepsDone& done) {
+    return std::ranges::none_of(done.outcomes,
+                                [](const StepOutcome& o) { return o.kind != StepOutcomeKind::Failed; });
+}
+
+// Steps of a request on the view they are made on, each on the clips picked for it just before it runs:
+// their outcomes, and what a chapters step found.
+StepsDone make_steps(Vexel& v, std::span<const core::ChatStep> steps,
+                     std::span<const std::vector<std::string>> targets,
+                     std::span<const std::optional<StepPieces>> pieces, StepsCarry* carry) {
+    StepsDone done{run_chat_steps(v, steps, targets, pieces, carry), std::nullopt};
+    if (std::ranges::any_of(steps, [](const core::ChatStep& s) { return s.a == ChatAction::Chapters; })) {
+        const EditState& e = *v.edit;
+        done.chapters =
+            StepsDone::Chapters{e.chapter_text, e.chapter_note, e.chapter_error, e.chapters_copied, e.chapters_placed};
+    }
+    return done;
+}
+
+// Whether the results name the clips the steps changed: steps that act on chosen clips.
+bool request_scope_wanted(const std::vector<core::ChatStep>& steps) {
+    return std::ranges::any_of(steps, [](const core::ChatStep& s) {
+        return is_scoped_action(s.a) || acts_on_chosen_clip(s.a) || s.a == ChatAction::CutRange ||
+               s.a == ChatAction::KeepRange || (s.a == ChatAction::Text && s.v);
+    });
+}
+
+// The results' note: the clips the request's steps in fact changed from `before` to `after`, whatever the
+// selection or the playhead said; none for steps that name no clip.
+std::optional<std::string> request_scope(const core::Project& before, const core::Project& after,
+                                         const std::vector<core::ChatStep>& steps,
+                                         const std::optional<std::string>& named_as) {
+    if (!request_scope_wanted(steps)) return std::nullopt;
+    const std::vector<std::string> edited = edited_clip_ids(before, after);
+    if (edited.empty()) return std::nullopt;
+    std::string scope = clip_list_text(before, edited);
+    if (named_as && edited.size() == 1) scope += ", " + *named_as;
+    return scope;
+}
+
 StepsDone make_request_steps(Vexel& v, const std::vector<core::ChatStep>& steps,
                              const std::optional<std::string>& named_as,
                              const std::vector<std::vector<std::string>>& targets,
                              const std::vector<std::optional<StepPieces>>& pieces) {
     const core::Project before = v.project;
     SelectionState selection_before = v.selection;
-    const bool aimed = std::ranges::any_of(targets, [](const auto& t) { return !t.empty(); }) ||
-                       std::ranges::any_of(pieces, [](const auto& p) { return p.has_value(); });
-    // Each step's named clips are picked as a select step would pick them, just before it runs.
-    StepsDone done{run_chat_steps(v, steps, targets, pieces), std::nullopt};
-    // The results name the clips the steps in fact changed, whatever the selection or the playhead said.
-    if (std::ranges::any_of(steps, [](const core::ChatStep& s) {
-            return is_scoped_action(s.a) || acts_on_chosen_clip(s.a) || s.a == ChatAction::CutRange ||
-                   s.a == ChatAction::KeepRange || (s.a == ChatAction::Text && s.v);
-        })) {
-        const std::vector<std::string> edited = edited_clip_ids(before, v.project);
-        if (!edited.empty()) {
-            done.scope = clip_list_text(before, edited);
-            if (named_as && edited.size() == 1) *done.scope += ", " + *named_as;
-        }
-    }
+    StepsDone done = make_steps(v, steps, targets, pieces, nullptr);
+    done.scope = request_scope(before, v.project, steps, named_as);
     // A request on a named clip that changed nothing leaves the person's own selection as it was.
-    if (aimed &&
-        std::ranges::none_of(done.outcomes, [](const StepOutcome& o) { return o.kind != StepOutcomeKind::Failed; }))
-        v.selection = std::move(selection_before);
-    if (std::ranges::any_of(steps, [](const core::ChatStep& s) { return s.a == ChatAction::Chapters; })) {
-        const EditState& e = *v.edit;
-        done.chapters =
-            StepsDone::Chapters{e.chapter_text, e.chapter_note, e.chapter_error, e.chapters_copied, e.chapters_placed};
-    }
+    if (request_aimed(targets, pieces) && nothing_done_of(done)) v.selection = std::move(selection_before);
     return done;
 }
 
@@ -1038,6 +1067,108 @@ bool show_request_results(Vexel& v, const std::vector<core::ChatStep>& steps, St
     return some_done;
 }
 
+bool history_step(const core::ChatStep& s) { return s.a == ChatAction::Undo || s.a == ChatAction::Redo; }
+
+// A large project's request that steps through the undo list, made as the call makes it but in runs: the
+// steps up to each undo or redo step worked out beside the window as one change, and each undo or redo
+// step made as the key makes it, each run on what the one before left. The runs hold the keys pressed
+// meanwhile until the last has landed; then the results are shown once, for the whole request.
+struct RequestRuns {
+    std::vector<core::ChatStep> steps;
+    std::optional<std::string> named_as;
+    std::vector<std::vector<std::string>> targets;
+    std::vector<std::optional<StepPieces>> pieces;
+    std::function<void(Vexel&)> nothing_done;
+    core::Project before;  // as the request found it: the results name the clips changed since
+    SelectionState selection;
+    std::size_t next = 0;  // the first step not yet made
+    StepsCarry carry;
+    StepsDone done;
+    std::optional<bool> told;
+};
+
+template <class T>
+std::span<const T> steps_part(const std::vector<T>& all, std::size_t from, std::size_t to) {
+    from = std::min(from, all.size());
+    return std::span<const T>(all).subspan(from, std::min(to, all.size()) - from);
+}
+
+void end_request_runs(Vexel& v, const std::shared_ptr<RequestRuns>& r) {
+    if (request_aimed(r->targets, r->pieces) && nothing_done_of(r->done)) v.selection = r->selection;
+    let_go_of_project_beside(v, std::move(r->before));
+    r->told = show_request_results(v, r->steps, std::move(r->done));
+    if (!*r->told && r->nothing_done) r->nothing_done(v);
+}
+
+void run_request_runs(Vexel& v, const std::shared_ptr<RequestRuns>& r) {
+    const auto later = [&] {
+        // Something else is out beside the window: the request goes on after it.
+        if (!v.timeline->edit_beside) return false;
+        v.timeline->edits_after_drag.push_back([r](Vexel& x) { run_request_runs(x, r); });
+        return true;
+    };
+    while (r->next < r->steps.size()) {
+        const std::size_t from = r->next;
+        if (!history_step(r->steps[from])) {
+            std::size_t to = from;
+            while (to < r->steps.size() && !history_step(r->steps[to])) ++to;
+            r->next = to;
+            work_beside(
+                v, [](const Vexel& window, Vexel& x) { x.brand->kit = window.brand->kit; },
+                [r, from, to](Vexel& x) {
+                    // The carry changes only once the run has landed: a run made again starts as this one.
+                    StepsCarry carry = r->carry;
+                    const auto pieces = steps_part(r->pieces, from, to);
+                    if (!carry.ids_before && std::ranges::any_of(pieces, [](const auto& p) { return p.has_value(); }))
+                        carry.ids_before = sorted_clip_ids(r->before);
+                    StepsDone made = make_steps(x, steps_part(r->steps, from, to), steps_part(r->targets, from, to),
+                                                pieces, &carry);
+                    return std::any(std::pair(std::move(made), std::move(carry)));
+                },
+                [r](Vexel& x, std::any& found) {
+                    auto& [made, carry] = std::any_cast<std::pair<StepsDone, StepsCarry>&>(found);
+                    std::ranges::move(made.outcomes, std::back_inserter(r->done.outcomes));
+                    if (made.chapters) r->done.chapters = std::move(made.chapters);
+                    r->carry = std::move(carry);
+                    run_request_runs(x, r);
+                });
+            return;
+        }
+        if (later()) return;
+        commit_pending_drags(v);
+        if (later()) return;
+        const core::ChatStep& s = r->steps[from];
+        const bool back = s.a == ChatAction::Undo;
+        ++r->next;
+        if ((back ? v.history.undo : v.history.redo).empty()) {
+            r->done.outcomes.push_back(
+                {StepOutcomeKind::Failed, s, std::string(back ? nothing_to_undo_reply : nothing_to_redo_reply)});
+            continue;
+        }
+        r->done.outcomes.push_back({StepOutcomeKind::Done, s, core::chat_step_plan_text(s)});
+        if (back) undo_key_pressed(v);
+        else redo_key_pressed(v);
+        if (v.timeline->edit_beside) {
+            // Out beside the window: the request goes on from what it leaves, before any key pressed since.
+            auto& waiting = v.timeline->edits_after_drag;
+            waiting.insert(waiting.begin(), [r](Vexel& x) { run_request_runs(x, r); });
+            return;
+        }
+    }
+    if (!request_scope_wanted(r->steps)) {
+        end_request_runs(v, r);
+        return;
+    }
+    // The clips the request changed are found beside the window: a walk of the whole project.
+    work_beside(
+        v, {},
+        [r](Vexel& x) { return std::any(request_scope(r->before, x.project, r->steps, r->named_as)); },
+        [r](Vexel& x, std::any& found) {
+            r->done.scope = std::move(std::any_cast<std::optional<std::string>&>(found));
+            end_request_runs(x, r);
+        });
+}
+
 }  // namespace
 
 bool chat_detail::run_steps_now(Vexel& v, const std::vector<core::ChatStep>& steps, std::optional<std::string> named_as,
@@ -1045,38 +1176,13 @@ bool chat_detail::run_steps_now(Vexel& v, const std::vector<core::ChatStep>& ste
                                 const std::vector<std::optional<StepPieces>>& pieces,
                                 std::function<void(Vexel&)> nothing_done) {
     // A large project's request is worked out on a view of its own beside the window, as one change; one
-    // that steps through the undo list needs the window's list, and is made in the call, unless it does
-    // nothing else: its steps are then made as the Undo and Redo keys make theirs.
-    const auto history_step = [](const core::ChatStep& s) {
-        return s.a == ChatAction::Undo || s.a == ChatAction::Redo;
-    };
+    // that steps through the undo list is made in runs apart at those steps (RequestRuns).
     const bool steps_history = std::ranges::any_of(steps, history_step);
-    if (!steps.empty() && std::ranges::all_of(steps, history_step) && v.services.app &&
-        v.project.clips.size() >= edit_beside_from && !v.edit->assistant_group) {
-        StepsDone done;
-        std::size_t undos = v.history.undo.size();
-        std::size_t redos = v.history.redo.size();
-        for (const core::ChatStep& s : steps) {
-            const bool back = s.a == ChatAction::Undo;
-            std::size_t& from = back ? undos : redos;
-            if (from == 0) {
-                done.outcomes.push_back(
-                    {StepOutcomeKind::Failed, s, std::string(back ? nothing_to_undo_reply : nothing_to_redo_reply)});
-                continue;
-            }
-            --from;
-            ++(back ? redos : undos);
-            if (back) undo_key_pressed(v);
-            else redo_key_pressed(v);
-            done.outcomes.push_back({StepOutcomeKind::Done, s, core::chat_step_plan_text(s)});
-        }
-        // The results once the steps have landed.
-        auto told = std::make_shared<std::optional<bool>>();
-        edit_after_drag(v, [steps, told, done, nothing_done](Vexel& x) {
-            *told = show_request_results(x, steps, done);
-            if (!**told && nothing_done) nothing_done(x);
-        });
-        return told->value_or(true);
+    if (steps_history && v.services.app && v.project.clips.size() >= edit_beside_from && !v.edit->assistant_group) {
+        auto r = std::make_shared<RequestRuns>(RequestRuns{steps, std::move(named_as), targets, pieces,
+                                                           std::move(nothing_done), v.project, v.selection});
+        run_request_runs(v, r);
+        return r->told.value_or(true);
     }
     auto told = std::make_shared<std::optional<bool>>();
     work_beside(

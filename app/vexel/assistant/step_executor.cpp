@@ -230,8 +230,8 @@ std::vector<std::string> pieces_of(const core::Project& project, const StepPiece
     std::vector<std::pair<double, std::string>> found;
     for (const auto& [id, clip] : project.clips) {
         const bool own = std::ranges::find(pieces.of, id) != pieces.of.end();
-        const bool cut_now = std::ranges::find(ids_before, id) == ids_before.end() &&
-                             std::ranges::find(tracks, clip.track_id()) != tracks.end();
+        const bool cut_now = std::ranges::find(tracks, clip.track_id()) != tracks.end() &&
+                             !std::ranges::binary_search(ids_before, id);
         if (!own && !cut_now) continue;
         const bool on_side =
             pieces.after ? clip.start() >= pieces.at - half : clip.start() + clip.duration() <= pieces.at + half;
@@ -251,14 +251,25 @@ bool works_at_playhead(const core::ChatStep& step) {
 
 }  // namespace
 
+std::vector<std::string> sorted_clip_ids(const core::Project& project) {
+    std::vector<std::string> ids;
+    ids.reserve(project.clips.size());
+    for (const auto& [id, clip] : project.clips) ids.push_back(id);
+    std::ranges::sort(ids);
+    return ids;
+}
+
 std::vector<StepOutcome> run_chat_steps(Vexel& v, std::span<const core::ChatStep> steps,
                                         std::span<const std::vector<std::string>> targets,
-                                        std::span<const std::optional<StepPieces>> pieces) {
+                                        std::span<const std::optional<StepPieces>> pieces, StepsCarry* carry) {
     std::vector<StepOutcome> out;
-    bool playhead_stuck = false;
-    std::vector<std::string> ids_before;
-    if (!pieces.empty())
-        for (const auto& [id, clip] : v.project.clips) ids_before.push_back(id);
+    StepsCarry own;
+    StepsCarry& carried = carry != nullptr ? *carry : own;
+    bool& playhead_stuck = carried.playhead_stuck;
+    if (!carried.ids_before && std::ranges::any_of(pieces, [](const auto& p) { return p.has_value(); }))
+        carried.ids_before = sorted_clip_ids(v.project);
+    static const std::vector<std::string> none;
+    const std::vector<std::string>& ids_before = carried.ids_before ? *carried.ids_before : none;
     begin_assistant_group(v);
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const core::ChatStep& step = steps[i];

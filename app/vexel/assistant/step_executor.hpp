@@ -94,9 +94,18 @@ struct StepPieces {
     double at = 0.0;
     bool after = true;
 };
+// What one run of a request's steps hands the next when the request is made in several runs (apart at
+// its undo and redo steps): the ids of the clips the request found, sorted, from which its pieces are
+// told, and a failed move of the playhead, after which the steps that work there are refused.
+struct StepsCarry {
+    std::optional<std::vector<std::string>> ids_before;
+    bool playhead_stuck = false;
+};
+[[nodiscard]] std::vector<std::string> sorted_clip_ids(const core::Project& project);
 // `pieces`, one a step, are picked in place of that step's targets when the step is about to run.
 [[nodiscard]] std::vector<StepOutcome> run_chat_steps(Vexel& v, std::span<const core::ChatStep> steps,
                                                       std::span<const std::vector<std::string>> targets = {},
-                                                      std::span<const std::optional<StepPieces>> pieces = {});
+                                                      std::span<const std::optional<StepPieces>> pieces = {},
+                                                      StepsCarry* carry = nullptr);
 
 }  // namespace app

@@ -1213,6 +1213,10 @@ void work_beside(Vexel& v, std::function<void(const Vexel&, Vexel&)> prepare, st
         edit_beside_task(v.services.self, *v.services.app, std::function<EditBack()>(std::move(job))));
 }
 
+void let_go_of_project_beside(Vexel& v, core::Project project) {
+    clip_drag_detail::let_go(v, clip_drag_detail::LetGo{std::move(project), nullptr, {}, {}, {}});
+}
+
 void edit_targets_beside(Vexel& v, std::function<void(core::Project&, const std::string&)> change) {
     std::vector<std::string> targets = edit_targets(v);
     if (targets.empty()) return;

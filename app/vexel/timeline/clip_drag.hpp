@@ -136,6 +136,9 @@ void edit_beside_with(Vexel& v, E edit, T then) {
 // the window's own view in the call.
 void work_beside(Vexel& v, std::function<void(const Vexel&, Vexel&)> prepare, std::function<std::any(Vexel&)> work,
                  std::function<void(Vexel&, std::any&)> then, bool beside = true);
+// A copy of a project kept while work went on, freed beside the window: what it no longer shares with the
+// window's costs as much to free as the clips it holds.
+void let_go_of_project_beside(Vexel& v, core::Project project);
 // As edit_targets_with_undo, made as edit_beside makes an edit: `change(project, clip_id)` on each edit
 // target on an unlocked track, the targets as they are now; the locked-track notice once it has landed.
 // `change` is kept until then, so it holds what it reads by value.
