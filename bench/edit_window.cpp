@@ -579,11 +579,10 @@ int main(int argc, char** argv) {
                  {"delete, then undo", {step(A::Delete), step(A::Undo)}},
                  {"volume, undo, redo", {step(A::Volume), step(A::Undo), step(A::Redo)}},
                  {"undo, split, undo, redo", {step(A::Undo), step(A::Split), step(A::Undo), step(A::Redo)}}})
-            all.push_back(measure(project, "assistant: " + name + ", after a delete",
-                                  {[](Window& w) { w.on_view([](app::Vexel& v) { app::delete_key_pressed(v); }); },
-                                   [steps](Window& w) {
-                                       w.on_view([&](app::Vexel& v) { app::run_assistant_app_step(v, steps); });
-                                   }}));
+            all.push_back(measure(
+                project, "assistant: " + name + ", after a delete",
+                {[](Window& w) { w.on_view([](app::Vexel& v) { app::delete_key_pressed(v); }); },
+                 [steps](Window& w) { w.on_view([&](app::Vexel& v) { app::run_assistant_app_step(v, steps); }); }}));
         // Make my Short's finish on the recording with a few words heard at the selected cuts, an "um" among
         // them: the filler cut out (which moves every later cut), captions made, the playhead at the start.
         {

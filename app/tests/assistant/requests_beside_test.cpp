@@ -242,12 +242,9 @@ TEST(RequestsBeside, ARequestThatOnlyStepsThroughTheUndoListLandsAsInTheCall) {
 // one change each.
 TEST(RequestsBeside, ARequestThatMixesUndoAndRedoWithEditsLandsAsInTheCall) {
     const core::Project project = talking();
-    const std::vector<core::ChatStep> alphabet{{A::Undo, std::nullopt, ""},
-                                               {A::Redo, std::nullopt, ""},
-                                               step_of(A::Volume),
-                                               step_of(A::Delete),
-                                               {A::GoTo, 1e6, ""},
-                                               step_of(A::TrimEnd)};
+    const std::vector<core::ChatStep> alphabet{{A::Undo, std::nullopt, ""}, {A::Redo, std::nullopt, ""},
+                                               step_of(A::Volume),          step_of(A::Delete),
+                                               {A::GoTo, 1e6, ""},          step_of(A::TrimEnd)};
     std::vector<std::vector<core::ChatStep>> requests;
     for (std::size_t n = 2; n <= 3; ++n) {
         std::vector<std::size_t> at(n, 0);

@@ -956,14 +956,12 @@ bool request_aimed(const std::vector<std::vector<std::string>>& targets,
 }
 
 bool nothing_done_of(const StepsDone& done) {
-    return std::ranges::none_of(done.outcomes,
-                                [](const StepOutcome& o) { return o.kind != StepOutcomeKind::Failed; });
+    return std::ranges::none_of(done.outcomes, [](const StepOutcome& o) { return o.kind != StepOutcomeKind::Failed; });
 }
 
 // Steps of a request on the view they are made on, each on the clips picked for it just before it runs:
 // their outcomes, and what a chapters step found.
-StepsDone make_steps(Vexel& v, std::span<const core::ChatStep> steps,
-                     std::span<const std::vector<std::string>> targets,
+StepsDone make_steps(Vexel& v, std::span<const core::ChatStep> steps, std::span<const std::vector<std::string>> targets,
                      std::span<const std::optional<StepPieces>> pieces, StepsCarry* carry) {
     StepsDone done{run_chat_steps(v, steps, targets, pieces, carry), std::nullopt};
     if (std::ranges::any_of(steps, [](const core::ChatStep& s) { return s.a == ChatAction::Chapters; })) {
@@ -1121,8 +1119,8 @@ void run_request_runs(Vexel& v, const std::shared_ptr<RequestRuns>& r) {
                     const auto pieces = steps_part(r->pieces, from, to);
                     if (!carry.ids_before && std::ranges::any_of(pieces, [](const auto& p) { return p.has_value(); }))
                         carry.ids_before = sorted_clip_ids(r->before);
-                    StepsDone made = make_steps(x, steps_part(r->steps, from, to), steps_part(r->targets, from, to),
-                                                pieces, &carry);
+                    StepsDone made =
+                        make_steps(x, steps_part(r->steps, from, to), steps_part(r->targets, from, to), pieces, &carry);
                     return std::any(std::pair(std::move(made), std::move(carry)));
                 },
                 [r](Vexel& x, std::any& found) {
@@ -1161,8 +1159,7 @@ void run_request_runs(Vexel& v, const std::shared_ptr<RequestRuns>& r) {
     }
     // The clips the request changed are found beside the window: a walk of the whole project.
     work_beside(
-        v, {},
-        [r](Vexel& x) { return std::any(request_scope(r->before, x.project, r->steps, r->named_as)); },
+        v, {}, [r](Vexel& x) { return std::any(request_scope(r->before, x.project, r->steps, r->named_as)); },
         [r](Vexel& x, std::any& found) {
             r->done.scope = std::move(std::any_cast<std::optional<std::string>&>(found));
             end_request_runs(x, r);
@@ -1179,8 +1176,8 @@ bool chat_detail::run_steps_now(Vexel& v, const std::vector<core::ChatStep>& ste
     // that steps through the undo list is made in runs apart at those steps (RequestRuns).
     const bool steps_history = std::ranges::any_of(steps, history_step);
     if (steps_history && v.services.app && v.project.clips.size() >= edit_beside_from && !v.edit->assistant_group) {
-        auto r = std::make_shared<RequestRuns>(RequestRuns{steps, std::move(named_as), targets, pieces,
-                                                           std::move(nothing_done), v.project, v.selection});
+        auto r = std::make_shared<RequestRuns>(
+            RequestRuns{steps, std::move(named_as), targets, pieces, std::move(nothing_done), v.project, v.selection});
         run_request_runs(v, r);
         return r->told.value_or(true);
     }

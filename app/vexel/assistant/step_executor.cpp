@@ -230,8 +230,8 @@ std::vector<std::string> pieces_of(const core::Project& project, const StepPiece
     std::vector<std::pair<double, std::string>> found;
     for (const auto& [id, clip] : project.clips) {
         const bool own = std::ranges::find(pieces.of, id) != pieces.of.end();
-        const bool cut_now = std::ranges::find(tracks, clip.track_id()) != tracks.end() &&
-                             !std::ranges::binary_search(ids_before, id);
+        const bool cut_now =
+            std::ranges::find(tracks, clip.track_id()) != tracks.end() && !std::ranges::binary_search(ids_before, id);
         if (!own && !cut_now) continue;
         const bool on_side =
             pieces.after ? clip.start() >= pieces.at - half : clip.start() + clip.duration() <= pieces.at + half;
