@@ -223,13 +223,18 @@ constexpr std::string_view no_pieces_reply = "Not done: there is nothing on that
 
 std::vector<std::string> pieces_of(const core::Project& project, const StepPieces& pieces,
                                    const std::vector<std::string>& ids_before) {
+    // Sorted, so that a request on every clip of a track costs a lookup a clip, not a walk of the track.
+    std::vector<std::string> of = pieces.of;
+    std::ranges::sort(of);
     std::vector<std::string> tracks;
-    for (const std::string& id : pieces.of)
+    for (const std::string& id : of)
         if (const auto it = project.clips.find(id); it != project.clips.end()) tracks.push_back(it->second.track_id());
+    std::ranges::sort(tracks);
+    tracks.erase(std::ranges::unique(tracks).begin(), tracks.end());
     const double half = 0.5 / core::effective_fps(project);
     std::vector<std::pair<double, std::string>> found;
     for (const auto& [id, clip] : project.clips) {
-        const bool own = std::ranges::find(pieces.of, id) != pieces.of.end();
+        const bool own = std::ranges::binary_search(of, id);
         const bool cut_now =
             std::ranges::find(tracks, clip.track_id()) != tracks.end() && !std::ranges::binary_search(ids_before, id);
         if (!own && !cut_now) continue;
