@@ -12,6 +12,7 @@
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/text/text_state.hpp"
+#include "app/vexel/timeline/clip_drag.hpp"
 #include "core/graphics/search_and_times.hpp"
 #include "core/ops/add_clips.hpp"
 #include "core/ops/queries.hpp"
@@ -343,13 +344,16 @@ void add_diagram(Vexel& v, std::uint8_t kind) {
     const std::vector<GraphicPiece> pieces =
         diagram_graphic_pieces(static_cast<core::DiagramKind>(kind), v.project.settings.aspect);
     const double at = v.playback.playhead;
-    std::vector<std::string> ids;
-    edit_with_undo(v, [&](core::Project& p) { ids = place_diagram_pieces(p, pieces, at); });
-    std::erase_if(ids, [&](const std::string& id) { return !v.project.clips.contains(id); });
-    const std::size_t placed = ids.size();
-    select_clips(v, std::move(ids));
-    v.text_tool->anim_picker.reset();
-    set_status(v, diagram_added_text(kind, placed));
+    // The pieces look for free tracks through the whole project: made as edit_beside makes an edit.
+    edit_beside_with<std::vector<std::string>>(
+        v, [pieces, at](core::Project& p) { return place_diagram_pieces(p, pieces, at); },
+        [kind](Vexel& x, std::vector<std::string>& ids) {
+            std::erase_if(ids, [&](const std::string& id) { return !x.project.clips.contains(id); });
+            const std::size_t placed = ids.size();
+            select_clips(x, std::move(ids));
+            x.text_tool->anim_picker.reset();
+            set_status(x, diagram_added_text(kind, placed));
+        });
 }
 
 void drop_graphic_on_canvas(Vexel& v, const DraggedGraphic& graphic, float window_x, float window_y) {
