@@ -712,6 +712,11 @@ int main(int argc, char** argv) {
             in_call("infographic", [](app::Vexel& v) { app::edit_with_undo_add_infographic(v, 0); });
             for (std::uint8_t kind = 0; kind < core::diagram_layout_labels.size(); ++kind)
                 in_call("diagram " + std::to_string(kind), [kind](app::Vexel& v) { app::add_diagram(v, kind); });
+            for (const core::GraphicCatalogEntry& entry : core::graphic_catalog)
+                if (!entry.soon)
+                    in_call("graphic " + std::string(entry.name), [name = std::string(entry.name)](app::Vexel& v) {
+                        app::add_graphic(v, name, std::nullopt);
+                    });
             in_call("arrange to front", [](app::Vexel& v) { app::arrange_graphics(v, true); });
             in_call("stagger", [](app::Vexel& v) { app::stagger_graphics(v); });
             in_call("duplicate graphics", [](app::Vexel& v) { app::duplicate_graphics(v); });

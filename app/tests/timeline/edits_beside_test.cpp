@@ -533,7 +533,7 @@ TEST(EditsBeside, EveryEditOfTheMediaMenusAndDropsLandsAsInTheCallAndTheKeysPres
 
 // The edits the window made in the call that walk or change the whole project, as their buttons run them:
 // every shape of the frame the format button offers, the frame matched to the video, the export's Make
-// tall, the headline layout, every diagram of the shapes drawer and the graphics' stagger. Each is made
+// tall, the headline layout, every diagram and graphic of the shapes drawer and the graphics' stagger. Each is made
 // beside the window and lands as made in the call, with what it selects and says; a second press made
 // before it lands acts on what it leaves.
 TEST(EditsBeside, TheEditsOfTheWholeProjectThatButtonsMadeInTheCallLandAsInTheCall) {
@@ -566,6 +566,12 @@ TEST(EditsBeside, TheEditsOfTheWholeProjectThatButtonsMadeInTheCallLandAsInTheCa
     for (std::uint8_t kind = 0; kind < core::diagram_layout_labels.size(); ++kind)
         rows.push_back({"the diagram " + std::string(core::diagram_layout_labels[kind]),
                         [kind](app::Vexel& v) { app::add_diagram(v, kind); }, &project});
+    for (const core::GraphicCatalogEntry& entry : core::graphic_catalog)
+        if (!entry.soon)
+            rows.push_back(
+                {"the graphic " + std::string(entry.name),
+                 [name = std::string(entry.name)](app::Vexel& v) { app::add_graphic(v, name, std::nullopt); },
+                 &project});
     rows.push_back({"the stagger", [](app::Vexel& v) { app::stagger_graphics(v); }, &project});
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -257,29 +257,36 @@ std::optional<std::string> place_graphic_piece(core::Project& project, const Gra
 }
 
 void add_graphic(Vexel& v, std::string_view name, std::optional<std::pair<float, float>> drop) {
-    GraphicCounts counts = count_graphics(v.project);
-    const core::FrameFormat format = v.project.settings.aspect;
-    std::optional<GraphicPiece> piece = graphic_sample_values(name, format, counts);
-    if (!piece) return;
-    if (drop) {
-        piece->x = drop->first;
-        piece->y = drop->second;
-        if (piece->style.graphic && piece->style.graphic->kind == core::GKind::Line) {
-            piece->x -= piece->style.graphic->dx / 2.0f;
-            piece->y -= piece->style.graphic->dy / 2.0f;
-        }
-    } else {
-        while (counts.attempt < graphics_detail::max_attempts && same_place_taken(v.project, *piece)) {
-            ++counts.attempt;
-            piece = graphic_sample_values(name, format, counts);
-        }
-    }
+    // The counts, the free place and the free track are looked for through the whole project: the piece is
+    // made and placed as edit_beside makes an edit, from the project it lands on.
+    if (!graphic_sample_values(name, v.project.settings.aspect, GraphicCounts{})) return;
     const double at = v.playback.playhead;
-    std::optional<std::string> added;
-    edit_with_undo(
-        v, [&](core::Project& p) { added = place_graphic_piece(p, *piece, at, graphics_detail::graphic_seconds); });
-    if (added && v.project.clips.contains(*added)) select_only(v, *added);
-    v.text_tool->anim_picker.reset();
+    edit_beside_with<std::optional<std::string>>(
+        v,
+        [name = std::string(name), drop, at](core::Project& p) -> std::optional<std::string> {
+            GraphicCounts counts = count_graphics(p);
+            const core::FrameFormat format = p.settings.aspect;
+            std::optional<GraphicPiece> piece = graphic_sample_values(name, format, counts);
+            if (!piece) return std::nullopt;
+            if (drop) {
+                piece->x = drop->first;
+                piece->y = drop->second;
+                if (piece->style.graphic && piece->style.graphic->kind == core::GKind::Line) {
+                    piece->x -= piece->style.graphic->dx / 2.0f;
+                    piece->y -= piece->style.graphic->dy / 2.0f;
+                }
+            } else {
+                while (counts.attempt < graphics_detail::max_attempts && same_place_taken(p, *piece)) {
+                    ++counts.attempt;
+                    piece = graphic_sample_values(name, format, counts);
+                }
+            }
+            return place_graphic_piece(p, *piece, at, graphics_detail::graphic_seconds);
+        },
+        [](Vexel& x, const std::optional<std::string>& added) {
+            if (added && x.project.clips.contains(*added)) select_only(x, *added);
+            x.text_tool->anim_picker.reset();
+        });
 }
 
 void select_clips(Vexel& v, std::vector<std::string> ids) {
