@@ -13,6 +13,7 @@
 
 #include "app/tests/timeline_support.hpp"
 #include "app/ui/root_view.hpp"
+#include "app/vexel/captions/caption_ops.hpp"
 #include "app/vexel/captions/transcript_edit.hpp"
 #include "app/vexel/clips/clip_commands.hpp"
 #include "app/vexel/clips/clip_menu.hpp"
@@ -533,9 +534,9 @@ TEST(EditsBeside, EveryEditOfTheMediaMenusAndDropsLandsAsInTheCallAndTheKeysPres
 
 // The edits the window made in the call that walk or change the whole project, as their buttons run them:
 // every shape of the frame the format button offers, the frame matched to the video, the export's Make
-// tall, the headline layout, every diagram and graphic of the shapes drawer and the graphics' stagger. Each is made
-// beside the window and lands as made in the call, with what it selects and says; a second press made
-// before it lands acts on what it leaves.
+// tall, the headline layout, every diagram and graphic of the shapes drawer, the graphics' stagger and the captions
+// turned off. Each is made beside the window and lands as made in the call, with what it selects and says; a second
+// press made before it lands acts on what it leaves.
 TEST(EditsBeside, TheEditsOfTheWholeProjectThatButtonsMadeInTheCallLandAsInTheCall) {
     core::Project project = long_magnetic();
     // A landscape video at 25 frames a second, which the frame can be matched to.
@@ -543,6 +544,23 @@ TEST(EditsBeside, TheEditsOfTheWholeProjectThatButtonsMadeInTheCallLandAsInTheCa
     video.width = 1920;
     video.height = 1080;
     video.extra.insert("fps", core::JsonValue(25.0));
+    // The same with the words heard in c10 captioned.
+    core::Project captioned = project;
+    {
+        std::vector<core::TranscriptWord> heard{{"hello", 0.1, 0.4}, {"there", 0.5, 0.9}};
+        core::words_to_json(captioned, "v", heard, "en");
+        core::Track text;
+        text.id = "t1";
+        text.kind = core::TrackKind::Text;
+        captioned.tracks.insert(captioned.tracks.begin(), text);
+        core::CaptionClip c;
+        c.id = "spoken";
+        c.track_id = "t1";
+        c.start = 20.0;
+        c.duration = 1.0;
+        c.words.push_back(core::CaptionWord{.text = "hello", .start = 0.0, .end = 0.3});
+        captioned.clips["spoken"] = core::Clip(c);
+    }
     // The same in the square frame, for the presses that make it tall.
     core::Project square = project;
     square.settings.aspect = core::FrameFormat::Square;
@@ -573,6 +591,7 @@ TEST(EditsBeside, TheEditsOfTheWholeProjectThatButtonsMadeInTheCallLandAsInTheCa
                  [name = std::string(entry.name)](app::Vexel& v) { app::add_graphic(v, name, std::nullopt); },
                  &project});
     rows.push_back({"the stagger", [](app::Vexel& v) { app::stagger_graphics(v); }, &project});
+    rows.push_back({"the captions turned off", [](app::Vexel& v) { app::turn_captions_off(v); }, &captioned});
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_TRUE(lands_as_in_the_call(
