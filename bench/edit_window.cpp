@@ -55,7 +55,25 @@
 #include "app/vexel/timeline/timeline_state.hpp"
 #include "app/vexel/timeline/track_menu.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/shorts/find_moments.hpp"
+#include "core/graphics/search_and_times.hpp"
+#include "app/vexel/export/export.hpp"
+#include "app/vexel/look/tracking.hpp"
+#include "app/vexel/look/green_screen.hpp"
+#include "app/vexel/captions/caption_edits.hpp"
+#include "app/vexel/captions/caption_ops.hpp"
+#include "app/vexel/voice/noise.hpp"
+#include "app/vexel/graphics/arrange.hpp"
+#include "app/vexel/graphics/graphics.hpp"
+#include "app/vexel/timeline/focus_zooms.hpp"
+#include "app/vexel/workspace/workspace.hpp"
+#include "app/vexel/workspace/framing_offer.hpp"
+#include "app/vexel/workspace/frame.hpp"
+#include "app/vexel/workspace/tool_edits.hpp"
+#include "app/vexel/clips/quick_tools.hpp"
+#include "app/vexel/look/paste_look.hpp"
 #include "bench/two_hour_project.hpp"
+#include "core/ops/queries.hpp"
 #include "core/ops/transcript.hpp"
 #include "core/project.hpp"
 #include "gui/keys_layer.hpp"
@@ -598,6 +616,131 @@ int main(int argc, char** argv) {
                                           app::make_short_finish_step(v);
                                       });
                                   }}));
+        }
+        // The edits the panels, the tool strip and the inspector's buttons make in the call, from the list of
+        // every place an element edits the project without edit_beside: each tool's Reset, the look pasted,
+        // the tools' and the inspector's switches and buttons, every frame shape the format button offers,
+        // the export's Make tall, the captions' buttons, every diagram of the shapes drawer, the graphics'
+        // buttons.
+        {
+            const auto in_call = [&](std::string name, std::function<void(app::Vexel&)> edit) {
+                all.push_back(measure(project, "in call: " + name, {[edit = std::move(edit)](Window& w) {
+                                          w.on_view([&](app::Vexel& v) { edit(v); });
+                                      }}));
+            };
+            // The selected cuts and their sound with work on: the sound at half with a fade in, the picture
+            // played backwards; set as an open would leave it, before the measured press.
+            const auto worked = [](Window& w) {
+                w.on_view([&](app::Vexel& v) {
+                    for (const std::string& id : {w.first, w.second}) {
+                        for (const std::string& each : core::with_linked_clips(v.project, id)) {
+                            auto* m = v.project.clips.at(each).get_if<core::MediaClip>();
+                            if (m == nullptr) continue;
+                            m->volume = id == w.first ? 0.5 : 0.8;
+                            m->fade_in = 0.3;
+                            if (each == id) m->reversed = true;
+                        }
+                    }
+                    core::end_edits(v.project);
+                    ++v.project_revision;
+                });
+            };
+            const auto on_worked = [&](std::string name, std::function<void(app::Vexel&)> edit) {
+                all.push_back(measure(project, "in call: " + name, {worked, [edit = std::move(edit)](Window& w) {
+                                                                        w.on_view([&](app::Vexel& v) { edit(v); });
+                                                                    }}));
+            };
+            for (std::uint8_t k = 0; k <= static_cast<std::uint8_t>(app::Tool::Effects); ++k)
+                on_worked("tool reset " + std::to_string(k) + ", its work on",
+                          [k](app::Vexel& v) { app::reset_tool(v, static_cast<app::Tool>(k)); });
+            on_worked("paste look, every part", [](app::Vexel& v) {
+                (void)app::copy_look(v);
+                v.clip_commands.paste_parts.fill(true);
+                app::apply_paste_look(v);
+            });
+            // Every slider of the inspector let go of at either end of its track.
+            for (std::uint8_t k = 0; k < static_cast<std::uint8_t>(app::SliderKind::Count); ++k) {
+                const auto kind = static_cast<app::SliderKind>(k);
+                if (kind == app::SliderKind::Speed) continue;  // the retime drags, measured above
+                for (const float end : {100.0f, 300.0f})
+                    on_worked("slider " + std::string(app::slider_info(kind).label) + " (" + std::to_string(k) +
+                                  ") let go at " + (end < 200.0f ? "0" : "the top"),
+                              [kind, end](app::Vexel& v) {
+                                  app::note_slider_track(v, kind, 100.0f, 200.0f);
+                                  app::begin_slider_drag(v, kind, 200.0f);
+                                  app::drag_slider_to(v, end);
+                                  app::end_slider_drag(v);
+                              });
+            }
+            in_call("arrange to the back", [](app::Vexel& v) { app::arrange_graphics(v, false); });
+            in_call("paste look", [](app::Vexel& v) {
+                (void)app::copy_look(v);
+                app::apply_paste_look(v);
+            });
+            in_call("mirror", [](app::Vexel& v) { app::mirror_selected(v); });
+            in_call("quarter turn", [](app::Vexel& v) { app::edit_with_undo_quarter_turn(v); });
+            in_call("fill frame", [](app::Vexel& v) { app::edit_with_undo_fill_frame(v, true); });
+            in_call("blurred background", [](app::Vexel& v) { app::edit_with_undo_blurred_background(v); });
+            in_call("fade out at end", [](app::Vexel& v) { app::edit_with_undo_fade_out_at_end(v, 1.0); });
+            in_call("selected fades", [](app::Vexel& v) { app::edit_with_undo_selected_fades(v, 0.5, true); });
+            in_call("mask", [](app::Vexel& v) { app::edit_with_undo_set_mask(v, core::Mask{}); });
+            in_call("background blur", [](app::Vexel& v) { app::edit_with_undo_background_blur(v, true, 0.5f); });
+            in_call("cinematic glow",
+                    [](app::Vexel& v) { app::edit_with_undo_cinematic_part(v, app::CinematicPart::Glow); });
+            in_call("motion out", [](app::Vexel& v) { app::edit_with_undo_motion_out_preset(v, 1); });
+            in_call("between mode",
+                    [](app::Vexel& v) { app::edit_with_undo_between_mode(v, core::BetweenMode::Hold); });
+            in_call("motion blur", [](app::Vexel& v) { app::edit_with_undo_toggle_motion_blur(v); });
+            in_call("shutter angle", [](app::Vexel& v) { app::edit_with_undo_shutter_angle(v, 90.0); });
+            in_call("transition off",
+                    [](app::Vexel& v) { app::edit_with_undo_remove_transition(v, v.selection.selected_clip.value()); });
+            in_call("rename project", [](app::Vexel& v) { app::edit_with_undo_rename_project(v, "Renamed"); });
+            in_call("clear beat markers", [](app::Vexel& v) { app::edit_with_undo_clear_beat_markers(v); });
+            for (const core::FrameFormat format :
+                 {core::FrameFormat::Square, core::FrameFormat::Feed, core::FrameFormat::Landscape})
+                in_call("format " + format.label(), [format](app::Vexel& v) { app::set_frame_format(v, format); });
+            in_call("format matched to the video", [](app::Vexel& v) { app::match_frame_to_video(v); });
+            in_call("export: make tall", [](app::Vexel& v) {
+                v.exporting->make_tall = [](app::Vexel& x) { app::set_frame_format(x, core::FrameFormat::Portrait); };
+                app::edit_with_undo_frame_format(v, core::FrameFormat::Square, false, 0);
+                app::on_make_tall_click(v);
+            });
+            in_call("format as the video", [](app::Vexel& v) { app::set_format_same_as_video(v); });
+            in_call("headline layout", [](app::Vexel& v) { app::edit_with_undo_headline_layout(v); });
+            in_call("text position", [](app::Vexel& v) { app::edit_with_undo_text_position(v, 0.3); });
+            in_call("auto focus zooms", [](app::Vexel& v) { (void)app::edit_with_undo_auto_focus_zooms(v); });
+            in_call("infographic", [](app::Vexel& v) { app::edit_with_undo_add_infographic(v, 0); });
+            for (std::uint8_t kind = 0; kind < core::diagram_layout_labels.size(); ++kind)
+                in_call("diagram " + std::to_string(kind), [kind](app::Vexel& v) { app::add_diagram(v, kind); });
+            for (const core::GraphicCatalogEntry& entry : core::graphic_catalog)
+                if (!entry.soon)
+                    in_call("graphic " + std::string(entry.name), [name = std::string(entry.name)](app::Vexel& v) {
+                        app::add_graphic(v, name, std::nullopt);
+                    });
+            in_call("arrange to front", [](app::Vexel& v) { app::arrange_graphics(v, true); });
+            in_call("stagger", [](app::Vexel& v) { app::stagger_graphics(v); });
+            in_call("duplicate graphics", [](app::Vexel& v) { app::duplicate_graphics(v); });
+            in_call("noise reduction", [](app::Vexel& v) { app::set_noise_reduction(v, true, 0.5f, false); });
+            in_call("bleep mask", [](app::Vexel& v) { app::edit_with_undo_bleep_mask(v, "grawlix"); });
+            in_call("caption animation", [](app::Vexel& v) { app::set_caption_animation(v, core::Anim::Pop); });
+            in_call("captions off", [](app::Vexel& v) { app::turn_captions_off(v); });
+            in_call("make captions", [](app::Vexel& v) { app::make_captions(v); });
+            in_call("caption style", [](app::Vexel& v) { app::apply_caption_style(v, core::TextStyle{}); });
+            in_call("lut off", [](app::Vexel& v) { app::set_clip_lut(v, std::nullopt); });
+            in_call("steady", [](app::Vexel& v) { app::steady_selected_clip(v, true, 0.5); });
+            in_call("unpin", [](app::Vexel& v) { app::unpin_selected_clip(v); });
+            // Make my Short's Shorts of the ticked moments, each built and polished from a copy of the project
+            // and saved to the store.
+            in_call("shorts: a ticked moment's Short", [](app::Vexel& v) {
+                core::Moment moment;
+                moment.title = "A moment";
+                moment.start = v.playback.playhead;
+                moment.end = moment.start + 30.0;
+                v.moments->moments = {moment};
+                v.moments->chosen = {true};
+                app::make_moment_shorts(v);
+            });
+            in_call("remove adjustment layer", [](app::Vexel& v) { app::edit_with_undo_remove_adjustment_layer(v); });
         }
         for (const Figures& f : all) {
             if (f.skipped) continue;

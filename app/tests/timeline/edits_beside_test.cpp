@@ -13,6 +13,7 @@
 
 #include "app/tests/timeline_support.hpp"
 #include "app/ui/root_view.hpp"
+#include "app/vexel/captions/caption_ops.hpp"
 #include "app/vexel/captions/transcript_edit.hpp"
 #include "app/vexel/clips/clip_commands.hpp"
 #include "app/vexel/clips/clip_menu.hpp"
@@ -21,6 +22,14 @@
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/look/paste_look.hpp"
+#include "app/vexel/look/appearance.hpp"
+#include "core/graphics/search_and_times.hpp"
+#include "app/vexel/workspace/framing_offer.hpp"
+#include "app/vexel/workspace/frame.hpp"
+#include "app/vexel/graphics/graphics.hpp"
+#include "app/vexel/graphics/arrange.hpp"
+#include "app/vexel/export/export.hpp"
 #include "app/vexel/inspector/inspector.hpp"
 #include "app/vexel/look/speed_ramp.hpp"
 #include "app/vexel/media/asset_menu.hpp"
@@ -33,6 +42,7 @@
 #include "app/vexel/timeline/track_menu.hpp"
 #include "app/vexel/workspace/tool_edits.hpp"
 #include "core/ids.hpp"
+#include "core/ops/add_clips.hpp"
 #include "core/motion/retime.hpp"
 #include "core/ops/queries.hpp"
 #include "core/ops/transcript.hpp"
@@ -519,6 +529,141 @@ TEST(EditsBeside, EveryEditOfTheMediaMenusAndDropsLandsAsInTheCallAndTheKeysPres
         SCOPED_TRACE(id + " as a layer at the playhead");
         (void)lands_as_in_the_call(
             project, [id](KeyWindow& w) { w.update([&](app::Vexel& v) { app::add_asset_at_playhead(v, id); }); });
+    }
+}
+
+// The edits the window made in the call that walk or change the whole project, as their buttons run them:
+// every shape of the frame the format button offers, the frame matched to the video, the export's Make
+// tall, the headline layout, every diagram and graphic of the shapes drawer, the graphics' stagger and the captions
+// turned off. Each is made beside the window and lands as made in the call, with what it selects and says; a second
+// press made before it lands acts on what it leaves.
+TEST(EditsBeside, TheEditsOfTheWholeProjectThatButtonsMadeInTheCallLandAsInTheCall) {
+    core::Project project = long_magnetic();
+    // A landscape video at 25 frames a second, which the frame can be matched to.
+    core::Asset& video = project.assets.at("v");
+    video.width = 1920;
+    video.height = 1080;
+    video.extra.insert("fps", core::JsonValue(25.0));
+    // The same with the words heard in c10 captioned.
+    core::Project captioned = project;
+    {
+        std::vector<core::TranscriptWord> heard{{"hello", 0.1, 0.4}, {"there", 0.5, 0.9}};
+        core::words_to_json(captioned, "v", heard, "en");
+        core::Track text;
+        text.id = "t1";
+        text.kind = core::TrackKind::Text;
+        captioned.tracks.insert(captioned.tracks.begin(), text);
+        core::CaptionClip c;
+        c.id = "spoken";
+        c.track_id = "t1";
+        c.start = 20.0;
+        c.duration = 1.0;
+        c.words.push_back(core::CaptionWord{.text = "hello", .start = 0.0, .end = 0.3});
+        captioned.clips["spoken"] = core::Clip(c);
+    }
+    // The same in the square frame, for the presses that make it tall.
+    core::Project square = project;
+    square.settings.aspect = core::FrameFormat::Square;
+    const auto tall_hook = [](app::Vexel& v) {
+        v.exporting->make_tall = [](app::Vexel& x) { app::set_frame_format(x, core::FrameFormat::Portrait); };
+    };
+    struct Row {
+        std::string name;
+        std::function<void(app::Vexel&)> press;
+        const core::Project* on;
+    };
+    std::vector<Row> rows;
+    for (const core::FrameFormat format : {core::FrameFormat::Square, core::FrameFormat::Feed,
+                                           core::FrameFormat::Landscape, core::FrameFormat::Portrait})
+        rows.push_back({"the frame " + std::string(format.label()),
+                        [format](app::Vexel& v) { app::set_frame_format(v, format); },
+                        format == core::FrameFormat::Portrait ? &square : &project});
+    rows.push_back({"the frame matched to the video", [](app::Vexel& v) { app::match_frame_to_video(v); }, &project});
+    rows.push_back({"Make tall", [](app::Vexel& v) { app::on_make_tall_click(v); }, &square});
+    rows.push_back({"the headline layout", [](app::Vexel& v) { app::edit_with_undo_headline_layout(v); }, &project});
+    for (std::uint8_t kind = 0; kind < core::diagram_layout_labels.size(); ++kind)
+        rows.push_back({"the diagram " + std::string(core::diagram_layout_labels[kind]),
+                        [kind](app::Vexel& v) { app::add_diagram(v, kind); }, &project});
+    for (const core::GraphicCatalogEntry& entry : core::graphic_catalog)
+        if (!entry.soon)
+            rows.push_back(
+                {"the graphic " + std::string(entry.name),
+                 [name = std::string(entry.name)](app::Vexel& v) { app::add_graphic(v, name, std::nullopt); },
+                 &project});
+    rows.push_back({"the stagger", [](app::Vexel& v) { app::stagger_graphics(v); }, &project});
+    rows.push_back({"the captions turned off", [](app::Vexel& v) { app::turn_captions_off(v); }, &captioned});
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_TRUE(lands_as_in_the_call(
+            *row.on, [&](KeyWindow& w) { w.update(row.press); }, tall_hook))
+            << "changed nothing";
+    }
+}
+
+// The edits of what the selected cuts' sound plays that the window made in the call, which place the spoken
+// words again through the whole project: every tool's Reset (on c10 and c11 with their work on: the sound
+// at half with fades, played backwards), the look pasted with every part ticked (c10's onto c11), the
+// graphics' layer order, and every slider of the inspector dragged and let go of at either end. Each lands
+// as made in the call.
+TEST(EditsBeside, TheEditsOfTheSoundAndTheLayersMadeInTheCallLandAsInTheCall) {
+    core::Project project = long_magnetic();
+    for (const char* id : {"c10", "c11", "s10", "s11"}) {
+        auto& m = *project.clips.at(id).get_if<core::MediaClip>();
+        m.volume = 0.5;
+        m.fade_in = 0.3;
+        if (id[0] == 'c') m.reversed = true;
+    }
+    project.clips.at("c11").get_if<core::MediaClip>()->volume = 0.8;
+    // Two titles over c10, one above the other, for the layer order.
+    std::vector<std::string> titles;
+    for (const char* text : {"Under", "Over"})
+        if (const core::AddResult added = core::add_text_clip(project, text, 20.0, 2.0)) titles.push_back(*added);
+    ASSERT_EQ(titles.size(), 2u);
+    const auto choose = [](std::string id) { return [id](app::Vexel& v) { app::select_only(v, id); }; };
+    struct Row {
+        std::string name;
+        std::function<void(app::Vexel&)> press;
+        bool changes = false;  // known to change this project
+        std::function<void(app::Vexel&)> ready = {};
+    };
+    std::vector<Row> rows;
+    for (std::uint8_t k = 0; k <= static_cast<std::uint8_t>(app::Tool::Effects); ++k) {
+        const auto tool = static_cast<app::Tool>(k);
+        rows.push_back({"the Reset of tool " + std::to_string(k), [tool](app::Vexel& v) { app::reset_tool(v, tool); },
+                        tool == app::Tool::Volume || tool == app::Tool::Rewind});
+    }
+    rows.push_back({"the look pasted with every part",
+                    [](app::Vexel& v) {
+                        ASSERT_TRUE(app::copy_look(v));
+                        v.clip_commands.paste_parts.fill(true);
+                        app::apply_paste_look(v);
+                    },
+                    true});
+    rows.push_back({"the lower title to the front", [](app::Vexel& v) { app::arrange_graphics(v, true); }, true,
+                    choose(titles[0])});
+    rows.push_back({"the upper title to the back", [](app::Vexel& v) { app::arrange_graphics(v, false); }, true,
+                    choose(titles[1])});
+    for (std::uint8_t k = 0; k < static_cast<std::uint8_t>(app::SliderKind::Count); ++k) {
+        const auto kind = static_cast<app::SliderKind>(k);
+        if (kind == app::SliderKind::Speed) continue;  // the retime drags' own test
+        for (const float end : {100.0f, 300.0f})
+            rows.push_back({"the slider " + std::string(app::slider_info(kind).label) + " (" + std::to_string(k) +
+                                ") let go at " + std::to_string(static_cast<int>(end)),
+                            [kind, end](app::Vexel& v) {
+                                app::note_slider_track(v, kind, 100.0f, 200.0f);
+                                app::begin_slider_drag(v, kind, 200.0f);
+                                app::drag_slider_to(v, end);
+                                app::end_slider_drag(v);
+                            },
+                            kind == app::SliderKind::Volume});
+    }
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const bool changed = lands_as_in_the_call(
+            project, [&](KeyWindow& w) { w.update(row.press); }, row.ready);
+        if (row.changes) {
+            EXPECT_TRUE(changed) << "changed nothing";
+        }
     }
 }
 

@@ -14,6 +14,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/export/export.hpp"
 #include "app/vexel/writer/download_question.hpp"
+#include "app/vexel/timeline/clip_drag.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/ops/captions.hpp"
 #include "core/ops/delete.hpp"
@@ -132,19 +133,27 @@ void make_captions(Vexel& v) {
 }
 
 void turn_captions_off(Vexel& v) {
-    std::vector<std::string> ids;
-    for (const auto& [id, clip] : v.project.clips)
-        if (core::is_spoken_caption(clip) && !core::clip_is_locked(v.project, id)) ids.push_back(id);
-    if (ids.empty()) return;
-    edit_with_undo(v, [&](core::Project& p) {
-        const std::vector<std::string> tracks = core::touched_track_ids(p, ids);
-        core::delete_clips(p, ids);
-        (void)core::remove_empty_tracks(p, tracks);
-    });
-    clear_selection(v);
-    set_status(
-        v, fmt::format("Captions are off ({} removed, including any you had edited). Press Undo to bring them back.",
-                       ids.size()));
+    // The spoken captions are looked for through the whole project and their going places the words
+    // again: made as edit_beside makes an edit, the captions found where it is made.
+    edit_beside_with<std::size_t>(
+        v,
+        [](core::Project& p) {
+            std::vector<std::string> ids;
+            for (const auto& [id, clip] : p.clips)
+                if (core::is_spoken_caption(clip) && !core::clip_is_locked(p, id)) ids.push_back(id);
+            if (ids.empty()) return std::size_t{0};
+            const std::vector<std::string> tracks = core::touched_track_ids(p, ids);
+            core::delete_clips(p, ids);
+            (void)core::remove_empty_tracks(p, tracks);
+            return ids.size();
+        },
+        [](Vexel& x, std::size_t removed) {
+            if (removed == 0) return;
+            clear_selection(x);
+            set_status(x, fmt::format("Captions are off ({} removed, including any you had edited). Press Undo to "
+                                      "bring them back.",
+                                      removed));
+        });
 }
 
 void save_captions_srt(Vexel& v) {

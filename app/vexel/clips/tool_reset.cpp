@@ -6,6 +6,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/appearance_detail.hpp"
+#include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/focus_zooms.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/forms/layer_steps.hpp"
@@ -25,9 +26,9 @@ void reset_rewind(Vexel& v) {
     if (c == nullptr) return;
     if (core::json_flag_on(c->extra(), "rewindCopy")) {
         // The backwards copy goes with its linked clips and the gap closes, locked or not.
-        const std::string ids[] = {c->id()};
-        edit_with_undo(v, [&](core::Project& p) { core::ripple_delete_clips(p, ids); });
-        clear_selection(v);
+        const std::vector<std::string> ids{c->id()};
+        edit_beside(
+            v, [ids](core::Project& p) { core::ripple_delete_clips(p, ids); }, [](Vexel& x) { clear_selection(x); });
         return;
     }
     const auto* m = c->get_if<core::MediaClip>();
@@ -35,11 +36,13 @@ void reset_rewind(Vexel& v) {
     std::vector<std::string> ids;
     for (std::string& id : edit_targets(v))
         if (media_by_id(v.project, id) != nullptr) ids.push_back(std::move(id));
-    edit_with_undo(v, [&](core::Project& p) { core::toggle_reversed(p, ids); });
+    edit_beside(v, [ids](core::Project& p) { core::toggle_reversed(p, ids); });
 }
 
+// What the sound plays places the words the captions follow, which a change of it places again through
+// the whole project: the resets of the sound are made as edit_beside makes an edit.
 void reset_volume(Vexel& v) {
-    edit_targets_with_undo(v, [](core::Project& p, const std::string& id) {
+    edit_targets_beside(v, [](core::Project& p, const std::string& id) {
         core::MediaClip* m = media_by_id(p, id);
         if (m == nullptr) return;
         m->audio_muted = false;
@@ -59,6 +62,8 @@ void reset_cinematic(Vexel& v) {
     if (c != nullptr && core::json_flag_on(c->extra(), "cinematic")) edit_with_undo_cinematic(v);
 }
 
+void reset_tool_now(Vexel& v, Tool tool);
+
 void reset_effects(Vexel& v) {
     const core::Clip* c = primary_media_clip(v);
     if (c != nullptr && core::clip_range_effect(*c)) edit_with_undo_remove_adjustment_layer(v);
@@ -70,6 +75,11 @@ void reset_effects(Vexel& v) {
 using namespace tool_reset_detail;
 
 void reset_tool(Vexel& v, Tool tool) {
+    // What a reset takes off is read from the project an edit out beside the window leaves.
+    edit_after_drag(v, [tool](Vexel& x) { reset_tool_now(x, tool); });
+}
+
+void tool_reset_detail::reset_tool_now(Vexel& v, Tool tool) {
     switch (tool) {
     case Tool::Speed: edit_with_undo_speed_ramp(v, std::nullopt); break;
     case Tool::Rewind: reset_rewind(v); break;

@@ -21,6 +21,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/export/export_size.hpp"
 #include "app/vexel/project/project_file.hpp"
+#include "app/vexel/timeline/clip_drag.hpp"
 #include "core/export/flatten.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/media_files.hpp"
@@ -627,11 +628,17 @@ void set_export_quality(Vexel& v, core::Quality quality) {
 }
 
 void on_make_tall_click(Vexel& v) {
-    // The pictures are refitted for the tall frame like any other change of format.
-    if (v.project.settings.aspect != core::FrameFormat::Portrait && v.exporting->make_tall) v.exporting->make_tall(v);
-    if (v.exporting->panel)
-        v.exporting->panel->quality =
-            quality_for_platform(v.project.settings.aspect, v.exporting->panel->platform, v.exporting->panel->quality);
+    // The pictures are refitted for the tall frame like any other change of format; the frame it reads and
+    // the quality that follows it are those an edit still being made beside the window leaves.
+    edit_after_drag(v, [](Vexel& x) {
+        if (x.project.settings.aspect != core::FrameFormat::Portrait && x.exporting->make_tall)
+            x.exporting->make_tall(x);
+        edit_after_drag(x, [](Vexel& y) {
+            if (y.exporting->panel)
+                y.exporting->panel->quality = quality_for_platform(
+                    y.project.settings.aspect, y.exporting->panel->platform, y.exporting->panel->quality);
+        });
+    });
 }
 
 }  // namespace app

@@ -11,6 +11,7 @@
 #include "app/vexel/graphics/graphics.hpp"
 #include "app/vexel/graphics/graphics_state.hpp"
 #include "app/vexel/stage/playback.hpp"
+#include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
 #include "core/forms/text_style.hpp"
 #include "core/motion/keyframes.hpp"
@@ -67,6 +68,9 @@ gui::Task<void> end_stagger_preview(gui::WeakEntity<Vexel> view, gui::App& app, 
         v.playback.playhead = back_to;
     });
 }
+
+// The stagger's preview: the pieces played from just before the first, then back to where the playhead was.
+void preview_stagger(Vexel& v, std::pair<std::size_t, double> done);
 
 }  // namespace arrange_detail
 
@@ -211,14 +215,24 @@ std::optional<std::string> duplicate_text_clip(core::Project& project, const std
 void arrange_graphics(Vexel& v, bool front) {
     bool locked = false;
     const std::vector<std::string> ids = arrange_detail::unlocked_targets(v, locked);
-    bool moved = false;
-    if (!ids.empty()) {
-        edit_with_undo(v, [&](core::Project& p) {
-            for (const std::string& id : ids) moved = move_graphic_layer(p, id, front, ids) || moved;
-        });
+    const auto tell = [locked, front](Vexel& x, bool moved) {
+        if (locked) set_status_str(x, locked_track_notice);
+        else if (!moved) set_status_str(x, front ? already_in_front_text : already_behind_text);
+    };
+    if (ids.empty()) {
+        tell(v, false);
+        return;
     }
-    if (locked) set_status_str(v, locked_track_notice);
-    else if (!moved) set_status_str(v, front ? already_in_front_text : already_behind_text);
+    // A layer looks through the whole project for the track above or below: made as edit_beside makes an
+    // edit, the notice once it has landed.
+    edit_beside_with<bool>(
+        v,
+        [ids, front](core::Project& p) {
+            bool moved = false;
+            for (const std::string& id : ids) moved = move_graphic_layer(p, id, front, ids) || moved;
+            return moved;
+        },
+        [tell](Vexel& x, bool moved) { tell(x, moved); });
 }
 
 void align_graphics(Vexel& v, AlignMode mode) {
@@ -263,8 +277,14 @@ void stagger_graphics(Vexel& v) {
     const std::vector<std::string> ids = arrange_detail::unlocked_targets(v, locked);
     if (locked) set_status_str(v, locked_track_notice);
     if (ids.empty()) return;
-    std::pair<std::size_t, double> done{0, 0.0};
-    edit_with_undo(v, [&](core::Project& p) { done = stagger_clips(p, ids); });
+    // Each piece looks for a free track through the whole project: made as edit_beside makes an edit, the
+    // preview played once it has landed.
+    edit_beside_with<std::pair<std::size_t, double>>(
+        v, [ids](core::Project& p) { return stagger_clips(p, ids); },
+        [](Vexel& x, const std::pair<std::size_t, double>& done) { arrange_detail::preview_stagger(x, done); });
+}
+
+void arrange_detail::preview_stagger(Vexel& v, std::pair<std::size_t, double> done) {
     const auto [count, first] = done;
     if (count < 2) return;
     const double back_to = v.playback.playhead;

@@ -12,6 +12,7 @@
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/text/text_state.hpp"
+#include "app/vexel/timeline/clip_drag.hpp"
 #include "core/graphics/search_and_times.hpp"
 #include "core/ops/add_clips.hpp"
 #include "core/ops/queries.hpp"
@@ -256,29 +257,36 @@ std::optional<std::string> place_graphic_piece(core::Project& project, const Gra
 }
 
 void add_graphic(Vexel& v, std::string_view name, std::optional<std::pair<float, float>> drop) {
-    GraphicCounts counts = count_graphics(v.project);
-    const core::FrameFormat format = v.project.settings.aspect;
-    std::optional<GraphicPiece> piece = graphic_sample_values(name, format, counts);
-    if (!piece) return;
-    if (drop) {
-        piece->x = drop->first;
-        piece->y = drop->second;
-        if (piece->style.graphic && piece->style.graphic->kind == core::GKind::Line) {
-            piece->x -= piece->style.graphic->dx / 2.0f;
-            piece->y -= piece->style.graphic->dy / 2.0f;
-        }
-    } else {
-        while (counts.attempt < graphics_detail::max_attempts && same_place_taken(v.project, *piece)) {
-            ++counts.attempt;
-            piece = graphic_sample_values(name, format, counts);
-        }
-    }
+    // The counts, the free place and the free track are looked for through the whole project: the piece is
+    // made and placed as edit_beside makes an edit, from the project it lands on.
+    if (!graphic_sample_values(name, v.project.settings.aspect, GraphicCounts{})) return;
     const double at = v.playback.playhead;
-    std::optional<std::string> added;
-    edit_with_undo(
-        v, [&](core::Project& p) { added = place_graphic_piece(p, *piece, at, graphics_detail::graphic_seconds); });
-    if (added && v.project.clips.contains(*added)) select_only(v, *added);
-    v.text_tool->anim_picker.reset();
+    edit_beside_with<std::optional<std::string>>(
+        v,
+        [name = std::string(name), drop, at](core::Project& p) -> std::optional<std::string> {
+            GraphicCounts counts = count_graphics(p);
+            const core::FrameFormat format = p.settings.aspect;
+            std::optional<GraphicPiece> piece = graphic_sample_values(name, format, counts);
+            if (!piece) return std::nullopt;
+            if (drop) {
+                piece->x = drop->first;
+                piece->y = drop->second;
+                if (piece->style.graphic && piece->style.graphic->kind == core::GKind::Line) {
+                    piece->x -= piece->style.graphic->dx / 2.0f;
+                    piece->y -= piece->style.graphic->dy / 2.0f;
+                }
+            } else {
+                while (counts.attempt < graphics_detail::max_attempts && same_place_taken(p, *piece)) {
+                    ++counts.attempt;
+                    piece = graphic_sample_values(name, format, counts);
+                }
+            }
+            return place_graphic_piece(p, *piece, at, graphics_detail::graphic_seconds);
+        },
+        [](Vexel& x, const std::optional<std::string>& added) {
+            if (added && x.project.clips.contains(*added)) select_only(x, *added);
+            x.text_tool->anim_picker.reset();
+        });
 }
 
 void select_clips(Vexel& v, std::vector<std::string> ids) {
@@ -343,13 +351,16 @@ void add_diagram(Vexel& v, std::uint8_t kind) {
     const std::vector<GraphicPiece> pieces =
         diagram_graphic_pieces(static_cast<core::DiagramKind>(kind), v.project.settings.aspect);
     const double at = v.playback.playhead;
-    std::vector<std::string> ids;
-    edit_with_undo(v, [&](core::Project& p) { ids = place_diagram_pieces(p, pieces, at); });
-    std::erase_if(ids, [&](const std::string& id) { return !v.project.clips.contains(id); });
-    const std::size_t placed = ids.size();
-    select_clips(v, std::move(ids));
-    v.text_tool->anim_picker.reset();
-    set_status(v, diagram_added_text(kind, placed));
+    // The pieces look for free tracks through the whole project: made as edit_beside makes an edit.
+    edit_beside_with<std::vector<std::string>>(
+        v, [pieces, at](core::Project& p) { return place_diagram_pieces(p, pieces, at); },
+        [kind](Vexel& x, std::vector<std::string>& ids) {
+            std::erase_if(ids, [&](const std::string& id) { return !x.project.clips.contains(id); });
+            const std::size_t placed = ids.size();
+            select_clips(x, std::move(ids));
+            x.text_tool->anim_picker.reset();
+            set_status(x, diagram_added_text(kind, placed));
+        });
 }
 
 void drop_graphic_on_canvas(Vexel& v, const DraggedGraphic& graphic, float window_x, float window_y) {

@@ -407,6 +407,23 @@ void end_slider_drag(Vexel& v) {
         });
         return;
     }
+    if (const core::Clip* shown = clip_by_id(v.project, drag.target); shown != nullptr && retime_drag_beside(v)) {
+        // A sound that changes places the spoken words again through the whole project, with the automatic
+        // captions on them: the drag's end is made as edit_beside makes an edit, from the press-time
+        // project, the target as the drag left it (and, for the captions' height, every caption at it).
+        const bool captions_height =
+            static_cast<SliderKind>(drag.kind) == SliderKind::TextY && shown->is<core::CaptionClip>();
+        end_retime_drag_beside(
+            v, std::move(drag.before), [target = drag.target, clip = *shown, captions_height](core::Project& p) {
+                if (captions_height) {
+                    const double y = clip.get_if<core::CaptionClip>()->transform.y;
+                    p.clips.edit_of_kind(core::ClipKind::Caption,
+                                         [y](core::Clip& c) { c.get_if<core::CaptionClip>()->transform.y = y; });
+                }
+                if (p.clips.contains(target)) p.clips.at(target) = clip;
+            });
+        return;
+    }
     // A speed or trim slider moves the words under the automatic captions.
     refresh_auto_captions(v, drag.before);
     if (!changed_since(v.project, drag.before)) return;

@@ -9,6 +9,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/appearance_detail.hpp"
+#include "app/vexel/timeline/clip_drag.hpp"
 #include "core/forms/layer_steps.hpp"
 #include "core/ops/queries.hpp"
 #include "core/ops/speed.hpp"
@@ -110,7 +111,9 @@ void apply_paste_look(Vexel& v) {
     const core::MediaClip* from = v.clip_commands.copied_look->get_if<core::MediaClip>();
     if (from == nullptr) return;
     const core::MediaClip source = *from;
-    edit_targets_with_undo(v, [&](core::Project& p, const std::string& id) {
+    // The sound and the speed pasted place the spoken words again through the whole project: made as
+    // edit_beside makes an edit.
+    edit_targets_beside(v, [source, parts](core::Project& p, const std::string& id) {
         if (id == source.id) return;
         paste_look_detail::paste_onto(p, source, parts, id);
     });

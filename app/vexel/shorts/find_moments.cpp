@@ -2,6 +2,8 @@
 #include "app/vexel/shorts/find_moments.hpp"
 
 #include <algorithm>
+#include <any>
+#include <functional>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -23,6 +25,7 @@
 #include "app/vexel/shorts/make_short.hpp"
 #include "app/vexel/shorts/moments_listen.hpp"
 #include "app/vexel/shorts/moments_writer.hpp"
+#include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
 #include "app/vexel/posts/posts.hpp"
 #include "app/vexel/edit/status.hpp"
@@ -216,7 +219,7 @@ void make_moment_shorts(Vexel& v) {
         listen_for_moments(v, std::nullopt);
         return;
     }
-    (void)save_moment_projects(v);
+    save_moment_projects_then(v, {});
 }
 
 void resume_pending_shorts(Vexel& v) {
@@ -233,20 +236,48 @@ void resume_pending_shorts(Vexel& v) {
     make_moment_shorts(v);
 }
 
-std::vector<core::Project> save_moment_projects(Vexel& v) {
+namespace find_moments_detail {
+
+// The built projects stored through the project store, as the moments' list tells; the saved ones.
+std::vector<core::Project> store_moment_projects(Vexel& v, std::vector<core::Project> built) {
     MomentsState& m = *v.moments;
-    const std::vector<Moment> ticked = ticked_moments(m);
+    const std::size_t ticked = built.size();
     std::vector<core::Project> saved;
-    for (const Moment& moment : ticked) {
-        core::Project project = build_moment_project(v, moment);
+    for (core::Project& project : built)
         if (project_store_save(v.store, project)) saved.push_back(std::move(project));
-    }
     m.saved_count = saved.size();
     m.made_shorts.clear();
     for (const core::Project& p : saved) m.made_shorts.push_back(p.id);
-    if (saved.size() < ticked.size()) m.message = std::string(shorts_not_saved_text);
+    if (saved.size() < ticked) m.message = std::string(shorts_not_saved_text);
     if (!saved.empty()) reload_project_lists(v);
     return saved;
+}
+
+}  // namespace find_moments_detail
+
+std::vector<core::Project> save_moment_projects(Vexel& v) {
+    std::vector<core::Project> built;
+    for (const Moment& moment : ticked_moments(*v.moments)) built.push_back(build_moment_project(v, moment));
+    return find_moments_detail::store_moment_projects(v, std::move(built));
+}
+
+void save_moment_projects_then(Vexel& v, std::function<void(Vexel&, std::vector<core::Project>)> then) {
+    // Each Short is cut from a copy of the whole project and polished: on a long video that is made beside
+    // the window, on a view of its own (which puts its project back after each), and the Shorts are stored
+    // once they have landed. Compound clips open in the window close first, as the building closes them.
+    close_all_compounds(v);
+    work_beside(
+        v, {},
+        [ticked = ticked_moments(*v.moments)](Vexel& x) {
+            std::vector<core::Project> built;
+            for (const Moment& moment : ticked) built.push_back(build_moment_project(x, moment));
+            return std::any(std::move(built));
+        },
+        [then = std::move(then)](Vexel& x, std::any& found) {
+            std::vector<core::Project> saved = find_moments_detail::store_moment_projects(
+                x, std::move(std::any_cast<std::vector<core::Project>&>(found)));
+            if (then) then(x, std::move(saved));
+        });
 }
 
 core::PolishSummary polish_short(Vexel& v) {

@@ -2,6 +2,7 @@
 // Finding the best moments of a long talking video and making Shorts of the ticked ones: the moments
 // window's operations, the listening that comes first when the video has no words yet, the start from
 // Home, and the projects saved per ticked moment (each cut to its moment and cleaned up like a Short).
+#include <functional>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -68,6 +69,9 @@ void make_moment_shorts(Vexel& v);
 void resume_pending_shorts(Vexel& v);
 // One project per ticked moment, each with a new id, stored through the project store; the saved ones.
 std::vector<core::Project> save_moment_projects(Vexel& v);
+// As save_moment_projects, the window's way: on a long video the Shorts are built beside the window, and
+// stored once they have landed; then `then` gets the saved ones.
+void save_moment_projects_then(Vexel& v, std::function<void(Vexel&, std::vector<core::Project>)> then);
 
 // What the moments window shows for the job's state, worked out on every render.
 struct MomentsSheetLook {

@@ -82,7 +82,7 @@ gui::Task<void> listen_task(base::Receiver<MomentsJobMessage> rx, gui::WeakEntit
 // The Shorts of the ticked moments: exported into the folder, or saved as projects.
 void go_on_with_shorts(Vexel& v, const std::optional<fs::path>& folder) {
     if (folder) export_moments(v, *folder);
-    else (void)save_moment_projects(v);
+    else save_moment_projects_then(v, {});
 }
 
 }  // namespace moments_listen_detail

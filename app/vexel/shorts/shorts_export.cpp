@@ -135,13 +135,12 @@ void export_chosen_moments(Vexel& v, const fs::path& folder) {
     else export_moments(v, folder);
 }
 
-void export_moments(Vexel& v, const fs::path& folder) {
+namespace {
+
+// The saved Shorts exported into the folder, each as its own job.
+void export_saved_moments(Vexel& v, const fs::path& folder, const std::vector<core::Project>& saved) {
     MomentsState& m = *v.moments;
-    if (m.job || v.services.app == nullptr) return;
-    if (shorts_export_detail::wait_for_voice_clean(v, folder)) return;
-    m.message.reset();
-    const std::vector<core::Project> saved = save_moment_projects(v);
-    if (saved.empty()) return;
+    if (saved.empty() || m.job || v.services.app == nullptr) return;
     constexpr core::Quality quality{1080, 0, core::QualityLevel::Standard, core::ExportFormat::Mp4};
     std::vector<media::ExportJob> jobs;
     std::vector<std::string> left_out;
@@ -182,6 +181,18 @@ void export_moments(Vexel& v, const fs::path& folder) {
     gui::Task<void> task = v.services.app->foreground().spawn(
         shorts_export_detail::export_task(std::move(rx), v.services.self, *v.services.app, folder));
     m.job = MomentsJob{MomentsPhase::Exporting, 0, total, 0.0, std::move(task)};
+}
+
+}  // namespace
+
+void export_moments(Vexel& v, const fs::path& folder) {
+    MomentsState& m = *v.moments;
+    if (m.job || v.services.app == nullptr) return;
+    if (shorts_export_detail::wait_for_voice_clean(v, folder)) return;
+    m.message.reset();
+    // The Shorts are built (beside the window on a long video) and saved first, then exported.
+    save_moment_projects_then(
+        v, [folder](Vexel& x, std::vector<core::Project> saved) { export_saved_moments(x, folder, saved); });
 }
 
 void resume_moments_export(Vexel& v, const fs::path& folder) {

@@ -1,5 +1,6 @@
 #include "app/vexel/workspace/frame.hpp"
 
+#include <functional>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "app/vexel/workspace/framing_offer.hpp"
 #include "app/vexel/project/autosave.hpp"
 #include "app/vexel/project/projects.hpp"
+#include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
 #include "app/vexel/workspace/menu_bar.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
@@ -182,28 +184,47 @@ bool change_frame_shape(core::Project& p, core::FrameFormat format, bool headlin
 
 }  // namespace frame_detail
 
-void edit_with_undo_frame_format(Vexel& v, core::FrameFormat format, bool set_fps, std::uint32_t fps) {
-    const bool fps_change = set_fps && fps != v.project.settings.fps;
-    const auto retime = [&](core::Project& p) {
-        core::clear_format_marks(p);
-        if (fps_change) p.settings.fps = fps;
-    };
-    if (v.project.settings.aspect == format) {
-        if (!fps_change && !core::format_undecided(v.project)) return;
-        edit_with_undo(v, retime);
-        return;
-    }
-    bool headline = false;
-    for (const auto& [id, clip] : v.project.clips) {
-        if (const core::TextClip* t = clip.get_if<core::TextClip>(); t != nullptr && t->extra.contains("layout"))
-            headline = true;
-    }
-    bool recentred = false;
-    edit_with_undo(v, [&](core::Project& p) {
-        retime(p);
-        recentred = frame_detail::change_frame_shape(p, format, headline);
+namespace frame_detail {
+
+// The frame's shape and rate; `then` after the notice that faces were recentred. A new shape refits every
+// clip, so the edit is made as edit_beside makes one, what it reads of the project read where it is made.
+void change_frame_format(Vexel& v, core::FrameFormat format, bool set_fps, std::uint32_t fps,
+                         std::function<void(Vexel&)> then) {
+    edit_after_drag(v, [format, set_fps, fps, then = std::move(then)](Vexel& x) {
+        const bool fps_change = set_fps && fps != x.project.settings.fps;
+        const auto retime = [fps_change, fps](core::Project& p) {
+            core::clear_format_marks(p);
+            if (fps_change) p.settings.fps = fps;
+        };
+        if (x.project.settings.aspect == format) {
+            if (!fps_change && !core::format_undecided(x.project)) {
+                if (then) then(x);
+                return;
+            }
+            edit_beside(x, retime, then);
+            return;
+        }
+        edit_beside_with<bool>(
+            x,
+            [retime, format](core::Project& p) {
+                const bool headline = std::ranges::any_of(p.clips, [](const auto& entry) {
+                    const core::TextClip* t = entry.second.template get_if<core::TextClip>();
+                    return t != nullptr && t->extra.contains("layout");
+                });
+                retime(p);
+                return frame_detail::change_frame_shape(p, format, headline);
+            },
+            [then](Vexel& y, bool recentred) {
+                if (recentred) set_status_str(y, frame_recentred_text);
+                if (then) then(y);
+            });
     });
-    if (recentred) set_status_str(v, frame_recentred_text);
+}
+
+}  // namespace frame_detail
+
+void edit_with_undo_frame_format(Vexel& v, core::FrameFormat format, bool set_fps, std::uint32_t fps) {
+    frame_detail::change_frame_format(v, format, set_fps, fps, {});
 }
 
 void set_frame_format(Vexel& v, core::FrameFormat format) { edit_with_undo_frame_format(v, format, false, 0); }
@@ -248,8 +269,10 @@ void match_frame_to_video(Vexel& v) {
     const core::FrameFormat format = core::FrameFormat::from_size(*video->width, *video->height);
     const std::uint32_t fps = asset_frame_rate(*video);
     const std::string name = video->name;
-    edit_with_undo_frame_format(v, format, true, fps);
-    set_status(v, fmt::format("Project set to {} at {} frames a second to match {}.", format.label(), fps, name));
+    frame_detail::change_frame_format(
+        v, format, true, fps,
+        [text = fmt::format("Project set to {} at {} frames a second to match {}.", format.label(), fps, name)](
+            Vexel& x) { set_status(x, text); });
 }
 
 void set_format_same_as_video(Vexel& v) {

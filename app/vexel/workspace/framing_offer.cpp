@@ -13,6 +13,7 @@
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/stage/stage_state.hpp"
+#include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
 #include "app/vexel/workspace/workspace.hpp"
@@ -141,56 +142,68 @@ std::optional<double> headline_layout_scale(const core::Project& p, const core::
 }
 
 void edit_with_undo_headline_layout(Vexel& v) {
-    const bool turn_on = !has_headline_layout(v.project);
-    std::string headline;
-    edit_with_undo(v, [&](core::Project& p) {
-        const std::optional<std::string> main = core::main_track_id(p);
-        if (!main) return;
-        const double a = frame_aspect(p);
-        std::map<std::string, double> scales;  // by clip id
-        for (const auto& [id, clip] : p.clips) {
-            const auto* m = clip.get_if<core::MediaClip>();
-            if (m == nullptr || m->track_id != *main) continue;
-            if (auto s = headline_layout_scale(p, *m, a)) scales.emplace(id, *s);
-        }
-        for (const auto& [id, s] : scales) {
-            auto& m = *p.clips.at(id).get_if<core::MediaClip>();
-            core::set_motion_in_preset(m, 0);
-            m.transform.x = 0.5;
-            m.transform.y = 0.5;
-            if (turn_on) {
-                m.transform.scale = s;
-                m.extra.set("blurFill", core::JsonValue(true));
-            } else {
-                m.transform.scale = 1.0;
-                (void)m.extra.remove("blurFill");
+    // The layout refits every clip of the main track, so it is made as edit_beside makes an edit: whether it
+    // turns on, and the headline it makes, are found where it is made.
+    struct Made {
+        bool turn_on = false;
+        std::string headline;
+    };
+    edit_beside_with<Made>(
+        v,
+        [](core::Project& p) {
+            Made made{!has_headline_layout(p), {}};
+            const bool turn_on = made.turn_on;
+            std::string& headline = made.headline;
+            const std::optional<std::string> main = core::main_track_id(p);
+            if (!main) return made;
+            const double a = frame_aspect(p);
+            std::map<std::string, double> scales;  // by clip id
+            for (const auto& [id, clip] : p.clips) {
+                const auto* m = clip.get_if<core::MediaClip>();
+                if (m == nullptr || m->track_id != *main) continue;
+                if (auto s = headline_layout_scale(p, *m, a)) scales.emplace(id, *s);
             }
-        }
-        erase_if(p.clips, [](const auto& entry) {
-            return entry.second.template is<core::TextClip>() && entry.second.extra().contains("layout");
-        });
-        if (!turn_on) {
-            std::erase_if(p.tracks, [&](const core::Track& t) {
-                return t.kind == core::TrackKind::Text &&
-                       std::ranges::none_of(p.clips, [&](const auto& e) { return e.second.track_id() == t.id; });
+            for (const auto& [id, s] : scales) {
+                auto& m = *p.clips.at(id).get_if<core::MediaClip>();
+                core::set_motion_in_preset(m, 0);
+                m.transform.x = 0.5;
+                m.transform.y = 0.5;
+                if (turn_on) {
+                    m.transform.scale = s;
+                    m.extra.set("blurFill", core::JsonValue(true));
+                } else {
+                    m.transform.scale = 1.0;
+                    (void)m.extra.remove("blurFill");
+                }
+            }
+            erase_if(p.clips, [](const auto& entry) {
+                return entry.second.template is<core::TextClip>() && entry.second.extra().contains("layout");
             });
-            return;
-        }
-        const double length = std::max(core::duration(p), 1.0);
-        const bool captions =
-            std::ranges::any_of(p.clips, [](const auto& e) { return e.second.kind() == core::ClipKind::Caption; });
-        core::TextStyle top = look_named("Comic");
-        top.size = 0.062f;
-        headline = add_layout_text_clip(p, length, "headline", "Your headline here", 0.17, top);
-        if (!captions) {
-            core::TextStyle bottom = look_named("Headline");
-            bottom.anim_in = core::Anim::None;
-            (void)add_layout_text_clip(p, length, "action", "Follow for more", 0.8, bottom);
-        }
-    });
-    if (!turn_on) return;
-    if (!headline.empty() && v.project.clips.contains(headline)) select_only(v, headline);
-    set_status_str(v, headline_layout_text);
+            if (!turn_on) {
+                std::erase_if(p.tracks, [&](const core::Track& t) {
+                    return t.kind == core::TrackKind::Text &&
+                           std::ranges::none_of(p.clips, [&](const auto& e) { return e.second.track_id() == t.id; });
+                });
+                return made;
+            }
+            const double length = std::max(core::duration(p), 1.0);
+            const bool captions =
+                std::ranges::any_of(p.clips, [](const auto& e) { return e.second.kind() == core::ClipKind::Caption; });
+            core::TextStyle top = look_named("Comic");
+            top.size = 0.062f;
+            headline = add_layout_text_clip(p, length, "headline", "Your headline here", 0.17, top);
+            if (!captions) {
+                core::TextStyle bottom = look_named("Headline");
+                bottom.anim_in = core::Anim::None;
+                (void)add_layout_text_clip(p, length, "action", "Follow for more", 0.8, bottom);
+            }
+            return made;
+        },
+        [](Vexel& x, const Made& made) {
+            if (!made.turn_on) return;
+            if (!made.headline.empty() && x.project.clips.contains(made.headline)) select_only(x, made.headline);
+            set_status_str(x, headline_layout_text);
+        });
 }
 
 }  // namespace app
