@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -725,6 +726,19 @@ int main(int argc, char** argv) {
             in_call("caption animation", [](app::Vexel& v) { app::set_caption_animation(v, core::Anim::Pop); });
             in_call("captions off", [](app::Vexel& v) { app::turn_captions_off(v); });
             in_call("make captions", [](app::Vexel& v) { app::make_captions(v); });
+            // The same with the recording on the disk and its words heard: the button then weighs what is
+            // left to hear.
+            {
+                core::Project heard = project;
+                const std::filesystem::path file = std::filesystem::temp_directory_path() / "edit-window-rec.mp4";
+                std::ofstream(file).put('\0');
+                heard.assets.at("rec").src = file.string();
+                if (!heard.transcripts.contains("rec"))
+                    core::words_to_json(heard, "rec", std::vector<core::TranscriptWord>{{"word", 1.0, 1.3}}, "en");
+                all.push_back(measure(heard, "in call: make captions, the recording heard",
+                                      {[](Window& w) { w.on_view([](app::Vexel& v) { app::make_captions(v); }); }}));
+                std::filesystem::remove(file);
+            }
             in_call("caption style", [](app::Vexel& v) { app::apply_caption_style(v, core::TextStyle{}); });
             in_call("lut off", [](app::Vexel& v) { app::set_clip_lut(v, std::nullopt); });
             in_call("steady", [](app::Vexel& v) { app::steady_selected_clip(v, true, 0.5); });

@@ -295,6 +295,43 @@ TEST(RequestsBeside, ARequestThatMixesUndoAndRedoWithEditsLandsAsInTheCall) {
     }
 }
 
+// A key pressed while such a request is out acts after the whole request, as after the request made in the
+// call: an Undo pressed meanwhile takes back what the request left, not an edit between its runs.
+TEST(RequestsBeside, AKeyPressedMeanwhileFollowsTheWholeRequestThatMixesUndoWithEdits) {
+    const core::Project project = talking();
+    const core::ChatStep undo{A::Undo, std::nullopt, ""};
+    const core::ChatStep redo{A::Redo, std::nullopt, ""};
+    const auto key = [](app::Vexel& v) { app::undo_key_pressed(v); };
+    for (const std::vector<core::ChatStep>& steps :
+         std::vector<std::vector<core::ChatStep>>{{step_of(A::Volume), undo, step_of(A::Delete)},
+                                                  {step_of(A::Delete), undo},
+                                                  {undo, step_of(A::Volume), redo}}) {
+        std::string name;
+        for (const core::ChatStep& s : steps) name += std::string(core::chat_action_name(s.a)) + " ";
+        SCOPED_TRACE(name);
+        Window here(project);
+        here.ask({step_of(A::Split)});
+        here.t.run_until_parked();
+        here.update([&](app::Vexel& v) {
+            gui::App* app = std::exchange(v.services.app, nullptr);
+            app::run_assistant_app_step(v, steps);
+            v.services.app = app;
+        });
+        here.update(key);
+        here.t.run_until_parked();
+
+        Window window(project);
+        window.ask({step_of(A::Split)});
+        window.t.run_until_parked();
+        window.ask(steps);
+        window.update(key);
+        window.t.run_until_parked();
+        expect_same(window, here);
+        EXPECT_TRUE(window.vexel().history.undo_states(window.vexel().project) ==
+                    here.vexel().history.undo_states(here.vexel().project));
+    }
+}
+
 // A request of several steps, each on what the one before left: still one change.
 TEST(RequestsBeside, ARequestOfSeveralStepsLandsAsOneChange) {
     const core::Project project = talking();

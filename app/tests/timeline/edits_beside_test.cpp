@@ -5,15 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/tests/shell_support.hpp"
 #include "app/tests/timeline_support.hpp"
 #include "app/ui/root_view.hpp"
 #include "app/vexel/captions/caption_ops.hpp"
+#include "app/vexel/captions/captions_state.hpp"
 #include "app/vexel/captions/transcript_edit.hpp"
 #include "app/vexel/clips/clip_commands.hpp"
 #include "app/vexel/clips/clip_menu.hpp"
@@ -98,9 +101,12 @@ struct KeyWindow {
     // What `act` sent away made on the UI thread at once, as the window's hook makes it.
     void at_once(const std::function<void(KeyWindow&)>& act) {
         act(*this);
+        // An edit that goes on from what the one before left sends its own beside the window as it lands.
         update([](app::Vexel& v) {
-            app::finish_edit_beside(v);
-            app::run_edits_after_drag(v);
+            while (v.timeline->edit_beside) {
+                app::finish_edit_beside(v);
+                app::run_edits_after_drag(v);
+            }
         });
     }
 };
@@ -592,6 +598,23 @@ TEST(EditsBeside, TheEditsOfTheWholeProjectThatButtonsMadeInTheCallLandAsInTheCa
                  &project});
     rows.push_back({"the stagger", [](app::Vexel& v) { app::stagger_graphics(v); }, &project});
     rows.push_back({"the captions turned off", [](app::Vexel& v) { app::turn_captions_off(v); }, &captioned});
+    // The captions made from the words heard (the voice drawer's button), and the make-captions button with
+    // the recording on the disk: its words make the captions, or, with another language chosen than the one
+    // they were heard in, go to be heard again.
+    rows.push_back({"the captions made from the words heard",
+                    [](app::Vexel& v) { app::make_captions_from_words_beside(v); }, &captioned});
+    shell_test::TempDir dir;
+    core::Project on_disk = captioned;
+    on_disk.assets.at("v").src = (dir.path / "v.mp4").string();
+    on_disk.assets.at("v").has_audio = true;
+    std::ofstream(on_disk.assets.at("v").src).put('\0');
+    rows.push_back({"the make-captions button", [](app::Vexel& v) { app::make_captions(v); }, &on_disk});
+    rows.push_back({"the make-captions button, another language chosen",
+                    [](app::Vexel& v) {
+                        v.captions->settings.language = 1;
+                        app::make_captions(v);
+                    },
+                    &on_disk});
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_TRUE(lands_as_in_the_call(

@@ -176,7 +176,7 @@ gui::AnyElement render_voice_drawer(Vexel& v) {
         }
         col.child(kit::quiet_button("voice-captions", std::nullopt, "Add captions from the voice")
                       .text_color(kit::MUTED)
-                      .on_click(vexel_click(v, [](Vexel& x) { make_captions_from_words(x, false); })));
+                      .on_click(vexel_click(v, [](Vexel& x) { make_captions_from_words_beside(x); })));
     }
     return col;
 }

@@ -1128,7 +1128,7 @@ void run_request_runs(Vexel& v, const std::shared_ptr<RequestRuns>& r) {
                     std::ranges::move(made.outcomes, std::back_inserter(r->done.outcomes));
                     if (made.chapters) r->done.chapters = std::move(made.chapters);
                     r->carry = std::move(carry);
-                    run_request_runs(x, r);
+                    edit_next(x, [r](Vexel& y) { run_request_runs(y, r); });
                 });
             return;
         }
@@ -1148,8 +1148,7 @@ void run_request_runs(Vexel& v, const std::shared_ptr<RequestRuns>& r) {
         else redo_key_pressed(v);
         if (v.timeline->edit_beside) {
             // Out beside the window: the request goes on from what it leaves, before any key pressed since.
-            auto& waiting = v.timeline->edits_after_drag;
-            waiting.insert(waiting.begin(), [r](Vexel& x) { run_request_runs(x, r); });
+            edit_next(v, [r](Vexel& x) { run_request_runs(x, r); });
             return;
         }
     }

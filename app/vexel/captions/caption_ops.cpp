@@ -1,6 +1,10 @@
 #include "app/vexel/captions/caption_ops.hpp"
 
 #include <array>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -47,9 +51,11 @@ gui::Task<void> srt_window_task(gui::OneShot<platform::PathAnswer> answer, gui::
 }
 
 bool has_sound_to_hear(const core::Project& p) {
+    // Each file is looked for on the disk once, however many cuts of it the timeline holds.
+    std::set<std::string, std::less<>> looked_at;
     for (const auto& [id, clip] : p.clips) {
         const auto* m = clip.get_if<core::MediaClip>();
-        if (m == nullptr) continue;
+        if (m == nullptr || !looked_at.insert(m->asset_id).second) continue;
         const auto asset = p.assets.find(m->asset_id);
         std::error_code ec;
         if (asset != p.assets.end() && asset->second.has_audio && fs::exists(asset->second.src, ec)) return true;
@@ -102,34 +108,78 @@ void make_captions_from_words(Vexel& v, bool already_in_edit) {
     v.captions->kept_captions = kept;
 }
 
+void make_captions_from_words_beside(Vexel& v, std::function<void(Vexel&)> then) {
+    const std::size_t n = core::words_at_a_time(v.panels.caption_words_choice);
+    edit_beside_with<std::optional<std::size_t>>(
+        v,
+        [n](core::Project& p) -> std::optional<std::size_t> {
+            if (core::timeline_words(p).empty()) return std::nullopt;
+            return core::build_caption_clips(p, n, true);
+        },
+        [then = std::move(then)](Vexel& x, std::optional<std::size_t> kept) {
+            if (kept) x.captions->kept_captions = *kept;
+            else x.captions->caption_error = std::string(no_speech_text);
+            if (then) then(x);
+        });
+}
+
+namespace {
+
+// What the make-captions button found on the project: nothing to hear, or the sound that has no words yet.
+struct CaptionsToMake {
+    bool nothing_to_hear = false;
+    std::vector<ListenItem> unheard;
+};
+
+}  // namespace
+
 void make_captions(Vexel& v) {
     // The writer program's memory is wanted for listening.
     if (v.writing->stop_serving) v.writing->stop_serving(v);
     if (v.captions->listening.captions_wanted) return;  // already on their way, once listening ends
     v.captions->model_to_download.reset();
-    if (!has_sound_to_hear(v.project) || !(core::duration(v.project) > 0.0)) {
-        v.captions->caption_error = std::string(nothing_to_listen_text);
-        return;
-    }
-    v.captions->caption_error.reset();
-    // Words heard with another language or model are heard again with the one chosen now.
-    if (const std::vector<std::string> stale = stale_transcript_assets(v); !stale.empty()) {
-        edit_with_undo(v, [&](core::Project& p) {
-            for (const std::string& id : stale) p.transcripts.erase(id);
+    // What the button weighs walks the whole project, and the going of stale words places every word
+    // again: on a large project both are made beside the window, and the button goes on once they land.
+    work_beside(
+        v, [](const Vexel& window, Vexel& x) { x.captions->settings = window.captions->settings; },
+        [](Vexel& x) {
+            CaptionsToMake found;
+            if (!has_sound_to_hear(x.project) || !(core::duration(x.project) > 0.0)) {
+                found.nothing_to_hear = true;
+                return std::any(std::move(found));
+            }
+            // Words heard with another language or model are heard again with the one chosen now.
+            if (const std::vector<std::string> stale = stale_transcript_assets(x); !stale.empty()) {
+                edit_with_undo(x, [&](core::Project& p) {
+                    for (const std::string& id : stale) p.transcripts.erase(id);
+                });
+            }
+            found.unheard = untranscribed_sources(x);
+            return std::any(std::move(found));
+        },
+        [](Vexel& x, std::any& result) {
+            CaptionsToMake& found = std::any_cast<CaptionsToMake&>(result);
+            if (found.nothing_to_hear) {
+                x.captions->caption_error = std::string(nothing_to_listen_text);
+                return;
+            }
+            x.captions->caption_error.reset();
+            if (found.unheard.empty()) {
+                edit_next(x, [](Vexel& y) {
+                    make_captions_from_words_beside(y, [](Vexel& z) {
+                        if (z.captions->hooks.make_taken) z.captions->hooks.make_taken(z);
+                    });
+                });
+                return;
+            }
+            x.captions->listening.captions_wanted = true;
+            start_transcript(x, std::move(found.unheard));
+            if (!listening(x) && !download_question_open(x)) {
+                // Nothing started: the reason goes where the captions panel shows it.
+                x.captions->listening.captions_wanted = false;
+                x.captions->caption_error = x.captions->listening.message;
+            } else if (x.captions->hooks.make_taken) x.captions->hooks.make_taken(x);
         });
-    }
-    if (untranscribed_sources(v).empty()) {
-        make_captions_from_words(v, false);
-        if (v.captions->hooks.make_taken) v.captions->hooks.make_taken(v);
-        return;
-    }
-    v.captions->listening.captions_wanted = true;
-    start_transcript(v);
-    if (!listening(v) && !download_question_open(v)) {
-        // Nothing started: the reason goes where the captions panel shows it.
-        v.captions->listening.captions_wanted = false;
-        v.captions->caption_error = v.captions->listening.message;
-    } else if (v.captions->hooks.make_taken) v.captions->hooks.make_taken(v);
 }
 
 void turn_captions_off(Vexel& v) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // Operations on the project's captions as a whole: making them from the heard words, turning them off,
 // the subtitle text saved as ".srt", whether there are spoken captions at all, and one entrance
 // animation for every spoken caption.
@@ -25,6 +26,9 @@ void set_caption_animation(Vexel& v, core::Anim animation);
 // Captions from the words the transcripts hold. `already_in_edit`: the caller owns the undo step
 // (listening); else one edit with undo of its own. "No speech was heard." when no word is placed.
 void make_captions_from_words(Vexel& v, bool already_in_edit);
+// As make_captions_from_words with an edit of its own, made as edit_beside makes an edit (the words are
+// looked for through the whole project); `then` once it has landed.
+void make_captions_from_words_beside(Vexel& v, std::function<void(Vexel&)> then = {});
 // The "make-captions" button: listens first when some sound has no words yet, else makes them now.
 void make_captions(Vexel& v);
 

@@ -9,6 +9,9 @@
 #include <compare>
 #include <exception>
 #include <filesystem>
+#include <map>
+#include <set>
+#include <string>
 #include <utility>
 
 #include <fmt/format.h>
@@ -40,13 +43,38 @@ bool file_exists(const std::string& path) {
     return !path.empty() && fs::exists(path, ec);
 }
 
-bool clip_audible(const core::Project& p, const core::MediaClip& m) {
-    if (m.audio_muted || !(m.volume > 0.0)) return false;
-    const core::Track* track = p.track_by_id(m.track_id);
-    if (track == nullptr || track->muted) return false;
-    const auto asset = p.assets.find(m.asset_id);
-    return asset != p.assets.end() && core::asset_has_speech(p, m.asset_id) && file_exists(asset->second.src);
-}
+// What listening asks of the file a clip is cut from, asked once a file: a project of many cuts of one
+// recording asks whether it holds speech and is on the disk once, not once a cut.
+class SourceFacts {
+public:
+    explicit SourceFacts(const core::Project& p) : p_(p) {}
+    bool speech(const std::string& asset_id) {
+        auto it = speech_.find(asset_id);
+        if (it == speech_.end()) it = speech_.emplace(asset_id, core::asset_has_speech(p_, asset_id)).first;
+        return it->second;
+    }
+    // Whether the file holds speech and is on the disk.
+    bool heard(const std::string& asset_id) {
+        auto it = heard_.find(asset_id);
+        if (it == heard_.end()) {
+            const auto asset = p_.assets.find(asset_id);
+            it =
+                heard_.emplace(asset_id, asset != p_.assets.end() && speech(asset_id) && file_exists(asset->second.src))
+                    .first;
+        }
+        return it->second;
+    }
+    bool audible(const core::MediaClip& m) {
+        if (m.audio_muted || !(m.volume > 0.0)) return false;
+        const core::Track* track = p_.track_by_id(m.track_id);
+        return track != nullptr && !track->muted && heard(m.asset_id);
+    }
+
+private:
+    const core::Project& p_;
+    std::map<std::string, bool, std::less<>> speech_;
+    std::map<std::string, bool, std::less<>> heard_;
+};
 
 // A transcript without "covers" covers everything; one with covers never covers a whole-file listen.
 bool transcript_covers_need(const core::Project& p, const std::string& asset_id,
@@ -167,17 +195,25 @@ std::optional<SourceRange> listen_range(const core::Project& project, const std:
 
 std::vector<ListenItem> untranscribed_sources(const Vexel& v) {
     const core::Project& p = v.project;
+    SourceFacts facts(p);
     bool any_audible = false;
-    for (const auto& [id, clip] : p.clips)
-        if (const auto* m = clip.get_if<core::MediaClip>(); m != nullptr && clip_audible(p, *m)) any_audible = true;
+    for (const auto& [id, clip] : p.clips) {
+        const auto* m = clip.get_if<core::MediaClip>();
+        if (m != nullptr && facts.audible(*m)) {
+            any_audible = true;
+            break;
+        }
+    }
     std::vector<ListenItem> items;
+    // A file's need is weighed once, at its first clip that counts: what follows depends on the file alone.
+    std::set<std::string, std::less<>> weighed;
     for (const auto& [id, clip] : p.clips) {
         const auto* m = clip.get_if<core::MediaClip>();
         if (m == nullptr) continue;
         const auto asset = p.assets.find(m->asset_id);
-        if (asset == p.assets.end() || !core::asset_has_speech(p, m->asset_id)) continue;
-        if (any_audible && !clip_audible(p, *m)) continue;
-        if (std::ranges::any_of(items, [&](const ListenItem& i) { return i.asset_id == m->asset_id; })) continue;
+        if (asset == p.assets.end() || !facts.speech(m->asset_id)) continue;
+        if (any_audible && !facts.audible(*m)) continue;
+        if (!weighed.insert(m->asset_id).second) continue;
         const std::optional<SourceRange> range = listen_range(p, m->asset_id);
         if (transcript_covers_need(p, m->asset_id, range)) continue;
         if (!file_exists(asset->second.src)) continue;
@@ -189,9 +225,13 @@ std::vector<ListenItem> untranscribed_sources(const Vexel& v) {
 bool listening(const Vexel& v) { return v.captions->listening.phase.has_value(); }
 
 void start_transcript(Vexel& v) {
+    if (v.captions->listening.phase) return;  // one job at a time
+    start_transcript(v, untranscribed_sources(v));
+}
+
+void start_transcript(Vexel& v, std::vector<ListenItem> items) {
     ListeningState& l = v.captions->listening;
     if (l.phase) return;  // one job at a time
-    std::vector<ListenItem> items = untranscribed_sources(v);
     if (items.empty()) {
         l.message = std::string(nothing_to_listen_text);
         return;

@@ -38,6 +38,8 @@ inline constexpr std::string_view language_unknown_text = "Not started: it needs
 
 // Starts a job over untranscribed_sources, or leaves the listening message; never waits.
 void start_transcript(Vexel& v);
+// As start_transcript, over `items` (untranscribed_sources as found already).
+void start_transcript(Vexel& v, std::vector<ListenItem> items);
 // The body of the "transcript" thread; owns its inputs, sends exactly one final message.
 void transcript_job(std::vector<ListenItem> items, base::Sender<ListenMessage> tx, captions::SpeechModel model,
                     std::shared_ptr<std::atomic<bool>> cancel, std::optional<std::string> language);

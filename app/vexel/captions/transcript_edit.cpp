@@ -5,6 +5,8 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <set>
+#include <string>
 
 #include <fmt/format.h>
 
@@ -319,18 +321,29 @@ std::vector<std::string> stale_transcript_assets(const Vexel& v) {
         return !m.audio_muted && m.volume > 0.0 && t != nullptr && !t->muted;
     };
     // Only heard clips count while some speech can be heard at all.
+    std::map<std::string, bool, std::less<>> speech;  // asked once a file
+    const auto has_speech = [&](const std::string& asset_id) {
+        auto it = speech.find(asset_id);
+        if (it == speech.end()) it = speech.emplace(asset_id, core::asset_has_speech(p, asset_id)).first;
+        return it->second;
+    };
     bool audible_only = false;
     for (const auto& [id, clip] : p.clips) {
         const auto* m = clip.get_if<core::MediaClip>();
-        if (m != nullptr && core::asset_has_speech(p, m->asset_id) && audible(*m)) audible_only = true;
+        if (m != nullptr && audible(*m) && has_speech(m->asset_id)) {
+            audible_only = true;
+            break;
+        }
     }
     std::vector<std::string> out;
+    // A file is weighed once, at its first clip that counts: what follows depends on the file alone.
+    std::set<std::string, std::less<>> weighed;
     for (const auto& [id, clip] : p.clips) {
         const auto* m = clip.get_if<core::MediaClip>();
         if (m == nullptr || !p.assets.contains(m->asset_id) || !p.transcripts.contains(m->asset_id)) continue;
-        if (std::ranges::find(out, m->asset_id) != out.end()) continue;
         if (audible_only && !audible(*m)) continue;
-        if (!core::asset_has_speech(p, m->asset_id)) continue;
+        if (!weighed.insert(m->asset_id).second) continue;
+        if (!has_speech(m->asset_id)) continue;
         const auto made = core::transcript_made_with(p, m->asset_id);
         const bool current = made ? made->first == chosen_language && made->second == chosen_model
                                   : chosen_language == "detect" && chosen_model == "base";

@@ -1049,6 +1049,12 @@ void edit_after_drag(Vexel& v, const std::function<void(Vexel&)>& edit) {
     edit(v);
 }
 
+void edit_next(Vexel& v, std::function<void(Vexel&)> edit) {
+    auto& waiting = v.timeline->edits_after_drag;
+    waiting.insert(waiting.begin(), std::move(edit));
+    run_edits_after_drag(v);
+}
+
 void run_edits_after_drag(Vexel& v) {
     // Called again from within one of them (the hook that ends what is under way before its edit): the
     // ones after it come after it, also when it is sent beside the window.

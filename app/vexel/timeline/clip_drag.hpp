@@ -100,6 +100,10 @@ bool cancel_clip_drag(Vexel& v);
 // A key's edit (Delete, Undo, a clip command) with whatever drag is under way ended first. A moved drag
 // ends as a release does, and the edit acts once it has; the window goes on answering meanwhile.
 void edit_after_drag(Vexel& v, const std::function<void(Vexel&)>& edit);
+// Work that goes on from what an edit just left (from its `then`, as it lands): it comes before the keys'
+// edits pressed meanwhile, which would act before it if it started an edit of its own there, and runs now
+// unless something is out beside the window.
+void edit_next(Vexel& v, std::function<void(Vexel&)> edit);
 // Runs the edits that waited for a drag, once none is under way; the hook that ends drags before an
 // edit runs them too, so they come before it.
 void run_edits_after_drag(Vexel& v);
