@@ -10,6 +10,8 @@
 #include <limits>
 #include <memory>
 #include <span>
+#include <unordered_map>
+#include <unordered_set>
 
 #include <fmt/format.h>
 
@@ -531,17 +533,41 @@ std::vector<std::string> edited_clip_ids(const core::Project& before, const core
 
 std::string clip_list_text(const core::Project& project, std::span<const std::string> ids) {
     const auto tenths = [](double t) { return core::format_step_number(std::round(t * 10.0) / 10.0); };
+    chat_detail::clip_list_work = 0;
+    // How many clips of the project go by each name, counted in one walk: a media clip goes by its
+    // file's name, so the walk counts clips per file and names each file once.
+    std::unordered_map<std::string, std::size_t> by_name;
+    {
+        std::unordered_map<std::string_view, std::size_t> by_asset;
+        std::size_t captions = 0;
+        std::size_t others = 0;
+        for (const auto& [id, clip] : project.clips) {
+            ++chat_detail::clip_list_work;
+            if (const auto* media = clip.get_if<core::MediaClip>()) ++by_asset[media->asset_id];
+            else if (clip.is<core::TextClip>()) ++by_name[clip_label_in(project, id).value_or("the clip")];
+            else if (clip.is<core::CaptionClip>()) ++captions;
+            else ++others;
+        }
+        for (const auto& [asset, count] : by_asset) {
+            const auto it = project.assets.find(std::string(asset));
+            by_name[it == project.assets.end() ? std::string("\u201cthe clip\u201d")
+                                               : "\u201c" + it->second.name + "\u201d"] += count;
+        }
+        by_name["the captions"] += captions;
+        by_name["the selected clip"] += others;
+    }
     std::vector<std::string> names;
+    std::unordered_set<std::string> named;
     for (const std::string& id : ids) {
+        ++chat_detail::clip_list_work;
         std::string name = clip_label_in(project, id).value_or("the clip");
         // Pieces of one file are told apart by where they sit; the captions are one thing to the
         // person, however many caption lines they are.
         const core::Clip& clip = project.clips.at(id);
-        if (!clip.is<core::CaptionClip>() && std::ranges::any_of(project.clips, [&](const auto& other) {
-                return other.first != id && clip_label_in(project, other.first) == name;
-            }))
+        const auto same = by_name.find(name);
+        if (!clip.is<core::CaptionClip>() && same != by_name.end() && same->second > 1)
             name += " (" + tenths(clip.start()) + "-" + tenths(clip.start() + clip.duration()) + " s)";
-        if (std::ranges::find(names, name) == names.end()) names.push_back(std::move(name));
+        if (named.insert(name).second) names.push_back(std::move(name));
     }
     if (names.empty()) return {};
     constexpr std::size_t shown = 3;
@@ -794,8 +820,9 @@ std::optional<std::vector<std::string>> clips_steps_will_change(const Vexel& v,
     const std::vector<std::string> main_ids =
         main ? core::track_clip_ids(v.project, *main) : std::vector<std::string>{};
     std::vector<std::string> out;
+    std::unordered_set<std::string> added;
     const auto add = [&](const std::string& id) {
-        if (std::ranges::find(out, id) == out.end()) out.push_back(id);
+        if (added.insert(id).second) out.push_back(id);
     };
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const core::ChatStep& step = steps[i];
@@ -956,14 +983,12 @@ bool request_aimed(const std::vector<std::vector<std::string>>& targets,
 }
 
 bool nothing_done_of(const StepsDone& done) {
-    return std::ranges::none_of(done.outcomes,
-                                [](const StepOutcome& o) { return o.kind != StepOutcomeKind::Failed; });
+    return std::ranges::none_of(done.outcomes, [](const StepOutcome& o) { return o.kind != StepOutcomeKind::Failed; });
 }
 
 // Steps of a request on the view they are made on, each on the clips picked for it just before it runs:
 // their outcomes, and what a chapters step found.
-StepsDone make_steps(Vexel& v, std::span<const core::ChatStep> steps,
-                     std::span<const std::vector<std::string>> targets,
+StepsDone make_steps(Vexel& v, std::span<const core::ChatStep> steps, std::span<const std::vector<std::string>> targets,
                      std::span<const std::optional<StepPieces>> pieces, StepsCarry* carry) {
     StepsDone done{run_chat_steps(v, steps, targets, pieces, carry), std::nullopt};
     if (std::ranges::any_of(steps, [](const core::ChatStep& s) { return s.a == ChatAction::Chapters; })) {
@@ -1121,8 +1146,8 @@ void run_request_runs(Vexel& v, const std::shared_ptr<RequestRuns>& r) {
                     const auto pieces = steps_part(r->pieces, from, to);
                     if (!carry.ids_before && std::ranges::any_of(pieces, [](const auto& p) { return p.has_value(); }))
                         carry.ids_before = sorted_clip_ids(r->before);
-                    StepsDone made = make_steps(x, steps_part(r->steps, from, to), steps_part(r->targets, from, to),
-                                                pieces, &carry);
+                    StepsDone made =
+                        make_steps(x, steps_part(r->steps, from, to), steps_part(r->targets, from, to), pieces, &carry);
                     return std::any(std::pair(std::move(made), std::move(carry)));
                 },
                 [r](Vexel& x, std::any& found) {
@@ -1161,8 +1186,7 @@ void run_request_runs(Vexel& v, const std::shared_ptr<RequestRuns>& r) {
     }
     // The clips the request changed are found beside the window: a walk of the whole project.
     work_beside(
-        v, {},
-        [r](Vexel& x) { return std::any(request_scope(r->before, x.project, r->steps, r->named_as)); },
+        v, {}, [r](Vexel& x) { return std::any(request_scope(r->before, x.project, r->steps, r->named_as)); },
         [r](Vexel& x, std::any& found) {
             r->done.scope = std::move(std::any_cast<std::optional<std::string>&>(found));
             end_request_runs(x, r);
@@ -1179,8 +1203,8 @@ bool chat_detail::run_steps_now(Vexel& v, const std::vector<core::ChatStep>& ste
     // that steps through the undo list is made in runs apart at those steps (RequestRuns).
     const bool steps_history = std::ranges::any_of(steps, history_step);
     if (steps_history && v.services.app && v.project.clips.size() >= edit_beside_from && !v.edit->assistant_group) {
-        auto r = std::make_shared<RequestRuns>(RequestRuns{steps, std::move(named_as), targets, pieces,
-                                                           std::move(nothing_done), v.project, v.selection});
+        auto r = std::make_shared<RequestRuns>(
+            RequestRuns{steps, std::move(named_as), targets, pieces, std::move(nothing_done), v.project, v.selection});
         run_request_runs(v, r);
         return r->told.value_or(true);
     }

@@ -230,8 +230,8 @@ std::vector<std::string> pieces_of(const core::Project& project, const StepPiece
     std::vector<std::pair<double, std::string>> found;
     for (const auto& [id, clip] : project.clips) {
         const bool own = std::ranges::find(pieces.of, id) != pieces.of.end();
-        const bool cut_now = std::ranges::find(tracks, clip.track_id()) != tracks.end() &&
-                             !std::ranges::binary_search(ids_before, id);
+        const bool cut_now =
+            std::ranges::find(tracks, clip.track_id()) != tracks.end() && !std::ranges::binary_search(ids_before, id);
         if (!own && !cut_now) continue;
         const bool on_side =
             pieces.after ? clip.start() >= pieces.at - half : clip.start() + clip.duration() <= pieces.at + half;
@@ -258,6 +258,26 @@ std::vector<std::string> sorted_clip_ids(const core::Project& project) {
     std::ranges::sort(ids);
     return ids;
 }
+
+namespace {
+
+// The clips picked for a step, selected as a click on the first and a toggle of each further one selects
+// them, in one sort however many there are.
+void select_picked(Vexel& v, const std::vector<std::string>& picked) {
+    select_only(v, picked.front());
+    std::vector<std::string> further(picked.begin() + 1, picked.end());
+    std::ranges::sort(further);
+    const bool once_each =
+        std::ranges::adjacent_find(further) == further.end() && !std::ranges::binary_search(further, picked.front());
+    if (!once_each) {
+        // A clip picked twice is toggled off again, as the toggles make it.
+        for (std::size_t k = 1; k < picked.size(); ++k) toggle_clip_selection(v, picked[k]);
+        return;
+    }
+    v.selection.also_selected = std::move(further);
+}
+
+}  // namespace
 
 std::vector<StepOutcome> run_chat_steps(Vexel& v, std::span<const core::ChatStep> steps,
                                         std::span<const std::vector<std::string>> targets,
@@ -287,10 +307,7 @@ std::vector<StepOutcome> run_chat_steps(Vexel& v, std::span<const core::ChatStep
                 for (const std::string& id : targets[i])
                     if (v.project.clips.contains(id)) present.push_back(id);
             }
-            if (!present.empty()) {
-                select_only(v, present.front());
-                for (std::size_t k = 1; k < present.size(); ++k) toggle_clip_selection(v, present[k]);
-            }
+            if (!present.empty()) select_picked(v, present);
         }
         switch (chat_step_route(step.a)) {
         case StepRoute::HandedBack: out.push_back({StepOutcomeKind::HandedBack, step, {}}); continue;
