@@ -79,11 +79,23 @@ void run_plan_steps(Vexel& v, std::string_view request, std::vector<core::ChatSt
 void change_clip_length(Vexel& v, const core::LengthChange& change);
 // "mute after 20 seconds": a cut at the time, then the edit on the pieces on that side of it alone;
 // a plan when it cuts, carried out when `applying` (the plan's Apply) or when nothing needs cutting.
+// Read on a large project beside the window: it looks at every clip the request names.
 void carry_out_ranged_edit(Vexel& v, std::string_view request, const core::RangedEdit& edit, bool applying);
+// What a ranged edit comes to, read on whichever view: the sentence said instead, the plan, or the steps.
+struct RangedAnswer {
+    std::optional<std::string> text;
+    std::optional<ChatEntry> plan;  // its revision is set where it is shown
+    std::vector<core::ChatStep> steps;
+    std::optional<std::string> named_as;
+    std::vector<std::vector<std::string>> targets;
+    std::vector<std::optional<StepPieces>> pieces;
+};
+RangedAnswer read_ranged_edit_answer(const Vexel& v, std::string_view request, const core::RangedEdit& edit,
+                                     bool applying);
 // "fade out after 20 seconds": one fade of the one clip of `of` at the time, or the sentence that says
 // why it can't be; a plan when it cuts.
-void carry_out_ranged_fade(Vexel& v, std::string_view request, const core::RangedEdit& edit,
-                           const std::vector<std::string>& of, const std::string& words, bool applying);
+RangedAnswer read_ranged_fade(const Vexel& v, std::string_view request, const core::RangedEdit& edit,
+                              const std::vector<std::string>& of, const std::string& words, bool applying);
 
 ChatState& chat_of(Vexel& v) { return v.assistant->chat; }
 
@@ -931,13 +943,28 @@ bool chat_detail::carry_out_request_steps(Vexel& v, std::string_view request, st
     const bool changed = context && *context != current_request_context(v);
     if (force_plan || big || changed || steps.size() >= 4 || edits < steps.size()) {
         cancel_waiting_plans(v);
+        // The note names the clips the steps will change, found as they will run them: on a large project
+        // a walk of it, made beside the window and shown when it lands.
+        const bool note_beside = v.services.app && v.project.clips.size() >= edit_beside_from;
         ChatEntry e;
         e.kind = ChatEntryKind::Plan;
-        e.note = plan_note(v, steps, named);
-        e.steps = std::move(steps);
+        if (!note_beside) e.note = plan_note(v, steps, named);
+        e.steps = steps;
         e.revision = v.project_revision;
         e.request = std::string(request);  // Apply grounds it again
         push_entry(v, std::move(e));
+        if (note_beside)
+            work_beside(
+                v, {},
+                [steps = std::move(steps), named = std::move(named)](Vexel& x) {
+                    return std::any(plan_note(x, steps, named));
+                },
+                [at = chat.entries.size() - 1, generation = chat.generation](Vexel& x, std::any& found) {
+                    ChatState& c = chat_of(x);
+                    if (c.generation == generation && at < c.entries.size() &&
+                        c.entries[at].kind == ChatEntryKind::Plan)
+                        c.entries[at].note = std::move(std::any_cast<std::optional<std::string>&>(found));
+                });
         return true;
     }
     return run_steps_now(v, steps, std::move(named.words), named.targets, {}, std::move(nothing_done));
@@ -1273,8 +1300,8 @@ void chat_detail::change_clip_length(Vexel& v, const core::LengthChange& change)
     (void)run_steps_now(v, steps, words.empty() ? std::nullopt : std::optional<std::string>(words), targets);
 }
 
-void chat_detail::carry_out_ranged_edit(Vexel& v, std::string_view request, const core::RangedEdit& edit,
-                                        bool applying) {
+chat_detail::RangedAnswer chat_detail::read_ranged_edit_answer(const Vexel& v, std::string_view request,
+                                                               const core::RangedEdit& edit, bool applying) {
     using Kind = core::ClipReference::Kind;
     std::vector<std::string> of;
     std::string words = core::clip_reference_words(edit.clip);
@@ -1282,14 +1309,12 @@ void chat_detail::carry_out_ranged_edit(Vexel& v, std::string_view request, cons
         if (const std::optional<std::string> main = core::main_track_id(v.project))
             of = core::track_clip_ids(v.project, *main);
         if (of.empty()) {
-            add_assistant_text(v, "There are no clips on the timeline yet.");
-            return;
+            return RangedAnswer{.text = "There are no clips on the timeline yet."};
         }
     } else {
         auto named = clips_of_reference(v, edit.clip);
         if (!named) {
-            add_assistant_text(v, std::move(named.error()));
-            return;
+            return RangedAnswer{.text = std::move(named.error())};
         }
         of = std::move(*named);
     }
@@ -1305,14 +1330,12 @@ void chat_detail::carry_out_ranged_edit(Vexel& v, std::string_view request, cons
     const std::string subject = words.empty() ? std::string("The video") : capitalised(words);
     const double half = 0.5 / core::effective_fps(v.project);
     if (edit.after ? t >= last - half : t <= first + half) {
-        add_assistant_text(
-            v, fmt::format("{} runs from {} to {} seconds, so nothing of it comes {} {} seconds.", subject,
-                           tenths(first), tenths(last), edit.after ? "after" : "before", core::format_step_number(t)));
-        return;
+        return RangedAnswer{.text = fmt::format("{} runs from {} to {} seconds, so nothing of it comes {} {} seconds.",
+                                                subject, tenths(first), tenths(last), edit.after ? "after" : "before",
+                                                core::format_step_number(t))};
     }
     if (edit.step.a == ChatAction::FadeIn || edit.step.a == ChatAction::FadeOut) {
-        carry_out_ranged_fade(v, request, edit, of, words, applying);
-        return;
+        return read_ranged_fade(v, request, edit, of, words, applying);
     }
     // The clips the time falls inside (not where two meet) are cut there, at the playhead: a cut at a
     // time of its own would cut the main track whatever clip was named.
@@ -1336,21 +1359,21 @@ void chat_detail::carry_out_ranged_edit(Vexel& v, std::string_view request, cons
     pieces.back() = StepPieces{of, t, edit.after};
     const std::optional<std::string> named_as = words.empty() ? std::nullopt : std::optional<std::string>(words);
     if (!across.empty() && !applying) {
-        cancel_waiting_plans(v);
         ChatEntry e;
         e.kind = ChatEntryKind::Plan;
         e.note = clip_list_text(v.project, changing) + (named_as && changing.size() == 1 ? ", " + words : "");
         e.steps = std::move(steps);
-        e.revision = v.project_revision;
         e.request = std::string(request);
-        push_entry(v, std::move(e));
-        return;
+        return RangedAnswer{.plan = std::move(e)};
     }
-    (void)run_steps_now(v, steps, named_as, targets, pieces);
+    return RangedAnswer{
+        .steps = std::move(steps), .named_as = named_as, .targets = std::move(targets), .pieces = std::move(pieces)};
 }
 
-void chat_detail::carry_out_ranged_fade(Vexel& v, std::string_view request, const core::RangedEdit& edit,
-                                        const std::vector<std::string>& of, const std::string& words, bool applying) {
+chat_detail::RangedAnswer chat_detail::read_ranged_fade(const Vexel& v, std::string_view request,
+                                                        const core::RangedEdit& edit,
+                                                        const std::vector<std::string>& of, const std::string& words,
+                                                        bool applying) {
     const double t = edit.at;
     const double half = 0.5 / core::effective_fps(v.project);
     const bool fade_in = edit.step.a == ChatAction::FadeIn;
@@ -1372,32 +1395,30 @@ void chat_detail::carry_out_ranged_fade(Vexel& v, std::string_view request, cons
             if (edit.after ? end_of(id) > t + half : start_of(id) < t - half) side.push_back(id);
         const std::string side_text = clip_list_text(v.project, side);
         if (side.size() != 1) {
-            add_assistant_text(v, fmt::format("{} come {} {} seconds, and a {} is on one clip. Name that clip, or "
-                                              "say a time inside the {} clip.",
-                                              capitalised(side_text), edit.after ? "after" : "before",
-                                              core::format_step_number(t), what, edit.after ? "last" : "first"));
-            return;
+            return RangedAnswer{.text =
+                                    fmt::format("{} come {} {} seconds, and a {} is on one clip. Name that clip, or "
+                                                "say a time inside the {} clip.",
+                                                capitalised(side_text), edit.after ? "after" : "before",
+                                                core::format_step_number(t), what, edit.after ? "last" : "first")};
         }
         const std::string& id = side.front();
         const double from = start_of(id);
         const double to = end_of(id);
         if (edit.after ? from > t + half : to < t - half) {
-            add_assistant_text(v, fmt::format("{} runs from {} to {} seconds, so its {} can't {} at {} seconds.",
-                                              capitalised(words.empty() ? side_text : words), tenths(from), tenths(to),
-                                              what, edit.after ? "begin" : "end", core::format_step_number(t)));
-            return;
+            return RangedAnswer{.text = fmt::format("{} runs from {} to {} seconds, so its {} can't {} at {} seconds.",
+                                                    capitalised(words.empty() ? side_text : words), tenths(from),
+                                                    tenths(to), what, edit.after ? "begin" : "end",
+                                                    core::format_step_number(t))};
         }
         const double length = edit.after ? to - t : t - from;
         if (length > longest(to - from) + half) {
-            add_assistant_text(v, fmt::format("A fade of {} can last at most {} seconds, so its {} can't run from {} "
-                                              "to {} seconds.",
-                                              side_text, tenths(longest(to - from) - 0.05), what,
-                                              tenths(edit.after ? t : from), tenths(edit.after ? to : t)));
-            return;
+            return RangedAnswer{.text =
+                                    fmt::format("A fade of {} can last at most {} seconds, so its {} can't run from {} "
+                                                "to {} seconds.",
+                                                side_text, tenths(longest(to - from) - 0.05), what,
+                                                tenths(edit.after ? t : from), tenths(edit.after ? to : t))};
         }
-        const std::vector<core::ChatStep> steps = {{edit.step.a, length, {}}};
-        (void)run_steps_now(v, steps, named_as, {side});
-        return;
+        return RangedAnswer{.steps = {{edit.step.a, length, {}}}, .named_as = named_as, .targets = {side}};
     }
     // The fade's near edge at the time: the piece on the asked side fades from the time ("fade in
     // after") or up to it ("fade out before"), the clip cut there first when the time falls inside it.
@@ -1409,44 +1430,64 @@ void chat_detail::carry_out_ranged_fade(Vexel& v, std::string_view request, cons
     }
     const std::vector<std::string>& at = across.empty() ? meeting : across;
     if (at.size() != 1) {
-        add_assistant_text(
-            v, at.empty()
-                   ? fmt::format("No clip {} at {} seconds, so I can't fade one {} there.",
-                                 edit.after ? "starts" : "ends", core::format_step_number(t), edit.after ? "in" : "out")
-                   : fmt::format("{} all reach {} seconds, and a {} is on one clip. Name "
-                                 "that clip.",
-                                 capitalised(clip_list_text(v.project, at)), core::format_step_number(t), what));
-        return;
+        return RangedAnswer{.text = at.empty() ? fmt::format("No clip {} at {} seconds, so I can't fade one {} there.",
+                                                             edit.after ? "starts" : "ends",
+                                                             core::format_step_number(t), edit.after ? "in" : "out")
+                                               : fmt::format("{} all reach {} seconds, and a {} is on one clip. Name "
+                                                             "that clip.",
+                                                             capitalised(clip_list_text(v.project, at)),
+                                                             core::format_step_number(t), what)};
     }
     const std::string& id = at.front();
     const double length = edit.step.v.value_or(1.0);
     const double piece = edit.after ? end_of(id) - std::max(t, start_of(id)) : std::min(t, end_of(id)) - start_of(id);
     if (length > longest(piece) + half) {
-        add_assistant_text(v, fmt::format("A fade of the piece {} {} seconds can last at most {} seconds, so it can't "
-                                          "have a {}-second {}.",
-                                          edit.after ? "after" : "before", core::format_step_number(t),
-                                          tenths(longest(piece) - 0.05), core::format_step_number(length), what));
-        return;
+        return RangedAnswer{
+            .text = fmt::format("A fade of the piece {} {} seconds can last at most {} seconds, so it can't "
+                                "have a {}-second {}.",
+                                edit.after ? "after" : "before", core::format_step_number(t),
+                                tenths(longest(piece) - 0.05), core::format_step_number(length), what)};
     }
     core::ChatStep fade{edit.step.a, length, {}};
     if (across.empty()) {
-        (void)run_steps_now(v, {fade}, named_as, {at});
-        return;
+        return RangedAnswer{.steps = {fade}, .named_as = named_as, .targets = {at}};
     }
     const std::vector<core::ChatStep> steps = {{ChatAction::GoTo, t, {}}, {ChatAction::Split, std::nullopt, {}}, fade};
     const std::vector<std::optional<StepPieces>> pieces = {std::nullopt, std::nullopt, StepPieces{at, t, edit.after}};
     if (!applying) {
-        cancel_waiting_plans(v);
         ChatEntry e;
         e.kind = ChatEntryKind::Plan;
         e.note = clip_list_text(v.project, at) + (named_as ? ", " + words : "");
         e.steps = steps;
-        e.revision = v.project_revision;
         e.request = std::string(request);
-        push_entry(v, std::move(e));
+        return RangedAnswer{.plan = std::move(e)};
+    }
+    return RangedAnswer{.steps = steps, .named_as = named_as, .targets = {{}, at, {}}, .pieces = pieces};
+}
+
+void chat_detail::carry_out_ranged_edit(Vexel& v, std::string_view request, const core::RangedEdit& edit,
+                                        bool applying) {
+    const auto carry_out = [](Vexel& x, RangedAnswer answer) {
+        if (answer.text) {
+            add_assistant_text(x, std::move(*answer.text));
+        } else if (answer.plan) {
+            cancel_waiting_plans(x);
+            answer.plan->revision = x.project_revision;
+            push_entry(x, std::move(*answer.plan));
+        } else {
+            (void)run_steps_now(x, answer.steps, answer.named_as, answer.targets, answer.pieces);
+        }
+    };
+    if (!v.services.app || v.project.clips.size() < edit_beside_from) {
+        carry_out(v, read_ranged_edit_answer(v, request, edit, applying));
         return;
     }
-    (void)run_steps_now(v, steps, named_as, {{}, at, {}}, pieces);
+    work_beside(
+        v, {},
+        [request = std::string(request), edit, applying](Vexel& x) {
+            return std::any(read_ranged_edit_answer(x, request, edit, applying));
+        },
+        [carry_out](Vexel& x, std::any& found) { carry_out(x, std::move(std::any_cast<RangedAnswer&>(found))); });
 }
 
 void open_ask_tab(Vexel& v, bool focus_box) {
