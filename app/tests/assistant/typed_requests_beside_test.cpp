@@ -16,6 +16,7 @@
 #include "app/ui/root_view.hpp"
 #include "app/vexel/assistant/assistant_state.hpp"
 #include "app/vexel/assistant/chat.hpp"
+#include "app/vexel/assistant/step_executor.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/timeline/clip_drag.hpp"
@@ -196,6 +197,28 @@ TEST(TypedRequestsBeside, EveryTypedRequestLandsAsInTheCall) {
         expect_same_chat(a, b);
     }
     EXPECT_GE(beside, 20u);
+}
+
+// A request on every cut of the main track: its plan gathers each clip it will change once, and its steps
+// select the clips picked for them in one go, not once per clip picked.
+TEST(TypedRequestsBeside, ARequestOnEveryCutLooksAtEachCutAFewTimes) {
+    const core::Project project = long_magnetic();
+    const std::size_t clips = project.clips.size();
+    Window window(project);
+    window.update(
+        [](app::Vexel& v) { app::submit_chat_request(v, "mute every clip, speed it up, fade it in and fade it out"); });
+    window.at_once();
+    ASSERT_TRUE(window.plan_waits());
+    EXPECT_GE(app::chat_detail::plan_clips_work, 5001u);
+    EXPECT_LE(app::chat_detail::plan_clips_work, 8 * clips);
+
+    Window muted(project);
+    app::step_executor_detail::picked_selection_work = 0;
+    muted.update([](app::Vexel& v) { app::submit_chat_request(v, "mute every clip"); });
+    muted.at_once();
+    EXPECT_FALSE(muted.vexel().project == project);
+    EXPECT_EQ(muted.vexel().selection.also_selected.size(), 5000u);
+    EXPECT_LE(app::step_executor_detail::picked_selection_work, 8 * clips);
 }
 
 }  // namespace

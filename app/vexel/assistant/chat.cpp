@@ -833,7 +833,9 @@ std::optional<std::vector<std::string>> clips_steps_will_change(const Vexel& v,
         main ? core::track_clip_ids(v.project, *main) : std::vector<std::string>{};
     std::vector<std::string> out;
     std::unordered_set<std::string> added;
+    plan_clips_work = 0;
     const auto add = [&](const std::string& id) {
+        ++plan_clips_work;
         if (added.insert(id).second) out.push_back(id);
     };
     for (std::size_t i = 0; i < steps.size(); ++i) {

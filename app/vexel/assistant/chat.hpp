@@ -80,6 +80,8 @@ void reset_assistant(Vexel& v);
 namespace chat_detail {
 // The clip records and names the last clip_list_text on this thread read and compared: its work.
 inline thread_local std::size_t clip_list_work = 0;
+// The clips the last plan note on this thread gathered and compared: its work.
+inline thread_local std::size_t plan_clips_work = 0;
 }  // namespace chat_detail
 // Whether the action shows the scope line.
 [[nodiscard]] bool is_scoped_action(core::ChatAction a);

@@ -264,6 +264,7 @@ namespace {
 // The clips picked for a step, selected as a click on the first and a toggle of each further one selects
 // them, in one sort however many there are.
 void select_picked(Vexel& v, const std::vector<std::string>& picked) {
+    step_executor_detail::picked_selection_work += picked.size();
     select_only(v, picked.front());
     std::vector<std::string> further(picked.begin() + 1, picked.end());
     std::ranges::sort(further);
