@@ -70,12 +70,15 @@ struct Window {
         view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); });
     }
     const app::Vexel& vexel() { return view.read(t.app()); }
-    // What went beside the window made on the UI thread at once, as the window's hook makes it.
+    // What went beside the window made on the UI thread at once, as the window's hook makes it, and what
+    // that sent beside in turn.
     void at_once() {
-        update([](app::Vexel& v) {
-            app::finish_edit_beside(v);
-            app::run_edits_after_drag(v);
-        });
+        do {
+            update([](app::Vexel& v) {
+                app::finish_edit_beside(v);
+                app::run_edits_after_drag(v);
+            });
+        } while (vexel().timeline->edit_beside);
     }
     bool plan_waits() {
         return std::ranges::any_of(vexel().assistant->chat.entries, [](const app::ChatEntry& e) {

@@ -92,6 +92,21 @@ struct RangedAnswer {
 };
 RangedAnswer read_ranged_edit_answer(const Vexel& v, std::string_view request, const core::RangedEdit& edit,
                                      bool applying);
+RangedAnswer read_length_change_answer(const Vexel& v, const core::LengthChange& change);
+// Says the sentence, shows the plan, or runs the steps, on the window.
+void carry_out_answer(Vexel& v, RangedAnswer answer);
+// Reading that looks at the clips a request names, which on a large project may be every clip there is:
+// made beside the window there (work_beside), in the call otherwise; `then` goes on from it on the window.
+template <class T>
+void read_beside(Vexel& v, std::function<T(const Vexel&)> read, std::function<void(Vexel&, T)> then) {
+    if (!v.services.app || v.project.clips.size() < edit_beside_from) {
+        then(v, read(v));
+        return;
+    }
+    work_beside(
+        v, {}, [read = std::move(read)](Vexel& x) { return std::any(read(x)); },
+        [then = std::move(then)](Vexel& x, std::any& found) { then(x, std::move(std::any_cast<T&>(found))); });
+}
 // "fade out after 20 seconds": one fade of the one clip of `of` at the time, or the sentence that says
 // why it can't be; a plan when it cuts.
 RangedAnswer read_ranged_fade(const Vexel& v, std::string_view request, const core::RangedEdit& edit,
@@ -653,6 +668,11 @@ struct NamedClip {
     std::vector<std::vector<std::string>> targets;
 };
 
+// carry_out_request_steps once the clips the request names are found.
+bool carry_out_named_steps(Vexel& v, std::string_view request, std::vector<core::ChatStep> steps, NamedClip named,
+                           std::optional<RequestContext> context, bool force_plan,
+                           std::function<void(Vexel&)> nothing_done);
+
 // A step that changes the clips the selection names: those a clip named in the request is picked for.
 // A title step changes one when it rewrites the title's words (v set), and adds one otherwise.
 bool works_on_named_clip(const core::ChatStep& s) {
@@ -903,7 +923,6 @@ void carry_out_steps(Vexel& v, std::string_view request, std::vector<core::ChatS
 bool chat_detail::carry_out_request_steps(Vexel& v, std::string_view request, std::vector<core::ChatStep> steps,
                                           std::optional<RequestContext> context, bool force_plan,
                                           std::function<void(Vexel&)> nothing_done) {
-    ChatState& chat = chat_of(v);
     if (steps.empty()) {
         answer_not_understood(v, request);
         return false;
@@ -912,7 +931,30 @@ bool chat_detail::carry_out_request_steps(Vexel& v, std::string_view request, st
         add_assistant_text(v, find_help_answer(request).value_or(std::string(chat_texts::help_not_sure)));
         return true;
     }
+    if (v.services.app && v.project.clips.size() >= edit_beside_from) {
+        // The clips the request names are found beside the window; it goes on from them once they land.
+        read_beside<NamedClip>(
+            v,
+            [request = std::string(request), steps](const Vexel& x) {
+                std::vector<core::ChatStep> own = steps;
+                return point_steps_at_named_clip(x, request, own);
+            },
+            [request = std::string(request), steps, context, force_plan, nothing_done](Vexel& x, NamedClip named) {
+                if (!carry_out_named_steps(x, request, steps, std::move(named), context, force_plan, nothing_done) &&
+                    nothing_done)
+                    nothing_done(x);
+            });
+        return true;
+    }
     NamedClip named = point_steps_at_named_clip(v, request, steps);
+    return carry_out_named_steps(v, request, std::move(steps), std::move(named), context, force_plan,
+                                 std::move(nothing_done));
+}
+
+bool chat_detail::carry_out_named_steps(Vexel& v, std::string_view request, std::vector<core::ChatStep> steps,
+                                        NamedClip named, std::optional<RequestContext> context, bool force_plan,
+                                        std::function<void(Vexel&)> nothing_done) {
+    ChatState& chat = chat_of(v);
     if (named.answer) {
         add_assistant_text(v, std::move(*named.answer));
         return false;
@@ -978,11 +1020,24 @@ void chat_detail::run_plan_steps(Vexel& v, std::string_view request, std::vector
         carry_out_ranged_edit(v, request, *edit, true);
         return;
     }
-    // Grounded again: a plan runs only on the project it was made for, so the same clips are found.
-    NamedClip named = point_steps_at_named_clip(v, request, steps);
-    if (!targets.empty()) named.targets.assign(steps.size(), targets);
-    // The plan's note named the clips; the results say again what was in fact changed.
-    (void)run_steps_now(v, steps, named.words, named.targets);
+    // Grounded again: a plan runs only on the project it was made for, so the same clips are found. The
+    // plan's note named the clips; the results say again what was in fact changed.
+    const auto run = [steps, targets](Vexel& x, NamedClip named) {
+        if (!targets.empty()) named.targets.assign(steps.size(), targets);
+        (void)run_steps_now(x, steps, named.words, named.targets);
+    };
+    // An AI assistant's plan names its clips: nothing of the project is read for them.
+    if (request.empty()) {
+        run(v, point_steps_at_named_clip(v, request, steps));
+        return;
+    }
+    read_beside<NamedClip>(
+        v,
+        [request = std::string(request), steps](const Vexel& x) {
+            std::vector<core::ChatStep> own = steps;
+            return point_steps_at_named_clip(x, request, own);
+        },
+        run);
 }
 
 void run_assistant_app_step(Vexel& v, const std::vector<core::ChatStep>& steps) {
@@ -1252,21 +1307,19 @@ bool chat_detail::run_steps_now(Vexel& v, const std::vector<core::ChatStep>& ste
     return told->value_or(true);
 }
 
-void chat_detail::change_clip_length(Vexel& v, const core::LengthChange& change) {
+chat_detail::RangedAnswer chat_detail::read_length_change_answer(const Vexel& v, const core::LengthChange& change) {
     std::vector<std::string> ids;
     if (change.clip.kind == core::ClipReference::Kind::None) {
         ids = selected_clip_ids(v);
         if (ids.empty())
             if (const std::optional<std::string> id = clip_for_step(v)) ids = {*id};
         if (ids.empty()) {
-            add_assistant_text(v, std::string(pick_clip_reply));
-            return;
+            return RangedAnswer{.text = std::string(pick_clip_reply)};
         }
     } else {
         auto named = clips_of_reference(v, change.clip);
         if (!named) {
-            add_assistant_text(v, std::move(named.error()));
-            return;
+            return RangedAnswer{.text = std::move(named.error())};
         }
         ids = std::move(*named);
         // The clip the video ends or starts with, not the sounds still playing there.
@@ -1275,31 +1328,30 @@ void chat_detail::change_clip_length(Vexel& v, const core::LengthChange& change)
             ids.resize(1);
     }
     if (ids.size() != 1) {
-        add_assistant_text(v,
-                           "I can change the length of one clip at a time. Name one, for example \u201cmake the "
-                           "second clip 2 seconds shorter\u201d.");
-        return;
+        return RangedAnswer{.text =
+                                "I can change the length of one clip at a time. Name one, for example \u201cmake the "
+                                "second clip 2 seconds shorter\u201d."};
     }
     const std::string words = core::clip_reference_words(change.clip);
     const std::string named = words.empty() ? clip_label_in(v.project, ids.front()).value_or("that clip") : words;
     const std::expected<double, std::string> edge = core::length_change_edge(v.project, ids.front(), change, named);
     if (!edge) {
-        add_assistant_text(v, edge.error());
-        return;
+        return RangedAnswer{.text = edge.error()};
     }
     // The playhead stops at the video's end, so no edge can be drawn out past it.
     const double video_end = core::duration(v.project);
     if (*edge > video_end + 0.5 / core::effective_fps(v.project)) {
-        add_assistant_text(v, fmt::format("{} ends the video, so I can't draw it out past the end from the chat. "
-                                          "Drag its end along the timeline.",
-                                          capitalised(named)));
-        return;
+        return RangedAnswer{.text = fmt::format("{} ends the video, so I can't draw it out past the end from the chat. "
+                                                "Drag its end along the timeline.",
+                                                capitalised(named))};
     }
     const bool at_end = change.edge == core::TrimEdge::End;
     const std::vector<core::ChatStep> steps = {
         {ChatAction::GoTo, *edge, {}}, {at_end ? ChatAction::TrimEnd : ChatAction::TrimStart, std::nullopt, {}}};
     const std::vector<std::vector<std::string>> targets = {{}, ids};
-    (void)run_steps_now(v, steps, words.empty() ? std::nullopt : std::optional<std::string>(words), targets);
+    return RangedAnswer{.steps = steps,
+                        .named_as = words.empty() ? std::nullopt : std::optional<std::string>(words),
+                        .targets = targets};
 }
 
 chat_detail::RangedAnswer chat_detail::read_ranged_edit_answer(const Vexel& v, std::string_view request,
@@ -1467,29 +1519,31 @@ chat_detail::RangedAnswer chat_detail::read_ranged_fade(const Vexel& v, std::str
     return RangedAnswer{.steps = steps, .named_as = named_as, .targets = {{}, at, {}}, .pieces = pieces};
 }
 
+void chat_detail::carry_out_answer(Vexel& v, RangedAnswer answer) {
+    if (answer.text) {
+        add_assistant_text(v, std::move(*answer.text));
+    } else if (answer.plan) {
+        cancel_waiting_plans(v);
+        answer.plan->revision = v.project_revision;
+        push_entry(v, std::move(*answer.plan));
+    } else {
+        (void)run_steps_now(v, answer.steps, answer.named_as, answer.targets, answer.pieces);
+    }
+}
+
 void chat_detail::carry_out_ranged_edit(Vexel& v, std::string_view request, const core::RangedEdit& edit,
                                         bool applying) {
-    const auto carry_out = [](Vexel& x, RangedAnswer answer) {
-        if (answer.text) {
-            add_assistant_text(x, std::move(*answer.text));
-        } else if (answer.plan) {
-            cancel_waiting_plans(x);
-            answer.plan->revision = x.project_revision;
-            push_entry(x, std::move(*answer.plan));
-        } else {
-            (void)run_steps_now(x, answer.steps, answer.named_as, answer.targets, answer.pieces);
-        }
-    };
-    if (!v.services.app || v.project.clips.size() < edit_beside_from) {
-        carry_out(v, read_ranged_edit_answer(v, request, edit, applying));
-        return;
-    }
-    work_beside(
-        v, {},
-        [request = std::string(request), edit, applying](Vexel& x) {
-            return std::any(read_ranged_edit_answer(x, request, edit, applying));
+    read_beside<RangedAnswer>(
+        v,
+        [request = std::string(request), edit, applying](const Vexel& x) {
+            return read_ranged_edit_answer(x, request, edit, applying);
         },
-        [carry_out](Vexel& x, std::any& found) { carry_out(x, std::move(std::any_cast<RangedAnswer&>(found))); });
+        carry_out_answer);
+}
+
+void chat_detail::change_clip_length(Vexel& v, const core::LengthChange& change) {
+    read_beside<RangedAnswer>(
+        v, [change](const Vexel& x) { return read_length_change_answer(x, change); }, carry_out_answer);
 }
 
 void open_ask_tab(Vexel& v, bool focus_box) {
