@@ -669,6 +669,7 @@ int main(int argc, char** argv) {
             for (const auto& [text, listed] : typed) {
                 const bool carried_out = listed && !on_every_cut(text);
                 auto said = std::make_shared<std::string>();
+                // EDIT_WINDOW_TELL names each request as it starts, for a row that does not end.
                 if (std::getenv("EDIT_WINDOW_TELL") != nullptr) std::fprintf(stderr, "typed: %s\n", text.c_str());
                 Figures f = measure(
                     project, "typed: " + text,
