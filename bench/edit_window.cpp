@@ -22,12 +22,16 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "app/ui/root_view.hpp"
 #include "app/vexel/assistant/chat.hpp"
 #include "app/vexel/assistant/step_executor.hpp"
+#include "app/vexel/assistant/assistant_state.hpp"
 #include "app/vexel/captions/transcript_edit.hpp"
 #include "app/vexel/clips/clip_menu.hpp"
 #include "app/vexel/clips/clip_settings.hpp"
@@ -76,6 +80,9 @@
 #include "bench/two_hour_project.hpp"
 #include "core/ops/queries.hpp"
 #include "core/ops/transcript.hpp"
+#include "core/chat/clip_reference.hpp"
+#include "core/chat/ranged_edit.hpp"
+#include "core/chat/suggest.hpp"
 #include "core/project.hpp"
 #include "gui/keys_layer.hpp"
 #include "gui/test_app.hpp"
@@ -602,6 +609,110 @@ int main(int argc, char** argv) {
                 project, "assistant: " + name + ", after a delete",
                 {[](Window& w) { w.on_view([](app::Vexel& v) { app::delete_key_pressed(v); }); },
                  [steps](Window& w) { w.on_view([&](app::Vexel& v) { app::run_assistant_app_step(v, steps); }); }}));
+        // Requests as the person types them into the Ask panel, read by the rules on the selected cuts: a
+        // phrase of every action of the example corpus, and every kind of clip reference in each form the
+        // reading knows (the step alone, a ranged edit on either side of a time, a length change, a plan of
+        // four steps), in the words the chat itself says for that reference. A plan waiting after the
+        // request is applied, as its Apply button does, but for references to every cut: a mute, fade or
+        // delete of every cut walks the project per cut in the step itself, which does not land within the
+        // test app's wait, so those are measured as read (the plan and its note) and not carried out.
+        {
+            std::vector<std::pair<std::string, bool>> typed;  // the request, and whether it is carried out
+            std::vector<std::string> seen_actions;
+            for (std::string_view rest = core::chat_phrase_corpus(); !rest.empty();) {
+                const std::size_t end = std::min(rest.find('\n'), rest.size());
+                const std::string_view line = rest.substr(0, end);
+                rest.remove_prefix(std::min(end + 1, rest.size()));
+                const std::size_t tab = line.find('\t');
+                if (tab == std::string_view::npos || line.starts_with("#")) continue;
+                const std::string action(line.substr(0, tab));
+                // Two steps whose own work does not end within the test app's wait on this project (a
+                // transition between every pair of cuts, made one cut at a time, and the search for the
+                // best moments on the UI thread): left to those steps, not to the reading.
+                if (action == "transition_all" || action == "best_moments" ||
+                    std::ranges::find(seen_actions, action) != seen_actions.end())
+                    continue;
+                seen_actions.push_back(action);
+                typed.emplace_back(std::string(line.substr(tab + 1)), true);
+            }
+            using Kind = core::ClipReference::Kind;
+            std::vector<core::ClipReference> refs{{Kind::None, {}, 0.0, {}, {}, {}}};
+            for (const char* s : {"first", "last", "next", "previous"})
+                refs.push_back({Kind::Select, {core::ChatAction::Select, std::nullopt, s}, 0.0, {}, {}, {}});
+            refs.push_back({Kind::Select, {core::ChatAction::Select, 2.0, "clip"}, 0.0, {}, {}, {}});
+            refs.push_back({Kind::AtTime, {}, 10.0, {}, {}, {}});
+            for (const core::ClipRole role :
+                 {core::ClipRole::Video, core::ClipRole::Photo, core::ClipRole::Music, core::ClipRole::VoiceOver,
+                  core::ClipRole::Title, core::ClipRole::Captions})
+                refs.push_back({Kind::Role, {}, 0.0, role, {}, {}});
+            refs.push_back({Kind::VideoEnd, {}, 0.0, {}, {}, {}});
+            refs.push_back({Kind::VideoStart, {}, 0.0, {}, {}, {}});
+            refs.push_back({Kind::Every, {}, 0.0, {}, {}, {}});
+            refs.push_back({Kind::Places, {}, 0.0, {}, {1.0, 4.0}, {}});
+            refs.push_back({Kind::Middle, {}, 0.0, {}, {}, {}});
+            refs.push_back({Kind::AllBut, {}, 0.0, {}, {-1.0}, {}});
+            refs.push_back({Kind::AllBut, {}, 0.0, {}, {}, {core::ClipRole::Music}});
+            for (const core::ClipReference& ref : refs) {
+                const std::string said = core::clip_reference_words(ref);
+                const std::string clip = said.empty() ? "" : " " + said;
+                const bool every = ref.kind == Kind::Every || ref.kind == Kind::AllBut ||
+                                   (ref.kind == Kind::Role && ref.role == core::ClipRole::Video);
+                if (!every)
+                    for (const char* edit : {"mute", "speed up", "fade out", "delete"})
+                        typed.emplace_back(edit + clip, true);
+                // A time inside the first cut, and one inside the selected cut in the middle.
+                const long inside = static_cast<long>(static_cast<double>(project.clips.size() / 4) *
+                                                      benchsupport::two_hour_cut_length) +
+                                    2;
+                for (const long at : {2L, inside})
+                    for (const char* edit : {"mute", "set the volume to 50% for", "make faster", "fade in", "fade out"})
+                        for (const char* side : {"after", "before"})
+                            typed.emplace_back(
+                                fmt::format("{}{} {} {} seconds", edit, said.empty() ? " everything" : clip, side, at),
+                                !every && !said.empty());
+                const std::string it = said.empty() ? "it" : said;
+                for (const char* change : {"make {} 2 seconds shorter", "make {} 1 second longer",
+                                           "trim a second off the start of {}", "make {} 3 seconds long"})
+                    typed.emplace_back(fmt::format(fmt::runtime(change), it), true);
+                typed.emplace_back("mute" + clip + ", speed it up, fade it in and fade it out", !every);
+            }
+            // Whether the request, as read, works on every cut (or, over a time, on every cut of the track).
+            const auto on_every_cut = [](const std::string& text) {
+                const std::optional<core::RangedEdit> ranged = core::read_ranged_edit(text);
+                const core::ClipReference ref = ranged ? ranged->clip : core::read_clip_reference(text);
+                return ref.kind == Kind::Every || ref.kind == Kind::AllBut ||
+                       (ref.kind == Kind::Role && ref.role == core::ClipRole::Video) ||
+                       (ranged && ref.kind == Kind::None);
+            };
+            for (const auto& [text, listed] : typed) {
+                const bool carried_out = listed && !on_every_cut(text);
+                auto said = std::make_shared<std::string>();
+                // EDIT_WINDOW_TELL names each request as it starts, for a row that does not end.
+                if (std::getenv("EDIT_WINDOW_TELL") != nullptr) std::fprintf(stderr, "typed: %s\n", text.c_str());
+                Figures f = measure(
+                    project, "typed: " + text,
+                    {[text](Window& w) { w.on_view([&](app::Vexel& v) { app::submit_chat_request(v, text); }); },
+                     [said, carried_out](Window& w) {
+                         w.on_view([&](app::Vexel& v) {
+                             const auto& chat = v.assistant->chat.entries;
+                             const auto plan = std::ranges::find_if(chat, [](const app::ChatEntry& e) {
+                                 return e.kind == app::ChatEntryKind::Plan && e.plan_state == app::PlanState::Waiting;
+                             });
+                             if (plan != chat.end() && !carried_out) {
+                                 *said = "plan: " + plan->note.value_or("").substr(0, 40);
+                             } else if (plan != chat.end()) {
+                                 *said = "plan, applied";
+                                 app::apply_plan(v);
+                             } else if (!chat.empty()) {
+                                 const app::ChatEntry& e = chat.back();
+                                 *said = e.kind == app::ChatEntryKind::Results ? "results" : e.text.substr(0, 40);
+                             }
+                         });
+                     }});
+                if (!f.skipped) f.name += " [" + *said + "]";
+                all.push_back(std::move(f));
+            }
+        }
         // Make my Short's finish on the recording with a few words heard at the selected cuts, an "um" among
         // them: the filler cut out (which moves every later cut), captions made, the playhead at the start.
         {

@@ -10,6 +10,8 @@
 #include <limits>
 #include <memory>
 #include <span>
+#include <unordered_map>
+#include <unordered_set>
 
 #include <fmt/format.h>
 
@@ -77,11 +79,38 @@ void run_plan_steps(Vexel& v, std::string_view request, std::vector<core::ChatSt
 void change_clip_length(Vexel& v, const core::LengthChange& change);
 // "mute after 20 seconds": a cut at the time, then the edit on the pieces on that side of it alone;
 // a plan when it cuts, carried out when `applying` (the plan's Apply) or when nothing needs cutting.
+// Read on a large project beside the window: it looks at every clip the request names.
 void carry_out_ranged_edit(Vexel& v, std::string_view request, const core::RangedEdit& edit, bool applying);
+// What a ranged edit comes to, read on whichever view: the sentence said instead, the plan, or the steps.
+struct RangedAnswer {
+    std::optional<std::string> text;
+    std::optional<ChatEntry> plan;  // its revision is set where it is shown
+    std::vector<core::ChatStep> steps;
+    std::optional<std::string> named_as;
+    std::vector<std::vector<std::string>> targets;
+    std::vector<std::optional<StepPieces>> pieces;
+};
+RangedAnswer read_ranged_edit_answer(const Vexel& v, std::string_view request, const core::RangedEdit& edit,
+                                     bool applying);
+RangedAnswer read_length_change_answer(const Vexel& v, const core::LengthChange& change);
+// Says the sentence, shows the plan, or runs the steps, on the window.
+void carry_out_answer(Vexel& v, RangedAnswer answer);
+// Reading that looks at the clips a request names, which on a large project may be every clip there is:
+// made beside the window there (work_beside), in the call otherwise; `then` goes on from it on the window.
+template <class T>
+void read_beside(Vexel& v, std::function<T(const Vexel&)> read, std::function<void(Vexel&, T)> then) {
+    if (!v.services.app || v.project.clips.size() < edit_beside_from) {
+        then(v, read(v));
+        return;
+    }
+    work_beside(
+        v, {}, [read = std::move(read)](Vexel& x) { return std::any(read(x)); },
+        [then = std::move(then)](Vexel& x, std::any& found) { then(x, std::move(std::any_cast<T&>(found))); });
+}
 // "fade out after 20 seconds": one fade of the one clip of `of` at the time, or the sentence that says
 // why it can't be; a plan when it cuts.
-void carry_out_ranged_fade(Vexel& v, std::string_view request, const core::RangedEdit& edit,
-                           const std::vector<std::string>& of, const std::string& words, bool applying);
+RangedAnswer read_ranged_fade(const Vexel& v, std::string_view request, const core::RangedEdit& edit,
+                              const std::vector<std::string>& of, const std::string& words, bool applying);
 
 ChatState& chat_of(Vexel& v) { return v.assistant->chat; }
 
@@ -531,17 +560,41 @@ std::vector<std::string> edited_clip_ids(const core::Project& before, const core
 
 std::string clip_list_text(const core::Project& project, std::span<const std::string> ids) {
     const auto tenths = [](double t) { return core::format_step_number(std::round(t * 10.0) / 10.0); };
+    chat_detail::clip_list_work = 0;
+    // How many clips of the project go by each name, counted in one walk: a media clip goes by its
+    // file's name, so the walk counts clips per file and names each file once.
+    std::unordered_map<std::string, std::size_t> by_name;
+    {
+        std::unordered_map<std::string_view, std::size_t> by_asset;
+        std::size_t captions = 0;
+        std::size_t others = 0;
+        for (const auto& [id, clip] : project.clips) {
+            ++chat_detail::clip_list_work;
+            if (const auto* media = clip.get_if<core::MediaClip>()) ++by_asset[media->asset_id];
+            else if (clip.is<core::TextClip>()) ++by_name[clip_label_in(project, id).value_or("the clip")];
+            else if (clip.is<core::CaptionClip>()) ++captions;
+            else ++others;
+        }
+        for (const auto& [asset, count] : by_asset) {
+            const auto it = project.assets.find(std::string(asset));
+            by_name[it == project.assets.end() ? std::string("\u201cthe clip\u201d")
+                                               : "\u201c" + it->second.name + "\u201d"] += count;
+        }
+        by_name["the captions"] += captions;
+        by_name["the selected clip"] += others;
+    }
     std::vector<std::string> names;
+    std::unordered_set<std::string> named;
     for (const std::string& id : ids) {
+        ++chat_detail::clip_list_work;
         std::string name = clip_label_in(project, id).value_or("the clip");
         // Pieces of one file are told apart by where they sit; the captions are one thing to the
         // person, however many caption lines they are.
         const core::Clip& clip = project.clips.at(id);
-        if (!clip.is<core::CaptionClip>() && std::ranges::any_of(project.clips, [&](const auto& other) {
-                return other.first != id && clip_label_in(project, other.first) == name;
-            }))
+        const auto same = by_name.find(name);
+        if (!clip.is<core::CaptionClip>() && same != by_name.end() && same->second > 1)
             name += " (" + tenths(clip.start()) + "-" + tenths(clip.start() + clip.duration()) + " s)";
-        if (std::ranges::find(names, name) == names.end()) names.push_back(std::move(name));
+        if (named.insert(name).second) names.push_back(std::move(name));
     }
     if (names.empty()) return {};
     constexpr std::size_t shown = 3;
@@ -614,6 +667,11 @@ struct NamedClip {
     // Per step, the clips it works on, picked just before it runs; empty for the selection.
     std::vector<std::vector<std::string>> targets;
 };
+
+// carry_out_request_steps once the clips the request names are found.
+bool carry_out_named_steps(Vexel& v, std::string_view request, std::vector<core::ChatStep> steps, NamedClip named,
+                           std::optional<RequestContext> context, bool force_plan,
+                           std::function<void(Vexel&)> nothing_done);
 
 // A step that changes the clips the selection names: those a clip named in the request is picked for.
 // A title step changes one when it rewrites the title's words (v set), and adds one otherwise.
@@ -794,8 +852,11 @@ std::optional<std::vector<std::string>> clips_steps_will_change(const Vexel& v,
     const std::vector<std::string> main_ids =
         main ? core::track_clip_ids(v.project, *main) : std::vector<std::string>{};
     std::vector<std::string> out;
+    std::unordered_set<std::string> added;
+    plan_clips_work = 0;
     const auto add = [&](const std::string& id) {
-        if (std::ranges::find(out, id) == out.end()) out.push_back(id);
+        ++plan_clips_work;
+        if (added.insert(id).second) out.push_back(id);
     };
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const core::ChatStep& step = steps[i];
@@ -862,7 +923,6 @@ void carry_out_steps(Vexel& v, std::string_view request, std::vector<core::ChatS
 bool chat_detail::carry_out_request_steps(Vexel& v, std::string_view request, std::vector<core::ChatStep> steps,
                                           std::optional<RequestContext> context, bool force_plan,
                                           std::function<void(Vexel&)> nothing_done) {
-    ChatState& chat = chat_of(v);
     if (steps.empty()) {
         answer_not_understood(v, request);
         return false;
@@ -871,7 +931,30 @@ bool chat_detail::carry_out_request_steps(Vexel& v, std::string_view request, st
         add_assistant_text(v, find_help_answer(request).value_or(std::string(chat_texts::help_not_sure)));
         return true;
     }
+    if (v.services.app && v.project.clips.size() >= edit_beside_from) {
+        // The clips the request names are found beside the window; it goes on from them once they land.
+        read_beside<NamedClip>(
+            v,
+            [request = std::string(request), steps](const Vexel& x) {
+                std::vector<core::ChatStep> own = steps;
+                return point_steps_at_named_clip(x, request, own);
+            },
+            [request = std::string(request), steps, context, force_plan, nothing_done](Vexel& x, NamedClip named) {
+                if (!carry_out_named_steps(x, request, steps, std::move(named), context, force_plan, nothing_done) &&
+                    nothing_done)
+                    nothing_done(x);
+            });
+        return true;
+    }
     NamedClip named = point_steps_at_named_clip(v, request, steps);
+    return carry_out_named_steps(v, request, std::move(steps), std::move(named), context, force_plan,
+                                 std::move(nothing_done));
+}
+
+bool chat_detail::carry_out_named_steps(Vexel& v, std::string_view request, std::vector<core::ChatStep> steps,
+                                        NamedClip named, std::optional<RequestContext> context, bool force_plan,
+                                        std::function<void(Vexel&)> nothing_done) {
+    ChatState& chat = chat_of(v);
     if (named.answer) {
         add_assistant_text(v, std::move(*named.answer));
         return false;
@@ -904,13 +987,28 @@ bool chat_detail::carry_out_request_steps(Vexel& v, std::string_view request, st
     const bool changed = context && *context != current_request_context(v);
     if (force_plan || big || changed || steps.size() >= 4 || edits < steps.size()) {
         cancel_waiting_plans(v);
+        // The note names the clips the steps will change, found as they will run them: on a large project
+        // a walk of it, made beside the window and shown when it lands.
+        const bool note_beside = v.services.app && v.project.clips.size() >= edit_beside_from;
         ChatEntry e;
         e.kind = ChatEntryKind::Plan;
-        e.note = plan_note(v, steps, named);
-        e.steps = std::move(steps);
+        if (!note_beside) e.note = plan_note(v, steps, named);
+        e.steps = steps;
         e.revision = v.project_revision;
         e.request = std::string(request);  // Apply grounds it again
         push_entry(v, std::move(e));
+        if (note_beside)
+            work_beside(
+                v, {},
+                [steps = std::move(steps), named = std::move(named)](Vexel& x) {
+                    return std::any(plan_note(x, steps, named));
+                },
+                [at = chat.entries.size() - 1, generation = chat.generation](Vexel& x, std::any& found) {
+                    ChatState& c = chat_of(x);
+                    if (c.generation == generation && at < c.entries.size() &&
+                        c.entries[at].kind == ChatEntryKind::Plan)
+                        c.entries[at].note = std::move(std::any_cast<std::optional<std::string>&>(found));
+                });
         return true;
     }
     return run_steps_now(v, steps, std::move(named.words), named.targets, {}, std::move(nothing_done));
@@ -922,11 +1020,24 @@ void chat_detail::run_plan_steps(Vexel& v, std::string_view request, std::vector
         carry_out_ranged_edit(v, request, *edit, true);
         return;
     }
-    // Grounded again: a plan runs only on the project it was made for, so the same clips are found.
-    NamedClip named = point_steps_at_named_clip(v, request, steps);
-    if (!targets.empty()) named.targets.assign(steps.size(), targets);
-    // The plan's note named the clips; the results say again what was in fact changed.
-    (void)run_steps_now(v, steps, named.words, named.targets);
+    // Grounded again: a plan runs only on the project it was made for, so the same clips are found. The
+    // plan's note named the clips; the results say again what was in fact changed.
+    const auto run = [steps, targets](Vexel& x, NamedClip named) {
+        if (!targets.empty()) named.targets.assign(steps.size(), targets);
+        (void)run_steps_now(x, steps, named.words, named.targets);
+    };
+    // An AI assistant's plan names its clips: nothing of the project is read for them.
+    if (request.empty()) {
+        run(v, point_steps_at_named_clip(v, request, steps));
+        return;
+    }
+    read_beside<NamedClip>(
+        v,
+        [request = std::string(request), steps](const Vexel& x) {
+            std::vector<core::ChatStep> own = steps;
+            return point_steps_at_named_clip(x, request, own);
+        },
+        run);
 }
 
 void run_assistant_app_step(Vexel& v, const std::vector<core::ChatStep>& steps) {
@@ -1195,21 +1306,19 @@ bool chat_detail::run_steps_now(Vexel& v, const std::vector<core::ChatStep>& ste
     return told->value_or(true);
 }
 
-void chat_detail::change_clip_length(Vexel& v, const core::LengthChange& change) {
+chat_detail::RangedAnswer chat_detail::read_length_change_answer(const Vexel& v, const core::LengthChange& change) {
     std::vector<std::string> ids;
     if (change.clip.kind == core::ClipReference::Kind::None) {
         ids = selected_clip_ids(v);
         if (ids.empty())
             if (const std::optional<std::string> id = clip_for_step(v)) ids = {*id};
         if (ids.empty()) {
-            add_assistant_text(v, std::string(pick_clip_reply));
-            return;
+            return RangedAnswer{.text = std::string(pick_clip_reply)};
         }
     } else {
         auto named = clips_of_reference(v, change.clip);
         if (!named) {
-            add_assistant_text(v, std::move(named.error()));
-            return;
+            return RangedAnswer{.text = std::move(named.error())};
         }
         ids = std::move(*named);
         // The clip the video ends or starts with, not the sounds still playing there.
@@ -1218,35 +1327,34 @@ void chat_detail::change_clip_length(Vexel& v, const core::LengthChange& change)
             ids.resize(1);
     }
     if (ids.size() != 1) {
-        add_assistant_text(v,
-                           "I can change the length of one clip at a time. Name one, for example \u201cmake the "
-                           "second clip 2 seconds shorter\u201d.");
-        return;
+        return RangedAnswer{.text =
+                                "I can change the length of one clip at a time. Name one, for example \u201cmake the "
+                                "second clip 2 seconds shorter\u201d."};
     }
     const std::string words = core::clip_reference_words(change.clip);
     const std::string named = words.empty() ? clip_label_in(v.project, ids.front()).value_or("that clip") : words;
     const std::expected<double, std::string> edge = core::length_change_edge(v.project, ids.front(), change, named);
     if (!edge) {
-        add_assistant_text(v, edge.error());
-        return;
+        return RangedAnswer{.text = edge.error()};
     }
     // The playhead stops at the video's end, so no edge can be drawn out past it.
     const double video_end = core::duration(v.project);
     if (*edge > video_end + 0.5 / core::effective_fps(v.project)) {
-        add_assistant_text(v, fmt::format("{} ends the video, so I can't draw it out past the end from the chat. "
-                                          "Drag its end along the timeline.",
-                                          capitalised(named)));
-        return;
+        return RangedAnswer{.text = fmt::format("{} ends the video, so I can't draw it out past the end from the chat. "
+                                                "Drag its end along the timeline.",
+                                                capitalised(named))};
     }
     const bool at_end = change.edge == core::TrimEdge::End;
     const std::vector<core::ChatStep> steps = {
         {ChatAction::GoTo, *edge, {}}, {at_end ? ChatAction::TrimEnd : ChatAction::TrimStart, std::nullopt, {}}};
     const std::vector<std::vector<std::string>> targets = {{}, ids};
-    (void)run_steps_now(v, steps, words.empty() ? std::nullopt : std::optional<std::string>(words), targets);
+    return RangedAnswer{.steps = steps,
+                        .named_as = words.empty() ? std::nullopt : std::optional<std::string>(words),
+                        .targets = targets};
 }
 
-void chat_detail::carry_out_ranged_edit(Vexel& v, std::string_view request, const core::RangedEdit& edit,
-                                        bool applying) {
+chat_detail::RangedAnswer chat_detail::read_ranged_edit_answer(const Vexel& v, std::string_view request,
+                                                               const core::RangedEdit& edit, bool applying) {
     using Kind = core::ClipReference::Kind;
     std::vector<std::string> of;
     std::string words = core::clip_reference_words(edit.clip);
@@ -1254,14 +1362,12 @@ void chat_detail::carry_out_ranged_edit(Vexel& v, std::string_view request, cons
         if (const std::optional<std::string> main = core::main_track_id(v.project))
             of = core::track_clip_ids(v.project, *main);
         if (of.empty()) {
-            add_assistant_text(v, "There are no clips on the timeline yet.");
-            return;
+            return RangedAnswer{.text = "There are no clips on the timeline yet."};
         }
     } else {
         auto named = clips_of_reference(v, edit.clip);
         if (!named) {
-            add_assistant_text(v, std::move(named.error()));
-            return;
+            return RangedAnswer{.text = std::move(named.error())};
         }
         of = std::move(*named);
     }
@@ -1277,14 +1383,12 @@ void chat_detail::carry_out_ranged_edit(Vexel& v, std::string_view request, cons
     const std::string subject = words.empty() ? std::string("The video") : capitalised(words);
     const double half = 0.5 / core::effective_fps(v.project);
     if (edit.after ? t >= last - half : t <= first + half) {
-        add_assistant_text(
-            v, fmt::format("{} runs from {} to {} seconds, so nothing of it comes {} {} seconds.", subject,
-                           tenths(first), tenths(last), edit.after ? "after" : "before", core::format_step_number(t)));
-        return;
+        return RangedAnswer{.text = fmt::format("{} runs from {} to {} seconds, so nothing of it comes {} {} seconds.",
+                                                subject, tenths(first), tenths(last), edit.after ? "after" : "before",
+                                                core::format_step_number(t))};
     }
     if (edit.step.a == ChatAction::FadeIn || edit.step.a == ChatAction::FadeOut) {
-        carry_out_ranged_fade(v, request, edit, of, words, applying);
-        return;
+        return read_ranged_fade(v, request, edit, of, words, applying);
     }
     // The clips the time falls inside (not where two meet) are cut there, at the playhead: a cut at a
     // time of its own would cut the main track whatever clip was named.
@@ -1308,21 +1412,21 @@ void chat_detail::carry_out_ranged_edit(Vexel& v, std::string_view request, cons
     pieces.back() = StepPieces{of, t, edit.after};
     const std::optional<std::string> named_as = words.empty() ? std::nullopt : std::optional<std::string>(words);
     if (!across.empty() && !applying) {
-        cancel_waiting_plans(v);
         ChatEntry e;
         e.kind = ChatEntryKind::Plan;
         e.note = clip_list_text(v.project, changing) + (named_as && changing.size() == 1 ? ", " + words : "");
         e.steps = std::move(steps);
-        e.revision = v.project_revision;
         e.request = std::string(request);
-        push_entry(v, std::move(e));
-        return;
+        return RangedAnswer{.plan = std::move(e)};
     }
-    (void)run_steps_now(v, steps, named_as, targets, pieces);
+    return RangedAnswer{
+        .steps = std::move(steps), .named_as = named_as, .targets = std::move(targets), .pieces = std::move(pieces)};
 }
 
-void chat_detail::carry_out_ranged_fade(Vexel& v, std::string_view request, const core::RangedEdit& edit,
-                                        const std::vector<std::string>& of, const std::string& words, bool applying) {
+chat_detail::RangedAnswer chat_detail::read_ranged_fade(const Vexel& v, std::string_view request,
+                                                        const core::RangedEdit& edit,
+                                                        const std::vector<std::string>& of, const std::string& words,
+                                                        bool applying) {
     const double t = edit.at;
     const double half = 0.5 / core::effective_fps(v.project);
     const bool fade_in = edit.step.a == ChatAction::FadeIn;
@@ -1344,32 +1448,30 @@ void chat_detail::carry_out_ranged_fade(Vexel& v, std::string_view request, cons
             if (edit.after ? end_of(id) > t + half : start_of(id) < t - half) side.push_back(id);
         const std::string side_text = clip_list_text(v.project, side);
         if (side.size() != 1) {
-            add_assistant_text(v, fmt::format("{} come {} {} seconds, and a {} is on one clip. Name that clip, or "
-                                              "say a time inside the {} clip.",
-                                              capitalised(side_text), edit.after ? "after" : "before",
-                                              core::format_step_number(t), what, edit.after ? "last" : "first"));
-            return;
+            return RangedAnswer{.text =
+                                    fmt::format("{} come {} {} seconds, and a {} is on one clip. Name that clip, or "
+                                                "say a time inside the {} clip.",
+                                                capitalised(side_text), edit.after ? "after" : "before",
+                                                core::format_step_number(t), what, edit.after ? "last" : "first")};
         }
         const std::string& id = side.front();
         const double from = start_of(id);
         const double to = end_of(id);
         if (edit.after ? from > t + half : to < t - half) {
-            add_assistant_text(v, fmt::format("{} runs from {} to {} seconds, so its {} can't {} at {} seconds.",
-                                              capitalised(words.empty() ? side_text : words), tenths(from), tenths(to),
-                                              what, edit.after ? "begin" : "end", core::format_step_number(t)));
-            return;
+            return RangedAnswer{.text = fmt::format("{} runs from {} to {} seconds, so its {} can't {} at {} seconds.",
+                                                    capitalised(words.empty() ? side_text : words), tenths(from),
+                                                    tenths(to), what, edit.after ? "begin" : "end",
+                                                    core::format_step_number(t))};
         }
         const double length = edit.after ? to - t : t - from;
         if (length > longest(to - from) + half) {
-            add_assistant_text(v, fmt::format("A fade of {} can last at most {} seconds, so its {} can't run from {} "
-                                              "to {} seconds.",
-                                              side_text, tenths(longest(to - from) - 0.05), what,
-                                              tenths(edit.after ? t : from), tenths(edit.after ? to : t)));
-            return;
+            return RangedAnswer{.text =
+                                    fmt::format("A fade of {} can last at most {} seconds, so its {} can't run from {} "
+                                                "to {} seconds.",
+                                                side_text, tenths(longest(to - from) - 0.05), what,
+                                                tenths(edit.after ? t : from), tenths(edit.after ? to : t))};
         }
-        const std::vector<core::ChatStep> steps = {{edit.step.a, length, {}}};
-        (void)run_steps_now(v, steps, named_as, {side});
-        return;
+        return RangedAnswer{.steps = {{edit.step.a, length, {}}}, .named_as = named_as, .targets = {side}};
     }
     // The fade's near edge at the time: the piece on the asked side fades from the time ("fade in
     // after") or up to it ("fade out before"), the clip cut there first when the time falls inside it.
@@ -1381,44 +1483,66 @@ void chat_detail::carry_out_ranged_fade(Vexel& v, std::string_view request, cons
     }
     const std::vector<std::string>& at = across.empty() ? meeting : across;
     if (at.size() != 1) {
-        add_assistant_text(
-            v, at.empty()
-                   ? fmt::format("No clip {} at {} seconds, so I can't fade one {} there.",
-                                 edit.after ? "starts" : "ends", core::format_step_number(t), edit.after ? "in" : "out")
-                   : fmt::format("{} all reach {} seconds, and a {} is on one clip. Name "
-                                 "that clip.",
-                                 capitalised(clip_list_text(v.project, at)), core::format_step_number(t), what));
-        return;
+        return RangedAnswer{.text = at.empty() ? fmt::format("No clip {} at {} seconds, so I can't fade one {} there.",
+                                                             edit.after ? "starts" : "ends",
+                                                             core::format_step_number(t), edit.after ? "in" : "out")
+                                               : fmt::format("{} all reach {} seconds, and a {} is on one clip. Name "
+                                                             "that clip.",
+                                                             capitalised(clip_list_text(v.project, at)),
+                                                             core::format_step_number(t), what)};
     }
     const std::string& id = at.front();
     const double length = edit.step.v.value_or(1.0);
     const double piece = edit.after ? end_of(id) - std::max(t, start_of(id)) : std::min(t, end_of(id)) - start_of(id);
     if (length > longest(piece) + half) {
-        add_assistant_text(v, fmt::format("A fade of the piece {} {} seconds can last at most {} seconds, so it can't "
-                                          "have a {}-second {}.",
-                                          edit.after ? "after" : "before", core::format_step_number(t),
-                                          tenths(longest(piece) - 0.05), core::format_step_number(length), what));
-        return;
+        return RangedAnswer{
+            .text = fmt::format("A fade of the piece {} {} seconds can last at most {} seconds, so it can't "
+                                "have a {}-second {}.",
+                                edit.after ? "after" : "before", core::format_step_number(t),
+                                tenths(longest(piece) - 0.05), core::format_step_number(length), what)};
     }
     core::ChatStep fade{edit.step.a, length, {}};
     if (across.empty()) {
-        (void)run_steps_now(v, {fade}, named_as, {at});
-        return;
+        return RangedAnswer{.steps = {fade}, .named_as = named_as, .targets = {at}};
     }
     const std::vector<core::ChatStep> steps = {{ChatAction::GoTo, t, {}}, {ChatAction::Split, std::nullopt, {}}, fade};
     const std::vector<std::optional<StepPieces>> pieces = {std::nullopt, std::nullopt, StepPieces{at, t, edit.after}};
     if (!applying) {
-        cancel_waiting_plans(v);
         ChatEntry e;
         e.kind = ChatEntryKind::Plan;
         e.note = clip_list_text(v.project, at) + (named_as ? ", " + words : "");
         e.steps = steps;
-        e.revision = v.project_revision;
         e.request = std::string(request);
-        push_entry(v, std::move(e));
-        return;
+        return RangedAnswer{.plan = std::move(e)};
     }
-    (void)run_steps_now(v, steps, named_as, {{}, at, {}}, pieces);
+    return RangedAnswer{.steps = steps, .named_as = named_as, .targets = {{}, at, {}}, .pieces = pieces};
+}
+
+void chat_detail::carry_out_answer(Vexel& v, RangedAnswer answer) {
+    if (answer.text) {
+        add_assistant_text(v, std::move(*answer.text));
+    } else if (answer.plan) {
+        cancel_waiting_plans(v);
+        answer.plan->revision = v.project_revision;
+        push_entry(v, std::move(*answer.plan));
+    } else {
+        (void)run_steps_now(v, answer.steps, answer.named_as, answer.targets, answer.pieces);
+    }
+}
+
+void chat_detail::carry_out_ranged_edit(Vexel& v, std::string_view request, const core::RangedEdit& edit,
+                                        bool applying) {
+    read_beside<RangedAnswer>(
+        v,
+        [request = std::string(request), edit, applying](const Vexel& x) {
+            return read_ranged_edit_answer(x, request, edit, applying);
+        },
+        carry_out_answer);
+}
+
+void chat_detail::change_clip_length(Vexel& v, const core::LengthChange& change) {
+    read_beside<RangedAnswer>(
+        v, [change](const Vexel& x) { return read_length_change_answer(x, change); }, carry_out_answer);
 }
 
 void open_ask_tab(Vexel& v, bool focus_box) {

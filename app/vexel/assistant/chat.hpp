@@ -77,6 +77,12 @@ void reset_assistant(Vexel& v);
 // The clips' words for the chat, as one phrase: "“a.mp4”", "“a.mp4” (0-8 s) and the title “Hi”",
 // "“a.mp4”, “b.mp4”, “c.mp4” and 2 more". Pieces of one file say where they sit.
 [[nodiscard]] std::string clip_list_text(const core::Project& project, std::span<const std::string> ids);
+namespace chat_detail {
+// The clip records and names the last clip_list_text on this thread read and compared: its work.
+inline thread_local std::size_t clip_list_work = 0;
+// The clips the last plan note on this thread gathered and compared: its work.
+inline thread_local std::size_t plan_clips_work = 0;
+}  // namespace chat_detail
 // Whether the action shows the scope line.
 [[nodiscard]] bool is_scoped_action(core::ChatAction a);
 

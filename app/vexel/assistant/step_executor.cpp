@@ -264,6 +264,27 @@ std::vector<std::string> sorted_clip_ids(const core::Project& project) {
     return ids;
 }
 
+namespace {
+
+// The clips picked for a step, selected as a click on the first and a toggle of each further one selects
+// them, in one sort however many there are.
+void select_picked(Vexel& v, const std::vector<std::string>& picked) {
+    step_executor_detail::picked_selection_work += picked.size();
+    select_only(v, picked.front());
+    std::vector<std::string> further(picked.begin() + 1, picked.end());
+    std::ranges::sort(further);
+    const bool once_each =
+        std::ranges::adjacent_find(further) == further.end() && !std::ranges::binary_search(further, picked.front());
+    if (!once_each) {
+        // A clip picked twice is toggled off again, as the toggles make it.
+        for (std::size_t k = 1; k < picked.size(); ++k) toggle_clip_selection(v, picked[k]);
+        return;
+    }
+    v.selection.also_selected = std::move(further);
+}
+
+}  // namespace
+
 std::vector<StepOutcome> run_chat_steps(Vexel& v, std::span<const core::ChatStep> steps,
                                         std::span<const std::vector<std::string>> targets,
                                         std::span<const std::optional<StepPieces>> pieces, StepsCarry* carry) {
@@ -292,10 +313,7 @@ std::vector<StepOutcome> run_chat_steps(Vexel& v, std::span<const core::ChatStep
                 for (const std::string& id : targets[i])
                     if (v.project.clips.contains(id)) present.push_back(id);
             }
-            if (!present.empty()) {
-                select_only(v, present.front());
-                for (std::size_t k = 1; k < present.size(); ++k) toggle_clip_selection(v, present[k]);
-            }
+            if (!present.empty()) select_picked(v, present);
         }
         switch (chat_step_route(step.a)) {
         case StepRoute::HandedBack: out.push_back({StepOutcomeKind::HandedBack, step, {}}); continue;

@@ -107,5 +107,9 @@ struct StepsCarry {
                                                       std::span<const std::vector<std::string>> targets = {},
                                                       std::span<const std::optional<StepPieces>> pieces = {},
                                                       StepsCarry* carry = nullptr);
+namespace step_executor_detail {
+// The ids the selection of the clips picked for the steps on this thread looked at: its work.
+inline thread_local std::size_t picked_selection_work = 0;
+}  // namespace step_executor_detail
 
 }  // namespace app
