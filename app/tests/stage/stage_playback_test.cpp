@@ -12,6 +12,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/library/free_library.hpp"
 #include "app/vexel/stage/playback.hpp"
+#include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
 #include "app/vexel/vexel.hpp"
 #include "base/thread.hpp"

@@ -105,7 +105,11 @@ void read_beside(Vexel& v, std::function<T(const Vexel&)> read, std::function<vo
     }
     work_beside(
         v, {}, [read = std::move(read)](Vexel& x) { return std::any(read(x)); },
-        [then = std::move(then)](Vexel& x, std::any& found) { then(x, std::move(std::any_cast<T&>(found))); });
+        [then = std::move(then)](Vexel& x, std::any& found) {
+            // The request goes on before the keys pressed while it was being read, as it would in the call.
+            auto read_value = std::make_shared<T>(std::move(std::any_cast<T&>(found)));
+            edit_next(x, [then, read_value](Vexel& y) { then(y, std::move(*read_value)); });
+        });
 }
 // "fade out after 20 seconds": one fade of the one clip of `of` at the time, or the sentence that says
 // why it can't be; a plan when it cuts.
