@@ -831,6 +831,9 @@ int main(int argc, char** argv) {
                     });
             in_call("arrange to front", [](app::Vexel& v) { app::arrange_graphics(v, true); });
             in_call("stagger", [](app::Vexel& v) { app::stagger_graphics(v); });
+            in_call("transition on every cut", [](app::Vexel& v) {
+                app::edit_with_undo_transition_in(v, core::TransitionKind::Dissolve, 0.5, true);
+            });
             in_call("duplicate graphics", [](app::Vexel& v) { app::duplicate_graphics(v); });
             in_call("noise reduction", [](app::Vexel& v) { app::set_noise_reduction(v, true, 0.5f, false); });
             in_call("bleep mask", [](app::Vexel& v) { app::edit_with_undo_bleep_mask(v, "grawlix"); });

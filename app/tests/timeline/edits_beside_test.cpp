@@ -26,6 +26,7 @@
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/paste_look.hpp"
+#include "app/vexel/look/transitions.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "core/graphics/search_and_times.hpp"
 #include "app/vexel/workspace/framing_offer.hpp"
@@ -597,6 +598,10 @@ TEST(EditsBeside, TheEditsOfTheWholeProjectThatButtonsMadeInTheCallLandAsInTheCa
                  [name = std::string(entry.name)](app::Vexel& v) { app::add_graphic(v, name, std::nullopt); },
                  &project});
     rows.push_back({"the stagger", [](app::Vexel& v) { app::stagger_graphics(v); }, &project});
+    rows.push_back(
+        {"a transition on every cut",
+         [](app::Vexel& v) { app::edit_with_undo_transition_in(v, core::TransitionKind::Dissolve, 0.5, true); },
+         &project});
     rows.push_back({"the captions turned off", [](app::Vexel& v) { app::turn_captions_off(v); }, &captioned});
     // The captions made from the words heard (the voice drawer's button), and the make-captions button with
     // the recording on the disk: its words make the captions, or, with another language chosen than the one

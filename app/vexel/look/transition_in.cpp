@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <functional>
+#include <map>
+#include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/vexel/edit/status.hpp"
@@ -59,6 +63,25 @@ bool transition_keeps_strength(core::TransitionKind kind) {
     }
 }
 
+namespace transition_in_detail {
+
+// Where the clips of each track end, so that the clip just before each of many clips is found in a lookup
+// and not in a walk of the project a clip.
+class ClipEnds {
+public:
+    explicit ClipEnds(const core::Project& p) : p_(p), frame_(1.0 / core::effective_fps(p)) {}
+    // As clip_just_before.
+    std::optional<std::string> just_before(const core::Clip& clip);
+
+private:
+    const core::Project& p_;
+    double frame_;
+    bool built_ = false;
+    std::map<std::string, std::vector<std::pair<double, std::string>>, std::less<>> ends_;  // by track, sorted
+};
+
+}  // namespace transition_in_detail
+
 void edit_with_undo_transition_in(Vexel& v, core::TransitionKind kind, double duration, bool every_cut) {
     using appearance_detail::media_by_id;
     const std::string* primary = appearance_detail::primary_id(v);
@@ -75,7 +98,7 @@ void edit_with_undo_transition_in(Vexel& v, core::TransitionKind kind, double du
         }
         value = t.to_value();
     }
-    const auto change = [&](core::Project& p, const std::string& id) {
+    const auto change = [value](core::Project& p, const std::string& id) {
         core::MediaClip* m = media_by_id(p, id);
         if (m == nullptr) return;
         if (value) m->transition_in = *value;
@@ -85,15 +108,19 @@ void edit_with_undo_transition_in(Vexel& v, core::TransitionKind kind, double du
         edit_targets_with_undo(v, change);
         return;
     }
-    std::vector<std::string> cuts;
-    if (const auto it = v.project.clips.find(*primary); it != v.project.clips.end()) {
-        for (const auto& [id, c] : v.project.clips) {
-            if (c.track_id() != it->second.track_id() || !c.is<core::MediaClip>()) continue;
-            if (core::clip_is_locked(v.project, id) || !clip_just_before(v, c)) continue;
+    // Every cut of the track that follows another: a walk of the whole project, made as edit_beside makes
+    // an edit, the clip before each found in a lookup.
+    edit_beside(v, [primary = *primary, change](core::Project& p) {
+        const auto it = p.clips.find(primary);
+        if (it == p.clips.end()) return;
+        const std::string track = it->second.track_id();
+        transition_in_detail::ClipEnds ends(p);
+        std::vector<std::string> cuts;
+        for (const auto& [id, c] : p.clips) {
+            if (c.track_id() != track || !c.is<core::MediaClip>()) continue;
+            if (core::clip_is_locked(p, id) || !ends.just_before(c)) continue;
             cuts.push_back(id);
         }
-    }
-    edit_with_undo(v, [&](core::Project& p) {
         for (const std::string& id : cuts) change(p, id);
     });
 }
@@ -112,6 +139,26 @@ std::optional<std::string> clip_just_before(const core::Project& p, const core::
         if (std::abs(c.start() + c.duration() - clip.start()) < frame) return id;
     }
     return std::nullopt;
+}
+
+std::optional<std::string> ClipEnds::just_before(const core::Clip& clip) {
+    if (!built_) {
+        for (const auto& [id, c] : p_.clips) ends_[c.track_id()].emplace_back(c.start() + c.duration(), id);
+        for (auto& [track, ends] : ends_) std::ranges::sort(ends);
+        built_ = true;
+    }
+    const auto track = ends_.find(clip.track_id());
+    if (track == ends_.end()) return std::nullopt;
+    const auto& ends = track->second;
+    const double start = clip.start();
+    // Of those ending within a frame of the start, the first in key order, as a walk of the clips finds.
+    const std::string* found = nullptr;
+    for (auto e = std::ranges::lower_bound(ends, std::pair<double, std::string>(start - frame_, std::string()));
+         e != ends.end() && e->first < start + frame_; ++e) {
+        if (e->second == clip.id() || !(std::abs(e->first - start) < frame_)) continue;
+        if (found == nullptr || e->second < *found) found = &e->second;
+    }
+    return found != nullptr ? std::optional<std::string>(*found) : std::nullopt;
 }
 
 std::optional<std::string> transition_from_nothing_text(const core::Project& p, const core::Clip& clip) {
@@ -141,6 +188,7 @@ struct HeldNote {
 
 HeldNote held_note(const core::Project& p, std::span<const std::string> selected) {
     HeldNote note;
+    ClipEnds ends(p);
     for (const std::string& id : selected) {
         const auto found = p.clips.find(id);
         if (found == p.clips.end()) continue;
@@ -149,7 +197,7 @@ HeldNote held_note(const core::Project& p, std::span<const std::string> selected
         if (um == nullptr) continue;
         const core::TransitionIn tr = core::media_clip_transition(*um);
         if (tr.kind == core::TransitionKind::None) continue;
-        const std::optional<std::string> before = clip_just_before(p, u);
+        const std::optional<std::string> before = ends.just_before(u);
         if (!before) continue;
         const core::MediaClip* n = p.clips.at(*before).get_if<core::MediaClip>();
         const core::Asset* a = n != nullptr ? asset_of_project(p, n->asset_id) : nullptr;
