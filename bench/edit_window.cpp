@@ -626,12 +626,7 @@ int main(int argc, char** argv) {
                 const std::size_t tab = line.find('\t');
                 if (tab == std::string_view::npos || line.starts_with("#")) continue;
                 const std::string action(line.substr(0, tab));
-                // Two steps whose own work does not end within the test app's wait on this project (a
-                // transition between every pair of cuts, made one cut at a time, and the search for the
-                // best moments on the UI thread): left to those steps, not to the reading.
-                if (action == "transition_all" || action == "best_moments" ||
-                    std::ranges::find(seen_actions, action) != seen_actions.end())
-                    continue;
+                if (std::ranges::find(seen_actions, action) != seen_actions.end()) continue;
                 seen_actions.push_back(action);
                 typed.emplace_back(std::string(line.substr(tab + 1)), true);
             }
