@@ -1288,8 +1288,8 @@ bool chat_detail::run_steps_now(Vexel& v, const std::vector<core::ChatStep>& ste
                                 std::function<void(Vexel&)> nothing_done) {
     // A large project's request is worked out on a view of its own beside the window, as one change; one
     // that steps through the undo list is made in runs apart at those steps (RequestRuns).
-    const bool steps_history = std::ranges::any_of(steps, history_step);
-    if (steps_history && v.services.app && v.project.clips.size() >= edit_beside_from && !v.edit->assistant_group) {
+    if (std::ranges::any_of(steps, history_step) && v.services.app && v.project.clips.size() >= edit_beside_from &&
+        !v.edit->assistant_group) {
         auto r = std::make_shared<RequestRuns>(
             RequestRuns{steps, std::move(named_as), targets, pieces, std::move(nothing_done), v.project, v.selection});
         run_request_runs(v, r);
@@ -1304,8 +1304,7 @@ bool chat_detail::run_steps_now(Vexel& v, const std::vector<core::ChatStep>& ste
         [steps, told, nothing_done = std::move(nothing_done)](Vexel& x, std::any& found) {
             *told = show_request_results(x, steps, std::move(std::any_cast<StepsDone&>(found)));
             if (!**told && nothing_done) nothing_done(x);
-        },
-        !steps_history);
+        });
     // Out beside the window, or waiting for what is: it is under way.
     return told->value_or(true);
 }

@@ -255,12 +255,6 @@ std::vector<core::Project> store_moment_projects(Vexel& v, std::vector<core::Pro
 
 }  // namespace find_moments_detail
 
-std::vector<core::Project> save_moment_projects(Vexel& v) {
-    std::vector<core::Project> built;
-    for (const Moment& moment : ticked_moments(*v.moments)) built.push_back(build_moment_project(v, moment));
-    return find_moments_detail::store_moment_projects(v, std::move(built));
-}
-
 void save_moment_projects_then(Vexel& v, std::function<void(Vexel&, std::vector<core::Project>)> then) {
     // Each Short is cut from a copy of the whole project and polished: on a long video that is made beside
     // the window, on a view of its own (which puts its project back after each), and the Shorts are stored

@@ -67,10 +67,8 @@ void stop_moments(Vexel& v);
 void make_moment_shorts(Vexel& v);
 // The end of a rating job: the remembered ticks (matched within 0.01 s) are made.
 void resume_pending_shorts(Vexel& v);
-// One project per ticked moment, each with a new id, stored through the project store; the saved ones.
-std::vector<core::Project> save_moment_projects(Vexel& v);
-// As save_moment_projects, the window's way: on a long video the Shorts are built beside the window, and
-// stored once they have landed; then `then` gets the saved ones.
+// One project per ticked moment, each with a new id, stored through the project store; on a long video the
+// Shorts are built beside the window, and stored once they have landed; then `then` gets the saved ones.
 void save_moment_projects_then(Vexel& v, std::function<void(Vexel&, std::vector<core::Project>)> then);
 
 // What the moments window shows for the job's state, worked out on every render.

@@ -524,7 +524,8 @@ LetGo letting_go_of_project(Vexel& v, core::Project next) {
     return gone;
 }
 
-gui::Task<void> let_go_beside(gui::App& app, std::shared_ptr<LetGo> gone) {
+template <class T>
+gui::Task<void> let_go_beside(gui::App& app, std::shared_ptr<T> gone) {
     auto freeing = app.background().spawn([g = std::move(gone)]() mutable { g.reset(); });
     co_await freeing;
 }
@@ -621,16 +622,11 @@ void edit_here(Vexel& v, const TimelineState::EditBeside& asked) {
     if (asked.then) asked.then(v, found);
 }
 
-gui::Task<void> view_let_go_beside(gui::App& app, std::shared_ptr<ViewBeside> out) {
-    auto freeing = app.background().spawn([o = std::move(out)]() mutable { o.reset(); });
-    co_await freeing;
-}
-
 // A view worked on beside the window, landed or not, is freed beside it: what is left of it (a project
 // and entries that did not land, an index a seek built) costs as much to free as the clips it holds.
 void let_go_of_view(Vexel& v, std::shared_ptr<ViewBeside> out) {
     if (!out || !v.services.app) return;
-    v.services.app->foreground().spawn(view_let_go_beside(*v.services.app, std::move(out))).detach();
+    v.services.app->foreground().spawn(let_go_beside(*v.services.app, std::move(out))).detach();
 }
 
 bool same_selection(const SelectionState& a, const SelectionState& b) {
@@ -1150,19 +1146,20 @@ void edit_beside_found(Vexel& v, std::function<std::any(core::Project&)> edit,
 }
 
 void work_beside(Vexel& v, std::function<void(const Vexel&, Vexel&)> prepare, std::function<std::any(Vexel&)> work,
-                 std::function<void(Vexel&, std::any&)> then, bool beside) {
+                 std::function<void(Vexel&, std::any&)> then) {
     using namespace clip_drag_detail;
     const auto wait = [&] {
         if (!v.timeline->edit_beside) return false;
-        v.timeline->edits_after_drag.push_back([prepare = std::move(prepare), work = std::move(work),
-                                                then = std::move(then),
-                                                beside](Vexel& x) { work_beside(x, prepare, work, then, beside); });
+        v.timeline->edits_after_drag.push_back(
+            [prepare = std::move(prepare), work = std::move(work), then = std::move(then)](Vexel& x) {
+                work_beside(x, prepare, work, then);
+            });
         return true;
     };
     if (wait()) return;
     commit_pending_drags(v);
     if (wait()) return;
-    if (!beside || !v.services.app || v.project.clips.size() < edit_beside_from || v.edit->assistant_group) {
+    if (!v.services.app || v.project.clips.size() < edit_beside_from || v.edit->assistant_group) {
         std::any found = work(v);
         if (then) then(v, found);
         return;

@@ -136,10 +136,10 @@ void edit_beside_with(Vexel& v, E edit, T then) {
 // and what `prepare` copies in besides. What it leaves lands whole: the project with the undo entries it
 // recorded, and the selection, the playhead, the status line and the panel where it changed them; then
 // `then` gets what `work` returned, on the window. When the project changed meanwhile (or the work
-// failed), and wherever edit_beside makes edits in the call, or when `beside` is false, `work` is made on
-// the window's own view in the call.
+// failed), and wherever edit_beside makes edits in the call, `work` is made on the window's own view in the
+// call.
 void work_beside(Vexel& v, std::function<void(const Vexel&, Vexel&)> prepare, std::function<std::any(Vexel&)> work,
-                 std::function<void(Vexel&, std::any&)> then, bool beside = true);
+                 std::function<void(Vexel&, std::any&)> then);
 // A copy of a project kept while work went on, freed beside the window: what it no longer shares with the
 // window's costs as much to free as the clips it holds.
 void let_go_of_project_beside(Vexel& v, core::Project project);
