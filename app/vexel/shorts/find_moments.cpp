@@ -87,14 +87,14 @@ void show_moment_candidates(Vexel& v, std::vector<Moment> candidates) {
     for (std::size_t i = 0; i < v.moments->chosen.size() && i < 5; ++i) v.moments->chosen[i] = true;
 }
 
-bool start_rough_transcript(Vexel& v) {
+bool start_rough_transcript(Vexel& v, std::vector<ListenItem> unheard) {
     CaptionsSettings& settings = v.captions->settings;
     const CaptionsSettings kept = settings;
     // The whole of a long video is listened to with the fast model; the ticked moments can be
     // listened to again closely before their Shorts get captions.
     settings.model = SpeechModel::Tiny;
     settings.trained = false;
-    start_transcript(v);
+    start_transcript(v, std::move(unheard));
     settings = kept;
     const bool running = listening(v);
     if (running && (kept.model != SpeechModel::Tiny || kept.trained)) {
@@ -103,29 +103,50 @@ bool start_rough_transcript(Vexel& v) {
     return running || download_question_open(v);
 }
 
-void find_moments(Vexel& v) {
+namespace find_moments_detail {
+
+// What the search reads of the whole project: what it looked like, and its words cut into candidates or,
+// without words, the sources that have none yet.
+struct MomentsRead {
+    MomentsFingerprint fingerprint;
+    bool words = false;
+    std::vector<Moment> candidates;
+    std::vector<ListenItem> unheard;
+};
+
+MomentsRead read_for_moments(const Vexel& v) {
+    MomentsRead read;
+    read.fingerprint = moments_fingerprint(v.project);
+    const std::vector<core::TimelineWord> words = core::timeline_words(v.project);
+    read.words = !words.empty();
+    if (read.words) read.candidates = core::moment_candidates(words);
+    else read.unheard = untranscribed_sources(v);
+    return read;
+}
+
+// The search from what it read, on the window's view as it is when the reading lands.
+void find_from(Vexel& v, MomentsRead read) {
     MomentsState& m = *v.moments;
-    if (m.job) return;
+    if (m.job) return;  // a job started while the project was read
     m.window_open = true;
     m.message.reset();
-    m.fingerprint = moments_fingerprint(v.project);
+    m.fingerprint = std::move(read.fingerprint);
     m.saved_count = 0;
     m.export_folder.reset();
-    const std::vector<core::TimelineWord> words = core::timeline_words(v.project);
-    if (words.empty()) {
-        if (untranscribed_sources(v).empty()) {
+    if (!read.words) {
+        if (read.unheard.empty()) {
             m.message = std::string(no_speech_for_moments_text);
             return;
         }
         m.find_after_listening = true;
-        if (start_rough_transcript(v)) return;
+        if (start_rough_transcript(v, std::move(read.unheard))) return;
         m.find_after_listening = false;
         // Listening could not start: its own sentence says why (a model to download first, say).
         const std::optional<std::string>& why = v.captions->listening.message;
         m.message = why && *why != nothing_to_listen_text ? *why : std::string(no_speech_for_moments_text);
         return;
     }
-    std::vector<Moment> candidates = core::moment_candidates(words);
+    std::vector<Moment> candidates = std::move(read.candidates);
     if (candidates.empty()) {
         m.message = too_short_for_moments_text();
         return;
@@ -141,6 +162,24 @@ void find_moments(Vexel& v) {
     // The word-list ranking shows at once; the writer then rates the best forty.
     show_moment_candidates(v, candidates);
     (void)start_moments_writer(v, std::move(candidates));
+}
+
+}  // namespace find_moments_detail
+
+void find_moments(Vexel& v) {
+    MomentsState& m = *v.moments;
+    if (m.job) return;
+    // The window opens at once, and shows what was found once the reading lands.
+    m.window_open = true;
+    m.message.reset();
+    // The reading records nothing, so an assistant's request stays one change with it beside the window.
+    std::optional<UndoStack::Checkpoint> group = std::exchange(v.edit->assistant_group, std::nullopt);
+    work_beside(
+        v, {}, [](Vexel& x) { return std::any(find_moments_detail::read_for_moments(x)); },
+        [](Vexel& x, std::any& read) {
+            find_moments_detail::find_from(x, std::move(std::any_cast<find_moments_detail::MomentsRead&>(read)));
+        });
+    v.edit->assistant_group = std::move(group);
 }
 
 void moments_listening_ended(Vexel& v) {
