@@ -18,6 +18,7 @@
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/shorts/find_moments.hpp"
+#include "app/vexel/shorts/make_short.hpp"
 #include "app/vexel/shorts/moments.hpp"
 #include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/vexel.hpp"
@@ -36,6 +37,11 @@ core::Project talking() {
     std::vector<core::TranscriptWord> heard;
     for (int i = 0; i < 4; ++i) heard.push_back({"word" + std::to_string(i), 0.1 + i * 0.5, 0.4 + i * 0.5});
     core::words_to_json(p, "v", heard, "en");
+    return p;
+}
+
+const core::Project& talking_project() {
+    static const core::Project p = talking();
     return p;
 }
 
@@ -235,6 +241,91 @@ TEST(MomentsBeside, TheMomentsFoundBesideTheWindowAreThoseFoundInTheCallAndAKeyM
                 EXPECT_EQ(view.read(t.app()).history.undo.size(), here.read(here_app.app()).history.undo.size());
             }
         }
+    }
+}
+
+// What Make my Short's steps and the close listening before the Shorts leave: where the maker is, what it
+// asked, the moments job and message, the status line, the project and its undo list.
+struct Going {
+    app::ShortStep step = app::ShortStep::None;
+    bool question = false;
+    bool job = false;
+    std::optional<std::string> message;
+    std::string status;
+    std::size_t entries = 0;
+    friend bool operator==(const Going&, const Going&) = default;
+};
+
+Going going_of(const app::Vexel& v) {
+    return {v.moments->short_step, app::download_question_open(v), v.moments->job.has_value(), v.moments->message,
+            v.status.text,         v.history.undo.size()};
+}
+
+// Make my Short's steps after the import and the Make of moments found on a quick listen look through every
+// clip (the frame filled, the sources still to hear, the stretches under the moments): each is read beside
+// the window on a large project and goes on as in the call, and a key pressed meanwhile acts after it.
+TEST(MomentsBeside, MakeMyShortsStepsAndTheCloseListeningGoOnBesideTheWindowAsInTheCall) {
+    shell_test::TempDir dir;
+    core::Project unheard = tltest::long_magnetic();
+    unheard.assets.at("v").src = (dir.path / "v.mp4").string();
+    std::ofstream(unheard.assets.at("v").src).put('\0');
+    core::Project rough = talking();
+    rough.extra.set("roughTranscript", core::JsonValue(true));
+    struct Row {
+        std::string name;
+        const core::Project* on;
+        std::function<void(app::Vexel&)> ready;  // where the maker or the window is before the press
+        std::function<void(app::Vexel&)> press;
+    };
+    const auto at = [](app::ShortStep step) { return [step](app::Vexel& v) { v.moments->short_step = step; }; };
+    const std::vector<Row> rows{
+        {"the import ended", &unheard, at(app::ShortStep::Importing), app::short_import_ended},
+        {"the face following ended", &unheard, at(app::ShortStep::Reframing),
+         [](app::Vexel& v) { app::short_reframe_ended(v, false); }},
+        {"the listening ended", &talking_project(), at(app::ShortStep::Listening), app::short_listening_ended},
+        {"Make, the moments heard quickly", &rough,
+         [](app::Vexel& v) {
+             v.captions->settings.model = app::SpeechModel::Base;
+             tick_moment(v);
+         },
+         app::make_moment_shorts},
+    };
+    const auto delete_key = [](app::Vexel& v) { app::edit_after_drag(v, app::delete_key_pressed); };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // The ids the steps draw, the same in either view.
+        std::optional<core::ScopedIdSeed> seed;
+        seed.emplace(9);
+        gui::TestApp here_app;
+        gui::Entity<app::Vexel> here = app::new_test_vexel(here_app.app(), *row.on, {});
+        here.update(here_app.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+            app::select_only(v, "c40");
+            row.ready(v);
+            row.press(v);
+            while (v.timeline->edit_beside) {
+                app::finish_edit_beside(v);
+                app::run_edits_after_drag(v);
+            }
+            delete_key(v);
+        });
+        here_app.run_until_parked();
+
+        seed.reset();
+        seed.emplace(9);
+        gui::TestApp t;
+        gui::Entity<app::Vexel> view = app::new_test_vexel(t.app(), *row.on, {});
+        view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+            app::select_only(v, "c40");
+            row.ready(v);
+            const Going before = going_of(v);
+            row.press(v);
+            EXPECT_TRUE(going_of(v) == before) << "the project was looked through in the call, on the window's thread";
+            delete_key(v);
+            EXPECT_TRUE(v.project == *row.on) << "the key acted before the step it followed";
+        });
+        t.run_until_parked();
+        EXPECT_TRUE(going_of(view.read(t.app())) == going_of(here.read(here_app.app())));
+        EXPECT_TRUE(view.read(t.app()).project == here.read(here_app.app()).project);
     }
 }
 
