@@ -175,6 +175,7 @@ TEST(MomentsBeside, TheMomentsFoundBesideTheWindowAreThoseFoundInTheCallAndAKeyM
     struct Entry {
         std::string name;
         std::function<void(app::Vexel&)> press;
+        bool word_list = false;  // the moments stand on the word-list score, as a Quick look picks them
     };
     const std::vector<Entry> entries{
         {"Find", [](app::Vexel& v) { app::find_moments(v); }},
@@ -189,6 +190,13 @@ TEST(MomentsBeside, TheMomentsFoundBesideTheWindowAreThoseFoundInTheCallAndAKeyM
              v.moments->find_after_import = true;
              app::moments_import_ended(v);
          }},
+        // "Not now" to the writer's download: the moments stand on the word-list score.
+        {"Not now to the writer's download",
+         [](app::Vexel& v) {
+             app::find_moments_download_follow_up().refused(
+                 v, app::PendingDownload{"writer", 2000, std::nullopt, app::DownloadAction::FindMoments, std::nullopt});
+         },
+         true},
         // As the assistant's step asks, inside the group that makes its request one change.
         {"the assistant's step",
          [](app::Vexel& v) {
@@ -221,7 +229,7 @@ TEST(MomentsBeside, TheMomentsFoundBesideTheWindowAreThoseFoundInTheCallAndAKeyM
                 const Search found = search_of(here.read(here_app.app()));
                 ASSERT_EQ(found.fingerprint, app::moments_fingerprint(on.project));
                 // Without Quick look the writer's download may be asked about first, where it is found.
-                if (quick || !found.question) {
+                if (quick || entry.word_list || !found.question) {
                     EXPECT_EQ(!found.moments.empty(), on.finds) << found.message.value_or("");
                 }
 

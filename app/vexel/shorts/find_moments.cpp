@@ -125,9 +125,8 @@ MomentsRead read_for_moments(const Vexel& v) {
 }
 
 // The search from what it read, on the window's view as it is when the reading lands.
-void find_from(Vexel& v, MomentsRead read) {
+void find_with(Vexel& v, MomentsRead read) {
     MomentsState& m = *v.moments;
-    if (m.job) return;  // a job started while the project was read
     m.window_open = true;
     m.message.reset();
     m.fingerprint = std::move(read.fingerprint);
@@ -164,6 +163,18 @@ void find_from(Vexel& v, MomentsRead read) {
     (void)start_moments_writer(v, std::move(candidates));
 }
 
+// As find_with, with the choices the press was made under (Quick look, a download agreed to) as they were
+// then: the download question's answers set them for the press alone.
+void find_from(Vexel& v, MomentsRead read, bool quick_look, bool download_confirmed) {
+    MomentsState& m = *v.moments;
+    if (m.job) return;  // a job started while the project was read
+    const bool kept_quick_look = std::exchange(m.quick_look, quick_look);
+    const bool kept_confirmed = std::exchange(v.writing->download_confirmed, download_confirmed);
+    find_with(v, std::move(read));
+    m.quick_look = kept_quick_look;
+    v.writing->download_confirmed = kept_confirmed;
+}
+
 }  // namespace find_moments_detail
 
 void find_moments(Vexel& v) {
@@ -176,8 +187,9 @@ void find_moments(Vexel& v) {
     std::optional<UndoStack::Checkpoint> group = std::exchange(v.edit->assistant_group, std::nullopt);
     work_beside(
         v, {}, [](Vexel& x) { return std::any(find_moments_detail::read_for_moments(x)); },
-        [](Vexel& x, std::any& read) {
-            find_moments_detail::find_from(x, std::move(std::any_cast<find_moments_detail::MomentsRead&>(read)));
+        [quick_look = m.quick_look, confirmed = v.writing->download_confirmed](Vexel& x, std::any& read) {
+            find_moments_detail::find_from(x, std::move(std::any_cast<find_moments_detail::MomentsRead&>(read)),
+                                           quick_look, confirmed);
         });
     v.edit->assistant_group = std::move(group);
 }
