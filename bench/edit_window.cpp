@@ -928,6 +928,13 @@ int main(int argc, char** argv) {
                                                     {core::ChatStep{core::ChatAction::BestMoments, std::nullopt, ""}});
                     });
                 }
+                moments_row(talk, "Not now to the writer's download", [](app::Vexel& v) {
+                    app::find_moments_download_follow_up().refused(
+                        v, app::PendingDownload{"writer", 2000, std::nullopt, app::DownloadAction::FindMoments,
+                                                std::nullopt});
+                });
+                moments_row(talk, "from Home, a video chosen",
+                            [file](app::Vexel& v) { app::find_moments_from_home(v, {file}); });
                 moments_row(talk, "quick look", [](app::Vexel& v) { v.moments->quick_look = !v.moments->quick_look; });
                 moments_row(talk, "toggle", [listed](app::Vexel& v) {
                     listed(v);
