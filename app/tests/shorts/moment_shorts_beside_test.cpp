@@ -14,6 +14,9 @@
 #include "app/shell/store.hpp"
 #include "app/tests/shell_support.hpp"
 #include "app/tests/timeline_support.hpp"
+#include "app/vexel/assistant/assistant_state.hpp"
+#include "app/vexel/assistant/chat.hpp"
+#include "app/vexel/assistant/chat_jobs.hpp"
 #include "app/vexel/captions/transcript_edit.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
@@ -335,6 +338,56 @@ TEST(MomentsBeside, MakeMyShortsStepsAndTheCloseListeningGoOnBesideTheWindowAsIn
         EXPECT_TRUE(going_of(view.read(t.app())) == going_of(here.read(here_app.app())));
         EXPECT_TRUE(view.read(t.app()).project == here.read(here_app.app()).project);
     }
+}
+
+// The assistant's "find the best moments" on a large project: the chat watches the search while its reading
+// is out beside the window and says what it found once it has, as it does when the search is made in the
+// call; a Stop meanwhile ends it with nothing found.
+TEST(MomentsBeside, TheAssistantWatchesTheSearchOutBesideTheWindowAndAStopMeanwhileEndsIt) {
+    const core::Project project = talk_of_a_minute();
+    const auto ask = [](app::Vexel& v) {
+        v.moments->quick_look = true;
+        app::run_assistant_app_step(v, {core::ChatStep{core::ChatAction::BestMoments, std::nullopt, ""}});
+    };
+    const auto said = [](app::Vexel& v) {
+        app::report_ended_chat_jobs(v);
+        const auto& chat = v.assistant->chat.entries;
+        return chat.empty() ? std::string() : chat.back().text;
+    };
+    std::string in_the_call;
+    {
+        gui::TestApp t;
+        gui::Entity<app::Vexel> here = app::new_test_vexel(t.app(), project, {});
+        here.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+            ask(v);
+            while (v.timeline->edit_beside) {
+                app::finish_edit_beside(v);
+                app::run_edits_after_drag(v);
+            }
+        });
+        t.run_until_parked();
+        here.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { in_the_call = said(v); });
+    }
+    EXPECT_TRUE(in_the_call.starts_with("Found ")) << in_the_call;
+    {
+        gui::TestApp t;
+        gui::Entity<app::Vexel> view = app::new_test_vexel(t.app(), project, {});
+        view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { ask(v); });
+        t.run_until_parked();
+        view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+            EXPECT_EQ(said(v), in_the_call) << "the search out beside the window was not watched";
+        });
+    }
+    gui::TestApp t;
+    gui::Entity<app::Vexel> view = app::new_test_vexel(t.app(), project, {});
+    view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+        v.moments->quick_look = true;
+        app::find_moments(v);
+        app::stop_moments(v);
+    });
+    t.run_until_parked();
+    EXPECT_TRUE(view.read(t.app()).moments->moments.empty()) << "found after the Stop";
+    EXPECT_FALSE(view.read(t.app()).moments->fingerprint);
 }
 
 }  // namespace

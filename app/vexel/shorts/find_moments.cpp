@@ -167,6 +167,8 @@ void find_with(Vexel& v, MomentsRead read) {
 // then: the download question's answers set them for the press alone.
 void find_from(Vexel& v, MomentsRead read, bool quick_look, bool download_confirmed) {
     MomentsState& m = *v.moments;
+    if (m.finding == 0) return;  // stopped while the project was read
+    --m.finding;
     if (m.job) return;  // a job started while the project was read
     const bool kept_quick_look = std::exchange(m.quick_look, quick_look);
     const bool kept_confirmed = std::exchange(v.writing->download_confirmed, download_confirmed);
@@ -185,6 +187,7 @@ void find_moments(Vexel& v) {
     m.message.reset();
     // The reading records nothing, so an assistant's request stays one change with it beside the window.
     std::optional<UndoStack::Checkpoint> group = std::exchange(v.edit->assistant_group, std::nullopt);
+    ++m.finding;
     work_beside(
         v, {}, [](Vexel& x) { return std::any(find_moments_detail::read_for_moments(x)); },
         [quick_look = m.quick_look, confirmed = v.writing->download_confirmed](Vexel& x, std::any& read) {
@@ -243,6 +246,7 @@ void stop_moments(Vexel& v) {
     m.pending_export.reset();
     const bool waited = std::exchange(m.find_after_listening, false);
     m.find_after_import = false;
+    m.finding = 0;
     if (waited) stop_listening(v);
 }
 
