@@ -61,6 +61,10 @@
 #include "app/vexel/timeline/track_menu.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/shorts/find_moments.hpp"
+#include "app/vexel/shorts/moments_listen.hpp"
+#include "app/vexel/shorts/moments_writer.hpp"
+#include "app/vexel/shorts/shorts_export.hpp"
+#include "app/vexel/captions/captions_state.hpp"
 #include "core/graphics/search_and_times.hpp"
 #include "app/vexel/export/export.hpp"
 #include "app/vexel/look/tracking.hpp"
@@ -863,6 +867,144 @@ int main(int argc, char** argv) {
                 v.moments->chosen = {true};
                 app::make_moment_shorts(v);
             });
+            // The moments window and the search's entry points, as their clicks and the jobs' ends call them, on
+            // the recording with words heard over the cuts around the selection (a sentence every ten), on the
+            // project without words, and with the recording on the disk and not heard yet. The window's list
+            // holds ten moments where a press works on it.
+            {
+                core::Project talk = project;
+                {
+                    std::vector<core::TranscriptWord> heard;
+                    const int from = static_cast<int>(clips / 4 - 50) * 10;
+                    for (int i = from; i < from + 1000; ++i)
+                        heard.push_back(
+                            {"word" + std::to_string(i % 97) + (i % 10 == 9 ? "." : ""), i * 0.4, i * 0.4 + 0.3});
+                    core::words_to_json(talk, "rec", heard, "en");
+                }
+                core::Project unheard = project;
+                const std::filesystem::path file = std::filesystem::temp_directory_path() / "edit-window-talk.mp4";
+                std::ofstream(file).put('\0');
+                unheard.assets.at("rec").src = file.string();
+                unheard.transcripts.clear();
+                const app::MomentsFingerprint found_in = app::moments_fingerprint(talk);
+                const auto listed = [found_in](app::Vexel& v) {
+                    v.moments->moments.clear();
+                    for (int i = 0; i < 10; ++i) {
+                        core::Moment moment;
+                        moment.title = "Moment " + std::to_string(i);
+                        moment.start = v.playback.playhead + i * 60.0;
+                        moment.end = moment.start + 30.0;
+                        v.moments->moments.push_back(moment);
+                    }
+                    v.moments->chosen.assign(10, false);
+                    v.moments->chosen[0] = v.moments->chosen[1] = true;
+                    v.moments->fingerprint = found_in;
+                    v.moments->window_open = true;
+                };
+                const auto moments_row = [&](const core::Project& on, std::string name,
+                                             std::function<void(app::Vexel&)> press) {
+                    all.push_back(measure(on, "moments: " + name, {[press = std::move(press)](Window& w) {
+                                              w.on_view([&](app::Vexel& v) { press(v); });
+                                          }}));
+                };
+                for (const auto& [on, words] : std::vector<std::pair<const core::Project*, std::string>>{
+                         {&talk, "words heard"}, {&project, "no words"}, {&unheard, "not heard yet"}}) {
+                    moments_row(*on, "find, " + words, [](app::Vexel& v) { app::find_moments(v); });
+                    moments_row(*on, "find, quick look, " + words, [](app::Vexel& v) {
+                        v.moments->quick_look = true;
+                        app::find_moments(v);
+                    });
+                    moments_row(*on, "open the window, " + words, [](app::Vexel& v) { app::open_moments_window(v); });
+                    moments_row(*on, "the listening ended, " + words, [](app::Vexel& v) {
+                        v.moments->find_after_listening = true;
+                        app::moments_listening_ended(v);
+                    });
+                    moments_row(*on, "the import ended, " + words, [](app::Vexel& v) {
+                        v.moments->find_after_import = true;
+                        app::moments_import_ended(v);
+                    });
+                    moments_row(*on, "assistant step, " + words, [](app::Vexel& v) {
+                        app::run_assistant_app_step(v,
+                                                    {core::ChatStep{core::ChatAction::BestMoments, std::nullopt, ""}});
+                    });
+                }
+                moments_row(talk, "Not now to the writer's download", [](app::Vexel& v) {
+                    app::find_moments_download_follow_up().refused(
+                        v, app::PendingDownload{"writer", 2000, std::nullopt, app::DownloadAction::FindMoments,
+                                                std::nullopt});
+                });
+                moments_row(talk, "from Home, a video chosen",
+                            [file](app::Vexel& v) { app::find_moments_from_home(v, {file}); });
+                moments_row(talk, "quick look", [](app::Vexel& v) { v.moments->quick_look = !v.moments->quick_look; });
+                moments_row(talk, "toggle", [listed](app::Vexel& v) {
+                    listed(v);
+                    app::toggle_moment(v, 4);
+                });
+                moments_row(talk, "preview", [listed](app::Vexel& v) {
+                    listed(v);
+                    app::preview_moment(v, 4);
+                });
+                moments_row(talk, "stop", [listed](app::Vexel& v) {
+                    listed(v);
+                    app::stop_moments(v);
+                });
+                moments_row(talk, "close", [listed](app::Vexel& v) {
+                    listed(v);
+                    app::close_moments_window(v);
+                });
+                moments_row(talk, "make Shorts of the ticked", [listed](app::Vexel& v) {
+                    listed(v);
+                    app::make_moment_shorts(v);
+                });
+                // Found on a quick listen: the ticked moments are heard again closely first.
+                moments_row(talk, "make Shorts, heard quickly", [listed](app::Vexel& v) {
+                    listed(v);
+                    v.project.extra.set("roughTranscript", core::JsonValue(true));
+                    v.captions->settings.model = app::SpeechModel::Base;
+                    app::make_moment_shorts(v);
+                });
+                moments_row(talk, "make and export them all", [listed](app::Vexel& v) {
+                    listed(v);
+                    app::export_chosen_moments(v, std::filesystem::temp_directory_path());
+                });
+                // The writer's rating ended with the Make pressed meanwhile, and the close listening ended with
+                // the words it heard: both go on with the Shorts.
+                moments_row(talk, "the rating ended, Make pressed meanwhile", [listed](app::Vexel& v) {
+                    listed(v);
+                    std::vector<core::Moment> candidates = v.moments->moments;
+                    v.moments->pending_export = std::vector<app::SecondsRange>{
+                        {candidates[0].start, candidates[0].end}, {candidates[1].start, candidates[1].end}};
+                    app::apply_moments_message(v, candidates, app::MomentsDoneMsg{});
+                });
+                moments_row(talk, "the close listening ended", [listed](app::Vexel& v) {
+                    listed(v);
+                    app::MomentsListenRun run{app::ticked_moments(*v.moments), "en", std::nullopt, {}};
+                    const double at = run.moments[0].start;
+                    run.heard.push_back(app::MomentsWordsMsg{"rec", {{"again", at + 1.0, at + 1.3}}, at, at + 30.0});
+                    app::apply_moments_listen_message(v, run, app::MomentsDoneMsg{});
+                });
+                // Make my Short's steps after the import, on the recording not heard yet: the frame filled and the
+                // wide clips handed to the face following, the listening after it, the wait for the sound levels.
+                moments_row(unheard, "short: the import ended", [](app::Vexel& v) {
+                    v.moments->short_step = app::ShortStep::Importing;
+                    app::short_import_ended(v);
+                });
+                moments_row(unheard, "short: the face following ended", [](app::Vexel& v) {
+                    v.moments->short_step = app::ShortStep::Reframing;
+                    app::short_reframe_ended(v, false);
+                });
+                moments_row(talk, "short: the listening ended", [](app::Vexel& v) {
+                    v.moments->short_step = app::ShortStep::Listening;
+                    app::short_listening_ended(v);
+                });
+                moments_row(talk, "short: the sound levels looked for",
+                            [](app::Vexel& v) { (void)app::short_media_ready(v); });
+                moments_row(talk, "short: the finish", [](app::Vexel& v) {
+                    v.moments->short_step = app::ShortStep::Finishing;
+                    app::make_short_finish_step(v);
+                });
+                std::filesystem::remove(file);
+            }
             in_call("remove adjustment layer", [](app::Vexel& v) { app::edit_with_undo_remove_adjustment_layer(v); });
         }
         for (const Figures& f : all) {

@@ -108,7 +108,9 @@ bool running(const Vexel& v, const Watch& w) {
     case Job::Reframe: return v.clip_tools->reframe_job.has_value();
     case Job::VoiceClean: return voice_clean_busy_text(v).has_value();
     case Job::Voice: return v.voice->job.has_value();
-    case Job::Moments: return v.moments->job || v.moments->find_after_listening || v.moments->find_after_import;
+    case Job::Moments:
+        return v.moments->job || v.moments->find_after_listening || v.moments->find_after_import ||
+               v.moments->finding > 0;
     }
     return false;
 }

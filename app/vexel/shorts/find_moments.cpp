@@ -87,14 +87,14 @@ void show_moment_candidates(Vexel& v, std::vector<Moment> candidates) {
     for (std::size_t i = 0; i < v.moments->chosen.size() && i < 5; ++i) v.moments->chosen[i] = true;
 }
 
-bool start_rough_transcript(Vexel& v) {
+bool start_rough_transcript(Vexel& v, std::vector<ListenItem> unheard) {
     CaptionsSettings& settings = v.captions->settings;
     const CaptionsSettings kept = settings;
     // The whole of a long video is listened to with the fast model; the ticked moments can be
     // listened to again closely before their Shorts get captions.
     settings.model = SpeechModel::Tiny;
     settings.trained = false;
-    start_transcript(v);
+    start_transcript(v, std::move(unheard));
     settings = kept;
     const bool running = listening(v);
     if (running && (kept.model != SpeechModel::Tiny || kept.trained)) {
@@ -103,29 +103,49 @@ bool start_rough_transcript(Vexel& v) {
     return running || download_question_open(v);
 }
 
-void find_moments(Vexel& v) {
+namespace find_moments_detail {
+
+// What the search reads of the whole project: what it looked like, and its words cut into candidates or,
+// without words, the sources that have none yet.
+struct MomentsRead {
+    MomentsFingerprint fingerprint;
+    bool words = false;
+    std::vector<Moment> candidates;
+    std::vector<ListenItem> unheard;
+};
+
+MomentsRead read_for_moments(const Vexel& v) {
+    MomentsRead read;
+    read.fingerprint = moments_fingerprint(v.project);
+    const std::vector<core::TimelineWord> words = core::timeline_words(v.project);
+    read.words = !words.empty();
+    if (read.words) read.candidates = core::moment_candidates(words);
+    else read.unheard = untranscribed_sources(v);
+    return read;
+}
+
+// The search from what it read, on the window's view as it is when the reading lands.
+void find_with(Vexel& v, MomentsRead read) {
     MomentsState& m = *v.moments;
-    if (m.job) return;
     m.window_open = true;
     m.message.reset();
-    m.fingerprint = moments_fingerprint(v.project);
+    m.fingerprint = std::move(read.fingerprint);
     m.saved_count = 0;
     m.export_folder.reset();
-    const std::vector<core::TimelineWord> words = core::timeline_words(v.project);
-    if (words.empty()) {
-        if (untranscribed_sources(v).empty()) {
+    if (!read.words) {
+        if (read.unheard.empty()) {
             m.message = std::string(no_speech_for_moments_text);
             return;
         }
         m.find_after_listening = true;
-        if (start_rough_transcript(v)) return;
+        if (start_rough_transcript(v, std::move(read.unheard))) return;
         m.find_after_listening = false;
         // Listening could not start: its own sentence says why (a model to download first, say).
         const std::optional<std::string>& why = v.captions->listening.message;
         m.message = why && *why != nothing_to_listen_text ? *why : std::string(no_speech_for_moments_text);
         return;
     }
-    std::vector<Moment> candidates = core::moment_candidates(words);
+    std::vector<Moment> candidates = std::move(read.candidates);
     if (candidates.empty()) {
         m.message = too_short_for_moments_text();
         return;
@@ -141,6 +161,40 @@ void find_moments(Vexel& v) {
     // The word-list ranking shows at once; the writer then rates the best forty.
     show_moment_candidates(v, candidates);
     (void)start_moments_writer(v, std::move(candidates));
+}
+
+// As find_with, with the choices the press was made under (Quick look, a download agreed to) as they were
+// then: the download question's answers set them for the press alone.
+void find_from(Vexel& v, MomentsRead read, bool quick_look, bool download_confirmed) {
+    MomentsState& m = *v.moments;
+    if (m.finding == 0) return;  // stopped while the project was read
+    --m.finding;
+    if (m.job) return;  // a job started while the project was read
+    const bool kept_quick_look = std::exchange(m.quick_look, quick_look);
+    const bool kept_confirmed = std::exchange(v.writing->download_confirmed, download_confirmed);
+    find_with(v, std::move(read));
+    m.quick_look = kept_quick_look;
+    v.writing->download_confirmed = kept_confirmed;
+}
+
+}  // namespace find_moments_detail
+
+void find_moments(Vexel& v) {
+    MomentsState& m = *v.moments;
+    if (m.job) return;
+    // The window opens at once, and shows what was found once the reading lands.
+    m.window_open = true;
+    m.message.reset();
+    // The reading records nothing, so an assistant's request stays one change with it beside the window.
+    std::optional<UndoStack::Checkpoint> group = std::exchange(v.edit->assistant_group, std::nullopt);
+    ++m.finding;
+    work_beside(
+        v, {}, [](Vexel& x) { return std::any(find_moments_detail::read_for_moments(x)); },
+        [quick_look = m.quick_look, confirmed = v.writing->download_confirmed](Vexel& x, std::any& read) {
+            find_moments_detail::find_from(x, std::move(std::any_cast<find_moments_detail::MomentsRead&>(read)),
+                                           quick_look, confirmed);
+        });
+    v.edit->assistant_group = std::move(group);
 }
 
 void moments_listening_ended(Vexel& v) {
@@ -192,6 +246,7 @@ void stop_moments(Vexel& v) {
     m.pending_export.reset();
     const bool waited = std::exchange(m.find_after_listening, false);
     m.find_after_import = false;
+    m.finding = 0;
     if (waited) stop_listening(v);
 }
 

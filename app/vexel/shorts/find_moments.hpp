@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/vexel/captions/captions_state.hpp"
 #include "app/vexel/shorts/moments.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/writer/writer_state.hpp"
@@ -27,11 +28,15 @@ inline constexpr std::string_view shorts_not_saved_text = "Some Shorts couldn't 
 
 // "moments-find": cuts the timeline words into candidates and lists the best ten, the first five
 // ticked; without words it listens first and finds when the listening ends. Nothing while a job runs.
+// The words and the sources are read of the whole project: on a large one that is done beside the
+// window (work_beside, asked by the assistant too, as it records nothing), and the search goes on from
+// what it read once that lands.
 void find_moments(Vexel& v);
 // The best ten of `candidates` that do not overlap, the first five ticked.
 void show_moment_candidates(Vexel& v, std::vector<Moment> candidates);
-// Listens to the whole timeline with the fast model; true when a listening job runs now.
-bool start_rough_transcript(Vexel& v);
+// Listens to `unheard` (the timeline's sources without words) with the fast model; true when a listening
+// job runs now.
+bool start_rough_transcript(Vexel& v, std::vector<ListenItem> unheard);
 // The paths chosen after Home's "Long video → several Shorts": a fresh moments block (Quick look
 // kept), then the import; finding starts when the media are in.
 void find_moments_from_home(Vexel& v, std::vector<std::filesystem::path> paths);

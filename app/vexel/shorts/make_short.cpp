@@ -5,6 +5,8 @@
 
 #include <any>
 #include <chrono>
+#include <functional>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -45,6 +47,25 @@ gui::Task<void> media_wait_task(gui::WeakEntity<Vexel> view, gui::App& app) {
         co_await app.foreground().timer(std::chrono::milliseconds(200));
     }
     (void)with_vexel(app, view, make_short_finish_step);
+}
+
+// Listens to `unheard` when there is any; else waits for the media and finishes.
+void listen_or_finish(Vexel& v, std::vector<ListenItem> unheard) {
+    if (!unheard.empty()) {
+        v.moments->short_step = ShortStep::Listening;
+        start_transcript(v, std::move(unheard));
+        if (listening(v) || download_question_open(v)) return;
+        const std::optional<std::string>& why = v.captions->listening.message;
+        short_maker_failed(v, ShortStep::Listening,
+                           why ? *why : std::string("Couldn't listen to the video, so the Short wasn't finished."));
+        return;
+    }
+    v.moments->short_step = ShortStep::Finishing;
+    if (v.services.app == nullptr) {
+        make_short_finish_step(v);
+        return;
+    }
+    v.moments->short_wait = v.services.app->foreground().spawn(media_wait_task(v.services.self, *v.services.app));
 }
 
 }  // namespace make_short_detail
@@ -110,23 +131,32 @@ std::vector<std::string> short_reframe_clips(const core::Project& p) {
 
 void short_import_ended(Vexel& v) {
     if (v.moments->short_step != ShortStep::Importing) return;
-    const std::optional<std::string> main = core::main_track_id(v.project);
-    std::vector<std::string> wide;
-    if (main) {
-        const std::vector<std::string> ids = core::track_clip_ids(v.project, *main);
-        edit_with_undo(v, [&](core::Project& p) {
-            for (const std::string& id : ids)
-                if (auto* m = p.clips.at(id).get_if<core::MediaClip>())
-                    m->transform.scale = core::fill_frame_scale(p, *m);
+    if (!core::main_track_id(v.project)) {
+        make_short_listen_step(v);
+        return;
+    }
+    // The frame is filled and the wide clips looked for through the whole main track: on a large project
+    // that is made as edit_beside makes an edit, the wide clips found on the project it leaves.
+    edit_beside_with<std::vector<std::string>>(
+        v,
+        [](core::Project& p) {
+            if (const std::optional<std::string> main = core::main_track_id(p))
+                for (const std::string& id : core::track_clip_ids(p, *main))
+                    if (auto* m = p.clips.at(id).get_if<core::MediaClip>())
+                        m->transform.scale = core::fill_frame_scale(p, *m);
+            return short_reframe_clips(p);
+        },
+        [](Vexel& x, std::vector<std::string> wide) {
+            edit_next(x, [wide = std::move(wide)](Vexel& y) {
+                if (y.moments->short_step != ShortStep::Importing) return;  // ended meanwhile
+                if (!wide.empty()) {
+                    y.moments->short_step = ShortStep::Reframing;
+                    start_reframe(y, wide, short_reframe_ended);
+                    if (y.clip_tools->reframe_job) return;
+                }
+                make_short_listen_step(y);
+            });
         });
-        wide = short_reframe_clips(v.project);
-    }
-    if (!wide.empty()) {
-        v.moments->short_step = ShortStep::Reframing;
-        start_reframe(v, wide, short_reframe_ended);
-        if (v.clip_tools->reframe_job) return;
-    }
-    make_short_listen_step(v);
 }
 
 void short_reframe_ended(Vexel& v, bool cancelled) {
@@ -140,22 +170,17 @@ void short_reframe_ended(Vexel& v, bool cancelled) {
 }
 
 void make_short_listen_step(Vexel& v) {
-    if (!untranscribed_sources(v).empty()) {
-        v.moments->short_step = ShortStep::Listening;
-        start_transcript(v);
-        if (listening(v) || download_question_open(v)) return;
-        const std::optional<std::string>& why = v.captions->listening.message;
-        short_maker_failed(v, ShortStep::Listening,
-                           why ? *why : std::string("Couldn't listen to the video, so the Short wasn't finished."));
-        return;
-    }
-    v.moments->short_step = ShortStep::Finishing;
-    if (v.services.app == nullptr) {
-        make_short_finish_step(v);
-        return;
-    }
-    v.moments->short_wait =
-        v.services.app->foreground().spawn(make_short_detail::media_wait_task(v.services.self, *v.services.app));
+    // The sources still to hear are looked for through the whole project: beside the window on a large one,
+    // and the maker goes on once they land unless it was ended meanwhile.
+    const ShortStep at = v.moments->short_step;
+    work_beside(
+        v, {}, [](Vexel& x) { return std::any(untranscribed_sources(x)); },
+        [at](Vexel& x, std::any& found) {
+            std::vector<ListenItem> unheard = std::move(std::any_cast<std::vector<ListenItem>&>(found));
+            edit_next(x, [at, unheard = std::move(unheard)](Vexel& y) mutable {
+                if (y.moments->short_step == at) make_short_detail::listen_or_finish(y, std::move(unheard));
+            });
+        });
 }
 
 void short_listening_ended(Vexel& v) {
@@ -163,14 +188,15 @@ void short_listening_ended(Vexel& v) {
 }
 
 bool short_media_ready(const Vexel& v) {
+    // The files still waiting for their sound levels, each asked once, then the clips that use one.
+    std::set<std::string, std::less<>> waiting;
+    for (const auto& [id, asset] : v.project.assets)
+        if (asset.has_audio && !v.timeline->waveforms.contains(id) && make_short_detail::file_exists(asset.src))
+            waiting.insert(id);
+    if (waiting.empty()) return true;
     for (const auto& [id, clip] : v.project.clips) {
         const auto* m = clip.get_if<core::MediaClip>();
-        if (m == nullptr) continue;
-        const auto asset = v.project.assets.find(m->asset_id);
-        if (asset == v.project.assets.end() || !asset->second.has_audio ||
-            !make_short_detail::file_exists(asset->second.src))
-            continue;
-        if (!v.timeline->waveforms.contains(m->asset_id)) return false;
+        if (m != nullptr && waiting.contains(m->asset_id)) return false;
     }
     return true;
 }

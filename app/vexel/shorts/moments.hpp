@@ -68,6 +68,9 @@ struct MomentsState {
     bool find_after_listening = false;
     bool find_after_import = false;
     bool quick_look = false;
+    // Searches whose reading of the project is out beside the window; each goes on once it lands, unless
+    // Stop (or a new project) set this back to none meanwhile.
+    std::uint32_t finding = 0;
     ShortStep short_step = ShortStep::None;
     std::optional<gui::Task<void>> short_wait;  // waits for the media's sound levels, then finishes
 

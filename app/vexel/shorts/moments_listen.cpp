@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <compare>
+#include <any>
 #include <exception>
 #include <limits>
 #include <utility>
@@ -18,6 +19,7 @@
 #include "app/vexel/captions/listen_sound.hpp"
 #include "app/vexel/writer/download_question.hpp"
 #include "app/vexel/shorts/find_moments.hpp"
+#include "app/vexel/timeline/clip_drag.hpp"
 #include "base/thread.hpp"
 #include "captions/download.hpp"
 #include "captions/transcribe.hpp"
@@ -85,6 +87,43 @@ void go_on_with_shorts(Vexel& v, const std::optional<fs::path>& folder) {
     else save_moment_projects_then(v, {});
 }
 
+// The listening of `pieces`, the stretches under `moments`, on the window.
+void listen_to_pieces(Vexel& v, std::vector<Moment> moments, std::vector<ListenPiece> pieces,
+                      std::optional<fs::path> folder) {
+    MomentsState& m = *v.moments;
+    if (m.job) return;  // a job started while the stretches were looked for
+    MomentsListenRun run{std::move(moments), chosen_language(v), std::move(folder), {}};
+    if (pieces.empty()) {
+        // Nothing under the moments can be heard: they count as heard, and the Shorts are made.
+        apply_moments_listen_message(v, run, MomentsDoneMsg{});
+        return;
+    }
+    const captions::SpeechModel model = model_for_listening(v);
+    const bool present = speech_model_present(model);
+    PendingDownload question{speech_model_label(v), model.size_mb, std::nullopt, DownloadAction::ListenForMoments};
+    question.folder = run.folder;
+    if (ask_before_download(v, present || v.captions->listening.downloads_agreed, std::move(question))) return;
+    if (v.services.app == nullptr) return;  // a view without a window runs no jobs
+    m.message.reset();
+    m.cancel = std::make_shared<std::atomic<bool>>(false);
+    auto [tx, rx] = base::Channel<MomentsJobMessage>::unbounded();
+    const std::uint64_t total = pieces.size();
+    auto thread = start_job_thread(v, "moments-listen",
+                                   [pieces = std::move(pieces), model, language = run.language, tx = std::move(tx),
+                                    cancel = m.cancel](std::stop_token stop) mutable {
+                                       StopLink stopped(stop, [cancel] { cancel->store(true); });
+                                       moments_listen_job(std::move(pieces), std::move(model), std::move(language),
+                                                          std::move(tx), std::move(cancel));
+                                   });
+    if (!thread) {
+        m.message = fmt::format("Couldn't start the job: {}.", thread.error());
+        return;
+    }
+    gui::Task<void> task = v.services.app->foreground().spawn(
+        listen_task(std::move(rx), v.services.self, *v.services.app, std::move(run)));
+    m.job = MomentsJob{present ? MomentsPhase::Listening : MomentsPhase::Downloading, 0, total, 0.0, std::move(task)};
+}
+
 }  // namespace moments_listen_detail
 
 std::string rough_words_kept_text(const std::string& kind, std::uint32_t size_mb) {
@@ -126,40 +165,19 @@ std::vector<ListenPiece> moment_listen_pieces(const core::Project& project, std:
 }
 
 void listen_for_moments(Vexel& v, std::optional<fs::path> folder) {
-    MomentsState& m = *v.moments;
-    if (m.job) return;
-    std::vector<Moment> moments = core::unlistened_moments(ticked_moments(m), m.listened);
-    std::vector<ListenPiece> pieces = moment_listen_pieces(v.project, moments);
-    MomentsListenRun run{std::move(moments), moments_listen_detail::chosen_language(v), std::move(folder), {}};
-    if (pieces.empty()) {
-        // Nothing under the moments can be heard: they count as heard, and the Shorts are made.
-        apply_moments_listen_message(v, run, MomentsDoneMsg{});
-        return;
-    }
-    const captions::SpeechModel model = model_for_listening(v);
-    const bool present = speech_model_present(model);
-    PendingDownload question{speech_model_label(v), model.size_mb, std::nullopt, DownloadAction::ListenForMoments};
-    question.folder = run.folder;
-    if (ask_before_download(v, present || v.captions->listening.downloads_agreed, std::move(question))) return;
-    if (v.services.app == nullptr) return;  // a view without a window runs no jobs
-    m.message.reset();
-    m.cancel = std::make_shared<std::atomic<bool>>(false);
-    auto [tx, rx] = base::Channel<MomentsJobMessage>::unbounded();
-    const std::uint64_t total = pieces.size();
-    auto thread = start_job_thread(v, "moments-listen",
-                                   [pieces = std::move(pieces), model, language = run.language, tx = std::move(tx),
-                                    cancel = m.cancel](std::stop_token stop) mutable {
-                                       StopLink stopped(stop, [cancel] { cancel->store(true); });
-                                       moments_listen_job(std::move(pieces), std::move(model), std::move(language),
-                                                          std::move(tx), std::move(cancel));
-                                   });
-    if (!thread) {
-        m.message = fmt::format("Couldn't start the job: {}.", thread.error());
-        return;
-    }
-    gui::Task<void> task = v.services.app->foreground().spawn(
-        moments_listen_detail::listen_task(std::move(rx), v.services.self, *v.services.app, std::move(run)));
-    m.job = MomentsJob{present ? MomentsPhase::Listening : MomentsPhase::Downloading, 0, total, 0.0, std::move(task)};
+    if (v.moments->job) return;
+    std::vector<Moment> moments = core::unlistened_moments(ticked_moments(*v.moments), v.moments->listened);
+    // The stretches under the moments are looked for through every clip: beside the window on a large
+    // project, and the listening goes on from them once they land.
+    work_beside(
+        v, {}, [moments](Vexel& x) { return std::any(moment_listen_pieces(x.project, moments)); },
+        [moments, folder = std::move(folder)](Vexel& x, std::any& found) {
+            auto pieces =
+                std::make_shared<std::vector<ListenPiece>>(std::move(std::any_cast<std::vector<ListenPiece>&>(found)));
+            edit_next(x, [moments, folder, pieces](Vexel& y) {
+                moments_listen_detail::listen_to_pieces(y, moments, std::move(*pieces), folder);
+            });
+        });
 }
 
 void make_shorts_with_rough_words(Vexel& v, std::optional<fs::path> folder, const std::string& kind,
