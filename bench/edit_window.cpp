@@ -910,7 +910,11 @@ int main(int argc, char** argv) {
                     all.push_back(
                         measure(project, "in call: " + name, {zoomed, [edit](Window& w) { w.on_view(edit); }}));
                 in_call("slow zoom in", [](app::Vexel& v) { app::apply_slow_zoom(v, true); });
-                in_call("slow zoom amount", [](app::Vexel& v) { app::set_slow_zoom_amount(v, 1.3); });
+                // The amount of the slow zoom made first.
+                all.push_back(
+                    measure(project, "in call: slow zoom amount",
+                            {[](Window& w) { w.on_view([](app::Vexel& v) { app::apply_slow_zoom(v, true); }); },
+                             [](Window& w) { w.on_view([](app::Vexel& v) { app::set_slow_zoom_amount(v, 1.3); }); }}));
                 // The files the jobs hand back: a second of sound, and a second of picture where FFmpeg's
                 // program is there to make one.
                 const std::filesystem::path dir = std::filesystem::temp_directory_path() / "edit-window-results";
@@ -1007,11 +1011,27 @@ int main(int argc, char** argv) {
                                                app::on_pin_done(v, records, v.selection.selected_clip.value(), w.first);
                                            });
                                        }}));
-                in_call("job landing: face followed", [](app::Vexel& v) {
-                    app::ClipFaceTrack track{v.selection.selected_clip.value(), {}};
-                    for (int i = 0; i < 8; ++i) track.samples.push_back({i * 0.5, 0.4, 0.4, 0.3});
-                    (void)app::apply_face_follow(v, std::span(&track, 1));
-                });
+                // On the recording as wide as a landscape video, which leaves the follow room in the frame.
+                const auto landscape = [](Window& w) {
+                    w.on_view([](app::Vexel& v) {
+                        core::Asset& rec = v.project.assets.at("rec");
+                        rec.width = 1920;
+                        rec.height = 1080;
+                        ++v.project_revision;
+                    });
+                };
+                all.push_back(measure(project, "in call: job landing: face followed",
+                                      {landscape, [](Window& w) {
+                                           w.on_view([](app::Vexel& v) {
+                                               const std::string& id = v.selection.selected_clip.value();
+                                               app::ClipFaceTrack track{id, {}};
+                                               const double from =
+                                                   v.project.clips.at(id).get_if<core::MediaClip>()->source_in;
+                                               for (int i = 0; i < 8; ++i)
+                                                   track.samples.push_back({from + i * 0.5, 0.4, 0.4, 0.3});
+                                               (void)app::apply_face_follow(v, std::span(&track, 1));
+                                           });
+                                       }}));
                 in_call("job landing: lyrics", [](app::Vexel& v) {
                     const double at = v.playback.playhead;
                     app::apply_lyric_lines(v, {{"la la la", at, at + 2.0}, {"la la", at + 2.0, at + 4.0}});
