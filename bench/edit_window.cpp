@@ -12,8 +12,9 @@
 // The UI thread's longest stretch is the larger of the longest call and the UI thread's CPU time until
 // everything the calls sent away has landed: an upper bound on any one stretch, set against the 0.25 s
 // goal. The reference, printed beside it, is one copy of the project's clip map in the same run.
-// EDIT_WINDOW_ONLY=<text> measures only the rows whose names hold the text; with EDIT_WINDOW_CAPTIONED
-// set, the project also holds a hundred captions over the selection and the words heard there.
+// EDIT_WINDOW_ONLY=<text>[|<text>...] measures only the rows whose names hold one of the texts; with
+// EDIT_WINDOW_CAPTIONED set, the project also holds a hundred captions over the selection and the words
+// heard there.
 
 #include <algorithm>
 #include <chrono>
@@ -81,7 +82,20 @@
 #include "app/vexel/workspace/tool_edits.hpp"
 #include "app/vexel/clips/quick_tools.hpp"
 #include "app/vexel/look/paste_look.hpp"
+#include "app/vexel/captions/lyrics.hpp"
+#include "app/vexel/look/face_follow.hpp"
+#include "app/vexel/media/media.hpp"
+#include "app/vexel/recording/screen_recording.hpp"
+#include "app/vexel/recording/voiceover.hpp"
+#include "app/vexel/templates/templates.hpp"
+#include "app/vexel/text/titles.hpp"
+#include "app/vexel/timeline/beats.hpp"
+#include "app/vexel/voice/loudness.hpp"
+#include "app/vexel/voice/text_to_voice.hpp"
+#include "media/beats.hpp"
+#include "media/compose/stabilize.hpp"
 #include "bench/two_hour_project.hpp"
+#include "core/ops/add_clips.hpp"
 #include "core/ops/queries.hpp"
 #include "core/ops/transcript.hpp"
 #include "core/chat/clip_reference.hpp"
@@ -164,9 +178,18 @@ Figures measure(const core::Project& project, std::string name,
                 const std::vector<std::function<void(Window&)>>& calls) {
     Figures f;
     f.name = std::move(name);
-    if (const char* only = std::getenv("EDIT_WINDOW_ONLY"); only && f.name.find(only) == std::string::npos) {
-        f.skipped = true;
-        return f;
+    if (const char* only = std::getenv("EDIT_WINDOW_ONLY")) {
+        bool held = false;
+        for (std::string_view rest = only; !held;) {
+            const std::size_t bar = std::min(rest.find('|'), rest.size());
+            held = f.name.find(rest.substr(0, bar)) != std::string::npos;
+            if (bar == rest.size()) break;
+            rest.remove_prefix(bar + 1);
+        }
+        if (!held) {
+            f.skipped = true;
+            return f;
+        }
     }
     Window w(project);
     const std::size_t entries = w.read().history.undo.size();
@@ -807,6 +830,218 @@ int main(int argc, char** argv) {
                     [](app::Vexel& v) { app::edit_with_undo_remove_transition(v, v.selection.selected_clip.value()); });
             in_call("rename project", [](app::Vexel& v) { app::edit_with_undo_rename_project(v, "Renamed"); });
             in_call("clear beat markers", [](app::Vexel& v) { app::edit_with_undo_clear_beat_markers(v); });
+            // The edits of the titles, the templates, the beats and the zooms, as their buttons make them,
+            // and the results of imports and of the jobs that land on the window: a title and its styles and
+            // words, every template at every place, the beats found and the cut to them, every zoom button,
+            // a file imported each way, and what the voice, the listening, the tracking and the face jobs
+            // bring back.
+            {
+                // A title over the selected cut, selected, for the title and text style rows.
+                const auto titled = [](Window& w) {
+                    w.on_view([&](app::Vexel& v) {
+                        if (const core::AddResult id = core::add_text_clip(v.project, "Title", w.first_start, 2.0)) {
+                            core::end_edits(v.project);
+                            ++v.project_revision;
+                            app::select_only(v, *id);
+                        }
+                    });
+                };
+                const auto on_titled = [&](std::string name, std::function<void(app::Vexel&)> edit) {
+                    all.push_back(measure(project, "in call: " + name, {titled, [edit = std::move(edit)](Window& w) {
+                                                                            w.on_view([&](app::Vexel& v) { edit(v); });
+                                                                        }}));
+                };
+                in_call("title tile", [](app::Vexel& v) { (void)app::add_title(v, core::TextStyle{}, "Title"); });
+                on_titled("title style on a title",
+                          [](app::Vexel& v) { app::apply_title_style(v, core::TextStyle{}, "Title"); });
+                on_titled("text bigger", [](app::Vexel& v) { app::edit_with_undo_text_bigger(v); });
+                on_titled("text colour", [](app::Vexel& v) { app::edit_with_undo_text_colour(v, "#ff0000"); });
+                on_titled("text box", [](app::Vexel& v) { app::edit_with_undo_text_toggle_box(v); });
+                on_titled("text animation in",
+                          [](app::Vexel& v) { app::edit_with_undo_text_animation_in(v, core::Anim::Pop); });
+                on_titled("title's words typed", [](app::Vexel& v) {
+                    app::start_canvas_text_edit(v, false);
+                    app::on_canvas_text_event(v, app::CanvasTextEvent::Changed, "New words");
+                });
+                for (const core::Template& t : app::all_templates()) {
+                    in_call("template " + t.key + " applied",
+                            [key = t.key](app::Vexel& v) { app::apply_template(v, key, {"rec"}); });
+                    for (const app::TemplatePlace place :
+                         {app::TemplatePlace::Start, app::TemplatePlace::NearPlayhead, app::TemplatePlace::End})
+                        in_call("template " + t.key + " inserted at " + std::to_string(static_cast<int>(place)),
+                                [key = t.key, place](app::Vexel& v) { app::insert_template(v, key, {"rec"}, place); });
+                    break;  // one of each: they differ only in the clips they make
+                }
+                in_call("beats found", [](app::Vexel& v) {
+                    media::BeatAnalysis heard;
+                    for (int i = 0; i < 16; ++i) heard.beats.push_back(i * 0.5);
+                    heard.tempo = 120.0;
+                    const double start = v.project.clips.at(v.selection.selected_clip.value()).start();
+                    app::apply_beat_result(v, app::BeatOutcome(heard), app::BeatClipTiming{start, 4.0, 0.0, 1.0});
+                });
+                {
+                    core::Project beats = project;
+                    for (int i = 0; i < 64; ++i) {
+                        core::Marker m;
+                        m.id = "beat" + std::to_string(i);
+                        m.time = i * 0.5;
+                        m.label = "Beat";
+                        m.extra.set("beat", core::JsonValue(true));
+                        beats.markers.push_back(std::move(m));
+                    }
+                    all.push_back(measure(beats, "in call: cut to beats", {[](Window& w) {
+                                              w.on_view([](app::Vexel& v) { app::cut_to_beats_clicked(v, 1); });
+                                          }}));
+                }
+                const core::FocusBox box{0.25, 0.25, 0.5, 0.5};
+                in_call("zoom added", [box](app::Vexel& v) { (void)app::edit_with_undo_add_focus_zoom(v, box); });
+                // A zoom on the selected cut, selected, for the zoom's own buttons.
+                const auto zoomed = [box](Window& w) {
+                    w.on_view([&](app::Vexel& v) {
+                        if (const auto id = core::add_focus_zoom(v.project, w.first, 1.0, box)) {
+                            core::end_edits(v.project);
+                            ++v.project_revision;
+                            v.selection.selected_zoom = app::SelectedZoom{w.first, *id};
+                        }
+                    });
+                };
+                for (const auto& [name, edit] : std::vector<std::pair<std::string, std::function<void(app::Vexel&)>>>{
+                         {"zoom level", [](app::Vexel& v) { app::edit_with_undo_focus_zoom_step(v, 0.5); }},
+                         {"zoom ease",
+                          [](app::Vexel& v) { app::edit_with_undo_focus_zoom_ease(v, core::ZoomEase::Snappy); }},
+                         {"zoom follow", [](app::Vexel& v) { app::edit_with_undo_focus_zoom_follow(v, true); }},
+                         {"zoom removed", [](app::Vexel& v) { app::remove_zoom(v); }}})
+                    all.push_back(
+                        measure(project, "in call: " + name, {zoomed, [edit](Window& w) { w.on_view(edit); }}));
+                in_call("slow zoom in", [](app::Vexel& v) { app::apply_slow_zoom(v, true); });
+                // The amount of the slow zoom made first.
+                all.push_back(
+                    measure(project, "in call: slow zoom amount",
+                            {[](Window& w) { w.on_view([](app::Vexel& v) { app::apply_slow_zoom(v, true); }); },
+                             [](Window& w) { w.on_view([](app::Vexel& v) { app::set_slow_zoom_amount(v, 1.3); }); }}));
+                // The files the jobs hand back: a second of sound, and a second of picture where FFmpeg's
+                // program is there to make one.
+                const std::filesystem::path dir = std::filesystem::temp_directory_path() / "edit-window-results";
+                std::filesystem::create_directories(dir);
+                const std::filesystem::path wav = dir / "take.wav";
+                {
+                    std::ofstream out(wav, std::ios::binary);
+                    const auto put = [&](std::uint32_t value, int bytes) {
+                        for (int i = 0; i < bytes; ++i) out.put(static_cast<char>((value >> (8 * i)) & 0xff));
+                    };
+                    const std::uint32_t samples = 48000;
+                    out.write("RIFF", 4);
+                    put(36 + samples * 2, 4);
+                    out.write("WAVEfmt ", 8);
+                    put(16, 4);
+                    put(1, 2);
+                    put(1, 2);
+                    put(48000, 4);
+                    put(96000, 4);
+                    put(2, 2);
+                    put(16, 2);
+                    out.write("data", 4);
+                    put(samples * 2, 4);
+                    for (std::uint32_t i = 0; i < samples; ++i) put((i * 97) & 0x0fff, 2);
+                }
+                const std::filesystem::path screen = dir / "screen.mp4";
+                std::fflush(stdout);
+                const bool have_screen =
+                    std::system(fmt::format("ffmpeg -nostdin -loglevel quiet -y -f lavfi -i color=c=blue:s=320x240:d=1 "
+                                            "-pix_fmt yuv420p '{}' </dev/null >/dev/null 2>&1",
+                                            screen.string())
+                                    .c_str()) == 0;
+                const auto probed = [](const std::filesystem::path& path, int kind) {
+                    media::MediaInfo info;
+                    info.codec = kind == 0 ? "h264" : "";
+                    info.duration = kind == 2 ? 0.0 : 10.0;
+                    info.fps = kind == 0 ? 30.0 : 0.0;
+                    info.width = kind == 1 ? 0 : 1080;
+                    info.height = kind == 1 ? 0 : 1920;
+                    info.has_audio = kind != 2;
+                    info.kind = kind;
+                    return std::vector<app::ProbedFile>{{path, info, std::nullopt}};
+                };
+                in_call("import landing: a video added to the media", [probed](app::Vexel& v) {
+                    app::add_imported_media(v, probed("/home/me/Videos/more.mp4", 0), {});
+                });
+                in_call("import landing: the selected cut's media replaced", [probed](app::Vexel& v) {
+                    app::add_imported_media(v, probed("/home/me/Videos/other.mp4", 0),
+                                            {v.selection.selected_clip, std::nullopt});
+                });
+                for (const app::LibraryItemKind kind :
+                     {app::LibraryItemKind::Music, app::LibraryItemKind::Sound, app::LibraryItemKind::Sticker})
+                    in_call("import landing: library item " + std::to_string(static_cast<int>(kind)) + " placed",
+                            [probed, kind](app::Vexel& v) {
+                                app::add_imported_media(
+                                    v, probed("/home/me/Music/song.mp3", kind == app::LibraryItemKind::Sticker ? 2 : 1),
+                                    {std::nullopt, app::PlacementRequest{"Song", v.playback.playhead, kind, 1}});
+                            });
+                in_call("job landing: text to voice", [wav](app::Vexel& v) {
+                    (void)app::add_narration(v, wav, {{"hello", 0.1, 0.4}}, "hello", "voice", 1.0f,
+                                             app::PauseLength::Normal, v.playback.playhead);
+                });
+                in_call("job landing: voice-over take",
+                        [wav](app::Vexel& v) { (void)app::add_voiceover(v, wav, v.playback.playhead); });
+                if (have_screen)
+                    in_call("job landing: screen recording", [screen, wav](app::Vexel& v) {
+                        app::RecordingFiles files;
+                        files.screen = screen;
+                        files.voice = std::pair{wav, 0.0};
+                        app::add_recording_to_project(v, files);
+                    });
+                in_call("job landing: noise listened to", [](app::Vexel& v) {
+                    const std::vector<app::NoiseResult> results{
+                        {v.selection.selected_clip.value(), std::vector<float>(16, 0.1f), ""}};
+                    app::on_noise_result(v, results, 0.5f);
+                });
+                in_call("job landing: loudness", [](app::Vexel& v) {
+                    app::finish_loudness(v, {{v.selection.selected_clip.value(), -20.0}}, 0);
+                });
+                in_call("job landing: steadied", [](app::Vexel& v) {
+                    media::StabilizationPlan plan;
+                    for (int i = 0; i < 8; ++i) plan.points.push_back({i * 0.5, 0.01, -0.01, 0.2});
+                    plan.zoom = 1.04;
+                    app::on_steady_done(v, plan, v.selection.selected_clip.value(), 0.5);
+                });
+                std::vector<app::TrackRecord> records;
+                for (int i = 0; i < 8; ++i) records.push_back({i * 0.5, 0.5 + 0.01 * i, 0.5, 1.0, true});
+                in_call("job landing: mask followed", [records](app::Vexel& v) {
+                    app::on_mask_follow_done(v, records, v.selection.selected_clip.value());
+                });
+                all.push_back(measure(project, "in call: job landing: pinned to the video",
+                                      {titled, [records](Window& w) {
+                                           w.on_view([&](app::Vexel& v) {
+                                               app::on_pin_done(v, records, v.selection.selected_clip.value(), w.first);
+                                           });
+                                       }}));
+                // On the recording as wide as a landscape video, which leaves the follow room in the frame.
+                const auto landscape = [](Window& w) {
+                    w.on_view([](app::Vexel& v) {
+                        core::Asset& rec = v.project.assets.at("rec");
+                        rec.width = 1920;
+                        rec.height = 1080;
+                        ++v.project_revision;
+                    });
+                };
+                all.push_back(measure(project, "in call: job landing: face followed",
+                                      {landscape, [](Window& w) {
+                                           w.on_view([](app::Vexel& v) {
+                                               const std::string& id = v.selection.selected_clip.value();
+                                               app::ClipFaceTrack track{id, {}};
+                                               const double from =
+                                                   v.project.clips.at(id).get_if<core::MediaClip>()->source_in;
+                                               for (int i = 0; i < 8; ++i)
+                                                   track.samples.push_back({from + i * 0.5, 0.4, 0.4, 0.3});
+                                               (void)app::apply_face_follow(v, std::span(&track, 1));
+                                           });
+                                       }}));
+                in_call("job landing: lyrics", [](app::Vexel& v) {
+                    const double at = v.playback.playhead;
+                    app::apply_lyric_lines(v, {{"la la la", at, at + 2.0}, {"la la", at + 2.0, at + 4.0}});
+                });
+                std::filesystem::remove_all(dir);
+            }
             for (const core::FrameFormat format :
                  {core::FrameFormat::Square, core::FrameFormat::Feed, core::FrameFormat::Landscape})
                 in_call("format " + format.label(), [format](app::Vexel& v) { app::set_frame_format(v, format); });

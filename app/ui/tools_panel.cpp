@@ -354,9 +354,8 @@ void beats_section(Body& body, Vexel& v) {
     body.child(section_label("Cut clips to:"));
     for (const auto& [every, label] :
          {std::pair<std::size_t, const char*>{1, "Every beat"}, {2, "Every 2 beats"}, {4, "Every 4 beats"}}) {
-        body.child(chip(v, "beats-every-" + std::to_string(every), label, false, [every](Vexel& x) {
-            set_status(x, cut_to_beats_status(edit_with_undo_cut_to_beats(x, every)));
-        }));
+        body.child(chip(v, "beats-every-" + std::to_string(every), label, false,
+                        [every](Vexel& x) { cut_to_beats_clicked(x, every); }));
     }
     body.child(chip(v, "beats-clear", "Clear beats", false, [](Vexel& x) { edit_with_undo_clear_beat_markers(x); }));
 }

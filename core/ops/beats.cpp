@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "base/float.hpp"
 #include "core/beat.hpp"
@@ -45,6 +48,10 @@ std::size_t cut_to_beats(Project& project, std::size_t every) {
     if (grid.empty()) return 0;
     const double fps = effective_fps(project);
     constexpr double unlimited = std::numeric_limits<double>::infinity();
+    // The clips linked to each: looked up, not searched for through the whole project per clip.
+    std::unordered_map<std::string, std::vector<std::string>> linked;
+    for (const auto& [other_id, other] : project.clips)
+        if (other.link_id()) linked[*other.link_id()].push_back(other_id);
     std::size_t changed = 0;
     for (const std::string& id : ids) {
         Clip& clip = project.clips.at(id);
@@ -78,8 +85,13 @@ std::size_t cut_to_beats(Project& project, std::size_t every) {
         const bool reversed = is_reversed(*m);
         const std::string own_id = m->id;
         const std::optional<std::string> link = m->link_id;
-        for (auto& [other_id, other] : project.clips.edit_all()) {
-            if (!is_linked_clip(other, own_id, link)) continue;
+        std::vector<std::string> moved{own_id};
+        if (link)
+            if (const auto found = linked.find(*link); found != linked.end())
+                for (const std::string& other_id : found->second)
+                    if (other_id != own_id) moved.push_back(other_id);
+        for (const std::string& other_id : moved) {
+            Clip& other = project.clips.at(other_id);
             other.common().start = s;
             other.common().duration = d;
             auto* media = other.get_if<MediaClip>();

@@ -43,6 +43,11 @@
 #include "app/vexel/timeline/drop.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
 #include "app/vexel/timeline/toolbar_ops.hpp"
+#include "app/vexel/media/media.hpp"
+#include "app/vexel/recording/screen_recording.hpp"
+#include "app/vexel/templates/templates.hpp"
+#include "app/vexel/timeline/beats.hpp"
+#include "tests/support/media_fixtures.hpp"
 #include "app/vexel/timeline/track_menu.hpp"
 #include "app/vexel/workspace/tool_edits.hpp"
 #include "core/ids.hpp"
@@ -692,6 +697,70 @@ TEST(EditsBeside, TheEditsOfTheSoundAndTheLayersMadeInTheCallLandAsInTheCall) {
         if (row.changes) {
             EXPECT_TRUE(changed) << "changed nothing";
         }
+    }
+}
+
+// The edits that landed in the call though they move every later clip or rebuild the video, as their
+// buttons and the jobs that end in them make them: the beat chips' cut, a template applied and put in at
+// every place, a library item of every kind placed from its finished download, and a screen recording
+// put on the timeline once it has stopped. Each is made beside the window and lands as made in the call.
+TEST(EditsBeside, TheTemplatesTheBeatsAndTheResultsThatLandedInTheCallLandAsInTheCall) {
+    const core::Project project = long_magnetic();
+    core::Project beats = project;
+    for (int i = 0; i < 40; ++i) {
+        core::Marker m;
+        m.id = "beat" + std::to_string(i);
+        m.time = 0.5 + i * 1.5;
+        m.label = "Beat";
+        m.extra.set("beat", core::JsonValue(true));
+        beats.markers.push_back(std::move(m));
+    }
+    struct Row {
+        std::string name;
+        std::function<void(app::Vexel&)> press;
+        const core::Project* on;
+    };
+    std::vector<Row> rows;
+    for (const std::size_t every : {1u, 2u})
+        rows.push_back({"the cut to every " + std::to_string(every) + " beats",
+                        [every](app::Vexel& v) { app::cut_to_beats_clicked(v, every); }, &beats});
+    const std::vector<core::Template> templates = app::all_templates();
+    ASSERT_FALSE(templates.empty());
+    const std::string key = templates.front().key;
+    rows.push_back({"the template applied", [key](app::Vexel& v) { app::apply_template(v, key, {"v"}); }, &project});
+    for (const app::TemplatePlace place :
+         {app::TemplatePlace::Start, app::TemplatePlace::NearPlayhead, app::TemplatePlace::End})
+        rows.push_back({"the template put in at place " + std::to_string(static_cast<int>(place)),
+                        [key, place](app::Vexel& v) { app::insert_template(v, key, {"v"}, place); }, &project});
+    for (const app::LibraryItemKind kind :
+         {app::LibraryItemKind::Music, app::LibraryItemKind::Sound, app::LibraryItemKind::Sticker})
+        rows.push_back({"the library item of kind " + std::to_string(static_cast<int>(kind)) + " placed",
+                        [kind](app::Vexel& v) {
+                            media::MediaInfo info;
+                            info.kind = kind == app::LibraryItemKind::Sticker ? 2 : 1;
+                            info.duration = kind == app::LibraryItemKind::Sticker ? 0.0 : 30.0;
+                            info.has_audio = kind != app::LibraryItemKind::Sticker;
+                            info.width = info.height = kind == app::LibraryItemKind::Sticker ? 256 : 0;
+                            app::add_imported_media(
+                                v, {{"/home/me/Library/item", info, std::nullopt}},
+                                {std::nullopt, app::PlacementRequest{"Item", v.playback.playhead, kind, 1}});
+                        },
+                        &project});
+    const std::filesystem::path screen = testsupport::make_media(
+        "beside-screen.mp4", {"-f", "lavfi", "-i", "testsrc2=s=64x48:r=10:d=1", "-c:v", "mpeg4"});
+    const std::filesystem::path voice =
+        testsupport::make_media("beside-voice.wav", {"-f", "lavfi", "-i", "sine=d=1:r=48000", "-c:a", "pcm_s16le"});
+    rows.push_back({"the screen recording put on the timeline",
+                    [screen, voice](app::Vexel& v) {
+                        app::RecordingFiles files;
+                        files.screen = screen;
+                        files.voice = std::pair{voice, 0.0};
+                        app::add_recording_to_project(v, files);
+                    },
+                    &project});
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_TRUE(lands_as_in_the_call(*row.on, [&](KeyWindow& w) { w.update(row.press); })) << "changed nothing";
     }
 }
 

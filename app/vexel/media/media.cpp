@@ -12,6 +12,7 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/media/window_helpers.hpp"
+#include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/timeline_state.hpp"
 #include "base/unicode.hpp"
 #include "core/media_files.hpp"
@@ -94,6 +95,32 @@ gui::Task<void> import_task(gui::WeakEntity<Vexel> view, gui::App& app, std::vec
                      [&](Vexel& v) { finish_import(v, project_id, std::move(results), std::move(request)); });
 }
 
+// A library item's asset and its clip at the request's place: the asset's id, and the clip's. The
+// asset's id and its place among the items are found here, with the clip's id, so that they are the
+// same wherever the edit is made.
+std::pair<std::string, std::optional<std::string>> place_library_item(core::Project& p, core::Asset a,
+                                                                      const PlacementRequest& placement) {
+    a.name = placement.title;
+    a.id = core::new_id();
+    a.extra.set("importOrder", core::JsonValue(static_cast<std::uint64_t>(p.assets.size())));
+    const std::string id = a.id;
+    p.assets.insert_or_assign(id, std::move(a));
+    core::AddResult clip = placement.kind == LibraryItemKind::Music   ? core::add_music_clip(p, id, placement.at)
+                           : placement.kind == LibraryItemKind::Sound ? core::add_sound_clip(p, id, placement.at)
+                                                                      : core::add_overlay_clip(p, id, placement.at);
+    if (!clip) return {id, std::nullopt};
+    if (placement.kind != LibraryItemKind::Sticker) return {id, *clip};
+    if (core::MediaClip* m = p.clips.at(*clip).get_if<core::MediaClip>()) {
+        const double fps = std::max(1.0, static_cast<double>(p.settings.fps));
+        m->duration = std::max(1.0, std::round(3.0 * fps)) / fps;
+        m->transform.x = 0.5;
+        m->transform.y = 0.35;
+        m->transform.scale = 0.3;
+        core::set_motion_in_preset(*m, placement.motion_in);
+    }
+    return {id, *clip};
+}
+
 // The frame step after a plain import: the format of an undecided project from its first video, and
 // the framing of the new clips on the main track. `was_empty`: the project had no clip before.
 void frame_step(Vexel& v, const std::vector<core::Asset>& added, bool was_empty) {
@@ -116,14 +143,17 @@ void frame_step(Vexel& v, const std::vector<core::Asset>& added, bool was_empty)
     const std::optional<std::string> main = core::main_track_id(v.project);
     if (!main) return;
     std::vector<std::string> fresh;
-    for (const std::string& id : core::track_clip_ids(v.project, *main, {})) {
-        const core::MediaClip* m = v.project.clips.at(id).get_if<core::MediaClip>();
-        if (m == nullptr || m->extra.contains("autoFrame")) continue;
-        const bool is_new = std::any_of(added.begin(), added.end(), [&](const core::Asset& a) {
-            return a.id == m->asset_id && a.kind != core::AssetKind::Audio;
-        });
-        if (is_new) fresh.push_back(id);
-    }
+    // Only an import into an empty project places clips: into any other the new items wait in the
+    // drawer, and no clip of the main track is theirs, so the track is not walked for them.
+    if (was_empty)
+        for (const std::string& id : core::track_clip_ids(v.project, *main, {})) {
+            const core::MediaClip* m = v.project.clips.at(id).get_if<core::MediaClip>();
+            if (m == nullptr || m->extra.contains("autoFrame")) continue;
+            const bool is_new = std::any_of(added.begin(), added.end(), [&](const core::Asset& a) {
+                return a.id == m->asset_id && a.kind != core::AssetKind::Audio;
+            });
+            if (is_new) fresh.push_back(id);
+        }
     if (!format && fresh.empty()) return;
 
     const std::size_t depth = v.history.undo.size();
@@ -308,31 +338,33 @@ void add_imported_media(Vexel& v, std::vector<ProbedFile> files, ImportRequest r
 
     std::optional<PlacementRequest> placement = std::move(request.placement);
     std::optional<std::string> replace = std::move(request.replace_target);
-    if (placement) replace.reset();
-    std::optional<std::string> placed;
+    if (placement) {
+        // A library item placed at the playhead pushes what follows on its track, and the music's
+        // track is looked for through the whole project: made as edit_beside makes an edit.
+        using Placed = std::pair<std::string, std::optional<std::string>>;
+        edit_beside_with<Placed>(
+            v,
+            [placement = *placement, a = added.front()](core::Project& p) {
+                return media_detail::place_library_item(p, a, placement);
+            },
+            [kind = placement->kind, failures](Vexel& x, Placed& placed) {
+                const auto& [asset, clip] = placed;
+                if (clip && x.project.clips.contains(*clip)) {
+                    select_only(x, *clip);
+                    const core::MediaClip* m = x.project.clips.at(*clip).get_if<core::MediaClip>();
+                    if (kind == LibraryItemKind::Music && m != nullptr && m->volume < 1.0)
+                        set_status_str(x, media_texts::music_quieter);
+                }
+                if (auto it = x.project.assets.find(asset); it != x.project.assets.end())
+                    request_asset_previews(x, it->second);
+                if (x.imports.files_came_in) x.imports.files_came_in(x);
+                media_detail::report_open_failures(x, failures);
+            });
+        return;
+    }
     bool replaced = false;
     edit_with_undo(v, [&](core::Project& p) {
-        if (placement) {
-            core::Asset a = added.front();
-            a.name = placement->title;
-            const std::string id = a.id;
-            p.assets.insert_or_assign(id, std::move(a));
-            core::AddResult clip =
-                placement->kind == LibraryItemKind::Music   ? core::add_music_clip(p, id, placement->at)
-                : placement->kind == LibraryItemKind::Sound ? core::add_sound_clip(p, id, placement->at)
-                                                            : core::add_overlay_clip(p, id, placement->at);
-            if (!clip) return;
-            placed = *clip;
-            if (placement->kind != LibraryItemKind::Sticker) return;
-            if (core::MediaClip* m = p.clips.at(*clip).get_if<core::MediaClip>()) {
-                const double fps = std::max(1.0, static_cast<double>(p.settings.fps));
-                m->duration = std::max(1.0, std::round(3.0 * fps)) / fps;
-                m->transform.x = 0.5;
-                m->transform.y = 0.35;
-                m->transform.scale = 0.3;
-                core::set_motion_in_preset(*m, placement->motion_in);
-            }
-        } else if (replace) {
+        if (replace) {
             const std::string id = added.front().id;
             p.assets.insert_or_assign(id, added.front());
             replaced = core::replace_clip_media(p, *replace, id);
@@ -352,16 +384,10 @@ void add_imported_media(Vexel& v, std::vector<ProbedFile> files, ImportRequest r
             }
         }
     });
-    if (placed && v.project.clips.contains(*placed)) {
-        select_only(v, *placed);
-        const core::MediaClip* m = v.project.clips.at(*placed).get_if<core::MediaClip>();
-        if (placement->kind == LibraryItemKind::Music && m != nullptr && m->volume < 1.0)
-            set_status_str(v, media_texts::music_quieter);
-    }
     if (replace && !replaced) set_status_str(v, media_texts::replace_refused);
     for (const core::Asset& a : added)
         if (auto it = v.project.assets.find(a.id); it != v.project.assets.end()) request_asset_previews(v, it->second);
-    if (!placement && !replace) {
+    if (!replace) {
         // A flow waiting for these files (a Short, a moments search, a podcast, a template) frames the
         // clips its own way and says what happened, so the plain import's format decision, framing and
         // message stay out of it.

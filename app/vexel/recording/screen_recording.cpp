@@ -1,4 +1,5 @@
 #include "app/vexel/recording/screen_recording.hpp"
+#include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/timeline_state.hpp"
 #include "base/exception_text.hpp"
 
@@ -775,6 +776,21 @@ void stop_recording(Vexel& v) {
     finish_screen_recording(v, std::move(done));
 }
 
+namespace screen_rec_detail {
+
+// Every note of a finished recording in one status line.
+void tell_notes(Vexel& v, const std::vector<std::string>& notes) {
+    if (notes.empty()) return;
+    std::string line;
+    for (const std::string& n : notes) {
+        if (!line.empty()) line += ' ';
+        line += n;
+    }
+    set_status(v, std::move(line));
+}
+
+}  // namespace screen_rec_detail
+
 void finish_screen_recording(Vexel& v, FinishedRecording done) {
     std::vector<std::string> notes = std::move(done.notes);
     if (!done.screen) {
@@ -813,28 +829,27 @@ void finish_screen_recording(Vexel& v, FinishedRecording done) {
                 }
             }
         }
-        if (add_recording_to_project(v, files)) {
-            if (done.screen->warning)
-                notes.push_back(
-                    recording_error_text(*done.screen->warning, screen_rec_detail::screen_recording_name, true) +
-                    " What was recorded up to then is on the timeline.");
-            if (auto dropped = media::dropped_frames_note(*done.screen, "screen recording")) {
-                notes.push_back(std::move(*dropped));
-                write_app_log(fmt::format("screen recording dropped {} of {} frames: the encoder fell behind",
-                                          done.screen->dropped_frames,
-                                          done.screen->frames + done.screen->dropped_frames));
-            }
-        } else {
-            notes.push_back(std::string(recording_not_opened_text));
-        }
+        // The notes are told once the recording has landed on the timeline.
+        add_recording_to_project(
+            v, files, [notes = std::move(notes), screen = std::move(*done.screen)](Vexel& x, bool placed) mutable {
+                if (placed) {
+                    if (screen.warning)
+                        notes.push_back(
+                            recording_error_text(*screen.warning, screen_rec_detail::screen_recording_name, true) +
+                            " What was recorded up to then is on the timeline.");
+                    if (auto dropped = media::dropped_frames_note(screen, "screen recording")) {
+                        notes.push_back(std::move(*dropped));
+                        write_app_log(fmt::format("screen recording dropped {} of {} frames: the encoder fell behind",
+                                                  screen.dropped_frames, screen.frames + screen.dropped_frames));
+                    }
+                } else {
+                    notes.push_back(std::string(recording_not_opened_text));
+                }
+                screen_rec_detail::tell_notes(x, notes);
+            });
+        return;
     }
-    if (notes.empty()) return;
-    std::string line;
-    for (const std::string& n : notes) {
-        if (!line.empty()) line += ' ';
-        line += n;
-    }
-    set_status(v, std::move(line));
+    screen_rec_detail::tell_notes(v, notes);
 }
 
 namespace screen_rec_detail {
@@ -862,13 +877,14 @@ std::optional<core::Asset> recording_asset(const fs::path& path, std::string nam
 
 }  // namespace screen_rec_detail
 
-bool add_recording_to_project(Vexel& v, const RecordingFiles& files) {
-    std::size_t n = 1;
-    for (const auto& [id, a] : v.project.assets)
-        if (a.name.starts_with("Screen recording")) ++n;
-    const std::string base = "Screen recording " + std::to_string(n);
-    std::optional<core::Asset> screen = screen_rec_detail::recording_asset(files.screen, base);
-    if (!screen) return false;
+void add_recording_to_project(Vexel& v, const RecordingFiles& files, std::function<void(Vexel&, bool)> then) {
+    // Named in the edit, from the recordings the project it lands on holds.
+    const std::string unnamed = "Screen recording";
+    std::optional<core::Asset> screen = screen_rec_detail::recording_asset(files.screen, unnamed);
+    if (!screen) {
+        if (then) then(v, false);
+        return;
+    }
 
     bool pointer_fx = false;
     if (files.cursor_file) {
@@ -878,21 +894,43 @@ bool add_recording_to_project(Vexel& v, const RecordingFiles& files) {
             pointer_fx = !track->samples.empty() && (files.pointer_hidden || !track->clicks.empty());
     }
     std::optional<core::Asset> camera =
-        files.camera ? screen_rec_detail::recording_asset(files.camera->first, base + " (camera)") : std::nullopt;
+        files.camera ? screen_rec_detail::recording_asset(files.camera->first, unnamed) : std::nullopt;
     std::optional<core::Asset> voice =
-        files.voice ? screen_rec_detail::recording_asset(files.voice->first, base + " (voice)") : std::nullopt;
+        files.voice ? screen_rec_detail::recording_asset(files.voice->first, unnamed) : std::nullopt;
     std::optional<core::Asset> sound =
-        files.computer_sound
-            ? screen_rec_detail::recording_asset(files.computer_sound->first, base + " (computer sound)")
-            : std::nullopt;
+        files.computer_sound ? screen_rec_detail::recording_asset(files.computer_sound->first, unnamed) : std::nullopt;
 
-    const double start =
-        v.project.clips.empty() ? 0.0 : screen_rec_detail::nearest_main_track_edge(v.project, v.playback.playhead);
-    std::optional<std::string> screen_clip;
-    edit_with_undo(v, [&](core::Project& p) {
-        p.assets.insert_or_assign(screen->id, *screen);
+    // The screen clip pushes every later clip of the main track: made as edit_beside makes an edit.
+    // The assets' ids and names and the recording's place are found in the edit, with the clips' ids, so
+    // that they are the same wherever it is made.
+    struct Placed {
+        std::optional<std::string> screen_clip;
+        std::vector<core::Asset> assets;
+    };
+    const auto place = [files, pointer_fx, playhead = v.playback.playhead, screen_file = *screen, camera_file = camera,
+                        voice_file = voice, sound_file = sound](core::Project& p) {
+        Placed placed;
+        std::optional<std::string>& screen_clip = placed.screen_clip;
+        const double start = p.clips.empty() ? 0.0 : screen_rec_detail::nearest_main_track_edge(p, playhead);
+        core::Asset screen_now = screen_file;
+        std::optional<core::Asset> camera_now = camera_file, voice_now = voice_file, sound_now = sound_file;
+        std::size_t n = 1;
+        for (const auto& [id, a] : p.assets)
+            if (a.name.starts_with("Screen recording")) ++n;
+        const std::string base = "Screen recording " + std::to_string(n);
+        const std::pair<core::Asset*, const char*> named[] = {{&screen_now, ""},
+                                                              {camera_now ? &*camera_now : nullptr, " (camera)"},
+                                                              {voice_now ? &*voice_now : nullptr, " (voice)"},
+                                                              {sound_now ? &*sound_now : nullptr, " (computer sound)"}};
+        for (const auto& [a, kind] : named)
+            if (a != nullptr) {
+                a->id = core::new_id();
+                a->name = base + kind;
+                placed.assets.push_back(*a);
+            }
+        p.assets.insert_or_assign(screen_now.id, screen_now);
         const std::optional<std::string> main = core::main_track_id(p);
-        if (auto clip = core::add_asset_clip(p, screen->id,
+        if (auto clip = core::add_asset_clip(p, screen_now.id,
                                              main ? std::optional<std::string_view>(*main) : std::nullopt, start)) {
             screen_clip = *clip;
             if (pointer_fx) {
@@ -904,34 +942,34 @@ bool add_recording_to_project(Vexel& v, const RecordingFiles& files) {
                 }
             }
         }
-        if (camera) {
-            p.assets.insert_or_assign(camera->id, *camera);
+        if (camera_now) {
+            p.assets.insert_or_assign(camera_now->id, *camera_now);
             (void)media::place_camera_recording(
-                p, camera->id, start, files.camera->second,
+                p, camera_now->id, start, files.camera->second,
                 screen_clip ? std::optional<std::string_view>(*screen_clip) : std::nullopt);
         }
-        if (voice) {
-            p.assets.insert_or_assign(voice->id, *voice);
-            core::place_recording_clip(p, voice->id, voiceover_track(p), start, files.voice->second);
+        if (voice_now) {
+            p.assets.insert_or_assign(voice_now->id, *voice_now);
+            core::place_recording_clip(p, voice_now->id, voiceover_track(p), start, files.voice->second);
         }
-        if (sound) {
-            p.assets.insert_or_assign(sound->id, *sound);
+        if (sound_now) {
+            p.assets.insert_or_assign(sound_now->id, *sound_now);
             const std::string track = core::insert_track(p, core::TrackKind::Audio, p.tracks.size());
             if (core::Track* t = p.track_by_id(track)) t->name = "Computer sound";
-            core::place_recording_clip(p, sound->id, track, start, files.computer_sound->second);
+            core::place_recording_clip(p, sound_now->id, track, start, files.computer_sound->second);
         }
+        return placed;
+    };
+    edit_beside_with<Placed>(v, place, [then = std::move(then)](Vexel& x, Placed& landed) {
+        const std::optional<std::string>& screen_clip = landed.screen_clip;
+        prune_selection(x);
+        for (const core::Asset& a : landed.assets) request_asset_previews(x, a);
+        x.timeline->pending_fit = true;
+        const bool placed = screen_clip && x.project.clips.contains(*screen_clip);
+        if (placed) select_only(x, *screen_clip);
+        else x.selection.selected_clip.reset();
+        if (then) then(x, placed);
     });
-    prune_selection(v);
-    request_asset_previews(v, *screen);
-    for (const auto* a : {&voice, &sound, &camera})
-        if (*a) request_asset_previews(v, **a);
-    v.timeline->pending_fit = true;
-    if (screen_clip && v.project.clips.contains(*screen_clip)) {
-        select_only(v, *screen_clip);
-        return true;
-    }
-    v.selection.selected_clip.reset();
-    return false;
 }
 
 // ----- the bar's place -----

@@ -4,6 +4,7 @@
 // timeline as one edit. UI thread.
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -138,9 +139,9 @@ struct RecordingFiles {
     bool pointer_hidden = false;
 };
 // One asset per file, the screen clip on the main track, the camera bubble, the sounds on their
-// tracks, all as one edit. False when the screen file can't be opened (nothing changes) or no
-// screen clip could be placed.
-bool add_recording_to_project(Vexel& v, const RecordingFiles& files);
+// tracks, all as one edit, made as edit_beside makes an edit; then `then(v, placed)` once it has landed,
+// placed false when the screen file can't be opened (nothing changes) or no screen clip could be placed.
+void add_recording_to_project(Vexel& v, const RecordingFiles& files, std::function<void(Vexel&, bool)> then = {});
 
 // ----- the bar's place -----
 

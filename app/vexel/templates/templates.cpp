@@ -17,6 +17,7 @@
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/templates/sample_pictures.hpp"
+#include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
 #include "app/vexel/timeline/timeline_state.hpp"
 #include "base/unicode.hpp"
@@ -180,61 +181,80 @@ std::string template_time_text(double seconds) {
 
 // ----- putting a template in -----
 
-double template_insert_time(const Vexel& v, TemplatePlace place) {
+namespace templates_detail {
+
+// Where the place puts a template in `p`: the start, the main track's end, or its cut nearest the
+// playhead. The track's clips are looked at in the clip map's order, without sorting them.
+double insert_time_in(const core::Project& p, TemplatePlace place, double playhead) {
     if (place == TemplatePlace::Start) return 0.0;
-    const auto main = core::main_track_id(v.project);
+    const auto main = core::main_track_id(p);
     if (!main) return 0.0;
-    const std::vector<std::string> ids = core::track_clip_ids(v.project, *main);
-    if (ids.empty()) return 0.0;
-    if (place == TemplatePlace::End) {
-        double end = 0.0;
-        for (const std::string& id : ids) {
-            const core::Clip& c = v.project.clips.at(id);
-            end = std::max(end, c.start() + c.duration());
-        }
-        return end;
-    }
-    const double playhead = v.playback.playhead;
     std::optional<double> best;
-    for (const std::string& id : ids) {
-        const core::Clip& c = v.project.clips.at(id);
-        for (const double edge : {c.start(), c.start() + c.duration()})
-            if (!best || std::abs(edge - playhead) < std::abs(*best - playhead)) best = edge;
+    for (const auto& [id, c] : p.clips) {
+        if (c.track_id() != *main) continue;
+        if (place == TemplatePlace::End) {
+            best = std::max(best.value_or(0.0), c.start() + c.duration());
+            continue;
+        }
+        // Of two edges as near, the earlier, as a walk along the track would find it first.
+        for (const double edge : {c.start(), c.start() + c.duration()}) {
+            const double d = std::abs(edge - playhead);
+            if (!best || d < std::abs(*best - playhead) || (d == std::abs(*best - playhead) && edge < *best))
+                best = edge;
+        }
     }
     return std::max(best.value_or(0.0), 0.0);
+}
+
+}  // namespace templates_detail
+
+double template_insert_time(const Vexel& v, TemplatePlace place) {
+    return templates_detail::insert_time_in(v.project, place, v.playback.playhead);
 }
 
 void apply_template(Vexel& v, std::string_view key, const std::vector<std::string>& asset_ids) {
     const bool samples = std::exchange(v.templates->sample_import, false);
     const std::optional<core::Template> t = template_by_key(key);
     if (!t) return;
-    edit_with_undo(v, [&](core::Project& p) { core::fill_template_timeline(p, *t, asset_ids); });
-    if (samples) note_sample_template(v, key, std::nullopt);
-    v.timeline->pending_fit = true;
-    v.playback.playhead = 0.0;
-    clear_selection(v);
+    // The template's clips take the place of every clip of the video: made as edit_beside makes an edit.
+    edit_beside(
+        v, [t = *t, asset_ids](core::Project& p) { core::fill_template_timeline(p, t, asset_ids); },
+        [samples, key = std::string(key)](Vexel& x) {
+            if (samples) note_sample_template(x, key, std::nullopt);
+            x.timeline->pending_fit = true;
+            x.playback.playhead = 0.0;
+            clear_selection(x);
+        });
 }
 
 void insert_template(Vexel& v, std::string_view key, const std::vector<std::string>& asset_ids, TemplatePlace place) {
     const bool samples = std::exchange(v.templates->sample_import, false);
-    const std::optional<core::Template> t = template_by_key(key);
+    std::optional<core::Template> t = template_by_key(key);
     if (!t) return;
-    const double at = template_insert_time(v, place);
-    double added = 0.0;
-    edit_with_undo(v, [&](core::Project& p) { added = core::insert_template_at(p, *t, asset_ids, at); });
-    if (!(added > 0.0)) {
-        set_status_str(
-            v, templates_detail::main_track_locked(v.project) ? locked_track_notice : template_texts::needs_media);
-        return;
-    }
-    clear_selection(v);
-    const double fps = v.project.settings.fps > 0 ? static_cast<double>(v.project.settings.fps) : 30.0;
-    (void)seek_to(v, std::round(at * fps) / fps);
-    if (samples) {
-        note_sample_template(v, key, place);
-        return;
-    }
-    set_status(v, fmt::format(fmt::runtime(template_texts::inserted), t->name, template_time_text(at), added));
+    // The template's clips push every later clip of the main track, and its place is found among the
+    // track's clips: both made as edit_beside makes an edit, on the project the edit lands on.
+    edit_beside_with<std::pair<double, double>>(
+        v,
+        [t = *t, asset_ids, place, playhead = v.playback.playhead](core::Project& p) {
+            const double at = templates_detail::insert_time_in(p, place, playhead);
+            return std::pair{at, core::insert_template_at(p, t, asset_ids, at)};
+        },
+        [samples, key = std::string(key), name = t->name, place](Vexel& x, std::pair<double, double>& put) {
+            const auto [at, added] = put;
+            if (!(added > 0.0)) {
+                set_status_str(x, templates_detail::main_track_locked(x.project) ? locked_track_notice
+                                                                                 : template_texts::needs_media);
+                return;
+            }
+            clear_selection(x);
+            const double fps = x.project.settings.fps > 0 ? static_cast<double>(x.project.settings.fps) : 30.0;
+            (void)seek_to(x, std::round(at * fps) / fps);
+            if (samples) {
+                note_sample_template(x, key, place);
+                return;
+            }
+            set_status(x, fmt::format(fmt::runtime(template_texts::inserted), name, template_time_text(at), added));
+        });
 }
 
 // ----- the gallery -----

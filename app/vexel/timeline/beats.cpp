@@ -13,6 +13,7 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/clip_jobs.hpp"
+#include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/timeline_state.hpp"
 #include "base/thread.hpp"
 #include "media/export/progress.hpp"
@@ -142,6 +143,12 @@ std::size_t edit_with_undo_cut_to_beats(Vexel& v, std::size_t every) {
     std::size_t changed = 0;
     edit_with_undo(v, [&](core::Project& p) { changed = core::cut_to_beats(p, every); });
     return changed;
+}
+
+void cut_to_beats_clicked(Vexel& v, std::size_t every) {
+    edit_beside_with<std::size_t>(
+        v, [every](core::Project& p) { return core::cut_to_beats(p, every); },
+        [](Vexel& x, std::size_t& changed) { set_status(x, cut_to_beats_status(changed)); });
 }
 
 std::string cut_to_beats_status(std::size_t count) {
