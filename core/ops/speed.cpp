@@ -29,23 +29,42 @@ void cover_following(Project& project, const std::string& id) {
     clear_track_range(project, track, from, to, ClipIdSet{id});
 }
 
-std::vector<std::string> unlocked_members(const Project& project, std::string_view clip_id) {
+std::vector<std::string> unlocked_members(const Project& project, const ClipIdSet& group) {
     std::vector<std::string> out;
-    for (const std::string& id : with_linked_clips(project, clip_id)) {
+    for (const std::string& id : group) {
         const Clip& c = project.clips.at(id);
         if (c.is<MediaClip>() && !on_locked_track(project, c)) out.push_back(id);
     }
     return out;
 }
 
-}  // namespace speed_detail
-
-bool link_group_on_locked_track(const Project& project, std::string_view clip_id) {
-    for (const std::string& id : with_linked_clips(project, clip_id)) {
+bool group_on_locked_track(const Project& project, const ClipIdSet& group) {
+    for (const std::string& id : group) {
         const auto it = project.clips.find(id);
         if (it != project.clips.end() && on_locked_track(project, it->second)) return true;
     }
     return false;
+}
+
+// The new speed on a clip, its length on frames.
+void retime(MediaClip& m, double speed, double fps) {
+    const MediaClip old = m;
+    const double span = m.duration * m.speed;
+    m.speed = speed;
+    m.speed_ramp.reset();
+    m.duration = length_on_frames(span / speed, fps);
+    retime_keyframes(old, m);
+    hold_fades(m);
+}
+
+}  // namespace speed_detail
+
+bool link_group_on_locked_track(const Project& project, std::string_view clip_id) {
+    return speed_detail::group_on_locked_track(project, with_linked_clips(project, clip_id));
+}
+
+bool link_group_on_locked_track(const Project& project, const LinkGroups& links, std::string_view clip_id) {
+    return speed_detail::group_on_locked_track(project, links.with_linked(project, clip_id));
 }
 
 double length_on_frames(double x, double fps) {
@@ -67,19 +86,52 @@ void set_clip_speed(Project& project, std::string_view clip_id, double speed, Re
     const double fps = effective_fps(project);
     const double v = std::min(std::max(speed, 0.1), 10.0);
     // Changing only the unlocked members would put picture and sound out of step.
-    if (link_group_on_locked_track(project, clip_id)) return;
-    for (const std::string& id : speed_detail::unlocked_members(project, clip_id)) {
-        auto* m = project.clips.at(id).get_if<MediaClip>();
-        const MediaClip old = *m;
-        const double span = m->duration * m->speed;
-        m->speed = v;
-        m->speed_ramp.reset();
-        m->duration = length_on_frames(span / v, fps);
-        retime_keyframes(old, *m);
-        speed_detail::hold_fades(*m);
+    const ClipIdSet group = with_linked_clips(project, clip_id);
+    if (speed_detail::group_on_locked_track(project, group)) return;
+    for (const std::string& id : speed_detail::unlocked_members(project, group)) {
+        speed_detail::retime(*project.clips.at(id).get_if<MediaClip>(), v, fps);
         if (whole) speed_detail::cover_following(project, id);
     }
     if (!whole) return;
+    apply_magnet(project);
+    follow_main_track(project, before);
+}
+
+void set_clips_speed(Project& project, std::span<const std::string> ids, double speed) {
+    const double fps = effective_fps(project);
+    const double v = std::min(std::max(speed, 0.1), 10.0);
+    const LinkGroups links(project, ids);
+    const std::optional<std::string> main = magnet_on(project) ? main_track_id(project) : std::nullopt;
+    std::vector<std::vector<std::string>> members;
+    members.reserve(ids.size());
+    bool grows = false;
+    bool repaired = false;  // a group is free of locks, so the timeline is repaired after it
+    for (const std::string& id : ids) {
+        const ClipIdSet group = links.with_linked(project, id);
+        const bool locked = speed_detail::group_on_locked_track(project, group);
+        repaired = repaired || !locked;
+        members.push_back(locked ? std::vector<std::string>{} : speed_detail::unlocked_members(project, group));
+        for (const std::string& member : members.back()) {
+            const auto& m = *project.clips.at(member).get_if<MediaClip>();
+            if (main && m.track_id == *main) continue;
+            grows = grows || length_on_frames(m.duration * m.speed / v, fps) > m.duration;
+        }
+    }
+    // A clip off the magnetic main track that grows covers what follows it there, where the repair after
+    // each clip before it has put that: made one clip at a time, as that gives.
+    if (grows) {
+        for (const std::string& id : ids)
+            if (project.clips.contains(id)) set_clip_speed(project, id, speed);
+        return;
+    }
+    // Otherwise a shorter clip covers nothing, and the repair after each clip is the repair after all of
+    // them: the magnet packs the main track from its order and lengths, and what follows it moves by what
+    // the main track's clips moved in all.
+    if (!repaired) return;
+    const TrackLayout before = main_track_layout(project);
+    for (const std::vector<std::string>& group : members)
+        for (const std::string& member : group)
+            speed_detail::retime(*project.clips.at(member).get_if<MediaClip>(), v, fps);
     apply_magnet(project);
     follow_main_track(project, before);
 }
@@ -89,8 +141,9 @@ void apply_ramp(Project& project, std::string_view clip_id, const std::optional<
     const bool whole = scope == RetimeScope::whole;
     const TrackLayout before = whole ? main_track_layout(project) : TrackLayout{};
     const double fps = effective_fps(project);
-    if (link_group_on_locked_track(project, clip_id)) return;
-    for (const std::string& id : speed_detail::unlocked_members(project, clip_id)) {
+    const ClipIdSet group = with_linked_clips(project, clip_id);
+    if (speed_detail::group_on_locked_track(project, group)) return;
+    for (const std::string& id : speed_detail::unlocked_members(project, group)) {
         auto* m = project.clips.at(id).get_if<MediaClip>();
         if (!points) {
             m->speed_ramp.reset();
