@@ -685,14 +685,14 @@ int main(int argc, char** argv) {
                              }
                          });
                      },
-                     // Once it has landed: what the chat says was done, its first result line.
+                     // Once it has landed: what the chat says was done, its last result line.
                      [said](Window& w) {
                          w.on_view([&](app::Vexel& v) {
                              const auto& chat = v.assistant->chat.entries;
                              if (chat.empty() || chat.back().kind != app::ChatEntryKind::Results ||
                                  chat.back().outcomes.empty())
                                  return;
-                             const app::ResultLine& line = chat.back().outcomes.front();
+                             const app::ResultLine& line = chat.back().outcomes.back();
                              *said += fmt::format(": {}{}", line.ok ? "" : "not done, ", line.text.substr(0, 40));
                          });
                      }});
