@@ -92,6 +92,7 @@ TEST(EveryCutSteps, ARequestOnEveryCutReadsAFewRecordsAClip) {
     const std::vector<std::string> typed{
         "mute every clip",
         "speed up every clip",
+        "slow down every clip",
         "set the volume to 50% for every clip",
         "mute every clip but the last",
         "mute everything after 2 seconds",
@@ -186,6 +187,35 @@ TEST(EveryCutSteps, AStepOnEveryCutMakesWhatItMadeOneCutAtATime) {
             // Only a locked track keeps the cuts' sound and speed as they were.
             EXPECT_EQ(v.project == project, shape.linked && shape.locked_sound);
             EXPECT_EQ(v.history.undo.size(), v.project == project ? 0u : 1u);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace every_cut_steps_test
+
+namespace every_cut_steps_test {
+namespace {
+
+// A slower cut on the magnetic main track pushes the cuts after it, and their sound goes with them: no
+// sound is covered by the longer sound before it, for one cut slowed or every cut.
+TEST(EveryCutSteps, ASlowerCutKeepsEverySoundWithItsPicture) {
+    for (const bool every : {false, true}) {
+        for (const double speed : {0.5, 0.8}) {
+            SCOPED_TRACE(std::string(every ? "every cut" : "one cut") + " at " + std::to_string(speed));
+            const core::Project project = cuts_project(6, {});
+            app::Vexel v = every ? with_every_cut(project) : laid_out_view(project);
+            if (!every) app::select_only(v, "c2");
+            app::edit_with_undo_speed(v, speed);
+            for (int i = 0; i < 6; ++i) {
+                const std::string n = std::to_string(i);
+                ASSERT_TRUE(v.project.clips.contains("s" + n)) << "s" + n;
+                const core::Clip& picture = v.project.clips.at("c" + n);
+                const core::Clip& sound = v.project.clips.at("s" + n);
+                EXPECT_DOUBLE_EQ(sound.start(), picture.start()) << n;
+                EXPECT_DOUBLE_EQ(sound.duration(), picture.duration()) << n;
+                EXPECT_DOUBLE_EQ(sound.get_if<core::MediaClip>()->source_in, 4.0 * i) << n;
+            }
         }
     }
 }
