@@ -99,7 +99,6 @@
 #include "core/ops/queries.hpp"
 #include "core/ops/transcript.hpp"
 #include "core/chat/clip_reference.hpp"
-#include "core/chat/ranged_edit.hpp"
 #include "core/chat/suggest.hpp"
 #include "core/project.hpp"
 #include "gui/keys_layer.hpp"
@@ -640,11 +639,9 @@ int main(int argc, char** argv) {
         // phrase of every action of the example corpus, and every kind of clip reference in each form the
         // reading knows (the step alone, a ranged edit on either side of a time, a length change, a plan of
         // four steps), in the words the chat itself says for that reference. A plan waiting after the
-        // request is applied, as its Apply button does, but for references to every cut: a mute, fade or
-        // delete of every cut walks the project per cut in the step itself, which does not land within the
-        // test app's wait, so those are measured as read (the plan and its note) and not carried out.
+        // request is applied, as its Apply button does; the row's name says what the request came to.
         {
-            std::vector<std::pair<std::string, bool>> typed;  // the request, and whether it is carried out
+            std::vector<std::string> typed;
             std::vector<std::string> seen_actions;
             for (std::string_view rest = core::chat_phrase_corpus(); !rest.empty();) {
                 const std::size_t end = std::min(rest.find('\n'), rest.size());
@@ -655,7 +652,7 @@ int main(int argc, char** argv) {
                 const std::string action(line.substr(0, tab));
                 if (std::ranges::find(seen_actions, action) != seen_actions.end()) continue;
                 seen_actions.push_back(action);
-                typed.emplace_back(std::string(line.substr(tab + 1)), true);
+                typed.emplace_back(line.substr(tab + 1));
             }
             using Kind = core::ClipReference::Kind;
             std::vector<core::ClipReference> refs{{Kind::None, {}, 0.0, {}, {}, {}}};
@@ -677,11 +674,7 @@ int main(int argc, char** argv) {
             for (const core::ClipReference& ref : refs) {
                 const std::string said = core::clip_reference_words(ref);
                 const std::string clip = said.empty() ? "" : " " + said;
-                const bool every = ref.kind == Kind::Every || ref.kind == Kind::AllBut ||
-                                   (ref.kind == Kind::Role && ref.role == core::ClipRole::Video);
-                if (!every)
-                    for (const char* edit : {"mute", "speed up", "fade out", "delete"})
-                        typed.emplace_back(edit + clip, true);
+                for (const char* edit : {"mute", "speed up", "fade out", "delete"}) typed.push_back(edit + clip);
                 // A time inside the first cut, and one inside the selected cut in the middle.
                 const long inside = static_cast<long>(static_cast<double>(project.clips.size() / 4) *
                                                       benchsupport::two_hour_cut_length) +
@@ -689,46 +682,45 @@ int main(int argc, char** argv) {
                 for (const long at : {2L, inside})
                     for (const char* edit : {"mute", "set the volume to 50% for", "make faster", "fade in", "fade out"})
                         for (const char* side : {"after", "before"})
-                            typed.emplace_back(
-                                fmt::format("{}{} {} {} seconds", edit, said.empty() ? " everything" : clip, side, at),
-                                !every && !said.empty());
+                            typed.push_back(
+                                fmt::format("{}{} {} {} seconds", edit, said.empty() ? " everything" : clip, side, at));
                 const std::string it = said.empty() ? "it" : said;
                 for (const char* change : {"make {} 2 seconds shorter", "make {} 1 second longer",
                                            "trim a second off the start of {}", "make {} 3 seconds long"})
-                    typed.emplace_back(fmt::format(fmt::runtime(change), it), true);
-                typed.emplace_back("mute" + clip + ", speed it up, fade it in and fade it out", !every);
+                    typed.push_back(fmt::format(fmt::runtime(change), it));
+                typed.push_back("mute" + clip + ", speed it up, fade it in and fade it out");
             }
-            // Whether the request, as read, works on every cut (or, over a time, on every cut of the track).
-            const auto on_every_cut = [](const std::string& text) {
-                const std::optional<core::RangedEdit> ranged = core::read_ranged_edit(text);
-                const core::ClipReference ref = ranged ? ranged->clip : core::read_clip_reference(text);
-                return ref.kind == Kind::Every || ref.kind == Kind::AllBut ||
-                       (ref.kind == Kind::Role && ref.role == core::ClipRole::Video) ||
-                       (ranged && ref.kind == Kind::None);
-            };
-            for (const auto& [text, listed] : typed) {
-                const bool carried_out = listed && !on_every_cut(text);
+            for (const std::string& text : typed) {
                 auto said = std::make_shared<std::string>();
                 // EDIT_WINDOW_TELL names each request as it starts, for a row that does not end.
                 if (std::getenv("EDIT_WINDOW_TELL") != nullptr) std::fprintf(stderr, "typed: %s\n", text.c_str());
                 Figures f = measure(
                     project, "typed: " + text,
                     {[text](Window& w) { w.on_view([&](app::Vexel& v) { app::submit_chat_request(v, text); }); },
-                     [said, carried_out](Window& w) {
+                     [said](Window& w) {
                          w.on_view([&](app::Vexel& v) {
                              const auto& chat = v.assistant->chat.entries;
                              const auto plan = std::ranges::find_if(chat, [](const app::ChatEntry& e) {
                                  return e.kind == app::ChatEntryKind::Plan && e.plan_state == app::PlanState::Waiting;
                              });
-                             if (plan != chat.end() && !carried_out) {
-                                 *said = "plan: " + plan->note.value_or("").substr(0, 40);
-                             } else if (plan != chat.end()) {
+                             if (plan != chat.end()) {
                                  *said = "plan, applied";
                                  app::apply_plan(v);
                              } else if (!chat.empty()) {
                                  const app::ChatEntry& e = chat.back();
                                  *said = e.kind == app::ChatEntryKind::Results ? "results" : e.text.substr(0, 40);
                              }
+                         });
+                     },
+                     // Once it has landed: what the chat says was done, its last result line.
+                     [said](Window& w) {
+                         w.on_view([&](app::Vexel& v) {
+                             const auto& chat = v.assistant->chat.entries;
+                             if (chat.empty() || chat.back().kind != app::ChatEntryKind::Results ||
+                                 chat.back().outcomes.empty())
+                                 return;
+                             const app::ResultLine& line = chat.back().outcomes.back();
+                             *said += fmt::format(": {}{}", line.ok ? "" : "not done, ", line.text.substr(0, 40));
                          });
                      }});
                 if (!f.skipped) f.name += " [" + *said + "]";

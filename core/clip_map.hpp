@@ -380,6 +380,10 @@ private:
     ClipMap::const_iterator end_;
 };
 
+// Records read by the walks a step over many clips could repeat for each clip (the chunks of a link, a
+// track's slots for the magnet): counted for the tests that hold such a step to a lookup a clip.
+inline thread_local std::size_t walk_work = 0;
+
 template <class F>
 void ClipMap::each_with_link(std::span<const std::string_view> links, F&& visit) const {
     if (links.empty() || chunks_.empty()) return;
@@ -396,6 +400,7 @@ void ClipMap::each_with_link(std::span<const std::string_view> links, F&& visit)
     std::unordered_set<std::string_view> many;
     if (!few) many.insert(links.begin(), links.end());
     for (const std::size_t k : chunks_with_links(hashes)) {
+        walk_work += chunks_[k]->map.size();
         for (const value_type& e : chunks_[k]->map) {
             if (few ? linked(e.second) : (e.second.link_id() && many.contains(*e.second.link_id()))) visit(e);
         }

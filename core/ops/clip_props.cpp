@@ -19,7 +19,7 @@ void set_blend_mode(Project& project, std::span<const std::string> ids, std::opt
     }
 }
 
-std::string sound_clip_for(const Project& project, std::string_view clip_id) {
+std::string sound_clip_for(const Project& project, const LinkGroups& links, std::string_view clip_id) {
     const std::string given(clip_id);
     const auto found = project.clips.find(given);
     if (found == project.clips.end()) return given;
@@ -27,16 +27,21 @@ std::string sound_clip_for(const Project& project, std::string_view clip_id) {
     if (m == nullptr || !m->link_id) return given;
     const Track* own = find_track(project, m->track_id);
     if (own == nullptr || own->kind != TrackKind::Video) return given;
-    std::optional<std::string> sound;
-    project.clips.each_with_link(*m->link_id, [&](const ClipMap::value_type& e) {
-        const auto& [id, c] = e;
-        const auto* other = c.get_if<MediaClip>();
-        if (sound || other == nullptr || id == given || other->asset_id != m->asset_id) return;
-        if (!(std::abs(other->start - m->start) < 0.05) || !(std::abs(other->source_in - m->source_in) < 0.05)) return;
+    for (const std::string& id : links.linked(project, given)) {
+        const auto it = project.clips.find(id);
+        const auto* other = it == project.clips.end() ? nullptr : it->second.get_if<MediaClip>();
+        if (other == nullptr || id == given || other->asset_id != m->asset_id) continue;
+        if (!(std::abs(other->start - m->start) < 0.05) || !(std::abs(other->source_in - m->source_in) < 0.05))
+            continue;
         const Track* t = find_track(project, other->track_id);
-        if (t != nullptr && t->kind == TrackKind::Audio) sound = id;
-    });
-    return sound ? *sound : given;
+        if (t != nullptr && t->kind == TrackKind::Audio) return id;
+    }
+    return given;
+}
+
+std::string sound_clip_for(const Project& project, std::string_view clip_id) {
+    const std::string one(clip_id);
+    return sound_clip_for(project, LinkGroups(project, std::span<const std::string>(&one, 1)), clip_id);
 }
 
 bool has_video_track_below(const Project& project, std::string_view clip_id) {

@@ -20,6 +20,8 @@ void set_blend_mode(Project& project, std::span<const std::string> ids, std::opt
 // The linked audio clip that plays a video clip's sound (same asset, start and source within 0.05 s), else
 // the id itself.
 [[nodiscard]] std::string sound_clip_for(const Project& project, std::string_view clip_id);
+// The same, the clip's linked clips looked up in `links` (which holds the clip's group): for many clips.
+[[nodiscard]] std::string sound_clip_for(const Project& project, const LinkGroups& links, std::string_view clip_id);
 // Whether any video track follows the clip's track in the list.
 [[nodiscard]] bool has_video_track_below(const Project& project, std::string_view clip_id);
 

@@ -43,6 +43,7 @@ ClipSlot clip_slot(const std::string& id, const Clip& clip) {
 
 std::vector<ClipSlot> track_clip_slots(const Project& project, std::string_view track_id, LinkedClips* linked) {
     // Each record is read once: read in the comparator, the record lookups cost more than the sort.
+    walk_work += project.clips.size();
     std::vector<ClipSlot> out;
     using Groups = std::unordered_map<std::string, std::vector<LinkedSlot>>;
     const auto groups = linked != nullptr ? std::make_shared<Groups>() : nullptr;

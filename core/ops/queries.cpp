@@ -164,6 +164,33 @@ ClipIdSet with_linked_clips(const Project& project, std::string_view id) {
     return with_linked_clips(project, std::span<const std::string>(&one, 1));
 }
 
+LinkGroups::LinkGroups(const Project& project, std::span<const std::string> ids) {
+    std::vector<std::string_view> links;
+    for (const std::string& id : ids) {
+        const auto it = project.clips.find(id);
+        if (it == project.clips.end()) continue;
+        if (const auto& link = it->second.link_id(); link && members_.try_emplace(*link).second) links.push_back(*link);
+    }
+    // In key order, as a walk for one clip finds them.
+    project.clips.each_with_link(
+        links, [&](const ClipMap::value_type& e) { members_.find(*e.second.link_id())->second.push_back(e.first); });
+}
+
+std::span<const std::string> LinkGroups::linked(const Project& project, std::string_view id) const {
+    const auto it = project.clips.find(id);
+    if (it == project.clips.end() || !it->second.link_id()) return {};
+    const auto group = members_.find(*it->second.link_id());
+    return group == members_.end() ? std::span<const std::string>{} : std::span<const std::string>(group->second);
+}
+
+ClipIdSet LinkGroups::with_linked(const Project& project, std::string_view id) const {
+    ClipIdSet out;
+    if (!project.clips.contains(id)) return out;
+    out.emplace(id);
+    for (const std::string& member : linked(project, id)) out.insert(member);
+    return out;
+}
+
 bool clip_not_on_locked_track(const Project& project, std::string_view clip_id) {
     return !clip_is_locked(project, clip_id);
 }

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/clip.hpp"
@@ -95,6 +96,21 @@ std::string named_text_track(Project& project, std::string_view name);
 [[nodiscard]] ClipIdSet with_linked_clips(const Project& project, std::string_view id);
 [[nodiscard]] bool clip_not_on_locked_track(const Project& project, std::string_view clip_id);
 [[nodiscard]] std::vector<std::string> unlocked_linked_clips(const Project& project, std::span<const std::string> ids);
+
+// The clips linked to each of many clips, gathered once from the chunks that hold their links: a step on
+// every cut asks here for each cut, where a walk for each would read every chunk the step has changed so
+// far. It holds while the ids and links of the clips it gathered stay as they were.
+class LinkGroups {
+public:
+    LinkGroups(const Project& project, std::span<const std::string> ids);
+    // The clips that shared the clip's link id, itself among them, in id order; none without a link.
+    [[nodiscard]] std::span<const std::string> linked(const Project& project, std::string_view id) const;
+    // What with_linked_clips(project, id) gives.
+    [[nodiscard]] ClipIdSet with_linked(const Project& project, std::string_view id) const;
+
+private:
+    std::unordered_map<std::string, std::vector<std::string>> members_;
+};
 
 // ---- clip facts ----
 

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,6 +20,9 @@ namespace core {
 
 // Whether the clip or one of the clips linked to it lies on a locked track.
 [[nodiscard]] bool link_group_on_locked_track(const Project& project, std::string_view clip_id);
+// The same, the clip's group looked up in `links`.
+[[nodiscard]] bool link_group_on_locked_track(const Project& project, const LinkGroups& links,
+                                              std::string_view clip_id);
 
 // How much a retime repairs: the timeline around the clips too, or the clips alone (what a drag on a
 // large project shows while it lasts; its end makes the whole retime).
@@ -26,6 +31,10 @@ enum class RetimeScope : std::uint8_t { whole, clips_alone };
 // Sets the speed (held to 0.1..10) of the clip and its linked media clips; a ramp is removed. A group
 // with a member on a locked track is left alone whole, so picture and sound stay in step.
 void set_clip_speed(Project& project, std::string_view clip_id, double speed, RetimeScope scope = RetimeScope::whole);
+// set_clip_speed on each clip in turn (one gone by then passed over), whole, with what that gives; the
+// clips' groups are looked up once and,
+// when no clip off the magnetic main track grows, the timeline is repaired once for all of them.
+void set_clips_speed(Project& project, std::span<const std::string> ids, double speed);
 // Applies a ramp (factors held to 0.2..5) to the clip and its linked media clips, or removes it (none),
 // keeping the current length and average speed. A group with a member on a locked track is left alone.
 void apply_ramp(Project& project, std::string_view clip_id, const std::optional<std::vector<double>>& points,

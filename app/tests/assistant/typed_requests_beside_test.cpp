@@ -130,10 +130,7 @@ std::vector<std::string> typed_requests() {
         const std::string it = said.empty() ? "it" : said;
         for (const char* change : {"make {} 1 second shorter", "trim a second off the start of {}"})
             typed.push_back(fmt::format(fmt::runtime(change), it));
-        // Four steps over every cut are left out: each step walks the project per cut, the same beside the
-        // window as in the call.
-        if (ref.kind != Kind::Every && ref.kind != Kind::AllBut)
-            typed.push_back("mute" + clip + ", speed it up, fade it in and fade it out");
+        typed.push_back("mute" + clip + ", speed it up, fade it in and fade it out");
     }
     return typed;
 }

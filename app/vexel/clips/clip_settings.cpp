@@ -6,6 +6,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/vexel/edit/edit_state.hpp"
@@ -27,8 +28,11 @@ bool is_compound(const core::MediaClip& m) { return m.asset_id.starts_with("comp
 
 // Sets or removes a true flag on the clips that carry the selected clips' sound.
 void set_sound_flag(Vexel& v, const char* key, bool on) {
+    // The sounds are looked up on the project before the edit, which changes no link or place.
+    const std::vector<std::string> targets = edit_targets(v);
+    const core::LinkGroups links(v.project, targets);
     edit_targets_with_undo(v, [&](core::Project& p, const std::string& id) {
-        core::MediaClip* m = media_by_id(p, core::sound_clip_for(p, id));
+        core::MediaClip* m = media_by_id(p, core::sound_clip_for(p, links, id));
         if (m == nullptr || core::clip_is_locked(p, m->id)) return;
         if (on) m->extra.insert(key, core::JsonValue(true));
         else (void)core::json_map_remove(m->extra, key);
@@ -50,6 +54,15 @@ void edit_transitions(Vexel& v, const std::function<void(core::TransitionIn&)>& 
 
 using namespace clip_settings_detail;
 
+void change_sounds_of(core::Project& p, std::span<const std::string> ids,
+                      const std::function<void(core::MediaClip&)>& change) {
+    const core::LinkGroups links(p, ids);
+    for (const std::string& id : ids) {
+        core::MediaClip* m = media_by_id(p, core::sound_clip_for(p, links, id));
+        if (m != nullptr && !core::clip_is_locked(p, m->id)) change(*m);
+    }
+}
+
 const core::MediaClip& sound_clip_of(const core::Project& p, const core::MediaClip& clip) {
     const core::MediaClip* owner = media_by_id(p, core::sound_clip_for(p, clip.id));
     return owner ? *owner : clip;
@@ -67,17 +80,23 @@ void edit_with_undo_speed(Vexel& v, double speed) {
         v,
         [shared, speed](core::Project& p) {
             bool locked = false;
+            std::vector<std::string> retimed;
             for (const std::string& id : *shared) {
                 if (core::clip_is_locked(p, id)) {
                     locked = true;
                     continue;
                 }
-                const core::MediaClip* m = media_by_id(p, id);
-                if (m != nullptr && !is_compound(*m)) core::set_clip_speed(p, id, speed);
+                const core::MediaClip* m = media_by_id(std::as_const(p), id);
+                if (m != nullptr && !is_compound(*m)) retimed.push_back(id);
             }
+            core::set_clips_speed(p, retimed, speed);
             // A clip whose picture or sound lies on a locked track keeps its speed whole, and says why.
-            for (const std::string& id : *shared)
-                if (!locked && p.clips.contains(id)) locked = core::link_group_on_locked_track(p, id);
+            if (!locked) {
+                const core::LinkGroups links(p, *shared);
+                locked = std::ranges::any_of(*shared, [&](const std::string& id) {
+                    return p.clips.contains(id) && core::link_group_on_locked_track(p, links, id);
+                });
+            }
             return locked;
         },
         [](Vexel& x, bool locked) {
@@ -101,9 +120,8 @@ void edit_with_undo_keep_pitch(Vexel& v) {
 }
 
 void edit_with_undo_set_muted(Vexel& v, bool muted) {
-    edit_targets_beside(v, [muted](core::Project& p, const std::string& id) {
-        core::MediaClip* m = media_by_id(p, core::sound_clip_for(p, id));
-        if (m != nullptr && !core::clip_is_locked(p, m->id)) m->audio_muted = muted;
+    edit_unlocked_targets_beside(v, [muted](core::Project& p, const std::vector<std::string>& ids) {
+        change_sounds_of(p, ids, [muted](core::MediaClip& m) { m.audio_muted = muted; });
     });
 }
 

@@ -3,7 +3,10 @@
 // mute, lowering under voices, blend mode and the incoming transition. Each is one edit with undo
 // over the selected clips on unlocked tracks (the locked-track notice otherwise).
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
+#include <string>
 
 #include "app/vexel/vexel.hpp"
 #include "core/forms/transition.hpp"
@@ -28,5 +31,10 @@ void edit_with_undo_transition_strength(Vexel& v, core::TransitionStrength stren
 
 // The clip that plays a media clip's sound: a linked clip on an audio track, else the clip itself.
 [[nodiscard]] const core::MediaClip& sound_clip_of(const core::Project& p, const core::MediaClip& clip);
+// `change` on the media clip that plays each clip's sound, unless it lies on a locked track, in the order of
+// `ids`. The sounds are found in one lookup of the clips' links made first, so a change of every cut's sound
+// costs a lookup a cut; `change` must leave the links, places and tracks as they are.
+void change_sounds_of(core::Project& p, std::span<const std::string> ids,
+                      const std::function<void(core::MediaClip&)>& change);
 
 }  // namespace app

@@ -1220,20 +1220,39 @@ void let_go_of_project_beside(Vexel& v, core::Project project) {
     clip_drag_detail::let_go(v, clip_drag_detail::LetGo{std::move(project), nullptr, {}, {}, {}});
 }
 
-void edit_targets_beside(Vexel& v, std::function<void(core::Project&, const std::string&)> change) {
+namespace {
+
+// `work(project, targets)` on the edit targets as they are now, made as edit_beside makes an edit; the
+// locked-track notice once it has landed.
+void edit_all_targets_beside(Vexel& v, std::function<void(core::Project&, const std::vector<std::string>&)> work) {
     std::vector<std::string> targets = edit_targets(v);
     if (targets.empty()) return;
     edit_beside(
-        v,
-        [targets, change = std::move(change)](core::Project& p) {
-            for (const std::string& id : targets)
-                if (!core::clip_is_locked(p, id)) change(p, id);
-        },
+        v, [targets, work = std::move(work)](core::Project& p) { work(p, targets); },
         [targets](Vexel& x) {
             if (std::ranges::any_of(targets,
                                     [&](const std::string& id) { return core::clip_is_locked(x.project, id); }))
                 undo_detail::tell_locked_targets(x);
         });
+}
+
+}  // namespace
+
+void edit_targets_beside(Vexel& v, std::function<void(core::Project&, const std::string&)> change) {
+    edit_all_targets_beside(v, [change = std::move(change)](core::Project& p, const std::vector<std::string>& targets) {
+        for (const std::string& id : targets)
+            if (!core::clip_is_locked(p, id)) change(p, id);
+    });
+}
+
+void edit_unlocked_targets_beside(Vexel& v,
+                                  std::function<void(core::Project&, const std::vector<std::string>&)> change) {
+    edit_all_targets_beside(v, [change = std::move(change)](core::Project& p, const std::vector<std::string>& targets) {
+        std::vector<std::string> unlocked;
+        for (const std::string& id : targets)
+            if (!core::clip_is_locked(p, id)) unlocked.push_back(id);
+        change(p, unlocked);
+    });
 }
 
 void finish_edit_beside(Vexel& v) {

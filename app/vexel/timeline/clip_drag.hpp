@@ -147,6 +147,10 @@ void let_go_of_project_beside(Vexel& v, core::Project project);
 // target on an unlocked track, the targets as they are now; the locked-track notice once it has landed.
 // `change` is kept until then, so it holds what it reads by value.
 void edit_targets_beside(Vexel& v, std::function<void(core::Project&, const std::string&)> change);
+// The same with `change(project, ids)` once, on all those targets in target order: for a change that looks
+// them up together.
+void edit_unlocked_targets_beside(Vexel& v,
+                                  std::function<void(core::Project&, const std::vector<std::string>&)> change);
 // Makes an edit out beside the window now, on the UI thread: what ends drags before an edit ends it too,
 // so that nothing acts on the project it would replace. What it sent beside is let go of when it lands.
 void finish_edit_beside(Vexel& v);

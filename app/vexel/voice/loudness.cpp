@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 #include <utility>
 
 #include "app/shell/app_log.hpp"
@@ -24,11 +25,14 @@ namespace fs = std::filesystem;
 
 std::vector<std::pair<std::string, const core::MediaClip*>> sound_clip_targets(const Vexel& v) {
     std::vector<std::pair<std::string, const core::MediaClip*>> out;
-    for (const std::string& picked : edit_targets(v)) {
+    const std::vector<std::string> targets = edit_targets(v);
+    const core::LinkGroups links(v.project, targets);
+    std::unordered_set<std::string> seen;
+    for (const std::string& picked : targets) {
         // A video whose sound was split off plays it from the linked audio clip: that clip is changed,
         // as the sound tools show it, not the muted video.
-        const std::string id = core::sound_clip_for(v.project, picked);
-        if (std::ranges::any_of(out, [&](const auto& o) { return o.first == id; })) continue;
+        const std::string id = core::sound_clip_for(v.project, links, picked);
+        if (seen.contains(id)) continue;
         if (core::clip_is_locked(v.project, id)) continue;
         const auto found = v.project.clips.find(id);
         if (found == v.project.clips.end()) continue;
@@ -36,6 +40,7 @@ std::vector<std::pair<std::string, const core::MediaClip*>> sound_clip_targets(c
         if (m == nullptr) continue;
         const auto asset = v.project.assets.find(m->asset_id);
         if (asset == v.project.assets.end() || !asset->second.has_audio) continue;
+        seen.insert(id);
         out.emplace_back(id, m);
     }
     return out;

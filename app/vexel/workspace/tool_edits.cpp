@@ -37,10 +37,10 @@ const core::MediaClip* primary_sound(const Vexel& v) {
 // `change` on the sound clip of each target; a sound clip on a locked track stays as it is. What a clip's
 // sound says places the spoken words the captions follow, so the edit is made as edit_beside makes one.
 void edit_sound_clips(Vexel& v, std::function<void(core::MediaClip&)> change) {
-    edit_targets_beside(v, [change = std::move(change)](core::Project& p, const std::string& id) {
-        core::MediaClip* m = media_by_id(p, core::sound_clip_for(p, id));
-        if (m != nullptr && !core::clip_is_locked(p, m->id)) change(*m);
-    });
+    edit_unlocked_targets_beside(v,
+                                 [change = std::move(change)](core::Project& p, const std::vector<std::string>& ids) {
+                                     change_sounds_of(p, ids, change);
+                                 });
 }
 
 }  // namespace tool_edits_detail
