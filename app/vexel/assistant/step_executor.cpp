@@ -1,6 +1,7 @@
 #include "app/vexel/assistant/step_executor.hpp"
 
 #include <algorithm>
+#include <any>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -49,6 +50,7 @@
 #include "core/chat.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "app/vexel/timeline/beats.hpp"
+#include "core/forms/template_build.hpp"
 #include "core/ops/beats.hpp"
 #include "core/ops/queries.hpp"
 
@@ -398,14 +400,25 @@ LandedReply captions_app_step(Vexel& v, const core::ChatStep& step) {
 }
 
 LandedReply silences_app_step(Vexel& v) {
-    open_review(v, ReviewKind::Pauses);
-    const std::size_t found = v.edit->cut_review ? v.edit->cut_review->entries.size() : 0;
-    auto removed = std::make_shared<double>(0.0);
-    if (found > 0) (void)edit_with_undo_cut_reviewed(v, [removed](Vexel&, double seconds) { *removed = seconds; });
+    // Finding the pauses walks every cut's sound: on a large project it is made beside the window with the
+    // cut, as the cut alone is.
     cancel_review(v);
-    return [found, removed](const Vexel&) {
-        if (!(*removed > 0.0)) return plain("I didn't find any silent pauses to cut.");
-        return undoable(fmt::format("Cut {} silent pause{} ({:.1f} s)", found, found == 1 ? "" : "s", *removed));
+    auto cut = std::make_shared<std::pair<std::size_t, double>>(0, 0.0);
+    work_beside(
+        v,
+        [](const Vexel& window, Vexel& x) { x.captions->drawer.pause_length = window.captions->drawer.pause_length; },
+        [](Vexel& x) {
+            open_review(x, ReviewKind::Pauses);
+            const std::size_t found = x.edit->cut_review ? x.edit->cut_review->entries.size() : 0;
+            const double removed = found > 0 ? edit_with_undo_cut_reviewed(x) : 0.0;
+            cancel_review(x);
+            return std::any(std::pair(found, removed));
+        },
+        [cut](Vexel&, std::any& made) { *cut = std::any_cast<std::pair<std::size_t, double>&>(made); });
+    return [cut](const Vexel&) {
+        const auto [found, removed] = *cut;
+        if (!(removed > 0.0)) return plain("I didn't find any silent pauses to cut.");
+        return undoable(fmt::format("Cut {} silent pause{} ({:.1f} s)", found, found == 1 ? "" : "s", removed));
     };
 }
 
@@ -551,17 +564,34 @@ LandedReply templates_app_step(Vexel& v, const core::ChatStep& step) {
     const std::string query = base::to_lower(base::trim_white_space(step.s));
     if (const std::optional<core::Template> t =
             query.empty() ? std::nullopt : find_template_by_name(all_templates(), query)) {
-        const std::string& key = t->key;
-        std::vector<std::string> files;
-        if (const std::optional<std::string> main = core::main_track_id(v.project))
-            for (const std::string& id : core::track_clip_ids(v.project, *main))
-                if (const auto* m = v.project.clips.at(id).get_if<core::MediaClip>()) files.push_back(m->asset_id);
-        if (files.empty())
-            return [](const Vexel&) { return plain("There are no clips on the timeline to put the template on yet."); };
-        const std::uint64_t before = v.project_revision;
-        apply_template(v, key, files);
-        return [before, name = t->name](const Vexel& x) {
-            if (x.project_revision != before)
+        // The main track's clips are listed and the template put on them beside the window on a large
+        // project: both walk every clip.
+        auto applied = std::make_shared<std::optional<bool>>();  // none: no clips to put it on
+        work_beside(
+            v, {},
+            [t = *t](Vexel& x) {
+                std::vector<std::string> files;
+                if (const std::optional<std::string> main = core::main_track_id(x.project))
+                    for (const std::string& id : core::track_clip_ids(x.project, *main))
+                        if (const auto* m = x.project.clips.at(id).get_if<core::MediaClip>())
+                            files.push_back(m->asset_id);
+                if (files.empty()) return std::any(std::optional<bool>());
+                const std::uint64_t before = x.project_revision;
+                // The template's clips take the place of every clip of the video, as its Use button puts it.
+                edit_with_undo(x, [&](core::Project& p) { core::fill_template_timeline(p, t, files); });
+                return std::any(std::optional<bool>(x.project_revision != before));
+            },
+            [applied](Vexel& x, std::any& found) {
+                *applied = std::any_cast<std::optional<bool>&>(found);
+                if (!applied->value_or(false)) return;
+                // As the button's landing: the rebuilt video fits the timeline and plays from its start.
+                x.timeline->pending_fit = true;
+                x.playback.playhead = 0.0;
+                clear_selection(x);
+            });
+        return [applied, name = t->name](const Vexel&) {
+            if (!applied->has_value()) return plain("There are no clips on the timeline to put the template on yet.");
+            if (**applied)
                 return undoable(fmt::format("Rebuilt the video from the {} template (Undo puts it back)", name));
             return plain(
                 "That template couldn't be put on these clips (it needs pictures or videos on the main track).");

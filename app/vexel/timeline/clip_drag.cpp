@@ -602,11 +602,14 @@ void edit_here(Vexel& v, const TimelineState::EditBeside& asked) {
         return;
     }
     if (asked.work) {
+        // The keys that waited for the work act once it is over, not from within an edit it makes.
+        const bool running = std::exchange(v.timeline->running_edits_after_drag, true);
         std::optional<core::ScopedIdSeed> ids;
         if (asked.id_seed) ids.emplace(*asked.id_seed);
         std::any found = asked.work(v);
         ids.reset();
         if (asked.then) asked.then(v, found);
+        v.timeline->running_edits_after_drag = running;
         return;
     }
     std::any found;
