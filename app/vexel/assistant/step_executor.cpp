@@ -424,14 +424,8 @@ LandedReply silences_app_step(Vexel& v) {
 
 AppStepReply loudness_app_step(Vexel& v) {
     if (v.voice->loudness_running) return plain("Already measuring the loudness.");
-    std::size_t muted = 0;
-    if (!loudness_items(v, muted).empty()) {
-        std::vector<std::filesystem::path> waiting = voice_clean_assets(v);
-        std::erase_if(waiting, [&](const std::filesystem::path& p) { return v.voice->clean_failed.contains(p); });
-        if (!waiting.empty()) return plain(std::string(still_cleaning_text));
-    }
     const std::uint64_t before = v.project_revision;
-    even_out_loudness(v);
+    if (!even_out_loudness(v)) return plain(std::string(still_cleaning_text));
     if (v.voice->loudness_running)
         return plain(
             "Measuring the loudness of each clip: it takes a moment, and the volumes then match. Undo takes it "
