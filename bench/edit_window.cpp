@@ -727,6 +727,68 @@ int main(int argc, char** argv) {
                 all.push_back(std::move(f));
             }
         }
+        // The features the assistant runs, asked for through the chat on the recording where each has its
+        // real work: the recording on the disk with words heard around the selected cut (the captions are
+        // made from them), the sound's peaks known with a quiet stretch there (a pause to cut), beats marked
+        // over the first cuts, a template named, words to speak.
+        {
+            core::Project working = project;
+            const double at = static_cast<double>(clips / 4) * benchsupport::two_hour_cut_length;
+            if (!working.transcripts.contains("rec")) {
+                std::vector<core::TranscriptWord> heard;
+                for (int i = 0; i < 1000; ++i)
+                    heard.push_back({"word" + std::to_string(i % 97) + (i % 10 == 9 ? "." : ""), at - 200.0 + i * 0.4,
+                                     at - 200.0 + i * 0.4 + 0.3});
+                core::words_to_json(working, "rec", heard, "en");
+            }
+            const std::filesystem::path file = std::filesystem::temp_directory_path() / "edit-window-app-steps.mp4";
+            std::ofstream(file).put('\0');
+            working.assets.at("rec").src = file.string();
+            for (int i = 0; i < 64; ++i) {
+                core::Marker m;
+                m.id = "beat" + std::to_string(i);
+                m.time = 1.0 + i * 0.7;
+                m.label = "Beat";
+                m.extra.set("beat", core::JsonValue(true));
+                working.markers.push_back(std::move(m));
+            }
+            // Twenty peaks a second over the recording, silent for two seconds inside the selected cut.
+            const double length = working.assets.at("rec").duration;
+            auto peaks = std::make_shared<std::vector<float>>(static_cast<std::size_t>(length * 20.0), 0.5f);
+            for (std::size_t i = static_cast<std::size_t>((at + 1.0) * 20.0);
+                 i < std::min(peaks->size(), static_cast<std::size_t>((at + 3.0) * 20.0)); ++i)
+                (*peaks)[i] = 0.0f;
+            const std::shared_ptr<const std::vector<float>> heard_peaks = std::move(peaks);
+            const std::string template_name = app::all_templates().front().name;
+            for (std::size_t i = 0; i < core::chat_action_count; ++i) {
+                const auto a = static_cast<core::ChatAction>(i);
+                if (app::chat_step_route(a) != app::StepRoute::HandedBack) continue;
+                const core::ChatStep asked{a, std::nullopt,
+                                           a == core::ChatAction::Templates ? template_name
+                                           : a == core::ChatAction::Narrate ? "Hello there"
+                                                                            : ""};
+                auto said = std::make_shared<std::string>();
+                Figures f = measure(working, "app step: " + std::string(core::chat_action_name(a)),
+                                    {[asked, heard_peaks](Window& w) {
+                                         w.on_view([&](app::Vexel& v) {
+                                             v.timeline->waveforms["rec"] = heard_peaks;
+                                             app::run_assistant_app_step(v, {asked});
+                                         });
+                                     },
+                                     [said](Window& w) {
+                                         w.on_view([&](app::Vexel& v) {
+                                             const auto& chat = v.assistant->chat.entries;
+                                             if (chat.empty()) return;
+                                             const app::ChatEntry& e = chat.back();
+                                             *said =
+                                                 (e.outcomes.empty() ? e.text : e.outcomes.front().text).substr(0, 40);
+                                         });
+                                     }});
+                if (!f.skipped) f.name += " [" + *said + "]";
+                all.push_back(std::move(f));
+            }
+            std::filesystem::remove(file);
+        }
         // Make my Short's finish on the recording with a few words heard at the selected cuts, an "um" among
         // them: the filler cut out (which moves every later cut), captions made, the playhead at the start.
         {

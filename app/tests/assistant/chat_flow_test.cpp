@@ -481,11 +481,12 @@ TEST(AppSteps, RepliesAsTheChatShowsThem) {
          {},
          1.0,
          "Pick your video in the window that opens: it is made vertical, tidied and captioned as a Short."},
+        // The search ended as the step ran (nothing to hear in the video): the reply says how.
         {"best moments",
          step(A::BestMoments),
          {},
          1.0,
-         "Looking for the best moments: they appear in the window that opens (a long video can take a few minutes)."},
+         "I couldn't find any best moments. There's no speech in this video to find moments in."},
         {"podcast",
          step(A::Podcast),
          {},

@@ -7,11 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -26,9 +30,12 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/shorts/make_short.hpp"
 #include "app/vexel/shorts/moments.hpp"
+#include "app/vexel/templates/templates.hpp"
 #include "app/vexel/text/text_state.hpp"
 #include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/timeline_state.hpp"
+#include "app/vexel/voice/voice_state.hpp"
+#include "base/unicode.hpp"
 #include "core/chat.hpp"
 #include "core/ids.hpp"
 #include "core/ops/transcript.hpp"
@@ -433,6 +440,107 @@ TEST(RequestsBeside, TheShortsFinishLandsAsInTheCall) {
     expect_same(window, here);
     EXPECT_EQ(window.vexel().moments->short_step, app::ShortStep::None);
     EXPECT_TRUE(window.vexel().timeline->pending_fit);
+}
+
+// The large project where every feature the assistant runs has its real work: every recording on the disk
+// with its words heard (the captions are made from them), beats marked (the cut to them moves cuts), and
+// the sound's peaks of c10's recording known with a quiet stretch in it (a pause to cut).
+core::Project working(const std::string& file) {
+    core::Project p = talking();
+    std::vector<core::TranscriptWord> heard{
+        {"so", 0.1, 0.4}, {"um", 0.6, 0.9}, {"this", 1.1, 1.4}, {"works.", 1.5, 1.8}};
+    for (auto& [id, a] : p.assets) {
+        a.src = file;
+        a.has_audio = true;
+        if (!p.transcripts.contains(id)) core::words_to_json(p, id, heard, "en");
+    }
+    for (int i = 0; i < 64; ++i) {
+        core::Marker m;
+        m.id = "beat" + std::to_string(i);
+        m.time = 19.0 + i * 0.7;
+        m.label = "Beat";
+        m.extra.set("beat", core::JsonValue(true));
+        p.markers.push_back(std::move(m));
+    }
+    return p;
+}
+
+// Every step the assistant hands to a feature of the window, asked for through the chat on the large
+// project: it lands with the same project, undo list and chat replies as when everything it sends beside
+// the window is made at once, one Undo takes the whole step back and one Redo makes it again; the features
+// whose buttons make their edit beside the window make it there for the assistant too, so the window's
+// project is untouched right after the step started.
+TEST(RequestsBeside, EveryAppStepLandsAsInTheCallAsOneChange) {
+    const std::string file = ::testing::TempDir() + "requests-beside-recording.wav";
+    std::ofstream(file).put('\0');
+    const core::Project project = working(file);
+    std::vector<float> peaks(400, 0.5f);
+    for (std::size_t i = 24; i < 36; ++i) peaks[i] = 0.0f;  // 1.2 .. 1.8 s of the recording
+    const auto heard = [&](app::Vexel& v) {
+        v.timeline->waveforms["talk"] = std::make_shared<const std::vector<float>>(peaks);
+    };
+    const auto at_once = [](app::Vexel& v) {
+        do {
+            app::finish_edit_beside(v);
+            app::run_edits_after_drag(v);
+        } while (v.timeline->edit_beside);
+    };
+    // What a feature leaves running (the loudness measured on its own thread) has ended.
+    const auto settled = [](Window& w) {
+        w.t.run_until_parked();
+        while (w.vexel().voice->loudness_running) {
+            std::this_thread::yield();
+            w.t.run_until_parked();
+        }
+    };
+    // The features whose buttons send their edit beside the window.
+    const std::set<A> beside{A::Captions, A::Silences, A::BeatCut, A::Templates};
+    const std::string template_name = base::to_lower(app::all_templates().front().name);
+    std::size_t edits_beside = 0;
+    for (std::size_t i = 0; i < core::chat_action_count; ++i) {
+        const auto a = static_cast<A>(i);
+        if (app::chat_step_route(a) != app::StepRoute::HandedBack) continue;
+        SCOPED_TRACE(std::string(core::chat_action_name(a)));
+        const core::ChatStep step{a, std::nullopt,
+                                  a == A::Templates ? template_name
+                                  : a == A::Narrate ? "Hello there"
+                                                    : ""};
+        Window here(project);
+        here.update(heard);
+        here.ask({step});
+        here.update(at_once);
+        settled(here);
+        const app::Vexel& made = here.vexel();
+        const bool edited = !made.history.undo.empty();
+
+        Window window(project);
+        window.update(heard);
+        window.ask({step});
+        // The request's own steps land: the feature starts.
+        window.update([](app::Vexel& v) { app::finish_edit_beside(v); });
+        if (edited && beside.contains(a)) {
+            EXPECT_TRUE(window.vexel().project == project) << "made in the call, on the window's thread";
+            ++edits_beside;
+        }
+        settled(window);
+        expect_same(window, here);
+        const app::Vexel& landed = window.vexel();
+        ASSERT_EQ(landed.assistant->chat.entries.size(), made.assistant->chat.entries.size());
+        for (std::size_t k = 0; k < landed.assistant->chat.entries.size(); ++k) {
+            EXPECT_EQ(landed.assistant->chat.entries[k].text, made.assistant->chat.entries[k].text);
+            EXPECT_EQ(landed.assistant->chat.entries[k].outcomes, made.assistant->chat.entries[k].outcomes);
+        }
+        EXPECT_TRUE(landed.history.undo_states(landed.project) == made.history.undo_states(made.project));
+        if (!edited) continue;
+        EXPECT_EQ(landed.history.undo.size(), 1u);
+        const core::Project after = landed.project;
+        window.update([](app::Vexel& v) { app::undo(v); });
+        EXPECT_TRUE(window.vexel().project == project);
+        window.update([](app::Vexel& v) { app::redo(v); });
+        EXPECT_TRUE(window.vexel().project == after);
+    }
+    EXPECT_EQ(edits_beside, beside.size());
+    std::filesystem::remove(file);
 }
 
 }  // namespace

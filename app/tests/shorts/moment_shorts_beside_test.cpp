@@ -14,6 +14,7 @@
 #include "app/shell/store.hpp"
 #include "app/tests/shell_support.hpp"
 #include "app/tests/timeline_support.hpp"
+#include "app/vexel/assistant/app_steps.hpp"
 #include "app/vexel/assistant/assistant_state.hpp"
 #include "app/vexel/assistant/chat.hpp"
 #include "app/vexel/assistant/chat_jobs.hpp"
@@ -203,9 +204,7 @@ TEST(MomentsBeside, TheMomentsFoundBesideTheWindowAreThoseFoundInTheCallAndAKeyM
         // As the assistant's step asks, inside the group that makes its request one change.
         {"the assistant's step",
          [](app::Vexel& v) {
-             app::begin_assistant_group(v);
-             app::find_moments(v);
-             app::end_assistant_group(v);
+             app::run_app_step_then(v, core::ChatStep{core::ChatAction::BestMoments, std::nullopt, ""}, {});
          }},
     };
     const auto delete_key = [](app::Vexel& v) { app::edit_after_drag(v, app::delete_key_pressed); };

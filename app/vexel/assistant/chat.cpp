@@ -1121,6 +1121,34 @@ StepsDone make_request_steps(Vexel& v, const std::vector<core::ChatStep>& steps,
     return done;
 }
 
+void say_app_step_reply(Vexel& v, core::ChatAction action, AppStepReply reply) {
+    if (!reply.undoable) {
+        add_assistant_text(v, std::move(reply.text));
+        watch_chat_job(v, action);
+        return;
+    }
+    // A feature that changed the project at once is taken back like an edit.
+    ChatEntry done;
+    done.kind = ChatEntryKind::Results;
+    done.outcomes.push_back({true, std::move(reply.text)});
+    done.revision = v.project_revision;
+    done.changed = true;
+    done.made_edit = !v.history.undo.empty();
+    push_entry(v, std::move(done));
+    watch_chat_job(v, action);
+}
+
+// The app steps from `next` on, each once the one before has landed: each acts on what the one before left,
+// and says its reply after the one before said its own.
+void run_app_steps(Vexel& v, std::shared_ptr<const std::vector<core::ChatStep>> steps, std::size_t next) {
+    if (next >= steps->size()) return;
+    const core::ChatAction action = (*steps)[next].a;
+    run_app_step_then(v, (*steps)[next], [steps, next, action](Vexel& x, std::optional<AppStepReply> reply) {
+        if (reply) say_app_step_reply(x, action, std::move(*reply));
+        run_app_steps(x, steps, next + 1);
+    });
+}
+
 // The results card of what the steps did, and the app steps they handed back, on the window's view.
 bool show_request_results(Vexel& v, const std::vector<core::ChatStep>& steps, StepsDone made) {
     std::vector<StepOutcome>& outcomes = made.outcomes;
@@ -1159,24 +1187,7 @@ bool show_request_results(Vexel& v, const std::vector<core::ChatStep>& steps, St
     }
     const bool some_done = !app_steps.empty() || std::ranges::any_of(results.outcomes, &ResultLine::ok);
     if (!results.outcomes.empty()) push_entry(v, std::move(results));
-    for (const core::ChatStep& step : app_steps) {
-        std::optional<AppStepReply> reply = run_app_step(v, step);
-        if (!reply) continue;
-        if (!reply->undoable) {
-            add_assistant_text(v, std::move(reply->text));
-            watch_chat_job(v, step.a);
-            continue;
-        }
-        // A feature that changed the project at once is taken back like an edit.
-        ChatEntry done;
-        done.kind = ChatEntryKind::Results;
-        done.outcomes.push_back({true, std::move(reply->text)});
-        done.revision = v.project_revision;
-        done.changed = true;
-        done.made_edit = !v.history.undo.empty();
-        push_entry(v, std::move(done));
-        watch_chat_job(v, step.a);
-    }
+    run_app_steps(v, std::make_shared<const std::vector<core::ChatStep>>(std::move(app_steps)), 0);
     return some_done;
 }
 
@@ -1289,7 +1300,7 @@ bool chat_detail::run_steps_now(Vexel& v, const std::vector<core::ChatStep>& ste
     // A large project's request is worked out on a view of its own beside the window, as one change; one
     // that steps through the undo list is made in runs apart at those steps (RequestRuns).
     if (std::ranges::any_of(steps, history_step) && v.services.app && v.project.clips.size() >= edit_beside_from &&
-        !v.edit->assistant_group) {
+        (!v.edit->assistant_group || v.edit->assistant_group_beside)) {
         auto r = std::make_shared<RequestRuns>(
             RequestRuns{steps, std::move(named_as), targets, pieces, std::move(nothing_done), v.project, v.selection});
         run_request_runs(v, r);

@@ -176,6 +176,8 @@ std::optional<std::string> end_text(const Vexel& v, const Watch& w) {
 
 }  // namespace chat_jobs_detail
 
+std::string best_moments_found_text(const Vexel& v) { return chat_jobs_detail::moments_end(v); }
+
 void watch_chat_job(Vexel& v, core::ChatAction action) {
     namespace d = chat_jobs_detail;
     ChatState& chat = v.assistant->chat;

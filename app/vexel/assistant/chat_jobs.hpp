@@ -17,5 +17,7 @@ void watch_chat_job(Vexel& v, core::ChatAction action);
 [[nodiscard]] bool chat_watches_jobs(const Vexel& v);
 // Each watched job that has ended gets its sentence in the chat; called every frame.
 void report_ended_chat_jobs(Vexel& v);
+// The sentence of a search for the best moments that has ended: what it found, or why nothing.
+[[nodiscard]] std::string best_moments_found_text(const Vexel& v);
 
 }  // namespace app

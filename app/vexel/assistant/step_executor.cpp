@@ -1,15 +1,18 @@
 #include "app/vexel/assistant/step_executor.hpp"
 
 #include <algorithm>
+#include <any>
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include <fmt/format.h>
 
 #include "app/shell/settings_files.hpp"
 #include "app/vexel/assistant/app_steps.hpp"
+#include "app/vexel/assistant/chat_jobs.hpp"
 #include "app/vexel/assistant/step_handlers.hpp"
 #include "app/vexel/captions/caption_ops.hpp"
 #include "app/vexel/captions/caption_settings.hpp"
@@ -33,6 +36,7 @@
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/templates/templates.hpp"
 #include "app/vexel/templates/templates_state.hpp"
+#include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/voice/loudness.hpp"
@@ -46,6 +50,7 @@
 #include "core/chat.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "app/vexel/timeline/beats.hpp"
+#include "core/forms/template_build.hpp"
 #include "core/ops/beats.hpp"
 #include "core/ops/queries.hpp"
 
@@ -369,45 +374,58 @@ void make_room_for_app_step(Vexel& v, ChatAction a) {
     v.frame.right_panel_tab = 0;
 }
 
-AppStepReply captions_app_step(Vexel& v, const core::ChatStep& step) {
+// The reply of a step whose edits may still be out beside the window when the step returns: worked out
+// from what they left, once they have landed.
+using LandedReply = std::function<AppStepReply(const Vexel&)>;
+
+LandedReply captions_app_step(Vexel& v, const core::ChatStep& step) {
     if (const std::optional<std::size_t> language = step_caption_language(step.s)) set_caption_language(v, *language);
     set_drawer_page(v, DrawerPage::Captions);
     // A sentence left from an earlier try must not be taken for this one's.
     v.captions->caption_error.reset();
-    const core::Project before = v.project;
     make_captions(v);
-    if (v.captions->caption_error) return plain(fmt::format("Captions: {}", *v.captions->caption_error));
-    if (!listening(v) && !download_question_open(v)) {
-        // The words were all heard before: the captions are made already, now or by an earlier ask.
-        const auto n = static_cast<std::size_t>(
-            std::ranges::count_if(v.project.clips, [](const auto& c) { return core::is_spoken_caption(c.second); }));
-        if (v.project == before)
-            return plain(
-                fmt::format("The video has its {} caption{} already, so nothing changed.", n, n == 1 ? "" : "s"));
-        return plain(fmt::format("Made {} caption{} from the words already heard.", n, n == 1 ? "" : "s"));
-    }
-    return plain("Making captions: watch their progress in the Captions panel on the left.");
+    return [before = v.project](const Vexel& x) {
+        if (x.captions->caption_error) return plain(fmt::format("Captions: {}", *x.captions->caption_error));
+        if (!listening(x) && !download_question_open(x)) {
+            // The words were all heard before: the captions are made already, now or by an earlier ask.
+            const auto n = static_cast<std::size_t>(std::ranges::count_if(
+                x.project.clips, [](const auto& c) { return core::is_spoken_caption(c.second); }));
+            if (x.project == before)
+                return plain(
+                    fmt::format("The video has its {} caption{} already, so nothing changed.", n, n == 1 ? "" : "s"));
+            return plain(fmt::format("Made {} caption{} from the words already heard.", n, n == 1 ? "" : "s"));
+        }
+        return plain("Making captions: watch their progress in the Captions panel on the left.");
+    };
 }
 
-AppStepReply silences_app_step(Vexel& v) {
-    open_review(v, ReviewKind::Pauses);
-    const std::size_t found = v.edit->cut_review ? v.edit->cut_review->entries.size() : 0;
-    const double removed = found > 0 ? edit_with_undo_cut_reviewed(v) : 0.0;
+LandedReply silences_app_step(Vexel& v) {
+    // Finding the pauses walks every cut's sound: on a large project it is made beside the window with the
+    // cut, as the cut alone is.
     cancel_review(v);
-    if (!(removed > 0.0)) return plain("I didn't find any silent pauses to cut.");
-    return undoable(fmt::format("Cut {} silent pause{} ({:.1f} s)", found, found == 1 ? "" : "s", removed));
+    auto cut = std::make_shared<std::pair<std::size_t, double>>(0, 0.0);
+    work_beside(
+        v,
+        [](const Vexel& window, Vexel& x) { x.captions->drawer.pause_length = window.captions->drawer.pause_length; },
+        [](Vexel& x) {
+            open_review(x, ReviewKind::Pauses);
+            const std::size_t found = x.edit->cut_review ? x.edit->cut_review->entries.size() : 0;
+            const double removed = found > 0 ? edit_with_undo_cut_reviewed(x) : 0.0;
+            cancel_review(x);
+            return std::any(std::pair(found, removed));
+        },
+        [cut](Vexel&, std::any& made) { *cut = std::any_cast<std::pair<std::size_t, double>&>(made); });
+    return [cut](const Vexel&) {
+        const auto [found, removed] = *cut;
+        if (!(removed > 0.0)) return plain("I didn't find any silent pauses to cut.");
+        return undoable(fmt::format("Cut {} silent pause{} ({:.1f} s)", found, found == 1 ? "" : "s", removed));
+    };
 }
 
 AppStepReply loudness_app_step(Vexel& v) {
     if (v.voice->loudness_running) return plain("Already measuring the loudness.");
-    std::size_t muted = 0;
-    if (!loudness_items(v, muted).empty()) {
-        std::vector<std::filesystem::path> waiting = voice_clean_assets(v);
-        std::erase_if(waiting, [&](const std::filesystem::path& p) { return v.voice->clean_failed.contains(p); });
-        if (!waiting.empty()) return plain(std::string(still_cleaning_text));
-    }
     const std::uint64_t before = v.project_revision;
-    even_out_loudness(v);
+    if (!even_out_loudness(v)) return plain(std::string(still_cleaning_text));
     if (v.voice->loudness_running)
         return plain(
             "Measuring the loudness of each clip: it takes a moment, and the volumes then match. Undo takes it "
@@ -448,16 +466,22 @@ AppStepReply face_blur_app_step(Vexel& v) {
         "off.");
 }
 
-AppStepReply beat_cut_app_step(Vexel& v, const core::ChatStep& step) {
+LandedReply beat_cut_app_step(Vexel& v, const core::ChatStep& step) {
     if (core::beat_times(v.project).empty())
-        return plain(
-            "The beats aren't marked yet. Pick the song on the timeline, press Find the beats in the Beats "
-            "tool, then ask again.");
+        return [](const Vexel&) {
+            return plain(
+                "The beats aren't marked yet. Pick the song on the timeline, press Find the beats in the Beats "
+                "tool, then ask again.");
+        };
     const std::size_t every = beat_step_every(step.v);
-    std::size_t moved = 0;
-    moved = edit_with_undo_cut_to_beats(v, every);
-    if (moved == 0) return plain("Nothing needed moving: the cuts already sit on the beat.");
-    return undoable(fmt::format("Moved {} cut{} onto the beat", moved, moved == 1 ? "" : "s"));
+    auto moved = std::make_shared<std::size_t>(0);
+    edit_beside_with<std::size_t>(
+        v, [every](core::Project& p) { return core::cut_to_beats(p, every); },
+        [moved](Vexel&, std::size_t& changed) { *moved = changed; });
+    return [moved](const Vexel&) {
+        if (*moved == 0) return plain("Nothing needed moving: the cuts already sit on the beat.");
+        return undoable(fmt::format("Moved {} cut{} onto the beat", *moved, *moved == 1 ? "" : "s"));
+    };
 }
 
 AppStepReply reframe_app_step(Vexel& v) {
@@ -499,13 +523,24 @@ AppStepReply narrate_app_step(Vexel& v, const core::ChatStep& step) {
         "takes it off.");
 }
 
-AppStepReply best_moments_app_step(Vexel& v) {
-    if (v.project.clips.empty()) return plain("Put a video on the timeline first: the best moments are found in it.");
+LandedReply best_moments_app_step(Vexel& v) {
+    if (v.project.clips.empty())
+        return
+            [](const Vexel&) { return plain("Put a video on the timeline first: the best moments are found in it."); };
     const MomentsState& m = *v.moments;
-    if (m.job || m.find_after_listening || m.find_after_import) return plain("Already looking for the best moments.");
+    if (m.job || m.find_after_listening || m.find_after_import)
+        return [](const Vexel&) { return plain("Already looking for the best moments."); };
     find_moments(v);
-    return plain(
-        "Looking for the best moments: they appear in the window that opens (a long video can take a few minutes).");
+    // Once the project is read: a search still under way is watched by the chat; one that has ended (the
+    // word list alone ranks the moments) says what it found.
+    return [](const Vexel& x) {
+        const MomentsState& now = *x.moments;
+        if (now.job || now.find_after_listening || now.find_after_import || now.finding > 0)
+            return plain(
+                "Looking for the best moments: they appear in the window that opens (a long video can take a few "
+                "minutes).");
+        return plain(best_moments_found_text(x));
+    };
 }
 
 AppStepReply make_short_app_step(Vexel& v) {
@@ -519,25 +554,46 @@ AppStepReply podcast_app_step(Vexel& v) {
 }
 
 // A named template rebuilds the video from the main track's clips; without one the gallery opens.
-AppStepReply templates_app_step(Vexel& v, const core::ChatStep& step) {
+LandedReply templates_app_step(Vexel& v, const core::ChatStep& step) {
     const std::string query = base::to_lower(base::trim_white_space(step.s));
     if (const std::optional<core::Template> t =
             query.empty() ? std::nullopt : find_template_by_name(all_templates(), query)) {
-        const std::string& key = t->key;
-        std::vector<std::string> files;
-        if (const std::optional<std::string> main = core::main_track_id(v.project))
-            for (const std::string& id : core::track_clip_ids(v.project, *main))
-                if (const auto* m = v.project.clips.at(id).get_if<core::MediaClip>()) files.push_back(m->asset_id);
-        if (files.empty()) return plain("There are no clips on the timeline to put the template on yet.");
-        const std::uint64_t before = v.project_revision;
-        apply_template(v, key, files);
-        if (v.project_revision != before)
-            return undoable(fmt::format("Rebuilt the video from the {} template (Undo puts it back)", t->name));
-        return plain("That template couldn't be put on these clips (it needs pictures or videos on the main track).");
+        // The main track's clips are listed and the template put on them beside the window on a large
+        // project: both walk every clip.
+        auto applied = std::make_shared<std::optional<bool>>();  // none: no clips to put it on
+        work_beside(
+            v, {},
+            [t = *t](Vexel& x) {
+                std::vector<std::string> files;
+                if (const std::optional<std::string> main = core::main_track_id(x.project))
+                    for (const std::string& id : core::track_clip_ids(x.project, *main))
+                        if (const auto* m = x.project.clips.at(id).get_if<core::MediaClip>())
+                            files.push_back(m->asset_id);
+                if (files.empty()) return std::any(std::optional<bool>());
+                const std::uint64_t before = x.project_revision;
+                // The template's clips take the place of every clip of the video, as its Use button puts it.
+                edit_with_undo(x, [&](core::Project& p) { core::fill_template_timeline(p, t, files); });
+                return std::any(std::optional<bool>(x.project_revision != before));
+            },
+            [applied](Vexel& x, std::any& found) {
+                *applied = std::any_cast<std::optional<bool>&>(found);
+                if (!applied->value_or(false)) return;
+                // As the button's landing: the rebuilt video fits the timeline and plays from its start.
+                x.timeline->pending_fit = true;
+                x.playback.playhead = 0.0;
+                clear_selection(x);
+            });
+        return [applied, name = t->name](const Vexel&) {
+            if (!applied->has_value()) return plain("There are no clips on the timeline to put the template on yet.");
+            if (**applied)
+                return undoable(fmt::format("Rebuilt the video from the {} template (Undo puts it back)", name));
+            return plain(
+                "That template couldn't be put on these clips (it needs pictures or videos on the main track).");
+        };
     }
     stop_playback(v);
     open_template_gallery(v, TemplatePlace::NearPlayhead);
-    return plain("The templates are open: pick one and press Use.");
+    return [](const Vexel&) { return plain("The templates are open: pick one and press Use."); };
 }
 
 }  // namespace app_step_detail
@@ -557,29 +613,35 @@ std::size_t beat_step_every(const std::optional<double>& value) {
     return static_cast<std::size_t>(std::floor(*value));
 }
 
-std::optional<AppStepReply> run_app_step(Vexel& v, const core::ChatStep& step) {
+void run_app_step_then(Vexel& v, const core::ChatStep& step,
+                       std::function<void(Vexel&, std::optional<AppStepReply>)> said) {
     using core::ChatAction;
     namespace d = app_step_detail;
-    if (step.a == ChatAction::Help || step.a == ChatAction::Unknown) return std::nullopt;
+    if (step.a == ChatAction::Help || step.a == ChatAction::Unknown) {
+        if (said) said(v, std::nullopt);
+        return;
+    }
     d::make_room_for_app_step(v, step.a);
-    // A feature that makes several edits at once is still one step back.
-    begin_assistant_group(v);
+    // A feature that makes several edits at once is still one step back: its edits go beside the window
+    // as its buttons send them, each into the group, and the reply is worked out once they have landed.
+    begin_assistant_group_beside(v);
+    d::LandedReply landed;
     AppStepReply reply;
     switch (step.a) {
-    case ChatAction::Captions: reply = d::captions_app_step(v, step); break;
-    case ChatAction::Silences: reply = d::silences_app_step(v); break;
+    case ChatAction::Captions: landed = d::captions_app_step(v, step); break;
+    case ChatAction::Silences: landed = d::silences_app_step(v); break;
     case ChatAction::Loudness: reply = d::loudness_app_step(v); break;
     case ChatAction::AutoColour: reply = d::auto_colour_app_step(v); break;
     case ChatAction::GreenScreen: reply = d::green_screen_app_step(v); break;
     case ChatAction::FaceBlur: reply = d::face_blur_app_step(v); break;
-    case ChatAction::BeatCut: reply = d::beat_cut_app_step(v, step); break;
+    case ChatAction::BeatCut: landed = d::beat_cut_app_step(v, step); break;
     case ChatAction::Reframe: reply = d::reframe_app_step(v); break;
     case ChatAction::VoiceClean: reply = d::voice_clean_app_step(v); break;
     case ChatAction::Narrate: reply = d::narrate_app_step(v, step); break;
-    case ChatAction::BestMoments: reply = d::best_moments_app_step(v); break;
+    case ChatAction::BestMoments: landed = d::best_moments_app_step(v); break;
     case ChatAction::MakeShort: reply = d::make_short_app_step(v); break;
     case ChatAction::Podcast: reply = d::podcast_app_step(v); break;
-    case ChatAction::Templates: reply = d::templates_app_step(v, step); break;
+    case ChatAction::Templates: landed = d::templates_app_step(v, step); break;
     case ChatAction::Music:
         set_drawer_page(v, DrawerPage::Audio);
         reply = d::plain("Pick a track in the Audio panel on the left to add background music.");
@@ -590,8 +652,16 @@ std::optional<AppStepReply> run_app_step(Vexel& v, const core::ChatStep& step) {
         break;
     default: reply = d::plain(std::string(step_not_here_reply)); break;
     }
-    end_assistant_group(v);
-    return reply;
+    end_assistant_group_then(v,
+                             [landed = std::move(landed), reply = std::move(reply), said = std::move(said)](Vexel& x) {
+                                 if (said) said(x, landed ? landed(x) : reply);
+                             });
+}
+
+std::optional<AppStepReply> run_app_step(Vexel& v, const core::ChatStep& step) {
+    auto out = std::make_shared<std::optional<AppStepReply>>();
+    run_app_step_then(v, step, [out](Vexel&, std::optional<AppStepReply> reply) { *out = std::move(reply); });
+    return *out;
 }
 
 }  // namespace app

@@ -70,10 +70,19 @@ std::vector<float> loudness(const core::Project& p, const Waveforms& waveforms) 
     const std::size_t n = std::isfinite(length) ? to_index(std::ceil(length)) : 0;
     std::vector<float> env(n, std::numeric_limits<float>::quiet_NaN());
     if (!waveforms.empty()) {
+        // Whether a recording's sound counts is weighed once, however many cuts of it the timeline holds:
+        // its words are read for it.
+        std::map<std::string, bool, std::less<>> counts;
         for (const auto& [id, clip] : p.clips) {
             const auto* m = clip.get_if<core::MediaClip>();
             if (m == nullptr || !p.assets.contains(m->asset_id)) continue;
-            if (!transcript_has_words(p, m->asset_id) || !core::asset_has_speech(p, m->asset_id)) continue;
+            auto weighed = counts.find(m->asset_id);
+            if (weighed == counts.end())
+                weighed = counts
+                              .emplace(m->asset_id,
+                                       transcript_has_words(p, m->asset_id) && core::asset_has_speech(p, m->asset_id))
+                              .first;
+            if (!weighed->second) continue;
             if (m->audio_muted) continue;
             const core::Track* track = p.track_by_id(m->track_id);
             if (track == nullptr || track->muted) continue;

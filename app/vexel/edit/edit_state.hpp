@@ -90,6 +90,14 @@ struct EditState {
 
     // An assistant request in progress: the lists as they were before its first step.
     std::optional<UndoStack::Checkpoint> assistant_group;
+    // A feature the assistant runs (begin_assistant_group_beside): its edits go beside the window as its
+    // buttons send them, and the group closes once they have landed. What went out or waited when the
+    // group opened tells the feature's own from what came before.
+    struct GroupBeside {
+        std::uint64_t edits_from = 0;
+        std::size_t waiting_from = 0;
+    };
+    std::optional<GroupBeside> assistant_group_beside;
 
     // Compound clips open for editing, innermost last; empty at the top level.
     std::vector<OpenCompound> open_compounds;

@@ -8,6 +8,7 @@
 
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/stage/stage_state.hpp"
+#include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/timeline_state.hpp"
 #include "core/ops/bleeps.hpp"
 #include "core/ops/captions.hpp"
@@ -240,7 +241,59 @@ void end_assistant_group(Vexel& v) {
     if (!v.edit->assistant_group) return;
     UndoStack::Checkpoint c = std::move(*v.edit->assistant_group);
     v.edit->assistant_group.reset();
+    v.edit->assistant_group_beside.reset();
     v.history.restore_checkpoint(std::move(c), v.project);
+}
+
+namespace {
+
+// A feature's group ends with its edits joined: each recorded what it changed, so the whole project is
+// not compared again on the window's thread, and the project as it was is let go of beside the window.
+// A group whose edits recorded nothing is compared as any group is.
+void end_feature_group(Vexel& v) {
+    if (!v.edit->assistant_group || v.history.undo.empty()) {
+        end_assistant_group(v);
+        return;
+    }
+    UndoStack::Checkpoint c = std::move(*v.edit->assistant_group);
+    v.edit->assistant_group.reset();
+    v.edit->assistant_group_beside.reset();
+    while (v.history.undo.size() > 1) v.history.join_newest_two();
+    UndoEntry entry = std::move(v.history.undo.back());
+    v.history.undo = std::move(c.undo);
+    v.history.undo.push_back(std::move(entry));
+    v.history.trim();
+    let_go_of_project_beside(v, std::move(c.before));
+}
+
+}  // namespace
+
+void begin_assistant_group_beside(Vexel& v) {
+    if (v.edit->assistant_group) return;
+    begin_assistant_group(v);
+    v.edit->assistant_group_beside =
+        EditState::GroupBeside{v.timeline->edits_beside, v.timeline->edits_after_drag.size()};
+}
+
+void end_assistant_group_then(Vexel& v, std::function<void(Vexel&)> closed) {
+    const std::optional<EditState::GroupBeside>& beside = v.edit->assistant_group_beside;
+    auto& waiting = v.timeline->edits_after_drag;
+    // What the feature sent is out beside the window, or waits behind what was out before it.
+    const bool queued = beside && waiting.size() > beside->waiting_from;
+    const bool out = beside && v.timeline->edit_beside && v.timeline->edits_beside != beside->edits_from;
+    if (!queued && !out) {
+        end_feature_group(v);
+        if (closed) closed(v);
+        return;
+    }
+    // The close waits right behind the feature's edits: an edit a landing sends on goes ahead of it (as
+    // the next edit), a key pressed meanwhile behind it.
+    auto close = [closed = std::move(closed)](Vexel& x) {
+        end_feature_group(x);
+        if (closed) closed(x);
+    };
+    if (queued) waiting.push_back(std::move(close));
+    else waiting.insert(waiting.begin(), std::move(close));
 }
 
 std::optional<std::string> assistant_undo_step(Vexel& v) {

@@ -3,6 +3,7 @@
 // comparison, and an undo entry only when something really changed. Also the selection the edits act
 // on, the locked-track guard, Undo, Redo and assistant requests recorded as one entry.
 #include <cassert>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -136,6 +137,13 @@ void after_undo_redo(Vexel& v);
 void begin_assistant_group(Vexel& v);
 // After the last step: the request becomes one undo entry (none when nothing changed overall).
 void end_assistant_group(Vexel& v);
+// As begin_assistant_group, for a feature the assistant runs as its button runs it (captions, the cut to
+// beats, a template): on a large project its edits go beside the window as the button sends them, and
+// each lands in the group.
+void begin_assistant_group_beside(Vexel& v);
+// Ends such a group once what it sent beside the window has landed (at once when nothing went), before
+// any key pressed meanwhile acts; `closed` then runs, which can say what the feature changed.
+void end_assistant_group_then(Vexel& v, std::function<void(Vexel&)> closed);
 // A step asking for Undo or Redo: closes the group, steps, and opens a new group for the steps after.
 // The reply when there was nothing to step.
 std::optional<std::string> assistant_undo_step(Vexel& v);

@@ -185,8 +185,6 @@ void find_moments(Vexel& v) {
     // The window opens at once, and shows what was found once the reading lands.
     m.window_open = true;
     m.message.reset();
-    // The reading records nothing, so an assistant's request stays one change with it beside the window.
-    std::optional<UndoStack::Checkpoint> group = std::exchange(v.edit->assistant_group, std::nullopt);
     ++m.finding;
     work_beside(
         v, {}, [](Vexel& x) { return std::any(find_moments_detail::read_for_moments(x)); },
@@ -194,7 +192,6 @@ void find_moments(Vexel& v) {
             find_moments_detail::find_from(x, std::move(std::any_cast<find_moments_detail::MomentsRead&>(read)),
                                            quick_look, confirmed);
         });
-    v.edit->assistant_group = std::move(group);
 }
 
 void moments_listening_ended(Vexel& v) {

@@ -602,11 +602,14 @@ void edit_here(Vexel& v, const TimelineState::EditBeside& asked) {
         return;
     }
     if (asked.work) {
+        // The keys that waited for the work act once it is over, not from within an edit it makes.
+        const bool running = std::exchange(v.timeline->running_edits_after_drag, true);
         std::optional<core::ScopedIdSeed> ids;
         if (asked.id_seed) ids.emplace(*asked.id_seed);
         std::any found = asked.work(v);
         ids.reset();
         if (asked.then) asked.then(v, found);
+        v.timeline->running_edits_after_drag = running;
         return;
     }
     std::any found;
@@ -1071,6 +1074,14 @@ void run_edits_after_drag(Vexel& v) {
     }
 }
 
+namespace {
+
+// An assistant request's group, whose steps each act on what the one before left; not a feature's group
+// (begin_assistant_group_beside), whose edits land in it from beside the window.
+bool steps_made_in_call(const Vexel& v) { return v.edit->assistant_group && !v.edit->assistant_group_beside; }
+
+}  // namespace
+
 void edit_beside(Vexel& v, std::function<void(core::Project&)> edit, std::function<void(Vexel&)> then) {
     edit_beside_found(
         v,
@@ -1097,8 +1108,8 @@ void edit_beside_found(Vexel& v, std::function<std::any(core::Project&)> edit,
     commit_pending_drags(v);
     if (wait()) return;
     // An assistant request's steps are made in the call, each on what the one before left, so that the
-    // request is recorded as one change.
-    if (!v.services.app || v.project.clips.size() < edit_beside_from || v.edit->assistant_group) {
+    // request is recorded as one change; a feature the assistant runs sends its edits as its button does.
+    if (!v.services.app || v.project.clips.size() < edit_beside_from || steps_made_in_call(v)) {
         edit_here(v, {0, std::move(edit), std::move(then), {}, {}});
         return;
     }
@@ -1159,7 +1170,7 @@ void work_beside(Vexel& v, std::function<void(const Vexel&, Vexel&)> prepare, st
     if (wait()) return;
     commit_pending_drags(v);
     if (wait()) return;
-    if (!v.services.app || v.project.clips.size() < edit_beside_from || v.edit->assistant_group) {
+    if (!v.services.app || v.project.clips.size() < edit_beside_from || steps_made_in_call(v)) {
         std::any found = work(v);
         if (then) then(v, found);
         return;

@@ -97,21 +97,21 @@ gui::Task<void> loudness_watch(base::Receiver<LoudnessDone> rx, gui::WeakEntity<
 
 }  // namespace loudness_detail
 
-void even_out_loudness(Vexel& v) {
+bool even_out_loudness(Vexel& v) {
     std::size_t muted = 0;
     std::vector<LoudnessItem> items = loudness_items(v, muted);
-    if (v.voice->loudness_running) return;
+    if (v.voice->loudness_running) return true;
     if (items.empty()) {
         if (muted > 0) set_status_str(v, muted_only_text);
-        return;
+        return true;
     }
     std::vector<fs::path> waiting = voice_clean_assets(v);
     std::erase_if(waiting, [&](const fs::path& p) { return v.voice->clean_failed.contains(p); });
     if (!waiting.empty()) {
         set_status_str(v, still_cleaning_text);
-        return;
+        return false;
     }
-    if (v.services.app == nullptr) return;
+    if (v.services.app == nullptr) return true;
     auto [tx, rx] = base::Channel<loudness_detail::LoudnessDone>::unbounded();
     auto thread =
         start_job_thread(v, "loudness", [items = std::move(items), muted, tx = std::move(tx)](std::stop_token stop) {
@@ -124,12 +124,13 @@ void even_out_loudness(Vexel& v) {
         });
     if (!thread) {
         set_status(v, fmt::format("The loudness could not be measured ({}).", thread.error()));
-        return;
+        return true;
     }
     v.voice->loudness_running = true;
     v.services.app->foreground()
         .spawn(loudness_detail::loudness_watch(std::move(rx), v.services.self, *v.services.app))
         .detach();
+    return true;
 }
 
 void finish_loudness(Vexel& v, const std::vector<LoudnessResult>& results, std::size_t muted) {

@@ -35,8 +35,9 @@ struct LoudnessItem {
 
 // The selected media clips with sound, in selection order; muted ones are counted, not measured.
 [[nodiscard]] std::vector<LoudnessItem> loudness_items(const Vexel& v, std::size_t& muted);
-// Checks and starts the job; refusals go to the status line.
-void even_out_loudness(Vexel& v);
+// Checks and starts the job; refusals go to the status line. False when it waits for a clip's voice
+// clean-up to end, and measures nothing.
+bool even_out_loudness(Vexel& v);
 // Each item's loudness: none where it could not be measured. A set `stop` ends it within a block of
 // sound, with the results of the items measured in full.
 [[nodiscard]] std::vector<LoudnessResult> measure_loudness_items(const std::vector<LoudnessItem>& items,
