@@ -144,8 +144,8 @@ TEST(CutToBeats, EveryTwoBeatsRetimesTheMainTrackAsOneStep) {
     core::set_beat_markers(p, std::vector<double>{0.5, 1.0, 1.5, 2.0, 2.5, 3.0, 3.5, 4.0, 4.5, 5.0});
     app::Vexel v = app::Vexel::for_tests(std::move(p), {});
     const std::size_t undo_before = v.history.undo.size();
-    const std::size_t changed = app::edit_with_undo_cut_to_beats(v, 2);
-    ASSERT_GT(changed, 0u);
+    app::cut_to_beats_clicked(v, 2);
+    EXPECT_EQ(v.status.text, "2 clips now cut on the beat.");
     EXPECT_EQ(v.history.undo.size(), undo_before + 1);
     // The clips end to end, each ending on a beat, two beats apart at least.
     const std::vector<double> beats = core::beat_times(v.project);
@@ -158,11 +158,10 @@ TEST(CutToBeats, EveryTwoBeatsRetimesTheMainTrackAsOneStep) {
     EXPECT_TRUE(on_beat(a_end)) << a_end;
     EXPECT_TRUE(on_beat(b_end)) << b_end;
     EXPECT_GE(b_end - a_end, 1.0 - 1e-6);
-    EXPECT_EQ(app::cut_to_beats_status(changed), std::to_string(changed) + " clips now cut on the beat.");
     // Again: nothing left to change, no step.
-    EXPECT_EQ(app::edit_with_undo_cut_to_beats(v, 2), 0u);
+    app::cut_to_beats_clicked(v, 2);
+    EXPECT_EQ(v.status.text, "Nothing to change.");
     EXPECT_EQ(v.history.undo.size(), undo_before + 1);
-    EXPECT_EQ(app::cut_to_beats_status(0), "Nothing to change.");
 }
 
 }  // namespace

@@ -139,12 +139,6 @@ void apply_beat_result(Vexel& v, const std::optional<BeatOutcome>& outcome, cons
 
 void stop_beat_job(Vexel& v) { v.timeline->beat_job.reset(); }
 
-std::size_t edit_with_undo_cut_to_beats(Vexel& v, std::size_t every) {
-    std::size_t changed = 0;
-    edit_with_undo(v, [&](core::Project& p) { changed = core::cut_to_beats(p, every); });
-    return changed;
-}
-
 void cut_to_beats_clicked(Vexel& v, std::size_t every) {
     edit_beside_with<std::size_t>(
         v, [every](core::Project& p) { return core::cut_to_beats(p, every); },

@@ -66,10 +66,9 @@ inline constexpr std::uint8_t beat_busy_kind = 4;
 inline constexpr std::string_view beat_busy_text = "Finding the beat\u2026";
 [[nodiscard]] BusySource beat_busy_source();
 
-// Cuts the main track on every `every`-th beat as one undo step; how many clips changed.
-std::size_t edit_with_undo_cut_to_beats(Vexel& v, std::size_t every);
-// The beat chips' cut: it moves every clip of the main track, so it is made as edit_beside makes an
-// edit, and says how many changed once it has landed.
+// The beat chips' and the assistant's cut on every `every`-th beat, one undo step: it moves every clip
+// of the main track, so it is made as edit_beside makes an edit, and says how many changed once it has
+// landed.
 void cut_to_beats_clicked(Vexel& v, std::size_t every);
 // The status after a cut: "{n} clips now cut on the beat." or "Nothing to change.".
 [[nodiscard]] std::string cut_to_beats_status(std::size_t count);
