@@ -9,7 +9,6 @@
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
-#include "app/vexel/stage/stage.hpp"
 #include "app/vexel/timeline/clip_drag.hpp"
 #include "base/unicode.hpp"
 #include "core/forms/clip_extras.hpp"
@@ -20,7 +19,6 @@
 #include "core/ops/add_clips.hpp"
 #include "core/ops/adjustment.hpp"
 #include "core/ops/bleeps.hpp"
-#include "core/ops/clip_index.hpp"
 #include "core/ops/chapter_words.hpp"
 #include "core/ops/delete.hpp"
 #include "core/ops/drag.hpp"
@@ -205,12 +203,8 @@ void edit_with_undo_freeze_picture(Vexel& v, std::string_view clip_id, double ti
 void edit_with_undo_add_title(Vexel& v, std::string_view text, double start, std::optional<std::string>& new_clip) {
     new_clip.reset();
     if (!finite(start)) return;
-    // The text tracks' free spans are read through the drawn project's index, not a walk of every clip.
-    const std::shared_ptr<const core::ClipIndex> drawn = current_clip_index(v);
     edit_with_undo(v, [&](core::Project& p) {
-        if (core::AddResult id = drawn ? core::add_text_clip(p, text, start, 3.0, core::track_free_in(*drawn))
-                                       : core::add_text_clip(p, text, start, 3.0))
-            new_clip = *id;
+        if (core::AddResult id = core::add_text_clip(p, text, start, 3.0)) new_clip = *id;
     });
     if (new_clip && !v.project.clips.contains(*new_clip)) new_clip.reset();
 }
