@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/look/appearance.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/text/titles.hpp"
 #include "app/vexel/timeline/selection.hpp"
@@ -98,6 +99,17 @@ TEST(AddTitle, OnALargeProjectTheFreeTextTrackReadThroughTheDrawnIndexIsTheOneTh
         EXPECT_EQ(a, b) << at;
         EXPECT_EQ(drawn.project.clips.at(*a).track_id(), walked.project.clips.at(*b).track_id()) << at;
         EXPECT_TRUE(drawn.project == walked.project) << at;
+        // An infographic finds its text track the same way.
+        (void)app::clip_index(drawn);
+        {
+            core::ScopedIdSeed ids(9);
+            app::edit_with_undo_add_infographic(drawn, 1);
+        }
+        {
+            core::ScopedIdSeed ids(9);
+            app::edit_with_undo_add_infographic(walked, 1);
+        }
+        EXPECT_TRUE(drawn.project == walked.project) << "the infographic at " << at;
     }
 }
 
