@@ -96,6 +96,7 @@
 #include "media/compose/stabilize.hpp"
 #include "bench/two_hour_project.hpp"
 #include "core/ops/add_clips.hpp"
+#include "core/ops/clip_index.hpp"
 #include "core/ops/queries.hpp"
 #include "core/ops/transcript.hpp"
 #include "core/chat/clip_reference.hpp"
@@ -890,10 +891,12 @@ int main(int argc, char** argv) {
             // a file imported each way, and what the voice, the listening, the tracking and the face jobs
             // bring back.
             {
-                // A title over the selected cut, selected, for the title and text style rows.
+                // A title over the selected cut, selected, for the title and text style rows: its track found
+                // through the drawn project's index, as the title tile finds it.
                 const auto titled = [](Window& w) {
                     w.on_view([&](app::Vexel& v) {
-                        if (const core::AddResult id = core::add_text_clip(v.project, "Title", w.first_start, 2.0)) {
+                        if (const core::AddResult id = core::add_text_clip(v.project, "Title", w.first_start, 2.0,
+                                                                           core::track_free_in(*app::clip_index(v)))) {
                             core::end_edits(v.project);
                             ++v.project_revision;
                             app::select_only(v, *id);

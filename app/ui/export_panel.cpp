@@ -17,7 +17,9 @@
 #include "app/vexel/export/export_size.hpp"
 #include "app/vexel/export/export_texts.hpp"
 #include "app/vexel/help/support.hpp"
+#include "app/vexel/stage/stage.hpp"
 #include "base/unicode.hpp"
+#include "core/ops/clip_index.hpp"
 #include "core/ops/queries.hpp"
 #include "media/export/encoder.hpp"
 #include "media/ffmpeg_resources.hpp"
@@ -375,7 +377,9 @@ ChoicesParts choices_screen(const Vexel& v, const ViewHandle& view) {
         content = std::move(content).child(qa_probe(std::move(details), "export-choices"));
     }
 
-    if (!(core::duration(v.project) > 0.0)) {
+    // Read on every draw: the drawn project's index knows its end without walking its clips.
+    const std::shared_ptr<const core::ClipIndex> drawn = current_clip_index(v);
+    if (!((drawn ? drawn->duration() : core::duration(v.project)) > 0.0)) {
         content = std::move(content).child(
             note_box("export-problem").child(label(std::string(export_texts::nothing_to_export), 12.5f, TEXT)));
     } else if (auto message = missing_files_message(panel.missing_files)) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/ops/clip_index.hpp"
 #include "core/ops/magnet.hpp"
 #include "core/ops/moves.hpp"
 #include "core/ops/trim.hpp"
@@ -62,6 +63,15 @@ std::vector<TrackKind> allowed_track_kinds(const Project& project, const Clip& c
 TrackFree track_free_in(const Project& project) {
     return [&project](std::string_view track_id, double from, double to) {
         return add_track_free(project, track_id, from, to);
+    };
+}
+
+TrackFree track_free_in(const ClipIndex& index) {
+    return [ix = &index](std::string_view track, double from, double to) {
+        for (const IndexedClip* c : ix->meeting(track, from, to)) {
+            if (c->start < to - 1e-6 && c->start + c->duration > from + 1e-6) return false;
+        }
+        return true;
     };
 }
 
@@ -262,6 +272,10 @@ bool has_speech(const Project& project) {
 }
 
 AddResult add_text_clip(Project& project, std::string_view text, double start, double length) {
+    return add_text_clip(project, text, start, length, track_free_in(project));
+}
+
+AddResult add_text_clip(Project& project, std::string_view text, double start, double length, const TrackFree& free) {
     const double fps = effective_fps(project);
     const double at = add_place_start(start, fps);
     const double end = at + snap_to_frames(length, fps);
@@ -269,7 +283,7 @@ AddResult add_text_clip(Project& project, std::string_view text, double start, d
     if (!add_keeps(at, len)) return std::unexpected(add_too_short);
     std::string chosen;
     for (const Track& t : project.tracks) {
-        if (t.kind == TrackKind::Text && !t.locked && t.name != "Bleeps" && add_track_free(project, t.id, at, end)) {
+        if (t.kind == TrackKind::Text && !t.locked && t.name != "Bleeps" && free(t.id, at, end)) {
             chosen = t.id;
             break;
         }

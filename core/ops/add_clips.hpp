@@ -26,8 +26,12 @@ using AddResult = std::expected<std::string, std::string>;
 
 // Whether [from, to] of a track is free as the adds read it: no clip starts before to - 1e-6 and ends
 // after from + 1e-6.
+class ClipIndex;
 using TrackFree = std::function<bool(std::string_view track_id, double from, double to)>;
 [[nodiscard]] TrackFree track_free_in(const Project& project);
+// The same read through an index of the project's clips: a look at the clips near the time. The index is
+// kept alive by the caller while the answer is asked.
+[[nodiscard]] TrackFree track_free_in(const ClipIndex& index);
 // The start and length a new clip of the asset asked at `start` takes (start raised to 0, both on the
 // frame grid); none when the asset is missing or the clip would be too short to keep.
 struct AddedSpan {
@@ -66,5 +70,7 @@ AddResult add_music_clip(Project& project, std::string_view asset_id, double sta
 // Whether an unmuted, audible clip of a video or voice-over asset with sound is in the project.
 [[nodiscard]] bool has_speech(const Project& project);
 AddResult add_text_clip(Project& project, std::string_view text, double start, double length);
+// As add_text_clip, the text tracks' free spans read through `free` (an index of the project's clips).
+AddResult add_text_clip(Project& project, std::string_view text, double start, double length, const TrackFree& free);
 
 }  // namespace core

@@ -17,6 +17,7 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/project/projects.hpp"
+#include "app/vexel/stage/stage.hpp"
 #include "app/vexel/templates/sample_pictures.hpp"
 #include "app/vexel/templates/templates.hpp"
 #include "app/vexel/timeline/timeline_state.hpp"
@@ -133,6 +134,53 @@ TEST(TemplateInsertTime, EdgesOfTheMainTrack) {
                                           [](const core::Track& t) { return t.kind == core::TrackKind::Video; }),
                            v.project.tracks.end());
     EXPECT_EQ(app::template_insert_time(v, app::TemplatePlace::End), 0.0);
+}
+
+// The gallery draws its "near the playhead" time on every frame: on a large project it is read through the
+// index the timeline draws from, and gives the time the walk along the whole main track gives, at every
+// playhead (on an edge, between two as near, in a gap, over overlapping clips, before the start and past
+// the end).
+TEST(TemplateInsertTime, TheGallerysNearThePlayheadTimeIsReadFromTheDrawnIndexAsTheWalkFindsIt) {
+    shell_test::TempDir dir;
+    core::Project p = cut_project();
+    const std::string main = *core::main_track_id(p);
+    p.settings.magnetic = false;
+    std::vector<std::string> ids;
+    double at = 7.0;
+    for (int i = 0; i < 3000; ++i) {
+        core::Clip& c = p.clips.at(*core::add_asset_clip(p, "v", main, 1e6 + i * 10.0));
+        // Lengths of 1..4 s, a gap after every seventh, an overlap of the next after every eleventh.
+        c.common().start = at;
+        c.common().duration = 1.0 + (i % 4);
+        at += c.duration() + (i % 7 == 6 ? 2.5 : 0.0) - (i % 11 == 10 ? 0.5 : 0.0);
+        ids.push_back(c.id());
+    }
+    app::Vexel walked = app::Vexel::for_tests(p, fakes(dir.path));
+    app::Vexel drawn = app::Vexel::for_tests(p, fakes(dir.path));
+    (void)app::clip_index(drawn);  // as a frame of the timeline leaves it
+    ASSERT_TRUE(app::current_clip_index(drawn));
+    std::vector<double> playheads{-5.0, 0.0, 1.5, 3.0, 1e9};
+    for (const std::string& id : ids) {
+        const core::Clip& c = p.clips.at(id);
+        for (const double t : {c.start(), c.start() + c.duration(), c.start() + 0.5 * c.duration(), c.start() + 0.3})
+            playheads.push_back(t);
+    }
+    for (const double t : playheads) {
+        walked.playback.playhead = drawn.playback.playhead = t;
+        ASSERT_EQ(app::template_insert_time(drawn, app::TemplatePlace::NearPlayhead),
+                  app::template_insert_time(walked, app::TemplatePlace::NearPlayhead))
+            << t;
+    }
+    // It reads what the timeline draws: a clip moved without an edit, which the drawn index does not hold
+    // yet, leaves the time as drawn, where a walk of the clips would find the moved one.
+    // The clip after the 15th gap.
+    const core::Clip& after_gap = p.clips.at(ids[105]);
+    drawn.playback.playhead = after_gap.start() - 0.01;
+    const double shown = app::template_insert_time(drawn, app::TemplatePlace::NearPlayhead);
+    EXPECT_DOUBLE_EQ(shown, after_gap.start());
+    drawn.project.clips.at(ids[105]).common().start += 0.5;
+    EXPECT_DOUBLE_EQ(app::template_insert_time(drawn, app::TemplatePlace::NearPlayhead), shown)
+        << "worked out by walking the project, on every draw";
 }
 
 TEST(TemplateInsert, OneUndoTakesTheWholeTemplateOut) {

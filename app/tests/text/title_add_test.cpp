@@ -1,13 +1,17 @@
 // Adding a title at the playhead and restyling the selected one from a style tile, on headless views.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/look/appearance.hpp"
+#include "app/vexel/stage/stage.hpp"
 #include "app/vexel/text/titles.hpp"
 #include "app/vexel/timeline/selection.hpp"
 #include "core/forms/graphic.hpp"
 #include "core/graphics/diagram_record.hpp"
+#include "core/ids.hpp"
 #include "core/forms/text_style.hpp"
 #include "core/tests/ops_support.hpp"
 
@@ -66,6 +70,47 @@ TEST(AddTitle, AtThePlayheadInTheDefaultStyleSelectedAndStopped) {
     ASSERT_EQ(v.history.undo.size(), 1u);
     app::undo(v);
     EXPECT_EQ(v.project, fixture());
+}
+
+// On a large project the new title's free text track is found through the index the timeline draws
+// from: at every place (over a title, beside one, in a gap, where both text tracks are taken and a new
+// one is made) it goes where the walk of every clip puts it.
+TEST(AddTitle, OnALargeProjectTheFreeTextTrackReadThroughTheDrawnIndexIsTheOneTheWalkFinds) {
+    core::Project p = fixture();
+    p.tracks.insert(p.tracks.begin(), track("t2", TrackKind::Text));
+    for (int i = 0; i < 3000; ++i) put(p, opstest::media("m" + std::to_string(i), "v1", 10.0 + i, 1.0));
+    put(p, text("u", "t2", 2.0, 4.0));
+    app::Vexel drawn = app::Vexel::for_tests(p, {});
+    app::Vexel walked = app::Vexel::for_tests(p, {});
+    for (const double at : {0.0, 1.0, 1.5, 3.0, 4.5, 2.5, 5.0, 100.0, 100.5, 2.0}) {
+        drawn.playback.playhead = walked.playback.playhead = at;
+        (void)app::clip_index(drawn);  // as the frame before the press leaves it
+        ASSERT_TRUE(app::current_clip_index(drawn));
+        std::optional<std::string> a, b;
+        {
+            core::ScopedIdSeed ids(7);
+            a = app::add_title(drawn, core::TextStyle::default_style(), app::new_title_text);
+        }
+        {
+            core::ScopedIdSeed ids(7);
+            b = app::add_title(walked, core::TextStyle::default_style(), app::new_title_text);
+        }
+        ASSERT_TRUE(a);
+        EXPECT_EQ(a, b) << at;
+        EXPECT_EQ(drawn.project.clips.at(*a).track_id(), walked.project.clips.at(*b).track_id()) << at;
+        EXPECT_TRUE(drawn.project == walked.project) << at;
+        // An infographic finds its text track the same way.
+        (void)app::clip_index(drawn);
+        {
+            core::ScopedIdSeed ids(9);
+            app::edit_with_undo_add_infographic(drawn, 1);
+        }
+        {
+            core::ScopedIdSeed ids(9);
+            app::edit_with_undo_add_infographic(walked, 1);
+        }
+        EXPECT_TRUE(drawn.project == walked.project) << "the infographic at " << at;
+    }
 }
 
 // A drawn graphic names the clip a shape; an infographic is found in its style or, in older

@@ -45,6 +45,10 @@
 #include "app/vexel/timeline/toolbar_ops.hpp"
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/recording/screen_recording.hpp"
+#include "app/vexel/recording/voiceover.hpp"
+#include "app/vexel/captions/lyrics.hpp"
+#include "app/vexel/voice/text_to_voice.hpp"
+#include "app/vexel/edit/status.hpp"
 #include "app/vexel/templates/templates.hpp"
 #include "app/vexel/timeline/beats.hpp"
 #include "tests/support/media_fixtures.hpp"
@@ -761,6 +765,69 @@ TEST(EditsBeside, TheTemplatesTheBeatsAndTheResultsThatLandedInTheCallLandAsInTh
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_TRUE(lands_as_in_the_call(*row.on, [&](KeyWindow& w) { w.update(row.press); })) << "changed nothing";
+    }
+}
+
+// The jobs' and the imports' results that land on the window and push or look through every clip of a
+// track: a voice-over take (over another take, which it shortens, and told so), a voice made from text, the
+// song's lyrics, and the selected cut's media replaced. Each is made beside the window and lands as made in
+// the call, with the status line it tells.
+TEST(EditsBeside, TheTakesTheVoicesTheLyricsAndAReplacedCutLandAsInTheCall) {
+    const core::Project project = long_magnetic();
+    const std::filesystem::path take =
+        testsupport::make_media("beside-take.wav", {"-f", "lavfi", "-i", "sine=d=3:r=48000", "-c:a", "pcm_s16le"});
+    struct Row {
+        std::string name;
+        std::function<void(app::Vexel&)> press;
+        std::string told;  // what the status line says once the second has landed
+    };
+    std::vector<Row> rows;
+    rows.push_back({"the voice-over take at the playhead",
+                    [take](app::Vexel& v) { ASSERT_TRUE(app::add_voiceover(v, take, v.playback.playhead)); },
+                    std::string(app::voiceover_shortened_text)});
+    rows.push_back({"the voice-over take told what its saving said",
+                    [take](app::Vexel& v) {
+                        ASSERT_TRUE(app::add_voiceover(v, take, 3.0, 0.0,
+                                                       [](app::Vexel& x) { app::set_status_str(x, "Saved so far."); }));
+                    },
+                    "Saved so far."});
+    rows.push_back({"the voice made from text",
+                    [take](app::Vexel& v) {
+                        ASSERT_TRUE(app::add_narration(v, take, {{"hello", 0.1, 0.4}}, "hello", "voice", 1.0f,
+                                                       app::PauseLength::Normal, v.playback.playhead,
+                                                       [](app::Vexel& x, bool placed) {
+                                                           if (placed) app::set_status_str(x, app::voice_added_text);
+                                                       }));
+                    },
+                    std::string(app::voice_added_text)});
+    rows.push_back({"the song's lyrics",
+                    [](app::Vexel& v) {
+                        const double at = v.playback.playhead;
+                        app::apply_lyric_lines(v, {{"la la la", at, at + 2.0}, {"la la", at + 2.0, at + 4.0}});
+                    },
+                    "Lyrics added: 2 lines. Undo takes them away."});
+    rows.push_back({"the selected cut's media replaced",
+                    [](app::Vexel& v) {
+                        media::MediaInfo info;
+                        info.codec = "h264";
+                        info.duration = 10.0;
+                        info.fps = 30.0;
+                        info.width = 1080;
+                        info.height = 1920;
+                        info.has_audio = true;
+                        app::add_imported_media(v, {{"/home/me/Videos/other.mp4", info, std::nullopt}},
+                                                {v.selection.selected_clip, std::nullopt});
+                    },
+                    ""});
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_TRUE(lands_as_in_the_call(project, [&](KeyWindow& w) { w.update(row.press); })) << "changed nothing";
+        if (row.told.empty()) continue;
+        KeyWindow w(project);
+        w.update(row.press);
+        w.update(row.press);
+        w.t.run_until_parked();
+        EXPECT_EQ(w.vexel().status.text, row.told);
     }
 }
 

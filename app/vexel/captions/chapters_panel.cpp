@@ -1,5 +1,6 @@
 #include "app/vexel/captions/chapters_panel.hpp"
 
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -11,10 +12,12 @@
 #include "app/vexel/writer/ai_account.hpp"
 #include "app/vexel/writer/writer_state.hpp"
 #include "app/vexel/captions/captions_state.hpp"
+#include "app/vexel/stage/stage.hpp"
 #include "base/channel.hpp"
 #include "base/thread.hpp"
 #include "base/unicode.hpp"
 #include "core/ops/chapter_words.hpp"
+#include "core/ops/clip_index.hpp"
 #include "core/ops/queries.hpp"
 #include "core/passes/chapters.hpp"
 #include "platform/credentials.hpp"
@@ -65,8 +68,10 @@ std::vector<std::string> chapter_problems(const Vexel& v) {
             problems.push_back(fmt::format("Line {} needs a time and a title, like 1:30 Setup.", number));
         from = end + 1;
     }
-    for (std::string& p : core::check_chapters(core::parse_chapter_list(text), core::duration(v.project)))
-        problems.push_back(std::move(p));
+    // Read on every draw of the chapters: the drawn project's index knows its end without walking its clips.
+    const std::shared_ptr<const core::ClipIndex> drawn = current_clip_index(v);
+    const double end = drawn ? drawn->duration() : core::duration(v.project);
+    for (std::string& p : core::check_chapters(core::parse_chapter_list(text), end)) problems.push_back(std::move(p));
     return problems;
 }
 

@@ -10,6 +10,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/text/brand.hpp"
+#include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
 #include "base/unicode.hpp"
 #include "core/ops/captions.hpp"
@@ -86,11 +87,15 @@ std::pair<core::JsonValue, double> lyric_caption_style(const Vexel& v) {
 
 void apply_lyric_lines(Vexel& v, const std::vector<core::LyricLine>& lines) {
     const auto [style, y] = lyric_caption_style(v);
-    std::size_t made = 0;
-    edit_with_undo(v, [&](core::Project& p) { made = core::replace_lyrics(p, lines, style, y).second; });
-    if (made == 1) set_status_str(v, "Lyrics added: 1 line. Undo takes it away.");
-    else if (made > 0) set_status(v, fmt::format("Lyrics added: {} lines. Undo takes them away.", made));
-    else set_status_str(v, "No lyrics were made.");
+    // The old lyrics are looked for among every clip: made as edit_beside makes an edit, and told once
+    // it has landed.
+    edit_beside_with<std::size_t>(
+        v, [lines, style, y](core::Project& p) { return core::replace_lyrics(p, lines, style, y).second; },
+        [](Vexel& x, std::size_t made) {
+            if (made == 1) set_status_str(x, "Lyrics added: 1 line. Undo takes it away.");
+            else if (made > 0) set_status(x, fmt::format("Lyrics added: {} lines. Undo takes them away.", made));
+            else set_status_str(x, "No lyrics were made.");
+        });
 }
 
 void spread_lyrics_evenly(Vexel& v) {

@@ -54,6 +54,8 @@ void spread_lyrics_evenly(Vexel& v);
 void begin_lyrics_timing(Vexel& v);
 void tap_lyric_line(Vexel& v);
 void cancel_lyrics_timing(Vexel& v);
+// The lines as the song's lyrics in place of those made before, one undo step made as edit_beside makes
+// an edit; the status line tells how many once it has landed.
 void apply_lyric_lines(Vexel& v, const std::vector<core::LyricLine>& lines);
 
 void set_lyrics_look(Vexel& v, std::size_t style);

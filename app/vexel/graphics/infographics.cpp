@@ -2,13 +2,16 @@
 // background and words.
 #include <algorithm>
 #include <array>
+#include <memory>
 
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/appearance_detail.hpp"
+#include "app/vexel/stage/stage.hpp"
 #include "core/graphics/diagram_record.hpp"
 #include "core/ops/add_clips.hpp"
+#include "core/ops/clip_index.hpp"
 #include "core/ops/queries.hpp"
 
 namespace app {
@@ -51,8 +54,11 @@ void edit_with_undo_add_infographic(Vexel& v, std::uint8_t kind) {
     const auto k = static_cast<core::DiagramKind>(kind);
     std::optional<std::string> added;
     const double at = v.playback.playhead;
+    // The text tracks' free spans are read through the drawn project's index, not a walk of every clip.
+    const std::shared_ptr<const core::ClipIndex> drawn = current_clip_index(v);
     edit_with_undo(v, [&](core::Project& p) {
-        core::AddResult r = core::add_text_clip(p, kind_labels[kind], at, 8.0);
+        core::AddResult r = drawn ? core::add_text_clip(p, kind_labels[kind], at, 8.0, core::track_free_in(*drawn))
+                                  : core::add_text_clip(p, kind_labels[kind], at, 8.0);
         if (!r) return;
         added = *r;
         if (auto* t = clip_by_id(p, *r) ? clip_by_id(p, *r)->get_if<core::TextClip>() : nullptr) {

@@ -362,46 +362,60 @@ void add_imported_media(Vexel& v, std::vector<ProbedFile> files, ImportRequest r
             });
         return;
     }
-    bool replaced = false;
+    if (replace) {
+        // The cut's new media closes up or pushes what follows on its track, found among every clip: made
+        // as edit_beside makes an edit. The asset's id and order are drawn in the edit, from the project it
+        // lands on.
+        using Replaced = std::pair<std::string, bool>;
+        edit_beside_with<Replaced>(
+            v,
+            [a = added.front(), target = *replace](core::Project& p) {
+                core::Asset asset = a;
+                asset.id = core::new_id();
+                asset.extra.set("importOrder", core::JsonValue(static_cast<std::uint64_t>(p.assets.size())));
+                const std::string id = asset.id;
+                p.assets.insert_or_assign(id, std::move(asset));
+                return Replaced{id, core::replace_clip_media(p, target, id)};
+            },
+            [failures](Vexel& x, Replaced& landed) {
+                if (!landed.second) set_status_str(x, media_texts::replace_refused);
+                if (auto it = x.project.assets.find(landed.first); it != x.project.assets.end())
+                    request_asset_previews(x, it->second);
+                if (x.imports.files_came_in) x.imports.files_came_in(x);
+                media_detail::report_open_failures(x, failures);
+            });
+        return;
+    }
     edit_with_undo(v, [&](core::Project& p) {
-        if (replace) {
-            const std::string id = added.front().id;
-            p.assets.insert_or_assign(id, added.front());
-            replaced = core::replace_clip_media(p, *replace, id);
-        } else {
-            if (p.name == "Untitled" && !stem.empty()) p.name = stem;
-            for (const core::Asset& a : added) p.assets.insert_or_assign(a.id, a);
-            if (was_empty) {
-                // Pictures first, then the songs, which go under them as music does and so end with
-                // the video instead of setting the project's length.
-                const bool pictures =
-                    std::ranges::any_of(added, [](const core::Asset& a) { return a.kind != core::AssetKind::Audio; });
-                for (const core::Asset& a : added)
-                    if (!pictures || a.kind != core::AssetKind::Audio)
-                        (void)core::add_asset_clip(p, a.id, std::nullopt, std::nullopt);
-                for (const core::Asset& a : added)
-                    if (pictures && a.kind == core::AssetKind::Audio) (void)core::add_music_clip(p, a.id, 0.0);
-            }
+        if (p.name == "Untitled" && !stem.empty()) p.name = stem;
+        for (const core::Asset& a : added) p.assets.insert_or_assign(a.id, a);
+        if (was_empty) {
+            // Pictures first, then the songs, which go under them as music does and so end with
+            // the video instead of setting the project's length.
+            const bool pictures =
+                std::ranges::any_of(added, [](const core::Asset& a) { return a.kind != core::AssetKind::Audio; });
+            for (const core::Asset& a : added)
+                if (!pictures || a.kind != core::AssetKind::Audio)
+                    (void)core::add_asset_clip(p, a.id, std::nullopt, std::nullopt);
+            for (const core::Asset& a : added)
+                if (pictures && a.kind == core::AssetKind::Audio) (void)core::add_music_clip(p, a.id, 0.0);
         }
     });
-    if (replace && !replaced) set_status_str(v, media_texts::replace_refused);
     for (const core::Asset& a : added)
         if (auto it = v.project.assets.find(a.id); it != v.project.assets.end()) request_asset_previews(v, it->second);
-    if (!replace) {
-        // A flow waiting for these files (a Short, a moments search, a podcast, a template) frames the
-        // clips its own way and says what happened, so the plain import's format decision, framing and
-        // message stay out of it.
-        const bool flow_waits = media_detail::flow_holds_import(v);
-        if (!flow_waits) media_detail::frame_step(v, added, was_empty);
-        if (!flow_waits && !was_empty) {
-            const std::size_t n = added.size();
-            set_status(v, fmt::format(fmt::runtime(media_texts::added_to_media), n, n == 1 ? "file" : "files",
-                                      n == 1 ? "it" : "a file"));
-        }
-        media_detail::end_waits(v, [&](Vexel& x, const ImportWaiter& w) {
-            if (w.added) w.added(x, added);
-        });
+    // A flow waiting for these files (a Short, a moments search, a podcast, a template) frames the
+    // clips its own way and says what happened, so the plain import's format decision, framing and
+    // message stay out of it.
+    const bool flow_waits = media_detail::flow_holds_import(v);
+    if (!flow_waits) media_detail::frame_step(v, added, was_empty);
+    if (!flow_waits && !was_empty) {
+        const std::size_t n = added.size();
+        set_status(v, fmt::format(fmt::runtime(media_texts::added_to_media), n, n == 1 ? "file" : "files",
+                                  n == 1 ? "it" : "a file"));
     }
+    media_detail::end_waits(v, [&](Vexel& x, const ImportWaiter& w) {
+        if (w.added) w.added(x, added);
+    });
     if (v.imports.files_came_in) v.imports.files_came_in(v);
     media_detail::report_open_failures(v, failures);
 }

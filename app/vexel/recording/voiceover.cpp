@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <map>
+#include <optional>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/recording/screen_recording.hpp"
 #include "app/vexel/stage/playback.hpp"
+#include "app/vexel/timeline/clip_drag.hpp"
 #include "core/ids.hpp"
 #include "core/ops/add_clips.hpp"
 #include "core/ops/queries.hpp"
@@ -272,17 +275,19 @@ void finish_voiceover(Vexel& v) {
     // The take begins at the press: what the microphone heard while the playhead still waited for
     // the sound to start was said before the picture moved, and placing it earlier would cut into
     // whatever lies before the press.
-    if (!add_voiceover(v, take->path, start, v.voiceover->start)) {
-        set_status_str(v, voiceover_not_added_text);
-        return;
-    }
+    // What the take's saving said is told once the take is on the timeline.
+    std::optional<std::string> note;
     if (take->warning) {
-        set_status(v, sound_saving_text(*take->warning, take->warning_code, "Saving the voice-over") +
-                          " What was recorded up to then is on the timeline.");
+        note = sound_saving_text(*take->warning, take->warning_code, "Saving the voice-over") +
+               " What was recorded up to then is on the timeline.";
     } else if (stopped_at) {
-        set_status(v, voiceover_microphone_stopped_text(start + *stopped_at) +
-                          " What was recorded up to then is on the timeline.");
+        note = voiceover_microphone_stopped_text(start + *stopped_at) +
+               " What was recorded up to then is on the timeline.";
     }
+    if (!add_voiceover(v, take->path, start, v.voiceover->start, [note = std::move(note)](Vexel& x) {
+            if (note) set_status(x, *note);
+        }))
+        set_status_str(v, voiceover_not_added_text);
 }
 
 std::string voiceover_microphone_stopped_text(double timeline_seconds) {
@@ -298,15 +303,11 @@ std::string voiceover_track(core::Project& project) {
     return track;
 }
 
-bool add_voiceover(Vexel& v, const std::filesystem::path& file, double start, double earliest) {
+bool add_voiceover(Vexel& v, const std::filesystem::path& file, double start, double earliest,
+                   std::function<void(Vexel&)> then) {
     const auto info = media::probe_media(file);
     if (!info || !info->has_audio) return false;
     core::Asset asset;
-    asset.id = core::new_id();
-    std::size_t n = 1;
-    for (const auto& [id, a] : v.project.assets)
-        if (a.name.starts_with("Voiceover")) ++n;
-    asset.name = "Voiceover " + std::to_string(n);
     asset.kind = core::AssetKind::Audio;
     asset.duration = info->duration;
     asset.width = 0;
@@ -328,32 +329,54 @@ bool add_voiceover(Vexel& v, const std::filesystem::path& file, double start, do
         skip = 0.0;
         length = info->duration;
     }
-    const core::ClipMap clips_before = v.project.clips;
-    std::optional<std::string> added;
-    edit_with_undo(v, [&](core::Project& p) {
-        p.assets.insert_or_assign(asset.id, asset);
-        const std::string track = voiceover_track(p);
-        if (auto clip = core::add_asset_clip(p, asset.id, track, at)) {
-            added = *clip;
+    // The clip pushes the later clips of its track: made as edit_beside makes an edit. The asset's id and
+    // name are found in the edit, from the takes the project it lands on holds.
+    struct Placed {
+        std::optional<std::string> clip;
+        std::string track;
+        // The take's track as it was: a clip of it the take shortened, moved or took the place of is told.
+        std::vector<std::pair<std::string, core::Clip>> was;
+    };
+    const auto place = [asset, at, skip, length](core::Project& p) {
+        Placed placed;
+        core::Asset take = asset;
+        take.id = core::new_id();
+        std::size_t n = 1;
+        for (const auto& [id, a] : p.assets)
+            if (a.name.starts_with("Voiceover")) ++n;
+        take.name = "Voiceover " + std::to_string(n);
+        p.assets.insert_or_assign(take.id, take);
+        placed.track = voiceover_track(p);
+        for (const auto& [id, c] : p.clips)
+            if (c.track_id() == placed.track) placed.was.emplace_back(id, c);
+        if (auto clip = core::add_asset_clip(p, take.id, placed.track, at)) {
+            placed.clip = *clip;
             if (core::MediaClip* m = p.clips.at(*clip).get_if<core::MediaClip>(); m && skip > 0.0) {
                 m->source_in = skip;
                 m->duration = std::min(m->duration, length);
             }
         }
+        return placed;
+    };
+    edit_beside_with<Placed>(v, place, [then = std::move(then)](Vexel& x, Placed& landed) {
+        const auto it = landed.clip ? x.project.clips.find(*landed.clip) : x.project.clips.end();
+        if (it == x.project.clips.end()) {
+            set_status_str(x, voiceover_not_added_text);
+            return;
+        }
+        select_only(x, *landed.clip);
+        // The new take wins where it covers another clip on its track; say so, as it is easily missed.
+        const std::string& track_id = it->second.track_id();
+        const bool shortened = std::ranges::any_of(landed.was, [&](const auto& entry) {
+            const core::Clip& was = entry.second;
+            if (was.track_id() != track_id) return false;
+            const auto now = x.project.clips.find(entry.first);
+            return now == x.project.clips.end() || now->second.track_id() != track_id ||
+                   now->second.duration() < was.duration() - 1e-6 || now->second.start() > was.start() + 1e-6;
+        });
+        if (shortened) set_status_str(x, voiceover_shortened_text);
+        if (then) then(x);
     });
-    const auto it = added ? v.project.clips.find(*added) : v.project.clips.end();
-    if (it == v.project.clips.end()) return false;
-    select_only(v, *added);
-    // The new take wins where it covers another clip on its track; say so, as it is easily missed.
-    const std::string& track_id = it->second.track_id();
-    const bool shortened = std::ranges::any_of(clips_before, [&](const auto& entry) {
-        const core::Clip& was = entry.second;
-        if (was.track_id() != track_id) return false;
-        const auto now = v.project.clips.find(entry.first);
-        return now == v.project.clips.end() || now->second.track_id() != track_id ||
-               now->second.duration() < was.duration() - 1e-6 || now->second.start() > was.start() + 1e-6;
-    });
-    if (shortened) set_status_str(v, voiceover_shortened_text);
     return true;
 }
 

@@ -2,6 +2,7 @@
 // Recording a voice-over from the timeline: the microphone records while the video plays from the
 // playhead, and the take lands on the "Voiceover" audio track where it began. UI thread.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -66,9 +67,12 @@ void check_voiceover_mic(Vexel& v);
 // Adds the recorded file as a "Voiceover N" sound asset with a clip on the "Voiceover" track (made
 // when missing) whose first sample lies at `start` (the clip starts on the next frame, at
 // `earliest` or 0 at the earliest, and skips the sound before it), as one edit; the clip becomes
-// the selection. A clip the take shortened on its track is told on the status line. False when the
-// file cannot be read as sound or no clip could be placed.
-bool add_voiceover(Vexel& v, const std::filesystem::path& file, double start, double earliest = 0.0);
+// the selection. A clip the take shortened on its track is told on the status line. Made as edit_beside
+// makes an edit: once it has landed `then` runs (after the status line told the take's place), or
+// voiceover_not_added_text is told when no clip could be placed. False, at once, when the file cannot be
+// read as sound.
+bool add_voiceover(Vexel& v, const std::filesystem::path& file, double start, double earliest = 0.0,
+                   std::function<void(Vexel&)> then = {});
 // The id of the project's "Voiceover" audio track, made below the others when there is none.
 [[nodiscard]] std::string voiceover_track(core::Project& project);
 

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <memory>
+#include <span>
 #include <set>
 #include <utility>
 
@@ -16,6 +19,7 @@
 #include "app/vexel/media/window_helpers.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/stage/playback.hpp"
+#include "app/vexel/stage/stage.hpp"
 #include "app/vexel/templates/sample_pictures.hpp"
 #include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
@@ -24,6 +28,7 @@
 #include "core/forms/settings_docs.hpp"
 #include "core/forms/builtin_templates.hpp"
 #include "core/forms/template_build.hpp"
+#include "core/ops/clip_index.hpp"
 #include "core/ops/queries.hpp"
 
 namespace app {
@@ -209,7 +214,36 @@ double insert_time_in(const core::Project& p, TemplatePlace place, double playhe
 }  // namespace templates_detail
 
 double template_insert_time(const Vexel& v, TemplatePlace place) {
-    return templates_detail::insert_time_in(v.project, place, v.playback.playhead);
+    // The gallery's label reads this on every draw: near the playhead it is found through the drawn
+    // project's index, among the main track's clips about the playhead.
+    const std::shared_ptr<const core::ClipIndex> drawn =
+        place == TemplatePlace::NearPlayhead ? current_clip_index(v) : nullptr;
+    const std::optional<std::string> main = drawn ? core::main_track_id(v.project) : std::nullopt;
+    const double playhead = v.playback.playhead;
+    if (!main || !drawn->finite(*main) || !std::isfinite(playhead))
+        return templates_detail::insert_time_in(v.project, place, playhead);
+    const std::span<const core::IndexedClip> track = drawn->track(*main);
+    if (track.empty()) return 0.0;
+    // The nearest start is one of the two about the playhead in start order; an end as near lies within
+    // that distance, so its clip meets the span that far either side.
+    const auto after = std::partition_point(track.begin(), track.end(),
+                                            [&](const core::IndexedClip& c) { return c.start < playhead; });
+    double reach = std::numeric_limits<double>::infinity();
+    if (after != track.end()) reach = after->start - playhead;
+    if (after != track.begin()) reach = std::min(reach, playhead - std::prev(after)->start);
+    std::optional<double> best;
+    const auto weigh = [&](double edge) {
+        // Of two edges as near, the earlier, as a walk along the track would find it first.
+        const double d = std::abs(edge - playhead);
+        if (!best || d < std::abs(*best - playhead) || (d == std::abs(*best - playhead) && edge < *best)) best = edge;
+    };
+    if (after != track.end()) weigh(after->start);
+    if (after != track.begin()) weigh(std::prev(after)->start);
+    for (const core::IndexedClip* c : drawn->meeting(*main, playhead - reach, playhead + reach)) {
+        weigh(c->start);
+        weigh(c->end);
+    }
+    return std::max(best.value_or(0.0), 0.0);
 }
 
 void apply_template(Vexel& v, std::string_view key, const std::vector<std::string>& asset_ids) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 
 #include "app/vexel/edit/status.hpp"
@@ -16,6 +17,7 @@
 #include "core/export/flatten.hpp"
 #include "core/ops/add_clips.hpp"
 #include "core/ops/captions.hpp"
+#include "core/ops/clip_index.hpp"
 #include "core/ops/queries.hpp"
 #include "gui/keys_layer.hpp"
 #include "media/preview/render_image.hpp"
@@ -180,8 +182,12 @@ std::optional<std::string> add_title(Vexel& v, core::TextStyle style, std::strin
     stop_playback(v);
     const double t = v.playback.playhead;
     std::optional<std::string> added;
+    // The text tracks' free spans are read through the drawn project's index, not a walk of every clip.
+    const std::shared_ptr<const core::ClipIndex> drawn = current_clip_index(v);
     edit_with_undo(v, [&](core::Project& p) {
-        const core::AddResult id = core::add_text_clip(p, text, t, new_title_length);
+        const core::AddResult id = drawn
+                                       ? core::add_text_clip(p, text, t, new_title_length, core::track_free_in(*drawn))
+                                       : core::add_text_clip(p, text, t, new_title_length);
         if (!id) return;
         added = *id;
         const auto it = p.clips.find(*id);

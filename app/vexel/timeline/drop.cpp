@@ -65,13 +65,7 @@ struct DropClips {
     const core::ClipIndex* index = nullptr;
 
     [[nodiscard]] core::TrackFree free() const {
-        if (index == nullptr) return core::track_free_in(project);
-        return [ix = index](std::string_view track, double from, double to) {
-            for (const core::IndexedClip* c : ix->meeting(track, from, to)) {
-                if (c->start < to - 1e-6 && c->start + c->duration > from + 1e-6) return false;
-            }
-            return true;
-        };
+        return index == nullptr ? core::track_free_in(project) : core::track_free_in(*index);
     }
 
     // The main track's packing, when the index has it for the main track at the project's rate.

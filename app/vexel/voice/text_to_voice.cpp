@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <system_error>
 #include <utility>
 #include <variant>
@@ -15,6 +16,7 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/media/window_helpers.hpp"
+#include "app/vexel/timeline/clip_drag.hpp"
 #include "base/channel.hpp"
 #include "base/pool.hpp"
 #include "base/thread.hpp"
@@ -377,8 +379,11 @@ void finish_narration(Vexel& v, const std::shared_ptr<NarrationCells>& cells, Na
         fs::remove(wav, ec);
         return;
     }
-    if (add_narration(v, wav, *outcome.words, script, voice, speed, pause, start)) set_status_str(v, voice_added_text);
-    else s.error = std::string(voice_not_added_text);
+    const auto told = [](Vexel& x, bool placed) {
+        if (placed) set_status_str(x, voice_added_text);
+        else x.voice->error = std::string(voice_not_added_text);
+    };
+    if (!add_narration(v, wav, *outcome.words, script, voice, speed, pause, start, told)) told(v, false);
 }
 
 std::string voice_track_for(core::Project& project, double start, double duration) {
@@ -404,22 +409,17 @@ std::string voice_track_for(core::Project& project, double start, double duratio
 }
 
 bool add_narration(Vexel& v, const fs::path& wav, const std::vector<speech::TimedWord>& words,
-                   const std::string& script, const std::string& voice, float speed, PauseLength pause, double start) {
+                   const std::string& script, const std::string& voice, float speed, PauseLength pause, double start,
+                   std::function<void(Vexel&, bool)> then) {
     const auto info = media::probe_media(wav);
     if (!info) return false;
-    std::size_t n = 1;
-    for (const auto& [id, a] : v.project.assets)
-        if (a.extra.find("aiVoice") != nullptr) ++n;
     core::JsonObject record;
-    record.set("id", core::JsonValue(core::new_id()));
     record.set("text", core::JsonValue(script));
     record.set("voice", core::JsonValue(voice));
     record.set("speed", core::JsonValue(speed));
     record.set("pause", core::JsonValue(pause_json_name(pause)));
     record.set("model", core::JsonValue("kokoro-1.0"));
     core::Asset asset;
-    asset.id = core::new_id();
-    asset.name = fmt::format("Narration {}", n);
     asset.kind = core::AssetKind::Audio;
     asset.duration = info->duration;
     asset.width = 0;
@@ -428,26 +428,47 @@ bool add_narration(Vexel& v, const fs::path& wav, const std::vector<speech::Time
     asset.src = wav.string();
     std::error_code ec;
     if (const auto size = fs::file_size(wav, ec); !ec) asset.size = size;
-    asset.extra.set("aiVoice", core::JsonValue(std::move(record)));
     std::vector<core::TranscriptWord> heard;
     heard.reserve(words.size());
     for (const speech::TimedWord& w : words) heard.push_back({w.text, w.start, w.end});
 
-    std::optional<std::string> added;
-    edit_with_undo(v, [&](core::Project& p) {
-        p.assets.insert_or_assign(asset.id, asset);
+    // The clip goes on a Voice track free where it lands, found among every clip: made as edit_beside
+    // makes an edit. The ids and the name are found in the edit, from the narrations of the project it
+    // lands on.
+    struct Placed {
+        std::string asset;
+        std::optional<std::string> clip;
+    };
+    const auto place = [asset, record, heard = std::move(heard), start](core::Project& p) {
+        Placed placed;
+        core::Asset narration = asset;
+        std::size_t n = 1;
+        for (const auto& [id, a] : p.assets)
+            if (a.extra.find("aiVoice") != nullptr) ++n;
+        core::JsonObject made;
+        made.set("id", core::JsonValue(core::new_id()));
+        for (const auto& [key, value] : record) made.set(key, value);
+        narration.id = core::new_id();
+        narration.name = fmt::format("Narration {}", n);
+        narration.extra.set("aiVoice", core::JsonValue(std::move(made)));
+        placed.asset = narration.id;
+        p.assets.insert_or_assign(narration.id, narration);
         const double at = std::max(0.0, core::snap_to_frames(p, start));
-        const std::string track = voice_track_for(p, at, asset.duration);
-        if (auto clip = core::add_asset_clip(p, asset.id, track, at)) {
-            added = *clip;
-            core::words_to_json(p, asset.id, heard, "en");
-            core::set_transcript(p, asset.id, "en", "kokoro-1.0");
+        const std::string track = voice_track_for(p, at, narration.duration);
+        if (auto clip = core::add_asset_clip(p, narration.id, track, at)) {
+            placed.clip = *clip;
+            core::words_to_json(p, narration.id, heard, "en");
+            core::set_transcript(p, narration.id, "en", "kokoro-1.0");
         }
+        return placed;
+    };
+    edit_beside_with<Placed>(v, place, [then = std::move(then)](Vexel& x, Placed& landed) {
+        if (const auto found = x.project.assets.find(landed.asset); found != x.project.assets.end())
+            request_asset_previews(x, found->second);
+        const bool placed = landed.clip && x.project.clips.contains(*landed.clip);
+        if (placed) select_only(x, *landed.clip);
+        if (then) then(x, placed);
     });
-    if (const auto found = v.project.assets.find(asset.id); found != v.project.assets.end())
-        request_asset_previews(v, found->second);
-    if (!added || !v.project.clips.contains(*added)) return false;
-    select_only(v, *added);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -130,9 +131,11 @@ void finish_narration(Vexel& v, const std::shared_ptr<NarrationCells>& cells, Na
                       const std::filesystem::path& wav, const std::string& script, const std::string& voice,
                       float speed, PauseLength pause, double start);
 // The file as asset "Narration N", its clip at `start` on a Voice track and its words as the asset's
-// transcript, one undo step. False when the file does not probe or no clip could be placed.
+// transcript, one undo step, made as edit_beside makes an edit; the clip becomes the selection and
+// `then` gets whether it was placed once the edit has landed. False, at once, when the file does not probe.
 bool add_narration(Vexel& v, const std::filesystem::path& wav, const std::vector<speech::TimedWord>& words,
-                   const std::string& script, const std::string& voice, float speed, PauseLength pause, double start);
+                   const std::string& script, const std::string& voice, float speed, PauseLength pause, double start,
+                   std::function<void(Vexel&, bool)> then = {});
 // The first unlocked "Voice…" (not "Voiceover…") audio track free over [start, start + duration]
 // rounded to frames; else a new one, "Voice" or "Voice N".
 [[nodiscard]] std::string voice_track_for(core::Project& project, double start, double duration);
