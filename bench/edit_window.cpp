@@ -93,6 +93,7 @@
 #include "app/vexel/voice/loudness.hpp"
 #include "app/vexel/voice/text_to_voice.hpp"
 #include "media/beats.hpp"
+#include "core/ops/beats.hpp"
 #include "media/compose/stabilize.hpp"
 #include "bench/two_hour_project.hpp"
 #include "core/ops/add_clips.hpp"
@@ -745,14 +746,9 @@ int main(int argc, char** argv) {
             const std::filesystem::path file = std::filesystem::temp_directory_path() / "edit-window-app-steps.mp4";
             std::ofstream(file).put('\0');
             working.assets.at("rec").src = file.string();
-            for (int i = 0; i < 64; ++i) {
-                core::Marker m;
-                m.id = "beat" + std::to_string(i);
-                m.time = 1.0 + i * 0.7;
-                m.label = "Beat";
-                m.extra.set("beat", core::JsonValue(true));
-                working.markers.push_back(std::move(m));
-            }
+            std::vector<double> beat_times;
+            for (int i = 0; i < 64; ++i) beat_times.push_back(1.0 + i * 0.7);
+            core::set_beat_markers(working, beat_times);
             // Twenty peaks a second over the recording, silent for two seconds inside the selected cut.
             const double length = working.assets.at("rec").duration;
             auto peaks = std::make_shared<std::vector<float>>(static_cast<std::size_t>(length * 20.0), 0.5f);

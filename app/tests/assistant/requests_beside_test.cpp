@@ -38,6 +38,7 @@
 #include "base/unicode.hpp"
 #include "core/chat.hpp"
 #include "core/ids.hpp"
+#include "core/ops/beats.hpp"
 #include "core/ops/transcript.hpp"
 #include "gui/test_app.hpp"
 #include "gui/tests/app_fixture.hpp"
@@ -454,14 +455,9 @@ core::Project working(const std::string& file) {
         a.has_audio = true;
         if (!p.transcripts.contains(id)) core::words_to_json(p, id, heard, "en");
     }
-    for (int i = 0; i < 64; ++i) {
-        core::Marker m;
-        m.id = "beat" + std::to_string(i);
-        m.time = 19.0 + i * 0.7;
-        m.label = "Beat";
-        m.extra.set("beat", core::JsonValue(true));
-        p.markers.push_back(std::move(m));
-    }
+    std::vector<double> beat_times;
+    for (int i = 0; i < 64; ++i) beat_times.push_back(19.0 + i * 0.7);
+    core::set_beat_markers(p, beat_times);
     return p;
 }
 

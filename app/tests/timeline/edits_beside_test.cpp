@@ -51,6 +51,7 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/templates/templates.hpp"
 #include "app/vexel/timeline/beats.hpp"
+#include "core/ops/beats.hpp"
 #include "tests/support/media_fixtures.hpp"
 #include "app/vexel/timeline/track_menu.hpp"
 #include "app/vexel/workspace/tool_edits.hpp"
@@ -711,14 +712,9 @@ TEST(EditsBeside, TheEditsOfTheSoundAndTheLayersMadeInTheCallLandAsInTheCall) {
 TEST(EditsBeside, TheTemplatesTheBeatsAndTheResultsThatLandedInTheCallLandAsInTheCall) {
     const core::Project project = long_magnetic();
     core::Project beats = project;
-    for (int i = 0; i < 40; ++i) {
-        core::Marker m;
-        m.id = "beat" + std::to_string(i);
-        m.time = 0.5 + i * 1.5;
-        m.label = "Beat";
-        m.extra.set("beat", core::JsonValue(true));
-        beats.markers.push_back(std::move(m));
-    }
+    std::vector<double> beat_times;
+    for (int i = 0; i < 40; ++i) beat_times.push_back(0.5 + i * 1.5);
+    core::set_beat_markers(beats, beat_times);
     struct Row {
         std::string name;
         std::function<void(app::Vexel&)> press;
