@@ -146,6 +146,7 @@ Vexel Vexel::create(gui::Window& window, gui::Context<Vexel>& cx) {
     // Undo, Redo, adoption and every edit first finish a clip drag in progress, so history never
     // runs ahead of what the person sees; a slider drag becomes its own entry the same way.
     v.edit->commit_pending_drags = end_what_is_under_way;
+    v.edit->let_go_of_project = let_go_of_project_beside;
 
     // A changed project is written before the process ends. The hook keeps the view: closing the
     // last window drops the window's hold on it before the application quits.

@@ -267,6 +267,7 @@ void apply_caption_fixes(const Project& project, std::vector<TimelineWord>& word
 }  // namespace transcript_ops_detail
 
 std::vector<TimelineWord> timeline_words(const Project& project) {
+    ++timeline_words_walks;
     auto words = collect_timeline_words(project, false);
     if (words.empty()) words = collect_timeline_words(project, true);
     transcript_ops_detail::apply_caption_fixes(project, words);

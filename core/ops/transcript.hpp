@@ -49,6 +49,9 @@ void set_transcript_covers(Project& project, std::string_view asset_id,
 [[nodiscard]] std::vector<TimelineWord> collect_timeline_words(const Project& project, bool include_silent);
 // The heard clips' words, or every media clip's when the heard ones have none.
 [[nodiscard]] std::vector<TimelineWord> timeline_words(const Project& project);
+// How often timeline_words walked a project on this thread: for the tests that hold what a frame draws
+// to no walk of the clips.
+inline thread_local std::size_t timeline_words_walks = 0;
 // Equal lengths expected; every field equal (times as numbers: NaN never equal, 0 equals -0).
 [[nodiscard]] bool transcript_words_eq(std::span<const TimelineWord> a, std::span<const TimelineWord> b);
 // Runs of word indices split where a pause exceeds 1.2 s.

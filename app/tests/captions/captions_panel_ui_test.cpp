@@ -524,5 +524,35 @@ TEST(TranscriptDrawer, PressDragShiftAndTicks) {
     EXPECT_FALSE(a.v().edit->cut_review);
 }
 
+// A long project: the talk and 3,000 silent title cuts after it. The drawer's frames read the words of the
+// project's state, worked out once however often the playhead moves, and show what a walk finds, also
+// after an edit.
+TEST(TranscriptDrawer, ALargeProjectsFramesReadTheWordsOncePerProjectState) {
+    core::Project p = talking(false);
+    for (int i = 0; i < 3000; ++i) opstest::put(p, opstest::text(fmt::format("t{}", i), p.tracks[0].id, 10.0 + i, 1.0));
+    const std::size_t spoken = core::timeline_words(p).size();
+    ASSERT_GT(spoken, 0u);
+    PanelApp a(std::move(p), "words", 700);
+    const auto words_shown = [&] {
+        const app::ProbeRegistry r = a.probes();
+        std::size_t n = 0;
+        while (r.contains(fmt::format("word-{}", n))) ++n;
+        return n;
+    };
+    EXPECT_EQ(words_shown(), spoken);
+    EXPECT_TRUE(a.shows("remove-pauses"));
+    const std::size_t walked = core::timeline_words_walks;
+    for (int i = 0; i < 10; ++i) a.act([i](app::Vexel& v) { v.playback.playhead = 0.3 * i; });
+    EXPECT_EQ(words_shown(), spoken);
+    EXPECT_EQ(core::timeline_words_walks, walked) << "a frame walked the project again";
+    // An edit is a new state: its frames show the words it left.
+    a.act([](app::Vexel& v) {
+        core::words_to_json(v.project, "a", std::vector<core::TranscriptWord>{{"Hello", 0.2, 0.6}}, "en");
+        ++v.project_revision;
+    });
+    EXPECT_EQ(words_shown(), 1u);
+    EXPECT_EQ(core::timeline_words_walks, walked + 1);
+}
+
 }  // namespace
 }  // namespace captions_panel_ui_test

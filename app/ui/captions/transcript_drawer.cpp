@@ -18,6 +18,7 @@
 #include "app/vexel/captions/transcript_edit.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/stage/playback.hpp"
+#include "app/vexel/stage/stage.hpp"
 #include "app/vexel/shorts/find_moments.hpp"
 #include "core/ops/transcript.hpp"
 
@@ -180,7 +181,8 @@ gui::Div word_element(const Vexel& v, const core::TimelineWord& w, std::size_t i
 
 gui::AnyElement render_transcript_drawer(Vexel& v) {
     namespace d = transcript_drawer_detail;
-    const std::vector<core::TimelineWord> words = core::timeline_words(v.project);
+    const DrawnWords drawn = drawn_timeline_words(v);
+    const std::vector<core::TimelineWord>& words = *drawn.words;
     const bool valid = word_selection_valid(v);
     const std::size_t lo = valid ? std::min(v.edit->word_selection->first, v.edit->word_selection->last) : 0;
     const std::size_t hi = valid ? std::max(v.edit->word_selection->first, v.edit->word_selection->last) : 0;
@@ -192,7 +194,7 @@ gui::AnyElement render_transcript_drawer(Vexel& v) {
             break;
         }
     }
-    const bool sound = !build_mix_sources(v).empty();
+    const bool sound = drawn.heard;
     const bool have_words = !words.empty();
     const bool phase = v.captions->listening.phase.has_value();
 

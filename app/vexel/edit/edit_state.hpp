@@ -111,6 +111,8 @@ struct EditState {
     std::function<void(Vexel&)> restart_sound;
     // Queues voice clean-up for media of a restored project that asks for it.
     std::function<void(Vexel&)> queue_voice_cleanups;
+    // Frees a copy of a project beside the window; set by the timeline (without it, freed in place).
+    std::function<void(Vexel&, core::Project)> let_go_of_project;
 
     bool in_edit = false;  // guards against an edit started inside another
     // The project as the overlap pass last found nothing to change in it, so an edit that moves no

@@ -263,7 +263,7 @@ void end_feature_group(Vexel& v) {
     v.history.undo = std::move(c.undo);
     v.history.undo.push_back(std::move(entry));
     v.history.trim();
-    let_go_of_project_beside(v, std::move(c.before));
+    if (v.edit->let_go_of_project) v.edit->let_go_of_project(v, std::move(c.before));
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "core/export/flatten.hpp"
 #include "core/ops/podcast_cut.hpp"
 #include "core/ops/queries.hpp"
+#include "core/ops/transcript.hpp"
 #include "gui/image_scaling.hpp"
 #include "media/compose/blend_items.hpp"
 #include "media/compose/blend_preview.hpp"
@@ -269,6 +270,22 @@ std::shared_ptr<const core::ClipIndex> current_clip_index(const Vexel& v) {
     const auto& kept = v.stage->kept_index;
     if (kept && kept->stamp.matches(v.project, v.project_revision)) return kept->index;
     return nullptr;
+}
+
+DrawnWords drawn_timeline_words(const Vexel& v) {
+    const auto work_out = [&v] {
+        return DrawnWords{std::make_shared<const std::vector<core::TimelineWord>>(core::timeline_words(v.project)),
+                          !build_mix_sources(v).empty()};
+    };
+    if (v.project.clips.size() <= ProjectStamp::whole_up_to) return work_out();
+    (void)clip_index(v);
+    StageState::KeptIndex& kept = *v.stage->kept_index;
+    if (!kept.timeline_words) {
+        DrawnWords made = work_out();
+        kept.timeline_words = std::move(made.words);
+        kept.heard = made.heard;
+    }
+    return {kept.timeline_words, kept.heard};
 }
 
 std::optional<core::Project> project_part(const Vexel& v, double from, double to) {

@@ -60,6 +60,14 @@ void keep_clip_index(Vexel& v, std::shared_ptr<const core::ClipIndex> index);
 // For a large project, the index when the one kept is still the project's; else none (nothing is
 // made, and a small project is read as it is).
 [[nodiscard]] std::shared_ptr<const core::ClipIndex> current_clip_index(const Vexel& v);
+// The words on the timeline and whether anything on it is heard, as the transcript drawer shows them: for
+// a large project worked out once per state of it and kept with its clip index, so that a frame walks no
+// clip.
+struct DrawnWords {
+    std::shared_ptr<const std::vector<core::TimelineWord>> words;
+    bool heard = false;
+};
+[[nodiscard]] DrawnWords drawn_timeline_words(const Vexel& v);
 // For a large project, a copy holding only the clips whose span meets [from, to], found through the
 // index: what a frame reads of the clips at the playhead. None for a small project, read as it is.
 [[nodiscard]] std::optional<core::Project> project_part(const Vexel& v, double from, double to);

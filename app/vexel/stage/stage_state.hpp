@@ -18,6 +18,7 @@
 #include "app/vexel/stage/busy_source.hpp"
 #include "app/vexel/stage/canvas_state.hpp"
 #include "core/ops/clip_index.hpp"
+#include "core/passes/transcript_words.hpp"
 #include "core/project.hpp"
 #include "core/forms/text_style.hpp"
 #include "gui/app.hpp"
@@ -175,6 +176,10 @@ struct StageState {
         std::shared_ptr<const core::ClipIndex> index;
         // What the timeline worked out from it, by track id (the word Simple mode calls a track).
         std::map<std::string, std::string, std::less<>> track_words;
+        // What the transcript drawer worked out from the same state: the words on the timeline, and
+        // whether anything is heard.
+        std::shared_ptr<const std::vector<core::TimelineWord>> timeline_words;
+        bool heard = false;
     };
     mutable std::optional<KeptIndex> kept_index;
     mutable std::uint64_t clip_indexes_built = 0;
