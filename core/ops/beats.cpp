@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "base/float.hpp"
@@ -34,10 +33,6 @@ void set_beat_markers(Project& project, std::span<const double> times) {
 
 void clear_beat_markers(Project& project) { remove_beat_markers(project.markers); }
 
-bool is_linked_clip(const Clip& clip, std::string_view id, const std::optional<std::string>& link) {
-    return clip.id() == id || (link && clip.link_id() && *clip.link_id() == *link);
-}
-
 std::size_t cut_to_beats(Project& project, std::size_t every) {
     const auto main = main_track_id(project);
     if (!main) return 0;
@@ -49,9 +44,7 @@ std::size_t cut_to_beats(Project& project, std::size_t every) {
     const double fps = effective_fps(project);
     constexpr double unlimited = std::numeric_limits<double>::infinity();
     // The clips linked to each: looked up, not searched for through the whole project per clip.
-    std::unordered_map<std::string, std::vector<std::string>> linked;
-    for (const auto& [other_id, other] : project.clips)
-        if (other.link_id()) linked[*other.link_id()].push_back(other_id);
+    const LinkGroups linked(project, ids);
     std::size_t changed = 0;
     for (const std::string& id : ids) {
         Clip& clip = project.clips.at(id);
@@ -84,12 +77,9 @@ std::size_t cut_to_beats(Project& project, std::size_t every) {
         }
         const bool reversed = is_reversed(*m);
         const std::string own_id = m->id;
-        const std::optional<std::string> link = m->link_id;
         std::vector<std::string> moved{own_id};
-        if (link)
-            if (const auto found = linked.find(*link); found != linked.end())
-                for (const std::string& other_id : found->second)
-                    if (other_id != own_id) moved.push_back(other_id);
+        for (const std::string& other_id : linked.linked(project, own_id))
+            if (other_id != own_id) moved.push_back(other_id);
         for (const std::string& other_id : moved) {
             Clip& other = project.clips.at(other_id);
             other.common().start = s;

@@ -19,8 +19,6 @@ void clear_beat_markers(Project& project);
 // sourceIn + duration × speed, as timeline times start + (x − sourceIn) / speed, in the given order.
 [[nodiscard]] std::vector<double> beat_times_on_timeline(std::span<const double> beats, double start, double source_in,
                                                          double speed, double duration);
-// The clip itself, or a clip sharing its link.
-[[nodiscard]] bool is_linked_clip(const Clip& clip, std::string_view id, const std::optional<std::string>& link);
 // Lays the main track's clips end to end from the first one's start and ends each on the every-th beat
 // after that start (the beat nearest its present end that its source allows; stills on the next beat).
 // Returns how many media clips changed their start or length.
