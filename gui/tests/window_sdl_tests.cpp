@@ -6,7 +6,9 @@
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
+#include <atomic>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <chrono>
 #include <condition_variable>
@@ -16,6 +18,8 @@
 #include <thread>
 #include <vector>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "gui/icon_assets.hpp"
 #include "gui/keys_layer.hpp"
@@ -164,10 +168,94 @@ TEST_F(SdlWindows, OnlyWhatChangedIsUploadedAndTheScreenStillShowsTheFrame) {
     EXPECT_TRUE(shows_frame());
 }
 
-TEST_F(SdlWindows, PresentingGoesOnWhileTheWindowSystemIsBusy) {
+// Stops the private server for as long as it lives: whatever ends the scope, the server goes on.
+class ServerStopped {
+public:
+    explicit ServerStopped(pid_t pid) : pid_(pid) { EXPECT_EQ(::kill(pid_, SIGSTOP), 0); }
+    ~ServerStopped() { resume(); }
+    ServerStopped(const ServerStopped&) = delete;
+    ServerStopped& operator=(const ServerStopped&) = delete;
+    void resume() const { ::kill(pid_, SIGCONT); }
+
+private:
+    pid_t pid_;
+};
+
+// A test that stops the server says where it was if it has not ended long before its time runs out,
+// rather than being ended without a word, and lets the server go on in case it was left stopped.
+class StuckWatch {
+public:
+    StuckWatch(pid_t server, std::chrono::seconds limit)
+        : watch_([this, server, limit] {
+              std::unique_lock lock(m_);
+              if (cv_.wait_for(lock, limit, [&] { return done_; })) return;
+              ADD_FAILURE() << "still at \"" << stage_ << "\" after " << limit.count()
+                            << " s; the server's state: " << server_state(server);
+              ::kill(server, SIGCONT);
+              if (cv_.wait_for(lock, std::chrono::seconds(20), [&] { return done_; })) return;
+              std::fprintf(stderr, "still at \"%s\" with the server going on\n", stage_);
+              std::fflush(stderr);
+              std::abort();
+          }) {}
+    ~StuckWatch() {
+        {
+            const std::lock_guard lock(m_);
+            done_ = true;
+        }
+        cv_.notify_one();
+        watch_.join();
+    }
+    void at(const char* stage) {
+        const std::lock_guard lock(m_);
+        stage_ = stage;
+    }
+
+private:
+    static std::string server_state(pid_t pid) {
+        std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+        if (f == nullptr) return "gone";
+        char line[512] = {};
+        const size_t n = std::fread(line, 1, sizeof line - 1, f);
+        std::fclose(f);
+        const std::string_view text(line, n);
+        const size_t close = text.rfind(')');
+        return close == std::string_view::npos || close + 2 >= text.size() ? "unknown"
+                                                                           : std::string(1, text[close + 2]);
+    }
+
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool done_ = false;
+    const char* stage_ = "setting up";
+    std::thread watch_;
+};
+
+class SdlWindowsStopped : public SdlWindows {
+protected:
+    void SetUp() override {
+        SdlWindows::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        watch_ = std::make_unique<StuckWatch>(display_->pid(), std::chrono::seconds(120));
+    }
+    void TearDown() override {
+        at("closing the window and SDL");
+        app_.reset();
+        SDL_Quit();
+        at("ending the server");
+        display_.reset();
+        watch_.reset();
+    }
+    void at(const char* stage) {
+        if (watch_) watch_->at(stage);
+    }
+    std::unique_ptr<StuckWatch> watch_;
+};
+
+TEST_F(SdlWindowsStopped, PresentingGoesOnWhileTheWindowSystemIsBusy) {
     // Two boxes that change apart, so a frame put from one buffer must reach the other before it is
     // drawn into again.
     uint32_t left = 0x202020, right = 0x202020;
+    at("opening the window");
     const WindowHandle h = open({.size = {240, 160}}, [&] {
         return AnyElement(div()
                               .size_full()
@@ -179,8 +267,9 @@ TEST_F(SdlWindows, PresentingGoesOnWhileTheWindowSystemIsBusy) {
     ASSERT_TRUE(h);
     // Runs `frames` while the server takes no requests: a present that waited for the server to read a
     // frame would wait until it goes on. Whether presenting went on by itself.
-    const auto while_server_stopped = [&](const std::function<void()>& frames) {
-        EXPECT_EQ(::kill(display_->pid(), SIGSTOP), 0);
+    const auto while_server_stopped = [&](const char* stage, const std::function<void()>& frames) {
+        at(stage);
+        const ServerStopped stopped(display_->pid());
         std::mutex m;
         std::condition_variable cv;
         bool presented = false, resumed_to_end = false;
@@ -188,7 +277,7 @@ TEST_F(SdlWindows, PresentingGoesOnWhileTheWindowSystemIsBusy) {
             std::unique_lock lock(m);
             // Only when presenting does wait: the server goes on, so that the test ends.
             if (!cv.wait_for(lock, std::chrono::seconds(10), [&] { return presented; })) resumed_to_end = true;
-            ::kill(display_->pid(), SIGCONT);
+            stopped.resume();
         });
         frames();
         {
@@ -197,6 +286,7 @@ TEST_F(SdlWindows, PresentingGoesOnWhileTheWindowSystemIsBusy) {
         }
         cv.notify_one();
         watch.join();
+        at("waiting until the frames are shown");
         platform_->wait_until_shown();
         return !resumed_to_end;
     };
@@ -208,6 +298,7 @@ TEST_F(SdlWindows, PresentingGoesOnWhileTheWindowSystemIsBusy) {
     };
     // Once the server has taken the frames in, the window shows the last.
     const auto shows_frame = [&] {
+        at("reading the window's pixels");
         auto shown = sdl(h).read_pixels();
         EXPECT_TRUE(shown.has_value()) << (shown ? "" : shown.error());
         if (!shown) return false;
@@ -215,17 +306,18 @@ TEST_F(SdlWindows, PresentingGoesOnWhileTheWindowSystemIsBusy) {
         return d.same_size && d.pixels_over == 0;
     };
     // One frame, then two in a row: the second goes into other pixels while the server has the first.
-    EXPECT_TRUE(while_server_stopped([&] { frame(0xFFD400, 0x202020); })) << "presenting waited for the window system";
+    EXPECT_TRUE(while_server_stopped("one frame", [&] { frame(0xFFD400, 0x202020); }))
+        << "presenting waited for the window system";
     EXPECT_TRUE(shows_frame());
     EXPECT_EQ(sdl(h).read_pixels()->pixel(60, 80), 0xFFFFD400u);
-    EXPECT_TRUE(while_server_stopped([&] {
+    EXPECT_TRUE(while_server_stopped("two frames", [&] {
         frame(0x7C5CFF, 0x202020);
         frame(0x7C5CFF, 0x00C060);
     }));
     EXPECT_EQ(sdl(h).frames_that_waited(), 0u) << "the second frame waited for the server to read the first";
     EXPECT_TRUE(shows_frame());
     // Each box changed last in the other buffer: both reach the one drawn into next.
-    EXPECT_TRUE(while_server_stopped([&] {
+    EXPECT_TRUE(while_server_stopped("two frames, each box changed in the other buffer", [&] {
         frame(0xE04040, 0x00C060);
         frame(0xE04040, 0x3080FF);
     }));
@@ -238,18 +330,39 @@ TEST_F(SdlWindows, PresentingGoesOnWhileTheWindowSystemIsBusy) {
     // Three frames before the server reads any: the third waits for it (the server goes on once it
     // does), and none is lost.
     SdlWindow& shown_on = sdl(h);
-    ::kill(display_->pid(), SIGSTOP);
-    std::thread resume([&] {
-        (void)testsupport::wait_until([&] { return shown_on.frames_that_waited() > 0; });
-        ::kill(display_->pid(), SIGCONT);
-    });
-    frame(0x101010, 0x3080FF);
-    frame(0x101010, 0xFFFFFF);
-    frame(0x808080, 0xFFFFFF);
-    resume.join();
+    {
+        at("three frames");
+        const ServerStopped stopped(display_->pid());
+        std::thread resume([&] {
+            (void)testsupport::wait_until([&] { return shown_on.frames_that_waited() > 0; });
+            stopped.resume();
+        });
+        frame(0x101010, 0x3080FF);
+        frame(0x101010, 0xFFFFFF);
+        frame(0x808080, 0xFFFFFF);
+        resume.join();
+    }
     EXPECT_EQ(shown_on.frames_that_waited(), 1u) << "the third frame did not wait for the server";
+    at("waiting until the frames are shown");
     platform_->wait_until_shown();
     EXPECT_TRUE(shows_frame());
+}
+
+// A server its test left stopped still ends with its display, rather than holding the test.
+TEST(PrivateDisplayEnd, AServerLeftStoppedEndsWithItsDisplay) {
+    auto display = std::make_unique<testsupport::PrivateDisplay>();
+    if (!display->available()) GTEST_SKIP() << display->failure();
+    const pid_t pid = display->pid();
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+    std::atomic<bool> ended = false;
+    std::thread end([&] {
+        display.reset();
+        ended = true;
+    });
+    const bool in_time = testsupport::wait_until([&] { return ended.load(); });
+    if (!in_time) ::kill(pid, SIGCONT);  // so that the test itself ends
+    end.join();
+    EXPECT_TRUE(in_time) << "the display's end waited for a stopped server";
 }
 
 TEST_F(SdlWindows, AnInjectedClickReachesItsListener) {

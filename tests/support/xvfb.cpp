@@ -1,6 +1,7 @@
 #include "tests/support/xvfb.hpp"
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <thread>
 #include <vector>
 
 #include <xcb/xcb.h>
@@ -16,6 +18,25 @@
 extern char** environ;
 
 namespace testsupport {
+
+namespace {
+
+// Ends the server and reaps it. A server its test left stopped would keep a terminate pending and
+// never end, and one that does not end on it (or hangs on the way out) would hold the test until
+// its time runs out: it is resumed first, given a while, then killed.
+void end_server(pid_t pid) {
+    kill(pid, SIGCONT);
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 1000; ++i) {
+        const pid_t done = waitpid(pid, nullptr, WNOHANG);
+        if (done == pid || (done < 0 && errno != EINTR)) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(pid, SIGKILL);
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {}
+}
+
+}  // namespace
 
 PrivateDisplay::PrivateDisplay(int width, int height) {
     int fds[2];
@@ -56,8 +77,7 @@ PrivateDisplay::PrivateDisplay(int width, int height) {
     close(fds[0]);
     if (number.empty()) {
         failure_ = "Xvfb did not report a display";
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
+        end_server(pid_);
         pid_ = -1;
         return;
     }
@@ -71,8 +91,7 @@ PrivateDisplay::PrivateDisplay(int width, int height) {
 
 PrivateDisplay::~PrivateDisplay() {
     if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
+    end_server(pid_);
     if (had_display_) {
         setenv("DISPLAY", old_display_.c_str(), 1);
     } else {
