@@ -192,10 +192,6 @@ public:
               ADD_FAILURE() << "still at \"" << stage_ << "\" after " << limit.count()
                             << " s; the server's state: " << server_state(server);
               ::kill(server, SIGCONT);
-              if (cv_.wait_for(lock, std::chrono::seconds(20), [&] { return done_; })) return;
-              std::fprintf(stderr, "still at \"%s\" with the server going on\n", stage_);
-              std::fflush(stderr);
-              std::abort();
           }) {}
     ~StuckWatch() {
         {

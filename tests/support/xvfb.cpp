@@ -1,16 +1,15 @@
 #include "tests/support/xvfb.hpp"
 
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <thread>
 #include <vector>
 
 #include <xcb/xcb.h>
@@ -23,16 +22,19 @@ namespace {
 
 // Ends the server and reaps it. A server its test left stopped would keep a terminate pending and
 // never end, and one that does not end on it (or hangs on the way out) would hold the test until
-// its time runs out: it is resumed first, given a while, then killed.
+// its time runs out: it is resumed first, given a while to end, then killed.
 void end_server(pid_t pid) {
     kill(pid, SIGCONT);
     kill(pid, SIGTERM);
-    for (int i = 0; i < 1000; ++i) {
-        const pid_t done = waitpid(pid, nullptr, WNOHANG);
-        if (done == pid || (done < 0 && errno != EINTR)) return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // A descriptor of the process reads ready once it has ended: the wait is on that, with a limit.
+    const int ended = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    if (ended >= 0) {
+        pollfd p{ended, POLLIN, 0};
+        int ready = 0;
+        while ((ready = poll(&p, 1, 10'000)) < 0 && errno == EINTR) {}
+        close(ended);
+        if (ready == 0) kill(pid, SIGKILL);
     }
-    kill(pid, SIGKILL);
     while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {}
 }
 
