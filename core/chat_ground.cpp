@@ -380,7 +380,7 @@ std::vector<ChatStep> ground_steps(std::string_view request, std::vector<ChatSte
     if (read_clip_reference(request).kind == ClipReference::Kind::AllBut)
         for (std::string_view except : {" except ", " but "})
             for (auto at = asked.find(except); at != std::string::npos; at = asked.find(except, at))
-                asked.replace(at, except.size(), " ");
+                asked = asked.substr(0, at) + " " + asked.substr(at + except.size());
     const bool negated =
         std::ranges::any_of(chat_rule_words::negation_words, [&](std::string_view w) { return has_word(asked, w); }) ||
         hindi_no;

@@ -20,6 +20,7 @@
 #include "gui/element.hpp"
 #include "gui/events.hpp"
 #include "gui/geometry.hpp"
+#include "gui/keystroke.hpp"
 
 namespace gui {
 

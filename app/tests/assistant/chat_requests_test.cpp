@@ -20,6 +20,7 @@
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/vexel.hpp"
+#include "core/chat.hpp"
 #include "core/chat/clip_reference.hpp"
 #include "core/chat/request_words.hpp"
 #include "core/ids.hpp"

@@ -13,6 +13,7 @@
 
 #include "app/tests/main_frame_support.hpp"
 #include "app/vexel/edit/change_project.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/project/autosave.hpp"
 #include "app/vexel/project/opening.hpp"

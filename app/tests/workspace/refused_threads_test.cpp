@@ -17,6 +17,7 @@
 #include "app/vexel/captions/chapters_panel.hpp"
 #include "app/vexel/captions/listening.hpp"
 #include "app/vexel/assistant/agent.hpp"
+#include "app/vexel/assistant/assistant_state.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/timeline/beats.hpp"
 #include "app/vexel/edit/status.hpp"

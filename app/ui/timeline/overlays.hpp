@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/vexel/timeline/timeline_geometry.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/clip.hpp"
 #include "core/focus_zoom.hpp"

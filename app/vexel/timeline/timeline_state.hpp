@@ -35,6 +35,7 @@ class WaveformThread;
 namespace app {
 
 struct StepBeside;  // an Undo or Redo step made beside the window (clip_drag.cpp)
+struct Vexel;
 
 // The go-to-time box while it is open; its field is made by the first render after opening.
 struct GoToTimeBox {
