@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gui/element.hpp"
+#include "gui/paint.hpp"
 
 namespace text_render_tests {
 gui::AnyElement text_and_icon_tree();
