@@ -99,13 +99,9 @@ TEST(VoiceoverBar, TheTopBarButtonRecordsATakeAndItsCheckWarnsAndStops) {
     EXPECT_FALSE(f.probe("hear-while-recording"));
     EXPECT_FLOAT_EQ(probe_width("record-level"), 8.0f);
 
-    // The check redraws: the dot follows the level and the time what was saved (once the playhead
-    // moves; the microphone here cannot tell when it heard its first sample).
+    // The check redraws: the dot follows the level and the time what was saved.
     mic->level = 0.5f;
     mic->seconds = 61.2;
-    f.update([](app::Vexel& v) {
-        v.voiceover->marks.push_back({std::chrono::steady_clock::now(), v.voiceover->start});
-    });
     f.wait(100ms);
     EXPECT_FLOAT_EQ(probe_width("record-level"), 11.0f);
     EXPECT_TRUE(f.shows("01:01"));
@@ -146,34 +142,27 @@ TEST(VoiceoverBar, TheTopBarButtonRecordsATakeAndItsCheckWarnsAndStops) {
     EXPECT_EQ(voiceover_clips(f.vexel().project), 2u);
 }
 
-// Through the hold after the press (the playhead waits for the sound of playback to be heard) the
-// counter stands at 00:00: what is said then lies before the take's place and is left out. From
-// when the playhead moves it counts what was recorded since.
-TEST(VoiceoverBar, TheCounterStandsStillThroughTheHoldAfterThePress) {
+// Both faces count every second recorded from the press, though the playhead has not moved yet:
+// nothing said after the press is left out of the take, so none is left out of the count. Rounded
+// to the nearest second, halves up.
+TEST(VoiceoverBar, BothCountersShowAllThatWasRecordedFromThePress) {
     frame_test::MainFrame f({1600, 1000}, /*editor=*/true, tltest::two_clips());
     StandInMicrophone* mic = nullptr;
     f.update([&](app::Vexel& v) { v.voiceover->open_microphone = stand_in_opener(mic); });
     f.click("record");
     ASSERT_TRUE(mic);
-    const auto first = std::chrono::steady_clock::now();
-    // 1.5 s recorded, the playhead still held at the press.
-    f.update([&](app::Vexel& v) {
-        mic->first_sample = first;
-        mic->seconds = 1.5;
-        v.voiceover->marks.clear();
-    });
-    EXPECT_TRUE(f.shows("00:00"));
-    EXPECT_FALSE(f.shows("00:01"));
-    // The playhead moved 0.9 s after the first sample; 2.2 s recorded are 1.3 s of the take.
-    f.update([&](app::Vexel& v) {
-        mic->seconds = 2.2;
-        v.voiceover->marks.clear();
-        v.voiceover->marks.push_back({first + 900ms, v.voiceover->start + 0.01});
-    });
-    EXPECT_TRUE(f.shows("00:01"));
-    mic->seconds = 3.0;
-    f.update([](app::Vexel&) {});
-    EXPECT_TRUE(f.shows("00:02"));
+    ASSERT_TRUE(f.vexel().voiceover->recorder);
+    mic->first_sample = std::chrono::steady_clock::now();
+    struct Case {
+        double recorded;
+        const char* shown;
+    };
+    for (const Case& c : {Case{1.5, "00:02"}, Case{0.4, "00:00"}, Case{59.5, "01:00"}}) {
+        f.update([&](app::Vexel&) { mic->seconds = c.recorded; });
+        // Twice: the top bar's face and the timeline's.
+        const std::vector<std::string> texts = f.texts();
+        EXPECT_EQ(std::ranges::count(texts, std::string(c.shown)), 2) << c.recorded << " s";
+    }
 }
 
 // A view on a project with a private store, whose microphone is the editor's own.

@@ -232,11 +232,8 @@ void check_voiceover_mic(Vexel& v) {
 
 double voiceover_counter_seconds(const Vexel& v) {
     const AudioRecorder* recorder = v.voiceover->recorder.get();
-    if (!recorder || v.voiceover->marks.empty()) return 0.0;
-    // The sound heard before the first moment the playhead moved is the hold's.
-    const auto first = recorder->first_sample_at();
-    const double held = first ? std::chrono::duration<double>(v.voiceover->marks.front().at - *first).count() : 0.0;
-    const double seconds = recorder->recorded_seconds() - std::max(held, 0.0);
+    if (!recorder) return 0.0;
+    const double seconds = recorder->recorded_seconds();
     return std::isfinite(seconds) ? std::max(seconds, 0.0) : 0.0;
 }
 

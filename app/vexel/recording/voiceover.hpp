@@ -58,9 +58,7 @@ void note_take_playhead(Vexel& v);
 // The take's check: warns once when the microphone seems muted, and ends the take when its file
 // stopped being saved or its device says the microphone went (what was saved is added).
 void check_voiceover_mic(Vexel& v);
-// The seconds the running take's counter shows: what was recorded since the playhead began to
-// move. It stands at 0 through the hold after the press (the sound of playback not yet heard), as
-// what is said then lies before the take's place and is left out. 0 without a take.
+// The seconds the running take's counter shows: all it recorded, from the press. 0 without a take.
 [[nodiscard]] double voiceover_counter_seconds(const Vexel& v);
 // The editor's microphone for takes: the capture of `services` behind the view's recorder handle.
 [[nodiscard]] MicrophoneOpener voiceover_microphone(const RecordingServices& services);
