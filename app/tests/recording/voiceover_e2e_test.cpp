@@ -107,6 +107,36 @@ void expect_beeps_where_said(const Take& take, const recording_test::PipeVoice& 
     }
 }
 
+// A private sound server whose microphone is a pipe the test speaks into, and the editor on a project
+// listening to it with its sound going there.
+struct PipeSession {
+    testsupport::SoundServer server{
+        testsupport::SoundServerSetup{.input = testsupport::SoundInput::Pipe, .input_rate = 48000}};
+    std::optional<recording_test::PipeVoice> voice;
+    std::optional<testsupport::EditorWindow> editor;
+    std::string skip;     // why the test cannot run here (no sound server or X server installed)
+    std::string failure;  // what did not start
+
+    explicit PipeSession(const std::filesystem::path& project) {
+        if (server.missing()) skip = server.failure();
+        if (!server.ready()) {
+            failure = server.failure();
+            return;
+        }
+        voice.emplace(server.pipe(), 48000);
+        if (!voice->open()) {
+            failure = "no pipe " + server.pipe().string();
+            return;
+        }
+        testsupport::EditorLaunch launch = e2e::fixture_launch(project);
+        launch.env.emplace_back("PULSE_SERVER", server.address());
+        editor.emplace(launch);
+        if (editor->no_display()) skip = editor->failure();
+        if (!editor->ready()) failure = editor->failure();
+    }
+    [[nodiscard]] bool ready() const { return failure.empty(); }
+};
+
 TEST(VoiceoverE2E, TheMicrophoneButtonsRecordATakeFromTheSoundServer) {
     testsupport::SoundServer server({.input = testsupport::SoundInput::Tone, .tone_hz = 1000, .input_rate = 44100});
     if (server.missing()) GTEST_SKIP() << server.failure();
@@ -362,18 +392,11 @@ TEST(VoiceoverE2E, PlayOrATakePressedAsTheProjectOpensNeverStepsBackAndATakeKeep
 // so nothing is heard), then plays on: every word, before, during and after the stall, lands where
 // the playhead stood as it was said.
 TEST(VoiceoverE2E, AStallOfPlaybackBetweenWordsMovesNoWord) {
-    constexpr std::uint32_t rate = 48000;
-    testsupport::SoundServer server({.input = testsupport::SoundInput::Pipe, .input_rate = rate});
-    if (server.missing()) GTEST_SKIP() << server.failure();
-    ASSERT_TRUE(server.ready()) << server.failure();
-    recording_test::PipeVoice voice(server.pipe(), rate);
-    ASSERT_TRUE(voice.open()) << server.pipe();
-    testsupport::EditorLaunch launch =
-        e2e::fixture_launch(sound_project(testsupport::own_test_folder("voiceover_stall")));
-    launch.env.emplace_back("PULSE_SERVER", server.address());
-    testsupport::EditorWindow editor(launch);
-    if (editor.no_display()) GTEST_SKIP() << editor.failure();
-    ASSERT_TRUE(editor.ready()) << editor.failure();
+    PipeSession session(sound_project(testsupport::own_test_folder("voiceover_stall")));
+    if (!session.skip.empty()) GTEST_SKIP() << session.skip;
+    ASSERT_TRUE(session.ready()) << session.failure;
+    testsupport::EditorWindow& editor = *session.editor;
+    recording_test::PipeVoice& voice = *session.voice;
     ASSERT_TRUE(e2e::click_probe(editor, "tl-mic"));
     ASSERT_TRUE(editor.wait_for("state", recording)) << editor.stderr_text();
     ASSERT_TRUE(editor.wait_for("state", [](const core::JsonValue& s) { return number(member(s, "playhead")) > 3.1; }));
@@ -389,10 +412,10 @@ TEST(VoiceoverE2E, AStallOfPlaybackBetweenWordsMovesNoWord) {
         });
     };
     ASSERT_TRUE(follow([&] { return voice.written() >= 1.2; }));
-    ASSERT_TRUE(server.pactl({"suspend-sink", "speakers", "1"}));
+    ASSERT_TRUE(session.server.pactl({"suspend-sink", "speakers", "1"}));
     const double suspended = voice.written();
     ASSERT_TRUE(follow([&] { return voice.written() >= suspended + 0.5; }));
-    ASSERT_TRUE(server.pactl({"suspend-sink", "speakers", "0"}));
+    ASSERT_TRUE(session.server.pactl({"suspend-sink", "speakers", "0"}));
     ASSERT_TRUE(follow([&] { return voice.written() >= 3.2; }));
     ASSERT_TRUE(e2e::click_probe(editor, "tl-mic"));
     const auto project = editor.wait_for("project", [](const core::JsonValue& p) { return takes_of(p).size() == 1; });
@@ -403,20 +426,13 @@ TEST(VoiceoverE2E, AStallOfPlaybackBetweenWordsMovesNoWord) {
 // A long take (KORVANE_TAKE_SECONDS, 8 s unless set; the placement bench sets 60 under load) with a
 // word every two seconds: the last word lands as near where it was said as the first.
 TEST(VoiceoverE2E, ALongTakeKeepsItsLastWordWhereItWasSaid) {
-    constexpr std::uint32_t rate = 48000;
     double seconds = 8.0;
     if (const char* set = std::getenv("KORVANE_TAKE_SECONDS")) seconds = std::clamp(std::atof(set), 4.0, 600.0);
-    testsupport::SoundServer server({.input = testsupport::SoundInput::Pipe, .input_rate = rate});
-    if (server.missing()) GTEST_SKIP() << server.failure();
-    ASSERT_TRUE(server.ready()) << server.failure();
-    recording_test::PipeVoice voice(server.pipe(), rate);
-    ASSERT_TRUE(voice.open()) << server.pipe();
-    testsupport::EditorLaunch launch = e2e::fixture_launch(
-        sound_project(testsupport::own_test_folder("voiceover_long"), seconds + 8.0, /*playhead=*/1.0));
-    launch.env.emplace_back("PULSE_SERVER", server.address());
-    testsupport::EditorWindow editor(launch);
-    if (editor.no_display()) GTEST_SKIP() << editor.failure();
-    ASSERT_TRUE(editor.ready()) << editor.failure();
+    PipeSession session(sound_project(testsupport::own_test_folder("voiceover_long"), seconds + 8.0, /*playhead=*/1.0));
+    if (!session.skip.empty()) GTEST_SKIP() << session.skip;
+    ASSERT_TRUE(session.ready()) << session.failure;
+    testsupport::EditorWindow& editor = *session.editor;
+    recording_test::PipeVoice& voice = *session.voice;
     ASSERT_TRUE(e2e::click_probe(editor, "tl-mic"));
     ASSERT_TRUE(editor.wait_for("state", recording)) << editor.stderr_text();
     std::vector<double> beeps;

@@ -577,6 +577,13 @@ PlacedTake place_take(std::uint64_t seed, double seconds, DeviceModel device, do
     return out;
 }
 
+void expect_in_place(const PlacedTake& placed, const std::string& which) {
+    EXPECT_EQ(placed.cut, 0u) << which << ": words said were cut from the clip";
+    EXPECT_LE(std::abs(placed.worst_miss), 0.020)
+        << which << ": a word lands " << placed.worst_miss * 1000.0 << " ms from where it was said";
+    EXPECT_LE(placed.worst_sound_off, 0.06) << which << ": the sound stayed off the picture";
+}
+
 std::vector<double> every(double step, double from, double to) {
     std::vector<double> out;
     for (double o = from; o < to; o += step) out.push_back(o);
@@ -595,11 +602,8 @@ TEST(VoiceoverPlacement, AStallOfTheSoundBetweenWordsMovesNoWord) {
             const double at = uniform(g, 0.5, 4.5);
             device.stalls.emplace_back(at, at + uniform(g, 0.2, 1.6));
         }
-        const PlacedTake placed = place_take(seed, 6.0, device, uniform(g, 0.01, 0.12), every(0.35, 0.1, 5.7));
-        EXPECT_LE(std::abs(placed.worst_miss), 0.020)
-            << "seed " << seed << ": a word lands " << placed.worst_miss * 1000.0 << " ms from where it was said";
-        EXPECT_EQ(placed.cut, 0u) << "seed " << seed;
-        EXPECT_LE(placed.worst_sound_off, 0.06) << "seed " << seed << ": the sound stayed off the picture";
+        expect_in_place(place_take(seed, 6.0, device, uniform(g, 0.01, 0.12), every(0.35, 0.1, 5.7)),
+                        "seed " + std::to_string(seed));
     }
 }
 
@@ -614,12 +618,8 @@ TEST(VoiceoverPlacement, ALongTakeOnASlowDeviceKeepsItsLastWordsInPlace) {
         device.restart_delay = uniform(g, 0.005, 0.06);
         for (double at = uniform(g, 1.0, 4.0); at < 60.0; at += uniform(g, 1.0, 4.0))
             device.stalls.emplace_back(at, at + uniform(g, 0.002, 0.02));
-        const PlacedTake placed = place_take(seed, 60.0, device, uniform(g, 0.01, 0.12), every(2.5, 0.3, 59.5));
-        EXPECT_LE(std::abs(placed.worst_miss), 0.020)
-            << "seed " << seed << " at " << device.rate << " of real time: a word lands " << placed.worst_miss * 1000.0
-            << " ms from where it was said";
-        EXPECT_EQ(placed.cut, 0u) << "seed " << seed;
-        EXPECT_LE(placed.worst_sound_off, 0.06) << "seed " << seed << ": the sound drifted off the picture";
+        expect_in_place(place_take(seed, 60.0, device, uniform(g, 0.01, 0.12), every(2.5, 0.3, 59.5)),
+                        "seed " + std::to_string(seed) + " at " + std::to_string(device.rate) + " of real time");
     }
 }
 
@@ -631,11 +631,8 @@ TEST(VoiceoverPlacement, ATakePressedBeforeTheSoundIsHeardKeepsItsFirstWords) {
         DeviceModel device;
         device.first_delay = uniform(g, 0.5, 1.5);
         device.restart_delay = uniform(g, 0.005, 0.06);
-        const PlacedTake placed = place_take(seed, 4.0, device, uniform(g, 0.01, 0.12), every(0.25, 0.05, 3.8));
-        EXPECT_EQ(placed.cut, 0u) << "seed " << seed << ": words said before the sound was heard were cut";
-        EXPECT_LE(std::abs(placed.worst_miss), 0.020)
-            << "seed " << seed << ": a word lands " << placed.worst_miss * 1000.0 << " ms from where it was said";
-        EXPECT_LE(placed.worst_sound_off, 0.06) << "seed " << seed << ": the sound stayed off the picture";
+        expect_in_place(place_take(seed, 4.0, device, uniform(g, 0.01, 0.12), every(0.25, 0.05, 3.8)),
+                        "seed " + std::to_string(seed) + ", heard after " + std::to_string(device.first_delay) + " s");
     }
 }
 
