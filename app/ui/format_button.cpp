@@ -143,8 +143,7 @@ gui::Div render_voiceover_bar(const Vexel& v, bool compact) {
         gui::Cursor::PointingHand);
     const AudioRecorder* take = v.voiceover->recorder.get();
     if (take) {
-        // The dot grows with the microphone's level; the time, what was saved since the playhead
-        // began to move (it stands still through the hold, when words would be lost).
+        // The dot grows with the microphone's level; the time, all that was saved from the press.
         const float level = take->meter_level();
         const float dot = 8.0f + 6.0f * std::min(std::isnan(level) ? 0.0f : std::max(level, 0.0f), 1.0f);
         record.bg(gui::rgba(0xFF4D5E28))

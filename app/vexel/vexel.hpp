@@ -215,6 +215,10 @@ struct PlaybackState {
     // A take that plays along (the voice-over) leaves here what Play/pause does while it runs: true
     // when it took the press (the take ended), false to play or pause as usual.
     std::function<bool(Vexel&)> play_pause_taken;
+    // The playhead keeps the clock and the sound is brought to it, rather than the playhead waiting
+    // for the sound (a voice-over take: the microphone keeps the clock, so what is said lands where
+    // the playhead was whatever the sound did).
+    bool keep_clock = false;
 };
 
 enum class BandPhase : std::uint8_t { Idle, Pressed, Dragging };

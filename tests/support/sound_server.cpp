@@ -50,10 +50,13 @@ std::vector<std::string> child_env(const std::map<std::string, std::string>& ext
     return out;
 }
 
-// Spawns `args` (the program first) with standard output and error to the files; -1 and the
-// spawn error's code when it could not start.
+// Spawns `args` (the program first) with standard output and error to the files, in a login session
+// of its own when asked; -1 and the spawn error's code when it could not start.
 pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::filesystem::path& out,
-            const std::filesystem::path& err, int& error) {
+            const std::filesystem::path& err, int& error, bool own_session = false) {
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    if (own_session) posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -66,8 +69,9 @@ pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>
     for (auto& s : e) envp.push_back(s.data());
     envp.push_back(nullptr);
     pid_t pid = -1;
-    error = posix_spawnp(&pid, a[0].c_str(), &actions, nullptr, argv.data(), envp.data());
+    error = posix_spawnp(&pid, a[0].c_str(), &actions, &attr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
     return error == 0 ? pid : -1;
 }
 
@@ -133,7 +137,7 @@ SoundServer::SoundServer(SoundServerSetup setup) {
     pid_ = spawn({"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit", "--use-pid-file=no",
                   "--disable-shm=yes", "--realtime=no", "--high-priority=no", "--log-target=stderr",
                   "--log-level=error", "-F", (root_ / "server.pa").string()},
-                 env, root_ / "server.out", root_ / "server.err", error);
+                 env, root_ / "server.out", root_ / "server.err", error, /*own_session=*/true);
     if (pid_ < 0) {
         missing_ = error == ENOENT;
         failure_ = std::string("pulseaudio could not be started: ") + std::strerror(error);

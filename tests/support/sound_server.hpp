@@ -1,7 +1,8 @@
 #pragma once
 // A private PulseAudio server for tests that record sound: `pulseaudio` runs in the foreground with
-// a configuration of its own (no default modules, no autospawn, a socket in a temporary folder) and
-// is always stopped when the object goes away. It works as root too, as CI runs.
+// a configuration of its own (no default modules, no autospawn, a socket in a temporary folder), in a
+// login session of its own as a desktop's sound server is (the system shares the processors between
+// sessions first), and is always stopped when the object goes away. It works as root too, as CI runs.
 //
 //   testsupport::SoundServer server({.input = testsupport::SoundInput::Tone});
 //   if (server.missing()) GTEST_SKIP() << server.failure();

@@ -4,14 +4,17 @@
 // back; the top bar's Voiceover button records the same way. A microphone that starts late (a
 // pipe the test feeds in real time, silent at first) still puts what was said at playhead T at T.
 // Play or a take pressed the moment a project with sound opens, playing to PulseAudio, keeps its
-// playhead from stepping back, and the take lands where the sound heard then was; a stall of the
-// sound after the words moves none of them; a take pressed at the end of an earlier one starts
-// there and leaves the earlier one whole.
+// playhead from stepping back, and the take keeps its first word and lands where the playhead stood
+// as each word was said; so does a take whose sound stalls between the words, and a long one; a take
+// pressed at the end of an earlier one starts there and leaves the earlier one whole.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <optional>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -67,6 +70,72 @@ bool recording(const core::JsonValue& state) {
 
 // Seconds of sound the running take holds (not a number when none runs).
 double take_seconds(const core::JsonValue& state) { return number(member(state, "voiceoverSeconds")); }
+
+// Every playhead the editor reported while a take ran, with the moment it was put there (monotonic
+// seconds): what the window showed as each word was said.
+struct Trail {
+    std::vector<std::pair<double, double>> marks;
+    void note(const core::JsonValue& state) {
+        const double at = number(member(state, "playheadAt"));
+        if (!recording(state) || std::isnan(at) || (!marks.empty() && !(at > marks.back().first))) return;
+        marks.emplace_back(at, number(member(state, "playhead")));
+    }
+    // Where the playhead stood at `w`, between the reports around it; none outside them.
+    [[nodiscard]] std::optional<double> at(double w) const {
+        const auto after = std::ranges::upper_bound(marks, w, {}, &std::pair<double, double>::first);
+        if (after == marks.begin() || after == marks.end()) return std::nullopt;
+        const auto& [a0, p0] = *(after - 1);
+        const auto& [a1, p1] = *after;
+        return p0 + (p1 - p0) * (w - a0) / (a1 - a0);
+    }
+};
+
+// Each beep of the take lies in its clip (none cut) and lands where the playhead stood as it was said,
+// within 20 ms; the misses are kept as the test's properties for the placement bench.
+void expect_beeps_where_said(const Take& take, const recording_test::PipeVoice& voice, const std::vector<double>& beeps,
+                             const Trail& trail) {
+    const std::vector<double> onsets = recording_test::beep_onsets(take.src);
+    ASSERT_EQ(onsets.size(), beeps.size()) << take.src;
+    for (std::size_t i = 0; i < beeps.size(); ++i) {
+        const std::optional<double> said = trail.at(voice.t0() + beeps[i]);
+        ASSERT_TRUE(said) << "no playhead was reported around beep " << i;
+        EXPECT_GE(onsets[i], take.source_in - 1e-6) << "beep " << i << " is cut from the clip";
+        const double lands = take.start - take.source_in + onsets[i];
+        EXPECT_NEAR(lands, *said, 0.020) << "beep " << i << " said at playhead " << *said;
+        ::testing::Test::RecordProperty("beep" + std::to_string(i) + "_miss_ms",
+                                        std::to_string((lands - *said) * 1000.0));
+    }
+}
+
+// A private sound server whose microphone is a pipe the test speaks into, and the editor on a project
+// listening to it with its sound going there.
+struct PipeSession {
+    testsupport::SoundServer server{
+        testsupport::SoundServerSetup{.input = testsupport::SoundInput::Pipe, .input_rate = 48000}};
+    std::optional<recording_test::PipeVoice> voice;
+    std::optional<testsupport::EditorWindow> editor;
+    std::string skip;     // why the test cannot run here (no sound server or X server installed)
+    std::string failure;  // what did not start
+
+    explicit PipeSession(const std::filesystem::path& project) {
+        if (server.missing()) skip = server.failure();
+        if (!server.ready()) {
+            failure = server.failure();
+            return;
+        }
+        voice.emplace(server.pipe(), 48000);
+        if (!voice->open()) {
+            failure = "no pipe " + server.pipe().string();
+            return;
+        }
+        testsupport::EditorLaunch launch = e2e::fixture_launch(project);
+        launch.env.emplace_back("PULSE_SERVER", server.address());
+        editor.emplace(launch);
+        if (editor->no_display()) skip = editor->failure();
+        if (!editor->ready()) failure = editor->failure();
+    }
+    [[nodiscard]] bool ready() const { return failure.empty(); }
+};
 
 TEST(VoiceoverE2E, TheMicrophoneButtonsRecordATakeFromTheSoundServer) {
     testsupport::SoundServer server({.input = testsupport::SoundInput::Tone, .tone_hz = 1000, .input_rate = 44100});
@@ -212,22 +281,22 @@ TEST(VoiceoverE2E, WhatIsSaidAtAPlayheadLandsThereFromAMicrophoneThatStartsLate)
     }
 }
 
-// A 10 s project whose one clip has sound, opened with the playhead at 3 s.
-std::filesystem::path sound_project(const std::filesystem::path& folder) {
+// A project of one clip with sound (10 s unless told), opened with the playhead at 3 s unless told.
+std::filesystem::path sound_project(const std::filesystem::path& folder, double seconds = 10.0, double playhead = 3.0) {
     using namespace opstest;
     std::filesystem::create_directories(folder);
     core::Project p = empty_project();
     p.name = "Sound at once";
     p.tracks = {track("v1", TrackKind::Video)};
-    core::Asset a = asset("v", AssetKind::Video, 10.0, true);
-    a.src = testsupport::video_file({.seconds = 10.0, .audio = true}).string();
+    core::Asset a = asset("v", AssetKind::Video, seconds, true);
+    a.src = testsupport::video_file({.seconds = seconds, .audio = true}).string();
     a.width = 320;
     a.height = 240;
     p.assets.emplace("v", a);
-    put(p, opstest::media("c1", "v1", 0.0, 10.0, "v"));
+    put(p, opstest::media("c1", "v1", 0.0, seconds, "v"));
     auto doc = core::json_from_str(core::project_to_json(p));
     core::JsonObject view;
-    view.set("playhead", core::JsonValue(3.0));
+    view.set("playhead", core::JsonValue(playhead));
     doc->as_object().set("view", core::JsonValue(std::move(view)));
     const auto path = folder / "sound.korvane";
     std::ofstream(path) << core::json_to_string(*doc);
@@ -235,9 +304,9 @@ std::filesystem::path sound_project(const std::filesystem::path& folder) {
 }
 
 // Play, or a take, pressed as soon as the window's first frame shows the project: the sound to
-// PulseAudio may not have started yet. The playhead never steps back, and a take lands where the
-// sound heard with it was.
-TEST(VoiceoverE2E, PlayOrATakePressedAsTheProjectOpensFollowsTheSoundHeardAndNeverStepsBack) {
+// PulseAudio may not have started yet. The playhead never steps back, and a take keeps the word said
+// at once and lands where the playhead stood as each word was said.
+TEST(VoiceoverE2E, PlayOrATakePressedAsTheProjectOpensNeverStepsBackAndATakeKeepsItsFirstWord) {
     constexpr std::uint32_t rate = 48000;
     for (const std::string press : {"space", "tl-mic"}) {
         SCOPED_TRACE(press);
@@ -270,7 +339,9 @@ TEST(VoiceoverE2E, PlayOrATakePressedAsTheProjectOpensFollowsTheSoundHeardAndNev
         // The sound's first callbacks take most of a second after the window opens; half a second
         // leaves the harness's own round trips room on a loaded machine and still lands in the hold.
         EXPECT_LT(pressed_after, 0.5) << "the press came late: the sound may have started before it";
-        if (take) voice.start({1.5, 2.5});
+        // The first word at once: the sound to PulseAudio has not started yet.
+        const std::vector<double> beeps{0.15, 1.5, 2.5};
+        if (take) voice.start(beeps);
 
         // Every playhead the editor reports, with the moment it was put there: during the take, or
         // for the first 1.5 s of the play after it moved.
@@ -279,6 +350,7 @@ TEST(VoiceoverE2E, PlayOrATakePressedAsTheProjectOpensFollowsTheSoundHeardAndNev
             double playhead = 0.0;
         };
         std::vector<Mark> marks;
+        Trail trail;
         bool seen_running = false;
         const auto pressed = std::chrono::steady_clock::now();
         for (;;) {
@@ -292,6 +364,7 @@ TEST(VoiceoverE2E, PlayOrATakePressedAsTheProjectOpensFollowsTheSoundHeardAndNev
                 continue;
             }
             seen_running = true;
+            trail.note(*s);
             const double at = number(member(*s, "playheadAt"));
             if (!std::isnan(at) && (marks.empty() || at > marks.back().at))
                 marks.push_back({at, number(member(*s, "playhead"))});
@@ -310,96 +383,75 @@ TEST(VoiceoverE2E, PlayOrATakePressedAsTheProjectOpensFollowsTheSoundHeardAndNev
         const auto project =
             editor.wait_for("project", [](const core::JsonValue& p) { return takes_of(p).size() == 1; });
         ASSERT_TRUE(project) << "the take was not added";
-        const Take added = takes_of(*project)[0];
-        const std::vector<double> onsets = recording_test::beep_onsets(added.src);
-        ASSERT_EQ(onsets.size(), 2u) << added.src;
-        // The playhead shown last, where the sound has long been heard, says where each beep was said.
-        const double beeps[] = {1.5, 2.5};
-        for (std::size_t i = 0; i < 2; ++i) {
-            const double said = marks.back().playhead + (voice.t0() + beeps[i] - marks.back().at);
-            const double lands = added.start - added.source_in + onsets[i];
-            EXPECT_NEAR(lands, said, 0.020)
-                << "beep " << i << " (pressed " << pressed_after << " s after the first frame)";
-            RecordProperty("beep" + std::to_string(i) + "_miss_ms", std::to_string((lands - said) * 1000.0));
-        }
+        SCOPED_TRACE("pressed " + std::to_string(pressed_after) + " s after the first frame");
+        expect_beeps_where_said(takes_of(*project)[0], voice, beeps, trail);
     }
 }
 
-// The sound output stalls for half a second after the last word (the server suspends the speakers,
-// so playback and its playhead stand still), then plays on before the Stop: the words keep the
-// places where they were said, by the microphone's clock, rather than all moving by the stall.
-TEST(VoiceoverE2E, AStallOfPlaybackAfterTheWordsMovesNothingAlreadyRecorded) {
-    constexpr std::uint32_t rate = 48000;
-    testsupport::SoundServer server({.input = testsupport::SoundInput::Pipe, .input_rate = rate});
-    if (server.missing()) GTEST_SKIP() << server.failure();
-    ASSERT_TRUE(server.ready()) << server.failure();
-    recording_test::PipeVoice voice(server.pipe(), rate);
-    ASSERT_TRUE(voice.open()) << server.pipe();
-    testsupport::EditorLaunch launch =
-        e2e::fixture_launch(sound_project(testsupport::own_test_folder("voiceover_stall")));
-    launch.env.emplace_back("PULSE_SERVER", server.address());
-    testsupport::EditorWindow editor(launch);
-    if (editor.no_display()) GTEST_SKIP() << editor.failure();
-    ASSERT_TRUE(editor.ready()) << editor.failure();
+// The sound output stalls for half a second between the words (the server suspends the speakers,
+// so nothing is heard), then plays on: every word, before, during and after the stall, lands where
+// the playhead stood as it was said.
+TEST(VoiceoverE2E, AStallOfPlaybackBetweenWordsMovesNoWord) {
+    PipeSession session(sound_project(testsupport::own_test_folder("voiceover_stall")));
+    if (!session.skip.empty()) GTEST_SKIP() << session.skip;
+    ASSERT_TRUE(session.ready()) << session.failure;
+    testsupport::EditorWindow& editor = *session.editor;
+    recording_test::PipeVoice& voice = *session.voice;
     ASSERT_TRUE(e2e::click_probe(editor, "tl-mic"));
     ASSERT_TRUE(editor.wait_for("state", recording)) << editor.stderr_text();
-    // The words come once the playhead runs with the sound.
     ASSERT_TRUE(editor.wait_for("state", [](const core::JsonValue& s) { return number(member(s, "playhead")) > 3.1; }));
-    voice.start({0.3, 0.8});
-    // The moment of the playback the editor reports after the words and before the stall that is
-    // furthest ahead of the clock: a reading taken between the device's callbacks lags behind it.
-    double mark_at = 0.0;
-    double mark_playhead = 0.0;
-    double last_at = 0.0;
-    const auto note = [&](const core::JsonValue& s) {
-        const double at = number(member(s, "playheadAt"));
-        const double playhead = number(member(s, "playhead"));
-        if (std::isnan(at) || at < voice.t0() + 0.8) return;
-        last_at = std::max(last_at, at);
-        if (mark_at == 0.0 || playhead - at > mark_playhead - mark_at) {
-            mark_at = at;
-            mark_playhead = playhead;
-        }
+    const std::vector<double> beeps{0.3, 0.8, 1.45, 2.3, 2.8};
+    voice.start(beeps);
+    Trail trail;
+    const auto follow = [&](const std::function<bool()>& until) {
+        return editor.wait_until([&] {
+            const auto s = editor.qa_json("state");
+            if (!s || !recording(*s)) return false;
+            trail.note(*s);
+            return until();
+        });
     };
+    ASSERT_TRUE(follow([&] { return voice.written() >= 1.2; }));
+    ASSERT_TRUE(session.server.pactl({"suspend-sink", "speakers", "1"}));
+    const double suspended = voice.written();
+    ASSERT_TRUE(follow([&] { return voice.written() >= suspended + 0.5; }));
+    ASSERT_TRUE(session.server.pactl({"suspend-sink", "speakers", "0"}));
+    ASSERT_TRUE(follow([&] { return voice.written() >= 3.2; }));
+    ASSERT_TRUE(e2e::click_probe(editor, "tl-mic"));
+    const auto project = editor.wait_for("project", [](const core::JsonValue& p) { return takes_of(p).size() == 1; });
+    ASSERT_TRUE(project) << "the take was not added";
+    expect_beeps_where_said(takes_of(*project)[0], voice, beeps, trail);
+}
+
+// A long take (KORVANE_TAKE_SECONDS, 8 s unless set; the placement bench sets 60 under load) with a
+// word every two seconds: the last word lands as near where it was said as the first.
+TEST(VoiceoverE2E, ALongTakeKeepsItsLastWordWhereItWasSaid) {
+    double seconds = 8.0;
+    if (const char* set = std::getenv("KORVANE_TAKE_SECONDS")) seconds = std::clamp(std::atof(set), 4.0, 600.0);
+    PipeSession session(sound_project(testsupport::own_test_folder("voiceover_long"), seconds + 8.0, /*playhead=*/1.0));
+    if (!session.skip.empty()) GTEST_SKIP() << session.skip;
+    ASSERT_TRUE(session.ready()) << session.failure;
+    testsupport::EditorWindow& editor = *session.editor;
+    recording_test::PipeVoice& voice = *session.voice;
+    ASSERT_TRUE(e2e::click_probe(editor, "tl-mic"));
+    ASSERT_TRUE(editor.wait_for("state", recording)) << editor.stderr_text();
+    std::vector<double> beeps;
+    for (double b = 0.5; b < seconds - 0.5; b += 2.0) beeps.push_back(b);
+    voice.start(beeps);
+    Trail trail;
     ASSERT_TRUE(editor.wait_until(
         [&] {
             const auto s = editor.qa_json("state");
             if (!s || !recording(*s)) return false;
-            note(*s);
-            return voice.written() >= 1.2 && last_at > voice.t0() + 1.2;
+            trail.note(*s);
+            return voice.written() >= seconds;
         },
-        30s));
-    ASSERT_TRUE(server.pactl({"suspend-sink", "speakers", "1"}));
-    // The playhead stands for half a second of the microphone's sound.
-    double since = -1.0;
-    double at_playhead = -1.0;
-    const auto standing = editor.wait_for("state", [&](const core::JsonValue& s) {
-        const double p = number(member(s, "playhead"));
-        if (p != at_playhead) {
-            at_playhead = p;
-            since = voice.written();
-        }
-        return voice.written() - since >= 0.5;
-    });
-    ASSERT_TRUE(standing) << "the playhead did not stand still while the speakers were suspended";
-    ASSERT_TRUE(server.pactl({"suspend-sink", "speakers", "0"}));
-    const double stood = number(member(*standing, "playhead"));
-    ASSERT_TRUE(editor.wait_for("state", [&](const core::JsonValue& s) {
-        return recording(s) && number(member(s, "playhead")) > stood + 0.3;
-    }));
+        std::chrono::milliseconds(static_cast<long>((seconds + 30.0) * 1000.0))))
+        << "the take ended by itself or the sound did not come";
     ASSERT_TRUE(e2e::click_probe(editor, "tl-mic"));
     const auto project = editor.wait_for("project", [](const core::JsonValue& p) { return takes_of(p).size() == 1; });
     ASSERT_TRUE(project) << "the take was not added";
-    const Take take = takes_of(*project)[0];
-    const std::vector<double> onsets = recording_test::beep_onsets(take.src);
-    ASSERT_EQ(onsets.size(), 2u) << take.src;
-    const double beeps[] = {0.3, 0.8};
-    for (std::size_t i = 0; i < 2; ++i) {
-        const double said = mark_playhead + (voice.t0() + beeps[i] - mark_at);
-        const double lands = take.start - take.source_in + onsets[i];
-        EXPECT_NEAR(lands, said, 0.020) << "beep " << i << " said at playhead " << said;
-        RecordProperty("beep" + std::to_string(i) + "_miss_ms", std::to_string((lands - said) * 1000.0));
-    }
+    expect_beeps_where_said(takes_of(*project)[0], voice, beeps, trail);
 }
 
 // The 10 s sound project with a first take on the Voiceover track from 1 s to 5 s, opened with the
@@ -431,9 +483,9 @@ std::filesystem::path project_with_take(const std::filesystem::path& folder) {
     return path;
 }
 
-// A take pressed at once after the window opens, while the sound to PulseAudio has not started and
-// the playhead waits for it: the take starts at the press, the take before it keeps its whole
-// length, and what is said once the playhead runs lands where the playhead was.
+// A take pressed at once after the window opens, while the sound to PulseAudio has not started: the
+// take starts at the press, the take before it keeps its whole length, and what is said lands where
+// the playhead was.
 TEST(VoiceoverE2E, ATakePressedAsTheProjectOpensStartsAtThePressAndLeavesTheTakeBeforeIt) {
     constexpr std::uint32_t rate = 48000;
     testsupport::SoundServer server({.input = testsupport::SoundInput::Pipe, .input_rate = rate});

@@ -11,12 +11,14 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
 #include "app/tests/main_frame_support.hpp"
+#include "app/tests/playback_support.hpp"
 #include "app/tests/recording/pipe_voice.hpp"
 #include "app/tests/shell_support.hpp"
 #include "app/tests/timeline_support.hpp"
@@ -55,10 +57,11 @@ struct StandInMicrophone final : app::AudioRecorder {
     }
 };
 
-// Opens stand-ins that copy a 2 s tone into the asked file; `last` is the newest one.
-app::MicrophoneOpener stand_in_opener(StandInMicrophone*& last) {
-    return [&last](const fs::path& file) -> std::expected<std::unique_ptr<app::AudioRecorder>, media::RecordError> {
-        fs::copy_file(testsupport::tone_file(2.0), file, fs::copy_options::overwrite_existing);
+// Opens stand-ins that copy a tone of `seconds` into the asked file; `last` is the newest one.
+app::MicrophoneOpener stand_in_opener(StandInMicrophone*& last, double seconds = 2.0) {
+    return [&last,
+            seconds](const fs::path& file) -> std::expected<std::unique_ptr<app::AudioRecorder>, media::RecordError> {
+        fs::copy_file(testsupport::tone_file(seconds), file, fs::copy_options::overwrite_existing);
         auto mic = std::make_unique<StandInMicrophone>();
         mic->file = file;
         last = mic.get();
@@ -99,13 +102,9 @@ TEST(VoiceoverBar, TheTopBarButtonRecordsATakeAndItsCheckWarnsAndStops) {
     EXPECT_FALSE(f.probe("hear-while-recording"));
     EXPECT_FLOAT_EQ(probe_width("record-level"), 8.0f);
 
-    // The check redraws: the dot follows the level and the time what was saved (once the playhead
-    // moves; the microphone here cannot tell when it heard its first sample).
+    // The check redraws: the dot follows the level and the time what was saved.
     mic->level = 0.5f;
     mic->seconds = 61.2;
-    f.update([](app::Vexel& v) {
-        v.voiceover->marks.push_back({std::chrono::steady_clock::now(), v.voiceover->start});
-    });
     f.wait(100ms);
     EXPECT_FLOAT_EQ(probe_width("record-level"), 11.0f);
     EXPECT_TRUE(f.shows("01:01"));
@@ -146,34 +145,27 @@ TEST(VoiceoverBar, TheTopBarButtonRecordsATakeAndItsCheckWarnsAndStops) {
     EXPECT_EQ(voiceover_clips(f.vexel().project), 2u);
 }
 
-// Through the hold after the press (the playhead waits for the sound of playback to be heard) the
-// counter stands at 00:00: what is said then lies before the take's place and is left out. From
-// when the playhead moves it counts what was recorded since.
-TEST(VoiceoverBar, TheCounterStandsStillThroughTheHoldAfterThePress) {
+// Both faces count every second recorded from the press, though the playhead has not moved yet:
+// nothing said after the press is left out of the take, so none is left out of the count. Rounded
+// to the nearest second, halves up.
+TEST(VoiceoverBar, BothCountersShowAllThatWasRecordedFromThePress) {
     frame_test::MainFrame f({1600, 1000}, /*editor=*/true, tltest::two_clips());
     StandInMicrophone* mic = nullptr;
     f.update([&](app::Vexel& v) { v.voiceover->open_microphone = stand_in_opener(mic); });
     f.click("record");
     ASSERT_TRUE(mic);
-    const auto first = std::chrono::steady_clock::now();
-    // 1.5 s recorded, the playhead still held at the press.
-    f.update([&](app::Vexel& v) {
-        mic->first_sample = first;
-        mic->seconds = 1.5;
-        v.voiceover->marks.clear();
-    });
-    EXPECT_TRUE(f.shows("00:00"));
-    EXPECT_FALSE(f.shows("00:01"));
-    // The playhead moved 0.9 s after the first sample; 2.2 s recorded are 1.3 s of the take.
-    f.update([&](app::Vexel& v) {
-        mic->seconds = 2.2;
-        v.voiceover->marks.clear();
-        v.voiceover->marks.push_back({first + 900ms, v.voiceover->start + 0.01});
-    });
-    EXPECT_TRUE(f.shows("00:01"));
-    mic->seconds = 3.0;
-    f.update([](app::Vexel&) {});
-    EXPECT_TRUE(f.shows("00:02"));
+    ASSERT_TRUE(f.vexel().voiceover->recorder);
+    mic->first_sample = std::chrono::steady_clock::now();
+    struct Case {
+        double recorded;
+        const char* shown;
+    };
+    for (const Case& c : {Case{1.5, "00:02"}, Case{0.4, "00:00"}, Case{59.5, "01:00"}}) {
+        f.update([&](app::Vexel&) { mic->seconds = c.recorded; });
+        // Twice: the top bar's face and the timeline's.
+        const std::vector<std::string> texts = f.texts();
+        EXPECT_EQ(std::ranges::count(texts, std::string(c.shown)), 2) << c.recorded << " s";
+    }
 }
 
 // A view on a project with a private store, whose microphone is the editor's own.
@@ -387,28 +379,57 @@ TEST(VoiceoverTake, NoSoundServerOrNoPlaceForTheFileLeavesTheProjectAlone) {
     }
 }
 
-// Where a take lands from the microphone's first sample and a moment of the playback: the first
-// sample's time on the timeline, on the next frame with the sound before it skipped, at the press
-// at the earliest (what was heard before the playhead ran is skipped); without a first sample, at
-// the press. A take over another clip on its track says so.
-TEST(VoiceoverTake, TheTakeLandsWhereItsFirstSampleWasHeard) {
+// A project of one `seconds` long video clip, on a private store, whose playback ticks when the test
+// says.
+struct TickedTake {
+    shell_test::TempDir dir;
+    playtest::TickedView f;
+    StandInMicrophone* mic = nullptr;
+    explicit TickedTake(core::Project p) : f(std::move(p), fakes(dir)) {}
+    static app::VexelFakes fakes(const shell_test::TempDir& dir) {
+        app::VexelFakes fakes;
+        fakes.store_dir = dir.path / "Projects";
+        fakes.now_iso8601 = [] { return std::string("2026-12-17T12:30:05Z"); };
+        return fakes;
+    }
+    static core::Project video(double seconds) {
+        core::Project p = tltest::two_clips();
+        p.clips.clear();
+        p.assets.at("v").duration = seconds;
+        opstest::put(p, opstest::media("c1", "v1", 0.0, seconds));
+        return p;
+    }
+    // The take's clip, once it has landed.
+    const core::MediaClip* clip() {
+        const app::Vexel& v = f.v();
+        if (!v.selection.selected_clip || !v.project.clips.contains(*v.selection.selected_clip)) return nullptr;
+        return v.project.clips.at(*v.selection.selected_clip).get_if<core::MediaClip>();
+    }
+};
+
+std::chrono::steady_clock::duration seconds_of(double s) {
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(s));
+}
+
+// Where a take lands from the microphone's first sample: the playhead runs from the press, so the
+// sample's time after the press on the timeline, on the next frame with the sound before it skipped;
+// at the press at the earliest (what the microphone held from before the press is skipped); without
+// a first sample, at the press. A take over another clip on its track says so.
+TEST(VoiceoverTake, TheTakeLandsWhereThePlayheadWasAsItsFirstSampleWasHeard) {
     struct Case {
         const char* name;
-        std::optional<double> first_before_mark;  // seconds from the first sample to the mark
-        bool occupied;                            // a clip lies on the Voiceover track from 1 s to 4 s
+        std::optional<double> first_after_press;
+        bool occupied;  // a clip lies on the Voiceover track from 1 s to 4 s
         double start;
         double source_in;
         bool told;
     };
     const double frame = 1.0 / 30.0;
     for (const Case& c :
-         {Case{"on a frame", 0.5, false, 1.5, 0.0, false}, Case{"between frames", 0.51, false, 1.5, 1.5 - 1.49, false},
-          Case{"before the press", 1.3, false, 1.0, 0.3, false},
+         {Case{"on a frame", 0.5, false, 1.5, 0.0, false}, Case{"between frames", 0.49, false, 1.5, 1.5 - 1.49, false},
+          Case{"held from before the press", -0.3, false, 1.0, 0.3, false},
           Case{"no first sample", std::nullopt, false, 1.0, 0.0, false},
           Case{"over another clip", 0.5, true, 1.5, 0.0, true}}) {
-        shell_test::TempDir dir;
-        app::VexelFakes fakes;
-        fakes.store_dir = dir.path / "Projects";
         core::Project project = tltest::two_clips();
         ASSERT_NEAR(core::effective_fps(project), 30.0, 1e-9);
         if (c.occupied) {
@@ -418,84 +439,200 @@ TEST(VoiceoverTake, TheTakeLandsWhereItsFirstSampleWasHeard) {
             project.assets.emplace("t", opstest::asset("t", core::AssetKind::Audio, 3.0, true));
             opstest::put(project, opstest::media("old", "vo", 1.0, 3.0, "t"));
         }
-        app::Vexel v = app::Vexel::for_tests(std::move(project), fakes);
-        StandInMicrophone* mic = nullptr;
-        v.voiceover->open_microphone = stand_in_opener(mic);
-        v.playback.playhead = 1.0;
-        app::toggle_voiceover(v);
-        ASSERT_TRUE(mic) << c.name;
-        mic->seconds = 2.0;
-        // The playback put the playhead at 2 s at this moment.
-        const auto at = std::chrono::steady_clock::now();
-        v.playback.playhead = 2.0;
-        v.playback.playhead_at = at;
-        if (c.first_before_mark)
-            mic->first_sample = at - std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                         std::chrono::duration<double>(*c.first_before_mark));
-        app::toggle_voiceover(v);
-        ASSERT_TRUE(v.selection.selected_clip) << c.name << ": " << v.status.text;
-        const core::MediaClip* m = v.project.clips.at(*v.selection.selected_clip).get_if<core::MediaClip>();
-        ASSERT_TRUE(m) << c.name;
+        TickedTake take(std::move(project));
+        const auto pressed = take.f.t.now();
+        take.f.with([&](app::Vexel& v) {
+            v.voiceover->open_microphone = stand_in_opener(take.mic);
+            v.playback.playhead = 1.0;
+            app::toggle_voiceover(v);
+        });
+        ASSERT_TRUE(take.mic) << c.name;
+        take.mic->seconds = 2.0;
+        if (c.first_after_press) take.mic->first_sample = pressed + seconds_of(*c.first_after_press);
+        for (int i = 0; i < 10; ++i) take.f.tick_after(100ms);
+        take.f.with([](app::Vexel& v) { app::toggle_voiceover(v); });
+        const core::MediaClip* m = take.clip();
+        ASSERT_TRUE(m) << c.name << ": " << take.f.v().status.text;
         EXPECT_NEAR(m->start, c.start, 1e-9) << c.name;
         EXPECT_NEAR(m->source_in, c.source_in, 1e-6) << c.name;
-        EXPECT_LT(m->source_in, c.start > 1.0 ? frame : 1.0) << c.name;
         // The rest of the sound is all there, to the last whole frame.
         EXPECT_NEAR(m->duration, std::floor((2.0 - m->source_in) / frame + 1e-6) * frame, 1e-6) << c.name;
-        EXPECT_EQ(v.status.text == app::voiceover_shortened_text, c.told) << c.name << ": " << v.status.text;
+        EXPECT_EQ(take.f.v().status.text == app::voiceover_shortened_text, c.told)
+            << c.name << ": " << take.f.v().status.text;
         if (c.occupied) {
             EXPECT_EQ(m->track_id, "vo") << c.name;
-            const auto old = v.project.clips.find("old");
-            EXPECT_TRUE(old == v.project.clips.end() || old->second.duration() < 3.0 - 1e-6);
-            app::undo(v);
-            EXPECT_NEAR(v.project.clips.at("old").duration(), 3.0, 1e-9) << "Undo brings it back";
+            const auto old = take.f.v().project.clips.find("old");
+            EXPECT_TRUE(old == take.f.v().project.clips.end() || old->second.duration() < 3.0 - 1e-6);
+            take.f.with([](app::Vexel& v) { app::undo(v); });
+            EXPECT_NEAR(take.f.v().project.clips.at("old").duration(), 3.0, 1e-9) << "Undo brings it back";
         }
     }
 }
 
-// The sound's clock lags between the device's callbacks, and on a busy machine the sound itself can
-// stall (the device ran dry) and be heard that much later from then on. The take is placed by the
-// sound heard as its first sample was said: the clock's lags are passed over, a stall before it is
-// not, and a stall after it (between the words and the Stop) moves nothing already recorded. Marks
-// every 100 ms on a playhead from 1 s; the first sample comes 1.5 s in.
-TEST(VoiceoverTake, ATakeIsPlacedByTheSoundHeardAsItWasSaidNotByTheClocksFirstMoments) {
-    struct Case {
-        const char* name;
-        double stall;     // seconds the sound stalled
-        double stall_at;  // seconds into the play
-        double start;     // where the first sample belongs
+// Uniform in [lo, hi) from the generator's top 53 bits: the same cases on every standard library.
+double uniform(std::mt19937_64& g, double lo, double hi) {
+    return lo + (hi - lo) * static_cast<double>(g() >> 11) * 0x1p-53;
+}
+
+// A sound device on the test's clock as a busy machine gives one: heard `first_delay` after the
+// first start (a device just opened) and `restart_delay` after each later start, it then plays at
+// `rate` of real time and stands through each stall (it ran dry, or was suspended). Times in seconds
+// from `origin`.
+class DeviceModel final : public app::PlaybackSound {
+public:
+    const gui::TestApp* t = nullptr;
+    gui::Instant origin;
+    double first_delay = 0.02;
+    double restart_delay = 0.02;
+    double rate = 1.0;
+    std::vector<std::pair<double, double>> stalls;
+    struct Start {
+        double at = 0.0;
+        double from = 0.0;
     };
-    for (const Case& c :
-         {Case{"lags between callbacks only", 0.0, 0.95, 2.5}, Case{"a stall early on", 0.083, 0.95, 2.417},
-          Case{"a half-second stall after the words", 0.5, 2.55, 2.5}}) {
-        shell_test::TempDir dir;
-        app::VexelFakes fakes;
-        fakes.store_dir = dir.path / "Projects";
-        app::Vexel v = app::Vexel::for_tests(tltest::two_clips(), fakes);
-        StandInMicrophone* mic = nullptr;
-        v.voiceover->open_microphone = stand_in_opener(mic);
-        v.playback.playhead = 1.0;
+    std::vector<Start> starts;
+    bool stopped = false;
+
+    double now() const { return std::chrono::duration<double>(t->now() - origin).count(); }
+    // How much the device played between a and b.
+    double played(double a, double b) const {
+        if (!(b > a)) return 0.0;
+        double stood = 0.0;
+        for (const auto& [from, to] : stalls) stood += std::max(0.0, std::min(b, to) - std::max(a, from));
+        return (b - a - stood) * rate;
+    }
+    void play(double from, std::vector<::media::MixSource>) override {
+        starts.push_back({now(), from});
+        stopped = false;
+    }
+    void stop() override { stopped = true; }
+    std::optional<double> clock() const override {
+        if (starts.empty() || stopped) return std::nullopt;
+        const Start& s = starts.back();
+        const double on = played(s.at + (starts.size() == 1 ? first_delay : restart_delay), now());
+        if (!(on > 0.0)) return std::nullopt;
+        return s.from + on;
+    }
+    bool has_device() const override { return true; }
+    std::pair<float, float> take_levels() override { return {0.0f, 0.0f}; }
+};
+
+// A take of `seconds` against a device, ticked at uneven moments (a busy window thread), its words
+// said at `words` seconds of the take's file. Each word lands where the playhead the window showed
+// was as it was said, within 20 ms, and none is cut from the clip; wherever the sound is heard, from
+// half a second after it started or stood, it is with the playhead.
+struct PlacedTake {
+    double worst_miss = 0.0;
+    std::size_t cut = 0;
+    double worst_sound_off = 0.0;
+};
+PlacedTake place_take(std::uint64_t seed, double seconds, DeviceModel device, double first_sample,
+                      const std::vector<double>& words) {
+    TickedTake take(TickedTake::video(seconds + 5.0));
+    auto sound = std::make_shared<DeviceModel>(std::move(device));
+    sound->t = &take.f.t;
+    sound->origin = take.f.t.now();
+    take.f.with([&](app::Vexel& v) {
+        app::attach_playback_sound(v, sound);
+        v.voiceover->open_microphone = stand_in_opener(take.mic, seconds + 1.0);
+        v.playback.playhead = 2.0;
         app::toggle_voiceover(v);
-        ASSERT_TRUE(mic) << c.name;
-        mic->seconds = 2.0;
-        const auto t0 = std::chrono::steady_clock::now();
-        const auto after = [&](double s) {
-            return t0 +
-                   std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(s));
-        };
-        for (int i = 1; i <= 30; ++i) {
-            const double s = 0.1 * i;
-            // Two of three readings come between callbacks, 15 ms behind.
-            const double lag = i % 3 == 0 ? 0.0 : 0.015;
-            v.playback.playhead = 1.0 + s - lag - std::clamp(s - c.stall_at, 0.0, c.stall);
-            v.playback.playhead_at = after(s);
-            app::note_take_playhead(v);
+    });
+    PlacedTake out;
+    if (!take.mic) {
+        ADD_FAILURE() << "no take: " << take.f.v().status.text;
+        return out;
+    }
+    take.mic->first_sample = sound->origin + seconds_of(first_sample);
+    // What the window showed: the playhead after each tick, by the test's clock.
+    std::vector<std::pair<double, double>> shown{{0.0, take.f.v().playback.playhead}};
+    std::mt19937_64 gaps(seed);
+    while (sound->now() < first_sample + seconds) {
+        take.f.tick_after(seconds_of(uniform(gaps, 0.008, 0.07)));
+        const double now = sound->now();
+        take.mic->seconds = std::max(now - first_sample, 0.0);
+        shown.emplace_back(now, take.f.v().playback.playhead);
+        const std::optional<double> heard = sound->clock();
+        bool calm = heard && now - sound->starts.front().at - sound->first_delay > 0.5;
+        for (const auto& [from, to] : sound->stalls) calm = calm && !(now > from && now < to + 0.5);
+        if (calm) out.worst_sound_off = std::max(out.worst_sound_off, std::abs(take.f.v().playback.playhead - *heard));
+    }
+    take.f.with([](app::Vexel& v) { app::toggle_voiceover(v); });
+    const core::MediaClip* m = take.clip();
+    if (!m) {
+        ADD_FAILURE() << "the take did not land: " << take.f.v().status.text;
+        return out;
+    }
+    for (const double o : words) {
+        const double w = first_sample + o;
+        const auto after = std::ranges::upper_bound(shown, w, {}, &std::pair<double, double>::first);
+        if (after == shown.begin() || after == shown.end()) continue;
+        const auto& [a0, p0] = *(after - 1);
+        const auto& [a1, p1] = *after;
+        const double said = p0 + (p1 - p0) * (w - a0) / (a1 - a0);
+        const double lands = m->start - m->source_in + o;
+        if (std::abs(lands - said) > std::abs(out.worst_miss)) out.worst_miss = lands - said;
+        if (o < m->source_in - 1e-9 || o > m->source_in + m->duration + 1e-9) ++out.cut;
+    }
+    return out;
+}
+
+void expect_in_place(const PlacedTake& placed, const std::string& which) {
+    EXPECT_EQ(placed.cut, 0u) << which << ": words said were cut from the clip";
+    EXPECT_LE(std::abs(placed.worst_miss), 0.020)
+        << which << ": a word lands " << placed.worst_miss * 1000.0 << " ms from where it was said";
+    EXPECT_LE(placed.worst_sound_off, 0.06) << which << ": the sound stayed off the picture";
+}
+
+std::vector<double> every(double step, double from, double to) {
+    std::vector<double> out;
+    for (double o = from; o < to; o += step) out.push_back(o);
+    return out;
+}
+
+// The sound stalls between the words (its device ran dry or was suspended for 0.2 to 1.6 s, once or
+// twice): the words before the stall, during it and after it all land where they were said.
+TEST(VoiceoverPlacement, AStallOfTheSoundBetweenWordsMovesNoWord) {
+    for (std::uint64_t seed = 1; seed <= 6; ++seed) {
+        std::mt19937_64 g(seed * 7919);
+        DeviceModel device;
+        device.restart_delay = uniform(g, 0.005, 0.06);
+        const int stalls = 1 + static_cast<int>(g() % 2);
+        for (int i = 0; i < stalls; ++i) {
+            const double at = uniform(g, 0.5, 4.5);
+            device.stalls.emplace_back(at, at + uniform(g, 0.2, 1.6));
         }
-        mic->first_sample = after(1.5);
-        app::toggle_voiceover(v);
-        ASSERT_TRUE(v.selection.selected_clip) << c.name << ": " << v.status.text;
-        const core::MediaClip* m = v.project.clips.at(*v.selection.selected_clip).get_if<core::MediaClip>();
-        ASSERT_TRUE(m) << c.name;
-        EXPECT_NEAR(m->start - m->source_in, c.start, 1e-6) << c.name;
+        expect_in_place(place_take(seed, 6.0, device, uniform(g, 0.01, 0.12), every(0.35, 0.1, 5.7)),
+                        "seed " + std::to_string(seed));
+    }
+}
+
+// A long take on a busy machine: the device plays 0.99 to 0.999 of real time and runs dry for a few
+// milliseconds every second or two, while the microphone keeps real time. The last word lands as
+// near as the first.
+TEST(VoiceoverPlacement, ALongTakeOnASlowDeviceKeepsItsLastWordsInPlace) {
+    for (std::uint64_t seed = 1; seed <= 3; ++seed) {
+        std::mt19937_64 g(seed * 104729);
+        DeviceModel device;
+        device.rate = uniform(g, 0.99, 0.999);
+        device.restart_delay = uniform(g, 0.005, 0.06);
+        for (double at = uniform(g, 1.0, 4.0); at < 60.0; at += uniform(g, 1.0, 4.0))
+            device.stalls.emplace_back(at, at + uniform(g, 0.002, 0.02));
+        expect_in_place(place_take(seed, 60.0, device, uniform(g, 0.01, 0.12), every(2.5, 0.3, 59.5)),
+                        "seed " + std::to_string(seed) + " at " + std::to_string(device.rate) + " of real time");
+    }
+}
+
+// A take pressed as the window opens: the sound device is first heard 0.5 to 1.5 s after the press.
+// The words said at once are kept and land where the playhead was as they were said.
+TEST(VoiceoverPlacement, ATakePressedBeforeTheSoundIsHeardKeepsItsFirstWords) {
+    for (std::uint64_t seed = 1; seed <= 6; ++seed) {
+        std::mt19937_64 g(seed * 15485863);
+        DeviceModel device;
+        device.first_delay = uniform(g, 0.5, 1.5);
+        device.restart_delay = uniform(g, 0.005, 0.06);
+        expect_in_place(place_take(seed, 4.0, device, uniform(g, 0.01, 0.12), every(0.25, 0.05, 3.8)),
+                        "seed " + std::to_string(seed) + ", heard after " + std::to_string(device.first_delay) + " s");
     }
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/tests/playback_support.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/library/free_library.hpp"
 #include "app/vexel/stage/playback.hpp"
@@ -61,34 +62,12 @@ core::Project ten_seconds() {
     return p;
 }
 
-struct Fixture {
-    gui::TestApp t;
-    gui::Entity<app::Vexel> view;
+// The ticked view with the recording mixer as its sound.
+struct Fixture : playtest::TickedView {
     std::shared_ptr<RecordingSound> sound = std::make_shared<RecordingSound>();
-    std::vector<base::Sender<app::PlaybackTick>> tickers;
 
-    explicit Fixture(core::Project p = ten_seconds()) : view(app::new_test_vexel(t.app(), std::move(p), {})) {
-        with([&](app::Vexel& v) {
-            app::attach_playback_sound(v, sound);
-            v.playback.start_ticker =
-                [this](base::Sender<app::PlaybackTick> tx) -> std::expected<base::Thread, std::string> {
-                tickers.push_back(std::move(tx));
-                return base::Thread{};
-            };
-        });
-    }
-    template <class F>
-    void with(F f) {
-        view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); });
-        t.run_ui_until_idle();
-    }
-    const app::Vexel& v() { return view.read(t.app()); }
-    // Moves the virtual clock and delivers one tick of the newest ticker.
-    void tick_after(std::chrono::nanoseconds d) {
-        t.advance_clock(d);
-        ASSERT_FALSE(tickers.empty());
-        (void)tickers.back().try_send(app::PlaybackTick{});
-        t.run_ui_until_idle();
+    explicit Fixture(core::Project p = ten_seconds()) : TickedView(std::move(p)) {
+        with([&](app::Vexel& v) { app::attach_playback_sound(v, sound); });
     }
 };
 

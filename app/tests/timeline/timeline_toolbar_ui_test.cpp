@@ -303,8 +303,6 @@ TEST_F(ToolbarWindow, VoiceOverButtonFaces) {
                 auto r = std::make_unique<FakeRecorder>();
                 rec = r.get();
                 v.voiceover->recorder = std::move(r);
-                // The playhead runs: the hold after the press is over and the time counts.
-                v.voiceover->marks.push_back({std::chrono::steady_clock::now(), v.voiceover->start});
             }
             rec->level = c.level;
             rec->seconds = c.seconds;

@@ -73,7 +73,6 @@ gui::Task<void> tick_loop(gui::WeakEntity<Vexel> weak, gui::App& app) {
         co_await app.foreground().timer(tick_period);
         bool again = false;
         const bool alive = with_vexel(app, weak, [&](Vexel& v) {
-            note_take_playhead(v);
             check_voiceover_mic(v);
             again = v.voiceover->recorder != nullptr;
             if (!again && v.voiceover->tick) {
@@ -94,60 +93,14 @@ std::filesystem::path take_file(const Vexel& v) {
     return recordings_dir(v.store.dir) / ("Voiceover " + stamp + ".wav");
 }
 
-// How far a mark may lag behind the truest one and still tell the same placement: a reading taken
-// while the device's next callback is late lags by a few milliseconds. A stall of the sound itself
-// (the device ran dry on a busy machine, often just after the window opens) puts everything heard
-// after it later for good, and moves the placement the marks tell by the stall's length.
-constexpr double mark_lag_reach = 0.03;
-
-// The moment of the take's playback that ties its first sample to the timeline. Each mark from
-// that sample on (from the first mark, when the playhead began to move only after it) tells where
-// the sample belongs; marks that tell the same place within a callback's lag are one stretch of
-// the take, and the stretch that lasted longest places it, by its mark furthest ahead of the wall
-// clock (the others lag behind it between the device's callbacks). So a stall before the words or
-// after them (between the words and the Stop) moves only the shorter side. Without such marks,
-// the last one before.
-std::optional<PlayheadMark> truest_mark(const VoiceOverState& vo, std::chrono::steady_clock::time_point first) {
-    if (vo.marks.empty()) return std::nullopt;
-    const auto told = [&](const PlayheadMark& m) {
-        return m.playhead - std::chrono::duration<double>(m.at - first).count();
-    };
-    struct Stretch {
-        PlayheadMark truest;
-        double seconds = 0.0;
-    };
-    const auto from = std::max(first, vo.marks.front().at);
-    std::vector<Stretch> stretches;
-    std::optional<PlayheadMark> before;
-    for (std::size_t i = 0; i < vo.marks.size(); ++i) {
-        const PlayheadMark& m = vo.marks[i];
-        if (m.at < from) {
-            before = m;
-            continue;
-        }
-        const double lasted =
-            i + 1 < vo.marks.size() ? std::chrono::duration<double>(vo.marks[i + 1].at - m.at).count() : 0.0;
-        auto same = std::ranges::find_if(
-            stretches, [&](const Stretch& s) { return std::abs(told(s.truest) - told(m)) <= mark_lag_reach; });
-        if (same == stretches.end()) {
-            stretches.push_back({m, lasted});
-            continue;
-        }
-        same->seconds += lasted;
-        if (told(m) > told(same->truest)) same->truest = m;
-    }
-    if (stretches.empty()) return before;
-    return std::ranges::max_element(stretches, {}, &Stretch::seconds)->truest;
-}
-
-// Where the take's first sample belongs: the playhead of the truest mark of when it was heard,
-// less the time from that sample to the mark. Without both, where the playhead was at the press.
+// Where the take's first sample belongs: the playhead kept the clock from the take's origin, as the
+// microphone did, so the time from the origin to that sample. Without both, where the playhead was at
+// the press.
 double take_start(const Vexel& v, const AudioRecorder& recorder) {
     const auto first = recorder.first_sample_at();
-    if (!first) return v.voiceover->start;
-    const std::optional<PlayheadMark> mark = truest_mark(*v.voiceover, *first);
-    if (!mark) return v.voiceover->start;
-    const double start = mark->playhead - std::chrono::duration<double>(mark->at - *first).count();
+    const std::optional<PlayheadMark>& origin = v.voiceover->origin;
+    if (!first || !origin) return v.voiceover->start;
+    const double start = origin->playhead + std::chrono::duration<double>(*first - origin->at).count();
     return std::isfinite(start) ? start : v.voiceover->start;
 }
 
@@ -189,28 +142,17 @@ void toggle_voiceover(Vexel& v) {
         return true;
     };
     v.voiceover->silence_warned = false;
-    v.voiceover->marks.clear();
     v.playback.silent_playback = !v.frame.hear_video_while_recording;
+    v.playback.keep_clock = true;
     if (v.playback.playhead >= core::duration(v.project)) v.playback.playhead = 0.0;
     start_playback(v, 1.0);
     v.voiceover->start = v.playback.playhead;
+    v.voiceover->origin.reset();
+    if (v.playback.playing && v.playback.playhead_at)
+        v.voiceover->origin = PlayheadMark{*v.playback.playhead_at, v.playback.playhead};
     if (v.services.app)
         v.voiceover->tick =
             v.services.app->foreground().spawn(voiceover_detail::tick_loop(v.services.self, *v.services.app));
-}
-
-void note_take_playhead(Vexel& v) {
-    if (!v.voiceover->recorder || !v.playback.playing || !v.playback.playhead_at) return;
-    // A playhead waiting for the sound to start, or held at the end, does not move with the clock.
-    const double playhead = v.playback.playhead;
-    if (v.playback.playback_rate != 1.0 || !(playhead > v.voiceover->start) || !(playhead < core::duration(v.project)))
-        return;
-    const PlayheadMark mark{*v.playback.playhead_at, playhead};
-    std::deque<PlayheadMark>& marks = v.voiceover->marks;
-    if (!marks.empty() && !(mark.at > marks.back().at)) return;
-    // The whole take's marks are kept: a mapping read only at the end would carry any stall of
-    // playback in between into what was recorded before it.
-    marks.push_back(mark);
 }
 
 void check_voiceover_mic(Vexel& v) {
@@ -232,11 +174,8 @@ void check_voiceover_mic(Vexel& v) {
 
 double voiceover_counter_seconds(const Vexel& v) {
     const AudioRecorder* recorder = v.voiceover->recorder.get();
-    if (!recorder || v.voiceover->marks.empty()) return 0.0;
-    // The sound heard before the first moment the playhead moved is the hold's.
-    const auto first = recorder->first_sample_at();
-    const double held = first ? std::chrono::duration<double>(v.voiceover->marks.front().at - *first).count() : 0.0;
-    const double seconds = recorder->recorded_seconds() - std::max(held, 0.0);
+    if (!recorder) return 0.0;
+    const double seconds = recorder->recorded_seconds();
     return std::isfinite(seconds) ? std::max(seconds, 0.0) : 0.0;
 }
 
@@ -253,15 +192,15 @@ MicrophoneOpener voiceover_microphone(const RecordingServices& services) {
 }
 
 void finish_voiceover(Vexel& v) {
-    note_take_playhead(v);
     std::unique_ptr<AudioRecorder> recorder = std::move(v.voiceover->recorder);
     v.voiceover->tick.reset();
     v.playback.play_pause_taken = nullptr;
     if (!recorder) return;
     const double start = voiceover_detail::take_start(v, *recorder);
-    v.voiceover->marks.clear();
+    v.voiceover->origin.reset();
     stop_playback(v);
     v.playback.silent_playback = false;
+    v.playback.keep_clock = false;
     const std::optional<double> stopped_at = recorder->sound_stopped_at();
     auto take = recorder->stop();
     if (!take) {
@@ -272,10 +211,9 @@ void finish_voiceover(Vexel& v) {
         set_status_str(v, voiceover_too_short_text);
         return;
     }
-    // The take begins at the press: what the microphone heard while the playhead still waited for
-    // the sound to start was said before the picture moved, and placing it earlier would cut into
-    // whatever lies before the press.
-    // What the take's saving said is told once the take is on the timeline.
+    // The take begins at the press at the earliest: what the microphone still held from before it
+    // would cut into whatever lies before the press. What the take's saving said is told once the
+    // take is on the timeline.
     std::optional<std::string> note;
     if (take->warning) {
         note = sound_saving_text(*take->warning, take->warning_code, "Saving the voice-over") +

@@ -46,21 +46,18 @@ inline constexpr std::string_view voiceover_silence_text =
 #endif
 
 // Stops a running take and adds it; otherwise stops playback, opens the microphone into a new
-// "Voiceover <time>.wav" in the recordings folder and plays from the playhead while it records.
+// "Voiceover <time>.wav" in the recordings folder and plays from the playhead while it records. The
+// playhead keeps the clock through the take, as the microphone does, whatever the sound does (it is
+// brought back to the playhead when it stalls or starts late).
 // While the take runs, a 100 ms task runs check_voiceover_mic and redraws (the level moves).
 void toggle_voiceover(Vexel& v);
 // Ends the running take (if any): playback stops, the capture's file is added from the take's start.
 void finish_voiceover(Vexel& v);
-// Keeps the latest moment of the take's playback (while it plays at normal speed short of the end)
-// with the take's earlier ones: those from when its first sample was heard place the take by the
-// microphone's own clock when it ends.
-void note_take_playhead(Vexel& v);
 // The take's check: warns once when the microphone seems muted, and ends the take when its file
 // stopped being saved or its device says the microphone went (what was saved is added).
 void check_voiceover_mic(Vexel& v);
-// The seconds the running take's counter shows: what was recorded since the playhead began to
-// move. It stands at 0 through the hold after the press (the sound of playback not yet heard), as
-// what is said then lies before the take's place and is left out. 0 without a take.
+// The seconds the running take's counter shows: all it recorded, from the press (the playhead moves
+// from the press on, so nothing said is left out). 0 without a take.
 [[nodiscard]] double voiceover_counter_seconds(const Vexel& v);
 // The editor's microphone for takes: the capture of `services` behind the view's recorder handle.
 [[nodiscard]] MicrophoneOpener voiceover_microphone(const RecordingServices& services);

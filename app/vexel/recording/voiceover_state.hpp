@@ -2,7 +2,6 @@
 // A voice-over take in progress: the microphone capture the editor polls for its level and length,
 // and where on the timeline the take began.
 #include <chrono>
-#include <deque>
 #include <expected>
 #include <filesystem>
 #include <functional>
@@ -64,9 +63,10 @@ using MicrophoneOpener =
 struct VoiceOverState {
     std::unique_ptr<AudioRecorder> recorder;  // none: no take runs
     double start = 0.0;                       // timeline seconds where the take began
-    // The moments of the take's playback, oldest first, for the whole take (ten a second): they
-    // tie the microphone's clock to the timeline.
-    std::deque<PlayheadMark> marks;
+    // Where the take's playback began and when: it keeps the clock from there, as the microphone
+    // does, so this one moment ties every sample of the take to the timeline. None when playback
+    // could not start.
+    std::optional<PlayheadMark> origin;
     bool silence_warned = false;          // the silent-microphone warning was shown for this take
     std::optional<gui::Task<void>> tick;  // the 100 ms check while a take runs; dropping it ends it
     // Opens the microphone into a new WAV file; empty: no microphone can be opened here.

@@ -50,6 +50,25 @@ void stop_sound(Vexel& v) {
     if (v.playback.sound) v.playback.sound->stop();
 }
 
+// The sound brought back to a playhead that keeps the clock, once it is heard too far from it. It is
+// asked for as far ahead as the last start took to be heard (a start is judged at its first
+// reading), and only while it moves: a device standing still (run dry, or suspended) would hear a
+// new start no sooner, and that start's reading would only tell how long it stood.
+void keep_sound_to(Vexel& v, TickStart& start, double playhead) {
+    const std::optional<double> heard = v.playback.sound->clock();
+    if (!heard || !std::isfinite(*heard)) return;  // not heard yet: a device just opened, or starting again
+    const double off = playhead - *heard;
+    const bool moves = !start.sound_heard || *heard != *start.sound_heard;
+    start.sound_heard = *heard;
+    if (start.sound_started) {
+        start.sound_lead = std::clamp(start.sound_lead + off, 0.0, most_sound_lead);
+        start.sound_started = false;
+    }
+    if (!moves || std::abs(off) <= most_sound_off_clock) return;
+    v.playback.sound->play(playhead + start.sound_lead, build_mix_sources(v));
+    start.sound_started = true;
+}
+
 // One tick on the view. The stage's picture of the new moment is asked for here rather than by the
 // next drawing, and when a new one was asked for the tick draws nothing: the answer's arrival draws
 // the window with the picture and the playhead together (the preview loop draws a moved playhead
@@ -171,7 +190,13 @@ void start_playback(Vexel& v, double rate) {
     v.playback.with_sound = with_sound;
     if (with_sound) v.playback.sound->play(v.playback.playhead, build_mix_sources(v));
     if (v.services.app == nullptr) return;  // no UI thread to tick on
-    const TickStart start{v.services.app->foreground().now(), v.playback.playhead, rate, with_sound};
+    const TickStart start{.instant = v.services.app->foreground().now(),
+                          .playhead = v.playback.playhead,
+                          .rate = rate,
+                          .with_sound = with_sound,
+                          .keep_clock = v.playback.keep_clock};
+    // Where the playhead stands as the play begins: a take keeping the clock is placed from here.
+    v.playback.playhead_at = start.instant;
     auto [tx, rx] = base::Channel<PlaybackTick>::bounded(1);
     auto ticker =
         v.playback.start_ticker ? v.playback.start_ticker(std::move(tx)) : start_playback_ticker(std::move(tx));
@@ -190,7 +215,9 @@ TickResult playback_tick(Vexel& v, TickStart& start, gui::Instant now) {
     const double elapsed = playback_detail::seconds_between(start.instant, now);
     double t = start.playhead + elapsed * start.rate;
     PlaybackState& pb = v.playback;
-    if (start.with_sound && pb.with_sound && pb.sound && pb.sound->has_device()) {
+    if (start.keep_clock) {
+        if (pb.with_sound && pb.sound && pb.sound->has_device()) playback_detail::keep_sound_to(v, start, t);
+    } else if (start.with_sound && pb.with_sound && pb.sound && pb.sound->has_device()) {
         // The playhead is where the sound is heard. Until it is heard (the device's first callbacks
         // can take most of a second just after the window opens, and a mix restarted by an edit
         // starts anew) the playhead holds: running on by the wall clock would show moments not yet

@@ -18,6 +18,12 @@ namespace app {
 inline constexpr std::chrono::nanoseconds playback_tick_period{16'667'000};
 // How long a play with sound waits for its sound to be heard before it goes on without it.
 inline constexpr double sound_wait_limit = 3.0;
+// While the playhead keeps the clock, a sound heard further than this from it starts again at the
+// playhead (its device ran dry or started late): past it the person would speak to a moment the
+// picture has left.
+inline constexpr double most_sound_off_clock = 0.04;
+// ...asked for this far ahead of the playhead at most, the time the last start took to be heard.
+inline constexpr double most_sound_lead = 0.25;
 // The most a picture may come after its sound while playing with it: a later one is not shown...
 inline constexpr double picture_behind_sound_limit = 0.045;
 // ...while the picture on screen is within this of the sound: past it the stage would stand still
@@ -66,9 +72,14 @@ struct TickStart {
     double rate = 1.0;
     bool with_sound = false;
     std::optional<gui::Instant> sound_heard_at;  // when this play last read the sound's clock
+    bool keep_clock = false;                     // PlaybackState::keep_clock at the start
+    std::optional<double> sound_heard;           // keeping the clock: the sound's time at the last reading
+    double sound_lead = 0.0;                     // how long the sound took to be heard after its last start
+    bool sound_started = false;                  // the tick started the sound again; not heard since
 };
 // One tick at `now`: the playhead moves, loops or reaches an end. With sound it follows the sound's
-// clock, holding while the sound is not yet heard; it never moves back within a play.
+// clock, holding while the sound is not yet heard; it never moves back within a play. While it keeps
+// the clock, it moves with the clock and the sound is started again where it is when it drifted away.
 TickResult playback_tick(Vexel& v, TickStart& start, gui::Instant now);
 
 // The ticker's body: one tick per period into `ticks` without waiting (a tick still queued is enough),
