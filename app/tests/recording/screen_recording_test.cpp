@@ -999,11 +999,17 @@ TEST(ScreenRecording, TheMainWindowsBarShowsTheTimeAndTheCapturedSounds) {
     EXPECT_EQ(app::recording_bar_look(v).time, "00:00");  // nothing records
     record(v, false);
     ASSERT_TRUE(v.screen_rec->active);
-    rig.screen->elapsed = 3725.7;                         // the screen capture's own clock
+    rig.screen->elapsed = 3725.2;                         // the screen capture's own clock
     EXPECT_EQ(app::recording_bar_look(v).time, "00:00");  // the recording clock has not ticked yet
     app::recording_tick(v);
     app::RecordingBarLook look = app::recording_bar_look(v);
     EXPECT_EQ(look.time, "62:05");
+    // The clock takes the recorded time to the nearest second, as the bar shows it.
+    for (const auto& [seconds, text] : std::vector<std::pair<double, std::string>>{{59.5, "01:00"}, {59.49, "00:59"}}) {
+        rig.screen->elapsed = seconds;
+        app::recording_tick(v);
+        EXPECT_EQ(app::recording_bar_look(v).time, text) << seconds;
+    }
     EXPECT_TRUE(look.microphone);
     EXPECT_TRUE(look.computer_sound);
     app::stop_recording(v);

@@ -640,8 +640,9 @@ double recording_clock(const Vexel& v) {
 
 std::chrono::milliseconds recording_tick_wait(double elapsed) {
     if (!std::isfinite(elapsed) || elapsed < 0.0) return screen_rec_detail::tick_period;
-    // A millisecond past the second, so a timer that fires on time finds it reached.
-    const double to_next = std::floor(elapsed) + 1.0 - elapsed;
+    // The shown second changes at each half second. A millisecond past it, so a timer that fires on
+    // time finds it reached.
+    const double to_next = std::floor(elapsed + 0.5) + 0.5 - elapsed;
     const auto ms = std::chrono::milliseconds(static_cast<std::int64_t>(std::ceil(to_next * 1000.0)) + 1);
     return std::clamp(ms, std::chrono::milliseconds(1), std::chrono::milliseconds(screen_rec_detail::tick_period));
 }
@@ -665,9 +666,10 @@ void recording_tick(Vexel& v) {
             stop_recording(v);  // stopping reports the error, or that the microphone went
         }
     }
+    // The recorded time to the nearest second, halves up: 59.5 s is a minute.
     std::uint64_t seconds = 0;
     if (s.active && s.active->screen) {
-        const double e = s.active->screen->elapsed_seconds();
+        const double e = std::floor(s.active->screen->elapsed_seconds() + 0.5);
         if (std::isnan(e) || e <= 0.0) {
             seconds = 0;
         } else if (e >= 18446744073709551616.0) {

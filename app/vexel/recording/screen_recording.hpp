@@ -81,16 +81,16 @@ void start_capture(Vexel& v, const core::RecordWith& with);
 // ----- running and stopping -----
 
 // One tick of a running recording: a stop request, a capture that ended by itself or a failed
-// microphone file stops it; the recording clock takes the whole seconds recorded (kept with the
-// recording's hooks, beside the tray tip they set), and the tray tip, the main window and the
-// recording bar's window, drawn again with the main view, all show them from then on.
+// microphone file stops it; the recording clock takes the seconds recorded to the nearest whole one
+// (kept with the recording's hooks, beside the tray tip they set), and the tray tip, the main window
+// and the recording bar's window, drawn again with the main view, all show them from then on.
 void recording_tick(Vexel& v);
-// How long the tick waits after a reading of `elapsed` seconds: to the next whole second, at most
-// the tick period, so the shown second changes when the recorded one does.
+// How long the tick waits after a reading of `elapsed` seconds: to the next half second, at most
+// the tick period, so the shown second changes when the recorded one, rounded, does.
 [[nodiscard]] std::chrono::milliseconds recording_tick_wait(double elapsed);
 // Seconds recorded so far (0 when nothing records).
 [[nodiscard]] double recording_elapsed(const Vexel& v);
-// The recording clock's reading: the whole seconds at its last tick (0 when nothing records). The
+// The recording clock's reading: the nearest whole second at its last tick (0 when nothing records). The
 // recording bar, the main window's bar and the tray tip all show this one reading.
 [[nodiscard]] double recording_clock(const Vexel& v);
 // What the main window's recording bar shows: the recording clock as MM:SS (rounded to the nearest
