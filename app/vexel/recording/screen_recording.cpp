@@ -822,6 +822,9 @@ void finish_screen_recording(Vexel& v, FinishedRecording done) {
                 if ((*done.camera)->warning)
                     notes.push_back(
                         recording_error_text(*(*done.camera)->warning, screen_rec_detail::camera_recording_name, true));
+                else if ((*done.camera)->unfinished)
+                    notes.push_back(
+                        unfinished_file_text(*(*done.camera)->unfinished, screen_rec_detail::camera_recording_name));
                 files.camera = std::pair{(*done.camera)->path, done.camera_offset};
                 if (auto dropped = media::dropped_frames_note(**done.camera, "camera recording")) {
                     notes.push_back(std::move(*dropped));
@@ -839,6 +842,9 @@ void finish_screen_recording(Vexel& v, FinishedRecording done) {
                         notes.push_back(
                             recording_error_text(*screen.warning, screen_rec_detail::screen_recording_name, true) +
                             " What was recorded up to then is on the timeline.");
+                    else if (screen.unfinished)
+                        notes.push_back(
+                            unfinished_file_text(*screen.unfinished, screen_rec_detail::screen_recording_name));
                     if (auto dropped = media::dropped_frames_note(screen, "screen recording")) {
                         notes.push_back(std::move(*dropped));
                         write_app_log(fmt::format("screen recording dropped {} of {} frames: the encoder fell behind",
