@@ -93,6 +93,20 @@ bool is_fragmented_mp4(const std::filesystem::path& file) {
     return std::ranges::find(boxes, "moof", &recording_file_detail::Box::type) != boxes.end();
 }
 
+bool is_empty_recording(const std::filesystem::path& file) {
+    const auto boxes = recording_file_detail::top_level_boxes(file);
+    return !boxes.empty() && boxes.front().type == "ftyp" &&
+           std::ranges::find(boxes, "mdat", &recording_file_detail::Box::type) == boxes.end();
+}
+
+bool recording_file_held(const std::filesystem::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
+    return held;
+}
+
 MediaResult<bool> close_at_whole_fragments(const std::filesystem::path& file) {
     const std::vector<recording_file_detail::Box> boxes = recording_file_detail::top_level_boxes(file);
     std::error_code ec;

@@ -34,6 +34,12 @@ void set_recording_fragments(AVDictionary** options);
 // Whether `file` is an MP4 still in fragments: a recording that was never made plain.
 [[nodiscard]] bool is_fragmented_mp4(const std::filesystem::path& file);
 
+// Whether `file` is an MP4 cut off before its first fragment: an index and no pictures at all (a screen
+// recording's encoder holds its first second or two).
+[[nodiscard]] bool is_empty_recording(const std::filesystem::path& file);
+// Whether a running recording (or take) holds `file`.
+[[nodiscard]] bool recording_file_held(const std::filesystem::path& file);
+
 // A recording whose writing was cut off (a full drive, a kill) ends in a fragment written only in part:
 // the file is cut back to the end of its last whole fragment (and its whole boxes before), so it opens
 // and plays to there. Whether it was cut.

@@ -18,6 +18,7 @@
 #include "app/vexel/media/window_helpers.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/recording/recording_texts.hpp"
+#include "app/vexel/recording/take_records.hpp"
 #include "app/vexel/recording/voiceover.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "core/media_files.hpp"
@@ -544,7 +545,8 @@ void start_capture(Vexel& v, const core::RecordWith& with) {
     };
     let_in(microphone, "Recording without your microphone: ");
     let_in(computer_sound, "Recording without the computer's sound: ");
-    auto screen = s.services.start_screen_recording(folder / ("Screen " + stamp + ".mp4"), !pointer_hidden);
+    const fs::path screen_file = folder / ("Screen " + stamp + ".mp4");
+    auto screen = s.services.start_screen_recording(screen_file, !pointer_hidden);
     if (!screen) {
         // The sound files begun for it go too.
         const auto drop = [](auto& capture) {
@@ -568,10 +570,10 @@ void start_capture(Vexel& v, const core::RecordWith& with) {
     rec.warnings = std::move(warnings);
     rec.microphone = std::move(microphone);
     rec.computer_sound = std::move(computer_sound);
+    const fs::path camera_file = folder / ("Screen " + stamp + " camera.mp4");
     if (s.camera.chosen && *s.camera.chosen < s.camera.cameras.size()) {
         auto camera = s.services.start_camera_recording
-                          ? s.services.start_camera_recording(s.camera.cameras[*s.camera.chosen],
-                                                              folder / ("Screen " + stamp + " camera.mp4"))
+                          ? s.services.start_camera_recording(s.camera.cameras[*s.camera.chosen], camera_file)
                           : RecordingServices::RecorderResult(std::unexpected(
                                 media::record_sentence(AVERROR(ENOSYS), "No camera can be recorded here.")));
         if (camera) {
@@ -587,6 +589,7 @@ void start_capture(Vexel& v, const core::RecordWith& with) {
             v.services.app->foreground().spawn(screen_rec_detail::tick_loop(v.services.self, *v.services.app));
     if (!rec.warnings.empty()) set_status(v, rec.warnings.front());
     if (s.services.start_cursor_recorder) rec.cursor = s.services.start_cursor_recorder(rec.screen->started_at());
+    rec.record = screen_take_record(v, rec, screen_file, camera_file);
     s.active = std::make_shared<ActiveRecording>(std::move(rec));
 
     RecordingHooks hooks;
@@ -666,6 +669,7 @@ void recording_tick(Vexel& v) {
             stop_recording(v);  // stopping reports the error, or that the microphone went
         }
     }
+    if (s.active) place_screen_take_record(*s.active);
     // The recorded time to the nearest second, halves up: 59.5 s is a minute.
     std::uint64_t seconds = 0;
     if (s.active && s.active->screen) {
@@ -703,6 +707,7 @@ void stop_recording(Vexel& v) {
     done.notes = std::move(rec.warnings);
     done.from_home = rec.from_home;
     done.pointer_hidden = rec.pointer_hidden;
+    done.record = std::move(rec.record);
 
     if (rec.microphone) {
         const float peak = rec.microphone->peak_level();
@@ -778,6 +783,49 @@ void stop_recording(Vexel& v) {
     finish_screen_recording(v, std::move(done));
 }
 
+std::optional<TakeRecord> screen_take_record(const Vexel& v, const ActiveRecording& rec, const fs::path& screen_file,
+                                             const fs::path& camera_file) {
+    TakeRecord r;
+    r.kind = TakeKind::Screen;
+    if (!rec.from_home) {
+        r.project = v.project.id;
+        r.project_name = v.project.name;
+    }
+    r.at = v.playback.playhead;
+    r.file = screen_file;
+    if (rec.microphone) r.voice = std::pair{rec.microphone->path(), 0.0};
+    if (rec.computer_sound) r.computer_sound = std::pair{rec.computer_sound->path(), 0.0};
+    if (rec.camera) r.camera = std::pair{camera_file, 0.0};
+    r.pointer_hidden = rec.pointer_hidden;
+    if (!write_take_record(r))
+        write_app_log("the record of a screen recording could not be written: " + r.file.string());
+    return r;
+}
+
+void place_screen_take_record(ActiveRecording& rec) {
+    if (!rec.record || rec.record_placed || !rec.screen) return;
+    const media::RecordClock::time_point start = rec.screen->started_at();
+    // A sound that has sent nothing after two seconds keeps the picture's start.
+    const bool late = rec.screen->elapsed_seconds() > 2.0;
+    const auto voice = rec.microphone ? screen_rec_detail::first_sample(*rec.microphone) : std::nullopt;
+    const auto sound = rec.computer_sound ? screen_rec_detail::first_sample(*rec.computer_sound) : std::nullopt;
+    if (!late && ((rec.microphone && !voice) || (rec.computer_sound && !sound))) return;
+    if (rec.record->voice) rec.record->voice->second = screen_rec_detail::offset_seconds(voice, start);
+    if (rec.record->computer_sound)
+        rec.record->computer_sound->second = screen_rec_detail::offset_seconds(sound, start);
+    if (rec.record->camera && rec.camera)
+        rec.record->camera->second = screen_rec_detail::offset_seconds(rec.camera->started_at(), start);
+    rec.record_placed = true;
+    (void)write_take_record(*rec.record);
+}
+
+TakeRecord screen_take_landed(TakeRecord record, const RecordingFiles& files) {
+    record.voice = files.voice;
+    record.computer_sound = files.computer_sound;
+    record.camera = files.camera;
+    return record;
+}
+
 namespace screen_rec_detail {
 
 // Every note of a finished recording in one status line.
@@ -793,19 +841,25 @@ void tell_notes(Vexel& v, const std::vector<std::string>& notes) {
 
 }  // namespace screen_rec_detail
 
+void open_screen_recording_project(Vexel& v) {
+    start_new_project(v, start_kind::undecided);
+    v.project.settings.aspect = core::FrameFormat::Landscape;
+    core::clear_format_marks(v.project);
+    v.project.name = "Screen recording";
+}
+
 void finish_screen_recording(Vexel& v, FinishedRecording done) {
+    // Offered again at the next start only while it is not on its timeline: a recording that failed
+    // has nothing to offer.
+    std::optional<TakeRecord> record = std::exchange(done.record, std::nullopt);
+    if (record && !done.screen) remove_take_record(*record);
     std::vector<std::string> notes = std::move(done.notes);
     if (!done.screen) {
         // A stop with no screen to stop has nothing to tell.
         if (done.screen.error() != media::RecordError{})
             notes.push_back(recording_error_text(done.screen.error(), screen_rec_detail::screen_recording_name, true));
     } else {
-        if (done.from_home) {
-            start_new_project(v, start_kind::undecided);
-            v.project.settings.aspect = core::FrameFormat::Landscape;
-            core::clear_format_marks(v.project);
-            v.project.name = "Screen recording";
-        }
+        if (done.from_home) open_screen_recording_project(v);
         RecordingFiles files;
         files.screen = done.screen->path;
         files.voice = done.voice;
@@ -836,7 +890,16 @@ void finish_screen_recording(Vexel& v, FinishedRecording done) {
         }
         // The notes are told once the recording has landed on the timeline.
         add_recording_to_project(
-            v, files, [notes = std::move(notes), screen = std::move(*done.screen)](Vexel& x, bool placed) mutable {
+            v, files,
+            [notes = std::move(notes), screen = std::move(*done.screen), record = std::move(record), files](
+                Vexel& x, bool placed) mutable {
+                if (record) {
+                    if (placed) {
+                        take_record_landed(x, screen_take_landed(std::move(*record), files));
+                    } else {
+                        remove_take_record(*record);
+                    }
+                }
                 if (placed) {
                     if (screen.warning)
                         notes.push_back(
@@ -915,8 +978,8 @@ void add_recording_to_project(Vexel& v, const RecordingFiles& files, std::functi
         std::optional<std::string> screen_clip;
         std::vector<core::Asset> assets;
     };
-    const auto place = [files, pointer_fx, playhead = v.playback.playhead, screen_file = *screen, camera_file = camera,
-                        voice_file = voice, sound_file = sound](core::Project& p) {
+    const auto place = [files, pointer_fx, playhead = files.at.value_or(v.playback.playhead), screen_file = *screen,
+                        camera_file = camera, voice_file = voice, sound_file = sound](core::Project& p) {
         Placed placed;
         std::optional<std::string>& screen_clip = placed.screen_clip;
         const double start = p.clips.empty() ? 0.0 : screen_rec_detail::nearest_main_track_edge(p, playhead);
