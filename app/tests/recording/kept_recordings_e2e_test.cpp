@@ -1,8 +1,11 @@
 // What is recorded is never lost with the editor, in the real editor under a private X server with a
-// private PulseAudio server (a 1 kHz microphone, a tone on the speakers): a take killed (SIGKILL) is
-// offered at the next start with its project and place and put back there in one click; a screen
-// recording killed before its first picture reached its file leaves nothing behind. A screen recording
-// whose drive fills says so, lands on the timeline and plays, and the next start says nothing of it.
+// private PulseAudio server (a 1 kHz microphone, a tone on the speakers): a quit (Ctrl+Q or the
+// window's close) during a voice-over take or a screen recording asks first, and what is kept lands on
+// the timeline and is saved with the project before the editor ends; what is thrown away leaves no
+// file. A take killed (SIGKILL) is offered at the next start with its project and place and put back
+// there in one click; a screen recording killed before its first picture reached its file leaves
+// nothing behind. A screen recording whose drive fills says so, lands on the timeline and plays, and
+// the next start says nothing of it.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -40,6 +43,13 @@ testsupport::EditorLaunch launch_on(const fs::path& data, const fs::path& projec
     return launch;
 }
 
+core::JsonValue read_json(const fs::path& file) {
+    std::ifstream in(file);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto doc = core::json_from_str(bytes);
+    return doc ? *doc : core::JsonValue();
+}
+
 // The names of a project document's assets that begin with `prefix`, with their files.
 std::vector<std::pair<std::string, std::string>> assets_named(const core::JsonValue& project, std::string_view prefix) {
     std::vector<std::pair<std::string, std::string>> out;
@@ -70,6 +80,8 @@ bool screen_recording(const core::JsonValue& s) {
     return r && r->is_bool() && r->as_bool();
 }
 
+bool asked(const core::JsonValue& map) { return e2e::probe(map, "recording-quit").has_value(); }
+
 // The files drawer's screen recording, the first of its data folder, with the window kept in view (the
 // option is on at first): running once it returns true.
 bool start_screen_recording(testsupport::EditorWindow& editor) {
@@ -81,6 +93,73 @@ bool start_screen_recording(testsupport::EditorWindow& editor) {
         return false;
     if (!e2e::click_probe(editor, "record-hide-app") || !e2e::click_probe(editor, "screen-start")) return false;
     return editor.wait_for("state", screen_recording, 20s).has_value();
+}
+
+TEST(KeptRecordingsE2E, AQuitDuringATakeOrARecordingAsksAndKeepsWhatWasRecordedOnTheTimeline) {
+    testsupport::SoundServer server({.input = testsupport::SoundInput::Tone, .tone_hz = 1000, .input_rate = 44100});
+    if (server.missing()) GTEST_SKIP() << server.failure();
+    ASSERT_TRUE(server.ready()) << server.failure();
+    ASSERT_TRUE(server.play(testsupport::tone_file(60.0, 48000, 660.0, 2)));
+    struct Case {
+        const char* what;
+        bool screen;
+        bool close_window;
+        const char* answer;
+    };
+    for (const Case c : {Case{"a take, Ctrl+Q, kept", false, false, "recording-quit-keep"},
+                         Case{"a screen recording, the window's close, kept", true, true, "recording-quit-keep"},
+                         Case{"a take, the window's close, thrown away", false, true, "recording-quit-discard"}}) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = testsupport::own_test_folder(std::string("kept_quit_") + (c.screen ? "s" : "t") +
+                                                             (c.close_window ? "w" : "q") + c.answer[15]);
+        const fs::path data = folder / "data";
+        const fs::path project = e2e::fixture_project(folder);
+        testsupport::EditorWindow editor(launch_on(data, project, server));
+        if (editor.no_display()) GTEST_SKIP() << editor.failure();
+        ASSERT_TRUE(editor.ready()) << editor.failure();
+        ASSERT_TRUE(
+            editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "clip-c2").has_value(); }));
+        if (c.screen) {
+            ASSERT_TRUE(start_screen_recording(editor)) << editor.stderr_text();
+            ASSERT_TRUE(editor.wait_for("state", [](const core::JsonValue& s) {
+                return number(member(s, "recordingMicSeconds")) >= 1.0 &&
+                       number(member(s, "recordingSoundSeconds")) >= 1.0;
+            }));
+        } else {
+            ASSERT_TRUE(e2e::click_probe(editor, "tl-mic"));
+            ASSERT_TRUE(editor.wait_for("state", taking)) << editor.stderr_text();
+        }
+        const auto quit = [&] {
+            return c.close_window ? editor.close_window("Korvane") : editor.xdotool({"key", "ctrl+q"});
+        };
+        ASSERT_TRUE(quit());
+        ASSERT_TRUE(editor.wait_for("map", asked, 10s)) << "the quit did not ask";
+        ASSERT_TRUE(editor.running());
+        if (!c.close_window) {
+            // Keep recording: nothing ends, and the next quit asks again.
+            ASSERT_TRUE(e2e::click_probe(editor, "recording-quit-go-on"));
+            ASSERT_TRUE(editor.wait_for("map", [](const core::JsonValue& m) { return !asked(m); }));
+            EXPECT_TRUE(taking(*editor.qa_json("state")));
+            ASSERT_TRUE(quit());
+            ASSERT_TRUE(editor.wait_for("map", asked, 10s)) << "the second quit did not ask";
+        }
+        ASSERT_TRUE(e2e::click_probe(editor, c.answer));
+        EXPECT_EQ(editor.wait_exit(30s), 0) << editor.stderr_text();
+
+        const core::JsonValue saved = read_json(project);
+        const auto kept = assets_named(saved, c.screen ? "Screen recording" : "Voiceover");
+        EXPECT_TRUE(recordings_ending(data, ".take.json").empty()) << "a record was left behind";
+        if (std::string(c.answer) == "recording-quit-discard") {
+            EXPECT_TRUE(kept.empty()) << kept.front().first << " was kept";
+            EXPECT_TRUE(recordings_ending(data, ".wav").empty()) << "the discarded take's file is still there";
+            continue;
+        }
+        ASSERT_FALSE(kept.empty()) << "the project was saved without the recording";
+        for (const auto& [name, src] : kept) EXPECT_TRUE(fs::exists(src)) << name << ": " << src;
+        if (c.screen) {
+            EXPECT_EQ(kept.size(), 3u) << "the picture, the voice and the computer's sound";
+        }
+    }
 }
 
 // A take killed while it records, at the next start: offered for its project, put back in one click

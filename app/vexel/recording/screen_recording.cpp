@@ -169,6 +169,15 @@ void save_bar_place_and_restore(Vexel& v, std::optional<gui::WindowHandle> bar) 
     if (std::exchange(s.main_minimized, false) && s.windows.restore_main) s.windows.restore_main();
 }
 
+// What waited for the stopped recordings: once the last is closed, it runs after their edits landed.
+void run_when_finished(Vexel& v) {
+    ScreenRecordingState& s = *v.screen_rec;
+    if (s.finishing > 0 || s.when_finished.empty()) return;
+    edit_next(v, [waiting = std::exchange(s.when_finished, {})](Vexel& x) {
+        for (const auto& then : waiting) then(x);
+    });
+}
+
 gui::Task<void> after_stop_task(gui::WeakEntity<Vexel> weak, gui::App& app, ClosingFiles files,
                                 std::optional<gui::WindowHandle> bar, FinishedRecording done) {
     auto job = app.background().spawn([files] { return close_files(files); });
@@ -179,6 +188,7 @@ gui::Task<void> after_stop_task(gui::WeakEntity<Vexel> weak, gui::App& app, Clos
         done.screen = std::move(closed.screen);
         if (v.screen_rec->finishing > 0) --v.screen_rec->finishing;
         finish_screen_recording(v, std::move(done));
+        run_when_finished(v);
     });
 }
 
@@ -708,6 +718,7 @@ void stop_recording(Vexel& v) {
     done.from_home = rec.from_home;
     done.pointer_hidden = rec.pointer_hidden;
     done.record = std::move(rec.record);
+    done.discard = rec.discard;
 
     if (rec.microphone) {
         const float peak = rec.microphone->peak_level();
@@ -781,6 +792,12 @@ void stop_recording(Vexel& v) {
     done.camera = std::move(closed.camera);
     done.screen = std::move(closed.screen);
     finish_screen_recording(v, std::move(done));
+    screen_rec_detail::run_when_finished(v);
+}
+
+void discard_recording(Vexel& v) {
+    if (v.screen_rec->active) v.screen_rec->active->discard = true;
+    stop_recording(v);
 }
 
 std::optional<TakeRecord> screen_take_record(const Vexel& v, const ActiveRecording& rec, const fs::path& screen_file,
@@ -828,6 +845,21 @@ TakeRecord screen_take_landed(TakeRecord record, const RecordingFiles& files) {
 
 namespace screen_rec_detail {
 
+// A recording let go of when it stopped: every file it made goes, with its record.
+void discard_files(FinishedRecording& done) {
+    std::vector<fs::path> files;
+    if (done.screen) files.push_back(done.screen->path);
+    if (done.camera && *done.camera) files.push_back((*done.camera)->path);
+    for (const auto* sound : {&done.voice, &done.computer_sound})
+        if (*sound) files.push_back((*sound)->first);
+    if (done.record) {
+        for (const fs::path& f : take_files(*done.record)) files.push_back(f);
+        remove_take_record(*done.record);
+    }
+    std::error_code ec;
+    for (const fs::path& f : files) fs::remove(f, ec);
+}
+
 // Every note of a finished recording in one status line.
 void tell_notes(Vexel& v, const std::vector<std::string>& notes) {
     if (notes.empty()) return;
@@ -849,6 +881,10 @@ void open_screen_recording_project(Vexel& v) {
 }
 
 void finish_screen_recording(Vexel& v, FinishedRecording done) {
+    if (done.discard) {
+        screen_rec_detail::discard_files(done);
+        return;
+    }
     // Offered again at the next start only while it is not on its timeline: a recording that failed
     // has nothing to offer.
     std::optional<TakeRecord> record = std::exchange(done.record, std::nullopt);

@@ -121,12 +121,15 @@ struct FinishedRecording {
     std::vector<std::string> notes;
     bool pointer_hidden = false;
     std::optional<TakeRecord> record;  // what it is for, kept beside its files
+    bool discard = false;              // its files go, nothing lands
 };
 
 // Stops a running recording: the sounds are judged and finished here, the screen and camera files
 // are closed on the background executor, then the bar's place is saved and finish_screen_recording
 // runs. Nothing without a recording.
 void stop_recording(Vexel& v);
+// Stops a running recording keeping nothing: once its files are closed they go (quitting, asked).
+void discard_recording(Vexel& v);
 // The new 16:9 project "Screen recording" that a recording begun on Home goes into.
 void open_screen_recording_project(Vexel& v);
 // Writes the cursor file, puts the recording on the timeline (a new 16:9 project when it began on

@@ -61,6 +61,13 @@ struct ActiveRecording {
     // What the recording is for, kept beside its files; `placed` once it holds the sounds' offsets.
     std::optional<TakeRecord> record;
     bool record_placed = false;
+    bool discard = false;  // its files go when it stops (quitting, asked)
+};
+
+// Quitting asked about a take or a recording that runs: Ctrl+Q, Exit, or the close of `window`.
+struct RecordingQuit {
+    bool voiceover = false;  // the take, else the screen recording
+    std::optional<gui::WindowHandle> window;
 };
 
 // The outside ways to stop a recording and the bar window; dropping a handle ends it.
@@ -111,6 +118,9 @@ struct ScreenRecordingState {
     bool main_minimized = false;            // the main window was minimised for the recording
     std::optional<gui::Bounds> bar_bounds;  // the bar window's last known bounds
     std::uint32_t finishing = 0;            // stopped recordings whose files are still being closed
+    // Run once no stopped recording is still being closed and put on the timeline.
+    std::vector<std::function<void(Vexel&)>> when_finished;
+    std::optional<RecordingQuit> quit_question;  // shown while set
     // What the start found cut short and offers to put back, oldest first, once it has looked.
     std::vector<CutShortTake> cut_short;
     bool looked_for_cut_short = false;

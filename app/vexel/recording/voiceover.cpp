@@ -277,6 +277,16 @@ std::optional<std::pair<std::unique_ptr<AudioRecorder>, double>> end_take(Vexel&
 
 }  // namespace voiceover_detail
 
+void discard_voiceover(Vexel& v) {
+    auto ended = voiceover_detail::end_take(v);
+    std::optional<TakeRecord> record = std::exchange(v.voiceover->record, std::nullopt);
+    if (!ended) return;
+    auto take = ended->first->stop();
+    std::error_code ec;
+    if (take) std::filesystem::remove(take->path, ec);
+    if (record) remove_take_record(*record);
+}
+
 double voiceover_take_place(const Vexel& v) {
     const AudioRecorder* recorder = v.voiceover->recorder.get();
     return recorder ? voiceover_detail::take_start(v, *recorder) : v.voiceover->start;

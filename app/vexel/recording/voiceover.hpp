@@ -52,6 +52,8 @@ inline constexpr std::string_view voiceover_silence_text =
 void toggle_voiceover(Vexel& v);
 // Ends the running take (if any): playback stops, the capture's file is added from the take's start.
 void finish_voiceover(Vexel& v);
+// Ends the running take (if any) keeping nothing: playback stops and its file goes (quitting, asked).
+void discard_voiceover(Vexel& v);
 // Where the running take's first sample belongs on the timeline as its playback tells so far (where it
 // was pressed until it tells more).
 [[nodiscard]] double voiceover_take_place(const Vexel& v);
