@@ -266,6 +266,21 @@ Subscription App::on_window_closed(std::function<void(WindowHandle, App&)> f) {
     });
 }
 
+Subscription App::on_window_close_requested(std::function<bool(WindowHandle, const WindowCloseRequested&, App&)> f) {
+    const uint64_t sub = ++registry_->next;
+    registry_->close_requested.emplace_back(sub, std::move(f));
+    return Subscription([reg = std::weak_ptr<Registry>(registry_), sub] {
+        if (auto r = reg.lock()) std::erase_if(r->close_requested, [&](const auto& e) { return e.first == sub; });
+    });
+}
+
+bool App::window_close_allowed(WindowHandle handle, const WindowCloseRequested& request) {
+    auto hooks = registry_->close_requested;  // a hook may drop its own subscription
+    bool allowed = true;
+    for (auto& [id, fn] : hooks) allowed = fn(handle, request, *this) && allowed;
+    return allowed;
+}
+
 Subscription App::on_frame_presented(std::function<void(WindowHandle)> f) {
     const uint64_t sub = ++registry_->next;
     registry_->frame_presented.emplace_back(sub, std::move(f));

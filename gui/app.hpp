@@ -203,6 +203,11 @@ public:
     // Closes the window after the current event; false when the handle no longer names an open one.
     bool close_window(WindowHandle handle);
     Subscription on_window_closed(std::function<void(WindowHandle, App&)> f);
+    // Asked when a window is asked to close (WindowCloseRequested): a handler that answers false keeps
+    // it open, to close it itself once it is ready (a question answered, work saved). Without one, or
+    // when all answer true, it closes.
+    Subscription on_window_close_requested(std::function<bool(WindowHandle, const WindowCloseRequested&, App&)> f);
+    [[nodiscard]] bool window_close_allowed(WindowHandle handle, const WindowCloseRequested& request);
     // After a window put a new frame on the screen (drawn and presented).
     Subscription on_frame_presented(std::function<void(WindowHandle)> f);
     // Each stretch of work on the UI thread (a turn that did something, one input event) with how long
@@ -264,6 +269,8 @@ private:
         std::vector<std::pair<uint64_t, std::function<void(WindowHandle, bool, App&)>>> window_activation;
         std::vector<std::pair<uint64_t, std::function<void(Duration)>>> busy;
         std::vector<std::pair<uint64_t, std::function<void(WindowHandle, App&)>>> window_closed;
+        std::vector<std::pair<uint64_t, std::function<bool(WindowHandle, const WindowCloseRequested&, App&)>>>
+            close_requested;
         uint64_t next = 0;
     };
 

@@ -112,8 +112,11 @@ struct WindowResized {
     float scale_factor = 1;
 };
 
-// The person asked to close the window (its close button).
-struct WindowCloseRequested {};
+// The person asked to close the window (its close button), or the session is ending (SIGTERM, a
+// log-out), when no one is there to answer a question.
+struct WindowCloseRequested {
+    bool session_ending = false;
+};
 
 // The window became the active one, or stopped being it.
 struct WindowActivation {

@@ -206,6 +206,9 @@ std::expected<std::unique_ptr<SdlPlatform>, std::string> SdlPlatform::create() {
     // Without this SDL opens a trial OpenGL window and context to decide, which on a machine without
     // a GPU starts Mesa's CPU renderer and its threads for nothing.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // The close of the last window is that window's own request, which the application may answer
+    // with a question; SDL's quit is left to a signal or the session's end, when no one answers.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return std::unexpected(std::string("The window system could not be started: ") + SDL_GetError() + ".");
     sdl_detail::keep_going_on_window_system_errors();
@@ -358,7 +361,7 @@ void SdlPlatform::handle(const SDL_Event& e) {
         // hand, so the application quits through its usual hooks.
         std::vector<SdlWindow*> all;
         for (const auto& [id, w] : windows_) all.push_back(w);
-        for (SdlWindow* w : all) w->deliver(WindowCloseRequested{});
+        for (SdlWindow* w : all) w->deliver(WindowCloseRequested{.session_ending = true});
         break;
     }
     case SDL_MOUSEBUTTONDOWN:

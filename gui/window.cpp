@@ -379,7 +379,7 @@ void Window::handle_input(const PlatformInput& input) {
             } else if constexpr (std::is_same_v<E, WindowResized>) {
                 on_resize(e);
             } else if constexpr (std::is_same_v<E, WindowCloseRequested>) {
-                (void)app_->close_window(handle_);
+                if (app_->window_close_allowed(handle_, e)) (void)app_->close_window(handle_);
             } else if constexpr (std::is_same_v<E, WindowActivation>) {
                 active_ = e.active;
                 if (KeyboardLayer* k = app_->keyboard_layer()) k->activation_changed(*this, e.active);

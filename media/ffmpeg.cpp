@@ -1,5 +1,6 @@
 #include "media/ffmpeg.hpp"
 #include "media/picture_caps.hpp"
+#include "media/record/device_inputs.hpp"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -51,8 +52,11 @@ MediaError picture_size_refused(AVCodecID codec, int64_t width, int64_t height) 
 
 void ffmpeg_init_once() {
     static std::once_flag once;
-    // The capture devices are registered when a recording is first set up (device_inputs).
-    std::call_once(once, [] { av_log_set_level(AV_LOG_ERROR); });
+    std::call_once(once, [] {
+        // A library that can't be opened is told when a recording asks for its devices.
+        (void)register_device_inputs();
+        av_log_set_level(AV_LOG_ERROR);
+    });
 }
 
 FramePtr make_frame() { return FramePtr(av_frame_alloc()); }

@@ -287,6 +287,7 @@ std::string qa_state_reply(const Vexel& v, const gui::Window&) {
     w.member_opt_string("chaptersError", v.edit->chapter_error);
     w.member_bool("cameraLook", rec.camera_look.has_value());
     w.member_bool("recording", rec.active != nullptr);
+    w.member_bool("cutShortLooked", rec.looked_for_cut_short);
     // When the first picture came, in seconds of the monotonic clock that every process here
     // shares, so that a test can time what it plays against the recording.
     w.member_opt_double(

@@ -31,6 +31,7 @@
 #include "app/ui/posts/posts_panel.hpp"
 #include "app/ui/captions/language_question.hpp"
 #include "app/ui/project/opening_notice.hpp"
+#include "app/ui/recording/cut_short_offer.hpp"
 #include "app/ui/project_menu.hpp"
 #include "app/ui/root_view.hpp"
 #include "app/ui/stage.hpp"
@@ -77,6 +78,7 @@ gui::AnyElement render_main_window(Vexel& v, gui::Window& window, gui::Context<V
     layers.push_back(render_format_chooser(v));
     layers.push_back(render_record_setup(v));
     layers.push_back(render_recording_banner(v));
+    if (auto offer = render_cut_short_offer(v)) layers.push_back(std::move(*offer));
     layers.push_back(render_podcast_window(v));
     if (auto settings = render_settings_dialog(v)) layers.push_back(std::move(*settings));
     if (auto panel = render_export_panel(v, window)) layers.push_back(std::move(*panel));

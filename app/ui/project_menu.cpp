@@ -12,6 +12,7 @@
 #include "app/vexel/project/project_file.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/project/quit.hpp"
+#include "app/vexel/recording/screen_recording_state.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
 
 namespace app {
@@ -103,6 +104,38 @@ gui::AnyElement quit_prompt(const Vexel& v) {
                                .on_click(vexel_click(v, [](Vexel& view) { view.save.quit_prompt = false; })))));
 }
 
+// Asked at Exit, Ctrl+Q or the window's close while a take or a screen recording runs, so it never
+// goes unasked with the process.
+gui::AnyElement recording_quit_question(const Vexel& v) {
+    const bool take = v.screen_rec->quit_question->voiceover;
+    const auto answer = [weak = v.services.self](RecordingQuitAnswer a) {
+        return [weak, a](const gui::ClickEvent&, gui::Window&, gui::App& app) {
+            (void)with_vexel(app, weak, [&](Vexel& view) { answer_recording_quit(view, app, a); });
+        };
+    };
+    return centred_box(
+        "recording-quit-scrim",
+        centred_box_panel("recording-quit", 560)
+            .child(gui::div().text_size(px(17)).font_weight(600).child(
+                gui::text(take ? "Your voice-over is still recording" : "Your screen is still being recorded")))
+            .child(gui::div()
+                       .text_size(px(13))
+                       .text_color(kit::MUTED)
+                       .child(gui::text("Stop it and keep it: what was recorded goes on the timeline, as Stop puts it, "
+                                        "and then Korvane "
+                                        "quits. Or keep recording, or quit and throw the recording away.")))
+            .child(gui::div()
+                       .flex_row()
+                       .justify_end()
+                       .gap(px(8))
+                       .child(kit::danger_button("recording-quit-discard", std::nullopt, "Quit and discard")
+                                  .on_click(answer(RecordingQuitAnswer::QuitAndDiscard)))
+                       .child(kit::quiet_button("recording-quit-go-on", std::nullopt, "Keep recording")
+                                  .on_click(answer(RecordingQuitAnswer::KeepRecording)))
+                       .child(kit::primary_button("recording-quit-keep", std::nullopt, "Stop and keep it")
+                                  .on_click(answer(RecordingQuitAnswer::StopAndKeep)))));
+}
+
 }  // namespace project_menu_detail
 
 gui::AnyElement render_project_overlays(const Vexel& v) {
@@ -142,6 +175,7 @@ gui::AnyElement render_project_overlays(const Vexel& v) {
                            view.home.project_menu.reset();
                        })));
     }
+    if (v.screen_rec->quit_question) return recording_quit_question(v);
     if (v.save.quit_prompt) return quit_prompt(v);
     if (!v.home.pending_delete) return {};
     const std::string id = *v.home.pending_delete;

@@ -148,6 +148,13 @@ Vexel Vexel::create(gui::Window& window, gui::Context<Vexel>& cx) {
     v.edit->commit_pending_drags = end_what_is_under_way;
     v.edit->let_go_of_project = let_go_of_project_beside;
 
+    // A take or a screen recording running when the window is closed, or when Quit comes from
+    // another of the program's windows, is asked about first.
+    v.links.subscriptions.push_back(ask_before_closing_while_recording(app, handle, cx.weak_entity()));
+    app.set_global(QuitAsker{[weak = cx.weak_entity()](gui::App& a) {
+        if (!with_vexel(a, weak, [&](Vexel& x) { request_quit(x, a); })) a.quit();
+    }});
+
     // A changed project is written before the process ends. The hook keeps the view: closing the
     // last window drops the window's hold on it before the application quits.
     app.on_app_quit([view = cx.entity()](gui::App& a) {

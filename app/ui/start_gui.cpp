@@ -10,6 +10,7 @@
 #include "app/ui/window_size.hpp"
 #include "app/vexel/help/launch.hpp"
 #include "app/vexel/project/project_file.hpp"
+#include "app/vexel/project/quit.hpp"
 #include "app/vexel/recording/cut_short.hpp"
 #include "app/vexel/shortcuts/actions.hpp"
 #include "app/vexel/shortcuts/keymap.hpp"
@@ -42,7 +43,14 @@ void setup_app(gui::App& app) {
 
     gui::Keyboard& keyboard = gui::Keyboard::of(app);
     keyboard.on_action<::app::Quit>([](const ::app::Quit&, gui::KeyDispatchContext& kc) {
-        if (kc.app()) kc.app()->quit();
+        gui::App* a = kc.app();
+        if (!a) return;
+        // The main view asks first when something records or waits to be saved.
+        if (a->has_global<QuitAsker>()) {
+            a->global<QuitAsker>().ask(*a);
+        } else {
+            a->quit();
+        }
     });
     app.on_window_closed([](gui::WindowHandle, gui::App& a) {
            if (a.windows().empty()) a.defer([](gui::App& later) { later.quit(); });

@@ -168,8 +168,22 @@ TEST(AppLifecycle, QuitHooksRunInOrderAndWindowsCloseWithTheirCallbacks) {
     watching.reset();
     t.inject(WindowActivation{false}, w2);
     EXPECT_EQ(focus.size(), 2u);
-    // The close button of the first window.
+    // The close button of the first window: a handler that asks first keeps it open (the session's
+    // end is told apart), then lets it close.
+    bool ask = true;
+    std::vector<bool> endings;
+    auto asking = t.app().on_window_close_requested([&](WindowHandle h, const WindowCloseRequested& r, App&) {
+        endings.push_back(r.session_ending);
+        return h != w1 || !ask;
+    });
     t.inject(WindowCloseRequested{}, w1);
+    t.inject(WindowCloseRequested{.session_ending = true}, w1);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(t.app().windows(), (std::vector<WindowHandle>{w1, w2}));
+    EXPECT_EQ(endings, (std::vector<bool>{false, true}));
+    ask = false;
+    t.inject(WindowCloseRequested{}, w1);
+    asking.reset();
     EXPECT_EQ(log, (std::vector<std::string>{"closed " + std::to_string(w1.id)}));
     EXPECT_FALSE(t.app().close_window(w1));  // no longer names a window
     EXPECT_EQ(t.app().windows(), (std::vector<WindowHandle>{w2}));

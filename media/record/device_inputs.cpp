@@ -14,7 +14,6 @@ namespace media {
 std::string device_library_name() { return "libavdevice.so." + std::to_string(LIBAVDEVICE_VERSION_MAJOR); }
 
 std::expected<DeviceInputs, std::string> open_device_inputs(const std::string& path) {
-    ffmpeg_init_once();
     const auto cannot = [](const std::string& why) {
         return std::unexpected("Recording can't start: FFmpeg's device library could not be opened (" + why + ").");
     };
@@ -36,8 +35,14 @@ std::expected<DeviceInputs, std::string> open_device_inputs(const std::string& p
     return d;
 }
 
-std::expected<const DeviceInputs*, std::string> device_inputs() {
+const std::expected<DeviceInputs, std::string>& register_device_inputs() {
     static const std::expected<DeviceInputs, std::string> opened = open_device_inputs(device_library_name());
+    return opened;
+}
+
+std::expected<const DeviceInputs*, std::string> device_inputs() {
+    ffmpeg_init_once();
+    const std::expected<DeviceInputs, std::string>& opened = register_device_inputs();
     if (!opened) return std::unexpected(opened.error());
     return &*opened;
 }

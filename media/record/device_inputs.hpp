@@ -1,8 +1,8 @@
 #pragma once
 // Screen and camera recording read their inputs through FFmpeg's device library, which brings some
 // fifty further libraries (the filters, speech voices, device and sound layers) into the process.
-// It is opened the first time a recording is set up, not at start, so the editor's start and
-// resident memory carry none of them.
+// It is opened by FFmpeg's one-time set-up (ffmpeg_init_once), which the first media operation runs,
+// not linked: Home, which opens no media, carries none of them.
 #include <expected>
 #include <string>
 
@@ -22,9 +22,13 @@ struct DeviceInputs {
     void (*free_list_devices)(AVDeviceInfoList**) = nullptr;
 };
 
-// The process's device library, opened and its inputs registered on the first call; the same
-// answer after. The error is a sentence for the person.
+// The process's device library, opened and its inputs registered by ffmpeg_init_once, which this
+// runs first. The error is a sentence for the person.
 [[nodiscard]] std::expected<const DeviceInputs*, std::string> device_inputs();
+
+// ffmpeg_init_once's step: opens the process's device library and registers its inputs on the first
+// call; the same answer after.
+const std::expected<DeviceInputs, std::string>& register_device_inputs();
 
 // Opens the library at `path` (a name the loader searches for, or a file) and registers its inputs.
 [[nodiscard]] std::expected<DeviceInputs, std::string> open_device_inputs(const std::string& path);

@@ -609,10 +609,22 @@ std::expected<void, RecordError> run_capture(const CaptureSource& source, const 
     // The file's failure is told before whatever ended the grab (the device's end, say): what the take
     // kept depends on it.
     const std::optional<RecordError> error = file_error ? file_error : loop_error;
-    // A file that can't be made plain still plays in its fragments: it is kept as it is.
-    if (trailer >= 0 && closed) {
+    // A file that can't be made plain (no room for the copy) still plays in its fragments: it is kept as
+    // it is, and the handle is told why. One whose writing failed part way (a full drive) is closed at
+    // its last whole fragment, as the cut-short ones are.
+    std::optional<RecordError> unfinished;
+    if (!file_error && trailer >= 0 && closed) {
         if (auto plain = make_plain_mp4(path); !plain)
-            base::tell_current_thread_failure("a recording stays in fragments: " + plain.error().message());
+            unfinished = record_error(plain.error(), "making the file plain");
+    } else if (file_error) {
+        unfinished = file_error;
+        if (auto cut = close_at_whole_fragments(path); !cut)
+            base::tell_current_thread_failure("a recording cut off part way could not be closed: " +
+                                              cut.error().message());
+    }
+    if (unfinished) {
+        base::tell_current_thread_failure("a recording stays in fragments: " + unfinished->detail);
+        if (source.counts) source.counts->unfinished = unfinished;
     }
     if (error) return std::unexpected(*error);
     return {};
@@ -684,13 +696,14 @@ std::expected<RecordedFile, RecordError> CaptureRecorder::stop() {
     if (state_->crashed) return std::unexpected(record_sentence(AVERROR_BUG, texts_.crashed));
     const std::uint64_t kept = counts_->kept.load();
     const std::uint64_t dropped = counts_->dropped.load();
+    const std::optional<RecordError>& unfinished = counts_->unfinished;
     if (state_->error) {
         std::error_code ec;
         const auto bytes = std::filesystem::file_size(path_, ec);
-        if (!ec && bytes > 0) return RecordedFile{path_, *state_->error, kept, dropped};
+        if (!ec && bytes > 0) return RecordedFile{path_, *state_->error, kept, dropped, unfinished};
         return std::unexpected(*state_->error);
     }
-    return RecordedFile{path_, std::nullopt, kept, dropped};
+    return RecordedFile{path_, std::nullopt, kept, dropped, unfinished};
 }
 
 }  // namespace media

@@ -48,13 +48,16 @@ std::ostream& operator<<(std::ostream& out, const RecordError& error);
 [[nodiscard]] int thrown_error_code(const std::exception_ptr& thrown);
 
 // A finished recording: its file, a warning when it ended on an error but the file has content,
-// and how many pictures went into the file and how many were left out because the encoder fell
-// behind the grab.
+// how many pictures went into the file and how many were left out because the encoder fell behind
+// the grab, and whether the file is still in fragments.
 struct RecordedFile {
     std::filesystem::path path;
     std::optional<RecordError> warning;
     std::uint64_t frames = 0;
     std::uint64_t dropped_frames = 0;
+    // Why the file is still in fragments (it plays as it is; the next start finishes it), none when it
+    // is a plain MP4.
+    std::optional<RecordError> unfinished;
 };
 
 // The sentence shown at the end of a recording that left pictures out; none when it left none.
@@ -95,10 +98,12 @@ struct OutputSize {
 // round(seconds × 30), saturated to 64 bits; not-a-number gives 0.
 [[nodiscard]] std::int64_t recording_tick(double seconds);
 
-// The picture counts a capture leaves for its handle.
+// What a capture leaves for its handle: the picture counts, and why its file is still in fragments
+// (written before the capture thread ends).
 struct CaptureCounts {
     std::atomic<std::uint64_t> kept{0};
     std::atomic<std::uint64_t> dropped{0};
+    std::optional<RecordError> unfinished;
 };
 
 // A grabbed picture on its way to the file, with the recording tick of its grab instant.

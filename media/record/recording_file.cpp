@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <string>
 
 extern "C" {
@@ -22,32 +23,34 @@ namespace media {
 
 namespace recording_file_detail {
 
-// The types of the file's top-level boxes, read box header by box header.
-std::vector<std::string> top_level_boxes(const std::filesystem::path& file) {
-    std::vector<std::string> types;
+// The file's top-level boxes, read box header by box header; the last may run past the file's end.
+std::vector<Box> top_level_boxes(const std::filesystem::path& file) {
+    std::vector<Box> boxes;
     std::ifstream in(file, std::ios::binary);
     std::error_code ec;
     const std::uint64_t end = std::filesystem::file_size(file, ec);
-    if (!in || ec) return types;
+    if (!in || ec) return boxes;
     std::uint64_t at = 0;
-    while (at + 8 <= end && types.size() < 1'000'000) {
+    while (at + 8 <= end && boxes.size() < 1'000'000) {
         std::array<unsigned char, 16> head{};
         in.seekg(std::streamoff(at));
         if (!in.read(reinterpret_cast<char*>(head.data()), 8)) break;
         std::uint64_t size = (std::uint64_t(head[0]) << 24) | (std::uint64_t(head[1]) << 16) |
                              (std::uint64_t(head[2]) << 8) | std::uint64_t(head[3]);
-        types.emplace_back(reinterpret_cast<const char*>(head.data() + 4), 4);
+        Box box{std::string(reinterpret_cast<const char*>(head.data() + 4), 4), at, 0};
         if (size == 1) {
             if (!in.read(reinterpret_cast<char*>(head.data() + 8), 8)) break;
             size = 0;
             for (int i = 8; i < 16; ++i) size = (size << 8) | head[std::size_t(i)];
         } else if (size == 0) {
-            break;  // to the end of the file
+            size = end - at;  // to the end of the file
         }
-        if (size < 8) break;
+        if (size < 8 || size > std::numeric_limits<std::uint64_t>::max() - at) break;
+        box.size = size;
+        boxes.push_back(box);
         at += size;
     }
-    return types;
+    return boxes;
 }
 
 // A sound take whose header counts fewer samples than the file holds (its writer was killed between
@@ -86,8 +89,49 @@ void set_recording_fragments(AVDictionary** options) {
 }
 
 bool is_fragmented_mp4(const std::filesystem::path& file) {
-    const auto types = recording_file_detail::top_level_boxes(file);
-    return std::ranges::find(types, "moof") != types.end();
+    const auto boxes = recording_file_detail::top_level_boxes(file);
+    return std::ranges::find(boxes, "moof", &recording_file_detail::Box::type) != boxes.end();
+}
+
+bool is_empty_recording(const std::filesystem::path& file) {
+    const auto boxes = recording_file_detail::top_level_boxes(file);
+    return !boxes.empty() && boxes.front().type == "ftyp" &&
+           std::ranges::find(boxes, "mdat", &recording_file_detail::Box::type) == boxes.end();
+}
+
+bool recording_file_held(const std::filesystem::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
+    return held;
+}
+
+MediaResult<bool> close_at_whole_fragments(const std::filesystem::path& file) {
+    const std::vector<recording_file_detail::Box> boxes = recording_file_detail::top_level_boxes(file);
+    std::error_code ec;
+    const std::uint64_t end = std::filesystem::file_size(file, ec);
+    if (ec) return fail(AVERROR(ec.value()));
+    // A fragment is its index and its pictures: one is kept only when both are whole.
+    std::uint64_t keep = 0;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const recording_file_detail::Box& box = boxes[i];
+        if (box.start + box.size > end) break;
+        if (box.type == "moof") {
+            if (i + 1 >= boxes.size() || boxes[i + 1].type != "mdat" || boxes[i + 1].start + boxes[i + 1].size > end)
+                break;
+            ++i;
+        }
+        keep = boxes[i].start + boxes[i].size;
+    }
+    if (keep == end) return false;
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
+    if (fd < 0) return fail(AVERROR(errno));
+    const bool cut = ::ftruncate(fd, ::off_t(keep)) == 0 && ::fsync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    if (!cut) return fail(AVERROR(error));
+    return true;
 }
 
 MediaResult<void> make_plain_mp4(const std::filesystem::path& file) {
@@ -188,7 +232,9 @@ std::vector<std::filesystem::path> finish_cut_short_recordings(const std::filesy
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
         if (fd < 0) continue;
         const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
-        if (!held) (void)make_plain_mp4(path);
+        // One that can't be made plain (no room for the copy) still plays as it is, to its last whole
+        // fragment.
+        if (!held && !make_plain_mp4(path)) (void)close_at_whole_fragments(path);
         ::close(fd);
         if (!held) found.push_back(path);
     }

@@ -5,10 +5,24 @@
 // recording holds a lock on its file, so a look for cut-short recordings passes it by. Any thread.
 #include "media/ffmpeg.hpp"
 
+#include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace media {
+
+namespace recording_file_detail {
+
+// A top-level box of an MP4 file: its type, where it starts and its length with its header.
+struct Box {
+    std::string type;
+    std::uint64_t start = 0;
+    std::uint64_t size = 0;
+};
+[[nodiscard]] std::vector<Box> top_level_boxes(const std::filesystem::path& file);
+
+}  // namespace recording_file_detail
 
 // How long each fragment of a running recording is: a kill loses at most this and what the encoder
 // still holds.
@@ -19,6 +33,17 @@ void set_recording_fragments(AVDictionary** options);
 
 // Whether `file` is an MP4 still in fragments: a recording that was never made plain.
 [[nodiscard]] bool is_fragmented_mp4(const std::filesystem::path& file);
+
+// Whether `file` is an MP4 cut off before its first fragment: an index and no pictures at all (a screen
+// recording's encoder holds its first second or two).
+[[nodiscard]] bool is_empty_recording(const std::filesystem::path& file);
+// Whether a running recording (or take) holds `file`.
+[[nodiscard]] bool recording_file_held(const std::filesystem::path& file);
+
+// A recording whose writing was cut off (a full drive, a kill) ends in a fragment written only in part:
+// the file is cut back to the end of its last whole fragment (and its whole boxes before), so it opens
+// and plays to there. Whether it was cut.
+[[nodiscard]] MediaResult<bool> close_at_whole_fragments(const std::filesystem::path& file);
 
 // Rewrites the fragmented MP4 `file` as a plain one with its index first, through
 // "<file>.finishing" and a rename; on failure the file is left as it was and the temp file removed.

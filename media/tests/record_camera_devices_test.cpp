@@ -4,12 +4,16 @@
 #include "media/record/device_inputs.hpp"
 #include "tests/support/poll.hpp"
 
+#include <dlfcn.h>
+
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -138,6 +142,43 @@ TEST(DeviceInputs, OpenRegisteringTheCaptureInputsOrSayWhyNot) {
             << failed.error();
         EXPECT_NE(failed.error().find(c.says), std::string::npos) << failed.error();
     }
+}
+
+// The one-time set-up, run by every media operation first, registers each input the device library
+// itself lists, for every thread that arrives while it runs; nothing else is asked to open the devices.
+TEST(DeviceInputs, TheOneTimeSetUpRegistersEveryInputTheDeviceLibraryLists) {
+    void* library = ::dlopen(media::device_library_name().c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << ::dlerror();
+    using Next = const AVInputFormat* (*)(const AVInputFormat*);
+    std::vector<std::string> listed;
+    for (const char* list : {"av_input_video_device_next", "av_input_audio_device_next"}) {
+        const auto next = reinterpret_cast<Next>(::dlsym(library, list));
+        ASSERT_NE(next, nullptr) << list;
+        for (const AVInputFormat* f = next(nullptr); f != nullptr; f = next(f)) listed.emplace_back(f->name);
+    }
+    ASSERT_FALSE(listed.empty());
+
+    std::atomic<int> arrived{0};
+    std::vector<std::vector<std::string>> missing(4);
+    std::vector<int> levels(4, -1);
+    {
+        std::vector<std::jthread> callers;
+        for (std::size_t i = 0; i < missing.size(); ++i)
+            callers.emplace_back([&, i] {
+                arrived.fetch_add(1);
+                while (arrived.load() < int(missing.size())) std::this_thread::yield();
+                media::ffmpeg_init_once();
+                levels[i] = av_log_get_level();
+                for (const std::string& name : listed)
+                    if (av_find_input_format(name.c_str()) == nullptr) missing[i].push_back(name);
+            });
+    }
+    for (std::size_t i = 0; i < missing.size(); ++i) {
+        EXPECT_TRUE(missing[i].empty()) << "caller " << i << " found no " << missing[i].front() << " (and "
+                                        << missing[i].size() - 1 << " more)";
+        EXPECT_EQ(levels[i], AV_LOG_ERROR) << "caller " << i;
+    }
+    ::dlclose(library);
 }
 
 TEST(CameraPreviewPictures, AreThreeHundredTwentyWideWithEvenHeights) {

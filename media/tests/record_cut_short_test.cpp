@@ -6,6 +6,8 @@
 #include "media/record/recording_file.hpp"
 #include "media/record/wav_writer.hpp"
 #include "media/tests/record_support.hpp"
+#include "media/probe.hpp"
+#include "tests/support/small_drive.hpp"
 #include "tests/support/media_fixtures.hpp"
 
 #include <gtest/gtest.h>
@@ -180,6 +182,71 @@ TEST(RecordingCutShort, AStoppedRecordingIsPlainAndARunningOneIsLeftAlone) {
     EXPECT_FALSE(media::is_fragmented_mp4(out));
     recordtest::expect_recording(out, 320, 240, 30);
     EXPECT_TRUE(media::finish_cut_short_recordings(dir.path).empty());
+}
+
+// A recording on a drive that fills: one that fills it while it records ends on the drive's error with
+// its file closed at what was written; one that fits but leaves no room to make the file plain ends
+// whole and says why its file is still in fragments. Either way the file opens as it is and plays to
+// its end, every picture in it.
+TEST(RecordingCutShort, ARecordingOnAFullDriveIsClosedAtWhatWasWrittenAndOpens) {
+    const fs::path src = testsupport::video_file({640, 360, 30, 12.0, "libx264", 15});
+    struct Case {
+        const char* what;
+        std::uint64_t drive;
+        bool fills_while_recording;
+    };
+    for (const Case c : {Case{"filled while recording", 250'000, true}, Case{"no room to finish", 1'600'000, false}}) {
+        SCOPED_TRACE(c.what);
+        testsupport::SmallDrive drive(c.drive);
+        if (drive.missing()) GTEST_SKIP() << drive.failure();
+        ASSERT_TRUE(drive.ready()) << drive.failure();
+        const fs::path out = drive.path() / "Screen.mp4";
+        media::CaptureCounts counts;
+        media::CaptureSource source;
+        source.no_stream_text = "no pictures";
+        source.output_size = media::screen_output_size;
+        source.threads = {"test-convert", "test-encode"};
+        source.paced_by = &media::steady_grab_clock();
+        source.counts = &counts;
+        source.open = [&]() -> std::expected<media::FormatPtr, media::RecordError> {
+            auto input = media::open_input(src);
+            if (!input) return std::unexpected(media::record_error(input.error(), "opening"));
+            return std::move(*input);
+        };
+        std::atomic<bool> stop{false};
+        auto [tx, rx] = base::Channel<media::StartSignal>::unbounded();
+        std::expected<void, media::RecordError> ended;
+        std::thread recording([&] { ended = media::run_capture(source, out, stop, tx); });
+        if (!c.fills_while_recording) {
+            // Stopped once the file takes half the drive: no room for a second copy.
+            ASSERT_TRUE(wait_until([&] {
+                std::error_code ec;
+                return fs::file_size(out, ec) > c.drive / 2 && !ec;
+            }));
+            stop.store(true);
+        }
+        recording.join();
+        if (c.fills_while_recording) {
+            ASSERT_FALSE(ended) << "the recording did not fill the drive";
+            EXPECT_EQ(ended.error().code, AVERROR(ENOSPC)) << ended.error();
+        } else {
+            ASSERT_TRUE(ended) << ended.error();
+            ASSERT_TRUE(counts.unfinished) << "nothing says why the file is still in fragments";
+            EXPECT_EQ(counts.unfinished->code, AVERROR(ENOSPC)) << *counts.unfinished;
+        }
+        const auto info = media::probe_media(out);
+        ASSERT_TRUE(info) << info.error().message();
+        const std::vector<previewtest::ProbedPacket> packets = previewtest::probe_packets(out);
+        ASSERT_GT(packets.size(), 10u);
+        double first = packets.front().time, last = first;
+        for (const previewtest::ProbedPacket& p : packets) {
+            first = std::min(first, p.time);
+            last = std::max(last, p.time);
+        }
+        EXPECT_NEAR(info->duration, last - first + 1.0 / 30.0, 0.1);
+        EXPECT_EQ(previewtest::probe_value(out, "stream=nb_read_frames", true), std::to_string(packets.size()))
+            << "its pictures do not all decode";
+    }
 }
 
 // The header's lengths read from a WAV file: (RIFF length, data length).

@@ -3,14 +3,19 @@
 // counts them all, and finished ones are left alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "app/tests/main_frame_support.hpp"
 #include "app/tests/shell_support.hpp"
+#include "app/shell/store.hpp"
 #include "app/vexel/recording/cut_short.hpp"
+#include "app/vexel/recording/screen_recording_state.hpp"
 #include "app/vexel/recording/voiceover.hpp"
+#include "app/vexel/templates/templates_state.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/project.hpp"
 #include "gui/test_app.hpp"
@@ -75,6 +80,121 @@ TEST(CutShortRecordings, AtStartTheyAreFinishedAndNamedAndFinishedOnesAreLeftAlo
     gui::Task<void> again = t.app().foreground().spawn(app::keep_cut_short_recordings(view.downgrade(), t.app()));
     t.run_until_parked();
     EXPECT_EQ(view.read(t.app()).status.text, "");
+}
+
+// A take of `seconds` written whole, as a take whose header happened to be whole when it was killed.
+fs::path whole_take(const fs::path& file, double seconds) {
+    auto take = media::WavWriter::create(file, 48000, 1);
+    EXPECT_TRUE(take);
+    EXPECT_TRUE(take->write_samples(std::vector<float>(std::size_t(48000 * seconds), 0.25f)));
+    EXPECT_TRUE(take->close());
+    return file;
+}
+
+// What the start makes of the records a closed editor left: a take on no timeline is offered with its
+// project and put back there, on its track at its place; a take its saved project holds goes unsaid; a
+// screen recording cut off before its first picture goes with its sound.
+TEST(CutShortRecordings, ARecordOnNoTimelineIsOfferedAndPutBackWhereItWasRecorded) {
+    shell_test::TempDir dir;
+    app::VexelFakes fakes;
+    fakes.store_dir = dir.path / "Projects";
+    const app::ProjectStore store{fakes.store_dir};
+    const fs::path folder = app::recordings_dir(fakes.store_dir);
+    fs::create_directories(folder);
+    core::Project trip = core::new_project("Trip");
+    trip.tracks.push_back(core::Track{});
+    trip.tracks.back().id = "narration";
+    trip.tracks.back().kind = core::TrackKind::Audio;
+    trip.tracks.back().name = "Narration";
+    const auto record = [&](const fs::path& file, app::TakeKind kind) {
+        app::TakeRecord r;
+        r.kind = kind;
+        r.project = trip.id;
+        r.project_name = trip.name;
+        r.track = "narration";
+        r.at = 4.0;
+        r.earliest = 3.5;
+        r.file = file;
+        return r;
+    };
+    const app::TakeRecord lost = record(whole_take(folder / "Voiceover 1.wav", 2.0), app::TakeKind::Voiceover);
+    const app::TakeRecord saved = record(whole_take(folder / "Voiceover 2.wav", 1.0), app::TakeKind::Voiceover);
+    core::Asset held;
+    held.id = "held";
+    held.kind = core::AssetKind::Audio;
+    held.src = saved.file.string();
+    trip.assets.emplace(held.id, held);
+    ASSERT_TRUE(app::project_store_save(store, trip));
+    // A screen recording killed before its encoder gave its first fragment: an index and nothing else.
+    make_video(folder / "Screen 1.mp4", "+frag_keyframe+empty_moov+default_base_moof");
+    {
+        const auto boxes = media::recording_file_detail::top_level_boxes(folder / "Screen 1.mp4");
+        ASSERT_GE(boxes.size(), 3u);
+        fs::resize_file(folder / "Screen 1.mp4", boxes[2].start);
+    }
+    app::TakeRecord empty = record(folder / "Screen 1.mp4", app::TakeKind::Screen);
+    empty.voice = std::pair{whole_take(folder / "Screen 1 voice.wav", 0.1), 0.0};
+    for (const app::TakeRecord& r : {lost, saved, empty}) ASSERT_TRUE(app::write_take_record(r));
+
+    const app::CutShortLook look = app::look_for_cut_short(folder, store);
+    ASSERT_EQ(look.takes.size(), 1u);
+    EXPECT_EQ(look.takes[0].record.file, lost.file);
+    EXPECT_NEAR(look.takes[0].seconds, 2.0, 0.01);
+    EXPECT_TRUE(look.takes[0].project_stored);
+    EXPECT_TRUE(look.unnamed.empty());
+    EXPECT_FALSE(fs::exists(app::take_record_path(saved.file))) << "the saved take's record stayed";
+    for (const fs::path& gone :
+         {folder / "Screen 1.mp4", folder / "Screen 1 voice.wav", app::take_record_path(empty.file)})
+        EXPECT_FALSE(fs::exists(gone)) << gone;
+    EXPECT_EQ(app::cut_short_take_text(look.takes[0]), "A voice-over of 0:02 for “Trip”, at 00:04 on its timeline.");
+
+    // Put back from another project: its own is opened, and the take lands on its track at its place.
+    gui::TestApp t;
+    auto view = app::new_test_vexel(t.app(), core::new_project("Other"), fakes);
+    view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+        v.screen_rec->cut_short = look.takes;
+        app::put_back_cut_short(v, 0);
+    });
+    t.run_until_parked();
+    const app::Vexel& v = view.read(t.app());
+    EXPECT_EQ(v.project.id, trip.id);
+    EXPECT_TRUE(v.screen_rec->cut_short.empty());
+    std::optional<core::Clip> placed;
+    for (const auto& [id, c] : v.project.clips)
+        if (const auto* m = c.get_if<core::MediaClip>();
+            m && v.project.assets.at(m->asset_id).src == lost.file.string())
+            placed = c;
+    ASSERT_TRUE(placed) << "the take is not on the timeline";
+    EXPECT_EQ(placed->track_id(), "narration");
+    EXPECT_NEAR(placed->start(), 4.0, 1e-9);
+    EXPECT_FALSE(fs::exists(app::take_record_path(lost.file))) << "the record stayed once the project was saved";
+}
+
+// The offer stands over Home: a click anywhere on it but its buttons reaches nothing under it.
+TEST(CutShortRecordings, AClickOnTheOfferReachesNothingUnderIt) {
+    frame_test::MainFrame f({1600, 900});
+    app::TakeRecord r;
+    r.project_name = "Trip";
+    r.file = f.dir.path / "Voiceover 1.wav";
+    f.update([&](app::Vexel& v) { v.screen_rec->cut_short = {app::CutShortTake{r, 12.0, false}}; });
+    const std::optional<gui::Bounds> card = f.bounds("cut-short-offer");
+    ASSERT_TRUE(card);
+    std::vector<gui::Bounds> buttons;
+    for (const char* id : {"cut-short-leave-0", "cut-short-put-back-0", "cut-short-later"})
+        buttons.push_back(*f.bounds(id));
+    int clicks = 0;
+    for (float y = card->origin.y + 2; y < card->origin.y + card->size.height; y += 16)
+        for (float x = card->origin.x + 2; x < card->origin.x + card->size.width; x += 24) {
+            const gui::Point at{x, y};
+            if (std::ranges::any_of(buttons, [&](const gui::Bounds& b) { return b.contains(at); })) continue;
+            f.kit.t.click(at);
+            ++clicks;
+            const app::Vexel& v = f.vexel();
+            ASSERT_FALSE(v.templates->gallery_open || v.home.editor_open || v.home.project_menu)
+                << "a click at (" << x << ", " << y << ") went through the card";
+            ASSERT_EQ(v.screen_rec->cut_short.size(), 1u);
+        }
+    EXPECT_GT(clicks, 100);
 }
 
 }  // namespace

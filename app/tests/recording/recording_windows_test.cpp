@@ -261,7 +261,8 @@ TEST(RecordingWindows, TheBarTheMainWindowAndTheTrayTipShowTheOneRecordingClock)
     ASSERT_TRUE(entity.read(kit.t.app()).screen_rec->active);
 
     // Read at one instant every 10 ms: the recording bar, the main window's bar and the tray tip
-    // show the same second, the one recorded (a timer's millisecond after each second aside).
+    // show the same second, the one recorded rounded to the nearest (a timer's millisecond after each
+    // half second aside).
     for (int step = 0; step < 470; ++step) {
         kit.t.advance_clock(10ms);
         kit.t.run_until_parked();
@@ -271,8 +272,9 @@ TEST(RecordingWindows, TheBarTheMainWindowAndTheTrayTipShowTheOneRecordingClock)
         const std::string in_main = app::recording_bar_look(v).time;
         ASSERT_EQ(shown_seconds(bar), shown_seconds(in_main)) << bar << " and " << in_main << " at " << elapsed << " s";
         ASSERT_EQ(shown_seconds(bar), shown_seconds(tip)) << bar << " and \"" << tip << "\" at " << elapsed << " s";
-        if (elapsed - std::floor(elapsed) > 0.005) {
-            ASSERT_EQ(shown_seconds(bar), static_cast<int>(std::max(elapsed, 0.0))) << "at " << elapsed << " s";
+        if (std::abs(elapsed - std::floor(elapsed) - 0.5) > 0.005) {
+            ASSERT_EQ(shown_seconds(bar), static_cast<int>(std::max(std::lround(elapsed), 0L)))
+                << "at " << elapsed << " s";
         }
     }
     entity.update(kit.t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { app::stop_recording(v); });

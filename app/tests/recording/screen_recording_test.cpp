@@ -40,6 +40,7 @@
 #include "app/vexel/inspector/inspector_state.hpp"
 #include "app/vexel/kit/menu_entries.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/project/quit.hpp"
 #include "app/vexel/podcast/podcast_state.hpp"
 #include "app/vexel/recording/recording_texts.hpp"
 #include "app/vexel/recording/screen_recording.hpp"
@@ -49,6 +50,7 @@
 #include "app/vexel/timeline/timeline_state.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
 #include "core/project.hpp"
+#include "gui/test_app.hpp"
 #include "media/record/camera.hpp"
 #include "media/record/recorder.hpp"
 #include "media/record/sound_capture.hpp"
@@ -776,6 +778,28 @@ TEST(ScreenRecording, FromHomeTheRecordingOpensANewSixteenByNineProject) {
     EXPECT_NE(asset_named(v.project, "Screen recording 1"), nullptr);
 }
 
+// A quit asked from the recording bar while the main window is minimised for the recording shows the
+// window again with its question; Stop and keep it puts the recording on the timeline, then quits.
+TEST(ScreenRecording, AQuitAsksInTheWindowShownAgainAndStopAndKeepItLandsBeforeTheQuit) {
+    Rig rig;
+    app::Vexel v = rig.view();
+    bool restored = false;
+    v.screen_rec->windows.restore_main = [&] { restored = true; };
+    record(v, false);
+    ASSERT_TRUE(v.screen_rec->active);
+    v.screen_rec->main_minimized = true;
+    gui::TestApp t;
+    app::request_quit(v, t.app());
+    ASSERT_TRUE(v.screen_rec->quit_question);
+    EXPECT_TRUE(restored) << "the question was asked in a minimised window";
+    t.run_until_parked();
+    EXPECT_FALSE(t.app().quit_requested());
+    app::answer_recording_quit(v, t.app(), app::RecordingQuitAnswer::StopAndKeep);
+    EXPECT_NE(asset_named(v.project, "Screen recording 1"), nullptr);
+    t.run_until_parked();
+    EXPECT_TRUE(t.app().quit_requested());
+}
+
 TEST(ScreenRecording, WhatCannotRecordSaysSoAndLeavesTheProjectAlone) {
     struct Case {
         const char* name;
@@ -999,11 +1023,17 @@ TEST(ScreenRecording, TheMainWindowsBarShowsTheTimeAndTheCapturedSounds) {
     EXPECT_EQ(app::recording_bar_look(v).time, "00:00");  // nothing records
     record(v, false);
     ASSERT_TRUE(v.screen_rec->active);
-    rig.screen->elapsed = 3725.7;                         // the screen capture's own clock
+    rig.screen->elapsed = 3725.2;                         // the screen capture's own clock
     EXPECT_EQ(app::recording_bar_look(v).time, "00:00");  // the recording clock has not ticked yet
     app::recording_tick(v);
     app::RecordingBarLook look = app::recording_bar_look(v);
     EXPECT_EQ(look.time, "62:05");
+    // The clock takes the recorded time to the nearest second, as the bar shows it.
+    for (const auto& [seconds, text] : std::vector<std::pair<double, std::string>>{{59.5, "01:00"}, {59.49, "00:59"}}) {
+        rig.screen->elapsed = seconds;
+        app::recording_tick(v);
+        EXPECT_EQ(app::recording_bar_look(v).time, text) << seconds;
+    }
     EXPECT_TRUE(look.microphone);
     EXPECT_TRUE(look.computer_sound);
     app::stop_recording(v);

@@ -23,6 +23,8 @@
 #include "app/tests/shell_support.hpp"
 #include "app/tests/timeline_support.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/project/quit.hpp"
+#include "app/vexel/recording/screen_recording_state.hpp"
 #include "app/vexel/recording/recording_texts.hpp"
 #include "app/vexel/recording/voiceover.hpp"
 #include "app/vexel/stage/playback.hpp"
@@ -634,6 +636,30 @@ TEST(VoiceoverPlacement, ATakePressedBeforeTheSoundIsHeardKeepsItsFirstWords) {
         expect_in_place(place_take(seed, 4.0, device, uniform(g, 0.01, 0.12), every(0.25, 0.05, 3.8)),
                         "seed " + std::to_string(seed) + ", heard after " + std::to_string(device.first_delay) + " s");
     }
+}
+
+// The window's close during a take asks first and keeps the window; at the session's end (no one to
+// answer) the take is kept unasked: it lands on the timeline, then the window closes.
+TEST(VoiceoverTake, TheWindowsCloseAsksFirstAndTheSessionsEndKeepsTheTake) {
+    frame_test::MainFrame f({1600, 1000}, /*editor=*/true, tltest::two_clips());
+    StandInMicrophone* mic = nullptr;
+    const gui::WindowHandle window = f.window().handle();
+    gui::Subscription asking = app::ask_before_closing_while_recording(f.kit.t.app(), window, f.view.downgrade());
+    f.update([&](app::Vexel& v) { v.voiceover->open_microphone = stand_in_opener(mic); });
+    f.click("record");
+    ASSERT_TRUE(mic);
+    mic->seconds = 2.0;
+    f.kit.t.inject(gui::WindowCloseRequested{}, window);
+    f.kit.t.run_until_parked();
+    ASSERT_TRUE(f.vexel().screen_rec->quit_question) << "the close did not ask";
+    EXPECT_TRUE(f.vexel().voiceover->recorder);
+    EXPECT_EQ(f.kit.t.app().windows().size(), 1u);
+    EXPECT_EQ(voiceover_clips(f.vexel().project), 0u);
+
+    f.kit.t.inject(gui::WindowCloseRequested{.session_ending = true}, window);
+    f.kit.t.run_until_parked();
+    EXPECT_TRUE(f.kit.t.app().windows().empty()) << "the window stayed once the take had landed";
+    EXPECT_EQ(voiceover_clips(f.view.read(f.kit.t.app()).project), 1u) << "the take was not kept";
 }
 
 }  // namespace

@@ -579,14 +579,14 @@ void save_draft(Vexel& v) {
     });
 }
 
-void open_stored_project(Vexel& v, std::string_view id) {
+gui::OneShot<bool> open_stored_project(Vexel& v, std::string_view id) {
     std::string name = "project";
     for (const auto& s : v.home.home_projects)
         if (s.id == id) name = s.name;
     // What the window would otherwise do with every clip is done here too: overlaps, the clip index.
     using Opened = projects_detail::OpenedProject;
     using Read = std::expected<Opened, StoreError>;
-    open_in_background<Read>(
+    return open_in_background<Read>(
         v, std::move(name), std::string(id),
         [store = v.store, id = std::string(id)](const std::atomic<bool>&) -> Read {
             try {

@@ -126,7 +126,8 @@ void go_home(Vexel& v);
 void save_draft(Vexel& v);
 // Opens a stored project: read, parsed and checked on the background executor (a large one would stall
 // the window), then put into the editor unless a newer choice came first (opening.hpp).
-void open_stored_project(Vexel& v, std::string_view id);
+// The answer comes once the open has ended, whether the project was put in or not.
+gui::OneShot<bool> open_stored_project(Vexel& v, std::string_view id);
 // Lists the store again on a background thread; only the newest reload's result is shown. Without
 // an app to run it (headless operations), it lists at once.
 void reload_home_lists(Vexel& v);

@@ -2,11 +2,16 @@
 
 #include <fmt/format.h>
 
+#include <utility>
+
 #include "app/shell/app_log.hpp"
 
 namespace app {
 
-std::string recording_failure_sentence(FailureCause cause, std::string_view what, bool started) {
+namespace {
+
+// Why a recording's file could not be written, and what the person can do.
+std::pair<std::string_view, std::string_view> failure_reason(FailureCause cause) {
     std::string_view why;
     std::string_view then;
     switch (cause) {
@@ -51,7 +56,22 @@ std::string recording_failure_sentence(FailureCause cause, std::string_view what
         then = "Try again; app.log says what failed.";
         break;
     }
+    return {why, then};
+}
+
+}  // namespace
+
+std::string recording_failure_sentence(FailureCause cause, std::string_view what, bool started) {
+    const auto [why, then] = failure_reason(cause);
     return fmt::format("{} {} because {}. {}", what, started ? "stopped" : "couldn't start", why, then);
+}
+
+std::string unfinished_file_text(const media::RecordError& error, std::string_view what) {
+    write_app_log(fmt::format("{} stays in fragments: {} (code {})", what, error.detail, error.code));
+    return fmt::format(
+        "{}'s file couldn't be finished because {}. All of it is on the timeline and plays as it is; Korvane "
+        "finishes the file the next time it starts with room to spare.",
+        what, failure_reason(failure_cause(error.code)).first);
 }
 
 std::string recording_error_text(const media::RecordError& error, std::string_view what, bool started) {

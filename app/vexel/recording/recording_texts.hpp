@@ -12,6 +12,10 @@ namespace app {
 // "The screen recording couldn't start because …" (`started` false) or "The screen recording
 // stopped because …"; `what` names the recording with its article ("The screen recording").
 [[nodiscard]] std::string recording_failure_sentence(FailureCause cause, std::string_view what, bool started);
+// A recording kept whole whose file could not be made plain (no room for the copy, say): it plays as it
+// is on the timeline and is finished at the next start. `what` as above; the error's detail goes to
+// app.log.
+[[nodiscard]] std::string unfinished_file_text(const media::RecordError& error, std::string_view what);
 // The sentence for `error`: its own when it has one, else the one of its code's cause. Its detail
 // goes to app.log.
 [[nodiscard]] std::string recording_error_text(const media::RecordError& error, std::string_view what, bool started);

@@ -18,6 +18,7 @@
 #include "app/vexel/media/window_helpers.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/recording/recording_texts.hpp"
+#include "app/vexel/recording/take_records.hpp"
 #include "app/vexel/recording/voiceover.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "core/media_files.hpp"
@@ -168,6 +169,15 @@ void save_bar_place_and_restore(Vexel& v, std::optional<gui::WindowHandle> bar) 
     if (std::exchange(s.main_minimized, false) && s.windows.restore_main) s.windows.restore_main();
 }
 
+// What waited for the stopped recordings: once the last is closed, it runs after their edits landed.
+void run_when_finished(Vexel& v) {
+    ScreenRecordingState& s = *v.screen_rec;
+    if (s.finishing > 0 || s.when_finished.empty()) return;
+    edit_next(v, [waiting = std::exchange(s.when_finished, {})](Vexel& x) {
+        for (const auto& then : waiting) then(x);
+    });
+}
+
 gui::Task<void> after_stop_task(gui::WeakEntity<Vexel> weak, gui::App& app, ClosingFiles files,
                                 std::optional<gui::WindowHandle> bar, FinishedRecording done) {
     auto job = app.background().spawn([files] { return close_files(files); });
@@ -178,6 +188,7 @@ gui::Task<void> after_stop_task(gui::WeakEntity<Vexel> weak, gui::App& app, Clos
         done.screen = std::move(closed.screen);
         if (v.screen_rec->finishing > 0) --v.screen_rec->finishing;
         finish_screen_recording(v, std::move(done));
+        run_when_finished(v);
     });
 }
 
@@ -544,7 +555,8 @@ void start_capture(Vexel& v, const core::RecordWith& with) {
     };
     let_in(microphone, "Recording without your microphone: ");
     let_in(computer_sound, "Recording without the computer's sound: ");
-    auto screen = s.services.start_screen_recording(folder / ("Screen " + stamp + ".mp4"), !pointer_hidden);
+    const fs::path screen_file = folder / ("Screen " + stamp + ".mp4");
+    auto screen = s.services.start_screen_recording(screen_file, !pointer_hidden);
     if (!screen) {
         // The sound files begun for it go too.
         const auto drop = [](auto& capture) {
@@ -568,10 +580,10 @@ void start_capture(Vexel& v, const core::RecordWith& with) {
     rec.warnings = std::move(warnings);
     rec.microphone = std::move(microphone);
     rec.computer_sound = std::move(computer_sound);
+    const fs::path camera_file = folder / ("Screen " + stamp + " camera.mp4");
     if (s.camera.chosen && *s.camera.chosen < s.camera.cameras.size()) {
         auto camera = s.services.start_camera_recording
-                          ? s.services.start_camera_recording(s.camera.cameras[*s.camera.chosen],
-                                                              folder / ("Screen " + stamp + " camera.mp4"))
+                          ? s.services.start_camera_recording(s.camera.cameras[*s.camera.chosen], camera_file)
                           : RecordingServices::RecorderResult(std::unexpected(
                                 media::record_sentence(AVERROR(ENOSYS), "No camera can be recorded here.")));
         if (camera) {
@@ -587,6 +599,7 @@ void start_capture(Vexel& v, const core::RecordWith& with) {
             v.services.app->foreground().spawn(screen_rec_detail::tick_loop(v.services.self, *v.services.app));
     if (!rec.warnings.empty()) set_status(v, rec.warnings.front());
     if (s.services.start_cursor_recorder) rec.cursor = s.services.start_cursor_recorder(rec.screen->started_at());
+    rec.record = screen_take_record(v, rec, screen_file, camera_file);
     s.active = std::make_shared<ActiveRecording>(std::move(rec));
 
     RecordingHooks hooks;
@@ -640,8 +653,9 @@ double recording_clock(const Vexel& v) {
 
 std::chrono::milliseconds recording_tick_wait(double elapsed) {
     if (!std::isfinite(elapsed) || elapsed < 0.0) return screen_rec_detail::tick_period;
-    // A millisecond past the second, so a timer that fires on time finds it reached.
-    const double to_next = std::floor(elapsed) + 1.0 - elapsed;
+    // The shown second changes at each half second. A millisecond past it, so a timer that fires on
+    // time finds it reached.
+    const double to_next = std::floor(elapsed + 0.5) + 0.5 - elapsed;
     const auto ms = std::chrono::milliseconds(static_cast<std::int64_t>(std::ceil(to_next * 1000.0)) + 1);
     return std::clamp(ms, std::chrono::milliseconds(1), std::chrono::milliseconds(screen_rec_detail::tick_period));
 }
@@ -665,9 +679,11 @@ void recording_tick(Vexel& v) {
             stop_recording(v);  // stopping reports the error, or that the microphone went
         }
     }
+    if (s.active) place_screen_take_record(*s.active);
+    // The recorded time to the nearest second, halves up: 59.5 s is a minute.
     std::uint64_t seconds = 0;
     if (s.active && s.active->screen) {
-        const double e = s.active->screen->elapsed_seconds();
+        const double e = std::floor(s.active->screen->elapsed_seconds() + 0.5);
         if (std::isnan(e) || e <= 0.0) {
             seconds = 0;
         } else if (e >= 18446744073709551616.0) {
@@ -701,6 +717,8 @@ void stop_recording(Vexel& v) {
     done.notes = std::move(rec.warnings);
     done.from_home = rec.from_home;
     done.pointer_hidden = rec.pointer_hidden;
+    done.record = std::move(rec.record);
+    done.discard = rec.discard;
 
     if (rec.microphone) {
         const float peak = rec.microphone->peak_level();
@@ -774,9 +792,73 @@ void stop_recording(Vexel& v) {
     done.camera = std::move(closed.camera);
     done.screen = std::move(closed.screen);
     finish_screen_recording(v, std::move(done));
+    screen_rec_detail::run_when_finished(v);
+}
+
+void discard_recording(Vexel& v) {
+    if (v.screen_rec->active) v.screen_rec->active->discard = true;
+    stop_recording(v);
+}
+
+std::optional<TakeRecord> screen_take_record(const Vexel& v, const ActiveRecording& rec, const fs::path& screen_file,
+                                             const fs::path& camera_file) {
+    TakeRecord r;
+    r.kind = TakeKind::Screen;
+    if (!rec.from_home) {
+        r.project = v.project.id;
+        r.project_name = v.project.name;
+    }
+    r.at = v.playback.playhead;
+    r.file = screen_file;
+    if (rec.microphone) r.voice = std::pair{rec.microphone->path(), 0.0};
+    if (rec.computer_sound) r.computer_sound = std::pair{rec.computer_sound->path(), 0.0};
+    if (rec.camera) r.camera = std::pair{camera_file, 0.0};
+    r.pointer_hidden = rec.pointer_hidden;
+    if (!write_take_record(r))
+        write_app_log("the record of a screen recording could not be written: " + r.file.string());
+    return r;
+}
+
+void place_screen_take_record(ActiveRecording& rec) {
+    if (!rec.record || rec.record_placed || !rec.screen) return;
+    const media::RecordClock::time_point start = rec.screen->started_at();
+    // A sound that has sent nothing after two seconds keeps the picture's start.
+    const bool late = rec.screen->elapsed_seconds() > 2.0;
+    const auto voice = rec.microphone ? screen_rec_detail::first_sample(*rec.microphone) : std::nullopt;
+    const auto sound = rec.computer_sound ? screen_rec_detail::first_sample(*rec.computer_sound) : std::nullopt;
+    if (!late && ((rec.microphone && !voice) || (rec.computer_sound && !sound))) return;
+    if (rec.record->voice) rec.record->voice->second = screen_rec_detail::offset_seconds(voice, start);
+    if (rec.record->computer_sound)
+        rec.record->computer_sound->second = screen_rec_detail::offset_seconds(sound, start);
+    if (rec.record->camera && rec.camera)
+        rec.record->camera->second = screen_rec_detail::offset_seconds(rec.camera->started_at(), start);
+    rec.record_placed = true;
+    (void)write_take_record(*rec.record);
+}
+
+TakeRecord screen_take_landed(TakeRecord record, const RecordingFiles& files) {
+    record.voice = files.voice;
+    record.computer_sound = files.computer_sound;
+    record.camera = files.camera;
+    return record;
 }
 
 namespace screen_rec_detail {
+
+// A recording let go of when it stopped: every file it made goes, with its record.
+void discard_files(FinishedRecording& done) {
+    std::vector<fs::path> files;
+    if (done.screen) files.push_back(done.screen->path);
+    if (done.camera && *done.camera) files.push_back((*done.camera)->path);
+    for (const auto* sound : {&done.voice, &done.computer_sound})
+        if (*sound) files.push_back((*sound)->first);
+    if (done.record) {
+        for (const fs::path& f : take_files(*done.record)) files.push_back(f);
+        remove_take_record(*done.record);
+    }
+    std::error_code ec;
+    for (const fs::path& f : files) fs::remove(f, ec);
+}
 
 // Every note of a finished recording in one status line.
 void tell_notes(Vexel& v, const std::vector<std::string>& notes) {
@@ -791,19 +873,29 @@ void tell_notes(Vexel& v, const std::vector<std::string>& notes) {
 
 }  // namespace screen_rec_detail
 
+void open_screen_recording_project(Vexel& v) {
+    start_new_project(v, start_kind::undecided);
+    v.project.settings.aspect = core::FrameFormat::Landscape;
+    core::clear_format_marks(v.project);
+    v.project.name = "Screen recording";
+}
+
 void finish_screen_recording(Vexel& v, FinishedRecording done) {
+    if (done.discard) {
+        screen_rec_detail::discard_files(done);
+        return;
+    }
+    // Offered again at the next start only while it is not on its timeline: a recording that failed
+    // has nothing to offer.
+    std::optional<TakeRecord> record = std::exchange(done.record, std::nullopt);
+    if (record && !done.screen) remove_take_record(*record);
     std::vector<std::string> notes = std::move(done.notes);
     if (!done.screen) {
         // A stop with no screen to stop has nothing to tell.
         if (done.screen.error() != media::RecordError{})
             notes.push_back(recording_error_text(done.screen.error(), screen_rec_detail::screen_recording_name, true));
     } else {
-        if (done.from_home) {
-            start_new_project(v, start_kind::undecided);
-            v.project.settings.aspect = core::FrameFormat::Landscape;
-            core::clear_format_marks(v.project);
-            v.project.name = "Screen recording";
-        }
+        if (done.from_home) open_screen_recording_project(v);
         RecordingFiles files;
         files.screen = done.screen->path;
         files.voice = done.voice;
@@ -820,6 +912,9 @@ void finish_screen_recording(Vexel& v, FinishedRecording done) {
                 if ((*done.camera)->warning)
                     notes.push_back(
                         recording_error_text(*(*done.camera)->warning, screen_rec_detail::camera_recording_name, true));
+                else if ((*done.camera)->unfinished)
+                    notes.push_back(
+                        unfinished_file_text(*(*done.camera)->unfinished, screen_rec_detail::camera_recording_name));
                 files.camera = std::pair{(*done.camera)->path, done.camera_offset};
                 if (auto dropped = media::dropped_frames_note(**done.camera, "camera recording")) {
                     notes.push_back(std::move(*dropped));
@@ -831,12 +926,24 @@ void finish_screen_recording(Vexel& v, FinishedRecording done) {
         }
         // The notes are told once the recording has landed on the timeline.
         add_recording_to_project(
-            v, files, [notes = std::move(notes), screen = std::move(*done.screen)](Vexel& x, bool placed) mutable {
+            v, files,
+            [notes = std::move(notes), screen = std::move(*done.screen), record = std::move(record), files](
+                Vexel& x, bool placed) mutable {
+                if (record) {
+                    if (placed) {
+                        take_record_landed(x, screen_take_landed(std::move(*record), files));
+                    } else {
+                        remove_take_record(*record);
+                    }
+                }
                 if (placed) {
                     if (screen.warning)
                         notes.push_back(
                             recording_error_text(*screen.warning, screen_rec_detail::screen_recording_name, true) +
                             " What was recorded up to then is on the timeline.");
+                    else if (screen.unfinished)
+                        notes.push_back(
+                            unfinished_file_text(*screen.unfinished, screen_rec_detail::screen_recording_name));
                     if (auto dropped = media::dropped_frames_note(screen, "screen recording")) {
                         notes.push_back(std::move(*dropped));
                         write_app_log(fmt::format("screen recording dropped {} of {} frames: the encoder fell behind",
@@ -907,8 +1014,8 @@ void add_recording_to_project(Vexel& v, const RecordingFiles& files, std::functi
         std::optional<std::string> screen_clip;
         std::vector<core::Asset> assets;
     };
-    const auto place = [files, pointer_fx, playhead = v.playback.playhead, screen_file = *screen, camera_file = camera,
-                        voice_file = voice, sound_file = sound](core::Project& p) {
+    const auto place = [files, pointer_fx, playhead = files.at.value_or(v.playback.playhead), screen_file = *screen,
+                        camera_file = camera, voice_file = voice, sound_file = sound](core::Project& p) {
         Placed placed;
         std::optional<std::string>& screen_clip = placed.screen_clip;
         const double start = p.clips.empty() ? 0.0 : screen_rec_detail::nearest_main_track_edge(p, playhead);

@@ -81,16 +81,16 @@ void start_capture(Vexel& v, const core::RecordWith& with);
 // ----- running and stopping -----
 
 // One tick of a running recording: a stop request, a capture that ended by itself or a failed
-// microphone file stops it; the recording clock takes the whole seconds recorded (kept with the
-// recording's hooks, beside the tray tip they set), and the tray tip, the main window and the
-// recording bar's window, drawn again with the main view, all show them from then on.
+// microphone file stops it; the recording clock takes the seconds recorded to the nearest whole one
+// (kept with the recording's hooks, beside the tray tip they set), and the tray tip, the main window
+// and the recording bar's window, drawn again with the main view, all show them from then on.
 void recording_tick(Vexel& v);
-// How long the tick waits after a reading of `elapsed` seconds: to the next whole second, at most
-// the tick period, so the shown second changes when the recorded one does.
+// How long the tick waits after a reading of `elapsed` seconds: to the next half second, at most
+// the tick period, so the shown second changes when the recorded one, rounded, does.
 [[nodiscard]] std::chrono::milliseconds recording_tick_wait(double elapsed);
 // Seconds recorded so far (0 when nothing records).
 [[nodiscard]] double recording_elapsed(const Vexel& v);
-// The recording clock's reading: the whole seconds at its last tick (0 when nothing records). The
+// The recording clock's reading: the nearest whole second at its last tick (0 when nothing records). The
 // recording bar, the main window's bar and the tray tip all show this one reading.
 [[nodiscard]] double recording_clock(const Vexel& v);
 // What the main window's recording bar shows: the recording clock as MM:SS (rounded to the nearest
@@ -120,12 +120,18 @@ struct FinishedRecording {
     double camera_offset = 0.0;
     std::vector<std::string> notes;
     bool pointer_hidden = false;
+    std::optional<TakeRecord> record;  // what it is for, kept beside its files
+    bool discard = false;              // its files go, nothing lands
 };
 
 // Stops a running recording: the sounds are judged and finished here, the screen and camera files
 // are closed on the background executor, then the bar's place is saved and finish_screen_recording
 // runs. Nothing without a recording.
 void stop_recording(Vexel& v);
+// Stops a running recording keeping nothing: once its files are closed they go (quitting, asked).
+void discard_recording(Vexel& v);
+// The new 16:9 project "Screen recording" that a recording begun on Home goes into.
+void open_screen_recording_project(Vexel& v);
 // Writes the cursor file, puts the recording on the timeline (a new 16:9 project when it began on
 // Home) and shows every note in one status line.
 void finish_screen_recording(Vexel& v, FinishedRecording done);
@@ -137,11 +143,24 @@ struct RecordingFiles {
     std::optional<std::filesystem::path> cursor_file;
     std::optional<std::pair<std::filesystem::path, double>> camera;
     bool pointer_hidden = false;
+    // Where it was recorded: the playhead it lands by (the playhead now when none).
+    std::optional<double> at;
 };
 // One asset per file, the screen clip on the main track, the camera bubble, the sounds on their
 // tracks, all as one edit, made as edit_beside makes an edit; then `then(v, placed)` once it has landed,
 // placed false when the screen file can't be opened (nothing changes) or no screen clip could be placed.
 void add_recording_to_project(Vexel& v, const RecordingFiles& files, std::function<void(Vexel&, bool)> then = {});
+
+// ----- the recording's record -----
+
+// The record of the recording starting now (its project, the playhead, its files), written beside it.
+[[nodiscard]] std::optional<TakeRecord> screen_take_record(const Vexel& v, const ActiveRecording& rec,
+                                                           const std::filesystem::path& screen_file,
+                                                           const std::filesystem::path& camera_file);
+// Once every sound has its first sample, the record takes their offsets to the picture (written once).
+void place_screen_take_record(ActiveRecording& rec);
+// The record as the recording landed: the sounds and camera it placed.
+[[nodiscard]] TakeRecord screen_take_landed(TakeRecord record, const RecordingFiles& files);
 
 // ----- the bar's place -----
 

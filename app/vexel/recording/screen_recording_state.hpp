@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/vexel/recording/recording_services.hpp"
+#include "app/vexel/recording/take_record.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "gui/geometry.hpp"
 #include "gui/image.hpp"
@@ -18,6 +19,8 @@
 #include "gui/window.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // What the window layer does for a recording. Every entry may be empty (a test view, no window):
 // the recording then goes on without that window.
@@ -55,6 +58,16 @@ struct ActiveRecording {
     std::unique_ptr<media::Recorder> camera;
     bool pointer_hidden = false;  // recorded without the pointer: it is drawn from the cursor track
     bool from_home = false;       // no project was open when the capture started
+    // What the recording is for, kept beside its files; `placed` once it holds the sounds' offsets.
+    std::optional<TakeRecord> record;
+    bool record_placed = false;
+    bool discard = false;  // its files go when it stops (quitting, asked)
+};
+
+// Quitting asked about a take or a recording that runs: Ctrl+Q, Exit, or the close of `window`.
+struct RecordingQuit {
+    bool voiceover = false;  // the take, else the screen recording
+    std::optional<gui::WindowHandle> window;
 };
 
 // The outside ways to stop a recording and the bar window; dropping a handle ends it.
@@ -105,6 +118,12 @@ struct ScreenRecordingState {
     bool main_minimized = false;            // the main window was minimised for the recording
     std::optional<gui::Bounds> bar_bounds;  // the bar window's last known bounds
     std::uint32_t finishing = 0;            // stopped recordings whose files are still being closed
+    // Run once no stopped recording is still being closed and put on the timeline.
+    std::vector<std::function<void(Vexel&)>> when_finished;
+    std::optional<RecordingQuit> quit_question;  // shown while set
+    // What the start found cut short and offers to put back, oldest first, once it has looked.
+    std::vector<CutShortTake> cut_short;
+    bool looked_for_cut_short = false;
 };
 
 }  // namespace app

@@ -14,6 +14,7 @@
 #include "app/vexel/recording/recording_texts.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/recording/screen_recording.hpp"
+#include "app/vexel/recording/take_records.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/timeline/clip_drag.hpp"
 #include "core/ids.hpp"
@@ -39,6 +40,9 @@ public:
     }
     [[nodiscard]] std::optional<std::chrono::steady_clock::time_point> first_sample_at() const override {
         return capture_ ? capture_->first_sample_at() : std::nullopt;
+    }
+    [[nodiscard]] std::optional<std::filesystem::path> file() const override {
+        return capture_ ? std::optional(capture_->path()) : std::nullopt;
     }
     [[nodiscard]] std::optional<double> sound_stopped_at() const override {
         return capture_ ? capture_->sound_stopped_at() : std::nullopt;
@@ -73,6 +77,7 @@ gui::Task<void> tick_loop(gui::WeakEntity<Vexel> weak, gui::App& app) {
         co_await app.foreground().timer(tick_period);
         bool again = false;
         const bool alive = with_vexel(app, weak, [&](Vexel& v) {
+            place_take_record(v);
             check_voiceover_mic(v);
             again = v.voiceover->recorder != nullptr;
             if (!again && v.voiceover->tick) {
@@ -150,6 +155,7 @@ void toggle_voiceover(Vexel& v) {
     v.voiceover->origin.reset();
     if (v.playback.playing && v.playback.playhead_at)
         v.voiceover->origin = PlayheadMark{*v.playback.playhead_at, v.playback.playhead};
+    begin_take_record(v, v.voiceover->recorder->file().value_or(file));
     if (v.services.app)
         v.voiceover->tick =
             v.services.app->foreground().spawn(voiceover_detail::tick_loop(v.services.self, *v.services.app));
@@ -191,23 +197,59 @@ MicrophoneOpener voiceover_microphone(const RecordingServices& services) {
     };
 }
 
-void finish_voiceover(Vexel& v) {
+namespace voiceover_detail {
+
+// Ends the running take's playback and its check; the capture, still running, with where its first
+// sample belongs.
+std::optional<std::pair<std::unique_ptr<AudioRecorder>, double>> end_take(Vexel& v) {
     std::unique_ptr<AudioRecorder> recorder = std::move(v.voiceover->recorder);
     v.voiceover->tick.reset();
     v.playback.play_pause_taken = nullptr;
-    if (!recorder) return;
-    const double start = voiceover_detail::take_start(v, *recorder);
+    if (!recorder) return std::nullopt;
+    const double start = take_start(v, *recorder);
     v.voiceover->origin.reset();
     stop_playback(v);
     v.playback.silent_playback = false;
     v.playback.keep_clock = false;
+    return std::pair{std::move(recorder), start};
+}
+
+}  // namespace voiceover_detail
+
+void discard_voiceover(Vexel& v) {
+    auto ended = voiceover_detail::end_take(v);
+    std::optional<TakeRecord> record = std::exchange(v.voiceover->record, std::nullopt);
+    if (!ended) return;
+    auto take = ended->first->stop();
+    std::error_code ec;
+    if (take) std::filesystem::remove(take->path, ec);
+    if (record) remove_take_record(*record);
+}
+
+double voiceover_take_place(const Vexel& v) {
+    const AudioRecorder* recorder = v.voiceover->recorder.get();
+    return recorder ? voiceover_detail::take_start(v, *recorder) : v.voiceover->start;
+}
+
+void finish_voiceover(Vexel& v) {
+    auto ended = voiceover_detail::end_take(v);
+    std::optional<TakeRecord> record = std::exchange(v.voiceover->record, std::nullopt);
+    if (!ended) return;
+    const auto& [recorder, start] = *ended;
+    // What lands keeps its record until its project is saved with it; what does not is told now and
+    // offered at no later start.
+    const auto drop_record = [&] {
+        if (record) remove_take_record(*record);
+    };
     const std::optional<double> stopped_at = recorder->sound_stopped_at();
     auto take = recorder->stop();
     if (!take) {
+        drop_record();
         set_status(v, take.error());
         return;
     }
     if (!(take->seconds > 0.2)) {
+        drop_record();
         set_status_str(v, voiceover_too_short_text);
         return;
     }
@@ -222,10 +264,14 @@ void finish_voiceover(Vexel& v) {
         note = voiceover_microphone_stopped_text(start + *stopped_at) +
                " What was recorded up to then is on the timeline.";
     }
-    if (!add_voiceover(v, take->path, start, v.voiceover->start, [note = std::move(note)](Vexel& x) {
-            if (note) set_status(x, *note);
-        }))
+    if (!add_voiceover(v, take->path, start, v.voiceover->start,
+                       [note = std::move(note), record = std::move(record)](Vexel& x) {
+                           if (note) set_status(x, *note);
+                           if (record) take_record_landed(x, *record);
+                       })) {
+        drop_record();
         set_status_str(v, voiceover_not_added_text);
+    }
 }
 
 std::string voiceover_microphone_stopped_text(double timeline_seconds) {
@@ -233,16 +279,21 @@ std::string voiceover_microphone_stopped_text(double timeline_seconds) {
            " on the timeline, so the voiceover ends there.";
 }
 
-std::string voiceover_track(core::Project& project) {
+std::optional<std::string> find_voiceover_track(const core::Project& project) {
     for (const core::Track& t : project.tracks)
         if (t.kind == core::TrackKind::Audio && t.name == "Voiceover") return t.id;
+    return std::nullopt;
+}
+
+std::string voiceover_track(core::Project& project) {
+    if (auto found = find_voiceover_track(project)) return *found;
     std::string track = core::insert_track(project, core::TrackKind::Audio, project.tracks.size());
     if (core::Track* t = project.track_by_id(track)) t->name = "Voiceover";
     return track;
 }
 
 bool add_voiceover(Vexel& v, const std::filesystem::path& file, double start, double earliest,
-                   std::function<void(Vexel&)> then) {
+                   std::function<void(Vexel&)> then, std::string track) {
     const auto info = media::probe_media(file);
     if (!info || !info->has_audio) return false;
     core::Asset asset;
@@ -275,7 +326,7 @@ bool add_voiceover(Vexel& v, const std::filesystem::path& file, double start, do
         // The take's track as it was: a clip of it the take shortened, moved or took the place of is told.
         std::vector<std::pair<std::string, core::Clip>> was;
     };
-    const auto place = [asset, at, skip, length](core::Project& p) {
+    const auto place = [asset, at, skip, length, track = std::move(track)](core::Project& p) {
         Placed placed;
         core::Asset take = asset;
         take.id = core::new_id();
@@ -284,7 +335,8 @@ bool add_voiceover(Vexel& v, const std::filesystem::path& file, double start, do
             if (a.name.starts_with("Voiceover")) ++n;
         take.name = "Voiceover " + std::to_string(n);
         p.assets.insert_or_assign(take.id, take);
-        placed.track = voiceover_track(p);
+        const core::Track* kept = track.empty() ? nullptr : p.track_by_id(track);
+        placed.track = kept && kept->kind == core::TrackKind::Audio ? track : voiceover_track(p);
         for (const auto& [id, c] : p.clips)
             if (c.track_id() == placed.track) placed.was.emplace_back(id, c);
         if (auto clip = core::add_asset_clip(p, take.id, placed.track, at)) {

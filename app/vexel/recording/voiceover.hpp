@@ -3,6 +3,7 @@
 // playhead, and the take lands on the "Voiceover" audio track where it began. UI thread.
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -53,6 +54,11 @@ inline constexpr std::string_view voiceover_silence_text =
 void toggle_voiceover(Vexel& v);
 // Ends the running take (if any): playback stops, the capture's file is added from the take's start.
 void finish_voiceover(Vexel& v);
+// Ends the running take (if any) keeping nothing: playback stops and its file goes (quitting, asked).
+void discard_voiceover(Vexel& v);
+// Where the running take's first sample belongs on the timeline (where it was pressed until the
+// microphone has sent its first sample).
+[[nodiscard]] double voiceover_take_place(const Vexel& v);
 // The take's check: warns once when the microphone seems muted, and ends the take when its file
 // stopped being saved or its device says the microphone went (what was saved is added).
 void check_voiceover_mic(Vexel& v);
@@ -67,11 +73,13 @@ void check_voiceover_mic(Vexel& v);
 // the selection. A clip the take shortened on its track is told on the status line. Made as edit_beside
 // makes an edit: once it has landed `then` runs (after the status line told the take's place), or
 // voiceover_not_added_text is told when no clip could be placed. False, at once, when the file cannot be
-// read as sound.
+// read as sound. `track`: the audio track to put it on when the project still has it, else "Voiceover".
 bool add_voiceover(Vexel& v, const std::filesystem::path& file, double start, double earliest = 0.0,
-                   std::function<void(Vexel&)> then = {});
+                   std::function<void(Vexel&)> then = {}, std::string track = {});
 // The id of the project's "Voiceover" audio track, made below the others when there is none.
 [[nodiscard]] std::string voiceover_track(core::Project& project);
+// The same when the project has it; none otherwise.
+[[nodiscard]] std::optional<std::string> find_voiceover_track(const core::Project& project);
 
 // The folder that takes new recordings: "Recordings" beside the project store's folder.
 [[nodiscard]] std::filesystem::path recordings_dir(const std::filesystem::path& store_dir);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "app/vexel/recording/take_record.hpp"
 #include "gui/task.hpp"
 #include "media/record/recorder.hpp"
 
@@ -41,6 +42,8 @@ public:
     // Where the take's sound stopped coming (seconds of its file) while none has come since. The
     // take goes on, as a late microphone hands on what it held; the point is told at its end.
     [[nodiscard]] virtual std::optional<double> sound_stopped_at() const { return std::nullopt; }
+    // The file the take is saved in; none when the capture does not say.
+    [[nodiscard]] virtual std::optional<std::filesystem::path> file() const { return std::nullopt; }
     // When the take's first sample was heard; none while unknown (the take then starts where the
     // playhead was at the press).
     [[nodiscard]] virtual std::optional<std::chrono::steady_clock::time_point> first_sample_at() const {
@@ -67,7 +70,11 @@ struct VoiceOverState {
     // does, so this one moment ties every sample of the take to the timeline. None when playback
     // could not start.
     std::optional<PlayheadMark> origin;
-    bool silence_warned = false;          // the silent-microphone warning was shown for this take
+    bool silence_warned = false;  // the silent-microphone warning was shown for this take
+    // What the take is for, kept beside it while it records; `placed` once it holds the place the
+    // take's playback tied to its first sample.
+    std::optional<TakeRecord> record;
+    bool record_placed = false;
     std::optional<gui::Task<void>> tick;  // the 100 ms check while a take runs; dropping it ends it
     // Opens the microphone into a new WAV file; empty: no microphone can be opened here.
     MicrophoneOpener open_microphone;
