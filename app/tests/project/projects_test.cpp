@@ -765,10 +765,10 @@ TEST(OpenPath, ProjectFilesJsonMediaAndGarbage) {
     // Not a project: a sentence, and the open project stays.
     write(t.path / "notes.json", "shopping list");
     app::open_path(v, t.path / "notes.json");
-    EXPECT_EQ(v.status.text, "notes.json, isn't a Korvane project, or it's damaged.");
+    EXPECT_EQ(v.status.text, "notes.json isn't a Korvane project, or it's damaged.");
     EXPECT_EQ(v.project.name, "Own");
     app::open_path(v, t.path / "Missing.korvane");
-    EXPECT_EQ(v.status.text, "Missing.korvane, isn't a Korvane project, or it's damaged.");
+    EXPECT_EQ(v.status.text, "Missing.korvane isn't a Korvane project, or it's damaged.");
     // One over the size a project file is read up to (sparse: nothing is written) says so.
     write(t.path / "huge.korvane", "{");
     fs::resize_file(t.path / "huge.korvane", core::project_caps().file + 1);
@@ -877,7 +877,7 @@ TEST(ProjectLock, ASecondEditorIsToldAndNeverWritesOverTheFirstEvenOnceItHasQuit
     EXPECT_NE(b.project.id, id);
     EXPECT_EQ(app::project_store_load(b.store, b.project.id)->name, "B copy");
     EXPECT_EQ(b.status.text,
-              "This project was saved in another Korvane window after it was opened here, so these changes were "
+              "This project was open in another Korvane window when it was opened here, so these changes were "
               "saved as a new project: “B copy”.");
 
     // Opened again, that is read from disk again: saves go to it as usual.

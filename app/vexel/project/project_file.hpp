@@ -33,7 +33,7 @@ inline constexpr const char* opened_as_copy_unreadable =
     "copy.";
 inline constexpr const char* fresh_id =
     "This project's inner name couldn't be used for saving, so it got a new one. Your work is unchanged.";
-inline constexpr const char* not_a_project = "{}, isn't a Korvane project, or it's damaged.";
+inline constexpr const char* not_a_project = "{} isn't a Korvane project, or it's damaged.";
 inline constexpr const char* too_large = "{} wasn't opened: it is {} MB, and a project file can be at most {} MB.";
 inline constexpr const char* window_failed = "The file window couldn't open ({}).";
 }  // namespace project_file_texts

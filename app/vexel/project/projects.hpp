@@ -33,7 +33,7 @@ inline constexpr const char* restore_failed = "Couldn't bring that project back.
 inline constexpr const char* restored = "Brought back.";
 inline constexpr const char* copy_failed = "Couldn't make a copy of that project.";
 inline constexpr const char* saved_as_new =
-    "This project was saved in another Korvane window after it was opened here, so these changes were saved as a "
+    "This project was open in another Korvane window when it was opened here, so these changes were saved as a "
     "new project: “{}”.";
 inline constexpr const char* open_elsewhere =
     "This project is open in another Korvane window, so changes made here aren't saved. Close it there, or use "
