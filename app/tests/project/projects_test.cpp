@@ -31,6 +31,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/export/export.hpp"
 #include "app/vexel/project/autosave.hpp"
+#include "app/vexel/project/changed_files.hpp"
 #include "app/vexel/project/project_file.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/project/quit.hpp"
@@ -917,12 +918,15 @@ TEST(ProjectLock, ASaveNeverGoesOverAFileAnotherProcessChangedOrHeldWhenItWasOpe
     ASSERT_EQ(run_to_end({"/bin/cp", (t.path / "theirs.json").string(), stored.string()}), 0);
     a.project.name = "Mine 2";
     ++a.project_revision;
-    EXPECT_TRUE(app::save_project_now(a));
+    // The save asks instead; kept as a copy, this work is a project of its own.
+    EXPECT_FALSE(app::save_project_now(a));
+    ASSERT_TRUE(a.save.conflict);
+    EXPECT_EQ(app::project_store_load(a.store, id)->name, "Theirs");
+    app::save_mine_as_copy(a);
     EXPECT_EQ(app::project_store_load(a.store, id)->name, "Theirs");
     EXPECT_EQ(app::project_store_load(a.store, a.project.id)->name, "Mine 2 copy");
     EXPECT_EQ(a.status.text,
-              "This project was saved in another Korvane window after it was opened here, so these changes were "
-              "saved as a new project: “Mine 2 copy”.");
+              "Saved your version as a new project: “Mine 2 copy”. The other program's version is still on Home.");
     // Its own saves since then are the file it last wrote: they go on as usual.
     a.project.name = "Mine 3";
     ++a.project_revision;
