@@ -159,7 +159,10 @@ StoreResult<void> save_project_files(const ProjectStore& store, const core::Proj
     if (!stored && stored.error().kind == StoreErrorKind::Changed) return stored;
     auto filed = project_files_detail::write_file_of(project, document, known, digest);
     if (stored || filed) lock.written(project.id, ticket);
-    if (!stored) return stored;
+    if (!stored) {
+        if (filed) stored.error().written_file = project_file_of(project);
+        return stored;
+    }
     return filed;
 }
 

@@ -31,7 +31,8 @@ namespace app {
 // The store copy, then the project file (tried even when the first failed), under the folder's lock.
 // A copy older (by `ticket`, from next_save_ticket) than one already written for this id is skipped:
 // the newer document stays. The first error of the two writes; TooLarge, with nothing written, for a
-// document over the project caps (core/project_caps.hpp).
+// document over the project caps (core/project_caps.hpp). A failed store copy beside a written
+// project file names that file (written_file).
 // With `known`: when either file is no longer as it knows it, nothing is written (Changed, naming
 // them); what is written it then knows.
 [[nodiscard]] StoreResult<void> save_project_files(const ProjectStore& store, const core::Project& project,

@@ -10,6 +10,7 @@
 #include <expected>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,8 @@ struct StoreError {
     StoreErrorKind kind = StoreErrorKind::Io;
     std::string message;
     std::vector<std::filesystem::path> changed;  // Changed: those files, the project file first
+    // A save whose store copy failed but whose project file was written: that file.
+    std::optional<std::filesystem::path> written_file;
 };
 
 template <class T>

@@ -155,6 +155,8 @@ struct SaveState {
     // shared with its writes beside the window: none is written over once another program changed it.
     std::shared_ptr<KnownFiles> known_files = std::make_shared<KnownFiles>();
     std::optional<FileConflict> conflict;
+    // The last save wrote the project file but not the store copy (a read-only projects folder).
+    bool store_behind = false;
     // Opened while another editor held it: what this editor has is maybe older than the file, so it
     // never writes that project until it is opened (read) again; its saves make a new project.
     bool opened_unlocked = false;

@@ -234,5 +234,22 @@ TEST(ChangedFiles, QuittingAsksFirst) {
     EXPECT_TRUE(ready);
 }
 
+// With the projects folder unwritable, a save still writes the project file: the window says that
+// file holds the work and that Home's copy is the older one, never that nothing was saved.
+TEST(ChangedFiles, ASaveThatReachedTheFileButNotTheProjectsFolderSaysWhichIsWhich) {
+    for (const NamedSaver& saver : {savers()[0], savers()[1]}) {
+        Opened o;
+        // A folder in the place of the store's temp file stops every save into it, root's too.
+        fs::create_directory(app::store_temp_path(app::ProjectStore{o.store_dir}, "trip01"));
+        o.edit();
+        saver.save(o);
+        EXPECT_EQ(core::project_from_json(shell_test::read_text(o.file))->name, "Mine, edited") << saver.what;
+        EXPECT_EQ(o.vexel().status.text,
+                  "Saved to Trip.korvane. The projects folder couldn't be written, so Home still shows the older copy.")
+            << saver.what;
+        EXPECT_FALSE(o.vexel().save.save_failed) << saver.what;
+    }
+}
+
 }  // namespace
 }  // namespace changed_files_test

@@ -88,6 +88,7 @@ void save_result_callback(Vexel& v, const StoreResult<void>& result, std::uint64
         v.save.pending_autosave.reset();
     }
     const bool failed_before = v.save.save_failed;
+    const bool behind_before = v.save.store_behind;
     if (!take_save_result(v, result, revision, false)) {
         // Said once per run of failures; a too large project was told already. The project stays
         // unsaved, so the next render schedules another try after the delay.
@@ -95,6 +96,7 @@ void save_result_callback(Vexel& v, const StoreResult<void>& result, std::uint64
             set_status(v, save_failed_text(v.store));
         return;
     }
+    if (v.save.store_behind && !behind_before) tell_store_behind(v);
     tell_kept_originals(v);
 }
 

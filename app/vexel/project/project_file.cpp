@@ -214,7 +214,8 @@ void save_project(Vexel& v) {
     save_project_beside(v, [file = *file](Vexel& x, bool saved) {
         // A changed file asked its question instead.
         if (x.save.conflict) return;
-        if (saved) set_status(x, fmt::format(fmt::runtime(project_file_texts::saved_to), file_name_text(file)));
+        if (saved && x.save.store_behind) tell_store_behind(x);
+        else if (saved) set_status(x, fmt::format(fmt::runtime(project_file_texts::saved_to), file_name_text(file)));
         else set_status(x, fmt::format(fmt::runtime(project_file_texts::couldnt_save_to), file.string()));
     });
 }
@@ -266,19 +267,11 @@ void finish_save_as(Vexel& v, std::filesystem::path chosen) {
     // The file window asked before replacing a file there: what is there now may be written over.
     v.save.known_files->note(chosen, file_as_seen(chosen));
     save_project_beside(v, [chosen, previous](Vexel& x, bool saved) {
-        if (saved) {
-            set_status(x, fmt::format(fmt::runtime(project_file_texts::saved_as), file_name_text(chosen)));
-            return;
-        }
-        if (x.save.conflict) return;
         // The chosen file alone holds the work when the store cannot be written (a full or read-only
         // data folder): that is what "save elsewhere" is for.
-        if (write_project_file(project_to_save(x), x.save.known_files.get())) {
-            x.save.save_failed = false;
-            x.save.saved_revision = x.project_revision;
-            set_status(x, fmt::format(fmt::runtime(project_file_texts::saved_only_to), file_name_text(chosen)));
-            return;
-        }
+        if (saved && x.save.store_behind) tell_store_behind(x);
+        else if (saved) set_status(x, fmt::format(fmt::runtime(project_file_texts::saved_as), file_name_text(chosen)));
+        if (saved || x.save.conflict) return;
         change_project(x, [&](core::Project& p) {
             if (previous) p.extra.set("projectFile", *previous);
             else p.extra.remove("projectFile");

@@ -173,6 +173,11 @@ std::vector<std::filesystem::path> files_changed_elsewhere(const Vexel& v) {
     return changed_files(*v.save.known_files, files_of_save(v.store, saved_project(v)));
 }
 
+void tell_store_behind(Vexel& v) {
+    const auto file = project_file_of(saved_project(v));
+    if (file) set_status(v, fmt::format(fmt::runtime(project_file_texts::saved_only_to), file_name_text(*file)));
+}
+
 void note_files_as_read(Vexel& v, const std::optional<SeenFile>& store_copy, const std::optional<SeenFile>& file) {
     const core::Project& root = saved_project(v);
     if (store_copy && is_plain_project_id(root.id))
@@ -264,6 +269,7 @@ void adopt_project(Vexel& v, core::Project project, bool as_preview, PreparedCli
     // What the old project's writes still out learn of its files stays with them.
     v.save.known_files = std::make_shared<KnownFiles>();
     v.save.conflict.reset();
+    v.save.store_behind = false;
     v.save.opened_unlocked = false;
     // A preview is never stored, so it takes no lock in the store either.
     if (as_preview) return;
@@ -342,11 +348,14 @@ bool take_save_result(Vexel& v, const StoreResult<void>& saved, std::uint64_t re
         raise_file_conflict(v, saved.error().changed);
         return false;
     }
-    if (!saved) {
+    // The project file holds the work even where the store copy could not be written: saved, and
+    // the sentence says which of the two is behind.
+    if (!saved && !saved.error().written_file) {
         if (saved.error().kind == StoreErrorKind::TooLarge && !v.save.save_failed) set_status(v, saved.error().message);
         v.save.save_failed = true;
         return false;
     }
+    v.save.store_behind = !saved;
     v.save.save_failed = false;
     v.save.last_saved_at = v.local_hour_minute();
     v.save.saved_revision = revision;

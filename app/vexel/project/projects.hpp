@@ -95,8 +95,11 @@ void note_files_as_read(Vexel& v, const std::optional<SeenFile>& store_copy, con
 // Makes the open project one of its own: a new id, " copy" after its name, and `file` as its project
 // file (none: no project file). Nothing is written yet; the files it will write are its own.
 void make_project_a_copy(Vexel& v, const std::optional<std::filesystem::path>& file);
+// After a save that wrote the project file but not the store copy: says so.
+void tell_store_behind(Vexel& v);
 // A save's outcome into the bookkeeping: a failure leaves the project unsaved, so the autosave tries
-// again and quitting asks first; a changed file asks the person (raise_file_conflict). True when saved.
+// again and quitting asks first; a changed file asks the person (raise_file_conflict); a project file
+// written beside a store copy that was not counts as saved, with store_behind set. True when saved.
 bool take_save_result(Vexel& v, const StoreResult<void>& saved, std::uint64_t revision, bool as_new);
 
 // What an open works out with every clip off the UI thread, so that the window does not: the overlap
