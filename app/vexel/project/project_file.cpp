@@ -93,11 +93,14 @@ std::expected<ReadDocument, std::string> read_document(const ProjectStore& store
     ReadDocument read{std::move(*project), OpenedAs::Itself, {}};
     read.left_out.repeated = notes.repeated_clips;
     read.own_id = read.project.id;
-    if (project_file) read.file_read = content_as_seen(path, *text);
+    // One digest of the text serves the file and a store copy holding the same text.
+    const std::optional<ContentDigest> digest =
+        project_file ? std::optional(content_digest(*text)) : std::optional<ContentDigest>();
+    if (project_file) read.file_read = content_as_seen(path, *text, digest);
     // Only a project file keeps the file it names as it was read; another document's was just taken out,
     // which the stored copy, the same text, would give back.
     read.placed = place_in_store(store, read.project, &read.stored_name, project_file ? std::string_view(*text) : "",
-                                 &read.store_read);
+                                 &read.store_read, digest);
     return read;
 }
 
@@ -332,7 +335,8 @@ std::string contents_text(core::Project p) {
 }  // namespace project_file_detail
 
 OpenedAs place_in_store(const ProjectStore& store, core::Project& project, std::string* stored_name,
-                        std::string_view document, std::optional<SeenFile>* store_read) {
+                        std::string_view document, std::optional<SeenFile>* store_read,
+                        const std::optional<ContentDigest>& digest) {
     if (stored_name) stored_name->clear();
     if (store_read) store_read->reset();
     if (!is_plain_project_id(project.id)) {
@@ -342,7 +346,7 @@ OpenedAs place_in_store(const ProjectStore& store, core::Project& project, std::
     // A save writes the same text to the file and the store, so a reopen usually finds its own text
     // there: a second parse and two serialised copies of a large project would cost twice the open.
     if (!document.empty() && project_store_holds_text(store, project.id, document)) {
-        if (store_read) *store_read = content_as_seen(project_store_file(store, project.id), document);
+        if (store_read) *store_read = content_as_seen(project_store_file(store, project.id), document, digest);
         return OpenedAs::Itself;
     }
     SeenFile seen;

@@ -50,10 +50,12 @@ enum class OpenedAs {
 // from). `stored_name`, when given, gets the stored project's name for a copy ("" when unreadable).
 // `document`, when given, is the text `project` was read from, unchanged but for its project file:
 // a store copy of exactly that text is the same project, known without reading the copy as a project.
-// `store_read`, when given, gets the store copy as it was read when the project opens as itself.
+// `store_read`, when given, gets the store copy as it was read when the project opens as itself;
+// `digest`, when known, is `document`'s.
 [[nodiscard]] OpenedAs place_in_store(const ProjectStore& store, core::Project& project,
                                       std::string* stored_name = nullptr, std::string_view document = {},
-                                      std::optional<SeenFile>* store_read = nullptr);
+                                      std::optional<SeenFile>* store_read = nullptr,
+                                      const std::optional<ContentDigest>& digest = std::nullopt);
 
 // The saved revision while an opened document's first save is still to come: no revision is it, so
 // the project counts as unsaved and the autosave writes it.
