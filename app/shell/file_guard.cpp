@@ -104,13 +104,19 @@ std::mutex& moves_mutex() {
 }
 
 // A rename that never replaces: EEXIST when `to` is there. Where the file system has no such rename,
-// a second name made and the first removed, which also fails when `to` is there.
+// a second name made and the first removed, which also fails when `to` is there; where it has no
+// second names either, a look first (the folder's lock keeps this program's writers apart).
 int rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS) return errno;
-    if (::link(from.c_str(), to.c_str()) != 0) return errno;
-    (void)::unlink(from.c_str());
-    return 0;
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        (void)::unlink(from.c_str());
+        return 0;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP) return errno;
+    struct stat st {};
+    if (::lstat(to.c_str(), &st) == 0) return EEXIST;
+    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
 }  // namespace file_guard_detail
