@@ -16,9 +16,23 @@ namespace app {
 
 namespace project_files_detail {
 
-StoreResult<void> replace(const std::filesystem::path& file, const std::filesystem::path& temp,
-                          std::string_view bytes) {
-    if (const auto ec = core::replace_file_through(file, temp, bytes)) {
+StoreError changed_error(std::vector<std::filesystem::path> files) {
+    std::string names;
+    for (const auto& f : files) names += (names.empty() ? "" : ", ") + f.string();
+    return StoreError{StoreErrorKind::Changed, names + ": changed by another program since it was read or written here",
+                      std::move(files)};
+}
+
+// Asked just before a write's rename: the file must still be as `known` has it.
+core::BeforeReplace guard_of(KnownFiles* known, const std::filesystem::path& file) {
+    if (!known) return {};
+    return [known, file](const std::filesystem::path&) { return refuse_if_changed(*known, file); };
+}
+
+StoreResult<void> replace(const std::filesystem::path& file, const std::filesystem::path& temp, std::string_view bytes,
+                          KnownFiles* known) {
+    if (const auto ec = core::replace_file_through(file, temp, bytes, guard_of(known, file))) {
+        if (ec == changed_elsewhere()) return std::unexpected(changed_error({file}));
         const StoreErrorKind kind = ec.value() == ENOENT ? StoreErrorKind::NotFound : StoreErrorKind::Io;
         return std::unexpected(
             StoreError{kind, fmt::format("Couldn't write {}: {}", file.string(), std::strerror(ec.value()))});
@@ -26,10 +40,13 @@ StoreResult<void> replace(const std::filesystem::path& file, const std::filesyst
     return {};
 }
 
-StoreResult<void> write_file_of(const core::Project& project, const std::string& text) {
+StoreResult<void> write_file_of(const core::Project& project, const std::string& text, KnownFiles* known,
+                                const std::optional<ContentDigest>& digest) {
     const auto file = project_file_of(project);
     if (!file) return {};
-    return replace(*file, project_file_temp_path(*file), text);
+    auto written = replace(*file, project_file_temp_path(*file), text, known);
+    if (written && known) known->note(*file, content_as_seen(*file, text, digest));
+    return written;
 }
 
 // `file` kept as `kept`, when there is such a file: a second name for it (a save puts a new file in
@@ -99,15 +116,25 @@ std::filesystem::path project_file_temp_path(const std::filesystem::path& file) 
     return temp;
 }
 
-StoreResult<void> write_project_file(const core::Project& project) {
-    if (!project_file_of(project)) return {};
+StoreResult<void> write_project_file(const core::Project& project, KnownFiles* known) {
+    const auto file = project_file_of(project);
+    if (!file) return {};
     const std::string document = core::project_to_json(project);
     if (auto refused = refuse_oversized_save(core::project_caps(), document))
         return std::unexpected(std::move(*refused));
-    return project_files_detail::write_file_of(project, document);
+    if (known && !known->may_write(*file)) return std::unexpected(project_files_detail::changed_error({*file}));
+    return project_files_detail::write_file_of(project, document, known, std::nullopt);
 }
 
-StoreResult<void> save_project_files(const ProjectStore& store, const core::Project& project, std::uint64_t ticket) {
+std::vector<std::filesystem::path> files_of_save(const ProjectStore& store, const core::Project& project) {
+    std::vector<std::filesystem::path> files;
+    if (const auto file = project_file_of(project)) files.push_back(*file);
+    if (is_plain_project_id(project.id)) files.push_back(project_store_file(store, project.id));
+    return files;
+}
+
+StoreResult<void> save_project_files(const ProjectStore& store, const core::Project& project, std::uint64_t ticket,
+                                     KnownFiles* known) {
     if (!is_plain_project_id(project.id))
         return std::unexpected(StoreError{StoreErrorKind::InvalidInput, "the project's id is not a plain name"});
     // The same text goes to both places; made before the lock, so waiting writers are not held up.
@@ -117,10 +144,25 @@ StoreResult<void> save_project_files(const ProjectStore& store, const core::Proj
         return std::unexpected(std::move(*refused));
     StoreWriteLock lock(store.dir);
     if (!lock.is_current(project.id, ticket)) return {};  // a newer copy is on disk already
-    auto stored = project_store_save_locked(store, project.id, document);
-    auto filed = project_files_detail::write_file_of(project, document);
+    // Another program's change to either file holds the whole save: neither is written, and the person
+    // decides (the two files never end up holding two different projects).
+    if (known) {
+        if (auto changed = changed_files(*known, files_of_save(store, project)); !changed.empty())
+            return std::unexpected(project_files_detail::changed_error(std::move(changed)));
+    }
+    const std::optional<ContentDigest> digest = known ? std::optional(content_digest(document)) : std::nullopt;
+    const std::filesystem::path stored_file = project_store_file(store, project.id);
+    auto stored =
+        project_store_save_locked(store, project.id, document, project_files_detail::guard_of(known, stored_file));
+    if (stored && known) known->note(stored_file, content_as_seen(stored_file, document, digest));
+    // Changed under the write: the project file waits with it.
+    if (!stored && stored.error().kind == StoreErrorKind::Changed) return stored;
+    auto filed = project_files_detail::write_file_of(project, document, known, digest);
     if (stored || filed) lock.written(project.id, ticket);
-    if (!stored) return stored;
+    if (!stored) {
+        if (filed) stored.error().written_file = project_file_of(project);
+        return stored;
+    }
     return filed;
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/shell/file_guard.hpp"
 #include "app/shell/store.hpp"
 #include "core/project.hpp"
 
@@ -21,14 +22,21 @@ namespace app {
 [[nodiscard]] std::filesystem::path project_file_temp_path(const std::filesystem::path& file);
 // Writes the document into its project file; succeeds without writing when it has none. The folder
 // is never created. A document over the project caps is refused (TooLarge) and nothing written.
-[[nodiscard]] StoreResult<void> write_project_file(const core::Project& project);
+// With `known`: only over a file still as it knows it (Changed otherwise); it then knows the new file.
+[[nodiscard]] StoreResult<void> write_project_file(const core::Project& project, KnownFiles* known = nullptr);
+
+// The files a save of `project` writes over: its project file (when it has one), then its store copy.
+[[nodiscard]] std::vector<std::filesystem::path> files_of_save(const ProjectStore& store, const core::Project& project);
 
 // The store copy, then the project file (tried even when the first failed), under the folder's lock.
 // A copy older (by `ticket`, from next_save_ticket) than one already written for this id is skipped:
 // the newer document stays. The first error of the two writes; TooLarge, with nothing written, for a
-// document over the project caps (core/project_caps.hpp).
+// document over the project caps (core/project_caps.hpp). A failed store copy beside a written
+// project file names that file (written_file).
+// With `known`: when either file is no longer as it knows it, nothing is written (Changed, naming
+// them); what is written it then knows.
 [[nodiscard]] StoreResult<void> save_project_files(const ProjectStore& store, const core::Project& project,
-                                                   std::uint64_t ticket);
+                                                   std::uint64_t ticket, KnownFiles* known = nullptr);
 
 // The files a save of `project` replaces, kept as they are now beside them: the store copy as
 // "<id>.json.bak" in the store folder, the project file as "<file>.bak" (each replacing an older one).

@@ -193,7 +193,7 @@ std::vector<core::ProjectSummary> project_store_list(const ProjectStore& store) 
 }
 
 StoreResult<core::Project> project_store_load(const ProjectStore& store, std::string_view id,
-                                              core::ProjectReadNotes* notes) {
+                                              core::ProjectReadNotes* notes, SeenFile* read) {
     if (!is_plain_project_id(id)) return std::unexpected(store_detail::invalid_id(id));
     const auto path = store_detail::document_path(store, id);
     const core::ProjectCaps caps = core::project_caps();
@@ -215,6 +215,7 @@ StoreResult<core::Project> project_store_load(const ProjectStore& store, std::st
                         store_detail::megabytes_up(core::json_content_bytes(*text)), caps.content / 1'000'000)});
     auto project = core::project_from_json(*text, notes);
     if (!project) return std::unexpected(StoreError{StoreErrorKind::InvalidData, std::move(project.error())});
+    if (read) *read = content_as_seen(path, *text);
     return std::move(*project);
 }
 
@@ -259,7 +260,8 @@ std::optional<StoreError> refuse_oversized_save(const core::ProjectCaps& caps, s
                     store_detail::megabytes_up(core::json_content_bytes(document)), caps.content / 1'000'000)};
 }
 
-StoreResult<void> project_store_save_locked(const ProjectStore& store, std::string_view id, std::string_view document) {
+StoreResult<void> project_store_save_locked(const ProjectStore& store, std::string_view id, std::string_view document,
+                                            const core::BeforeReplace& before) {
     if (!is_plain_project_id(id)) return std::unexpected(store_detail::invalid_id(id));
     // Nothing is written that the store would refuse to read back.
     if (auto refused = refuse_oversized_save(core::project_caps(), document))
@@ -271,9 +273,16 @@ StoreResult<void> project_store_save_locked(const ProjectStore& store, std::stri
     const auto temp = store_temp_path(store, id);
     if (::unlink(temp.c_str()) != 0 && errno != ENOENT)
         return std::unexpected(store_detail::io_error(errno, fmt::format("Couldn't save {}", target.string())));
-    if (const auto ec = core::replace_file_through(target, temp, document))
+    if (const auto ec = core::replace_file_through(target, temp, document, before)) {
+        if (ec == changed_elsewhere())
+            return std::unexpected(StoreError{StoreErrorKind::Changed, ec.message(), {target}});
         return std::unexpected(store_detail::io_error(ec.value(), fmt::format("Couldn't save {}", target.string())));
+    }
     return {};
+}
+
+std::filesystem::path project_store_file(const ProjectStore& store, std::string_view id) {
+    return store_detail::document_path(store, id);
 }
 
 std::filesystem::path store_temp_path(const ProjectStore& store, std::string_view id) {

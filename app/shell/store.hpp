@@ -10,10 +10,13 @@
 #include <expected>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/shell/file_guard.hpp"
+#include "core/forms/settings_docs.hpp"
 #include "core/graphics/project_summary.hpp"
 #include "core/project.hpp"
 
@@ -26,11 +29,15 @@ enum class StoreErrorKind {
     AlreadyExists,  // a bring-back whose id is in the store again
     TooLarge,       // a document over core::max_read_file_bytes; the message says so in a sentence
     Io,
+    Changed,  // a file the save goes over is no longer what the editor last read or wrote there
 };
 
 struct StoreError {
     StoreErrorKind kind = StoreErrorKind::Io;
     std::string message;
+    std::vector<std::filesystem::path> changed;  // Changed: those files, the project file first
+    // A save whose store copy failed but whose project file was written: that file.
+    std::optional<std::filesystem::path> written_file;
 };
 
 template <class T>
@@ -53,9 +60,11 @@ inline constexpr std::string_view recently_deleted_folder = "Recently deleted";
 // Summaries of every readable project document in the folder, newest `updated` first, equal times by
 // name bytes, the folder's order after that. Unreadable entries are left out; never fails.
 [[nodiscard]] std::vector<core::ProjectSummary> project_store_list(const ProjectStore& store);
-// `notes`, when given, gets what the read set aside (see core::project_from_json).
+// `notes`, when given, gets what the read set aside (see core::project_from_json); `read`, the file as
+// it was read (a later save goes over it only while it is still that file).
 [[nodiscard]] StoreResult<core::Project> project_store_load(const ProjectStore& store, std::string_view id,
-                                                            core::ProjectReadNotes* notes = nullptr);
+                                                            core::ProjectReadNotes* notes = nullptr,
+                                                            SeenFile* read = nullptr);
 // Whether the stored document of `id` is a plain file holding exactly `text`: read in pieces and
 // compared as it is read, so a caller holding a document learns it is the stored one without a parse.
 [[nodiscard]] bool project_store_holds_text(const ProjectStore& store, std::string_view id, std::string_view text);
@@ -120,7 +129,11 @@ private:
 [[nodiscard]] std::filesystem::path store_temp_path(const ProjectStore& store, std::string_view id);
 
 // project_store_save of an already made document text, for a caller that holds the folder's lock.
+// `before` is asked just before the document replaces the stored one (see core::BeforeReplace).
 [[nodiscard]] StoreResult<void> project_store_save_locked(const ProjectStore& store, std::string_view id,
-                                                          std::string_view document);
+                                                          std::string_view document,
+                                                          const core::BeforeReplace& before = {});
+// Where the store keeps the document of `id`: "<id>.json" in its folder.
+[[nodiscard]] std::filesystem::path project_store_file(const ProjectStore& store, std::string_view id);
 
 }  // namespace app

@@ -475,7 +475,32 @@ gui::Div running_screen(const ExportPanel& panel, const ExportRunning& running, 
     return col;
 }
 
+// Another export wrote the chosen name while this one ran: this video lies beside it, and the person
+// chooses which to keep before the usual done screen.
+gui::Div taken_screen(const ExportDone& done, const ViewHandle& view) {
+    const std::string taken = base::to_valid_utf8(done.taken->filename().string());
+    const std::string output = base::to_valid_utf8(done.output.filename().string());
+    return gui::div()
+        .flex_col()
+        .p(px(20))
+        .gap(px(10))
+        .child(
+            qa_probe(gui::div().child(
+                         label(fmt::format(fmt::runtime(export_texts::taken_title), taken), 14, TEXT).font_weight(600)),
+                     "export-taken"))
+        .child(label(fmt::format(fmt::runtime(export_texts::taken_text), taken, output), 12.5f, MUTED))
+        .child(right_row()
+                   .w_full()
+                   .child(plain_button("export-keep-theirs", {}, export_texts::keep_theirs)
+                              .on_click(on_view(view, [](Vexel& vx) { on_export_keep_theirs_click(vx); })))
+                   .child(plain_button("export-replace-theirs", {}, export_texts::replace_theirs)
+                              .on_click(on_view(view, [](Vexel& vx) { on_export_replace_theirs_click(vx); })))
+                   .child(primary_button("export-keep-both", {}, export_texts::keep_both)
+                              .on_click(on_view(view, [](Vexel& vx) { on_export_keep_both_click(vx); }))));
+}
+
 gui::Div done_screen(const Vexel& v, const ExportPanel& panel, const ExportDone& done, const ViewHandle& view) {
+    if (done.taken) return taken_screen(done, view);
     const fs::path output = done.output;
     const std::string file_name = base::to_valid_utf8(output.filename().string());
     const std::string folder =

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "app/ui/project/file_conflict_question.hpp"
 #include "app/qa/qa.hpp"
 #include "app/ui/export_panel.hpp"
 #include "app/ui/format_button.hpp"
@@ -105,6 +106,7 @@ gui::AnyElement render_main_window(Vexel& v, gui::Window& window, gui::Context<V
     if (auto tour = render_tour(v)) layers.push_back(std::move(*tour));
     if (auto question = render_download_question(v)) layers.push_back(std::move(*question));
     if (auto ask = render_language_question(v)) layers.push_back(std::move(*ask));
+    if (auto ask = render_file_conflict_question(v)) layers.push_back(std::move(*ask));
     if (auto card = render_review_card(v)) layers.push_back(std::move(*card));
     for (gui::AnyElement& dialog : render_feedback(v, window)) layers.push_back(std::move(dialog));
     if (auto menu = render_context_menu(v)) layers.push_back(std::move(*menu));

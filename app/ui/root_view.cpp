@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "app/vexel/project/changed_files.hpp"
 #include "app/qa/qa.hpp"
 #include "app/ui/clip_actions.hpp"
 #include "app/ui/help/help_window.hpp"
@@ -140,6 +141,10 @@ bool close_top_overlay(Vexel& v) {
     // The questions and the Home page's own menus come last.
     if (v.screen_rec->quit_question) {
         v.screen_rec->quit_question.reset();  // as "Keep recording"
+        return true;
+    }
+    if (v.save.conflict && v.save.conflict->shown) {
+        put_file_conflict_aside(v);
         return true;
     }
     if (v.save.quit_prompt) {
@@ -379,9 +384,10 @@ bool keys_held_by_overlay(const Vexel& v) {
     return v.storage.page.settings.shown || v.home.pending_delete || v.home.project_menu || v.timeline->context_menu ||
            v.timeline->go_to_time || v.frame.format_chooser_open || v.frame.format_menu_open || v.shortcuts.help_open ||
            v.clip_commands.paste_look_open || v.save.quit_prompt || v.screen_rec->quit_question ||
-           v.edit->pending_rename || v.edit->pending_track_rename || v.screen_rec->pending ||
-           v.podcast->setup.has_value() || v.templates->gallery_open || v.templates->catalog_panel_open ||
-           v.frame.brand_kit_open || v.writing->pending_download || v.captions->listening.language_question;
+           (v.save.conflict && v.save.conflict->shown) || v.edit->pending_rename || v.edit->pending_track_rename ||
+           v.screen_rec->pending || v.podcast->setup.has_value() || v.templates->gallery_open ||
+           v.templates->catalog_panel_open || v.frame.brand_kit_open || v.writing->pending_download ||
+           v.captions->listening.language_question;
 }
 
 // The window keeps what this builds for each value of handler_state (below): a new choice made

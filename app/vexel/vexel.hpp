@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/shell/file_guard.hpp"
 #include "app/shell/settings_files.hpp"
 #include "app/shell/storage_settings.hpp"
 #include "app/shell/store.hpp"
@@ -130,14 +131,12 @@ struct VexelFakes {
 
 // ----- concerns -----
 
-// The open project's file in the store as this editor last read or wrote it: a save compares it with
-// the file on disk, so a newer file from another editor is never written over.
-struct StoreFileStamp {
-    std::string id;
-    bool exists = false;
-    std::uint64_t device = 0, inode = 0, size = 0;
-    std::int64_t modified_ns = 0;
-    friend bool operator==(const StoreFileStamp&, const StoreFileStamp&) = default;
+// A save found files of the open project changed by another program since this editor last read or
+// wrote them: it wrote nothing, and the person is asked whether to open theirs, keep this version as
+// a copy or replace theirs (changed_files.hpp). The autosave waits meanwhile.
+struct FileConflict {
+    std::vector<std::filesystem::path> files;  // the project file first, then the store copy
+    bool shown = true;                         // false once put aside: the next Save asks again
 };
 
 struct SavesBeside;    // projects.cpp
@@ -152,7 +151,12 @@ struct SaveState {
     std::shared_ptr<void> project_lock;  // the store's lock on the open project, while held
     // The folder of the last project file or export the person chose; Save As and Export start there.
     std::optional<std::filesystem::path> last_chosen_folder;
-    std::optional<StoreFileStamp> disk_stamp;  // none when this editor never read or wrote the file
+    // The open project's files (store copy, project file) as this editor last read or wrote them,
+    // shared with its writes beside the window: none is written over once another program changed it.
+    std::shared_ptr<KnownFiles> known_files = std::make_shared<KnownFiles>();
+    std::optional<FileConflict> conflict;
+    // The last save wrote the project file but not the store copy (a read-only projects folder).
+    bool store_behind = false;
     // Opened while another editor held it: what this editor has is maybe older than the file, so it
     // never writes that project until it is opened (read) again; its saves make a new project.
     bool opened_unlocked = false;

@@ -108,7 +108,13 @@ std::pair<ExportFormat, std::optional<std::string>> format_for_file_ending(const
     return {format, std::nullopt};
 }
 
-std::filesystem::path export_output_path(const std::filesystem::path& path, const Quality& quality) {
+std::filesystem::path numbered_export_path(const std::filesystem::path& path, unsigned n) {
+    const std::string ending = path.extension().string();
+    return path.parent_path() / fmt::format("{} ({}){}", settings_file_stem(path), n + 1, ending);
+}
+
+std::filesystem::path export_output_path(const std::filesystem::path& path, const Quality& quality,
+                                         const std::function<bool(const std::filesystem::path&)>& taken) {
     const std::string want(format_ending(quality.format));
     const auto ending = settings_file_ending(path);
     std::filesystem::path out = path;
@@ -121,11 +127,12 @@ std::filesystem::path export_output_path(const std::filesystem::path& path, cons
     } else {
         out = path.parent_path() / (path.filename().string() + "." + want);
     }
-    const std::string stem = settings_file_stem(out);
+    // The numbered names take the format's own ending.
+    const std::filesystem::path base = out.parent_path() / (settings_file_stem(out) + "." + want);
     std::error_code ec;
-    for (unsigned n = 2; std::filesystem::exists(std::filesystem::symlink_status(out, ec)); ++n) {
-        out = out.parent_path() / fmt::format("{} ({}).{}", stem, n, want);
-    }
+    for (unsigned n = 1; std::filesystem::exists(std::filesystem::symlink_status(out, ec)) || (taken && taken(out));
+         ++n)
+        out = numbered_export_path(base, n);
     return out;
 }
 

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,8 +61,12 @@ inline constexpr std::string_view kChangedEndingNotice =
     const std::filesystem::path& path, ExportFormat format, std::optional<bool> hevc_works);
 
 // The path finally written: the ending of the format, and a free name (" (2)", " (3)" …) so an
-// existing file is never overwritten.
-[[nodiscard]] std::filesystem::path export_output_path(const std::filesystem::path& path, const Quality& quality);
+// existing file is never overwritten, nor one `taken` says is being written.
+[[nodiscard]] std::filesystem::path export_output_path(
+    const std::filesystem::path& path, const Quality& quality,
+    const std::function<bool(const std::filesystem::path&)>& taken = {});
+// The n-th free name after `path` itself: "<stem> (n+1).<ext>".
+[[nodiscard]] std::filesystem::path numbered_export_path(const std::filesystem::path& path, unsigned n);
 
 // "under 1 MB", "about 4.2 MB", "about 37 MB", "about 1.3 GB" (decimal units).
 [[nodiscard]] std::string file_size_text(double bytes);

@@ -119,7 +119,8 @@ namespace settings_docs_detail {
 
 // Writes, flushes, closes and renames; then flushes the folder. The temp file is gone on failure.
 std::error_code replace_file(const std::filesystem::path& file, const std::filesystem::path& temp,
-                             std::string_view bytes, int open_flags, mode_t mode = 0644) {
+                             std::string_view bytes, int open_flags, mode_t mode = 0644,
+                             const BeforeReplace& before = {}) {
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | open_flags, mode);
     if (fd < 0) return {errno, std::generic_category()};
     // The umask only narrows the mode given to open(); a private file's mode is made exact.
@@ -146,6 +147,13 @@ std::error_code replace_file(const std::filesystem::path& file, const std::files
         return fail(err);
     }
     if (::close(fd) != 0) return fail(errno);
+    if (before) {
+        if (const std::error_code refused = before(temp)) {
+            std::error_code ec;
+            std::filesystem::remove(temp, ec);
+            return refused;
+        }
+    }
     if (std::rename(temp.c_str(), file.c_str()) != 0) return fail(errno);
     // The rename lives in the folder's own blocks: without this a power cut may bring the old name back.
     const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
@@ -161,19 +169,21 @@ std::error_code replace_file(const std::filesystem::path& file, const std::files
 }  // namespace settings_docs_detail
 
 namespace {
-FormResult<void> write_through_fresh_temp(const std::filesystem::path& file, std::string_view bytes, mode_t mode) {
+FormResult<void> write_through_fresh_temp(const std::filesystem::path& file, std::string_view bytes, mode_t mode,
+                                          const BeforeReplace& before = {}) {
     const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
     std::random_device rd;
     const std::filesystem::path temp =
         folder / fmt::format(".{}.{:08x}.tmp", file.filename().string(), static_cast<unsigned>(rd()));
-    if (const auto ec = settings_docs_detail::replace_file(file, temp, bytes, O_EXCL, mode))
+    if (const auto ec = settings_docs_detail::replace_file(file, temp, bytes, O_EXCL, mode, before))
         return std::unexpected(fmt::format("Couldn't write {}: {}.", file.string(), std::strerror(ec.value())));
     return {};
 }
 }  // namespace
 
-FormResult<void> write_file_safely(const std::filesystem::path& file, std::string_view bytes, mode_t mode) {
-    return write_through_fresh_temp(file, bytes, mode);
+FormResult<void> write_file_safely(const std::filesystem::path& file, std::string_view bytes, mode_t mode,
+                                   const BeforeReplace& before) {
+    return write_through_fresh_temp(file, bytes, mode, before);
 }
 
 FormResult<void> write_private_file_safely(const std::filesystem::path& file, std::string_view bytes) {
@@ -181,8 +191,8 @@ FormResult<void> write_private_file_safely(const std::filesystem::path& file, st
 }
 
 std::error_code replace_file_through(const std::filesystem::path& file, const std::filesystem::path& temp,
-                                     std::string_view bytes) {
-    return settings_docs_detail::replace_file(file, temp, bytes, O_TRUNC);
+                                     std::string_view bytes, const BeforeReplace& before) {
+    return settings_docs_detail::replace_file(file, temp, bytes, O_TRUNC, 0644, before);
 }
 
 // ----- support.json -----

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -165,17 +166,20 @@ inline constexpr std::uint64_t max_read_file_bytes = 512ull << 20;
 // descriptor (reads and writes block as usual once open), or -1 with errno set (EINVAL when not a
 // plain file).
 [[nodiscard]] int open_plain_file_for_writing(const std::filesystem::path& file, int flags, mode_t mode = 0644);
+// Asked once the temp file is whole and flushed, just before it is renamed over the target: an error
+// leaves the target as it is, removes the temp file and is what the write fails with.
+using BeforeReplace = std::function<std::error_code(const std::filesystem::path& temp)>;
 // Writes `bytes` to a temp file in the target's folder, flushes it to disk, checks the close, then
 // renames it over the target and flushes the folder, so the new name survives a power cut too. On
 // failure the target is left as it was and the temp file removed.
 // `mode`: the permissions the new file is created with (0600 for files only the person may read).
 [[nodiscard]] FormResult<void> write_file_safely(const std::filesystem::path& file, std::string_view bytes,
-                                                 mode_t mode = 0644);
+                                                 mode_t mode = 0644, const BeforeReplace& before = {});
 // The same for a file only its owner may read or write (mode 0600 from the start): keys and tokens.
 [[nodiscard]] FormResult<void> write_private_file_safely(const std::filesystem::path& file, std::string_view bytes);
 // The same through a temp file of the caller's choosing (created or truncated; a link there is not
 // followed), for documents whose temp name is part of their format. The errno value on failure.
 [[nodiscard]] std::error_code replace_file_through(const std::filesystem::path& file, const std::filesystem::path& temp,
-                                                   std::string_view bytes);
+                                                   std::string_view bytes, const BeforeReplace& before = {});
 
 }  // namespace core

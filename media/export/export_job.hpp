@@ -16,6 +16,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <system_error>
 #include <variant>
 #include <vector>
 
@@ -30,6 +31,10 @@ using DrawText = std::function<TextBoxes(double t, uint32_t width, uint32_t heig
 // of that frame), a LUT that can't be read (the layer is drawn without it). The export goes on; the
 // run tells each file once, from any of its threads.
 using UnreadableSource = std::function<void(const std::filesystem::path& file, const std::string& reason)>;
+
+// Moves a finished file from its temporary name onto the target; the system's error when it could not.
+using PlaceFinished =
+    std::function<std::error_code(const std::filesystem::path& finished, const std::filesystem::path& target)>;
 
 struct ExportJob {
     std::optional<uint64_t> bitrate;  // none: the encoder's default rule
@@ -46,6 +51,8 @@ struct ExportJob {
     bool audio_only = false;
     uint8_t codec = kCodecH264;
     UnreadableSource unreadable;  // may be empty
+    // Puts the finished file (under its temporary name) onto `output`; none: a rename over it.
+    PlaceFinished place;
 };
 
 // Where and how large a layer lands on the canvas at a time, which part of its converted source

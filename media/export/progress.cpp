@@ -115,6 +115,18 @@ std::expected<PartFile, std::error_code> PartFile::claim(const std::filesystem::
     return std::unexpected(std::make_error_code(std::errc::file_exists));
 }
 
+bool part_file_held(const std::filesystem::path& target) {
+    for (unsigned n = 1; n <= 1000; ++n) {
+        const std::filesystem::path name = numbered_part_path(target, n);
+        const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0) return false;  // the names are taken in order: none after a free one
+        const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        ::close(fd);
+        if (held) return true;
+    }
+    return false;
+}
+
 PartFile::PartFile(PartFile&& other) noexcept
     : path_(std::move(other.path_)), fd_(std::exchange(other.fd_, -1)), moved_(other.moved_) {}
 
@@ -132,10 +144,13 @@ PartFile::~PartFile() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-std::error_code PartFile::move_to(const std::filesystem::path& target) {
+std::error_code PartFile::move_to(
+    const std::filesystem::path& target,
+    const std::function<std::error_code(const std::filesystem::path&, const std::filesystem::path&)>& place) {
     if (fd_ >= 0) (void)::fsync(fd_);
     std::error_code ec;
-    std::filesystem::rename(path_, target, ec);
+    if (place) ec = place(path_, target);
+    else std::filesystem::rename(path_, target, ec);
     if (!ec) {
         moved_ = true;
         if (fd_ >= 0) forget_part_file(fd_);

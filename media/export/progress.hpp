@@ -51,8 +51,10 @@ public:
     ~PartFile();
 
     [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-    // Moves the finished file onto the target (replacing what is there).
-    [[nodiscard]] std::error_code move_to(const std::filesystem::path& target);
+    // Moves the finished file onto the target through `place` (none: a rename, replacing what is there).
+    [[nodiscard]] std::error_code move_to(
+        const std::filesystem::path& target,
+        const std::function<std::error_code(const std::filesystem::path&, const std::filesystem::path&)>& place = {});
     // Deletes the file; nothing when it was moved already.
     void remove();
 
@@ -62,6 +64,9 @@ private:
     int fd_ = -1;
     bool moved_ = false;
 };
+
+// Whether an export that runs now is writing `target`: one of its temporary names is held.
+[[nodiscard]] bool part_file_held(const std::filesystem::path& target);
 
 // Lowers the calling thread's scheduling priority (nice +10); failures are ignored.
 void lower_thread_priority();

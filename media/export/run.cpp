@@ -268,6 +268,7 @@ MediaResult<void> export_video_parallel(ExportJob job, const std::atomic<bool>& 
     ffmpeg_init_once();
     if (auto refused = export_job_refusal(job)) return std::unexpected(std::move(*refused));
     const std::filesystem::path final_path = job.output;
+    const PlaceFinished place = job.place;
     auto claimed = PartFile::claim(final_path);
     if (!claimed) return fail(AVERROR(claimed.error().value()));
     PartFile part = std::move(*claimed);
@@ -304,7 +305,7 @@ MediaResult<void> export_video_parallel(ExportJob job, const std::atomic<bool>& 
                              std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
     }
     if (result) {
-        const std::error_code ec = part.move_to(final_path);
+        const std::error_code ec = part.move_to(final_path, place);
         if (!ec) return {};
         const std::string line = fmt::format("couldn't move the finished video into place: {}\n", ec.message());
         std::fwrite(line.data(), 1, line.size(), stderr);

@@ -2,6 +2,7 @@
 // the "export" thread with real FFmpeg exports of small generated projects, stopping, the background
 // checks and the wait for voice clean-up.
 #include <atomic>
+#include <thread>
 
 #include "app/tests/export_support.hpp"
 #include "app/vexel/edit/status.hpp"
@@ -11,6 +12,7 @@
 #include "core/forms/settings_docs.hpp"
 #include "core/ops/compound.hpp"
 #include "dfnet/cleaner.hpp"
+#include "media/export/job_builder.hpp"
 
 namespace export_job_test {
 namespace {
@@ -147,6 +149,103 @@ TEST(ExportJob, ExportsToAFreeNameAndShowsTheDoneScreen) {
     });
     ::setenv("PATH", path_before.c_str(), 1);
     EXPECT_EQ(f.vexel().status.text, "Couldn't show the folder: xdg-open is not installed, so nothing can be opened.");
+}
+
+// Two windows export different projects to one file name at once: each video ends up whole under a
+// name of its own, whichever finishes first; neither replaces the other's.
+TEST(ExportJob, TwoExportsToOneNameAtOnceNeverReplaceEachOther) {
+    shell_test::TempDir shared;
+    const fs::path target = shared.path / "clip.mp4";
+    Fixture longer(video_project(3.0));
+    Fixture shorter(video_project(1.0));
+    for (Fixture* f : {&longer, &shorter}) {
+        f->windows->answer = platform::PathAnswer(std::optional<fs::path>(target));
+        f->act([](app::Vexel& v) {
+            Fixture::open_small(v);
+            app::open_save_window(v);
+        });
+    }
+    for (Fixture* f : {&longer, &shorter}) f->wait_for([&] { return !f->on_screen<app::ExportRunning>(); });
+    ASSERT_TRUE(longer.on_screen<app::ExportDone>());
+    ASSERT_TRUE(shorter.on_screen<app::ExportDone>());
+    const fs::path a = std::get<app::ExportDone>(longer.panel().screen).output;
+    const fs::path b = std::get<app::ExportDone>(shorter.panel().screen).output;
+    EXPECT_NE(a, b) << "both said their video is ready in one file";
+    EXPECT_EQ(names_in(shared.path), (std::vector<std::string>{"clip (2).mp4", "clip.mp4"}));
+    // Each is the video its window made: the longer one is the larger file.
+    if (fs::exists(a) && fs::exists(b)) {
+        EXPECT_GT(fs::file_size(a), fs::file_size(b));
+    }
+}
+
+// Another export puts a video at the chosen name after the press, as this one runs: the finished video
+// goes beside it under the next free name, and the done screen asks which to keep; each answer does
+// what it says.
+TEST(ExportJob, AVideoWhoseNameAnotherExportTookMeanwhileGoesBesideItAndThePersonChooses) {
+    shell_test::TempDir dir;
+    const fs::path target = dir.path / "clip.mp4";
+    const fs::path beside = dir.path / "clip (2).mp4";
+    core::Quality quality = core::DEFAULT_QUALITY;
+    quality.short_side = 360;
+    const core::Project project = video_project(1.0);
+    auto [tx, rx] = base::Channel<app::ExportMsg>::unbounded();
+    // On a thread of its own, as the editor runs it (it lowers its own thread's priority).
+    std::thread([&, tx = std::move(tx)]() mutable {
+        app::export_thread_main(
+            [&] {
+                media::ExportJob job = media::build_export_job(project, target, quality, {}, std::nullopt);
+                shell_test::write_text(target, "the other export's video");
+                return job;
+            },
+            std::move(tx), std::make_shared<std::atomic<bool>>(false), false);
+    }).join();
+    std::optional<app::ExportKeptBesideMsg> kept;
+    bool finished = false;
+    while (auto msg = rx.try_recv()) {
+        if (auto* k = std::get_if<app::ExportKeptBesideMsg>(&*msg)) kept = *k;
+        if (auto* p = std::get_if<app::ExportProgressMsg>(&*msg)) finished = p->fraction >= 1.0;
+        if (auto* f = std::get_if<app::ExportFailedMsg>(&*msg)) ADD_FAILURE() << f->text;
+    }
+    EXPECT_TRUE(finished);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->output, beside);
+    EXPECT_EQ(kept->taken, target);
+    EXPECT_EQ(shell_test::read_text(target), "the other export's video");
+    EXPECT_GT(fs::file_size(beside), 1000u);
+
+    // The three answers on the done screen, each from the same two files.
+    const std::string mine = shell_test::read_text(beside);
+    struct Answer {
+        const char* what;
+        void (*click)(app::Vexel&);
+        fs::path output;
+        std::vector<std::string> left;
+        std::string at_target;
+    };
+    const std::vector<Answer> answers = {
+        {"keep theirs", app::on_export_keep_theirs_click, target, {"clip.mp4"}, "the other export's video"},
+        {"keep mine as a copy",
+         app::on_export_keep_both_click,
+         beside,
+         {"clip (2).mp4", "clip.mp4"},
+         "the other export's video"},
+        {"replace theirs", app::on_export_replace_theirs_click, target, {"clip.mp4"}, mine},
+    };
+    for (const Answer& a : answers) {
+        shell_test::write_text(target, "the other export's video");
+        shell_test::write_text(beside, mine);
+        Fixture f(video_project(1.0));
+        f.act([&](app::Vexel& v) {
+            app::open_export_panel(v);
+            v.exporting->panel->screen = app::ExportDone{beside, target};
+        });
+        a.click(f.vexel());
+        const auto& done = std::get<app::ExportDone>(f.panel().screen);
+        EXPECT_EQ(done.output, a.output) << a.what;
+        EXPECT_FALSE(done.taken) << a.what;
+        EXPECT_EQ(names_in(dir.path), a.left) << a.what;
+        EXPECT_EQ(shell_test::read_text(target), a.at_target) << a.what;
+    }
 }
 
 // A file the export goes on without (here the clip's LUT, gone from the disk) is named once on the

@@ -221,6 +221,29 @@ TEST(ExportPanelClicks, ExportFromThePanelRunsToTheDoneScreen) {
     EXPECT_EQ(a.panel().quality.short_side, 1080u) << "a fresh panel";
 }
 
+// The done screen of a video kept beside another export's asks first, and its buttons answer.
+TEST(ExportPanelClicks, TheQuestionOfAVideoKeptBesideAnothersIsAnsweredByItsButtons) {
+    for (const char* button : {"export-keep-both", "export-keep-theirs", "export-replace-theirs"}) {
+        PanelApp a(video_project(1.0));
+        const fs::path target = a.dir.path / "clip.mp4";
+        const fs::path beside = a.dir.path / "clip (2).mp4";
+        shell_test::write_text(target, "theirs");
+        shell_test::write_text(beside, "mine");
+        a.act([&](app::Vexel& v) {
+            app::open_export_panel(v);
+            v.exporting->panel->screen = app::ExportDone{beside, target};
+        });
+        EXPECT_TRUE(a.shows("export-taken")) << button;
+        EXPECT_FALSE(a.shows("export-done")) << button;
+        a.click(button);
+        EXPECT_FALSE(std::get<app::ExportDone>(a.panel().screen).taken) << button;
+        EXPECT_TRUE(a.shows("export-done")) << button;
+        EXPECT_EQ(shell_test::read_text(target), std::string(button) == "export-replace-theirs" ? "mine" : "theirs")
+            << button;
+        EXPECT_EQ(fs::exists(beside), std::string(button) == "export-keep-both") << button;
+    }
+}
+
 TEST(ExportPanelClicks, MissingFilesAreListedAndCanBeFound) {
     core::Project p = video_project(1.0);
     const fs::path real = p.assets.at("vid").src;

@@ -31,6 +31,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/export/export.hpp"
 #include "app/vexel/project/autosave.hpp"
+#include "app/vexel/project/changed_files.hpp"
 #include "app/vexel/project/project_file.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/project/quit.hpp"
@@ -765,10 +766,10 @@ TEST(OpenPath, ProjectFilesJsonMediaAndGarbage) {
     // Not a project: a sentence, and the open project stays.
     write(t.path / "notes.json", "shopping list");
     app::open_path(v, t.path / "notes.json");
-    EXPECT_EQ(v.status.text, "notes.json, isn't a Korvane project, or it's damaged.");
+    EXPECT_EQ(v.status.text, "notes.json isn't a Korvane project, or it's damaged.");
     EXPECT_EQ(v.project.name, "Own");
     app::open_path(v, t.path / "Missing.korvane");
-    EXPECT_EQ(v.status.text, "Missing.korvane, isn't a Korvane project, or it's damaged.");
+    EXPECT_EQ(v.status.text, "Missing.korvane isn't a Korvane project, or it's damaged.");
     // One over the size a project file is read up to (sparse: nothing is written) says so.
     write(t.path / "huge.korvane", "{");
     fs::resize_file(t.path / "huge.korvane", core::project_caps().file + 1);
@@ -877,7 +878,7 @@ TEST(ProjectLock, ASecondEditorIsToldAndNeverWritesOverTheFirstEvenOnceItHasQuit
     EXPECT_NE(b.project.id, id);
     EXPECT_EQ(app::project_store_load(b.store, b.project.id)->name, "B copy");
     EXPECT_EQ(b.status.text,
-              "This project was saved in another Korvane window after it was opened here, so these changes were "
+              "This project was open in another Korvane window when it was opened here, so these changes were "
               "saved as a new project: “B copy”.");
 
     // Opened again, that is read from disk again: saves go to it as usual.
@@ -917,12 +918,15 @@ TEST(ProjectLock, ASaveNeverGoesOverAFileAnotherProcessChangedOrHeldWhenItWasOpe
     ASSERT_EQ(run_to_end({"/bin/cp", (t.path / "theirs.json").string(), stored.string()}), 0);
     a.project.name = "Mine 2";
     ++a.project_revision;
-    EXPECT_TRUE(app::save_project_now(a));
+    // The save asks instead; kept as a copy, this work is a project of its own.
+    EXPECT_FALSE(app::save_project_now(a));
+    ASSERT_TRUE(a.save.conflict);
+    EXPECT_EQ(app::project_store_load(a.store, id)->name, "Theirs");
+    app::save_mine_as_copy(a);
     EXPECT_EQ(app::project_store_load(a.store, id)->name, "Theirs");
     EXPECT_EQ(app::project_store_load(a.store, a.project.id)->name, "Mine 2 copy");
     EXPECT_EQ(a.status.text,
-              "This project was saved in another Korvane window after it was opened here, so these changes were "
-              "saved as a new project: “Mine 2 copy”.");
+              "Saved your version as a new project: “Mine 2 copy”. The other program's version is still on Home.");
     // Its own saves since then are the file it last wrote: they go on as usual.
     a.project.name = "Mine 3";
     ++a.project_revision;

@@ -1,5 +1,5 @@
-// Quitting after a failed save, in the real editor under a private X server: the store cannot take
-// the project (its document's name is taken by a folder), an edit is made, and Ctrl+Q asks instead
+// Quitting after a failed save, in the real editor under a private X server: neither the store nor the
+// project file can take the project (their names are taken by folders), an edit is made, and Ctrl+Q asks instead
 // of quitting; "Keep editing" keeps the window and the edit; "Quit without saving" then quits.
 #include <gtest/gtest.h>
 
@@ -31,6 +31,8 @@ TEST(QuitPromptE2E, CtrlQAfterAFailedSaveAsksBeforeTheEditsGo) {
     ASSERT_TRUE(editor.wait_until([&] { return std::filesystem::is_regular_file(stored); }));
     std::filesystem::remove(stored);
     std::filesystem::create_directories(stored / "taken");
+    // And the project file's temp name: a save that reached the project file would have kept the work.
+    std::filesystem::create_directories(folder / "fixture.korvane.saving");
 
     ASSERT_TRUE(e2e::click_until(editor, "clip-c2", "state",
                                  [](const core::JsonValue& s) { return e2e::text(member(s, "selection")) == "c2"; }));

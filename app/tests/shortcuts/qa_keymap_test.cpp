@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -302,6 +303,63 @@ TEST(Keymap, LoadingKeepsKnownCommandsAndIgnoresADamagedFile) {
     km.load_shortcuts(tmp.file());
     km.rebind_command("marker", {"secondary-m"});
     EXPECT_EQ(read_all(tmp.file()), "{\n  \"marker\": [\n    \"secondary-m\"\n  ]\n}");
+}
+
+// Another program writes the keys file while the editor runs (a hand edit, a second copy of the
+// program): no change of keys made here writes over it or deletes it.
+void write_by_another_program(const fs::path& file, const std::string& text) {
+    const fs::path temp = file.parent_path() / "theirs.json";
+    std::ofstream(temp, std::ios::binary) << text;
+    ASSERT_EQ(std::system(("mv -f '" + temp.string() + "' '" + file.string() + "'").c_str()), 0);
+}
+
+const std::string their_keys = "{\n  \"split\": [\n    \"x\"\n  ]\n}";
+
+TEST(Keymap, AKeysFileAnotherProgramChangedIsNeitherWrittenOverNorDeleted) {
+    TempDir tmp;
+    struct Change {
+        const char* what;
+        void (*change)(app::Keymap&);
+    };
+    const Change changes[] = {
+        {"a rebind", [](app::Keymap& km) { km.rebind_command("marker", {"secondary-m"}); }},
+        {"the preset with no changes, which deletes the file", [](app::Keymap& km) { km.apply_preset(0); }},
+    };
+    for (const Change& c : changes) {
+        fs::remove(tmp.file());
+        app::Keymap km;
+        km.load_shortcuts(tmp.file());
+        km.rebind_command("play", {"p"});
+        write_by_another_program(tmp.file(), their_keys);
+        c.change(km);
+        EXPECT_EQ(read_all(tmp.file()), their_keys) << c.what;
+    }
+}
+
+// The keys changed meanwhile wait for the person's choice: theirs are taken, or these written over them.
+TEST(Keymap, TheKeysChangedHereWaitForThePersonsChoice) {
+    TempDir tmp;
+    app::Keymap km;
+    km.load_shortcuts(tmp.file());
+    km.rebind_command("play", {"p"});
+    write_by_another_program(tmp.file(), their_keys);
+    km.rebind_command("marker", {"secondary-m"});
+    ASSERT_TRUE(km.file_changed_elsewhere());
+    km.use_file_keys();
+    EXPECT_FALSE(km.file_changed_elsewhere());
+    EXPECT_EQ(km.current_keys("split"), (Keys{"x"}));
+    EXPECT_TRUE(km.overrides().size() == 1u) << "the keys changed here were let go";
+    // Theirs are now the keys as read: the next change goes over them.
+    km.rebind_command("marker", {"secondary-m"});
+    EXPECT_EQ(read_all(tmp.file()), "{\n  \"marker\": [\n    \"secondary-m\"\n  ],\n  \"split\": [\n    \"x\"\n  ]\n}");
+
+    write_by_another_program(tmp.file(), their_keys);
+    km.rebind_command("play", {"p"});
+    ASSERT_TRUE(km.file_changed_elsewhere());
+    EXPECT_EQ(read_all(tmp.file()), their_keys);
+    km.replace_file_keys();
+    EXPECT_FALSE(km.file_changed_elsewhere());
+    EXPECT_EQ(read_all(tmp.file()), app::shortcuts_file_text(km.overrides()));
 }
 
 TEST(KeyStrings, PressesLabelsAndCapturedKeys) {

@@ -43,6 +43,9 @@ constexpr std::string_view kKeysLine =
     "Click a key, then press the one you want instead. + adds another key; right-click a key to take it away. A "
     "key already used elsewhere moves to the new command.";
 
+constexpr std::string_view kKeysFileChanged =
+    "Another program changed shortcuts.json after Korvane read it, so the keys changed here aren't saved yet.";
+
 gui::Text help_text(std::string text, float size, gui::Rgba colour) {
     return std::move(gui::text(std::move(text)).text_size(px(size))).text_color(colour);
 }
@@ -251,9 +254,22 @@ gui::AnyElement render_shortcuts_tab(const Vexel& v) {
         if (i < left_count) left = std::move(left).child(std::move(sections[i]));
         else right = std::move(right).child(std::move(sections[i]));
     }
-    return gui::div()
-        .flex_col()
-        .gap(px(16))
+    gui::Div tab = gui::div().flex_col().gap(px(16));
+    // Another program changed the keys file: the keys set here wait for the person's choice.
+    if (keymap().file_changed_elsewhere())
+        tab = std::move(tab).child(
+            qa_probe(gui::div()
+                         .flex_row()
+                         .flex_wrap()
+                         .items_center()
+                         .gap(px(8))
+                         .child(help_text(std::string(kKeysFileChanged), 12.5f, kit::TEXT))
+                         .child(kit::quiet_button("keys-use-theirs", std::nullopt, "Use theirs")
+                                    .on_click(vexel_click(v, [](Vexel&) { keymap().use_file_keys(); })))
+                         .child(kit::danger_button("keys-replace-theirs", std::nullopt, "Replace theirs with mine")
+                                    .on_click(vexel_click(v, [](Vexel&) { keymap().replace_file_keys(); }))),
+                     "keys-file-changed"));
+    return std::move(tab)
         .child(std::move(presets))
         .child(help_text(std::string(kKeysLine), 12, kit::DIM))
         .child(gui::div().flex_row().gap(px(24)).child(std::move(left)).child(std::move(right)));

@@ -15,6 +15,8 @@
 #include "base/exception_text.hpp"
 #include "base/unicode.hpp"
 #include "app/shell/data_dir.hpp"
+#include "app/shell/file_guard.hpp"
+#include "app/shell/project_files.hpp"
 #include "app/shell/support_memory.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/status.hpp"
@@ -78,6 +80,10 @@ gui::Task<void> export_job_task(base::Receiver<ExportMsg> rx, gui::WeakEntity<Ve
             (void)with_vexel(app, view, [&](Vexel& v) { on_export_progress(v, fraction); });
         } else if (auto* note = std::get_if<ExportNoteMsg>(&*msg)) {
             (void)with_vexel(app, view, [&](Vexel& v) { on_export_note(v, std::move(note->text)); });
+        } else if (auto* beside = std::get_if<ExportKeptBesideMsg>(&*msg)) {
+            (void)with_vexel(app, view, [&](Vexel& v) {
+                on_export_kept_beside(v, std::move(beside->output), std::move(beside->taken));
+            });
         } else {
             failure = std::get<ExportFailedMsg>(*msg).text;
             code = std::get<ExportFailedMsg>(*msg).code;
@@ -386,7 +392,8 @@ void start_export(Vexel& v, fs::path path) {
     if (!v.services.app) return;  // no executor: nothing can receive the job's messages
 
     const core::Quality quality = v.exporting->panel ? v.exporting->panel->quality : core::DEFAULT_QUALITY;
-    fs::path output = core::export_output_path(path, quality);
+    // A name another export is writing now counts as taken, as a file there would.
+    fs::path output = core::export_output_path(path, quality, media::part_file_held);
     std::optional<std::pair<double, double>> range;
     if (!(v.exporting->panel && v.exporting->panel->whole_video)) range = marked_range(v);
     // The length is judged before anything is built: a project too long to export may also be too big to
@@ -442,7 +449,13 @@ void export_thread_main(std::function<media::ExportJob()> build_job, base::Sende
             (void)sender.send(ExportNoteMsg{export_source_note(file, reason)});
         };
         media::ExportProgress progress([sender](double f) { (void)sender.send(ExportProgressMsg{f}); }, 0.0);
+        const fs::path target = job.output;
+        std::optional<fs::path> placed;
+        job.place = [&placed](const fs::path& finished, const fs::path& to) {
+            return place_finished_export(finished, to, placed);
+        };
         auto result = media::export_video_parallel(std::move(job), *cancel, &progress);
+        if (result && placed) (void)sender.send(ExportKeptBesideMsg{*placed, target});
         if (result) (void)sender.send(ExportProgressMsg{1.0});
         else (void)sender.send(ExportFailedMsg{result.error().message(), result.error().code});
     } catch (...) {
@@ -467,6 +480,26 @@ void on_export_note(Vexel& v, std::string text) {
     notice = notice ? *notice + " " + text : std::move(text);
 }
 
+std::error_code place_finished_export(const fs::path& finished, const fs::path& target,
+                                      std::optional<fs::path>& placed) {
+    // The name was free at the press (export_output_path): one there now is another export's.
+    const std::error_code ec = move_if_unchanged(finished, target, SeenFile{});
+    if (ec != changed_elsewhere()) return ec;
+    auto kept = move_to_free_name(finished, [&](unsigned n) { return core::numbered_export_path(target, n); });
+    if (!kept) return kept.error();
+    placed = std::move(*kept);
+    return {};
+}
+
+void on_export_kept_beside(Vexel& v, fs::path output, fs::path taken) {
+    write_app_log("an export's name was written by another export meanwhile: " + taken.string());
+    if (!v.exporting->panel) return;
+    if (auto* running = std::get_if<ExportRunning>(&v.exporting->panel->screen)) {
+        running->output = std::move(output);
+        running->taken = std::move(taken);
+    }
+}
+
 void on_export_progress(Vexel& v, double fraction) {
     if (!v.exporting->panel) return;
     if (auto* running = std::get_if<ExportRunning>(&v.exporting->panel->screen)) running->progress = fraction;
@@ -488,7 +521,7 @@ void on_export_finished(Vexel& v, std::optional<std::string> failure, bool reach
         write_app_log("an export failed: " + *failure);
         panel.screen = ExportFailed{std::move(*failure), code};
     } else if (reached_end) {
-        panel.screen = ExportDone{running->output};
+        panel.screen = ExportDone{running->output, running->taken};
         write_app_log("an export finished");
         const auto secs =
             std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -587,6 +620,44 @@ bool on_export_scrim_click(Vexel& v) {
 
 void on_export_details_click(Vexel& v) {
     if (v.exporting->panel) v.exporting->panel->show_error_details = !v.exporting->panel->show_error_details;
+}
+
+namespace export_detail {
+// The done screen whose video went beside another export's; none otherwise.
+ExportDone* kept_beside(Vexel& v) {
+    auto* done = v.exporting->panel ? std::get_if<ExportDone>(&v.exporting->panel->screen) : nullptr;
+    return done && done->taken ? done : nullptr;
+}
+}  // namespace export_detail
+
+void on_export_keep_theirs_click(Vexel& v) {
+    ExportDone* done = kept_beside(v);
+    if (!done) return;
+    std::error_code ec;
+    fs::remove(done->output, ec);
+    if (ec) {
+        set_status(v, fmt::format(fmt::runtime(export_texts::keep_theirs_failed), file_name_text(done->output)));
+        return;
+    }
+    done->output = *done->taken;
+    done->taken.reset();
+}
+
+void on_export_keep_both_click(Vexel& v) {
+    if (ExportDone* done = kept_beside(v)) done->taken.reset();
+}
+
+void on_export_replace_theirs_click(Vexel& v) {
+    ExportDone* done = kept_beside(v);
+    if (!done) return;
+    std::error_code ec;
+    fs::rename(done->output, *done->taken, ec);
+    if (ec) {
+        set_status(v, fmt::format(fmt::runtime(export_texts::replace_theirs_failed), file_name_text(*done->taken)));
+        return;
+    }
+    done->output = *done->taken;
+    done->taken.reset();
 }
 
 void on_export_retry_click(Vexel& v) {

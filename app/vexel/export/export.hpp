@@ -88,7 +88,12 @@ struct ExportFailedMsg {
 struct ExportNoteMsg {
     std::string text;
 };
-using ExportMsg = std::variant<ExportProgressMsg, ExportFailedMsg, ExportNoteMsg>;
+// The finished video went beside `taken`, another export's, to `output`.
+struct ExportKeptBesideMsg {
+    std::filesystem::path output;
+    std::filesystem::path taken;
+};
+using ExportMsg = std::variant<ExportProgressMsg, ExportFailedMsg, ExportNoteMsg, ExportKeptBesideMsg>;
 
 // Refuses, waits for voice clean-up, or starts the "export" thread and puts the panel on its running
 // screen (opening a panel first when none is open). The project is flattened once, here: the checks,
@@ -102,6 +107,13 @@ void on_export_progress(Vexel& v, double fraction);
 void on_export_finished(Vexel& v, std::optional<std::string> failure, bool reached_end, int code = 0);
 // A running export's note on a source: into app.log, and onto the panel's note under the result.
 void on_export_note(Vexel& v, std::string text);
+// The finished video could not go to its name, which another export wrote meanwhile: it is at `output`.
+void on_export_kept_beside(Vexel& v, std::filesystem::path output, std::filesystem::path taken);
+// The finished file onto `target` only while no other export has put one there since the press;
+// otherwise beside it, under the next free name (`placed` then tells which). Any thread.
+[[nodiscard]] std::error_code place_finished_export(const std::filesystem::path& finished,
+                                                    const std::filesystem::path& target,
+                                                    std::optional<std::filesystem::path>& placed);
 // The sentence for a file the export could not use in full: `reason` is the sentence's end when it
 // starts with "couldn't" (a source that stopped part-way); any other reason names a file the video was
 // made without.
@@ -130,6 +142,11 @@ void on_export_x_click(Vexel& v);
 // True when the press closed the panel (nothing happens while an export runs).
 bool on_export_scrim_click(Vexel& v);
 void on_export_details_click(Vexel& v);
+// The done screen's question when another export wrote the chosen name meanwhile: keep theirs (this
+// video goes), keep this one beside it, or put this one in its place.
+void on_export_keep_theirs_click(Vexel& v);
+void on_export_keep_both_click(Vexel& v);
+void on_export_replace_theirs_click(Vexel& v);
 void on_export_retry_click(Vexel& v);
 void on_export_reveal_click(Vexel& v, const std::filesystem::path& output);
 void on_platform_click(Vexel& v, std::size_t index);

@@ -39,9 +39,13 @@ struct ExportRunning {
     gui::Instant started{};
     CancelFlag cancel;
     double progress = 0.0;
+    std::optional<std::filesystem::path> taken;  // see ExportDone
 };
 struct ExportDone {
     std::filesystem::path output;
+    // The name the export was for, which another export wrote while this one ran: the video went to
+    // `output` beside it instead, and the person chooses which to keep.
+    std::optional<std::filesystem::path> taken;
 };
 struct ExportFailed {
     std::string message;  // the engine's words: the details, never the sentence

@@ -96,6 +96,15 @@ inline constexpr std::string_view hevc_check_failed = "Korvane couldn't check fo
 inline constexpr std::string_view file_check_failed = "Korvane couldn't check the video's files ({}).";
 inline constexpr std::string_view export_start_failed = "The export couldn't start ({}). Nothing was saved.";
 inline constexpr std::string_view size_estimate_failed = "The file size couldn't be worked out ({}).";
+// Another export wrote the chosen name while this one ran: `{}` the name, then where this video went.
+inline constexpr std::string_view taken_title = "“{}” was made by another export meanwhile";
+inline constexpr std::string_view taken_text =
+    "Another export saved a video as {} while this one ran, so this video was saved beside it as “{}”.";
+inline constexpr std::string_view keep_theirs = "Keep theirs";
+inline constexpr std::string_view keep_both = "Keep mine as a copy";
+inline constexpr std::string_view replace_theirs = "Replace theirs with mine";
+inline constexpr std::string_view keep_theirs_failed = "Couldn't remove {}, so both videos are kept.";
+inline constexpr std::string_view replace_theirs_failed = "Couldn't put this video in place of {}, so both are kept.";
 }  // namespace export_texts
 
 }  // namespace app

@@ -18,8 +18,8 @@ gui::Task<void> autosave_task(gui::WeakEntity<Vexel> view, gui::App& app, std::u
     co_await app.foreground().timer(autosave_delay);
     std::optional<std::optional<AutosaveSnapshot>> snapshot =
         view.update(app, [](Vexel& v, gui::Context<Vexel>&) -> std::optional<AutosaveSnapshot> {
-            if (store_file_changed_since_read(v)) {
-                // Another editor wrote the file meanwhile: the next schedule saves as a new project.
+            if (v.save.opened_unlocked || v.save.conflict) {
+                // The next schedule saves as a new project, or the person decides first.
                 if (v.save.pending_autosave) {
                     v.save.pending_autosave->detach();
                     v.save.pending_autosave.reset();
@@ -55,12 +55,14 @@ void schedule_autosave(Vexel& v) {
         return;
     }
     if (!v.services.app) return;
+    // A file another program changed waits for the person's answer: the autosave never goes over it.
+    if (v.save.conflict) return;
     if (!hold_project_lock(v)) {
         refuse_save_while_open_elsewhere(v);
         return;
     }
-    if (store_file_changed_since_read(v)) {
-        // Never over the newer file: this work becomes a project of its own at once.
+    if (v.save.opened_unlocked) {
+        // Never over the other editor's file: this work becomes a project of its own at once.
         (void)save_project_now(v);
         return;
     }
@@ -71,15 +73,12 @@ void schedule_autosave(Vexel& v) {
 AutosaveSnapshot autosave_snapshot(Vexel& v) {
     v.project.updated_at = v.now_iso8601();
     store_view_state(v);
-    return AutosaveSnapshot{project_to_save(v), v.store, next_save_ticket(), v.save.keep_originals};
+    return AutosaveSnapshot{project_to_save(v), v.store, next_save_ticket(), v.save.keep_originals, v.save.known_files};
 }
 
 StoreResult<void> background_save(const AutosaveSnapshot& snapshot) {
-    auto saved = write_keeping_originals(snapshot.keep.get(), snapshot.store, snapshot.project, [&] {
-        return save_project_files(snapshot.store, snapshot.project, snapshot.ticket);
-    });
-    if (saved) note_own_store_write(snapshot.store, snapshot.project.id);
-    return saved;
+    return write_save_copy({}, snapshot.store, snapshot.project, snapshot.ticket, snapshot.keep.get(),
+                           snapshot.known.get());
 }
 
 void save_result_callback(Vexel& v, const StoreResult<void>& result, std::uint64_t revision) {
@@ -88,19 +87,16 @@ void save_result_callback(Vexel& v, const StoreResult<void>& result, std::uint64
         v.save.pending_autosave->detach();
         v.save.pending_autosave.reset();
     }
-    if (!result) {
-        if (!v.save.save_failed) {
-            v.save.save_failed = true;
-            set_status(v, result.error().kind == StoreErrorKind::TooLarge ? result.error().message
-                                                                          : save_failed_text(v.store));
-        }
-        // The project stays unsaved, so the next render schedules another try after the delay.
+    const bool failed_before = v.save.save_failed;
+    const bool behind_before = v.save.store_behind;
+    if (!take_save_result(v, result, revision, false)) {
+        // Said once per run of failures; a too large project was told already. The project stays
+        // unsaved, so the next render schedules another try after the delay.
+        if (v.save.save_failed && !failed_before && result.error().kind != StoreErrorKind::TooLarge)
+            set_status(v, save_failed_text(v.store));
         return;
     }
-    note_store_file_written(v);
-    v.save.save_failed = false;
-    v.save.last_saved_at = v.local_hour_minute();
-    v.save.saved_revision = revision;
+    if (v.save.store_behind && !behind_before) tell_store_behind(v);
     tell_kept_originals(v);
 }
 

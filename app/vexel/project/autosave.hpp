@@ -33,6 +33,7 @@ struct AutosaveSnapshot {
     ProjectStore store;
     std::uint64_t ticket = 0;
     std::shared_ptr<KeepOriginals> keep;  // the files to keep as they were first, while the open's are due
+    std::shared_ptr<KnownFiles> known;    // the view's: what the files held when it last read or wrote them
 };
 
 // Run at every render: starts the autosave when the open, non-empty project has unsaved changes and

@@ -93,9 +93,14 @@ std::expected<ReadDocument, std::string> read_document(const ProjectStore& store
     ReadDocument read{std::move(*project), OpenedAs::Itself, {}};
     read.left_out.repeated = notes.repeated_clips;
     read.own_id = read.project.id;
+    // One digest of the text serves the file and a store copy holding the same text.
+    const std::optional<ContentDigest> digest =
+        project_file ? std::optional(content_digest(*text)) : std::optional<ContentDigest>();
+    if (project_file) read.file_read = content_as_seen(path, *text, digest);
     // Only a project file keeps the file it names as it was read; another document's was just taken out,
     // which the stored copy, the same text, would give back.
-    read.placed = place_in_store(store, read.project, &read.stored_name, project_file ? std::string_view(*text) : "");
+    read.placed = place_in_store(store, read.project, &read.stored_name, project_file ? std::string_view(*text) : "",
+                                 &read.store_read, digest);
     return read;
 }
 
@@ -131,7 +136,7 @@ void finish_open_path(Vexel& v, const std::filesystem::path& path, std::expected
         // is saved first and then decides again, so the file never replaces newer edits.
         close_all_compounds(v);
         save_if_changed(v);
-        read->placed = place_in_store(v.store, read->project, &read->stored_name);
+        read->placed = place_in_store(v.store, read->project, &read->stored_name, {}, &read->store_read);
         read->first_save_due = false;
     }
     // Unprepared, the document's clips are resolved as it is adopted: what that will remove is counted first.
@@ -139,6 +144,7 @@ void finish_open_path(Vexel& v, const std::filesystem::path& path, std::expected
     const OpenedAs opened = read->placed;
     const bool first_save_due = read->first_save_due;
     adopt_project(v, std::move(read->project), false, std::move(read->prepared));
+    note_files_as_read(v, read->store_read, read->file_read);
     // The stage's first picture comes before the timeline's pictures and peaks.
     if (v.stage->engine) hold_timeline_pictures(v);
     if (read->left_out.any()) {
@@ -209,7 +215,10 @@ void save_project(Vexel& v) {
         return;
     }
     save_project_beside(v, [file = *file](Vexel& x, bool saved) {
-        if (saved) set_status(x, fmt::format(fmt::runtime(project_file_texts::saved_to), file_name_text(file)));
+        // A changed file asked its question instead.
+        if (x.save.conflict) return;
+        if (saved && x.save.store_behind) tell_store_behind(x);
+        else if (saved) set_status(x, fmt::format(fmt::runtime(project_file_texts::saved_to), file_name_text(file)));
         else set_status(x, fmt::format(fmt::runtime(project_file_texts::couldnt_save_to), file.string()));
     });
 }
@@ -258,19 +267,14 @@ void finish_save_as(Vexel& v, std::filesystem::path chosen) {
     std::optional<core::JsonValue> previous;
     change_project(
         v, [&](core::Project& p) { previous = p.extra.insert("projectFile", core::JsonValue(chosen.string())); });
+    // The file window asked before replacing a file there: what is there now may be written over.
+    v.save.known_files->note(chosen, file_as_seen(chosen));
     save_project_beside(v, [chosen, previous](Vexel& x, bool saved) {
-        if (saved) {
-            set_status(x, fmt::format(fmt::runtime(project_file_texts::saved_as), file_name_text(chosen)));
-            return;
-        }
         // The chosen file alone holds the work when the store cannot be written (a full or read-only
         // data folder): that is what "save elsewhere" is for.
-        if (write_project_file(project_to_save(x))) {
-            x.save.save_failed = false;
-            x.save.saved_revision = x.project_revision;
-            set_status(x, fmt::format(fmt::runtime(project_file_texts::saved_only_to), file_name_text(chosen)));
-            return;
-        }
+        if (saved && x.save.store_behind) tell_store_behind(x);
+        else if (saved) set_status(x, fmt::format(fmt::runtime(project_file_texts::saved_as), file_name_text(chosen)));
+        if (saved || x.save.conflict) return;
         change_project(x, [&](core::Project& p) {
             if (previous) p.extra.set("projectFile", *previous);
             else p.extra.remove("projectFile");
@@ -331,16 +335,22 @@ std::string contents_text(core::Project p) {
 }  // namespace project_file_detail
 
 OpenedAs place_in_store(const ProjectStore& store, core::Project& project, std::string* stored_name,
-                        std::string_view document) {
+                        std::string_view document, std::optional<SeenFile>* store_read,
+                        const std::optional<ContentDigest>& digest) {
     if (stored_name) stored_name->clear();
+    if (store_read) store_read->reset();
     if (!is_plain_project_id(project.id)) {
         project.id = core::new_id();
         return OpenedAs::FreshId;
     }
     // A save writes the same text to the file and the store, so a reopen usually finds its own text
     // there: a second parse and two serialised copies of a large project would cost twice the open.
-    if (!document.empty() && project_store_holds_text(store, project.id, document)) return OpenedAs::Itself;
-    auto stored = project_store_load(store, project.id);
+    if (!document.empty() && project_store_holds_text(store, project.id, document)) {
+        if (store_read) *store_read = content_as_seen(project_store_file(store, project.id), document, digest);
+        return OpenedAs::Itself;
+    }
+    SeenFile seen;
+    auto stored = project_store_load(store, project.id, nullptr, &seen);
     if (!stored) {
         // A stored file that cannot be read is still never replaced by another document.
         if (stored.error().kind == StoreErrorKind::NotFound) return OpenedAs::Itself;
@@ -353,6 +363,7 @@ OpenedAs place_in_store(const ProjectStore& store, core::Project& project, std::
         std::optional<core::JsonValue> keep_file = file ? std::optional<core::JsonValue>(*file) : std::nullopt;
         project = std::move(*stored);
         if (keep_file) project.extra.set("projectFile", std::move(*keep_file));
+        if (store_read) *store_read = std::move(seen);
         return OpenedAs::Itself;
     }
     if (stored_name) *stored_name = stored->name.empty() ? std::string("Untitled") : stored->name;

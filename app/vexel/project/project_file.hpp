@@ -33,7 +33,7 @@ inline constexpr const char* opened_as_copy_unreadable =
     "copy.";
 inline constexpr const char* fresh_id =
     "This project's inner name couldn't be used for saving, so it got a new one. Your work is unchanged.";
-inline constexpr const char* not_a_project = "{}, isn't a Korvane project, or it's damaged.";
+inline constexpr const char* not_a_project = "{} isn't a Korvane project, or it's damaged.";
 inline constexpr const char* too_large = "{} wasn't opened: it is {} MB, and a project file can be at most {} MB.";
 inline constexpr const char* window_failed = "The file window couldn't open ({}).";
 }  // namespace project_file_texts
@@ -50,8 +50,12 @@ enum class OpenedAs {
 // from). `stored_name`, when given, gets the stored project's name for a copy ("" when unreadable).
 // `document`, when given, is the text `project` was read from, unchanged but for its project file:
 // a store copy of exactly that text is the same project, known without reading the copy as a project.
+// `store_read`, when given, gets the store copy as it was read when the project opens as itself;
+// `digest`, when known, is `document`'s.
 [[nodiscard]] OpenedAs place_in_store(const ProjectStore& store, core::Project& project,
-                                      std::string* stored_name = nullptr, std::string_view document = {});
+                                      std::string* stored_name = nullptr, std::string_view document = {},
+                                      std::optional<SeenFile>* store_read = nullptr,
+                                      const std::optional<ContentDigest>& digest = std::nullopt);
 
 // The saved revision while an opened document's first save is still to come: no revision is it, so
 // the project counts as unsaved and the autosave writes it.
@@ -70,6 +74,8 @@ struct ReadDocument {
     bool first_save_due = false;
     PreparedClips prepared;
     OpenLeftOut left_out;  // what the open removed (unusable lengths counted by the open's pass)
+    // The files as the open read them: the project file, and the store copy when it opens as itself.
+    std::optional<SeenFile> file_read, store_read;
 };
 // Reads `path` as a project; the sentence to show when it cannot be read (too large) or is no
 // project (empty: the usual sentence). Any thread.

@@ -20,6 +20,7 @@
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/project/changed_files.hpp"
 #include "app/vexel/project/opening.hpp"
 #include "app/vexel/project/project_file.hpp"
 #include "app/vexel/project/renames.hpp"
@@ -62,29 +63,6 @@ gui::Task<void> reload_task(gui::WeakEntity<Vexel> view, gui::App& app, ProjectS
 
 bool is_empty_project(const core::Project& p) { return p.assets.empty() && p.clips.empty(); }
 
-StoreFileStamp store_file_stamp(const ProjectStore& store, const std::string& id) {
-    StoreFileStamp stamp;
-    stamp.id = id;
-    struct stat st {};
-    // Only a plain file can hold another editor's work; anything else in its place makes the write fail.
-    if (::stat((store.dir / (id + ".json")).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return stamp;
-    stamp.exists = true;
-    stamp.device = static_cast<std::uint64_t>(st.st_dev);
-    stamp.inode = static_cast<std::uint64_t>(st.st_ino);
-    stamp.size = static_cast<std::uint64_t>(st.st_size);
-    stamp.modified_ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
-    return stamp;
-}
-
-// The last store file this program wrote for each project id, from any thread.
-std::mutex own_writes_lock;
-std::map<std::string, StoreFileStamp> own_writes;
-
-// The id a save writes under: inside a compound clip, the outermost project's.
-const std::string& saved_id(const Vexel& v) {
-    return v.edit->open_compounds.empty() ? v.project.id : v.edit->open_compounds.front().parent.id;
-}
-
 void stop_playback(Vexel& v) {
     v.playback.playback_rate = 1.0;
     v.playback.playing = false;
@@ -107,6 +85,7 @@ struct OpenedProject {
     core::Project project;
     PreparedClips prepared;
     OpenLeftOut left_out;
+    SeenFile read;  // the store's file as it was read
 };
 
 }  // namespace projects_detail
@@ -186,29 +165,30 @@ void tell_kept_originals(Vexel& v) {
     set_status(v, text);
 }
 
-bool store_file_changed_since_read(const Vexel& v) {
-    if (v.save.opened_unlocked) return true;
-    const auto& known = v.save.disk_stamp;
-    const std::string& id = projects_detail::saved_id(v);
-    if (!known || known->id != id) return false;
-    const StoreFileStamp now = projects_detail::store_file_stamp(v.store, id);
-    if (*known == now) return false;
-    // A file that is gone holds nobody's newer work: writing it again loses nothing.
-    if (!now.exists) return false;
-    std::lock_guard lock(projects_detail::own_writes_lock);
-    const auto own = projects_detail::own_writes.find(id);
-    return own == projects_detail::own_writes.end() || own->second != now;
+const core::Project& saved_project(const Vexel& v) {
+    return v.edit->open_compounds.empty() ? v.project : v.edit->open_compounds.front().parent;
 }
 
-void note_store_file_written(Vexel& v) {
-    v.save.disk_stamp = projects_detail::store_file_stamp(v.store, projects_detail::saved_id(v));
-    note_own_store_write(v.store, projects_detail::saved_id(v));
+std::vector<std::filesystem::path> files_changed_elsewhere(const Vexel& v) {
+    return changed_files(*v.save.known_files, files_of_save(v.store, saved_project(v)));
 }
 
-void note_own_store_write(const ProjectStore& store, const std::string& id) {
-    const StoreFileStamp stamp = projects_detail::store_file_stamp(store, id);
-    std::lock_guard lock(projects_detail::own_writes_lock);
-    projects_detail::own_writes[id] = stamp;
+void tell_store_behind(Vexel& v) {
+    const auto file = project_file_of(saved_project(v));
+    if (file) set_status(v, fmt::format(fmt::runtime(project_file_texts::saved_only_to), file_name_text(*file)));
+}
+
+void note_files_as_read(Vexel& v, const std::optional<SeenFile>& store_copy, const std::optional<SeenFile>& file) {
+    const core::Project& root = saved_project(v);
+    if (store_copy && is_plain_project_id(root.id))
+        v.save.known_files->note(project_store_file(v.store, root.id), *store_copy);
+    const auto project_file = project_file_of(root);
+    if (!project_file) return;
+    if (file) v.save.known_files->note(*project_file, *file);
+    // Opened from the store: every save wrote the same text to both, so the project file is known by
+    // what the store copy held.
+    else if (store_copy && store_copy->digest)
+        v.save.known_files->note(*project_file, SeenFile{true, 0, 0, store_copy->size, 0, 0, store_copy->digest});
 }
 
 bool hold_project_lock(Vexel& v) {
@@ -286,7 +266,10 @@ void adopt_project(Vexel& v, core::Project project, bool as_preview, PreparedCli
         for (const auto& step : v.home.on_project_opened) step(v);
     restore_view_state(v);
     v.save.project_lock.reset();
-    v.save.disk_stamp.reset();
+    // What the old project's writes still out learn of its files stays with them.
+    v.save.known_files = std::make_shared<KnownFiles>();
+    v.save.conflict.reset();
+    v.save.store_behind = false;
     v.save.opened_unlocked = false;
     // A preview is never stored, so it takes no lock in the store either.
     if (as_preview) return;
@@ -295,16 +278,42 @@ void adopt_project(Vexel& v, core::Project project, bool as_preview, PreparedCli
         v.save.opened_unlocked = true;
         return;
     }
-    v.save.disk_stamp = projects_detail::store_file_stamp(v.store, v.project.id);
+    // Its files as they are now; an open that read them says so with their content (note_files_as_read).
+    for (const auto& file : files_of_save(v.store, v.project)) v.save.known_files->note(file, file_as_seen(file));
+}
+
+StoreResult<void> write_save_copy(const decltype(VexelServices::write_project)& writer, const ProjectStore& store,
+                                  const core::Project& p, std::uint64_t ticket, KeepOriginals* keep,
+                                  KnownFiles* known) {
+    // Before anything is kept or written: a file another program changed is kept as it is, not as a copy.
+    if (known) {
+        if (auto changed = changed_files(*known, files_of_save(store, p)); !changed.empty())
+            return std::unexpected(
+                StoreError{StoreErrorKind::Changed, "changed by another program", std::move(changed)});
+    }
+    return write_keeping_originals(keep, store, p, [&] {
+        return writer ? writer(store, p, ticket) : save_project_files(store, p, ticket, known);
+    });
+}
+
+void make_project_a_copy(Vexel& v, const std::optional<std::filesystem::path>& file) {
+    close_all_compounds(v);
+    change_project(v, [&](core::Project& p) {
+        p.id = core::new_id();
+        p.name += " copy";
+        if (file) p.extra.set("projectFile", core::JsonValue(file->string()));
+        else p.extra.remove("projectFile");
+    });
+    v.save.opened_unlocked = false;
+    v.save.save_failed = false;
+    v.save.conflict.reset();
+    // The copy's files are its own: a project file kept from before stays known as it was, a new one
+    // was chosen free (one that appears there before the save is someone else's).
+    const std::shared_ptr<KnownFiles> before = std::exchange(v.save.known_files, std::make_shared<KnownFiles>());
+    if (file) v.save.known_files->note(*file, before->find(*file).value_or(file_as_seen(*file)));
 }
 
 namespace projects_detail {
-
-StoreResult<void> write_copy(const decltype(VexelServices::write_project)& writer, const ProjectStore& store,
-                             const core::Project& p, std::uint64_t ticket, KeepOriginals* keep) {
-    return write_keeping_originals(
-        keep, store, p, [&] { return writer ? writer(store, p, ticket) : save_project_files(store, p, ticket); });
-}
 
 enum class SaveReady { Refused, Ready, AsNew };
 
@@ -317,18 +326,11 @@ SaveReady ready_to_save(Vexel& v) {
         return SaveReady::Refused;
     }
     SaveReady ready = SaveReady::Ready;
-    if (store_file_changed_since_read(v)) {
-        // Another editor's newer work is on disk: this one becomes a project of its own, with no
-        // project file (that file is the other editor's too).
-        close_all_compounds(v);
-        change_project(v, [](core::Project& p) {
-            p.id = core::new_id();
-            p.name += " copy";
-            p.extra.remove("projectFile");
-        });
-        v.save.opened_unlocked = false;
-        v.save.disk_stamp.reset();
-        v.save.save_failed = false;
+    if (v.save.opened_unlocked) {
+        // Another editor had the project open when it was opened here, so what this one has may be
+        // older than its file: this work becomes a project of its own, with no project file (that file
+        // is the other editor's too).
+        make_project_a_copy(v, std::nullopt);
         if (!hold_project_lock(v)) {
             refuse_save_while_open_elsewhere(v);
             return SaveReady::Refused;
@@ -339,21 +341,29 @@ SaveReady ready_to_save(Vexel& v) {
     return ready;
 }
 
-// A write's outcome into the bookkeeping; a failure leaves the project unsaved, so the autosave tries
-// again and quitting asks first.
+}  // namespace projects_detail
+
 bool take_save_result(Vexel& v, const StoreResult<void>& saved, std::uint64_t revision, bool as_new) {
-    if (!saved) {
-        v.save.save_failed = true;
-        if (saved.error().kind == StoreErrorKind::TooLarge) set_status(v, saved.error().message);
+    if (!saved && saved.error().kind == StoreErrorKind::Changed) {
+        raise_file_conflict(v, saved.error().changed);
         return false;
     }
-    note_store_file_written(v);
+    // The project file holds the work even where the store copy could not be written: saved, and
+    // the sentence says which of the two is behind.
+    if (!saved && !saved.error().written_file) {
+        if (saved.error().kind == StoreErrorKind::TooLarge && !v.save.save_failed) set_status(v, saved.error().message);
+        v.save.save_failed = true;
+        return false;
+    }
+    v.save.store_behind = !saved;
     v.save.save_failed = false;
     v.save.last_saved_at = v.local_hour_minute();
     v.save.saved_revision = revision;
     if (as_new) set_status(v, fmt::format(fmt::runtime(project_texts::saved_as_new), v.project.name));
     return true;
 }
+
+namespace projects_detail {
 
 // What the write beside the window leaves, for its landing and for a wait at quit.
 struct WriteOut {
@@ -372,14 +382,13 @@ struct SaveCopy {
     std::shared_ptr<void> lock;
     std::shared_ptr<WriteOut> out;
     std::shared_ptr<KeepOriginals> keep;
+    std::shared_ptr<KnownFiles> known;
 };
 
 void write_beside(SaveCopy& copy) noexcept {
     StoreResult<void> result = std::unexpected(StoreError{StoreErrorKind::Io, "the save hit a problem"});
     try {
-        result = write_copy(copy.writer, copy.store, copy.project, copy.ticket, copy.keep.get());
-        // Before the window can look at the file again: this program's own write is no other editor's.
-        if (result) note_own_store_write(copy.store, copy.project.id);
+        result = write_save_copy(copy.writer, copy.store, copy.project, copy.ticket, copy.keep.get(), copy.known.get());
     } catch (...) {
         write_app_log(
             fmt::format("a save written beside the window hit a problem: {}", base::current_exception_text()));
@@ -438,9 +447,9 @@ void start_save_beside(Vexel& v, std::vector<SaveDone> told) {
     beside->as_new = ready == SaveReady::AsNew;
     beside->told = std::move(told);
     beside->out = std::make_shared<WriteOut>();
-    auto copy =
-        std::make_shared<SaveCopy>(SaveCopy{project_to_save(v), v.store, next_save_ticket(), v.services.write_project,
-                                            v.save.project_lock, beside->out, v.save.keep_originals});
+    auto copy = std::make_shared<SaveCopy>(SaveCopy{project_to_save(v), v.store, next_save_ticket(),
+                                                    v.services.write_project, v.save.project_lock, beside->out,
+                                                    v.save.keep_originals, v.save.known_files});
     v.save.beside = beside;
     gui::App& app = *v.services.app;
     auto write = app.background().spawn([copy] { write_beside(*copy); });
@@ -518,8 +527,8 @@ bool save_now_untold(Vexel& v) {
     finish_saves_beside(v);
     const SaveReady ready = ready_to_save(v);
     if (ready == SaveReady::Refused) return false;
-    const auto saved = write_copy(v.services.write_project, v.store, project_to_save(v), next_save_ticket(),
-                                  v.save.keep_originals.get());
+    const auto saved = write_save_copy(v.services.write_project, v.store, project_to_save(v), next_save_ticket(),
+                                       v.save.keep_originals.get(), v.save.known_files.get());
     return take_save_result(v, saved, v.project_revision, ready == SaveReady::AsNew);
 }
 
@@ -542,11 +551,16 @@ void save_if_changed(Vexel& v) {
     if (v.project_revision != v.save.saved_revision || v.save.save_failed) {
         v.project.updated_at = v.now_iso8601();
         (void)save_project_now(v);
+        // The project is leaving the editor, so nobody is there to ask: the work is kept as a copy
+        // beside what the other program left.
+        if (v.save.conflict) keep_mine_as_copy_now(v);
         return;
     }
     // An unchanged project that was never stored is not added to the store; nor is one whose files
-    // still hold what its open left out rewritten without it.
-    if (!v.save.keep_originals && project_store_exists(v.store, v.project.id)) (void)save_project_now(v);
+    // still hold what its open left out rewritten without it, nor one whose files another program
+    // changed (nothing of this editor's is lost by leaving them so).
+    if (!v.save.keep_originals && project_store_exists(v.store, v.project.id) && files_changed_elsewhere(v).empty())
+        (void)save_project_now(v);
 }
 
 void go_home(Vexel& v) {
@@ -591,11 +605,12 @@ gui::OneShot<bool> open_stored_project(Vexel& v, std::string_view id) {
         [store = v.store, id = std::string(id)](const std::atomic<bool>&) -> Read {
             try {
                 core::ProjectReadNotes notes;
-                auto project = project_store_load(store, id, &notes);
+                SeenFile read;
+                auto project = project_store_load(store, id, &notes, &read);
                 if (!project) return std::unexpected(std::move(project.error()));
                 PreparedClips prepared = prepare_clips(*project);
                 const OpenLeftOut left_out{prepared.removed, notes.repeated_clips};
-                return Opened{std::move(*project), std::move(prepared), left_out};
+                return Opened{std::move(*project), std::move(prepared), left_out, std::move(read)};
             } catch (...) {
                 // The caught text goes to app.log with the failure below; the person reads open_failed.
                 return std::unexpected(StoreError{StoreErrorKind::Io, base::current_exception_text()});
@@ -610,6 +625,7 @@ gui::OneShot<bool> open_stored_project(Vexel& v, std::string_view id) {
                 return;
             }
             adopt_project(view, std::move(opened->project), false, std::move(opened->prepared));
+            note_files_as_read(view, opened->read, std::nullopt);
             tell_what_the_open_lacks(view, opened->left_out);
         });
 }
@@ -747,7 +763,14 @@ void rename_project(Vexel& v, const std::optional<std::string>& project_id, std:
     if (name.empty()) return;
     // The rename rewrites the stored file from what it reads: a save of the open project still being
     // written lands first, or the rename would bring back the older file over it.
-    if (*project_id == v.project.id) finish_saves_beside(v);
+    if (*project_id == v.project.id) {
+        finish_saves_beside(v);
+        // The stored file is another program's now: the new name is an edit, whose save asks first.
+        if (!files_changed_elsewhere(v).empty()) {
+            edit_with_undo_rename_project(v, text);
+            return;
+        }
+    }
     if (!project_store_rename(v.store, *project_id, name)) {
         set_status_str(v, rename_failed_text);
         return;
@@ -755,7 +778,8 @@ void rename_project(Vexel& v, const std::optional<std::string>& project_id, std:
     if (*project_id == v.project.id) {
         // The stored file now has the new name; no Undo or Redo may bring the old one back. It is
         // this editor's own write, so the next save still goes to it.
-        note_store_file_written(v);
+        const auto stored = project_store_file(v.store, v.project.id);
+        v.save.known_files->note(stored, file_as_read(stored));
         // No landing step of a drag under way may bring the old name back either; the file has the new
         // name already, so this is no change to save.
         commit_pending_drags(v);

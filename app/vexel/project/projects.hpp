@@ -33,7 +33,7 @@ inline constexpr const char* restore_failed = "Couldn't bring that project back.
 inline constexpr const char* restored = "Brought back.";
 inline constexpr const char* copy_failed = "Couldn't make a copy of that project.";
 inline constexpr const char* saved_as_new =
-    "This project was saved in another Korvane window after it was opened here, so these changes were saved as a "
+    "This project was open in another Korvane window when it was opened here, so these changes were saved as a "
     "new project: “{}”.";
 inline constexpr const char* open_elsewhere =
     "This project is open in another Korvane window, so changes made here aren't saved. Close it there, or use "
@@ -77,14 +77,30 @@ void tell_kept_originals(Vexel& v);
 [[nodiscard]] bool hold_project_lock(Vexel& v);
 // A save refused because another editor has the project open: marked failed, said once.
 void refuse_save_while_open_elsewhere(Vexel& v);
-// Whether the project's file in the store is not the one this editor last read or wrote (or the
-// project was opened while another editor held it): saving then makes a new project instead.
-[[nodiscard]] bool store_file_changed_since_read(const Vexel& v);
-// Records the store's file as this editor just wrote it.
-void note_store_file_written(Vexel& v);
-// The same from any thread, for a write whose report may never come back (an autosave cancelled
-// while its write was under way): what this program wrote itself is never another editor's work.
-void note_own_store_write(const ProjectStore& store, const std::string& id);
+// The project a save writes: inside a compound clip, the outermost one.
+[[nodiscard]] const core::Project& saved_project(const Vexel& v);
+// The files the next save of the open project writes over (its project file, its store copy) that
+// another program changed since this editor last read or wrote them.
+[[nodiscard]] std::vector<std::filesystem::path> files_changed_elsewhere(const Vexel& v);
+// After an open put the project in: its store copy and project file as the open read them (each
+// with its content's digest, so a link added or the same bytes written again is no change). A
+// project file opened from the store is known by what the store copy held: every save writes both.
+void note_files_as_read(Vexel& v, const std::optional<SeenFile>& store_copy, const std::optional<SeenFile>& file);
+// A save's write: keeps the files as they were first when `keep` says so, then writes through
+// `writer` (none: save_project_files). With `known`, nothing is kept or written over a file another
+// program changed: Changed names those files. Any thread.
+[[nodiscard]] StoreResult<void> write_save_copy(
+    const std::function<StoreResult<void>(const ProjectStore&, const core::Project&, std::uint64_t)>& writer,
+    const ProjectStore& store, const core::Project& p, std::uint64_t ticket, KeepOriginals* keep, KnownFiles* known);
+// Makes the open project one of its own: a new id, " copy" after its name, and `file` as its project
+// file (none: no project file). Nothing is written yet; the files it will write are its own.
+void make_project_a_copy(Vexel& v, const std::optional<std::filesystem::path>& file);
+// After a save that wrote the project file but not the store copy: says so.
+void tell_store_behind(Vexel& v);
+// A save's outcome into the bookkeeping: a failure leaves the project unsaved, so the autosave tries
+// again and quitting asks first; a changed file asks the person (raise_file_conflict); a project file
+// written beside a store copy that was not counts as saved, with store_behind set. True when saved.
+bool take_save_result(Vexel& v, const StoreResult<void>& saved, std::uint64_t revision, bool as_new);
 
 // What an open works out with every clip off the UI thread, so that the window does not: the overlap
 // pass, which removes the clips whose times can't be used and only those (`removed` counts them); the

@@ -2,6 +2,7 @@
 
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/project/changed_files.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/recording/screen_recording.hpp"
 #include "app/vexel/recording/voiceover.hpp"
@@ -17,6 +18,15 @@ void save_before_quit(Vexel& v) {
 }
 
 bool ready_to_quit(Vexel& v) {
+    // Asked rather than decided for the person while there is someone to ask.
+    commit_pending_drags(v);
+    if (v.home.editor_open && !v.save.conflict && v.project_revision != v.save.saved_revision) {
+        if (auto changed = files_changed_elsewhere(v); !changed.empty()) raise_file_conflict(v, std::move(changed));
+    }
+    if (v.home.editor_open && v.save.conflict) {
+        v.save.conflict->shown = true;
+        return false;
+    }
     save_before_quit(v);
     const bool unsaved = v.home.editor_open && v.save.save_failed;
     v.save.quit_prompt = unsaved;

@@ -284,7 +284,19 @@ void Keymap::load_shortcuts(const std::filesystem::path& file) {
     const auto bytes = core::read_file_bytes(file);
     overrides_ = (bytes ? read_shortcuts_text(*bytes) : std::nullopt).value_or(ShortcutOverrides{});
     path_ = file;
+    known_.note(file, bytes ? content_as_seen(file, *bytes) : file_as_seen(file));
+    held_ = false;
     bindings_changed();
+}
+
+void Keymap::use_file_keys() {
+    if (path_) load_shortcuts(*path_);
+}
+
+void Keymap::replace_file_keys() {
+    if (!path_) return;
+    known_.forget(*path_);
+    save_shortcuts();
 }
 
 std::string shortcuts_file_text(const ShortcutOverrides& overrides) {
@@ -307,12 +319,15 @@ std::string shortcuts_file_text(const ShortcutOverrides& overrides) {
 
 void Keymap::save_shortcuts() const {
     if (!path_) return;
+    held_ = !known_.may_write(*path_);
+    if (held_) return;
     if (overrides_.empty()) {
         std::error_code ec;
         std::filesystem::remove(*path_, ec);
+        known_.note(*path_, file_as_seen(*path_));
         return;
     }
-    (void)core::write_file_safely(*path_, shortcuts_file_text(overrides_));
+    held_ = write_if_unchanged(known_, *path_, shortcuts_file_text(overrides_)) == changed_elsewhere();
 }
 
 void register_key_bindings(gui::App& app, const Keymap& keymap) {

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/shell/file_guard.hpp"
 #include "app/vexel/shortcuts/shortcut_commands.hpp"
 #include "gui/app.hpp"
 #include "gui/keys.hpp"
@@ -67,8 +68,14 @@ public:
     // Reads the person's file (a missing or damaged one leaves the defaults) and remembers its path.
     void load_shortcuts(const std::filesystem::path& file);
     // Writes the overrides safely to the remembered path, or deletes the file when there are none.
-    // Failures leave the keys in memory as they are.
+    // Failures leave the keys in memory as they are. A file another program changed since it was read
+    // or written here is left as it is until the person chooses (file_changed_elsewhere).
     void save_shortcuts() const;
+    // The keys changed here wait: the file holds another program's change.
+    [[nodiscard]] bool file_changed_elsewhere() const { return held_; }
+    // The person's answers: the keys in the file as it is now, or the keys here written over it.
+    void use_file_keys();
+    void replace_file_keys();
 
     // While a capture runs no binding is registered, so every press reaches the capture.
     bool capturing() const { return capturing_; }
@@ -82,6 +89,8 @@ private:
         if (on_bindings_changed) on_bindings_changed();
     }
     std::optional<std::filesystem::path> path_;
+    mutable KnownFiles known_;  // the file as it was last read or written here
+    mutable bool held_ = false;
     ShortcutOverrides overrides_;
     bool capturing_ = false;
 };

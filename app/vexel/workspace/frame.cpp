@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "app/vexel/project/changed_files.hpp"
 #include "app/shell/settings_files.hpp"
 #include "app/shell/store.hpp"
 #include "app/vexel/edit/status.hpp"
@@ -104,6 +105,7 @@ float right_panel_room(const Vexel& v) {
 std::string save_state_label(const Vexel& v) {
     const bool empty = v.project.assets.empty() && v.project.clips.empty();
     if (v.save.save_failed) return "⚠ Couldn't save · Retry";
+    if (v.save.conflict) return changed_files_texts::save_label;
     if (v.project_revision == v.save.saved_revision) {
         if (v.save.last_saved_at && !empty)
             return fmt::format("Saved {:02}:{:02} ✓", v.save.last_saved_at->first, v.save.last_saved_at->second);

@@ -1,0 +1,98 @@
+#pragma once
+// Writing over a person's file only while it is still what the editor last read or wrote there: the
+// project file, the project's copy in the store, an export's target and the settings files. Another
+// program's change (a sync tool, a text editor, a second export) is never replaced unasked; the
+// writer learns which file changed and the window asks the person. Any thread.
+#include <array>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+namespace app {
+
+using ContentDigest = std::array<unsigned char, 32>;  // SHA-256
+
+// A file as the editor last saw it: where it lies on the disk, its size and times, and a digest of the
+// content when the editor had that content in hand. The change time cannot be set by another program,
+// so an equal identity is the same file; a file whose identity moved but whose content has the digest
+// (a link added to it, the same bytes written again) is still the same file.
+struct SeenFile {
+    bool exists = false;
+    std::uint64_t device = 0, inode = 0, size = 0;
+    std::int64_t modified_ns = 0, changed_ns = 0;
+    std::optional<ContentDigest> digest;
+    friend bool operator==(const SeenFile&, const SeenFile&) = default;
+};
+
+[[nodiscard]] ContentDigest content_digest(std::string_view content);
+// The file as it is now, without its content's digest (a missing file, or anything that is no plain
+// file, counts as none).
+[[nodiscard]] SeenFile file_as_seen(const std::filesystem::path& file);
+// The file as it is now, known to hold `content` (just read from it or written to it); `digest`, when
+// given, is that content's, worked out already.
+[[nodiscard]] SeenFile content_as_seen(const std::filesystem::path& file, std::string_view content,
+                                       const std::optional<ContentDigest>& digest = std::nullopt);
+// The file as it is now with its content's digest, read from it (none when it cannot be read).
+[[nodiscard]] SeenFile file_as_read(const std::filesystem::path& file);
+// A file known only by what it should hold (a text the editor wrote there in an earlier run): it is
+// the same file while its content has that digest.
+[[nodiscard]] SeenFile expected_content(std::string_view content);
+// Whether `file` is still the file `known` describes. A file that is gone holds nobody's work and
+// counts as unchanged; one that appeared where none was known does not.
+[[nodiscard]] bool still_as_known(const std::filesystem::path& file, const SeenFile& known);
+
+// What one writer (a window and the writes it sends beside it) knows of the files it writes over.
+class KnownFiles {
+public:
+    void note(const std::filesystem::path& file, SeenFile stamp);
+    void forget(const std::filesystem::path& file);
+    [[nodiscard]] std::optional<SeenFile> find(const std::filesystem::path& file) const;
+    // Whether the writer may go over `file`: it knows nothing of it (it never read it, and the person
+    // chose it), or the file is still as known.
+    [[nodiscard]] bool may_write(const std::filesystem::path& file) const;
+
+private:
+    mutable std::mutex m_;
+    std::map<std::string, SeenFile, std::less<>> files_;
+};
+
+// The files of `files` another program changed since `known` saw them, in the order given.
+[[nodiscard]] std::vector<std::filesystem::path> changed_files(const KnownFiles& known,
+                                                               const std::vector<std::filesystem::path>& files);
+
+// The error a guarded write gives when the file is not the one it knew: nothing was written.
+[[nodiscard]] std::error_code changed_elsewhere();
+
+// For a write through a temp file (core::BeforeReplace): refuses with changed_elsewhere() when `file`
+// is no longer as `known` has it, just before the rename.
+[[nodiscard]] std::error_code refuse_if_changed(const KnownFiles& known, const std::filesystem::path& file);
+
+// Writes `bytes` over `file` safely (core::write_file_safely) only while the file is still as `known`
+// has it (or it knows nothing of it); it then knows the new file. changed_elsewhere() when the file
+// was not, and nothing was written; the system's error otherwise.
+[[nodiscard]] std::error_code write_if_unchanged(KnownFiles& known, const std::filesystem::path& file,
+                                                 std::string_view bytes);
+
+// Moves a finished file onto `target` only while the target is still as `known` describes it, under
+// a lock on the folder that every writer of this program takes, so two writers never both find the
+// target unchanged and both replace it. A target known to be absent is never replaced (the move
+// fails with changed_elsewhere() if one has appeared). The system's error otherwise.
+[[nodiscard]] std::error_code move_if_unchanged(const std::filesystem::path& from, const std::filesystem::path& target,
+                                                const SeenFile& known);
+// Moves `from` to the first free name of `copy_names(n)`, n = 1, 2, ...; the name taken.
+[[nodiscard]] std::expected<std::filesystem::path, std::error_code> move_to_free_name(
+    const std::filesystem::path& from, const std::function<std::filesystem::path(unsigned)>& copy_names);
+
+// "<stem> copy<.ext>" beside `file`, then "<stem> copy 2<.ext>" and on: where a person's version is
+// kept beside a file another program changed.
+[[nodiscard]] std::filesystem::path copy_name(const std::filesystem::path& file, unsigned n);
+
+}  // namespace app

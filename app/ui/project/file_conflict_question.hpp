@@ -1,0 +1,14 @@
+#pragma once
+// The question a save asks when another program changed the open project's files: open theirs,
+// save mine as a copy, or replace theirs.
+#include <optional>
+
+#include "app/vexel/vexel.hpp"
+#include "gui/element.hpp"
+
+namespace app {
+
+// None while no such question is open.
+[[nodiscard]] std::optional<gui::AnyElement> render_file_conflict_question(const Vexel& v);
+
+}  // namespace app
