@@ -66,7 +66,8 @@ private:
 // Lowers the calling thread's scheduling priority (nice +10); failures are ignored.
 void lower_thread_priority();
 // The same for a pool thread that also serves other work: remembers the old value so that
-// restore_thread_priority can put it back when the thread leaves (where the system allows it).
+// restore_thread_priority can put it back when the thread leaves. Where the system would refuse to
+// put it back (no CAP_SYS_NICE, RLIMIT_NICE too low) the thread is left as it is.
 void lower_pool_thread_priority();
 void restore_thread_priority();
 
