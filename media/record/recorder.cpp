@@ -270,7 +270,7 @@ std::expected<std::unique_ptr<CapturePipeline>, RecordError> CapturePipeline::st
             while (auto next = encoding.recv()) {
                 const std::int64_t began = steady_ns();
                 shared->busy_since_ns.store(began);
-                MediaResult<void> done = encode(*next->picture, next->tick);
+                MediaResult<void> done = encode(*next->picture, next->tick, raised);
                 const std::int64_t took = std::max<std::int64_t>(steady_ns() - began, 1);
                 const std::int64_t pace = shared->pace_ns.load();
                 shared->pace_ns.store(pace > 0 ? pace + (took - pace) / 8 : took);
@@ -325,6 +325,24 @@ std::expected<std::unique_ptr<CapturePipeline>, RecordError> CapturePipeline::st
 }
 
 CapturePipeline::~CapturePipeline() { (void)finish(); }
+
+MediaResult<void> RecordingEncoder::encode(AVFrame& picture, std::int64_t tick, bool behind) {
+    if (behind && !tried_) {
+        tried_ = true;
+        if (auto twin = open_faster_twin(**encoder_)) {
+            const int ended = avcodec_send_frame(encoder_->get(), nullptr);
+            if (ended < 0 && ended != AVERROR_EOF) return fail(ended);
+            if (auto drained = encode_and_write(encoder_->get(), stream_index_, time_base_, output_); !drained)
+                return drained;
+            *encoder_ = std::move(*twin);
+            stepped_down_ = true;
+        }
+    }
+    picture.pts = tick;
+    const int rc = avcodec_send_frame(encoder_->get(), &picture);
+    if (rc < 0) return fail(rc);
+    return encode_and_write(encoder_->get(), stream_index_, time_base_, output_);
+}
 
 CapturePipeline::Offer CapturePipeline::offer(TimedPicture picture) {
     if (shared_->failed.load()) return Offer::ended;
@@ -463,7 +481,6 @@ std::expected<void, RecordError> run_capture(const CaptureSource& source, const 
 
     // A scaler that can't be made only matters once there is a picture to convert.
     MediaResult<FrameScaler> scalers = new_scaler_pair();
-    AVCodecContext* encoder = video.encoder.get();
     const AVFrame* coded_look = video.encoder_frame.get();
     CapturePipeline::Convert convert = [&](const AVFrame& src, FramePtr spare) -> MediaResult<FramePtr> {
         if (!scalers) return std::unexpected(scalers.error());
@@ -486,11 +503,9 @@ std::expected<void, RecordError> run_capture(const CaptureSource& source, const 
         if (!scaled) return std::unexpected(scaled.error());
         return out;
     };
-    CapturePipeline::Encode encode = [&](AVFrame& converted, std::int64_t tick) -> MediaResult<void> {
-        converted.pts = tick;
-        const int rc = avcodec_send_frame(encoder, &converted);
-        if (rc < 0) return fail(rc);
-        return encode_and_write(encoder, video.stream_index, recorder_detail::kTimeBase, output.get());
+    RecordingEncoder encoding(video.encoder, video.stream_index, recorder_detail::kTimeBase, output.get());
+    CapturePipeline::Encode encode = [&](AVFrame& converted, std::int64_t tick, bool behind) -> MediaResult<void> {
+        return encoding.encode(converted, tick, behind);
     };
     // A grabbed picture as the device delivers it (four bytes a pixel at most), a converted one in
     // the encoder's 4:2:0 planes.
@@ -598,6 +613,7 @@ std::expected<void, RecordError> run_capture(const CaptureSource& source, const 
     // The input ended before its first picture: the starter still gets its one signal.
     if (!signalled) (void)started.send(std::unexpected(file_error.value_or(loop_error.value_or(no_stream))));
     // Finish the file whatever ended the loop, so what was recorded stays playable.
+    AVCodecContext* encoder = video.encoder.get();  // the faster twin, where the encoding stepped down
     const int eof = avcodec_send_frame(encoder, nullptr);
     if (eof < 0 && eof != AVERROR_EOF && !file_error) file_error = record_error(media_error(eof), "ending the encoder");
     auto flushed = encode_and_write(encoder, video.stream_index, recorder_detail::kTimeBase, output.get());

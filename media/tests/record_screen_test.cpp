@@ -2,6 +2,9 @@
 // the grab, convert and encode threads with the queue between them.
 #include "media/record/screen_recording.hpp"
 #include "media/scale.hpp"
+#include "media/export/encoder.hpp"
+#include "media/export/writer.hpp"
+#include "media/record/recording_file.hpp"
 #include "media/tests/record_support.hpp"
 #include "tests/support/media_fixtures.hpp"
 #include "tests/support/xvfb.hpp"
@@ -12,6 +15,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstring>
 #include <chrono>
 #include <new>
 #include <optional>
@@ -454,7 +458,7 @@ std::unique_ptr<CapturePipeline> gated_pipeline(const std::shared_ptr<GatedEncod
             if (converted) converted->fetch_add(1);
             return copy;
         },
-        [encoder](AVFrame& picture, std::int64_t tick) -> media::MediaResult<void> {
+        [encoder](AVFrame& picture, std::int64_t tick, bool) -> media::MediaResult<void> {
             std::unique_lock hold(encoder->lock);
             encoder->opened.wait(hold, [&] { return encoder->open; });
             encoder->encoded.emplace_back(picture.pts, tick);
@@ -557,7 +561,7 @@ TEST(CapturePipeline, AStarvedEncoderLeavesAtMostAFewSecondsOfEncodingAtStop) {
             converted.fetch_add(1);
             return copy;
         },
-        [&](AVFrame&, std::int64_t) -> media::MediaResult<void> {
+        [&](AVFrame&, std::int64_t, bool) -> media::MediaResult<void> {
             std::this_thread::sleep_for(each);
             encoded.fetch_add(1);
             return {};
@@ -611,7 +615,7 @@ TEST(CapturePipeline, AnEncoderThatFallsBehindIsRaisedToTheConvertersPriorityUnt
         [](const AVFrame& source, media::FramePtr) -> media::MediaResult<media::FramePtr> {
             return media::FramePtr(av_frame_clone(&source));
         },
-        [steps](AVFrame&, std::int64_t) -> media::MediaResult<void> {
+        [steps](AVFrame&, std::int64_t, bool) -> media::MediaResult<void> {
             std::unique_lock hold(steps->lock);
             steps->more.wait(hold, [&] { return steps->taken < steps->allowed; });
             ++steps->taken;
@@ -656,6 +660,128 @@ TEST(CapturePipeline, AnEncoderThatFallsBehindIsRaisedToTheConvertersPriorityUnt
     ASSERT_TRUE(pipeline->finish());
     if (own_group) {
         EXPECT_EQ(group_nice(), group_before) << "the program's group stayed raised after the finish";
+    }
+}
+
+// The encode stage hears that it falls behind by the same rule that raises it, as an ordinary user's
+// process does without the right to raise: told from the picture after the backlog passes a quarter of
+// the most until it is well below again, so it can encode faster meanwhile.
+TEST(CapturePipeline, AnEncoderThatFallsBehindIsToldSoUntilItCatchesUp) {
+    struct Steps {
+        std::mutex lock;
+        std::condition_variable more;
+        std::uint64_t allowed = 0, taken = 0;
+        std::vector<bool> behind;
+        void allow(std::uint64_t n) {
+            std::lock_guard hold(lock);
+            allowed = n;
+            more.notify_all();
+        }
+    };
+    auto steps = std::make_shared<Steps>();
+    media::CaptureQueues queues = test_queues;
+    queues.most_behind_seconds = 0.8;
+    auto started = CapturePipeline::start(
+        {"test-convert", "test-encode"},
+        [](const AVFrame& source, media::FramePtr) -> media::MediaResult<media::FramePtr> {
+            return media::FramePtr(av_frame_clone(&source));
+        },
+        [steps](AVFrame&, std::int64_t, bool behind) -> media::MediaResult<void> {
+            std::unique_lock hold(steps->lock);
+            steps->more.wait(hold, [&] { return steps->taken < steps->allowed; });
+            ++steps->taken;
+            steps->behind.push_back(behind);
+            return {};
+        },
+        queues);
+    ASSERT_TRUE(started) << started.error();
+    std::unique_ptr<CapturePipeline> pipeline = std::move(*started);
+    struct Release {
+        std::shared_ptr<Steps> steps;
+        ~Release() { steps->allow(1000); }
+    } release{steps};
+    for (std::int64_t number = 0; number < 5; ++number)
+        ASSERT_EQ(pipeline->offer({numbered_picture(number), number}), CapturePipeline::Offer::queued) << number;
+    ASSERT_TRUE(wait_until([&] { return pipeline->behind_seconds() >= 0.8 * 0.25 * 5 / 4; }));
+    steps->allow(5);
+    ASSERT_TRUE(wait_until([&] { return pipeline->kept() == 5; }));
+    // Caught up: the next pictures are not behind.
+    for (std::int64_t number = 5; number < 7; ++number) {
+        ASSERT_EQ(pipeline->offer({numbered_picture(number), number}), CapturePipeline::Offer::queued) << number;
+        steps->allow(std::uint64_t(number) + 1);
+        ASSERT_TRUE(wait_until([&] { return pipeline->kept() == std::uint64_t(number) + 1; }));
+    }
+    ASSERT_TRUE(pipeline->finish());
+    std::lock_guard hold(steps->lock);
+    ASSERT_EQ(steps->behind.size(), 7u);
+    EXPECT_FALSE(steps->behind[0]) << "told behind before any work waited";
+    EXPECT_TRUE(steps->behind[1]) << "the picture after the backlog passed a quarter was not told";
+    EXPECT_FALSE(steps->behind[5]) << "still told behind once caught up";
+    EXPECT_FALSE(steps->behind[6]);
+}
+
+// What a shell command writes.
+std::string program_output(const std::string& command) {
+    std::string out;
+    if (FILE* p = ::popen(command.c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        ::pclose(p);
+    }
+    return out;
+}
+
+// A recording's encoder that falls behind goes on with its faster twin in the same file: every
+// picture is there, in order, and the file decodes without an error, at the sizes a screen is
+// recorded at.
+TEST(RecordingEncoder, StepsDownToAFasterTwinInTheSameFileOnceBehind) {
+    for (const auto& [width, height] : {std::pair{640, 360}, std::pair{1920, 1080}, std::pair{1366, 768}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        const auto dir = std::filesystem::temp_directory_path() / ("korvane-twin-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        const auto path = dir / "take.mp4";
+        auto output = media::open_output_file(path);
+        ASSERT_TRUE(output) << output.error().message();
+        auto video = media::open_video_encoder(output->get(), uint32_t(width), uint32_t(height), 30, 1,
+                                               media::kCodecH264, std::nullopt, 60, std::string("libx264"));
+        ASSERT_TRUE(video) << video.error().message();
+        AVDictionary* raw = nullptr;
+        media::set_recording_fragments(&raw);
+        ASSERT_GE(avformat_write_header(output->get(), &raw), 0);
+        av_dict_free(&raw);
+        media::RecordingEncoder encoder(video->encoder, video->stream_index, AVRational{1, 30}, output->get());
+        AVFrame* look = video->encoder_frame.get();
+        constexpr int kPictures = 75, kBehindFrom = 31;
+        for (int n = 0; n < kPictures; ++n) {
+            media::FramePtr f = media::make_frame();
+            f->format = look->format;
+            f->width = look->width;
+            f->height = look->height;
+            ASSERT_GE(av_frame_get_buffer(f.get(), 32), 0);
+            for (int plane = 0; plane < 3; ++plane) {
+                const int rows = plane == 0 ? f->height : (f->height + 1) / 2;
+                for (int y = 0; y < rows; ++y)
+                    std::memset(f->data[plane] + std::ptrdiff_t(y) * f->linesize[plane],
+                                plane == 0 ? (y + n * 4) & 0xFF : 128, size_t(f->linesize[plane]));
+            }
+            // Every third tick left out, as a recording that keeps fewer pictures does.
+            const std::int64_t tick = n + n / 3;
+            ASSERT_TRUE(encoder.encode(*f, tick, n >= kBehindFrom));
+            EXPECT_EQ(encoder.stepped_down(), n >= kBehindFrom) << n;
+        }
+        AVCodecContext* last = video->encoder.get();
+        ASSERT_GE(avcodec_send_frame(last, nullptr), 0);
+        ASSERT_TRUE(media::encode_and_write(last, video->stream_index, AVRational{1, 30}, output->get()));
+        ASSERT_GE(av_write_trailer(output->get()), 0);
+        ASSERT_TRUE(media::close_output(*output));
+        EXPECT_EQ(program_output("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+                                 "stream=nb_read_frames -of csv=p=0 '" +
+                                 path.string() + "' 2>&1"),
+                  std::to_string(kPictures) + "\n");
+        // Decoded whole without a word from the decoder.
+        EXPECT_EQ(program_output("ffmpeg -v error -i '" + path.string() + "' -f null - 2>&1"), "");
+        std::filesystem::remove_all(dir);
     }
 }
 
@@ -791,7 +917,7 @@ TEST(CapturePipeline, AFailingStageEndsTheGrabAndFinishGivesItsError) {
                 if (c.convert_fails) return media::fail(AVERROR(EIO));
                 return media::FramePtr(av_frame_clone(&source));
             },
-            [](AVFrame&, std::int64_t) -> media::MediaResult<void> { return media::fail(AVERROR(ENOSPC)); });
+            [](AVFrame&, std::int64_t, bool) -> media::MediaResult<void> { return media::fail(AVERROR(ENOSPC)); });
         ASSERT_TRUE(started) << started.error();
         std::unique_ptr<CapturePipeline> pipeline = std::move(*started);
         std::int64_t number = 0;
@@ -827,7 +953,7 @@ TEST(CapturePipeline, AStageThatThrowsPartWayKeepsWhatWasDoneAndSaysWhatFailed) 
                 if (c.convert_throws && converted.fetch_add(1) == 3) throw std::bad_alloc();
                 return media::FramePtr(av_frame_clone(&source));
             },
-            [&](AVFrame&, std::int64_t) -> media::MediaResult<void> {
+            [&](AVFrame&, std::int64_t, bool) -> media::MediaResult<void> {
                 if (!c.convert_throws && encoded.fetch_add(1) == 3) throw std::bad_alloc();
                 return {};
             });
