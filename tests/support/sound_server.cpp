@@ -65,8 +65,14 @@ pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>
     argv.push_back(nullptr);
     for (auto& s : e) envp.push_back(s.data());
     envp.push_back(nullptr);
+    // In a login session of its own, as a desktop's sound server is: the scheduler then sets it
+    // against the program under test as another program, not as part of the test's own session.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
     pid_t pid = -1;
-    error = posix_spawnp(&pid, a[0].c_str(), &actions, nullptr, argv.data(), envp.data());
+    error = posix_spawnp(&pid, a[0].c_str(), &actions, &attr, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
     return error == 0 ? pid : -1;
 }
