@@ -592,22 +592,26 @@ TEST(CapturePipeline, AStarvedEncoderLeavesAtMostAFewSecondsOfEncodingAtStop) {
     EXPECT_EQ(pipeline->kept(), queued);
 }
 
-// While the encoder's work waits past a quarter of the most it runs as early as the converter, and
-// once it has caught up after it again. The stand-in encoder takes a picture only when the test
-// lets one more through.
-TEST(CapturePipeline, AnEncoderThatFallsBehindIsRaisedToTheConvertersPriorityUntilItCatchesUp) {
-    if (!may_raise_threads()) GTEST_SKIP() << "this process may not raise a thread";
-    struct Steps {
-        std::mutex lock;
-        std::condition_variable more;
-        std::uint64_t allowed = 0, taken = 0;
-        void allow(std::uint64_t n) {
-            std::lock_guard hold(lock);
-            allowed = n;
-            more.notify_all();
-        }
+// A stand-in encoder that takes a picture only when the test lets one more through, noting whether
+// each was told it is behind; a pipeline over it whose most is 0.8 s.
+struct EncoderSteps {
+    std::mutex lock;
+    std::condition_variable more;
+    std::uint64_t allowed = 0, taken = 0;
+    std::vector<bool> behind;
+    void allow(std::uint64_t n) {
+        std::lock_guard hold(lock);
+        allowed = n;
+        more.notify_all();
+    }
+    // Lets everything through when the test ends, so that the pipeline can finish.
+    struct Release {
+        std::shared_ptr<EncoderSteps> steps;
+        ~Release() { steps->allow(1000); }
     };
-    auto steps = std::make_shared<Steps>();
+};
+
+std::unique_ptr<CapturePipeline> stepped_pipeline(const std::shared_ptr<EncoderSteps>& steps) {
     media::CaptureQueues queues = test_queues;
     queues.most_behind_seconds = 0.8;
     auto started = CapturePipeline::start(
@@ -615,19 +619,27 @@ TEST(CapturePipeline, AnEncoderThatFallsBehindIsRaisedToTheConvertersPriorityUnt
         [](const AVFrame& source, media::FramePtr) -> media::MediaResult<media::FramePtr> {
             return media::FramePtr(av_frame_clone(&source));
         },
-        [steps](AVFrame&, std::int64_t, bool) -> media::MediaResult<void> {
+        [steps](AVFrame&, std::int64_t, bool behind) -> media::MediaResult<void> {
             std::unique_lock hold(steps->lock);
             steps->more.wait(hold, [&] { return steps->taken < steps->allowed; });
             ++steps->taken;
+            steps->behind.push_back(behind);
             return {};
         },
         queues);
-    ASSERT_TRUE(started) << started.error();
-    std::unique_ptr<CapturePipeline> pipeline = std::move(*started);
-    struct Release {
-        std::shared_ptr<Steps> steps;
-        ~Release() { steps->allow(1000); }
-    } release{steps};
+    EXPECT_TRUE(started) << started.error();
+    return started ? std::move(*started) : nullptr;
+}
+
+// While the encoder's work waits past a quarter of the most it runs as early as the converter, and
+// once it has caught up after it again. The stand-in encoder takes a picture only when the test
+// lets one more through.
+TEST(CapturePipeline, AnEncoderThatFallsBehindIsRaisedToTheConvertersPriorityUntilItCatchesUp) {
+    if (!may_raise_threads()) GTEST_SKIP() << "this process may not raise a thread";
+    auto steps = std::make_shared<EncoderSteps>();
+    std::unique_ptr<CapturePipeline> pipeline = stepped_pipeline(steps);
+    ASSERT_TRUE(pipeline);
+    const EncoderSteps::Release release{steps};
     const auto encoder_nice = [] {
         const std::vector<int> nices = nices_of("test-encode");
         return nices.empty() ? 1 : nices.front();
@@ -667,39 +679,10 @@ TEST(CapturePipeline, AnEncoderThatFallsBehindIsRaisedToTheConvertersPriorityUnt
 // process does without the right to raise: told from the picture after the backlog passes a quarter of
 // the most until it is well below again, so it can encode faster meanwhile.
 TEST(CapturePipeline, AnEncoderThatFallsBehindIsToldSoUntilItCatchesUp) {
-    struct Steps {
-        std::mutex lock;
-        std::condition_variable more;
-        std::uint64_t allowed = 0, taken = 0;
-        std::vector<bool> behind;
-        void allow(std::uint64_t n) {
-            std::lock_guard hold(lock);
-            allowed = n;
-            more.notify_all();
-        }
-    };
-    auto steps = std::make_shared<Steps>();
-    media::CaptureQueues queues = test_queues;
-    queues.most_behind_seconds = 0.8;
-    auto started = CapturePipeline::start(
-        {"test-convert", "test-encode"},
-        [](const AVFrame& source, media::FramePtr) -> media::MediaResult<media::FramePtr> {
-            return media::FramePtr(av_frame_clone(&source));
-        },
-        [steps](AVFrame&, std::int64_t, bool behind) -> media::MediaResult<void> {
-            std::unique_lock hold(steps->lock);
-            steps->more.wait(hold, [&] { return steps->taken < steps->allowed; });
-            ++steps->taken;
-            steps->behind.push_back(behind);
-            return {};
-        },
-        queues);
-    ASSERT_TRUE(started) << started.error();
-    std::unique_ptr<CapturePipeline> pipeline = std::move(*started);
-    struct Release {
-        std::shared_ptr<Steps> steps;
-        ~Release() { steps->allow(1000); }
-    } release{steps};
+    auto steps = std::make_shared<EncoderSteps>();
+    std::unique_ptr<CapturePipeline> pipeline = stepped_pipeline(steps);
+    ASSERT_TRUE(pipeline);
+    const EncoderSteps::Release release{steps};
     for (std::int64_t number = 0; number < 5; ++number)
         ASSERT_EQ(pipeline->offer({numbered_picture(number), number}), CapturePipeline::Offer::queued) << number;
     ASSERT_TRUE(wait_until([&] { return pipeline->behind_seconds() >= 0.8 * 0.25 * 5 / 4; }));
