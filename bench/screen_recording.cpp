@@ -409,6 +409,9 @@ std::optional<Timing> record_in_editor(testsupport::EditorWindow& editor, const 
         }
     }
     moving.reset();
+    // The player took the keyboard's focus when it opened and took it away with it: given back to the
+    // editor's window, as a person's click would, so the stop key reaches it.
+    (void)editor.xdotool({"search", "--name", "^Korvane$", "windowfocus"});
     const auto stopping = std::chrono::steady_clock::now();
     if (!editor.xdotool({"key", "ctrl+shift+2"})) return std::nullopt;
     const auto stopped = editor.wait_for(
