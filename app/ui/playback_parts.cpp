@@ -59,7 +59,7 @@ bool redraw_playback_parts(Vexel& v) {
     gui::Window* window = app ? app->window(v.stage->parts_window) : nullptr;
     if (!window || !v.stage->outside_drawn || window->whole_redraw_due()) return false;
     if (*v.stage->outside_drawn != playback_parts_detail::outside_look(v, *window)) return false;
-    if (playback_parts_detail::picture_shown_elsewhere(v)) return false;
+    if (playback_parts_detail::picture_shown_elsewhere(v) || v.frame.playhead_shown_outside) return false;
     if (!window->has_part(stage_picture_part) || !window->has_part(timeline_playhead_part)) return false;
     const gui::WeakEntity<Vexel> self = v.services.self;
     gui::Window* w = window;

@@ -24,7 +24,8 @@ void note_playback_drawn_whole(Vexel& v, gui::Window& window);
 // Asks the main window to draw the three parts alone at its next turn; false when it must be drawn
 // whole: what it shows outside them changed since its last whole frame (the transport's seconds, the
 // timeline following the playhead, a window size), something else there follows the picture (the
-// cameras' strip, the scopes), or the window has no such parts.
+// cameras' strip, the scopes) or the playhead (note_playhead_shown_outside), or the window has no
+// such parts.
 [[nodiscard]] bool redraw_playback_parts(Vexel& v);
 
 }  // namespace app

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -38,40 +39,56 @@ core::Project tall_video(double seconds) {
     return p;
 }
 
-TEST(PlaybackParts, ANewPictureDrawsTheStageAndThePlayheadAloneWithoutBuildingTheWindow) {
-    frame_test::MainFrame f({1440, 900}, true, tall_video(3.0));
+// The main window playing a tall video from `from`, its ticks sent by the test: next_picture moves
+// the clock a picture on, ticks, and waits until the window drew the answer.
+struct Playing {
+    frame_test::MainFrame f{{1440, 900}, true, tall_video(3.0)};
     std::vector<base::Sender<app::PlaybackTick>> tickers;
-    f.update([&](app::Vexel& v) {
-        v.stage->engine = std::make_shared<::media::PreviewEngine>(
-            ::media::start_preview_decoder(std::make_shared<::media::PreviewCopyMap>()));
-        app::start_preview_loop(v);
-        v.playback.start_ticker = [&](base::Sender<app::PlaybackTick> tx) -> std::expected<base::Thread, std::string> {
-            tickers.push_back(std::move(tx));
-            return base::Thread{};
-        };
-        v.timeline->follow_playhead = false;
-        v.playback.playhead = 0.2 + 0.02 / 30;
-        app::start_playback(v, 1.0);
-    });
-    ASSERT_EQ(tickers.size(), 1u);
-    ::media::PreviewEngine& engine = *f.vexel().stage->engine;
-    const auto shown_id = [&]() -> std::uint64_t {
+
+    explicit Playing(double from, const std::function<void(app::Vexel&)>& setup = {}) {
+        f.update([&](app::Vexel& v) {
+            if (setup) setup(v);
+            v.stage->engine = std::make_shared<::media::PreviewEngine>(
+                ::media::start_preview_decoder(std::make_shared<::media::PreviewCopyMap>()));
+            app::start_preview_loop(v);
+            v.playback.start_ticker =
+                [this](base::Sender<app::PlaybackTick> tx) -> std::expected<base::Thread, std::string> {
+                tickers.push_back(std::move(tx));
+                return base::Thread{};
+            };
+            v.timeline->follow_playhead = false;
+            v.playback.playhead = from;
+            app::start_playback(v, 1.0);
+        });
+    }
+    ~Playing() {
+        f.update([](app::Vexel& v) { app::stop_playback(v); });
+    }
+    std::uint64_t shown_id() {
         const auto& images = f.vexel().stage->shown.images;
         return images.empty() || !images[0].image ? 0 : images[0].image->id();
-    };
-    // Moves the clock a picture on, ticks, and waits until the window drew the answer.
-    const auto next_picture = [&] {
+    }
+    bool next_picture() {
+        if (tickers.size() != 1) return false;
         const std::uint64_t before = shown_id();
         f.kit.t.advance_clock(std::chrono::nanoseconds(1'000'000'000 / 30));
         (void)tickers.back().try_send(app::PlaybackTick{});
         const auto give_up = std::chrono::steady_clock::now() + 30s;
         while (std::chrono::steady_clock::now() < give_up) {
             f.kit.t.run_until_parked();
-            if (engine.frames().size() == 0 && shown_id() != before && !f.window().needs_draw()) return true;
+            if (f.vexel().stage->engine->frames().size() == 0 && shown_id() != before && !f.window().needs_draw())
+                return true;
             std::this_thread::sleep_for(2ms);
         }
         return false;
-    };
+    }
+};
+
+TEST(PlaybackParts, ANewPictureDrawsTheStageAndThePlayheadAloneWithoutBuildingTheWindow) {
+    Playing p(0.2 + 0.02 / 30);
+    frame_test::MainFrame& f = p.f;
+    const auto next_picture = [&] { return p.next_picture(); };
+    const auto shown_id = [&] { return p.shown_id(); };
     ASSERT_TRUE(next_picture());
     ASSERT_TRUE(f.vexel().playback.playing);
     const gui::Bounds playhead_was = *f.bounds("timeline");  // the timeline stands where it was
@@ -94,7 +111,6 @@ TEST(PlaybackParts, ANewPictureDrawsTheStageAndThePlayheadAloneWithoutBuildingTh
     const std::uint64_t before_second = f.window().frames_built();
     for (int i = 0; i < 4; ++i) ASSERT_TRUE(next_picture());
     EXPECT_GT(f.window().frames_built(), before_second) << "the transport's new second was never drawn";
-    f.update([](app::Vexel& v) { app::stop_playback(v); });
 }
 
 }  // namespace
