@@ -164,9 +164,8 @@ thread_local int t_saved_nice = 0;
 thread_local bool t_nice_saved = false;
 }  // namespace
 
-// Whether this thread may set its nice value back down to `nice` after raising it: the kernel lets a
-// thread do that with CAP_SYS_NICE, or where RLIMIT_NICE reaches that far (20 - nice). A person's own
-// process usually has neither.
+// The kernel's rule (can_nice): CAP_SYS_NICE, or RLIMIT_NICE reaching that far. A person's own process
+// usually has neither.
 bool may_lower_nice_to(int nice) {
     rlimit limit{};
     if (::getrlimit(RLIMIT_NICE, &limit) == 0 &&

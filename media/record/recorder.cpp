@@ -6,6 +6,7 @@
 #include "base/group_raise.hpp"
 #include "base/thread_failure.hpp"
 #include "media/export/encoder.hpp"
+#include "media/export/progress.hpp"
 #include "media/export/writer.hpp"
 #include "media/scale.hpp"
 
@@ -50,10 +51,24 @@ void raise_thread_priority(int most) {
 // up by the grab only waits in its queue.
 void raise_grab_priority() { raise_thread_priority(-10); }
 
+// Where the system lets no thread above normal (a person's own process), the same order is kept the
+// other way: the stages after the grab come below it instead, the converter at +5 and the encoder at
+// +10. These threads end with the recording, so what cannot be put back does not outlive it, and the
+// program's share of the machine against other programs stays what it was.
+bool stages_go_below() { return !may_lower_nice_to(-1); }
+constexpr int kConvertBelow = 5;
+constexpr int kEncodeBelow = 10;
+
 // The converter (and the threads of its scaler) comes after the grab and before the encoder (nice
 // −5 at most): on a loaded machine the backlog then waits after the converter, where a picture takes
 // less than half the room, instead of filling the short queue of grabbed pictures.
-void raise_convert_priority() { raise_thread_priority(-5); }
+void raise_convert_priority() {
+    if (stages_go_below()) {
+        (void)::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), kConvertBelow);
+        return;
+    }
+    raise_thread_priority(-5);
+}
 
 // Every thread of this process the system calls `name` (the encode stage and the encoder's own
 // threads) is raised as far as the system lets this user, `most` at most, or set to `most` when it
@@ -267,6 +282,9 @@ std::expected<std::unique_ptr<CapturePipeline>, RecordError> CapturePipeline::st
          spares_back = std::move(spares_back), name = names.encode, most = queues.most_behind_seconds]() mutable {
             bool raised = false;
             base::GroupRaiseHold group;
+            // The encoder's own threads, started before this one, are named like it.
+            if (recorder_detail::stages_go_below())
+                recorder_detail::set_threads_priority(name, recorder_detail::kEncodeBelow);
             while (auto next = encoding.recv()) {
                 const std::int64_t began = steady_ns();
                 shared->busy_since_ns.store(began);

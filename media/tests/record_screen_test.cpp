@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <linux/capability.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -182,8 +184,10 @@ TEST_F(ScreenRecordingTest, TheGrabComesBeforeTheConverterAndTheConverterBeforeT
     auto started = ScreenRecording::start(dir_.path / "order.mp4", false, hd.name());
     ASSERT_TRUE(started) << started.error();
     std::unique_ptr<Recorder> rec = std::move(*started);
+    // Where no thread may go above normal, the stages after the grab go below it instead.
     const int grab = may_raise ? -10 : 0;
-    const int convert = may_raise ? -5 : 0;
+    const int convert = may_raise ? -5 : 5;
+    const int encode = may_raise ? 0 : 10;
     EXPECT_TRUE(wait_until([&] {
         const std::vector<int> grabbing = nices_of("screen-recorder");
         return !grabbing.empty() && *std::min_element(grabbing.begin(), grabbing.end()) == grab;
@@ -208,9 +212,55 @@ TEST_F(ScreenRecordingTest, TheGrabComesBeforeTheConverterAndTheConverterBeforeT
     })) << "the encoder's thread never came";
     // The encoder's own threads are named like its stage and run with it, after the converter, or
     // as early as the converter while its work waits (a loaded machine), never before it.
-    EXPECT_TRUE(std::ranges::all_of(encoding, [&](int n) { return n == 0 || n == convert; }))
-        << "the encoder runs at 0, or at " << convert << " while behind";
+    EXPECT_TRUE(wait_until([&] {
+        encoding = nices_of("screen-encode");
+        return std::ranges::all_of(encoding, [&](int n) { return n == encode || (may_raise && n == convert); });
+    })) << "the encoder runs at "
+        << encode << (may_raise ? ", or at the converter's while behind" : "");
     ASSERT_TRUE(rec->stop());
+}
+
+// As a person's own process records (no CAP_SYS_NICE, RLIMIT_NICE 0): the grab still comes first,
+// then the converter, then the encoder, each stage below the one before.
+bool recording_order_without_the_right_to_raise(const fs::path& folder) {
+    testsupport::PrivateDisplay hd{1280, 720};
+    if (!hd.available()) return true;
+    auto started = ScreenRecording::start(folder / "order-user.mp4", false, hd.name());
+    if (!started) return false;
+    const auto lowest = [](std::string_view name) {
+        const std::vector<int> n = nices_of(name);
+        return n.empty() ? 99 : *std::min_element(n.begin(), n.end());
+    };
+    const bool ordered = wait_until([&] {
+        const int grab = lowest("screen-recorder"), convert = lowest("screen-convert"),
+                  encode = lowest("screen-encode");
+        return grab < convert && convert < encode && encode != 99;
+    });
+    if (!ordered)
+        std::fprintf(stderr, "grab %d, converter %d, encoder %d\n", lowest("screen-recorder"), lowest("screen-convert"),
+                     lowest("screen-encode"));
+    (void)(*started)->stop();
+    return ordered;
+}
+
+// Drops the right to raise, then records; the private X server has ended before the child does.
+void without_the_right_to_raise(const fs::path& folder) {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct caps[2]{};
+    if (::syscall(SYS_capget, &header, caps) != 0) std::_Exit(3);
+    for (auto& c : caps) c.effective &= ~(1u << CAP_SYS_NICE), c.permitted &= ~(1u << CAP_SYS_NICE);
+    if (::syscall(SYS_capset, &header, caps) != 0) std::_Exit(3);
+    const rlimit none{0, 0};
+    if (::setrlimit(RLIMIT_NICE, &none) != 0) std::_Exit(3);
+    std::_Exit(recording_order_without_the_right_to_raise(folder) ? 0 : 1);
+}
+
+TEST(ScreenRecordingOrder, WithoutTheRightToRaiseTheStagesStillComeAfterTheGrab) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const fs::path folder = fs::temp_directory_path() / ("korvane-order-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    EXPECT_EXIT(without_the_right_to_raise(folder), ::testing::ExitedWithCode(0), "");
+    fs::remove_all(folder);
 }
 
 TEST_F(ScreenRecordingTest, StopRightAfterStartInANewFolderGivesAPlayableFile) {
