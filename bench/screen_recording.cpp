@@ -20,7 +20,9 @@
 //
 // With --editor, the recording is made through the editor as a person makes it: the real korvane
 // under a private X server (1920 × 1080) and sound server (a tone on the microphone, a song on the
-// speakers), Home's "Record your screen", Start, the count, and Stop with its shortcut; for each load
+// speakers), each in a login session of its own as a desktop's are, Home's "Record your screen",
+// Start, the count, and Stop with its shortcut, while a moving picture plays over the screen (both
+// recordings of a run see it); the figures are counted from each file's own pictures. For each load
 // (1, 2 and 4 busy loops per core unless given) `runs` runs, each against the command line on the same
 // display recording the screen alone, so that the peer has no gap from opening sound inputs. It also
 // prints how long the editor took from Stop until the recording was on the timeline.
@@ -299,6 +301,38 @@ std::pair<double, double> low_and_middle(std::vector<double> values) {
 
 // ----- through the editor -----
 
+// A moving picture over the screen while a recording runs, as a person records a video playing or a
+// window scrolling: ffplay of a 30 fps test pattern, 1280 × 720 at the screen's top left, in a login
+// session of its own as another program on the desktop is. It is started once the recording runs (it
+// would take the clicks that start one) and ended before the stop key (it would take the key).
+class MovingScreen {
+public:
+    explicit MovingScreen(const std::string& display) {
+        std::fflush(stdout);
+        pid_ = fork();
+        if (pid_ == 0) {
+            (void)setsid();
+            setenv("DISPLAY", display.c_str(), 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            if (std::FILE* f = std::freopen("/dev/null", "w", stdout)) (void)f;
+            if (std::FILE* f = std::freopen("/dev/null", "w", stderr)) (void)f;
+            execlp("ffplay", "ffplay", "-loglevel", "quiet", "-an", "-noborder", "-left", "0", "-top", "0", "-f",
+                   "lavfi", "testsrc2=s=1280x720:r=30", nullptr);
+            _exit(127);
+        }
+    }
+    ~MovingScreen() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    MovingScreen(const MovingScreen&) = delete;
+    MovingScreen& operator=(const MovingScreen&) = delete;
+
+private:
+    pid_t pid_ = -1;
+};
+
 const core::JsonValue* member(const core::JsonValue& v, std::string_view key) {
     return v.is_object() ? v.as_object().find(key) : nullptr;
 }
@@ -359,6 +393,8 @@ std::optional<Timing> record_in_editor(testsupport::EditorWindow& editor, const 
         return std::nullopt;
     }
     const double cpu_before = process_use(editor.pid()).first;
+    std::optional<MovingScreen> moving;
+    moving.emplace(editor.display());
     // Watched once a second: a recording that ends by itself before Stop is said, with what it showed.
     const auto began = std::chrono::steady_clock::now();
     while (std::chrono::steady_clock::now() - began < std::chrono::seconds(seconds)) {
@@ -372,6 +408,10 @@ std::optional<Timing> record_in_editor(testsupport::EditorWindow& editor, const 
             break;
         }
     }
+    moving.reset();
+    // The player took the keyboard's focus when it opened and took it away with it: given back to the
+    // editor's window, as a person's click would, so the stop key reaches it.
+    (void)editor.xdotool({"search", "--name", "^Korvane$", "windowfocus"});
     const auto stopping = std::chrono::steady_clock::now();
     if (!editor.xdotool({"key", "ctrl+shift+2"})) return std::nullopt;
     const auto stopped = editor.wait_for(
@@ -430,9 +470,13 @@ int editor_runs(const fs::path& korvane, int seconds, int runs, const std::vecto
             // The peer goes first on even runs, so neither always meets the machine as the other left it.
             std::optional<Timing> ours, theirs;
             const char* display = editor.display().c_str();
-            if (run_index % 2 == 0) theirs = record_ffmpeg(dir, tag, seconds, display, 1920, 1080, false);
+            const auto record_theirs = [&] {
+                const MovingScreen moving(display);
+                theirs = record_ffmpeg(dir, tag, seconds, display, 1920, 1080, false);
+            };
+            if (run_index % 2 == 0) record_theirs();
             ours = record_in_editor(editor, dir, seconds);
-            if (!theirs) theirs = record_ffmpeg(dir, tag, seconds, display, 1920, 1080, false);
+            if (!theirs) record_theirs();
             if (!ours || !theirs) return 1;
             double load[1] = {0.0};
             if (getloadavg(load, 1) < 1) load[0] = -1.0;

@@ -642,7 +642,42 @@ Frame Frame::lay_out(AnyElement root, Size viewport, const LayoutOptions& option
     prepare_tree(f.root_, options);
     compute_layout(*f.root_, viewport, options);
     frame_detail::narrow_reports_to_reach(*f.root_, root_reach(*f.root_));
+    f.find_parts();
     return f;
+}
+
+void Frame::find_parts() {
+    parts_.clear();
+    const auto walk = [&](const auto& self, ElementNode& n, ElementNode* parent, size_t index,
+                          const TextStyle& inherited, const Bounds& reach) -> void {
+        if (!n.extensions.empty())
+            if (const auto* mark = n.find_extension<RedrawnAlone>())
+                parts_.push_back({mark->key, parent, index, inherited, reach});
+        for (size_t i = 0; i < n.children.size(); ++i)
+            self(self, *n.children[i], &n, i, n.layout.text, child_reach(n, reach, *n.children[i]));
+    };
+    walk(walk, *root_, nullptr, 0, options_.base_text, root_reach(*root_));
+}
+
+bool Frame::has_part(std::string_view key) const {
+    return std::ranges::any_of(parts_, [&](const PartPlace& p) { return p.key == key; });
+}
+
+bool Frame::replace_part(std::string_view key, std::unique_ptr<ElementNode> replacement) {
+    const auto at = std::ranges::find_if(parts_, [&](const PartPlace& p) { return p.key == key; });
+    if (at == parts_.end() || !replacement) return false;
+    std::unique_ptr<ElementNode>& slot = at->parent ? at->parent->children[at->index] : root_;
+    const ElementNode::Layout& was = slot->layout;
+    const Bounds bounds = was.bounds, mask = was.content_mask;
+    const std::optional<float> percent_base = was.percent_base;
+    slot = std::move(replacement);
+    prepare_subtree(slot, at->inherited, options_);
+    lay_out_in(*slot, bounds, percent_base, mask, options_);
+    frame_detail::narrow_reports_to_reach(*slot, at->reach);
+    // The new tree's own parts, and those after it, are found again.
+    find_parts();
+    prepainted_ = false;
+    return true;
 }
 
 const ElementNode* Frame::find(std::string_view id) const { return frame_detail::find_node(*root_, id); }
@@ -685,6 +720,23 @@ PaintRecord Frame::record(float scale_factor, PixelBox window, uint64_t setup) {
     std::sort(r.parts.begin(), r.parts.end(), [](const PaintedPart& a, const PaintedPart& b) { return a.key < b.key; });
     std::sort(r.moving.begin(), r.moving.end(), [](const MovingBox& a, const MovingBox& b) { return a.key < b.key; });
     return r;
+}
+
+std::optional<PixelBox> first_paint_difference(const PaintRecord& a, const PaintRecord& b) {
+    auto painted = [](const PaintRecord& r) {
+        std::vector<const PaintedPart*> out;
+        for (const PaintedPart& p : r.parts)
+            if (!p.every_frame) out.push_back(&p);
+        return out;
+    };
+    const auto x = painted(a), y = painted(b);
+    for (size_t i = 0; i < std::max(x.size(), y.size()); ++i) {
+        if (i >= x.size()) return y[i]->area;
+        if (i >= y.size()) return x[i]->area;
+        if (x[i]->key != y[i]->key || x[i]->look != y[i]->look || !(x[i]->area == y[i]->area))
+            return x[i]->area.join(y[i]->area);
+    }
+    return std::nullopt;
 }
 
 std::vector<PixelBox> paint_damage(const PaintRecord& before, const PaintRecord& now, PixelBox window,

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -71,12 +72,23 @@ struct MovedContent : ElementExtension {
 struct FirstChildKey : ElementExtension {
     size_t first = 0;
 };
-// Builder steps for the two: div().with(gui::content_moved_by({-scroll, 0})).
+// Hung on an element that its window can build again alone (Window::redraw_part), while the rest
+// of the frame stands: what a new stage picture or a moved playhead changes, without building,
+// laying out and freeing the whole window. The element's box follows from what is around it, never
+// from what it holds: the new build is laid out in the box the old one had.
+struct RedrawnAlone : ElementExtension {
+    std::string key;
+};
+
+// Builder steps for the three: div().with(gui::content_moved_by({-scroll, 0})).
 inline auto content_moved_by(Point by) {
     return [by](auto& e) { e.node().template extension<MovedContent>().by = by; };
 }
 inline auto first_child_key(size_t first) {
     return [first](auto& e) { e.node().template extension<FirstChildKey>().first = first; };
+}
+inline auto redrawn_alone(std::string key) {
+    return [key = std::move(key)](auto& e) { e.node().template extension<RedrawnAlone>().key = key; };
 }
 
 // The device pixels where the frame recorded in `now` can differ from the one in `before`: the old
@@ -86,6 +98,10 @@ inline auto first_child_key(size_t first) {
 // stays out of the boxes; without, such content is damaged where it was and where it is.
 [[nodiscard]] std::vector<PixelBox> paint_damage(const PaintRecord& before, const PaintRecord& now, PixelBox window,
                                                  std::vector<PixelMove>* moves = nullptr);
+
+// Where two records differ in what they paint, leaving out what paints anew in every frame: none
+// when they paint the same.
+[[nodiscard]] std::optional<PixelBox> first_paint_difference(const PaintRecord& a, const PaintRecord& b);
 
 class Frame {
 public:
@@ -121,8 +137,26 @@ public:
     // `window` pixels; also sets every node's layout.painted. `setup` is kept in the record as it is.
     PaintRecord record(float scale_factor, PixelBox window, uint64_t setup);
 
+    // Whether this frame holds the element marked redrawn_alone(key).
+    bool has_part(std::string_view key) const;
+    // Puts `replacement` (its views rendered, its keys given) where the part `key` stands, prepared
+    // and laid out in the part's box; the next paint runs every prepaint again. False, and nothing
+    // changed, when the frame has no such part.
+    bool replace_part(std::string_view key, std::unique_ptr<ElementNode> replacement);
+
 private:
     Frame() = default;
+    // Where a part stands: its parent (none: the root), its place among the parent's children, the
+    // text style it inherits and its reach.
+    struct PartPlace {
+        std::string key;
+        ElementNode* parent = nullptr;
+        size_t index = 0;
+        TextStyle inherited;
+        Bounds reach;
+    };
+    void find_parts();
+    std::vector<PartPlace> parts_;
     std::unique_ptr<ElementNode> root_;
     Size viewport_;
     LayoutOptions options_;

@@ -46,6 +46,10 @@ class FlexEngine {
 public:
     explicit FlexEngine(const LayoutOptions& o) : rem_(o.rem_px), text_(o.text) {}
 
+    void layout_in(ElementNode& n, Bounds bounds, std::optional<float> percent_base, Bounds content_mask) {
+        arrange(n, bounds, percent_base, content_mask);
+    }
+
     void layout_root(ElementNode& root, Size viewport) {
         const Resolved r = resolve(root, viewport.width, viewport.height);
         const float w = r.w ? r.clamp_w(*r.w) : r.clamp_w(viewport.width - r.margin_x());
@@ -696,6 +700,16 @@ void prepare_tree(std::unique_ptr<ElementNode>& root, const LayoutOptions& optio
 
 void compute_layout(ElementNode& root, Size viewport, const LayoutOptions& options) {
     layout_detail::FlexEngine(options).layout_root(root, viewport);
+}
+
+void prepare_subtree(std::unique_ptr<ElementNode>& slot, const TextStyle& inherited, const LayoutOptions& options) {
+    if (!slot) slot = std::make_unique<ElementNode>();
+    layout_detail::prepare_node(slot, inherited, options, 0);
+}
+
+void lay_out_in(ElementNode& node, Bounds bounds, std::optional<float> percent_base, Bounds content_mask,
+                const LayoutOptions& options) {
+    layout_detail::FlexEngine(options).layout_in(node, bounds, percent_base, content_mask);
 }
 
 }  // namespace gui

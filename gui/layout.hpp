@@ -32,4 +32,11 @@ void prepare_tree(std::unique_ptr<ElementNode>& root, const LayoutOptions& optio
 // otherwise, and as tall as its style or its content.
 void compute_layout(ElementNode& root, Size viewport, const LayoutOptions& options);
 
+// For a subtree put in the place of another in a laid-out tree: prepares it as prepare_tree does
+// under the text style `inherited`, then lays it out in the border box `bounds` (percentages against
+// `percent_base`, clipped to `content_mask`), whatever its own style would size it.
+void prepare_subtree(std::unique_ptr<ElementNode>& slot, const TextStyle& inherited, const LayoutOptions& options);
+void lay_out_in(ElementNode& node, Bounds bounds, std::optional<float> percent_base, Bounds content_mask,
+                const LayoutOptions& options);
+
 }  // namespace gui

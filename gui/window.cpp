@@ -166,6 +166,8 @@ void Window::prepare_elements(std::unique_ptr<ElementNode>& slot, std::string& k
     // Views become what they render here (rather than in layout) so state styles can reach into them.
     render_views_in_place(slot, depth);
     ElementNode& n = *slot;
+    if (!n.extensions.empty())
+        if (const auto* part = n.find_extension<RedrawnAlone>()) part_places_[part->key] = {key, index};
     // `key` holds the parent's key and gets it back: one buffer for the whole walk, not one string
     // for each element.
     const size_t parent_length = key.size();
@@ -231,6 +233,8 @@ AnyElement kept(std::string_view key, uint64_t version, const std::function<AnyE
 }
 
 AnyElement Window::kept(std::string_view key, uint64_t version, const std::function<AnyElement()>& build) {
+    // A build made only to be compared (parts_match_whole) leaves the last frame's trees where they are.
+    if (building_to_compare_) return build();
     auto [it, added] = kept_.try_emplace(std::string(key));
     Kept& k = it->second;
     // The last frame's tree is still whole while this one is built.
@@ -259,8 +263,91 @@ AnyElement Window::kept(std::string_view key, uint64_t version, const std::funct
     return AnyElement(std::move(node));
 }
 
+bool Window::redraw_part(std::string key, std::function<AnyElement()> build) {
+    if (!has_part(key) || !part_places_.contains(key)) return false;
+    std::erase_if(parts_due_, [&](const auto& due) { return due.first == key; });
+    parts_due_.emplace_back(std::move(key), std::move(build));
+    return true;
+}
+
+void Window::draw_parts() {
+    auto due = std::exchange(parts_due_, {});
+    if (!frame_) return;
+    window_detail::CurrentWindow current(this);
+    // The hitboxes point into the tree the parts leave.
+    hitboxes_.clear();
+    bool any = false;
+    for (auto& [key, build] : due) {
+        const auto place = part_places_.find(key);
+        if (place == part_places_.end()) continue;
+        std::unique_ptr<ElementNode> node = build().release();
+        if (!node) continue;
+        std::string parent_key = place->second.first;
+        prepare_elements(node, parent_key, place->second.second, 0);
+        any = frame_->replace_part(key, std::move(node)) || any;
+    }
+    std::string key;
+    if (any) {
+        DrawOptions options;
+        options.layout = app_->layout_options(rem_size());
+        surface_.paint(*frame_, options);
+        if (app_->check_kept()) check_parts_match_whole(options);
+    }
+    const ElementNode& page_layer = frame_->root();
+    if (!page_layer.children.empty()) collect_hitboxes(*page_layer.children.front(), key, 0);
+    if (any) frame_done();
+}
+
+void Window::check_parts_match_whole(const DrawOptions& options) {
+    if (tooltip_visible() || dragging()) return;  // the window's own layers are not built again here
+    building_to_compare_ = true;
+    std::unique_ptr<ElementNode> tree = view(root_).release();
+    std::string key;
+    auto places = part_places_;
+    prepare_elements(tree, key, 0, 0);
+    part_places_ = std::move(places);
+    building_to_compare_ = false;
+    auto layer = std::make_unique<ElementNode>();
+    layer->style.width = full();
+    layer->style.height = full();
+    layer->children.push_back(std::move(tree));
+    Frame whole = Frame::lay_out(AnyElement(std::move(layer)), surface_.logical_size(), options.layout);
+    const PixelBox window{0, 0, static_cast<int32_t>(surface_.pixel_width()),
+                          static_cast<int32_t>(surface_.pixel_height())};
+    const PaintRecord a = frame_->record(surface_.scale_factor(), window, 0);
+    const PaintRecord b = whole.record(surface_.scale_factor(), window, 0);
+    if (const std::optional<PixelBox> d = first_paint_difference(a, b)) {
+        std::fprintf(stderr,
+                     "a part drawn alone left the window otherwise than a whole redraw: it differs in the "
+                     "pixels %d,%d to %d,%d\n",
+                     d->x0, d->y0, d->x1, d->y1);
+        std::abort();
+    }
+    // The check's record set each node's painted area: the frame painted is recorded again.
+    (void)frame_->record(surface_.scale_factor(), window, 0);
+}
+
+void Window::frame_done() {
+    platform_->present(surface_);
+    app_->frame_presented(handle_);
+    window_detail::prepare_resampled_images(*app_);
+    // Layout may have moved things under a resting pointer.
+    update_hover();
+    update_cursor();
+    // A tooltip goes when its element no longer has the pointer: closed, hidden or covered.
+    if (tooltip_ && tooltip_->view && !hovered_.contains(tooltip_->key)) close_tooltip();
+    if (KeyboardLayer* k = app_->keyboard_layer()) k->frame_drawn(*this);
+}
+
 void Window::draw() {
+    if (!dirty_) {
+        draw_parts();
+        return;
+    }
     dirty_ = false;
+    // A whole frame builds the parts anew too.
+    parts_due_.clear();
+    part_places_.clear();
     ++frames_built_;
     window_detail::CurrentWindow current(this);
     if (!root_ && build_root_) root_ = build_root_(*this, *app_);
@@ -305,15 +392,7 @@ void Window::draw() {
     key.clear();
     if (!page_layer.children.empty()) collect_hitboxes(*page_layer.children.front(), key, 0);
 
-    platform_->present(surface_);
-    app_->frame_presented(handle_);
-    window_detail::prepare_resampled_images(*app_);
-    // Layout may have moved things under a resting pointer.
-    update_hover();
-    update_cursor();
-    // A tooltip goes when its element no longer has the pointer: closed, hidden or covered.
-    if (tooltip_ && tooltip_->view && !hovered_.contains(tooltip_->key)) close_tooltip();
-    if (KeyboardLayer* k = app_->keyboard_layer()) k->frame_drawn(*this);
+    frame_done();
 }
 
 BgraImage Window::snapshot_painted_whole() {

@@ -140,7 +140,18 @@ public:
 
     // Asks for a redraw at the next turn of the event loop.
     void refresh() { dirty_ = true; }
-    bool needs_draw() const { return dirty_; }
+    bool needs_draw() const { return dirty_ || !parts_due_.empty(); }
+    // Whether the next draw is a whole one (refresh).
+    bool whole_redraw_due() const { return dirty_; }
+    // How many whole frames the window has built (a part drawn alone builds none).
+    uint64_t frames_built() const { return frames_built_; }
+    // Whether the last frame holds the part marked redrawn_alone(key).
+    bool has_part(std::string_view key) const { return frame_ && frame_->has_part(key); }
+    // Asks for the part `key` alone to be built again by `build` and drawn at the next turn, the rest
+    // of the last frame kept as it stands; a whole redraw due by then (refresh) makes it moot. The
+    // caller vouches that nothing outside its parts changed. False when the last frame has no such part
+    // (nothing is asked then).
+    bool redraw_part(std::string key, std::function<AnyElement()> build);
     // The last frame drawn (none before the first draw).
     const Frame* frame() const { return frame_ ? &*frame_ : nullptr; }
     std::optional<Bounds> bounds_of(std::string_view id) const;
@@ -243,6 +254,13 @@ private:
     void on_scroll(const ScrollWheelEvent& e);
     void on_file_drop(const FileDropEvent& e);
     void on_resize(const WindowResized& e);
+    // Draws the parts asked for by redraw_part into the last frame and presents it.
+    void draw_parts();
+    // After a frame is painted: presents it and lets everything that follows a frame run.
+    void frame_done();
+    // With AppOptions::check_kept: builds the whole window again and stops the program where what
+    // it paints is not what the frame with its parts drawn alone paints.
+    void check_parts_match_whole(const DrawOptions& options);
 
     // Hitboxes under `p`, front-most first.
     std::vector<const Hitbox*> hits(Point p) const;
@@ -274,7 +292,12 @@ private:
         uint64_t frame = 0;
     };
     std::unordered_map<std::string, Kept> kept_;
+    // Parts to build again alone, by their key, and the element key of each part's parent in the last
+    // whole frame.
+    std::vector<std::pair<std::string, std::function<AnyElement()>>> parts_due_;
+    std::unordered_map<std::string, std::pair<std::string, size_t>> part_places_;
     uint64_t frames_built_ = 0;
+    bool building_to_compare_ = false;
 
     Point mouse_;
     bool mouse_inside_ = false;

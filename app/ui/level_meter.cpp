@@ -6,6 +6,8 @@
 #include "app/qa/qa.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/kit/tips.hpp"
+#include "app/ui/playback_parts.hpp"
+#include "gui/frame.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/stage/stage_state.hpp"
 
@@ -38,7 +40,11 @@ gui::Div level_bar(float peak) {
 
 gui::Div render_level_meter(const Vexel& v) {
     gui::Div meter = qa_probe(gui::div().id(std::string("level-meter")), "level-meter");
+    // Its size never follows the levels: playback draws it again alone (gui::redrawn_alone).
     meter = std::move(meter)
+                .with(gui::redrawn_alone(std::string(level_meter_part)))
+                .w(gui::px(64))
+                .flex_none()
                 .flex_col()
                 .gap(gui::px(2))
                 .child(level_bar(v.stage->output_peaks.first))

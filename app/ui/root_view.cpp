@@ -19,6 +19,7 @@
 #include "app/vexel/graphics/infographic_editor.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/main_window.hpp"
+#include "app/ui/playback_parts.hpp"
 #include "app/ui/shortcut_editor.hpp"
 #include "app/ui/workspace/welcome_sheet.hpp"
 #include "app/vexel/posts/posts_state.hpp"
@@ -543,6 +544,8 @@ gui::AnyElement Vexel::render(gui::Window& window, gui::Context<Vexel>& cx) {
                          });
                      });
     root.child(render_main_window(*this, window, cx));
+    note_playback_drawn_whole(*this, window);
+    set_playback_parts_redraw(&redraw_playback_parts);
     // The probes are complete here; the frame is counted once the window presented it (the QA port's
     // frame watch).
     if (qa_enabled()) root.child(qa_frame_end_element());

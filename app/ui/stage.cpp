@@ -14,6 +14,7 @@
 #include "app/ui/kit/tips.hpp"
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/level_meter.hpp"
+#include "app/ui/playback_parts.hpp"
 #include "app/ui/podcast/podcast_window.hpp"
 #include "app/ui/stage/canvas_overlays.hpp"
 #include "app/ui/stage/short_box.hpp"
@@ -432,15 +433,8 @@ void press_on_canvas(Vexel& v, const gui::MouseDownEvent& e, gui::Window& window
 
 }  // namespace stage_ui
 
-gui::AnyElement render_stage(Vexel& v, gui::Window& window) {
+gui::AnyElement render_stage_picture(Vexel& v, gui::Window& window) {
     using gui::px;
-    const gui::WeakEntity<Vexel> self = v.services.self;
-    // Called outside a render pass (a test, a host without one) the stage makes its own, so the
-    // layer list is still built once.
-    const bool own_pass = !v.stage->layer_cache_on;
-    if (own_pass) begin_render_pass(v);
-    if (own_pass) stage_prelude(v, window.scale_factor());
-
     // Titles at the playhead, split into live text and the cached image. (At End they stay at the
     // playhead: a graphic whose last frame the export leaves out must not show there.)
     SplitTextLayers text = split_text_layers(stage_text_layers(v, v.playback.playhead));
@@ -455,6 +449,32 @@ gui::AnyElement render_stage(Vexel& v, gui::Window& window) {
     v.blend_cache.retired_images.clear();
     const std::vector<PieceRect> rects = piece_rects(pieces, w, h);
 
+    // Over the whole preview box, under the handles drawn on it: a new picture draws this alone.
+    gui::Div part = gui::div()
+                        .absolute()
+                        .top(px(0))
+                        .left(px(0))
+                        .w(gui::relative(1))
+                        .h(gui::relative(1))
+                        .with(gui::redrawn_alone(std::string(stage_picture_part)));
+    for (auto& e : picture_piece_elements(pieces, rects, w, h, window.scale_factor()))
+        part = std::move(part).child(std::move(e));
+    for (const media::TextLayer& layer : text.plain) part = std::move(part).child(render_live_text(layer, w, h));
+    if (text_image)
+        part = std::move(part).child(gui::img(*text_image).absolute().top(px(0)).left(px(0)).w(px(w)).h(px(h)));
+    return part;
+}
+
+gui::AnyElement render_stage(Vexel& v, gui::Window& window) {
+    using gui::px;
+    const gui::WeakEntity<Vexel> self = v.services.self;
+    // Called outside a render pass (a test, a host without one) the stage makes its own, so the
+    // layer list is still built once.
+    const bool own_pass = !v.stage->layer_cache_on;
+    if (own_pass) begin_render_pass(v);
+    if (own_pass) stage_prelude(v, window.scale_factor());
+
+    const auto [w, h] = preview_canvas_size(v);
     gui::Div root = qa_probe(gui::div(), "stage");
     root = std::move(root)
                .grow(1)
@@ -520,12 +540,8 @@ gui::AnyElement render_stage(Vexel& v, gui::Window& window) {
                          .left(px(0))
                          .w(gui::relative(1))
                          .h(gui::relative(1)));
-    for (auto& e : picture_piece_elements(pieces, rects, w, h, window.scale_factor()))
-        box = std::move(box).child(std::move(e));
+    box = std::move(box).child(render_stage_picture(v, window));
     if (v.project.clips.empty()) box = std::move(box).child(stage_ui::empty_hint(v));
-    for (const media::TextLayer& layer : text.plain) box = std::move(box).child(render_live_text(layer, w, h));
-    if (text_image)
-        box = std::move(box).child(gui::img(*text_image).absolute().top(px(0)).left(px(0)).w(px(w)).h(px(h)));
     for (auto& e : canvas_overlays(v, w, h)) box = std::move(box).child(std::move(e));
     box = std::move(box)
               .on_drop<DraggedGraphic>([self](const DraggedGraphic& g, gui::Window& win, gui::App& app) {

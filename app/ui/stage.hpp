@@ -28,6 +28,9 @@ inline constexpr std::string_view cancelled_text = "Cancelled. Nothing was chang
 // A render that brackets its pass (begin_render_pass) runs stage_prelude itself before building;
 // called outside a pass, the stage runs both on its own.
 [[nodiscard]] gui::AnyElement render_stage(Vexel& v, gui::Window& window);
+// The pictures and titles at the playhead over the preview box, drawn again alone for a new picture
+// (gui::redrawn_alone); within the stage's render pass.
+[[nodiscard]] gui::AnyElement render_stage_picture(Vexel& v, gui::Window& window);
 
 // ----- pieces of the stage, for its tests -----
 

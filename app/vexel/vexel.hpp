@@ -347,6 +347,10 @@ struct FrameState {
     std::optional<std::string> selection_seen;  // the selection as the last render saw it
     bool selection_changed = false;
     std::optional<bool> ask_seen;  // none until the marker file was looked for
+    // Set during a whole render by what shows the moment at the playhead outside the parts playback
+    // draws alone (a keyed setting's value, the speed ramp's line, the spoken word, the caption now):
+    // playback then draws the window whole, so they follow it.
+    mutable bool playhead_shown_outside = false;
 };
 
 struct StatusState {
@@ -498,5 +502,8 @@ bool with_vexel(gui::App& app, const gui::WeakEntity<Vexel>& weak, F&& f) {
         cx.notify();
     });
 }
+
+// What a builder outside the playback parts calls when what it shows follows the playhead.
+inline void note_playhead_shown_outside(const Vexel& v) { v.frame.playhead_shown_outside = true; }
 
 }  // namespace app

@@ -11,6 +11,7 @@ extern "C" {
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstring>
 #include <atomic>
 #include <cctype>
 #include <chrono>
@@ -263,6 +264,43 @@ MediaResult<VideoOutput> open_video_encoder(AVFormatContext* output, uint32_t wi
     out.stream_index = stream->index;
     out.encoder = std::move(opened);
     return out;
+}
+
+MediaResult<CodecPtr> open_faster_twin(const AVCodecContext& running) {
+    if (!running.codec || std::string_view(running.codec->name) != "libx264" || running.extradata_size <= 0)
+        return fail(AVERROR(ENOSYS));
+    // veryfast uses one reference and no trellis, which change the picture parameters in the headers:
+    // the references and the chroma offset of preset fast are kept where they are what differs.
+    for (const char* keep : {"ref=2:chroma-qp-offset=-2", "ref=2", ""}) {
+        CodecPtr ctx(avcodec_alloc_context3(running.codec));
+        if (!ctx) return fail(AVERROR(ENOMEM));
+        ctx->width = running.width;
+        ctx->height = running.height;
+        ctx->pix_fmt = running.pix_fmt;
+        ctx->time_base = running.time_base;
+        ctx->framerate = running.framerate;
+        ctx->gop_size = running.gop_size;
+        ctx->color_primaries = running.color_primaries;
+        ctx->color_trc = running.color_trc;
+        ctx->colorspace = running.colorspace;
+        ctx->color_range = running.color_range;
+        ctx->sample_aspect_ratio = running.sample_aspect_ratio;
+        ctx->flags = running.flags;
+        ctx->thread_count = running.thread_count;
+        ctx->bit_rate = running.bit_rate;
+        ctx->rc_max_rate = running.rc_max_rate;
+        ctx->rc_buffer_size = running.rc_buffer_size;
+        AVDictionary* raw = nullptr;
+        av_dict_set(&raw, "preset", "veryfast", 0);
+        if (*keep) av_dict_set(&raw, "x264-params", keep, 0);
+        const int rc = avcodec_open2(ctx.get(), running.codec, &raw);
+        av_dict_free(&raw);
+        if (rc < 0) return fail(rc);
+        if (ctx->extradata_size == running.extradata_size &&
+            std::memcmp(ctx->extradata, running.extradata, size_t(running.extradata_size)) == 0)
+            return ctx;
+    }
+    return fail(AVERROR(ENOSYS));
 }
 
 bool probe_encoder(const std::string& name) {

@@ -3,6 +3,7 @@
 #include "media/export/part_notes.hpp"
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -178,11 +179,27 @@ thread_local int t_saved_nice = 0;
 thread_local bool t_nice_saved = false;
 }  // namespace
 
+// The kernel's rule (can_nice): CAP_SYS_NICE, or RLIMIT_NICE reaching that far. A person's own process
+// usually has neither.
+bool may_lower_nice_to(int nice) {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NICE, &limit) == 0 &&
+        (limit.rlim_cur == RLIM_INFINITY || static_cast<long long>(limit.rlim_cur) >= 20LL - nice))
+        return true;
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct caps[2]{};
+    if (::syscall(SYS_capget, &header, caps) != 0) return false;
+    return (caps[CAP_SYS_NICE / 32].effective & (1u << (CAP_SYS_NICE % 32))) != 0;
+}
+
 void lower_pool_thread_priority() {
     const auto tid = static_cast<id_t>(::syscall(SYS_gettid));
     errno = 0;
     const int now = ::getpriority(PRIO_PROCESS, tid);
     if (now == -1 && errno != 0) return;
+    // A shared thread outlives the job: lowered only where it can be put back, or it would serve
+    // the program's other work lowered from then on.
+    if (!may_lower_nice_to(now)) return;
     t_saved_nice = now;
     t_nice_saved = true;
     if (now < 10) (void)::setpriority(PRIO_PROCESS, tid, 10);

@@ -71,8 +71,12 @@ private:
 // Lowers the calling thread's scheduling priority (nice +10); failures are ignored.
 void lower_thread_priority();
 // The same for a pool thread that also serves other work: remembers the old value so that
-// restore_thread_priority can put it back when the thread leaves (where the system allows it).
+// restore_thread_priority can put it back when the thread leaves. Where the system would refuse to
+// put it back (no CAP_SYS_NICE, RLIMIT_NICE too low) the thread is left as it is.
 void lower_pool_thread_priority();
+// Whether the calling thread may set its nice value down to `nice` (CAP_SYS_NICE, or RLIMIT_NICE
+// reaching 20 - nice): what a raise above normal, or putting a lowered thread back, needs.
+[[nodiscard]] bool may_lower_nice_to(int nice);
 void restore_thread_priority();
 
 }  // namespace media

@@ -6,6 +6,7 @@
 #include "base/group_raise.hpp"
 #include "base/thread_failure.hpp"
 #include "media/export/encoder.hpp"
+#include "media/export/progress.hpp"
 #include "media/export/writer.hpp"
 #include "media/scale.hpp"
 
@@ -50,10 +51,24 @@ void raise_thread_priority(int most) {
 // up by the grab only waits in its queue.
 void raise_grab_priority() { raise_thread_priority(-10); }
 
+// Where the system lets no thread above normal (a person's own process), the same order is kept the
+// other way: the stages after the grab come below it instead, the converter at +5 and the encoder at
+// +10. These threads end with the recording, so what cannot be put back does not outlive it, and the
+// program's share of the machine against other programs stays what it was.
+bool stages_go_below() { return !may_lower_nice_to(-1); }
+constexpr int kConvertBelow = 5;
+constexpr int kEncodeBelow = 10;
+
 // The converter (and the threads of its scaler) comes after the grab and before the encoder (nice
 // −5 at most): on a loaded machine the backlog then waits after the converter, where a picture takes
 // less than half the room, instead of filling the short queue of grabbed pictures.
-void raise_convert_priority() { raise_thread_priority(-5); }
+void raise_convert_priority() {
+    if (stages_go_below()) {
+        (void)::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), kConvertBelow);
+        return;
+    }
+    raise_thread_priority(-5);
+}
 
 // Every thread of this process the system calls `name` (the encode stage and the encoder's own
 // threads) is raised as far as the system lets this user, `most` at most, or set to `most` when it
@@ -267,10 +282,13 @@ std::expected<std::unique_ptr<CapturePipeline>, RecordError> CapturePipeline::st
          spares_back = std::move(spares_back), name = names.encode, most = queues.most_behind_seconds]() mutable {
             bool raised = false;
             base::GroupRaiseHold group;
+            // The encoder's own threads, started before this one, are named like it.
+            if (recorder_detail::stages_go_below())
+                recorder_detail::set_threads_priority(name, recorder_detail::kEncodeBelow);
             while (auto next = encoding.recv()) {
                 const std::int64_t began = steady_ns();
                 shared->busy_since_ns.store(began);
-                MediaResult<void> done = encode(*next->picture, next->tick);
+                MediaResult<void> done = encode(*next->picture, next->tick, raised);
                 const std::int64_t took = std::max<std::int64_t>(steady_ns() - began, 1);
                 const std::int64_t pace = shared->pace_ns.load();
                 shared->pace_ns.store(pace > 0 ? pace + (took - pace) / 8 : took);
@@ -325,6 +343,24 @@ std::expected<std::unique_ptr<CapturePipeline>, RecordError> CapturePipeline::st
 }
 
 CapturePipeline::~CapturePipeline() { (void)finish(); }
+
+MediaResult<void> RecordingEncoder::encode(AVFrame& picture, std::int64_t tick, bool behind) {
+    if (behind && !tried_) {
+        tried_ = true;
+        if (auto twin = open_faster_twin(**encoder_)) {
+            const int ended = avcodec_send_frame(encoder_->get(), nullptr);
+            if (ended < 0 && ended != AVERROR_EOF) return fail(ended);
+            if (auto drained = encode_and_write(encoder_->get(), stream_index_, time_base_, output_); !drained)
+                return drained;
+            *encoder_ = std::move(*twin);
+            stepped_down_ = true;
+        }
+    }
+    picture.pts = tick;
+    const int rc = avcodec_send_frame(encoder_->get(), &picture);
+    if (rc < 0) return fail(rc);
+    return encode_and_write(encoder_->get(), stream_index_, time_base_, output_);
+}
 
 CapturePipeline::Offer CapturePipeline::offer(TimedPicture picture) {
     if (shared_->failed.load()) return Offer::ended;
@@ -463,7 +499,6 @@ std::expected<void, RecordError> run_capture(const CaptureSource& source, const 
 
     // A scaler that can't be made only matters once there is a picture to convert.
     MediaResult<FrameScaler> scalers = new_scaler_pair();
-    AVCodecContext* encoder = video.encoder.get();
     const AVFrame* coded_look = video.encoder_frame.get();
     CapturePipeline::Convert convert = [&](const AVFrame& src, FramePtr spare) -> MediaResult<FramePtr> {
         if (!scalers) return std::unexpected(scalers.error());
@@ -486,11 +521,9 @@ std::expected<void, RecordError> run_capture(const CaptureSource& source, const 
         if (!scaled) return std::unexpected(scaled.error());
         return out;
     };
-    CapturePipeline::Encode encode = [&](AVFrame& converted, std::int64_t tick) -> MediaResult<void> {
-        converted.pts = tick;
-        const int rc = avcodec_send_frame(encoder, &converted);
-        if (rc < 0) return fail(rc);
-        return encode_and_write(encoder, video.stream_index, recorder_detail::kTimeBase, output.get());
+    RecordingEncoder encoding(video.encoder, video.stream_index, recorder_detail::kTimeBase, output.get());
+    CapturePipeline::Encode encode = [&](AVFrame& converted, std::int64_t tick, bool behind) -> MediaResult<void> {
+        return encoding.encode(converted, tick, behind);
     };
     // A grabbed picture as the device delivers it (four bytes a pixel at most), a converted one in
     // the encoder's 4:2:0 planes.
@@ -598,6 +631,7 @@ std::expected<void, RecordError> run_capture(const CaptureSource& source, const 
     // The input ended before its first picture: the starter still gets its one signal.
     if (!signalled) (void)started.send(std::unexpected(file_error.value_or(loop_error.value_or(no_stream))));
     // Finish the file whatever ended the loop, so what was recorded stays playable.
+    AVCodecContext* encoder = video.encoder.get();  // the faster twin, where the encoding stepped down
     const int eof = avcodec_send_frame(encoder, nullptr);
     if (eof < 0 && eof != AVERROR_EOF && !file_error) file_error = record_error(media_error(eof), "ending the encoder");
     auto flushed = encode_and_write(encoder, video.stream_index, recorder_detail::kTimeBase, output.get());

@@ -152,6 +152,27 @@ private:
     std::int64_t last_tick_ = -1;
 };
 
+// A recording's encoder writing into its file: the one it opened with, and from the first picture
+// its pipeline finds it behind, for the rest of the recording, its faster twin (open_faster_twin)
+// where it has one: a busy machine then keeps more pictures instead of leaving them out. What the
+// first encoder still holds goes into the file before the twin's first (key) picture.
+class RecordingEncoder {
+public:
+    RecordingEncoder(CodecPtr& encoder, int stream_index, AVRational time_base, AVFormatContext* output)
+        : encoder_(&encoder), stream_index_(stream_index), time_base_(time_base), output_(output) {}
+    [[nodiscard]] MediaResult<void> encode(AVFrame& picture, std::int64_t tick, bool behind);
+    // Whether it encodes with the faster twin now.
+    [[nodiscard]] bool stepped_down() const { return stepped_down_; }
+
+private:
+    CodecPtr* encoder_;
+    int stream_index_;
+    AVRational time_base_;
+    AVFormatContext* output_;
+    bool tried_ = false;
+    bool stepped_down_ = false;
+};
+
 // What follows the grab: conversion and encoding, each on its own named thread, with a queue before
 // each. The grab never waits on them: while the encoder falls behind, fewer pictures are kept,
 // evenly (kept_share, PicturePace), and a picture that would leave more than the most encoding
@@ -165,8 +186,9 @@ public:
     // The converted copy of `source`, written into `spare` (a picture the encoder is done with) when
     // there is one. Runs on the convert thread.
     using Convert = std::function<MediaResult<FramePtr>(const AVFrame& source, FramePtr spare)>;
-    // Encodes one converted picture at `tick`. Runs on the encode thread.
-    using Encode = std::function<MediaResult<void>(AVFrame& picture, std::int64_t tick)>;
+    // Encodes one converted picture at `tick`. `behind`: the encoder's work waits past the point that
+    // raises it (until it is well below again), so a faster way is welcome. Runs on the encode thread.
+    using Encode = std::function<MediaResult<void>(AVFrame& picture, std::int64_t tick, bool behind)>;
     struct ThreadNames {
         std::string convert;
         std::string encode;

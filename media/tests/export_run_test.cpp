@@ -7,10 +7,14 @@
 #include "media/export/writer.hpp"
 #include "media/kernels/lut.hpp"
 #include "media/mix.hpp"
+#include "base/pool.hpp"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <pthread.h>
 #include <sched.h>
 #include <unistd.h>
@@ -25,6 +29,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -441,6 +446,66 @@ TEST(ExportRun, FinishesWithEveryFrameWhenItsThreadsAreStarved) {
     const fs::path out = dir.path / "out.mp4";
     EXPECT_EQ(ffprobe(out, "v:0", "stream=nb_read_frames", true), "30");
     EXPECT_EQ(ffprobe(out, "a:0", "stream=codec_name"), "aac");
+}
+
+// The nice values of this process's threads, by thread id.
+std::vector<std::pair<int, long>> thread_nice_values() {
+    std::vector<std::pair<int, long>> out;
+    for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+        std::ifstream in(task.path() / "stat");
+        const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const auto close = stat.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(stat.substr(close + 2));
+        std::string field;
+        // After the name, the state is field 3 and the nice value field 19.
+        for (int i = 3; i <= 19 && rest >> field; ++i)
+            if (i == 19) out.emplace_back(std::atoi(task.path().filename().c_str()), std::atol(field.c_str()));
+    }
+    return out;
+}
+
+// As a person's own process runs it: without the right to raise a priority again (no CAP_SYS_NICE,
+// RLIMIT_NICE 0). An export lowers its threads; none of the program's threads may stay lowered
+// after it, or the work they serve next (the stage's conversions, thumbnails) runs below normal.
+void export_without_the_right_to_raise() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct caps[2]{};
+    if (::syscall(SYS_capget, &header, caps) != 0) std::_Exit(3);
+    for (auto& c : caps) {
+        c.effective &= ~(1u << CAP_SYS_NICE);
+        c.permitted &= ~(1u << CAP_SYS_NICE);
+        c.inheritable &= ~(1u << CAP_SYS_NICE);
+    }
+    if (::syscall(SYS_capset, &header, caps) != 0) std::_Exit(3);
+    const rlimit none{0, 0};
+    if (::setrlimit(RLIMIT_NICE, &none) != 0) std::_Exit(3);
+    const long before = thread_nice_values().front().second;
+    ::setenv("VEXEL_GPU", "off", 1);
+    TempDir dir("nice");
+    ExportJob job = small_job(dir.path / "out.mp4", 640, 360, 1.0);
+    job.layers.push_back(video_layer(testsupport::video_file({640, 360, 30, 1.0}), 0, 1));
+    const std::atomic<bool> cancel{false};
+    if (!media::export_video_parallel(std::move(job), cancel, nullptr)) std::_Exit(4);
+    // Work for the program's shared threads after the export, as the stage gives them.
+    std::atomic<int> ran{0};
+    base::parallel_chunks(64, 1, [&](std::size_t, std::size_t) {
+        volatile double x = 0;
+        for (int i = 0; i < 200000; ++i) x = x + i;
+        ++ran;
+    });
+    int lowered = 0;
+    for (const auto& [tid, nice] : thread_nice_values())
+        if (nice != before) {
+            std::fprintf(stderr, "thread %d stays at nice %ld (was %ld)\n", tid, nice, before);
+            ++lowered;
+        }
+    std::_Exit(lowered == 0 && ran == 64 ? 0 : 1);
+}
+
+TEST(ExportRun, LeavesNoThreadLoweredWhereItCannotRaiseItAgain) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(export_without_the_right_to_raise(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(ExportRun, TargetReplacedOnSuccessKeptOnFailure) {

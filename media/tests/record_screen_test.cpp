@@ -2,16 +2,22 @@
 // the grab, convert and encode threads with the queue between them.
 #include "media/record/screen_recording.hpp"
 #include "media/scale.hpp"
+#include "media/export/encoder.hpp"
+#include "media/export/writer.hpp"
+#include "media/record/recording_file.hpp"
 #include "media/tests/record_support.hpp"
 #include "tests/support/media_fixtures.hpp"
 #include "tests/support/xvfb.hpp"
 
 #include <gtest/gtest.h>
 
+#include <linux/capability.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstring>
 #include <chrono>
 #include <new>
 #include <optional>
@@ -178,8 +184,10 @@ TEST_F(ScreenRecordingTest, TheGrabComesBeforeTheConverterAndTheConverterBeforeT
     auto started = ScreenRecording::start(dir_.path / "order.mp4", false, hd.name());
     ASSERT_TRUE(started) << started.error();
     std::unique_ptr<Recorder> rec = std::move(*started);
+    // Where no thread may go above normal, the stages after the grab go below it instead.
     const int grab = may_raise ? -10 : 0;
-    const int convert = may_raise ? -5 : 0;
+    const int convert = may_raise ? -5 : 5;
+    const int encode = may_raise ? 0 : 10;
     EXPECT_TRUE(wait_until([&] {
         const std::vector<int> grabbing = nices_of("screen-recorder");
         return !grabbing.empty() && *std::min_element(grabbing.begin(), grabbing.end()) == grab;
@@ -204,9 +212,55 @@ TEST_F(ScreenRecordingTest, TheGrabComesBeforeTheConverterAndTheConverterBeforeT
     })) << "the encoder's thread never came";
     // The encoder's own threads are named like its stage and run with it, after the converter, or
     // as early as the converter while its work waits (a loaded machine), never before it.
-    EXPECT_TRUE(std::ranges::all_of(encoding, [&](int n) { return n == 0 || n == convert; }))
-        << "the encoder runs at 0, or at " << convert << " while behind";
+    EXPECT_TRUE(wait_until([&] {
+        encoding = nices_of("screen-encode");
+        return std::ranges::all_of(encoding, [&](int n) { return n == encode || (may_raise && n == convert); });
+    })) << "the encoder runs at "
+        << encode << (may_raise ? ", or at the converter's while behind" : "");
     ASSERT_TRUE(rec->stop());
+}
+
+// As a person's own process records (no CAP_SYS_NICE, RLIMIT_NICE 0): the grab still comes first,
+// then the converter, then the encoder, each stage below the one before.
+bool recording_order_without_the_right_to_raise(const fs::path& folder) {
+    testsupport::PrivateDisplay hd{1280, 720};
+    if (!hd.available()) return true;
+    auto started = ScreenRecording::start(folder / "order-user.mp4", false, hd.name());
+    if (!started) return false;
+    const auto lowest = [](std::string_view name) {
+        const std::vector<int> n = nices_of(name);
+        return n.empty() ? 99 : *std::min_element(n.begin(), n.end());
+    };
+    const bool ordered = wait_until([&] {
+        const int grab = lowest("screen-recorder"), convert = lowest("screen-convert"),
+                  encode = lowest("screen-encode");
+        return grab < convert && convert < encode && encode != 99;
+    });
+    if (!ordered)
+        std::fprintf(stderr, "grab %d, converter %d, encoder %d\n", lowest("screen-recorder"), lowest("screen-convert"),
+                     lowest("screen-encode"));
+    (void)(*started)->stop();
+    return ordered;
+}
+
+// Drops the right to raise, then records; the private X server has ended before the child does.
+void without_the_right_to_raise(const fs::path& folder) {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct caps[2]{};
+    if (::syscall(SYS_capget, &header, caps) != 0) std::_Exit(3);
+    for (auto& c : caps) c.effective &= ~(1u << CAP_SYS_NICE), c.permitted &= ~(1u << CAP_SYS_NICE);
+    if (::syscall(SYS_capset, &header, caps) != 0) std::_Exit(3);
+    const rlimit none{0, 0};
+    if (::setrlimit(RLIMIT_NICE, &none) != 0) std::_Exit(3);
+    std::_Exit(recording_order_without_the_right_to_raise(folder) ? 0 : 1);
+}
+
+TEST(ScreenRecordingOrder, WithoutTheRightToRaiseTheStagesStillComeAfterTheGrab) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const fs::path folder = fs::temp_directory_path() / ("korvane-order-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    EXPECT_EXIT(without_the_right_to_raise(folder), ::testing::ExitedWithCode(0), "");
+    fs::remove_all(folder);
 }
 
 TEST_F(ScreenRecordingTest, StopRightAfterStartInANewFolderGivesAPlayableFile) {
@@ -454,7 +508,7 @@ std::unique_ptr<CapturePipeline> gated_pipeline(const std::shared_ptr<GatedEncod
             if (converted) converted->fetch_add(1);
             return copy;
         },
-        [encoder](AVFrame& picture, std::int64_t tick) -> media::MediaResult<void> {
+        [encoder](AVFrame& picture, std::int64_t tick, bool) -> media::MediaResult<void> {
             std::unique_lock hold(encoder->lock);
             encoder->opened.wait(hold, [&] { return encoder->open; });
             encoder->encoded.emplace_back(picture.pts, tick);
@@ -557,7 +611,7 @@ TEST(CapturePipeline, AStarvedEncoderLeavesAtMostAFewSecondsOfEncodingAtStop) {
             converted.fetch_add(1);
             return copy;
         },
-        [&](AVFrame&, std::int64_t) -> media::MediaResult<void> {
+        [&](AVFrame&, std::int64_t, bool) -> media::MediaResult<void> {
             std::this_thread::sleep_for(each);
             encoded.fetch_add(1);
             return {};
@@ -588,22 +642,26 @@ TEST(CapturePipeline, AStarvedEncoderLeavesAtMostAFewSecondsOfEncodingAtStop) {
     EXPECT_EQ(pipeline->kept(), queued);
 }
 
-// While the encoder's work waits past a quarter of the most it runs as early as the converter, and
-// once it has caught up after it again. The stand-in encoder takes a picture only when the test
-// lets one more through.
-TEST(CapturePipeline, AnEncoderThatFallsBehindIsRaisedToTheConvertersPriorityUntilItCatchesUp) {
-    if (!may_raise_threads()) GTEST_SKIP() << "this process may not raise a thread";
-    struct Steps {
-        std::mutex lock;
-        std::condition_variable more;
-        std::uint64_t allowed = 0, taken = 0;
-        void allow(std::uint64_t n) {
-            std::lock_guard hold(lock);
-            allowed = n;
-            more.notify_all();
-        }
+// A stand-in encoder that takes a picture only when the test lets one more through, noting whether
+// each was told it is behind; a pipeline over it whose most is 0.8 s.
+struct EncoderSteps {
+    std::mutex lock;
+    std::condition_variable more;
+    std::uint64_t allowed = 0, taken = 0;
+    std::vector<bool> behind;
+    void allow(std::uint64_t n) {
+        std::lock_guard hold(lock);
+        allowed = n;
+        more.notify_all();
+    }
+    // Lets everything through when the test ends, so that the pipeline can finish.
+    struct Release {
+        std::shared_ptr<EncoderSteps> steps;
+        ~Release() { steps->allow(1000); }
     };
-    auto steps = std::make_shared<Steps>();
+};
+
+std::unique_ptr<CapturePipeline> stepped_pipeline(const std::shared_ptr<EncoderSteps>& steps) {
     media::CaptureQueues queues = test_queues;
     queues.most_behind_seconds = 0.8;
     auto started = CapturePipeline::start(
@@ -611,19 +669,27 @@ TEST(CapturePipeline, AnEncoderThatFallsBehindIsRaisedToTheConvertersPriorityUnt
         [](const AVFrame& source, media::FramePtr) -> media::MediaResult<media::FramePtr> {
             return media::FramePtr(av_frame_clone(&source));
         },
-        [steps](AVFrame&, std::int64_t) -> media::MediaResult<void> {
+        [steps](AVFrame&, std::int64_t, bool behind) -> media::MediaResult<void> {
             std::unique_lock hold(steps->lock);
             steps->more.wait(hold, [&] { return steps->taken < steps->allowed; });
             ++steps->taken;
+            steps->behind.push_back(behind);
             return {};
         },
         queues);
-    ASSERT_TRUE(started) << started.error();
-    std::unique_ptr<CapturePipeline> pipeline = std::move(*started);
-    struct Release {
-        std::shared_ptr<Steps> steps;
-        ~Release() { steps->allow(1000); }
-    } release{steps};
+    EXPECT_TRUE(started) << started.error();
+    return started ? std::move(*started) : nullptr;
+}
+
+// While the encoder's work waits past a quarter of the most it runs as early as the converter, and
+// once it has caught up after it again. The stand-in encoder takes a picture only when the test
+// lets one more through.
+TEST(CapturePipeline, AnEncoderThatFallsBehindIsRaisedToTheConvertersPriorityUntilItCatchesUp) {
+    if (!may_raise_threads()) GTEST_SKIP() << "this process may not raise a thread";
+    auto steps = std::make_shared<EncoderSteps>();
+    std::unique_ptr<CapturePipeline> pipeline = stepped_pipeline(steps);
+    ASSERT_TRUE(pipeline);
+    const EncoderSteps::Release release{steps};
     const auto encoder_nice = [] {
         const std::vector<int> nices = nices_of("test-encode");
         return nices.empty() ? 1 : nices.front();
@@ -656,6 +722,99 @@ TEST(CapturePipeline, AnEncoderThatFallsBehindIsRaisedToTheConvertersPriorityUnt
     ASSERT_TRUE(pipeline->finish());
     if (own_group) {
         EXPECT_EQ(group_nice(), group_before) << "the program's group stayed raised after the finish";
+    }
+}
+
+// The encode stage hears that it falls behind by the same rule that raises it, as an ordinary user's
+// process does without the right to raise: told from the picture after the backlog passes a quarter of
+// the most until it is well below again, so it can encode faster meanwhile.
+TEST(CapturePipeline, AnEncoderThatFallsBehindIsToldSoUntilItCatchesUp) {
+    auto steps = std::make_shared<EncoderSteps>();
+    std::unique_ptr<CapturePipeline> pipeline = stepped_pipeline(steps);
+    ASSERT_TRUE(pipeline);
+    const EncoderSteps::Release release{steps};
+    for (std::int64_t number = 0; number < 5; ++number)
+        ASSERT_EQ(pipeline->offer({numbered_picture(number), number}), CapturePipeline::Offer::queued) << number;
+    ASSERT_TRUE(wait_until([&] { return pipeline->behind_seconds() >= 0.8 * 0.25 * 5 / 4; }));
+    steps->allow(5);
+    ASSERT_TRUE(wait_until([&] { return pipeline->kept() == 5; }));
+    // Caught up: the next pictures are not behind.
+    for (std::int64_t number = 5; number < 7; ++number) {
+        ASSERT_EQ(pipeline->offer({numbered_picture(number), number}), CapturePipeline::Offer::queued) << number;
+        steps->allow(std::uint64_t(number) + 1);
+        ASSERT_TRUE(wait_until([&] { return pipeline->kept() == std::uint64_t(number) + 1; }));
+    }
+    ASSERT_TRUE(pipeline->finish());
+    std::lock_guard hold(steps->lock);
+    ASSERT_EQ(steps->behind.size(), 7u);
+    EXPECT_FALSE(steps->behind[0]) << "told behind before any work waited";
+    EXPECT_TRUE(steps->behind[1]) << "the picture after the backlog passed a quarter was not told";
+    EXPECT_FALSE(steps->behind[5]) << "still told behind once caught up";
+    EXPECT_FALSE(steps->behind[6]);
+}
+
+// What a shell command writes.
+std::string program_output(const std::string& command) {
+    std::string out;
+    if (FILE* p = ::popen(command.c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        ::pclose(p);
+    }
+    return out;
+}
+
+// A recording's encoder that falls behind goes on with its faster twin in the same file: every
+// picture is there, in order, and the file decodes without an error, at the sizes a screen is
+// recorded at.
+TEST(RecordingEncoder, StepsDownToAFasterTwinInTheSameFileOnceBehind) {
+    for (const auto& [width, height] : {std::pair{640, 360}, std::pair{1920, 1080}, std::pair{1366, 768}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        const auto dir = std::filesystem::temp_directory_path() / ("korvane-twin-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        const auto path = dir / "take.mp4";
+        auto output = media::open_output_file(path);
+        ASSERT_TRUE(output) << output.error().message();
+        auto video = media::open_video_encoder(output->get(), uint32_t(width), uint32_t(height), 30, 1,
+                                               media::kCodecH264, std::nullopt, 60, std::string("libx264"));
+        ASSERT_TRUE(video) << video.error().message();
+        AVDictionary* raw = nullptr;
+        media::set_recording_fragments(&raw);
+        ASSERT_GE(avformat_write_header(output->get(), &raw), 0);
+        av_dict_free(&raw);
+        media::RecordingEncoder encoder(video->encoder, video->stream_index, AVRational{1, 30}, output->get());
+        AVFrame* look = video->encoder_frame.get();
+        constexpr int kPictures = 75, kBehindFrom = 31;
+        for (int n = 0; n < kPictures; ++n) {
+            media::FramePtr f = media::make_frame();
+            f->format = look->format;
+            f->width = look->width;
+            f->height = look->height;
+            ASSERT_GE(av_frame_get_buffer(f.get(), 32), 0);
+            for (int plane = 0; plane < 3; ++plane) {
+                const int rows = plane == 0 ? f->height : (f->height + 1) / 2;
+                for (int y = 0; y < rows; ++y)
+                    std::memset(f->data[plane] + std::ptrdiff_t(y) * f->linesize[plane],
+                                plane == 0 ? (y + n * 4) & 0xFF : 128, size_t(f->linesize[plane]));
+            }
+            // Every third tick left out, as a recording that keeps fewer pictures does.
+            const std::int64_t tick = n + n / 3;
+            ASSERT_TRUE(encoder.encode(*f, tick, n >= kBehindFrom));
+            EXPECT_EQ(encoder.stepped_down(), n >= kBehindFrom) << n;
+        }
+        AVCodecContext* last = video->encoder.get();
+        ASSERT_GE(avcodec_send_frame(last, nullptr), 0);
+        ASSERT_TRUE(media::encode_and_write(last, video->stream_index, AVRational{1, 30}, output->get()));
+        ASSERT_GE(av_write_trailer(output->get()), 0);
+        ASSERT_TRUE(media::close_output(*output));
+        EXPECT_EQ(program_output("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+                                 "stream=nb_read_frames -of csv=p=0 '" +
+                                 path.string() + "' 2>&1"),
+                  std::to_string(kPictures) + "\n");
+        // Decoded whole without a word from the decoder.
+        EXPECT_EQ(program_output("ffmpeg -v error -i '" + path.string() + "' -f null - 2>&1"), "");
+        std::filesystem::remove_all(dir);
     }
 }
 
@@ -791,7 +950,7 @@ TEST(CapturePipeline, AFailingStageEndsTheGrabAndFinishGivesItsError) {
                 if (c.convert_fails) return media::fail(AVERROR(EIO));
                 return media::FramePtr(av_frame_clone(&source));
             },
-            [](AVFrame&, std::int64_t) -> media::MediaResult<void> { return media::fail(AVERROR(ENOSPC)); });
+            [](AVFrame&, std::int64_t, bool) -> media::MediaResult<void> { return media::fail(AVERROR(ENOSPC)); });
         ASSERT_TRUE(started) << started.error();
         std::unique_ptr<CapturePipeline> pipeline = std::move(*started);
         std::int64_t number = 0;
@@ -827,7 +986,7 @@ TEST(CapturePipeline, AStageThatThrowsPartWayKeepsWhatWasDoneAndSaysWhatFailed) 
                 if (c.convert_throws && converted.fetch_add(1) == 3) throw std::bad_alloc();
                 return media::FramePtr(av_frame_clone(&source));
             },
-            [&](AVFrame&, std::int64_t) -> media::MediaResult<void> {
+            [&](AVFrame&, std::int64_t, bool) -> media::MediaResult<void> {
                 if (!c.convert_throws && encoded.fetch_add(1) == 3) throw std::bad_alloc();
                 return {};
             });

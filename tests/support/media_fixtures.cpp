@@ -19,7 +19,9 @@ namespace testsupport {
 namespace fs = std::filesystem;
 
 fs::path fixture_dir() {
-    fs::path dir = KORVANE_FIXTURE_DIR;
+    // A bench run as another user, who may not write into the build tree, is given a folder of its own.
+    const char* own = std::getenv("KORVANE_FIXTURE_DIR");
+    fs::path dir = own && *own ? fs::path(own) : fs::path(KORVANE_FIXTURE_DIR);
     std::error_code ec;
     fs::create_directories(dir, ec);
     return dir;

@@ -359,6 +359,7 @@ gui::AnyElement render_captions_panel(Vexel& v) {
         gui::Div rows = qa_probe(gui::div().id("caption-rows"), "caption-rows");
         rows.flex_col().gap(px(2));
         const std::vector<CaptionRowItem> items = caption_row_items(v.project);
+        if (!items.empty()) note_playhead_shown_outside(v);
         for (std::size_t i = 0; i < items.size(); ++i) rows.child(caption_row(v, items[i], i, v.playback.playhead));
         col.child(std::move(rows));
     }

@@ -187,6 +187,7 @@ gui::AnyElement render_transcript_drawer(Vexel& v) {
     const std::size_t lo = valid ? std::min(v.edit->word_selection->first, v.edit->word_selection->last) : 0;
     const std::size_t hi = valid ? std::max(v.edit->word_selection->first, v.edit->word_selection->last) : 0;
     const double playhead = v.playback.playhead;
+    if (!words.empty()) note_playhead_shown_outside(v);
     std::optional<std::size_t> current;
     for (std::size_t i = 0; i < words.size(); ++i) {
         if (words[i].start <= playhead && playhead < words[i].end) {

@@ -104,6 +104,7 @@ Section speed_ramp_section(Vexel& v, const core::MediaClip& clip) {
     const gui::WeakEntity<Vexel> view = v.services.self;
     const double duration = std::isfinite(clip.duration) ? std::max(clip.duration, 0.0) : 0.0;
     double local = std::clamp(v.playback.playhead - clip.start, 0.0, duration);
+    note_playhead_shown_outside(v);
     if (!std::isfinite(local)) local = 0.0;
     const double speed = core::speed_at(clip, local);
     Section s{"Speed ramp", {}};

@@ -50,6 +50,7 @@ gui::AnyElement key_jump_button(const gui::WeakEntity<Vexel>& view, const std::s
 gui::AnyElement key_group(const Vexel& v, const core::MediaClip& clip, const std::string& property) {
     const gui::WeakEntity<Vexel> view = v.services.self;
     const SettingKeys keys = setting_keys(v, clip, property);
+    if (keys.keyed) note_playhead_shown_outside(v);
     const std::string id = "key-" + property;
     auto toggle = qa_probe(gui::div().id(id).relative(), id)
                       .w(px(16))

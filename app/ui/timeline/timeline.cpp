@@ -31,6 +31,8 @@
 #include "app/vexel/timeline/timeline_geometry.hpp"
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/media/timeline_pictures.hpp"
+#include "app/ui/playback_parts.hpp"
+#include "gui/frame.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/timeline/timeline_pointer.hpp"
 #include "app/vexel/timeline/timeline_state.hpp"
@@ -897,6 +899,35 @@ gui::AnyElement bounds_reporter(const Weak& weak, gui::App& app) {
         .inset(px(0));
 }
 
+}  // namespace timeline_view_detail
+
+gui::AnyElement render_timeline_playhead(const Vexel& v, const TimelineGeometry& g) {
+    using gui::px;
+    // Over the whole body, so a moving playhead is drawn again alone (gui::redrawn_alone).
+    gui::Div part = gui::div().absolute().inset(px(0)).with(gui::redrawn_alone(std::string(timeline_playhead_part)));
+    const float x = g.header_width + g.lane_x(v.playback.playhead);
+    if (x >= g.header_width) {
+        part = std::move(part)
+                   .child(qa_probe(
+                       gui::div().absolute().top(px(0)).bottom(px(0)).left(px(x - 1.0f)).w(px(2)).bg(kit::DANGER),
+                       "playhead"))
+                   .child(gui::div()
+                              .absolute()
+                              .top(px(2))
+                              .left(px(x - 6.0f))
+                              .w(px(12))
+                              .h(px(12))
+                              .rounded_full()
+                              .bg(kit::DANGER)
+                              .cursor(gui::Cursor::ResizeLeftRight));
+    }
+    return part;
+}
+
+gui::AnyElement render_timeline_playhead(const Vexel& v) { return render_timeline_playhead(v, timeline_geometry(v)); }
+
+namespace timeline_view_detail {
+
 gui::Div overlays(gui::Div body, const Vexel& v, const TimelineGeometry& g) {
     // Drop preview, snap line, playhead, each over the one before: the line a drop snaps to shows
     // through the preview of that drop.
@@ -911,22 +942,7 @@ gui::Div overlays(gui::Div body, const Vexel& v, const TimelineGeometry& g) {
                                                   .bg(snap_color),
                                               "snap-line"));
     }
-    const float x = g.header_width + g.lane_x(v.playback.playhead);
-    if (x >= g.header_width) {
-        body = std::move(body)
-                   .child(qa_probe(
-                       gui::div().absolute().top(px(0)).bottom(px(0)).left(px(x - 1.0f)).w(px(2)).bg(kit::DANGER),
-                       "playhead"))
-                   .child(gui::div()
-                              .absolute()
-                              .top(px(2))
-                              .left(px(x - 6.0f))
-                              .w(px(12))
-                              .h(px(12))
-                              .rounded_full()
-                              .bg(kit::DANGER)
-                              .cursor(gui::Cursor::ResizeLeftRight));
-    }
+    body = std::move(body).child(render_timeline_playhead(v, g));
     return body;
 }
 

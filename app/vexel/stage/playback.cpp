@@ -88,11 +88,11 @@ TickResult tick_view(Vexel& v, gui::Context<Vexel>& cx, TickStart& start, gui::I
         // The pictures shown stand: the playhead is drawn as an answer holding them draws it.
         if (playhead_draw_due(v, now)) {
             note_playhead_drawn(v, now);
-            cx.notify();
+            redraw_for_playback(v, cx);
         }
         return result;
     }
-    if (playhead_look(v) != before) cx.notify();
+    if (playhead_look(v) != before) redraw_for_playback(v, cx);
     return result;
 }
 

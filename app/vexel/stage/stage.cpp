@@ -5,6 +5,7 @@
 #include "media/preview/copies.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -708,7 +709,7 @@ gui::Task<void> preview_loop(gui::WeakEntity<Vexel> view, gui::App& app, base::R
             const bool picture = shown_look(v.stage->shown) != before;
             if (picture || playhead_draw_due(v, now)) {
                 note_playhead_drawn(v, now);
-                cx.notify();
+                redraw_for_playback(v, cx);
             }
         });
         if (!alive) co_return;
@@ -716,6 +717,17 @@ gui::Task<void> preview_loop(gui::WeakEntity<Vexel> view, gui::App& app, base::R
 }
 
 }  // namespace stage_detail
+
+namespace {
+std::atomic<bool (*)(Vexel&)> playback_parts_redraw{nullptr};
+}  // namespace
+
+void set_playback_parts_redraw(bool (*redraw)(Vexel&)) { playback_parts_redraw.store(redraw); }
+
+void redraw_for_playback(Vexel& v, gui::Context<Vexel>& cx) {
+    const auto redraw = playback_parts_redraw.load();
+    if (!redraw || !redraw(v)) cx.notify();
+}
 
 void start_preview_loop(Vexel& v) {
     if (!v.stage->engine || v.services.app == nullptr) return;

@@ -185,6 +185,12 @@ bool on_preview_copy_progress(Vexel& v, const std::filesystem::path& path, doubl
 // scale, the sound levels read from the output, and the pictures asked of the engine.
 void stage_prelude(Vexel& v, float window_scale);
 
+// Draws what playback changed by itself (the stage's picture, the playhead, the sound meter) alone,
+// where the window's drawing allows it (set_playback_parts_redraw), and the whole view otherwise.
+void redraw_for_playback(Vexel& v, gui::Context<Vexel>& cx);
+// The window side's way of drawing those alone: true when it will.
+void set_playback_parts_redraw(bool (*redraw)(Vexel&));
+
 // The scope record of the first shown picture that carries one (the selected clip's layer while a
 // scope is chosen); none before one arrives.
 [[nodiscard]] std::shared_ptr<const media::Scopes> shown_scopes(const Vexel& v);

@@ -119,6 +119,21 @@ struct PlayheadLook {
     bool operator==(const PlayheadLook&) const = default;
 };
 
+// What a whole frame of the window showed of what playback changes outside the parts it draws alone
+// (app/ui/playback_parts.hpp): while it stays the same, a new picture or a moved playhead draws
+// those parts alone.
+struct PlaybackOutsideLook {
+    long second = 0;
+    bool playing = false;
+    bool clipped = false;
+    float scroll_x = 0.0f;
+    float zoom = 0.0f;
+    std::pair<float, float> stage_size{0.0f, 0.0f};
+    gui::Size window;
+    bool follow_due = false;
+    bool operator==(const PlaybackOutsideLook&) const = default;
+};
+
 // What tells a large project's states apart without walking its clips: every edit raises the
 // revision, and opening another project changes the id, the clip count or the tracks. A project of up
 // to `ProjectStamp::whole_up_to` clips is compared whole, which is as cheap as this and also sees a
@@ -187,6 +202,9 @@ struct StageState {
     // moment, and the playhead as last drawn with the stage's pictures (when, and how it looked).
     std::uint64_t moments_held = 0;
     std::optional<PlayheadLook> playhead_drawn;
+    // The window whose last whole frame showed `outside_drawn`.
+    gui::WindowHandle parts_window;
+    std::optional<PlaybackOutsideLook> outside_drawn;
     std::optional<gui::Instant> playhead_drawn_at;
     // While playing with sound, how far past the playhead the stage asks for its pictures: about as
     // long as an answer takes to arrive, learned from the answers, so that on a loaded machine a

@@ -72,6 +72,7 @@ void begin_frame(Vexel& v, float window_width, float window_height, float ui_sca
     v.frame.ui_scale = ui_scale;
     // The timeline's render sets it again when it lays out a panel in this frame.
     v.frame.timeline_panel_height = 0.0f;
+    v.frame.playhead_shown_outside = false;
     schedule_autosave(v);
     // Every frame, not only when the panel's size changes: the playhead moves while playing, and after
     // a seek from a key or a menu. A pending fit waits for the timeline's own layout, which knows the

@@ -1,0 +1,142 @@
+// A part of a window drawn again alone (Window::redraw_part): the rest of the last frame stands, not
+// built, laid out or painted again, and the window shows what a whole redraw would; a whole redraw
+// due by then makes the request moot, and a window without the part refuses it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gui/frame.hpp"
+#include "gui/tests/app_fixture.hpp"
+#include "gui/window.hpp"
+
+// A named namespace: unity builds merge the test files.
+namespace parts_test {
+namespace {
+
+using namespace gui;
+using guitest::pixel;
+
+// A page with a picture that changes alone, as a stage during playback, and much that stays: rows of
+// text, a bordered panel, a hover style and a listener.
+struct Page {
+    int builds = 0;
+    int picture = 0;
+    std::string title = "row";  // shown outside the part
+    float line = 40;            // where the picture's marker line stands
+    std::vector<std::string> log;
+
+    Image image() const {
+        std::vector<uint8_t> bytes(size_t{32} * 24 * 4);
+        for (size_t i = 0; i < bytes.size(); i += 4) {
+            bytes[i] = static_cast<uint8_t>(picture * 40);
+            bytes[i + 1] = static_cast<uint8_t>(255 - picture * 30);
+            bytes[i + 2] = static_cast<uint8_t>((i / 4) % 32 * 8);
+            bytes[i + 3] = 255;
+        }
+        return Image::from_bgra({32, 24, bytes});
+    }
+
+    AnyElement part() const {
+        return div()
+            .absolute()
+            .inset(px(0))
+            .with(redrawn_alone("picture"))
+            .child(img(image()).absolute().left(px(10)).top(px(10)).w(px(64)).h(px(48)))
+            .child(div().id("line").absolute().left(px(line)).top(px(0)).w(px(2)).h(px(80)).bg(rgb(0xFF2040)));
+    }
+
+    AnyElement build() {
+        ++builds;
+        Div rows = div().flex_col().gap(px(4)).p(px(6)).rounded(6).border(1).border_color(rgb(0x556677));
+        for (int i = 0; i < 6; ++i) rows = std::move(rows).child(div().child(text(title + " " + std::to_string(i))));
+        return div()
+            .size_full()
+            .flex_col()
+            .bg(rgb(0x202428))
+            .text_color(rgb(0xDDDDDD))
+            .child(div().id("stage").relative().h(px(80)).w(px(120)).bg(rgb(0x000000)).child(part()))
+            .child(std::move(rows))
+            .child(div()
+                       .id("button")
+                       .w(px(40))
+                       .h(px(20))
+                       .bg(rgb(0x0000FF))
+                       .hover([](StyleRefinement& r) { r.background = Fill{rgb(0xFF0000)}; })
+                       .on_click([this](const ClickEvent&, Window&, App&) { log.push_back("button"); }));
+    }
+};
+
+TEST(WindowParts, APartDrawnAloneShowsWhatAWholeRedrawShowsWithoutBuildingTheRest) {
+    TestApp t({.check_kept = false});  // which would build the window again to compare
+    Page p;
+    guitest::open(t, {200, 260}, [&] { return p.build(); });
+    Window& w = t.main_window();
+    ASSERT_EQ(p.builds, 1);
+    ASSERT_TRUE(w.has_part("picture"));
+
+    for (int step = 1; step <= 4; ++step) {
+        p.picture = step;
+        p.line = 40.0f + static_cast<float>(step) * 7.0f;
+        ASSERT_TRUE(w.redraw_part("picture", [&] { return p.part(); }));
+        EXPECT_TRUE(w.needs_draw());
+        t.run_until_parked();
+        EXPECT_EQ(p.builds, 1) << "the window was built again for a new picture (step " << step << ")";
+        EXPECT_EQ(guitest::bounds(t, "line").origin.x, p.line);
+        // Only the part's pixels were painted, and they are a whole frame's.
+        const BgraImage shown = t.snapshot();
+        EXPECT_EQ(shown.bytes, w.snapshot_painted_whole().bytes) << "step " << step;
+        ASSERT_FALSE(w.surface().last_damage().empty());
+        for (const PixelBox& d : w.surface().last_damage()) EXPECT_LE(d.y1, 82) << "painted outside the stage";
+    }
+    // The rest of the window still takes input as before.
+    const Bounds button = guitest::bounds(t, "button");
+    const Point at = button.origin + Point{button.size.width / 2, button.size.height / 2};
+    t.mouse_move(at);
+    t.click(at);
+    EXPECT_EQ(p.log, std::vector<std::string>{"button"});
+    EXPECT_EQ(pixel(t.snapshot(), at.x, at.y), 0xFFFF0000u);
+}
+
+TEST(WindowParts, AWholeRedrawDueMakesThePartMootAndAnUnknownPartIsRefused) {
+    TestApp t;
+    Page p;
+    guitest::open(t, {200, 260}, [&] { return p.build(); });
+    Window& w = t.main_window();
+    EXPECT_FALSE(w.redraw_part("no-such-part", [&] { return p.part(); }));
+    EXPECT_FALSE(w.needs_draw());
+
+    int part_builds = 0;
+    p.picture = 3;
+    ASSERT_TRUE(w.redraw_part("picture", [&] {
+        ++part_builds;
+        return p.part();
+    }));
+    w.refresh();
+    t.run_until_parked();
+    EXPECT_EQ(part_builds, 0) << "the whole frame built the part itself";
+    EXPECT_EQ(p.builds, 2);
+    EXPECT_EQ(t.snapshot().bytes, w.snapshot_painted_whole().bytes);
+}
+
+// A change outside the part that its caller did not tell (as a playback that missed what else the
+// picture changes) stops a test run, which builds the whole window to compare.
+TEST(WindowParts, AChangeOutsideThePartStopsATestRun) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            TestApp t;
+            Page p;
+            guitest::open(t, {200, 260}, [&] { return p.build(); });
+            p.picture = 1;
+            ASSERT_TRUE(t.main_window().redraw_part("picture", [&] { return p.part(); }));
+            t.run_until_parked();  // unchanged outside: passes the check
+            p.title = "other";
+            ASSERT_TRUE(t.main_window().redraw_part("picture", [&] { return p.part(); }));
+            t.run_until_parked();
+        },
+        "a part drawn alone left the window otherwise than a whole redraw");
+}
+
+}  // namespace
+}  // namespace parts_test
