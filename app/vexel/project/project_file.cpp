@@ -91,23 +91,19 @@ std::expected<ReadDocument, std::string> read_document(const ProjectStore& store
         project->extra.remove("projectFile");
     }
     ReadDocument read{std::move(*project), OpenedAs::Itself, {}};
-    read.left_out.repeated = notes.repeated_clips;
+    read.otherwise.read = notes;
     read.own_id = read.project.id;
     // Only a project file keeps the file it names as it was read; another document's was just taken out,
     // which the stored copy, the same text, would give back.
     read.placed = place_in_store(store, read.project, &read.stored_name, project_file ? std::string_view(*text) : "");
+    read.otherwise.new_id = read.placed != OpenedAs::Itself;
     return read;
 }
 
-void prepare_document(ReadDocument& read, const std::atomic<bool>& dropped) {
-    // The pass removes the clips whose times can't be used, and only those: what it took is what the
-    // open left out, counted without a walk of its own.
+void prepare_document(ReadDocument& read) {
     read.prepared = prepare_clips(read.project);
-    read.left_out.unusable = read.prepared.removed;
-    // A document opened as itself is written back as the open's first save, once it is in the editor
-    // and under its lock: a Cancel leaves the store and the file as they were. A copy or a new id is
-    // saved by the window at once, as it then also names the file anew.
-    read.first_save_due = read.placed == OpenedAs::Itself && !dropped.load() && !read.left_out.any();
+    read.otherwise.unusable = read.prepared.removed;
+    read.otherwise.moved = read.prepared.moved;
 }
 
 namespace {
@@ -132,34 +128,21 @@ void finish_open_path(Vexel& v, const std::filesystem::path& path, std::expected
         close_all_compounds(v);
         save_if_changed(v);
         read->placed = place_in_store(v.store, read->project, &read->stored_name);
-        read->first_save_due = false;
+        read->otherwise.new_id = read->placed != OpenedAs::Itself;
     }
-    // Unprepared, the document's clips are resolved as it is adopted: what that will remove is counted first.
-    if (!read->prepared.index) read->left_out.unusable = core::unusable_clip_count(read->project);
     const OpenedAs opened = read->placed;
-    const bool first_save_due = read->first_save_due;
     adopt_project(v, std::move(read->project), false, std::move(read->prepared));
     // The stage's first picture comes before the timeline's pictures and peaks.
     if (v.stage->engine) hold_timeline_pictures(v);
-    if (read->left_out.any()) {
-        // The file keeps what the open left out until the person saves: nothing is written now, and
-        // the save that writes keeps the file as it was first (tell_what_the_open_lacks).
-    } else if (first_save_due && v.services.app && !v.save.opened_unlocked &&
-               !(v.project.assets.empty() && v.project.clips.empty())) {
-        // Written as the autosave writes, beside the window from a copy of the project, after its delay:
-        // the first picture comes first. Until then the project counts as unsaved, so a Save, a quit or
-        // another open writes it at once instead.
-        v.save.saved_revision = first_save_pending;
-        schedule_autosave(v);
-    } else {
-        (void)save_project_now(v);
-    }
-    if (opened == OpenedAs::FreshId) set_status(v, project_file_texts::fresh_id);
+    // Nothing is written now: the file keeps what it holds until the person saves, and a save that
+    // writes what the open read otherwise keeps the file as it was first (tell_what_the_open_lacks).
+    std::string said;
+    if (opened == OpenedAs::FreshId) said = project_file_texts::fresh_id;
     else if (opened == OpenedAs::Copy && read->stored_name.empty())
-        set_status(v, project_file_texts::opened_as_copy_unreadable);
+        said = project_file_texts::opened_as_copy_unreadable;
     else if (opened == OpenedAs::Copy)
-        set_status(v, fmt::format(fmt::runtime(project_file_texts::opened_as_copy), read->stored_name));
-    tell_what_the_open_lacks(v, read->left_out);
+        said = fmt::format(fmt::runtime(project_file_texts::opened_as_copy), read->stored_name);
+    tell_what_the_open_lacks(v, read->otherwise, said);
 }
 
 }  // namespace project_file_detail
@@ -295,6 +278,7 @@ gui::OneShot<bool> open_path(Vexel& v, const std::filesystem::path& path, bool i
         Read read = std::unexpected(std::string());
         try {
             read = project_file_detail::read_document(v.store, path, project_file);
+            if (read) project_file_detail::prepare_document(*read);
         } catch (...) {
             read = std::unexpected(project_file_detail::open_crashed_text(path));
         }
@@ -305,10 +289,10 @@ gui::OneShot<bool> open_path(Vexel& v, const std::filesystem::path& path, bool i
     }
     return open_in_background<Read>(
         v, file_name_text(path), std::nullopt,
-        [store = v.store, path, project_file](const std::atomic<bool>& dropped) -> Read {
+        [store = v.store, path, project_file](const std::atomic<bool>&) -> Read {
             try {
                 Read read = project_file_detail::read_document(store, path, project_file);
-                if (read) project_file_detail::prepare_document(*read, dropped);
+                if (read) project_file_detail::prepare_document(*read);
                 return read;
             } catch (...) {
                 // Out of memory on a huge document, say: it is not opened, and the person reads why.

@@ -53,10 +53,6 @@ enum class OpenedAs {
 [[nodiscard]] OpenedAs place_in_store(const ProjectStore& store, core::Project& project,
                                       std::string* stored_name = nullptr, std::string_view document = {});
 
-// The saved revision while an opened document's first save is still to come: no revision is it, so
-// the project counts as unsaved and the autosave writes it.
-inline constexpr std::uint64_t first_save_pending = std::numeric_limits<std::uint64_t>::max();
-
 namespace project_file_detail {
 // A project document read, parsed and placed in the store off the UI thread.
 struct ReadDocument {
@@ -65,11 +61,9 @@ struct ReadDocument {
     std::string own_id;       // the id the document came with
     std::string stored_name;  // for a copy: the name of the stored project with that id
     // What the open did off the UI thread besides, so the window does not do it with the whole project
-    // (see prepare_document): the overlap pass and the clip index; and whether the document, opened as
-    // itself and not dropped, is still to be written as the open's first save.
-    bool first_save_due = false;
+    // (see prepare_document): the overlap pass and the clip index.
     PreparedClips prepared;
-    OpenLeftOut left_out;  // what the open removed (unusable lengths counted by the open's pass)
+    OpenedOtherwise otherwise;  // what the open read otherwise than the file holds
 };
 // Reads `path` as a project; the sentence to show when it cannot be read (too large) or is no
 // project (empty: the usual sentence). Any thread.
@@ -77,8 +71,8 @@ struct ReadDocument {
                                                                      const std::filesystem::path& path,
                                                                      bool project_file);
 // Off the UI thread, what putting the document into the editor would do with every clip: resolves its
-// overlaps and makes its clip index. The open's first save is left to the editor (finish_open_path).
-void prepare_document(ReadDocument& read, const std::atomic<bool>& dropped);
+// overlaps and makes its clip index.
+void prepare_document(ReadDocument& read);
 // Puts what `read_document` gave into the editor, or says why the file was not opened. UI thread.
 void finish_open_path(Vexel& v, const std::filesystem::path& path, std::expected<ReadDocument, std::string> read);
 }  // namespace project_file_detail
