@@ -24,6 +24,7 @@
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/workspace/frame.hpp"
+#include "base/channel.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/ops/overlaps.hpp"
 #include "core/ops/queries.hpp"
@@ -217,6 +218,41 @@ TEST(OpeningProjects, ADamagedProjectSaysSoAndKeepsItsFile) {
 
 // File → Open of a project file goes the same way, and a view closed before the document arrives
 // is left alone.
+// A project the launch hands over (named on the command line) opens as Ctrl+O opens one: read beside
+// the window, which draws and says what it opens meanwhile and counts the open as still to come, and
+// nothing is written.
+TEST(OpeningProjects, AProjectHandedOverAtLaunchOpensBesideTheWindowAsCtrlODoes) {
+    shell_test::TempDir dir;
+    const fs::path file = dir.path / "Named.korvane";
+    const std::string text = core::project_to_json(large_project("named", "Named", 500));
+    ASSERT_TRUE(core::write_file_safely(file, text));
+    gui::TestApp t;
+    app::VexelFakes fakes;
+    fakes.store_dir = dir.path / "Projects";
+    auto view = app::new_test_vexel(t.app(), core::new_project("Empty"), fakes);
+    view.update(t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) {
+        v.home.editor_open = false;
+        v.opening->handed_over = 1;
+    });
+    auto [tx, rx] = base::Channel<fs::path>::unbounded();
+    tx.send(file);
+    Gate gate(t.app());
+    auto task = t.app().foreground().spawn(app::open_files_task(rx, view.downgrade(), t.app()));
+    t.run_ui_until_idle();
+    EXPECT_EQ(view.read(t.app()).opening->name, "Named.korvane");
+    EXPECT_EQ(view.read(t.app()).opening->handed_over, 1u);
+    EXPECT_FALSE(view.read(t.app()).home.editor_open) << "the named project was read on the window's thread";
+    gate.release();
+    t.run_until_parked();
+    const app::Vexel& v = view.read(t.app());
+    EXPECT_EQ(v.project.id, "named");
+    EXPECT_TRUE(v.home.editor_open);
+    EXPECT_EQ(v.opening->handed_over, 0u);
+    EXPECT_FALSE(v.opening->name);
+    EXPECT_FALSE(fs::exists(fakes.store_dir / "named.json")) << "the open wrote the store copy";
+    EXPECT_EQ(core::read_file_bytes(file).value_or(""), text);
+}
+
 TEST(OpeningProjects, AProjectFileOpensInTheBackgroundAndAClosedViewIsLeftAlone) {
     shell_test::TempDir dir;
     const fs::path file = dir.path / "Trip.korvane";

@@ -326,6 +326,7 @@ TEST(RootQaState, AllKeysInTheirOrder) {
     auto parsed = core::json_from_str(reply);
     ASSERT_TRUE(parsed && parsed->is_object()) << reply;
     const std::vector<std::string> expected = {"screen",
+                                               "opening",
                                                "mode",
                                                "tool",
                                                "toolMore",
@@ -417,7 +418,7 @@ TEST(RootQaState, AllKeysInTheirOrder) {
                                                "exportSize",
                                                "postsStatus",
                                                "postsCopied"};
-    ASSERT_EQ(expected.size(), 92u);
+    ASSERT_EQ(expected.size(), 93u);
     std::vector<std::string> keys;
     for (const auto& [k, value] : parsed->as_object()) keys.push_back(k);
     EXPECT_EQ(keys, expected);

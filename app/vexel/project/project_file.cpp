@@ -3,10 +3,13 @@
 #include "app/vexel/project/project_file.hpp"
 
 #include <cstdlib>
+#include <future>
+#include <mutex>
 
 #include <fmt/format.h>
 
 #include "app/shell/data_dir.hpp"
+#include "base/thread.hpp"
 #include "app/shell/project_files.hpp"
 #include "app/shell/store.hpp"
 #include "app/vexel/edit/change_project.hpp"
@@ -262,42 +265,87 @@ void finish_save_as(Vexel& v, std::filesystem::path chosen) {
     });
 }
 
-gui::OneShot<bool> open_path(Vexel& v, const std::filesystem::path& path, bool in_background) {
+namespace project_file_detail {
+
+using Read = std::expected<ReadDocument, std::string>;
+
+// What an open does beside the window with a project document: read, placed in the store, prepared.
+Read read_and_prepare(const ProjectStore& store, const std::filesystem::path& path) {
     const std::string ext = path.extension().string();
-    const bool project_file = ext == ".korvane" || ext == ".quenby";
-    if (!project_file && ext != ".json") {
+    try {
+        Read read = read_document(store, path, ext == ".korvane" || ext == ".quenby");
+        if (read) prepare_document(*read);
+        return read;
+    } catch (...) {
+        // Out of memory on a huge document, say: it is not opened, and the person reads why.
+        return std::unexpected(open_crashed_text(path));
+    }
+}
+
+// The one read started before the window, until the open of its file takes it.
+struct ReadAhead {
+    std::filesystem::path path;
+    std::filesystem::path store_dir;
+    std::future<Read> read;
+    base::Thread thread;
+};
+std::mutex read_ahead_lock;
+std::optional<ReadAhead> read_ahead;
+
+std::optional<ReadAhead> take_read_ahead(const std::filesystem::path& path, const ProjectStore& store) {
+    std::lock_guard lock(read_ahead_lock);
+    if (!read_ahead || read_ahead->path != path || read_ahead->store_dir != store.dir) return std::nullopt;
+    std::optional<ReadAhead> taken = std::move(read_ahead);
+    read_ahead.reset();
+    return taken;
+}
+
+}  // namespace project_file_detail
+
+bool opens_as_project(const std::filesystem::path& path) {
+    const std::string ext = path.extension().string();
+    return ext == ".korvane" || ext == ".quenby" || ext == ".json";
+}
+
+void read_project_ahead(std::span<const std::string> args, const ProjectStore& store) {
+    using namespace project_file_detail;
+    for (const std::string& arg : args) {
+        const std::filesystem::path path(arg);
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path, ec)) continue;
+        // Only the first file handed over opens first; a medium needs no reading ahead.
+        if (!opens_as_project(path)) return;
+        auto promise = std::make_shared<std::promise<Read>>();
+        std::future<Read> read = promise->get_future();
+        auto thread = base::spawn_named("project-read-ahead",
+                                        [promise, store, path] { promise->set_value(read_and_prepare(store, path)); });
+        // Without the thread the open reads the file itself.
+        if (!thread) return;
+        std::lock_guard lock(read_ahead_lock);
+        project_file_detail::read_ahead = ReadAhead{path, store.dir, std::move(read), std::move(*thread)};
+        return;
+    }
+}
+
+gui::OneShot<bool> open_path(Vexel& v, const std::filesystem::path& path) {
+    if (!opens_as_project(path)) {
         start_new_project(v, 2);
         import_files(v, {path});
         auto [done, ended] = gui::one_shot<bool>();
         done.send(true);
         return std::move(ended);
     }
-    using Read = std::expected<project_file_detail::ReadDocument, std::string>;
-    if (!in_background) {
-        cancel_opening(v);
-        Read read = std::unexpected(std::string());
-        try {
-            read = project_file_detail::read_document(v.store, path, project_file);
-            if (read) project_file_detail::prepare_document(*read);
-        } catch (...) {
-            read = std::unexpected(project_file_detail::open_crashed_text(path));
-        }
-        project_file_detail::finish_open_path(v, path, std::move(read));
-        auto [done, ended] = gui::one_shot<bool>();
-        done.send(true);
-        return std::move(ended);
-    }
+    using project_file_detail::Read;
+    auto ahead = std::make_shared<std::optional<project_file_detail::ReadAhead>>(
+        project_file_detail::take_read_ahead(path, v.store));
     return open_in_background<Read>(
         v, file_name_text(path), std::nullopt,
-        [store = v.store, path, project_file](const std::atomic<bool>&) -> Read {
-            try {
-                Read read = project_file_detail::read_document(store, path, project_file);
-                if (read) project_file_detail::prepare_document(*read);
-                return read;
-            } catch (...) {
-                // Out of memory on a huge document, say: it is not opened, and the person reads why.
-                return std::unexpected(project_file_detail::open_crashed_text(path));
-            }
+        [store = v.store, path, ahead](const std::atomic<bool>&) -> Read {
+            if (!*ahead) return project_file_detail::read_and_prepare(store, path);
+            Read read = (*ahead)->read.get();
+            (*ahead)->thread.join();
+            ahead->reset();
+            return read;
         },
         [path](Vexel& view, Read read) { project_file_detail::finish_open_path(view, path, std::move(read)); });
 }
@@ -379,10 +427,12 @@ gui::Task<void> open_files_task(base::Receiver<std::filesystem::path> queue, gui
         const std::filesystem::path path = std::move(*next);
         // One after another: each open ends (put in or dropped) before the next starts.
         gui::OneShot<bool> opened;
-        // Handed over by the launch: open before the window first shows, as the launcher expects.
-        if (!with_vexel(app, view, [&](Vexel& v) { opened = open_path(v, path, false); })) co_return;
+        if (!with_vexel(app, view, [&](Vexel& v) { opened = open_path(v, path); })) co_return;
         std::optional<bool> ended = co_await opened;
         (void)ended;
+        (void)with_vexel(app, view, [](Vexel& v) {
+            if (v.opening->handed_over > 0) --v.opening->handed_over;
+        });
     }
 }
 

@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "app/shell/store.hpp"
@@ -94,17 +95,24 @@ void save_project_as(Vexel& v);
 void note_chosen_file(Vexel& v, const std::filesystem::path& file);
 // The chosen path of Save As, given the extension "korvane"; records it as the project file and saves.
 void finish_save_as(Vexel& v, std::filesystem::path chosen);
-// A ".korvane", ".quenby" or ".json" file opens as a project, read in the background (or at once when
-// `in_background` is false); anything else starts a new project with the file imported. The answer
-// arrives when the open has ended.
-gui::OneShot<bool> open_path(Vexel& v, const std::filesystem::path& path, bool in_background = true);
+// A ".korvane", ".quenby" or ".json" file opens as a project, read beside the window (or taken from
+// read_project_ahead when it read this file); anything else starts a new project with the file
+// imported. The answer arrives when the open has ended.
+gui::OneShot<bool> open_path(Vexel& v, const std::filesystem::path& path);
+// Whether open_path opens `path` as a project document, by its extension.
+[[nodiscard]] bool opens_as_project(const std::filesystem::path& path);
+// Before the window: starts reading, on a thread of its own, the first file of `args` that names an
+// existing file, when it is a project document, for the open of it once the window is up: the start's
+// own work (the window, the libraries) goes on meanwhile. `store` is the store the window will have.
+void read_project_ahead(std::span<const std::string> args, const ProjectStore& store);
 void show_projects_folder(Vexel& v);
 // The Open command: a file window for one existing file, whose answer is opened.
 void open_project_window(Vexel& v);
 // The Save command of the window: only while a project is shown.
 void save_project_action(Vexel& v);
 
-// Opens each path from the queue in turn until the queue closes or the view is gone.
+// Opens each path from the queue in turn until the queue closes or the view is gone; the view's
+// `handed_over` count falls as each open ends.
 [[nodiscard]] gui::Task<void> open_files_task(base::Receiver<std::filesystem::path> queue, gui::WeakEntity<Vexel> view,
                                               gui::App& app);
 
