@@ -206,9 +206,8 @@ std::vector<std::pair<std::string, Clip>> merge_pieces(std::vector<std::optional
     return out;
 }
 
-// The offset of the '{' that starts the root object's "clips" value, when the key is written plainly.
-std::optional<std::size_t> find_root_clips(std::string_view text) {
-    constexpr std::string_view key = "\"clips\"";
+// The offset of the first byte of the root object's `key` value, when the key is written plainly.
+std::optional<std::size_t> find_root_value(std::string_view text, std::string_view key) {
     int depth = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
@@ -217,7 +216,7 @@ std::optional<std::size_t> find_root_clips(std::string_view text) {
             std::size_t end = i + 1;
             while (end < text.size() && text[end] != '"') end += text[end] == '\\' ? 2 : 1;
             i = end;
-            if (depth != 1 || end != start + key.size() - 1 || text.substr(start, key.size()) != key) continue;
+            if (depth != 1 || end != start + key.size() + 1 || text.substr(start + 1, key.size()) != key) continue;
             std::size_t at = end + 1;
             const auto blanks = [&] {
                 while (at < text.size() &&
@@ -228,7 +227,7 @@ std::optional<std::size_t> find_root_clips(std::string_view text) {
             if (at >= text.size() || text[at] != ':') continue;
             ++at;
             blanks();
-            if (at < text.size() && text[at] == '{') return at;
+            if (at < text.size()) return at;
         } else if (c == '{' || c == '[') {
             ++depth;
         } else if (c == '}' || c == ']') {
@@ -236,6 +235,13 @@ std::optional<std::size_t> find_root_clips(std::string_view text) {
         }
     }
     return std::nullopt;
+}
+
+// The offset of the '{' that starts the root object's "clips" value, when the key is written plainly.
+std::optional<std::size_t> find_root_clips(std::string_view text) {
+    const auto at = find_root_value(text, "clips");
+    if (!at || text[*at] != '{') return std::nullopt;
+    return at;
 }
 
 // The clips of one piece, read where they stand in the text, as deep as in the document (inside the
@@ -423,6 +429,15 @@ std::expected<Project, std::string> project_from_json(std::string_view text, Pro
     }
     if (notes && read) *notes = noted;
     return read;
+}
+
+std::optional<std::string> project_id_in_text(std::string_view text) {
+    const auto at = project_detail::find_root_value(text, "id");
+    if (!at || text[*at] != '"') return std::nullopt;
+    JsonReader r(text.substr(*at), 1);
+    auto id = r.read_string();
+    if (!id) return std::nullopt;
+    return std::move(*id);
 }
 
 std::expected<Project, std::string> project_from_json_in_order(std::string_view text) {

@@ -92,6 +92,9 @@ struct ProjectReadNotes {
 // when given, gets what the read set aside.
 [[nodiscard]] std::expected<Project, std::string> project_from_json(std::string_view text,
                                                                     ProjectReadNotes* notes = nullptr);
+// The root's `id` as the text gives it plainly, found without reading the document (for work that can
+// start before the read ends); none when it is not there so. The read may still find it another one.
+[[nodiscard]] std::optional<std::string> project_id_in_text(std::string_view text);
 // What project_from_json gives, read the plain way: the whole text in order on one thread, each clip
 // by the general clip reader (clip_from_json_general). The same project or the same error; what the
 // faster ways of project_from_json are held to.

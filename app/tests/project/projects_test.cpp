@@ -33,6 +33,7 @@
 #include "app/vexel/project/autosave.hpp"
 #include "app/vexel/project/project_file.hpp"
 #include "app/vexel/project/projects.hpp"
+#include "app/vexel/project/renames.hpp"
 #include "app/vexel/project/quit.hpp"
 #include "app/vexel/templates/templates_state.hpp"
 #include "app/vexel/timeline/timeline_state.hpp"
@@ -794,6 +795,46 @@ TEST(OpenPath, ProjectFilesJsonMediaAndGarbage) {
     // The extension check is exact: an upper-case one is media too.
     app::open_path(v, t.path / "Trip.KORVANE");
     EXPECT_EQ(v.status.text, "Couldn't open Trip.KORVANE. It may not be a video, photo or audio file.");
+}
+
+// The file of the project the editor has open, opened again: the editor's unsaved work is saved first,
+// and the file opens as that project only when it holds the same work; otherwise as a copy, so newer
+// edits are never replaced by the file.
+TEST(OpenPath, TheOpenProjectsFileOpenedAgainNeverReplacesNewerWork) {
+    struct Case {
+        const char* what;
+        bool saved;   // saved after the open
+        bool edited;  // renamed after that, not saved
+        bool copy;    // the file then opens as a copy
+    };
+    const Case cases[] = {
+        {"never saved", false, false, false},
+        {"saved, unchanged", true, false, false},
+        {"saved, then edited", true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir t;
+        app::Vexel v = app::Vexel::for_tests(core::new_project("E"), fakes_for(t.path / "store"));
+        core::Project trip = with_media("Trip");
+        const fs::path file = t.path / "Trip.korvane";
+        write(file, core::project_to_json(trip));
+        app::open_path(v, file);
+        ASSERT_EQ(v.project.id, trip.id);
+        if (c.saved) {
+            ASSERT_TRUE(app::save_project_now(v));
+        }
+        if (c.edited) app::rename_project(v, std::nullopt, "Edited");
+        app::open_path(v, file);
+        EXPECT_EQ(v.project.name, "Trip");
+        EXPECT_EQ(v.project.id != trip.id, c.copy);
+        if (c.edited) {
+            EXPECT_EQ(app::project_store_load(v.store, trip.id)->name, "Edited");
+        }
+        if (!c.saved) {
+            EXPECT_FALSE(app::project_store_exists(v.store, trip.id));
+        }
+    }
 }
 
 TEST(OpenPath, AFileNeverReplacesOtherStoredWorkAndAnUnsavableIdIsRenewed) {

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "app/shell/data_dir.hpp"
+#include "base/pool.hpp"
 #include "base/thread.hpp"
 #include "app/shell/project_files.hpp"
 #include "app/shell/store.hpp"
@@ -85,8 +86,20 @@ std::expected<ReadDocument, std::string> read_document(const ProjectStore& store
         return std::unexpected(fmt::format(fmt::runtime(project_file_detail::too_large_project), file_name_text(path),
                                            megabytes_up(core::json_content_bytes(*text)), caps.content / 1'000'000));
     core::ProjectReadNotes notes;
-    auto project = core::project_from_json(*text, &notes);
+    std::expected<core::Project, std::string> project = std::unexpected(std::string());
+    // Whether the store's copy is this very text is looked at while the text is read, when the text
+    // gives its id plainly: on a reopen the copy is as large as the file.
+    const std::optional<std::string> id = project_file ? core::project_id_in_text(*text) : std::nullopt;
+    std::optional<bool> stored_as_read;
+    if (id && is_plain_project_id(*id)) {
+        base::parallel_invoke([&] { project = core::project_from_json(*text, &notes); },
+                              [&] { stored_as_read = project_store_holds_text(store, *id, *text); });
+    } else {
+        project = core::project_from_json(*text, &notes);
+    }
     if (!project) return std::unexpected(std::string());
+    if (project_file && (!id || *id != project->id))
+        stored_as_read = project_store_holds_text(store, project->id, *text);
     if (project_file) {
         project->extra.set("projectFile", core::JsonValue(path.string()));
     } else if (const auto named = project_file_of(*project); named && !same_file(*named, path)) {
@@ -98,7 +111,8 @@ std::expected<ReadDocument, std::string> read_document(const ProjectStore& store
     read.own_id = read.project.id;
     // Only a project file keeps the file it names as it was read; another document's was just taken out,
     // which the stored copy, the same text, would give back.
-    read.placed = place_in_store(store, read.project, &read.stored_name, project_file ? std::string_view(*text) : "");
+    read.placed =
+        place_in_store(store, read.project, &read.stored_name, project_file && stored_as_read.value_or(false));
     read.otherwise.new_id = read.placed != OpenedAs::Itself;
     return read;
 }
@@ -127,10 +141,14 @@ void finish_open_path(Vexel& v, const std::filesystem::path& path, std::expected
     }
     if (read->placed == OpenedAs::Itself && v.home.editor_open && v.project.id == read->own_id) {
         // The editor has this project open and may have saved it since the store was read: its work
-        // is saved first and then decides again, so the file never replaces newer edits.
+        // not saved yet is saved first and then decides again, so the file never replaces newer edits.
+        // What the store holds then is this editor's own project, unless another wrote it since.
         close_all_compounds(v);
-        save_if_changed(v);
-        read->placed = place_in_store(v.store, read->project, &read->stored_name);
+        if (v.project_revision != v.save.saved_revision || v.save.save_failed) save_if_changed(v);
+        const bool stored_here = !v.save.save_failed && v.project_revision == v.save.saved_revision &&
+                                 project_store_exists(v.store, v.project.id) && !store_file_changed_since_read(v);
+        read->placed =
+            place_in_store(v.store, read->project, &read->stored_name, false, stored_here ? &v.project : nullptr);
         read->otherwise.new_id = read->placed != OpenedAs::Itself;
     }
     const OpenedAs opened = read->placed;
@@ -352,38 +370,54 @@ gui::OneShot<bool> open_path(Vexel& v, const std::filesystem::path& path) {
 
 namespace project_file_detail {
 
-// The document as it is apart from when it was saved, where its view rested and which file it is.
-std::string contents_text(core::Project p) {
-    p.updated_at.clear();
-    p.extra.remove("projectFile");
-    p.extra.remove("view");
-    return core::project_to_json(p);
+// The same project apart from when it was saved, where its view rested and which file it is.
+bool same_contents(const core::Project& a, const core::Project& b) {
+    if (a.schema_version != b.schema_version || a.id != b.id || a.name != b.name || a.created_at != b.created_at ||
+        !(a.settings == b.settings) || a.assets != b.assets || a.tracks != b.tracks || !(a.clips == b.clips) ||
+        a.markers != b.markers || a.transcripts != b.transcripts ||
+        !(core::JsonValue(a.cover_time) == core::JsonValue(b.cover_time)))
+        return false;
+    const auto own = [](const core::JsonMember& m) { return m.first != "projectFile" && m.first != "view"; };
+    auto x = a.extra.begin(), y = b.extra.begin();
+    while (true) {
+        while (x != a.extra.end() && !own(*x)) ++x;
+        while (y != b.extra.end() && !own(*y)) ++y;
+        if (x == a.extra.end() || y == b.extra.end()) return x == a.extra.end() && y == b.extra.end();
+        if (!(*x == *y)) return false;
+        ++x;
+        ++y;
+    }
 }
 
 }  // namespace project_file_detail
 
 OpenedAs place_in_store(const ProjectStore& store, core::Project& project, std::string* stored_name,
-                        std::string_view document) {
+                        bool document_stored, const core::Project* stored) {
     if (stored_name) stored_name->clear();
     if (!is_plain_project_id(project.id)) {
         project.id = core::new_id();
         return OpenedAs::FreshId;
     }
     // A save writes the same text to the file and the store, so a reopen usually finds its own text
-    // there: a second parse and two serialised copies of a large project would cost twice the open.
-    if (!document.empty() && project_store_holds_text(store, project.id, document)) return OpenedAs::Itself;
-    auto stored = project_store_load(store, project.id);
+    // there: a second parse of a large project would cost another open.
+    if (document_stored) return OpenedAs::Itself;
+    std::optional<core::Project> loaded;
     if (!stored) {
-        // A stored file that cannot be read is still never replaced by another document.
-        if (stored.error().kind == StoreErrorKind::NotFound) return OpenedAs::Itself;
-        project.id = core::new_id();
-        return OpenedAs::Copy;
+        auto load = project_store_load(store, project.id);
+        if (!load) {
+            // A stored file that cannot be read is still never replaced by another document.
+            if (load.error().kind == StoreErrorKind::NotFound) return OpenedAs::Itself;
+            project.id = core::new_id();
+            return OpenedAs::Copy;
+        }
+        loaded = std::move(*load);
+        stored = &*loaded;
     }
     // Dates say nothing about whose work is newer: only the same contents open the stored project.
-    if (project_file_detail::contents_text(*stored) == project_file_detail::contents_text(project)) {
+    if (project_file_detail::same_contents(*stored, project)) {
         const core::JsonValue* file = project.extra.find("projectFile");
         std::optional<core::JsonValue> keep_file = file ? std::optional<core::JsonValue>(*file) : std::nullopt;
-        project = std::move(*stored);
+        project = loaded ? std::move(*loaded) : *stored;
         if (keep_file) project.extra.set("projectFile", std::move(*keep_file));
         return OpenedAs::Itself;
     }

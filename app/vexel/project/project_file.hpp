@@ -49,10 +49,12 @@ enum class OpenedAs {
 // contents (its times, view and file aside), whatever the dates: opening a file never replaces
 // stored work. With the same contents `project` becomes the stored one (keeping the file it came
 // from). `stored_name`, when given, gets the stored project's name for a copy ("" when unreadable).
-// `document`, when given, is the text `project` was read from, unchanged but for its project file:
-// a store copy of exactly that text is the same project, known without reading the copy as a project.
+// What the store holds is known without reading it as a project when `document_stored` (the store's
+// copy is the very text `project` was read from, unchanged but for its project file) or when `stored`
+// is given (this editor's own project, which the store holds as it last saved it).
 [[nodiscard]] OpenedAs place_in_store(const ProjectStore& store, core::Project& project,
-                                      std::string* stored_name = nullptr, std::string_view document = {});
+                                      std::string* stored_name = nullptr, bool document_stored = false,
+                                      const core::Project* stored = nullptr);
 
 namespace project_file_detail {
 // A project document read, parsed and placed in the store off the UI thread.
