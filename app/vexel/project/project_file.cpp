@@ -152,9 +152,9 @@ void finish_open_path(Vexel& v, const std::filesystem::path& path, std::expected
         read->otherwise.new_id = read->placed != OpenedAs::Itself;
     }
     const OpenedAs opened = read->placed;
-    adopt_project(v, std::move(read->project), false, std::move(read->prepared));
-    // The stage's first picture comes before the timeline's pictures and peaks.
+    // The stage's first picture comes before the timeline's pictures and peaks and the preview copies.
     if (v.stage->engine) hold_timeline_pictures(v);
+    adopt_project(v, std::move(read->project), false, std::move(read->prepared));
     // Nothing is written now: the file keeps what it holds until the person saves, and a save that
     // writes what the open read otherwise keeps the file as it was first (tell_what_the_open_lacks).
     std::string said;

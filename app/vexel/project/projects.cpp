@@ -364,7 +364,8 @@ void adopt_project(Vexel& v, core::Project project, bool as_preview, PreparedCli
     core::end_edits(v.project);
     // The old project's preview copies stop; this one's videos are asked for.
     stop_preview_copies(v);
-    request_project_preview_copies(v);
+    // An open holding its project's pictures asks for them with the first picture.
+    if (!v.timeline->pictures_held_since) request_project_preview_copies(v);
     v.timeline->pending_fit = true;
     v.timeline->timeline_scroll_y = 0.0f;
     v.timeline->zoom_before_fit.reset();
