@@ -11,6 +11,7 @@
 #include "app/shell/app_log.hpp"
 #include "app/shell/start_up.hpp"
 #include "app/ui/start_gui.hpp"
+#include "app/vexel/project/project_file.hpp"
 #include "app/vexel/assistant/mcp_server.hpp"
 #include "captions/worker.hpp"
 #include "gui/app.hpp"
@@ -55,6 +56,8 @@ int main(int argc, char** argv) {
     }
     const std::vector<std::string> args(argv + 1, argv + argc);
     app::EditorStart start = app::start_editor(args);
+    // A project named on the command line is read while the window and its libraries start.
+    app::read_project_ahead(args, app::editor_project_store());
     // Captions of long recordings run in a child copy of this program, or in the program the
     // environment names (tests hear through a scripted stand-in).
     if (const char* worker = std::getenv("VEXEL_CAPTIONS_WORKER_PROGRAM"); worker != nullptr && *worker != '\0')
@@ -70,11 +73,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "Korvane: the window could not open: %s\n", platform.error().c_str());
         return 1;
     }
-    return gui::App::run(std::move(*platform), [open_files = std::move(start.open_files)](gui::App& a) mutable {
+    return gui::App::run(std::move(*platform), [open_files = std::move(start.open_files),
+                                                handed_over = start.queued](gui::App& a) mutable {
         // Files the system hands over while the editor runs join the command line's queue.
         a.on_open_urls([sender = open_files.sender](const std::vector<std::string>& urls, gui::App&) {
             (void)app::queue_opened_urls(urls, sender);
         });
-        app::start_gui(a, std::move(open_files.receiver));
+        app::start_gui(a, std::move(open_files.receiver), handed_over);
     });
 }

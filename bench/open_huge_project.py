@@ -15,15 +15,17 @@ and the longest time without one; the goal is under 0.5 s throughout. A drag ste
 later clip along costs what it moves, but runs beside the window: the slowest answer of each phase
 is printed too, and how long after the release the move was recorded.
 
-    bench/open_huge_project.py build/app/korvane --first-picture [clips] [runs] [--session-loops=N]
+    bench/open_huge_project.py build/app/korvane --first-picture [clips] [runs] [--session-loops=N] [--user=NAME]
 
-times the open to its first picture instead: projects of 1,000 and of `clips` clips (100,000 by
-default) cut from one real video, each opened with Ctrl+O in a fresh editor, in turns (runs of
-each, 3 by default), from the key press until the stage shows the exact picture at the playhead;
-it prints the medians, the large project's against the 1,000 clips' and against the 0.5 s goal.
-With --session-loops=N, N busy loops for each core the bench may use run meanwhile, each in a login
-session of its own, as other programs on a busy machine do (run it under `taskset -c 0,1` for two
-cores).
+times the open to its first picture instead: a project of `clips` clips (100,000 by default) cut from
+one real video, opened both ways in, each in a fresh editor and in turns (runs of each, 3 by
+default): named on the command line (as a double-click in the file manager does), from the start of
+the program, and with Ctrl+O, from the key press; each until the stage shows the exact picture at
+the playhead. It does so idle and then with N busy loops for each core the bench may use (3 by
+default), each in a login session of its own, as other programs on a busy machine do (run it under
+`taskset -c 0,1` for two cores), and prints the medians, the command line's against Ctrl+O's in the
+same run and each against the 0.5 s goal. Run as root, the editor runs as the user `ordinary` (or
+NAME), with no priority of its own, as a person's editor does.
 """
 import json
 import os
@@ -100,15 +102,16 @@ class Qa:
             return data.decode()
 
 
-def start_editor(program, root, doc, procs):
-    """The editor under a private Xvfb display, Ctrl+O answered with `doc`: its QA port and xdotool."""
+def start_editor(program, root, doc, procs, user=None, named=False):
+    """The editor under a private Xvfb display, Ctrl+O answered with `doc` (or `doc` named on its command
+    line): its QA port, xdotool and when it was started. Run as `user` when one is given."""
     bin_dir = os.path.join(root, "bin")
     os.makedirs(bin_dir, exist_ok=True)
     with open(os.path.join(bin_dir, "zenity"), "w") as f:
         f.write("#!/bin/sh\nprintf '%%s\\n' '%s'\n" % doc)
     os.chmod(os.path.join(bin_dir, "zenity"), 0o755)
     display = ":%d" % (200 + (os.getpid() + len(procs)) % 500)
-    procs.append(subprocess.Popen(["Xvfb", display, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
+    procs.append(subprocess.Popen(["Xvfb", display, "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-ac"],
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))
@@ -118,22 +121,38 @@ def start_editor(program, root, doc, procs):
                VEXEL_NO_WELCOME="1", VEXEL_NO_UPDATE_CHECK="1", VEXEL_AI_KEYS="memory",
                PATH=bin_dir + ":" + os.environ.get("PATH", "/usr/bin:/bin"))
     os.makedirs(env["HOME"], exist_ok=True)
+    os.makedirs(os.path.join(root, "data"), exist_ok=True)
+    command = [program] + ([doc] if named else [])
+    if user:
+        for folder in (root, env["HOME"], os.path.join(root, "data")):
+            shutil.chown(folder, user, user)
+        keep = ["DISPLAY", "HOME", "PATH", "VEXEL_DATA_DIR", "VEXEL_QA_PORT", "VEXEL_NO_WELCOME",
+                "VEXEL_NO_UPDATE_CHECK", "VEXEL_AI_KEYS"]
+        command = ["runuser", "-u", user, "--", "env"] + ["%s=%s" % (k, env[k]) for k in keep] + command
+    # Nothing the bench waits on may come first: the display answers before the editor starts.
+    display_up = time.monotonic()
+    while subprocess.run(["xdotool", "getmouselocation"], env=env, stdout=subprocess.DEVNULL,
+                         stderr=subprocess.DEVNULL).returncode != 0:
+        if time.monotonic() - display_up > 30:
+            sys.exit("the private display did not start")
+        time.sleep(0.02)
     log = open(os.path.join(root, "editor.log"), "w")
-    procs.append(subprocess.Popen([program], env=env, stdout=log, stderr=log))
+    started = time.monotonic()
+    procs.append(subprocess.Popen(command, env=env, stdout=log, stderr=log))
     qa = Qa(port)
     deadline = time.monotonic() + 60
     while True:
         try:
-            if '"screen":"Home"' in qa.ask("state", 5):
+            if '"screen":' in qa.ask("state", 5):
                 break
         except OSError:
             pass
         if time.monotonic() > deadline:
             sys.exit("the editor did not answer on its QA port")
-        time.sleep(0.05)
+        time.sleep(0.005)
     xdo = lambda *a: subprocess.run(["xdotool", "search", "--sync", "--name", "^Korvane$", *a],
                                     env=env, check=True, stdout=subprocess.DEVNULL)
-    return qa, xdo
+    return qa, xdo, started
 
 
 def stop_all(procs):
@@ -153,8 +172,9 @@ def session_loops(per_core):
             for _ in range(per_core * len(os.sched_getaffinity(0)))]
 
 
-def first_picture(program, clips, runs, loops_per_core=0):
+def first_picture(program, clips, runs, loops_per_core=3, user=None):
     root = tempfile.mkdtemp(prefix="korvane-first-picture-")
+    os.chmod(root, 0o755)
     procs = []
     loops = []
     try:
@@ -163,38 +183,50 @@ def first_picture(program, clips, runs, loops_per_core=0):
         subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=s=1080x1920:r=30:d=%g" % seconds,
                         "-f", "lavfi", "-i", "sine=d=%g" % seconds, "-c:v", "libx264", "-preset", "ultrafast",
                         "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", video], check=True)
-        docs = {}
-        for n in (1000, clips):
-            docs[n] = os.path.join(root, "clips%d.korvane" % n)
-            with open(docs[n], "w") as f:
-                json.dump(project_document(n, video, seconds), f, separators=(",", ":"))
-        took = {n: [] for n in docs}
-        loops = session_loops(loops_per_core)
-        for r in range(runs):
-            for n in docs:
-                run_root = os.path.join(root, "run%d-%d" % (r, n))
-                qa, xdo = start_editor(program, run_root, docs[n], procs)
-                xdo("key", "--window", "%1", "ctrl+o")
-                pressed = time.monotonic()
-                while time.monotonic() - pressed < 120:
-                    state = json.loads(qa.ask("state"))
-                    if state.get("screen") != "Home" and state.get("stageExact"):
-                        break
-                    time.sleep(0.01)
-                else:
-                    sys.exit("%d clips: no picture within 120 s; see %s" % (n, run_root))
-                took[n].append(time.monotonic() - pressed)
-                stop_all(procs)
+        doc = os.path.join(root, "clips%d.korvane" % clips)
+        with open(doc, "w") as f:
+            json.dump(project_document(clips, video, seconds), f, separators=(",", ":"))
+        ways = ("named", "ctrl+o")
+        took = {}
         median = lambda xs: sorted(xs)[len(xs) // 2]
-        print("load: %s; %d busy loops in other sessions on %d cores" %
-              (open("/proc/loadavg").read().strip(), len(loops), len(os.sched_getaffinity(0))))
-        for n in docs:
-            print("%7d clips: first picture %.3f s after Ctrl+O (median of %d: %s)" %
-                  (n, median(took[n]), runs, ", ".join("%.3f" % t for t in took[n])))
-        big, small = median(took[clips]), median(took[1000])
-        print("%d clips against 1,000: ratio %.2f; against the 0.5 s goal: ratio %.2f" %
-              (clips, big / small, big / 0.5))
-        return 0 if big <= 0.5 else 1
+        for load in (0, loops_per_core):
+            loops = session_loops(load)
+            took[load] = {way: [] for way in ways}
+            for r in range(runs):
+                for way in ways:
+                    run_root = os.path.join(root, "run%d-%d-%s" % (load, r, way.replace("+", "")))
+                    os.makedirs(run_root)
+                    qa, xdo, started = start_editor(program, run_root, doc, procs, user, named=way == "named")
+                    if way == "ctrl+o":
+                        xdo("key", "--window", "%1", "ctrl+o")
+                        started = time.monotonic()
+                    while time.monotonic() - started < 120:
+                        state = json.loads(qa.ask("state"))
+                        if state.get("screen") != "Home" and state.get("stageExact"):
+                            break
+                        time.sleep(0.01)
+                    else:
+                        sys.exit("%s: no picture within 120 s; see %s" % (way, run_root))
+                    took[load][way].append(time.monotonic() - started)
+                    stop_all(procs)
+            for p in loops:
+                p.kill()
+                p.wait()
+            loops = []
+        print("load now: %s; on %d cores; the editor as %s" %
+              (open("/proc/loadavg").read().strip(), len(os.sched_getaffinity(0)), user or "this user"))
+        worst = 0.0
+        for load in took:
+            print("%d busy loops per core in other sessions:" % load)
+            for way in ways:
+                print("  %7d clips, %-12s first picture %.3f s (median of %d: %s)" %
+                      (clips, "command line" if way == "named" else "Ctrl+O", median(took[load][way]), runs,
+                       ", ".join("%.3f" % t for t in took[load][way])))
+            named, opened = median(took[load]["named"]), median(took[load]["ctrl+o"])
+            print("  command line against Ctrl+O: ratio %.2f; against the 0.5 s goal: ratios %.2f and %.2f" %
+                  (named / opened, named / 0.5, opened / 0.5))
+            worst = max(worst, named, opened)
+        return 0 if worst <= 0.5 else 1
     finally:
         for p in loops:
             p.kill()
@@ -206,11 +238,15 @@ def first_picture(program, clips, runs, loops_per_core=0):
 
 def main():
     if len(sys.argv) > 2 and sys.argv[2] == "--first-picture":
-        loops = [int(a.split("=", 1)[1]) for a in sys.argv[3:] if a.startswith("--session-loops=")]
-        args = [a for a in sys.argv[3:] if not a.startswith("--session-loops=")]
+        options = dict(a[2:].split("=", 1) for a in sys.argv[3:] if a.startswith("--"))
+        args = [a for a in sys.argv[3:] if not a.startswith("--")]
         clips = int(args[0]) if len(args) > 0 else 100_000
         runs = int(args[1]) if len(args) > 1 else 3
-        return first_picture(os.path.abspath(sys.argv[1]), clips, runs, loops[0] if loops else 0)
+        user = options.get("user")
+        if user is None and os.geteuid() == 0:
+            user = "ordinary"
+        return first_picture(os.path.abspath(sys.argv[1]), clips, runs, int(options.get("session-loops", 3)),
+                             user or None)
     program = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/app/korvane")
     clips = int(sys.argv[2]) if len(sys.argv) > 2 else 1_000_000
     root = tempfile.mkdtemp(prefix="korvane-huge-")

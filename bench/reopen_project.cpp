@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -47,8 +46,7 @@ Figures open_in_child(const app::ProjectStore& store, const fs::path& file) {
         close(fds[0]);
         const auto t0 = std::chrono::steady_clock::now();
         auto read = app::project_file_detail::read_document(store, file, true);
-        std::atomic<bool> dropped{false};
-        if (read) app::project_file_detail::prepare_document(*read, dropped);
+        if (read) app::project_file_detail::prepare_document(*read);
         Figures f;
         f.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         f.peak_mb = peak_memory_mb();

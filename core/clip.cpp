@@ -569,6 +569,7 @@ struct Direct {
     // A required number: null reads as `fallback`.
     [[nodiscard]] bool number_value(double& out, double fallback) noexcept {
         if (take_word("null")) {
+            mark_read(ReadMark::other_form);
             out = fallback;
             return true;
         }

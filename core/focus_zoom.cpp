@@ -41,6 +41,7 @@ JsonResult<ZoomEase> read_focus_zoom_ease(const BufferedValue& value) {
         const std::uint64_t i = std::get<std::uint64_t>(value.storage());
         if (i >= focus_zoom_detail::ease_names.size())
             return std::unexpected(json_invalid_value(value, "variant index 0 <= i < 3"));
+        mark_read(ReadMark::other_form);
         return static_cast<ZoomEase>(i);
     }
     auto i = content_enum(value, focus_zoom_detail::ease_names, true);

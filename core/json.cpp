@@ -237,6 +237,14 @@ std::string json_invalid_length(std::size_t length, std::string_view expecting, 
 // ---------------------------------------------------------------------------------------------
 // Buffered values
 
+namespace json_detail {
+thread_local ReadMarks marks_made{};
+}  // namespace json_detail
+
+void mark_read(ReadMark mark) noexcept { ++json_detail::marks_made[static_cast<std::size_t>(mark)]; }
+
+ReadMarks read_marks() noexcept { return json_detail::marks_made; }
+
 JsonResult<JsonValue> json_value_from_content(const BufferedValue& content) {
     const auto& st = content.storage();
     switch (content.kind()) {
@@ -264,7 +272,7 @@ JsonResult<JsonValue> json_value_from_content(const BufferedValue& content) {
         for (const auto& [k, e] : entries) {
             auto v = json_value_from_content(e);
             if (!v) return std::unexpected(std::move(v.error()));
-            out.set(k, std::move(*v));
+            if (out.insert(k, std::move(*v))) mark_read(ReadMark::given_twice);
         }
         return JsonValue(std::move(out));
     }
@@ -278,7 +286,7 @@ JsonResult<JsonObject> collect_extra_fields(BufferedEntries&& entries) {
     for (auto& [k, e] : entries) {
         auto v = json_value_from_content(e);
         if (!v) return std::unexpected(std::move(v.error()));
-        out.set(std::move(k), std::move(*v));
+        if (out.insert(std::move(k), std::move(*v))) mark_read(ReadMark::given_twice);
     }
     entries.clear();
     return out;
@@ -382,7 +390,10 @@ JsonResult<std::optional<bool>> content_opt_bool(const BufferedValue& v) {
 }
 
 JsonResult<double> content_double_or_null(const BufferedValue& v, double fallback) {
-    if (v.is_null()) return fallback;
+    if (v.is_null()) {
+        mark_read(ReadMark::other_form);
+        return fallback;
+    }
     return content_double(v);
 }
 
@@ -395,6 +406,7 @@ JsonResult<std::string> content_enum_name(const BufferedValue& v, bool allow_emp
         const bool empty_object = payload.if_entries() && payload.if_entries()->empty();
         if (!payload.is_null() && !(allow_empty_payload && empty_object))
             return std::unexpected(json_invalid_type(payload, "unit variant"));
+        mark_read(ReadMark::other_form);
         return name;
     }
     return std::unexpected(json_invalid_type(v, json_expect_variant));
@@ -880,7 +892,10 @@ JsonResult<double> JsonReader::read_double() {
 }
 
 JsonResult<double> JsonReader::read_double_or_null(double fallback) {
-    if (take_null()) return fallback;
+    if (take_null()) {
+        mark_read(ReadMark::other_form);
+        return fallback;
+    }
     return read_double();
 }
 
@@ -922,6 +937,7 @@ JsonResult<std::string> JsonReader::read_enum_name() {
     auto k2 = next_key();
     if (!k2) return std::unexpected(std::move(k2.error()));
     if (*k2) return std::unexpected(json_invalid_length(2, "map with a single key", at));
+    mark_read(ReadMark::other_form);
     return name;
 }
 
@@ -1017,7 +1033,7 @@ JsonResult<JsonValue> JsonReader::read_value() {
             std::string key(**k);
             auto e = read_value();
             if (!e) return std::unexpected(std::move(e.error()));
-            obj.set(std::move(key), std::move(*e));
+            if (obj.insert(std::move(key), std::move(*e))) mark_read(ReadMark::given_twice);
         }
         return JsonValue(std::move(obj));
     }

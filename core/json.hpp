@@ -11,6 +11,7 @@
 //   errors carry no suffix.
 // - Writing never fails.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <expected>
@@ -234,6 +235,18 @@ private:
     Storage v_;
     JsonPos pos_;
 };
+
+// What a read took otherwise than the text gives it: a key given twice in one object, of which the
+// later value is kept; a value in another of its forms, which a write gives in this version's form
+// (an enumeration as an object, a record as a list, a number left empty); a value the record does not
+// keep. The readers mark each such place on their own thread; a document's reader tells, record by
+// record, which got marks (read_marks before and after).
+enum class ReadMark : std::uint8_t { given_twice, other_form, not_kept };
+inline constexpr std::size_t read_mark_kinds = 3;
+using ReadMarks = std::array<std::uint64_t, read_mark_kinds>;
+void mark_read(ReadMark mark) noexcept;
+// The marks made on this thread so far.
+[[nodiscard]] ReadMarks read_marks() noexcept;
 
 // Turns a buffered value into a JsonValue (repeated keys: first place, last value).
 [[nodiscard]] JsonResult<JsonValue> json_value_from_content(const BufferedValue& content);

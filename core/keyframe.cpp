@@ -89,7 +89,8 @@ std::expected<KeyframesMap, std::string> keyframes_from_buffered(BufferedValue v
     KeyframesMap map;
     for (auto& [name, list_value] : *entries) {
         CORE_CLIP_TRY(list, keyframe_list_from_buffered(std::move(list_value)));
-        map.insert_or_assign(std::move(name), std::move(list));  // a repeated name keeps its later list
+        // A repeated name keeps its later list.
+        if (!map.insert_or_assign(std::move(name), std::move(list)).second) mark_read(ReadMark::given_twice);
     }
     return map;
 }

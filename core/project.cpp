@@ -66,11 +66,33 @@ void write(JsonWriter& w, const Project& p) {
     w.end_object();
 }
 
-// Reads an object whose members are stored by key; a repeated key keeps its last value. `given`, when
-// set, counts the members the text gives, repeats included.
+// Counts the records whose read left marks (ReadMark) on this thread, one record after another: made
+// just before the first is read, nothing else read between them.
+class RecordMarks {
+public:
+    explicit RecordMarks(ProjectReadNotes* notes) : notes_(notes), before_(read_marks()) {}
+    // The record read since the last call (or since this was made) is `record`.
+    void count(DocumentRecord record) {
+        if (!notes_) return;
+        const ReadMarks now = read_marks();
+        constexpr std::array<ReadChange, read_mark_kinds> changes{ReadChange::merged, ReadChange::other_form,
+                                                                  ReadChange::not_kept};
+        for (std::size_t k = 0; k < read_mark_kinds; ++k)
+            if (now[k] != before_[k]) ++notes_->at(changes[k], record);
+        before_ = now;
+    }
+
+private:
+    ProjectReadNotes* notes_;
+    ReadMarks before_;
+};
+
+// Reads an object whose members are stored by key; a repeated key keeps its last value, and counts
+// in `notes` as `record` repeated. Each member read is counted as `record` in `marks`.
 template <class Map, class ReadOne>
-JsonResult<void> read_map(JsonReader& r, Map& out, ReadOne read_one, std::size_t* given = nullptr) {
+JsonResult<void> read_map(JsonReader& r, Map& out, ReadOne read_one, ProjectReadNotes* notes, DocumentRecord record) {
     if (auto b = r.begin_object(expect_map); !b) return b;
+    RecordMarks marks(notes);
     while (true) {
         auto k = r.next_key();
         if (!k) return std::unexpected(std::move(k.error()));
@@ -78,8 +100,9 @@ JsonResult<void> read_map(JsonReader& r, Map& out, ReadOne read_one, std::size_t
         std::string key(**k);
         auto v = read_one();
         if (!v) return std::unexpected(std::move(v.error()));
-        out.insert_or_assign(std::move(key), std::move(*v));
-        if (given) ++*given;
+        marks.count(record);
+        if (!out.insert_or_assign(std::move(key), std::move(*v)).second && notes)
+            ++notes->at(ReadChange::repeated, record);
     }
 }
 
@@ -105,11 +128,11 @@ int compare_keys(std::uint64_t head_a, const std::string& a, std::uint64_t head_
 // Clips in the order the text gives them.
 struct ClipsInOrder {
     std::vector<std::pair<std::string, Clip>> items;
-    std::size_t given = 0;  // clips the text gives, before sort_by_key drops repeated keys
+    ProjectReadNotes notes;  // of its clips, sort_by_key's repeats included
     // Into key order, a key given twice keeping the clip given last, as the map would. A document this
     // editor wrote gives its clips in key order already.
     void sort_by_key() {
-        given = items.size();
+        const std::size_t given = items.size();
         std::vector<std::uint64_t> heads(items.size());
         for (std::size_t i = 0; i < items.size(); ++i) heads[i] = key_head(items[i].first);
         bool sorted = true;
@@ -135,12 +158,14 @@ struct ClipsInOrder {
             ++kept;
         }
         items.resize(kept);
+        notes.at(ReadChange::repeated, DocumentRecord::clip) += given - kept;
     }
 };
 
 // The clips of pieces each in key order, merged into one list in key order; a key in more than one
-// piece keeps the clip of the last of them, which the text gives last.
-std::vector<std::pair<std::string, Clip>> merge_pieces(std::vector<std::optional<ClipsInOrder>>& pieces) {
+// piece keeps the clip of the last of them, which the text gives last, and counts in `notes` as repeated.
+std::vector<std::pair<std::string, Clip>> merge_pieces(std::vector<std::optional<ClipsInOrder>>& pieces,
+                                                       ProjectReadNotes& notes) {
     std::size_t total = 0;
     for (const auto& piece : pieces) total += piece->items.size();
     std::vector<std::pair<std::string, Clip>> out;
@@ -166,6 +191,7 @@ std::vector<std::pair<std::string, Clip>> merge_pieces(std::vector<std::optional
         auto& entry = pieces[h.piece]->items[h.position];
         if (!out.empty() && out.back().first == entry.first) {
             out.back().second = std::move(entry.second);
+            ++notes.at(ReadChange::repeated, DocumentRecord::clip);
         } else {
             out.push_back(std::move(entry));
         }
@@ -180,9 +206,8 @@ std::vector<std::pair<std::string, Clip>> merge_pieces(std::vector<std::optional
     return out;
 }
 
-// The offset of the '{' that starts the root object's "clips" value, when the key is written plainly.
-std::optional<std::size_t> find_root_clips(std::string_view text) {
-    constexpr std::string_view key = "\"clips\"";
+// The offset of the first byte of the root object's `key` value, when the key is written plainly.
+std::optional<std::size_t> find_root_value(std::string_view text, std::string_view key) {
     int depth = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
@@ -191,7 +216,7 @@ std::optional<std::size_t> find_root_clips(std::string_view text) {
             std::size_t end = i + 1;
             while (end < text.size() && text[end] != '"') end += text[end] == '\\' ? 2 : 1;
             i = end;
-            if (depth != 1 || end != start + key.size() - 1 || text.substr(start, key.size()) != key) continue;
+            if (depth != 1 || end != start + key.size() + 1 || text.substr(start + 1, key.size()) != key) continue;
             std::size_t at = end + 1;
             const auto blanks = [&] {
                 while (at < text.size() &&
@@ -202,7 +227,7 @@ std::optional<std::size_t> find_root_clips(std::string_view text) {
             if (at >= text.size() || text[at] != ':') continue;
             ++at;
             blanks();
-            if (at < text.size() && text[at] == '{') return at;
+            if (at < text.size()) return at;
         } else if (c == '{' || c == '[') {
             ++depth;
         } else if (c == '}' || c == ']') {
@@ -212,12 +237,20 @@ std::optional<std::size_t> find_root_clips(std::string_view text) {
     return std::nullopt;
 }
 
+// The offset of the '{' that starts the root object's "clips" value, when the key is written plainly.
+std::optional<std::size_t> find_root_clips(std::string_view text) {
+    const auto at = find_root_value(text, "clips");
+    if (!at || text[*at] != '{') return std::nullopt;
+    return at;
+}
+
 // The clips of one piece, read where they stand in the text, as deep as in the document (inside the
 // root object and the clips map).
 std::optional<ClipsInOrder> read_clips_piece(std::string_view members) {
     JsonReader pr = JsonReader::members_of(members, 2);
     ClipsInOrder got;
     got.items.reserve(members.size() / 256);
+    RecordMarks marks(&got.notes);
     while (pr.peek() != JsonToken::end) {
         auto k = pr.next_key();
         // A closing brace here closes the map early: the reading in order tells what is wrong.
@@ -225,6 +258,7 @@ std::optional<ClipsInOrder> read_clips_piece(std::string_view members) {
         std::string key(**k);
         auto clip = clip_from_json(pr);
         if (!clip) return std::nullopt;
+        marks.count(DocumentRecord::clip);
         got.items.emplace_back(std::move(key), std::move(*clip));
     }
     // A piece with no clip stands for a stray comma the reading in order refuses.
@@ -234,13 +268,13 @@ std::optional<ClipsInOrder> read_clips_piece(std::string_view members) {
 
 // The reading of the whole text in order on one thread, each clip by `read_clip`.
 using ClipReader = std::expected<Clip, JsonError> (*)(JsonReader&);
-std::expected<Project, std::string> read_project_in_order(std::string_view text, std::size_t* clips_given,
+std::expected<Project, std::string> read_project_in_order(std::string_view text, ProjectReadNotes* notes,
                                                           ClipReader read_clip = clip_from_json);
 
 // A document whose clips are many megabytes: its clips read in pieces at once, beside the rest of it
 // read with an empty clips map. None when anything fails to read: the reading in order then says
 // what is wrong, and where in the whole text.
-std::optional<Project> read_with_clips_in_pieces(std::string_view text, std::size_t* clips_given) {
+std::optional<Project> read_with_clips_in_pieces(std::string_view text, ProjectReadNotes* notes) {
     const auto at = find_root_clips(text);
     if (!at) return std::nullopt;
     const auto cuts = json_member_cuts(text, *at, clips_piece_bytes);
@@ -248,6 +282,7 @@ std::optional<Project> read_with_clips_in_pieces(std::string_view text, std::siz
     const std::size_t count = cuts->starts.size();
     std::vector<std::optional<ClipsInOrder>> pieces;
     std::optional<std::expected<Project, std::string>> rest;
+    ProjectReadNotes rest_notes;
     base::parallel_invoke(
         [&] {
             pieces =
@@ -265,15 +300,15 @@ std::optional<Project> read_with_clips_in_pieces(std::string_view text, std::siz
             others += text.substr(0, *at);
             others += "{}";
             others += text.substr(cuts->close + 1);
-            rest = read_project_in_order(others, nullptr);
+            rest = read_project_in_order(others, &rest_notes);
         });
     if (!rest || !*rest) return std::nullopt;
     for (const auto& piece : pieces)
         if (!piece) return std::nullopt;
     Project p = std::move(**rest);
-    if (clips_given)
-        for (const auto& piece : pieces) *clips_given += piece->given;
-    p.clips = ClipMap::from_sorted(merge_pieces(pieces));
+    for (const auto& piece : pieces) rest_notes.add(piece->notes);
+    p.clips = ClipMap::from_sorted(merge_pieces(pieces, rest_notes));
+    if (notes) *notes = rest_notes;
     return p;
 }
 
@@ -371,16 +406,38 @@ ProjectFit project_text_fit(std::string_view text, const ProjectCaps& caps) noex
     return ProjectFit::Fits;
 }
 
+bool ProjectReadNotes::any() const {
+    for (const auto& by_record : records)
+        for (const std::size_t n : by_record)
+            if (n > 0) return true;
+    return false;
+}
+
+void ProjectReadNotes::add(const ProjectReadNotes& other) {
+    for (std::size_t c = 0; c < read_change_kinds; ++c)
+        for (std::size_t r = 0; r < document_record_kinds; ++r) records[c][r] += other.records[c][r];
+}
+
 std::expected<Project, std::string> project_from_json(std::string_view text, ProjectReadNotes* notes) {
-    std::size_t given = 0;
-    const auto noted = [&](std::expected<Project, std::string> read) {
-        if (notes && read) notes->repeated_clips = given - read->clips.size();
-        return read;
-    };
+    ProjectReadNotes noted;
+    std::expected<Project, std::string> read = std::unexpected(std::string());
     if (text.size() >= project_detail::clips_in_pieces_bytes)
-        if (auto p = project_detail::read_with_clips_in_pieces(text, &given)) return noted(std::move(*p));
-    given = 0;
-    return noted(project_detail::read_project_in_order(text, &given));
+        if (auto p = project_detail::read_with_clips_in_pieces(text, &noted)) read = std::move(*p);
+    if (!read) {
+        noted = {};
+        read = project_detail::read_project_in_order(text, &noted);
+    }
+    if (notes && read) *notes = noted;
+    return read;
+}
+
+std::optional<std::string> project_id_in_text(std::string_view text) {
+    const auto at = project_detail::find_root_value(text, "id");
+    if (!at || text[*at] != '"') return std::nullopt;
+    JsonReader r(text.substr(*at), 1);
+    auto id = r.read_string();
+    if (!id) return std::nullopt;
+    return std::move(*id);
 }
 
 std::expected<Project, std::string> project_from_json_in_order(std::string_view text) {
@@ -388,7 +445,7 @@ std::expected<Project, std::string> project_from_json_in_order(std::string_view 
 }
 
 std::expected<Project, std::string> project_detail::read_project_in_order(std::string_view text,
-                                                                          std::size_t* clips_given,
+                                                                          ProjectReadNotes* notes,
                                                                           ClipReader read_clip) {
     using project_detail::assign;
     using project_detail::read_map;
@@ -396,6 +453,7 @@ std::expected<Project, std::string> project_detail::read_project_in_order(std::s
     Project p;
     p.settings = Settings{};
     BufferedEntries extra;
+    using project_detail::RecordMarks;
     auto read =
         json_read_fields(r, "struct Project", project_detail::names, &extra, [&](std::size_t i) -> JsonResult<void> {
             switch (i) {
@@ -404,34 +462,58 @@ std::expected<Project, std::string> project_detail::read_project_in_order(std::s
             case 2: return assign(p.name, r.read_string());
             case 3: return assign(p.created_at, r.read_string());
             case 4: return assign(p.updated_at, r.read_string());
-            case 5: return assign(p.settings, settings_from_json(r));
-            case 6: return read_map(r, p.assets, [&] { return asset_from_json(r); });
-            case 7: {
+            case 5: {
+                RecordMarks marks(notes);
+                auto read_settings = assign(p.settings, settings_from_json(r));
+                marks.count(DocumentRecord::settings);
+                return read_settings;
+            }
+            case 6:
+                return read_map(
+                    r, p.assets, [&] { return asset_from_json(r); }, notes, DocumentRecord::asset);
+            case 7:
+            case 9: {
                 if (auto b = r.begin_array(json_expect_list); !b) return b;
+                RecordMarks marks(notes);
                 while (true) {
                     auto more = r.next_element();
                     if (!more) return std::unexpected(std::move(more.error()));
                     if (!*more) return {};
-                    auto t = track_from_json(r);
-                    if (!t) return std::unexpected(std::move(t.error()));
-                    p.tracks.push_back(std::move(*t));
+                    if (i == 7) {
+                        auto t = track_from_json(r);
+                        if (!t) return std::unexpected(std::move(t.error()));
+                        p.tracks.push_back(std::move(*t));
+                        marks.count(DocumentRecord::track);
+                    } else {
+                        auto m = marker_from_json(r);
+                        if (!m) return std::unexpected(std::move(m.error()));
+                        p.markers.push_back(std::move(*m));
+                        marks.count(DocumentRecord::marker);
+                    }
                 }
             }
             case 8:
                 return read_map(
-                    r, p.clips, [&] { return read_clip(r); }, clips_given);
-            case 9: return assign(p.markers, markers_from_json(r));
-            case 10: return read_map(r, p.transcripts, [&] { return r.read_value(); });
-            default:
+                    r, p.clips, [&] { return read_clip(r); }, notes, DocumentRecord::clip);
+            case 10:
+                return read_map(
+                    r, p.transcripts, [&] { return r.read_value(); }, notes, DocumentRecord::transcript);
+            default: {
                 // A non-finite cover time was written as null; it reads as the default 0.
-                return assign(p.cover_time, r.read_double_or_null(0.0));
+                RecordMarks marks(notes);
+                auto read_cover = assign(p.cover_time, r.read_double_or_null(0.0));
+                marks.count(DocumentRecord::project);
+                return read_cover;
+            }
             }
         });
     if (!read) return std::unexpected(std::move(read.error()));
     if (auto c = json_check_required(*read, project_detail::names, project_detail::required); !c)
         return std::unexpected(std::move(c.error()));
+    RecordMarks marks(notes);
     auto ex = collect_extra_fields(std::move(extra));
     if (!ex) return std::unexpected(std::move(ex.error()));
+    marks.count(DocumentRecord::project);
     p.extra = std::move(*ex);
     if (auto f = r.finish(); !f) return std::unexpected(std::move(f.error()));
     // The version is looked at last, so a faulty document reports its fault first.

@@ -32,6 +32,7 @@ JsonResult<Settings> settings_from_json(JsonReader& r) {
                 if (!text) return std::unexpected(std::move(text.error()));
                 auto f = FrameFormat::parse(*text);
                 if (!f) return std::unexpected(json_error_at(unknown_frame_shape(*text), at));
+                if (f->stored_text() != *text) mark_read(ReadMark::other_form);
                 s.aspect = *f;
                 return {};
             }

@@ -21,6 +21,7 @@ JsonResult<std::array<double, N>> read_numbers(const BufferedValue& value, const
                                                const std::array<double, N>* neutral, JsonObject* extra) {
     std::array<double, N> out{};
     if (const auto* list = value.if_list()) {
+        mark_read(ReadMark::other_form);
         // Elements are read in order before the length is judged, so a bad element is met first.
         for (std::size_t i = 0; i < N && i < list->size(); ++i) {
             CORE_CLIP_TRY(number, content_double((*list)[i]));
@@ -35,10 +36,12 @@ JsonResult<std::array<double, N>> read_numbers(const BufferedValue& value, const
     for (const auto& [key, member] : *entries) {
         auto field = clip_detail::field_of(keys, key);
         if (!field) {
-            if (extra) {
-                CORE_CLIP_TRY(kept, json_value_from_content(member));
-                extra->set(key, std::move(kept));
+            if (!extra) {
+                mark_read(ReadMark::not_kept);
+                continue;
             }
+            CORE_CLIP_TRY(kept, json_value_from_content(member));
+            if (extra->insert(key, std::move(kept))) mark_read(ReadMark::given_twice);
             continue;
         }
         CORE_CLIP_CHECK(seen.mark(*field, key, member.pos()));
@@ -68,11 +71,13 @@ bool stream_numbers(JsonReader& r, const std::array<std::string_view, N>& keys, 
             std::string name(**key);
             auto content = r.read_content();
             if (!content) return false;
-            if (extra) {
-                auto kept = json_value_from_content(*content);
-                if (!kept) return false;
-                extra->set(std::move(name), std::move(*kept));
+            if (!extra) {
+                mark_read(ReadMark::not_kept);
+                continue;
             }
+            auto kept = json_value_from_content(*content);
+            if (!kept) return false;
+            if (extra->insert(std::move(name), std::move(*kept))) mark_read(ReadMark::given_twice);
             continue;
         }
         if (seen.test(*field)) return false;

@@ -1,4 +1,5 @@
 #include "app/qa/qa_state.hpp"
+#include "app/vexel/project/project_state.hpp"
 
 #include <algorithm>
 #include <array>
@@ -160,6 +161,8 @@ std::string qa_state_reply(const Vexel& v, const gui::Window&) {
     core::JsonWriter w(core::JsonStyle::compact);
     w.begin_object();
     w.member_string("screen", v.home.editor_open ? "Editor" : "Home");
+    // An open under way, or one the launch handed over still to come.
+    w.member_bool("opening", v.opening->name.has_value() || v.opening->handed_over > 0);
     w.member_string("mode", v.panels.mode == EditorMode::Advanced ? "Advanced" : "Simple");
     w.member_opt_string("tool", tool_text(v));
     w.member_bool("toolMore", v.inspector->show_all_filters);

@@ -10,6 +10,7 @@
 #include "app/ui/window_size.hpp"
 #include "app/vexel/help/launch.hpp"
 #include "app/vexel/project/project_file.hpp"
+#include "app/vexel/project/project_state.hpp"
 #include "app/vexel/project/quit.hpp"
 #include "app/vexel/recording/cut_short.hpp"
 #include "app/vexel/shortcuts/actions.hpp"
@@ -74,7 +75,7 @@ gui::Bounds main_window_start_bounds(const gui::App& app) {
     return main_window_bounds(display, setting_view, task_bar_reserve(work_area));
 }
 
-void start_gui(gui::App& app, OpenFilesReceiver open_files) {
+void start_gui(gui::App& app, OpenFilesReceiver open_files, std::size_t handed_over) {
     setup_app(app);
     install_launch_hooks(app);
     if (const auto folder = parent_folder(project_store_dir())) keymap().load_shortcuts(*folder / "shortcuts.json");
@@ -87,15 +88,17 @@ void start_gui(gui::App& app, OpenFilesReceiver open_files) {
     options.size = bounds.size;
     options.min_size = min_window_size;
 
-    auto opened = app.open_window(options, [open_files = std::move(open_files)](gui::Window& window, gui::App& a) {
-        gui::Entity<Vexel> view =
-            a.new_entity<Vexel>([&](gui::Context<Vexel>& cx) { return Vexel::create(window, cx); });
-        view.update(a, [&](Vexel& v, gui::Context<Vexel>& cx) {
-            v.links.tasks.push_back(a.foreground().spawn(open_files_task(open_files, cx.weak_entity(), a)));
-            v.links.tasks.push_back(a.foreground().spawn(keep_cut_short_recordings(cx.weak_entity(), a)));
+    auto opened =
+        app.open_window(options, [open_files = std::move(open_files), handed_over](gui::Window& window, gui::App& a) {
+            gui::Entity<Vexel> view =
+                a.new_entity<Vexel>([&](gui::Context<Vexel>& cx) { return Vexel::create(window, cx); });
+            view.update(a, [&](Vexel& v, gui::Context<Vexel>& cx) {
+                v.opening->handed_over = handed_over;
+                v.links.tasks.push_back(a.foreground().spawn(open_files_task(open_files, cx.weak_entity(), a)));
+                v.links.tasks.push_back(a.foreground().spawn(keep_cut_short_recordings(cx.weak_entity(), a)));
+            });
+            return gui::any_view(view);
         });
-        return gui::any_view(view);
-    });
     if (!opened) panic("open window: " + opened.error());
     bring_to_front(app, *opened);
     log_engine_libraries(app);

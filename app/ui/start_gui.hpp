@@ -3,6 +3,7 @@
 // main window's size and place, the window with its root view, and the end of the run when the
 // last window closes. UI thread.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -20,7 +21,8 @@ void setup_app(gui::App& app);
 gui::Bounds main_window_start_bounds(const gui::App& app);
 
 // The launch callback: set-up, the personal key bindings, the main window with the root view and
-// the task that opens every queued path. A window that cannot open stops the program.
-void start_gui(gui::App& app, OpenFilesReceiver open_files);
+// the task that opens every queued path (`handed_over` of them queued by the launch). A window that
+// cannot open stops the program.
+void start_gui(gui::App& app, OpenFilesReceiver open_files, std::size_t handed_over = 0);
 
 }  // namespace app

@@ -247,16 +247,6 @@ bool clip_times_usable(const Clip& clip) {
     return std::isfinite(clip.start()) && std::isfinite(clip.duration()) && clip.duration() > 1e-6;
 }
 
-std::size_t unusable_clip_count(const Project& project) {
-    std::size_t count = 0;
-    RecordsAhead ahead(project.clips);
-    for (const auto& [id, clip] : project.clips) {
-        ahead.step();
-        count += clip_times_usable(clip) ? 0 : 1;
-    }
-    return count;
-}
-
 std::size_t resolve_overlaps(Project& project) {
     bool clean = false;
     return resolve_overlaps_cleanly(project, clean);

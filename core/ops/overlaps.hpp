@@ -37,8 +37,6 @@ struct MovingClipFacts {
 
 // Whether a clip's start and length can be used at all; the pass removes a clip whose times can't.
 [[nodiscard]] bool clip_times_usable(const Clip& clip);
-// How many clips the pass would remove for their times, so an open can say so.
-[[nodiscard]] std::size_t unusable_clip_count(const Project& project);
 
 // Returns the number of removals, start resets and moves made.
 std::size_t resolve_overlaps(Project& project);

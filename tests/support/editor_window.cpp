@@ -276,7 +276,7 @@ void EditorWindow::start(const EditorLaunch& launch) {
         std::vector<std::string> env_text;
         for (const auto& [k, v] : env) env_text.push_back(k + "=" + v);
         if (start_program(launch, env_text)) {
-            ready_ = true;
+            ready_ = handed_over_opened(launch);
             return;
         }
         if (!port_taken_) return;
@@ -317,6 +317,20 @@ bool EditorWindow::start_program(const EditorLaunch& launch, const std::vector<s
     }
     failure_ = "the QA port did not answer in time: " + stderr_text();
     return false;
+}
+
+bool EditorWindow::handed_over_opened(const EditorLaunch& launch) {
+    // The files on the command line open beside the window: the test starts once they have.
+    if (launch.args.empty()) return true;
+    const auto opened = wait_for(
+        "state",
+        [](const core::JsonValue& s) {
+            const core::JsonValue* opening = s.is_object() ? s.as_object().find("opening") : nullptr;
+            return opening && opening->is_bool() && !opening->as_bool();
+        },
+        launch.start_timeout);
+    if (!opened) failure_ = "the files on the command line did not open in time: " + stderr_text();
+    return opened.has_value();
 }
 
 void EditorWindow::reap(bool block) {

@@ -124,6 +124,8 @@ private:
     bool start_program(const EditorLaunch& launch, const std::vector<std::string>& env_text);
     void end_program();
     void reap(bool block);
+    // After the start: waits until what the launch handed over has opened.
+    bool handed_over_opened(const EditorLaunch& launch);
     // Whether the pointer stands at (x, y) of the screen.
     bool pointer_is_at(int x, int y) const;
 

@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 
 #include "app/tests/main_frame_support.hpp"
+#include "app/tests/project/opening_support.hpp"
 #include "app/vexel/edit/change_project.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/status.hpp"
@@ -23,6 +24,7 @@
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/workspace/frame.hpp"
+#include "base/channel.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/ops/overlaps.hpp"
 #include "core/ops/queries.hpp"
@@ -31,6 +33,7 @@ namespace opening_test {
 namespace {
 
 using namespace frame_test;
+using opening_support::opened_in_a_new_view;
 
 // Holds every worker of the background executor until released: jobs queued meanwhile wait.
 struct Gate {
@@ -215,6 +218,41 @@ TEST(OpeningProjects, ADamagedProjectSaysSoAndKeepsItsFile) {
 
 // File → Open of a project file goes the same way, and a view closed before the document arrives
 // is left alone.
+// A project the launch hands over (named on the command line) opens as Ctrl+O opens one: read beside
+// the window, which draws and says what it opens meanwhile and counts the open as still to come, and
+// nothing is written.
+TEST(OpeningProjects, AProjectHandedOverAtLaunchOpensBesideTheWindowAsCtrlODoes) {
+    shell_test::TempDir dir;
+    const fs::path file = dir.path / "Named.korvane";
+    const std::string text = core::project_to_json(large_project("named", "Named", 500));
+    ASSERT_TRUE(core::write_file_safely(file, text));
+    gui::TestApp t;
+    app::VexelFakes fakes;
+    fakes.store_dir = dir.path / "Projects";
+    auto view = app::new_test_vexel(t.app(), core::new_project("Empty"), fakes);
+    view.update(t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) {
+        v.home.editor_open = false;
+        v.opening->handed_over = 1;
+    });
+    auto [tx, rx] = base::Channel<fs::path>::unbounded();
+    tx.send(file);
+    Gate gate(t.app());
+    auto task = t.app().foreground().spawn(app::open_files_task(rx, view.downgrade(), t.app()));
+    t.run_ui_until_idle();
+    EXPECT_EQ(view.read(t.app()).opening->name, "Named.korvane");
+    EXPECT_EQ(view.read(t.app()).opening->handed_over, 1u);
+    EXPECT_FALSE(view.read(t.app()).home.editor_open) << "the named project was read on the window's thread";
+    gate.release();
+    t.run_until_parked();
+    const app::Vexel& v = view.read(t.app());
+    EXPECT_EQ(v.project.id, "named");
+    EXPECT_TRUE(v.home.editor_open);
+    EXPECT_EQ(v.opening->handed_over, 0u);
+    EXPECT_FALSE(v.opening->name);
+    EXPECT_FALSE(fs::exists(fakes.store_dir / "named.json")) << "the open wrote the store copy";
+    EXPECT_EQ(core::read_file_bytes(file).value_or(""), text);
+}
+
 TEST(OpeningProjects, AProjectFileOpensInTheBackgroundAndAClosedViewIsLeftAlone) {
     shell_test::TempDir dir;
     const fs::path file = dir.path / "Trip.korvane";
@@ -244,7 +282,7 @@ TEST(OpeningProjects, AProjectFileOpensInTheBackgroundAndAClosedViewIsLeftAlone)
         EXPECT_EQ(v.project.clips.size(), 500u);
         t.advance_clock(app::autosave_delay);
         t.run_until_parked();
-        EXPECT_TRUE(fs::exists(fakes.store_dir / "fromfile.json"));
+        EXPECT_FALSE(fs::exists(fakes.store_dir / "fromfile.json")) << "the open wrote the store copy";
     }
     {
         std::optional<gui::Entity<app::Vexel>> view = make_view();
@@ -258,10 +296,10 @@ TEST(OpeningProjects, AProjectFileOpensInTheBackgroundAndAClosedViewIsLeftAlone)
 }
 
 // What putting a document into the editor does with every clip (resolving overlaps, the clip index a
-// frame reads) is done by the open's background job: the window only takes the result. The open's
-// first save comes after the first picture, as an autosave, and until it lands the project counts as
-// unsaved. A Cancel while the file is read leaves the store and the file as they were.
-TEST(OpeningProjects, AFilesClipsAreResolvedSavedAndIndexedOffTheWindowThread) {
+// frame reads) is done by the open's background job: the window only takes the result. What the pass
+// moved is said, and nothing is written until the person saves; the save writes the resolved clips. A
+// Cancel while the file is read leaves the store and the file as they were.
+TEST(OpeningProjects, AFilesClipsAreResolvedAndIndexedOffTheWindowThreadAndSavedWhenThePersonSaves) {
     shell_test::TempDir dir;
     const fs::path file = dir.path / "Long.korvane";
     core::Project doc = large_project("longfile", "Long", 3000);
@@ -288,16 +326,21 @@ TEST(OpeningProjects, AFilesClipsAreResolvedSavedAndIndexedOffTheWindowThread) {
     view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { app::open_path(v, file); });
     t.run_until_parked();
     ASSERT_EQ(view.read(t.app()).project.id, "longfile");
-    EXPECT_NE(view.read(t.app()).save.saved_revision, view.read(t.app()).project_revision);
-    EXPECT_FALSE(fs::exists(fakes.store_dir / "longfile.json")) << "the first save came before the picture";
+    // Clip 1 goes to a track of its own, and the main track closes the gap it left.
+    EXPECT_TRUE(view.read(t.app()).status.text.starts_with("2999 clips of this project were moved"))
+        << view.read(t.app()).status.text;
     t.advance_clock(app::autosave_delay);
     t.run_until_parked();
+    EXPECT_FALSE(fs::exists(fakes.store_dir / "longfile.json")) << "the open wrote the store copy";
+    EXPECT_EQ(core::read_file_bytes(file).value_or(""), text) << "the open wrote over the file";
+    view.update(t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { ASSERT_TRUE(app::save_project_now(v)); });
     const app::Vexel& v = view.read(t.app());
     EXPECT_EQ(v.save.saved_revision, v.project_revision);
     EXPECT_FALSE(v.save.save_failed);
     const auto stored = app::project_store_load(v.store, "longfile");
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->clips, v.project.clips);
+    EXPECT_EQ(core::read_file_bytes(dir.path / "Long.korvane.bak").value_or(""), text);
     core::Project resolved = doc;
     ASSERT_GT(core::resolve_overlaps(resolved), 0u);
     // The clip moved off the overlap lands on a new track of a fresh id: compare under the open's id.
@@ -316,33 +359,18 @@ TEST(OpeningProjects, AFilesClipsAreResolvedSavedAndIndexedOffTheWindowThread) {
     EXPECT_EQ(v.stage->clip_indexes_built, 0u) << "the window thread walked the opened project's clips";
 }
 
-// A new view with its store in `store_dir`, once it opened the stored project `id` (`stored`) or the
-// project file `file` and everything the open sent away has landed.
-gui::Entity<app::Vexel> opened_in_a_new_view(gui::TestApp& t, const fs::path& store_dir, bool stored,
-                                             const std::string& id, const fs::path& file) {
-    app::VexelFakes fakes;
-    fakes.store_dir = store_dir;
-    auto view = app::new_test_vexel(t.app(), core::new_project("Empty"), fakes);
-    view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
-        if (stored) app::open_stored_project(v, id);
-        else (void)app::open_path(v, file);
-    });
-    t.run_until_parked();
-    return view;
-}
-
-// Whatever comes before the open's first save lands is what gets written: a Save or going Home
-// writes at once, and an edit made meanwhile (its clips' too, in a document whose clips are read in
-// pieces) is in the first save.
-TEST(OpeningProjects, WhatComesBeforeTheFirstSaveIsWritten) {
+// An open writes nothing: a Save writes at once, going Home with no edit writes nothing, and an edit
+// (its clips' too, in a document whose clips are read in pieces) is written by the autosave.
+TEST(OpeningProjects, NothingIsWrittenUntilTheProjectIsSavedOrEdited) {
     struct Case {
         const char* what;
         void (*act)(app::Vexel&);
-        bool at_once;
+        bool at_once;  // written before the autosave's delay
+        bool written;
     };
     const Case cases[] = {
-        {"save", [](app::Vexel& v) { ASSERT_TRUE(app::save_project_now(v)); }, true},
-        {"home", [](app::Vexel& v) { app::go_home(v); }, true},
+        {"save", [](app::Vexel& v) { ASSERT_TRUE(app::save_project_now(v)); }, true, true},
+        {"home", [](app::Vexel& v) { app::go_home(v); }, false, false},
         {"edit",
          [](app::Vexel& v) {
              app::change_project(v, [](core::Project& p) {
@@ -355,14 +383,15 @@ TEST(OpeningProjects, WhatComesBeforeTheFirstSaveIsWritten) {
                  p.clips.at("clip003000").common().duration = 0.5;
              });
          },
-         false},
+         false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         shell_test::TempDir dir;
         const fs::path file = dir.path / "Early.korvane";
         const core::Project doc = large_project("early", "Early", 8000);
-        ASSERT_TRUE(core::write_file_safely(file, core::project_to_json(doc)));
+        const std::string text = core::project_to_json(doc);
+        ASSERT_TRUE(core::write_file_safely(file, text));
         ASSERT_GT(fs::file_size(file), 4u << 20);
         gui::TestApp t;
         app::VexelFakes fakes;
@@ -374,10 +403,17 @@ TEST(OpeningProjects, WhatComesBeforeTheFirstSaveIsWritten) {
         view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { c.act(v); });
         t.run_until_parked();
         EXPECT_EQ(fs::exists(fakes.store_dir / "early.json"), c.at_once);
+        // As the next frame the window draws does.
+        view.update(t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { app::schedule_autosave(v); });
+        t.run_until_parked();
         t.advance_clock(app::autosave_delay);
         t.run_until_parked();
         const auto stored = app::project_store_load(app::ProjectStore{fakes.store_dir}, "early");
-        ASSERT_TRUE(stored);
+        ASSERT_EQ(stored.has_value(), c.written);
+        if (!c.written) {
+            EXPECT_EQ(core::read_file_bytes(file).value_or(""), text);
+            continue;
+        }
         EXPECT_EQ(stored->name, c.at_once ? "Early" : "Renamed");
         EXPECT_EQ(stored->clips.size(), 8000u);
         EXPECT_EQ(stored->clips.contains("clip008000"), !c.at_once);
@@ -394,13 +430,12 @@ TEST(OpeningProjects, WhatComesBeforeTheFirstSaveIsWritten) {
     }
 }
 
-// An open that leaves clips out (unusable lengths, ids given twice) says what it left out in a
-// sentence and writes nothing: the file stays as it was through the autosave's delay and going Home.
-// The first save after an edit keeps the file it replaces as it was beside it and says where; later
-// saves leave that copy alone.
+// An open that leaves clips out (unusable lengths, ids given twice) says what it left out, and what
+// closing the gap on the main track moved, in a sentence and writes nothing: the file stays as it was
+// through the autosave's delay and going Home. The first save after an edit keeps the file it replaces
+// as it was beside it and says where; later saves leave that copy alone.
 TEST(OpeningProjects, AnOpenThatLeavesClipsOutWritesNothingAndItsFirstSaveKeepsTheFileAsItWas) {
-    const std::string kept_note =
-        " Everything else opened. The file isn't changed until you save, and the save keeps a copy of it as it was.";
+    const std::string kept_note = " The file isn't changed until you save, and the save keeps a copy of it as it was.";
     struct Case {
         const char* what;
         bool stored;  // opened from Home, else as a project file
@@ -408,7 +443,8 @@ TEST(OpeningProjects, AnOpenThatLeavesClipsOutWritesNothingAndItsFirstSaveKeepsT
         std::vector<std::string> negative;        // clips given a negative length
         std::vector<std::string> given_as_first;  // clips whose id becomes clip000000's
         std::string said;
-        bool edit;  // else the person goes Home
+        std::size_t moved;  // clips after a left-out one on the main track, which close its gap
+        bool edit;          // else the person goes Home
     };
     const std::vector<Case> cases{
         {"file, a negative length",
@@ -416,14 +452,16 @@ TEST(OpeningProjects, AnOpenThatLeavesClipsOutWritesNothingAndItsFirstSaveKeepsT
          3,
          {"clip000001"},
          {},
-         "1 clip of this project was left out: its length was zero or less." + kept_note,
+         "1 clip of this project was left out: its length was zero or less.",
+         1,
          true},
         {"file, three clips of one id",
          false,
          4,
          {},
          {"clip000001", "clip000002"},
-         "2 clips of this project were left out: each had the same id as another clip." + kept_note,
+         "2 clips of this project were left out: each had the same id as another clip.",
+         0,
          true},
         {"file read in pieces, both",
          false,
@@ -431,22 +469,24 @@ TEST(OpeningProjects, AnOpenThatLeavesClipsOutWritesNothingAndItsFirstSaveKeepsT
          {"clip000005"},
          {"clip007999"},
          "1 clip of this project was left out: its length was zero or less. 1 clip of this project was left out: it "
-         "had the same id as another clip." +
-             kept_note,
+         "had the same id as another clip.",
+         7998,
          true},
         {"stored, three clips of one id",
          true,
          4,
          {},
          {"clip000002", "clip000003"},
-         "2 clips of this project were left out: each had the same id as another clip." + kept_note,
+         "2 clips of this project were left out: each had the same id as another clip.",
+         0,
          true},
         {"stored, a negative length, then Home",
          true,
          3,
          {"clip000002"},
          {},
-         "1 clip of this project was left out: its length was zero or less." + kept_note,
+         "1 clip of this project was left out: its length was zero or less.",
+         0,
          false},
     };
     for (const Case& c : cases) {
@@ -469,7 +509,15 @@ TEST(OpeningProjects, AnOpenThatLeavesClipsOutWritesNothingAndItsFirstSaveKeepsT
         ASSERT_EQ(view.read(t.app()).project.id, "odd");
         const std::size_t left = std::size_t(c.clips) - c.negative.size() - c.given_as_first.size();
         EXPECT_EQ(view.read(t.app()).project.clips.size(), left);
-        EXPECT_EQ(view.read(t.app()).status.text, c.said);
+        const std::string moved =
+            c.moved == 0   ? ""
+            : c.moved == 1 ? " 1 clip of this project was moved, so that no clip lies over another or before the start "
+                             "and the main track has no gaps."
+                           : fmt::format(
+                                 " {} clips of this project were moved, so that no clip lies over another or "
+                                 "before the start and the main track has no gaps.",
+                                 c.moved);
+        EXPECT_EQ(view.read(t.app()).status.text, c.said + moved + " Everything else opened." + kept_note);
         // Each frame the window draws asks for the autosave.
         const auto frame = [&] {
             view.update(t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { app::schedule_autosave(v); });
@@ -505,8 +553,10 @@ TEST(OpeningProjects, AnOpenThatLeavesClipsOutWritesNothingAndItsFirstSaveKeepsT
         }
         EXPECT_TRUE(holds(kept)) << "the file as it was is not kept";
         const std::size_t dropped = c.negative.size() + c.given_as_first.size();
-        const std::string saved = dropped == 1 ? "Saved without the clip the open left out."
-                                               : fmt::format("Saved without the {} clips the open left out.", dropped);
+        const std::string saved =
+            (dropped == 1 ? std::string("Saved without the clip the open left out")
+                          : fmt::format("Saved without the {} clips the open left out", dropped)) +
+            (c.moved > 0 ? ", and with what else it changed." : ".");
         EXPECT_EQ(view.read(t.app()).status.text,
                   saved + (c.stored ? " The project as it was is kept in the projects folder as “odd.json.bak”."
                                     : " The file as it was is kept as “Odd.korvane.bak”."));

@@ -34,6 +34,7 @@
 #include "app/vexel/project/changed_files.hpp"
 #include "app/vexel/project/project_file.hpp"
 #include "app/vexel/project/projects.hpp"
+#include "app/vexel/project/renames.hpp"
 #include "app/vexel/project/quit.hpp"
 #include "app/vexel/templates/templates_state.hpp"
 #include "app/vexel/timeline/timeline_state.hpp"
@@ -710,13 +711,17 @@ TEST_F(SaveAsFixture, OpenWindowOpensOnlyTheFirstChoice) {
     EXPECT_FALSE(app::project_store_exists(vexel().store, b.id));
 
     // Paths queued for the running editor open one after another, in order.
+    std::vector<std::string> opened;
+    act([&](app::Vexel& v) {
+        v.home.on_project_opened.push_back([&](app::Vexel& x) { opened.push_back(x.project.name); });
+    });
     auto [tx, rx] = base::Channel<fs::path>::unbounded();
     auto task = test_app.app().foreground().spawn(app::open_files_task(rx, view.downgrade(), test_app.app()));
     tx.send(t.path / "b.korvane");
     tx.send(t.path / "a.korvane");
     test_app.run_until_parked();
     EXPECT_EQ(vexel().project.name, "A");
-    EXPECT_TRUE(app::project_store_exists(vexel().store, b.id));
+    EXPECT_EQ(opened, (std::vector<std::string>{"B", "A"}));
     { auto drop = std::move(tx); }
     test_app.run_until_parked();
     EXPECT_TRUE(task.done());
@@ -734,10 +739,15 @@ TEST(OpenPath, ProjectFilesJsonMediaAndGarbage) {
     core::Project trip = with_media("Trip");
     trip.extra.set("projectFile", core::JsonValue("/elsewhere/Trip.korvane"));
     write(t.path / "Trip.korvane", core::project_to_json(trip));
+    const std::string trip_text = core::project_to_json(trip);
     app::open_path(v, t.path / "Trip.korvane");
     EXPECT_EQ(app::project_store_load(v.store, first_id)->name, "Open");  // the old one was saved first
     EXPECT_EQ(v.project.name, "Trip");
     EXPECT_EQ(app::project_file_of(v.project), t.path / "Trip.korvane");
+    // The open writes nothing; the save does, to where it was opened from.
+    EXPECT_EQ(read(t.path / "Trip.korvane"), trip_text);
+    EXPECT_FALSE(app::project_store_exists(v.store, trip.id));
+    ASSERT_TRUE(app::save_project_now(v));
     EXPECT_EQ(read(t.path / "Trip.korvane"), read(t.path / "store" / (trip.id + ".json")));
 
     core::Project old = with_media("Old name");
@@ -754,6 +764,7 @@ TEST(OpenPath, ProjectFilesJsonMediaAndGarbage) {
     app::open_path(v, t.path / "foreign.json");
     EXPECT_EQ(v.project.name, "Foreign");
     EXPECT_FALSE(app::project_file_of(v.project));
+    ASSERT_TRUE(app::save_project_now(v));
     EXPECT_EQ(read(victim), "precious");
     EXPECT_TRUE(app::project_store_exists(v.store, foreign.id));
     // ... unless it names the opened file itself.
@@ -787,6 +798,46 @@ TEST(OpenPath, ProjectFilesJsonMediaAndGarbage) {
     EXPECT_EQ(v.status.text, "Couldn't open Trip.KORVANE. It may not be a video, photo or audio file.");
 }
 
+// The file of the project the editor has open, opened again: the editor's unsaved work is saved first,
+// and the file opens as that project only when it holds the same work; otherwise as a copy, so newer
+// edits are never replaced by the file.
+TEST(OpenPath, TheOpenProjectsFileOpenedAgainNeverReplacesNewerWork) {
+    struct Case {
+        const char* what;
+        bool saved;   // saved after the open
+        bool edited;  // renamed after that, not saved
+        bool copy;    // the file then opens as a copy
+    };
+    const Case cases[] = {
+        {"never saved", false, false, false},
+        {"saved, unchanged", true, false, false},
+        {"saved, then edited", true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir t;
+        app::Vexel v = app::Vexel::for_tests(core::new_project("E"), fakes_for(t.path / "store"));
+        core::Project trip = with_media("Trip");
+        const fs::path file = t.path / "Trip.korvane";
+        write(file, core::project_to_json(trip));
+        app::open_path(v, file);
+        ASSERT_EQ(v.project.id, trip.id);
+        if (c.saved) {
+            ASSERT_TRUE(app::save_project_now(v));
+        }
+        if (c.edited) app::rename_project(v, std::nullopt, "Edited");
+        app::open_path(v, file);
+        EXPECT_EQ(v.project.name, "Trip");
+        EXPECT_EQ(v.project.id != trip.id, c.copy);
+        if (c.edited) {
+            EXPECT_EQ(app::project_store_load(v.store, trip.id)->name, "Edited");
+        }
+        if (!c.saved) {
+            EXPECT_FALSE(app::project_store_exists(v.store, trip.id));
+        }
+    }
+}
+
 TEST(OpenPath, AFileNeverReplacesOtherStoredWorkAndAnUnsavableIdIsRenewed) {
     TempDir t;
     const app::ProjectStore store{t.path / "store"};
@@ -795,8 +846,10 @@ TEST(OpenPath, AFileNeverReplacesOtherStoredWorkAndAnUnsavableIdIsRenewed) {
     stored.updated_at = "2026-03-02T10:00:00.000Z";
     ASSERT_TRUE(app::project_store_save(store, stored));
     const std::string stored_text = read(store.dir / "p1.json");
+    // The id the file gives is not what its first save writes: the save keeps the file as it was.
+    const std::string kept_note = " The file isn't changed until you save, and the save keeps a copy of it as it was.";
     const std::string as_copy =
-        "This file has the same project id as \"Mine\" on this computer, so it was opened as a copy.";
+        "This file has the same project id as \"Mine\" on this computer, so it was opened as a copy." + kept_note;
     core::Project theirs = with_media("Theirs");
     theirs.tracks.pop_back();
     core::Project same = stored;
@@ -820,7 +873,7 @@ TEST(OpenPath, AFileNeverReplacesOtherStoredWorkAndAnUnsavableIdIsRenewed) {
         {"the same contents, older", same, "p1", "2026-03-01T10:00:00.000Z", true, "Mine", ""},
         {"a new id", theirs, "p2", "2026-03-01T10:00:00.000Z", true, "Theirs", ""},
         {"an id that is a path", theirs, "../../evil", "2026-03-01T10:00:00.000Z", false, "Theirs",
-         app::project_file_texts::fresh_id},
+         app::project_file_texts::fresh_id + kept_note},
     };
     for (const Case& c : cases) {
         app::Vexel v = app::Vexel::for_tests(core::new_project("E"), fakes_for(store.dir));
@@ -837,7 +890,10 @@ TEST(OpenPath, AFileNeverReplacesOtherStoredWorkAndAnUnsavableIdIsRenewed) {
             EXPECT_EQ(v.status.text, c.status) << c.what;
         }
         // Saved where it can be: under its own name, with the file it came from.
+        ASSERT_TRUE(app::save_project_now(v)) << c.what;
         EXPECT_EQ(app::project_store_load(store, v.project.id)->name, c.opens) << c.what;
+        EXPECT_EQ(fs::exists(t.path / "f.korvane.bak"), !c.keeps_id) << c.what;
+        fs::remove(t.path / "f.korvane.bak");
         EXPECT_EQ(app::project_file_of(v.project), t.path / "f.korvane") << c.what;
         // Nothing stored is replaced, and nothing went to Recently deleted.
         if (!c.keeps_id) {
@@ -997,7 +1053,8 @@ TEST(ProjectLock, AnotherProcessHoldsItUntilItEndsThenItIsTakenOver) {
 
 // ----- Home -----
 
-// A project whose clips' lengths can't be used opens without them, and says how many were left out.
+// A project whose clips' lengths can't be used opens without them, and says how many were left out and
+// that the clip after them moved up on the main track.
 TEST(Home, ClipsWithUnusableLengthsAreLeftOutWithASentence) {
     struct Row {
         const char* name;
@@ -1009,13 +1066,15 @@ TEST(Home, ClipsWithUnusableLengthsAreLeftOutWithASentence) {
         {"stored, one negative",
          false,
          {-2.0},
-         "1 clip of this project was left out: its length was zero or less. Everything else opened. The file isn't "
-         "changed until you save, and the save keeps a copy of it as it was."},
+         "1 clip of this project was left out: its length was zero or less. 1 clip of this project was moved, so "
+         "that no clip lies over another or before the start and the main track has no gaps. Everything else "
+         "opened. The file isn't changed until you save, and the save keeps a copy of it as it was."},
         {"file, negative and zero",
          true,
          {-1.0, 0.0},
-         "2 clips of this project were left out: their lengths were zero or less. Everything else opened. The file "
-         "isn't changed until you save, and the save keeps a copy of it as it was."},
+         "2 clips of this project were left out: their lengths were zero or less. 1 clip of this project was moved, "
+         "so that no clip lies over another or before the start and the main track has no gaps. Everything else "
+         "opened. The file isn't changed until you save, and the save keeps a copy of it as it was."},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -26,10 +26,10 @@ TEST(QuitPromptE2E, CtrlQAfterAFailedSaveAsksBeforeTheEditsGo) {
     ASSERT_TRUE(project);
     const std::string id = e2e::text(member(*project, "id"));
     ASSERT_FALSE(id.empty());
-    // The stored document's name taken by a folder: no write can replace it, whoever runs the test.
+    // The stored document's name taken by a folder: no write can replace it, whoever runs the test. The
+    // open wrote nothing, so nothing is there yet.
     const auto stored = editor.store_dir() / (id + ".json");
-    ASSERT_TRUE(editor.wait_until([&] { return std::filesystem::is_regular_file(stored); }));
-    std::filesystem::remove(stored);
+    ASSERT_FALSE(std::filesystem::exists(stored));
     std::filesystem::create_directories(stored / "taken");
     // And the project file's temp name: a save that reached the project file would have kept the work.
     std::filesystem::create_directories(folder / "fixture.korvane.saving");

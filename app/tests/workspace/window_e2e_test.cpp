@@ -159,8 +159,9 @@ TEST_F(EditorE2E, AProjectFileOnTheCommandLineIsOpenedKeptAndItsChangeSavedWhenT
     ASSERT_TRUE(editor->wait_for("state", [](const core::JsonValue& s) {
         return text_of(s, "screen") == "Editor" && text_of(s, "name") == "From the command line";
     }));
+    // The open writes nothing: the project goes into the store with its first change.
     const std::filesystem::path stored = editor->store_dir() / (project.id + ".json");
-    EXPECT_TRUE(std::filesystem::exists(stored));
+    EXPECT_FALSE(std::filesystem::exists(stored));
 
     // One undoable change: a marker at the playhead.
     ASSERT_TRUE(editor->xdotool({"key", "m"}));

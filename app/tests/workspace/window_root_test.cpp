@@ -326,6 +326,7 @@ TEST(RootQaState, AllKeysInTheirOrder) {
     auto parsed = core::json_from_str(reply);
     ASSERT_TRUE(parsed && parsed->is_object()) << reply;
     const std::vector<std::string> expected = {"screen",
+                                               "opening",
                                                "mode",
                                                "tool",
                                                "toolMore",

@@ -1,5 +1,7 @@
 #include "app/vexel/media/timeline_pictures.hpp"
 
+#include "app/vexel/stage/preview_copies.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -141,7 +143,8 @@ void request_timeline_pictures(Vexel& v) {
     if (v.services.app == nullptr) return;
     if (const auto& held = v.timeline->pictures_held_since) {
         if (std::chrono::steady_clock::now() - *held < timeline_pictures_most_held) return;
-        v.timeline->pictures_held_since.reset();
+        release_timeline_pictures(v);
+        return;
     }
     for (const auto& [id, asset] : v.project.assets) request_asset_previews(v, asset);
 }
@@ -152,6 +155,7 @@ void release_timeline_pictures(Vexel& v) {
     if (!v.timeline->pictures_held_since) return;
     v.timeline->pictures_held_since.reset();
     request_timeline_pictures(v);
+    request_project_preview_copies(v);
 }
 
 void request_home_pictures(Vexel& v) {

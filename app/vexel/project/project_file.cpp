@@ -3,10 +3,14 @@
 #include "app/vexel/project/project_file.hpp"
 
 #include <cstdlib>
+#include <future>
+#include <mutex>
 
 #include <fmt/format.h>
 
 #include "app/shell/data_dir.hpp"
+#include "base/pool.hpp"
+#include "base/thread.hpp"
 #include "app/shell/project_files.hpp"
 #include "app/shell/store.hpp"
 #include "app/vexel/edit/change_project.hpp"
@@ -82,8 +86,20 @@ std::expected<ReadDocument, std::string> read_document(const ProjectStore& store
         return std::unexpected(fmt::format(fmt::runtime(project_file_detail::too_large_project), file_name_text(path),
                                            megabytes_up(core::json_content_bytes(*text)), caps.content / 1'000'000));
     core::ProjectReadNotes notes;
-    auto project = core::project_from_json(*text, &notes);
+    std::expected<core::Project, std::string> project = std::unexpected(std::string());
+    // Whether the store's copy is this very text is looked at while the text is read, when the text
+    // gives its id plainly: on a reopen the copy is as large as the file.
+    const std::optional<std::string> id = project_file ? core::project_id_in_text(*text) : std::nullopt;
+    std::optional<bool> stored_as_read;
+    if (id && is_plain_project_id(*id)) {
+        base::parallel_invoke([&] { project = core::project_from_json(*text, &notes); },
+                              [&] { stored_as_read = project_store_holds_text(store, *id, *text); });
+    } else {
+        project = core::project_from_json(*text, &notes);
+    }
     if (!project) return std::unexpected(std::string());
+    if (project_file && (!id || *id != project->id))
+        stored_as_read = project_store_holds_text(store, project->id, *text);
     if (project_file) {
         project->extra.set("projectFile", core::JsonValue(path.string()));
     } else if (const auto named = project_file_of(*project); named && !same_file(*named, path)) {
@@ -91,7 +107,7 @@ std::expected<ReadDocument, std::string> read_document(const ProjectStore& store
         project->extra.remove("projectFile");
     }
     ReadDocument read{std::move(*project), OpenedAs::Itself, {}};
-    read.left_out.repeated = notes.repeated_clips;
+    read.otherwise.read = notes;
     read.own_id = read.project.id;
     // One digest of the text serves the file and a store copy holding the same text.
     const std::optional<ContentDigest> digest =
@@ -99,20 +115,18 @@ std::expected<ReadDocument, std::string> read_document(const ProjectStore& store
     if (project_file) read.file_read = content_as_seen(path, *text, digest);
     // Only a project file keeps the file it names as it was read; another document's was just taken out,
     // which the stored copy, the same text, would give back.
-    read.placed = place_in_store(store, read.project, &read.stored_name, project_file ? std::string_view(*text) : "",
-                                 &read.store_read, digest);
+    const bool document_stored = project_file && stored_as_read.value_or(false);
+    read.placed = place_in_store(store, read.project, &read.stored_name, document_stored, nullptr, &read.store_read);
+    read.otherwise.new_id = read.placed != OpenedAs::Itself;
+    if (document_stored && read.placed == OpenedAs::Itself)
+        read.store_read = content_as_seen(project_store_file(store, read.project.id), *text, digest);
     return read;
 }
 
-void prepare_document(ReadDocument& read, const std::atomic<bool>& dropped) {
-    // The pass removes the clips whose times can't be used, and only those: what it took is what the
-    // open left out, counted without a walk of its own.
+void prepare_document(ReadDocument& read) {
     read.prepared = prepare_clips(read.project);
-    read.left_out.unusable = read.prepared.removed;
-    // A document opened as itself is written back as the open's first save, once it is in the editor
-    // and under its lock: a Cancel leaves the store and the file as they were. A copy or a new id is
-    // saved by the window at once, as it then also names the file anew.
-    read.first_save_due = read.placed == OpenedAs::Itself && !dropped.load() && !read.left_out.any();
+    read.otherwise.unusable = read.prepared.removed;
+    read.otherwise.moved = read.prepared.moved;
 }
 
 namespace {
@@ -133,39 +147,30 @@ void finish_open_path(Vexel& v, const std::filesystem::path& path, std::expected
     }
     if (read->placed == OpenedAs::Itself && v.home.editor_open && v.project.id == read->own_id) {
         // The editor has this project open and may have saved it since the store was read: its work
-        // is saved first and then decides again, so the file never replaces newer edits.
+        // not saved yet is saved first and then decides again, so the file never replaces newer edits.
+        // What the store holds then is this editor's own project, unless another wrote it since.
         close_all_compounds(v);
-        save_if_changed(v);
-        read->placed = place_in_store(v.store, read->project, &read->stored_name, {}, &read->store_read);
-        read->first_save_due = false;
+        if (v.project_revision != v.save.saved_revision || v.save.save_failed) save_if_changed(v);
+        const bool stored_here = !v.save.save_failed && v.project_revision == v.save.saved_revision &&
+                                 project_store_exists(v.store, v.project.id) && !store_file_changed_since_read(v);
+        read->placed = place_in_store(v.store, read->project, &read->stored_name, false,
+                                      stored_here ? &v.project : nullptr, &read->store_read);
+        read->otherwise.new_id = read->placed != OpenedAs::Itself;
     }
-    // Unprepared, the document's clips are resolved as it is adopted: what that will remove is counted first.
-    if (!read->prepared.index) read->left_out.unusable = core::unusable_clip_count(read->project);
     const OpenedAs opened = read->placed;
-    const bool first_save_due = read->first_save_due;
+    // The stage's first picture comes before the timeline's pictures and peaks and the preview copies.
+    if (v.stage->engine) hold_timeline_pictures(v);
     adopt_project(v, std::move(read->project), false, std::move(read->prepared));
     note_files_as_read(v, read->store_read, read->file_read);
-    // The stage's first picture comes before the timeline's pictures and peaks.
-    if (v.stage->engine) hold_timeline_pictures(v);
-    if (read->left_out.any()) {
-        // The file keeps what the open left out until the person saves: nothing is written now, and
-        // the save that writes keeps the file as it was first (tell_what_the_open_lacks).
-    } else if (first_save_due && v.services.app && !v.save.opened_unlocked &&
-               !(v.project.assets.empty() && v.project.clips.empty())) {
-        // Written as the autosave writes, beside the window from a copy of the project, after its delay:
-        // the first picture comes first. Until then the project counts as unsaved, so a Save, a quit or
-        // another open writes it at once instead.
-        v.save.saved_revision = first_save_pending;
-        schedule_autosave(v);
-    } else {
-        (void)save_project_now(v);
-    }
-    if (opened == OpenedAs::FreshId) set_status(v, project_file_texts::fresh_id);
+    // Nothing is written now: the file keeps what it holds until the person saves, and a save that
+    // writes what the open read otherwise keeps the file as it was first (tell_what_the_open_lacks).
+    std::string said;
+    if (opened == OpenedAs::FreshId) said = project_file_texts::fresh_id;
     else if (opened == OpenedAs::Copy && read->stored_name.empty())
-        set_status(v, project_file_texts::opened_as_copy_unreadable);
+        said = project_file_texts::opened_as_copy_unreadable;
     else if (opened == OpenedAs::Copy)
-        set_status(v, fmt::format(fmt::runtime(project_file_texts::opened_as_copy), read->stored_name));
-    tell_what_the_open_lacks(v, read->left_out);
+        said = fmt::format(fmt::runtime(project_file_texts::opened_as_copy), read->stored_name);
+    tell_what_the_open_lacks(v, read->otherwise, said);
 }
 
 }  // namespace project_file_detail
@@ -283,60 +288,116 @@ void finish_save_as(Vexel& v, std::filesystem::path chosen) {
     });
 }
 
-gui::OneShot<bool> open_path(Vexel& v, const std::filesystem::path& path, bool in_background) {
+namespace project_file_detail {
+
+using Read = std::expected<ReadDocument, std::string>;
+
+// What an open does beside the window with a project document: read, placed in the store, prepared.
+Read read_and_prepare(const ProjectStore& store, const std::filesystem::path& path) {
     const std::string ext = path.extension().string();
-    const bool project_file = ext == ".korvane" || ext == ".quenby";
-    if (!project_file && ext != ".json") {
+    try {
+        Read read = read_document(store, path, ext == ".korvane" || ext == ".quenby");
+        if (read) prepare_document(*read);
+        return read;
+    } catch (...) {
+        // Out of memory on a huge document, say: it is not opened, and the person reads why.
+        return std::unexpected(open_crashed_text(path));
+    }
+}
+
+// The one read started before the window, until the open of its file takes it.
+struct ReadAhead {
+    std::filesystem::path path;
+    std::filesystem::path store_dir;
+    std::future<Read> read;
+    base::Thread thread;
+};
+std::mutex read_ahead_lock;
+std::optional<ReadAhead> read_ahead;
+
+std::optional<ReadAhead> take_read_ahead(const std::filesystem::path& path, const ProjectStore& store) {
+    std::lock_guard lock(read_ahead_lock);
+    if (!read_ahead || read_ahead->path != path || read_ahead->store_dir != store.dir) return std::nullopt;
+    std::optional<ReadAhead> taken = std::move(read_ahead);
+    read_ahead.reset();
+    return taken;
+}
+
+}  // namespace project_file_detail
+
+bool opens_as_project(const std::filesystem::path& path) {
+    const std::string ext = path.extension().string();
+    return ext == ".korvane" || ext == ".quenby" || ext == ".json";
+}
+
+void read_project_ahead(std::span<const std::string> args, const ProjectStore& store) {
+    using namespace project_file_detail;
+    for (const std::string& arg : args) {
+        const std::filesystem::path path(arg);
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path, ec)) continue;
+        // Only the first file handed over opens first; a medium needs no reading ahead.
+        if (!opens_as_project(path)) return;
+        auto promise = std::make_shared<std::promise<Read>>();
+        std::future<Read> read = promise->get_future();
+        auto thread = base::spawn_named("project-read-ahead",
+                                        [promise, store, path] { promise->set_value(read_and_prepare(store, path)); });
+        // Without the thread the open reads the file itself.
+        if (!thread) return;
+        std::lock_guard lock(read_ahead_lock);
+        project_file_detail::read_ahead = ReadAhead{path, store.dir, std::move(read), std::move(*thread)};
+        return;
+    }
+}
+
+gui::OneShot<bool> open_path(Vexel& v, const std::filesystem::path& path) {
+    if (!opens_as_project(path)) {
         start_new_project(v, 2);
         import_files(v, {path});
         auto [done, ended] = gui::one_shot<bool>();
         done.send(true);
         return std::move(ended);
     }
-    using Read = std::expected<project_file_detail::ReadDocument, std::string>;
-    if (!in_background) {
-        cancel_opening(v);
-        Read read = std::unexpected(std::string());
-        try {
-            read = project_file_detail::read_document(v.store, path, project_file);
-        } catch (...) {
-            read = std::unexpected(project_file_detail::open_crashed_text(path));
-        }
-        project_file_detail::finish_open_path(v, path, std::move(read));
-        auto [done, ended] = gui::one_shot<bool>();
-        done.send(true);
-        return std::move(ended);
-    }
+    using project_file_detail::Read;
+    auto ahead = std::make_shared<std::optional<project_file_detail::ReadAhead>>(
+        project_file_detail::take_read_ahead(path, v.store));
     return open_in_background<Read>(
         v, file_name_text(path), std::nullopt,
-        [store = v.store, path, project_file](const std::atomic<bool>& dropped) -> Read {
-            try {
-                Read read = project_file_detail::read_document(store, path, project_file);
-                if (read) project_file_detail::prepare_document(*read, dropped);
-                return read;
-            } catch (...) {
-                // Out of memory on a huge document, say: it is not opened, and the person reads why.
-                return std::unexpected(project_file_detail::open_crashed_text(path));
-            }
+        [store = v.store, path, ahead](const std::atomic<bool>&) -> Read {
+            if (!*ahead) return project_file_detail::read_and_prepare(store, path);
+            Read read = (*ahead)->read.get();
+            (*ahead)->thread.join();
+            ahead->reset();
+            return read;
         },
         [path](Vexel& view, Read read) { project_file_detail::finish_open_path(view, path, std::move(read)); });
 }
 
 namespace project_file_detail {
 
-// The document as it is apart from when it was saved, where its view rested and which file it is.
-std::string contents_text(core::Project p) {
-    p.updated_at.clear();
-    p.extra.remove("projectFile");
-    p.extra.remove("view");
-    return core::project_to_json(p);
+// The same project apart from when it was saved, where its view rested and which file it is.
+bool same_contents(const core::Project& a, const core::Project& b) {
+    if (a.schema_version != b.schema_version || a.id != b.id || a.name != b.name || a.created_at != b.created_at ||
+        !(a.settings == b.settings) || a.assets != b.assets || a.tracks != b.tracks || !(a.clips == b.clips) ||
+        a.markers != b.markers || a.transcripts != b.transcripts ||
+        !(core::JsonValue(a.cover_time) == core::JsonValue(b.cover_time)))
+        return false;
+    const auto own = [](const core::JsonMember& m) { return m.first != "projectFile" && m.first != "view"; };
+    auto x = a.extra.begin(), y = b.extra.begin();
+    while (true) {
+        while (x != a.extra.end() && !own(*x)) ++x;
+        while (y != b.extra.end() && !own(*y)) ++y;
+        if (x == a.extra.end() || y == b.extra.end()) return x == a.extra.end() && y == b.extra.end();
+        if (!(*x == *y)) return false;
+        ++x;
+        ++y;
+    }
 }
 
 }  // namespace project_file_detail
 
 OpenedAs place_in_store(const ProjectStore& store, core::Project& project, std::string* stored_name,
-                        std::string_view document, std::optional<SeenFile>* store_read,
-                        const std::optional<ContentDigest>& digest) {
+                        bool document_stored, const core::Project* stored, std::optional<SeenFile>* store_read) {
     if (stored_name) stored_name->clear();
     if (store_read) store_read->reset();
     if (!is_plain_project_id(project.id)) {
@@ -344,26 +405,30 @@ OpenedAs place_in_store(const ProjectStore& store, core::Project& project, std::
         return OpenedAs::FreshId;
     }
     // A save writes the same text to the file and the store, so a reopen usually finds its own text
-    // there: a second parse and two serialised copies of a large project would cost twice the open.
-    if (!document.empty() && project_store_holds_text(store, project.id, document)) {
-        if (store_read) *store_read = content_as_seen(project_store_file(store, project.id), document, digest);
-        return OpenedAs::Itself;
-    }
-    SeenFile seen;
-    auto stored = project_store_load(store, project.id, nullptr, &seen);
+    // there: a second parse of a large project would cost another open.
+    if (document_stored) return OpenedAs::Itself;
+    std::optional<core::Project> loaded;
+    std::optional<SeenFile> seen;
     if (!stored) {
-        // A stored file that cannot be read is still never replaced by another document.
-        if (stored.error().kind == StoreErrorKind::NotFound) return OpenedAs::Itself;
-        project.id = core::new_id();
-        return OpenedAs::Copy;
+        seen.emplace();
+        auto load = project_store_load(store, project.id, nullptr, &*seen);
+        if (!load) {
+            // A stored file that cannot be read is still never replaced by another document.
+            if (load.error().kind == StoreErrorKind::NotFound) return OpenedAs::Itself;
+            project.id = core::new_id();
+            return OpenedAs::Copy;
+        }
+        loaded = std::move(*load);
+        stored = &*loaded;
     }
     // Dates say nothing about whose work is newer: only the same contents open the stored project.
-    if (project_file_detail::contents_text(*stored) == project_file_detail::contents_text(project)) {
+    if (project_file_detail::same_contents(*stored, project)) {
         const core::JsonValue* file = project.extra.find("projectFile");
         std::optional<core::JsonValue> keep_file = file ? std::optional<core::JsonValue>(*file) : std::nullopt;
-        project = std::move(*stored);
+        project = loaded ? std::move(*loaded) : *stored;
         if (keep_file) project.extra.set("projectFile", std::move(*keep_file));
-        if (store_read) *store_read = std::move(seen);
+        // This editor's own project (`stored`) is already known as it last saved it.
+        if (store_read && seen) *store_read = std::move(seen);
         return OpenedAs::Itself;
     }
     if (stored_name) *stored_name = stored->name.empty() ? std::string("Untitled") : stored->name;
@@ -406,10 +471,12 @@ gui::Task<void> open_files_task(base::Receiver<std::filesystem::path> queue, gui
         const std::filesystem::path path = std::move(*next);
         // One after another: each open ends (put in or dropped) before the next starts.
         gui::OneShot<bool> opened;
-        // Handed over by the launch: open before the window first shows, as the launcher expects.
-        if (!with_vexel(app, view, [&](Vexel& v) { opened = open_path(v, path, false); })) co_return;
+        if (!with_vexel(app, view, [&](Vexel& v) { opened = open_path(v, path); })) co_return;
         std::optional<bool> ended = co_await opened;
         (void)ended;
+        (void)with_vexel(app, view, [](Vexel& v) {
+            if (v.opening->handed_over > 0) --v.opening->handed_over;
+        });
     }
 }
 

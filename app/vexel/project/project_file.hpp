@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "app/shell/store.hpp"
@@ -48,18 +49,14 @@ enum class OpenedAs {
 // contents (its times, view and file aside), whatever the dates: opening a file never replaces
 // stored work. With the same contents `project` becomes the stored one (keeping the file it came
 // from). `stored_name`, when given, gets the stored project's name for a copy ("" when unreadable).
-// `document`, when given, is the text `project` was read from, unchanged but for its project file:
-// a store copy of exactly that text is the same project, known without reading the copy as a project.
-// `store_read`, when given, gets the store copy as it was read when the project opens as itself;
-// `digest`, when known, is `document`'s.
+// What the store holds is known without reading it as a project when `document_stored` (the store's
+// copy is the very text `project` was read from, unchanged but for its project file) or when `stored`
+// is given (this editor's own project, which the store holds as it last saved it). `store_read`, when
+// given, gets the store copy as it was read when the project opens as itself from a read of it.
 [[nodiscard]] OpenedAs place_in_store(const ProjectStore& store, core::Project& project,
-                                      std::string* stored_name = nullptr, std::string_view document = {},
-                                      std::optional<SeenFile>* store_read = nullptr,
-                                      const std::optional<ContentDigest>& digest = std::nullopt);
-
-// The saved revision while an opened document's first save is still to come: no revision is it, so
-// the project counts as unsaved and the autosave writes it.
-inline constexpr std::uint64_t first_save_pending = std::numeric_limits<std::uint64_t>::max();
+                                      std::string* stored_name = nullptr, bool document_stored = false,
+                                      const core::Project* stored = nullptr,
+                                      std::optional<SeenFile>* store_read = nullptr);
 
 namespace project_file_detail {
 // A project document read, parsed and placed in the store off the UI thread.
@@ -69,11 +66,9 @@ struct ReadDocument {
     std::string own_id;       // the id the document came with
     std::string stored_name;  // for a copy: the name of the stored project with that id
     // What the open did off the UI thread besides, so the window does not do it with the whole project
-    // (see prepare_document): the overlap pass and the clip index; and whether the document, opened as
-    // itself and not dropped, is still to be written as the open's first save.
-    bool first_save_due = false;
+    // (see prepare_document): the overlap pass and the clip index.
     PreparedClips prepared;
-    OpenLeftOut left_out;  // what the open removed (unusable lengths counted by the open's pass)
+    OpenedOtherwise otherwise;  // what the open read otherwise than the file holds
     // The files as the open read them: the project file, and the store copy when it opens as itself.
     std::optional<SeenFile> file_read, store_read;
 };
@@ -83,8 +78,8 @@ struct ReadDocument {
                                                                      const std::filesystem::path& path,
                                                                      bool project_file);
 // Off the UI thread, what putting the document into the editor would do with every clip: resolves its
-// overlaps and makes its clip index. The open's first save is left to the editor (finish_open_path).
-void prepare_document(ReadDocument& read, const std::atomic<bool>& dropped);
+// overlaps and makes its clip index.
+void prepare_document(ReadDocument& read);
 // Puts what `read_document` gave into the editor, or says why the file was not opened. UI thread.
 void finish_open_path(Vexel& v, const std::filesystem::path& path, std::expected<ReadDocument, std::string> read);
 }  // namespace project_file_detail
@@ -106,17 +101,24 @@ void save_project_as(Vexel& v);
 void note_chosen_file(Vexel& v, const std::filesystem::path& file);
 // The chosen path of Save As, given the extension "korvane"; records it as the project file and saves.
 void finish_save_as(Vexel& v, std::filesystem::path chosen);
-// A ".korvane", ".quenby" or ".json" file opens as a project, read in the background (or at once when
-// `in_background` is false); anything else starts a new project with the file imported. The answer
-// arrives when the open has ended.
-gui::OneShot<bool> open_path(Vexel& v, const std::filesystem::path& path, bool in_background = true);
+// A ".korvane", ".quenby" or ".json" file opens as a project, read beside the window (or taken from
+// read_project_ahead when it read this file); anything else starts a new project with the file
+// imported. The answer arrives when the open has ended.
+gui::OneShot<bool> open_path(Vexel& v, const std::filesystem::path& path);
+// Whether open_path opens `path` as a project document, by its extension.
+[[nodiscard]] bool opens_as_project(const std::filesystem::path& path);
+// Before the window: starts reading, on a thread of its own, the first file of `args` that names an
+// existing file, when it is a project document, for the open of it once the window is up: the start's
+// own work (the window, the libraries) goes on meanwhile. `store` is the store the window will have.
+void read_project_ahead(std::span<const std::string> args, const ProjectStore& store);
 void show_projects_folder(Vexel& v);
 // The Open command: a file window for one existing file, whose answer is opened.
 void open_project_window(Vexel& v);
 // The Save command of the window: only while a project is shown.
 void save_project_action(Vexel& v);
 
-// Opens each path from the queue in turn until the queue closes or the view is gone.
+// Opens each path from the queue in turn until the queue closes or the view is gone; the view's
+// `handed_over` count falls as each open ends.
 [[nodiscard]] gui::Task<void> open_files_task(base::Receiver<std::filesystem::path> queue, gui::WeakEntity<Vexel> view,
                                               gui::App& app);
 

@@ -2,6 +2,7 @@
 // What the root view keeps of a project being opened: a large document is read, parsed and checked
 // off the UI thread, so the window keeps drawing and says what it is opening meanwhile.
 #include <atomic>
+#include <cstddef>
 #include <memory>
 #include <cstdint>
 #include <optional>
@@ -18,6 +19,8 @@ struct OpeningState {
     // Set once the running open is dropped (Cancel, a newer open, another project put in): its reader
     // then writes nothing.
     std::shared_ptr<std::atomic<bool>> dropped;
+    // Paths the launch handed over whose open has not ended yet (open_files_task).
+    std::size_t handed_over = 0;
 };
 
 }  // namespace app

@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <array>
 #include <cerrno>
 #include <condition_variable>
 #include <map>
@@ -84,7 +85,7 @@ gui::Task<void> add_files_task(gui::OneShot<platform::PathsAnswer> answer, gui::
 struct OpenedProject {
     core::Project project;
     PreparedClips prepared;
-    OpenLeftOut left_out;
+    OpenedOtherwise otherwise;
     SeenFile read;  // the store's file as it was read
 };
 
@@ -97,31 +98,114 @@ std::string missing_media_text(std::size_t count) {
         count, count == 1 ? "file" : "files");
 }
 
-std::string left_out_clips_text(OpenLeftOut left_out) {
-    if (!left_out.any()) return {};
-    std::string text;
-    const auto add = [&](std::size_t count, const char* one, const char* many) {
-        if (count == 0) return;
-        if (!text.empty()) text += ' ';
-        text += count == 1 ? std::string(one) : fmt::format(fmt::runtime(many), count);
-    };
-    add(left_out.unusable, "1 clip of this project was left out: its length was zero or less.",
-        "{} clips of this project were left out: their lengths were zero or less.");
-    add(left_out.repeated, "1 clip of this project was left out: it had the same id as another clip.",
-        "{} clips of this project were left out: each had the same id as another clip.");
-    return text +
-           " Everything else opened. The file isn't changed until you save, and the save keeps a copy of it "
-           "as it was.";
+namespace projects_detail {
+
+// How the sentences name a record: one and many, or the one there is.
+struct RecordWords {
+    const char* one;
+    const char* many;  // empty: there is only the one
+};
+constexpr std::array<RecordWords, core::document_record_kinds> record_words{{
+    {"This project", ""},
+    {"This project's settings", ""},
+    {"media file", "media files"},
+    {"track", "tracks"},
+    {"clip", "clips"},
+    {"marker", "markers"},
+    {"transcript", "transcripts"},
+}};
+
+// One sentence for `count` records of `record`: `one` for a single one ("{}" its noun), `many` for
+// more ("{0}" the count, "{1}" the noun), `alone` for a record there is only one of.
+std::string record_sentence(core::DocumentRecord record, std::size_t count, const char* one, const char* many,
+                            const char* alone) {
+    const RecordWords& words = record_words[static_cast<std::size_t>(record)];
+    if (*words.many == '\0') return fmt::format(fmt::runtime(alone), words.one);
+    if (count == 1) return fmt::format(fmt::runtime(one), words.one);
+    return fmt::format(fmt::runtime(many), count, words.many);
 }
 
-void tell_what_the_open_lacks(Vexel& v, OpenLeftOut left_out) {
-    if (left_out.any()) {
-        v.save.keep_originals = std::make_shared<KeepOriginals>();
-        v.save.keep_originals->left_out = left_out;
+}  // namespace projects_detail
+
+std::string opened_otherwise_text(const OpenedOtherwise& otherwise) {
+    using core::DocumentRecord;
+    using core::ReadChange;
+    using projects_detail::record_sentence;
+    if (!otherwise.any()) return {};
+    std::string text;
+    const auto add = [&](std::string sentence) {
+        if (!text.empty()) text += ' ';
+        text += sentence;
+    };
+    const auto count_of = [&](std::size_t count, const char* one, const char* many) {
+        if (count > 0) add(count == 1 ? std::string(one) : fmt::format(fmt::runtime(many), count));
+    };
+    const auto& read = otherwise.read;
+    count_of(otherwise.unusable, "1 clip of this project was left out: its length was zero or less.",
+             "{} clips of this project were left out: their lengths were zero or less.");
+    count_of(read.count(ReadChange::repeated, DocumentRecord::clip),
+             "1 clip of this project was left out: it had the same id as another clip.",
+             "{} clips of this project were left out: each had the same id as another clip.");
+    count_of(read.count(ReadChange::repeated, DocumentRecord::asset),
+             "1 media file of this project was left out: it had the same id as another, and its clips now play "
+             "the other.",
+             "{} media files of this project were left out: each had the same id as another, and their clips now "
+             "play the other.");
+    count_of(read.count(ReadChange::repeated, DocumentRecord::transcript),
+             "1 transcript of this project was left out: another was given for the same media file.",
+             "{} transcripts of this project were left out: each had another given for the same media file.");
+    count_of(otherwise.moved,
+             "1 clip of this project was moved, so that no clip lies over another or before the start and the main "
+             "track has no gaps.",
+             "{} clips of this project were moved, so that no clip lies over another or before the start and the "
+             "main track has no gaps.");
+    bool something_left_out = otherwise.unusable > 0;
+    for (std::size_t r = 0; r < core::document_record_kinds; ++r) {
+        const auto record = static_cast<DocumentRecord>(r);
+        something_left_out = something_left_out || read.count(ReadChange::repeated, record) > 0;
+        if (const std::size_t n = read.count(ReadChange::merged, record))
+            add(record_sentence(record, n, "1 {} of this project gave a value twice; the later one was kept.",
+                                "{} {} of this project each gave a value twice; the later ones were kept.",
+                                "{} gave a value twice; the later one was kept."));
     }
-    std::string text = left_out_clips_text(left_out);
-    if (const std::size_t missing = count_missing_media(v); missing > 0)
-        text += (text.empty() ? "" : " ") + missing_media_text(missing);
+    for (std::size_t r = 0; r < core::document_record_kinds; ++r) {
+        const auto record = static_cast<DocumentRecord>(r);
+        if (const std::size_t n = read.count(ReadChange::other_form, record))
+            add(record_sentence(record, n,
+                                "1 {} of this project was written in an older form; saving writes it in this "
+                                "version's form.",
+                                "{} {} of this project were written in an older form; saving writes them in this "
+                                "version's form.",
+                                "{} had a value in an older form; saving writes it in this version's form."));
+    }
+    for (std::size_t r = 0; r < core::document_record_kinds; ++r) {
+        const auto record = static_cast<DocumentRecord>(r);
+        if (const std::size_t n = read.count(ReadChange::not_kept, record)) {
+            something_left_out = true;
+            add(record_sentence(record, n,
+                                "1 {} of this project held a value this version doesn't keep; it was left out.",
+                                "{} {} of this project held values this version doesn't keep; they were left out.",
+                                "{} held a value this version doesn't keep; it was left out."));
+        }
+    }
+    if (something_left_out) add("Everything else opened.");
+    add("The file isn't changed until you save, and the save keeps a copy of it as it was.");
+    return text;
+}
+
+void tell_what_the_open_lacks(Vexel& v, const OpenedOtherwise& otherwise, std::string_view first) {
+    if (otherwise.any()) {
+        v.save.keep_originals = std::make_shared<KeepOriginals>();
+        v.save.keep_originals->otherwise = otherwise;
+    }
+    std::string text(first);
+    const auto add = [&](std::string sentence) {
+        if (sentence.empty()) return;
+        if (!text.empty()) text += ' ';
+        text += sentence;
+    };
+    add(opened_otherwise_text(otherwise));
+    if (const std::size_t missing = count_missing_media(v); missing > 0) add(missing_media_text(missing));
     if (!text.empty()) set_status(v, text);
 }
 
@@ -151,9 +235,18 @@ void tell_kept_originals(Vexel& v) {
         kept = keep->kept;
     }
     v.save.keep_originals.reset();
-    const std::size_t count = keep->left_out.unusable + keep->left_out.repeated;
-    std::string text = count == 1 ? std::string("Saved without the clip the open left out.")
-                                  : fmt::format("Saved without the {} clips the open left out.", count);
+    // What the open left out of the clips alone is named; anything else it read otherwise was told then.
+    const OpenedOtherwise& otherwise = keep->otherwise;
+    const std::size_t clips_left_out =
+        otherwise.unusable + otherwise.read.count(core::ReadChange::repeated, core::DocumentRecord::clip);
+    OpenedOtherwise others = otherwise;
+    others.unusable = 0;
+    others.read.at(core::ReadChange::repeated, core::DocumentRecord::clip) = 0;
+    std::string text;
+    if (clips_left_out == 0) text = "Saved with what the open changed.";
+    else if (clips_left_out == 1) text = "Saved without the clip the open left out";
+    else text = fmt::format("Saved without the {} clips the open left out", clips_left_out);
+    if (clips_left_out > 0) text += others.any() ? ", and with what else it changed." : ".";
     if (kept.empty()) {
         set_status(v, text);
         return;
@@ -211,10 +304,14 @@ void refuse_save_while_open_elsewhere(Vexel& v) {
 
 PreparedClips prepare_clips(core::Project& project) {
     PreparedClips out;
-    const std::size_t clips = project.clips.size();
+    const core::ClipMap before = project.clips;
     // A pass that changed something leaves no settled project: the first edit's pass then looks at all.
-    (void)core::resolve_overlaps(project, out.settled);
-    out.removed = clips - project.clips.size();
+    if (core::resolve_overlaps(project, out.settled) > 0) {
+        (void)core::ClipMap::each_difference(before, project.clips, [&](const auto*, const auto* live) {
+            ++(live ? out.moved : out.removed);
+            return true;
+        });
+    }
     out.index = std::make_shared<const core::ClipIndex>(project);
     return out;
 }
@@ -247,7 +344,8 @@ void adopt_project(Vexel& v, core::Project project, bool as_preview, PreparedCli
     core::end_edits(v.project);
     // The old project's preview copies stop; this one's videos are asked for.
     stop_preview_copies(v);
-    request_project_preview_copies(v);
+    // An open holding its project's pictures asks for them with the first picture.
+    if (!v.timeline->pictures_held_since) request_project_preview_copies(v);
     v.timeline->pending_fit = true;
     v.timeline->timeline_scroll_y = 0.0f;
     v.timeline->zoom_before_fit.reset();
@@ -609,8 +707,8 @@ gui::OneShot<bool> open_stored_project(Vexel& v, std::string_view id) {
                 auto project = project_store_load(store, id, &notes, &read);
                 if (!project) return std::unexpected(std::move(project.error()));
                 PreparedClips prepared = prepare_clips(*project);
-                const OpenLeftOut left_out{prepared.removed, notes.repeated_clips};
-                return Opened{std::move(*project), std::move(prepared), left_out, std::move(read)};
+                const OpenedOtherwise otherwise{notes, prepared.removed, prepared.moved};
+                return Opened{std::move(*project), std::move(prepared), otherwise, std::move(read)};
             } catch (...) {
                 // The caught text goes to app.log with the failure below; the person reads open_failed.
                 return std::unexpected(StoreError{StoreErrorKind::Io, base::current_exception_text()});
@@ -626,7 +724,7 @@ gui::OneShot<bool> open_stored_project(Vexel& v, std::string_view id) {
             }
             adopt_project(view, std::move(opened->project), false, std::move(opened->prepared));
             note_files_as_read(view, opened->read, std::nullopt);
-            tell_what_the_open_lacks(view, opened->left_out);
+            tell_what_the_open_lacks(view, opened->otherwise);
         });
 }
 

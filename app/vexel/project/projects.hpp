@@ -42,23 +42,30 @@ inline constexpr const char* open_elsewhere =
 
 // The message for `count` missing media files ("1 file …", "2 files …").
 [[nodiscard]] std::string missing_media_text(std::size_t count);
-// What an open left out of a project because it could not be used.
-struct OpenLeftOut {
+// What an open read otherwise than the file holds: what the reading took otherwise (records given twice,
+// values given twice inside a record, older forms, values this version doesn't keep), the clips the
+// open's pass left out for their lengths or moved, and a project id it had to change. Until a save the
+// file stays as it was, and the first save keeps it as it was (KeepOriginals).
+struct OpenedOtherwise {
+    core::ProjectReadNotes read;
     std::size_t unusable = 0;  // clips whose lengths can't be used
-    std::size_t repeated = 0;  // clips whose id a clip given after them has too
-    [[nodiscard]] bool any() const { return unusable > 0 || repeated > 0; }
+    std::size_t moved = 0;     // clips moved off others they lay over, or from before the start
+    bool new_id = false;       // the project got another id than the file gives
+    [[nodiscard]] bool any() const { return read.any() || unusable > 0 || moved > 0 || new_id; }
 };
-// The message for the clips an open left out, each cause in a sentence of its own; the files stay as
-// they were until a save. Empty when none was.
-[[nodiscard]] std::string left_out_clips_text(OpenLeftOut left_out);
-// After an open: says what it left out and how many media files are missing, when either is not none.
-// With something left out, the open's files are kept as they were by the first save (KeepOriginals).
-void tell_what_the_open_lacks(Vexel& v, OpenLeftOut left_out);
+// What an open read otherwise, each cause in a sentence of its own, and that the files stay as they
+// were until a save. Empty when it read the file as it is.
+[[nodiscard]] std::string opened_otherwise_text(const OpenedOtherwise& otherwise);
+// After an open: says `first` (the open's own sentence, when it has one), what it read otherwise and
+// how many media files are missing. With something read otherwise, the open's files are kept as they
+// were by the first save (KeepOriginals).
+void tell_what_the_open_lacks(Vexel& v, const OpenedOtherwise& otherwise, std::string_view first = {});
 
-// Held from an open that left something out until a save has landed: the first save to write keeps
-// the files it replaces as they were (keep_files_as_they_were), then writes; the later ones just write.
+// Held from an open that read something otherwise until a save has landed: the first save to write
+// keeps the files it replaces as they were (keep_files_as_they_were), then writes; the later ones just
+// write.
 struct KeepOriginals {
-    OpenLeftOut left_out;
+    OpenedOtherwise otherwise;
     std::mutex m;  // held over keeping and writing, so no save's write comes before the keeping
     bool done = false;
     std::vector<std::filesystem::path> kept;  // the project file's first
@@ -68,8 +75,8 @@ struct KeepOriginals {
 [[nodiscard]] StoreResult<void> write_keeping_originals(KeepOriginals* keep, const ProjectStore& store,
                                                         const core::Project& project,
                                                         const std::function<StoreResult<void>()>& write);
-// After a save landed: when it kept the files as they were, says what it left out and where the
-// files as they were are, and ends the keeping.
+// After a save landed: when it kept the files as they were, says so and where they are, and ends the
+// keeping.
 void tell_kept_originals(Vexel& v);
 
 // Whether this editor holds the open project's lock in the store, taking it when it is free. False
@@ -103,13 +110,14 @@ void tell_store_behind(Vexel& v);
 bool take_save_result(Vexel& v, const StoreResult<void>& saved, std::uint64_t revision, bool as_new);
 
 // What an open works out with every clip off the UI thread, so that the window does not: the overlap
-// pass, which removes the clips whose times can't be used and only those (`removed` counts them); the
-// settled project it leaves, against which the first edit, as every later one, passes over the clips
-// it left alone; and the clip index.
+// pass, which removes the clips whose times can't be used (`removed` counts them) and moves those that
+// lie over others or before the start (`moved`); the settled project it leaves, against which the
+// first edit, as every later one, passes over the clips it left alone; and the clip index.
 struct PreparedClips {
     std::shared_ptr<const core::ClipIndex> index;
     std::optional<core::SettledOverlaps> settled;
     std::size_t removed = 0;
+    std::size_t moved = 0;
 };
 // Any thread.
 [[nodiscard]] PreparedClips prepare_clips(core::Project& project);
