@@ -11,6 +11,7 @@ extern "C" {
 #include <libavutil/error.h>
 }
 
+#include "base/file_errors.hpp"
 #include "base/unicode.hpp"
 
 namespace app {
@@ -179,6 +180,7 @@ std::optional<std::string> platform_length_note(const PlatformPreset* preset, do
 
 namespace export_texts_detail {
 
+// The first three are the codes of base::is_no_room, which the writers outside the window follow.
 constexpr std::array kFailureCauses{
     FailureCauseRow{AVERROR(ENOSPC), FailureCause::NoSpace},
     FailureCauseRow{AVERROR(EDQUOT), FailureCause::NoSpace},
@@ -202,6 +204,10 @@ constexpr std::array kFailureCauses{
     FailureCauseRow{AVERROR_STREAM_NOT_FOUND, FailureCause::SourceUnreadable},
     FailureCauseRow{AVERROR(EIO), FailureCause::DriveError},
 };
+
+static_assert(std::ranges::all_of(std::span(kFailureCauses).first(3), [](const FailureCauseRow& row) {
+    return row.cause == FailureCause::NoSpace && base::is_no_room(AVUNERROR(row.code));
+}));
 
 }  // namespace export_texts_detail
 
@@ -242,5 +248,21 @@ std::string export_failure_sentence(FailureCause cause) {
 }
 
 std::string export_failure_sentence(int code) { return export_failure_sentence(failure_cause(code)); }
+
+std::string failure_reason(int code) {
+    switch (failure_cause(code)) {
+    case FailureCause::NoSpace: return std::string(base::no_room_words);
+    case FailureCause::NotAllowed: return "Korvane isn't allowed to use the file or its folder";
+    case FailureCause::InUse: return "another program holds the file";
+    case FailureCause::FolderGone: return "the file or its folder isn't there any more";
+    case FailureCause::CantEncode: return "this computer can't make that kind of file";
+    case FailureCause::OutOfMemory: return "the computer ran out of memory";
+    case FailureCause::TooBusy: return "the computer has too many programs running";
+    case FailureCause::SourceUnreadable: return "the file is damaged or isn't a kind Korvane can read";
+    case FailureCause::DriveError: return "the drive stopped answering";
+    case FailureCause::Other: break;
+    }
+    return "something went wrong";
+}
 
 }  // namespace app

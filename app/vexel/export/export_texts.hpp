@@ -77,6 +77,9 @@ struct FailureCauseRow {
 [[nodiscard]] std::string export_failure_sentence(FailureCause cause);
 // The same for an error's code.
 [[nodiscard]] std::string export_failure_sentence(int code);
+// Why something other than an export failed, as a clause a sentence can end with ("… because {}."),
+// chosen by the error's code as the export's sentence is.
+[[nodiscard]] std::string failure_reason(int code);
 
 namespace export_texts {
 inline constexpr std::string_view nothing_to_export =
