@@ -191,16 +191,9 @@ TEST(VoiceCleanView, AFinishedCopyStartsTheExportThatWaitedAndAFailureDropsItsOw
 
 // A tone decoded from memory and cleaned by the stand-in network, so that only the copy's writing can fail.
 struct ToneIo : dfnet::VoiceCleanIo {
-    struct Reader : dfnet::VoiceReader {
-        std::size_t at = 0;
-        std::expected<void, int> read(std::span<float> out) override {
-            for (float& s : out) s = static_cast<float>(0.3 * std::sin(static_cast<double>(at++ / 2) * 0.05));
-            return {};
-        }
-    };
     std::expected<double, int> probe_duration(const fs::path&) override { return 2.0; }
     std::expected<std::unique_ptr<dfnet::VoiceReader>, int> open_audio(const fs::path&) override {
-        return std::make_unique<Reader>();
+        return std::make_unique<dfnet_test::ToneReader>();
     }
     std::string error_text(int code) override { return media::media_error(code).message(); }
     std::optional<std::uint64_t> free_disk_space(const fs::path&) override { return std::uint64_t{1} << 40; }

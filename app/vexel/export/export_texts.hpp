@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "app/vexel/export/export_state.hpp"
+#include "app/vexel/kit/failure_causes.hpp"
 #include "core/export/settings.hpp"
 #include "core/project.hpp"
 
@@ -52,34 +53,10 @@ struct PlatformPreset {
 [[nodiscard]] std::string wide_video_note(std::uint32_t width, std::uint32_t height, std::string_view platform);
 [[nodiscard]] std::optional<std::string> platform_length_note(const PlatformPreset* preset, double length);
 
-// What made an export or a recording fail, as far as the person can act on it.
-enum class FailureCause {
-    NoSpace,           // the drive is full, or the file would be larger than it allows
-    NotAllowed,        // the folder or file may not be written (permissions, a read-only drive)
-    InUse,             // another program holds the file
-    FolderGone,        // the folder is not there
-    CantEncode,        // no encoder for this kind of video on this computer, or it refused the settings
-    OutOfMemory,       //
-    TooBusy,           // a thread or another resource could not be had: too many programs running
-    SourceUnreadable,  // a file the video is made of could not be read
-    DriveError,        // the drive reported an error while it was written
-    Other,
-};
-struct FailureCauseRow {
-    int code;
-    FailureCause cause;
-};
-// Every code that has a cause of its own; any other code is Other.
-[[nodiscard]] std::span<const FailureCauseRow> failure_cause_rows();
-// The cause of an error by its code (FFmpeg's AVERROR, the system's errno in it); never by its words.
-[[nodiscard]] FailureCause failure_cause(int code);
 // The sentence shown for an export's failure of this cause.
 [[nodiscard]] std::string export_failure_sentence(FailureCause cause);
 // The same for an error's code.
 [[nodiscard]] std::string export_failure_sentence(int code);
-// Why something other than an export failed, as a clause a sentence can end with ("… because {}."),
-// chosen by the error's code as the export's sentence is.
-[[nodiscard]] std::string failure_reason(int code);
 
 namespace export_texts {
 inline constexpr std::string_view nothing_to_export =

@@ -9,7 +9,7 @@
 
 #include "app/shell/app_log.hpp"
 #include "app/vexel/edit/status.hpp"
-#include "app/vexel/export/export_texts.hpp"
+#include "app/vexel/kit/failure_causes.hpp"
 #include "base/channel.hpp"
 #include "base/thread.hpp"
 #include "base/unicode.hpp"

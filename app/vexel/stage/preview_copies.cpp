@@ -12,7 +12,7 @@
 #include "app/shell/preview_copy_engine.hpp"
 #include "app/shell/storage_settings.hpp"
 #include "app/vexel/edit/status.hpp"
-#include "app/vexel/export/export_texts.hpp"
+#include "app/vexel/kit/failure_causes.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/stage/stage_state.hpp"
 #include "gui/task.hpp"
