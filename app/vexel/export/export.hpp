@@ -102,10 +102,6 @@ void on_export_progress(Vexel& v, double fraction);
 void on_export_finished(Vexel& v, std::optional<std::string> failure, bool reached_end, int code = 0);
 // A running export's note on a source: into app.log, and onto the panel's note under the result.
 void on_export_note(Vexel& v, std::string text);
-// The sentence for a file the export could not use in full: `reason` is the sentence's end when it
-// starts with "couldn't" (a source that stopped part-way); any other reason names a file the video was
-// made without.
-[[nodiscard]] std::string export_source_note(const std::filesystem::path& file, std::string_view reason);
 
 // ----- voice clean-up waits -----
 

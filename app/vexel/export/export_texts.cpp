@@ -207,4 +207,66 @@ std::string export_failure_sentence(FailureCause cause) {
 
 std::string export_failure_sentence(int code) { return export_failure_sentence(failure_cause(code)); }
 
+namespace export_texts_detail {
+
+// "m:ss" of a time in a file; minutes go on past 59.
+std::string file_clock(double seconds) {
+    const auto whole = static_cast<std::uint64_t>(std::min(std::max(seconds, 0.0), 1.8e19));
+    return fmt::format("{}:{:02}", whole / 60, whole % 60);
+}
+
+// "from 0:09 to 0:16", the end rounded up and a second after the start at least, so that the words
+// cover the whole stretch.
+std::string stretch_text(std::pair<double, double> s) {
+    const double from = std::floor(std::max(s.first, 0.0));
+    const double to = std::max(std::ceil(s.second), from + 1.0);
+    return fmt::format("from {} to {}", file_clock(from), file_clock(to));
+}
+
+std::string stretches_text(const std::vector<std::pair<double, double>>& stretches) {
+    constexpr std::size_t named = 3;
+    std::string text;
+    const std::size_t shown = std::min(stretches.size(), named);
+    for (std::size_t i = 0; i < shown; ++i) {
+        if (i > 0) text += i + 1 == shown && stretches.size() <= named ? " and " : ", ";
+        text += stretch_text(stretches[i]);
+    }
+    if (stretches.size() > named) text += fmt::format(" and in {} more places", stretches.size() - named);
+    return text;
+}
+
+}  // namespace export_texts_detail
+
+std::string export_source_note(std::string_view file_name, const media::SourceFault& fault) {
+    using Kind = media::SourceFault::Kind;
+    const std::string name = base::to_valid_utf8(file_name);
+    const bool no_stream = fault.code == AVERROR_STREAM_NOT_FOUND;
+    switch (fault.kind) {
+    case Kind::pictures_left_out:
+        if (no_stream) return fmt::format("{} has no pictures any more, so the video shows nothing of it.", name);
+        return fmt::format("{} couldn't be read because {}, so the video was made without it.", name,
+                           failure_reason(fault.code));
+    case Kind::sound_left_out:
+        if (no_stream) return fmt::format("{} has no sound any more, so the video is silent where it plays.", name);
+        return fmt::format("The sound of {} couldn't be read because {}, so the video is silent where it plays.", name,
+                           failure_reason(fault.code));
+    case Kind::picture_skipped:
+        return fmt::format("Some pictures of {} couldn't be used because {}, so the video leaves them out.", name,
+                           failure_reason(fault.code));
+    case Kind::look_left_out:
+        return fmt::format("The look file {} couldn't be read, so the video was made without that look.", name);
+    case Kind::stopped:
+        return fmt::format("{} couldn't be read from {}; its last picture was held.", name, file_clock(fault.at));
+    case Kind::changed:
+        return fmt::format(
+            "{} couldn't be read past {} because it was changed while the video was being made; its last picture "
+            "was held.",
+            name, file_clock(fault.at));
+    case Kind::damaged:
+        if (fault.damage.stretches().empty()) return fmt::format("{} couldn't be read cleanly.", name);
+        return fmt::format("{} couldn't be read cleanly {}.", name, stretches_text(fault.damage.stretches()));
+    }
+    return fmt::format("{} couldn't be read.", name);
+}
+
 }  // namespace app

@@ -12,6 +12,7 @@
 #include "app/vexel/kit/failure_causes.hpp"
 #include "core/export/settings.hpp"
 #include "core/project.hpp"
+#include "media/source_fault.hpp"
 
 namespace app {
 
@@ -57,6 +58,11 @@ struct PlatformPreset {
 [[nodiscard]] std::string export_failure_sentence(FailureCause cause);
 // The same for an error's code.
 [[nodiscard]] std::string export_failure_sentence(int code);
+
+// The done screen's note about a file the video was made without, in part or whole, or read with
+// errors: chosen by the fault's kind and code, with the file's name and the times in the file it
+// concerns.
+[[nodiscard]] std::string export_source_note(std::string_view file_name, const media::SourceFault& fault);
 
 namespace export_texts {
 inline constexpr std::string_view nothing_to_export =
