@@ -1,5 +1,6 @@
 // The korvane program: the editor, or with a switch as its first argument one of its background
 // modes. Only the first argument decides; a mode reads the rest itself.
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +48,10 @@ constexpr RunMode kRunModes[] = {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A write past the file size limit fails with EFBIG, which every writer tells as it tells a full
+    // drive; the signal's default would end the program there, unsaved work and all. Every run mode
+    // and every copy of this program started as a worker holds to this.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (argc > 1) {
         for (const RunMode& mode : kRunModes) {
             if (std::string_view(argv[1]) != mode.flag) continue;

@@ -49,10 +49,11 @@ Run export_once(const fs::path& source, const fs::path& out) {
     job.layers.push_back(layer);
     std::mutex lock;
     Run run;
-    job.unreadable = [&](const fs::path&, const std::string& reason) {
+    job.unreadable = [&](const fs::path&, const media::SourceFault& fault) {
         std::lock_guard hold(lock);
         ++run.told;
-        std::printf("  told: %s\n", reason.c_str());
+        std::printf("  told: fault %d at %.2f s (%s)\n", int(fault.kind), fault.at,
+                    media::media_error(fault.code).message().c_str());
     };
     // Progress comes every hundredth: the time at which each was reached.
     std::vector<std::pair<double, Clock::time_point>> stamps;

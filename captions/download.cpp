@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "base/curl/late_curl.hpp"
+#include "base/file_errors.hpp"
 #include "base/unicode.hpp"
 #include "captions/words.hpp"
 #include "core/forms/settings_docs.hpp"
@@ -108,7 +109,7 @@ struct Attempt {
         const int fd = core::open_plain_file_for_writing(part, O_WRONLY | O_CREAT | (resumed ? O_APPEND : O_TRUNC));
         if (fd >= 0) file = ::fdopen(fd, resumed ? "ab" : "wb");
         if (!file) {
-            fatal = std::strerror(errno);
+            fatal = base::write_error_words(errno);
             if (fd >= 0) ::close(fd);
             return false;
         }
@@ -176,7 +177,7 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
         return 0;
     }
     if (std::fwrite(data, 1, n, a.file) != n) {
-        a.fatal = std::strerror(errno);
+        a.fatal = base::write_error_words(errno);
         return 0;
     }
     a.written += n;
@@ -209,7 +210,7 @@ bool close_file(Attempt& a) {
     if (!a.file) return true;
     const bool ok = std::fclose(a.file) == 0;
     a.file = nullptr;
-    if (!ok && !a.fatal) a.fatal = std::strerror(errno);
+    if (!ok && !a.fatal) a.fatal = base::write_error_words(errno);
     return ok;
 }
 
@@ -360,7 +361,7 @@ std::expected<fs::path, std::string> download_resumable(const std::string& addre
         const CURLcode rc = curl_easy_perform(c);
         close_file(a);
         if (a.stopped) return std::unexpected(std::string(stopped_text));
-        if (a.fatal) return std::unexpected(*a.fatal);
+        if (a.fatal) return std::unexpected("Couldn't save the download: " + *a.fatal + ".");
         if (a.too_large) {
             // What arrived is not the file: nothing of it is kept to be continued.
             std::error_code ignored;

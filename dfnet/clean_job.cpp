@@ -92,10 +92,12 @@ VoiceCleanOutcome run_voice_clean_job(const std::filesystem::path& source, const
                                       const std::function<void(double)>& progress) {
     using Kind = VoiceCleanOutcome::Kind;
     auto failed = [](std::string m) { return VoiceCleanOutcome{Kind::Failed, {}, std::move(m)}; };
+    // A failure that has only a code keeps it, for the window to word; the text is for the log.
+    auto failed_code = [&](int code) { return VoiceCleanOutcome{Kind::Failed, {}, io.error_text(code), code}; };
     auto cancelled = [] { return VoiceCleanOutcome{Kind::Cancelled, {}, {}}; };
-    auto text_of = [&](const CleanError& e) {
-        if (e.fault) return std::string("The clean-up stopped unexpectedly.");
-        return e.text.empty() ? io.error_text(e.code) : e.text;
+    auto failed_of = [&](const CleanError& e) {
+        if (e.fault) return failed("The clean-up stopped unexpectedly.");
+        return e.text.empty() ? failed_code(e.code) : failed(e.text);
     };
     std::filesystem::path part;
     try {
@@ -127,19 +129,19 @@ VoiceCleanOutcome run_voice_clean_job(const std::filesystem::path& source, const
         if (auto free = io.free_disk_space(cache_folder); free && *free < 1073741824ULL)
             return failed("There is not enough free space on the disk.");
         auto probe = io.probe_duration(source);
-        if (!probe) return failed(io.error_text(probe.error()));
+        if (!probe) return failed_code(probe.error());
         if (*probe > 10800.0) return failed("The recording is longer than three hours.");
         if (!(*probe > 0.0)) return failed("The recording has no sound to clean.");
         double last = -1.0;
         io.init_media();
         probe = io.probe_duration(source);
-        if (!probe) return failed(io.error_text(probe.error()));
-        if (*probe > 10800.0 || !(*probe > 0.0)) return failed(io.error_text(kErrInvalidData));
+        if (!probe) return failed_code(probe.error());
+        if (*probe > 10800.0 || !(*probe > 0.0)) return failed_code(kErrInvalidData);
         const double duration = *probe;
 
         std::error_code ec;
         std::filesystem::create_directories(cache_folder, ec);
-        if (ec) return failed(io.error_text(-ec.value()));
+        if (ec) return failed_code(-ec.value());
         std::string stem = cache.filename().string();
         stem = stem.ends_with(".wav") ? stem.substr(0, stem.size() - 4) : "clean";
         part = cache_folder / fmt::format("{}.{}-{}.part.wav", stem, ::getpid(), g_part_counter.fetch_add(1));
@@ -156,14 +158,14 @@ VoiceCleanOutcome run_voice_clean_job(const std::filesystem::path& source, const
         auto mode = analyse_voice_channels(io, source, duration, cancel);
         if (!mode) {
             if (mode.error() == kErrExit) return cancelled();
-            return failed(io.error_text(mode.error()));
+            return failed_code(mode.error());
         }
         auto cleaner = io.load_cleaner();
-        if (!cleaner) return failed(text_of(cleaner.error()));
+        if (!cleaner) return failed_of(cleaner.error());
         auto reader = io.open_audio(source);
-        if (!reader) return failed(io.error_text(reader.error()));
+        if (!reader) return failed_code(reader.error());
         auto writer = create_clean_wav(part);
-        if (!writer) return failed(text_of(writer.error()));
+        if (!writer) return failed_of(writer.error());
 
         const std::uint64_t total = job_frames(duration);
         std::uint64_t done = 0;
@@ -173,13 +175,13 @@ VoiceCleanOutcome run_voice_clean_job(const std::filesystem::path& source, const
             if (cancel.load()) return cancelled();
             const std::uint64_t n = std::min<std::uint64_t>(total - done, 24000);
             stereo.assign(2 * n, 0.0f);
-            if (auto r = (*reader)->read(stereo); !r) return failed(io.error_text(r.error()));
+            if (auto r = (*reader)->read(stereo); !r) return failed_code(r.error());
             mono.clear();
             mix_voice_to_mono(stereo, *mode, mono);
             for (float v : mono) raw.push_back(std::isfinite(v) ? v : 0.0f);
             out.clear();
-            if (auto r = clean_voice(*cleaner, mono, out); !r) return failed(text_of(r.error()));
-            if (auto r = write_cleaned_pairs(*writer, out, raw); !r) return failed(text_of(r.error()));
+            if (auto r = clean_voice(*cleaner, mono, out); !r) return failed_of(r.error());
+            if (auto r = write_cleaned_pairs(*writer, out, raw); !r) return failed_of(r.error());
             done += n;
             const double p = static_cast<double>(done) / static_cast<double>(total) * 0.98;
             if (p - last >= 0.01) {
@@ -188,16 +190,16 @@ VoiceCleanOutcome run_voice_clean_job(const std::filesystem::path& source, const
             }
         }
         out.clear();
-        if (auto r = finish_voice_clean(*cleaner, out); !r) return failed(text_of(r.error()));
-        if (auto r = write_cleaned_pairs(*writer, out, raw); !r) return failed(text_of(r.error()));
-        if (auto r = finish_clean_wav(*writer); !r) return failed(text_of(r.error()));
+        if (auto r = finish_voice_clean(*cleaner, out); !r) return failed_of(r.error());
+        if (auto r = write_cleaned_pairs(*writer, out, raw); !r) return failed_of(r.error());
+        if (auto r = finish_clean_wav(*writer); !r) return failed_of(r.error());
         reader->reset();
         if (progress) progress(0.99);
         std::filesystem::rename(part, cache, ec);
         if (ec) {
             std::error_code e2;
             if (std::filesystem::exists(cache, e2)) return VoiceCleanOutcome{Kind::Success, cache, {}};
-            return failed(io.error_text(-ec.value()));
+            return failed_code(-ec.value());
         }
         part.clear();
         return VoiceCleanOutcome{Kind::Success, cache, {}};

@@ -46,6 +46,7 @@ struct VoiceCleanOutcome {
     Kind kind = Kind::Failed;
     std::filesystem::path cache_file;  // on success
     std::string message;               // on failure
+    std::optional<int> code;           // a failure's error code, when it came with nothing but one
 };
 
 // Which channel carries the voice: 0 the average, 1 left, 2 right.

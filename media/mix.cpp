@@ -196,7 +196,8 @@ void Mix::open_slot(MixSlot& slot, double t0) {
     if (!reader) {
         auto r = AudioReader::open(src.path, dr);
         if (!r) {
-            if (unreadable_) unreadable_(src.path, r.error().message());
+            if (unreadable_)
+                unreadable_(src.path, SourceFault{SourceFault::Kind::sound_left_out, r.error().code, 0, {}});
             return;
         }
         reader.emplace(std::move(*r));

@@ -16,6 +16,7 @@
 #include "core/motion/key_point.hpp"
 #include "media/denoise.hpp"
 #include "media/mix_source.hpp"
+#include "media/source_fault.hpp"
 
 namespace media {
 
@@ -69,10 +70,9 @@ public:
     [[nodiscard]] std::uint32_t rate() const { return rate_; }
     [[nodiscard]] float limiter_gain() const { return limiter_gain_; }
     [[nodiscard]] bool slot_open(std::size_t i) const { return sources_[i].chain != nullptr; }
-    // Told the file and the reason whenever a source's file cannot be opened (the source stays silent).
-    void set_unreadable_sink(std::function<void(const std::filesystem::path&, const std::string&)> sink) {
-        unreadable_ = std::move(sink);
-    }
+    // Told whenever a source's file cannot be opened (the source stays silent), and of each stretch of
+    // its sound read with errors.
+    void set_unreadable_sink(SourceFaultSink sink) { unreadable_ = std::move(sink); }
 
     // Diagnostics: how many times a source's file was opened.
     [[nodiscard]] std::uint64_t readers_opened() const { return readers_opened_; }
@@ -94,7 +94,7 @@ private:
     std::vector<MixSlot> sources_;
     std::deque<IdleReader> idle_;  // readers of ended sources, oldest first
     std::uint64_t readers_opened_ = 0;
-    std::function<void(const std::filesystem::path&, const std::string&)> unreadable_;
+    SourceFaultSink unreadable_;
     std::vector<float> scratch_;
     std::vector<float> voice_bus_;
     std::vector<float> music_bus_;

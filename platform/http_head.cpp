@@ -74,12 +74,20 @@ HttpHead parse_http_head(std::string_view head) {
 }
 
 HttpChunks scan_http_chunks(std::string_view b, std::size_t cap) {
+    // The longest chunk-size line, extensions and all, its line end not counted. The bytes held of a
+    // line not yet ended are judged by the same count, so the verdict never depends on where the
+    // network cut the stream.
+    constexpr std::size_t line_cap = 1024;
     std::size_t pos = 0;
     std::uint64_t total = 0;
     for (;;) {
         const std::size_t eol = b.find("\r\n", pos);
-        if (eol == std::string_view::npos)
-            return b.size() - pos > 1024 ? HttpChunks::malformed : HttpChunks::incomplete;
+        if (eol == std::string_view::npos) {
+            std::size_t held = b.size() - pos;
+            if (held > 0 && b.back() == '\r') --held;  // may be the start of the line end
+            return held > line_cap ? HttpChunks::malformed : HttpChunks::incomplete;
+        }
+        if (eol - pos > line_cap) return HttpChunks::malformed;
         std::string_view size_text = b.substr(pos, eol - pos);
         if (const auto semi = size_text.find(';'); semi != std::string_view::npos)
             size_text = size_text.substr(0, semi);

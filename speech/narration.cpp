@@ -5,6 +5,7 @@
 #include <system_error>
 #include <utility>
 
+#include "base/file_errors.hpp"
 #include "core/json.hpp"
 
 namespace speech {
@@ -58,7 +59,7 @@ std::expected<SynthResult, SynthError> write_narration_file(
     fs::rename(part, target, ec);
     if (ec) {
         drop();
-        return std::unexpected(SynthError{SynthError::Kind::Save, ec.message()});
+        return std::unexpected(SynthError{SynthError::Kind::Save, base::write_error_words(ec.value())});
     }
     return made;
 }

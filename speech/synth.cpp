@@ -10,6 +10,8 @@
 
 #include <unistd.h>
 
+#include "base/file_errors.hpp"
+
 namespace speech {
 
 SpeechResult FakeVoiceEngine::run(const std::vector<std::int64_t>& ids, const std::string&, float speed) const {
@@ -79,9 +81,9 @@ std::filesystem::path synth_sample_path(const std::filesystem::path& output) {
 
 namespace {
 
-std::string errno_text(int e) { return std::strerror(e); }
+std::string errno_text(int e) { return base::write_error_words(e); }
 
-// A file written through an 8,192-byte buffer; every failure keeps the system's description.
+// A file written through an 8,192-byte buffer; every failure keeps its words (base::write_error_words).
 class BufferedFile {
 public:
     ~BufferedFile() {

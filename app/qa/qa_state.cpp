@@ -22,6 +22,7 @@
 #include "app/vexel/timeline/timeline_state.hpp"
 #include "app/vexel/writer/writer_client.hpp"
 #include "app/vexel/export/export_size.hpp"
+#include "app/vexel/export/export_texts.hpp"
 #include "app/shell/data_dir.hpp"
 #include "app/vexel/inspector/inspector_state.hpp"
 #include "app/vexel/library/drawer_state.hpp"
@@ -148,6 +149,7 @@ void write_export_object(core::JsonWriter& w, const Vexel& v) {
             } else {
                 w.member_string("phase", "failed");
                 w.member_string("why", screen.message);
+                w.member_string("sentence", export_failure_sentence(screen.code));
             }
         },
         v.exporting->panel->screen);

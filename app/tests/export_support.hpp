@@ -110,6 +110,15 @@ struct Fixture {
         app::open_export_panel(v);
         v.exporting->panel->quality.short_side = 360;
     }
+    // An export at the small size to `out`, as the Save window answers it, waited for to its end.
+    void export_small_to(const fs::path& out) {
+        windows->answer = platform::PathAnswer(std::optional<fs::path>(out));
+        act([](app::Vexel& v) {
+            open_small(v);
+            app::open_save_window(v);
+        });
+        wait_for([&] { return !on_screen<app::ExportRunning>(); });
+    }
     template <class S>
     bool on_screen() {
         return vexel().exporting->panel && std::holds_alternative<S>(vexel().exporting->panel->screen);

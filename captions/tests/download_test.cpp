@@ -17,6 +17,7 @@
 
 #include "captions/download.hpp"
 #include "standin.hpp"
+#include "tests/support/file_size_limit.hpp"
 #include "tests/support/raw_http.hpp"
 
 namespace captions {
@@ -312,6 +313,23 @@ TEST(CaptionsDownload, ASlowHostThatIgnoresTheRangeStartsOverAndFinishes) {
     ASSERT_EQ(heads.size(), 2u);
     EXPECT_NE(heads[1].find("Range: bytes=" + std::to_string(body.size() / 2) + "-"), std::string::npos) << heads[1];
     EXPECT_DOUBLE_EQ(f.seen.back(), 1.0);
+}
+
+// A file past the file size limit is told as a full drive: the program takes the limit as an error,
+// never as the signal that would end it.
+TEST(CaptionsDownload, AFilePastTheFileSizeLimitIsToldAsAFullDrive) {
+    Loopback server;
+    server.files["/f.bin"] = body_of(300000);
+    TempDir dir;
+    std::atomic<bool> stop{false};
+    std::expected<fs::path, std::string> got;
+    {
+        const testsupport::FileSizeLimit limit(65536);
+        got = download_resumable(server.url("/f.bin"), dir.path / "f.bin", 0, stop, {}, quick());
+    }
+    ASSERT_FALSE(got);
+    EXPECT_EQ(got.error(), "Couldn't save the download: there isn't enough free space on the drive.");
+    EXPECT_FALSE(fs::exists(dir.path / "f.bin"));
 }
 
 TEST(CaptionsDownload, FailuresAndStops) {

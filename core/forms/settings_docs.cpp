@@ -20,6 +20,7 @@
 
 #include <fmt/format.h>
 
+#include "base/file_errors.hpp"
 #include "core/forms/doc_reader.hpp"
 
 namespace core {
@@ -192,7 +193,8 @@ FormResult<void> write_through_fresh_temp(const std::filesystem::path& file, std
     const std::filesystem::path temp =
         folder / fmt::format(".{}.{:08x}.tmp", file.filename().string(), static_cast<unsigned>(rd()));
     if (const auto ec = settings_docs_detail::replace_file(file, temp, bytes, O_EXCL, mode, before))
-        return std::unexpected(fmt::format("Couldn't write {}: {}.", file.string(), std::strerror(ec.value())));
+        return std::unexpected(
+            fmt::format("Couldn't write {}: {}.", file.string(), base::write_error_words(ec.value())));
     return {};
 }
 }  // namespace

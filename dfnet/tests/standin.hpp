@@ -2,7 +2,10 @@
 // Stand-in networks for the tests, generated once per build tree by make_standin_models.py.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <expected>
+#include <span>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,6 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "dfnet/clean_job.hpp"
 #include "dfnet/params.hpp"
 
 namespace dfnet_test {
@@ -38,6 +42,15 @@ inline std::vector<std::uint8_t> read_bytes(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
+
+// A soft tone decoded from memory, as a voice clean-up job reads its recording.
+struct ToneReader : dfnet::VoiceReader {
+    std::size_t at = 0;
+    std::expected<void, int> read(std::span<float> out) override {
+        for (float& s : out) s = static_cast<float>(0.3 * std::sin(static_cast<double>(at++ / 2) * 0.05));
+        return {};
+    }
+};
 
 inline dfnet::DfnetParams standin_params(const std::string& variant) {
     auto bytes = read_bytes(standin_dir() / (variant + ".tar.gz"));

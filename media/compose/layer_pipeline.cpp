@@ -64,7 +64,7 @@ void layer_colour(const LayerLook& look, BgraFrame& picture, std::vector<LayerFa
     if (look.effect) own.effect = &*look.effect;
     own.effect_time = look.effect_time;
     if (auto fault = apply_colour_steps(own, picture, c.x, c.y, c.width, c.height))
-        faults.push_back({look.lut_path->string(), std::move(*fault)});
+        faults.push_back({look.lut_path->string(), std::move(*fault), true});
     if (uncoloured) {
         const LayerRegion m = whole_or(look.mask_region, picture);
         apply_person_alpha(picture, *uncoloured, *look.mask, m.x, m.y, m.width, m.height);
@@ -74,7 +74,7 @@ void layer_colour(const LayerLook& look, BgraFrame& picture, std::vector<LayerFa
         if (step.settings == nullptr) continue;
         if (auto fault = apply_colour_steps(adjustment_colour_steps(*step.settings, look.time, step.effect), picture,
                                             c.x, c.y, c.width, c.height))
-            faults.push_back({*step.settings->lut_path, std::move(*fault)});
+            faults.push_back({*step.settings->lut_path, std::move(*fault), true});
     }
     if (look.cursor) {
         draw_cursor_at(picture, c.x, c.y, c.width, c.height, look.cursor_crop, *look.cursor, look.cursor_time);
@@ -166,7 +166,8 @@ LayerDrawn draw_layer(MediaResult<BgraFrame> source, const std::string& source_f
                       const LayerShape& shape, const LayerDrawChoices& choices) {
     LayerDrawn out;
     if (!source) {
-        out.faults.push_back({source_file, "a picture of it couldn't be converted: " + source.error().message()});
+        out.faults.push_back({source_file, "a picture of it couldn't be converted: " + source.error().message(), false,
+                              source.error().code});
         return out;
     }
     BgraFrame picture = std::move(*source);

@@ -111,10 +111,13 @@ struct LayerDrawChoices {
 };
 inline constexpr uint32_t kDraftBlurWidth = 192;
 
-// A step of a layer that could not run: the file it concerns and why, in a sentence.
+// A step of a layer that could not run: the file it concerns, why (for the log), and what it was: the
+// layer's picture, with its error code, or its look file.
 struct LayerFault {
     std::string file;
     std::string reason;
+    bool look = false;
+    int code = 0;
 };
 
 struct LayerDrawn {

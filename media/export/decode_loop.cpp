@@ -17,17 +17,15 @@ using LoopClock = std::chrono::steady_clock;
 std::shared_ptr<const BgraFrame> decode_still_picture(const Layer& layer, uint32_t width, uint32_t height,
                                                       const UnreadableSource& unreadable) {
     const auto [w, h] = decode_box(layer, width, height);
-    auto reader = VideoReader::open(layer.source_path, w, h);
-    if (!reader) {
-        if (unreadable) unreadable(layer.source_path, reader.error().message());
+    const auto left_out = [&](int code) {
+        if (unreadable) unreadable(layer.source_path, SourceFault{SourceFault::Kind::pictures_left_out, code, 0, {}});
         return nullptr;
-    }
+    };
+    auto reader = VideoReader::open(layer.source_path, w, h);
+    if (!reader) return left_out(reader.error().code);
     reader->allow_upscale(true);
     auto picture = reader->frame_at(layer.source_in);
-    if (!picture) {
-        if (unreadable) unreadable(layer.source_path, picture.error().message());
-        return nullptr;
-    }
+    if (!picture) return left_out(picture.error().code);
     return std::make_shared<const BgraFrame>(std::move(*picture));
 }
 

@@ -7,6 +7,7 @@
 #include "media/export/encoder.hpp"
 #include "media/export/prefetch.hpp"
 #include "media/mix.hpp"
+#include "media/source_fault.hpp"
 #include "media/text/raster.hpp"
 
 #include <cstdint>
@@ -26,11 +27,13 @@ namespace media {
 // (text_boxes); none: the frame has no text. Called from several draw threads at once.
 using DrawText = std::function<TextBoxes(double t, uint32_t width, uint32_t height)>;
 
-// Told about a file the export cannot use, with the reason: a source that cannot be opened (its layer
-// stays empty and its sound silent), a picture of it that cannot be converted (the layer is left out
-// of that frame), a LUT that can't be read (the layer is drawn without it). The export goes on; the
-// run tells each file once, from any of its threads.
-using UnreadableSource = std::function<void(const std::filesystem::path& file, const std::string& reason)>;
+// Told about a file the export cannot use as it should (see SourceFault): a source that cannot be
+// opened (its layer stays empty and its sound silent), a picture of it that cannot be converted (the
+// layer is left out of that frame), a LUT that can't be read (the layer is drawn without it), pictures
+// that end early or change under the export, stretches read with errors. The export goes on. The run
+// tells each file's first such fault once, from any of its threads, and the damage read in each file,
+// gathered from all its readers, once the video is finished.
+using UnreadableSource = SourceFaultSink;
 
 // Moves a finished file from its temporary name onto the target; the system's error when it could not.
 using PlaceFinished =

@@ -114,11 +114,12 @@ void plan_export_frame(const PlanContext& context, uint64_t index, ExportPlanSta
                 }
             }
             if (!shared) {
-                DecodeStopped stopped;
-                if (context.unreadable != nullptr) stopped = *context.unreadable;
-                auto handle = spawn_prefetch_decoder(layer.source_path, bw, bh, !layer.reversed, std::move(stopped));
-                if (!handle && context.unreadable != nullptr && *context.unreadable)
-                    (*context.unreadable)(layer.source_path, handle.error().message());
+                SourceFaultSink told;
+                if (context.unreadable != nullptr) told = *context.unreadable;
+                auto handle = spawn_prefetch_decoder(layer.source_path, bw, bh, !layer.reversed, told);
+                if (!handle && told)
+                    told(layer.source_path,
+                         SourceFault{SourceFault::Kind::pictures_left_out, handle.error().code, 0, {}});
                 if (handle) {
                     uint32_t w = handle->width, h = handle->height;
                     if (handle->raw) {

@@ -20,17 +20,11 @@ struct DecoderReady {
     uint32_t width = 0, height = 0;
 };
 
-// "m:ss" of a source time, whole seconds cut down.
-std::string source_clock(double seconds) {
-    const auto whole = int64_t(std::floor(std::max(seconds, 0.0)));
-    return fmt::format("{}:{:02}", whole / 60, whole % 60);
-}
-
 // Notices a source whose pictures end before the length its header states: the reader then holds
 // its last picture for every later request, which is right past the real end and a fault before it.
 class StopWatch {
 public:
-    StopWatch(const std::filesystem::path& path, DecodeStopped told) : path_(path), told_(std::move(told)) {}
+    StopWatch(const std::filesystem::path& path, SourceFaultSink told) : path_(path), told_(std::move(told)) {}
 
     // `asked`: the request's time; `got`: the time of the picture the reader answered with.
     void check(double asked, double got, double frame_duration) {
@@ -47,22 +41,19 @@ public:
         }
         if (!(asked < *stated_ - 2 * frame_duration)) return;
         told_done_ = true;
-        told_(path_,
-              fmt::format("couldn't be read from {}; its last picture was held", source_clock(got + frame_duration)));
+        told_(path_, SourceFault{SourceFault::Kind::stopped, 0, got + frame_duration, {}});
     }
 
     // Once, when the source was found written over: the time of the last picture read before.
     void tell_changed(double last_read) {
         if (told_done_ || !told_) return;
         told_done_ = true;
-        told_(path_, fmt::format("couldn't be read past {} because it was changed while the video was being made; "
-                                 "its last picture was held",
-                                 source_clock(last_read)));
+        told_(path_, SourceFault{SourceFault::Kind::changed, 0, last_read, {}});
     }
 
 private:
     std::filesystem::path path_;
-    DecodeStopped told_;
+    SourceFaultSink told_;
     std::optional<double> stated_;
     bool told_done_ = false;
 };
@@ -94,7 +85,7 @@ bool written_over(const std::optional<FileStamp>& opened, const std::filesystem:
 
 void prefetch_decoder_thread(const std::filesystem::path& path, uint32_t box_width, uint32_t box_height, bool allow_raw,
                              base::Sender<MediaResult<DecoderReady>> ready, base::Receiver<DecodeRequest> requests,
-                             base::Sender<DecodedFrame> frames, DecodeStopped stopped) {
+                             base::Sender<DecodedFrame> frames, SourceFaultSink told) {
     lower_thread_priority();
     const std::optional<FileStamp> stamp = file_stamp(path);
     auto opened = VideoReader::open_at_size(path, box_width, box_height);
@@ -118,7 +109,7 @@ void prefetch_decoder_thread(const std::filesystem::path& path, uint32_t box_wid
     (void)ready.send(answer);
     ready.reset();
 
-    StopWatch watch(path, std::move(stopped));
+    StopWatch watch(path, std::move(told));
     // What was read before the source was found written over is all of it the export uses: a raw
     // decoder gives its last frame again for every later request; a picture one gives nothing, and the
     // decode loop shows the layer's last picture.
@@ -169,19 +160,18 @@ void prefetch_decoder_thread(const std::filesystem::path& path, uint32_t box_wid
 }  // namespace
 
 MediaResult<PrefetchDecoder> spawn_prefetch_decoder(const std::filesystem::path& path, uint32_t box_width,
-                                                    uint32_t box_height, bool allow_raw, DecodeStopped stopped) {
+                                                    uint32_t box_height, bool allow_raw, SourceFaultSink told) {
     auto [req_tx, req_rx] = base::Channel<DecodeRequest>::unbounded();
     auto [frame_tx, frame_rx] = base::Channel<DecodedFrame>::unbounded();
     auto [ready_tx, ready_rx] = base::Channel<MediaResult<DecoderReady>>::bounded(1);
-    auto thread =
-        base::spawn_named("export-decoder", [path, box_width, box_height, allow_raw, ready = std::move(ready_tx),
-                                             requests = std::move(req_rx), frames = std::move(frame_tx),
-                                             stopped = std::move(stopped)]() mutable {
-            // A throw ends the thread (which logs it); the handles die with the body, so the waiting
-            // caller and the decode loop see closed channels.
-            prefetch_decoder_thread(path, box_width, box_height, allow_raw, std::move(ready), std::move(requests),
-                                    std::move(frames), std::move(stopped));
-        });
+    auto thread = base::spawn_named("export-decoder", [path, box_width, box_height, allow_raw,
+                                                       ready = std::move(ready_tx), requests = std::move(req_rx),
+                                                       frames = std::move(frame_tx), told = std::move(told)]() mutable {
+        // A throw ends the thread (which logs it); the handles die with the body, so the waiting
+        // caller and the decode loop see closed channels.
+        prefetch_decoder_thread(path, box_width, box_height, allow_raw, std::move(ready), std::move(requests),
+                                std::move(frames), std::move(told));
+    });
     if (!thread)
         return std::unexpected(MediaError{AVERROR(EAGAIN), "the export's reading couldn't start: " + thread.error()});
     // A source that does not open ends the thread at once: it is joined when `thread` goes.

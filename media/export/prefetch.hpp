@@ -7,6 +7,7 @@
 #include "base/thread.hpp"
 #include "media/ffmpeg.hpp"
 #include "media/frame.hpp"
+#include "media/source_fault.hpp"
 #include "media/video_reader.hpp"
 
 #include <cstdint>
@@ -46,15 +47,13 @@ struct PrefetchDecoder {
     bool raw = false;
 };
 
-// Told once per decoder when its source stops decoding before the length its header states: the
-// file and the sentence's end ("couldn't be read from 0:12; its last picture was held").
-using DecodeStopped = std::function<void(const std::filesystem::path& file, const std::string& reason)>;
-
 // Starts an "export-decoder" thread for `path` with the decode box, waits until it has opened the
 // source and returns its handle, or why the source could not be opened (AVERROR_BUG when the
-// thread could not start).
+// thread could not start). `told` hears, once per decoder, of a source whose pictures end before the
+// length its header states or that is written over while it is read, and, as the thread ends, of the
+// stretches of the pictures it answered with that were read with errors.
 [[nodiscard]] MediaResult<PrefetchDecoder> spawn_prefetch_decoder(const std::filesystem::path& path, uint32_t box_width,
                                                                   uint32_t box_height, bool allow_raw,
-                                                                  DecodeStopped stopped = {});
+                                                                  SourceFaultSink told = {});
 
 }  // namespace media

@@ -912,8 +912,11 @@ MediaResult<FramePtr> export_draw_picture(const std::vector<Layer>& layers, uint
     auto frame = converter.convert(canvas, W, H, pixel_format, index);
     export_timing_since(ExportCounter::convert, convert_from);
     render_give_buffer(state, std::move(canvas), size, 2);
-    for (const LayerFault& fault : std::exchange(state.faults, {}))
-        if (told) told(fault.file, fault.reason);
+    for (const LayerFault& fault : std::exchange(state.faults, {})) {
+        using Kind = SourceFault::Kind;
+        if (told)
+            told(fault.file, SourceFault{fault.look ? Kind::look_left_out : Kind::picture_skipped, fault.code, 0, {}});
+    }
     return frame;
 }
 

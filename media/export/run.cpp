@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -174,21 +175,48 @@ MediaResult<void> export_threads_scope(const ExportJob& job, ScopeSettings s, ba
     return writer_result;
 }
 
-UnreadableSource tell_each_file_once(UnreadableSource sink) {
-    if (!sink) return {};
-    struct Told {
-        std::mutex lock;
-        std::set<std::filesystem::path> files;
-    };
-    auto told = std::make_shared<Told>();
-    return [told, sink = std::move(sink)](const std::filesystem::path& file, const std::string& reason) {
+// Between the run's readers and its caller: each file's first fault is passed on at once and its
+// later ones dropped (a missing file fails for every layer, sound and frame); the damage read in each
+// file is gathered from all its readers, pictures and sound, and passed on once the video is whole.
+class FaultGate {
+public:
+    explicit FaultGate(UnreadableSource out) : shared_(std::make_shared<Shared>()) { shared_->out = std::move(out); }
+
+    // What the readers are given; empty when nobody listens.
+    [[nodiscard]] UnreadableSource sink() const {
+        if (!shared_->out) return {};
+        return [shared = shared_](const std::filesystem::path& file, const SourceFault& fault) {
+            {
+                std::lock_guard hold(shared->lock);
+                if (fault.kind == SourceFault::Kind::damaged) {
+                    shared->damage[file].add(fault.damage);
+                    return;
+                }
+                if (!shared->told.insert(file).second) return;
+            }
+            shared->out(file, fault);
+        };
+    }
+
+    void tell_damage() const {
+        std::map<std::filesystem::path, ReadDamage> damage;
         {
-            std::lock_guard hold(told->lock);
-            if (!told->files.insert(file).second) return;
+            std::lock_guard hold(shared_->lock);
+            damage.swap(shared_->damage);
         }
-        sink(file, reason);
+        for (auto& [file, read] : damage)
+            shared_->out(file, SourceFault{SourceFault::Kind::damaged, 0, 0, std::move(read)});
+    }
+
+private:
+    struct Shared {
+        std::mutex lock;
+        std::set<std::filesystem::path> told;
+        std::map<std::filesystem::path, ReadDamage> damage;
+        UnreadableSource out;
     };
-}
+    std::shared_ptr<Shared> shared_;
+};
 
 }  // namespace
 
@@ -273,7 +301,8 @@ MediaResult<void> export_video_parallel(ExportJob job, const std::atomic<bool>& 
     if (!claimed) return fail(AVERROR(claimed.error().value()));
     PartFile part = std::move(*claimed);
     job.output = part.path();
-    job.unreadable = tell_each_file_once(std::move(job.unreadable));
+    const FaultGate faults(std::move(job.unreadable));
+    job.unreadable = faults.sink();
     const auto started = std::chrono::steady_clock::now();
 
     const uint32_t workers = run_workers();
@@ -306,7 +335,10 @@ MediaResult<void> export_video_parallel(ExportJob job, const std::atomic<bool>& 
     }
     if (result) {
         const std::error_code ec = part.move_to(final_path, place);
-        if (!ec) return {};
+        if (!ec) {
+            faults.tell_damage();
+            return {};
+        }
         const std::string line = fmt::format("couldn't move the finished video into place: {}\n", ec.message());
         std::fwrite(line.data(), 1, line.size(), stderr);
         std::fflush(stderr);

@@ -34,8 +34,8 @@ struct VideoOutputSettings {
     std::optional<std::string> encoder;
     double start = 0;  // at least 0
     uint8_t codec = kCodecH264;
-    std::function<void(const std::filesystem::path&, const std::string&)> unreadable;  // sounds that can't be opened
-    std::optional<int> quantizer;                                                      // in place of the rate
+    SourceFaultSink unreadable;    // sounds that can't be opened or are read with errors
+    std::optional<int> quantizer;  // in place of the rate
 };
 
 // The opened AAC encoder of an output: 48 kHz stereo float planar, 192 kbit/s.

@@ -268,8 +268,8 @@ double estimated_preview_copy_bytes(const MediaInfo& info) {
 
 void preview_copy_worker(PreviewCopyWorkerShare share) {
     lower_thread_priority();
-    auto done = [&](const fs::path& source, bool failed) {
-        return share.updates.send(PreviewCopyUpdate{source, 1.0, failed, false});
+    auto done = [&](const fs::path& source, std::optional<int> failed) {
+        return share.updates.send(PreviewCopyUpdate{source, 1.0, failed.has_value(), false, failed.value_or(0)});
     };
     if (!share.running) share.running = std::make_shared<RunningCopies>();
     while (true) {
@@ -318,7 +318,7 @@ void preview_copy_worker(PreviewCopyWorkerShare share) {
                 std::fputs(
                     fmt::format("preview copy of {} failed: {}\n", job.source.string(), made.error().message()).c_str(),
                     stderr);
-                if (!done(job.source, true)) return;
+                if (!done(job.source, made.error().code)) return;
                 continue;
             }
             const auto trimmed = trim_preview_copies(folder, copy, share.settings->size_limit.load());
@@ -329,7 +329,7 @@ void preview_copy_worker(PreviewCopyWorkerShare share) {
             (void)::utimensat(AT_FDCWD, copy.c_str(), nullptr, 0);
         }
         copies_detail::publish(*share.ready, job.source, copy);
-        if (!done(job.source, false)) return;
+        if (!done(job.source, std::nullopt)) return;
     }
 }
 

@@ -73,6 +73,7 @@ struct PreviewCopyUpdate {
     double progress = 0;
     bool failed = false;
     bool cancelled = false;
+    int error = 0;  // a failed copy's error code (AVERROR), for the words that tell it
 };
 
 // Where progress of one copy goes: the source path and the update channel.

@@ -1,5 +1,6 @@
 // The export's failure paths: an encoder error that is not "no packet yet" or "no more packets", a
-// close that fails and a draw thread that throws each end the export with their reason.
+// close that fails and a draw thread that throws each end the export with their reason; sources that
+// stop or change part-way are told with the time they concern.
 #include "export_support.hpp"
 
 #include "base/thread_testing.hpp"
@@ -12,7 +13,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -103,20 +103,17 @@ TEST(ExportFaults, ASourceThatStopsDecodingPartWayIsToldOnce) {
     job.layers.push_back(video_layer(cut, 0, 5));
     // A second layer of the same file must not tell it twice.
     job.layers.push_back(video_layer(cut, 0, 5));
-    std::mutex lock;
-    std::vector<std::pair<fs::path, std::string>> told;
-    job.unreadable = [&](const fs::path& file, const std::string& reason) {
-        std::lock_guard hold(lock);
-        told.emplace_back(file, reason);
-    };
+    ToldFaults faults;
+    job.unreadable = faults.sink(false);
     const std::atomic<bool> cancel{false};
     auto result = media::export_video_parallel(std::move(job), cancel, nullptr);
     ASSERT_TRUE(result) << result.error().message();
+    const auto& told = faults.told;
     ASSERT_EQ(told.size(), 1u) << "the source that stopped decoding was not told, or told more than once";
     EXPECT_EQ(told[0].first, cut);
-    EXPECT_TRUE(
-        std::regex_match(told[0].second, std::regex("couldn't be read from 0:0[1-3]; its last picture was held")))
-        << told[0].second;
+    EXPECT_EQ(told[0].second.kind, media::SourceFault::Kind::stopped);
+    EXPECT_GE(told[0].second.at, 1.0);
+    EXPECT_LT(told[0].second.at, 4.0);
     EXPECT_EQ(ffprobe(dir.path / "out.mp4", "v:0", "stream=nb_read_frames", true), "150");
 }
 
@@ -142,12 +139,9 @@ TEST(ExportFaults, ASourceChangedDuringTheExportIsHeldAndTold) {
         media::ExportJob job = small_job(dir.path / "out.mp4", 64, 48, 5.0);
         job.layers.push_back(video_layer(source, 0, 5));
         job.layers.back().reversed = reversed;
-        std::mutex lock;
-        std::vector<std::pair<fs::path, std::string>> told;
-        job.unreadable = [&](const fs::path& file, const std::string& reason) {
-            std::lock_guard hold(lock);
-            told.emplace_back(file, reason);
-        };
+        ToldFaults faults;
+        job.unreadable = faults.sink(false);
+        const auto& told = faults.told;
         // Written over in place (the same file, as a copy onto it does) when the export is 40 % done.
         bool changed = false;
         media::ExportProgress progress(
@@ -172,10 +166,9 @@ TEST(ExportFaults, ASourceChangedDuringTheExportIsHeldAndTold) {
         ASSERT_TRUE(changed);
         ASSERT_EQ(told.size(), 1u) << "the source changed under the export was not told, or told more than once";
         EXPECT_EQ(told[0].first, source);
-        EXPECT_TRUE(std::regex_match(told[0].second,
-                                     std::regex("couldn't be read past 0:0[0-4] because it was changed while the "
-                                                "video was being made; its last picture was held")))
-            << told[0].second;
+        EXPECT_EQ(told[0].second.kind, media::SourceFault::Kind::changed);
+        EXPECT_GE(told[0].second.at, 0.0);
+        EXPECT_LT(told[0].second.at, 5.0);
         // Nothing of the new bytes reaches the video: its last second is one picture, held.
         const std::vector<media::BgraFrame> frames = decode_all(dir.path / "out.mp4", 64, 48);
         ASSERT_EQ(frames.size(), 150u);

@@ -243,22 +243,19 @@ TEST(ExportRun, TellsEachUnreadableSourceOnce) {
     sound.path = missing;
     sound.duration = 0.5;
     job.sounds.push_back(sound);
-    std::mutex lock;
-    std::vector<std::pair<fs::path, std::string>> told;
-    job.unreadable = [&](const fs::path& file, const std::string& reason) {
-        std::lock_guard hold(lock);
-        told.emplace_back(file, reason);
-    };
+    ToldFaults faults;
+    job.unreadable = faults.sink();
     const std::atomic<bool> cancel{false};
     auto result = media::export_video_parallel(std::move(job), cancel, nullptr);
     ASSERT_TRUE(result) << result.error().message();
     EXPECT_EQ(ffprobe(dir.path / "out.mp4", "v:0", "stream=nb_read_frames", true), "15");
-    std::sort(told.begin(), told.end());
+    const auto told = faults.sorted();
     ASSERT_EQ(told.size(), 2u);
     EXPECT_EQ(told[0].first, broken);
-    EXPECT_FALSE(told[0].second.empty());
+    EXPECT_EQ(told[0].second.kind, media::SourceFault::Kind::pictures_left_out);
+    EXPECT_LT(told[0].second.code, 0);  // FFmpeg's code for a file it has no reader for
     EXPECT_EQ(told[1].first, missing);
-    EXPECT_EQ(told[1].second, "No such file or directory");
+    EXPECT_EQ(told[1].second.code, AVERROR(ENOENT));
     ::unsetenv("VEXEL_GPU");
 }
 
@@ -279,24 +276,20 @@ TEST(ExportRun, AnUnreadableLutIsReadOnceAndToldOnce) {
     adjustment->lut_path = broken.string();
     layer.adjustments.push_back(adjustment);
     job.layers.push_back(layer);
-    std::mutex lock;
-    std::vector<std::pair<fs::path, std::string>> told;
-    job.unreadable = [&](const fs::path& file, const std::string& reason) {
-        std::lock_guard hold(lock);
-        told.emplace_back(file, reason);
-    };
+    ToldFaults faults;
+    job.unreadable = faults.sink();
     const uint64_t reads = media::lut_file_reads();
     const std::atomic<bool> cancel{false};
     auto result = media::export_video_parallel(std::move(job), cancel, nullptr);
     ASSERT_TRUE(result) << result.error().message();
     EXPECT_EQ(ffprobe(dir.path / "out.mp4", "v:0", "stream=nb_read_frames", true), "300");
     EXPECT_EQ(media::lut_file_reads() - reads, 2u);
-    std::sort(told.begin(), told.end());
+    const auto told = faults.sorted();
     ASSERT_EQ(told.size(), 2u);
     EXPECT_EQ(told[0].first, missing);
-    EXPECT_EQ(told[0].second, "That LUT file can't be read.");
+    EXPECT_EQ(told[0].second.kind, media::SourceFault::Kind::look_left_out);
     EXPECT_EQ(told[1].first, broken);
-    EXPECT_EQ(told[1].second, "That doesn't look like a 3D .cube LUT.");
+    EXPECT_EQ(told[1].second.kind, media::SourceFault::Kind::look_left_out);
     ::unsetenv("VEXEL_GPU");
 }
 
@@ -316,7 +309,7 @@ TEST(ExportRun, ASourceThatCannotBeOpenedIsTriedOnce) {
     sound.duration = 1.0;
     job.sounds.push_back(sound);
     int told = 0;
-    job.unreadable = [&](const fs::path&, const std::string&) { ++told; };
+    job.unreadable = [&](const fs::path&, const media::SourceFault&) { ++told; };
     // The library writes to standard error: read what it wrote there during the export.
     const fs::path log = dir.path / "stderr.txt";
     std::fflush(stderr);

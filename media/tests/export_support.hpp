@@ -7,10 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <unistd.h>
 #include <vector>
 
@@ -112,6 +115,26 @@ inline media::ExportJob small_job(const fs::path& out, uint32_t w = 64, uint32_t
     job.duration = seconds;
     return job;
 }
+
+// What an export's readers tell of the files they could not read as they should, in order, from any
+// of its threads; `damaged`: the stretches read with errors too.
+struct ToldFaults {
+    std::mutex lock;
+    std::vector<std::pair<fs::path, media::SourceFault>> told;
+    media::UnreadableSource sink(bool damaged = true) {
+        return [this, damaged](const fs::path& file, const media::SourceFault& fault) {
+            std::lock_guard hold(lock);
+            if (damaged || fault.kind != media::SourceFault::Kind::damaged) told.emplace_back(file, fault);
+        };
+    }
+    // By file, as the threads told them in any order.
+    std::vector<std::pair<fs::path, media::SourceFault>> sorted() {
+        std::lock_guard hold(lock);
+        std::vector<std::pair<fs::path, media::SourceFault>> out = told;
+        std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        return out;
+    }
+};
 
 inline media::Layer video_layer(const fs::path& file, double start, double duration) {
     media::Layer l;

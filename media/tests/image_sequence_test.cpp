@@ -3,6 +3,7 @@
 #include "media/ffmpeg_resources.hpp"
 #include "media/probe.hpp"
 #include "media/video_reader.hpp"
+#include "tests/support/file_size_limit.hpp"
 #include "tests/support/media_fixtures.hpp"
 
 #include <gtest/gtest.h>
@@ -117,6 +118,17 @@ TEST(ImageSequence, WritesOneFramePerPictureTopLeftOnBlack) {
     EXPECT_FALSE(fs::exists(stopped));
     EXPECT_EQ(std::distance(fs::directory_iterator(t.dir), fs::directory_iterator()), 6);  // no part file left
     EXPECT_EQ(media::write_image_sequence_video({}, 24, stopped, cancel).error().code, AVERROR_STREAM_NOT_FOUND);
+
+    // A video past the file size limit fails with the code of a file too large, which the window tells
+    // as a full drive; nothing is left under its name.
+    cancel = false;
+    const fs::path limited = t.dir / "limited.mp4";
+    {
+        const testsupport::FileSizeLimit limit(512);
+        EXPECT_EQ(media::write_image_sequence_video(pics, 24, limited, cancel).error().code, AVERROR(EFBIG));
+    }
+    EXPECT_FALSE(fs::exists(limited));
+    EXPECT_EQ(std::distance(fs::directory_iterator(t.dir), fs::directory_iterator()), 6);
 }
 
 TEST(OneTimeResources, HevcProbe) {

@@ -110,7 +110,7 @@ TEST(OpenUserFiles, OnlyRegularFilesAreOpened) {
     layer.duration = 0.2;
     job.layers.push_back(layer);
     std::vector<fs::path> told;
-    job.unreadable = [&](const fs::path& file, const std::string&) { told.push_back(file); };
+    job.unreadable = [&](const fs::path& file, const media::SourceFault&) { told.push_back(file); };
     const std::atomic<bool> cancel{false};
     bool exported = false;
     EXPECT_TRUE(opens_without_hanging(

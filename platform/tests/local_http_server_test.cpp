@@ -1,6 +1,9 @@
 // The local HTTP server over real sockets on 127.0.0.1: slow and silent clients beside a good call,
 // and heads that are refused as soon as they are read.
 #include <arpa/inet.h>
+#include <linux/inet_diag.h>
+#include <linux/netlink.h>
+#include <linux/sock_diag.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -10,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -37,6 +41,72 @@ std::string call(std::uint16_t port, const std::string& request) {
     const int fd = connect_loopback(port);
     if (fd < 0) return {};
     (void)::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    std::string reply;
+    char buf[4096];
+    for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, 0)) > 0;) reply.append(buf, static_cast<std::size_t>(n));
+    ::close(fd);
+    return reply;
+}
+
+// How many bytes the server's end of the connection from `client_port` holds unread, asked of the
+// system's socket table for that one connection; none once it has no open end (it answered and
+// closed, or it never accepted).
+std::optional<std::uint32_t> unread_by_server(std::uint16_t server_port, std::uint16_t client_port) {
+    const int nl = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+    if (nl < 0) return std::nullopt;
+    struct {
+        nlmsghdr head;
+        inet_diag_req_v2 req;
+    } ask{};
+    ask.head.nlmsg_len = sizeof ask;
+    ask.head.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+    ask.head.nlmsg_flags = NLM_F_REQUEST;
+    ask.req.sdiag_family = AF_INET;
+    ask.req.sdiag_protocol = IPPROTO_TCP;
+    ask.req.idiag_states = ~0u;
+    ask.req.id.idiag_sport = htons(server_port);
+    ask.req.id.idiag_dport = htons(client_port);
+    ask.req.id.idiag_src[0] = htonl(INADDR_LOOPBACK);
+    ask.req.id.idiag_dst[0] = htonl(INADDR_LOOPBACK);
+    ask.req.id.idiag_cookie[0] = ask.req.id.idiag_cookie[1] = INET_DIAG_NOCOOKIE;
+    std::optional<std::uint32_t> unread;
+    alignas(nlmsghdr) char answer[8192];
+    if (::send(nl, &ask, sizeof ask, 0) == static_cast<ssize_t>(sizeof ask)) {
+        const ssize_t n = ::recv(nl, answer, sizeof answer, 0);
+        const auto* head = reinterpret_cast<const nlmsghdr*>(answer);
+        if (n >= static_cast<ssize_t>(NLMSG_LENGTH(sizeof(inet_diag_msg))) && head->nlmsg_type == SOCK_DIAG_BY_FAMILY) {
+            const auto* info = static_cast<const inet_diag_msg*>(NLMSG_DATA(head));
+            if (info->idiag_state == 1) unread = info->idiag_rqueue;  // still established
+        }
+    }
+    ::close(nl);
+    return unread;
+}
+
+std::uint16_t local_port_of(int fd) {
+    sockaddr_in a{};
+    socklen_t len = sizeof a;
+    (void)::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    return ntohs(a.sin_port);
+}
+
+// Sends `request` in two pieces, the second only once the server has read the whole first one (so
+// it judges the first piece alone), and reads the reply until the server closes.
+std::string call_split(std::uint16_t port, std::string_view request, std::size_t at) {
+    const int fd = connect_loopback(port);
+    if (fd < 0) return {};
+    const std::string_view first = request.substr(0, at);
+    (void)::send(fd, first.data(), first.size(), MSG_NOSIGNAL);
+    const std::uint16_t mine = local_port_of(fd);
+    const auto limit = Clock::now() + 20s;
+    for (;;) {
+        const std::optional<std::uint32_t> unread = unread_by_server(port, mine);
+        pollfd p{fd, POLLIN, 0};
+        if ((unread && *unread == 0) || ::poll(&p, 1, 0) == 1 || Clock::now() > limit) break;
+        std::this_thread::yield();
+    }
+    const std::string_view rest = request.substr(at);
+    (void)::send(fd, rest.data(), rest.size(), MSG_NOSIGNAL);
     std::string reply;
     char buf[4096];
     for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, 0)) > 0;) reply.append(buf, static_cast<std::size_t>(n));
@@ -186,6 +256,37 @@ TEST(LocalHttpServer, BytesThatCanNeverBeARequestAreAnsweredAtOnce) {
     for (const std::string& request : {good, "\r\nOPTIONS * HTTP/1.0\nX: a\tb\n\n"s})
         for (std::size_t n = 0; n <= request.size(); ++n)
             EXPECT_FALSE(http_head_is_hopeless(std::string_view(request).substr(0, n))) << request.substr(0, n);
+}
+
+// A chunk-size line is judged by its whole length, 1,024 bytes at most, whether it comes in one piece
+// or is cut anywhere: the same request gets the same answer at every cut.
+TEST(LocalHttpServer, AChunkLineGetsOneAnswerWhereverTheRequestIsCut) {
+    Door door(60s);
+    {
+        // A cut is only a cut when the server's reading of the first piece can be seen.
+        const int fd = connect_loopback(door.server.port());
+        ASSERT_GE(fd, 0);
+        const std::uint16_t mine = local_port_of(fd);
+        ASSERT_TRUE(testsupport::wait_until([&] { return unread_by_server(door.server.port(), mine).has_value(); }))
+            << "the system's socket table can't be asked about a connection";
+        ::close(fd);
+    }
+    const std::string head = "POST /v1/do HTTP/1.1\r\nAuthorization: Bearer k\r\nTransfer-Encoding: chunked\r\n\r\n";
+    // Lines around the limit, their length made of a chunk extension as a client library may send.
+    for (const std::size_t line : {1023u, 1024u, 1025u, 1030u}) {
+        const std::string size_line = "3;ext=" + std::string(line - 6, 'e');
+        const std::string request = head + size_line + "\r\nabc\r\n0\r\n\r\n";
+        const std::string_view status = line <= 1024 ? "HTTP/1.1 200" : "HTTP/1.1 400";
+        const std::string whole = call(door.server.port(), request);
+        EXPECT_TRUE(whole.starts_with(status)) << line << " sent whole: " << whole;
+        // Every cut inside the body's first line and just past it; a spread of cuts elsewhere.
+        const std::size_t line_from = head.size(), line_end = head.size() + line + 2;
+        for (std::size_t at = 1; at < request.size(); ++at) {
+            if ((at < line_from || at > line_end + 2) && at % 17 != 0) continue;
+            const std::string reply = call_split(door.server.port(), request, at);
+            EXPECT_TRUE(reply.starts_with(status)) << line << " cut after " << at << " bytes: " << reply;
+        }
+    }
 }
 
 // An answer that throws is a reply that says the call failed, never a connection closed in

@@ -39,8 +39,9 @@ int main(int argc, char** argv) {
         media::build_export_job(*project, out, quality, media::build_mix_sources(*project), std::nullopt);
     // A source that can't be opened leaves its layer empty and its sound silent; say so, or a black,
     // silent file would be the only sign.
-    job.unreadable = [](const std::filesystem::path& file, const std::string& reason) {
-        std::fprintf(stderr, "can't open %s: %s\n", file.c_str(), reason.c_str());
+    job.unreadable = [](const std::filesystem::path& file, const media::SourceFault& fault) {
+        std::fprintf(stderr, "can't read %s in full (fault %d): %s\n", file.c_str(), int(fault.kind),
+                     media::media_error(fault.code).message().c_str());
     };
     const std::atomic<bool> cancel{false};
     auto result = media::export_video_parallel(std::move(job), cancel, nullptr);

@@ -19,6 +19,7 @@
 #include "app/vexel/vexel.hpp"
 #include "gui/test_app.hpp"
 #include "tests/support/media_fixtures.hpp"
+#include "tests/support/library_words.hpp"
 
 namespace line_up_test {
 namespace {
@@ -294,6 +295,7 @@ TEST(LineUp, EveryEndOfTheThreadFreesTheSlot) {
         app::Vexel& v = e.vexel();
         EXPECT_TRUE(v.status.text.starts_with(c.status_start)) << v.status.text;
         EXPECT_GT(v.status.text.size(), std::string_view(c.status_start).size());
+        EXPECT_EQ(testsupport::library_words_in(v.status.text, testsupport::library_errors()), "") << v.status.text;
         EXPECT_TRUE(v.history.undo.empty());
         // The slot is free: a new line-up starts.
         e.act([](app::Vexel& view) {

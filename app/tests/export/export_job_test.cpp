@@ -254,14 +254,9 @@ TEST(ExportJob, TheDoneScreenNamesAFileTheVideoWasMadeWithout) {
     core::Project p = video_project(1.0);
     p.clips.at("c1").get_if<core::MediaClip>()->extra.set("lut", core::JsonValue("/no/such/folder/gone.cube"));
     Fixture f(std::move(p));
-    f.windows->answer = platform::PathAnswer(std::optional<fs::path>(f.dir.path / "out.mp4"));
-    f.act([](app::Vexel& v) {
-        Fixture::open_small(v);
-        app::open_save_window(v);
-    });
-    f.wait_for([&] { return !f.on_screen<app::ExportRunning>(); });
+    f.export_small_to(f.dir.path / "out.mp4");
     ASSERT_TRUE(f.on_screen<app::ExportDone>());
-    EXPECT_EQ(f.panel().notice, "Left out of the video: gone.cube (That LUT file can't be read.)");
+    EXPECT_EQ(f.panel().notice, "The look file gone.cube couldn't be read, so the video was made without that look.");
 }
 
 // A project with a compound clip is flattened once per start: the checks, the voice clean-up wait,

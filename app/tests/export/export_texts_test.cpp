@@ -1,10 +1,15 @@
 // The export panel's wording: failure sentences, file names, notes and the chip lines.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/vexel/export/export_texts.hpp"
 #include "media/ffmpeg.hpp"
+#include "tests/support/library_words.hpp"
 
 extern "C" {
 #include <libavutil/error.h>
@@ -64,6 +69,52 @@ TEST(ExportTexts, FailureSentencesFollowTheCodeOfEachCause) {
                           Case{AVERROR_UNKNOWN, other},
                           Case{0, other}}) {
         EXPECT_EQ(app::export_failure_sentence(c.code), c.sentence) << media::media_error(c.code).message();
+    }
+}
+
+// Every note a reader's failure can leave on the done screen, for every error code FFmpeg's header
+// lists and every system error, and the reason every other failure is told with: each a sentence of
+// our own that names the file, never the libraries' words for the code.
+TEST(ExportTexts, NotesAndReasonsForEveryLibraryErrorAreOurOwnWords) {
+    using Kind = media::SourceFault::Kind;
+    const std::vector<testsupport::LibraryError> errors = testsupport::library_errors();
+    ASSERT_GT(errors.size(), 150u) << "FFmpeg's error header was not read";
+    for (const testsupport::LibraryError& e : errors) {
+        SCOPED_TRACE(e.words);
+        const std::string reason = app::failure_reason(e.code);
+        EXPECT_EQ(testsupport::library_words_in(reason, errors), "") << reason;
+        for (const Kind kind : {Kind::pictures_left_out, Kind::picture_skipped, Kind::sound_left_out,
+                                Kind::look_left_out, Kind::stopped, Kind::changed, Kind::damaged}) {
+            media::SourceFault fault{kind, e.code, 12.4, {}};
+            fault.damage.add(9.2, 15.8, 24);
+            const std::string note = app::export_source_note("clip.mp4", fault);
+            EXPECT_EQ(testsupport::library_words_in(note, errors), "") << note;
+            EXPECT_NE(note.find("clip.mp4"), std::string::npos) << note;
+            EXPECT_TRUE(note.ends_with('.')) << note;
+            EXPECT_TRUE(std::isupper(static_cast<unsigned char>(note[0])) || note.starts_with("clip.mp4")) << note;
+        }
+    }
+}
+
+// The times a note gives are whole seconds of the file that hold the stretch.
+TEST(ExportTexts, ADamagedFilesNoteGivesItsStretchesInWholeSeconds) {
+    struct Case {
+        std::vector<std::pair<double, double>> stretches;
+        const char* said;
+    };
+    const Case cases[] = {
+        {{}, "clip.mp4 couldn't be read cleanly."},
+        {{{9.03, 16.0}}, "clip.mp4 couldn't be read cleanly from 0:09 to 0:16."},
+        {{{12.0, 12.0}}, "clip.mp4 couldn't be read cleanly from 0:12 to 0:13."},
+        {{{59.5, 61.2}, {125.0, 126.1}}, "clip.mp4 couldn't be read cleanly from 0:59 to 1:02 and from 2:05 to 2:07."},
+        {{{1, 2}, {5, 6}, {9, 10}, {13, 14}, {17, 18}},
+         "clip.mp4 couldn't be read cleanly from 0:01 to 0:02, from 0:05 to 0:06, from 0:09 to 0:10 and in 2 more "
+         "places."},
+    };
+    for (const Case& c : cases) {
+        media::SourceFault fault{media::SourceFault::Kind::damaged, 0, 0, {}};
+        for (const auto& [from, to] : c.stretches) fault.damage.add(from, to, 1);
+        EXPECT_EQ(app::export_source_note("clip.mp4", fault), c.said);
     }
 }
 

@@ -32,6 +32,7 @@
 #include "core/ops/queries.hpp"
 #include "gui/test_app.hpp"
 #include "media/image_sequence.hpp"
+#include "tests/support/file_size_limit.hpp"
 #include "tests/support/media_fixtures.hpp"
 
 namespace media_import_test {
@@ -587,6 +588,16 @@ TEST(LibraryCopy, ACopyCutShortLeavesNoFileUnderTheFinalName) {
     EXPECT_EQ(WEXITSTATUS(status), 3);
     EXPECT_FALSE(fs::exists(dest));
     EXPECT_EQ(std::distance(fs::directory_iterator(dest.parent_path()), fs::directory_iterator()), 0);
+
+    // The editor ignores the limit's signal: the write fails, and is told as a full drive.
+    std::expected<void, std::string> copied;
+    {
+        const testsupport::FileSizeLimit limit(16 * 1024);
+        copied = app::copy_library_file(source, dest);
+    }
+    ASSERT_FALSE(copied);
+    EXPECT_EQ(copied.error(), "Couldn't write " + dest.string() + ": there isn't enough free space on the drive.");
+    EXPECT_FALSE(fs::exists(dest));
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "core/ops/queries.hpp"
 #include "gui/test_app.hpp"
 #include "media/podcast.hpp"
+#include "tests/support/library_words.hpp"
 
 namespace podcast_line_up_test {
 namespace {
@@ -156,6 +157,8 @@ TEST(MakePodcast, BadInputGivesItsSentenceAndChangesNothing) {
         ASSERT_TRUE(v.podcast->setup);
         ASSERT_TRUE(v.podcast->setup->note);
         EXPECT_EQ(v.podcast->setup->note->substr(0, c.note.size()), c.note);
+        EXPECT_EQ(testsupport::library_words_in(*v.podcast->setup->note, testsupport::library_errors()), "")
+            << *v.podcast->setup->note;
         EXPECT_EQ(v.project, before);
         EXPECT_TRUE(v.history.undo.empty());
         EXPECT_FALSE(app::podcast_busy(v));

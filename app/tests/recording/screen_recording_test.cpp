@@ -35,6 +35,7 @@
 #include "app/shell/settings_files.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/export/export_state.hpp"
+#include "app/vexel/export/export_texts.hpp"
 #include "app/vexel/help/help_state.hpp"
 #include "app/vexel/help/tour.hpp"
 #include "app/vexel/inspector/inspector_state.hpp"

@@ -223,13 +223,6 @@ TEST(VoiceCleanCache, CancelAllAnswersQueuedJobsUnworkedAndInOrder) {
 // A tone read from memory, cleaned by the stand-in network; records, on the worker, its priority and
 // whether the job's own cancel flag is in place while it runs.
 struct ToneIo : dfnet::VoiceCleanIo {
-    struct Reader : dfnet::VoiceReader {
-        std::size_t at = 0;
-        std::expected<void, int> read(std::span<float> out) override {
-            for (float& s : out) s = static_cast<float>(0.3 * std::sin(static_cast<double>(at++ / 2) * 0.05));
-            return {};
-        }
-    };
     std::shared_ptr<app::VoiceCleanShared>* shared = nullptr;
     int* nice = nullptr;
     bool* flag_in_place = nullptr;
@@ -240,7 +233,7 @@ struct ToneIo : dfnet::VoiceCleanIo {
         return 2.0;
     }
     std::expected<std::unique_ptr<dfnet::VoiceReader>, int> open_audio(const fs::path&) override {
-        return std::make_unique<Reader>();
+        return std::make_unique<dfnet_test::ToneReader>();
     }
     std::string error_text(int code) override { return "error " + std::to_string(code); }
     std::optional<std::uint64_t> free_disk_space(const fs::path&) override { return std::uint64_t{1} << 40; }

@@ -704,10 +704,12 @@ TEST(MomentsWriter, TheRequestHoldsItsFourKeysInOrder) {
 #include <vector>
 
 #include "app/tests/export_support.hpp"
+#include "app/vexel/export/export_texts.hpp"
 #include "app/vexel/shorts/find_moments.hpp"
 #include "app/vexel/shorts/shorts_export.hpp"
 #include "core/export/settings.hpp"
 #include "media/export/job_builder.hpp"
+#include "tests/support/file_size_limit.hpp"
 
 namespace shorts_export_test {
 namespace {
@@ -764,17 +766,33 @@ TEST(ShortsExport, EachTickedMomentBecomesANumberedFileAndNothingIsOverwritten) 
     EXPECT_EQ(f.vexel().moments->message, std::string(app::moments_out_of_date_text));
 }
 
-TEST(ShortsExport, AFolderThatCannotBeWrittenStopsWithASentence) {
-    Fixture f(export_test::video_project(3.0));
-    shell_test::write_text(f.dir.path / "file", "x");
-    const core::Project open = f.vexel().project;
-    f.act(tick_two);
-    f.act([&](app::Vexel& v) { app::export_moments(v, f.dir.path / "file" / "Shorts"); });
-    f.wait_for([&] { return !f.vexel().moments->job; });
-    ASSERT_TRUE(f.vexel().moments->message);
-    EXPECT_TRUE(f.vexel().moments->message->starts_with("The export stopped: ")) << *f.vexel().moments->message;
-    EXPECT_FALSE(f.vexel().moments->export_folder);
-    EXPECT_EQ(f.vexel().project, open);
+// A Short that cannot be written stops the export with the export panel's sentence for its cause.
+TEST(ShortsExport, AShortThatCannotBeWrittenStopsWithItsCausesSentence) {
+    struct Case {
+        const char* what;
+        bool under_a_file;  // the folder's path goes through a file
+        rlim_t file_limit;  // a write past this many bytes fails as on a full drive; 0 none
+        app::FailureCause cause;
+    };
+    for (const Case& c : {Case{"a folder under a file", true, 0, app::FailureCause::FolderGone},
+                          Case{"a file size limit the Short passes", false, 16384, app::FailureCause::NoSpace}}) {
+        SCOPED_TRACE(c.what);
+        Fixture f(export_test::video_project(3.0));
+        shell_test::write_text(f.dir.path / "file", "x");
+        const fs::path folder = c.under_a_file ? f.dir.path / "file" / "Shorts" : f.dir.path / "Shorts";
+        if (!c.under_a_file) fs::create_directories(folder);
+        const core::Project open = f.vexel().project;
+        f.act(tick_two);
+        {
+            std::optional<testsupport::FileSizeLimit> limit;
+            if (c.file_limit > 0) limit.emplace(c.file_limit);
+            f.act([&](app::Vexel& v) { app::export_moments(v, folder); });
+            f.wait_for([&] { return !f.vexel().moments->job; });
+        }
+        EXPECT_EQ(f.vexel().moments->message, "The export stopped: " + app::export_failure_sentence(c.cause));
+        EXPECT_FALSE(f.vexel().moments->export_folder);
+        EXPECT_EQ(f.vexel().project, open);
+    }
 }
 
 TEST(ShortsExport, TheFirstFailingJobEndsTheThread) {

@@ -2,6 +2,7 @@
 // progress in the view's state and on the stage, the preview reading the finished copy, a failed copy
 // told in a sentence, a source changed on disk, and a closed project stopping the work.
 #include <gtest/gtest.h>
+#include <fmt/format.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -30,6 +31,7 @@
 #include "media/export/run.hpp"
 #include "media/probe.hpp"
 #include "media/video_reader.hpp"
+#include "tests/support/file_size_limit.hpp"
 #include "tests/support/media_fixtures.hpp"
 #include "tests/support/numbered_video.hpp"
 
@@ -248,23 +250,37 @@ TEST(PreviewCopies, AVideoThatStartsLateShowsTheExportsFramesFromItsCopyToItsEnd
 }
 
 TEST(PreviewCopies, AFailedCopyIsToldAndThePreviewStaysOnTheSource) {
-    shell_test::TempDir dir;
-    // A file where the copy folder should be: no copy can be written.
-    {
-        std::FILE* f = std::fopen((dir.path / "copies").c_str(), "w");
-        ASSERT_NE(f, nullptr);
-        std::fclose(f);
+    struct Case {
+        const char* what;
+        bool folder_is_a_file;  // no copy can be written there at all
+        rlim_t file_limit;      // a write past this many bytes fails as on a full drive; 0 none
+        std::string_view told;
+    };
+    const Case cases[] = {
+        {"a file where the folder should be", true, 0, app::preview_copy_failed_text},
+        {"a file size limit the copy passes", false, 4096, app::preview_copy_no_room_text},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        shell_test::TempDir dir;
+        if (c.folder_is_a_file) {
+            std::FILE* f = std::fopen((dir.path / "copies").c_str(), "w");
+            ASSERT_NE(f, nullptr);
+            std::fclose(f);
+        }
+        app::Vexel v = started_view(dir, project_of(dir.path, small_video(1.0), 1.0));
+        const fs::path source = v.project.assets.at("v").src;
+        {
+            std::optional<testsupport::FileSizeLimit> limit;
+            if (c.file_limit > 0) limit.emplace(c.file_limit);
+            app::request_project_preview_copies(v);
+            ASSERT_TRUE(pump(v, [&] { return !v.status.text.empty(); }));
+        }
+        EXPECT_EQ(v.status.text, fmt::format(fmt::runtime(c.told), "source.mp4"));
+        EXPECT_TRUE(v.stage->preview_copy_progress.empty()) << "the notice goes with the failed copy";
+        EXPECT_FALSE(::media::copy_for_source(*v.stage->copies->ready_map(), source));
+        EXPECT_TRUE(preview_draws(v)) << "the preview plays the original";
     }
-    app::Vexel v = started_view(dir, project_of(dir.path, small_video(1.0), 1.0));
-    const fs::path source = v.project.assets.at("v").src;
-    app::request_project_preview_copies(v);
-    ASSERT_TRUE(pump(v, [&] { return !v.status.text.empty(); }));
-    EXPECT_EQ(
-        v.status.text,
-        "Korvane couldn't make a smooth preview copy of \u201csource.mp4\u201d, so it plays from the original video.");
-    EXPECT_TRUE(v.stage->preview_copy_progress.empty()) << "the notice goes with the failed copy";
-    EXPECT_FALSE(::media::copy_for_source(*v.stage->copies->ready_map(), source));
-    EXPECT_TRUE(preview_draws(v)) << "the preview plays the original";
 }
 
 TEST(PreviewCopies, ClosingTheProjectOrTheViewStopsTheCopy) {

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <span>
 #include <future>
 #include <string>
 #include <thread>
@@ -25,8 +26,11 @@
 #include "app/vexel/voice/voice_state.hpp"
 #include "core/tests/ops_support.hpp"
 #include "dfnet/cleaner.hpp"
+#include "dfnet/tests/standin.hpp"
+#include "media/ffmpeg.hpp"
 #include "gui/test_app.hpp"
 #include "media/export/job_builder.hpp"
+#include "tests/support/file_size_limit.hpp"
 #include "tests/support/media_fixtures.hpp"
 #include "tests/support/poll.hpp"
 
@@ -183,6 +187,43 @@ TEST(VoiceCleanView, AFinishedCopyStartsTheExportThatWaitedAndAFailureDropsItsOw
               "Couldn't clean the voice of other.wav (The recording has no sound to clean.), so the export didn't "
               "start. Turn Clean up voice off for it, or try again.");
     EXPECT_FALSE(app::voice_clean_busy_text(c.v()));
+}
+
+// A tone decoded from memory and cleaned by the stand-in network, so that only the copy's writing can fail.
+struct ToneIo : dfnet::VoiceCleanIo {
+    std::expected<double, int> probe_duration(const fs::path&) override { return 2.0; }
+    std::expected<std::unique_ptr<dfnet::VoiceReader>, int> open_audio(const fs::path&) override {
+        return std::make_unique<dfnet_test::ToneReader>();
+    }
+    std::string error_text(int code) override { return media::media_error(code).message(); }
+    std::optional<std::uint64_t> free_disk_space(const fs::path&) override { return std::uint64_t{1} << 40; }
+    std::expected<dfnet::VoiceCleaner, dfnet::CleanError> load_cleaner() override {
+        return dfnet::load_voice_clean_from(params);
+    }
+    // Made at once: the stand-in's maker writes files of its own, which must not meet a limit set later.
+    dfnet::DfnetParams params = dfnet_test::standin_params("identity");
+};
+
+// A copy that passes the file size limit fails as on a full drive, and the window says so in those
+// words, never in the system's.
+TEST(VoiceCleanView, ACopyPastTheFileSizeLimitIsToldAsAFullDrive) {
+    CleanView c;
+    ToneIo io;
+    const std::atomic<bool> cancel{false};
+    dfnet::VoiceCleanOutcome outcome;
+    {
+        const testsupport::FileSizeLimit limit(4096);
+        outcome = dfnet::run_voice_clean_job(c.talk, c.v().storage.voice_clean_folder, cancel, io, {});
+    }
+    ASSERT_EQ(outcome.kind, dfnet::VoiceCleanOutcome::Kind::Failed) << outcome.message;
+    EXPECT_EQ(outcome.code, AVERROR(EFBIG)) << outcome.message;
+    c.act([&](app::Vexel& v) {
+        v.voice_waits->awaited = {c.talk};
+        v.voice_waits->pending = v.voice_waits->total = 1;
+        app::on_voice_clean_reply(v, app::VoiceCleanReply{c.talk, outcome, std::nullopt});
+    });
+    EXPECT_EQ(c.v().status.text, "Couldn't clean the voice of " + c.talk.filename().string() +
+                                     " (there isn't enough free space on the drive). It plays as it was recorded.");
 }
 
 // A failure with no export waiting: the clips keep their Clean up voice setting, so the file is tried

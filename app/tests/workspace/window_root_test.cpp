@@ -474,7 +474,8 @@ TEST(RootQaState, LiveKeysFollowTheirFields) {
               R"({"phase":"rendering","progress":0.5,"path":"/tmp/out.mp4"})");
     set([](app::Vexel& v) { v.exporting->panel->screen = app::ExportFailed{"The disk is full.", AVERROR(ENOSPC)}; });
     EXPECT_EQ(core::json_to_string(*state().find("export"), core::JsonStyle::compact),
-              R"({"phase":"failed","why":"The disk is full."})");
+              R"({"phase":"failed","why":"The disk is full.","sentence":"There isn't enough free space on that drive. )"
+              R"(Free some up, or save somewhere else, and try again."})");
     set([](app::Vexel& v) { v.exporting->panel->screen = app::ExportDone{"/tmp/out.mp4"}; });
     EXPECT_EQ(core::json_to_string(*state().find("export"), core::JsonStyle::compact),
               R"({"phase":"done","path":"/tmp/out.mp4"})");

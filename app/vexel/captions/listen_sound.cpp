@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "app/vexel/kit/failure_causes.hpp"
 #include "media/audio_reader.hpp"
 
 namespace app {
@@ -28,7 +29,7 @@ std::expected<std::vector<float>, std::string> read_from(media::AudioReader& rea
     for (;;) {
         if (samples.size() >= n) break;
         if (reader.is_finished()) break;
-        if (auto read = reader.read(block); !read) return std::unexpected(read.error().message());
+        if (auto read = reader.read(block); !read) return std::unexpected(failure_reason(read.error().code));
         push_mono_from_stereo(samples, block);
         if (on_read) on_read(std::min(1.0, static_cast<double>(samples.size()) / static_cast<double>(n)));
     }
@@ -48,9 +49,9 @@ std::expected<std::vector<float>, std::string> read_sound_range(const std::files
                                                                 const std::function<void(double)>& read) {
     if (rate == 0 || !(end > start)) return std::vector<float>{};
     auto reader = media::AudioReader::open(file, rate);
-    if (!reader) return std::unexpected(reader.error().message());
+    if (!reader) return std::unexpected(failure_reason(reader.error().code));
     if (start > 0.0) {
-        if (auto sought = reader->seek(start); !sought) return std::unexpected(sought.error().message());
+        if (auto sought = reader->seek(start); !sought) return std::unexpected(failure_reason(sought.error().code));
     }
     return read_from(*reader, rate, sample_count(rate, end - start), read);
 }

@@ -10,6 +10,7 @@
 #include "app/vexel/clips/quick_tools.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/kit/failure_causes.hpp"
 #include "core/ops/drag.hpp"
 #include "core/ops/queries.hpp"
 #include "gui/task.hpp"
@@ -142,9 +143,9 @@ void apply_sync_result(Vexel& v, const SyncClipRef& reference, const SyncClipRef
 
 std::expected<std::vector<float>, std::string> read_sync_window(const std::string& path, double start, double length) {
     auto reader = media::AudioReader::open_str(path, sync_rate);
-    if (!reader) return std::unexpected(reader.error().message());
+    if (!reader) return std::unexpected(failure_reason(reader.error().code));
     if (start > 0.01) {
-        if (auto sought = reader->seek(start); !sought) return std::unexpected(sought.error().message());
+        if (auto sought = reader->seek(start); !sought) return std::unexpected(failure_reason(sought.error().code));
     }
     const double seconds = std::min(std::max(length, 0.0), sync_listen_seconds);
     const auto wanted = static_cast<std::size_t>(seconds * sync_rate);
@@ -154,7 +155,7 @@ std::expected<std::vector<float>, std::string> read_sync_window(const std::strin
     while (mono.size() < wanted && !reader->is_finished()) {
         std::ranges::fill(block, 0.0f);
         auto got = reader->read_some(block);
-        if (!got) return std::unexpected(got.error().message());
+        if (!got) return std::unexpected(failure_reason(got.error().code));
         const std::size_t frames = *got / 2;
         for (std::size_t i = 0; i < frames; ++i) mono.push_back((block[2 * i] + block[2 * i + 1]) * 0.5f);
         if (frames == 0) break;

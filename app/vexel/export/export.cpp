@@ -445,8 +445,11 @@ void export_thread_main(std::function<media::ExportJob()> build_job, base::Sende
     try {
         if (test_panic) panic("the export was asked to panic (test)");
         media::ExportJob job = build_job();
-        job.unreadable = [sender](const fs::path& file, const std::string& reason) {
-            (void)sender.send(ExportNoteMsg{export_source_note(file, reason)});
+        job.unreadable = [sender](const fs::path& file, const media::SourceFault& fault) {
+            if (fault.kind == media::SourceFault::Kind::damaged)
+                write_app_log(fmt::format("{} was read with {} errors in {} stretches", file.string(),
+                                          fault.damage.errors(), fault.damage.stretches().size()));
+            (void)sender.send(ExportNoteMsg{export_source_note(file.filename().string(), fault)});
         };
         media::ExportProgress progress([sender](double f) { (void)sender.send(ExportProgressMsg{f}); }, 0.0);
         const fs::path target = job.output;
@@ -464,13 +467,6 @@ void export_thread_main(std::function<media::ExportJob()> build_job, base::Sende
         write_app_log("an export hit a problem: " + what);
         (void)sender.send(ExportFailedMsg{std::string(export_texts::crashed) + " (" + what + ")"});
     }
-}
-
-std::string export_source_note(const fs::path& file, std::string_view reason) {
-    const std::string name = base::to_valid_utf8(file.filename().string());
-    if (reason.starts_with("couldn't")) return fmt::format("{} {}.", name, reason);
-    // A file the video was made without altogether (a LUT, a picture that can't be converted).
-    return fmt::format("Left out of the video: {} ({})", name, reason);
 }
 
 void on_export_note(Vexel& v, std::string text) {

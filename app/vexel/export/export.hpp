@@ -114,10 +114,6 @@ void on_export_kept_beside(Vexel& v, std::filesystem::path output, std::filesyst
 [[nodiscard]] std::error_code place_finished_export(const std::filesystem::path& finished,
                                                     const std::filesystem::path& target,
                                                     std::optional<std::filesystem::path>& placed);
-// The sentence for a file the export could not use in full: `reason` is the sentence's end when it
-// starts with "couldn't" (a source that stopped part-way); any other reason names a file the video was
-// made without.
-[[nodiscard]] std::string export_source_note(const std::filesystem::path& file, std::string_view reason);
 
 // ----- voice clean-up waits -----
 

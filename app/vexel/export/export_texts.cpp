@@ -177,42 +177,6 @@ std::optional<std::string> platform_length_note(const PlatformPreset* preset, do
         preset->name, std::llround(*preset->max_seconds / 60.0), length_text(length));
 }
 
-namespace export_texts_detail {
-
-constexpr std::array kFailureCauses{
-    FailureCauseRow{AVERROR(ENOSPC), FailureCause::NoSpace},
-    FailureCauseRow{AVERROR(EDQUOT), FailureCause::NoSpace},
-    FailureCauseRow{AVERROR(EFBIG), FailureCause::NoSpace},
-    FailureCauseRow{AVERROR(EACCES), FailureCause::NotAllowed},
-    FailureCauseRow{AVERROR(EPERM), FailureCause::NotAllowed},
-    FailureCauseRow{AVERROR(EROFS), FailureCause::NotAllowed},
-    FailureCauseRow{AVERROR(EBUSY), FailureCause::InUse},
-    FailureCauseRow{AVERROR(ETXTBSY), FailureCause::InUse},
-    FailureCauseRow{AVERROR(ENOENT), FailureCause::FolderGone},
-    FailureCauseRow{AVERROR(ENOTDIR), FailureCause::FolderGone},
-    FailureCauseRow{AVERROR_ENCODER_NOT_FOUND, FailureCause::CantEncode},
-    // An encoder library that refused to open (a size over its limit).
-    FailureCauseRow{AVERROR_EXTERNAL, FailureCause::CantEncode},
-    FailureCauseRow{AVERROR(ENOSYS), FailureCause::CantEncode},
-    FailureCauseRow{AVERROR(ENOMEM), FailureCause::OutOfMemory},
-    FailureCauseRow{AVERROR(EAGAIN), FailureCause::TooBusy},
-    FailureCauseRow{AVERROR_INVALIDDATA, FailureCause::SourceUnreadable},
-    FailureCauseRow{AVERROR_DECODER_NOT_FOUND, FailureCause::SourceUnreadable},
-    FailureCauseRow{AVERROR_DEMUXER_NOT_FOUND, FailureCause::SourceUnreadable},
-    FailureCauseRow{AVERROR_STREAM_NOT_FOUND, FailureCause::SourceUnreadable},
-    FailureCauseRow{AVERROR(EIO), FailureCause::DriveError},
-};
-
-}  // namespace export_texts_detail
-
-std::span<const FailureCauseRow> failure_cause_rows() { return kFailureCauses; }
-
-FailureCause failure_cause(int code) {
-    for (const FailureCauseRow& row : kFailureCauses)
-        if (row.code == code) return row.cause;
-    return FailureCause::Other;
-}
-
 std::string export_failure_sentence(FailureCause cause) {
     switch (cause) {
     case FailureCause::NoSpace:
@@ -242,5 +206,67 @@ std::string export_failure_sentence(FailureCause cause) {
 }
 
 std::string export_failure_sentence(int code) { return export_failure_sentence(failure_cause(code)); }
+
+namespace export_texts_detail {
+
+// "m:ss" of a time in a file; minutes go on past 59.
+std::string file_clock(double seconds) {
+    const auto whole = static_cast<std::uint64_t>(std::min(std::max(seconds, 0.0), 1.8e19));
+    return fmt::format("{}:{:02}", whole / 60, whole % 60);
+}
+
+// "from 0:09 to 0:16", the end rounded up and a second after the start at least, so that the words
+// cover the whole stretch.
+std::string stretch_text(std::pair<double, double> s) {
+    const double from = std::floor(std::max(s.first, 0.0));
+    const double to = std::max(std::ceil(s.second), from + 1.0);
+    return fmt::format("from {} to {}", file_clock(from), file_clock(to));
+}
+
+std::string stretches_text(const std::vector<std::pair<double, double>>& stretches) {
+    constexpr std::size_t named = 3;
+    std::string text;
+    const std::size_t shown = std::min(stretches.size(), named);
+    for (std::size_t i = 0; i < shown; ++i) {
+        if (i > 0) text += i + 1 == shown && stretches.size() <= named ? " and " : ", ";
+        text += stretch_text(stretches[i]);
+    }
+    if (stretches.size() > named) text += fmt::format(" and in {} more places", stretches.size() - named);
+    return text;
+}
+
+}  // namespace export_texts_detail
+
+std::string export_source_note(std::string_view file_name, const media::SourceFault& fault) {
+    using Kind = media::SourceFault::Kind;
+    const std::string name = base::to_valid_utf8(file_name);
+    const bool no_stream = fault.code == AVERROR_STREAM_NOT_FOUND;
+    switch (fault.kind) {
+    case Kind::pictures_left_out:
+        if (no_stream) return fmt::format("{} has no pictures any more, so the video shows nothing of it.", name);
+        return fmt::format("{} couldn't be read because {}, so the video was made without it.", name,
+                           failure_reason(fault.code));
+    case Kind::sound_left_out:
+        if (no_stream) return fmt::format("{} has no sound any more, so the video is silent where it plays.", name);
+        return fmt::format("The sound of {} couldn't be read because {}, so the video is silent where it plays.", name,
+                           failure_reason(fault.code));
+    case Kind::picture_skipped:
+        return fmt::format("Some pictures of {} couldn't be used because {}, so the video leaves them out.", name,
+                           failure_reason(fault.code));
+    case Kind::look_left_out:
+        return fmt::format("The look file {} couldn't be read, so the video was made without that look.", name);
+    case Kind::stopped:
+        return fmt::format("{} couldn't be read from {}; its last picture was held.", name, file_clock(fault.at));
+    case Kind::changed:
+        return fmt::format(
+            "{} couldn't be read past {} because it was changed while the video was being made; its last picture "
+            "was held.",
+            name, file_clock(fault.at));
+    case Kind::damaged:
+        if (fault.damage.stretches().empty()) return fmt::format("{} couldn't be read cleanly.", name);
+        return fmt::format("{} couldn't be read cleanly {}.", name, stretches_text(fault.damage.stretches()));
+    }
+    return fmt::format("{} couldn't be read.", name);
+}
 
 }  // namespace app

@@ -9,8 +9,10 @@
 #include <string_view>
 
 #include "app/vexel/export/export_state.hpp"
+#include "app/vexel/kit/failure_causes.hpp"
 #include "core/export/settings.hpp"
 #include "core/project.hpp"
+#include "media/source_fault.hpp"
 
 namespace app {
 
@@ -52,31 +54,15 @@ struct PlatformPreset {
 [[nodiscard]] std::string wide_video_note(std::uint32_t width, std::uint32_t height, std::string_view platform);
 [[nodiscard]] std::optional<std::string> platform_length_note(const PlatformPreset* preset, double length);
 
-// What made an export or a recording fail, as far as the person can act on it.
-enum class FailureCause {
-    NoSpace,           // the drive is full, or the file would be larger than it allows
-    NotAllowed,        // the folder or file may not be written (permissions, a read-only drive)
-    InUse,             // another program holds the file
-    FolderGone,        // the folder is not there
-    CantEncode,        // no encoder for this kind of video on this computer, or it refused the settings
-    OutOfMemory,       //
-    TooBusy,           // a thread or another resource could not be had: too many programs running
-    SourceUnreadable,  // a file the video is made of could not be read
-    DriveError,        // the drive reported an error while it was written
-    Other,
-};
-struct FailureCauseRow {
-    int code;
-    FailureCause cause;
-};
-// Every code that has a cause of its own; any other code is Other.
-[[nodiscard]] std::span<const FailureCauseRow> failure_cause_rows();
-// The cause of an error by its code (FFmpeg's AVERROR, the system's errno in it); never by its words.
-[[nodiscard]] FailureCause failure_cause(int code);
 // The sentence shown for an export's failure of this cause.
 [[nodiscard]] std::string export_failure_sentence(FailureCause cause);
 // The same for an error's code.
 [[nodiscard]] std::string export_failure_sentence(int code);
+
+// The done screen's note about a file the video was made without, in part or whole, or read with
+// errors: chosen by the fault's kind and code, with the file's name and the times in the file it
+// concerns.
+[[nodiscard]] std::string export_source_note(std::string_view file_name, const media::SourceFault& fault);
 
 namespace export_texts {
 inline constexpr std::string_view nothing_to_export =

@@ -9,6 +9,7 @@
 
 #include "app/shell/app_log.hpp"
 #include "app/vexel/edit/status.hpp"
+#include "app/vexel/kit/failure_causes.hpp"
 #include "base/channel.hpp"
 #include "base/thread.hpp"
 #include "base/unicode.hpp"
@@ -95,7 +96,11 @@ void sequence_thread_main(std::vector<fs::path> pictures, fs::path out, base::Se
         std::atomic<bool> stopped{false};
         StopLink link(stop, [&stopped] { stopped.store(true); });
         const media::MediaResult<void> made = media::write_image_sequence_video(pictures, sequence_fps, out, stopped);
-        if (!made) failure = made.error().message();
+        if (!made) {
+            // Worded by its code; FFmpeg's words for it go to app.log.
+            write_app_log("a picture sequence video was not made: " + made.error().message());
+            failure = failure_reason(made.error().code);
+        }
     } catch (...) {
         log_caught_failure("the video maker hit a problem");
         failure = "the video maker hit a problem";

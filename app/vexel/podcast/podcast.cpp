@@ -19,6 +19,7 @@
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/timeline/timeline_state.hpp"
+#include "app/vexel/kit/failure_causes.hpp"
 #include "core/media_files.hpp"
 #include "core/ops/queries.hpp"
 #include "core/ops/trim.hpp"
@@ -352,7 +353,7 @@ PodcastLineUpReply line_up_cameras(std::span<const fs::path> paths, std::span<co
         media::MediaResult<media::PodcastSound> sound = media::podcast_sound(path);
         if (!sound) {
             return std::unexpected(
-                fmt::format(fmt::runtime(podcast_read_failed_text), path.string(), sound.error().message()));
+                fmt::format(fmt::runtime(podcast_read_failed_text), path.string(), failure_reason(sound.error().code)));
         }
         sounds.push_back(std::move(*sound));
     }

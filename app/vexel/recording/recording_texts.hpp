@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/vexel/export/export_texts.hpp"
+#include "app/vexel/kit/failure_causes.hpp"
 #include "media/record/recorder.hpp"
 
 namespace app {

@@ -216,7 +216,13 @@ void export_shorts_thread(std::vector<media::ExportJob> jobs, base::Sender<Momen
                 -1.0);
             const auto result = media::export_video_parallel(std::move(jobs[i]), *cancel, &progress);
             if (!result) {
-                (void)tx.send(MomentsFailedMsg{cancel->load() ? std::string() : result.error().message()});
+                if (cancel->load()) {
+                    (void)tx.send(MomentsFailedMsg{});
+                    return;
+                }
+                // Told by its code, as the export panel tells it; FFmpeg's words go to app.log.
+                write_app_log("a Shorts export failed: " + result.error().message());
+                (void)tx.send(MomentsFailedMsg{export_failure_sentence(result.error().code)});
                 return;
             }
         }

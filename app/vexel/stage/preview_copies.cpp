@@ -12,6 +12,7 @@
 #include "app/shell/preview_copy_engine.hpp"
 #include "app/shell/storage_settings.hpp"
 #include "app/vexel/edit/status.hpp"
+#include "app/vexel/kit/failure_causes.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/stage/stage_state.hpp"
 #include "gui/task.hpp"
@@ -88,7 +89,9 @@ bool on_preview_copy_update(Vexel& v, const media::PreviewCopyUpdate& update) {
     }
     if (update.failed) {
         preview_copies_detail::forget_row(v, update.source);
-        set_status(v, fmt::format(fmt::runtime(preview_copy_failed_text), update.source.filename().string()));
+        const bool no_room = failure_cause(update.error) == FailureCause::NoSpace;
+        set_status(v, fmt::format(fmt::runtime(no_room ? preview_copy_no_room_text : preview_copy_failed_text),
+                                  update.source.filename().string()));
         return true;
     }
     return on_preview_copy_progress(v, update.source, update.progress);

@@ -13,6 +13,12 @@ namespace app {
 // "{}" is the source's file name.
 inline constexpr std::string_view preview_copy_failed_text =
     "Korvane couldn't make a smooth preview copy of \u201c{}\u201d, so it plays from the original video.";
+// The same when the copy's file could not be written for lack of room: a full drive, a quota, or a
+// file larger than the drive or the system takes.
+inline constexpr std::string_view preview_copy_no_room_text =
+    "Korvane couldn't make a smooth preview copy of \u201c{}\u201d because there isn't room for it on the drive "
+    "that keeps the copies, so it plays from the original video. Free some space, or move the preview copies to "
+    "another folder in Settings.";
 
 // Starts the copy workers on the storage settings' folder and the stage's services over their
 // finished copies, hands the workers to the storage page and starts the task that brings their

@@ -15,6 +15,7 @@
 #include "app/vexel/look/clip_jobs.hpp"
 #include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/timeline_state.hpp"
+#include "app/vexel/kit/failure_causes.hpp"
 #include "base/thread.hpp"
 #include "media/export/progress.hpp"
 #include "core/ops/beats.hpp"
@@ -53,7 +54,7 @@ void run_beat_job(const std::filesystem::path& path, double seconds, base::Sende
         auto found = media::detect_beats_in_file(path, seconds, stop);
         if (stop.stop_requested()) return;  // stopped: nobody waits for the answer
         if (found) outcome = std::move(*found);
-        else outcome = std::unexpected(found.error().message());
+        else outcome = std::unexpected(failure_reason(found.error().code));
     } catch (const std::exception& e) {
         log_caught_failure("the beat finder hit a problem");
         outcome = std::unexpected(std::string(e.what()));

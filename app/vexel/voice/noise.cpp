@@ -12,6 +12,7 @@
 #include "app/vexel/voice/loudness.hpp"
 #include "app/vexel/voice/voice_clean.hpp"
 #include "app/vexel/voice/voice_state.hpp"
+#include "app/vexel/kit/failure_causes.hpp"
 #include "base/channel.hpp"
 #include "base/thread.hpp"
 #include "core/ops/queries.hpp"
@@ -178,7 +179,7 @@ void set_noise_reduction(Vexel& v, bool on, float amount, bool plain_only) {
                     auto bands = media::learn_noise_profile(job.source, job.source_start, job.source_end, stop);
                     if (stop.stop_requested()) return;  // stopped: nobody waits for the answer
                     if (bands) done.results.push_back({job.clip_id, std::move(*bands), {}});
-                    else done.results.push_back({job.clip_id, std::nullopt, bands.error().message()});
+                    else done.results.push_back({job.clip_id, std::nullopt, failure_reason(bands.error().code)});
                 }
             } catch (...) {
                 log_caught_failure("a noise measurement hit a problem");

@@ -10,7 +10,9 @@
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/shell/app_log.hpp"
 #include "app/vexel/export/export.hpp"
+#include "app/vexel/export/export_texts.hpp"
 #include "app/vexel/voice/voice_state.hpp"
 #include "media/export/job_builder.hpp"
 
@@ -117,6 +119,11 @@ void on_voice_clean_reply(Vexel& v, const VoiceCleanReply& reply) {
         voice_clean_reply_detail::job_reported(v, source);
         v.voice->clean_failed.insert(source);
         const std::string name = source.filename().string();
+        // A failure that came as a code alone is worded by the code; FFmpeg's or the system's words
+        // for it go to app.log.
+        const std::string why = reply.outcome.code ? failure_reason(*reply.outcome.code) : reply.outcome.message;
+        if (reply.outcome.code)
+            write_app_log(fmt::format("the voice of {} was not cleaned: {}", name, reply.outcome.message));
         // Every export that waits for this file is dropped unstarted: none goes out with the voice
         // as it was recorded.
         std::string label;
@@ -128,11 +135,10 @@ void on_voice_clean_reply(Vexel& v, const VoiceCleanReply& reply) {
         if (!label.empty())
             set_status(v, fmt::format("Couldn't clean the voice of {} ({}), so the {} didn't start. Turn Clean up "
                                       "voice off for it, or try again.",
-                                      name, reply.outcome.message, label));
+                                      name, why, label));
         else
             // The clips keep their setting: choosing it again or an export tries the file once more.
-            set_status(v, fmt::format("Couldn't clean the voice of {} ({}). It plays as it was recorded.", name,
-                                      reply.outcome.message));
+            set_status(v, fmt::format("Couldn't clean the voice of {} ({}). It plays as it was recorded.", name, why));
         break;
     }
     }
