@@ -136,6 +136,13 @@ std::string open_crashed_text(const std::filesystem::path& path) {
     write_app_log(fmt::format("opening {} hit a problem: {}", path.string(), what));
     return fmt::format("{} couldn't be opened ({}).", file_name_text(path), what);
 }
+
+// The store holds what this editor last wrote or read there, unchanged since.
+bool store_is_as_saved_here(const Vexel& v) {
+    const std::filesystem::path file = project_store_file(v.store, v.project.id);
+    const std::optional<SeenFile> known = v.save.known_files->find(file);
+    return known && project_store_exists(v.store, v.project.id) && still_as_known(file, *known);
+}
 }  // namespace
 
 void finish_open_path(Vexel& v, const std::filesystem::path& path, std::expected<ReadDocument, std::string> read) {
@@ -151,8 +158,8 @@ void finish_open_path(Vexel& v, const std::filesystem::path& path, std::expected
         // What the store holds then is this editor's own project, unless another wrote it since.
         close_all_compounds(v);
         if (v.project_revision != v.save.saved_revision || v.save.save_failed) save_if_changed(v);
-        const bool stored_here = !v.save.save_failed && v.project_revision == v.save.saved_revision &&
-                                 project_store_exists(v.store, v.project.id) && !store_file_changed_since_read(v);
+        const bool stored_here =
+            !v.save.save_failed && v.project_revision == v.save.saved_revision && store_is_as_saved_here(v);
         read->placed = place_in_store(v.store, read->project, &read->stored_name, false,
                                       stored_here ? &v.project : nullptr, &read->store_read);
         read->otherwise.new_id = read->placed != OpenedAs::Itself;
