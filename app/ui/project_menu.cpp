@@ -12,6 +12,7 @@
 #include "app/vexel/project/project_file.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/project/quit.hpp"
+#include "app/vexel/recording/recording_quit.hpp"
 #include "app/vexel/recording/screen_recording_state.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
 

@@ -27,6 +27,7 @@
 #include "app/vexel/podcast/podcast.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/project/quit.hpp"
+#include "app/vexel/recording/recording_quit.hpp"
 #include "app/vexel/recording/recording_services.hpp"
 #include "app/vexel/timeline/timeline_state.hpp"
 #include "platform/recording_stop.hpp"

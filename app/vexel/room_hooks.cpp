@@ -14,7 +14,9 @@
 #include "app/vexel/look/clip_jobs.hpp"
 #include "app/vexel/look/clip_tools_state.hpp"
 #include "app/vexel/podcast/podcast_state.hpp"
+#include "app/vexel/recording/recording_quit.hpp"
 #include "app/vexel/stage/playback.hpp"
+#include "app/vexel/stage/preview_copies.hpp"
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/timeline/beats.hpp"
 #include "app/vexel/timeline/focus_zooms.hpp"
@@ -52,6 +54,8 @@ void install_room_hooks(Vexel& v) {
     // runs and listening, which want its memory.
     v.exporting->free_processor = stop_writer;
     v.clip_commands.open_tool = open_tool;
+    v.imports.pictures_released = request_project_preview_copies;
+    v.save.quit_held = [](Vexel& view, gui::App& app) { return recording_holds_quit(view, app, std::nullopt); };
     v.exporting->review_due = [](Vexel& view) { view.help->review_card_shown = true; };
     v.exporting->make_tall = [](Vexel& view) { set_frame_format(view, core::FrameFormat::Portrait); };
     v.writing->stop_serving = stop_writer;

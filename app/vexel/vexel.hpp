@@ -164,6 +164,9 @@ struct SaveState {
     std::shared_ptr<SavesBeside> beside;
     // Set while the files still hold what the open left out: saves keep them as they were first.
     std::shared_ptr<KeepOriginals> keep_originals;
+    // Whether a take or a recording holds the quit (asking first, or landing): left by
+    // install_room_hooks so the project room knows no recording. Empty: nothing holds it.
+    std::function<bool(Vexel&, gui::App&)> quit_held;
 };
 
 struct ProjectMenu {
@@ -323,11 +326,14 @@ struct ImportState {
     std::function<void(Vexel&)> sticker_added;   // a sticker from the library went in
     std::function<void(Vexel&)> files_relinked;  // missing files were found again at other places
     std::function<void(Vexel&)> files_came_in;   // an import brought at least one file into the project
-    std::uint32_t pending_imports = 0;           // imports that overlap add up
-    bool sequence_job_running = false;           // at most one picture-sequence video is made at a time
-    bool media_big_view = false;                 // the project's files as big pictures over the preview
-    bool titles_expanded = false;                // the title-style grid shows every style
-    std::uint8_t sticker_movement = 0;           // the entrance motion given to stickers added from the drawer
+    // The timeline's pictures, held for an opened project's first picture, were let go: the stage's
+    // preview copies, held with them, may start.
+    std::function<void(Vexel&)> pictures_released;
+    std::uint32_t pending_imports = 0;  // imports that overlap add up
+    bool sequence_job_running = false;  // at most one picture-sequence video is made at a time
+    bool media_big_view = false;        // the project's files as big pictures over the preview
+    bool titles_expanded = false;       // the title-style grid shows every style
+    std::uint8_t sticker_movement = 0;  // the entrance motion given to stickers added from the drawer
 };
 
 // What the main window's layout works out each frame (the window size itself is kept with the menu

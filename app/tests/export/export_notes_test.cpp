@@ -68,7 +68,9 @@ TEST(ExportNotes, EveryReadersFailureOnFilesBrokenEveryWayIsToldInOurWords) {
     std::vector<Broken> files;
     cut(clip, at("cut-before-its-index.mp4"), 0.4);
     files.push_back({at("cut-before-its-index.mp4")});
-    cut(streamed, at("cut-short.mp4"), 0.4);
+    // A quarter keeps well under the clip's first second: pictures that stop less than a second before
+    // what is asked count as a variable rate's gap, and 40 % of the bytes can reach 1.07 s.
+    cut(streamed, at("cut-short.mp4"), 0.25);
     files.push_back({at("cut-short.mp4")});
     // Zeros as a failed copy leaves them, the whole file or its start.
     {

@@ -42,6 +42,7 @@
 #include "app/vexel/kit/menu_entries.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/project/quit.hpp"
+#include "app/vexel/recording/recording_quit.hpp"
 #include "app/vexel/podcast/podcast_state.hpp"
 #include "app/vexel/recording/recording_texts.hpp"
 #include "app/vexel/recording/screen_recording.hpp"

@@ -24,6 +24,7 @@
 #include "app/tests/timeline_support.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/project/quit.hpp"
+#include "app/vexel/recording/recording_quit.hpp"
 #include "app/vexel/recording/screen_recording_state.hpp"
 #include "app/vexel/recording/recording_texts.hpp"
 #include "app/vexel/recording/voiceover.hpp"

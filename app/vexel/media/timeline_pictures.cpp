@@ -1,7 +1,5 @@
 #include "app/vexel/media/timeline_pictures.hpp"
 
-#include "app/vexel/stage/preview_copies.hpp"
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -155,7 +153,7 @@ void release_timeline_pictures(Vexel& v) {
     if (!v.timeline->pictures_held_since) return;
     v.timeline->pictures_held_since.reset();
     request_timeline_pictures(v);
-    request_project_preview_copies(v);
+    if (v.imports.pictures_released) v.imports.pictures_released(v);
 }
 
 void request_home_pictures(Vexel& v) {
