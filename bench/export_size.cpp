@@ -1,20 +1,29 @@
-// The export panel's size figure on the size test's corpus and on a Short as people make them (45.6 s
+// The export panel's size figure on the size corpora and on a Short as people make them (45.6 s
 // of 1080×1920 from a moving phone-like clip, a music track and captions burned in all along, Best
 // 1080p, with a smooth and a grainy picture). For each project it times the figure from the panel
 // opening to the figure known, then the real export of the same project in the same process, and
 // prints both, their ratio, the figure against the file written and the load average.
 // `export_size short` runs only the two 45.6 s Shorts, `export_size middle` only the stretches of
-// 15 and 25 s at 1080p, `export_size corpus` only the size test's corpus (its last row the mixed
-// Short: a phone's HEVC film, an H.264 clip, music, captions and a title). The view waits on its
-// figure as the window's does (its scheduling group raised while the figure is worked out).
-// `--session-loops=N` runs N busy loops for each core the bench may use, each in a login session
-// of its own, through both the figure and the export (run it under taskset for two cores). Each row
-// also prints the figure's processor time.
+// 15 and 25 s at 1080p, `export_size corpus` only the size corpus of phone_projects.hpp (its last row
+// the mixed Short: a phone's HEVC film, an H.264 clip, music, captions and a title), and
+// `export_size generated` the generated corpus (app/tests/export/size_corpus.hpp): `--rows=N` rows
+// (20 unless told, from row `--from=N`) of `--seed=S` (1 unless told), ending with the median and the
+// worst time to the figure, the worst figure against its file and how many rows met both 5 s and
+// 25 %. `--make` only makes the corpus's media (a run as another user then only reads them);
+// `--sizes=FILE` keeps each row's real file size in FILE and exports only the rows not there yet
+// (the file does not change with the load, so a run under load then times only the figures). The
+// view waits on its figure as the window's does (its scheduling group raised while the figure is
+// worked out, where the user may). `--session-loops=N` runs N busy loops for each core the bench may
+// use, each in a login session of its own, through both the figure and the export (run it under
+// taskset for two cores). Each row also prints the figure's processor time.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +35,7 @@
 
 #include "app/vexel/export/export.hpp"
 #include "app/tests/export/phone_projects.hpp"
+#include "app/tests/export/size_corpus.hpp"
 #include "app/vexel/export/export_size.hpp"
 #include "app/vexel/workspace/real_time.hpp"
 #include "bench/instant_save.hpp"
@@ -95,7 +105,40 @@ void run_until(gui::TestApp& t, F&& done) {
     }
 }
 
-void measure(const fs::path& work, Row row) {
+struct Measured {
+    double figure_time = 0;
+    double ratio = 0;  // figure / file
+};
+
+// The real export's file size of each row a run wrote before (`--sizes=FILE`): a row found there
+// is not exported again, so a run under load times only the figure. One "bytes<TAB>row" line each.
+class KnownSizes {
+public:
+    explicit KnownSizes(fs::path file) : file_(std::move(file)) {
+        std::ifstream in(file_);
+        std::string line;
+        while (std::getline(in, line)) {
+            const auto tab = line.find('\t');
+            if (tab != std::string::npos) sizes_[line.substr(tab + 1)] = std::strtod(line.c_str(), nullptr);
+        }
+    }
+    [[nodiscard]] std::optional<double> find(const std::string& what) const {
+        if (file_.empty()) return std::nullopt;
+        const auto it = sizes_.find(what);
+        return it == sizes_.end() ? std::nullopt : std::optional<double>(it->second);
+    }
+    void add(const std::string& what, double bytes) {
+        if (file_.empty() || !(bytes > 0)) return;
+        sizes_[what] = bytes;
+        std::ofstream(file_, std::ios::app) << fmt::format("{:.0f}\t{}\n", bytes, what);
+    }
+
+private:
+    fs::path file_;
+    std::map<std::string, double> sizes_;
+};
+
+Measured measure(const fs::path& work, Row row, KnownSizes& sizes) {
     gui::TestApp t;
     auto windows = std::make_shared<InstantSave>();
     app::VexelFakes fakes;
@@ -124,6 +167,17 @@ void measure(const fs::path& work, Row row) {
     const app::Vexel& shown = read();
     const auto [known, figure] = app::cached_export_size(shown, shown.exporting->panel->quality, 0, row.seconds);
 
+    if (const std::optional<double> written = sizes.find(row.what)) {
+        std::printf(
+            "  %s: figure %.1f s (processor %.2f s); figure %.2f MB%s, file %.2f MB (an earlier run's), figure / "
+            "file %.3f; load average %.1f before, %.1f after\n",
+            row.what.c_str(), figure_time, figure_cpu, figure / 1e6, known ? "" : " (unknown)", *written / 1e6,
+            figure / *written, load_before, load_average());
+        std::fflush(stdout);
+        view.update(t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { app::close_export_panel(v); });
+        t.run_ui_until_idle();
+        return {figure_time, figure / *written};
+    }
     windows->answer = work / "out.mp4";
     const auto t1 = Clock::now();
     view.update(t.app(), [](app::Vexel& v, gui::Context<app::Vexel>& cx) {
@@ -144,9 +198,18 @@ void measure(const fs::path& work, Row row) {
         row.what.c_str(), figure_time, figure_cpu, export_time, figure_time / export_time, figure / 1e6,
         known ? "" : " (unknown)", written / 1e6, written > 0 ? figure / written : 0.0, load_before, load_average());
     std::fflush(stdout);
+    sizes.add(row.what, written);
     fs::remove(windows->answer, ec);
     view.update(t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { app::close_export_panel(v); });
     t.run_ui_until_idle();
+    return {figure_time, written > 0 ? figure / written : 0.0};
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 == 1 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
 }
 
 }  // namespace
@@ -154,10 +217,23 @@ void measure(const fs::path& work, Row row) {
 int main(int argc, char** argv) {
     std::string_view which;
     unsigned loops_per_core = 0;
+    std::size_t rows = 20, first_row = 0;
+    std::uint64_t seed = 1;
+    bool make_only = false;
+    fs::path sizes_file;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg(argv[i]);
         if (arg.starts_with("--session-loops=")) loops_per_core = unsigned(std::max(0, std::atoi(argv[i] + 16)));
+        else if (arg.starts_with("--rows=")) rows = std::size_t(std::max(0, std::atoi(argv[i] + 7)));
+        else if (arg.starts_with("--seed=")) seed = std::strtoull(argv[i] + 7, nullptr, 10);
+        else if (arg.starts_with("--from=")) first_row = std::size_t(std::max(0, std::atoi(argv[i] + 7)));
+        else if (arg == "--make") make_only = true;
+        else if (arg.starts_with("--sizes=")) sizes_file = argv[i] + 8;
         else which = arg;
+    }
+    if (make_only) {
+        for (std::size_t row = 0; row < rows; ++row) (void)export_test::generated_case(seed, row);
+        return 0;
     }
     cpu_set_t usable;
     CPU_ZERO(&usable);
@@ -169,13 +245,31 @@ int main(int argc, char** argv) {
     }
     const fs::path work = fs::temp_directory_path() / ("korvane-export-size-bench-" + std::to_string(::getpid()));
     fs::create_directories(work);
+    KnownSizes sizes(sizes_file);
     std::printf("Size figure against the real export of the same project (time to the figure / export time)\n");
     if (which.empty() || which == "corpus")
-        for (Row& row : export_test::size_corpus()) measure(work, std::move(row));
+        for (Row& row : export_test::size_corpus()) (void)measure(work, std::move(row), sizes);
     if (which.empty() || which == "middle")
-        for (Row& row : middles()) measure(work, std::move(row));
+        for (Row& row : middles()) (void)measure(work, std::move(row), sizes);
     if (which.empty() || which == "short")
-        for (Row& row : shorts()) measure(work, std::move(row));
+        for (Row& row : shorts()) (void)measure(work, std::move(row), sizes);
+    if (which.empty() || which == "generated") {
+        std::vector<double> times;
+        double worst_time = 0, worst_ratio = 1;
+        std::size_t within = 0;
+        for (std::size_t row = first_row; row < rows; ++row) {
+            const Measured m = measure(work, export_test::generated_case(seed, row).size_case, sizes);
+            times.push_back(m.figure_time);
+            worst_time = std::max(worst_time, m.figure_time);
+            if (std::abs(m.ratio - 1.0) > std::abs(worst_ratio - 1.0)) worst_ratio = m.ratio;
+            if (m.figure_time <= 5.0 && std::abs(m.ratio - 1.0) <= 0.25) ++within;
+        }
+        std::printf(
+            "generated corpus, seed %llu, %zu rows: figure time median %.1f s, worst %.1f s; worst figure / file "
+            "%.3f; %zu of %zu rows shown within 5 s and 25 %%\n",
+            static_cast<unsigned long long>(seed), times.size(), median(times), worst_time, worst_ratio, within,
+            times.size());
+    }
     std::error_code ec;
     fs::remove_all(work, ec);
     return 0;

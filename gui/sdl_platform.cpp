@@ -243,8 +243,11 @@ std::expected<std::unique_ptr<PlatformWindow>, std::string> SdlPlatform::open_wi
                            : static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display));
     const int y = o.origin ? static_cast<int>(std::lround(o.origin->y))
                            : static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display));
-    const int w = std::max(1, static_cast<int>(std::lround(o.size.width)));
-    const int h = std::max(1, static_cast<int>(std::lround(o.size.height)));
+    // A size asked for below the window's minimum gets the minimum: the content is laid out for no less.
+    const int min_w = o.min_size ? static_cast<int>(std::lround(o.min_size->width)) : 1;
+    const int min_h = o.min_size ? static_cast<int>(std::lround(o.min_size->height)) : 1;
+    const int w = std::max({1, min_w, static_cast<int>(std::lround(o.size.width))});
+    const int h = std::max({1, min_h, static_cast<int>(std::lround(o.size.height))});
 
     SDL_Window* win = nullptr;
     {
@@ -254,9 +257,7 @@ std::expected<std::unique_ptr<PlatformWindow>, std::string> SdlPlatform::open_wi
         win = SDL_CreateWindow(o.title.c_str(), x, y, w, h, flags);
     }
     if (!win) return std::unexpected(std::string("The window could not be opened: ") + SDL_GetError() + ".");
-    if (o.min_size)
-        SDL_SetWindowMinimumSize(win, static_cast<int>(std::lround(o.min_size->width)),
-                                 static_cast<int>(std::lround(o.min_size->height)));
+    if (o.min_size) SDL_SetWindowMinimumSize(win, min_w, min_h);
     // Frames go straight into pixels the window system reads, which show the surface's bytes unchanged.
     std::unique_ptr<sdl_detail::X11SharedImage> shared;
     if (!x11_unavailable_) {
@@ -472,6 +473,12 @@ void SdlPlatform::handle(const SDL_Event& e) {
         if (!w) break;
         switch (e.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+            // The minimum is only a hint to the window manager: one that ignores it, or none at all,
+            // lets the window be made smaller, and the window grows back to it.
+            if (int min_w = 0, min_h = 0;
+                SDL_GetWindowMinimumSize(w->window_, &min_w, &min_h), e.window.data1 < min_w || e.window.data2 < min_h)
+                SDL_SetWindowSize(w->window_, std::max(e.window.data1, min_w), std::max(e.window.data2, min_h));
+            [[fallthrough]];
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:  // another display may have another pixel density
             w->whole_next_ = true;
             w->deliver(WindowResized{w->content_size(), w->scale_factor()});

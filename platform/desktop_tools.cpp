@@ -41,30 +41,34 @@ std::string process_search_path() {
 }
 
 std::expected<ProgramResult, std::string> run_program(const std::filesystem::path& program,
-                                                      const std::vector<std::string>& args) {
+                                                      const std::vector<std::string>& args, std::stop_token stop) {
     auto child = ChildProcess::spawn(program, args, {.pipe_stdout = true, .pipe_stderr = true});
     if (!child) return std::unexpected(child.error());
 
     ProgramResult result;
-    std::array<pollfd, 2> fds = {pollfd{child->stdout_fd(), POLLIN, 0}, pollfd{child->stderr_fd(), POLLIN, 0}};
-    int open_count = 2;
-    char buf[4096];
-    while (open_count > 0) {
-        const int n = ::poll(fds.data(), fds.size(), -1);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            break;
-        }
-        for (std::size_t k = 0; k < fds.size(); ++k) {
-            if (fds[k].fd < 0 || fds[k].revents == 0) continue;
-            const ssize_t got = ::read(fds[k].fd, buf, sizeof buf);
-            if (got > 0) {
-                std::string& into = k == 0 ? result.out : result.err;
-                if (k == 0 || into.size() < desktop_tools_detail::kMaxErrBytes)
-                    into.append(buf, static_cast<std::size_t>(got));
-            } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
-                fds[k].fd = -1;
-                --open_count;
+    {
+        // Ends before the wait below, so the process is never signalled once it may have been reaped.
+        const std::stop_callback end_on_stop(stop, [&child] { child->terminate(); });
+        std::array<pollfd, 2> fds = {pollfd{child->stdout_fd(), POLLIN, 0}, pollfd{child->stderr_fd(), POLLIN, 0}};
+        int open_count = 2;
+        char buf[4096];
+        while (open_count > 0) {
+            const int n = ::poll(fds.data(), fds.size(), -1);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                break;
+            }
+            for (std::size_t k = 0; k < fds.size(); ++k) {
+                if (fds[k].fd < 0 || fds[k].revents == 0) continue;
+                const ssize_t got = ::read(fds[k].fd, buf, sizeof buf);
+                if (got > 0) {
+                    std::string& into = k == 0 ? result.out : result.err;
+                    if (k == 0 || into.size() < desktop_tools_detail::kMaxErrBytes)
+                        into.append(buf, static_cast<std::size_t>(got));
+                } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
+                    fds[k].fd = -1;
+                    --open_count;
+                }
             }
         }
     }

@@ -4,6 +4,7 @@
 #include <expected>
 #include <filesystem>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,9 +29,11 @@ struct ProgramResult {
 };
 
 // Runs `program` with `args` (args[0] is the program's own name), standard input from /dev/null,
-// and waits for it to end while collecting its output. An error sentence when it cannot start.
+// and waits for it to end while collecting its output. A stop asked of `stop` ends the program at
+// once (its result then carries the signal). An error sentence when it cannot start.
 [[nodiscard]] std::expected<ProgramResult, std::string> run_program(const std::filesystem::path& program,
-                                                                    const std::vector<std::string>& args);
+                                                                    const std::vector<std::string>& args,
+                                                                    std::stop_token stop = {});
 
 // Starts `program` without waiting: its standard streams go to /dev/null and a background thread
 // reaps it when it ends. Returns its process id, or an error sentence when it cannot start.

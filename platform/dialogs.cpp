@@ -48,12 +48,15 @@ bool display_present() {
 
 // Runs the chooser; the answer's lines on success, none on cancel, or an error sentence.
 std::expected<std::optional<std::vector<std::string>>, std::string> run_chooser(
-    const std::optional<std::string>& search_path, const std::function<std::vector<std::string>(ChooserKind)>& args) {
+    const std::optional<std::string>& search_path, const std::function<std::vector<std::string>(ChooserKind)>& args,
+    std::stop_token stop) {
     const std::optional<Chooser> chooser = find_chooser(search_path ? *search_path : process_search_path());
     if (!chooser) return std::unexpected(std::string(kNoChooserSentence));
     if (!display_present()) return std::unexpected(std::string("there is no display to show it on"));
-    auto result = run_program(chooser->program, args(chooser->kind));
+    auto result = run_program(chooser->program, args(chooser->kind), stop);
     if (!result) return std::unexpected(result.error());
+    // Closed because what asked for it went: no answer, as a cancel gives.
+    if (stop.stop_requested()) return std::optional<std::vector<std::string>>();
     const std::string name = program_name(chooser->kind);
     if (result->signal != 0) return std::unexpected(name + " was stopped by signal " + std::to_string(result->signal));
     if (result->exit_status == 1) return std::optional<std::vector<std::string>>();
@@ -165,8 +168,8 @@ std::vector<std::string> new_path_arguments(ChooserKind kind, const NewPathOptio
 }
 
 PathsAnswer choose_paths(const OpenPathsOptions& options, const std::optional<std::string>& search_path) {
-    auto lines =
-        dialogs_detail::run_chooser(search_path, [&](ChooserKind k) { return open_paths_arguments(k, options); });
+    auto lines = dialogs_detail::run_chooser(
+        search_path, [&](ChooserKind k) { return open_paths_arguments(k, options); }, options.stop);
     if (!lines) return std::unexpected(lines.error());
     if (!*lines) return std::optional<std::vector<std::filesystem::path>>();
     std::vector<std::filesystem::path> paths;
@@ -178,8 +181,8 @@ PathsAnswer choose_paths(const OpenPathsOptions& options, const std::optional<st
 }
 
 PathAnswer choose_new_path(const NewPathOptions& options, const std::optional<std::string>& search_path) {
-    auto lines =
-        dialogs_detail::run_chooser(search_path, [&](ChooserKind k) { return new_path_arguments(k, options); });
+    auto lines = dialogs_detail::run_chooser(
+        search_path, [&](ChooserKind k) { return new_path_arguments(k, options); }, options.stop);
     if (!lines) return std::unexpected(lines.error());
     if (!*lines) return std::optional<std::filesystem::path>();
     return std::optional<std::filesystem::path>(std::filesystem::path((**lines).front()));

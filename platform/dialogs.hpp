@@ -7,6 +7,7 @@
 #include <expected>
 #include <filesystem>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@ struct OpenPathsOptions {
     bool multiple = false;     // several items may be chosen
     std::string prompt;        // the action the window is for ("Open", "Add"); shown as its title
     std::optional<std::filesystem::path> start_folder;
+    std::stop_token stop;  // a stop closes the window unanswered
 };
 
 // One type of file a Save window offers: its label and the ending of its pattern ("*.mp4").
@@ -49,6 +51,7 @@ struct NewPathOptions {
     // the rest follow in their order; the chosen name's ending is all that comes back.
     std::vector<FileType> types;
     std::size_t selected = 0;
+    std::stop_token stop;  // a stop closes the window unanswered
 };
 
 using PathsAnswer = std::expected<std::optional<std::vector<std::filesystem::path>>, std::string>;

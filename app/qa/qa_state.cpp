@@ -1,3 +1,4 @@
+#include "app/vexel/project/quit.hpp"
 #include "app/qa/qa_state.hpp"
 #include "app/vexel/project/project_state.hpp"
 
@@ -207,6 +208,9 @@ std::string qa_state_reply(const Vexel& v, const gui::Window&) {
     w.member_double("zoom", v.timeline->timeline_zoom);
     // The timeline fits the project at its next frame: until then its bars are not where they will be.
     w.member_bool("timelineFitting", v.timeline->pending_fit);
+    // A file window (a chooser program) is up; its answer has been handed to the window once it is not.
+    const auto* watched = dynamic_cast<const WatchedFileWindows*>(v.services.file_windows.get());
+    w.member_bool("fileWindowOpen", watched != nullptr && watched->showing());
     w.member_double("timeX0", time_x0(v));
     w.member_double("scrollX", v.timeline->timeline_scroll_x);
     w.member_double("laneWidth", timeline_geometry(v).view_width);

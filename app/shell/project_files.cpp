@@ -166,14 +166,16 @@ StoreResult<void> save_project_files(const ProjectStore& store, const core::Proj
     return filed;
 }
 
+bool file_name_allows(char32_t v) {
+    return !(v < 32 || (v >= 127 && v <= 159) || v == U'/' || v == U'\\' || v == U':' || v == U'*' || v == U'?' ||
+             v == U'"' || v == U'<' || v == U'>' || v == U'|');
+}
+
 std::string safe_file_name(std::string_view name) {
     std::string out;
     for (const base::CodePoint c : base::CodePoints(name)) {
-        const char32_t v = c.value;
-        const bool bad = v < 32 || (v >= 127 && v <= 159) || v == U'/' || v == U'\\' || v == U':' || v == U'*' ||
-                         v == U'?' || v == U'"' || v == U'<' || v == U'>' || v == U'|';
-        if (bad) out += '-';
-        else base::append_utf8(out, v);
+        if (!file_name_allows(c.value)) out += '-';
+        else base::append_utf8(out, c.value);
     }
     // White space first, then dots, at both ends.
     std::u32string s = base::decode_utf8(out);

@@ -47,8 +47,14 @@ namespace app {
 // Where keep_files_as_they_were keeps `file`: "<file>.bak".
 [[nodiscard]] std::filesystem::path kept_file_path(const std::filesystem::path& file);
 
-// A project name made fit for a file name: "/ \ : * ? " < > |", control characters and U+007F..U+009F
-// become "-", white space and then dots are trimmed at both ends; "Untitled" when nothing is left.
+// Whether a file name may hold the character on the systems the editor runs on: all but
+// "/ \ : * ? " < > |", the control characters and U+007F..U+009F.
+[[nodiscard]] bool file_name_allows(char32_t c);
+// The most bytes a file name may have (255 on the common file systems; in UTF-8 that also keeps it
+// within the 255 UTF-16 units of Windows).
+inline constexpr std::size_t kFileNameBytes = 255;
+// A project name made fit for a file name: the characters file_name_allows refuses become "-",
+// white space and then dots are trimmed at both ends; "Untitled" when nothing is left.
 [[nodiscard]] std::string safe_file_name(std::string_view name);
 // The last part of a path as text (invalid bytes shown as U+FFFD), or the whole path when it has none.
 [[nodiscard]] std::string file_name_text(const std::filesystem::path& path);

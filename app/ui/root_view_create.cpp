@@ -36,6 +36,7 @@
 #include "app/vexel/recording/voiceover_state.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/stage/preview_copies.hpp"
+#include "app/vexel/media/media.hpp"
 #include "app/vexel/workspace/real_time.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/text/titles.hpp"
@@ -106,6 +107,7 @@ Vexel Vexel::create(gui::Window& window, gui::Context<Vexel>& cx) {
     v.services.self = cx.weak_entity();
     v.services.file_windows = system_file_windows();
     raise_group_while_waited_on(v, cx);
+    close_file_windows_with_their_windows(v, cx);
     v.voiceover->open_microphone = voiceover_microphone(RecordingServices::default_set());
     v.screen_rec->services = RecordingServices::default_set();
     v.screen_rec->take_stop_request = [] { return platform::recording_stop_requested.exchange(false); };

@@ -12,7 +12,8 @@ namespace app {
 
 // With no primary display known.
 inline constexpr gui::Size default_window_size{1440, 900};
-// Handed to the window as its minimum; a size asked for may still be smaller.
+// Handed to the window as its minimum, which also holds for a size asked for and for one a window
+// manager sets.
 inline constexpr gui::Size min_window_size{1100, 640};
 
 // "WxH" split at the first "x", each side a decimal number, taken with no limits (the window's

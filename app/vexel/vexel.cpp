@@ -31,6 +31,7 @@
 #include "app/vexel/writer/writer_state.hpp"
 #include "app/vexel/assistant/chat.hpp"
 #include "app/vexel/kit/child_slot.hpp"
+#include "app/vexel/media/media.hpp"
 #include "app/vexel/project/quit.hpp"
 #include "base/thread.hpp"
 #include "core/time.hpp"
@@ -194,6 +195,7 @@ gui::Entity<Vexel> new_test_vexel(gui::App& app, core::Project project, VexelFak
     return app.new_entity<Vexel>([&](gui::Context<Vexel>& cx) {
         Vexel v = Vexel::for_tests(std::move(project), std::move(fakes));
         v.services.self = cx.weak_entity();
+        close_file_windows_with_their_windows(v, cx);
         return v;
     });
 }

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <utility>
 #include <vector>
@@ -317,6 +318,13 @@ struct ImportWaiter {
     std::function<void(Vexel&)> gone;  // the project they were for was closed first (may be empty)
 };
 
+// A file window a window of the editor asked for (a dialog, a panel): `asking` says whether that
+// window is still open; stopping `stop` closes the file window unanswered.
+struct AskedFileWindow {
+    std::function<bool(const Vexel&)> asking;
+    std::shared_ptr<std::stop_source> stop;
+};
+
 // The media drawer: files on their way into the project (one "Adding…" card each), the picture
 // sequence job, and the drawer's own switches.
 struct ImportState {
@@ -329,11 +337,12 @@ struct ImportState {
     // The timeline's pictures, held for an opened project's first picture, were let go: the stage's
     // preview copies, held with them, may start.
     std::function<void(Vexel&)> pictures_released;
-    std::uint32_t pending_imports = 0;  // imports that overlap add up
-    bool sequence_job_running = false;  // at most one picture-sequence video is made at a time
-    bool media_big_view = false;        // the project's files as big pictures over the preview
-    bool titles_expanded = false;       // the title-style grid shows every style
-    std::uint8_t sticker_movement = 0;  // the entrance motion given to stickers added from the drawer
+    std::uint32_t pending_imports = 0;           // imports that overlap add up
+    bool sequence_job_running = false;           // at most one picture-sequence video is made at a time
+    bool media_big_view = false;                 // the project's files as big pictures over the preview
+    bool titles_expanded = false;                // the title-style grid shows every style
+    std::uint8_t sticker_movement = 0;           // the entrance motion given to stickers added from the drawer
+    std::vector<AskedFileWindow> asked_windows;  // file windows open for a window of the editor
 };
 
 // What the main window's layout works out each frame (the window size itself is kept with the menu

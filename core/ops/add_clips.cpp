@@ -37,6 +37,23 @@ double add_natural_length(const Asset& asset) {
     return asset.kind == AssetKind::Image ? add_picture_length : asset.duration;
 }
 
+// The end of the video: the latest end of a clip on a video track (0 with none).
+double video_end(const Project& project) {
+    double end = 0.0;
+    for (const auto& [id, clip] : project.clips) {
+        const Track* t = find_track(project, clip.track_id());
+        if (t != nullptr && t->kind == TrackKind::Video) end = std::max(end, clip.start() + clip.duration());
+    }
+    return end;
+}
+
+// A song placed at `at` ends with the video, so it never makes the project longer than its pictures;
+// one that starts within a second of the video's end, or ends before it, keeps its length.
+double music_length(const Project& project, double at, double length) {
+    const double end = video_end(project);
+    return end > at + 1.0 && end < at + length ? end - at : length;
+}
+
 // The asked track when it can take a clip of these kinds.
 std::optional<std::string> asked_track(const Project& project, const std::vector<TrackKind>& kinds,
                                        std::string_view track_id) {
@@ -79,8 +96,9 @@ std::optional<AddedSpan> added_span(const Project& project, std::string_view ass
     const auto asset_it = project.assets.find(std::string(asset_id));
     if (asset_it == project.assets.end()) return std::nullopt;
     const double fps = effective_fps(project);
-    const AddedSpan span{add_place_start(start, fps), snap_to_frames(add_natural_length(asset_it->second), fps)};
+    AddedSpan span{add_place_start(start, fps), snap_to_frames(add_natural_length(asset_it->second), fps)};
     if (!add_keeps(span.start, span.length)) return std::nullopt;
+    if (is_song(asset_it->second)) span.length = music_length(project, span.start, span.length);
     return span;
 }
 
@@ -133,13 +151,17 @@ std::optional<std::string> free_sound_track(const Project& project, double from,
     return std::nullopt;
 }
 
-AddResult add_asset_clip_with(Project& project, std::string_view asset_id, std::optional<std::string_view> track_id,
-                              std::optional<double> start, std::optional<double> length) {
+namespace {
+
+// The clip of add_asset_clip_with; as music it ends with the video, fades in and out, and is quieter
+// where the project has speech.
+AddResult add_clip(Project& project, std::string_view asset_id, std::optional<std::string_view> track_id,
+                   std::optional<double> start, std::optional<double> length, bool music) {
     const auto asset_it = project.assets.find(std::string(asset_id));
     if (asset_it == project.assets.end()) return std::unexpected(add_missing_asset);
     const Asset& asset = asset_it->second;
     const double fps = effective_fps(project);
-    const double len = snap_to_frames(length.value_or(add_natural_length(asset)), fps);
+    double len = snap_to_frames(length.value_or(add_natural_length(asset)), fps);
     // Refused before anything changes: the clean-up pass would delete such a clip straight away.
     if (!add_keeps(start ? add_place_start(*start, fps) : 0.0, len)) return std::unexpected(add_too_short);
 
@@ -170,6 +192,15 @@ AddResult add_asset_clip_with(Project& project, std::string_view asset_id, std::
     }
     at = add_place_start(at, fps);
     clip.common().start = at;
+    const bool speech = music && has_speech(project);
+    if (music) {
+        len = music_length(project, at, len);
+        MediaClip& m = *clip.get_if<MediaClip>();
+        m.duration = len;
+        m.fade_in = std::min(len * 0.25, 0.5);
+        m.fade_out = std::min(len * 0.25, 1.5);
+        if (speech) m.volume = 0.3;
+    }
 
     const auto main = main_track_id(project);
     if (magnet_on(project) && main && *main == chosen) {
@@ -181,6 +212,31 @@ AddResult add_asset_clip_with(Project& project, std::string_view asset_id, std::
     project.clips.insert_or_assign(id, std::move(clip));
     apply_magnet(project);
     return id;
+}
+
+// The sound of add_sound_clip, as music when `music`.
+AddResult add_sound(Project& project, std::string_view asset_id, double start, bool music) {
+    const auto asset_it = project.assets.find(std::string(asset_id));
+    if (asset_it == project.assets.end()) return std::unexpected(add_missing_asset);
+    if (!asset_it->second.has_audio) return std::unexpected("That media has no sound.");
+    const double fps = effective_fps(project);
+    const double at = add_place_start(start, fps);
+    double len = snap_to_frames(asset_it->second.duration, fps);
+    if (!add_keeps(at, len)) return std::unexpected(add_too_short);
+    if (music) len = music_length(project, at, len);
+    const double end = at + len;
+    std::string chosen = free_sound_track(project, at, end, track_free_in(project)).value_or("");
+    if (chosen.empty()) chosen = insert_track(project, TrackKind::Audio, project.tracks.size());
+    return add_clip(project, asset_id, chosen, at, std::nullopt, music);
+}
+
+}  // namespace
+
+AddResult add_asset_clip_with(Project& project, std::string_view asset_id, std::optional<std::string_view> track_id,
+                              std::optional<double> start, std::optional<double> length) {
+    const auto asset_it = project.assets.find(std::string(asset_id));
+    const bool song = asset_it != project.assets.end() && is_song(asset_it->second);
+    return add_clip(project, asset_id, track_id, start, length, song && !length);
 }
 
 AddResult add_asset_clip(Project& project, std::string_view asset_id, std::optional<std::string_view> track_id,
@@ -227,37 +283,16 @@ AddResult add_asset_clip_or_overlay(Project& project, std::string_view asset_id,
 
 AddResult add_sound_clip(Project& project, std::string_view asset_id, double start) {
     const auto asset_it = project.assets.find(std::string(asset_id));
-    if (asset_it == project.assets.end()) return std::unexpected(add_missing_asset);
-    if (!asset_it->second.has_audio) return std::unexpected("That media has no sound.");
-    const double fps = effective_fps(project);
-    const double at = add_place_start(start, fps);
-    const double len = snap_to_frames(asset_it->second.duration, fps);
-    if (!add_keeps(at, len)) return std::unexpected(add_too_short);
-    const double end = at + len;
-    std::string chosen = free_sound_track(project, at, end, track_free_in(project)).value_or("");
-    if (chosen.empty()) chosen = insert_track(project, TrackKind::Audio, project.tracks.size());
-    return add_asset_clip_with(project, asset_id, chosen, at, std::nullopt);
+    return add_sound(project, asset_id, start, asset_it != project.assets.end() && is_song(asset_it->second));
 }
 
 AddResult add_music_clip(Project& project, std::string_view asset_id, double start) {
-    const bool speech = has_speech(project);
-    AddResult id = add_sound_clip(project, asset_id, start);
-    if (!id) return id;
-    double video_end = 0.0;
-    for (const auto& [cid, clip] : project.clips) {
-        const Track* t = find_track(project, clip.track_id());
-        if (t == nullptr || t->kind != TrackKind::Video) continue;
-        const double end = clip.start() + clip.duration();
-        if (end > video_end) video_end = end;
-    }
-    auto& music = *project.clips.at(*id).get_if<MediaClip>();
-    if (video_end > music.start + 1.0 && video_end < music.start + music.duration) {
-        music.duration = video_end - music.start;  // the music ends with the video
-    }
-    music.fade_in = std::min(music.duration * 0.25, 0.5);
-    music.fade_out = std::min(music.duration * 0.25, 1.5);
-    if (speech) music.volume = 0.3;
-    return id;
+    return add_sound(project, asset_id, start, true);
+}
+
+bool is_song(const Asset& asset) {
+    return asset.kind == AssetKind::Audio && !asset.name.starts_with("Voiceover") && !asset.extra.contains("aiVoice") &&
+           asset.src.find("Free library") == std::string::npos;
 }
 
 bool has_speech(const Project& project) {

@@ -33,7 +33,7 @@ using TrackFree = std::function<bool(std::string_view track_id, double from, dou
 // kept alive by the caller while the answer is asked.
 [[nodiscard]] TrackFree track_free_in(const ClipIndex& index);
 // The start and length a new clip of the asset asked at `start` takes (start raised to 0, both on the
-// frame grid); none when the asset is missing or the clip would be too short to keep.
+// frame grid, a song ending with the video); none when the asset is missing or the clip would be too short to keep.
 struct AddedSpan {
     double start = 0.0;
     double length = 0.0;
@@ -54,6 +54,7 @@ struct AddedSpan {
 [[nodiscard]] std::optional<std::string> free_sound_track(const Project& project, double from, double to,
                                                           const TrackFree& free);
 
+// A song (is_song) placed without a length of its own is placed as add_music_clip places music.
 AddResult add_asset_clip_with(Project& project, std::string_view asset_id, std::optional<std::string_view> track_id,
                               std::optional<double> start, std::optional<double> length);
 AddResult add_asset_clip(Project& project, std::string_view asset_id, std::optional<std::string_view> track_id,
@@ -67,6 +68,10 @@ AddResult add_asset_clip_or_overlay(Project& project, std::string_view asset_id,
 AddResult add_sound_clip(Project& project, std::string_view asset_id, double start);
 // As add_sound_clip, ending with the video, faded, and quieter when the project has speech.
 AddResult add_music_clip(Project& project, std::string_view asset_id, double start);
+// Music the person brought: a sound that is not a voice-over take, a voice made from text or an item
+// of the free library (which places its items as music or sound itself). Every way a song is put on
+// the timeline places it as music.
+[[nodiscard]] bool is_song(const Asset& asset);
 // Whether an unmuted, audible clip of a video or voice-over asset with sound is in the project.
 [[nodiscard]] bool has_speech(const Project& project);
 AddResult add_text_clip(Project& project, std::string_view text, double start, double length);

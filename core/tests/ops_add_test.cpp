@@ -164,6 +164,52 @@ TEST(OpsAdd, OverlaysSoundMusicAndText) {
     EXPECT_EQ(tc.transform, (Transform{0.5, 0.2, 1.0, 0.0, 1.0}));
 }
 
+// Every add of a sound places a song the person brought as music, under 10 s of video; a voice-over
+// take, a voice made from text and a free library item (which the library places itself) keep their
+// length and no fades, whichever add puts them there.
+TEST(OpsAdd, EveryAddPlacesASongAsMusicAndOnlyASong) {
+    struct Sound {
+        const char* what;
+        const char* name;
+        bool ai_voice;
+        const char* src;
+        bool song;
+    };
+    const Sound sounds[] = {{"a song", "Summer.mp3", false, "/music/Summer.mp3", true},
+                            {"a voice-over take", "Voiceover 2", false, "/rec/take.wav", false},
+                            {"a voice from text", "Narration", true, "/voices/n.wav", false},
+                            {"a library item", "Calm", false, "/data/Free library/calm.mp3", false}};
+    using Add = AddResult (*)(Project&, std::string_view);
+    const std::pair<const char*, Add> adds[] = {
+        {"add_sound_clip", [](Project& p, std::string_view id) { return add_sound_clip(p, id, 2.0); }},
+        {"add_asset_clip", [](Project& p, std::string_view id) { return add_asset_clip(p, id, std::nullopt, 2.0); }},
+        {"add_asset_clip on its track",
+         [](Project& p, std::string_view id) { return add_asset_clip(p, id, "a1", 2.0); }},
+        {"add_asset_clip at the track's end",
+         [](Project& p, std::string_view id) { return add_asset_clip(p, id, std::nullopt, std::nullopt); }}};
+    for (const Sound& s : sounds) {
+        for (const auto& [how, add] : adds) {
+            SCOPED_TRACE(std::string(s.what) + " by " + how);
+            Project p = new_like();
+            put(p, media("main", "v1", 0, 10, "vid"));
+            Asset a = asset("sound", AssetKind::Audio, 30.0, true, s.name);
+            a.src = s.src;
+            if (s.ai_voice) a.extra.set("aiVoice", JsonValue("Ava"));
+            p.assets.insert_or_assign("sound", a);
+            EXPECT_EQ(is_song(a), s.song);
+            const AddResult id = add(p, "sound");
+            ASSERT_TRUE(id);
+            const MediaClip& m = media_of(p, *id);
+            const double start = how == std::string_view("add_asset_clip at the track's end") ? 0.0 : 2.0;
+            EXPECT_DOUBLE_EQ(m.start, start);
+            EXPECT_DOUBLE_EQ(m.start + m.duration, s.song ? 10.0 : start + 30.0);
+            EXPECT_EQ(m.fade_in > 0 && m.fade_out > 0, s.song);
+            // What a drop shows before it lands is what it places.
+            EXPECT_DOUBLE_EQ(added_span(p, "sound", start)->length, s.song ? 10.0 - start : 30.0);
+        }
+    }
+}
+
 TEST(OpsAdd, SpeechTestNeedsAudibleVideoOrVoiceover) {
     struct Case {
         const char* name;

@@ -140,5 +140,57 @@ TEST(ExportE2E, TheSizeThePanelShowsIsTheWrittenFilesWithinAQuarter) {
     }
 }
 
+
+// The Save window proposes the project's name as the file's: every character a file may hold kept
+// (apostrophes, commas, accents), the others a blank, and a name longer than a file name may be
+// ends after its last whole word that fits (with room for " (2)" and the ending).
+TEST(ExportE2E, TheSaveWindowProposesTheProjectsNameWithEveryCharacterAFileMayHold) {
+    const fs::path folder = testsupport::own_test_folder("export_name_e2e");
+    fs::create_directories(folder);
+    std::string name = "Sam's trip, day 2: Zoë's café/bar";
+    for (int i = 0; name.size() < 320; ++i) name += " and the walk number " + std::to_string(i);
+    const fs::path fixture = e2e::fixture_project(folder);
+    {
+        std::ifstream in(fixture);
+        auto project = core::project_from_json(std::string(std::istreambuf_iterator<char>(in), {}));
+        ASSERT_TRUE(project);
+        project->name = name;
+        std::ofstream(fixture) << core::project_to_json(*project);
+    }
+    // A Save window that notes what it was asked and is cancelled.
+    const fs::path asked = folder / "asked.txt";
+    const fs::path bin = folder / "bin";
+    fs::create_directories(bin);
+    std::ofstream(bin / "zenity") << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << asked.string()
+                                  << ".part'\nmv '" << asked.string() << ".part' '" << asked.string() << "'\nexit 1\n";
+    ::chmod((bin / "zenity").c_str(), 0755);
+    testsupport::EditorLaunch launch = e2e::fixture_launch(fixture);
+    launch.env.emplace_back("PATH", bin.string() + ":" + platform::process_search_path());
+    testsupport::EditorWindow editor(launch);
+    if (editor.no_display()) GTEST_SKIP() << editor.failure();
+    ASSERT_TRUE(editor.ready()) << editor.failure();
+    ASSERT_TRUE(e2e::click_probe(editor, "export"));
+    ASSERT_TRUE(e2e::click_probe(editor, "export-go"));
+    ASSERT_TRUE(editor.wait_until([&] { return fs::exists(asked); })) << "no Save window was asked for";
+
+    std::ifstream lines(asked);
+    std::string proposed;
+    for (std::string line; std::getline(lines, line);)
+        if (line.starts_with("--filename=")) proposed = fs::path(line.substr(11)).filename().string();
+    ASSERT_TRUE(proposed.ends_with(".mp4")) << proposed;
+    const std::string stem = proposed.substr(0, proposed.size() - 4);
+    EXPECT_LE(stem.size() + std::string_view(" (999).mp4").size(), 255u) << proposed;
+    // The name with ":" and "/" as blanks, up to a word's end.
+    std::string kept = name;
+    for (char& c : kept)
+        if (c == ':' || c == '/') c = ' ';
+    std::string spaced;
+    for (char c : kept)
+        if (c != ' ' || (!spaced.empty() && spaced.back() != ' ')) spaced += c;
+    EXPECT_TRUE(spaced.starts_with(stem)) << proposed;
+    EXPECT_EQ(spaced[stem.size()], ' ') << "cut inside a word: " << proposed;
+    EXPECT_TRUE(stem.starts_with("Sam's trip, day 2 Zoë's café bar and the walk number 0")) << proposed;
+}
+
 }  // namespace
 }  // namespace export_e2e_test

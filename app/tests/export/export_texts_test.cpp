@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "app/vexel/export/export_texts.hpp"
+#include "base/unicode.hpp"
 #include "media/ffmpeg.hpp"
 #include "tests/support/library_words.hpp"
 
@@ -96,6 +99,65 @@ TEST(ExportTexts, NotesAndReasonsForEveryLibraryErrorAreOurOwnWords) {
     }
 }
 
+// Names drawn from a seeded stream of letters of several scripts, digits, emoji, blanks, tabs and
+// every ASCII sign, short and far longer than a file name may be. The file name holds no character
+// Windows refuses in a name (and no control character), keeps every other one of the name's words in
+// order, fits 255 bytes with room for " (999)", and ends after the last whole word that fits.
+TEST(ExportTexts, TheFileNameKeepsEveryCharacterAFileMayHoldAndEndsAfterAWord) {
+    const auto refused = [](char32_t c) {
+        return c < 32 || (c >= 127 && c <= 159) ||
+               std::u32string_view(U"<>:\"/\\|?*").find(c) != std::u32string_view::npos;
+    };
+    const std::u32string pool = U"abcXYZ019 éßñøçÅ漢字かなЖщ😀🎬\t!#$%&'()+,-.;=@[]^_`{}~<>:\"/\\|?*";
+    std::uint64_t state = 7;
+    const auto next = [&] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return std::size_t(state >> 33);
+    };
+    for (int n = 0; n < 300; ++n) {
+        std::u32string drawn;
+        const std::size_t length = 1 + next() % (n % 3 == 0 ? 400 : 40);
+        for (std::size_t i = 0; i < length; ++i) drawn.push_back(pool[next() % pool.size()]);
+        const std::string name = base::encode_utf8(drawn);
+        SCOPED_TRACE(name);
+        const std::string file = app::default_export_file_name(name, core::ExportFormat::Mp4);
+        ASSERT_TRUE(file.ends_with(".mp4"));
+        const std::string stem = file.substr(0, file.size() - 4);
+        EXPECT_LE(stem.size() + std::string_view(" (999).mp4").size(), 255u);
+        // The name's words: what lies between white space and refused characters, dots trimmed at the ends.
+        std::vector<std::string> words(1);
+        for (char32_t c : drawn) {
+            if (refused(c) || base::is_white_space(c)) {
+                if (!words.back().empty()) words.emplace_back();
+            } else {
+                base::append_utf8(words.back(), c);
+            }
+        }
+        if (words.back().empty()) words.pop_back();
+        std::string joined;
+        std::size_t whole = 0;
+        for (const std::string& w : words) {
+            const std::string longer = joined.empty() ? w : joined + " " + w;
+            if (longer.size() + std::string_view(" (999).mp4").size() > 255) break;
+            joined = longer;
+            ++whole;
+        }
+        const auto trimmed = [](std::string t) {
+            while (!t.empty() && t.front() == '.') t.erase(0, 1);
+            while (!t.empty() && (t.back() == '.' || t.back() == ' ')) t.pop_back();
+            return t;
+        };
+        if (whole == 0 && !words.empty()) {
+            // One word too long alone: cut between two of its characters.
+            EXPECT_NE(words.front().find(stem), std::string::npos);
+            EXPECT_GT(stem.size() + std::string_view(" (999).mp4").size(), 250u);
+        } else {
+            const std::string expected = trimmed(joined);
+            EXPECT_EQ(stem, expected.empty() ? "My video" : expected);
+        }
+    }
+}
+
 // The times a note gives are whole seconds of the file that hold the stretch.
 TEST(ExportTexts, ADamagedFilesNoteGivesItsStretchesInWholeSeconds) {
     struct Case {
@@ -120,10 +182,10 @@ TEST(ExportTexts, ADamagedFilesNoteGivesItsStretchesInWholeSeconds) {
 
 TEST(ExportTexts, FileNamesAndMissingFiles) {
     using core::ExportFormat;
-    EXPECT_EQ(app::default_export_file_name("My trip: day 2 / Rome!", ExportFormat::Mp4), "My trip day 2 Rome.mp4");
-    EXPECT_EQ(app::default_export_file_name("  Vlog   #12 ", ExportFormat::Audio), "Vlog 12.m4a");
-    EXPECT_EQ(app::default_export_file_name("Café_2024-final", ExportFormat::Hevc), "Café_2024-final.mp4");
-    EXPECT_EQ(app::default_export_file_name("?!", ExportFormat::ProRes), "My video.mov");
+    EXPECT_EQ(app::default_export_file_name("My trip: day 2 / Rome!", ExportFormat::Mp4), "My trip day 2 Rome!.mp4");
+    EXPECT_EQ(app::default_export_file_name("  Vlog   #12 ", ExportFormat::Audio), "Vlog #12.m4a");
+    EXPECT_EQ(app::default_export_file_name("Sam's trip, day 2", ExportFormat::Hevc), "Sam's trip, day 2.mp4");
+    EXPECT_EQ(app::default_export_file_name("?*", ExportFormat::ProRes), "My video.mov");
     EXPECT_EQ(app::default_export_file_name("a\tb", ExportFormat::Mp4), "a b.mp4");
 
     auto files = [](std::initializer_list<const char*> names) {

@@ -1,5 +1,5 @@
 #pragma once
-// Projects as people make Shorts, shared by the export size figure's test and its bench: a phone-like
+// Projects as people make Shorts, shared by the export tests and the size figure's bench: a phone-like
 // picture on the video track with music under it, captions burned in, and the corpus the figure is
 // held to against the real file.
 #include <algorithm>

@@ -209,7 +209,11 @@ TEST(VexelStorage, MoveToAnotherFolderFollowsTheFolderWindow) {
         SCOPED_TRACE(c.name);
         Fixture f;
         f.windows->answer = c.answer;
-        f.act([](app::Vexel& v) { app::choose_preview_folder(v); });
+        // Asked from the settings, whose own question it is.
+        f.act([](app::Vexel& v) {
+            app::open_storage_settings(v);
+            app::choose_preview_folder(v);
+        });
         ASSERT_EQ(f.windows->asked.size(), 1u);
         const platform::OpenPathsOptions& asked = f.windows->asked[0];
         EXPECT_FALSE(asked.files);

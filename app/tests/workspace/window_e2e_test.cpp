@@ -2,8 +2,10 @@
 // port: what the window shows, its size, keys, clicks and the end of the run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/shell/demo.hpp"
@@ -122,6 +124,52 @@ TEST_F(EditorE2E, VexelWindowSetsTheViewport) {
     // Lower than the menu strip needs: the menu button stands in for it.
     EXPECT_FALSE(member(*member(*map, "items"), "menu-bar"));
     EXPECT_TRUE(member(*member(*map, "items"), "menu-burger"));
+}
+
+// Below the window's minimum of 1100 × 640, asked for at the start or set afterwards (as a window
+// manager that ignores the minimum would), the window keeps the minimum: in the editor every control
+// of the top bar stays whole and in view.
+TEST_F(EditorE2E, TheWindowKeepsItsMinimumSizeAndTheTopBarStaysWhole) {
+    auto editor = launch({.env = {{"VEXEL_SCREEN", "editor"}, {"VEXEL_WINDOW", "1000x600"}}});
+    if (editor->no_display()) GTEST_SKIP() << editor->failure();
+    ASSERT_TRUE(editor->ready()) << editor->failure();
+    const auto viewport_is = [](const core::JsonValue& m, double w, double h) {
+        const core::JsonValue* v = member(m, "viewport");
+        return v && v->is_array() && v->as_array().size() == 2 && v->as_array()[0].as_double() == w &&
+               v->as_array()[1].as_double() == h;
+    };
+    const auto whole_top_bar = [&](const core::JsonValue& m) {
+        const core::JsonValue* items = member(m, "items");
+        const core::JsonValue* bar = items ? member(*items, "top-bar") : nullptr;
+        ASSERT_TRUE(bar) << "no top bar";
+        const auto& b = bar->as_array();
+        int controls = 0;
+        for (const auto& [name, box] : items->as_object()) {
+            const auto& a = box.as_array();
+            // A probe whose whole box lies in the bar's rows is one of its controls.
+            if (name == "top-bar" || a[5].as_double() < b[5].as_double() ||
+                a[5].as_double() + a[7].as_double() > b[5].as_double() + b[7].as_double() + 0.5)
+                continue;
+            ++controls;
+            for (int i = 0; i < 4; ++i)
+                EXPECT_NEAR(a[i].as_double(), a[i + 4].as_double(), 0.5) << name << " is cut off";
+        }
+        EXPECT_GT(controls, 0);
+    };
+    const auto settled = editor->wait_for("map", [&](const core::JsonValue& m) {
+        return viewport_is(m, 1100, 640) && member(*member(m, "items"), "export");
+    });
+    ASSERT_TRUE(settled) << "asked for 1000 × 600, the window is not 1100 × 640";
+    whole_top_bar(*settled);
+    for (const auto& [w, h] : {std::pair{900, 500}, std::pair{1099, 900}, std::pair{1300, 639}}) {
+        SCOPED_TRACE(std::to_string(w) + " × " + std::to_string(h));
+        ASSERT_TRUE(editor->xdotool(
+            {"search", "--sync", "--name", "^Korvane$", "windowsize", "%1", std::to_string(w), std::to_string(h)}));
+        const auto held = editor->wait_for(
+            "map", [&](const core::JsonValue& m) { return viewport_is(m, std::max(w, 1100), std::max(h, 640)); });
+        ASSERT_TRUE(held) << "the window did not keep its minimum";
+        whole_top_bar(*held);
+    }
 }
 
 TEST_F(EditorE2E, AClickOnAPresetWritesThePersonalShortcutsFile) {

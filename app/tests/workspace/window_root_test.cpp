@@ -351,6 +351,7 @@ TEST(RootQaState, AllKeysInTheirOrder) {
                                                "recents",
                                                "zoom",
                                                "timelineFitting",
+                                               "fileWindowOpen",
                                                "timeX0",
                                                "scrollX",
                                                "laneWidth",

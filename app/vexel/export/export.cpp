@@ -22,6 +22,7 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/export/export_size.hpp"
+#include "app/vexel/media/media.hpp"
 #include "app/vexel/project/project_file.hpp"
 #include "app/vexel/timeline/clip_drag.hpp"
 #include "core/export/flatten.hpp"
@@ -102,10 +103,15 @@ gui::Task<void> file_check_task(base::Receiver<std::vector<MissingFile>> rx, gui
     });
 }
 
+bool export_panel_open(const Vexel& v) { return v.exporting->panel.has_value(); }
+
 gui::Task<void> save_window_task(gui::OneShot<platform::PathAnswer> answer, gui::WeakEntity<Vexel> view, gui::App& app,
-                                 core::ExportFormat picked) {
+                                 core::ExportFormat picked, std::stop_token owned) {
     std::optional<platform::PathAnswer> got = co_await answer;
-    if (!got) co_return;  // nobody answered: as if cancelled
+    // A Save window the export panel asked for and outlived starts nothing.
+    bool lands = true;
+    (void)with_vexel(app, view, [&](Vexel& v) { lands = file_window_answer_lands(v, owned); });
+    if (!lands || !got) co_return;  // nobody answered: as if cancelled
     platform::PathAnswer result = std::move(*got);
     if (!result) {
         write_app_log("the Save window could not be opened");
@@ -123,11 +129,12 @@ gui::Task<void> save_window_task(gui::OneShot<platform::PathAnswer> answer, gui:
 }
 
 gui::Task<void> find_file_task(gui::OneShot<platform::PathsAnswer> answer, gui::WeakEntity<Vexel> view, gui::App& app,
-                               std::string asset_id) {
+                               std::string asset_id, std::stop_token owned) {
     std::optional<platform::PathsAnswer> got = co_await answer;
-    if (!got || !*got || !**got || (**got)->empty()) co_return;  // no answer, a failure, or cancelled
-    const fs::path chosen = (**got)->front();
     (void)with_vexel(app, view, [&](Vexel& v) {
+        if (!file_window_answer_lands(v, owned)) return;
+        if (!got || !*got || !**got || (**got)->empty()) return;  // no answer, a failure, or cancelled
+        const fs::path chosen = (**got)->front();
         if (!v.project.assets.contains(asset_id)) return;
         edit_with_undo(v, [&](core::Project& p) {
             if (auto it = p.assets.find(asset_id); it != p.assets.end()) it->second.src = chosen.string();
@@ -295,9 +302,11 @@ void find_missing_file(Vexel& v, const std::string& asset_id) {
     platform::OpenPathsOptions options;
     options.prompt = "Find " + asset->second.name;
     options.start_folder = existing_folder(fs::path(asset->second.src).parent_path());
+    if (v.exporting->panel) options.stop = own_file_window(v, export_panel_open);
+    const std::stop_token owned = options.stop;
     auto answer = v.services.file_windows->ask_paths(std::move(options));
     v.services.app->foreground()
-        .spawn(find_file_task(std::move(answer), v.services.self, *v.services.app, asset_id))
+        .spawn(find_file_task(std::move(answer), v.services.self, *v.services.app, asset_id, owned))
         .detach();
 }
 
@@ -332,9 +341,11 @@ void open_save_window(Vexel& v) {
     // The desktop choosers answer with the path alone, never the type picked in them: the type the
     // window started on stands for it, and the chosen name's ending then decides.
     const core::ExportFormat picked = types.empty() ? format : types[options.selected].format.value_or(format);
+    if (v.exporting->panel) options.stop = own_file_window(v, export_panel_open);
+    const std::stop_token owned = options.stop;
     auto answer = v.services.file_windows->ask_new_path(std::move(options));
     v.services.app->foreground()
-        .spawn(save_window_task(std::move(answer), v.services.self, *v.services.app, picked))
+        .spawn(save_window_task(std::move(answer), v.services.self, *v.services.app, picked, owned))
         .detach();
 }
 

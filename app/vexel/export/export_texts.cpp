@@ -11,6 +11,7 @@ extern "C" {
 #include <libavutil/error.h>
 }
 
+#include "app/shell/project_files.hpp"
 #include "base/unicode.hpp"
 
 namespace app {
@@ -104,19 +105,33 @@ std::string length_text(double seconds) {
 }
 
 std::string default_export_file_name(std::string_view project_name, core::ExportFormat format) {
+    // Every character a file name may hold is kept; the others part the words as a blank does.
     std::string cleaned;
     for (base::CodePoint cp : base::CodePoints(project_name)) {
-        const char32_t c = cp.value;
-        if (base::is_alphanumeric(c) || c == U' ' || c == U'-' || c == U'_') base::append_utf8(cleaned, c);
+        if (file_name_allows(cp.value) && !base::is_white_space(cp.value)) base::append_utf8(cleaned, cp.value);
         else cleaned.push_back(' ');
     }
+    std::vector<std::string_view> words = base::split_white_space(cleaned);
+    // Room for the ending and for the " (n)" a name already taken gets.
+    const std::string ending(core::format_ending(format));
+    const std::size_t room = kFileNameBytes - ending.size() - 1 - std::string_view(" (999)").size();
     std::string stem;
-    for (std::string_view piece : base::split_white_space(cleaned)) {
-        if (!stem.empty()) stem.push_back(' ');
-        stem += piece;
+    for (std::string_view word : words) {
+        const std::size_t gap = stem.empty() ? 0 : 1;
+        if (stem.size() + gap + word.size() > room) {
+            // A longer name ends after its last whole word; a first word too long alone is cut between
+            // two of its characters.
+            if (stem.empty()) stem = word.substr(0, base::previous_grapheme_boundary(word, room + 1));
+            break;
+        }
+        if (gap != 0) stem.push_back(' ');
+        stem += word;
     }
+    // A name of dots, or one that starts or ends with them, is hidden or cut short by some systems.
+    const std::size_t first = stem.find_first_not_of('.');
+    stem = first == std::string::npos ? std::string() : stem.substr(first, stem.find_last_not_of(". ") + 1 - first);
     if (stem.empty()) stem = "My video";
-    return stem + "." + std::string(core::format_ending(format));
+    return stem + "." + ending;
 }
 
 std::optional<std::string> missing_files_message(std::span<const MissingFile> missing) {

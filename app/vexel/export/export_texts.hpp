@@ -47,6 +47,9 @@ struct PlatformPreset {
 // Minutes and seconds, each at least two digits: 62.4 s reads "01:02".
 [[nodiscard]] std::string length_text(double seconds);
 
+// The project's name as the export's file name: every character a file name may hold kept, the others
+// and runs of white space one blank; cut after a whole word to fit a file name (with room for a
+// " (2)" and the ending); "My video" when nothing is left.
 [[nodiscard]] std::string default_export_file_name(std::string_view project_name, core::ExportFormat format);
 [[nodiscard]] std::optional<std::string> missing_files_message(std::span<const MissingFile> missing);
 [[nodiscard]] std::optional<std::string> long_export_note(const core::Project& project, const core::Quality& quality,

@@ -81,7 +81,9 @@ void choose_addon_paths(Vexel& v, bool folders) {
     options.directories = folders;
     options.multiple = true;
     options.prompt = "Add";
-    ask_paths_then(v, std::move(options), [](Vexel& x, std::vector<fs::path> paths) { addon_paths_picked(x, paths); });
+    ask_paths_then(
+        v, std::move(options), [](Vexel& x, std::vector<fs::path> paths) { addon_paths_picked(x, paths); },
+        [](const Vexel& x) { return x.templates->catalog_panel_open; });
 }
 
 }  // namespace app

@@ -17,6 +17,7 @@
 #include "media/audio_out.hpp"
 #include "base/unicode.hpp"
 #include "core/forms/settings_docs.hpp"
+#include "core/ops/add_clips.hpp"
 #include "core/ops/queries.hpp"
 #include "gui/png.hpp"
 
@@ -121,11 +122,7 @@ bool library_item_playing(const Vexel& v, const core::LibraryItem& item, gui::In
 std::vector<const core::Asset*> your_music(const Vexel& v) {
     std::vector<const core::Asset*> out;
     for (const auto& [id, a] : v.project.assets) {
-        if (a.kind != core::AssetKind::Audio) continue;
-        if (a.src.find("Free library") != std::string::npos || a.name.starts_with("Voiceover") ||
-            a.extra.contains("aiVoice"))
-            continue;
-        out.push_back(&a);
+        if (core::is_song(a)) out.push_back(&a);
     }
     std::stable_sort(out.begin(), out.end(),
                      [](const core::Asset* a, const core::Asset* b) { return a->name < b->name; });

@@ -217,12 +217,16 @@ void report_open_failures(Vexel& v, const std::vector<std::pair<std::string, std
     }
 }
 
-// Runs `then` with the chosen paths when the window answers with some.
+// Runs `then` with the chosen paths when the window answers with some, and the window of the editor
+// that asked for it (when one did) is still open.
 gui::Task<void> paths_task(gui::OneShot<platform::PathsAnswer> answer, gui::WeakEntity<Vexel> view, gui::App& app,
-                           std::function<void(Vexel&, std::vector<std::filesystem::path>)> then) {
+                           std::function<void(Vexel&, std::vector<std::filesystem::path>)> then,
+                           std::stop_token owned) {
     std::optional<platform::PathsAnswer> got = co_await answer;
-    if (!got) co_return;
-    (void)with_vexel(app, view, [&](Vexel& v) { on_paths_answer(v, *got, then); });
+    (void)with_vexel(app, view, [&](Vexel& v) {
+        if (!file_window_answer_lands(v, owned) || !got) return;
+        on_paths_answer(v, *got, then);
+    });
 }
 
 gui::Task<void> music_scan_task(gui::WeakEntity<Vexel> view, gui::App& app, std::vector<fs::path> paths, bool folders) {
@@ -421,12 +425,40 @@ void add_imported_media(Vexel& v, std::vector<ProbedFile> files, ImportRequest r
 }
 
 void ask_paths_then(Vexel& v, platform::OpenPathsOptions options,
-                    std::function<void(Vexel&, std::vector<std::filesystem::path>)> then) {
+                    std::function<void(Vexel&, std::vector<std::filesystem::path>)> then, AskingWindow asking) {
     if (!v.interactive || !v.services.file_windows || v.services.app == nullptr) return;
+    if (asking) options.stop = own_file_window(v, std::move(asking));
+    const std::stop_token owned = options.stop;
     auto answer = v.services.file_windows->ask_paths(std::move(options));
     v.services.app->foreground()
-        .spawn(media_detail::paths_task(std::move(answer), v.services.self, *v.services.app, std::move(then)))
+        .spawn(media_detail::paths_task(std::move(answer), v.services.self, *v.services.app, std::move(then), owned))
         .detach();
+}
+
+std::stop_token own_file_window(Vexel& v, AskingWindow asking) {
+    auto stop = std::make_shared<std::stop_source>();
+    v.imports.asked_windows.push_back({std::move(asking), stop});
+    return stop->get_token();
+}
+
+bool file_window_answer_lands(Vexel& v, const std::stop_token& token) {
+    // A file window no window of the editor asked for always lands.
+    if (!token.stop_possible()) return true;
+    std::vector<AskedFileWindow>& asked = v.imports.asked_windows;
+    const auto it = std::ranges::find_if(asked, [&](const AskedFileWindow& a) { return a.stop->get_token() == token; });
+    const bool open = it != asked.end() && !token.stop_requested() && (!it->asking || it->asking(v));
+    if (it != asked.end()) asked.erase(it);
+    return open;
+}
+
+void close_file_windows_with_their_windows(Vexel& v, gui::Context<Vexel>& cx) {
+    v.links.subscriptions.push_back(cx.observe(cx.entity(), [](Vexel& x, gui::Context<Vexel>&) {
+        std::erase_if(x.imports.asked_windows, [&](const AskedFileWindow& a) {
+            if (a.asking && a.asking(x)) return false;
+            a.stop->request_stop();
+            return true;
+        });
+    }));
 }
 
 void on_paths_answer(Vexel& v, const platform::PathsAnswer& answer,

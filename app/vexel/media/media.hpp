@@ -9,6 +9,7 @@
 #include <functional>
 #include <filesystem>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,10 +94,25 @@ void make_framing_offer(Vexel& v, const std::vector<std::string>& new_main_clips
 // waiter; every import that ends runs the waiters' continuations in the order they were left.
 void wait_for_import(Vexel& v, ImportWaiter waiter);
 
+// Whether the window of the editor that asked for a file window is still open. A file window asked
+// for by one belongs to it: once it closes, the file window is closed unanswered, and an answer that
+// still comes goes nowhere (it must not open that window again or act for it).
+using AskingWindow = std::function<bool(const Vexel&)>;
+
 // Opens a file window and runs `then` on the UI thread with the chosen paths; an error goes to the
-// status line, a cancel does nothing. Nothing without an interactive window.
+// status line, a cancel does nothing. Nothing without an interactive window. With `asking`, the file
+// window belongs to that window of the editor.
 void ask_paths_then(Vexel& v, platform::OpenPathsOptions options,
-                    std::function<void(Vexel&, std::vector<std::filesystem::path>)> then);
+                    std::function<void(Vexel&, std::vector<std::filesystem::path>)> then, AskingWindow asking = {});
+// For a file window asked for some other way: it belongs to `asking`, and its options carry the
+// returned token, which the answer is then held to with file_window_answer_lands.
+[[nodiscard]] std::stop_token own_file_window(Vexel& v, AskingWindow asking);
+// On the answer of such a file window: false when it goes nowhere, its window having closed. The file
+// window is forgotten either way.
+[[nodiscard]] bool file_window_answer_lands(Vexel& v, const std::stop_token& token);
+// From now on, after every change of the view, closes the file windows whose window of the editor
+// has closed.
+void close_file_windows_with_their_windows(Vexel& v, gui::Context<Vexel>& cx);
 // The answer of a file window: an error sentence on the status line, a cancel nothing, paths `then`.
 void on_paths_answer(Vexel& v, const platform::PathsAnswer& answer,
                      const std::function<void(Vexel&, std::vector<std::filesystem::path>)>& then);

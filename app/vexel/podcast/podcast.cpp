@@ -258,7 +258,9 @@ void ask_podcast_files(Vexel& v) {
     options.files = true;
     options.multiple = true;
     options.prompt = "Use these cameras";
-    ask_paths_then(v, std::move(options), [](Vexel& x, std::vector<fs::path> paths) { add_podcast_files(x, paths); });
+    ask_paths_then(
+        v, std::move(options), [](Vexel& x, std::vector<fs::path> paths) { add_podcast_files(x, paths); },
+        [](const Vexel& x) { return x.podcast->setup.has_value(); });
 }
 
 void make_podcast(Vexel& v, std::vector<fs::path> files) {

@@ -6,6 +6,7 @@
 #include "app/shell/voice_clean_service.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/status.hpp"
+#include "app/vexel/media/media.hpp"
 #include "app/vexel/project/project_file.hpp"
 
 namespace app {
@@ -13,11 +14,11 @@ namespace app {
 namespace vexel_storage_detail {
 
 gui::Task<void> folder_window_task(gui::OneShot<platform::PathsAnswer> answer, gui::WeakEntity<Vexel> view,
-                                   gui::App& app) {
+                                   gui::App& app, std::stop_token owned) {
     std::optional<platform::PathsAnswer> got = co_await answer;
-    if (!got) co_return;
-    platform::PathsAnswer result = std::move(*got);
     (void)with_vexel(app, view, [&](Vexel& v) {
+        if (!file_window_answer_lands(v, owned) || !got) return;
+        const platform::PathsAnswer& result = *got;
         if (!result) {
             set_status(v, fmt::format(fmt::runtime(project_file_texts::window_failed), result.error()));
         } else if (*result && !(*result)->empty()) {
@@ -68,9 +69,11 @@ void choose_preview_folder(Vexel& v) {
     options.directories = true;
     options.multiple = false;
     options.prompt = std::string(keep_preview_copies_here_label);
+    options.stop = own_file_window(v, [](const Vexel& x) { return x.storage.page.settings.shown; });
+    const std::stop_token owned = options.stop;
     auto answer = v.services.file_windows->ask_paths(std::move(options));
     v.services.app->foreground()
-        .spawn(vexel_storage_detail::folder_window_task(std::move(answer), v.services.self, *v.services.app))
+        .spawn(vexel_storage_detail::folder_window_task(std::move(answer), v.services.self, *v.services.app, owned))
         .detach();
 }
 

@@ -119,9 +119,12 @@ void choose_shorts_folder(Vexel& v) {
     options.files = false;
     options.directories = true;
     options.prompt = "Export the Shorts here";
-    ask_paths_then(v, std::move(options), [](Vexel& view, std::vector<fs::path> paths) {
-        if (!paths.empty()) export_chosen_moments(view, paths.back());
-    });
+    ask_paths_then(
+        v, std::move(options),
+        [](Vexel& view, std::vector<fs::path> paths) {
+            if (!paths.empty()) export_chosen_moments(view, paths.back());
+        },
+        [](const Vexel& x) { return x.moments->window_open; });
 }
 
 void export_chosen_moments(Vexel& v, const fs::path& folder) {

@@ -413,8 +413,10 @@ void ask_own_clips(Vexel& v) {
     options.files = true;
     options.multiple = true;
     options.prompt = "Use these clips";
-    ask_paths_then(v, std::move(options),
-                   [](Vexel& x, std::vector<fs::path> paths) { replace_template_samples(x, std::move(paths)); });
+    ask_paths_then(
+        v, std::move(options),
+        [](Vexel& x, std::vector<fs::path> paths) { replace_template_samples(x, std::move(paths)); },
+        [](const Vexel& x) { return x.templates->gallery_open; });
 }
 
 void keep_template_samples(Vexel& v) { v.templates->sample_apply.reset(); }

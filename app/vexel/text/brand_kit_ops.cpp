@@ -184,10 +184,13 @@ void choose_brand_file(Vexel& v, BrandFileSlot slot) {
     options.directories = false;
     options.multiple = false;
     options.prompt = "Choose";
-    ask_paths_then(v, std::move(options), [slot](Vexel& x, std::vector<std::filesystem::path> paths) {
-        if (paths.empty()) return;
-        set_brand_file(x, slot, paths.front().string());
-    });
+    ask_paths_then(
+        v, std::move(options),
+        [slot](Vexel& x, std::vector<std::filesystem::path> paths) {
+            if (paths.empty()) return;
+            set_brand_file(x, slot, paths.front().string());
+        },
+        [](const Vexel& x) { return x.frame.brand_kit_open; });
 }
 
 void open_brand_panel(Vexel& v) { v.frame.brand_kit_open = true; }
