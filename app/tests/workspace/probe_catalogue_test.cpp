@@ -1176,6 +1176,7 @@ const std::vector<Opened>& opened_states() {
           "browse-group-retro",
           "browse-group-sparkleweather",
           "browser-panel",
+          "browser-preview",
           "effect-blur-pulse",
           "effect-bw-flash",
           "effect-camera-shake",
