@@ -18,7 +18,7 @@
 #include "app/ui/inspector/graphs.hpp"
 #include "app/ui/inspector/inspector.hpp"
 #include "app/ui/effect_kinds.hpp"
-#include "app/ui/transition_kinds.hpp"
+#include "app/vexel/clips/transition_kinds.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/kit/tips.hpp"
 #include "app/ui/kit/widgets.hpp"
